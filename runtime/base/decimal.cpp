@@ -1,0 +1,252 @@
+#include "runtime/base/decimal.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace rv {
+namespace {
+
+using i128 = __int128;
+
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+
+i128 pow10(int n) {
+    i128 p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+i128 abs128(i128 v) { return v < 0 ? -v : v; }
+
+int digitCount(i128 v) {
+    v = abs128(v);
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+// a / b rounded half away from zero.
+i128 roundDiv(i128 a, i128 b) {
+    if (b < 0) {
+        a = -a;
+        b = -b;
+    }
+    i128 q = a / b;
+    i128 r = abs128(a % b);
+    if (r >= b - r) q += a < 0 ? -1 : 1;
+    return q;
+}
+
+bool fitsInt64(i128 v) { return v >= kInt64Min && v <= kInt64Max; }
+
+// Brings an exact value into Dec's range: at most kMaxScale decimals, then as many decimals as the
+// 64-bit range allows (one rounding from the exact value, never two), saturating past it.
+Dec normalize(i128 units, int scale) {
+    int drop = scale > Dec::kMaxScale ? scale - Dec::kMaxScale : 0;
+    for (; drop <= scale; ++drop) {
+        i128 q = drop == 0 ? units : roundDiv(units, pow10(drop));
+        if (fitsInt64(q)) return Dec::fromUnits(static_cast<int64_t>(q), scale - drop);
+    }
+    return Dec::fromUnits(units < 0 ? kInt64Min + 1 : kInt64Max, 0);
+}
+
+}  // namespace
+
+Dec Dec::fromUnits(int64_t units, int scale) {
+    if (scale < 0) return normalize(static_cast<i128>(units) * pow10(-scale), 0);
+    if (scale > kMaxScale) return normalize(units, scale);
+    Dec d;
+    d.units_ = units;
+    d.scale_ = static_cast<int8_t>(scale);
+    return d;
+}
+
+Dec Dec::fromDouble(double v, int scale) {
+    if (std::isnan(v)) return Dec{};
+    if (std::isinf(v)) return fromUnits(v < 0 ? kInt64Min + 1 : kInt64Max, 0);
+    // Fifteen significant digits are what a double holds reliably; going through them makes
+    // 2.675 round to 2.68 as a user expects, not to 2.67 as its binary value would.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    std::optional<Dec> d;
+    if (std::string_view(buf).find('e') == std::string_view::npos) {
+        d = parse(buf);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.*f", scale < 0 ? 0 : scale + 1, v);
+        d = parse(buf);
+    }
+    return d ? d->rounded(scale) : fromUnits(v < 0 ? kInt64Min + 1 : kInt64Max, 0);
+}
+
+std::optional<Dec> Dec::parse(std::string_view text) {
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    while (n > i && text[n - 1] == ' ') --n;
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    i128 units = 0;
+    int scale = 0, digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        char c = text[i];
+        if (c == '.' || c == ',') {
+            if (point) return std::nullopt;
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            ++digits;
+            if (point && scale >= 36) continue;  // far beyond what can be kept
+            if (units > pow10(36)) return std::nullopt;
+            units = units * 10 + (c - '0');
+            if (point) ++scale;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    if (!fitsInt64(units / pow10(scale))) return std::nullopt;
+    return normalize(negative ? -units : units, scale);
+}
+
+Dec Dec::rounded(int places) const {
+    if (places < 0) places = 0;
+    if (places >= scale_) return *this;
+    return fromUnits(static_cast<int64_t>(roundDiv(units_, pow10(scale_ - places))), places);
+}
+
+Dec Dec::truncated(int places) const {
+    if (places < 0) places = 0;
+    if (places >= scale_) return *this;
+    return fromUnits(static_cast<int64_t>(units_ / pow10(scale_ - places)), places);
+}
+
+Dec Dec::withScale(int places) const {
+    if (places < 0) places = 0;
+    if (places > kMaxScale) places = kMaxScale;
+    if (places <= scale_) return rounded(places);
+    i128 u = static_cast<i128>(units_) * pow10(places - scale_);
+    if (!fitsInt64(u)) return *this;  // cannot hold that many decimals at this size: keep the value
+    return fromUnits(static_cast<int64_t>(u), places);
+}
+
+int64_t Dec::toInt() const { return static_cast<int64_t>(units_ / pow10(scale_)); }
+
+double Dec::toDouble() const { return static_cast<double>(static_cast<long double>(units_) / static_cast<long double>(pow10(scale_))); }
+
+std::string Dec::toFixed(int places) const {
+    if (places < 0) places = 0;
+    Dec r = rounded(places);
+    i128 u = abs128(r.units_) * pow10(places - r.scale_);
+    i128 p = pow10(places);
+    std::string intPart;
+    i128 whole = u / p;
+    do {
+        intPart.insert(intPart.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
+        whole /= 10;
+    } while (whole > 0);
+    std::string out = (r.units_ < 0 ? "-" : "") + intPart;
+    if (places > 0) {
+        std::string frac(places, '0');
+        i128 f = u % p;
+        for (int k = places - 1; k >= 0; --k, f /= 10) frac[k] = static_cast<char>('0' + static_cast<int>(f % 10));
+        out += '.';
+        out += frac;
+    }
+    return out;
+}
+
+std::string Dec::toString() const {
+    int places = scale_;
+    int64_t u = units_;
+    while (places > 0 && u % 10 == 0) {
+        u /= 10;
+        --places;
+    }
+    return fromUnits(u, places).toFixed(places);
+}
+
+Dec& Dec::operator+=(const Dec& b) { return *this = detail::add(*this, b); }
+Dec& Dec::operator-=(const Dec& b) { return *this = detail::subtract(*this, b); }
+Dec& Dec::operator*=(const Dec& b) { return *this = detail::multiply(*this, b); }
+Dec& Dec::operator/=(const Dec& b) { return *this = detail::divide(*this, b); }
+
+Dec Dec::operator-() const {
+    if (units_ == kInt64Min) return fromUnits(kInt64Max, scale_);
+    return fromUnits(-units_, scale_);
+}
+
+namespace detail {
+
+Dec add(const Dec& a, const Dec& b) {
+    int s = a.scale() > b.scale() ? a.scale() : b.scale();
+    return normalize(static_cast<i128>(a.units()) * pow10(s - a.scale()) + static_cast<i128>(b.units()) * pow10(s - b.scale()), s);
+}
+
+Dec subtract(const Dec& a, const Dec& b) {
+    int s = a.scale() > b.scale() ? a.scale() : b.scale();
+    return normalize(static_cast<i128>(a.units()) * pow10(s - a.scale()) - static_cast<i128>(b.units()) * pow10(s - b.scale()), s);
+}
+
+Dec multiply(const Dec& a, const Dec& b) {
+    return normalize(static_cast<i128>(a.units()) * static_cast<i128>(b.units()), a.scale() + b.scale());
+}
+
+Dec divide(const Dec& a, const Dec& b) {
+    if (b.units() == 0 || a.units() == 0) return Dec{};
+    constexpr int kQuotientScale = 12;
+    int target = a.scale() > kQuotientScale ? a.scale() : kQuotientScale;
+    // units = a.units * 10^(target + b.scale - a.scale) / b.units, kept inside 128 bits
+    int e = target + b.scale() - a.scale();
+    int room = 38 - digitCount(a.units());
+    if (e > room) {
+        target -= e - room;
+        e = room;
+    }
+    i128 q = roundDiv(static_cast<i128>(a.units()) * pow10(e), b.units());
+    while (target > 0 && q % 10 == 0) {  // 10/4 is 2.5, not 2.500000000000
+        q /= 10;
+        --target;
+    }
+    return normalize(q, target);
+}
+
+std::strong_ordering compare(const Dec& a, const Dec& b) {
+    int s = a.scale() > b.scale() ? a.scale() : b.scale();
+    i128 x = static_cast<i128>(a.units()) * pow10(s - a.scale());
+    i128 y = static_cast<i128>(b.units()) * pow10(s - b.scale());
+    return x < y ? std::strong_ordering::less : x > y ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+void packDecimal(unsigned char* out, int bytes, int digits, int places, const Dec& value) {
+    i128 u = value.scale() <= places ? static_cast<i128>(value.units()) * pow10(places - value.scale())
+                                     : static_cast<i128>(value.rounded(places).units());
+    bool negative = u < 0;
+    u = abs128(u);
+    i128 largest = pow10(digits) - 1;
+    if (u > largest) u = largest;  // saturate: the field shows all nines rather than a wrong amount
+    if (u == 0) negative = false;
+    for (int i = 0; i < bytes; ++i) out[i] = 0;
+    // Nibble 0 is the sign; nibbles 1 .. 2*bytes-1 the digits, the last nibble the units digit.
+    for (int nib = 2 * bytes - 1; nib >= 1 && u > 0; --nib, u /= 10) {
+        unsigned char d = static_cast<unsigned char>(u % 10);
+        out[nib / 2] |= (nib % 2 == 0) ? static_cast<unsigned char>(d << 4) : d;
+    }
+    if (negative) out[0] |= 0xF0;
+}
+
+Dec unpackDecimal(const unsigned char* in, int bytes, int places) {
+    int64_t u = 0;
+    for (int nib = 1; nib < 2 * bytes; ++nib) {
+        unsigned char d = (nib % 2 == 0) ? in[nib / 2] >> 4 : in[nib / 2] & 0x0F;
+        u = u * 10 + (d > 9 ? 9 : d);
+    }
+    bool negative = (in[0] >> 4) != 0;
+    return Dec::fromUnits(negative ? -u : u, places);
+}
+
+}  // namespace detail
+}  // namespace rv

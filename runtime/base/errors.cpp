@@ -1,0 +1,57 @@
+#include "runtime/base/errors.h"
+
+namespace rv {
+namespace {
+thread_local ErrorState current;
+}
+
+std::string_view standardErrorText(int code) {
+    switch (code) {
+        case err::None: return "";
+        case err::FileNotFound: return "File Not Found";
+        case err::PathNotFound: return "Path Not Found";
+        case err::TooManyOpenFiles: return "Too Many Open Files";
+        case err::AccessDenied: return "Access Denied";
+        case err::EntryNotFound: return "Entry Not Found";
+        case err::FileLocked: return "File Is Already Locked";
+        case err::InvalidFilespec: return "Invalid Filespec";
+        case err::FileNotOpen: return "File Not Open";
+        case err::RecordNotAvailable: return "Record Not Available";
+        case err::RecordNotFound: return "Record Not Found";
+        case err::DuplicateKey: return "Creates Duplicate Key";
+        case err::RecordHeld: return "Record Is Already Held";
+        case err::RebuildKeys: return "Key File Must Be Rebuilt";
+        case err::InvalidRecordDeclaration: return "Invalid Record Declaration";
+        case err::FileAlreadyOpen: return "File Already Open";
+        case err::TransactionActive: return "LOGOUT Already Active";
+        case err::RecordChanged: return "Record Changed By Another Station";
+        case err::FileSystemError: return "File System Error";
+        default: return "Unknown Error";
+    }
+}
+
+void setError(int code, std::string_view file) {
+    current.code = code;
+    current.text = standardErrorText(code);
+    current.fileCode = 0;
+    current.fileText.clear();
+    current.file = file;
+}
+
+void setFileSystemError(int driverCode, std::string_view driverText, std::string_view file) {
+    setError(err::FileSystemError, file);
+    current.fileCode = driverCode;
+    current.fileText = driverText;
+}
+
+void clearError() { current = ErrorState{}; }
+
+int errorCode() { return current.code; }
+const std::string& errorText() { return current.text; }
+int fileErrorCode() { return current.fileCode; }
+const std::string& fileErrorText() { return current.fileText; }
+const std::string& errorFile() { return current.file; }
+const ErrorState& errorState() { return current; }
+void restoreErrorState(const ErrorState& state) { current = state; }
+
+}  // namespace rv

@@ -1,0 +1,206 @@
+#include "runtime/base/paths.h"
+
+#include "runtime/base/errors.h"
+#include "runtime/base/text.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace rv {
+namespace {
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+char32_t foldCodePoint(char32_t cp) {
+    if (cp >= U'A' && cp <= U'Z') return cp + 32;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;  // À..Þ without ×
+    switch (cp) {
+        case 0x0152: return 0x0153;  // Œ
+        case 0x0160: return 0x0161;  // Š
+        case 0x017D: return 0x017E;  // Ž
+        case 0x0178: return 0x00FF;  // Ÿ
+        default: return cp;
+    }
+}
+
+bool entryExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` whose name equals `name` without regard to case; empty when there is none.
+std::string findIgnoringCase(const std::string& folder, std::string_view name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return {};
+    const std::string wanted = foldCase(name);
+    std::string best;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        if (foldCase(candidate) != wanted) continue;
+        if (best.empty() || candidate < best) best = candidate;
+    }
+    return best;
+}
+
+bool makeFolders(const std::string& path, mode_t mode) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const std::string parent = folderOf(path);
+    if (!parent.empty() && parent != path && !makeFolders(parent, mode)) return false;
+    return ::mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/tmp";
+}
+
+}  // namespace
+
+std::string foldCase(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    size_t pos = 0;
+    while (pos < name.size()) {
+        const unsigned char c = static_cast<unsigned char>(name[pos]);
+        if (c < 0x80) {  // ASCII, the common case
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            ++pos;
+            continue;
+        }
+        appendUtf8(out, foldCodePoint(nextCodePoint(name, pos)));
+    }
+    return out;
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) { return foldCase(a) == foldCase(b); }
+
+std::string nativePath(std::string_view path) {
+    std::string written(path);
+    for (char& c : written)
+        if (c == '\\') c = '/';
+    if (written.empty() || entryExists(written)) return written;
+
+    std::string out;
+    size_t pos = 0;
+    while (pos < written.size() && written[pos] == '/') out += written[pos++];
+    bool found = true;  // every component so far exists
+    while (pos < written.size()) {
+        const size_t slash = written.find('/', pos);
+        const size_t end = slash == std::string::npos ? written.size() : slash;
+        const std::string_view component = std::string_view(written).substr(pos, end - pos);
+        if (!found || component.empty() || component == "." || component == "..") {
+            out += component;
+        } else if (entryExists(out + std::string(component))) {
+            out += component;
+        } else if (std::string real = findIgnoringCase(out.empty() ? "." : out, component); !real.empty()) {
+            out += real;
+        } else {
+            out += component;
+            found = false;
+        }
+        if (slash == std::string::npos) break;
+        out += '/';
+        pos = slash + 1;
+    }
+    return out;
+}
+
+std::string workingFolder() {
+    std::string buffer(256, '\0');
+    while (true) {
+        if (::getcwd(buffer.data(), buffer.size())) {
+            buffer.resize(std::strlen(buffer.c_str()));
+            return buffer;
+        }
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string executableFolder() {
+    std::string buffer(256, '\0');
+    while (true) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<size_t>(n));
+            return folderOf(buffer);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string windowsFolder() {
+    std::string folder;
+    if (const char* dir = std::getenv("REVIKON_WINDIR"); dir && *dir) {
+        folder = dir;
+    } else if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
+        folder = joinPath(config, "revikon");  // the XDG rules ignore a relative value
+    } else {
+        folder = joinPath(joinPath(homeFolder(), ".config"), "revikon");
+    }
+    folder = withoutTrailingSeparators(std::move(folder));
+    makeFolders(folder, 0700);  // a failure shows when the folder is used
+    return folder;
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+    if (folder.empty() || (!name.empty() && isSeparator(name.front()))) return std::string(name);
+    std::string out(folder);
+    if (name.empty()) return out;
+    if (!isSeparator(out.back())) out += '/';
+    out += name;
+    return out;
+}
+
+bool hasFolder(std::string_view name) { return name.find_first_of("/\\") != std::string_view::npos; }
+
+std::string folderOf(std::string_view path) {
+    size_t last = path.find_last_of("/\\");
+    if (last == std::string_view::npos) return {};
+    while (last > 0 && isSeparator(path[last - 1])) --last;
+    if (last == 0) return std::string(1, path.front());
+    return std::string(path.substr(0, last));
+}
+
+bool fileExists(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(nativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool folderExists(std::string_view path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void setSystemError(int errnoValue, std::string_view file) {
+    switch (errnoValue) {
+        case ENOENT: setError(err::FileNotFound, file); break;
+        case ENOTDIR: setError(err::PathNotFound, file); break;
+        case EACCES:
+        case EPERM:
+        case EROFS: setError(err::AccessDenied, file); break;
+        case EMFILE:
+        case ENFILE: setError(err::TooManyOpenFiles, file); break;
+        default: setFileSystemError(errnoValue, std::strerror(errnoValue), file); break;
+    }
+}
+
+}  // namespace rv

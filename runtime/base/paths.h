@@ -1,0 +1,49 @@
+#pragma once
+// Windows-style paths on a case-sensitive file system, and the program's standard folders.
+//
+// Programs name files the Windows way: backslashes, any letter case. nativePath() turns such a name
+// into the spelling that exists on disk. Names are UTF-8; entries on disk that are not valid UTF-8
+// are read as Windows-1252, so older files named in that code page are found as well.
+
+#include <string>
+#include <string_view>
+
+namespace rv {
+
+// Backslashes become '/'. When the path does not exist as written, each component is looked up in
+// its folder without regard to letter case and replaced by the entry's real spelling; from the first
+// component that does not exist on, the rest stays as written (a file about to be created keeps its
+// name, its existing folders are found). Relative paths stay relative; a trailing separator is kept.
+// When several entries differ only in case, the exact spelling wins, else the first in byte order.
+std::string nativePath(std::string_view path);
+
+// The current directory (the shared data folder); empty when it cannot be determined.
+std::string workingFolder();
+// The folder of the running program (of /proc/self/exe).
+std::string executableFolder();
+// The workstation's own settings folder, standing for the Windows folder: $REVIKON_WINDIR, else
+// $XDG_CONFIG_HOME/revikon, else $HOME/.config/revikon. Missing folders are created with mode 0700.
+std::string windowsFolder();
+
+// folder + '/' + name with one separator between them (either separator style counts); an empty
+// folder or an absolute name gives name, an empty name gives folder.
+std::string joinPath(std::string_view folder, std::string_view name);
+// True when the name holds a folder separator ('/' or '\\').
+bool hasFolder(std::string_view name);
+// The folder part of a path without its trailing separator ("" for a bare name, "/" for "/x").
+std::string folderOf(std::string_view path);
+
+// Through nativePath: an existing entry that is not a folder / an existing folder.
+bool fileExists(std::string_view path);
+bool folderExists(std::string_view path);
+
+// The form names are compared in when letter case does not count: UTF-8 with ASCII, Latin-1 and
+// the Windows-1252 letters (Š Œ Ž Ÿ) in lower case. Invalid UTF-8 bytes are read as Windows-1252.
+std::string foldCase(std::string_view name);
+bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// Sets the per-thread error state for a failed system call on `file`: ENOENT -> 2, ENOTDIR -> 3,
+// EACCES/EPERM/EROFS -> 5, EMFILE/ENFILE -> 4, anything else -> 90 carrying errno and its message.
+void setSystemError(int errnoValue, std::string_view file);
+
+}  // namespace rv

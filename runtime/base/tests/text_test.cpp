@@ -1,0 +1,47 @@
+#include "runtime/base/text.h"
+
+#include <gtest/gtest.h>
+
+namespace rv {
+namespace {
+
+TEST(Text, AnsiRoundTripsEveryByteThroughUtf8) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(utf8ToAnsi(ansiToUtf8(all)), all);
+    for (unsigned char undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+        EXPECT_EQ(ansiToUnicode(undefined), static_cast<char32_t>(undefined));  // the C1 code point
+    }
+}
+
+TEST(Text, MapsTheCharactersOfBothCodePages) {
+    struct Case {
+        const char* utf8;
+        const char* ansi;
+        const char* oem;
+    } cases[] = {
+        {"æøå", "\xE6\xF8\xE5", "\x91\x9B\x86"},
+        {"ÆØÅ", "\xC6\xD8\xC5", "\x92\x9D\x8F"},
+        {"€", "\x80", "?"},
+        {"é ü", "\xE9 \xFC", "\x82 \x81"},
+        {"„Kr.“", "\x84Kr.\x93", "?Kr.?"},
+        {"a✓", "a?", "a?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
+        EXPECT_EQ(utf8ToOem(c.utf8), c.oem) << c.utf8;
+    }
+    EXPECT_EQ(oemToUtf8("\x91\x9B\x86 \x92\x9D\x8F"), "æøå ÆØÅ");
+    EXPECT_EQ(ansiToOem("\xE6\xF8\xE5"), "\x91\x9B\x86");
+    EXPECT_EQ(oemToAnsi("\x91\x9B\x86"), "\xE6\xF8\xE5");
+}
+
+TEST(Text, InvalidUtf8IsReadAsWindows1252) {
+    EXPECT_EQ(utf8ToAnsi("B\xF8"), "B\xF8");       // a lone Latin-1 byte
+    EXPECT_EQ(utf8ToAnsi("\xC3"), "\xC3");          // a cut sequence
+    EXPECT_EQ(utf8ToAnsi("\xC0\xAF"), "\xC0\xAF");  // an overlong form
+    EXPECT_EQ(utf8ToAnsi("\xED\xA0\x80"), "\xED\xA0\x80");  // a surrogate
+}
+
+}  // namespace
+}  // namespace rv

@@ -1,0 +1,31 @@
+#pragma once
+// Text encodings. Records hold Windows-1252 ("ANSI") bytes; every edge of the program (UI, storage
+// columns, logs, literals) is UTF-8. OEM files use code page 865 (Nordic DOS).
+//
+// ANSI <-> UTF-8 is lossless for every byte: the five bytes that Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 code points of the same value and back.
+// UTF-8 -> ANSI/OEM replaces characters that the code page lacks with '?'. Bytes that are not valid
+// UTF-8 are read as Windows-1252, so mis-encoded input degrades instead of disappearing.
+
+#include <string>
+#include <string_view>
+
+namespace rv {
+
+char32_t ansiToUnicode(unsigned char byte);
+int unicodeToAnsi(char32_t cp);  // the Windows-1252 byte, or -1 when the code page has no such character
+char32_t oemToUnicode(unsigned char byte);
+int unicodeToOem(char32_t cp);   // the code page 865 byte, or -1
+
+std::string ansiToUtf8(std::string_view ansi);
+std::string utf8ToAnsi(std::string_view utf8, char replacement = '?');
+std::string oemToUtf8(std::string_view oem);
+std::string utf8ToOem(std::string_view utf8, char replacement = '?');
+std::string ansiToOem(std::string_view ansi, char replacement = '?');
+std::string oemToAnsi(std::string_view oem, char replacement = '?');
+
+// Decodes one code point at `pos` and advances it; an invalid byte is returned as its Windows-1252 meaning.
+char32_t nextCodePoint(std::string_view utf8, size_t& pos);
+void appendUtf8(std::string& out, char32_t cp);
+
+}  // namespace rv
