@@ -1,0 +1,202 @@
+#include "runtime/storage/database.h"
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "runtime/base/collation.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/paths.h"
+
+namespace rv::storage {
+namespace {
+
+int collateNorwegian(void*, int na, const void* a, int nb, const void* b) {
+    return collateUtf8({static_cast<const char*>(a), static_cast<size_t>(na)}, {static_cast<const char*>(b), static_cast<size_t>(nb)},
+                       false);
+}
+
+int collateNorwegianNoCase(void*, int na, const void* a, int nb, const void* b) {
+    return collateUtf8({static_cast<const char*>(a), static_cast<size_t>(na)}, {static_cast<const char*>(b), static_cast<size_t>(nb)},
+                       true);
+}
+
+struct ThreadConnections {
+    std::unordered_map<std::string, std::unique_ptr<Database>> byFolder;
+};
+
+ThreadConnections& threadConnections() {
+    thread_local ThreadConnections connections;
+    return connections;
+}
+
+std::string canonicalFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path p = folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
+    auto c = std::filesystem::weakly_canonical(p, ec);
+    return ec ? p.string() : c.string();
+}
+
+}  // namespace
+
+Statement::Statement(sqlite3* db, std::string_view sql) {
+    rc_ = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+    if (rc_ != SQLITE_OK) {
+        sqlite3_finalize(s_);
+        s_ = nullptr;
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(s_); }
+
+Statement& Statement::operator=(Statement&& o) noexcept {
+    if (this != &o) {
+        sqlite3_finalize(s_);
+        s_ = o.s_;
+        rc_ = o.rc_;
+        o.s_ = nullptr;
+    }
+    return *this;
+}
+
+Database* Database::forFolder(const std::string& folder, bool create) {
+    std::string key = canonicalFolder(folder);
+    auto& map = threadConnections().byFolder;
+    if (auto it = map.find(key); it != map.end()) return it->second.get();
+
+    std::string path = joinPath(key, kDatabaseFile);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        if (!create) {
+            setError(std::filesystem::is_directory(key, ec) ? err::FileNotFound : err::PathNotFound, path);
+            return nullptr;
+        }
+        if (!std::filesystem::is_directory(key, ec)) {
+            setError(err::PathNotFound, path);
+            return nullptr;
+        }
+    }
+    std::unique_ptr<Database> d(new Database);
+    d->path_ = path;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &d->db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        setSqliteError(d->db_, rc, path);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(d->db_, 1);
+    sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
+    sqlite3_create_collation(d->db_, "NORWEGIAN", SQLITE_UTF8, nullptr, collateNorwegian);
+    sqlite3_create_collation(d->db_, "NORWEGIAN_NOCASE", SQLITE_UTF8, nullptr, collateNorwegianNoCase);
+    if (!d->exec("PRAGMA journal_mode=WAL", path) || !d->exec("PRAGMA synchronous=NORMAL", path) ||
+        !d->exec("CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, "
+                 "collation INTEGER NOT NULL)",
+                 path))
+        return nullptr;
+    d->dataVersion_ = Statement(d->db_, "PRAGMA data_version");
+    d->tableExists_ = Statement(d->db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
+    Database* raw = d.get();
+    map.emplace(key, std::move(d));
+    clearError();
+    return raw;
+}
+
+void Database::closeThreadConnections() { threadConnections().byFolder.clear(); }
+void Database::prepareThread() { (void)threadConnections(); }
+
+Database::~Database() {
+    if (inTransaction_) rollback();
+    dataVersion_ = Statement();
+    tableExists_ = Statement();
+    sqlite3_close_v2(db_);
+}
+
+bool Database::exec(std::string_view sql, std::string_view file) {
+    int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        setSqliteError(db_, rc, file.empty() ? std::string_view(path_) : file);
+        return false;
+    }
+    return true;
+}
+
+uint64_t Database::changeStamp(const std::string& table) {
+    uint64_t version = 0;
+    if (dataVersion_.ok() && dataVersion_.step() == SQLITE_ROW) version = static_cast<uint64_t>(sqlite3_column_int64(dataVersion_.get(), 0));
+    dataVersion_.reset();
+    auto it = writes_.find(table);
+    return (version << 32) ^ (it == writes_.end() ? 0 : it->second);
+}
+
+bool Database::tableExists(const std::string& table) {
+    sqlite3_bind_text(tableExists_.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    bool found = tableExists_.step() == SQLITE_ROW;
+    tableExists_.reset();
+    return found;
+}
+
+bool Database::begin(int waitMs) {
+    if (inTransaction_) {
+        setError(err::TransactionActive, path_);
+        return false;
+    }
+    sqlite3_busy_timeout(db_, waitMs);
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc != SQLITE_OK) {
+        setSqliteError(db_, rc, path_);
+        return false;
+    }
+    inTransaction_ = true;
+    return true;
+}
+
+bool Database::commit() {
+    if (!inTransaction_) return true;
+    if (!exec("COMMIT")) {
+        rollback();
+        return false;
+    }
+    inTransaction_ = false;
+    return true;
+}
+
+bool Database::rollback() {
+    if (!inTransaction_) return true;
+    inTransaction_ = false;
+    int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Every table of this connection may hold rows that are gone now.
+    for (auto& [table, count] : writes_) ++count;
+    return rc == SQLITE_OK;
+}
+
+int setSqliteError(sqlite3* db, int rc, std::string_view file) {
+    int primary = rc & 0xFF;
+    switch (primary) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: setError(err::FileLocked, file); break;
+        case SQLITE_CANTOPEN: setError(err::FileNotFound, file); break;
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_AUTH: setError(err::AccessDenied, file); break;
+        default:
+            if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+                setError(err::DuplicateKey, file);
+            } else {
+                setFileSystemError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), file);
+            }
+    }
+    return errorCode();
+}
+
+std::string quoteIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace rv::storage

@@ -1,0 +1,189 @@
+#include "runtime/storage/rowcodec.h"
+
+#include <cstring>
+
+#include "runtime/base/decimal.h"
+#include "runtime/base/text.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/keycodec.h"
+
+namespace rv::storage {
+namespace {
+
+// Windows-1252 bytes appended to `out` as UTF-8.
+void appendAnsiAsUtf8(std::string& out, const unsigned char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] < 0x80) out += static_cast<char>(p[i]);
+        else appendUtf8(out, ansiToUnicode(p[i]));
+    }
+}
+
+// UTF-8 written into a fixed field as Windows-1252: cut at `cap`, the rest filled with `pad`.
+void utf8IntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap, unsigned char pad) {
+    size_t w = 0;
+    std::string_view text(reinterpret_cast<const char*>(s), n);
+    for (size_t pos = 0; pos < n && w < cap;) {
+        if (s[pos] < 0x80) {
+            out[w++] = s[pos++];
+            continue;
+        }
+        int b = unicodeToAnsi(nextCodePoint(text, pos));
+        out[w++] = b < 0 ? '?' : static_cast<unsigned char>(b);
+    }
+    if (w < cap) std::memset(out + w, pad, cap - w);
+}
+
+template <class T>
+T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void store(unsigned char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// One scratch text per field, memo and key, sized before anything is bound: the statement keeps
+// pointers into them until it has run.
+void sizeScratch(std::vector<std::string>& scratch, const TableDef& def) {
+    size_t n = def.fields.size() + def.memos.size() + def.keys.size();
+    if (scratch.size() != n) scratch.resize(n);
+}
+
+}  // namespace
+
+std::string keyColumn(const KeyDef& key) { return quoteIdentifier("$k:" + key.name); }
+std::string indexName(const std::string& table, const KeyDef& key) { return quoteIdentifier(table + "$" + key.name); }
+
+std::string selectColumns(const TableDef& def) {
+    std::string s = "\"$id\",\"$ver\"";
+    for (const auto& f : def.fields) s += ',' + quoteIdentifier(f.name);
+    for (const auto& m : def.memos) s += ',' + quoteIdentifier(m.name);
+    return s;
+}
+
+std::string createTableSql(const TableDef& def, const std::string& schema, const std::string& table) {
+    std::string s = "CREATE TABLE " + quoteIdentifier(schema) + '.' + quoteIdentifier(table) +
+                    "(\"$id\" INTEGER PRIMARY KEY, \"$ver\" INTEGER NOT NULL DEFAULT 1";
+    for (const auto& f : def.fields) {
+        s += ',' + quoteIdentifier(f.name);
+        switch (f.type) {
+            case FieldType::Real: s += " REAL NOT NULL DEFAULT 0"; break;
+            case FieldType::String:
+            case FieldType::CString: s += " TEXT NOT NULL DEFAULT '' COLLATE NORWEGIAN"; break;
+            default: s += " INTEGER NOT NULL DEFAULT 0"; break;
+        }
+    }
+    for (const auto& m : def.memos) s += ',' + quoteIdentifier(m.name) + " TEXT NOT NULL DEFAULT ''";
+    for (const auto& k : def.keys) s += ',' + keyColumn(k) + " BLOB NOT NULL DEFAULT x''";
+    return s + ')';
+}
+
+std::string createIndexSql(const TableDef&, const KeyDef& key, const std::string& schema, const std::string& table) {
+    return std::string("CREATE ") + (key.unique() ? "UNIQUE " : "") + "INDEX " + quoteIdentifier(schema) + '.' +
+           indexName(table, key) + " ON " + quoteIdentifier(table) + '(' + keyColumn(key) + ')';
+}
+
+int bindRecord(sqlite3_stmt* s, int first, const TableDef& def, const unsigned char* record,
+               const std::vector<std::string>& memos, std::vector<std::string>& scratch) {
+    sizeScratch(scratch, def);
+    int i = first;
+    for (size_t fi = 0; fi < def.fields.size(); ++fi) {
+        const FieldDef& f = def.fields[fi];
+        const unsigned char* p = record + f.offset;
+        switch (f.type) {
+            case FieldType::Byte: sqlite3_bind_int64(s, i, *p); break;
+            case FieldType::Short: sqlite3_bind_int64(s, i, load<int16_t>(p)); break;
+            case FieldType::UShort: sqlite3_bind_int64(s, i, load<uint16_t>(p)); break;
+            case FieldType::Long: sqlite3_bind_int64(s, i, load<int32_t>(p)); break;
+            case FieldType::ULong: sqlite3_bind_int64(s, i, load<uint32_t>(p)); break;
+            case FieldType::Real: sqlite3_bind_double(s, i, load<double>(p)); break;
+            case FieldType::Decimal:
+                sqlite3_bind_int64(s, i, detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units());
+                break;
+            case FieldType::String:
+            case FieldType::CString: {
+                size_t n = f.size;
+                if (f.type == FieldType::CString) {
+                    const void* nul = std::memchr(p, 0, n);
+                    if (nul) n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - p);
+                } else {
+                    while (n > 0 && p[n - 1] == ' ') --n;
+                }
+                std::string& text = scratch[fi];
+                text.clear();
+                appendAnsiAsUtf8(text, p, n);
+                sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                break;
+            }
+        }
+        ++i;
+    }
+    for (size_t m = 0; m < def.memos.size(); ++m, ++i) {
+        std::string& text = scratch[def.fields.size() + m];
+        text.clear();
+        const std::string& memo = memos[m];
+        size_t n = memo.size() < def.memos[m].maxSize ? memo.size() : def.memos[m].maxSize;
+        appendAnsiAsUtf8(text, reinterpret_cast<const unsigned char*>(memo.data()), n);
+        sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    return i;
+}
+
+int bindKeys(sqlite3_stmt* s, int first, const TableDef& def, const unsigned char* record, std::vector<std::string>& scratch) {
+    sizeScratch(scratch, def);
+    int i = first;
+    size_t base = def.fields.size() + def.memos.size();
+    for (size_t k = 0; k < def.keys.size(); ++k, ++i) {
+        std::string& blob = scratch[base + k];
+        blob = encodeKey(def, def.keys[k], record);
+        sqlite3_bind_blob(s, i, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+    }
+    return i;
+}
+
+void readRecord(sqlite3_stmt* s, int first, const TableDef& def, unsigned char* record, std::vector<std::string>& memos) {
+    int i = first;
+    for (const auto& f : def.fields) {
+        unsigned char* p = record + f.offset;
+        switch (f.type) {
+            case FieldType::Byte: *p = static_cast<unsigned char>(sqlite3_column_int64(s, i)); break;
+            case FieldType::Short: store(p, static_cast<int16_t>(sqlite3_column_int64(s, i))); break;
+            case FieldType::UShort: store(p, static_cast<uint16_t>(sqlite3_column_int64(s, i))); break;
+            case FieldType::Long: store(p, static_cast<int32_t>(sqlite3_column_int64(s, i))); break;
+            case FieldType::ULong: store(p, static_cast<uint32_t>(sqlite3_column_int64(s, i))); break;
+            case FieldType::Real: store(p, sqlite3_column_double(s, i)); break;
+            case FieldType::Decimal:
+                detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places,
+                                    Dec::fromUnits(sqlite3_column_int64(s, i), f.places));
+                break;
+            case FieldType::String:
+            case FieldType::CString: {
+                const unsigned char* text = sqlite3_column_text(s, i);
+                size_t n = static_cast<size_t>(sqlite3_column_bytes(s, i));
+                if (f.type == FieldType::String) {
+                    utf8IntoField(text, n, p, f.size, ' ');
+                } else {
+                    utf8IntoField(text, n, p, f.size - 1, 0);
+                    p[f.size - 1] = 0;
+                }
+                break;
+            }
+        }
+        ++i;
+    }
+    for (size_t m = 0; m < def.memos.size(); ++m, ++i) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        memos[m] = utf8ToAnsi({text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, i))});
+    }
+}
+
+void clearRecordImage(const TableDef& def, unsigned char* record) {
+    std::memset(record, 0, def.recordSize);
+    for (const auto& f : def.fields)
+        if (f.type == FieldType::String) std::memset(record + f.offset, ' ', f.size);
+}
+
+}  // namespace rv::storage

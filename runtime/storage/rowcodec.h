@@ -1,0 +1,41 @@
+#pragma once
+// How a definition maps onto an SQLite table: the DDL, the column lists, and the conversion of a
+// record buffer (and its memos) to bound parameters and back.
+//
+// Columns: "$id" (the row id), "$ver" (raised by every change, to find records changed by someone
+// else), one column per field (integers as INTEGER, DECIMAL as INTEGER scaled by 10^places, REAL as
+// REAL, STRING as UTF-8 TEXT without trailing blanks, CSTRING as UTF-8 TEXT), one TEXT column per
+// memo, and per key a BLOB column "$k:<key>" holding the key's encoded value (keycodec.h) with an
+// index on it, unique unless the key allows duplicates. No column holds NULL.
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/storage/schema.h"
+
+namespace rv::storage {
+
+std::string keyColumn(const KeyDef& key);
+std::string indexName(const std::string& table, const KeyDef& key);
+
+// "$id","$ver",fields...,memos...
+std::string selectColumns(const TableDef& def);
+std::string createTableSql(const TableDef& def, const std::string& schema, const std::string& table);
+std::string createIndexSql(const TableDef& def, const KeyDef& key, const std::string& schema, const std::string& table);
+
+// Binds fields then memos from parameter `first` on; returns the next parameter number. `scratch`
+// keeps converted text alive until the statement has run.
+int bindRecord(sqlite3_stmt* s, int first, const TableDef& def, const unsigned char* record,
+               const std::vector<std::string>& memos, std::vector<std::string>& scratch);
+// Binds every key's encoded value from parameter `first` on; returns the next parameter number.
+int bindKeys(sqlite3_stmt* s, int first, const TableDef& def, const unsigned char* record, std::vector<std::string>& scratch);
+
+// Reads fields then memos from result column `first` on into a record image and memo texts.
+void readRecord(sqlite3_stmt* s, int first, const TableDef& def, unsigned char* record, std::vector<std::string>& memos);
+
+// Blanks in STRING, NUL in CSTRING, zero in numbers.
+void clearRecordImage(const TableDef& def, unsigned char* record);
+
+}  // namespace rv::storage

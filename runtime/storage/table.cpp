@@ -1,0 +1,995 @@
+#include "runtime/storage/table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <unordered_set>
+
+#include "runtime/base/collation.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/text.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/keycodec.h"
+#include "runtime/storage/rowcodec.h"
+
+namespace rv::storage {
+
+struct Table::Row {
+    int64_t row = 0;
+    int64_t version = 0;
+    std::string image;
+    std::vector<std::string> memos;
+    std::string keyValue;  // of the walk's key
+};
+
+struct Table::Walk {
+    enum class Start { Edge, From, At };
+    int key = kRecordOrder;
+    Start start = Start::Edge;
+    std::string startKey;
+    int64_t startRow = 0;
+    bool positioned = false;  // a record was read: lastKey/lastRow are where the walk stands
+    std::string lastKey;
+    int64_t lastRow = 0;
+    bool pastEnd = false;     // the last step in direction `forward` found nothing more
+    bool forward = true;
+    std::vector<Row> cache;
+    size_t cacheSize = 0, cursor = 0;
+    bool cacheForward = true;
+    uint64_t stamp = 0;
+    int batch = 1;
+    std::unordered_set<int64_t> skip;  // rows this table moved ahead of the walk by a put
+};
+
+namespace {
+
+constexpr int kMaxBatch = 256;
+constexpr int kTokenHeader = 4 + 2 + 8 + 1;
+
+enum Slot { ByRow, Insert, Update, Delete, Count, VersionOf, FirstGetByKey };
+
+int fail(int code, std::string_view file) {
+    setError(code, file);
+    return code;
+}
+
+int ok() {
+    clearError();
+    return 0;
+}
+
+std::string positionToken(int key, int64_t row, const std::string* keyValue) {
+    std::string t = "RVP1";
+    t += static_cast<char>(key & 0xFF);
+    t += static_cast<char>((key >> 8) & 0xFF);
+    for (int i = 0; i < 8; ++i) t += static_cast<char>((static_cast<uint64_t>(row) >> (8 * i)) & 0xFF);
+    bool withKey = keyValue && keyValue->size() + kTokenHeader <= kMaxPositionSize;
+    t += withKey ? '\1' : '\0';
+    if (withKey) t += *keyValue;
+    return t;
+}
+
+bool parseToken(const std::string& t, int& key, int64_t& row, bool& hasKey, std::string& keyValue) {
+    if (t.size() < kTokenHeader || t.compare(0, 4, "RVP1") != 0) return false;
+    key = static_cast<int16_t>(static_cast<uint8_t>(t[4]) | (static_cast<uint8_t>(t[5]) << 8));
+    uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) r |= static_cast<uint64_t>(static_cast<uint8_t>(t[6 + i])) << (8 * i);
+    row = static_cast<int64_t>(r);
+    hasKey = t[14] == '\1';
+    keyValue = t.substr(kTokenHeader);
+    return true;
+}
+
+int compareKeys(const std::string& a, int64_t rowA, const std::string& b, int64_t rowB) {
+    int c = a.compare(b);
+    if (c != 0) return c;
+    return rowA < rowB ? -1 : rowA > rowB ? 1 : 0;
+}
+
+struct ThreadTables {
+    std::vector<std::unique_ptr<Table>> tables;
+    ThreadTables() {
+        // Thread-local objects are destroyed in the reverse order of their making: make the error
+        // state and the connections first, so they outlive the tables at thread end.
+        (void)errorState();
+        Database::prepareThread();
+    }
+    ~ThreadTables() {
+        // Tables close before the thread's connections go.
+        tables.clear();
+    }
+};
+
+ThreadTables& threadTables() {
+    thread_local ThreadTables t;
+    return t;
+}
+
+struct ThreadTransaction {
+    std::vector<Database*> databases;
+};
+
+ThreadTransaction& threadTransaction() {
+    thread_local ThreadTransaction t;
+    return t;
+}
+
+}  // namespace
+
+// ---- locations ----
+
+TableLocation locateTable(std::string_view diskName) {
+    std::string name(diskName);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    TableLocation loc;
+    size_t slash = name.rfind('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (slash != std::string::npos) loc.folder = nativePath(name.substr(0, slash + 1));
+    if (base.size() > 4 && sameNameIgnoringCase(base.substr(base.size() - 4), ".tps")) base.resize(base.size() - 4);
+    base = upperText(base);
+    bool valid = !base.empty() && base.size() <= 128 && base[0] != '$' && base != "." && base != ".." &&
+                 !sameNameIgnoringCase(base.substr(0, std::min<size_t>(7, base.size())), "sqlite_");
+    for (unsigned char c : base)
+        if (c < 0x20 || c == 0x7F) valid = false;
+    if (!valid) {
+        setError(err::InvalidFilespec, diskName);
+        return {};
+    }
+    loc.table = std::move(base);
+    return loc;
+}
+
+bool tableExists(std::string_view diskName) {
+    TableLocation loc = locateTable(diskName);
+    if (loc.table.empty()) return false;
+    Database* db = Database::forFolder(loc.folder, false);
+    bool found = db && db->tableExists(loc.table);
+    clearError();
+    return found;
+}
+
+// ---- the table ----
+
+Table::Table(const TableDef& def) : def_(def), record_(new unsigned char[def.recordSize ? def.recordSize : 1]) {
+    memos_.resize(def_.memos.size());
+    one_ = std::make_unique<Row>();
+    clearRecord();
+}
+
+Table::~Table() {
+    release();
+    if (holdFd_ >= 0) ::close(holdFd_);
+}
+
+void Table::clearRecord() {
+    clearRecordImage(def_, record_.get());
+    for (auto& m : memos_) m.clear();
+}
+
+bool Table::isOpen() const { return db_ != nullptr; }
+std::string Table::openName() const { return openName_; }
+
+int Table::locate(std::string& folder, std::string& table, Database*& db, bool create) {
+    std::string name = def_.currentDiskName();
+    TableLocation loc = locateTable(name);
+    if (loc.table.empty()) return errorCode();
+    db = Database::forFolder(loc.folder, create);
+    if (!db) return errorCode();
+    folder = loc.folder.empty() ? workingFolder() : loc.folder;
+    table = loc.table;
+    return 0;
+}
+
+int Table::acquire(int mode) {
+    if (used == 0) {
+        int rc = open(mode);
+        if (rc != 0) return rc;
+    }
+    ++used;
+    return 0;
+}
+
+void Table::releaseUse() {
+    if (used > 0 && --used == 0) close();
+}
+
+int Table::open(int mode) {
+    if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
+    std::string name = def_.currentDiskName();
+    std::string folder, table;
+    Database* db = nullptr;
+    if (int rc = locate(folder, table, db, false)) return rc;
+    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+
+    Statement meta(db->handle(), "SELECT layout, keys, collation FROM \"$tables\" WHERE name=?1");
+    sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    int rc = meta.step();
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) return setSqliteError(db->handle(), rc, name);
+        return fail(err::InvalidRecordDeclaration, name);
+    }
+    auto text = [&](int col) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), col))); };
+    if (text(0) != def_.layoutSignature()) return fail(err::InvalidRecordDeclaration, name);
+    if (text(1) != def_.keySignature() || sqlite3_column_int(meta.get(), 2) != kCollationVersion)
+        return fail(err::RebuildKeys, name);
+
+    db_ = db;
+    table_ = table;
+    folder_ = folder;
+    openName_ = name;
+    mode_ = mode;
+    current_ = {};
+    walk_.reset();
+    return ok();
+}
+
+int Table::create() {
+    std::string name = def_.currentDiskName();
+    std::string folder, table;
+    Database* db = nullptr;
+    if (int rc = locate(folder, table, db, true)) return rc;
+    if (db->tableExists(table)) return ok();
+    bool ownTransaction = !db->inTransaction();
+    if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
+    bool done = db->exec(createTableSql(def_, "main", table), name);
+    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", table), name);
+    if (done) {
+        Statement meta(db->handle(), "INSERT OR REPLACE INTO \"$tables\"(name, layout, keys, collation) VALUES(?1,?2,?3,?4)");
+        std::string layout = def_.layoutSignature(), keys = def_.keySignature();
+        sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        sqlite3_bind_text(meta.get(), 2, layout.data(), static_cast<int>(layout.size()), SQLITE_STATIC);
+        sqlite3_bind_text(meta.get(), 3, keys.data(), static_cast<int>(keys.size()), SQLITE_STATIC);
+        sqlite3_bind_int(meta.get(), 4, kCollationVersion);
+        int rc = meta.step();
+        if (rc != SQLITE_DONE) {
+            setSqliteError(db->handle(), rc, name);
+            done = false;
+        }
+    }
+    if (!done) {
+        ErrorState e = errorState();
+        if (ownTransaction) db->rollback();
+        restoreErrorState(e);
+        return e.code;
+    }
+    if (ownTransaction && !db->commit()) return errorCode();
+    return ok();
+}
+
+int Table::close() {
+    release();
+    if (holdFd_ >= 0) {
+        ::close(holdFd_);
+        holdFd_ = -1;
+    }
+    statements_.clear();
+    walk_.reset();
+    db_ = nullptr;
+    current_ = {};
+    return ok();
+}
+
+int Table::requireOpen() {
+    if (!db_) return fail(err::FileNotOpen, def_.label);
+    return 0;
+}
+
+int Table::requireWritable() {
+    if (int rc = requireOpen()) return rc;
+    if ((mode_ & 0x0F) == 0) return fail(err::AccessDenied, openName_);
+    return 0;
+}
+
+std::string Table::sqlFor(int slot) const {
+    const std::string t = quoteIdentifier(table_);
+    const std::string cols = selectColumns(def_);
+    switch (slot) {
+        case ByRow: return "SELECT " + cols + " FROM " + t + " WHERE \"$id\"=?1";
+        case Insert: {
+            std::string names = "\"$ver\"", values = "1";
+            int n = 0;
+            for (const auto& f : def_.fields) names += ',' + quoteIdentifier(f.name), values += ",?" + std::to_string(++n);
+            for (const auto& m : def_.memos) names += ',' + quoteIdentifier(m.name), values += ",?" + std::to_string(++n);
+            for (const auto& k : def_.keys) names += ',' + keyColumn(k), values += ",?" + std::to_string(++n);
+            return "INSERT INTO " + t + '(' + names + ") VALUES(" + values + ')';
+        }
+        case Update: {
+            std::string sets = "\"$ver\"=\"$ver\"+1";
+            int n = 0;
+            for (const auto& f : def_.fields) sets += ',' + quoteIdentifier(f.name) + "=?" + std::to_string(++n);
+            for (const auto& m : def_.memos) sets += ',' + quoteIdentifier(m.name) + "=?" + std::to_string(++n);
+            for (const auto& k : def_.keys) sets += ',' + keyColumn(k) + "=?" + std::to_string(++n);
+            return "UPDATE " + t + " SET " + sets + " WHERE \"$id\"=?" + std::to_string(n + 1) + " AND \"$ver\"=?" +
+                   std::to_string(n + 2);
+        }
+        case Delete: return "DELETE FROM " + t + " WHERE \"$id\"=?1 AND \"$ver\"=?2";
+        case Count: return "SELECT count(*) FROM " + t;
+        case VersionOf: return "SELECT \"$ver\" FROM " + t + " WHERE \"$id\"=?1";
+        default: break;
+    }
+    int keys = static_cast<int>(def_.keys.size());
+    if (slot < FirstGetByKey + keys) {
+        const KeyDef& k = def_.keys[slot - FirstGetByKey];
+        return "SELECT " + cols + " FROM " + t + " WHERE " + keyColumn(k) + "=?1 ORDER BY \"$id\" LIMIT 1";
+    }
+    // Seeks: slot = FirstGetByKey + keys + ((key + 1) * 2 + backward) * 4 + condition.
+    int rel = slot - FirstGetByKey - keys;
+    int condition = rel % 4;
+    bool forward = (rel / 4) % 2 == 0;
+    int key = rel / 8 - 1;
+    std::string kb = key == kRecordOrder ? "" : keyColumn(def_.keys[key]);
+    std::string select = "SELECT " + cols + (kb.empty() ? "" : ',' + kb) + " FROM " + t;
+    const char* gt = forward ? ">" : "<";
+    const char* ge = forward ? ">=" : "<=";
+    std::string where;
+    int p = 1;
+    if (kb.empty()) {
+        if (condition == 1) where = std::string("\"$id\"") + gt + "?" + std::to_string(p++);
+        if (condition == 3) where = std::string("\"$id\"") + ge + "?" + std::to_string(p++);
+    } else if (condition == 1 || condition == 3) {
+        where = "(" + kb + ",\"$id\")" + (condition == 1 ? gt : ge) + "(?" + std::to_string(p) + ",?" + std::to_string(p + 1) + ")";
+        p += 2;
+    } else if (condition == 2) {
+        where = kb + ge + "?" + std::to_string(p++);
+    }
+    std::string dir = forward ? "" : " DESC";
+    std::string order = kb.empty() ? "\"$id\"" + dir : kb + dir + ",\"$id\"" + dir;
+    return select + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT ?" + std::to_string(p);
+}
+
+Statement& Table::prepared(int slot) {
+    if (static_cast<size_t>(slot) >= statements_.size()) statements_.resize(slot + 1);
+    auto& s = statements_[slot];
+    if (!s) {
+        s = std::make_unique<Statement>(db_->handle(), sqlFor(slot));
+        if (!s->ok()) setSqliteError(db_->handle(), s->prepareResult(), openName_);
+    }
+    return *s;
+}
+
+Statement& Table::seekStatement(int key, bool forward, int condition) {
+    int keys = static_cast<int>(def_.keys.size());
+    return prepared(FirstGetByKey + keys + ((key + 1) * 2 + (forward ? 0 : 1)) * 4 + condition);
+}
+
+int Table::readRow(Statement& s, Row& out, bool withKey) {
+    sqlite3_stmt* st = s.get();
+    out.row = sqlite3_column_int64(st, 0);
+    out.version = sqlite3_column_int64(st, 1);
+    out.image.resize(def_.recordSize);
+    out.memos.resize(def_.memos.size());
+    readRecord(st, 2, def_, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
+    if (withKey) {
+        int col = 2 + static_cast<int>(def_.fields.size() + def_.memos.size());
+        out.keyValue.assign(static_cast<const char*>(sqlite3_column_blob(st, col)), static_cast<size_t>(sqlite3_column_bytes(st, col)));
+    }
+    return 0;
+}
+
+void Table::loadRow(const Row& r) {
+    std::memcpy(record_.get(), r.image.data(), def_.recordSize);
+    for (size_t i = 0; i < memos_.size(); ++i) memos_[i] = r.memos[i];
+    current_ = {r.row, r.version};
+}
+
+// Runs a statement that reads at most one row and loads it (taking a hold when armed).
+int Table::readOne(Statement& s, int notFound) {
+    if (!s.ok()) return errorCode();
+    int rc = s.step();
+    if (rc == SQLITE_ROW) readRow(s, *one_, false);
+    s.reset();
+    if (rc == SQLITE_DONE) return fail(notFound, openName_);
+    if (rc != SQLITE_ROW) return setSqliteError(db_->handle(), rc, openName_);
+    if (int h = takeHold(one_->row)) return h;
+    loadRow(*one_);
+    return ok();
+}
+
+int Table::records() {
+    if (requireOpen()) return -1;
+    Statement& s = prepared(Count);
+    int64_t n = -1;
+    if (s.ok() && s.step() == SQLITE_ROW) n = sqlite3_column_int64(s.get(), 0);
+    s.reset();
+    if (n >= 0) clearError();
+    return static_cast<int>(n);
+}
+
+// ---- walking ----
+
+int Table::set(int key) {
+    if (int rc = requireOpen()) return rc;
+    if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
+    walk_ = std::make_unique<Walk>();
+    walk_->key = key;
+    return ok();
+}
+
+int Table::setFrom(int key) {
+    if (int rc = set(key)) return rc;
+    if (key != kRecordOrder) {
+        walk_->start = Walk::Start::From;
+        walk_->startKey = encodeKey(def_, def_.keys[key], record_.get());
+    }
+    return 0;
+}
+
+int Table::next() { return step(true); }
+int Table::previous() { return step(false); }
+
+int Table::fetch(bool forward) {
+    Walk& w = *walk_;
+    int condition = 0;
+    bool strictlyAfter = w.positioned && !(w.pastEnd && w.forward != forward);
+    if (w.positioned) condition = strictlyAfter ? 1 : 3;
+    else if (w.start == Walk::Start::From) condition = 2;
+    else if (w.start == Walk::Start::At) condition = 3;
+    bool keyed = w.key != kRecordOrder;
+
+    uint64_t stamp = db_->changeStamp(table_);  // taken first: a commit during the read drops the cache
+    Statement& s = seekStatement(w.key, forward, condition);
+    if (!s.ok()) return errorCode();
+    sqlite3_stmt* st = s.get();
+    int p = 1;
+    const std::string& k = w.positioned ? w.lastKey : w.startKey;
+    int64_t row = w.positioned ? w.lastRow : w.startRow;
+    if (condition == 1 || condition == 3 || condition == 2) {
+        if (keyed) sqlite3_bind_blob(st, p++, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+        if (condition != 2) sqlite3_bind_int64(st, p++, row);
+    }
+    sqlite3_bind_int(st, p, w.batch);
+    size_t n = 0;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        if (n == w.cache.size()) w.cache.emplace_back();
+        readRow(s, w.cache[n++], keyed);
+    }
+    s.reset();
+    if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
+    w.cacheSize = n;
+    w.cursor = 0;
+    w.cacheForward = forward;
+    w.stamp = stamp;
+    w.batch = std::min(w.batch * 4, kMaxBatch);
+    return n ? 0 : err::RecordNotAvailable;
+}
+
+int Table::step(bool forward) {
+    if (int rc = requireOpen()) return rc;
+    if (!walk_) return fail(err::RecordNotAvailable, openName_);
+    Walk& w = *walk_;
+    for (;;) {
+        bool cacheValid = w.cursor < w.cacheSize && w.cacheForward == forward && w.stamp == db_->changeStamp(table_);
+        if (!cacheValid) {
+            if (w.cacheForward != forward) w.batch = 1;
+            int rc = fetch(forward);
+            if (rc == err::RecordNotAvailable) {
+                w.pastEnd = true;
+                w.forward = forward;
+                return fail(rc, openName_);
+            }
+            if (rc) return rc;
+        }
+        const Row& r = w.cache[w.cursor];
+        if (w.skip.count(r.row)) {
+            ++w.cursor;
+            w.positioned = true;
+            w.lastKey = r.keyValue;
+            w.lastRow = r.row;
+            continue;
+        }
+        if (int h = takeHold(r.row)) return h;
+        ++w.cursor;
+        loadRow(r);
+        w.positioned = true;
+        w.pastEnd = false;
+        w.forward = forward;
+        w.lastKey = r.keyValue;
+        w.lastRow = r.row;
+        return ok();
+    }
+}
+
+int Table::get(int key) {
+    if (int rc = requireOpen()) return rc;
+    if (key < 0 || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
+    Statement& s = prepared(FirstGetByKey + key);
+    if (!s.ok()) return errorCode();
+    std::string value = encodeKey(def_, def_.keys[key], record_.get());
+    sqlite3_bind_blob(s.get(), 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    return readOne(s, err::RecordNotFound);
+}
+
+std::string Table::position(int key) const {
+    if (key >= 0 && key < static_cast<int>(def_.keys.size())) {
+        std::string value = encodeKey(def_, def_.keys[key], record_.get());
+        return positionToken(key, current_.row, &value);
+    }
+    return positionToken(kRecordOrder, current_.row, nullptr);
+}
+
+int Table::reset(const std::string& position) {
+    if (int rc = requireOpen()) return rc;
+    int key;
+    int64_t row;
+    bool hasKey;
+    std::string value;
+    if (!parseToken(position, key, row, hasKey, value) || key < kRecordOrder || key >= static_cast<int>(def_.keys.size()))
+        return fail(err::InvalidFilespec, openName_);
+    if (key != kRecordOrder && !hasKey) {
+        // The key was too long for the token: take it from the record as it is stored now.
+        Statement& s = prepared(ByRow);
+        sqlite3_bind_int64(s.get(), 1, row);
+        int rc = s.step();
+        if (rc == SQLITE_ROW) readRow(s, *one_, false);
+        s.reset();
+        if (rc != SQLITE_ROW) return fail(err::RecordNotFound, openName_);
+        value = encodeKey(def_, def_.keys[key], reinterpret_cast<const unsigned char*>(one_->image.data()));
+    }
+    walk_ = std::make_unique<Walk>();
+    walk_->key = key;
+    walk_->start = Walk::Start::At;
+    walk_->startKey = value;
+    walk_->startRow = row;
+    return ok();
+}
+
+int Table::reget(const std::string& position) {
+    if (int rc = requireOpen()) return rc;
+    int key;
+    int64_t row;
+    bool hasKey;
+    std::string value;
+    if (!parseToken(position, key, row, hasKey, value)) return fail(err::InvalidFilespec, openName_);
+    Statement& s = prepared(ByRow);
+    sqlite3_bind_int64(s.get(), 1, row);
+    return readOne(s, err::RecordNotFound);
+}
+
+int Table::reread() {
+    if (int rc = requireOpen()) return rc;
+    if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
+    Statement& s = prepared(ByRow);
+    sqlite3_bind_int64(s.get(), 1, current_.row);
+    return readOne(s, err::RecordNotAvailable);
+}
+
+// ---- writing ----
+
+int Table::add() {
+    if (int rc = requireWritable()) return rc;
+    duplicateKey_.clear();
+    Statement& s = prepared(Insert);
+    if (!s.ok()) return errorCode();
+    int next = bindRecord(s.get(), 1, def_, record_.get(), memos_, scratch_);
+    bindKeys(s.get(), next, def_, record_.get(), scratch_);
+    int rc = s.step();
+    if (rc != SQLITE_DONE) {
+        std::string message = sqlite3_errmsg(db_->handle());
+        s.reset();
+        setSqliteError(db_->handle(), rc, openName_);
+        if (errorCode() == err::DuplicateKey)
+            for (const auto& k : def_.keys)
+                if (message.find("$k:" + k.name) != std::string::npos) duplicateKey_ = def_.prefix + ':' + k.name;
+        return errorCode();
+    }
+    s.reset();
+    current_ = {sqlite3_last_insert_rowid(db_->handle()), 1};
+    db_->noteWrite(table_);
+    return ok();
+}
+
+int Table::changedOrGone() {
+    Statement& v = prepared(VersionOf);
+    sqlite3_bind_int64(v.get(), 1, current_.row);
+    int rc = v.step();
+    v.reset();
+    return fail(rc == SQLITE_ROW ? err::RecordChanged : err::RecordNotAvailable, openName_);
+}
+
+int Table::put() {
+    if (int rc = requireWritable()) return rc;
+    if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
+    duplicateKey_.clear();
+    Statement& s = prepared(Update);
+    if (!s.ok()) return errorCode();
+    int next = bindRecord(s.get(), 1, def_, record_.get(), memos_, scratch_);
+    next = bindKeys(s.get(), next, def_, record_.get(), scratch_);
+    sqlite3_bind_int64(s.get(), next, current_.row);
+    sqlite3_bind_int64(s.get(), next + 1, current_.version);
+    int rc = s.step();
+    if (rc != SQLITE_DONE) {
+        std::string message = sqlite3_errmsg(db_->handle());
+        s.reset();
+        setSqliteError(db_->handle(), rc, openName_);
+        if (errorCode() == err::DuplicateKey)
+            for (const auto& k : def_.keys)
+                if (message.find("$k:" + k.name) != std::string::npos) duplicateKey_ = def_.prefix + ':' + k.name;
+        return errorCode();
+    }
+    s.reset();
+    if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
+    ++current_.version;
+    db_->noteWrite(table_);
+    if (walk_ && walk_->key != kRecordOrder && walk_->positioned) {
+        // A record whose new key lies ahead of the walk would be met again: pass over it.
+        std::string value = encodeKey(def_, def_.keys[walk_->key], record_.get());
+        int c = compareKeys(value, current_.row, walk_->lastKey, walk_->lastRow);
+        if (walk_->forward ? c > 0 : c < 0) walk_->skip.insert(current_.row);
+    }
+    return ok();
+}
+
+int Table::erase() {
+    if (int rc = requireWritable()) return rc;
+    if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
+    Statement& s = prepared(Delete);
+    if (!s.ok()) return errorCode();
+    sqlite3_bind_int64(s.get(), 1, current_.row);
+    sqlite3_bind_int64(s.get(), 2, current_.version);
+    int rc = s.step();
+    s.reset();
+    if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
+    if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
+    if (heldRow_ == current_.row) release();
+    current_ = {};
+    db_->noteWrite(table_);
+    return ok();
+}
+
+int Table::empty() {
+    if (int rc = requireWritable()) return rc;
+    if (!db_->exec("DELETE FROM " + quoteIdentifier(table_), openName_)) return errorCode();
+    current_ = {};
+    db_->noteWrite(table_);
+    return ok();
+}
+
+// ---- holds ----
+
+void Table::hold(int waitSeconds) { holdWait_ = waitSeconds < 0 ? 0 : waitSeconds; }
+
+void Table::release() {
+    if (heldRow_ != 0 && holdFd_ >= 0) {
+        struct flock l {};
+        l.l_type = F_UNLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = heldRow_;
+        l.l_len = 1;
+        fcntl(holdFd_, F_OFD_SETLK, &l);
+    }
+    heldRow_ = 0;
+    holdWait_ = -1;
+}
+
+// Holds are byte locks on a lock file per table ("<folder>/revikon.holds/<TABLE>"), one byte per
+// row, taken on an open file description of this table: another thread or process cannot take the
+// same byte, and the system frees it when the holder closes the table or dies.
+int Table::takeHold(int64_t row) {
+    if (holdWait_ < 0) return 0;
+    if (heldRow_ == row) {
+        holdWait_ = -1;
+        return 0;
+    }
+    if (holdFd_ < 0) {
+        std::string dir = joinPath(folder_, "revikon.holds");
+        ::mkdir(dir.c_str(), 0777);
+        holdFd_ = ::open(joinPath(dir, table_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (holdFd_ < 0) {
+            setSystemError(errno, openName_);
+            return errorCode();
+        }
+    }
+    int wait = holdWait_;
+    int64_t previous = heldRow_;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+    for (;;) {
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = row;
+        l.l_len = 1;
+        if (fcntl(holdFd_, F_OFD_SETLK, &l) == 0) break;
+        if (errno != EAGAIN && errno != EACCES) {
+            setSystemError(errno, openName_);
+            return errorCode();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return fail(err::RecordHeld, openName_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (previous != 0) {
+        heldRow_ = previous;
+        release();
+    }
+    heldRow_ = row;
+    holdWait_ = -1;
+    return 0;
+}
+
+// ---- the table file ----
+
+int Table::buildKeys() {
+    std::string name = def_.currentDiskName();
+    std::string folder, table;
+    Database* db = nullptr;
+    if (int rc = locate(folder, table, db, false)) return rc;
+    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    bool ownTransaction = !db->inTransaction();
+    if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
+
+    auto failed = [&]() {
+        ErrorState e = errorState();
+        if (ownTransaction) db->rollback();
+        restoreErrorState(e);
+        return e.code;
+    };
+    sqlite3* h = db->handle();
+    const std::string t = quoteIdentifier(table);
+
+    // Drop the key indexes and bring the key columns in line with the definition.
+    std::vector<std::string> indexes, keyColumns;
+    {
+        Statement s(h, "SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL");
+        sqlite3_bind_text(s.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        while (s.step() == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        Statement c(h, "SELECT name FROM pragma_table_info(?1)");
+        sqlite3_bind_text(c.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        while (c.step() == SQLITE_ROW) {
+            std::string col = reinterpret_cast<const char*>(sqlite3_column_text(c.get(), 0));
+            if (col.rfind("$k:", 0) == 0) keyColumns.push_back(col);
+        }
+    }
+    for (const auto& i : indexes)
+        if (!db->exec("DROP INDEX " + quoteIdentifier(i), name)) return failed();
+    for (const auto& col : keyColumns) {
+        bool wanted = std::any_of(def_.keys.begin(), def_.keys.end(), [&](const KeyDef& k) { return "$k:" + k.name == col; });
+        if (!wanted && !db->exec("ALTER TABLE " + t + " DROP COLUMN " + quoteIdentifier(col), name)) return failed();
+    }
+    for (const auto& k : def_.keys) {
+        bool present = std::find(keyColumns.begin(), keyColumns.end(), "$k:" + k.name) != keyColumns.end();
+        if (!present && !db->exec("ALTER TABLE " + t + " ADD COLUMN " + keyColumn(k) + " BLOB NOT NULL DEFAULT x''", name))
+            return failed();
+    }
+
+    // Recompute every key of every record.
+    if (!def_.keys.empty()) {
+        std::string sets;
+        int n = 0;
+        for (const auto& k : def_.keys) {
+            if (n++) sets += ',';
+            sets += keyColumn(k) + "=?" + std::to_string(n);
+        }
+        Statement read(h, "SELECT " + selectColumns(def_) + " FROM " + t);
+        Statement write(h, "UPDATE " + t + " SET " + sets + " WHERE \"$id\"=?" + std::to_string(n + 1));
+        if (!read.ok() || !write.ok()) {
+            setSqliteError(h, read.ok() ? write.prepareResult() : read.prepareResult(), name);
+            return failed();
+        }
+        Row row;
+        std::vector<std::string> scratch;
+        int rc;
+        while ((rc = read.step()) == SQLITE_ROW) {
+            readRow(read, row, false);
+            int next = bindKeys(write.get(), 1, def_, reinterpret_cast<const unsigned char*>(row.image.data()), scratch);
+            sqlite3_bind_int64(write.get(), next, row.row);
+            int wrc = write.step();
+            write.reset();
+            if (wrc != SQLITE_DONE) {
+                setSqliteError(h, wrc, name);
+                return failed();
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            setSqliteError(h, rc, name);
+            return failed();
+        }
+    }
+    for (const auto& k : def_.keys) {
+        if (!db->exec(createIndexSql(def_, k, "main", table), name)) {
+            if (errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + k.name;
+            return failed();
+        }
+    }
+    Statement meta(h, "INSERT OR REPLACE INTO \"$tables\"(name, layout, keys, collation) VALUES(?1,?2,?3,?4)");
+    std::string layout = def_.layoutSignature(), keys = def_.keySignature();
+    sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    sqlite3_bind_text(meta.get(), 2, layout.data(), static_cast<int>(layout.size()), SQLITE_STATIC);
+    sqlite3_bind_text(meta.get(), 3, keys.data(), static_cast<int>(keys.size()), SQLITE_STATIC);
+    sqlite3_bind_int(meta.get(), 4, kCollationVersion);
+    if (int rc = meta.step(); rc != SQLITE_DONE) {
+        setSqliteError(h, rc, name);
+        return failed();
+    }
+    db->noteWrite(table);
+    if (ownTransaction && !db->commit()) return errorCode();
+    return ok();
+}
+
+int Table::removeFile() {
+    if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
+    std::string name = def_.currentDiskName();
+    std::string folder, table;
+    Database* db = nullptr;
+    if (int rc = locate(folder, table, db, false)) return rc;
+    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    Statement meta(db->handle(), "DELETE FROM \"$tables\" WHERE name=?1");
+    sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    bool ownTransaction = !db->inTransaction();
+    if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
+    bool done = db->exec("DROP TABLE " + quoteIdentifier(table), name) && meta.step() == SQLITE_DONE;
+    if (!done) {
+        ErrorState e = errorState();
+        if (ownTransaction) db->rollback();
+        restoreErrorState(e);
+        return e.code ? e.code : fail(err::FileSystemError, name);
+    }
+    db->noteWrite(table);
+    if (ownTransaction && !db->commit()) return errorCode();
+    return ok();
+}
+
+int Table::copyTo(std::string_view diskName) {
+    if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
+    std::string name = def_.currentDiskName();
+    std::string folder, table;
+    Database* db = nullptr;
+    if (int rc = locate(folder, table, db, false)) return rc;
+    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    TableLocation to = locateTable(diskName);
+    if (to.table.empty()) return errorCode();
+    if (!Database::forFolder(to.folder, true)) return errorCode();  // makes the target database
+    std::string target = joinPath(to.folder.empty() ? workingFolder() : to.folder, kDatabaseFile);
+    bool sameDatabase = Database::forFolder(to.folder, false) == db;
+    if (sameDatabase && to.table == table) return ok();
+
+    std::string schema = sameDatabase ? "main" : "copyto";
+    if (!sameDatabase) {
+        Statement attach(db->handle(), "ATTACH DATABASE ?1 AS copyto");
+        sqlite3_bind_text(attach.get(), 1, target.data(), static_cast<int>(target.size()), SQLITE_STATIC);
+        if (int rc = attach.step(); rc != SQLITE_DONE) return setSqliteError(db->handle(), rc, target);
+    }
+    const std::string s = quoteIdentifier(schema), tt = s + '.' + quoteIdentifier(to.table);
+    bool done = db->begin(kBusyTimeoutMs);
+    done = done && db->exec("DROP TABLE IF EXISTS " + tt, std::string(diskName));
+    done = done && db->exec(createTableSql(def_, schema, to.table), std::string(diskName));
+    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, schema, to.table), std::string(diskName));
+    std::string cols = selectColumns(def_);
+    for (const auto& k : def_.keys) cols += ',' + keyColumn(k);
+    done = done && db->exec("INSERT INTO " + tt + '(' + cols + ") SELECT " + cols + " FROM main." + quoteIdentifier(table), name);
+    if (done) {
+        Statement meta(db->handle(), "INSERT OR REPLACE INTO " + s + ".\"$tables\"(name, layout, keys, collation) "
+                                     "SELECT ?1, layout, keys, collation FROM main.\"$tables\" WHERE name=?2");
+        sqlite3_bind_text(meta.get(), 1, to.table.data(), static_cast<int>(to.table.size()), SQLITE_STATIC);
+        sqlite3_bind_text(meta.get(), 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        if (int rc = meta.step(); rc != SQLITE_DONE) done = setSqliteError(db->handle(), rc, diskName) == 0;
+    }
+    ErrorState e = errorState();
+    if (done) done = db->commit();
+    else db->rollback();
+    if (!done && e.code == 0) e = errorState();
+    if (!sameDatabase) db->exec("DETACH DATABASE copyto");
+    if (!done) {
+        restoreErrorState(e);
+        return e.code;
+    }
+    if (Database* target = Database::forFolder(to.folder, false)) target->noteWrite(to.table);
+    return ok();
+}
+
+int Table::renameTo(std::string_view diskName) {
+    if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
+    std::string name = def_.currentDiskName();
+    std::string folder, table;
+    Database* db = nullptr;
+    if (int rc = locate(folder, table, db, false)) return rc;
+    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    TableLocation to = locateTable(diskName);
+    if (to.table.empty()) return errorCode();
+    Database* target = Database::forFolder(to.folder, true);
+    if (!target) return errorCode();
+    if (target != db) {
+        // Another folder: copy there, then remove here.
+        if (int rc = copyTo(diskName)) return rc;
+        return removeFile();
+    }
+    if (to.table == table) return ok();
+    if (db->tableExists(to.table)) return fail(err::AccessDenied, diskName);
+    bool done = db->begin(kBusyTimeoutMs);
+    for (const auto& k : def_.keys) done = done && db->exec("DROP INDEX IF EXISTS " + indexName(table, k), name);
+    done = done && db->exec("ALTER TABLE " + quoteIdentifier(table) + " RENAME TO " + quoteIdentifier(to.table), name);
+    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", to.table), name);
+    if (done) {
+        Statement meta(db->handle(), "UPDATE \"$tables\" SET name=?1 WHERE name=?2");
+        sqlite3_bind_text(meta.get(), 1, to.table.data(), static_cast<int>(to.table.size()), SQLITE_STATIC);
+        sqlite3_bind_text(meta.get(), 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+        if (int rc = meta.step(); rc != SQLITE_DONE) done = setSqliteError(db->handle(), rc, diskName) == 0;
+    }
+    if (!done) {
+        ErrorState e = errorState();
+        db->rollback();
+        restoreErrorState(e);
+        return e.code;
+    }
+    if (!db->commit()) return errorCode();
+    db->noteWrite(table);
+    db->noteWrite(to.table);
+    return ok();
+}
+
+// ---- per thread ----
+
+Table& threadTable(const TableDef& def) {
+    if (def.id < 0) {
+        std::fprintf(stderr, "table %s is not registered\n", def.label.c_str());
+        std::abort();
+    }
+    auto& tables = threadTables().tables;
+    if (static_cast<size_t>(def.id) >= tables.size()) tables.resize(def.id + 1);
+    auto& t = tables[def.id];
+    if (!t) t = std::make_unique<Table>(def);
+    return *t;
+}
+
+void closeThreadStorage() {
+    for (auto& t : threadTables().tables)
+        if (t) {
+            t->close();
+            t->used = 0;
+        }
+    threadTransaction().databases.clear();
+    Database::closeThreadConnections();
+}
+
+// ---- transactions ----
+
+int beginTransaction(std::initializer_list<Table*> tables, int waitMs) {
+    auto& tx = threadTransaction();
+    if (!tx.databases.empty()) return fail(err::TransactionActive, "");
+    std::vector<Database*> dbs;
+    for (Table* t : tables) {
+        if (!t->isOpen()) return fail(err::FileNotOpen, t->def().label);
+        Database* d = nullptr;
+        // The table's connection is the thread's connection of its folder.
+        TableLocation loc = locateTable(t->openName());
+        d = Database::forFolder(loc.folder, false);
+        if (d && std::find(dbs.begin(), dbs.end(), d) == dbs.end()) dbs.push_back(d);
+    }
+    for (size_t i = 0; i < dbs.size(); ++i) {
+        if (!dbs[i]->begin(waitMs)) {
+            ErrorState e = errorState();
+            for (size_t j = 0; j < i; ++j) dbs[j]->rollback();
+            restoreErrorState(e);
+            return e.code;
+        }
+    }
+    tx.databases = dbs;
+    return ok();
+}
+
+int commitTransaction() {
+    auto& tx = threadTransaction();
+    int rc = 0;
+    for (Database* d : tx.databases)
+        if (!d->commit() && rc == 0) rc = errorCode();
+    tx.databases.clear();
+    return rc ? rc : ok();
+}
+
+int rollbackTransaction() {
+    auto& tx = threadTransaction();
+    for (Database* d : tx.databases) d->rollback();
+    tx.databases.clear();
+    return ok();
+}
+
+bool inTransaction() { return !threadTransaction().databases.empty(); }
+
+}  // namespace rv::storage

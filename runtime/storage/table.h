@@ -1,0 +1,179 @@
+#pragma once
+// A table as one thread uses it: the thread's record buffer, memo buffers, position, current record
+// and use counter for one definition, over the table of that name in the data folder's database.
+//
+// Every operation returns 0 or a runtime error code and leaves the same code in the thread's error
+// state (errors.h); nothing throws. The codes:
+//   2 the table (or its database) does not exist     5 access denied        32 locked (busy) too long
+//   33 no (more) record: end of the walk, no current record, or the row is gone
+//   35 no record with that key value                 36 the disk name cannot name a table
+//   37 the table is not open                         40 the add or put would duplicate a unique key
+//   43 the record is held by another thread or process
+//   46 the keys must be rebuilt (the key definitions or the collation changed)
+//   47 the stored layout differs from the definition  52 already open
+//   89 the record was changed by another thread or process since it was read
+//   90 a database error (its own code and text in fileErrorCode/fileErrorText)
+//
+// Reading in key order keeps no statement open between calls: each batch is a fresh seek from the
+// last key value and row, served from a small cache that is dropped whenever the table may have
+// changed (another connection committed, or this connection wrote to it).
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/storage/schema.h"
+
+namespace rv::storage {
+
+class Database;
+class Statement;
+
+inline constexpr int kDefaultOpenMode = 0x42;  // read/write, deny none
+inline constexpr size_t kMaxPositionSize = 512;
+inline constexpr int kRecordOrder = -1;  // walk in the order records were added
+
+class Table {
+public:
+    explicit Table(const TableDef& def);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const TableDef& def() const { return def_; }
+    unsigned char* record() { return record_.get(); }
+    const unsigned char* record() const { return record_.get(); }
+    // The memo's contents, Windows-1252 like the record; read and written with the record.
+    std::string& memo(int index) { return memos_[index]; }
+    const std::string& memo(int index) const { return memos_[index]; }
+    // Blanks in every STRING, NUL in every CSTRING, zero in every number, empty memos.
+    void clearRecord();
+
+    int used = 0;  // the procedures of this thread that hold the table open
+    // Opens on the first use of the thread and counts the use; the last release closes.
+    int acquire(int mode = kDefaultOpenMode);
+    void releaseUse();
+
+    // The table on disk.
+    int open(int mode = kDefaultOpenMode);
+    int create();  // makes the table (and the database) when missing; an existing table stays
+    int close();
+    bool isOpen() const;
+    std::string openName() const;  // the disk name the table was opened with
+    int records();
+    int buildKeys();  // recomputes every key of every record and stores the current definitions
+    int empty();      // deletes every record
+    // The table file itself, by this definition: remove it, rename it, or copy it (replacing the
+    // target) to another disk name, also in another folder. The table must not be open.
+    int removeFile();
+    int renameTo(std::string_view diskName);
+    int copyTo(std::string_view diskName);
+
+    // Walking. set(key) places before the first record in that key's order (next) or after the last
+    // (previous); setFrom(key) starts at the key value in the record buffer: next gives the first
+    // record at or after it, previous the last at or before it.
+    int set(int key = kRecordOrder);
+    int setFrom(int key);
+    int next();
+    int previous();
+    // The first record (in row order) whose key value equals the buffer's. The walk is not moved.
+    int get(int key);
+
+    // A token of at most kMaxPositionSize bytes for the current record in a key's order: reset()
+    // makes the next next()/previous() start at that record (or where it was, if it is gone);
+    // reget() reads that record again.
+    std::string position(int key) const;
+    int reset(const std::string& position);
+    int reget(const std::string& position);
+    int reread();  // the current record again, as stored now (after 89 the next put can succeed)
+
+    // Writing. add() inserts the buffer as a new record, which becomes the current one; put() and
+    // erase() change and delete the current record (addressed by its row, so put may change any key).
+    int add();
+    int put();
+    int erase();
+    std::string duplicateKey() const { return duplicateKey_; }  // the key that made the last 40
+    int64_t rowId() const { return current_.row; }
+
+    // Holds: after hold(), the next record read is held against other holders until release(),
+    // the next hold, close, or the end of the thread or process; if another holds it, the read waits
+    // up to `waitSeconds` and then fails with 43, leaving buffer and position as they were.
+    void hold(int waitSeconds = 0);
+    void release();
+
+private:
+    struct Row;
+    struct Walk;
+    struct Cursor {
+        int64_t row = 0;
+        int64_t version = 0;
+    };
+
+    int requireOpen();
+    int requireWritable();
+    int readRow(Statement& s, Row& out, bool withKey);
+    void loadRow(const Row& r);
+    int readOne(Statement& s, int notFound);
+    int fetch(bool forward);
+    int step(bool forward);
+    int takeHold(int64_t row);
+    int changedOrGone();
+    Statement& prepared(int slot);
+    Statement& seekStatement(int key, bool forward, int condition);
+    std::string sqlFor(int slot) const;
+    int locate(std::string& folder, std::string& table, Database*& db, bool create);
+
+    const TableDef& def_;
+    std::unique_ptr<unsigned char[]> record_;
+    std::vector<std::string> memos_;
+    Database* db_ = nullptr;
+    std::string table_;   // the table's name in its database
+    std::string folder_;  // the database's folder
+    std::string openName_;
+    int mode_ = kDefaultOpenMode;
+    std::unique_ptr<Row> one_;  // the row of a single read
+    Cursor current_;
+    std::unique_ptr<Walk> walk_;
+    std::vector<std::unique_ptr<Statement>> statements_;
+    std::vector<std::string> scratch_;
+    std::string duplicateKey_;
+    int holdWait_ = -1;  // >= 0 while armed
+    int64_t heldRow_ = 0;
+    int holdFd_ = -1;
+};
+
+// The calling thread's table for a registered definition, made on first use and freed when the
+// thread ends.
+Table& threadTable(const TableDef& def);
+
+// Closes every table of the calling thread and then its database connections (both also happen
+// when the thread ends).
+void closeThreadStorage();
+
+// Where a disk name lives: the database folder and the table's name in it. A backslash is a folder
+// separator; a name without a folder is in the working folder; ".tps" is dropped and the name is
+// upper case. Empty table name when the disk name cannot name a table (error 36 set).
+struct TableLocation {
+    std::string folder;
+    std::string table;
+};
+TableLocation locateTable(std::string_view diskName);
+
+// Operations on table files by disk name.
+bool tableExists(std::string_view diskName);
+int removeTable(std::string_view diskName);
+int renameTable(std::string_view from, std::string_view to);
+int copyTable(std::string_view from, std::string_view to);
+
+// Transactions: begin over the thread's connections of the given tables, waiting at most waitMs for
+// other writers (32 when they do not finish in time, 56 when one is already active); a rollback or
+// a process that dies inside leaves every table as before the begin.
+int beginTransaction(std::initializer_list<Table*> tables, int waitMs = 2000);
+int commitTransaction();
+int rollbackTransaction();
+bool inTransaction();
+
+}  // namespace rv::storage

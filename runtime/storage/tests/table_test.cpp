@@ -1,0 +1,563 @@
+#include "runtime/storage/table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/base/errors.h"
+#include "runtime/base/text.h"
+#include "runtime/storage/tests/test_tables.h"
+
+namespace rv::storage {
+namespace {
+
+using testing::Child;
+using testing::Customer;
+using testing::DataFolder;
+using testing::Document;
+using testing::rec;
+
+constexpr int NrKey = 0, NavnKey = 1, DatoKey = 2;
+
+Table& openCustomers() {
+    Table& t = threadTable(testing::customerDef());
+    if (!t.isOpen()) {
+        EXPECT_EQ(t.create(), 0);
+        EXPECT_EQ(t.open(), 0);
+    }
+    return t;
+}
+
+int addCustomer(Table& t, int number, const char* name, const char* amount = "0", int date = 0) {
+    t.clearRecord();
+    auto& c = rec<Customer>(t);
+    c.number = number;
+    c.name = name;
+    c.amount = Dec::parse(amount).value();
+    c.date = date;
+    return t.add();
+}
+
+// Walks a key from the start (or from the end, backwards) and lists what `show` says of each record.
+template <class Show>
+std::vector<std::string> walk(Table& t, int key, bool forward, Show show) {
+    std::vector<std::string> out;
+    EXPECT_EQ(t.set(key), 0);
+    while ((forward ? t.next() : t.previous()) == 0) out.push_back(show(t));
+    EXPECT_EQ(errorCode(), err::RecordNotAvailable);
+    return out;
+}
+
+std::string nameOf(Table& t) { return rec<Customer>(t).name.clip(); }
+std::string numberOf(Table& t) { return std::to_string(rec<Customer>(t).number); }
+
+class TableTest : public ::testing::Test {
+protected:
+    DataFolder folder;
+};
+
+TEST_F(TableTest, OpenReportsMissingTablesAndCreateMakesThem) {
+    Table& t = threadTable(testing::customerDef());
+    EXPECT_EQ(t.open(), err::FileNotFound);  // no database yet
+    EXPECT_FALSE(tableExists("KUNDE"));
+    EXPECT_EQ(t.create(), 0);
+    EXPECT_TRUE(tableExists("kunde.TPS"));  // the same table: upper case, ".tps" dropped
+    EXPECT_EQ(t.open(), 0);
+    EXPECT_EQ(t.open(), err::FileAlreadyOpen);
+    EXPECT_EQ(t.records(), 0);
+    EXPECT_EQ(t.close(), 0);
+    EXPECT_EQ(t.next(), err::FileNotOpen);
+
+    EXPECT_EQ(t.acquire(), 0);
+    EXPECT_EQ(t.acquire(), 0);  // the second use opens nothing
+    EXPECT_EQ(t.used, 2);
+    t.releaseUse();
+    EXPECT_TRUE(t.isOpen());
+    t.releaseUse();
+    EXPECT_FALSE(t.isOpen());
+}
+
+TEST_F(TableTest, RecordsRoundTripExactly) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 7, "Bø Regnskap", "-1234567.89", 73845), 0);
+    t.memo(0) = "Første linje\r\nÅ være eller ikke";
+    t.memo(0) = utf8ToAnsi(t.memo(0));
+    ASSERT_EQ(t.put(), 0);
+
+    t.clearRecord();
+    rec<Customer>(t).number = 7;
+    ASSERT_EQ(t.get(NrKey), 0);
+    const Customer& c = rec<Customer>(t);
+    EXPECT_EQ(c.name, "Bø Regnskap");
+    EXPECT_EQ(c.name.ansi().substr(11), std::string(9, ' '));
+    EXPECT_EQ(c.amount, Dec::parse("-1234567.89").value());
+    EXPECT_EQ(c.date, 73845);
+    EXPECT_EQ(ansiToUtf8(t.memo(0)), "Første linje\r\nÅ være eller ikke");
+
+    rec<Customer>(t).number = 8;
+    EXPECT_EQ(t.get(NrKey), err::RecordNotFound);
+    EXPECT_EQ(t.records(), 1);
+}
+
+TEST_F(TableTest, UniqueKeysRefuseDuplicatesAndSayWhich) {
+    static TableDef def = TableBuilder("NOCASE", "NC")
+                       .string("KODE", 10)
+                       .string("TEKST", 10)
+                       .key("KodeKey", {"KODE"}, key::Primary | key::NoCase)
+                       .key("TekstKey", {"TEKST"})
+                       .build();
+    registerTable(def);
+    Table& t = threadTable(def);
+    ASSERT_EQ(t.create(), 0);
+    ASSERT_EQ(t.open(), 0);
+    auto add = [&](const char* kode, const char* tekst) {
+        t.clearRecord();
+        String<10>* f = reinterpret_cast<String<10>*>(t.record());
+        f[0] = kode;
+        f[1] = tekst;
+        return t.add();
+    };
+    EXPECT_EQ(add("Ab", "x"), 0);
+    EXPECT_EQ(add("AB", "y"), err::DuplicateKey);  // NOCASE: "Ab" and "AB" are one value
+    EXPECT_EQ(t.duplicateKey(), "NC:KodeKey");
+    EXPECT_EQ(add("æøå", "z"), 0);
+    EXPECT_EQ(add("ÆØÅ", "w"), err::DuplicateKey);  // the Norwegian letters fold too
+    EXPECT_EQ(add("Cd", "x"), err::DuplicateKey);   // case-sensitive key, same value
+    EXPECT_EQ(t.duplicateKey(), "NC:TekstKey");
+    EXPECT_EQ(add("Cd", "X"), 0);                   // differs in case: allowed there
+    EXPECT_EQ(t.records(), 3);
+}
+
+TEST_F(TableTest, TextKeysSortNorwegianAndMixedDirectionsWalkBothWays) {
+    Table& t = openCustomers();
+    const char* names[] = {"Åse", "Zorro", "Ærlig", "anders", "Øyvind", "Bjørn", "ANDERS"};
+    int n = 1;
+    for (const char* name : names) ASSERT_EQ(addCustomer(t, n++, name), 0);
+    EXPECT_EQ(walk(t, NavnKey, true, nameOf),
+              (std::vector<std::string>{"anders", "ANDERS", "Bjørn", "Zorro", "Ærlig", "Øyvind", "Åse"}));
+    EXPECT_EQ(walk(t, NavnKey, false, nameOf),
+              (std::vector<std::string>{"Åse", "Øyvind", "Ærlig", "Zorro", "Bjørn", "ANDERS", "anders"}));
+
+    Table& d = threadTable(testing::documentDef());
+    ASSERT_EQ(d.create(), 0);
+    ASSERT_EQ(d.open(), 0);
+    struct {
+        const char* category;
+        int date, counter;
+    } docs[] = {{"B", 100, 1}, {"A", 100, 2}, {"A", 200, 3}, {"A", 100, 4}, {"B", 300, 5}, {"A", 200, 6}};
+    for (auto& x : docs) {
+        d.clearRecord();
+        rec<Document>(d).category = x.category;
+        rec<Document>(d).date = x.date;
+        rec<Document>(d).counter = x.counter;
+        ASSERT_EQ(d.add(), 0);
+    }
+    auto show = [](Table& t) {
+        auto& r = rec<Document>(t);
+        return r.category.clip() + std::to_string(r.date) + "/" + std::to_string(r.counter);
+    };
+    // Category ascending, then newest date first, then highest counter first.
+    std::vector<std::string> forward = {"A200/6", "A200/3", "A100/4", "A100/2", "B300/5", "B100/1"};
+    EXPECT_EQ(walk(d, 1, true, show), forward);
+    EXPECT_EQ(walk(d, 1, false, show), std::vector<std::string>(forward.rbegin(), forward.rend()));
+
+    // Starting from a value: the first record at or after it, or the last at or before it.
+    rec<Document>(d).category = "A";
+    rec<Document>(d).date = 150;
+    rec<Document>(d).counter = 0;
+    ASSERT_EQ(d.setFrom(1), 0);
+    ASSERT_EQ(d.next(), 0);
+    EXPECT_EQ(show(d), "A100/4");
+    rec<Document>(d).date = 150;
+    rec<Document>(d).counter = 0;
+    ASSERT_EQ(d.setFrom(1), 0);
+    ASSERT_EQ(d.previous(), 0);
+    EXPECT_EQ(show(d), "A200/3");
+    ASSERT_EQ(d.next(), 0);  // turning round gives the neighbour, not the same record
+    EXPECT_EQ(show(d), "A100/4");
+}
+
+TEST_F(TableTest, WalkMeetsAChangedRecordOnceAndSurvivesDeletes) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 50; ++i) ASSERT_EQ(addCustomer(t, i, "X"), 0);
+    // Renumber every record upwards while walking: none may come round again.
+    ASSERT_EQ(t.set(NrKey), 0);
+    int seen = 0;
+    while (t.next() == 0) {
+        ++seen;
+        rec<Customer>(t).number = rec<Customer>(t).number + 1000;
+        ASSERT_EQ(t.put(), 0);
+    }
+    EXPECT_EQ(seen, 50);
+    EXPECT_EQ(walk(t, NrKey, true, numberOf).front(), "1001");
+
+    // Deleting every other record while walking.
+    ASSERT_EQ(t.set(NrKey), 0);
+    int deleted = 0;
+    while (t.next() == 0) {
+        if (rec<Customer>(t).number % 2 == 0) {
+            ASSERT_EQ(t.erase(), 0);
+            ++deleted;
+        }
+    }
+    EXPECT_EQ(deleted, 25);
+    EXPECT_EQ(t.records(), 25);
+    EXPECT_EQ(t.erase(), err::RecordNotAvailable);  // nothing current after the walk's end ... or deleted
+}
+
+TEST_F(TableTest, PositionsResetAndReget) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 10; ++i) ASSERT_EQ(addCustomer(t, i * 10, "N"), 0);
+    ASSERT_EQ(t.set(NrKey), 0);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(rec<Customer>(t).number, 40);
+    std::string pos = t.position(NrKey);
+    EXPECT_LE(pos.size(), kMaxPositionSize);
+    ASSERT_EQ(t.next(), 0);
+    ASSERT_EQ(t.reset(pos), 0);
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(rec<Customer>(t).number, 40);
+    ASSERT_EQ(t.reset(pos), 0);
+    ASSERT_EQ(t.previous(), 0);
+    EXPECT_EQ(rec<Customer>(t).number, 40);
+
+    rec<Customer>(t).number = 0;
+    ASSERT_EQ(t.reget(pos), 0);
+    EXPECT_EQ(rec<Customer>(t).number, 40);
+    ASSERT_EQ(t.erase(), 0);
+    ASSERT_EQ(t.reset(pos), 0);  // the record is gone: the walk starts where it was
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(rec<Customer>(t).number, 50);
+    EXPECT_EQ(t.reget(pos), err::RecordNotFound);
+    EXPECT_EQ(t.reset("garbage"), err::InvalidFilespec);
+}
+
+TEST_F(TableTest, StaleWriteFromAnotherThreadIsRecordChanged) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
+    rec<Customer>(t).number = 1;
+    ASSERT_EQ(t.get(NrKey), 0);
+
+    std::thread([] {
+        Table& other = openCustomers();
+        rec<Customer>(other).number = 1;
+        ASSERT_EQ(other.get(NrKey), 0);
+        rec<Customer>(other).name = "Annen";
+        ASSERT_EQ(other.put(), 0);
+    }).join();
+
+    rec<Customer>(t).name = "Min";
+    EXPECT_EQ(t.put(), err::RecordChanged);
+    EXPECT_EQ(t.erase(), err::RecordChanged);
+    ASSERT_EQ(t.reread(), 0);
+    EXPECT_EQ(rec<Customer>(t).name, "Annen");
+    rec<Customer>(t).name = "Min";
+    EXPECT_EQ(t.put(), 0);
+}
+
+TEST_F(TableTest, StaleWriteFromAnotherProcessIsRecordChanged) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
+    rec<Customer>(t).number = 1;
+    ASSERT_EQ(t.get(NrKey), 0);
+    Child child([](Child& self) {
+        Table& other = openCustomers();
+        rec<Customer>(other).number = 1;
+        if (other.get(NrKey) == 0) {
+            rec<Customer>(other).name = "Prosess";
+            other.put();
+        }
+        self.signalParent();
+    });
+    child.waitForChild();
+    EXPECT_EQ(child.wait(), 0);
+    rec<Customer>(t).name = "Min";
+    EXPECT_EQ(t.put(), err::RecordChanged);
+    ASSERT_EQ(t.set(NrKey), 0);  // a walk sees the other process's write
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(rec<Customer>(t).name, "Prosess");
+}
+
+TEST_F(TableTest, HoldsExcludeOtherProcessesUntilReleasedOrDead) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Holdt"), 0);
+    ASSERT_EQ(addCustomer(t, 2, "Fri"), 0);
+    Child holder([](Child& self) {
+        Table& other = openCustomers();
+        rec<Customer>(other).number = 1;
+        other.hold();
+        self.signalParent(other.get(NrKey) == 0 ? 'h' : 'x');
+        if (self.waitForParent() == 'r') other.release();
+        self.signalParent();
+        self.waitForParent();
+    });
+    ASSERT_EQ(holder.waitForChild(), 'h');
+
+    rec<Customer>(t).number = 1;
+    rec<Customer>(t).name = "uendret";
+    t.hold();
+    EXPECT_EQ(t.get(NrKey), err::RecordHeld);
+    EXPECT_EQ(rec<Customer>(t).name, "uendret");  // nothing read
+    rec<Customer>(t).number = 2;
+    t.hold();
+    EXPECT_EQ(t.get(NrKey), 0);  // another record is free
+    t.release();
+
+    holder.signalChild('r');
+    holder.waitForChild();
+    rec<Customer>(t).number = 1;
+    t.hold();
+    EXPECT_EQ(t.get(NrKey), 0);
+    t.release();
+
+    // A holder that dies lets go.
+    Child dying([](Child& self) {
+        Table& other = openCustomers();
+        rec<Customer>(other).number = 1;
+        other.hold();
+        self.signalParent(other.get(NrKey) == 0 ? 'h' : 'x');
+        self.waitForParent();
+    });
+    ASSERT_EQ(dying.waitForChild(), 'h');
+    t.hold();
+    EXPECT_EQ(t.get(NrKey), err::RecordHeld);
+    dying.killHard();
+    t.hold(2);
+    EXPECT_EQ(t.get(NrKey), 0);
+}
+
+TEST_F(TableTest, KilledTransactionLeavesNothingHalfWritten) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Før", "10"), 0);
+    Child writer([](Child& self) {
+        Table& other = openCustomers();
+        if (beginTransaction({&other}) != 0) return;
+        for (int i = 100; i < 200; ++i) addCustomer(other, i, "Halv");
+        rec<Customer>(other).number = 1;
+        other.get(NrKey);
+        rec<Customer>(other).amount = Dec(999);
+        other.put();
+        self.signalParent('w');
+        self.waitForParent();  // killed here, before the commit
+        commitTransaction();
+    });
+    ASSERT_EQ(writer.waitForChild(), 'w');
+    writer.killHard();
+
+    EXPECT_EQ(t.records(), 1);
+    rec<Customer>(t).number = 1;
+    ASSERT_EQ(t.get(NrKey), 0);
+    EXPECT_EQ(rec<Customer>(t).amount, Dec(10));
+    // And the data folder takes writes again at once.
+    EXPECT_EQ(addCustomer(t, 2, "Etter"), 0);
+}
+
+TEST_F(TableTest, TransactionsCommitOrRollBackTogether) {
+    Table& t = openCustomers();
+    Table& d = threadTable(testing::documentDef());
+    ASSERT_EQ(d.create(), 0);
+    ASSERT_EQ(d.open(), 0);
+    ASSERT_EQ(beginTransaction({&t, &d}), 0);
+    EXPECT_EQ(beginTransaction({&t}), err::TransactionActive);
+    ASSERT_EQ(addCustomer(t, 1, "A"), 0);
+    d.clearRecord();
+    ASSERT_EQ(d.add(), 0);
+    ASSERT_EQ(rollbackTransaction(), 0);
+    EXPECT_EQ(t.records(), 0);
+    EXPECT_EQ(d.records(), 0);
+
+    ASSERT_EQ(beginTransaction({&t, &d}), 0);
+    ASSERT_EQ(addCustomer(t, 1, "A"), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+    EXPECT_EQ(t.records(), 1);
+
+    // A writer elsewhere keeps the begin waiting, and then failing within the wait.
+    std::thread([] {
+        Table& other = openCustomers();
+        ASSERT_EQ(beginTransaction({&other}), 0);
+        std::thread([] {
+            Table& third = openCustomers();
+            EXPECT_EQ(beginTransaction({&third}, 200), err::FileLocked);
+        }).join();
+        rollbackTransaction();
+    }).join();
+}
+
+TEST_F(TableTest, NameFromAGlobalIsReadAtEveryOpen) {
+    static std::string fileName = "HODE0007";
+    static TableDef def = TableBuilder("HODEKART", "HOD")
+                       .diskNameFrom([] { return fileName; })
+                       .field("NR", FieldType::Long)
+                       .key("NrKey", {"NR"}, key::Primary)
+                       .build();
+    registerTable(def);
+    Table& t = threadTable(def);
+    for (const char* name : {"HODE0007", "HODE0012"}) {
+        fileName = name;
+        ASSERT_EQ(t.create(), 0);
+        ASSERT_EQ(t.open(), 0);
+        *reinterpret_cast<Long*>(t.record()) = name[7] - '0';
+        ASSERT_EQ(t.add(), 0);
+        fileName = "ANNET";  // changing the global while open changes nothing
+        EXPECT_EQ(t.records(), 1);
+        EXPECT_EQ(t.openName(), name);
+        t.close();
+    }
+    fileName = "HODE0007";
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.set(0), 0);
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(*reinterpret_cast<Long*>(t.record()), 7);
+    t.close();
+    EXPECT_TRUE(tableExists("hode0012"));
+    EXPECT_FALSE(tableExists("ANNET"));
+}
+
+TEST_F(TableTest, AliasWalksWithoutDisturbingTheBase) {
+    Table& base = openCustomers();
+    for (int i = 1; i <= 5; ++i) ASSERT_EQ(addCustomer(base, i, "K"), 0);
+    ASSERT_EQ(base.set(NrKey), 0);
+    ASSERT_EQ(base.next(), 0);
+    ASSERT_EQ(base.next(), 0);
+    rec<Customer>(base).name = "Under arbeid";
+
+    Table& alias = threadTable(testing::customerAliasDef());
+    ASSERT_EQ(alias.open(), 0);
+    EXPECT_EQ(walk(alias, NrKey, true, numberOf).size(), 5u);
+
+    EXPECT_EQ(rec<Customer>(base).number, 2);
+    EXPECT_EQ(rec<Customer>(base).name, "Under arbeid");
+    ASSERT_EQ(base.next(), 0);
+    EXPECT_EQ(rec<Customer>(base).number, 3);
+    ASSERT_EQ(base.put(), 0);  // the alias only read: no conflict
+}
+
+TEST_F(TableTest, HostileDiskNamesStayNamesOrAreRefused) {
+    static std::string name;
+    static TableDef def = TableBuilder("HOSTILE", "H")
+                       .diskNameFrom([] { return name; })
+                       .field("NR", FieldType::Long)
+                       .key("K", {"NR"}, key::Primary)
+                       .build();
+    registerTable(def);
+    Table& t = threadTable(def);
+    for (const char* n : {"x\"; DROP TABLE \"$tables\"; --", "a'b;c", "KUN..KART"}) {
+        name = n;
+        ASSERT_EQ(t.create(), 0) << n;
+        ASSERT_EQ(t.open(), 0) << n;
+        EXPECT_EQ(t.records(), 0);
+        t.close();
+        EXPECT_TRUE(tableExists(n)) << n;
+    }
+    for (const char* n : {"", "   ", "$tables", "sqlite_master", "..", "a\nb"}) {
+        name = n;
+        EXPECT_EQ(t.create(), err::InvalidFilespec) << n;
+        EXPECT_EQ(t.open(), err::InvalidFilespec) << n;
+    }
+    // A folder in the name selects that folder's database; a missing folder is an error.
+    std::filesystem::create_directory("sub");
+    name = "sub\\LOGG";
+    ASSERT_EQ(t.create(), 0);
+    EXPECT_TRUE(std::filesystem::exists("sub/revikon.db"));
+    name = "nowhere/LOGG";
+    EXPECT_EQ(t.create(), err::PathNotFound);
+}
+
+TEST_F(TableTest, LayoutAndKeyChangesAreDetectedAndKeysRebuilt) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 2, "Berg"), 0);
+    ASSERT_EQ(addCustomer(t, 1, "Aas"), 0);
+    t.close();
+
+    static TableDef changedKeys = testing::customerDef();
+    changedKeys.keys[NrKey].parts[0].descending = true;
+    changedKeys.id = -1;
+    changedKeys.label = "KUNDE_NY";
+    changedKeys.diskName = "KUNDE";
+    registerTable(changedKeys);
+    Table& n = threadTable(changedKeys);
+    EXPECT_EQ(n.open(), err::RebuildKeys);
+    ASSERT_EQ(n.buildKeys(), 0);
+    ASSERT_EQ(n.open(), 0);
+    EXPECT_EQ(walk(n, NrKey, true, numberOf), (std::vector<std::string>{"2", "1"}));
+    n.close();
+    EXPECT_EQ(t.open(), err::RebuildKeys);  // now the old definition is the stale one
+
+    static TableDef changedLayout = TableBuilder("KUNDE_LAYOUT", "KL")
+                                        .field("NUMMER", FieldType::Long)
+                                        .string("NAVN", 30)
+                                        .decimal("BELOP", 9, 2)
+                                        .field("DATO", FieldType::Long)
+                                        .build();
+    changedLayout.diskName = "KUNDE";
+    registerTable(changedLayout);
+    EXPECT_EQ(threadTable(changedLayout).open(), err::InvalidRecordDeclaration);
+}
+
+TEST_F(TableTest, CopyRenameRemoveAndEmpty) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "A"), 0);
+    ASSERT_EQ(addCustomer(t, 2, "B"), 0);
+    t.close();
+    ASSERT_EQ(t.copyTo("KOPI"), 0);
+    std::filesystem::create_directory("arkiv");
+    ASSERT_EQ(t.copyTo("arkiv/KUNDE"), 0);
+    EXPECT_TRUE(tableExists("KOPI"));
+    EXPECT_TRUE(tableExists("ARKIV/kunde"));
+
+    static TableDef copy = testing::customerDef();
+    copy.id = -1;
+    copy.label = "KOPI";
+    copy.diskName = "arkiv/KUNDE";
+    registerTable(copy);
+    Table& c = threadTable(copy);
+    ASSERT_EQ(c.open(), 0);
+    EXPECT_EQ(c.records(), 2);
+    ASSERT_EQ(addCustomer(c, 3, "C"), 0);
+    EXPECT_EQ(addCustomer(c, 1, "A"), err::DuplicateKey);  // keys came along
+    c.close();
+
+    ASSERT_EQ(c.renameTo("arkiv/GAMMEL"), 0);
+    EXPECT_FALSE(tableExists("arkiv/KUNDE"));
+    EXPECT_TRUE(tableExists("arkiv/GAMMEL"));
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.empty(), 0);
+    EXPECT_EQ(t.records(), 0);
+    t.close();
+    ASSERT_EQ(t.removeFile(), 0);
+    EXPECT_FALSE(tableExists("KUNDE"));
+    EXPECT_EQ(t.removeFile(), err::FileNotFound);
+}
+
+TEST_F(TableTest, ReadOnlyOpenRefusesWrites) {
+    Table& t = openCustomers();
+    t.close();
+    ASSERT_EQ(t.open(0x40), 0);
+    EXPECT_EQ(addCustomer(t, 1, "A"), err::AccessDenied);
+}
+
+TEST_F(TableTest, SeeksUseTheKeyIndexes) {
+    Table& t = openCustomers();
+    (void)t;
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    const char* queries[] = {
+        "SELECT * FROM \"KUNDE\" WHERE (\"$k:NAVN_KEY\",\"$id\")>(?1,?2) ORDER BY \"$k:NAVN_KEY\",\"$id\" LIMIT 8",
+        "SELECT * FROM \"KUNDE\" WHERE (\"$k:DATO_KEY\",\"$id\")<(?1,?2) ORDER BY \"$k:DATO_KEY\" DESC,\"$id\" DESC LIMIT 8",
+        "SELECT * FROM \"KUNDE\" WHERE \"$k:NR_KEY\"=?1 ORDER BY \"$id\" LIMIT 1",
+    };
+    for (const char* q : queries) {
+        Statement s(db->handle(), std::string("EXPLAIN QUERY PLAN ") + q);
+        ASSERT_TRUE(s.ok()) << q;
+        std::string plan;
+        while (s.step() == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 3)) + std::string(";");
+        EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+    }
+}
+
+}  // namespace
+}  // namespace rv::storage

@@ -1,0 +1,161 @@
+#pragma once
+// Small table definitions and a scratch data folder for the storage tests.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "runtime/base/decimal.h"
+#include "runtime/base/fields.h"
+#include "runtime/base/strings.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/schema.h"
+#include "runtime/storage/table.h"
+
+namespace rv::storage::testing {
+
+// A customer-like table: number (unique), name (NOCASE, duplicates), amount, a memo.
+struct Customer {
+    Long number;
+    String<20> name;
+    Decimal<9, 2> amount;
+    Long date;
+};
+
+inline TableDef& customerDef() {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("KUNDE", "KUN")
+                         .field("NUMMER", FieldType::Long)
+                         .string("NAVN", 20)
+                         .decimal("BELOP", 9, 2)
+                         .field("DATO", FieldType::Long)
+                         .key("NR_KEY", {"NUMMER"}, key::Primary)
+                         .key("NAVN_KEY", {"NAVN"}, key::Dup | key::NoCase)
+                         .key("DATO_KEY", {"-DATO", "NUMMER"}, key::Dup)
+                         .memo("NOTAT", 1000)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+// The same disk table under another label: its own buffer and position.
+inline TableDef& customerAliasDef() {
+    static TableDef def = [] {
+        TableDef d = customerDef();
+        d.label = "KUNDE_OPPSLAG";
+        d.prefix = "KUN1";
+        d.aliasOf = "KUNDE";
+        d.id = -1;
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+// A document-like table with a mixed-direction key.
+struct Document {
+    String<10> category;
+    Long date;
+    Long counter;
+};
+
+inline TableDef& documentDef() {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("DOKUMENT", "DOK")
+                         .string("KATEGORI", 10)
+                         .field("DATO", FieldType::Long)
+                         .field("TELLER", FieldType::Long)
+                         .key("KeyTeller", {"TELLER"}, key::Primary)
+                         .key("KeyKategori", {"KATEGORI", "-DATO", "-TELLER"}, key::Dup)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+template <class R>
+R& rec(Table& t) {
+    static_assert(alignof(R) == 1);
+    return *reinterpret_cast<R*>(t.record());
+}
+
+// A fresh data folder as the working folder for one test.
+class DataFolder {
+public:
+    DataFolder() {
+        char templ[] = "/tmp/rv-storage-XXXXXX";
+        path_ = mkdtemp(templ);
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~DataFolder() {
+        closeThreadStorage();
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(path_);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::filesystem::path old_;
+};
+
+// Runs `body` in a child process, on a thread of its own (so it shares no connection or table
+// state with this process). Pipes let the two wait for each other.
+class Child {
+public:
+    explicit Child(std::function<void(Child&)> body) {
+        if (pipe(toParent_) != 0 || pipe(toChild_) != 0) std::abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::thread([&] { body(*this); }).join();
+            _exit(0);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]}) close(fd);
+    }
+    // In the child: tell the parent / wait for the parent.
+    void signalParent(char c = '.') { (void)!write(toParent_[1], &c, 1); }
+    char waitForParent() {
+        char c = 0;
+        (void)!read(toChild_[0], &c, 1);
+        return c;
+    }
+    // In the parent.
+    char waitForChild() {
+        char c = 0;
+        (void)!read(toParent_[0], &c, 1);
+        return c;
+    }
+    void signalChild(char c = '.') { (void)!write(toChild_[1], &c, 1); }
+    void killHard() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    int wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toParent_[2]{-1, -1}, toChild_[2]{-1, -1};
+};
+
+}  // namespace rv::storage::testing
