@@ -271,6 +271,9 @@ int Table::close() {
         holdFd_ = -1;
     }
     statements_.clear();
+    filtered_.clear();
+    filter_.clear();
+    filterParams_.clear();
     walk_.reset();
     db_ = nullptr;
     current_ = {};
@@ -322,15 +325,21 @@ std::string Table::sqlFor(int slot) const {
     }
     // Seeks: slot = FirstGetByKey + keys + ((key + 1) * 2 + backward) * 4 + condition.
     int rel = slot - FirstGetByKey - keys;
-    int condition = rel % 4;
-    bool forward = (rel / 4) % 2 == 0;
-    int key = rel / 8 - 1;
+    return seekSql(rel / 8 - 1, (rel / 4) % 2 == 0, rel % 4, {}, 1);
+}
+
+// SELECT ... [, key value] WHERE [(filter) AND] <seek condition> ORDER BY <key order> LIMIT ?.
+// Conditions: 0 none, 1 strictly after (key value, row), 2 at or after a key value, 3 at or after
+// (key value, row); "after" meaning before when walking backwards. Seek parameters are numbered
+// from firstParam on, after the filter's own.
+std::string Table::seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const {
+    const std::string t = quoteIdentifier(table_);
     std::string kb = key == kRecordOrder ? "" : keyColumn(def_.keys[key]);
-    std::string select = "SELECT " + cols + (kb.empty() ? "" : ',' + kb) + " FROM " + t;
+    std::string select = "SELECT " + selectColumns(def_) + (kb.empty() ? "" : ',' + kb) + " FROM " + t;
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
     std::string where;
-    int p = 1;
+    int p = firstParam;
     if (kb.empty()) {
         if (condition == 1) where = std::string("\"$id\"") + gt + "?" + std::to_string(p++);
         if (condition == 3) where = std::string("\"$id\"") + ge + "?" + std::to_string(p++);
@@ -340,6 +349,7 @@ std::string Table::sqlFor(int slot) const {
     } else if (condition == 2) {
         where = kb + ge + "?" + std::to_string(p++);
     }
+    if (!filter.empty()) where = "(" + filter + ")" + (where.empty() ? "" : " AND " + where);
     std::string dir = forward ? "" : " DESC";
     std::string order = kb.empty() ? "\"$id\"" + dir : kb + dir + ",\"$id\"" + dir;
     return select + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT ?" + std::to_string(p);
@@ -356,8 +366,35 @@ Statement& Table::prepared(int slot) {
 }
 
 Statement& Table::seekStatement(int key, bool forward, int condition) {
-    int keys = static_cast<int>(def_.keys.size());
-    return prepared(FirstGetByKey + keys + ((key + 1) * 2 + (forward ? 0 : 1)) * 4 + condition);
+    int index = ((key + 1) * 2 + (forward ? 0 : 1)) * 4 + condition;
+    if (filter_.empty()) return prepared(FirstGetByKey + static_cast<int>(def_.keys.size()) + index);
+    if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
+    auto& s = filtered_[index];
+    if (!s) {
+        s = std::make_unique<Statement>(db_->handle(), seekSql(key, forward, condition, filter_, static_cast<int>(filterParams_.size()) + 1));
+        if (!s->ok()) setSqliteError(db_->handle(), s->prepareResult(), openName_);
+    }
+    return *s;
+}
+
+int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
+    if (int rc = requireOpen()) return rc;
+    filter_ = std::move(condition);
+    filterParams_ = std::move(params);
+    filtered_.clear();
+    walk_.reset();
+    if (!filter_.empty()) {
+        // Prepare one seek now, so that a condition that is not valid SQL is reported here.
+        Statement& s = seekStatement(kRecordOrder, true, 0);
+        if (!s.ok()) {
+            int rc = errorCode();
+            filter_.clear();
+            filterParams_.clear();
+            filtered_.clear();
+            return rc;
+        }
+    }
+    return ok();
 }
 
 int Table::readRow(Statement& s, Row& out, bool withKey) {
@@ -439,6 +476,15 @@ int Table::fetch(bool forward) {
     if (!s.ok()) return errorCode();
     sqlite3_stmt* st = s.get();
     int p = 1;
+    for (const SqlValue& v : filterParams_) {
+        if (auto i = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, p, *i);
+        else if (auto d = std::get_if<double>(&v)) sqlite3_bind_double(st, p, *d);
+        else {
+            const std::string& text = std::get<std::string>(v);
+            sqlite3_bind_text(st, p, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        ++p;
+    }
     const std::string& k = w.positioned ? w.lastKey : w.startKey;
     int64_t row = w.positioned ? w.lastRow : w.startRow;
     if (condition == 1 || condition == 3 || condition == 2) {

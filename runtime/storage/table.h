@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "runtime/storage/schema.h"
@@ -31,6 +32,9 @@ namespace rv::storage {
 
 class Database;
 class Statement;
+
+// A value bound to a parameter of an SQL condition: integer, real, or UTF-8 text.
+using SqlValue = std::variant<int64_t, double, std::string>;
 
 inline constexpr int kDefaultOpenMode = 0x42;  // read/write, deny none
 inline constexpr size_t kMaxPositionSize = 512;
@@ -81,6 +85,11 @@ public:
     int previous();
     // The first record (in row order) whose key value equals the buffer's. The walk is not moved.
     int get(int key);
+    // Limits the walks (not get) to records meeting an SQL condition over this table's columns,
+    // named by their field names; each '?' in it is bound to the next of `params`. The condition is
+    // the program's own text, never the user's: values come in through params only. An empty
+    // condition removes the filter. Resets the walk; 90 when the condition is not valid.
+    int setFilter(std::string condition, std::vector<SqlValue> params = {});
 
     // A token of at most kMaxPositionSize bytes for the current record in a key's order: reset()
     // makes the next next()/previous() start at that record (or where it was, if it is gone);
@@ -124,6 +133,7 @@ private:
     Statement& prepared(int slot);
     Statement& seekStatement(int key, bool forward, int condition);
     std::string sqlFor(int slot) const;
+    std::string seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const;
     int locate(std::string& folder, std::string& table, Database*& db, bool create);
 
     const TableDef& def_;
@@ -138,6 +148,9 @@ private:
     Cursor current_;
     std::unique_ptr<Walk> walk_;
     std::vector<std::unique_ptr<Statement>> statements_;
+    std::string filter_;
+    std::vector<SqlValue> filterParams_;
+    std::vector<std::unique_ptr<Statement>> filtered_;
     std::vector<std::string> scratch_;
     std::string duplicateKey_;
     int holdWait_ = -1;  // >= 0 while armed

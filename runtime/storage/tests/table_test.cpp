@@ -531,6 +531,20 @@ TEST_F(TableTest, CopyRenameRemoveAndEmpty) {
     EXPECT_EQ(t.removeFile(), err::FileNotFound);
 }
 
+TEST_F(TableTest, FilterLimitsWalksWithBoundValues) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 20; ++i) ASSERT_EQ(addCustomer(t, i, i % 2 ? "Odd" : "Even", std::to_string(i * 10).c_str()), 0);
+    ASSERT_EQ(t.setFilter("\"BELOP\" >= ? AND \"NAVN\" = ?", {int64_t{5000}, std::string("Even")}), 0);  // 50.00, scaled
+    std::vector<std::string> expected = {"20", "18", "16", "14", "12", "10", "8", "6"};
+    EXPECT_EQ(walk(t, NrKey, false, numberOf), expected);
+    std::string hostile = "Even' OR '1'='1";
+    ASSERT_EQ(t.setFilter("\"NAVN\" = ?", {hostile}), 0);
+    EXPECT_TRUE(walk(t, NrKey, true, numberOf).empty());  // a value stays a value
+    EXPECT_EQ(t.setFilter("no such column = 1"), err::FileSystemError);
+    ASSERT_EQ(t.setFilter(""), 0);
+    EXPECT_EQ(walk(t, NrKey, true, numberOf).size(), 20u);
+}
+
 TEST_F(TableTest, ReadOnlyOpenRefusesWrites) {
     Table& t = openCustomers();
     t.close();
