@@ -44,7 +44,11 @@ void setFileSystemError(int driverCode, std::string_view driverText, std::string
     current.fileText = driverText;
 }
 
-void clearError() { current = ErrorState{}; }
+void clearError() {
+    // Called after every successful operation, so the common case (nothing to clear) stays cheap.
+    if (current.code == 0 && current.file.empty() && current.text.empty()) return;
+    current = ErrorState{};
+}
 
 int errorCode() { return current.code; }
 const std::string& errorText() { return current.text; }

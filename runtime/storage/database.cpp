@@ -120,12 +120,11 @@ bool Database::exec(std::string_view sql, std::string_view file) {
     return true;
 }
 
-uint64_t Database::changeStamp(const std::string& table) {
+uint64_t Database::dataVersion() {
     uint64_t version = 0;
     if (dataVersion_.ok() && dataVersion_.step() == SQLITE_ROW) version = static_cast<uint64_t>(sqlite3_column_int64(dataVersion_.get(), 0));
     dataVersion_.reset();
-    auto it = writes_.find(table);
-    return (version << 32) ^ (it == writes_.end() ? 0 : it->second);
+    return version;
 }
 
 bool Database::tableExists(const std::string& table) {

@@ -60,9 +60,11 @@ public:
     // Runs SQL without results; on failure sets the error state and returns false.
     bool exec(std::string_view sql, std::string_view file = {});
 
-    // A value that changes whenever the table may have changed: another connection committed, or
-    // this connection wrote to the table.
-    uint64_t changeStamp(const std::string& table);
+    // Changes when another connection has committed (PRAGMA data_version).
+    uint64_t dataVersion();
+    // This connection's writes to a table, counted (and all raised by a rollback); the counter
+    // stays at its address while the connection lives.
+    const uint64_t* writeCounter(const std::string& table) { return &writes_[table]; }
     void noteWrite(const std::string& table) { ++writes_[table]; }
 
     bool tableExists(const std::string& table);

@@ -28,39 +28,59 @@ const std::array<unsigned char, 256>& weightBytes() {
     return table;
 }
 
-void putEscaped(std::string& out, unsigned char b) {
-    if (b >= 2) {
-        out += static_cast<char>(b);
-    } else {
-        out += '\x01';
-        out += static_cast<char>(b + 1);
-    }
+// upperAnsi as a table, for the loops below.
+const std::array<unsigned char, 256>& upperBytes() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> out{};
+        for (int c = 0; c < 256; ++c) out[c] = upperAnsi(static_cast<unsigned char>(c));
+        return out;
+    }();
+    return table;
 }
 
+char* putEscaped(char* o, unsigned char b) {
+    if (b >= 2) {
+        *o++ = static_cast<char>(b);
+    } else {
+        *o++ = '\x01';
+        *o++ = static_cast<char>(b + 1);
+    }
+    return o;
+}
+
+// Written through a pointer into room for the longest encoding (every byte escaped), then cut to size.
 void encodeText(std::string& out, const unsigned char* p, size_t n, bool nocase) {
     while (n > 0 && p[n - 1] == ' ') --n;
     const auto& w = weightBytes();
-    for (size_t i = 0; i < n; ++i) out += static_cast<char>(w[p[i]]);
-    out += '\0';
-    for (size_t i = 0; i < n; ++i) putEscaped(out, upperAnsi(p[i]));
-    out += '\0';
+    const auto& up = upperBytes();
+    size_t start = out.size();
+    out.resize(start + n + 1 + 2 * n + 1 + (nocase ? 0 : 2 * n + 1));
+    char* const first = out.data();
+    char* o = first + start;
+    for (size_t i = 0; i < n; ++i) *o++ = static_cast<char>(w[p[i]]);
+    *o++ = '\0';
+    for (size_t i = 0; i < n; ++i) o = putEscaped(o, up[p[i]]);
+    *o++ = '\0';
     if (!nocase) {
-        for (size_t i = 0; i < n; ++i) putEscaped(out, p[i]);
-        out += '\0';
+        for (size_t i = 0; i < n; ++i) o = putEscaped(o, p[i]);
+        *o++ = '\0';
     }
+    out.resize(static_cast<size_t>(o - first));
 }
 
-void encodeInt(std::string& out, int64_t v) {
-    uint64_t u = static_cast<uint64_t>(v) ^ (uint64_t{1} << 63);
-    for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((u >> shift) & 0xFF);
+void putBigEndian(std::string& out, uint64_t u) {
+    char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<char>((u >> (56 - 8 * i)) & 0xFF);
+    out.append(b, 8);
 }
+
+void encodeInt(std::string& out, int64_t v) { putBigEndian(out, static_cast<uint64_t>(v) ^ (uint64_t{1} << 63)); }
 
 void encodeReal(std::string& out, double d) {
     if (d == 0) d = 0;  // -0 and +0 are one value
     uint64_t u;
     std::memcpy(&u, &d, sizeof u);
-    u = (u >> 63) ? ~u : u ^ (uint64_t{1} << 63);
-    for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((u >> shift) & 0xFF);
+    putBigEndian(out, (u >> 63) ? ~u : u ^ (uint64_t{1} << 63));
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "runtime/storage/rowcodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/base/decimal.h"
@@ -10,27 +11,58 @@
 namespace rv::storage {
 namespace {
 
-// Windows-1252 bytes appended to `out` as UTF-8.
+// The length of the run of ASCII bytes at the start of p[0..n).
+size_t asciiRun(const unsigned char* p, size_t n) {
+    size_t i = 0;
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
+// Windows-1252 bytes appended to `out` as UTF-8. Runs of ASCII go in whole.
 void appendAnsiAsUtf8(std::string& out, const unsigned char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i] < 0x80) out += static_cast<char>(p[i]);
-        else appendUtf8(out, ansiToUnicode(p[i]));
+    for (size_t i = 0; i < n;) {
+        size_t run = asciiRun(p + i, n - i);
+        out.append(reinterpret_cast<const char*>(p + i), run);
+        i += run;
+        if (i < n) appendUtf8(out, ansiToUnicode(p[i++]));
     }
 }
 
-// UTF-8 written into a fixed field as Windows-1252: cut at `cap`, the rest filled with `pad`.
+// UTF-8 written into a fixed field as Windows-1252: cut at `cap`, the rest filled with `pad`. Runs
+// of ASCII are copied whole.
 void utf8IntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap, unsigned char pad) {
     size_t w = 0;
     std::string_view text(reinterpret_cast<const char*>(s), n);
     for (size_t pos = 0; pos < n && w < cap;) {
-        if (s[pos] < 0x80) {
-            out[w++] = s[pos++];
-            continue;
+        size_t run = asciiRun(s + pos, std::min(n - pos, cap - w));
+        std::memcpy(out + w, s + pos, run);
+        w += run;
+        pos += run;
+        if (pos < n && w < cap && s[pos] >= 0x80) {
+            int b = unicodeToAnsi(nextCodePoint(text, pos));
+            out[w++] = b < 0 ? '?' : static_cast<unsigned char>(b);
         }
-        int b = unicodeToAnsi(nextCodePoint(text, pos));
-        out[w++] = b < 0 ? '?' : static_cast<unsigned char>(b);
     }
     if (w < cap) std::memset(out + w, pad, cap - w);
+}
+
+// A DECIMAL field from its stored units (already at the field's places), as packDecimal packs
+// it but in 64-bit arithmetic: this runs for every DECIMAL of every record read.
+void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
+    bool negative = units < 0;
+    uint64_t u = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+    if (digits < 20) {
+        uint64_t largest = 1;
+        for (int i = 0; i < digits; ++i) largest *= 10;
+        if (u > largest - 1) u = largest - 1;  // saturate, as the field does
+    }
+    if (u == 0) negative = false;
+    std::memset(out, 0, static_cast<size_t>(bytes));
+    for (int nib = 2 * bytes - 1; nib >= 1 && u > 0; --nib, u /= 10) {
+        unsigned char d = static_cast<unsigned char>(u % 10);
+        out[nib / 2] |= (nib % 2 == 0) ? static_cast<unsigned char>(d << 4) : d;
+    }
+    if (negative) out[0] |= 0xF0;
 }
 
 template <class T>
@@ -155,10 +187,7 @@ void readRecord(sqlite3_stmt* s, int first, const TableDef& def, unsigned char* 
             case FieldType::Long: store(p, static_cast<int32_t>(sqlite3_column_int64(s, i))); break;
             case FieldType::ULong: store(p, static_cast<uint32_t>(sqlite3_column_int64(s, i))); break;
             case FieldType::Real: store(p, sqlite3_column_double(s, i)); break;
-            case FieldType::Decimal:
-                detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places,
-                                    Dec::fromUnits(sqlite3_column_int64(s, i), f.places));
-                break;
+            case FieldType::Decimal: packUnits(p, static_cast<int>(f.size), f.digits, sqlite3_column_int64(s, i)); break;
             case FieldType::String:
             case FieldType::CString: {
                 const unsigned char* text = sqlite3_column_text(s, i);

@@ -43,14 +43,27 @@ struct Table::Walk {
     std::vector<Row> cache;
     size_t cacheSize = 0, cursor = 0;
     bool cacheForward = true;
-    uint64_t stamp = 0;
+    uint64_t dataVersion = 0;  // of the database when the batch was read
+    uint64_t writes = 0;       // this connection's writes to the table then
+    std::chrono::steady_clock::time_point checkedAt;
     int batch = 1;
     std::unordered_set<int64_t> skip;  // rows this table moved ahead of the walk by a put
+
+    // A fresh walk in `key`'s order that keeps the cache's rows, so that their buffers are reused.
+    void restart(int order) {
+        std::vector<Row> rows = std::move(cache);
+        *this = Walk();
+        cache = std::move(rows);
+        key = order;
+    }
 };
 
 namespace {
 
 constexpr int kMaxBatch = 256;
+// A cached batch is served without asking the database whether another connection committed for
+// this long after the last look; this connection's own writes drop it at once.
+constexpr auto kFreshFor = std::chrono::milliseconds(50);
 constexpr int kTokenHeader = 4 + 2 + 8 + 1;
 
 enum Slot { ByRow, Insert, Update, Delete, Count, VersionOf, FirstGetByKey };
@@ -223,6 +236,7 @@ int Table::open(int mode) {
 
     db_ = db;
     table_ = table;
+    writes_ = db->writeCounter(table);
     folder_ = folder;
     openName_ = name;
     mode_ = mode;
@@ -445,8 +459,8 @@ int Table::records() {
 int Table::set(int key) {
     if (int rc = requireOpen()) return rc;
     if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
-    walk_ = std::make_unique<Walk>();
-    walk_->key = key;
+    if (!walk_) walk_ = std::make_unique<Walk>();
+    walk_->restart(key);
     return ok();
 }
 
@@ -457,6 +471,10 @@ int Table::setFrom(int key) {
         walk_->startKey = encodeKey(def_, def_.keys[key], record_.get());
     }
     return 0;
+}
+
+void Table::readAhead(int rows) {
+    if (walk_) walk_->batch = std::clamp(rows, 1, kMaxBatch);
 }
 
 int Table::next() { return step(true); }
@@ -471,7 +489,9 @@ int Table::fetch(bool forward) {
     else if (w.start == Walk::Start::At) condition = 3;
     bool keyed = w.key != kRecordOrder;
 
-    uint64_t stamp = db_->changeStamp(table_);  // taken first: a commit during the read drops the cache
+    // Taken first: a commit while the batch is read then drops it.
+    uint64_t version = db_->dataVersion();
+    uint64_t writes = *writes_;
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
     sqlite3_stmt* st = s.get();
@@ -503,7 +523,9 @@ int Table::fetch(bool forward) {
     w.cacheSize = n;
     w.cursor = 0;
     w.cacheForward = forward;
-    w.stamp = stamp;
+    w.dataVersion = version;
+    w.writes = writes;
+    w.checkedAt = std::chrono::steady_clock::now();
     w.batch = std::min(w.batch * 4, kMaxBatch);
     return n ? 0 : err::RecordNotAvailable;
 }
@@ -513,7 +535,14 @@ int Table::step(bool forward) {
     if (!walk_) return fail(err::RecordNotAvailable, openName_);
     Walk& w = *walk_;
     for (;;) {
-        bool cacheValid = w.cursor < w.cacheSize && w.cacheForward == forward && w.stamp == db_->changeStamp(table_);
+        bool cacheValid = w.cursor < w.cacheSize && w.cacheForward == forward && w.writes == *writes_;
+        if (cacheValid) {
+            auto now = std::chrono::steady_clock::now();
+            if (now - w.checkedAt >= kFreshFor) {
+                cacheValid = db_->dataVersion() == w.dataVersion;
+                w.checkedAt = now;
+            }
+        }
         if (!cacheValid) {
             if (w.cacheForward != forward) w.batch = 1;
             int rc = fetch(forward);
@@ -580,12 +609,19 @@ int Table::reset(const std::string& position) {
         if (rc != SQLITE_ROW) return fail(err::RecordNotFound, openName_);
         value = encodeKey(def_, def_.keys[key], reinterpret_cast<const unsigned char*>(one_->image.data()));
     }
-    walk_ = std::make_unique<Walk>();
-    walk_->key = key;
+    if (!walk_) walk_ = std::make_unique<Walk>();
+    walk_->restart(key);
     walk_->start = Walk::Start::At;
     walk_->startKey = value;
     walk_->startRow = row;
     return ok();
+}
+
+bool positionKey(const std::string& position, int& key) {
+    int64_t row;
+    bool hasKey;
+    std::string value;
+    return parseToken(position, key, row, hasKey, value);
 }
 
 int Table::reget(const std::string& position) {

@@ -83,6 +83,9 @@ public:
     int setFrom(int key);
     int next();
     int previous();
+    // The walk's next read from the database fetches this many records at once (a browse reading
+    // a page says how long it is); later reads grow from there.
+    void readAhead(int rows);
     // The first record (in row order) whose key value equals the buffer's. The walk is not moved.
     int get(int key);
     // Limits the walks (not get) to records meeting an SQL condition over this table's columns,
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<unsigned char[]> record_;
     std::vector<std::string> memos_;
     Database* db_ = nullptr;
+    const uint64_t* writes_ = nullptr;  // this connection's write counter of the table
     std::string table_;   // the table's name in its database
     std::string folder_;  // the database's folder
     std::string openName_;
@@ -157,6 +161,10 @@ private:
     int64_t heldRow_ = 0;
     int holdFd_ = -1;
 };
+
+// The key a position() token was taken in (kRecordOrder for record order); false when the text is
+// not a position token.
+bool positionKey(const std::string& position, int& key);
 
 // The calling thread's table for a registered definition, made on first use and freed when the
 // thread ends.

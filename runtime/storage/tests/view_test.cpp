@@ -1,0 +1,511 @@
+#include "runtime/storage/view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/base/errors.h"
+#include "runtime/storage/tests/test_tables.h"
+
+namespace rv::storage {
+namespace {
+
+using testing::Customer;
+using testing::DataFolder;
+using testing::rec;
+
+// Assignments point at a customer and an employee; an employee's hourly rates run from a date on.
+struct Assignment {
+    Long number;
+    Long customer;
+    Long employee;  // the employee's code as a number
+    Decimal<7, 2> hours;
+    String<20> text;
+};
+struct Employee {
+    String<6> code;
+    String<20> name;
+};
+struct Rate {
+    Decimal<5, 0> employee;
+    Long from;
+    Decimal<9, 2> rate;
+};
+
+constexpr int CustomerNrKey = 0, CustomerNameKey = 1;
+constexpr int AssignmentNrKey = 0, AssignmentCustomerKey = 1;
+constexpr int AssignmentCustomer = 1, AssignmentEmployee = 2;  // fields
+constexpr int EmployeeCode = 0;                                 // field and key
+
+TableDef& assignmentDef() {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("OPPDRAG", "OPP")
+                         .field("NR", FieldType::Long)
+                         .field("KUNDE", FieldType::Long)
+                         .field("ANSATT", FieldType::Long)
+                         .decimal("TIMER", 7, 2)
+                         .string("TEKST", 20)
+                         .key("NrKey", {"NR"}, key::Primary)
+                         .key("KundeKey", {"KUNDE", "NR"}, key::Dup)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+TableDef& employeeDef() {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("ANSATT", "ANS")
+                         .string("KODE", 6)
+                         .string("NAVN", 20)
+                         .key("KodeKey", {"KODE"}, key::Primary | key::NoCase)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+TableDef& rateDef() {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("SATS", "SAT")
+                         .decimal("ANSATT", 5, 0)
+                         .field("FRA", FieldType::Long)
+                         .decimal("SATS", 9, 2)
+                         .key("AnsattKey", {"ANSATT", "-FRA"}, key::Primary)  // newest rate first
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+Table& openTable(const TableDef& def) {
+    Table& t = threadTable(def);
+    EXPECT_EQ(t.create(), 0);
+    EXPECT_EQ(t.open(), 0);
+    return t;
+}
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        struct {
+            int number;
+            const char* name;
+        } customers[] = {{1, "Berg AS"}, {2, "Dahl"}, {3, "Eik"}};
+        for (auto& c : customers) {
+            kunde.clearRecord();
+            rec<Customer>(kunde).number = c.number;
+            rec<Customer>(kunde).name = c.name;
+            ASSERT_EQ(kunde.add(), 0);
+        }
+        struct {
+            const char* code;
+            const char* name;
+        } employees[] = {{"7", "Kari"}, {"12", "Ola"}, {"20", "Per"}};
+        for (auto& e : employees) {
+            ansatt.clearRecord();
+            rec<Employee>(ansatt).code = e.code;
+            rec<Employee>(ansatt).name = e.name;
+            ASSERT_EQ(ansatt.add(), 0);
+        }
+        // Employee 20 has no rate; employee 30 is not employed.
+        struct {
+            int employee, from;
+            const char* rate;
+        } rates[] = {{7, 100, "500"}, {7, 300, "650"}, {7, 200, "600"}, {12, 150, "700"}, {30, 100, "9.99"}};
+        for (auto& r : rates) {
+            sats.clearRecord();
+            rec<Rate>(sats).employee = Dec(r.employee);
+            rec<Rate>(sats).from = r.from;
+            rec<Rate>(sats).rate = Dec::parse(r.rate).value();
+            ASSERT_EQ(sats.add(), 0);
+        }
+        struct {
+            int number, customer, employee;
+            const char* hours;
+        } assignments[] = {
+            {1, 1, 7, "7.5"},       //
+            {2, 9, 12, "2"},        // no such customer
+            {3, 2, 99, "1.25"},     // no such employee
+            {4, 2, 20, "10"},       // no rate
+            {5, 1, 12, "3"},        //
+            {6, 3, 1234567, "4"},   // a code too long for the employee key
+        };
+        for (auto& a : assignments) {
+            oppdrag.clearRecord();
+            auto& r = rec<Assignment>(oppdrag);
+            r.number = a.number;
+            r.customer = a.customer;
+            r.employee = a.employee;
+            r.hours = Dec::parse(a.hours).value();
+            ASSERT_EQ(oppdrag.add(), 0);
+        }
+    }
+
+    // Every record of the view from the start, or from the end backwards.
+    template <class Show>
+    std::vector<std::string> all(View& v, bool forward, Show show) {
+        std::vector<std::string> out;
+        EXPECT_EQ(v.set(), 0);
+        while ((forward ? v.next() : v.previous()) == 0) out.push_back(show());
+        EXPECT_EQ(errorCode(), err::RecordNotAvailable);
+        return out;
+    }
+
+    // "assignment customer employee rate", blanks where an outer join found nothing.
+    std::string row() {
+        return std::to_string(rec<Assignment>(oppdrag).number) + " " + rec<Customer>(kunde).name.clip() + " " +
+               rec<Employee>(ansatt).name.clip() + " " + Dec(rec<Rate>(sats).rate).toFixed(2);
+    }
+
+    DataFolder folder;
+    Table& kunde = openTable(testing::customerDef());
+    Table& oppdrag = openTable(assignmentDef());
+    Table& ansatt = openTable(employeeDef());
+    Table& sats = openTable(rateDef());
+};
+
+std::vector<std::string> reversed(std::vector<std::string> v) { return {v.rbegin(), v.rend()}; }
+
+TEST_F(ViewTest, InnerAndOuterJoinsForwardsAndBackwards) {
+    struct {
+        bool employeeInner, rateInner;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {false, false, {"1 Berg AS Kari 650.00", "3 Dahl  0.00", "4 Dahl Per 0.00", "5 Berg AS Ola 700.00", "6 Eik  0.00"}},
+        {true, false, {"1 Berg AS Kari 650.00", "4 Dahl Per 0.00", "5 Berg AS Ola 700.00"}},
+        {false, true, {"1 Berg AS Kari 650.00", "5 Berg AS Ola 700.00"}},
+    };
+    for (auto& c : cases) {
+        View v(oppdrag);
+        // The customer by number; the employee by the number as a code (LONG into STRING); the newest
+        // rate by the employee's code (STRING into DECIMAL, from a joined table; the date unlinked).
+        v.order(AssignmentNrKey)
+            .join(kunde, CustomerNrKey, {{0, &oppdrag, AssignmentCustomer}}, true)
+            .join(ansatt, EmployeeCode, {{0, &oppdrag, AssignmentEmployee}}, c.employeeInner)
+            .join(sats, 0, {{0, &ansatt, EmployeeCode}}, c.rateInner);
+        EXPECT_EQ(all(v, true, [&] { return row(); }), c.expected);
+        EXPECT_EQ(all(v, false, [&] { return row(); }), reversed(c.expected));
+    }
+}
+
+TEST_F(ViewTest, StartsFromTheKeyValueInThePrimaryBuffer) {
+    View v(oppdrag);
+    v.order(AssignmentCustomerKey).join(kunde, CustomerNrKey, {{0, &oppdrag, AssignmentCustomer}}, true);
+    struct {
+        int customer;
+        bool forward;
+        const char* expected;
+    } cases[] = {
+        {2, true, "3 Dahl"},      // the first at or after customer 2
+        {2, false, "5 Berg AS"},  // the last at or before it
+        {3, false, "4 Dahl"},     // customer 3's assignment sorts after (3, 0)
+        {4, false, "6 Eik"},
+        {4, true, ""},            // only customer 9's is left, and there is no customer 9
+    };
+    for (auto& c : cases) {
+        rec<Assignment>(oppdrag).customer = c.customer;
+        rec<Assignment>(oppdrag).number = 0;
+        ASSERT_EQ(v.setFrom(), 0);
+        int rc = c.forward ? v.next() : v.previous();
+        std::string got = rc ? "" : std::to_string(rec<Assignment>(oppdrag).number) + " " + rec<Customer>(kunde).name.clip();
+        EXPECT_EQ(got, c.expected) << c.customer << (c.forward ? " next" : " previous");
+        EXPECT_EQ(rc, *c.expected ? 0 : err::RecordNotAvailable);
+    }
+}
+
+// A one-record table to start look-ups from, and a table to look up in.
+struct Probe {
+    Long group;
+    String<6> text;
+    Long number;
+    Decimal<7, 2> amount;
+};
+constexpr int ProbeGroup = 0, ProbeText = 1, ProbeNumber = 2, ProbeAmount = 3;
+
+TableDef& probeDef() {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("PROBE", "PRB")
+                         .field("GRUPPE", FieldType::Long)
+                         .string("TEKST", 6)
+                         .field("TALL", FieldType::Long)
+                         .decimal("BELOP", 7, 2)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+// One field of every type; per field a key (GRUPPE, field) and a key (GRUPPE, -field).
+struct Extremes {
+    Long group;
+    Long id;
+    Byte b;
+    Short s;
+    UShort us;
+    Long l;
+    ULong ul;
+    Real r;
+    Decimal<5, 2> d;
+    String<4> t;
+    CString<5> c;
+};
+
+TableDef& extremesDef() {
+    static TableDef def = [] {
+        TableBuilder b("YTTER", "YT");
+        b.field("GRUPPE", FieldType::Long).field("ID", FieldType::Long);
+        b.field("B", FieldType::Byte).field("S", FieldType::Short).field("US", FieldType::UShort);
+        b.field("L", FieldType::Long).field("UL", FieldType::ULong).field("R", FieldType::Real);
+        b.decimal("D", 5, 2).string("T", 4).cstring("C", 5);
+        for (const char* f : {"B", "S", "US", "L", "UL", "R", "D", "T", "C"}) {
+            std::string desc = std::string("-") + f;
+            b.key(std::string("Opp") + f, {"GRUPPE", f}, key::Dup);
+            b.key(std::string("Ned") + f, {"GRUPPE", desc}, key::Dup);
+        }
+        TableDef d = b.build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+// The ID of the record a view over the probe finds through `key` with the probe's `field` linked
+// to the key's first component; -1 when it finds none.
+int lookUp(Table& probe, int field, Table& target, int key) {
+    View v(probe);
+    v.join(target, key, {{0, &probe, field}}, true);
+    EXPECT_EQ(v.set(), 0);
+    if (v.next() != 0) return -1;
+    return *reinterpret_cast<Long*>(target.record() + target.def().fields[target.def().fieldIndex("ID")].offset);
+}
+
+TEST_F(ViewTest, UnlinkedComponentsCountAsTheirLowestValues) {
+    Table& probe = openTable(probeDef());
+    probe.clearRecord();
+    rec<Probe>(probe).group = 1;
+    ASSERT_EQ(probe.add(), 0);
+
+    // In group 1 a record with the smallest value of every field and one with the largest; the
+    // look-up in group 1 finds the smallest through an ascending key and the largest through a
+    // descending one. Groups 0 and 2 lie round it.
+    Table& y = openTable(extremesDef());
+    auto add = [&](int group, int id, bool largest) {
+        y.clearRecord();
+        auto& e = rec<Extremes>(y);
+        e.group = group;
+        e.id = id;
+        e.b = largest ? 255 : 0;
+        e.s = largest ? 32767 : -32768;
+        e.us = largest ? 65535 : 0;
+        e.l = largest ? INT32_MAX : INT32_MIN;
+        e.ul = largest ? UINT32_MAX : 0;
+        e.r = largest ? 1e308 : -1e308;
+        e.d = Dec::parse(largest ? "999.99" : "-999.99").value();
+        e.t = largest ? "åååå" : "";
+        e.c = largest ? "åååå" : "";
+        return y.add();
+    };
+    ASSERT_EQ(add(0, 10, true), 0);
+    ASSERT_EQ(add(1, 1, false), 0);
+    ASSERT_EQ(add(1, 2, true), 0);
+    ASSERT_EQ(add(2, 20, false), 0);
+    for (size_t key = 0; key < y.def().keys.size(); ++key)
+        EXPECT_EQ(lookUp(probe, ProbeGroup, y, static_cast<int>(key)), key % 2 ? 2 : 1) << y.def().keys[key].name;
+    for (int group : {-1, 3}) {  // nothing in the group: the seek meets group 0, or the end
+        ASSERT_EQ(probe.set(), 0);
+        ASSERT_EQ(probe.next(), 0);
+        rec<Probe>(probe).group = group;
+        ASSERT_EQ(probe.put(), 0);
+        EXPECT_EQ(lookUp(probe, ProbeGroup, y, 0), -1) << group;
+        EXPECT_EQ(lookUp(probe, ProbeGroup, y, 1), -1) << group;
+    }
+}
+
+TEST_F(ViewTest, LinksConvertByValue) {
+    struct Value {
+        Long id;
+        Long l;
+        Decimal<5, 2> d;
+        String<4> s;
+    };
+    static TableDef valuesDef = [] {
+        TableDef d = TableBuilder("VERDI", "VER")
+                         .field("ID", FieldType::Long)
+                         .field("L", FieldType::Long)
+                         .decimal("D", 5, 2)
+                         .string("S", 4)
+                         .key("LKey", {"L"}, key::Dup)
+                         .key("DKey", {"D"}, key::Dup)
+                         .key("SKey", {"S"}, key::Dup | key::NoCase)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    constexpr int LKey = 0, DKey = 1, SKey = 2;
+    Table& values = openTable(valuesDef);
+    struct {
+        int id, l;
+        const char *d, *s;
+    } rows[] = {{1, 12, "12", "12"}, {2, -3, "2.5", "2.5"}, {3, 0, "0", "ab"}};
+    for (auto& r : rows) {
+        values.clearRecord();
+        auto& v = rec<Value>(values);
+        v.id = r.id;
+        v.l = r.l;
+        v.d = Dec::parse(r.d).value();
+        v.s = r.s;
+        ASSERT_EQ(values.add(), 0);
+    }
+    Table& probe = openTable(probeDef());
+    probe.clearRecord();
+    ASSERT_EQ(probe.add(), 0);
+
+    struct {
+        const char* text;  // into the probe's text
+        int number;        // its number
+        const char* amount;
+        int field, key, expected;
+    } cases[] = {
+        {"0012", 0, "0", ProbeText, LKey, 1},    // text into a number
+        {" -3 ", 0, "0", ProbeText, LKey, 2},
+        {"", 0, "0", ProbeText, LKey, 3},        // blank is zero
+        {"12.5", 0, "0", ProbeText, LKey, -1},   // no integer
+        {"abc", 0, "0", ProbeText, LKey, -1},    // no number
+        {"2,50", 0, "0", ProbeText, DKey, 2},
+        {"AB", 0, "0", ProbeText, SKey, 3},      // text into text, by the key's rules (NOCASE)
+        {"", 12, "0", ProbeNumber, DKey, 1},     // LONG into DECIMAL
+        {"", 12345, "0", ProbeNumber, DKey, -1}, // more digits than the DECIMAL holds
+        {"", 12, "0", ProbeNumber, SKey, 1},     // LONG into STRING
+        {"", 12345, "0", ProbeNumber, SKey, -1}, // longer than the STRING
+        {"", 0, "12.00", ProbeAmount, LKey, 1},  // DECIMAL into LONG
+        {"", 0, "-3.50", ProbeAmount, LKey, -1},
+        {"", 0, "2.50", ProbeAmount, SKey, 2},   // DECIMAL into STRING: the value's own text
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(probe.set(), 0);
+        ASSERT_EQ(probe.next(), 0);
+        rec<Probe>(probe).text = c.text;
+        rec<Probe>(probe).number = c.number;
+        rec<Probe>(probe).amount = Dec::parse(c.amount).value();
+        ASSERT_EQ(probe.put(), 0);
+        EXPECT_EQ(lookUp(probe, c.field, values, c.key), c.expected) << c.text << c.number << c.amount;
+    }
+}
+
+TEST_F(ViewTest, ConditionAndPredicateTogether) {
+    View v(oppdrag);
+    v.order(AssignmentNrKey)
+        .join(kunde, CustomerNrKey, {{0, &oppdrag, AssignmentCustomer}})
+        .where("\"TIMER\" >= ?", {int64_t{200}})  // 2.00, scaled
+        .filter([&] { return rec<Customer>(kunde).name != "Dahl"; });
+    auto number = [&] { return std::to_string(rec<Assignment>(oppdrag).number); };
+    std::vector<std::string> expected = {"1", "2", "5", "6"};  // 3 is under 2 hours, 4 is Dahl's
+    EXPECT_EQ(all(v, true, number), expected);
+    EXPECT_EQ(all(v, false, number), reversed(expected));
+
+    // The condition was the view's: closing it lets the table walk everything again.
+    v.close();
+    EXPECT_EQ(v.next(), err::RecordNotAvailable);
+    ASSERT_EQ(oppdrag.set(AssignmentNrKey), 0);
+    int n = 0;
+    while (oppdrag.next() == 0) ++n;
+    EXPECT_EQ(n, 6);
+    EXPECT_EQ(all(v, true, number), expected);  // and set() puts it back
+}
+
+TEST_F(ViewTest, PagesStartAtASavedPositionAlsoWhenItsRecordIsGone) {
+    for (int i = 10; i < 40; ++i) {
+        kunde.clearRecord();
+        rec<Customer>(kunde).number = i;
+        rec<Customer>(kunde).name = "Kunde " + std::to_string(i);
+        ASSERT_EQ(kunde.add(), 0);
+    }
+    View v(kunde);
+    v.order(CustomerNameKey).where("\"NUMMER\" >= ?", {int64_t{10}});
+    auto page = [&](bool forward) {
+        std::vector<int> out;
+        for (int i = 0; i < 4 && (forward ? v.next() : v.previous()) == 0; ++i) out.push_back(rec<Customer>(kunde).number);
+        return out;
+    };
+    ASSERT_EQ(v.set(), 0);
+    EXPECT_EQ(page(true), (std::vector<int>{10, 11, 12, 13}));
+    EXPECT_EQ(page(true), (std::vector<int>{14, 15, 16, 17}));
+    std::string saved = v.position();
+    EXPECT_LE(saved.size(), kMaxPositionSize);
+    EXPECT_EQ(page(true), (std::vector<int>{18, 19, 20, 21}));
+
+    ASSERT_EQ(v.reset(saved), 0);
+    EXPECT_EQ(page(true), (std::vector<int>{17, 18, 19, 20}));
+    ASSERT_EQ(v.reset(saved), 0);
+    EXPECT_EQ(page(false), (std::vector<int>{17, 16, 15, 14}));
+
+    ASSERT_EQ(kunde.reget(saved), 0);
+    ASSERT_EQ(kunde.erase(), 0);
+    ASSERT_EQ(v.reset(saved), 0);
+    EXPECT_EQ(page(true), (std::vector<int>{18, 19, 20, 21}));
+    ASSERT_EQ(v.reset(saved), 0);
+    EXPECT_EQ(page(false), (std::vector<int>{16, 15, 14, 13}));
+
+    // A position in another order does not fit the view.
+    EXPECT_EQ(v.reset(kunde.position(CustomerNrKey)), err::InvalidFilespec);
+    EXPECT_EQ(v.reset("garbage"), err::InvalidFilespec);
+}
+
+TEST_F(ViewTest, AViewWithNothingInItEndsAtOnce) {
+    Table& empty = openTable(testing::documentDef());
+    struct {
+        const char* what;
+        std::function<void(View&)> build;
+    } cases[] = {
+        {"condition", [&](View& v) { v.where("\"KUNDE\" = ?", {int64_t{42}}); }},
+        {"predicate", [&](View& v) { v.filter([] { return false; }); }},
+        {"inner join", [&](View& v) { v.join(empty, 0, {{0, &oppdrag, AssignmentEmployee}}, true); }},
+    };
+    for (auto& c : cases) {
+        View v(oppdrag);
+        v.order(AssignmentNrKey);
+        c.build(v);
+        ASSERT_EQ(v.set(), 0) << c.what;
+        EXPECT_EQ(v.next(), err::RecordNotAvailable) << c.what;
+        EXPECT_EQ(v.previous(), err::RecordNotAvailable) << c.what;
+        rec<Assignment>(oppdrag).number = 3;
+        ASSERT_EQ(v.setFrom(), 0) << c.what;
+        EXPECT_EQ(v.next(), err::RecordNotAvailable) << c.what;
+    }
+}
+
+TEST_F(ViewTest, MisbuiltViewsAreRefused) {
+    struct {
+        const char* what;
+        std::function<void(View&)> build;
+        int code;
+    } cases[] = {
+        {"no such order", [&](View& v) { v.order(5); }, err::InvalidFilespec},
+        {"no such key", [&](View& v) { v.join(kunde, 7, {{0, &oppdrag, AssignmentCustomer}}); }, err::InvalidFilespec},
+        {"no such component", [&](View& v) { v.join(kunde, CustomerNrKey, {{1, &oppdrag, AssignmentCustomer}}); }, err::InvalidFilespec},
+        {"no such field", [&](View& v) { v.join(kunde, CustomerNrKey, {{0, &oppdrag, 17}}); }, err::InvalidFilespec},
+        {"from a later table",
+         [&](View& v) {
+             v.join(ansatt, EmployeeCode, {{0, &kunde, 0}}).join(kunde, CustomerNrKey, {{0, &oppdrag, AssignmentCustomer}});
+         },
+         err::InvalidFilespec},
+        {"the primary joined", [&](View& v) { v.join(oppdrag, AssignmentNrKey, {{0, &oppdrag, 0}}); }, err::InvalidFilespec},
+        {"invalid SQL", [&](View& v) { v.where("no such column = 1"); }, err::FileSystemError},
+    };
+    for (auto& c : cases) {
+        View v(oppdrag);
+        c.build(v);
+        EXPECT_EQ(v.set(), c.code) << c.what;
+        EXPECT_EQ(errorCode(), c.code) << c.what;
+        EXPECT_EQ(v.next(), err::RecordNotAvailable) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace rv::storage

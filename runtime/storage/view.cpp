@@ -1,0 +1,350 @@
+#include "runtime/storage/view.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "runtime/base/collation.h"
+#include "runtime/base/decimal.h"
+#include "runtime/base/errors.h"
+#include "runtime/storage/keycodec.h"
+
+namespace rv::storage {
+
+struct View::Join {
+    Table* table = nullptr;
+    int key = 0;
+    std::vector<JoinLink> links;
+    bool inner = false;
+    // Worked out by check():
+    bool full = false;          // every component linked: a get
+    KeyDef leading;             // the linked components before the first unlinked one: the seek
+    KeyDef rest;                // the linked components after it: compared record by record
+    std::vector<int> unlinked;  // key part indexes, set to their lowest values before the seek
+    std::string wantLeading, wantRest;
+};
+
+namespace {
+
+int fail(int code, std::string_view file) {
+    setError(code, file);
+    return code;
+}
+
+template <class T>
+T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void store(unsigned char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CString; }
+
+// The Windows-1252 text of a text field, without trailing blanks (STRING) or from the NUL on (CSTRING).
+std::string_view textOf(const FieldDef& f, const unsigned char* p) {
+    size_t n = f.size;
+    if (f.type == FieldType::CString) {
+        const void* nul = std::memchr(p, 0, n);
+        if (nul) n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - p);
+    } else {
+        while (n > 0 && p[n - 1] == ' ') --n;
+    }
+    return {reinterpret_cast<const char*>(p), n};
+}
+
+Dec numberOf(const FieldDef& f, const unsigned char* p) {
+    switch (f.type) {
+        case FieldType::Byte: return Dec(*p);
+        case FieldType::Short: return Dec(load<int16_t>(p));
+        case FieldType::UShort: return Dec(load<uint16_t>(p));
+        case FieldType::Long: return Dec(load<int32_t>(p));
+        case FieldType::ULong: return Dec(load<uint32_t>(p));
+        case FieldType::Real: return Dec::fromDouble(load<double>(p));
+        case FieldType::Decimal: return detail::unpackDecimal(p, static_cast<int>(f.size), f.places);
+        default: return Dec();
+    }
+}
+
+// A number as text: its value without trailing decimal zeros ("12", "2.5", "-3").
+std::string numberText(const FieldDef& f, const unsigned char* p) { return numberOf(f, p).toString(); }
+
+bool putText(const FieldDef& f, unsigned char* p, std::string_view text) {
+    size_t room = f.type == FieldType::CString ? f.size - 1 : f.size;
+    if (text.size() > room) return false;
+    std::memcpy(p, text.data(), text.size());
+    std::memset(p + text.size(), f.type == FieldType::CString ? 0 : ' ', f.size - text.size());
+    return true;
+}
+
+template <class T>
+bool putInteger(unsigned char* p, int64_t v) {
+    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
+    store(p, static_cast<T>(v));
+    return true;
+}
+
+bool putNumber(const FieldDef& f, unsigned char* p, const Dec& v) {
+    if (f.type == FieldType::Real) {
+        store(p, v.toDouble());
+        return true;
+    }
+    if (f.type == FieldType::Decimal) {
+        Dec r = v.rounded(f.places);
+        if (!(r == v)) return false;
+        if (f.digits < 18) {
+            int64_t largest = 1;
+            for (int i = 0; i < f.digits; ++i) largest *= 10;
+            int64_t units = r.withScale(f.places).units();
+            if (units >= largest || units <= -largest) return false;
+        }
+        detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places, r);
+        return true;
+    }
+    if (!(v.truncated(0) == v)) return false;
+    int64_t i = v.toInt();
+    switch (f.type) {
+        case FieldType::Byte: return putInteger<uint8_t>(p, i);
+        case FieldType::Short: return putInteger<int16_t>(p, i);
+        case FieldType::UShort: return putInteger<uint16_t>(p, i);
+        case FieldType::Long: return putInteger<int32_t>(p, i);
+        case FieldType::ULong: return putInteger<uint32_t>(p, i);
+        default: return false;
+    }
+}
+
+// Copies a value from one field into another by value; false when the target cannot hold it
+// exactly (a fraction into an integer, a number out of range, text too long, text that is no number).
+bool convertField(const FieldDef& from, const unsigned char* src, const FieldDef& to, unsigned char* dst) {
+    if (from.type == to.type && from.size == to.size && from.digits == to.digits && from.places == to.places) {
+        std::memcpy(dst, src, to.size);
+        return true;
+    }
+    if (isText(to.type)) {
+        if (isText(from.type)) return putText(to, dst, textOf(from, src));
+        return putText(to, dst, numberText(from, src));
+    }
+    if (isText(from.type)) {
+        std::string_view text = textOf(from, src);
+        bool blank = text.find_first_not_of(' ') == std::string_view::npos;
+        std::optional<Dec> v = blank ? std::optional<Dec>(Dec()) : Dec::parse(text);
+        return v && putNumber(to, dst, *v);
+    }
+    return putNumber(to, dst, numberOf(from, src));
+}
+
+// The character whose text sorts last in every key: the highest weight, then the highest upper case.
+unsigned char highestChar() {
+    static const unsigned char c = [] {
+        unsigned best = 0x21;
+        auto rank = [](unsigned x) {
+            return (uint32_t{sortWeight(static_cast<unsigned char>(x))} << 16) |
+                   (uint32_t{upperAnsi(static_cast<unsigned char>(x))} << 8) | x;
+        };
+        for (unsigned x = 2; x < 256; ++x)
+            if (rank(x) > rank(best)) best = x;
+        return static_cast<unsigned char>(best);
+    }();
+    return c;
+}
+
+// Puts into a key component the value that comes first in the key's order: the smallest value, or
+// the largest for a descending component.
+void putLowest(const FieldDef& f, bool descending, unsigned char* p) {
+    switch (f.type) {
+        case FieldType::Byte: *p = descending ? 0xFF : 0; break;
+        case FieldType::Short: store<int16_t>(p, descending ? INT16_MAX : INT16_MIN); break;
+        case FieldType::UShort: store<uint16_t>(p, descending ? UINT16_MAX : 0); break;
+        case FieldType::Long: store<int32_t>(p, descending ? INT32_MAX : INT32_MIN); break;
+        case FieldType::ULong: store<uint32_t>(p, descending ? UINT32_MAX : 0); break;
+        case FieldType::Real:
+            store<double>(p, descending ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity());
+            break;
+        case FieldType::Decimal:
+            // Too large for any field: saturates at all nines.
+            detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places,
+                                Dec::fromUnits(descending ? INT64_MAX : -INT64_MAX, 0));
+            break;
+        case FieldType::String: std::memset(p, descending ? highestChar() : ' ', f.size); break;
+        case FieldType::CString:
+            std::memset(p, descending ? highestChar() : 0, f.size - 1);
+            p[f.size - 1] = 0;
+            break;
+    }
+}
+
+}  // namespace
+
+View::View(Table& primary) : primary_(primary) {}
+
+View::~View() { close(); }
+
+View& View::order(int key) {
+    order_ = key;
+    prepared_ = false;
+    return *this;
+}
+
+View& View::join(Table& table, int key, std::vector<JoinLink> links, bool inner) {
+    Join j;
+    j.table = &table;
+    j.key = key;
+    j.links = std::move(links);
+    j.inner = inner;
+    joins_.push_back(std::move(j));
+    prepared_ = false;
+    return *this;
+}
+
+View& View::where(std::string condition, std::vector<SqlValue> params) {
+    condition_ = std::move(condition);
+    params_ = std::move(params);
+    prepared_ = false;
+    return *this;
+}
+
+View& View::filter(std::function<bool()> predicate) {
+    predicate_ = std::move(predicate);
+    return *this;
+}
+
+int View::check() {
+    const TableDef& pd = primary_.def();
+    if (order_ < kRecordOrder || order_ >= static_cast<int>(pd.keys.size())) return fail(err::InvalidFilespec, pd.label);
+    std::vector<const Table*> earlier{&primary_};
+    auto isEarlier = [&](const Table* t) { return std::find(earlier.begin(), earlier.end(), t) != earlier.end(); };
+    for (Join& j : joins_) {
+        const TableDef& d = j.table->def();
+        if (isEarlier(j.table) || j.key < 0 || j.key >= static_cast<int>(d.keys.size())) return fail(err::InvalidFilespec, d.label);
+        const KeyDef& k = d.keys[j.key];
+        std::vector<bool> linked(k.parts.size(), false);
+        for (const JoinLink& l : j.links) {
+            if (l.component < 0 || l.component >= static_cast<int>(k.parts.size()) || linked[l.component] || !isEarlier(l.from) ||
+                l.field < 0 || l.field >= static_cast<int>(l.from->def().fields.size()))
+                return fail(err::InvalidFilespec, d.label);
+            linked[l.component] = true;
+        }
+        j.full = std::all_of(linked.begin(), linked.end(), [](bool b) { return b; });
+        j.leading = KeyDef{k.name, k.flags, {}};
+        j.rest = KeyDef{k.name, k.flags, {}};
+        j.unlinked.clear();
+        size_t i = 0;
+        for (; i < k.parts.size() && linked[i]; ++i) j.leading.parts.push_back(k.parts[i]);
+        for (; i < k.parts.size(); ++i) {
+            if (linked[i]) j.rest.parts.push_back(k.parts[i]);
+            else j.unlinked.push_back(static_cast<int>(i));
+        }
+        earlier.push_back(j.table);
+    }
+    return 0;
+}
+
+int View::open() {
+    if (prepared_) return 0;
+    if (int rc = check()) return rc;
+    if (int rc = primary_.setFilter(condition_, params_)) return rc;
+    conditionSet_ = !condition_.empty();
+    prepared_ = true;
+    return 0;
+}
+
+int View::set() {
+    walking_ = false;
+    if (int rc = open()) return rc;
+    int rc = primary_.set(order_);
+    walking_ = rc == 0;
+    return rc;
+}
+
+int View::setFrom() {
+    walking_ = false;
+    if (int rc = open()) return rc;
+    int rc = primary_.setFrom(order_);
+    walking_ = rc == 0;
+    return rc;
+}
+
+int View::reset(const std::string& position) {
+    walking_ = false;
+    int key;
+    if (!positionKey(position, key) || key != order_) return fail(err::InvalidFilespec, primary_.openName());
+    if (int rc = open()) return rc;
+    int rc = primary_.reset(position);
+    walking_ = rc == 0;
+    return rc;
+}
+
+int View::next() { return step(true); }
+int View::previous() { return step(false); }
+
+int View::step(bool forward) {
+    if (!walking_) return fail(err::RecordNotAvailable, primary_.openName());
+    for (;;) {
+        if (int rc = forward ? primary_.next() : primary_.previous()) return rc;
+        bool keep = true;
+        for (Join& j : joins_) {
+            int rc = lookUp(j);
+            if (rc == 0) continue;
+            if (rc != err::RecordNotAvailable && rc != err::RecordNotFound) return rc;
+            if (j.inner) {
+                keep = false;
+                break;
+            }
+            j.table->clearRecord();
+        }
+        if (keep && predicate_ && !predicate_()) keep = false;
+        if (keep) {
+            if (errorCode()) clearError();  // a look-up that found nothing
+            return 0;
+        }
+    }
+}
+
+// 0 with the joined record in the buffer; 35 (or 33) when there is none.
+int View::lookUp(Join& j) {
+    Table& t = *j.table;
+    const TableDef& d = t.def();
+    const KeyDef& k = d.keys[j.key];
+    unsigned char* buf = t.record();
+    for (const JoinLink& l : j.links) {
+        const FieldDef& from = l.from->def().fields[l.field];
+        const FieldDef& to = d.fields[k.parts[l.component].field];
+        if (!convertField(from, l.from->record() + from.offset, to, buf + to.offset)) return fail(err::RecordNotFound, t.openName());
+    }
+    if (j.full) return t.get(j.key);
+
+    for (int part : j.unlinked) {
+        const FieldDef& f = d.fields[k.parts[part].field];
+        putLowest(f, k.parts[part].descending, buf + f.offset);
+    }
+    j.wantLeading = encodeKey(d, j.leading, buf);
+    if (!j.rest.parts.empty()) j.wantRest = encodeKey(d, j.rest, buf);
+    if (int rc = t.setFrom(j.key)) return rc;
+    for (;;) {
+        if (int rc = t.next()) return rc;
+        if (encodeKey(d, j.leading, buf) != j.wantLeading) return fail(err::RecordNotFound, t.openName());
+        if (j.rest.parts.empty() || encodeKey(d, j.rest, buf) == j.wantRest) return 0;
+    }
+}
+
+std::string View::position() const { return primary_.position(order_); }
+
+void View::close() {
+    if (conditionSet_ && primary_.isOpen()) {
+        ErrorState saved = errorState();
+        primary_.setFilter("");
+        restoreErrorState(saved);
+    }
+    conditionSet_ = false;
+    prepared_ = false;
+    walking_ = false;
+}
+
+}  // namespace rv::storage

@@ -1,0 +1,118 @@
+#pragma once
+// Views: what browse lists and reports read through.
+//
+// A view walks a primary table (open, usually the thread's table) in the order of one of its keys,
+// or in record order, joins other open tables to each record through their keys, keeps only the
+// records that meet an SQL condition on the primary and a predicate on the buffers, and reads one
+// record at a time, forwards or backwards, from either end, from a key value or from a saved position.
+// It reads only what next()/previous() ask for: opening a page of a large table costs a page.
+//
+//   View v(oppdrag);
+//   v.order(OppdragNrKey)
+//    .join(kunde, KundeNrKey, {{0, &oppdrag, OppdragKundeField}}, true)      // inner
+//    .join(ansatt, AnsattKodeKey, {{0, &oppdrag, OppdragAnsattField}})       // outer
+//    .where("\"TIMER\" >= ?", {int64_t{750}})
+//    .filter([&] { return rec<Kunde>(kunde).aktiv == 1; });
+//   v.set();
+//   while (v.next() == 0) ...
+//
+// Joins are many-to-one look-ups, done for each primary record in the order they were declared. A
+// link fills one component of the joined key from a field of the primary or of an earlier join,
+// converting between the number and text types by value (a LONG into a DECIMAL or a STRING
+// component, "0012" into a LONG); a value the component cannot hold exactly finds nothing. The
+// components without a link count as their lowest values in the key's order, so the look-up gives
+// the first record in key order whose linked components equal the linked values: a get when every
+// component is linked, otherwise a seek on the joined table's walk. Links on the leading components
+// make that a seek; a linked component after an unlinked one is compared record by record among the
+// records that share the leading linked components (with no leading link: the whole table).
+//
+// Found: the record is in the joined table's buffer. Not found: an inner join passes over the primary
+// record; an outer join clears the joined buffer (blanks and zeros, Table::clearRecord).
+//
+// While a view is open it owns its tables' walks and buffers: the primary's walk is the view's
+// position, and look-ups may move the joined tables' walks. The view's condition (or none) replaces
+// any filter the primary had, and close() leaves the primary without one. The joined tables' own
+// filters are not the view's business: keep them clear (a get does not honour them, a seek does).
+//
+// Every call returns 0 or a runtime error code and leaves the same code in the thread's error state:
+// 33 at the end of the view, 36 for a view that is not well built (a key that does not exist, a link
+// to a component that does not exist or from a table that is not earlier in the view, a table twice),
+// 90 for a condition that is not valid SQL, and whatever the tables report. After 33 the buffers hold
+// what was read last, which may be a record the view passed over.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/storage/table.h"
+
+namespace rv::storage {
+
+// One component of a joined key and the field it is taken from: `from` is the view's primary or a
+// table joined before this one, `field` an index into its definition's fields, `component` an index
+// into the joined key's parts.
+struct JoinLink {
+    int component = 0;
+    Table* from = nullptr;
+    int field = 0;
+};
+
+class View {
+public:
+    explicit View(Table& primary);
+    ~View();  // closes
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Building; the changes take effect at the next set(), setFrom() or reset().
+    View& order(int key);  // a key of the primary, or kRecordOrder (the default)
+    View& join(Table& table, int key, std::vector<JoinLink> links, bool inner = false);
+    // An SQL condition over the primary's columns with '?' bound to `params` (Table::setFilter): the
+    // program's own text, never the user's.
+    View& where(std::string condition, std::vector<SqlValue> params = {});
+    // Keeps only the records for which `predicate` holds, asked with every buffer of the view filled.
+    View& filter(std::function<bool()> predicate);
+
+    // Starting: before the first record (next) or after the last (previous); at the key value in
+    // the primary's buffer (next gives the first record at or after it, previous the last at or
+    // before it); or at a position() of a view in the same order (the record there, or where it was
+    // if it is gone).
+    int set();
+    int setFrom();
+    int reset(const std::string& position);
+
+    // The next or previous record of the view into the buffers of the primary and every joined
+    // table; 33 at the end.
+    int next();
+    int previous();
+    // The next read fetches this many primary records at once: a list says how long its page is.
+    void readAhead(int rows) { primary_.readAhead(rows); }
+
+    // A token for the current record in the view's order (Table::position), at most kMaxPositionSize.
+    std::string position() const;
+
+    // Ends the walk and removes the view's condition from the primary. The error state stays as it was.
+    void close();
+
+    Table& primary() { return primary_; }
+
+private:
+    struct Join;
+
+    int open();
+    int check();
+    int step(bool forward);
+    int lookUp(Join& j);
+
+    Table& primary_;
+    int order_ = kRecordOrder;
+    std::vector<Join> joins_;
+    std::string condition_;
+    std::vector<SqlValue> params_;
+    std::function<bool()> predicate_;
+    bool prepared_ = false;     // checked, and the condition is on the primary
+    bool conditionSet_ = false;  // the primary carries a condition of this view
+    bool walking_ = false;       // set, setFrom or reset started a walk that close() has not ended
+};
+
+}  // namespace rv::storage
