@@ -1,3 +1,4 @@
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/keycodec.h"
 
 #include <algorithm>
@@ -81,13 +82,6 @@ void encodeReal(std::string& out, double d) {
     uint64_t u;
     std::memcpy(&u, &d, sizeof u);
     putBigEndian(out, (u >> 63) ? ~u : u ^ (uint64_t{1} << 63));
-}
-
-template <class T>
-T load(const unsigned char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/rowcodec.h"
 
 #include <algorithm>
@@ -65,18 +66,6 @@ void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
     if (negative) out[0] |= 0xF0;
 }
 
-template <class T>
-T load(const unsigned char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void store(unsigned char* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
 // One scratch text per field, memo and key, sized before anything is bound: the statement keeps
 // pointers into them until it has run.
 void sizeScratch(std::vector<std::string>& scratch, const TableDef& def) {
@@ -137,13 +126,8 @@ int bindRecord(sqlite3_stmt* s, int first, const TableDef& def, const unsigned c
                 break;
             case FieldType::String:
             case FieldType::CString: {
-                size_t n = f.size;
-                if (f.type == FieldType::CString) {
-                    const void* nul = std::memchr(p, 0, n);
-                    if (nul) n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - p);
-                } else {
-                    while (n > 0 && p[n - 1] == ' ') --n;
-                }
+                std::string_view chars = fieldText(f, p);
+                size_t n = chars.size();
                 std::string& text = scratch[fi];
                 text.clear();
                 appendAnsiAsUtf8(text, p, n);

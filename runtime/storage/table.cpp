@@ -201,6 +201,41 @@ int Table::locate(std::string& folder, std::string& table, Database*& db, bool c
     return 0;
 }
 
+int Table::locateExisting(std::string& name, std::string& folder, std::string& table, Database*& db) {
+    name = def_.currentDiskName();
+    if (int rc = locate(folder, table, db, false)) return rc;
+    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    return 0;
+}
+
+// Rolls back what this call began and returns the error that made it fail.
+int Table::undo(Database* db, bool ownTransaction) {
+    ErrorState e = errorState();
+    if (ownTransaction) db->rollback();
+    restoreErrorState(e);
+    return e.code ? e.code : fail(err::FileSystemError, def_.label);
+}
+
+// Stores the definition's layout and key signatures with the table, which open() compares.
+bool Table::storeSignatures(Database* db, const std::string& table, const std::string& name) {
+    Statement meta(db->handle(), "INSERT OR REPLACE INTO \"$tables\"(name, layout, keys, collation) VALUES(?1,?2,?3,?4)");
+    std::string layout = def_.layoutSignature(), keys = def_.keySignature();
+    sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    sqlite3_bind_text(meta.get(), 2, layout.data(), static_cast<int>(layout.size()), SQLITE_STATIC);
+    sqlite3_bind_text(meta.get(), 3, keys.data(), static_cast<int>(keys.size()), SQLITE_STATIC);
+    sqlite3_bind_int(meta.get(), 4, kCollationVersion);
+    int rc = meta.step();
+    if (rc == SQLITE_DONE) return true;
+    setSqliteError(db->handle(), rc, name);
+    return false;
+}
+
+// After 40 from SQLite: which key's index refused the record.
+void Table::noteDuplicateKey(const std::string& message) {
+    for (const auto& k : def_.keys)
+        if (message.find("$k:" + k.name) != std::string::npos) duplicateKey_ = def_.prefix + ':' + k.name;
+}
+
 int Table::acquire(int mode) {
     if (used == 0) {
         int rc = open(mode);
@@ -216,11 +251,9 @@ void Table::releaseUse() {
 
 int Table::open(int mode) {
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
-    std::string name = def_.currentDiskName();
-    std::string folder, table;
+    std::string name, folder, table;
     Database* db = nullptr;
-    if (int rc = locate(folder, table, db, false)) return rc;
-    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    if (int rc = locateExisting(name, folder, table, db)) return rc;
 
     Statement meta(db->handle(), "SELECT layout, keys, collation FROM \"$tables\" WHERE name=?1");
     sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
@@ -255,25 +288,7 @@ int Table::create() {
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
     bool done = db->exec(createTableSql(def_, "main", table), name);
     for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", table), name);
-    if (done) {
-        Statement meta(db->handle(), "INSERT OR REPLACE INTO \"$tables\"(name, layout, keys, collation) VALUES(?1,?2,?3,?4)");
-        std::string layout = def_.layoutSignature(), keys = def_.keySignature();
-        sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-        sqlite3_bind_text(meta.get(), 2, layout.data(), static_cast<int>(layout.size()), SQLITE_STATIC);
-        sqlite3_bind_text(meta.get(), 3, keys.data(), static_cast<int>(keys.size()), SQLITE_STATIC);
-        sqlite3_bind_int(meta.get(), 4, kCollationVersion);
-        int rc = meta.step();
-        if (rc != SQLITE_DONE) {
-            setSqliteError(db->handle(), rc, name);
-            done = false;
-        }
-    }
-    if (!done) {
-        ErrorState e = errorState();
-        if (ownTransaction) db->rollback();
-        restoreErrorState(e);
-        return e.code;
-    }
+    if (!done || !storeSignatures(db, table, name)) return undo(db, ownTransaction);
     if (ownTransaction && !db->commit()) return errorCode();
     return ok();
 }
@@ -658,9 +673,7 @@ int Table::add() {
         std::string message = sqlite3_errmsg(db_->handle());
         s.reset();
         setSqliteError(db_->handle(), rc, openName_);
-        if (errorCode() == err::DuplicateKey)
-            for (const auto& k : def_.keys)
-                if (message.find("$k:" + k.name) != std::string::npos) duplicateKey_ = def_.prefix + ':' + k.name;
+        if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
         return errorCode();
     }
     s.reset();
@@ -692,9 +705,7 @@ int Table::put() {
         std::string message = sqlite3_errmsg(db_->handle());
         s.reset();
         setSqliteError(db_->handle(), rc, openName_);
-        if (errorCode() == err::DuplicateKey)
-            for (const auto& k : def_.keys)
-                if (message.find("$k:" + k.name) != std::string::npos) duplicateKey_ = def_.prefix + ':' + k.name;
+        if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
         return errorCode();
     }
     s.reset();
@@ -799,20 +810,13 @@ int Table::takeHold(int64_t row) {
 // ---- the table file ----
 
 int Table::buildKeys() {
-    std::string name = def_.currentDiskName();
-    std::string folder, table;
+    std::string name, folder, table;
     Database* db = nullptr;
-    if (int rc = locate(folder, table, db, false)) return rc;
-    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    if (int rc = locateExisting(name, folder, table, db)) return rc;
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
 
-    auto failed = [&]() {
-        ErrorState e = errorState();
-        if (ownTransaction) db->rollback();
-        restoreErrorState(e);
-        return e.code;
-    };
+    auto failed = [&]() { return undo(db, ownTransaction); };
     sqlite3* h = db->handle();
     const std::string t = quoteIdentifier(table);
 
@@ -880,16 +884,7 @@ int Table::buildKeys() {
             return failed();
         }
     }
-    Statement meta(h, "INSERT OR REPLACE INTO \"$tables\"(name, layout, keys, collation) VALUES(?1,?2,?3,?4)");
-    std::string layout = def_.layoutSignature(), keys = def_.keySignature();
-    sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-    sqlite3_bind_text(meta.get(), 2, layout.data(), static_cast<int>(layout.size()), SQLITE_STATIC);
-    sqlite3_bind_text(meta.get(), 3, keys.data(), static_cast<int>(keys.size()), SQLITE_STATIC);
-    sqlite3_bind_int(meta.get(), 4, kCollationVersion);
-    if (int rc = meta.step(); rc != SQLITE_DONE) {
-        setSqliteError(h, rc, name);
-        return failed();
-    }
+    if (!storeSignatures(db, table, name)) return failed();
     db->noteWrite(table);
     if (ownTransaction && !db->commit()) return errorCode();
     return ok();
@@ -897,22 +892,15 @@ int Table::buildKeys() {
 
 int Table::removeFile() {
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
-    std::string name = def_.currentDiskName();
-    std::string folder, table;
+    std::string name, folder, table;
     Database* db = nullptr;
-    if (int rc = locate(folder, table, db, false)) return rc;
-    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    if (int rc = locateExisting(name, folder, table, db)) return rc;
     Statement meta(db->handle(), "DELETE FROM \"$tables\" WHERE name=?1");
     sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
     bool done = db->exec("DROP TABLE " + quoteIdentifier(table), name) && meta.step() == SQLITE_DONE;
-    if (!done) {
-        ErrorState e = errorState();
-        if (ownTransaction) db->rollback();
-        restoreErrorState(e);
-        return e.code ? e.code : fail(err::FileSystemError, name);
-    }
+    if (!done) return undo(db, ownTransaction);
     db->noteWrite(table);
     if (ownTransaction && !db->commit()) return errorCode();
     return ok();
@@ -920,11 +908,9 @@ int Table::removeFile() {
 
 int Table::copyTo(std::string_view diskName) {
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
-    std::string name = def_.currentDiskName();
-    std::string folder, table;
+    std::string name, folder, table;
     Database* db = nullptr;
-    if (int rc = locate(folder, table, db, false)) return rc;
-    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    if (int rc = locateExisting(name, folder, table, db)) return rc;
     TableLocation to = locateTable(diskName);
     if (to.table.empty()) return errorCode();
     if (!Database::forFolder(to.folder, true)) return errorCode();  // makes the target database
@@ -968,11 +954,9 @@ int Table::copyTo(std::string_view diskName) {
 
 int Table::renameTo(std::string_view diskName) {
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
-    std::string name = def_.currentDiskName();
-    std::string folder, table;
+    std::string name, folder, table;
     Database* db = nullptr;
-    if (int rc = locate(folder, table, db, false)) return rc;
-    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    if (int rc = locateExisting(name, folder, table, db)) return rc;
     TableLocation to = locateTable(diskName);
     if (to.table.empty()) return errorCode();
     Database* target = Database::forFolder(to.folder, true);
@@ -994,12 +978,7 @@ int Table::renameTo(std::string_view diskName) {
         sqlite3_bind_text(meta.get(), 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
         if (int rc = meta.step(); rc != SQLITE_DONE) done = setSqliteError(db->handle(), rc, diskName) == 0;
     }
-    if (!done) {
-        ErrorState e = errorState();
-        db->rollback();
-        restoreErrorState(e);
-        return e.code;
-    }
+    if (!done) return undo(db, true);
     if (!db->commit()) return errorCode();
     db->noteWrite(table);
     db->noteWrite(to.table);

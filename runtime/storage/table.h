@@ -138,6 +138,10 @@ private:
     std::string sqlFor(int slot) const;
     std::string seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const;
     int locate(std::string& folder, std::string& table, Database*& db, bool create);
+    int locateExisting(std::string& name, std::string& folder, std::string& table, Database*& db);
+    int undo(Database* db, bool ownTransaction);
+    bool storeSignatures(Database* db, const std::string& table, const std::string& name);
+    void noteDuplicateKey(const std::string& message);
 
     const TableDef& def_;
     std::unique_ptr<unsigned char[]> record_;

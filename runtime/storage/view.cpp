@@ -1,3 +1,4 @@
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/view.h"
 
 #include <algorithm>
@@ -34,31 +35,9 @@ int fail(int code, std::string_view file) {
     return code;
 }
 
-template <class T>
-T load(const unsigned char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void store(unsigned char* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CString; }
 
-// The Windows-1252 text of a text field, without trailing blanks (STRING) or from the NUL on (CSTRING).
-std::string_view textOf(const FieldDef& f, const unsigned char* p) {
-    size_t n = f.size;
-    if (f.type == FieldType::CString) {
-        const void* nul = std::memchr(p, 0, n);
-        if (nul) n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - p);
-    } else {
-        while (n > 0 && p[n - 1] == ' ') --n;
-    }
-    return {reinterpret_cast<const char*>(p), n};
-}
+std::string_view textOf(const FieldDef& f, const unsigned char* p) { return fieldText(f, p); }
 
 Dec numberOf(const FieldDef& f, const unsigned char* p) {
     switch (f.type) {

@@ -12,6 +12,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/tests/test_tables.h"
 
 namespace rvdb {
 namespace {
@@ -132,24 +133,7 @@ TEST(Dictionary, GlobalsStartBlankAndRequestsArePerThread) {
     static_assert(sizeof(GLOP.F) == 2066);
 }
 
-class DataFolder {
-public:
-    DataFolder() {
-        char templ[] = "/tmp/rvdb-XXXXXX";
-        path_ = mkdtemp(templ);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~DataFolder() {
-        rv::storage::closeThreadStorage();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
-    }
-
-private:
-    std::string path_;
-    std::filesystem::path old_;
-};
+using rv::storage::testing::DataFolder;
 
 // Sets every field of a record to a value derived from `seed`, so that every key gets a value.
 void fill(const TableDef& d, unsigned char* rec, int seed) {

@@ -1,0 +1,36 @@
+#pragma once
+// Reading and writing a field's value at a byte offset of a record image (alignment one,
+// little-endian), and a text field's characters: the storage layer's one way to touch raw record bytes.
+
+#include <cstring>
+#include <string_view>
+
+#include "runtime/storage/schema.h"
+
+namespace rv::storage {
+
+template <class T>
+T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void store(unsigned char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The Windows-1252 text of a text field: without trailing blanks (STRING), up to the NUL (CSTRING).
+inline std::string_view fieldText(const FieldDef& f, const unsigned char* p) {
+    size_t n = f.size;
+    if (f.type == FieldType::CString) {
+        const void* nul = std::memchr(p, 0, n);
+        if (nul) n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - p);
+    } else {
+        while (n > 0 && p[n - 1] == ' ') --n;
+    }
+    return {reinterpret_cast<const char*>(p), n};
+}
+
+}  // namespace rv::storage
