@@ -1,0 +1,320 @@
+#pragma once
+// Controls of a window. A procedure declares them on its window (or a tab, group or toolbar of it),
+// binds them to its variables, and changes their properties while it runs; the backend shows them
+// and turns what the user does into events. Everything here is touched only by the window's own
+// thread, or by a backend holding the runtime lock.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/ui/binding.h"
+
+namespace rv::ui {
+
+class Window;
+class Container;
+
+enum class ControlKind {
+    Prompt, Entry, Password, Text, Check, Option, Radio, Spin, DropList, Combo, List, Sheet, Tab, Group,
+    Image, Button, Progress, Region, Menu, MenuItem, Toolbar,
+};
+
+enum class Align { Left, Center, Right };
+
+struct Font {
+    std::string name;  // empty: the window's font
+    int size = 0;      // points, 0: the window's size
+    bool bold = false, italic = false;
+};
+
+inline constexpr int kNoColor = -1;  // colours are 0xRRGGBB
+
+class Control {
+public:
+    Control(Window& window, Container* parent, ControlKind kind, std::string text);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    int id() const { return id_; }
+    ControlKind kind() const { return kind_; }
+    Window& window() const { return window_; }
+    Container* parent() const { return parent_; }
+
+    // Properties, changeable at run time.
+    const std::string& text() const { return text_; }  // caption, prompt text or button label (UTF-8, '&' marks the hot key)
+    Control& setText(std::string text);
+    bool enabled() const { return enabled_; }
+    Control& enable(bool on = true);
+    Control& disable() { return enable(false); }
+    bool hidden() const { return hidden_; }
+    Control& hide(bool on = true);
+    Control& unhide() { return hide(false); }
+    bool readOnly() const { return readOnly_; }
+    Control& setReadOnly(bool on = true);
+    const std::string& tip() const { return tip_; }
+    Control& setTip(std::string tip);
+    int foreground() const { return fg_; }
+    int background() const { return bg_; }
+    Control& setColors(int fg, int bg = kNoColor);
+    const Font& font() const { return font_; }
+    Control& setFont(Font f);
+    // Shown and enabled, with every container above it shown and enabled too.
+    bool usable() const;
+
+    // What the control shows now (entries: the formatted value; checks: "1" or "0"; lists: the
+    // current row's first cell).
+    virtual std::string shown() const { return text_; }
+
+    const Binding& binding() const { return binding_; }
+
+protected:
+    friend class Window;
+    void changed();
+
+    Window& window_;
+    Container* parent_;
+    ControlKind kind_;
+    int id_;
+    std::string text_, tip_;
+    bool enabled_ = true, hidden_ = false, readOnly_ = false;
+    int fg_ = kNoColor, bg_ = kNoColor;
+    Font font_;
+    Binding binding_;
+};
+
+// An entry, password entry, text box or spin: a bound variable shown through a picture. What the user
+// types is edit text until the field is left; then it is read back through the picture, and a value
+// that does not fit is rejected (the field shows its value again and keeps the focus).
+class Field : public Control {
+public:
+    Field(Window& w, Container* parent, ControlKind kind, Binding binding, std::string picture);
+    const std::string& picture() const { return picture_; }
+    Field& setPicture(std::string picture);
+    std::string shown() const override;  // the value through the picture (the edit text while typing)
+    // Spin range and step.
+    Field& range(const Dec& low, const Dec& high, const Dec& step = Dec(1));
+    Dec low() const { return low_; }
+    Dec high() const { return high_; }
+    Dec step() const { return step_; }
+
+    // Used by the backends: the text being typed, and reading it back into the variable.
+    void setEditText(std::string text);
+    bool editing() const { return editing_; }
+    bool commit();  // false: rejected
+
+private:
+    std::string picture_, edit_;
+    bool editing_ = false;
+    Dec low_, high_, step_ = Dec(1);
+    bool ranged_ = false;
+};
+
+// A check box storing its own ticked and unticked values into the variable.
+class Check : public Control {
+public:
+    Check(Window& w, Container* parent, std::string caption, Binding binding);
+    Check& values(std::string ticked, std::string unticked);
+    bool ticked() const;
+    void setTicked(bool on);  // used by the backends
+    std::string shown() const override { return ticked() ? "1" : "0"; }
+
+private:
+    std::string on_ = "1", off_ = "0";
+};
+
+// One choice of an option group, with the value it stores.
+class Radio : public Control {
+public:
+    Radio(Window& w, Container* parent, std::string caption, std::string value) : Control(w, parent, ControlKind::Radio, std::move(caption)), value_(std::move(value)) {}
+    const std::string& value() const { return value_; }
+
+private:
+    std::string value_;
+};
+
+// Rows of a drop list or combo: display columns and the value stored when the row is chosen.
+struct DropRow {
+    std::vector<std::string> columns;
+    std::string value;
+};
+
+// A row of a list, as the program supplies it: the cells' texts, colours and an icon number.
+struct ListRow {
+    std::vector<std::string> cells;
+    int fg = kNoColor, bg = kNoColor;
+    int icon = 0;
+};
+
+struct ListColumn {
+    std::string heading, picture;
+    int width = 0;  // dialog units, 0 for automatic
+    Align align = Align::Left;
+};
+
+class Container : public Control {
+public:
+    Container(Window& w, Container* parent, ControlKind kind, std::string text) : Control(w, parent, kind, std::move(text)) {}
+
+    Control& prompt(std::string text);
+    template <class T>
+    Field& entry(T& variable, std::string picture) { return addField(ControlKind::Entry, bindTo(variable), std::move(picture)); }
+    template <class T>
+    Field& password(T& variable, std::string picture) { return addField(ControlKind::Password, bindTo(variable), std::move(picture)); }
+    template <class T>
+    Field& textBox(T& variable) { return addField(ControlKind::Text, bindTo(variable), ""); }
+    template <class T>
+    Field& spin(T& variable, std::string picture, const Dec& low, const Dec& high, const Dec& step = Dec(1)) {
+        return addField(ControlKind::Spin, bindTo(variable), std::move(picture)).range(low, high, step);
+    }
+    template <class T>
+    Check& check(std::string caption, T& variable) { return addCheck(std::move(caption), bindTo(variable)); }
+    template <class T>
+    class Option& option(std::string caption, T& variable) { return addOption(std::move(caption), bindTo(variable)); }
+    template <class T>
+    class DropList& dropList(T& variable) { return addDrop(ControlKind::DropList, bindTo(variable)); }
+    template <class T>
+    class DropList& combo(T& variable) { return addDrop(ControlKind::Combo, bindTo(variable)); }
+    class List& list();
+    class Sheet& sheet();
+    Container& group(std::string caption);
+    Control& image(std::string file);
+    class Button& button(std::string caption);
+    class Progress& progress();
+    Control& region();
+
+    const std::vector<Control*>& children() const { return children_; }
+
+protected:
+    Field& addField(ControlKind kind, Binding b, std::string picture);
+    Check& addCheck(std::string caption, Binding b);
+    class Option& addOption(std::string caption, Binding b);
+    class DropList& addDrop(ControlKind kind, Binding b);
+    template <class C>
+    C& adopt(std::unique_ptr<C> c);
+
+    std::vector<Control*> children_;
+};
+
+// Where the window keeps the controls it owns.
+void ownControl(Window& w, std::unique_ptr<Control> c);
+
+class Option : public Container {
+public:
+    Option(Window& w, Container* parent, std::string caption, Binding binding);
+    Radio& choice(std::string caption, std::string value);
+    Radio* chosen() const;  // the choice whose value the variable holds, or nullptr
+    void choose(Radio& r);  // used by the backends
+    std::string shown() const override;
+};
+
+class DropList : public Control {
+public:
+    DropList(Window& w, Container* parent, ControlKind kind, Binding binding) : Control(w, parent, kind, "") { binding_ = std::move(binding); }
+    DropList& row(std::vector<std::string> columns, std::string value);
+    DropList& row(std::string textAndValue) { return row({textAndValue}, textAndValue); }
+    DropList& clearRows();
+    // The rows made from the entries of a queue (or any range): rowOf(entry) gives a DropRow.
+    template <class Range, class RowOf>
+    DropList& fill(const Range& entries, RowOf rowOf) {
+        clearRows();
+        for (const auto& e : entries) {
+            DropRow r = rowOf(e);
+            row(std::move(r.columns), std::move(r.value));
+        }
+        return *this;
+    }
+    const std::vector<DropRow>& rows() const { return rows_; }
+    int current() const;  // 1-based row whose value the variable holds, 0 none
+    void choose(int row);  // used by the backends
+    void type(std::string text);  // a combo's free text (used by the backends)
+    std::string shown() const override;
+
+private:
+    std::vector<DropRow> rows_;
+};
+
+class List : public Control {
+public:
+    List(Window& w, Container* parent) : Control(w, parent, ControlKind::List, "") {}
+    List& column(std::string heading, std::string picture = "", int width = 0, Align align = Align::Left);
+    const std::vector<ListColumn>& columns() const { return columns_; }
+    // The page of rows the list shows, supplied by the program.
+    void setRows(std::vector<ListRow> rows);
+    const std::vector<ListRow>& rows() const { return rows_; }
+    int selected() const { return selected_; }  // 1-based, 0 none
+    void select(int row);
+    int thumb() const { return thumb_; }  // scroll-bar thumb position 0..100, where the program puts it
+    void setThumb(int position);
+    std::string shown() const override;
+
+private:
+    std::vector<ListColumn> columns_;
+    std::vector<ListRow> rows_;
+    int selected_ = 0, thumb_ = 0;
+};
+
+class Sheet : public Container {
+public:
+    Sheet(Window& w, Container* parent) : Container(w, parent, ControlKind::Sheet, "") {}
+    Container& tab(std::string caption);
+    const std::vector<Container*>& tabs() const { return tabs_; }
+    int selected() const { return selected_; }  // 1-based
+    void select(int tab);
+    void select(const Container& tab);
+    std::string shown() const override;
+
+private:
+    std::vector<Container*> tabs_;
+    int selected_ = 1;
+};
+
+class Button : public Control {
+public:
+    Button(Window& w, Container* parent, std::string caption) : Control(w, parent, ControlKind::Button, std::move(caption)) {}
+    Button& isDefault();  // the button Enter presses; changeable at run time
+    bool isTheDefault() const;
+    Button& setIcon(std::string icon) {
+        icon_ = std::move(icon);
+        return *this;
+    }
+
+private:
+    std::string icon_;
+};
+
+class Progress : public Control {
+public:
+    Progress(Window& w, Container* parent) : Control(w, parent, ControlKind::Progress, "") {}
+    Progress& setRange(int low, int high);
+    Progress& setValue(int value);
+    int value() const { return value_; }
+    int low() const { return low_; }
+    int high() const { return high_; }
+    std::string shown() const override { return std::to_string(value_); }
+
+private:
+    int low_ = 0, high_ = 100, value_ = 0;
+};
+
+class MenuItem : public Control {
+public:
+    MenuItem(Window& w, Container* parent, std::string caption, int menuId) : Control(w, parent, ControlKind::MenuItem, std::move(caption)), menuId_(menuId) {}
+    int menuId() const { return menuId_; }
+    bool separator() const { return text_ == "-"; }
+
+private:
+    int menuId_;
+};
+
+class Menu : public Container {
+public:
+    Menu(Window& w, Container* parent, std::string caption) : Container(w, parent, ControlKind::Menu, std::move(caption)) {}
+    Menu& menu(std::string caption);
+    MenuItem& item(std::string caption, int menuId = 0);
+    MenuItem& separator();
+};
+
+}  // namespace rv::ui

@@ -1,0 +1,69 @@
+#pragma once
+// Events that a window's accept loop hands its procedure, one at a time.
+
+#include <string>
+
+namespace rv::ui {
+
+class Control;
+
+enum class EventKind {
+    OpenWindow,    // the window has opened (always the first event)
+    CloseWindow,   // the window is closing: the last event before accept() ends
+    Accepted,      // a field left with a changed value, a button pressed, an item chosen, a check or option changed
+    Selected,      // a field entered (the focus arrived)
+    NewSelection,  // a list, drop list, spin or sheet has a new current row, value or tab
+    Rejected,      // a typed value did not fit the field's picture; the field shows its value again
+    AlertKey,      // a key on a control: double click, Insert, Delete, Ctrl+Enter, a printable key
+    Timer,
+    GainFocus,     // the window became the active one
+    LoseFocus,
+    Sized,
+    Completed,     // "accept all" went through every field without being stopped
+    User,          // a user event: number() says which
+    ScrollUp,      // list scroll requests, which the program answers by supplying rows
+    ScrollDown,
+    PageUp,
+    PageDown,
+    ScrollTop,
+    ScrollBottom,
+    ScrollDrag,    // the thumb was dragged: number() is its position 0..100
+};
+
+const char* eventName(EventKind kind);
+
+// Key codes of AlertKey events.
+namespace key {
+inline constexpr int Enter = 13;
+inline constexpr int Escape = 27;
+inline constexpr int Insert = 0x2D00;
+inline constexpr int Delete = 0x2E00;
+inline constexpr int CtrlEnter = 0x10D;
+inline constexpr int DoubleClick = 0x1002;
+inline constexpr int F1 = 0x7000;
+}  // namespace key
+
+class Event {
+public:
+    Event() = default;
+    Event(EventKind kind, Control* control = nullptr, int number = 0) : kind_(kind), control_(control), number_(number) {}
+
+    EventKind kind() const { return kind_; }
+    Control* control() const { return control_; }
+    int number() const { return number_; }  // user event number, key code, or thumb position
+
+    bool is(EventKind kind) const { return kind_ == kind; }
+    bool is(EventKind kind, const Control& c) const { return kind_ == kind && control_ == &c; }
+    bool accepted(const Control& c) const { return is(EventKind::Accepted, c); }
+    bool selected(const Control& c) const { return is(EventKind::Selected, c); }
+    bool newSelection(const Control& c) const { return is(EventKind::NewSelection, c); }
+    bool user(int number) const { return kind_ == EventKind::User && number_ == number; }
+    bool alertKey(const Control& c, int code) const { return is(EventKind::AlertKey, c) && number_ == code; }
+
+private:
+    EventKind kind_ = EventKind::OpenWindow;
+    Control* control_ = nullptr;
+    int number_ = 0;
+};
+
+}  // namespace rv::ui

@@ -1,0 +1,433 @@
+#include "runtime/ui/headless.h"
+
+#include <mutex>
+
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/ui_state.h"
+
+namespace rv::ui {
+namespace {
+
+using detail::UiThread;
+
+// Captions compare without the '&' that marks the hot key.
+std::string plain(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
+        out += caption[i];
+    }
+    return out;
+}
+
+struct HaltRecord {
+    std::mutex m;
+    std::optional<int> code;
+    std::string message;
+};
+
+HaltRecord& haltRecord() {
+    static HaltRecord r;
+    return r;
+}
+
+void recordHalt(int code, const std::string& message) {
+    {
+        std::lock_guard lk(haltRecord().m);
+        haltRecord().code = code;
+        haltRecord().message = message;
+    }
+    throw Halted{code, message};
+}
+
+// All procedure threads are waiting for an event, in a dialog, or done.
+bool settled() {
+    for (const auto& t : detail::threads()) {
+        switch (t->state) {
+            case UiThread::State::Done:
+            case UiThread::State::Blocked: break;
+            case UiThread::State::Running: return false;
+            case UiThread::State::Waiting:
+                if (!t->windows.empty() && detail::hasEventFor(*t, t->windows.back()->serial())) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- the backend ----
+
+std::shared_ptr<HeadlessBackend::Request> HeadlessBackend::ask(std::shared_ptr<Request> r) {
+    std::unique_lock lk(detail::mutex());
+    r->thread = detail::current().number;
+    pending_.push_back(r);
+    detail::changed().notify_all();
+    detail::changed().wait(lk, [&] { return r->answered; });
+    return r;
+}
+
+int HeadlessBackend::message(const MessageRequest& request) {
+    auto r = std::make_shared<Request>();
+    r->kind = Request::Kind::Message;
+    r->message = request;
+    return ask(r)->answer;
+}
+
+int HeadlessBackend::popup(const std::vector<PopupItem>& items) {
+    auto r = std::make_shared<Request>();
+    r->kind = Request::Kind::Popup;
+    r->items = items;
+    return ask(r)->answer;
+}
+
+std::optional<std::string> HeadlessBackend::chooseFile(const FileRequest& request) {
+    auto r = std::make_shared<Request>();
+    r->kind = Request::Kind::File;
+    r->file = request;
+    return ask(r)->chosenFile;
+}
+
+void HeadlessBackend::setClipboard(const std::string& text) {
+    std::lock_guard lk(detail::mutex());
+    clipboard_ = text;
+}
+
+std::string HeadlessBackend::clipboard() {
+    std::lock_guard lk(detail::mutex());
+    return clipboard_;
+}
+
+// ---- the robot ----
+
+Robot::Robot() {
+    setBackend(&backend_);
+    setHaltHandler(recordHalt);
+    std::lock_guard lk(haltRecord().m);
+    haltRecord().code.reset();
+    haltRecord().message.clear();
+}
+
+Robot::~Robot() {
+    // Let go of any procedure still waiting in a dialog, so that it can end.
+    {
+        std::lock_guard lk(detail::mutex());
+        for (auto& r : backend_.pending_) r->answered = true;
+        detail::changed().notify_all();
+    }
+    setBackend(nullptr);
+    setHaltHandler(nullptr);
+}
+
+int Robot::start(std::function<void()> procedure, std::string name) {
+    int n = startThread(std::move(procedure), std::move(name));
+    settle();
+    return n;
+}
+
+bool Robot::settle(Timeout timeout) {
+    std::unique_lock lk(detail::mutex());
+    return detail::changed().wait_for(lk, timeout, settled);
+}
+
+Robot::WindowRef Robot::window(const std::string& title, Timeout timeout) {
+    std::unique_lock lk(detail::mutex());
+    Window* found = nullptr;
+    detail::changed().wait_for(lk, timeout, [&] {
+        if (!settled()) return false;
+        for (const auto& t : detail::threads())
+            if (t->state != UiThread::State::Done && !t->windows.empty() && t->windows.back()->title() == title) {
+                found = t->windows.back();
+                return true;
+            }
+        return false;
+    });
+    if (!found) lastError_ = "no window \"" + title + "\" takes input";
+    return WindowRef(this, found);
+}
+
+std::vector<std::string> Robot::openWindows() {
+    std::lock_guard lk(detail::mutex());
+    std::vector<std::string> out;
+    for (const auto& t : detail::threads())
+        for (Window* w : t->windows) out.push_back(w->title());
+    return out;
+}
+
+std::shared_ptr<HeadlessBackend::Request> Robot::next(HeadlessBackend::Request::Kind kind, Timeout timeout) {
+    std::unique_lock lk(detail::mutex());
+    std::shared_ptr<HeadlessBackend::Request> found;
+    detail::changed().wait_for(lk, timeout, [&] {
+        for (auto& r : backend_.pending_)
+            if (!r->answered && r->kind == kind) {
+                found = r;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+Robot::Request Robot::nextMessage(Timeout timeout) { return Request(this, next(HeadlessBackend::Request::Kind::Message, timeout)); }
+Robot::Request Robot::nextPopup(Timeout timeout) { return Request(this, next(HeadlessBackend::Request::Kind::Popup, timeout)); }
+Robot::Request Robot::nextFileDialog(Timeout timeout) { return Request(this, next(HeadlessBackend::Request::Kind::File, timeout)); }
+
+bool Robot::messagePending() {
+    std::lock_guard lk(detail::mutex());
+    for (auto& r : backend_.pending_)
+        if (!r->answered) return true;
+    return false;
+}
+
+void Robot::Request::answer(int value) {
+    if (!r_) return;
+    {
+        std::lock_guard lk(detail::mutex());
+        r_->answer = value;
+        r_->answered = true;
+        std::erase(robot_->backend_.pending_, r_);
+        // The procedure runs again from here: settling waits for its next wait.
+        if (detail::UiThread* t = detail::find(r_->thread)) t->state = UiThread::State::Running;
+        detail::changed().notify_all();
+    }
+    robot_->settle();
+}
+
+void Robot::Request::answerFile(std::optional<std::string> path) {
+    if (!r_) return;
+    {
+        std::lock_guard lk(detail::mutex());
+        r_->chosenFile = std::move(path);
+        r_->answered = true;
+        std::erase(robot_->backend_.pending_, r_);
+        // The procedure runs again from here: settling waits for its next wait.
+        if (detail::UiThread* t = detail::find(r_->thread)) t->state = UiThread::State::Running;
+        detail::changed().notify_all();
+    }
+    robot_->settle();
+}
+
+void Robot::advanceClock(int hundredths) {
+    {
+        RuntimeLock::Hold gui;
+        std::lock_guard lk(detail::mutex());
+        for (const auto& t : detail::threads()) {
+            if (t->state == UiThread::State::Done || t->windows.empty()) continue;
+            Window* w = t->windows.back();
+            if (w->timer() <= 0) continue;
+            auto it = std::find_if(elapsed_.begin(), elapsed_.end(), [&](auto& e) { return e.first == w->serial(); });
+            if (it == elapsed_.end()) it = elapsed_.insert(elapsed_.end(), {w->serial(), 0});
+            it->second += hundredths;
+            while (it->second >= w->timer()) {
+                it->second -= w->timer();
+                t->queue.push_back({w->serial(), EventKind::Timer, 0, 0, false});
+            }
+        }
+        detail::changed().notify_all();
+    }
+    settle();
+}
+
+std::optional<int> Robot::haltCode() const {
+    std::lock_guard lk(haltRecord().m);
+    return haltRecord().code;
+}
+
+std::string Robot::haltMessage() const {
+    std::lock_guard lk(haltRecord().m);
+    return haltRecord().message;
+}
+
+// ---- a window ----
+
+std::string Robot::WindowRef::title() const {
+    RuntimeLock::Hold gui;
+    return w_ ? w_->title() : std::string();
+}
+
+Control* Robot::WindowRef::findBound(const void* address) const {
+    if (!w_) return nullptr;
+    RuntimeLock::Hold gui;
+    for (Control* c : w_->allControls())
+        if (c->binding().address == address) return c;
+    return nullptr;
+}
+
+Control* Robot::WindowRef::find(const std::string& label) const {
+    if (!w_) return nullptr;
+    RuntimeLock::Hold gui;
+    const auto& all = w_->allControls();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (plain(all[i]->text()) != plain(label)) continue;
+        if (all[i]->kind() == ControlKind::Prompt) {
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if (all[j]->kind() != ControlKind::Prompt) return all[j];
+            return nullptr;
+        }
+        return all[i];
+    }
+    return nullptr;
+}
+
+Control* Robot::WindowRef::findKind(ControlKind kind, int nth) const {
+    if (!w_) return nullptr;
+    RuntimeLock::Hold gui;
+    for (Control* c : w_->allControls())
+        if (c->kind() == kind && --nth == 0) return c;
+    return nullptr;
+}
+
+std::string Robot::WindowRef::shownOf(Control* c) const {
+    if (!c) return {};
+    RuntimeLock::Hold gui;
+    return c->shown();
+}
+
+bool Robot::WindowRef::prop(Control* c, int which) const {
+    if (!c) return false;
+    RuntimeLock::Hold gui;
+    return which == 0 ? c->enabled() : !c->hidden();
+}
+
+bool Robot::WindowRef::reachable(Control* c, bool needsUsable) {
+    r_->lastError_.clear();
+    if (!w_) {
+        r_->lastError_ = "no window";
+        return false;
+    }
+    if (!w_->active()) {
+        r_->lastError_ = "window \"" + w_->title() + "\" is blocked by another window of its thread";
+        return false;
+    }
+    if (!c) {
+        r_->lastError_ = "no such control in \"" + w_->title() + "\"";
+        return false;
+    }
+    if (needsUsable && !c->usable()) {
+        r_->lastError_ = "control \"" + c->text() + "\" cannot be reached (hidden, disabled or on another tab)";
+        return false;
+    }
+    return true;
+}
+
+Robot::WindowRef& Robot::WindowRef::act(Control* c, EventKind kind, int number, bool needsUsable) {
+    {
+        RuntimeLock::Hold gui;
+        if (!reachable(c, needsUsable)) return *this;
+        w_->post(kind, c, number);
+    }
+    r_->settle();
+    return *this;
+}
+
+Robot::WindowRef& Robot::WindowRef::typeInto(Control* c, const std::string& text) {
+    {
+        RuntimeLock::Hold gui;
+        if (!reachable(c, true)) return *this;
+        auto k = c->kind();
+        if (k != ControlKind::Entry && k != ControlKind::Password && k != ControlKind::Text && k != ControlKind::Spin) {
+            if (k == ControlKind::Combo) {
+                static_cast<DropList*>(c)->type(text);
+                w_->post(EventKind::Accepted, c, -1);
+            } else {
+                r_->lastError_ = "control \"" + c->text() + "\" takes no typing";
+            }
+        } else if (c->readOnly()) {
+            r_->lastError_ = "field is read-only";
+        } else {
+            w_->post(EventKind::Selected, c, 0);
+            static_cast<Field*>(c)->setEditText(text);
+            w_->post(EventKind::Accepted, c, 0);
+        }
+    }
+    r_->settle();
+    return *this;
+}
+
+Robot::WindowRef& Robot::WindowRef::tickCheck(Control* c, bool on) {
+    if (c && c->kind() != ControlKind::Check) {
+        r_->lastError_ = "not a check box";
+        return *this;
+    }
+    return act(c, EventKind::Accepted, on ? 1 : 0);
+}
+
+Robot::WindowRef& Robot::WindowRef::press(const std::string& caption) {
+    Control* c = find(caption);
+    if (c && c->kind() != ControlKind::Button) c = nullptr;
+    return act(c, EventKind::Accepted, 0);
+}
+
+Robot::WindowRef& Robot::WindowRef::pressDefault() { return act(w_ ? w_->defaultButton() : nullptr, EventKind::Accepted, 0); }
+
+Robot::WindowRef& Robot::WindowRef::choose(const std::string& radioCaption) {
+    Control* c = find(radioCaption);
+    if (!c || c->kind() != ControlKind::Radio) return act(nullptr, EventKind::Accepted, 0);
+    {
+        RuntimeLock::Hold gui;
+        if (!reachable(c, true)) return *this;
+        auto* option = static_cast<Option*>(c->parent());
+        option->choose(*static_cast<Radio*>(c));
+        w_->post(EventKind::Accepted, option, 0);
+    }
+    r_->settle();
+    return *this;
+}
+
+Robot::WindowRef& Robot::WindowRef::menu(const std::string& path) {
+    Control* c = nullptr;
+    {
+        RuntimeLock::Hold gui;
+        if (w_) {
+            Container* level = &w_->menuBar();
+            size_t start = 0;
+            while (level) {
+                size_t bar = path.find('|', start);
+                std::string part = path.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+                Control* hit = nullptr;
+                for (Control* ch : level->children())
+                    if (plain(ch->text()) == plain(part)) hit = ch;
+                if (!hit || bar == std::string::npos) {
+                    c = hit && hit->kind() == ControlKind::MenuItem ? hit : nullptr;
+                    break;
+                }
+                level = hit->kind() == ControlKind::Menu ? static_cast<Container*>(hit) : nullptr;
+                start = bar + 1;
+            }
+        }
+    }
+    return act(c, EventKind::Accepted, 0);
+}
+
+Robot::WindowRef& Robot::WindowRef::chooseTab(const std::string& caption) {
+    Control* tab = find(caption);
+    if (!tab || tab->kind() != ControlKind::Tab) return act(nullptr, EventKind::NewSelection, 0);
+    auto* sheet = static_cast<Sheet*>(tab->parent());
+    int index = 0;
+    {
+        RuntimeLock::Hold gui;
+        for (size_t i = 0; i < sheet->tabs().size(); ++i)
+            if (sheet->tabs()[i] == tab) index = static_cast<int>(i) + 1;
+        if (tab->hidden()) {
+            r_->lastError_ = "tab is hidden";
+            return *this;
+        }
+    }
+    return act(sheet, EventKind::NewSelection, index);
+}
+
+Robot::WindowRef& Robot::WindowRef::chooseRow(Control* list, int row) {
+    act(list, EventKind::NewSelection, row);
+    if (list && (list->kind() == ControlKind::DropList || list->kind() == ControlKind::Combo)) act(list, EventKind::Accepted, row);
+    return *this;
+}
+
+Robot::WindowRef& Robot::WindowRef::scroll(Control* list, EventKind request, int thumb) { return act(list, request, thumb); }
+Robot::WindowRef& Robot::WindowRef::key(Control* control, int code) { return act(control, EventKind::AlertKey, code); }
+Robot::WindowRef& Robot::WindowRef::focus(Control* control) { return act(control, EventKind::Selected, 0); }
+Robot::WindowRef& Robot::WindowRef::close() { return act(w_, EventKind::CloseWindow, 0, false); }
+Robot::WindowRef& Robot::WindowRef::postUser(int number) { return act(w_, EventKind::User, number, false); }
+
+}  // namespace rv::ui

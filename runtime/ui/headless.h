@@ -1,0 +1,185 @@
+#pragma once
+// The headless backend and the robot that tests drive it with, from their own thread.
+//
+//   Robot r;                                       // installs the headless backend
+//   r.start(LOGGWIN);                              // the procedure runs on its own thread
+//   auto w = r.window("Revikon");                  // waits until that window takes input
+//   w.type(LOGANS, "12").type(PASSORD, "feil").press("OK");
+//   auto m = r.nextMessage();                      // the message box the procedure shows
+//   EXPECT_EQ(m.text(), " Feil brukernr eller passord!");
+//   m.answer(button::Ok);
+//   EXPECT_EQ(w.shown(LOGANS), "");
+//
+// Every action waits until the procedure threads have settled again (each is waiting for its next
+// event, in a message box, or has ended), so a test reads what the procedure made of it. Actions on
+// a control that cannot be reached (hidden, disabled, on another tab, in a window blocked by
+// another of its thread) fail: they return false from ok() and record why in lastError().
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+namespace rv::ui {
+
+class Robot;
+
+class HeadlessBackend : public Backend {
+public:
+    struct Request {
+        enum class Kind { Message, Popup, File } kind = Kind::Message;
+        MessageRequest message;
+        std::vector<PopupItem> items;
+        FileRequest file;
+        int answer = 0;
+        std::optional<std::string> chosenFile;
+        bool answered = false;
+        int thread = 0;  // the procedure thread that waits for the answer
+    };
+
+    int message(const MessageRequest& request) override;
+    int popup(const std::vector<PopupItem>& items) override;
+    std::optional<std::string> chooseFile(const FileRequest& request) override;
+    void setClipboard(const std::string& text) override;
+    std::string clipboard() override;
+
+private:
+    friend class Robot;
+    std::shared_ptr<Request> ask(std::shared_ptr<Request> r);
+    std::vector<std::shared_ptr<Request>> pending_;
+    std::string clipboard_;
+};
+
+class Robot {
+public:
+    using Timeout = std::chrono::milliseconds;
+    static constexpr Timeout kWait{5000};
+
+    Robot();
+    ~Robot();
+    Robot(const Robot&) = delete;
+    Robot& operator=(const Robot&) = delete;
+
+    // Starts a procedure on a new thread and waits for it to settle; returns the thread number.
+    int start(std::function<void()> procedure, std::string name = {});
+    bool settle(Timeout timeout = kWait);
+
+    class WindowRef;
+    // The open window with this title that takes input now (waits for it).
+    WindowRef window(const std::string& title, Timeout timeout = kWait);
+    std::vector<std::string> openWindows();  // titles, oldest first
+
+    class Request {
+    public:
+        bool ok() const { return r_ != nullptr; }
+        const std::string& text() const { return r_->message.text; }
+        const std::string& caption() const { return r_->message.caption; }
+        Icon icon() const { return r_->message.icon; }
+        int buttons() const { return r_->message.buttons; }
+        const std::vector<PopupItem>& items() const { return r_->items; }
+        const FileRequest& file() const { return r_->file; }
+        void answer(int value);                        // a button, or a pop-up item number
+        void answerFile(std::optional<std::string> path);
+
+    private:
+        friend class Robot;
+        Request(Robot* robot, std::shared_ptr<HeadlessBackend::Request> r) : robot_(robot), r_(std::move(r)) {}
+        Robot* robot_;
+        std::shared_ptr<HeadlessBackend::Request> r_;
+    };
+    // The next message box, pop-up menu or file dialog a procedure opened (waits for it); an empty
+    // request when none came.
+    Request nextMessage(Timeout timeout = kWait);
+    Request nextPopup(Timeout timeout = kWait);
+    Request nextFileDialog(Timeout timeout = kWait);
+    bool messagePending();
+
+    // Timers: the test clock moves on; windows whose timer is due get their timer events.
+    void advanceClock(int hundredths);
+
+    // A halt of a procedure: its exit code and message (the thread ended, the process did not).
+    std::optional<int> haltCode() const;
+    std::string haltMessage() const;
+
+    const std::string& lastError() const { return lastError_; }
+    HeadlessBackend& backend() { return backend_; }
+
+private:
+    friend class WindowRef;
+    std::shared_ptr<HeadlessBackend::Request> next(HeadlessBackend::Request::Kind kind, Timeout timeout);
+    HeadlessBackend backend_;
+    std::string lastError_;
+    std::vector<std::pair<uint64_t, int>> elapsed_;  // window serial, hundredths since its last timer
+};
+
+class Robot::WindowRef {
+public:
+    bool ok() const { return w_ != nullptr; }
+    Window* get() const { return w_; }
+    std::string title() const;
+
+    // Finding controls: by the variable they are bound to, or by their text given as a literal (a
+    // prompt's text finds the control after it).
+    template <class T>
+    Control* find(const T& variable) const { return findBound(&variable); }
+    Control* find(const std::string& label) const;
+    Control* find(const char* label) const { return find(std::string(label)); }
+    Control* findKind(ControlKind kind, int nth = 1) const;  // the nth control of that kind
+
+    // What a control shows, and whether it can be reached.
+    template <class T>
+    std::string shown(const T& v) const { return shownOf(findAny(v)); }
+    std::string shown(const char* label) const { return shownOf(find(std::string(label))); }
+    template <class T>
+    bool enabled(const T& v) const { return prop(findAny(v), 0); }
+    template <class T>
+    bool visible(const T& v) const { return prop(findAny(v), 1); }
+
+    // Typing: the text replaces what the field shows, and the field is left (Accepted, or Rejected
+    // when it does not fit the picture).
+    template <class T>
+    WindowRef& type(const T& v, const std::string& text) { return typeInto(findAny(v), text); }
+    WindowRef& press(const std::string& caption);   // a button or toolbar button
+    WindowRef& pressDefault();                      // Enter
+    template <class T>
+    WindowRef& tick(const T& v, bool on) { return tickCheck(findAny(v), on); }
+    WindowRef& choose(const std::string& radioCaption);      // an option group's choice
+    WindowRef& menu(const std::string& path);                // "Fil|Avslutt", captions without '&'
+    WindowRef& chooseTab(const std::string& caption);
+    WindowRef& chooseRow(Control* list, int row);            // a list's or drop list's row, 1-based
+    WindowRef& scroll(Control* list, EventKind request, int thumb = 0);
+    WindowRef& key(Control* control, int code);              // an alert key
+    WindowRef& focus(Control* control);                      // the field is entered (Selected)
+    WindowRef& close();                                      // the window's close box
+    WindowRef& postUser(int number);
+
+private:
+    friend class Robot;
+    WindowRef(Robot* r, Window* w) : r_(r), w_(w) {}
+    template <class T>
+    Control* findAny(const T& v) const {
+        if constexpr (std::is_convertible_v<const T&, const Control*>)
+            return const_cast<Control*>(static_cast<const Control*>(v));
+        else if constexpr (std::is_array_v<T> || std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>)
+            return find(std::string(v));  // a label; a std::string is a variable
+        else
+            return findBound(&v);
+    }
+    Control* findBound(const void* address) const;
+    std::string shownOf(Control* c) const;
+    bool prop(Control* c, int which) const;
+    WindowRef& typeInto(Control* c, const std::string& text);
+    WindowRef& tickCheck(Control* c, bool on);
+    WindowRef& act(Control* c, EventKind kind, int number, bool needsUsable = true);
+    bool reachable(Control* c, bool needsUsable);
+
+    Robot* r_;
+    Window* w_;
+};
+
+}  // namespace rv::ui

@@ -1,0 +1,138 @@
+#include "runtime/ui/backend.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/ui/headless.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+
+namespace rv::ui {
+namespace {
+
+TEST(Dialogs, PopupTextParsesIntoItems) {
+    auto items = parsePopup("&Ny|Å&pne|-|~&Velg");
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].text, "&Ny");
+    EXPECT_TRUE(items[2].separator);
+    EXPECT_FALSE(items[3].enabled);
+    EXPECT_EQ(items[3].text, "&Velg");
+}
+
+TEST(Dialogs, FiltersMatchWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        const char* patterns;
+        bool match;
+    } cases[] = {
+        {"RAPPORT.TXT", "*.txt;*.csv", true}, {"data.Csv", "*.txt; *.csv", true}, {"bilde.png", "*.txt;*.csv", false},
+        {"README", "*.*", true},              {"Bø.DOC", "b?.doc", true},          {"notes.txt.bak", "*.txt", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matchesFilter(c.name, c.patterns), c.match) << c.name << " " << c.patterns;
+}
+
+TEST(Dialogs, MessageBoxesPopupsFilesAndTheClipboardGoThroughTheBackend) {
+    Robot r;
+    int answer = 0, chosen = 0;
+    std::optional<std::string> file;
+    r.start([&] {
+        Window w("Dialoger");
+        for (const Event& e : w.events()) {
+            if (e.is(EventKind::OpenWindow)) {
+                answer = message("Vil du lagre?|Endringene går tapt ellers.", "ADVARSEL", Icon::Question,
+                                 button::Yes + button::No + button::Cancel, button::Yes);
+                chosen = popup("&Ny|Å&pne|-|~&Velg");
+                file = chooseFile({"Åpne", "Alle|*.*", "", "", false, false});
+                setClipboard("Storgata 1, 0155 Oslo");
+            }
+        }
+    });
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Vil du lagre?|Endringene går tapt ellers.");
+    EXPECT_EQ(m.buttons(), button::Yes + button::No + button::Cancel);
+    m.answer(button::No);
+    auto p = r.nextPopup();
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.items().size(), 4u);
+    p.answer(2);
+    auto f = r.nextFileDialog();
+    ASSERT_TRUE(f.ok());
+    f.answerFile("/tmp/fil.txt");
+    auto w = r.window("Dialoger");
+    EXPECT_EQ(answer, button::No);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(file, "/tmp/fil.txt");
+    EXPECT_EQ(clipboard(), "Storgata 1, 0155 Oslo");
+    w.close();
+}
+
+TEST(Dialogs, SingleInstanceWindowsAreForgottenWhenTheirThreadEnds) {
+    Robot r;
+    int t = startThread([] {
+        registerSingleInstance("MAILBOXWIN", thisThread());
+        Window w("Postkasse");
+        for (const Event& e : w.events()) (void)e;
+    });
+    auto w = r.window("Postkasse");
+    EXPECT_EQ(singleInstanceThread("MAILBOXWIN"), t);
+    w.close();
+    r.settle();
+    EXPECT_EQ(singleInstanceThread("MAILBOXWIN"), 0);
+    EXPECT_FALSE(threadRunning(t));
+}
+
+}  // namespace
+}  // namespace rv::ui
+
+namespace rv::ui {
+namespace {
+
+TEST(Dialogs, MenusDropListsOptionsAndKeysReachTheProcedure) {
+    Robot r;
+    std::string code = "B";
+    std::string choice = "2";
+    std::vector<std::string> seen;
+    r.start([&] {
+        Window w("Valg");
+        Menu& file = w.menuBar().menu("&Fil");
+        MenuItem& quit = file.item("&Avslutt", 120);
+        struct Entry { std::string name, code; };
+        std::vector<Entry> entries = {{"Aksjeselskap", "A"}, {"Bank", "B"}, {"Stiftelse", "S"}};
+        DropList& drop = w.dropList(code).fill(entries, [](const Entry& e) { return DropRow{{e.name, e.code}, e.code}; });
+        Option& option = w.option("Type", choice);
+        option.choice("Én", "1");
+        option.choice("To", "2");
+        List& list = w.list().column("Navn");
+        list.setRows({{{"Ola"}}, {{"Kari"}}});
+        for (const Event& e : w.events()) {
+            if (e.accepted(quit)) break;
+            if (e.accepted(drop)) seen.push_back("drop " + code);
+            if (e.accepted(option)) seen.push_back("option " + choice);
+            if (e.alertKey(list, key::Insert)) seen.push_back("popup " + std::to_string(popup("&Ny|-|~&Slett")));
+            if (e.is(EventKind::GainFocus)) seen.push_back("focus");
+            if (e.user(7)) {
+                Window child("Barn");
+                for (const Event& c : child.events())
+                    if (c.is(EventKind::OpenWindow)) break;
+            }
+        }
+    });
+    auto w = r.window("Valg");
+    EXPECT_EQ(w.shown(code), "Bank");
+    w.chooseRow(w.findKind(ControlKind::DropList), 3);
+    EXPECT_EQ(code, "S");
+    EXPECT_EQ(w.shown(code), "Stiftelse");
+    w.choose("Én");
+    EXPECT_EQ(choice, "1");
+    w.key(w.findKind(ControlKind::List), key::Insert);
+    auto p = r.nextPopup();
+    ASSERT_TRUE(p.ok());
+    p.answer(1);
+    w.postUser(7);  // a child window opens and closes: the window gets the focus back
+    w.menu("Fil|Avslutt");
+    EXPECT_EQ(seen, (std::vector<std::string>{"drop S", "option 1", "popup 1", "focus"}));
+    EXPECT_TRUE(r.openWindows().empty());
+}
+
+}  // namespace
+}  // namespace rv::ui

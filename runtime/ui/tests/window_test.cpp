@@ -1,0 +1,339 @@
+#include "runtime/ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "runtime/base/fields.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/base/strings.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/headless.h"
+#include "runtime/ui/threads.h"
+
+namespace rv::ui {
+namespace {
+
+// ---- a login-like window: a check on OK ----
+
+struct Login {
+    String<4> number;
+    String<7> password;
+    String<40> name;
+    bool loggedIn = false;
+};
+
+Login login;
+
+void loginWindow() {
+    Window w("Pålogging");
+    w.prompt("Brukernr:");
+    auto& nr = w.entry(login.number, "@s4");
+    w.prompt("Passord:");
+    auto& pw = w.password(login.password, "@s7");
+    w.entry(login.name, "@s40").setReadOnly();
+    auto& ok = w.button("&OK").isDefault();
+    auto& cancel = w.button("&Avbryt");
+    for (const Event& e : w.events()) {
+        if (e.accepted(nr)) {
+            login.name = login.number == "12" ? "Kari Nordmann" : "*** UKJENT BRUKER ***";
+        } else if (e.accepted(ok)) {
+            if (login.number == "12" && login.password == "hemmeli") {
+                login.loggedIn = true;
+                break;
+            }
+            message(" Feil brukernr eller passord!", "MELDING", Icon::Exclamation);
+            login.number = "";
+            login.password = "";
+            login.name = "";
+            w.select(nr);
+        } else if (e.accepted(cancel)) {
+            halt(1);
+        }
+    }
+    (void)pw;
+}
+
+TEST(Window, LoginChecksOnOkAndTriesAgain) {
+    login = Login{};
+    Robot r;
+    r.start(loginWindow);
+    auto w = r.window("Pålogging");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type(login.number, "12");
+    EXPECT_EQ(w.shown(login.name), "Kari Nordmann");
+    w.type("Passord:", "feil").press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " Feil brukernr eller passord!");
+    EXPECT_EQ(m.caption(), "MELDING");
+    EXPECT_EQ(m.icon(), Icon::Exclamation);
+    m.answer(button::Ok);
+    EXPECT_EQ(w.shown(login.number), "");
+    EXPECT_EQ(w.get()->focus(), w.find(login.number));
+
+    w.type(login.number, "12").type(login.password, "hemmeli").pressDefault();
+    EXPECT_TRUE(login.loggedIn);
+    EXPECT_TRUE(r.openWindows().empty());
+}
+
+TEST(Window, CancelHaltsWithAnExitCode) {
+    login = Login{};
+    Robot r;
+    r.start(loginWindow);
+    r.window("Pålogging").press("Avbryt");
+    EXPECT_EQ(r.haltCode(), 1);
+    EXPECT_TRUE(r.openWindows().empty());
+}
+
+// ---- pictures reject what does not fit ----
+
+TEST(Window, EntryRejectsAValueThatDoesNotFitAndKeepsTheFocus) {
+    Robot r;
+    Long amount = 5;
+    Long date = 0;
+    std::vector<std::string> seen;
+    r.start([&] {
+        Window w("Beløp");
+        auto& a = w.entry(amount, "@N_6");
+        w.entry(date, "@D6.B");
+        for (const Event& e : w.events()) {
+            if (e.is(EventKind::Rejected, a)) seen.push_back("rejected");
+            if (e.accepted(a)) seen.push_back("accepted " + std::to_string(amount));
+        }
+    });
+    auto w = r.window("Beløp");
+    w.type(amount, "12a");
+    EXPECT_EQ(amount, 5);
+    EXPECT_EQ(w.shown(amount), "     5");  // shown again as it was
+    w.type(amount, "1234567");             // more digits than the picture holds
+    w.type(amount, "42");
+    w.type(date, "04.03.2003");
+    EXPECT_EQ(seen, (std::vector<std::string>{"rejected", "rejected", "accepted 42"}));
+    EXPECT_EQ(date, 73845);
+    EXPECT_EQ(w.shown(date), "04.03.2003");
+    w.close();
+    EXPECT_TRUE(r.openWindows().empty());
+}
+
+// ---- a list of 50 rows shown 10 at a time, and a form on the same thread ----
+
+struct Register {
+    std::vector<std::string> names;
+    int top = 0;  // the first row shown
+};
+
+constexpr int kPage = 10;
+
+void showPage(List& list, const Register& reg) {
+    std::vector<ListRow> rows;
+    for (int i = reg.top; i < reg.top + kPage && i < static_cast<int>(reg.names.size()); ++i)
+        rows.push_back({{std::to_string(i + 1), reg.names[i]}});
+    list.setRows(std::move(rows));
+    list.setThumb(reg.top * 100 / static_cast<int>(reg.names.size() - kPage));
+}
+
+void editForm(std::string& name) {
+    String<30> edited = name;
+    Window w("Endre navn");
+    w.entry(edited, "@s30");
+    auto& ok = w.button("OK");
+    for (const Event& e : w.events()) {
+        if (e.accepted(ok)) {
+            name = edited.clip();
+            break;
+        }
+    }
+}
+
+void registerBrowse(Register& reg) {
+    Window w("Register");
+    List& list = w.list().column("Nr", "@N_3", 20, Align::Right).column("Navn", "@s30");
+    auto& change = w.button("&Endre");
+    showPage(list, reg);
+    list.select(1);
+    for (const Event& e : w.events()) {
+        int last = static_cast<int>(reg.names.size()) - kPage;
+        if (e.is(EventKind::ScrollDown) || e.is(EventKind::PageDown)) reg.top = std::min(last, reg.top + (e.is(EventKind::PageDown) ? kPage : 1));
+        else if (e.is(EventKind::ScrollUp) || e.is(EventKind::PageUp)) reg.top = std::max(0, reg.top - (e.is(EventKind::PageUp) ? kPage : 1));
+        else if (e.is(EventKind::ScrollTop)) reg.top = 0;
+        else if (e.is(EventKind::ScrollBottom)) reg.top = last;
+        else if (e.is(EventKind::ScrollDrag)) reg.top = e.number() * last / 100;
+        else if (e.accepted(change) || e.alertKey(list, key::Enter)) {
+            if (list.selected() > 0) editForm(reg.names[reg.top + list.selected() - 1]);
+        } else continue;
+        showPage(list, reg);
+    }
+}
+
+TEST(Window, ListShowsAPageAndScrollRequestsReachTheProgram) {
+    Register reg;
+    for (int i = 1; i <= 50; ++i) reg.names.push_back("Kunde " + std::to_string(i));
+    Robot r;
+    r.start([&] { registerBrowse(reg); });
+    auto w = r.window("Register");
+    auto* list = static_cast<List*>(w.findKind(ControlKind::List));
+    ASSERT_NE(list, nullptr);
+    auto firstCell = [&] {
+        RuntimeLock::Hold gui;
+        return list->rows().front().cells[1];
+    };
+    EXPECT_EQ(list->rows().size(), 10u);
+    EXPECT_EQ(firstCell(), "Kunde 1");
+    w.scroll(list, EventKind::PageDown);
+    EXPECT_EQ(firstCell(), "Kunde 11");
+    w.scroll(list, EventKind::ScrollDown);
+    EXPECT_EQ(firstCell(), "Kunde 12");
+    w.scroll(list, EventKind::ScrollBottom);
+    EXPECT_EQ(firstCell(), "Kunde 41");
+    EXPECT_EQ(list->thumb(), 100);
+    w.scroll(list, EventKind::ScrollDrag, 50);
+    EXPECT_EQ(firstCell(), "Kunde 21");
+
+    // The form opened from the list blocks the list, and the change reaches the row.
+    w.chooseRow(list, 3).press("Endre");
+    auto form = r.window("Endre navn");
+    ASSERT_TRUE(form.ok()) << r.lastError();
+    w.scroll(list, EventKind::PageDown);
+    EXPECT_NE(r.lastError().find("blocked"), std::string::npos);
+    EXPECT_EQ(firstCell(), "Kunde 21");
+    form.type(form.findKind(ControlKind::Entry), "Ny kunde").press("OK");
+    EXPECT_EQ(r.lastError(), "");
+    EXPECT_EQ(reg.names[22], "Ny kunde");
+    {
+        RuntimeLock::Hold gui;
+        EXPECT_EQ(list->rows()[2].cells[1], "Ny kunde");
+    }
+    w.close();
+}
+
+// ---- a second procedure on its own thread posts a user event to the first ----
+
+TEST(Window, AnotherThreadPostsAUserEvent) {
+    Robot r;
+    std::atomic<int> first{0};
+    String<20> status;
+    first = r.start([&] {
+        Window w("Hoved");
+        w.entry(status, "@s20").setReadOnly();
+        auto& other = w.button("Start");
+        for (const Event& e : w.events()) {
+            if (e.user(1057)) status = "aktivert";
+            if (e.accepted(other)) {
+                int me = thisThread();
+                startThread([me] {
+                    Window second("Andre");
+                    for (const Event& e2 : second.events()) {
+                        if (e2.is(EventKind::OpenWindow)) postEvent(me, 1057);
+                    }
+                });
+            }
+        }
+    });
+    auto w = r.window("Hoved");
+    w.press("Start");
+    ASSERT_TRUE(r.window("Andre").ok());
+    EXPECT_EQ(w.shown(status), "aktivert");
+    EXPECT_EQ(r.openWindows(), (std::vector<std::string>{"Hoved", "Andre"}));
+    r.window("Andre").close();
+    w.close();
+    EXPECT_TRUE(r.openWindows().empty());
+}
+
+// ---- the runtime lock: one procedure thread at a time; waiting ones do not block ----
+
+TEST(Window, ProcedureThreadsRunOneAtATimeAndAWaitingOneBlocksNobody) {
+    Robot r;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+    std::atomic<int> done{0};
+    auto work = [&] {
+        for (int i = 0; i < 20000; ++i) {
+            if (++inside > 1) overlap = true;
+            --inside;
+        }
+        ++done;
+    };
+    // One thread sits in its accept loop the whole time.
+    r.start([&] {
+        Window w("Venter");
+        for (const Event& e : w.events()) {
+            if (e.user(1)) work();
+        }
+    });
+    auto waiting = r.window("Venter");
+    for (int t = 0; t < 4; ++t) startThread(work);
+    waiting.postUser(1);
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(done, 5);
+    EXPECT_FALSE(overlap);
+    waiting.close();
+}
+
+TEST(Window, ControlsOnHiddenTabsOrDisabledCannotBeReached) {
+    Robot r;
+    String<10> a, b;
+    Byte flag = 0;
+    r.start([&] {
+        Window w("Ark");
+        Sheet& s = w.sheet();
+        Container& one = s.tab("Første");
+        one.entry(a, "@s10");
+        Container& two = s.tab("Andre");
+        two.entry(b, "@s10");
+        auto& c = w.check("Aktiv", flag);
+        c.disable();
+        for (const Event& e : w.events()) {
+            if (e.newSelection(s)) c.enable();
+        }
+    });
+    auto w = r.window("Ark");
+    w.type(b, "x");
+    EXPECT_NE(r.lastError().find("cannot be reached"), std::string::npos);
+    w.tick(flag, true);
+    EXPECT_EQ(flag, 0);
+    w.chooseTab("Andre").type(b, "x").tick(flag, true);
+    EXPECT_EQ(b, "x");
+    EXPECT_EQ(flag, 1);
+    w.close();
+}
+
+TEST(Window, TimersAndAcceptAll) {
+    Robot r;
+    int ticks = 0;
+    String<5> x = "a", y = "b";
+    std::vector<std::string> order;
+    r.start([&] {
+        Window w("Klokke");
+        w.setTimer(100);
+        auto& ex = w.entry(x, "@s5");
+        auto& ey = w.entry(y, "@s5");
+        auto& ok = w.button("OK");
+        for (const Event& e : w.events()) {
+            if (e.is(EventKind::Timer)) ++ticks;
+            if (e.accepted(ok)) w.acceptAll();
+            if (e.accepted(ex)) order.push_back("x");
+            if (e.accepted(ey)) {
+                order.push_back("y");
+                if (y == "stop") w.select(ey);
+            }
+            if (e.is(EventKind::Completed)) order.push_back("done");
+        }
+    });
+    auto w = r.window("Klokke");
+    r.advanceClock(250);
+    EXPECT_EQ(ticks, 2);
+    w.press("OK");
+    EXPECT_EQ(order, (std::vector<std::string>{"x", "y", "done"}));
+    order.clear();
+    w.type(y, "stop");
+    order.clear();
+    w.press("OK");
+    EXPECT_EQ(order, (std::vector<std::string>{"x", "y"}));  // stopped before Completed
+    w.close();
+}
+
+}  // namespace
+}  // namespace rv::ui

@@ -1,0 +1,162 @@
+#include "runtime/ui/threads.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <thread>
+
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/ui_state.h"
+#include "runtime/ui/window.h"
+
+namespace rv::ui {
+namespace detail {
+namespace {
+
+struct Registry {
+    std::map<int, std::shared_ptr<UiThread>> threads;
+    std::map<std::string, int> singles;
+    int next = 1;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+thread_local std::shared_ptr<UiThread> self;
+
+}  // namespace
+
+std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::condition_variable& changed() {
+    static std::condition_variable cv;
+    return cv;
+}
+
+UiThread& current() {
+    if (!self) {
+        self = std::make_shared<UiThread>();
+        self->number = registry().next++;
+        registry().threads[self->number] = self;
+    }
+    return *self;
+}
+
+UiThread* find(int number) {
+    auto& t = registry().threads;
+    auto it = t.find(number);
+    return it == t.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::shared_ptr<UiThread>> threads() {
+    std::vector<std::shared_ptr<UiThread>> out;
+    for (auto& [n, t] : registry().threads) out.push_back(t);
+    return out;
+}
+
+bool hasEventFor(const UiThread& t, uint64_t window) {
+    for (const Pending& p : t.queue)
+        if (p.window == window) return true;
+    return false;
+}
+
+}  // namespace detail
+
+using detail::UiThread;
+
+namespace {
+
+HaltHandler haltHandler = nullptr;
+
+void finishThread(const std::shared_ptr<UiThread>& t) {
+    std::lock_guard lk(detail::mutex());
+    t->state = UiThread::State::Done;
+    t->queue.clear();
+    auto& singles = detail::registry().singles;
+    for (auto it = singles.begin(); it != singles.end();)
+        it = it->second == t->number ? singles.erase(it) : std::next(it);
+    detail::changed().notify_all();
+}
+
+}  // namespace
+
+int startThread(std::function<void()> procedure, std::string name, int /*stackHint*/) {
+    auto t = std::make_shared<UiThread>();
+    t->name = std::move(name);
+    {
+        std::lock_guard lk(detail::mutex());
+        t->number = detail::registry().next++;
+        detail::registry().threads[t->number] = t;
+    }
+    std::thread([t, procedure = std::move(procedure)] {
+        {
+            std::lock_guard lk(detail::mutex());
+            detail::self = t;
+        }
+        {
+            RuntimeLock::Hold running;
+            try {
+                procedure();
+            } catch (const Halted&) {
+                // a test's halt handler ended this procedure
+            }
+        }
+        finishThread(t);
+    }).detach();
+    return t->number;
+}
+
+int thisThread() {
+    std::lock_guard lk(detail::mutex());
+    return detail::current().number;
+}
+
+bool threadRunning(int number) {
+    std::lock_guard lk(detail::mutex());
+    UiThread* t = detail::find(number);
+    return t && t->state != UiThread::State::Done;
+}
+
+bool postToThread(int thread, EventKind kind, int number, int controlId) {
+    std::lock_guard lk(detail::mutex());
+    UiThread* t = detail::find(thread);
+    if (!t || t->state == UiThread::State::Done || t->windows.empty()) return false;
+    t->queue.push_back({t->windows.back()->serial(), kind, controlId, number, false});
+    detail::changed().notify_all();
+    return true;
+}
+
+void registerSingleInstance(const std::string& name, int thread) {
+    std::lock_guard lk(detail::mutex());
+    detail::registry().singles[name] = thread;
+}
+
+int singleInstanceThread(const std::string& name) {
+    std::lock_guard lk(detail::mutex());
+    auto& s = detail::registry().singles;
+    auto it = s.find(name);
+    if (it == s.end()) return 0;
+    UiThread* t = detail::find(it->second);
+    return t && t->state != UiThread::State::Done ? it->second : 0;
+}
+
+void setHaltHandler(HaltHandler handler) { haltHandler = handler; }
+
+void halt(int code, const std::string& message) {
+    if (haltHandler) {
+        haltHandler(code, message);
+    }
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Other threads may be anywhere: end at once, without running static destructors under them.
+    _exit(code);
+}
+
+}  // namespace rv::ui

@@ -1,0 +1,142 @@
+#pragma once
+// A window, declared by the procedure that opens it, and its accept loop.
+//
+//   Window w("Revikon");
+//   auto& nr = w.entry(LOGANS, "@s4");
+//   auto& ok = w.button("OK").isDefault();
+//   for (const Event& e : w.events()) {
+//       if (e.accepted(nr)) showName();
+//       else if (e.accepted(ok) && checksPass()) break;
+//   }
+//
+// The loop hands the procedure one event at a time; while it waits for the next one the thread
+// gives up the runtime lock. Before each wait every control shows its variable's value again, so a
+// procedure only changes variables. A window opened while another of the same thread is open blocks
+// that thread's other windows (and only those) until it closes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/ui/control.h"
+#include "runtime/ui/event.h"
+
+namespace rv::ui {
+
+class Window : public Container {
+public:
+    explicit Window(std::string title);
+    ~Window() override;
+
+    const std::string& title() const { return text_; }
+    Window& setTitle(std::string title) {
+        setText(std::move(title));
+        return *this;
+    }
+    Window& setIcon(std::string icon);
+    const std::string& icon() const { return icon_; }
+    Window& mdiChild(bool on = true);  // shown inside the application frame
+    bool isMdiChild() const { return mdiChild_; }
+
+    Menu& menuBar() { return *menuBar_; }
+    Container& toolbar() { return *toolbar_; }
+    void setStatusZones(std::vector<int> widths);
+    void setStatus(int zone, std::string text);  // zone 1 first
+    const std::vector<std::string>& status() const { return status_; }
+    // A timer event every `hundredths` (0 stops it).
+    void setTimer(int hundredths);
+    int timer() const { return timer_; }
+
+    void open();
+    bool isOpen() const { return open_; }
+    // Posts CloseWindow; the loop delivers it and then ends.
+    void close();
+    bool accept(Event& e);
+
+    class EventRange;
+    EventRange events();
+
+    // Focus: the control the user types into; select() also posts Selected to it.
+    Control* focus() const { return focus_; }
+    void select(Control& c);
+    Button* defaultButton() const { return default_; }
+    void setDefaultButton(Button* b) { default_ = b; }
+    // Accepted for each field in turn, then Completed; stopAcceptAll() (or select()) ends the round.
+    void acceptAll();
+    void stopAcceptAll();
+    // An event for this window, from this thread.
+    void post(EventKind kind, Control* control = nullptr, int number = 0);
+    // Shows every control's variable again now.
+    void display();
+
+    // Every control of the window, menus and toolbar included, in declaration order.
+    const std::vector<Control*>& allControls() const { return all_; }
+    Control* control(int id) const;
+    uint64_t serial() const { return serial_; }
+    int thread() const { return thread_; }
+    // The thread's window that takes input now is the one opened last.
+    bool active() const;
+    uint64_t version() const { return version_; }  // raised by every change a backend must show
+    void own(std::unique_ptr<Control> c) { owned_.push_back(std::move(c)); }
+
+private:
+    friend class Control;
+    friend class Container;
+    int registerControl(Control* c);
+    void touched() { ++version_; }
+    bool prepare(Event& e);
+    void leaveThread();
+
+    std::vector<std::unique_ptr<Control>> owned_;
+    std::string icon_;
+    bool mdiChild_ = false;
+    Container* menuBarContainer_ = nullptr;
+    Menu* menuBar_ = nullptr;
+    Container* toolbar_ = nullptr;
+    std::vector<int> statusWidths_;
+    std::vector<std::string> status_;
+    int timer_ = 0;
+    bool open_ = false, closing_ = false, closed_ = false, acceptingAll_ = false;
+    std::vector<Control*> all_;
+    Control* focus_ = nullptr;
+    Button* default_ = nullptr;
+    uint64_t serial_;
+    int thread_;
+    uint64_t version_ = 0;
+};
+
+class Window::EventRange {
+public:
+    class iterator {
+    public:
+        iterator(Window* w, bool end) : w_(w), end_(end) {
+            if (!end_) ++*this;
+        }
+        const Event& operator*() const { return e_; }
+        iterator& operator++() {
+            if (!w_->accept(e_)) end_ = true;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return end_ != o.end_; }
+
+    private:
+        Window* w_;
+        bool end_;
+        Event e_;
+    };
+    explicit EventRange(Window& w) : w_(&w) {}
+    iterator begin() { return iterator(w_, false); }
+    iterator end() { return iterator(w_, true); }
+
+private:
+    Window* w_;
+};
+
+inline Window::EventRange Window::events() { return EventRange(*this); }
+
+// Tooltips off (or on again) for every window of the program.
+void setTipsOff(bool off);
+bool tipsOff();
+
+}  // namespace rv::ui
