@@ -372,6 +372,9 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
     if (kb.empty()) {
         if (condition == 1) where = std::string("\"$id\"") + gt + "?" + std::to_string(p++);
         if (condition == 3) where = std::string("\"$id\"") + ge + "?" + std::to_string(p++);
+    } else if ((condition == 1 || condition == 3) && def_.keys[key].unique()) {
+        // No two records share a unique key's value: the key value alone says where to go on.
+        where = kb + (condition == 1 ? gt : ge) + "?" + std::to_string(p++);
     } else if (condition == 1 || condition == 3) {
         where = "(" + kb + ",\"$id\")" + (condition == 1 ? gt : ge) + "(?" + std::to_string(p) + ",?" + std::to_string(p + 1) + ")";
         p += 2;
@@ -524,7 +527,8 @@ int Table::fetch(bool forward) {
     int64_t row = w.positioned ? w.lastRow : w.startRow;
     if (condition == 1 || condition == 3 || condition == 2) {
         if (keyed) sqlite3_bind_blob(st, p++, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
-        if (condition != 2) sqlite3_bind_int64(st, p++, row);
+        bool byRowToo = !keyed || !def_.keys[w.key].unique();
+        if (condition != 2 && byRowToo) sqlite3_bind_int64(st, p++, row);
     }
     sqlite3_bind_int(st, p, w.batch);
     size_t n = 0;
