@@ -1,5 +1,7 @@
 #include "runtime/base/launcher.h"
 
+#include "runtime/base/runtime_lock.h"
+
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 
@@ -122,6 +124,7 @@ RunResult start(const std::string& path, std::string_view program, const std::ve
 
     int status = 0;
     pid_t waited;
+    RuntimeLock::Yield waiting;  // other procedure threads run while this one waits for the program
     do waited = ::waitpid(child, &status, 0);
     while (waited < 0 && errno == EINTR);
 

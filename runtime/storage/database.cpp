@@ -7,6 +7,7 @@
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
 
 namespace rv::storage {
 namespace {
@@ -140,7 +141,11 @@ bool Database::begin(int waitMs) {
         return false;
     }
     sqlite3_busy_timeout(db_, waitMs);
-    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc;
+    {
+        RuntimeLock::Yield waiting;  // the wait for other writers lets this process's other threads run
+        rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (rc != SQLITE_OK) {
         setSqliteError(db_, rc, path_);
