@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "runtime/base/collation.h"
@@ -37,7 +38,7 @@ int indexOf(const Items& items, std::string_view name) {
 
 struct Registry {
     std::mutex mutex;
-    std::vector<TableDef*> defs;
+    std::vector<std::unique_ptr<TableDef>> defs;  // copies, so that callers may keep theirs anywhere
 };
 
 Registry& registry() {
@@ -195,14 +196,14 @@ int registerTable(TableDef& def) {
     std::lock_guard lock(r.mutex);
     if (def.id >= 0) return def.id;
     def.id = static_cast<int>(r.defs.size());
-    r.defs.push_back(&def);
+    r.defs.push_back(std::make_unique<TableDef>(def));
     return def.id;
 }
 
 const TableDef* registeredTable(int id) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    return id >= 0 && id < static_cast<int>(r.defs.size()) ? r.defs[id] : nullptr;
+    return id >= 0 && id < static_cast<int>(r.defs.size()) ? r.defs[id].get() : nullptr;
 }
 
 int registeredTableCount() {

@@ -113,7 +113,8 @@ private:
 
 int fieldTypeSize(FieldType type);  // 0 for the sized types
 
-// The registry gives each definition its slot, which the threads' tables are kept by.
+// The registry gives each definition its slot, which the threads' tables are kept by, and keeps a
+// copy of it for as long as the process lives: the threads' tables refer to that copy.
 int registerTable(TableDef& def);
 const TableDef* registeredTable(int id);
 int registeredTableCount();

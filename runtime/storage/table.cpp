@@ -999,7 +999,7 @@ Table& threadTable(const TableDef& def) {
     auto& tables = threadTables().tables;
     if (static_cast<size_t>(def.id) >= tables.size()) tables.resize(def.id + 1);
     auto& t = tables[def.id];
-    if (!t) t = std::make_unique<Table>(def);
+    if (!t) t = std::make_unique<Table>(*registeredTable(def.id));
     return *t;
 }
 

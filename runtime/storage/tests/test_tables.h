@@ -39,9 +39,9 @@ inline TableDef& customerDef() {
                          .key("DATO_KEY", {"-DATO", "NUMMER"}, key::Dup)
                          .memo("NOTAT", 1000)
                          .build();
-        registerTable(d);
         return d;
     }();
+    registerTable(def);  // the registry keeps this very object
     return def;
 }
 
@@ -53,9 +53,9 @@ inline TableDef& customerAliasDef() {
         d.prefix = "KUN1";
         d.aliasOf = "KUNDE";
         d.id = -1;
-        registerTable(d);
         return d;
     }();
+    registerTable(def);
     return def;
 }
 
@@ -75,9 +75,9 @@ inline TableDef& documentDef() {
                          .key("KeyTeller", {"TELLER"}, key::Primary)
                          .key("KeyKategori", {"KATEGORI", "-DATO", "-TELLER"}, key::Dup)
                          .build();
-        registerTable(d);
         return d;
     }();
+    registerTable(def);
     return def;
 }
 
