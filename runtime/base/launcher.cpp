@@ -14,6 +14,11 @@
 #include <atomic>
 #include <cerrno>
 #include <iterator>
+#include <algorithm>
+#include <vector>
+#include <thread>
+#include <cstdlib>
+#include <chrono>
 
 namespace rv {
 namespace {
@@ -205,6 +210,106 @@ RunResult ProcessLauncher::run(const std::string& program, const std::vector<std
 
 RunResult RecordingLauncher::run(const std::string& program, const std::vector<std::string>& args, bool wait) {
     calls.push_back(Call{program, args, wait});
+    return result;
+}
+
+std::string findOutsideProgram(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return name;
+    const char* env = std::getenv("PATH");
+    const std::string_view path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view folder = path.substr(start, end - start);
+        if (!folder.empty() && folder.front() == '/') {
+            std::string candidate(folder);
+            candidate += '/';
+            candidate += name;
+            struct stat st {};
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+
+OutsideResult runOutsideProgram(const std::string& program, const std::vector<std::string>& args, int waitLimitMs) {
+    OutsideResult result;
+    const std::string path = findOutsideProgram(program);
+    if (path.empty()) {
+        result.errnoValue = ENOENT;
+        return result;
+    }
+    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int channel[2];  // close-on-exec: end of file means the exec succeeded, an int is its errno
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        result.errnoValue = errno;
+        if (devNull >= 0) ::close(devNull);
+        return result;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+        resetSignals();
+        ::execv(path.c_str(), argv.data());
+        reportToParent(channel[1], errno);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(channel[1]);
+    if (devNull >= 0) ::close(devNull);
+    if (child < 0) {
+        ::close(channel[0]);
+        result.errnoValue = forkError;
+        return result;
+    }
+    int execError = 0;
+    size_t got = 0;
+    while (got < sizeof execError) {
+        const ssize_t n = ::read(channel[0], reinterpret_cast<char*>(&execError) + got, sizeof execError - got);
+        if (n > 0) got += static_cast<size_t>(n);
+        else if (n == 0 || errno != EINTR) break;
+    }
+    ::close(channel[0]);
+
+    RuntimeLock::Yield waiting;  // other procedure threads run meanwhile
+    int status = 0;
+    if (got == sizeof execError) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        result.errnoValue = execError;
+        return result;
+    }
+    result.started = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitLimitMs, 0));
+    for (;;) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            result.exited = true;
+            if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+            return result;
+        }
+        if (done < 0 && errno != EINTR) return result;  // reaped elsewhere (SIGCHLD ignored): it did start
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Still running (a viewer that stays in the foreground): it counts as started; reap it later.
+    std::thread([child] {
+        int st = 0;
+        while (::waitpid(child, &st, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return result;
 }
 

@@ -61,4 +61,18 @@ public:
     RunResult run(const std::string& program, const std::vector<std::string>& args, bool wait) override;
 };
 
+// Outside programs (a viewer, the print spooler): looked up only in the absolute folders of PATH (or
+// given as an absolute path), started with an argument list, never through a shell, with standard
+// input from /dev/null. The wait for its exit is at most waitLimitMs; a program still running then
+// (a viewer that stays open) counts as started and is reaped later. Other procedure threads run
+// while this one waits.
+struct OutsideResult {
+    bool started = false;  // false: the program could not be found or started (errnoValue)
+    int errnoValue = 0;
+    bool exited = false;   // the program ended within the wait limit
+    int exitCode = 0;      // when exited: its exit code (128 + signal when a signal ended it)
+};
+OutsideResult runOutsideProgram(const std::string& program, const std::vector<std::string>& args, int waitLimitMs);
+std::string findOutsideProgram(const std::string& name);  // the full path, or "" when not found
+
 }  // namespace rv

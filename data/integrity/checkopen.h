@@ -1,0 +1,48 @@
+#pragma once
+// Opening tables the way every procedure does, and the browse-list scroll-bar stops.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/storage/tableref.h"
+
+namespace rvint {
+
+inline constexpr int kOpenModeDefault = 0x42;  // read/write, deny none
+
+// Opens the table (creating it when missing and overrideCreate is 1, rebuilding its keys when the
+// user agrees), or ends the program with a numbered message. Returns only with the table open.
+void CHECKOPEN(const rv::storage::TableRef& table, int overrideCreate = -1, int overrideOpenMode = -1);
+void CHECKOPEN(rv::storage::Table& table, int overrideCreate = -1, int overrideOpenMode = -1);
+
+// Browse stops over numeric keys.
+void SETUP_NUMSTEPS(double low, double high);
+double NEXT_NUMSTEP();
+// Browse stops over text keys (UTF-8 in and out; the key text is Windows-1252 inside).
+void SETUP_TEXTSTEPS(std::string_view low, std::string_view high, int size, int flags = 1);
+std::string NEXT_TEXTSTEP();
+void ADD_STEPCHAR(unsigned char c);  // a Windows-1252 character code
+
+// The stop state, one set per process, written by the set-up calls and read by the next-step calls.
+// Texts here are Windows-1252. Values are 64-bit: four digits in base 256 do not fit in 32 bits.
+struct NumStepState {
+    double lowLimit = 0;
+    double highLimit = 0;
+    double stepValue = 0;
+    int64_t currentStep = 0;
+};
+struct TextStepState {
+    std::string sortCharacters;  // in character-code order; a character's digit is its position (1 = first)
+    std::string stringRoot;      // the common beginning of the two limits
+    std::string lowString;       // the four characters after it in each limit
+    std::string highString;
+    int64_t lowValue = 0;
+    int64_t highValue = 0;
+    int64_t stepValue = 0;
+    int64_t currentStep = 0;
+};
+const NumStepState& numStepState();
+const TextStepState& textStepState();
+
+}  // namespace rvint
