@@ -76,6 +76,19 @@ void resetSignals() {
 
 // ----------------------------------------------------------------------------------------------------
 
+// After fork: the child's report through the close-on-exec pipe. End of file means the exec
+// succeeded; an int is the errno of its failure. Closes the pipe's end.
+bool readExecError(int fd, int& error) {
+    size_t got = 0;
+    while (got < sizeof error) {
+        const ssize_t n = ::read(fd, reinterpret_cast<char*>(&error) + got, sizeof error - got);
+        if (n > 0) got += static_cast<size_t>(n);
+        else if (n == 0 || errno != EINTR) break;
+    }
+    ::close(fd);
+    return got == sizeof error;
+}
+
 RunResult failure(int errnoValue, std::string_view program) {
     setSystemError(errnoValue, program);
     return RunResult{errorCode(), 0};
@@ -119,13 +132,7 @@ RunResult start(const std::string& path, std::string_view program, const std::ve
 
     ::close(channel[1]);
     int execError = 0;
-    size_t got = 0;
-    while (got < sizeof execError) {
-        const ssize_t n = ::read(channel[0], reinterpret_cast<char*>(&execError) + got, sizeof execError - got);
-        if (n > 0) got += static_cast<size_t>(n);
-        else if (n == 0 || errno != EINTR) break;
-    }
-    ::close(channel[0]);
+    const bool execFailed = readExecError(channel[0], execError);
 
     int status = 0;
     pid_t waited;
@@ -133,7 +140,7 @@ RunResult start(const std::string& path, std::string_view program, const std::ve
     do waited = ::waitpid(child, &status, 0);
     while (waited < 0 && errno == EINTR);
 
-    if (got == sizeof execError) return failure(execError, program);
+    if (execFailed) return failure(execError, program);
     RunResult result;
     if (wait && waited == child) {  // (with SIGCHLD ignored the system reaps it and the code is lost)
         if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
@@ -274,17 +281,11 @@ OutsideResult runOutsideProgram(const std::string& program, const std::vector<st
         return result;
     }
     int execError = 0;
-    size_t got = 0;
-    while (got < sizeof execError) {
-        const ssize_t n = ::read(channel[0], reinterpret_cast<char*>(&execError) + got, sizeof execError - got);
-        if (n > 0) got += static_cast<size_t>(n);
-        else if (n == 0 || errno != EINTR) break;
-    }
-    ::close(channel[0]);
+    const bool execFailed = readExecError(channel[0], execError);
 
     RuntimeLock::Yield waiting;  // other procedure threads run meanwhile
     int status = 0;
-    if (got == sizeof execError) {
+    if (execFailed) {
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         result.errnoValue = execError;
