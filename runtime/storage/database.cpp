@@ -1,5 +1,6 @@
 #include "runtime/storage/database.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -89,10 +90,12 @@ Database* Database::forFolder(const std::string& folder, bool create) {
     sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
     sqlite3_create_collation(d->db_, "NORWEGIAN", SQLITE_UTF8, nullptr, collateNorwegian);
     sqlite3_create_collation(d->db_, "NORWEGIAN_NOCASE", SQLITE_UTF8, nullptr, collateNorwegianNoCase);
-    if (!d->exec("PRAGMA journal_mode=WAL", path) || !d->exec("PRAGMA synchronous=NORMAL", path) ||
-        !d->exec("CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, "
-                 "collation INTEGER NOT NULL)",
-                 path))
+    // Several processes may make or first open the same database at once; switching it to WAL and
+    // creating the signature table can then meet a lock that SQLite does not wait for.
+    if (!d->execPatiently("PRAGMA journal_mode=WAL", path) || !d->exec("PRAGMA synchronous=NORMAL", path) ||
+        !d->execPatiently("CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, "
+                          "collation INTEGER NOT NULL)",
+                          path))
         return nullptr;
     d->dataVersion_ = Statement(d->db_, "PRAGMA data_version");
     d->tableExists_ = Statement(d->db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
@@ -119,6 +122,22 @@ bool Database::exec(std::string_view sql, std::string_view file) {
         return false;
     }
     return true;
+}
+
+bool Database::execPatiently(std::string_view sql, std::string_view file) {
+    const std::string text(sql);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+        int primary = rc & 0xFF;
+        if (rc == SQLITE_OK) return true;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) {
+            setSqliteError(db_, rc, file.empty() ? std::string_view(path_) : file);
+            return false;
+        }
+        RuntimeLock::Yield waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 uint64_t Database::dataVersion() {

@@ -59,6 +59,8 @@ public:
 
     // Runs SQL without results; on failure sets the error state and returns false.
     bool exec(std::string_view sql, std::string_view file = {});
+    // The same, retrying while another connection holds a lock that SQLite does not wait for itself.
+    bool execPatiently(std::string_view sql, std::string_view file = {});
 
     // Changes when another connection has committed (PRAGMA data_version).
     uint64_t dataVersion();

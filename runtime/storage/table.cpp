@@ -286,6 +286,10 @@ int Table::create() {
     if (db->tableExists(table)) return ok();
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
+    if (db->tableExists(table)) {  // another process made it while this one waited to write
+        if (ownTransaction) db->commit();
+        return ok();
+    }
     bool done = db->exec(createTableSql(def_, "main", table), name);
     for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", table), name);
     if (!done || !storeSignatures(db, table, name)) return undo(db, ownTransaction);

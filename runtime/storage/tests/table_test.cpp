@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -529,6 +530,19 @@ TEST_F(TableTest, CopyRenameRemoveAndEmpty) {
     ASSERT_EQ(t.removeFile(), 0);
     EXPECT_FALSE(tableExists("KUNDE"));
     EXPECT_EQ(t.removeFile(), err::FileNotFound);
+}
+
+TEST_F(TableTest, ProcessesCreatingOneTableAtOnceBothSucceed) {
+    std::vector<std::unique_ptr<Child>> children;
+    for (int i = 0; i < 4; ++i)
+        children.push_back(std::make_unique<Child>([](Child& self) {
+            self.waitForParent();
+            Table& t = threadTable(testing::customerDef());
+            self.signalParent(t.create() == 0 && t.open() == 0 ? 'y' : 'n');
+        }));
+    for (auto& c : children) c->signalChild();
+    for (auto& c : children) EXPECT_EQ(c->waitForChild(), 'y');
+    EXPECT_TRUE(tableExists("KUNDE"));
 }
 
 TEST_F(TableTest, FilterLimitsWalksWithBoundValues) {
