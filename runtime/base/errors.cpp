@@ -24,6 +24,7 @@ std::string_view standardErrorText(int code) {
         case err::InvalidRecordDeclaration: return "Invalid Record Declaration";
         case err::FileAlreadyOpen: return "File Already Open";
         case err::TransactionActive: return "LOGOUT Already Active";
+        case err::UnsupportedDriverFunction: return "Unsupported File Driver Function";
         case err::RecordChanged: return "Record Changed By Another Station";
         case err::FileSystemError: return "File System Error";
         default: return "Unknown Error";

@@ -26,6 +26,7 @@ inline constexpr int RebuildKeys = 46;
 inline constexpr int InvalidRecordDeclaration = 47;
 inline constexpr int FileAlreadyOpen = 52;
 inline constexpr int TransactionActive = 56;
+inline constexpr int UnsupportedDriverFunction = 80;  // the file's driver has no such operation
 inline constexpr int RecordChanged = 89;
 inline constexpr int FileSystemError = 90;
 }  // namespace err

@@ -174,6 +174,7 @@ bool tableExists(std::string_view diskName) {
 Table::Table(const TableDef& def) : def_(def), record_(new unsigned char[def.recordSize ? def.recordSize : 1]) {
     memos_.resize(def_.memos.size());
     one_ = std::make_unique<Row>();
+    if (FileDriver::handles(def_.driver)) file_ = std::make_unique<FileDriver>(def_, record_.get());
     clearRecord();
 }
 
@@ -187,8 +188,8 @@ void Table::clearRecord() {
     for (auto& m : memos_) m.clear();
 }
 
-bool Table::isOpen() const { return db_ != nullptr; }
-std::string Table::openName() const { return openName_; }
+bool Table::isOpen() const { return file_ ? file_->isOpen() : db_ != nullptr; }
+std::string Table::openName() const { return file_ ? file_->openName() : openName_; }
 
 int Table::locate(std::string& folder, std::string& table, Database*& db, bool create) {
     std::string name = def_.currentDiskName();
@@ -250,6 +251,7 @@ void Table::releaseUse() {
 }
 
 int Table::open(int mode) {
+    if (file_) return file_->open(mode);
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
     Database* db = nullptr;
@@ -279,6 +281,7 @@ int Table::open(int mode) {
 }
 
 int Table::create() {
+    if (file_) return file_->create();
     std::string name = def_.currentDiskName();
     std::string folder, table;
     Database* db = nullptr;
@@ -298,6 +301,7 @@ int Table::create() {
 }
 
 int Table::close() {
+    if (file_) return file_->close();
     release();
     if (holdFd_ >= 0) {
         ::close(holdFd_);
@@ -414,6 +418,7 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
 }
 
 int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
+    if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     filter_ = std::move(condition);
     filterParams_ = std::move(params);
@@ -467,6 +472,7 @@ int Table::readOne(Statement& s, int notFound) {
 }
 
 int Table::records() {
+    if (file_) return file_->records();
     if (requireOpen()) return -1;
     Statement& s = prepared(Count);
     int64_t n = -1;
@@ -479,6 +485,7 @@ int Table::records() {
 // ---- walking ----
 
 int Table::set(int key) {
+    if (file_) return key == kRecordOrder ? file_->set() : file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
     if (!walk_) walk_ = std::make_unique<Walk>();
@@ -487,6 +494,7 @@ int Table::set(int key) {
 }
 
 int Table::setFrom(int key) {
+    if (file_) return file_->unsupported();
     if (int rc = set(key)) return rc;
     if (key != kRecordOrder) {
         walk_->start = Walk::Start::From;
@@ -499,8 +507,8 @@ void Table::readAhead(int rows) {
     if (walk_) walk_->batch = std::clamp(rows, 1, kMaxBatch);
 }
 
-int Table::next() { return step(true); }
-int Table::previous() { return step(false); }
+int Table::next() { return file_ ? file_->next() : step(true); }
+int Table::previous() { return file_ ? file_->unsupported() : step(false); }
 
 int Table::fetch(bool forward) {
     Walk& w = *walk_;
@@ -597,6 +605,7 @@ int Table::step(bool forward) {
 }
 
 int Table::get(int key) {
+    if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (key < 0 || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
     Statement& s = prepared(FirstGetByKey + key);
@@ -615,6 +624,7 @@ std::string Table::position(int key) const {
 }
 
 int Table::reset(const std::string& position) {
+    if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     int key;
     int64_t row;
@@ -648,6 +658,7 @@ bool positionKey(const std::string& position, int& key) {
 }
 
 int Table::reget(const std::string& position) {
+    if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     int key;
     int64_t row;
@@ -660,6 +671,7 @@ int Table::reget(const std::string& position) {
 }
 
 int Table::reread() {
+    if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
     Statement& s = prepared(ByRow);
@@ -670,6 +682,7 @@ int Table::reread() {
 // ---- writing ----
 
 int Table::add() {
+    if (file_) return file_->add(def_.recordSize);
     if (int rc = requireWritable()) return rc;
     duplicateKey_.clear();
     Statement& s = prepared(Insert);
@@ -690,6 +703,11 @@ int Table::add() {
     return ok();
 }
 
+int Table::add(size_t bytes) {
+    if (file_) return file_->add(bytes);
+    return fail(err::UnsupportedDriverFunction, def_.label);
+}
+
 int Table::changedOrGone() {
     Statement& v = prepared(VersionOf);
     sqlite3_bind_int64(v.get(), 1, current_.row);
@@ -699,6 +717,7 @@ int Table::changedOrGone() {
 }
 
 int Table::put() {
+    if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
     if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
     duplicateKey_.clear();
@@ -730,6 +749,7 @@ int Table::put() {
 }
 
 int Table::erase() {
+    if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
     if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
     Statement& s = prepared(Delete);
@@ -747,12 +767,22 @@ int Table::erase() {
 }
 
 int Table::empty() {
+    if (file_) return file_->empty();
     if (int rc = requireWritable()) return rc;
     if (!db_->exec("DELETE FROM " + quoteIdentifier(table_), openName_)) return errorCode();
     current_ = {};
     db_->noteWrite(table_);
     return ok();
 }
+
+// ---- line and binary files ----
+
+void Table::setLineEncoding(LineEncoding encoding) {
+    if (file_) file_->setEncoding(encoding);
+}
+LineEncoding Table::lineEncoding() const { return file_ ? file_->encoding() : LineEncoding::Ansi; }
+size_t Table::lastReadBytes() const { return file_ ? file_->lastReadBytes() : 0; }
+bool Table::lastLineCut() const { return file_ && file_->lastLineCut(); }
 
 // ---- holds ----
 
@@ -818,6 +848,7 @@ int Table::takeHold(int64_t row) {
 // ---- the table file ----
 
 int Table::buildKeys() {
+    if (file_) return file_->unsupported();
     std::string name, folder, table;
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
@@ -899,6 +930,7 @@ int Table::buildKeys() {
 }
 
 int Table::removeFile() {
+    if (file_) return file_->removeFile();
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
     Database* db = nullptr;
@@ -915,6 +947,7 @@ int Table::removeFile() {
 }
 
 int Table::copyTo(std::string_view diskName) {
+    if (file_) return file_->unsupported();
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
     Database* db = nullptr;
@@ -961,6 +994,7 @@ int Table::copyTo(std::string_view diskName) {
 }
 
 int Table::renameTo(std::string_view diskName) {
+    if (file_) return file_->unsupported();
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
     Database* db = nullptr;

@@ -12,7 +12,12 @@
 //   46 the keys must be rebuilt (the key definitions or the collation changed)
 //   47 the stored layout differs from the definition  52 already open
 //   89 the record was changed by another thread or process since it was read
+//   80 the table's driver has no such operation (line and binary files: see below)
 //   90 a database error (its own code and text in fileErrorCode/fileErrorText)
+//
+// A definition with driver Ascii (line file) or Dos (binary file) names a plain file instead: the
+// table hands open, create, close, set(kRecordOrder), next, add, records, empty and removeFile to
+// its FileDriver (linefile.h), and every other operation on the file gives 80.
 //
 // Reading in key order keeps no statement open between calls: each batch is a fresh seek from the
 // last key value and row, served from a small cache that is dropped whenever the table may have
@@ -26,6 +31,7 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/storage/linefile.h"
 #include "runtime/storage/schema.h"
 
 namespace rv::storage {
@@ -107,6 +113,9 @@ public:
     int add();
     int put();
     int erase();
+    // Line and binary files: adds the first `bytes` bytes of the buffer (at most the record) as one
+    // line or block; add() is add(record size). 80 on a keyed table.
+    int add(size_t bytes);
     std::string duplicateKey() const { return duplicateKey_; }  // the key that made the last 40
     int64_t rowId() const { return current_.row; }
 
@@ -115,6 +124,15 @@ public:
     // up to `waitSeconds` and then fails with 43, leaving buffer and position as they were.
     void hold(int waitSeconds = 0);
     void release();
+
+    // Line and binary files (linefile.h). The code page of a line file, kept across close and open
+    // (Ansi unless set; no effect on other tables); what the last next() brought: its bytes (a
+    // line's up to the record length, a block's size) and whether the line was longer than the
+    // record and so was cut.
+    void setLineEncoding(LineEncoding encoding);
+    LineEncoding lineEncoding() const;
+    size_t lastReadBytes() const;
+    bool lastLineCut() const;
 
 private:
     struct Row;
@@ -164,6 +182,7 @@ private:
     int holdWait_ = -1;  // >= 0 while armed
     int64_t heldRow_ = 0;
     int holdFd_ = -1;
+    std::unique_ptr<FileDriver> file_;  // for a line or binary file, from construction on
 };
 
 // The key a position() token was taken in (kRecordOrder for record order); false when the text is

@@ -1,0 +1,302 @@
+// Line files (driver Ascii) and binary files (driver Dos) through the Table API.
+
+#include "runtime/storage/linefile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/base/errors.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/picture.h"
+#include "runtime/base/text.h"
+#include "runtime/storage/table.h"
+#include "runtime/storage/tests/test_tables.h"
+
+namespace rv::storage {
+namespace {
+
+using testing::DataFolder;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A field of the buffer, as UTF-8 text (set: converted, cut and blank padded).
+void setField(Table& t, std::string_view name, std::string_view utf8) {
+    const FieldDef& f = t.def().fields[t.def().fieldIndex(name)];
+    std::string ansi = utf8ToAnsi(utf8);
+    ansi.resize(f.size, ' ');
+    std::memcpy(t.record() + f.offset, ansi.data(), f.size);
+}
+
+std::string field(const Table& t, std::string_view name) {
+    const FieldDef& f = t.def().fields[t.def().fieldIndex(name)];
+    return ansiToUtf8(std::string_view(reinterpret_cast<const char*>(t.record()) + f.offset, f.size));
+}
+
+// An export line: text, a count and an amount formatted by their pictures, a date pattern.
+TableDef exportDef(const std::string& label, const std::string& prefix, const std::string& disk) {
+    return TableBuilder(label, prefix)
+        .driver(Driver::Ascii)
+        .diskName(disk)
+        .string("TYPE", 1)
+        .string("NAVN", 12)
+        .string("ANTALL", 4, "@N_4.0")
+        .string("BELOP", 10, "@N-_10.2")
+        .string("DATO", 8, "@P########P")
+        .build();
+}
+
+TableDef singleFieldDef(Driver driver, int length, const std::string& disk) {
+    return TableBuilder("FIL", "FIL").driver(driver).diskName(disk).string("F", length).build();
+}
+
+class LineFileTest : public ::testing::Test {
+protected:
+    DataFolder folder;
+};
+
+TEST_F(LineFileTest, ALineWrittenThroughOneDefinitionReadsBackThroughAnother) {
+    TableDef writerDef = exportDef("ComExpTest", "CX", "export.txt");
+    TableDef readerDef = exportDef("EasyExpTest", "EX", "EXPORT.TXT");  // found without regard to case
+    struct Row {
+        const char *type, *name, *count, *amount, *date;
+    };
+    const std::vector<Row> rows = {
+        {"K", "Søren Ås", "42", "-1234.5", "20240131"},
+        {"L", "Blåbær AS", "7", "0.05", "19991231"},
+        {" ", "", "0", "99999.99", "00000000"},
+    };
+    Table writer(writerDef);
+    ASSERT_EQ(writer.create(), 0);
+    ASSERT_EQ(writer.open(), 0);
+    for (const Row& r : rows) {
+        writer.clearRecord();
+        setField(writer, "TYPE", r.type);
+        setField(writer, "NAVN", r.name);
+        setField(writer, "ANTALL", format(Dec::parse(r.count).value(), "@N_4.0"));
+        setField(writer, "BELOP", format(Dec::parse(r.amount).value(), "@N-_10.2"));
+        setField(writer, "DATO", format(Dec::parse(r.date).value(), "@P########P"));
+        ASSERT_EQ(writer.add(), 0);
+    }
+    EXPECT_EQ(writer.records(), 3);
+    ASSERT_EQ(writer.close(), 0);
+
+    Table reader(readerDef);
+    ASSERT_EQ(reader.open(), 0);
+    ASSERT_EQ(reader.set(kRecordOrder), 0);
+    for (const Row& r : rows) {
+        ASSERT_EQ(reader.next(), 0);
+        EXPECT_EQ(reader.lastReadBytes(), readerDef.recordSize);
+        EXPECT_FALSE(reader.lastLineCut());
+        EXPECT_EQ(field(reader, "TYPE"), r.type);
+        EXPECT_EQ(field(reader, "NAVN").substr(0, std::strlen(r.name)), r.name);
+        for (auto [name, value, picture] : {std::tuple{"ANTALL", r.count, "@N_4.0"}, std::tuple{"BELOP", r.amount, "@N-_10.2"}}) {
+            Deformatted d = deformat(field(reader, name), picture);
+            EXPECT_TRUE(d.ok) << name;
+            EXPECT_EQ(d.number, Dec::parse(value).value()) << name;
+        }
+        EXPECT_EQ(field(reader, "DATO"), r.date);
+    }
+    EXPECT_EQ(reader.next(), err::RecordNotAvailable);
+}
+
+TEST_F(LineFileTest, PictureFieldsGiveByteExactLinesInBothEncodings) {
+    struct Case {
+        LineEncoding encoding;
+        std::string oslash;  // how "ø" is stored
+    };
+    for (const Case& c : {Case{LineEncoding::Ansi, "\xF8"}, Case{LineEncoding::Oem, "\x9B"}}) {
+        SCOPED_TRACE(c.encoding == LineEncoding::Oem ? "OEM" : "ANSI");
+        TableDef def = TableBuilder("Linjer", "LIN")
+                           .driver(Driver::Ascii)
+                           .diskName("linjer.txt")
+                           .string("NAVN", 6)
+                           .string("ANTALL", 4, "@N_4.0")
+                           .string("BELOP", 10, "@N-_10.2")
+                           .build();
+        Table t(def);
+        t.setLineEncoding(c.encoding);
+        EXPECT_EQ(t.lineEncoding(), c.encoding);
+        ASSERT_EQ(t.create(), 0);
+        ASSERT_EQ(t.open(), 0);
+        ASSERT_EQ(t.empty(), 0);
+        for (auto [name, count, amount] : {std::tuple{"Bø", "12", "-1234.5"}, std::tuple{"Lø ø", "0", "7"}}) {
+            t.clearRecord();
+            setField(t, "NAVN", name);
+            setField(t, "ANTALL", format(Dec::parse(count).value(), "@N_4.0"));
+            setField(t, "BELOP", format(Dec::parse(amount).value(), "@N-_10.2"));
+            ASSERT_EQ(t.add(), 0);
+        }
+        const std::string o = c.oslash;
+        EXPECT_EQ(readFile("linjer.txt"), "B" + o + "      12  -1234.50\r\n" +  //
+                                              "L" + o + " " + o + "     0      7.00\r\n");
+        ASSERT_EQ(t.set(), 0);
+        ASSERT_EQ(t.next(), 0);
+        EXPECT_EQ(field(t, "NAVN"), "Bø    ");  // back in Windows-1252 in the buffer
+        ASSERT_EQ(t.next(), 0);
+        EXPECT_EQ(field(t, "NAVN"), "Lø ø  ");
+    }
+}
+
+TEST_F(LineFileTest, ShortLinesReadWithBlanksAndLongOnesAreCut) {
+    writeFile("lines.txt", std::string("abc\n") + "abcdefghijXYZ\r\n" + "\r\n" + "0123456789\r\n" + "01234567890\n" + "tail");
+    struct Expect {
+        const char* text;
+        size_t bytes;
+        bool cut;
+    };
+    const std::vector<Expect> expected = {
+        {"abc       ", 3, false},   {"abcdefghij", 10, true}, {"          ", 0, false},
+        {"0123456789", 10, false},  {"0123456789", 10, true}, {"tail      ", 4, false},
+    };
+    TableDef def = singleFieldDef(Driver::Ascii, 10, "lines.txt");
+    Table t(def);
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.records(), 6);
+    EXPECT_EQ(t.next(), err::RecordNotAvailable);  // no set() yet
+    ASSERT_EQ(t.set(kRecordOrder), 0);
+    for (const Expect& e : expected) {
+        ASSERT_EQ(t.next(), 0) << e.text;
+        EXPECT_EQ(field(t, "F"), e.text);
+        EXPECT_EQ(t.lastReadBytes(), e.bytes) << e.text;
+        EXPECT_EQ(t.lastLineCut(), e.cut) << e.text;
+    }
+    EXPECT_EQ(t.next(), err::RecordNotAvailable);
+
+    // An add after a last line without a line end ends that line; the walk goes on with the new one.
+    setField(t, "F", "ny");
+    ASSERT_EQ(t.add(3), 0);  // only the first three bytes
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(field(t, "F"), "ny        ");
+    EXPECT_EQ(t.next(), err::RecordNotAvailable);
+    EXPECT_EQ(t.records(), 7);
+    std::string bytes = readFile("lines.txt");
+    EXPECT_EQ(bytes.substr(bytes.size() - 10), "tail\r\nny\r\n");  // written without trailing blanks
+}
+
+TEST_F(LineFileTest, FilesAreOpenedCreatedEmptiedAndRemovedWithTheKeyedCodes) {
+    std::string name = "logg.txt";
+    TableDef def = TableBuilder("Logg", "LOG").driver(Driver::Ascii).diskNameFrom([&] { return name + "   "; }).string("S", 5).build();
+    Table t(def);
+    EXPECT_EQ(t.open(), err::FileNotFound);
+    EXPECT_EQ(t.removeFile(), err::FileNotFound);
+    EXPECT_EQ(t.next(), err::FileNotOpen);
+    EXPECT_EQ(t.add(), err::FileNotOpen);
+    EXPECT_EQ(t.records(), -1);
+    ASSERT_EQ(t.create(), 0);
+    EXPECT_EQ(readFile("logg.txt"), "");
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.openName(), "logg.txt");
+    EXPECT_EQ(t.open(), err::FileAlreadyOpen);
+    EXPECT_EQ(t.records(), 0);
+    setField(t, "S", "en");
+    ASSERT_EQ(t.add(), 0);
+    EXPECT_EQ(t.removeFile(), err::FileAlreadyOpen);
+    ASSERT_EQ(t.close(), 0);
+    ASSERT_EQ(t.create(), 0);  // an existing file stays
+    EXPECT_EQ(readFile("logg.txt"), "en\r\n");
+
+    ASSERT_EQ(t.open(0x40), 0);  // read only
+    EXPECT_EQ(t.add(), err::AccessDenied);
+    EXPECT_EQ(t.empty(), err::AccessDenied);
+    ASSERT_EQ(t.close(), 0);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.empty(), 0);
+    EXPECT_EQ(t.records(), 0);
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(readFile("logg.txt"), "");
+    ASSERT_EQ(t.removeFile(), 0);
+    EXPECT_FALSE(fileExists("logg.txt"));
+
+    name = "  ";
+    EXPECT_EQ(t.open(), err::InvalidFilespec);
+    name = "nowhere\\logg.txt";
+    EXPECT_EQ(t.create(), err::FileNotFound);
+    ASSERT_EQ(::mkdir("Fil", 0700), 0);
+    ASSERT_EQ(::chmod("Fil", 0500), 0);
+    name = "fil\\logg.txt";
+    if (::geteuid() != 0) {
+        EXPECT_EQ(t.create(), err::AccessDenied);
+    }
+    name = "Fil";
+    EXPECT_EQ(t.open(), err::FileSystemError);  // a folder
+    EXPECT_EQ(fileErrorCode(), EISDIR);
+}
+
+TEST_F(LineFileTest, OperationsTheDriversLackGive80) {
+    TableDef def = singleFieldDef(Driver::Ascii, 10, "f.txt");
+    Table t(def);
+    ASSERT_EQ(t.create(), 0);
+    ASSERT_EQ(t.open(), 0);
+    std::string pos = t.position(kRecordOrder);
+    const std::vector<std::pair<const char*, std::function<int()>>> operations = {
+        {"get", [&] { return t.get(0); }},
+        {"put", [&] { return t.put(); }},
+        {"erase", [&] { return t.erase(); }},
+        {"previous", [&] { return t.previous(); }},
+        {"set by key", [&] { return t.set(0); }},
+        {"setFrom", [&] { return t.setFrom(0); }},
+        {"setFilter", [&] { return t.setFilter("F = ?", {std::string("x")}); }},
+        {"reset", [&] { return t.reset(pos); }},
+        {"reget", [&] { return t.reget(pos); }},
+        {"reread", [&] { return t.reread(); }},
+        {"buildKeys", [&] { return t.buildKeys(); }},
+        {"renameTo", [&] { return t.renameTo("g.txt"); }},
+        {"copyTo", [&] { return t.copyTo("g.txt"); }},
+    };
+    for (const auto& [name, op] : operations) {
+        EXPECT_EQ(op(), err::UnsupportedDriverFunction) << name;
+        EXPECT_EQ(errorText(), "Unsupported File Driver Function") << name;
+    }
+    Table keyed(testing::customerDef());
+    EXPECT_EQ(keyed.add(4), err::UnsupportedDriverFunction);
+}
+
+TEST_F(LineFileTest, BinaryFilesCopyBlockByBlock) {
+    std::string source(150 * 1024, '\0');
+    uint32_t x = 12345;
+    for (char& c : source) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    writeFile("kilde.bin", source);
+    ASSERT_EQ(::mkdir("Kopier", 0700), 0);
+
+    std::string copyName = "kopier\\KOPI.BIN";
+    TableDef from = TableBuilder("BinFil1", "BIN1").driver(Driver::Dos).diskName("kilde.bin").string("F1", 65000).build();
+    TableDef to = TableBuilder("BinFil2", "BIN2").driver(Driver::Dos).diskNameFrom([&] { return copyName; }).string("F1", 65000).build();
+    Table in(from), out(to);
+    ASSERT_EQ(out.create(), 0);
+    ASSERT_EQ(in.open(), 0);
+    ASSERT_EQ(out.open(), 0);
+    EXPECT_EQ(in.records(), 3);
+    ASSERT_EQ(in.set(), 0);
+    std::vector<size_t> blocks;
+    while (in.next() == 0) {
+        blocks.push_back(in.lastReadBytes());
+        std::memcpy(out.record(), in.record(), in.lastReadBytes());  // BIN2:F1 = BIN1:F1
+        ASSERT_EQ(out.add(in.lastReadBytes()), 0);
+    }
+    EXPECT_EQ(errorCode(), err::RecordNotAvailable);
+    EXPECT_EQ(blocks, (std::vector<size_t>{65000, 65000, 150 * 1024 - 130000}));
+    EXPECT_EQ(in.record()[blocks.back()], ' ');  // after a short block: blanks
+    EXPECT_EQ(out.records(), 3);
+    ASSERT_EQ(out.close(), 0);
+    EXPECT_TRUE(readFile("Kopier/KOPI.BIN") == source);  // the folder found, the new name as written
+}
+
+}  // namespace
+}  // namespace rv::storage
