@@ -124,13 +124,19 @@ bool matchesFilter(std::string_view fileNameUtf8, std::string_view patternsUtf8)
     return false;
 }
 
+// The clipboard belongs to the backend's thread: let others run while it answers.
 void setClipboard(std::string_view text) {
-    if (Backend* b = current) b->setClipboard(std::string(text));
+    Backend* b = current;
+    if (!b) return;
+    RuntimeLock::Yield waiting;
+    b->setClipboard(std::string(text));
 }
 
 std::string clipboard() {
     Backend* b = current;
-    return b ? b->clipboard() : std::string();
+    if (!b) return {};
+    RuntimeLock::Yield waiting;
+    return b->clipboard();
 }
 
 }  // namespace rv::ui

@@ -1,0 +1,1017 @@
+#include "runtime/ui/qt/qt_backend.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/window.h"
+
+namespace rv::ui {
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Without the '&' that marks a hot key ("&&" stays one '&').
+QString plainText(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            if (i + 1 < s.size() && s[i + 1] == '&') out += s[++i];
+            continue;
+        }
+        out += s[i];
+    }
+    return q(out);
+}
+
+QString objectNameOf(const Control& c) { return QStringLiteral("control-%1").arg(c.id()); }
+
+bool isField(ControlKind k) { return k == ControlKind::Entry || k == ControlKind::Password || k == ControlKind::Spin; }
+
+// An answer that a procedure thread waits for while the GUI thread shows a dialog.
+template <class T>
+class Answer {
+public:
+    void set(T value) {
+        std::lock_guard lk(m_);
+        if (value_) return;  // the first answer counts
+        value_ = std::move(value);
+        cv_.notify_all();
+    }
+    T wait() {
+        std::unique_lock lk(m_);
+        cv_.wait(lk, [&] { return value_.has_value(); });
+        return *value_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::optional<T> value_;
+};
+
+// Widgets whose user actions the backend hears about by overriding handlers (so no moc is needed).
+
+class TopWidget : public QWidget {
+public:
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        // The procedure decides whether the window closes.
+        e->ignore();
+        if (onClose) onClose();
+    }
+};
+
+class FieldEdit : public QLineEdit {
+public:
+    std::function<void()> onUserFocus;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        if (onUserFocus && (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::TabFocusReason ||
+                            e->reason() == Qt::BacktabFocusReason))
+            onUserFocus();
+    }
+};
+
+class TextBox : public QPlainTextEdit {
+public:
+    std::function<void()> onLeave;
+    bool modified = false;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override {
+        QPlainTextEdit::focusOutEvent(e);
+        if (onLeave) onLeave();
+    }
+};
+
+// A list whose rows the program supplies: it never scrolls by itself; scrolling keys and the wheel
+// become requests to the program.
+class PagedList : public QTreeWidget {
+public:
+    std::function<void(EventKind, int)> onEvent;  // an event for the list, with its number
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const int rows = topLevelItemCount();
+        const int row = currentItem() ? indexOfTopLevelItem(currentItem()) + 1 : 0;
+        const bool ctrl = e->modifiers() & Qt::ControlModifier;
+        switch (e->key()) {
+            case Qt::Key_PageUp: emitEvent(EventKind::PageUp, 0); return;
+            case Qt::Key_PageDown: emitEvent(EventKind::PageDown, 0); return;
+            case Qt::Key_Home:
+                if (ctrl) emitEvent(EventKind::ScrollTop, 0);
+                else if (rows > 0) moveTo(1);
+                return;
+            case Qt::Key_End:
+                if (ctrl) emitEvent(EventKind::ScrollBottom, 0);
+                else if (rows > 0) moveTo(rows);
+                return;
+            case Qt::Key_Up:
+                if (row <= 1) emitEvent(EventKind::ScrollUp, 0);
+                else moveTo(row - 1);
+                return;
+            case Qt::Key_Down:
+                if (row >= rows) emitEvent(EventKind::ScrollDown, 0);
+                else moveTo(row + 1);
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter: emitEvent(EventKind::AlertKey, ctrl ? key::CtrlEnter : key::Enter); return;
+            case Qt::Key_Insert: emitEvent(EventKind::AlertKey, key::Insert); return;
+            case Qt::Key_Delete: emitEvent(EventKind::AlertKey, key::Delete); return;
+            default: QTreeWidget::keyPressEvent(e);
+        }
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        const int dy = e->angleDelta().y();
+        if (dy > 0) emitEvent(EventKind::ScrollUp, 0);
+        else if (dy < 0) emitEvent(EventKind::ScrollDown, 0);
+        e->accept();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        setFocus(Qt::MouseFocusReason);
+        if (QTreeWidgetItem* it = itemAt(e->position().toPoint())) moveTo(indexOfTopLevelItem(it) + 1);
+        e->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (itemAt(e->position().toPoint())) emitEvent(EventKind::AlertKey, key::DoubleClick);
+        e->accept();
+    }
+
+private:
+    // The row moves at once (the program's next display confirms it), and the program hears of it.
+    void moveTo(int row) {
+        {
+            QSignalBlocker quiet(this);
+            setCurrentItem(topLevelItem(row - 1));
+        }
+        emitEvent(EventKind::NewSelection, row);
+    }
+    void emitEvent(EventKind k, int n) {
+        if (onEvent) onEvent(k, n);
+    }
+};
+
+// The widgets of one window.
+struct View {
+    uint64_t serial = 0;
+    QPointer<TopWidget> top;
+    QMenuBar* menuBar = nullptr;
+    QStatusBar* statusBar = nullptr;
+    std::vector<QLabel*> statusLabels;
+    std::map<int, QWidget*> widgets;   // control id -> its widget
+    std::map<int, QAction*> actions;   // menu and menu item ids -> their actions
+    std::map<int, QLabel*> captions;   // a prompt's id -> its label
+    std::map<int, std::vector<std::vector<std::string>>> listRows;  // what each list shows
+    int appliedFocus = 0;
+    bool shown = false;
+};
+
+}  // namespace
+
+struct QtBackend::Impl {
+    QObject* context = nullptr;  // lives on the GUI thread; queued work runs there
+
+    // Open windows: filled on windowOpened, emptied synchronously on windowClosed.
+    std::mutex m;
+    std::map<uint64_t, Window*> registry;
+    std::set<uint64_t> syncQueued;
+    std::map<uint64_t, std::function<void()>> cancels;  // answers waiting procedures get if the backend goes
+    uint64_t nextRequest = 1;
+
+    // Registers what a waiting procedure gets if the backend goes first; returns its key.
+    uint64_t waiting(std::function<void()> cancel) {
+        std::lock_guard lk(m);
+        cancels[nextRequest] = std::move(cancel);
+        return nextRequest++;
+    }
+    void answered(uint64_t key) {
+        std::lock_guard lk(m);
+        cancels.erase(key);
+    }
+
+    // GUI thread only.
+    std::map<uint64_t, std::unique_ptr<View>> views;
+
+    bool onGuiThread() const { return QThread::currentThread() == context->thread(); }
+
+    // Runs `f` on the GUI thread and waits for it.
+    void runBlocking(const std::function<void()>& f) {
+        if (onGuiThread()) f();
+        else QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
+    }
+    void runLater(std::function<void()> f) { QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection); }
+
+    // Calls `f` with the window, holding the runtime lock, if it is still registered.
+    template <class F>
+    bool withWindow(uint64_t serial, F&& f) {
+        RuntimeLock::Hold model;
+        Window* w = nullptr;
+        {
+            std::lock_guard lk(m);
+            auto it = registry.find(serial);
+            if (it != registry.end()) w = it->second;
+        }
+        if (!w) return false;
+        f(*w);
+        return true;
+    }
+
+    // ---- building ----
+
+    void build(Window& w);
+    QWidget* buildControl(View& v, Window& w, Control& c);
+    void buildContainer(View& v, Window& w, Container& box, QVBoxLayout* layout);
+    void buildMenu(View& v, Window& w, Menu& menu, QMenu* into, QMenuBar* bar);
+    void sync(Window& w);
+    void syncControl(View& v, Control& c);
+    void syncAllOfThread(int thread);
+
+    // ---- user actions (GUI thread) ----
+
+    void post(uint64_t serial, int controlId, EventKind kind, int number) {
+        withWindow(serial, [&](Window& w) {
+            Control* c = controlId ? w.control(controlId) : nullptr;
+            if (controlId && !c) return;
+            w.post(kind, c, number);
+        });
+    }
+    // A line edit's typed text is read back when the field is left (or before a button is pressed).
+    void commitEdit(uint64_t serial, int controlId, QLineEdit* edit) {
+        if (!edit->isModified()) return;
+        std::string text = edit->text().toStdString();
+        edit->setModified(false);
+        withWindow(serial, [&](Window& w) {
+            Control* c = w.control(controlId);
+            if (!c || !isField(c->kind()) || c->readOnly()) return;
+            static_cast<Field*>(c)->setEditText(text);
+            w.post(EventKind::Accepted, c, 0);
+        });
+    }
+    void commitTextBox(uint64_t serial, int controlId, TextBox* box) {
+        if (!box->modified) return;
+        box->modified = false;
+        std::string text = box->toPlainText().toStdString();
+        withWindow(serial, [&](Window& w) {
+            Control* c = w.control(controlId);
+            if (!c || c->kind() != ControlKind::Text || c->readOnly()) return;
+            static_cast<Field*>(c)->setEditText(text);
+            w.post(EventKind::Accepted, c, 0);
+        });
+    }
+    // Every field of the window with typed text not yet read back.
+    void commitAll(uint64_t serial) {
+        auto it = views.find(serial);
+        if (it == views.end()) return;
+        for (auto& [id, widget] : it->second->widgets) {
+            if (auto* e = dynamic_cast<FieldEdit*>(widget)) commitEdit(serial, id, e);
+            else if (auto* t = dynamic_cast<TextBox*>(widget)) commitTextBox(serial, id, t);
+        }
+    }
+    void press(uint64_t serial, int buttonId) {
+        commitAll(serial);
+        post(serial, buttonId, EventKind::Accepted, 0);
+    }
+    void pressDefault(uint64_t serial) {
+        int id = 0;
+        withWindow(serial, [&](Window& w) {
+            if (Button* b = w.defaultButton(); b && b->usable()) id = b->id();
+        });
+        if (id) press(serial, id);
+    }
+};
+
+// ---- building the widgets ----
+
+void QtBackend::Impl::buildMenu(View& v, Window& w, Menu& menu, QMenu* into, QMenuBar* bar) {
+    const uint64_t serial = w.serial();
+    for (Control* c : menu.children()) {
+        if (c->kind() == ControlKind::Menu) {
+            QMenu* sub = into ? into->addMenu(q(c->text())) : bar->addMenu(q(c->text()));
+            sub->setObjectName(objectNameOf(*c));
+            v.actions[c->id()] = sub->menuAction();
+            buildMenu(v, w, *static_cast<Menu*>(c), sub, nullptr);
+        } else if (c->kind() == ControlKind::MenuItem) {
+            auto* item = static_cast<MenuItem*>(c);
+            QAction* a = nullptr;
+            if (item->separator()) {
+                a = into ? into->addSeparator() : bar->addSeparator();
+            } else {
+                a = into ? into->addAction(q(c->text())) : bar->addAction(q(c->text()));
+                const int id = c->id();
+                QObject::connect(a, &QAction::triggered, context, [this, serial, id] { post(serial, id, EventKind::Accepted, 0); });
+            }
+            a->setObjectName(objectNameOf(*c));
+            v.actions[c->id()] = a;
+        }
+    }
+}
+
+QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
+    const uint64_t serial = w.serial();
+    const int id = c.id();
+    QWidget* widget = nullptr;
+    switch (c.kind()) {
+        case ControlKind::Prompt: widget = new QLabel(plainText(c.text())); break;
+        case ControlKind::Entry:
+        case ControlKind::Password:
+        case ControlKind::Spin: {
+            auto* e = new FieldEdit;
+            if (c.kind() == ControlKind::Password) e->setEchoMode(QLineEdit::Password);
+            QObject::connect(e, &QLineEdit::editingFinished, context, [this, serial, id, e] { commitEdit(serial, id, e); });
+            QObject::connect(e, &QLineEdit::returnPressed, context, [this, serial, id, e] {
+                commitEdit(serial, id, e);
+                pressDefault(serial);
+            });
+            e->onUserFocus = [this, serial, id] { post(serial, id, EventKind::Selected, 0); };
+            widget = e;
+            break;
+        }
+        case ControlKind::Text: {
+            auto* t = new TextBox;
+            QObject::connect(t, &QPlainTextEdit::textChanged, context, [t] {
+                if (t->hasFocus()) t->modified = true;
+            });
+            t->onLeave = [this, serial, id, t] { commitTextBox(serial, id, t); };
+            widget = t;
+            break;
+        }
+        case ControlKind::Check: {
+            auto* b = new QCheckBox(q(c.text()));
+            QObject::connect(b, &QCheckBox::clicked, context, [this, serial, id](bool on) {
+                commitAll(serial);
+                post(serial, id, EventKind::Accepted, on ? 1 : 0);
+            });
+            widget = b;
+            break;
+        }
+        case ControlKind::Option: {
+            auto* box = new QGroupBox(q(c.text()));
+            auto* layout = new QVBoxLayout(box);
+            for (Control* r : static_cast<Option&>(c).children()) {
+                if (r->kind() != ControlKind::Radio) continue;
+                auto* rb = new QRadioButton(q(r->text()));
+                rb->setObjectName(objectNameOf(*r));
+                const int radioId = r->id();
+                QObject::connect(rb, &QRadioButton::clicked, context, [this, serial, id, radioId] {
+                    commitAll(serial);
+                    withWindow(serial, [&](Window& win) {
+                        Control* option = win.control(id);
+                        Control* radio = win.control(radioId);
+                        if (!option || !radio) return;
+                        static_cast<Option*>(option)->choose(*static_cast<Radio*>(radio));
+                        win.post(EventKind::Accepted, option, 0);
+                    });
+                });
+                layout->addWidget(rb);
+                v.widgets[radioId] = rb;
+            }
+            widget = box;
+            break;
+        }
+        case ControlKind::DropList:
+        case ControlKind::Combo: {
+            auto* combo = new QComboBox;
+            combo->setEditable(c.kind() == ControlKind::Combo);
+            QObject::connect(combo, &QComboBox::activated, context, [this, serial, id](int index) {
+                commitAll(serial);
+                post(serial, id, EventKind::NewSelection, index + 1);
+                post(serial, id, EventKind::Accepted, index + 1);
+            });
+            if (QLineEdit* e = combo->lineEdit()) {
+                QObject::connect(e, &QLineEdit::editingFinished, context, [this, serial, id, e] {
+                    if (!e->isModified()) return;
+                    e->setModified(false);
+                    std::string text = e->text().toStdString();
+                    withWindow(serial, [&](Window& win) {
+                        if (Control* dc = win.control(id)) {
+                            static_cast<DropList*>(dc)->type(text);
+                            win.post(EventKind::Accepted, dc, -1);
+                        }
+                    });
+                });
+            }
+            widget = combo;
+            break;
+        }
+        case ControlKind::List: {
+            auto& list = static_cast<List&>(c);
+            auto* tree = new PagedList;
+            tree->setRootIsDecorated(false);
+            tree->setUniformRowHeights(true);
+            tree->setSelectionMode(QAbstractItemView::SingleSelection);
+            tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            QStringList headings;
+            for (const ListColumn& col : list.columns()) headings << q(col.heading);
+            tree->setColumnCount(std::max<int>(1, headings.size()));
+            tree->setHeaderLabels(headings);
+            if (headings.isEmpty()) tree->setHeaderHidden(true);
+            for (size_t i = 0; i < list.columns().size(); ++i)
+                if (int width = list.columns()[i].width; width > 0)
+                    tree->setColumnWidth(static_cast<int>(i), width * tree->fontMetrics().averageCharWidth() / 4);
+            tree->onEvent = [this, serial, id](EventKind k, int n) { post(serial, id, k, n); };
+            widget = tree;
+            break;
+        }
+        case ControlKind::Sheet: {
+            auto& sheet = static_cast<Sheet&>(c);
+            auto* tabs = new QTabWidget;
+            for (Container* tab : sheet.tabs()) {
+                auto* page = new QWidget;
+                page->setObjectName(objectNameOf(*tab));
+                auto* layout = new QVBoxLayout(page);
+                buildContainer(v, w, *tab, layout);
+                layout->addStretch(1);
+                tabs->addTab(page, q(tab->text()));
+                v.widgets[tab->id()] = page;
+            }
+            QObject::connect(tabs, &QTabWidget::tabBarClicked, context, [this, serial, id](int index) {
+                if (index < 0) return;
+                commitAll(serial);
+                post(serial, id, EventKind::NewSelection, index + 1);
+            });
+            widget = tabs;
+            break;
+        }
+        case ControlKind::Group: {
+            auto* box = new QGroupBox(q(c.text()));
+            auto* layout = new QVBoxLayout(box);
+            buildContainer(v, w, static_cast<Container&>(c), layout);
+            widget = box;
+            break;
+        }
+        case ControlKind::Image: {
+            auto* label = new QLabel;
+            label->setPixmap(QPixmap(q(c.text())));
+            widget = label;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* b = new QPushButton(q(c.text()));
+            b->setAutoDefault(false);
+            QObject::connect(b, &QPushButton::clicked, context, [this, serial, id] { press(serial, id); });
+            widget = b;
+            break;
+        }
+        case ControlKind::Progress: widget = new QProgressBar; break;
+        case ControlKind::Region:
+        default: widget = new QWidget; break;
+    }
+    widget->setObjectName(objectNameOf(c));
+    v.widgets[id] = widget;
+    return widget;
+}
+
+// Prompts and the control after them become rows; buttons go in a row at the bottom.
+void QtBackend::Impl::buildContainer(View& v, Window& w, Container& box, QVBoxLayout* layout) {
+    QFormLayout* form = nullptr;
+    QHBoxLayout* buttons = nullptr;
+    const auto& kids = box.children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        Control* c = kids[i];
+        if (c->kind() == ControlKind::Button) {
+            if (!buttons) buttons = new QHBoxLayout;
+            buttons->addWidget(buildControl(v, w, *c));
+            continue;
+        }
+        if (c->kind() == ControlKind::Prompt && i + 1 < kids.size() && kids[i + 1]->kind() != ControlKind::Prompt &&
+            kids[i + 1]->kind() != ControlKind::Button) {
+            if (!form) {
+                form = new QFormLayout;
+                layout->addLayout(form);
+            }
+            auto* label = new QLabel(q(c->text()));
+            label->setObjectName(objectNameOf(*c));
+            v.widgets[c->id()] = label;
+            v.captions[c->id()] = label;
+            QWidget* field = buildControl(v, w, *kids[++i]);
+            label->setBuddy(field);
+            form->addRow(label, field);
+            continue;
+        }
+        if (isField(c->kind()) || c->kind() == ControlKind::DropList || c->kind() == ControlKind::Combo) {
+            // A field without a prompt still lines up with the rows.
+            if (!form) {
+                form = new QFormLayout;
+                layout->addLayout(form);
+            }
+            form->addRow(QString(), buildControl(v, w, *c));
+            continue;
+        }
+        form = nullptr;
+        layout->addWidget(buildControl(v, w, *c));
+    }
+    if (buttons) {
+        buttons->insertStretch(0, 1);
+        layout->addLayout(buttons);
+    }
+}
+
+void QtBackend::Impl::build(Window& w) {
+    auto v = std::make_unique<View>();
+    v->serial = w.serial();
+    auto* top = new TopWidget;
+    top->setAttribute(Qt::WA_DeleteOnClose, false);
+    top->setObjectName(QStringLiteral("window-%1").arg(w.serial()));
+    v->top = top;
+    const uint64_t serial = w.serial();
+    top->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
+
+    auto* layout = new QVBoxLayout(top);
+    if (!w.menuBar().children().empty()) {
+        v->menuBar = new QMenuBar(top);
+        v->menuBar->setObjectName(objectNameOf(w.menuBar()));
+        buildMenu(*v, w, w.menuBar(), nullptr, v->menuBar);
+        layout->setMenuBar(v->menuBar);
+    }
+    if (!w.toolbar().children().empty()) {
+        auto* tools = new QHBoxLayout;
+        for (Control* c : w.toolbar().children()) {
+            if (c->kind() == ControlKind::Button) {
+                auto* b = new QToolButton;
+                b->setText(q(c->text()));
+                b->setObjectName(objectNameOf(*c));
+                const int id = c->id();
+                QObject::connect(b, &QToolButton::clicked, context, [this, serial, id] { press(serial, id); });
+                v->widgets[id] = b;
+                tools->addWidget(b);
+            } else {
+                tools->addWidget(buildControl(*v, w, *c));
+            }
+        }
+        tools->addStretch(1);
+        layout->addLayout(tools);
+    }
+    buildContainer(*v, w, w, layout);
+    if (!w.status().empty()) {
+        v->statusBar = new QStatusBar;
+        v->statusBar->setSizeGripEnabled(false);
+        layout->addWidget(v->statusBar);
+    }
+    views[serial] = std::move(v);
+}
+
+// ---- showing the model ----
+
+void QtBackend::Impl::syncControl(View& v, Control& c) {
+    auto it = v.widgets.find(c.id());
+    if (it == v.widgets.end()) return;
+    QWidget* widget = it->second;
+    if (c.kind() == ControlKind::Tab) {
+        auto* sheet = static_cast<Sheet*>(c.parent());
+        auto sit = v.widgets.find(sheet->id());
+        if (sit == v.widgets.end()) return;
+        auto* tabs = static_cast<QTabWidget*>(sit->second);
+        int index = tabs->indexOf(widget);
+        tabs->setTabText(index, q(c.text()));
+        tabs->setTabVisible(index, !c.hidden());
+        tabs->setTabEnabled(index, c.enabled());
+        return;
+    }
+    widget->setHidden(c.hidden());
+    widget->setEnabled(c.enabled());
+    const QString tip = tipsOff() ? QString() : q(c.tip());
+    if (widget->toolTip() != tip) widget->setToolTip(tip);
+
+    QSignalBlocker quiet(widget);
+    switch (c.kind()) {
+        case ControlKind::Prompt:
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                QString text = v.captions.count(c.id()) ? q(c.shown()) : plainText(c.shown());
+                if (label->text() != text) label->setText(text);
+            }
+            break;
+        case ControlKind::Entry:
+        case ControlKind::Password:
+        case ControlKind::Spin: {
+            auto* e = static_cast<QLineEdit*>(widget);
+            e->setReadOnly(c.readOnly());
+            if (e->hasFocus() && e->isModified()) break;  // the user is typing
+            QString text = q(c.shown());
+            if (e->text() != text) e->setText(text);
+            e->setModified(false);
+            break;
+        }
+        case ControlKind::Text: {
+            auto* t = static_cast<TextBox*>(widget);
+            t->setReadOnly(c.readOnly());
+            if (t->hasFocus() && t->modified) break;
+            QString text = q(c.shown());
+            if (t->toPlainText() != text) t->setPlainText(text);
+            t->modified = false;
+            break;
+        }
+        case ControlKind::Check: {
+            auto* b = static_cast<QCheckBox*>(widget);
+            if (b->text() != q(c.text())) b->setText(q(c.text()));
+            b->setChecked(static_cast<Check&>(c).ticked());
+            break;
+        }
+        case ControlKind::Option: {
+            auto& option = static_cast<Option&>(c);
+            static_cast<QGroupBox*>(widget)->setTitle(q(c.text()));
+            Radio* chosen = option.chosen();
+            for (Control* r : option.children()) {
+                auto rit = v.widgets.find(r->id());
+                if (rit == v.widgets.end()) continue;
+                auto* rb = static_cast<QRadioButton*>(rit->second);
+                QSignalBlocker quietRadio(rb);
+                rb->setText(q(r->text()));
+                rb->setHidden(r->hidden());
+                rb->setEnabled(r->enabled());
+                rb->setAutoExclusive(false);
+                rb->setChecked(r == chosen);
+                rb->setAutoExclusive(true);
+            }
+            break;
+        }
+        case ControlKind::DropList:
+        case ControlKind::Combo: {
+            auto& drop = static_cast<DropList&>(c);
+            auto* combo = static_cast<QComboBox*>(widget);
+            QStringList items;
+            for (const DropRow& r : drop.rows()) {
+                QStringList cols;
+                for (const std::string& col : r.columns) cols << q(col);
+                items << cols.join(QStringLiteral("  "));
+            }
+            QStringList now;
+            for (int i = 0; i < combo->count(); ++i) now << combo->itemText(i);
+            if (now != items) {
+                combo->clear();
+                combo->addItems(items);
+            }
+            combo->setCurrentIndex(drop.current() - 1);
+            if (c.kind() == ControlKind::Combo && combo->lineEdit() && !(combo->lineEdit()->hasFocus() && combo->lineEdit()->isModified()))
+                combo->setEditText(q(drop.shown()));
+            break;
+        }
+        case ControlKind::List: {
+            auto& list = static_cast<List&>(c);
+            auto* tree = static_cast<PagedList*>(widget);
+            std::vector<std::vector<std::string>> cells;
+            for (const ListRow& r : list.rows()) cells.push_back(r.cells);
+            auto& cached = v.listRows[c.id()];
+            if (cached != cells || tree->topLevelItemCount() != static_cast<int>(list.rows().size())) {
+                tree->clear();
+                QList<QTreeWidgetItem*> items;
+                for (const ListRow& r : list.rows()) {
+                    auto* item = new QTreeWidgetItem;
+                    for (size_t i = 0; i < r.cells.size(); ++i) {
+                        item->setText(static_cast<int>(i), q(r.cells[i]));
+                        if (i < list.columns().size()) {
+                            Align a = list.columns()[i].align;
+                            item->setTextAlignment(static_cast<int>(i), (a == Align::Right    ? Qt::AlignRight
+                                                                         : a == Align::Center ? Qt::AlignHCenter
+                                                                                              : Qt::AlignLeft) |
+                                                                            Qt::AlignVCenter);
+                        }
+                        if (r.fg != kNoColor) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
+                        if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
+                    }
+                    items << item;
+                }
+                tree->addTopLevelItems(items);
+                cached = std::move(cells);
+            }
+            int sel = list.selected();
+            QTreeWidgetItem* current = sel >= 1 && sel <= tree->topLevelItemCount() ? tree->topLevelItem(sel - 1) : nullptr;
+            if (tree->currentItem() != current) {
+                tree->setCurrentItem(current);
+                if (!current) tree->clearSelection();
+            }
+            break;
+        }
+        case ControlKind::Sheet: {
+            auto& sheet = static_cast<Sheet&>(c);
+            auto* tabs = static_cast<QTabWidget*>(widget);
+            if (sheet.selected() >= 1 && tabs->currentIndex() != sheet.selected() - 1) tabs->setCurrentIndex(sheet.selected() - 1);
+            break;
+        }
+        case ControlKind::Group: static_cast<QGroupBox*>(widget)->setTitle(q(c.text())); break;
+        case ControlKind::Button:
+            if (auto* b = qobject_cast<QPushButton*>(widget)) {
+                if (b->text() != q(c.text())) b->setText(q(c.text()));
+                b->setDefault(static_cast<Button&>(c).isTheDefault());
+            } else if (auto* t = qobject_cast<QToolButton*>(widget)) {
+                if (t->text() != q(c.text())) t->setText(q(c.text()));
+            }
+            break;
+        case ControlKind::Progress: {
+            auto& p = static_cast<Progress&>(c);
+            auto* bar = static_cast<QProgressBar*>(widget);
+            bar->setRange(p.low(), p.high());
+            bar->setValue(p.value());
+            break;
+        }
+        default: break;
+    }
+}
+
+void QtBackend::Impl::sync(Window& w) {
+    auto it = views.find(w.serial());
+    if (it == views.end()) return;
+    View& v = *it->second;
+    if (!v.top) return;
+    if (v.top->windowTitle() != q(w.title())) v.top->setWindowTitle(q(w.title()));
+    for (Control* c : w.allControls()) {
+        auto a = v.actions.find(c->id());
+        if (a != v.actions.end()) {
+            a->second->setEnabled(c->enabled());
+            a->second->setVisible(!c->hidden());
+            if (!(c->kind() == ControlKind::MenuItem && static_cast<MenuItem*>(c)->separator()) && a->second->text() != q(c->text()))
+                a->second->setText(q(c->text()));
+            continue;
+        }
+        syncControl(v, *c);
+    }
+    if (v.statusBar) {
+        const auto& status = w.status();
+        while (v.statusLabels.size() < status.size()) {
+            auto* label = new QLabel;
+            label->setObjectName(QStringLiteral("status-%1").arg(v.statusLabels.size() + 1));
+            v.statusBar->addWidget(label, 1);
+            v.statusLabels.push_back(label);
+        }
+        for (size_t i = 0; i < status.size(); ++i)
+            if (v.statusLabels[i]->text() != q(status[i])) v.statusLabels[i]->setText(q(status[i]));
+    }
+    // A window covered by a later one of its thread takes no input.
+    v.top->setEnabled(w.active());
+    if (!v.shown) {
+        v.shown = true;
+        v.top->show();
+        v.top->activateWindow();
+    }
+    // The model's focus moves the keyboard focus.
+    Control* focus = w.focus();
+    int focusId = focus ? focus->id() : 0;
+    if (focusId != v.appliedFocus) {
+        v.appliedFocus = focusId;
+        auto f = v.widgets.find(focusId);
+        if (f != v.widgets.end()) {
+            if (!QApplication::activeWindow() && w.active()) v.top->activateWindow();
+            f->second->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void QtBackend::Impl::syncAllOfThread(int thread) {
+    std::vector<uint64_t> serials;
+    {
+        std::lock_guard lk(m);
+        for (auto& [serial, w] : registry)
+            if (w->thread() == thread) serials.push_back(serial);
+    }
+    for (uint64_t s : serials) withWindow(s, [&](Window& w) { sync(w); });
+}
+
+// ---- the backend ----
+
+QtBackend::QtBackend() : d_(std::make_unique<Impl>()) { d_->context = new QObject(qApp); }
+
+QtBackend::~QtBackend() {
+    std::map<uint64_t, std::function<void()>> cancels;
+    {
+        std::lock_guard lk(d_->m);
+        cancels.swap(d_->cancels);
+        d_->registry.clear();
+    }
+    for (auto& [key, cancel] : cancels) cancel();
+    for (auto& [serial, v] : d_->views) delete v->top.data();
+    d_->views.clear();
+    delete d_->context;
+}
+
+void QtBackend::windowOpened(Window& w) {
+    const uint64_t serial = w.serial();
+    const int thread = w.thread();
+    {
+        std::lock_guard lk(d_->m);
+        d_->registry[serial] = &w;
+    }
+    d_->runLater([this, serial, thread] {
+        if (!d_->withWindow(serial, [&](Window& win) { d_->build(win); })) return;
+        d_->syncAllOfThread(thread);  // the thread's other windows are covered now
+    });
+}
+
+void QtBackend::windowChanged(Window& w) {
+    const uint64_t serial = w.serial();
+    {
+        std::lock_guard lk(d_->m);
+        if (!d_->registry.count(serial) || !d_->syncQueued.insert(serial).second) return;
+    }
+    d_->runLater([this, serial] {
+        {
+            std::lock_guard lk(d_->m);
+            d_->syncQueued.erase(serial);
+        }
+        d_->withWindow(serial, [&](Window& win) { d_->sync(win); });
+    });
+}
+
+void QtBackend::windowClosed(Window& w) {
+    const uint64_t serial = w.serial();
+    const int thread = w.thread();
+    {
+        std::lock_guard lk(d_->m);
+        d_->registry.erase(serial);
+        d_->syncQueued.erase(serial);
+    }
+    d_->runLater([this, serial, thread] {
+        auto it = d_->views.find(serial);
+        if (it != d_->views.end()) {
+            if (it->second->top) it->second->top->deleteLater();
+            d_->views.erase(it);
+        }
+        d_->syncAllOfThread(thread);
+    });
+}
+
+int QtBackend::message(const MessageRequest& request) {
+    static const std::pair<int, QMessageBox::StandardButton> kButtons[] = {
+        {button::Ok, QMessageBox::Ok},         {button::Yes, QMessageBox::Yes},       {button::No, QMessageBox::No},
+        {button::Abort, QMessageBox::Abort},   {button::Retry, QMessageBox::Retry},   {button::Ignore, QMessageBox::Ignore},
+        {button::Cancel, QMessageBox::Cancel},
+    };
+    const int buttons = request.buttons ? request.buttons : button::Ok;
+    const int none = buttons & button::Cancel ? button::Cancel : buttons & button::No ? button::No : button::Ok;
+    auto answer = std::make_shared<Answer<int>>();
+    const uint64_t key = d_->waiting([answer, none] { answer->set(none); });
+    d_->runBlocking([&] {
+        auto* box = new QMessageBox(QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setObjectName(QStringLiteral("message"));
+        box->setWindowTitle(q(request.caption));
+        box->setText(q(request.text).replace(QLatin1Char('|'), QLatin1Char('\n')));
+        switch (request.icon) {
+            case Icon::Stop: box->setIcon(QMessageBox::Critical); break;
+            case Icon::Question: box->setIcon(QMessageBox::Question); break;
+            case Icon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+            case Icon::Information: box->setIcon(QMessageBox::Information); break;
+            case Icon::None: break;
+        }
+        std::vector<std::pair<QAbstractButton*, int>> made;
+        QAbstractButton* first = nullptr;
+        QAbstractButton* preferred = nullptr;
+        for (const auto& [value, standard] : kButtons) {
+            if (!(buttons & value)) continue;
+            QAbstractButton* b = box->addButton(standard);
+            made.emplace_back(b, value);
+            if (!first) first = b;
+            if (value == request.defaultButton) preferred = b;
+        }
+        if (auto* b = qobject_cast<QPushButton*>(preferred ? preferred : first)) box->setDefaultButton(b);
+        QObject::connect(box, &QMessageBox::buttonClicked, box, [answer, made](QAbstractButton* clicked) {
+            for (const auto& [b, value] : made)
+                if (b == clicked) answer->set(value);
+        });
+        QObject::connect(box, &QDialog::finished, box, [answer, none] { answer->set(none); });
+        box->setModal(true);
+        box->open();
+    });
+    auto result = answer->wait();
+    d_->answered(key);
+    return result;
+}
+
+int QtBackend::popup(const std::vector<PopupItem>& items) {
+    auto answer = std::make_shared<Answer<int>>();
+    const uint64_t key = d_->waiting([answer] { answer->set(0); });
+    d_->runBlocking([&] {
+        auto* menu = new QMenu;
+        menu->setObjectName(QStringLiteral("popup"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        int number = 0;
+        for (const PopupItem& item : items) {
+            if (item.separator) {
+                menu->addSeparator();
+                continue;
+            }
+            const int n = ++number;  // items count, separators do not
+            QAction* a = menu->addAction(q(item.text));
+            a->setEnabled(item.enabled);
+            QObject::connect(a, &QAction::triggered, menu, [answer, n] { answer->set(n); });
+        }
+        // Closed without a choice: none (after any triggered action has answered).
+        QObject::connect(menu, &QMenu::aboutToHide, d_->context, [this, answer] { d_->runLater([answer] { answer->set(0); }); });
+        menu->popup(QCursor::pos());
+    });
+    auto result = answer->wait();
+    d_->answered(key);
+    return result;
+}
+
+std::string QtBackend::qtFilters(const std::string& filters) {
+    QStringList parts = q(filters).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) p = p.trimmed();
+        out << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;")).toStdString();
+}
+
+std::optional<std::string> QtBackend::chooseFile(const FileRequest& request) {
+    using Result = std::optional<std::string>;
+    auto answer = std::make_shared<Answer<Result>>();
+    const uint64_t key = d_->waiting([answer] { answer->set(std::nullopt); });
+    d_->runBlocking([&] {
+        auto* dialog = new QFileDialog(QApplication::activeWindow(), q(request.title), q(request.folder));
+        dialog->setObjectName(QStringLiteral("file-dialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        if (request.folderOnly) {
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
+        } else {
+            dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        }
+        dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (!request.filters.empty()) dialog->setNameFilter(q(qtFilters(request.filters)));
+        if (!request.file.empty()) dialog->selectFile(q(request.file));
+        QObject::connect(dialog, &QDialog::finished, dialog, [answer, dialog](int result) {
+            QStringList files = dialog->selectedFiles();
+            if (result == QDialog::Accepted && !files.isEmpty()) answer->set(files.first().toStdString());
+            else answer->set(std::nullopt);
+        });
+        dialog->setModal(true);
+        dialog->open();
+    });
+    auto result = answer->wait();
+    d_->answered(key);
+    return result;
+}
+
+// rv::ui::setClipboard and clipboard() may come with the runtime lock held; the GUI thread may be
+// waiting for it, so it is given up while the GUI thread does the work.
+void QtBackend::setClipboard(const std::string& text) {
+    RuntimeLock::Yield gui;
+    d_->runBlocking([&] { QGuiApplication::clipboard()->setText(q(text)); });
+}
+
+std::string QtBackend::clipboard() {
+    RuntimeLock::Yield gui;
+    std::string out;
+    d_->runBlocking([&] { out = QGuiApplication::clipboard()->text().toStdString(); });
+    return out;
+}
+
+bool QtBackend::screenshot(uint64_t windowSerial, const std::string& pngPath) {
+    RuntimeLock::Yield gui;
+    bool ok = false;
+    d_->runBlocking([&] {
+        QWidget* w = widgetOf(windowSerial);
+        if (!w || !w->isVisible()) return;
+        ok = w->grab().save(q(pngPath), "PNG");
+    });
+    return ok;
+}
+
+QWidget* QtBackend::widgetOf(uint64_t windowSerial) const {
+    auto it = d_->views.find(windowSerial);
+    return it == d_->views.end() ? nullptr : it->second->top.data();
+}
+
+}  // namespace rv::ui

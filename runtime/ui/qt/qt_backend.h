@@ -1,0 +1,61 @@
+#pragma once
+// The Qt 6 Widgets backend: the windows that procedures declare, shown as real windows.
+//
+//   QApplication app(argc, argv);          // the process's main thread is the GUI thread
+//   rv::ui::QtBackend backend;             // made on the GUI thread
+//   rv::ui::setBackend(&backend);
+//   rv::ui::startThread(mainProcedure);    // procedures run on threads of their own
+//   return app.exec();
+//
+// Notices about windows arrive on procedure threads under the runtime lock; the backend never
+// touches a widget there but queues the work to the GUI thread, which reads the window model only
+// while it holds the runtime lock and only for windows still registered. What the user does becomes
+// events posted to the window, as the headless robot posts them. Message boxes, pop-up menus and
+// file dialogs are shown on the GUI thread without a nested event loop; the asking procedure thread
+// waits for the answer.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/ui/backend.h"
+
+class QWidget;
+
+namespace rv::ui {
+
+class QtBackend : public Backend {
+public:
+    QtBackend();  // on the GUI thread, after the QApplication is made
+    ~QtBackend() override;
+    QtBackend(const QtBackend&) = delete;
+    QtBackend& operator=(const QtBackend&) = delete;
+
+    void windowOpened(Window& w) override;
+    void windowChanged(Window& w) override;
+    void windowClosed(Window& w) override;
+
+    int message(const MessageRequest& request) override;
+    int popup(const std::vector<PopupItem>& items) override;
+    std::optional<std::string> chooseFile(const FileRequest& request) override;
+    void setClipboard(const std::string& text) override;
+    std::string clipboard() override;
+
+    // Writes a picture of the window (by Window::serial()) to a PNG file; false when the window is
+    // not shown or the file cannot be written. From any thread that does not hold the runtime lock.
+    bool screenshot(uint64_t windowSerial, const std::string& pngPath);
+    // The top-level widget of a window, nullptr when it has none (yet). GUI thread only.
+    QWidget* widgetOf(uint64_t windowSerial) const;
+
+    // Qt's "Tekst (*.txt *.csv);;Alle (*.*)" from "Tekst|*.txt;*.csv|Alle|*.*".
+    static std::string qtFilters(const std::string& filters);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace rv::ui
