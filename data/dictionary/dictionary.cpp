@@ -29,6 +29,7 @@ TableDef build(const TableSpec& t) {
     def.diskName = t.diskName;
     if (t.nameGlobal) def.diskNameGlobal = t.nameGlobal;
     def.owner = t.owner;
+    if (t.ownerGlobal) def.ownerGlobal = t.ownerGlobal;
     def.encrypted = t.encrypted;
     def.aliasOf = t.aliasOf;
     for (int i = 0; i < t.fieldCount; ++i) {

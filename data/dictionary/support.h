@@ -43,6 +43,7 @@ struct TableSpec {
     const char* diskName;            // empty when a global names the file
     std::string (*nameGlobal)();     // the global's value, or nullptr
     const char* owner;               // "standard", "company", a connection global, or empty
+    std::string (*ownerGlobal)();    // the connection global's value, or nullptr
     bool encrypted;
     uint32_t length;
     const char* aliasOf;             // the base label of an alias, else empty

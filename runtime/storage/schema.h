@@ -70,6 +70,9 @@ struct TableDef {
     std::string diskName;                        // a constant disk name, or empty and:
     std::function<std::string()> diskNameGlobal;  // the global that names the file, read at every open
     std::string owner;
+    // Outside tables (Odbc, MsSql): the global that holds the connection text, read at every open;
+    // when empty, owner is the connection text itself (odbc.h).
+    std::function<std::string()> ownerGlobal;
     bool encrypted = false;
     std::vector<FieldDef> fields;
     std::vector<KeyDef> keys;
@@ -97,6 +100,10 @@ public:
     TableBuilder& diskName(std::string name);
     TableBuilder& diskNameFrom(std::function<std::string()> global);
     TableBuilder& owner(std::string owner, bool encrypted = true);
+    TableBuilder& ownerFrom(std::function<std::string()> global) {  // an outside table's connection text
+        def_.ownerGlobal = std::move(global);
+        return *this;
+    }
     TableBuilder& driver(Driver d);
     TableBuilder& aliasOf(std::string baseLabel);
     TableBuilder& field(std::string name, FieldType type);  // the fixed-width types

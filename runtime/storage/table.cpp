@@ -175,6 +175,7 @@ Table::Table(const TableDef& def) : def_(def), record_(new unsigned char[def.rec
     memos_.resize(def_.memos.size());
     one_ = std::make_unique<Row>();
     if (FileDriver::handles(def_.driver)) file_ = std::make_unique<FileDriver>(def_, record_.get());
+    if (OdbcDriver::handles(def_.driver)) odbc_ = std::make_unique<OdbcDriver>(def_, record_.get(), memos_);
     clearRecord();
 }
 
@@ -188,8 +189,8 @@ void Table::clearRecord() {
     for (auto& m : memos_) m.clear();
 }
 
-bool Table::isOpen() const { return file_ ? file_->isOpen() : db_ != nullptr; }
-std::string Table::openName() const { return file_ ? file_->openName() : openName_; }
+bool Table::isOpen() const { return odbc_ ? odbc_->isOpen() : file_ ? file_->isOpen() : db_ != nullptr; }
+std::string Table::openName() const { return odbc_ ? odbc_->openName() : file_ ? file_->openName() : openName_; }
 
 int Table::locate(std::string& folder, std::string& table, Database*& db, bool create) {
     std::string name = def_.currentDiskName();
@@ -251,6 +252,7 @@ void Table::releaseUse() {
 }
 
 int Table::open(int mode) {
+    if (odbc_) return odbc_->open(mode);
     if (file_) return file_->open(mode);
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
@@ -281,6 +283,7 @@ int Table::open(int mode) {
 }
 
 int Table::create() {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->create();
     std::string name = def_.currentDiskName();
     std::string folder, table;
@@ -301,6 +304,7 @@ int Table::create() {
 }
 
 int Table::close() {
+    if (odbc_) return odbc_->close();
     if (file_) return file_->close();
     release();
     if (holdFd_ >= 0) {
@@ -418,6 +422,7 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
 }
 
 int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     filter_ = std::move(condition);
@@ -472,6 +477,7 @@ int Table::readOne(Statement& s, int notFound) {
 }
 
 int Table::records() {
+    if (odbc_) return odbc_->records();
     if (file_) return file_->records();
     if (requireOpen()) return -1;
     Statement& s = prepared(Count);
@@ -485,6 +491,7 @@ int Table::records() {
 // ---- walking ----
 
 int Table::set(int key) {
+    if (odbc_) return odbc_->set(key);
     if (file_) return key == kRecordOrder ? file_->set() : file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
@@ -494,6 +501,7 @@ int Table::set(int key) {
 }
 
 int Table::setFrom(int key) {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = set(key)) return rc;
     if (key != kRecordOrder) {
@@ -507,8 +515,20 @@ void Table::readAhead(int rows) {
     if (walk_) walk_->batch = std::clamp(rows, 1, kMaxBatch);
 }
 
-int Table::next() { return file_ ? file_->next() : step(true); }
-int Table::previous() { return file_ ? file_->unsupported() : step(false); }
+int Table::next() { return odbc_ ? odbc_->next() : file_ ? file_->next() : step(true); }
+int Table::previous() { return odbc_ ? odbc_->unsupported() : file_ ? file_->unsupported() : step(false); }
+
+// ---- outside tables ----
+
+int Table::execute(std::string_view sql, std::vector<SqlValue> params) {
+    if (odbc_) return odbc_->execute(sql, params);
+    return fail(err::UnsupportedDriverFunction, def_.label);
+}
+
+int Table::nextResult() {
+    if (odbc_) return odbc_->nextResult();
+    return fail(err::UnsupportedDriverFunction, def_.label);
+}
 
 int Table::fetch(bool forward) {
     Walk& w = *walk_;
@@ -605,6 +625,7 @@ int Table::step(bool forward) {
 }
 
 int Table::get(int key) {
+    if (odbc_) return odbc_->get(key);
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (key < 0 || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
@@ -624,6 +645,7 @@ std::string Table::position(int key) const {
 }
 
 int Table::reset(const std::string& position) {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     int key;
@@ -658,6 +680,7 @@ bool positionKey(const std::string& position, int& key) {
 }
 
 int Table::reget(const std::string& position) {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     int key;
@@ -671,6 +694,7 @@ int Table::reget(const std::string& position) {
 }
 
 int Table::reread() {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
@@ -682,6 +706,7 @@ int Table::reread() {
 // ---- writing ----
 
 int Table::add() {
+    if (odbc_) return odbc_->add();
     if (file_) return file_->add(def_.recordSize);
     if (int rc = requireWritable()) return rc;
     duplicateKey_.clear();
@@ -704,6 +729,7 @@ int Table::add() {
 }
 
 int Table::add(size_t bytes) {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->add(bytes);
     return fail(err::UnsupportedDriverFunction, def_.label);
 }
@@ -717,6 +743,7 @@ int Table::changedOrGone() {
 }
 
 int Table::put() {
+    if (odbc_) return odbc_->put();
     if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
     if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
@@ -749,6 +776,7 @@ int Table::put() {
 }
 
 int Table::erase() {
+    if (odbc_) return odbc_->erase();
     if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
     if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
@@ -767,6 +795,7 @@ int Table::erase() {
 }
 
 int Table::empty() {
+    if (odbc_) return odbc_->empty();
     if (file_) return file_->empty();
     if (int rc = requireWritable()) return rc;
     if (!db_->exec("DELETE FROM " + quoteIdentifier(table_), openName_)) return errorCode();
@@ -848,6 +877,7 @@ int Table::takeHold(int64_t row) {
 // ---- the table file ----
 
 int Table::buildKeys() {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     std::string name, folder, table;
     Database* db = nullptr;
@@ -930,6 +960,7 @@ int Table::buildKeys() {
 }
 
 int Table::removeFile() {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->removeFile();
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
@@ -947,6 +978,7 @@ int Table::removeFile() {
 }
 
 int Table::copyTo(std::string_view diskName) {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
@@ -994,6 +1026,7 @@ int Table::copyTo(std::string_view diskName) {
 }
 
 int Table::renameTo(std::string_view diskName) {
+    if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;

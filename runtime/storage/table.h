@@ -17,7 +17,10 @@
 //
 // A definition with driver Ascii (line file) or Dos (binary file) names a plain file instead: the
 // table hands open, create, close, set(kRecordOrder), next, add, records, empty and removeFile to
-// its FileDriver (linefile.h), and every other operation on the file gives 80.
+// its FileDriver (linefile.h), and every other operation on the file gives 80. A definition with
+// driver Odbc or MsSql names an outside table of an ODBC data source: open, close, records, empty,
+// set, next, get, add, put, erase, execute and nextResult go to its OdbcDriver (odbc.h); the rest
+// give 80.
 //
 // Reading in key order keeps no statement open between calls: each batch is a fresh seek from the
 // last key value and row, served from a small cache that is dropped whenever the table may have
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "runtime/storage/linefile.h"
+#include "runtime/storage/odbc.h"
 #include "runtime/storage/schema.h"
 
 namespace rv::storage {
@@ -134,6 +138,12 @@ public:
     size_t lastReadBytes() const;
     bool lastLineCut() const;
 
+    // Outside tables (odbc.h): runs a statement of the program's own text on the table's connection,
+    // each '?' bound to the next of `params` (never user text in the SQL); nextResult() reads the
+    // next row of its result into the record buffer (33 at the end). 80 on other tables.
+    int execute(std::string_view sql, std::vector<SqlValue> params = {});
+    int nextResult();
+
 private:
     struct Row;
     struct Walk;
@@ -183,6 +193,7 @@ private:
     int64_t heldRow_ = 0;
     int holdFd_ = -1;
     std::unique_ptr<FileDriver> file_;  // for a line or binary file, from construction on
+    std::unique_ptr<OdbcDriver> odbc_;  // for an outside table, from construction on
 };
 
 // The key a position() token was taken in (kRecordOrder for record order); false when the text is

@@ -598,9 +598,11 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
     }
     c << "    {nullptr, 0},\n};\n\n";
     // Name globals as functions.
-    std::set<std::string> nameGlobals;
-    for (const auto& t : d.tables)
+    std::set<std::string> nameGlobals;  // the globals that name files or hold connection texts
+    for (const auto& t : d.tables) {
         if (!t.nameGlobal.empty()) nameGlobals.insert(t.nameGlobal);
+        if (!t.ownerGlobal.empty()) nameGlobals.insert(t.ownerGlobal);
+    }
     for (const auto& g : nameGlobals) {
         std::string fn = g;
         for (char& ch : fn)
@@ -617,8 +619,14 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
                 if (ch == ':') ch = '_';
         }
         std::string owner = t.owner.empty() ? t.ownerGlobal : t.owner;
+        std::string ownerFn = "nullptr";
+        if (!t.ownerGlobal.empty()) {
+            ownerFn = "&name_" + t.ownerGlobal;
+            for (char& ch : ownerFn)
+                if (ch == ':') ch = '_';
+        }
         c << "    {" << quote(def.label) << ", " << quote(def.prefix) << ", " << quote(t.driver) << ", " << quote(t.diskName) << ", " << fn
-          << ", " << quote(owner) << ", " << (t.owner.empty() ? "false" : "true") << ", " << t.length << ", "
+          << ", " << quote(owner) << ", " << ownerFn << ", " << (t.owner.empty() ? "false" : "true") << ", " << t.length << ", "
           << quote(def.alias ? t.label : "") << ", " << firstField[&t] << ", " << t.fields.size() << ", " << firstKey[&t] << ", "
           << t.keys.size() << ", " << firstMemo[&t] << ", " << t.memos.size() << "},\n";
     }

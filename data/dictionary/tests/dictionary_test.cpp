@@ -59,6 +59,10 @@ TEST(Dictionary, HoldsEveryDefinitionWithItsDriverOwnerNameAndMemos) {
     EXPECT_EQ(ownerPassword(ccn->owner, "/nonexistent/RVSYSTEM.INI"), "vbxw30418");
     EXPECT_EQ(ownerPassword(findDefinition("KUNKART")->owner, "/nonexistent/RVSYSTEM.INI"), "vbxw");
     EXPECT_EQ(findDefinition("Dummy")->owner, "GLO:DS_SQL");
+    GLO.DSN_DBO = "Kunderegister";
+    ASSERT_TRUE(findDefinition("DBOBJ")->ownerGlobal);
+    EXPECT_EQ(findDefinition("DBOBJ")->ownerGlobal(), "Kunderegister");  // read when the table opens
+    GLO.DSN_DBO = "";
     EXPECT_EQ(findDefinition("KopiHist")->keyIndex("Keu_FaktNr"), findDefinition("HistFakt")->keyIndex("Key_FaktNr"));
     EXPECT_EQ(findDefinition("EasyExp")->layoutSignature(), findDefinition("ComExp")->layoutSignature());
 }

@@ -5,8 +5,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QCursor>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,14 +30,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -100,6 +110,18 @@ protected:
     }
 };
 
+// The application frame: a main window around an MDI area.
+class FrameWindow : public QMainWindow {
+public:
+    std::function<void()> onClose;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (onClose) onClose();
+    }
+};
+
 class FieldEdit : public QLineEdit {
 public:
     std::function<void()> onUserFocus;
@@ -110,6 +132,34 @@ protected:
         if (onUserFocus && (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::TabFocusReason ||
                             e->reason() == Qt::BacktabFocusReason))
             onUserFocus();
+    }
+};
+
+// A spin field (QSpinBox or QDoubleSpinBox): stepping or typing marks it modified; leaving it (or
+// Enter) reads its text back like an entry's.
+class SpinField {
+public:
+    virtual ~SpinField() = default;
+    virtual QAbstractSpinBox* box() = 0;
+    std::function<void()> onUserFocus, onReturn;
+    bool modified = false;
+};
+
+template <class Base>
+class Spin : public Base, public SpinField {
+public:
+    QAbstractSpinBox* box() override { return this; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        Base::focusInEvent(e);
+        if (onUserFocus && (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::TabFocusReason ||
+                            e->reason() == Qt::BacktabFocusReason))
+            onUserFocus();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        Base::keyPressEvent(e);  // Enter ends the edit (editingFinished) first
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onReturn) onReturn();
     }
 };
 
@@ -195,7 +245,9 @@ private:
 // The widgets of one window.
 struct View {
     uint64_t serial = 0;
-    QPointer<TopWidget> top;
+    QPointer<QWidget> top;              // a TopWidget, or the frame's FrameWindow
+    QPointer<QMdiSubWindow> sub;        // an MDI child's subwindow in the frame
+    QMdiArea* area = nullptr;           // the frame's MDI area
     QMenuBar* menuBar = nullptr;
     QStatusBar* statusBar = nullptr;
     std::vector<QLabel*> statusLabels;
@@ -203,6 +255,8 @@ struct View {
     std::map<int, QAction*> actions;   // menu and menu item ids -> their actions
     std::map<int, QLabel*> captions;   // a prompt's id -> its label
     std::map<int, std::vector<std::vector<std::string>>> listRows;  // what each list shows
+    QTimer* timer = nullptr;           // the window's timer, while Window::timer() > 0
+    int timerHundredths = 0;           // the interval it runs with
     int appliedFocus = 0;
     bool shown = false;
 };
@@ -215,6 +269,7 @@ struct QtBackend::Impl {
     // Open windows: filled on windowOpened, emptied synchronously on windowClosed.
     std::mutex m;
     std::map<uint64_t, Window*> registry;
+    uint64_t frameSerial = 0;  // the window shown as the application frame, 0 none
     std::set<uint64_t> syncQueued;
     std::map<uint64_t, std::function<void()>> cancels;  // answers waiting procedures get if the backend goes
     uint64_t nextRequest = 1;
@@ -260,12 +315,19 @@ struct QtBackend::Impl {
     // ---- building ----
 
     void build(Window& w);
+    void buildFrame(View& v, Window& w);
+    void buildTools(View& v, Window& w, const std::function<void(QWidget*)>& add);
+    QMdiArea* frameArea();
+    void detachChildren(View& frame);
+    // The outermost widget of a window: its subwindow in the frame, or its top widget.
+    static QWidget* outer(const View& v) { return v.sub ? static_cast<QWidget*>(v.sub.data()) : v.top.data(); }
     QWidget* buildControl(View& v, Window& w, Control& c);
     void buildContainer(View& v, Window& w, Container& box, QVBoxLayout* layout);
     void buildMenu(View& v, Window& w, Menu& menu, QMenu* into, QMenuBar* bar);
     void sync(Window& w);
     void syncControl(View& v, Control& c);
     void syncAllOfThread(int thread);
+    void syncTimer(View& v, int hundredths);
 
     // ---- user actions (GUI thread) ----
 
@@ -288,6 +350,17 @@ struct QtBackend::Impl {
             w.post(EventKind::Accepted, c, 0);
         });
     }
+    void commitSpin(uint64_t serial, int controlId, SpinField* spin) {
+        if (!spin->modified) return;
+        spin->modified = false;
+        std::string text = spin->box()->text().trimmed().toStdString();
+        withWindow(serial, [&](Window& w) {
+            Control* c = w.control(controlId);
+            if (!c || c->kind() != ControlKind::Spin || c->readOnly()) return;
+            static_cast<Field*>(c)->setEditText(text);
+            w.post(EventKind::Accepted, c, 0);
+        });
+    }
     void commitTextBox(uint64_t serial, int controlId, TextBox* box) {
         if (!box->modified) return;
         box->modified = false;
@@ -306,6 +379,7 @@ struct QtBackend::Impl {
         for (auto& [id, widget] : it->second->widgets) {
             if (auto* e = dynamic_cast<FieldEdit*>(widget)) commitEdit(serial, id, e);
             else if (auto* t = dynamic_cast<TextBox*>(widget)) commitTextBox(serial, id, t);
+            else if (auto* sp = dynamic_cast<SpinField*>(widget)) commitSpin(serial, id, sp);
         }
     }
     void press(uint64_t serial, int buttonId) {
@@ -353,9 +427,36 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
     QWidget* widget = nullptr;
     switch (c.kind()) {
         case ControlKind::Prompt: widget = new QLabel(plainText(c.text())); break;
-        case ControlKind::Entry:
-        case ControlKind::Password:
         case ControlKind::Spin: {
+            auto& field = static_cast<Field&>(c);
+            const int places = QtBackend::pictureDecimals(field.picture());
+            QAbstractSpinBox* box = nullptr;
+            SpinField* spin = nullptr;
+            if (places > 0) {
+                auto* d = new Spin<QDoubleSpinBox>;
+                d->setDecimals(places);
+                QObject::connect(d, &QDoubleSpinBox::valueChanged, context, [d] { d->modified = true; });
+                box = d;
+                spin = d;
+            } else {
+                auto* i = new Spin<QSpinBox>;
+                QObject::connect(i, &QSpinBox::valueChanged, context, [i] { i->modified = true; });
+                box = i;
+                spin = i;
+            }
+            // The picture's decimal separator: ',' for '`' pictures, '.' otherwise; no grouping.
+            QLocale locale = field.picture().find('`') != std::string::npos ? QLocale(QLocale::NorwegianBokmal) : QLocale::c();
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+            box->setLocale(locale);
+            box->setKeyboardTracking(true);
+            QObject::connect(box, &QAbstractSpinBox::editingFinished, context, [this, serial, id, spin] { commitSpin(serial, id, spin); });
+            spin->onReturn = [this, serial] { pressDefault(serial); };
+            spin->onUserFocus = [this, serial, id] { post(serial, id, EventKind::Selected, 0); };
+            widget = box;
+            break;
+        }
+        case ControlKind::Entry:
+        case ControlKind::Password: {
             auto* e = new FieldEdit;
             if (c.kind() == ControlKind::Password) e->setEchoMode(QLineEdit::Password);
             QObject::connect(e, &QLineEdit::editingFinished, context, [this, serial, id, e] { commitEdit(serial, id, e); });
@@ -547,14 +648,101 @@ void QtBackend::Impl::buildContainer(View& v, Window& w, Container& box, QVBoxLa
     }
 }
 
+void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QWidget*)>& add) {
+    const uint64_t serial = w.serial();
+    for (Control* c : w.toolbar().children()) {
+        if (c->kind() == ControlKind::Button) {
+            auto* b = new QToolButton;
+            b->setText(q(c->text()));
+            b->setObjectName(objectNameOf(*c));
+            const int id = c->id();
+            QObject::connect(b, &QToolButton::clicked, context, [this, serial, id] { press(serial, id); });
+            v.widgets[id] = b;
+            add(b);
+        } else {
+            add(buildControl(v, w, *c));
+        }
+    }
+}
+
+QMdiArea* QtBackend::Impl::frameArea() {
+    uint64_t frame = 0;
+    {
+        std::lock_guard lk(m);
+        frame = frameSerial;
+    }
+    auto it = views.find(frame);
+    return frame && it != views.end() && it->second->top ? it->second->area : nullptr;
+}
+
+// The frame goes: its subwindows' widgets become windows of their own.
+void QtBackend::Impl::detachChildren(View& frame) {
+    for (auto& [serial, v] : views) {
+        if (!v->sub || v->sub->mdiArea() != frame.area) continue;
+        QPointer<QMdiSubWindow> sub = v->sub;
+        v->sub = nullptr;
+        if (QWidget* top = v->top) {
+            sub->setWidget(nullptr);
+            top->setParent(nullptr, Qt::Window);
+            top->show();
+        }
+        delete sub.data();
+    }
+}
+
+void QtBackend::Impl::buildFrame(View& v, Window& w) {
+    const uint64_t serial = w.serial();
+    auto* frame = new FrameWindow;
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame->setObjectName(QStringLiteral("window-%1").arg(serial));
+    frame->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
+    v.top = frame;
+    if (!w.menuBar().children().empty()) {
+        v.menuBar = new QMenuBar(frame);
+        v.menuBar->setObjectName(objectNameOf(w.menuBar()));
+        buildMenu(v, w, w.menuBar(), nullptr, v.menuBar);
+        frame->setMenuBar(v.menuBar);
+    }
+    if (!w.toolbar().children().empty()) {
+        QToolBar* tools = frame->addToolBar(QString());
+        tools->setObjectName(objectNameOf(w.toolbar()));
+        tools->setMovable(false);
+        buildTools(v, w, [tools](QWidget* widget) { tools->addWidget(widget); });
+    }
+    // The frame's own controls, if any, above the MDI area.
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildContainer(v, w, w, layout);
+    v.area = new QMdiArea;
+    v.area->setObjectName(QStringLiteral("mdi-area"));
+    layout->addWidget(v.area, 1);
+    frame->setCentralWidget(central);
+    if (!w.status().empty()) {
+        v.statusBar = frame->statusBar();
+        v.statusBar->setSizeGripEnabled(false);
+    }
+    frame->resize(800, 600);
+}
+
 void QtBackend::Impl::build(Window& w) {
     auto v = std::make_unique<View>();
     v->serial = w.serial();
+    const uint64_t serial = w.serial();
+    bool isFrame = false;
+    {
+        std::lock_guard lk(m);
+        isFrame = frameSerial != 0 && frameSerial == serial;
+    }
+    if (isFrame) {
+        buildFrame(*v, w);
+        views[serial] = std::move(v);
+        return;
+    }
     auto* top = new TopWidget;
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     top->setObjectName(QStringLiteral("window-%1").arg(w.serial()));
     v->top = top;
-    const uint64_t serial = w.serial();
     top->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
 
     auto* layout = new QVBoxLayout(top);
@@ -566,19 +754,7 @@ void QtBackend::Impl::build(Window& w) {
     }
     if (!w.toolbar().children().empty()) {
         auto* tools = new QHBoxLayout;
-        for (Control* c : w.toolbar().children()) {
-            if (c->kind() == ControlKind::Button) {
-                auto* b = new QToolButton;
-                b->setText(q(c->text()));
-                b->setObjectName(objectNameOf(*c));
-                const int id = c->id();
-                QObject::connect(b, &QToolButton::clicked, context, [this, serial, id] { press(serial, id); });
-                v->widgets[id] = b;
-                tools->addWidget(b);
-            } else {
-                tools->addWidget(buildControl(*v, w, *c));
-            }
-        }
+        buildTools(*v, w, [tools](QWidget* widget) { tools->addWidget(widget); });
         tools->addStretch(1);
         layout->addLayout(tools);
     }
@@ -588,6 +764,13 @@ void QtBackend::Impl::build(Window& w) {
         v->statusBar->setSizeGripEnabled(false);
         layout->addWidget(v->statusBar);
     }
+    if (w.isMdiChild())
+        if (QMdiArea* area = frameArea()) {
+            // The subwindow's close box asks the widget, which only posts CloseWindow.
+            v->sub = area->addSubWindow(top);
+            v->sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            v->sub->setObjectName(QStringLiteral("subwindow-%1").arg(serial));
+        }
     views[serial] = std::move(v);
 }
 
@@ -621,9 +804,32 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 if (label->text() != text) label->setText(text);
             }
             break;
-        case ControlKind::Entry:
-        case ControlKind::Password:
         case ControlKind::Spin: {
+            auto& field = static_cast<Field&>(c);
+            auto* spin = dynamic_cast<SpinField*>(widget);
+            if (!spin) break;
+            QAbstractSpinBox* box = spin->box();
+            box->setReadOnly(c.readOnly());
+            if (box->hasFocus() && spin->modified) break;  // the user is typing or stepping
+            double low = field.low().toDouble(), high = field.high().toDouble();
+            if (high < low) std::swap(low, high);
+            const Binding& b = c.binding();
+            double value = 0;
+            if (b.bound()) value = b.numeric ? b.number().toDouble() : Dec::parse(b.text()).value_or(Dec(0)).toDouble();
+            if (auto* d = qobject_cast<QDoubleSpinBox*>(box)) {
+                d->setRange(low, high);
+                d->setSingleStep(field.step().toDouble());
+                d->setValue(value);
+            } else if (auto* i = qobject_cast<QSpinBox*>(box)) {
+                i->setRange(static_cast<int>(field.low().toInt()), static_cast<int>(field.high().toInt()));
+                i->setSingleStep(std::max<int>(1, static_cast<int>(field.step().toInt())));
+                i->setValue(static_cast<int>(b.bound() && b.numeric ? b.number().toInt() : static_cast<int64_t>(value)));
+            }
+            spin->modified = false;
+            break;
+        }
+        case ControlKind::Entry:
+        case ControlKind::Password: {
             auto* e = static_cast<QLineEdit*>(widget);
             e->setReadOnly(c.readOnly());
             if (e->hasFocus() && e->isModified()) break;  // the user is typing
@@ -776,12 +982,19 @@ void QtBackend::Impl::sync(Window& w) {
         for (size_t i = 0; i < status.size(); ++i)
             if (v.statusLabels[i]->text() != q(status[i])) v.statusLabels[i]->setText(q(status[i]));
     }
+    syncTimer(v, w.timer());
     // A window covered by a later one of its thread takes no input.
     v.top->setEnabled(w.active());
     if (!v.shown) {
         v.shown = true;
-        v.top->show();
-        v.top->activateWindow();
+        if (v.sub) {
+            v.top->show();
+            v.sub->show();
+            v.sub->mdiArea()->setActiveSubWindow(v.sub);
+        } else {
+            v.top->show();
+            v.top->activateWindow();
+        }
     }
     // The model's focus moves the keyboard focus.
     Control* focus = w.focus();
@@ -794,6 +1007,24 @@ void QtBackend::Impl::sync(Window& w) {
             f->second->setFocus(Qt::OtherFocusReason);
         }
     }
+}
+
+// A timer event every `hundredths` while it is above 0: the timer runs on the GUI thread and posts
+// to the window only while the window is registered.
+void QtBackend::Impl::syncTimer(View& v, int hundredths) {
+    if (hundredths == v.timerHundredths) return;
+    v.timerHundredths = hundredths;
+    if (hundredths <= 0) {
+        if (v.timer) v.timer->stop();
+        return;
+    }
+    if (!v.timer) {
+        v.timer = new QTimer(v.top);
+        v.timer->setObjectName(QStringLiteral("timer"));
+        const uint64_t serial = v.serial;
+        QObject::connect(v.timer, &QTimer::timeout, context, [this, serial] { post(serial, 0, EventKind::Timer, 0); });
+    }
+    v.timer->start(hundredths * 10);
 }
 
 void QtBackend::Impl::syncAllOfThread(int thread) {
@@ -818,7 +1049,7 @@ QtBackend::~QtBackend() {
         d_->registry.clear();
     }
     for (auto& [key, cancel] : cancels) cancel();
-    for (auto& [serial, v] : d_->views) delete v->top.data();
+    for (auto& [serial, v] : d_->views) delete Impl::outer(*v);  // a frame takes its subwindows with it
     d_->views.clear();
     delete d_->context;
 }
@@ -862,11 +1093,18 @@ void QtBackend::windowClosed(Window& w) {
     d_->runLater([this, serial, thread] {
         auto it = d_->views.find(serial);
         if (it != d_->views.end()) {
-            if (it->second->top) it->second->top->deleteLater();
+            if (it->second->timer) it->second->timer->stop();
+            if (it->second->area) d_->detachChildren(*it->second);
+            if (QWidget* outer = Impl::outer(*it->second)) outer->deleteLater();
             d_->views.erase(it);
         }
         d_->syncAllOfThread(thread);
     });
+}
+
+void QtBackend::setFrame(uint64_t frameWindowSerial) {
+    std::lock_guard lk(d_->m);
+    d_->frameSerial = frameWindowSerial;
 }
 
 int QtBackend::message(const MessageRequest& request) {
@@ -952,6 +1190,21 @@ std::string QtBackend::qtFilters(const std::string& filters) {
         out << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out.join(QStringLiteral(";;")).toStdString();
+}
+
+int QtBackend::pictureDecimals(const std::string& picture) {
+    size_t i = picture.empty() || picture[0] != '@' ? 0 : 1;
+    if (i >= picture.size() || (picture[i] | 0x20) != 'n') return 0;
+    // A '.' or '`' followed by a digit starts the decimals; a '.' elsewhere is the grouping.
+    for (size_t k = i + 1; k + 1 < picture.size(); ++k) {
+        if ((picture[k] == '.' || picture[k] == '`') && std::isdigit(static_cast<unsigned char>(picture[k + 1]))) {
+            int places = 0;
+            for (size_t j = k + 1; j < picture.size() && std::isdigit(static_cast<unsigned char>(picture[j])); ++j)
+                places = places * 10 + (picture[j] - '0');
+            return places;
+        }
+    }
+    return 0;
 }
 
 std::optional<std::string> QtBackend::chooseFile(const FileRequest& request) {

@@ -37,6 +37,14 @@ public:
     void windowChanged(Window& w) override;
     void windowClosed(Window& w) override;
 
+    // The application frame: the window (by Window::serial()) that is shown as a main window with
+    // an MDI area, its menu bar, toolbar and status zones as the main window's. Windows that say
+    // Window::isMdiChild(), of any thread, open inside it as subwindows while it is shown; before
+    // it is shown, or without one, they open as windows of their own. Call it (from any thread)
+    // before the frame window opens; 0 means no frame. Closing the frame only posts CloseWindow to
+    // it; when it goes, its subwindows become windows of their own and stay open.
+    void setFrame(uint64_t frameWindowSerial);
+
     int message(const MessageRequest& request) override;
     int popup(const std::vector<PopupItem>& items) override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
@@ -46,11 +54,15 @@ public:
     // Writes a picture of the window (by Window::serial()) to a PNG file; false when the window is
     // not shown or the file cannot be written. From any thread that does not hold the runtime lock.
     bool screenshot(uint64_t windowSerial, const std::string& pngPath);
-    // The top-level widget of a window, nullptr when it has none (yet). GUI thread only.
+    // The widget of a window (the frame's main window; an MDI child's widget inside its
+    // subwindow), nullptr when it has none (yet). GUI thread only.
     QWidget* widgetOf(uint64_t windowSerial) const;
 
     // Qt's "Tekst (*.txt *.csv);;Alle (*.*)" from "Tekst|*.txt;*.csv|Alle|*.*".
     static std::string qtFilters(const std::string& filters);
+    // The decimals of a numeric picture: the digits after its '.' or '`' ("@n-9.2" 2, "@N10`3B" 3,
+    // "@n5" 0); 0 for pictures that are not numeric.
+    static int pictureDecimals(const std::string& picture);
 
     struct Impl;
 

@@ -4,17 +4,27 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -333,6 +343,231 @@ TEST(QtWindow, ListsChecksTabsAndMenusBecomeEvents) {
     quit->trigger();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return s.done; }); }));
     EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Kunder")) == nullptr; }));
+}
+
+// ---- timers ----
+
+TEST(QtWindow, AWindowTimerPostsTimerEventsUntilItStops) {
+    struct State {
+        int ticks = 0;
+        bool done = false;
+        uint64_t serial = 0;
+    };
+    static State s;
+    {
+        RuntimeLock::Hold model;
+        s = State{};
+    }
+    startThread([] {
+        Window w("Klokke");
+        w.prompt("Tikker");
+        w.setTimer(10);
+        s.serial = w.serial();
+        for (const Event& e : w.events()) {
+            if (e.is(EventKind::Timer) && ++s.ticks == 3) w.setTimer(0);  // the backend's timer stops
+        }
+        s.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Klokke"))) != nullptr; }));
+    QPointer<QTimer> timer;
+    ASSERT_TRUE(until([&] { return (timer = top->findChild<QTimer*>(QStringLiteral("timer"))) != nullptr; }));
+    EXPECT_EQ(timer->interval(), 100);
+    ASSERT_TRUE(until([] { return underLock<int>([] { return s.ticks; }) >= 3; }));
+    EXPECT_TRUE(until([&] { return !timer->isActive(); })) << "setTimer(0) reaches the backend";
+        top->close();  // the close box ends the loop
+    ASSERT_TRUE(until([] { return underLock<bool>([] { return s.done; }); }));
+    EXPECT_TRUE(until([&] { return topLevel(QStringLiteral("Klokke")) == nullptr && timer.isNull(); }));
+}
+
+// ---- spins ----
+
+TEST(QtWindow, SpinsStepAndCommitLikeEntries) {
+    struct State {
+        int copies = 3;
+        Dec rate = Dec::fromUnits(100, 2);  // 1.00
+        String<10> note;
+        std::vector<std::string> seen;
+        bool done = false;
+        int copiesId = 0, rateId = 0, noteId = 0, okId = 0;
+    };
+    static State s;
+    {
+        RuntimeLock::Hold model;
+        s = State{};
+    }
+    startThread([] {
+        Window w("Utskrift");
+        w.prompt("Kopier:");
+        auto& copies = w.spin(s.copies, "@n3", 1, 9);
+        w.prompt("Sats:");
+        auto& rate = w.spin(s.rate, "@n-6`2", Dec(0), Dec(5), Dec::fromUnits(25, 2));
+        w.prompt("Merknad:");
+        auto& note = w.entry(s.note, "@s10");
+        auto& ok = w.button("OK");
+        s.copiesId = copies.id();
+        s.rateId = rate.id();
+        s.noteId = note.id();
+        s.okId = ok.id();
+        for (const Event& e : w.events()) {
+            if (e.accepted(copies)) s.seen.push_back("copies " + std::to_string(s.copies));
+            else if (e.accepted(rate)) s.seen.push_back("rate " + s.rate.toString());
+            else if (e.accepted(ok)) break;
+        }
+        s.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Utskrift"))) != nullptr; }));
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    State ids = underLock<State>([] { return s; });
+    auto* copies = widget<QSpinBox>(top, ids.copiesId);
+    auto* rate = widget<QDoubleSpinBox>(top, ids.rateId);
+    auto* note = widget<QLineEdit>(top, ids.noteId);
+    auto* ok = widget<QPushButton>(top, ids.okId);
+    ASSERT_TRUE(copies && rate && note && ok);
+    EXPECT_TRUE(until([&] { return copies->value() == 3; }));
+    EXPECT_EQ(copies->minimum(), 1);
+    EXPECT_EQ(copies->maximum(), 9);
+    EXPECT_EQ(rate->decimals(), 2);
+    EXPECT_DOUBLE_EQ(rate->singleStep(), 0.25);
+    EXPECT_DOUBLE_EQ(rate->maximum(), 5.0);
+
+    auto seen = [] { return underLock<std::vector<std::string>>([] { return s.seen; }); };
+    copies->setFocus(Qt::OtherFocusReason);
+    copies->stepUp();
+    copies->stepUp();
+    note->setFocus(Qt::TabFocusReason);  // leaving the spin reads it back
+    ASSERT_TRUE(until([&] { return seen().size() >= 1; }));
+    EXPECT_EQ(underLock<int>([] { return s.copies; }), 5);
+
+    rate->setFocus(Qt::OtherFocusReason);
+    rate->stepUp();
+    rate->stepUp();
+    EXPECT_EQ(rate->text(), QStringLiteral("1,50"));
+    QTest::mouseClick(ok, Qt::LeftButton);  // a press reads back what was not left yet
+    ASSERT_TRUE(until([] { return underLock<bool>([] { return s.done; }); }));
+    EXPECT_EQ(underLock<std::string>([] { return s.rate.toString(); }), "1.5");
+    EXPECT_EQ(seen(), (std::vector<std::string>{"copies 5", "rate 1.5"}));
+    EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Utskrift")) == nullptr; }));
+}
+
+TEST(QtDialogs, PictureDecimalsComeFromTheNumericPicture) {
+    EXPECT_EQ(QtBackend::pictureDecimals("@n-13.2"), 2);
+    EXPECT_EQ(QtBackend::pictureDecimals("@N-10`3B"), 3);
+    EXPECT_EQ(QtBackend::pictureDecimals("@N15.`2B"), 2);
+    EXPECT_EQ(QtBackend::pictureDecimals("@N_6.0"), 0);
+    EXPECT_EQ(QtBackend::pictureDecimals("@n5"), 0);
+    EXPECT_EQ(QtBackend::pictureDecimals("n7.1"), 1);
+    EXPECT_EQ(QtBackend::pictureDecimals("@s10"), 0);
+    EXPECT_EQ(QtBackend::pictureDecimals(""), 0);
+}
+
+// ---- the application frame ----
+
+TEST(QtFrame, MdiChildrenOfOtherThreadsOpenInsideTheFrame) {
+    struct State {
+        uint64_t frame = 0, first = 0, second = 0;
+        int firstThread = 0, secondThread = 0;
+        bool frameDone = false, firstDone = false, secondDone = false;
+        String<20> name1 = "Kari", name2 = "Ola";
+    };
+    static State s;
+    {
+        RuntimeLock::Hold model;
+        s = State{};
+    }
+    startThread([] {
+        Window f("Revikon");
+        backend->setFrame(f.serial());
+        auto& quit = f.menuBar().menu("&Fil").item("&Avslutt");
+        f.toolbar().button("Ny");
+        f.setStatusZones({20, 40});
+        f.setStatus(1, "Klar");
+        s.frame = f.serial();
+        for (const Event& e : f.events())
+            if (e.accepted(quit)) break;
+        s.frameDone = true;
+    });
+    QWidget* frameTop = nullptr;
+    ASSERT_TRUE(until([&] { return (frameTop = topLevel(QStringLiteral("Revikon"))) != nullptr; }));
+    auto* frame = qobject_cast<QMainWindow*>(frameTop);
+    ASSERT_NE(frame, nullptr);
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(frame->findChild<QToolBar*>(), nullptr);
+    EXPECT_NE(frame->findChild<QToolBar*>()->findChild<QToolButton*>(), nullptr);
+    ASSERT_NE(frame->menuBar(), nullptr);
+    EXPECT_EQ(frame->menuBar()->actions().size(), 1);
+    EXPECT_TRUE(until([&] {
+        auto* label = frame->statusBar()->findChild<QLabel*>(QStringLiteral("status-1"));
+        return label && label->text() == QStringLiteral("Klar");
+    }));
+
+    auto child = [](const char* title, String<20>* name, uint64_t* serial, bool* done) {
+        return [title, name, serial, done] {
+            Window w(title);
+            w.mdiChild();
+            w.prompt("Navn:");
+            w.entry(*name, "@s20");
+            w.button("OK");
+            *serial = w.serial();
+            for (const Event& e : w.events()) (void)e;
+            *done = true;
+        };
+    };
+    const int t1 = startThread(child("Kunde 1", &s.name1, &s.first, &s.firstDone));
+    const int t2 = startThread(child("Kunde 2", &s.name2, &s.second, &s.secondDone));
+    EXPECT_NE(t1, t2);
+    ASSERT_TRUE(until([&] {
+        const auto subs = area->subWindowList();
+        return subs.size() == 2 && subs[0]->isVisible() && subs[1]->isVisible();
+    }));
+    State ids = underLock<State>([] { return s; });
+    QWidget* first = backend->widgetOf(ids.first);
+    QWidget* second = backend->widgetOf(ids.second);
+    ASSERT_TRUE(first && second);
+    QStringList titles;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        EXPECT_TRUE(sub->widget() == first || sub->widget() == second);
+        titles << sub->widget()->windowTitle();
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Kunde 1"), QStringLiteral("Kunde 2")}));
+    EXPECT_EQ(topLevel(QStringLiteral("Kunde 1")), nullptr) << "a child is no window of its own";
+
+    // A picture of the frame with its two children.
+    area->tileSubWindows();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("frame.png"));
+    ASSERT_TRUE(backend->screenshot(ids.frame, path.toStdString()));
+    QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 400);
+    EXPECT_GE(image.height(), 300);
+    const QRgb corner = image.pixel(0, 0);
+    bool differs = false;
+    for (int y = 0; y < image.height() && !differs; ++y)
+        for (int x = 0; x < image.width() && !differs; ++x) differs = image.pixel(x, y) != corner;
+    EXPECT_TRUE(differs);
+
+    // A child's close box ends its own loop only; the frame's close box closes nothing by itself.
+    area->subWindowList()[0]->close();
+    ASSERT_TRUE(until([&] { return area->subWindowList().size() == 1; }));
+    frame->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return s.frameDone; }); }));
+    EXPECT_EQ(underLock<int>([] { return int(s.firstDone) + int(s.secondDone); }), 1);
+    // With the frame gone, the other child is a window of its own and still open.
+    QWidget* left = nullptr;
+    ASSERT_TRUE(until([&] {
+        return (left = topLevel(QStringLiteral("Kunde 1"))) != nullptr || (left = topLevel(QStringLiteral("Kunde 2"))) != nullptr;
+    }));
+    EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Revikon")) == nullptr; }));
+    left->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return s.firstDone && s.secondDone; }); }));
+    EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Kunde 1")) == nullptr && topLevel(QStringLiteral("Kunde 2")) == nullptr; }));
+    backend->setFrame(0);
 }
 
 TEST(QtDialogs, MessageButtonsPopupItemsAndTheClipboard) {
