@@ -55,4 +55,14 @@ const std::string& errorFile();
 const ErrorState& errorState();
 void restoreErrorState(const ErrorState& state);
 
+// For operations that return the code they leave in the error state.
+inline int failWith(int code, std::string_view file = {}) {
+    setError(code, file);
+    return code;
+}
+inline int succeeded() {
+    clearError();
+    return 0;
+}
+
 }  // namespace rv

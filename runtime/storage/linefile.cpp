@@ -19,16 +19,6 @@ namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
 
-int fail(int code, std::string_view file) {
-    setError(code, file);
-    return code;
-}
-
-int ok() {
-    clearError();
-    return 0;
-}
-
 // pread until `size` bytes came or the file ended; -1 on an error (errno set).
 ssize_t readAt(int fd, void* into, size_t size, off_t at) {
     size_t done = 0;
@@ -62,7 +52,7 @@ FileDriver::~FileDriver() {
 }
 
 int FileDriver::unsupported() const {
-    return fail(err::UnsupportedDriverFunction, fd_ >= 0 ? openName_ : def_.label);
+    return failWith(err::UnsupportedDriverFunction, fd_ >= 0 ? openName_ : def_.label);
 }
 
 int FileDriver::failSystem(int errnoValue, const std::string& name) const {
@@ -71,14 +61,14 @@ int FileDriver::failSystem(int errnoValue, const std::string& name) const {
 }
 
 int FileDriver::requireOpen() const {
-    if (fd_ < 0) return fail(err::FileNotOpen, def_.label);
+    if (fd_ < 0) return failWith(err::FileNotOpen, def_.label);
     return 0;
 }
 
 int FileDriver::resolve(std::string& name, std::string& path) const {
     name = def_.currentDiskName();
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (name.empty()) return fail(err::InvalidFilespec, def_.label);
+    if (name.empty()) return failWith(err::InvalidFilespec, def_.label);
     path = nativePath(name);
     return 0;
 }
@@ -86,7 +76,7 @@ int FileDriver::resolve(std::string& name, std::string& path) const {
 // ---- the file ----
 
 int FileDriver::open(int mode) {
-    if (fd_ >= 0) return fail(err::FileAlreadyOpen, openName_);
+    if (fd_ >= 0) return failWith(err::FileAlreadyOpen, openName_);
     std::string name, path;
     if (int rc = resolve(name, path)) return rc;
     bool writable = (mode & 0x0F) != 0;
@@ -108,7 +98,7 @@ int FileDriver::open(int mode) {
     bufferLength_ = 0;
     lastBytes_ = 0;
     lastCut_ = false;
-    return ok();
+    return succeeded();
 }
 
 int FileDriver::create() {
@@ -117,7 +107,7 @@ int FileDriver::create() {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);  // an existing file stays as it is
     if (fd < 0) return failSystem(errno, name);
     ::close(fd);
-    return ok();
+    return succeeded();
 }
 
 int FileDriver::close() {
@@ -125,15 +115,15 @@ int FileDriver::close() {
     fd_ = -1;
     walking_ = false;
     bufferLength_ = 0;
-    return ok();
+    return succeeded();
 }
 
 int FileDriver::removeFile() {
-    if (fd_ >= 0) return fail(err::FileAlreadyOpen, openName_);
+    if (fd_ >= 0) return failWith(err::FileAlreadyOpen, openName_);
     std::string name, path;
     if (int rc = resolve(name, path)) return rc;
     if (::unlink(path.c_str()) != 0) return failSystem(errno, name);
-    return ok();
+    return succeeded();
 }
 
 int FileDriver::records() {
@@ -170,12 +160,12 @@ int FileDriver::records() {
 
 int FileDriver::empty() {
     if (int rc = requireOpen()) return rc;
-    if (!writable_) return fail(err::AccessDenied, openName_);
+    if (!writable_) return failWith(err::AccessDenied, openName_);
     if (::ftruncate(fd_, 0) != 0) return failSystem(errno, openName_);
     offset_ = 0;
     afterOpenEnd_ = false;
     bufferLength_ = 0;
-    return ok();
+    return succeeded();
 }
 
 // ---- reading ----
@@ -185,12 +175,12 @@ int FileDriver::set() {
     walking_ = true;
     offset_ = 0;
     afterOpenEnd_ = false;
-    return ok();
+    return succeeded();
 }
 
 int FileDriver::next() {
     if (int rc = requireOpen()) return rc;
-    if (!walking_) return fail(err::RecordNotAvailable, openName_);
+    if (!walking_) return failWith(err::RecordNotAvailable, openName_);
     return lines() ? nextLine() : nextBlock();
 }
 
@@ -254,7 +244,7 @@ int FileDriver::nextLine() {
             break;
         }
     }
-    if (!any) return fail(err::RecordNotAvailable, openName_);
+    if (!any) return failWith(err::RecordNotAvailable, openName_);
     if (length > 0 && last == '\r') --length;
     if (!ended) afterOpenEnd_ = true;
     size_t kept = std::min(length, width);
@@ -264,19 +254,19 @@ int FileDriver::nextLine() {
     std::memset(record_ + kept, ' ', width - kept);
     lastBytes_ = kept;
     lastCut_ = length > width;
-    return ok();
+    return succeeded();
 }
 
 int FileDriver::nextBlock() {
     const size_t size = def_.recordSize;
     ssize_t n = readAt(fd_, record_, size, offset_);
     if (n < 0) return failSystem(errno, openName_);
-    if (n == 0) return fail(err::RecordNotAvailable, openName_);
+    if (n == 0) return failWith(err::RecordNotAvailable, openName_);
     std::memset(record_ + n, ' ', size - static_cast<size_t>(n));
     offset_ += n;
     lastBytes_ = static_cast<size_t>(n);
     lastCut_ = false;
-    return ok();
+    return succeeded();
 }
 
 // ---- writing ----
@@ -301,7 +291,7 @@ bool FileDriver::lastFileByte(int& byte) {
 
 int FileDriver::add(size_t bytes) {
     if (int rc = requireOpen()) return rc;
-    if (!writable_) return fail(err::AccessDenied, openName_);
+    if (!writable_) return failWith(err::AccessDenied, openName_);
     size_t n = std::min<size_t>(bytes, def_.recordSize);
     // A line is written without its trailing blanks (it reads back padded with blanks again).
     if (lines())
@@ -320,7 +310,7 @@ int FileDriver::add(size_t bytes) {
     }
     // One write on a file opened for appending: records of several writers do not mix.
     if (!writeAll(fd_, scratch_.data(), scratch_.size())) return failSystem(errno, openName_);
-    return ok();
+    return succeeded();
 }
 
 }  // namespace rv::storage

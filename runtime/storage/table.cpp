@@ -68,16 +68,6 @@ constexpr int kTokenHeader = 4 + 2 + 8 + 1;
 
 enum Slot { ByRow, Insert, Update, Delete, Count, VersionOf, FirstGetByKey };
 
-int fail(int code, std::string_view file) {
-    setError(code, file);
-    return code;
-}
-
-int ok() {
-    clearError();
-    return 0;
-}
-
 std::string positionToken(int key, int64_t row, const std::string* keyValue) {
     std::string t = "RVP1";
     t += static_cast<char>(key & 0xFF);
@@ -206,7 +196,7 @@ int Table::locate(std::string& folder, std::string& table, Database*& db, bool c
 int Table::locateExisting(std::string& name, std::string& folder, std::string& table, Database*& db) {
     name = def_.currentDiskName();
     if (int rc = locate(folder, table, db, false)) return rc;
-    if (!db->tableExists(table)) return fail(err::FileNotFound, name);
+    if (!db->tableExists(table)) return failWith(err::FileNotFound, name);
     return 0;
 }
 
@@ -215,7 +205,7 @@ int Table::undo(Database* db, bool ownTransaction) {
     ErrorState e = errorState();
     if (ownTransaction) db->rollback();
     restoreErrorState(e);
-    return e.code ? e.code : fail(err::FileSystemError, def_.label);
+    return e.code ? e.code : failWith(err::FileSystemError, def_.label);
 }
 
 // Stores the definition's layout and key signatures with the table, which open() compares.
@@ -254,7 +244,7 @@ void Table::releaseUse() {
 int Table::open(int mode) {
     if (odbc_) return odbc_->open(mode);
     if (file_) return file_->open(mode);
-    if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
+    if (isOpen()) return failWith(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
@@ -264,12 +254,12 @@ int Table::open(int mode) {
     int rc = meta.step();
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE) return setSqliteError(db->handle(), rc, name);
-        return fail(err::InvalidRecordDeclaration, name);
+        return failWith(err::InvalidRecordDeclaration, name);
     }
     auto text = [&](int col) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), col))); };
-    if (text(0) != def_.layoutSignature()) return fail(err::InvalidRecordDeclaration, name);
+    if (text(0) != def_.layoutSignature()) return failWith(err::InvalidRecordDeclaration, name);
     if (text(1) != def_.keySignature() || sqlite3_column_int(meta.get(), 2) != kCollationVersion)
-        return fail(err::RebuildKeys, name);
+        return failWith(err::RebuildKeys, name);
 
     db_ = db;
     table_ = table;
@@ -279,7 +269,7 @@ int Table::open(int mode) {
     mode_ = mode;
     current_ = {};
     walk_.reset();
-    return ok();
+    return succeeded();
 }
 
 int Table::create() {
@@ -289,18 +279,18 @@ int Table::create() {
     std::string folder, table;
     Database* db = nullptr;
     if (int rc = locate(folder, table, db, true)) return rc;
-    if (db->tableExists(table)) return ok();
+    if (db->tableExists(table)) return succeeded();
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
     if (db->tableExists(table)) {  // another process made it while this one waited to write
         if (ownTransaction) db->commit();
-        return ok();
+        return succeeded();
     }
     bool done = db->exec(createTableSql(def_, "main", table), name);
     for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", table), name);
     if (!done || !storeSignatures(db, table, name)) return undo(db, ownTransaction);
     if (ownTransaction && !db->commit()) return errorCode();
-    return ok();
+    return succeeded();
 }
 
 int Table::close() {
@@ -318,17 +308,17 @@ int Table::close() {
     walk_.reset();
     db_ = nullptr;
     current_ = {};
-    return ok();
+    return succeeded();
 }
 
 int Table::requireOpen() {
-    if (!db_) return fail(err::FileNotOpen, def_.label);
+    if (!db_) return failWith(err::FileNotOpen, def_.label);
     return 0;
 }
 
 int Table::requireWritable() {
     if (int rc = requireOpen()) return rc;
-    if ((mode_ & 0x0F) == 0) return fail(err::AccessDenied, openName_);
+    if ((mode_ & 0x0F) == 0) return failWith(err::AccessDenied, openName_);
     return 0;
 }
 
@@ -440,7 +430,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
             return rc;
         }
     }
-    return ok();
+    return succeeded();
 }
 
 int Table::readRow(Statement& s, Row& out, bool withKey) {
@@ -469,11 +459,11 @@ int Table::readOne(Statement& s, int notFound) {
     int rc = s.step();
     if (rc == SQLITE_ROW) readRow(s, *one_, false);
     s.reset();
-    if (rc == SQLITE_DONE) return fail(notFound, openName_);
+    if (rc == SQLITE_DONE) return failWith(notFound, openName_);
     if (rc != SQLITE_ROW) return setSqliteError(db_->handle(), rc, openName_);
     if (int h = takeHold(one_->row)) return h;
     loadRow(*one_);
-    return ok();
+    return succeeded();
 }
 
 int Table::records() {
@@ -494,10 +484,10 @@ int Table::set(int key) {
     if (odbc_) return odbc_->set(key);
     if (file_) return key == kRecordOrder ? file_->set() : file_->unsupported();
     if (int rc = requireOpen()) return rc;
-    if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
+    if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
     if (!walk_) walk_ = std::make_unique<Walk>();
     walk_->restart(key);
-    return ok();
+    return succeeded();
 }
 
 int Table::setFrom(int key) {
@@ -522,12 +512,12 @@ int Table::previous() { return odbc_ ? odbc_->unsupported() : file_ ? file_->uns
 
 int Table::execute(std::string_view sql, std::vector<SqlValue> params) {
     if (odbc_) return odbc_->execute(sql, params);
-    return fail(err::UnsupportedDriverFunction, def_.label);
+    return failWith(err::UnsupportedDriverFunction, def_.label);
 }
 
 int Table::nextResult() {
     if (odbc_) return odbc_->nextResult();
-    return fail(err::UnsupportedDriverFunction, def_.label);
+    return failWith(err::UnsupportedDriverFunction, def_.label);
 }
 
 int Table::fetch(bool forward) {
@@ -583,7 +573,7 @@ int Table::fetch(bool forward) {
 
 int Table::step(bool forward) {
     if (int rc = requireOpen()) return rc;
-    if (!walk_) return fail(err::RecordNotAvailable, openName_);
+    if (!walk_) return failWith(err::RecordNotAvailable, openName_);
     Walk& w = *walk_;
     for (;;) {
         bool cacheValid = w.cursor < w.cacheSize && w.cacheForward == forward && w.writes == *writes_;
@@ -600,7 +590,7 @@ int Table::step(bool forward) {
             if (rc == err::RecordNotAvailable) {
                 w.pastEnd = true;
                 w.forward = forward;
-                return fail(rc, openName_);
+                return failWith(rc, openName_);
             }
             if (rc) return rc;
         }
@@ -620,7 +610,7 @@ int Table::step(bool forward) {
         w.forward = forward;
         w.lastKey = r.keyValue;
         w.lastRow = r.row;
-        return ok();
+        return succeeded();
     }
 }
 
@@ -628,7 +618,7 @@ int Table::get(int key) {
     if (odbc_) return odbc_->get(key);
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
-    if (key < 0 || key >= static_cast<int>(def_.keys.size())) return fail(err::InvalidFilespec, def_.label);
+    if (key < 0 || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
     Statement& s = prepared(FirstGetByKey + key);
     if (!s.ok()) return errorCode();
     std::string value = encodeKey(def_, def_.keys[key], record_.get());
@@ -653,7 +643,7 @@ int Table::reset(const std::string& position) {
     bool hasKey;
     std::string value;
     if (!parseToken(position, key, row, hasKey, value) || key < kRecordOrder || key >= static_cast<int>(def_.keys.size()))
-        return fail(err::InvalidFilespec, openName_);
+        return failWith(err::InvalidFilespec, openName_);
     if (key != kRecordOrder && !hasKey) {
         // The key was too long for the token: take it from the record as it is stored now.
         Statement& s = prepared(ByRow);
@@ -661,7 +651,7 @@ int Table::reset(const std::string& position) {
         int rc = s.step();
         if (rc == SQLITE_ROW) readRow(s, *one_, false);
         s.reset();
-        if (rc != SQLITE_ROW) return fail(err::RecordNotFound, openName_);
+        if (rc != SQLITE_ROW) return failWith(err::RecordNotFound, openName_);
         value = encodeKey(def_, def_.keys[key], reinterpret_cast<const unsigned char*>(one_->image.data()));
     }
     if (!walk_) walk_ = std::make_unique<Walk>();
@@ -669,7 +659,7 @@ int Table::reset(const std::string& position) {
     walk_->start = Walk::Start::At;
     walk_->startKey = value;
     walk_->startRow = row;
-    return ok();
+    return succeeded();
 }
 
 bool positionKey(const std::string& position, int& key) {
@@ -687,7 +677,7 @@ int Table::reget(const std::string& position) {
     int64_t row;
     bool hasKey;
     std::string value;
-    if (!parseToken(position, key, row, hasKey, value)) return fail(err::InvalidFilespec, openName_);
+    if (!parseToken(position, key, row, hasKey, value)) return failWith(err::InvalidFilespec, openName_);
     Statement& s = prepared(ByRow);
     sqlite3_bind_int64(s.get(), 1, row);
     return readOne(s, err::RecordNotFound);
@@ -697,7 +687,7 @@ int Table::reread() {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
-    if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
+    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     Statement& s = prepared(ByRow);
     sqlite3_bind_int64(s.get(), 1, current_.row);
     return readOne(s, err::RecordNotAvailable);
@@ -725,13 +715,13 @@ int Table::add() {
     s.reset();
     current_ = {sqlite3_last_insert_rowid(db_->handle()), 1};
     db_->noteWrite(table_);
-    return ok();
+    return succeeded();
 }
 
 int Table::add(size_t bytes) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->add(bytes);
-    return fail(err::UnsupportedDriverFunction, def_.label);
+    return failWith(err::UnsupportedDriverFunction, def_.label);
 }
 
 int Table::changedOrGone() {
@@ -739,14 +729,14 @@ int Table::changedOrGone() {
     sqlite3_bind_int64(v.get(), 1, current_.row);
     int rc = v.step();
     v.reset();
-    return fail(rc == SQLITE_ROW ? err::RecordChanged : err::RecordNotAvailable, openName_);
+    return failWith(rc == SQLITE_ROW ? err::RecordChanged : err::RecordNotAvailable, openName_);
 }
 
 int Table::put() {
     if (odbc_) return odbc_->put();
     if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
-    if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
+    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     duplicateKey_.clear();
     Statement& s = prepared(Update);
     if (!s.ok()) return errorCode();
@@ -772,14 +762,14 @@ int Table::put() {
         int c = compareKeys(value, current_.row, walk_->lastKey, walk_->lastRow);
         if (walk_->forward ? c > 0 : c < 0) walk_->skip.insert(current_.row);
     }
-    return ok();
+    return succeeded();
 }
 
 int Table::erase() {
     if (odbc_) return odbc_->erase();
     if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
-    if (current_.row == 0) return fail(err::RecordNotAvailable, openName_);
+    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     Statement& s = prepared(Delete);
     if (!s.ok()) return errorCode();
     sqlite3_bind_int64(s.get(), 1, current_.row);
@@ -791,7 +781,7 @@ int Table::erase() {
     if (heldRow_ == current_.row) release();
     current_ = {};
     db_->noteWrite(table_);
-    return ok();
+    return succeeded();
 }
 
 int Table::empty() {
@@ -801,7 +791,7 @@ int Table::empty() {
     if (!db_->exec("DELETE FROM " + quoteIdentifier(table_), openName_)) return errorCode();
     current_ = {};
     db_->noteWrite(table_);
-    return ok();
+    return succeeded();
 }
 
 // ---- line and binary files ----
@@ -862,7 +852,7 @@ int Table::takeHold(int64_t row) {
             setSystemError(errno, openName_);
             return errorCode();
         }
-        if (std::chrono::steady_clock::now() >= deadline) return fail(err::RecordHeld, openName_);
+        if (std::chrono::steady_clock::now() >= deadline) return failWith(err::RecordHeld, openName_);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (previous != 0) {
@@ -956,13 +946,13 @@ int Table::buildKeys() {
     if (!storeSignatures(db, table, name)) return failed();
     db->noteWrite(table);
     if (ownTransaction && !db->commit()) return errorCode();
-    return ok();
+    return succeeded();
 }
 
 int Table::removeFile() {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->removeFile();
-    if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
+    if (isOpen()) return failWith(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
@@ -974,13 +964,13 @@ int Table::removeFile() {
     if (!done) return undo(db, ownTransaction);
     db->noteWrite(table);
     if (ownTransaction && !db->commit()) return errorCode();
-    return ok();
+    return succeeded();
 }
 
 int Table::copyTo(std::string_view diskName) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
-    if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
+    if (isOpen()) return failWith(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
@@ -989,7 +979,7 @@ int Table::copyTo(std::string_view diskName) {
     if (!Database::forFolder(to.folder, true)) return errorCode();  // makes the target database
     std::string target = joinPath(to.folder.empty() ? workingFolder() : to.folder, kDatabaseFile);
     bool sameDatabase = Database::forFolder(to.folder, false) == db;
-    if (sameDatabase && to.table == table) return ok();
+    if (sameDatabase && to.table == table) return succeeded();
 
     std::string schema = sameDatabase ? "main" : "copyto";
     if (!sameDatabase) {
@@ -1022,13 +1012,13 @@ int Table::copyTo(std::string_view diskName) {
         return e.code;
     }
     if (Database* target = Database::forFolder(to.folder, false)) target->noteWrite(to.table);
-    return ok();
+    return succeeded();
 }
 
 int Table::renameTo(std::string_view diskName) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
-    if (isOpen()) return fail(err::FileAlreadyOpen, openName_);
+    if (isOpen()) return failWith(err::FileAlreadyOpen, openName_);
     std::string name, folder, table;
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
@@ -1041,8 +1031,8 @@ int Table::renameTo(std::string_view diskName) {
         if (int rc = copyTo(diskName)) return rc;
         return removeFile();
     }
-    if (to.table == table) return ok();
-    if (db->tableExists(to.table)) return fail(err::AccessDenied, diskName);
+    if (to.table == table) return succeeded();
+    if (db->tableExists(to.table)) return failWith(err::AccessDenied, diskName);
     bool done = db->begin(kBusyTimeoutMs);
     for (const auto& k : def_.keys) done = done && db->exec("DROP INDEX IF EXISTS " + indexName(table, k), name);
     done = done && db->exec("ALTER TABLE " + quoteIdentifier(table) + " RENAME TO " + quoteIdentifier(to.table), name);
@@ -1057,7 +1047,7 @@ int Table::renameTo(std::string_view diskName) {
     if (!db->commit()) return errorCode();
     db->noteWrite(table);
     db->noteWrite(to.table);
-    return ok();
+    return succeeded();
 }
 
 // ---- per thread ----
@@ -1088,10 +1078,10 @@ void closeThreadStorage() {
 
 int beginTransaction(std::initializer_list<Table*> tables, int waitMs) {
     auto& tx = threadTransaction();
-    if (!tx.databases.empty()) return fail(err::TransactionActive, "");
+    if (!tx.databases.empty()) return failWith(err::TransactionActive, "");
     std::vector<Database*> dbs;
     for (Table* t : tables) {
-        if (!t->isOpen()) return fail(err::FileNotOpen, t->def().label);
+        if (!t->isOpen()) return failWith(err::FileNotOpen, t->def().label);
         Database* d = nullptr;
         // The table's connection is the thread's connection of its folder.
         TableLocation loc = locateTable(t->openName());
@@ -1107,7 +1097,7 @@ int beginTransaction(std::initializer_list<Table*> tables, int waitMs) {
         }
     }
     tx.databases = dbs;
-    return ok();
+    return succeeded();
 }
 
 int commitTransaction() {
@@ -1116,14 +1106,14 @@ int commitTransaction() {
     for (Database* d : tx.databases)
         if (!d->commit() && rc == 0) rc = errorCode();
     tx.databases.clear();
-    return rc ? rc : ok();
+    return rc ? rc : succeeded();
 }
 
 int rollbackTransaction() {
     auto& tx = threadTransaction();
     for (Database* d : tx.databases) d->rollback();
     tx.databases.clear();
-    return ok();
+    return succeeded();
 }
 
 bool inTransaction() { return !threadTransaction().databases.empty(); }

@@ -30,11 +30,6 @@ struct View::Join {
 
 namespace {
 
-int fail(int code, std::string_view file) {
-    setError(code, file);
-    return code;
-}
-
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CString; }
 
 std::string_view textOf(const FieldDef& f, const unsigned char* p) { return fieldText(f, p); }
@@ -196,18 +191,18 @@ View& View::filter(std::function<bool()> predicate) {
 
 int View::check() {
     const TableDef& pd = primary_.def();
-    if (order_ < kRecordOrder || order_ >= static_cast<int>(pd.keys.size())) return fail(err::InvalidFilespec, pd.label);
+    if (order_ < kRecordOrder || order_ >= static_cast<int>(pd.keys.size())) return failWith(err::InvalidFilespec, pd.label);
     std::vector<const Table*> earlier{&primary_};
     auto isEarlier = [&](const Table* t) { return std::find(earlier.begin(), earlier.end(), t) != earlier.end(); };
     for (Join& j : joins_) {
         const TableDef& d = j.table->def();
-        if (isEarlier(j.table) || j.key < 0 || j.key >= static_cast<int>(d.keys.size())) return fail(err::InvalidFilespec, d.label);
+        if (isEarlier(j.table) || j.key < 0 || j.key >= static_cast<int>(d.keys.size())) return failWith(err::InvalidFilespec, d.label);
         const KeyDef& k = d.keys[j.key];
         std::vector<bool> linked(k.parts.size(), false);
         for (const JoinLink& l : j.links) {
             if (l.component < 0 || l.component >= static_cast<int>(k.parts.size()) || linked[l.component] || !isEarlier(l.from) ||
                 l.field < 0 || l.field >= static_cast<int>(l.from->def().fields.size()))
-                return fail(err::InvalidFilespec, d.label);
+                return failWith(err::InvalidFilespec, d.label);
             linked[l.component] = true;
         }
         j.full = std::all_of(linked.begin(), linked.end(), [](bool b) { return b; });
@@ -253,7 +248,7 @@ int View::setFrom() {
 int View::reset(const std::string& position) {
     walking_ = false;
     int key;
-    if (!positionKey(position, key) || key != order_) return fail(err::InvalidFilespec, primary_.openName());
+    if (!positionKey(position, key) || key != order_) return failWith(err::InvalidFilespec, primary_.openName());
     if (int rc = open()) return rc;
     int rc = primary_.reset(position);
     walking_ = rc == 0;
@@ -264,7 +259,7 @@ int View::next() { return step(true); }
 int View::previous() { return step(false); }
 
 int View::step(bool forward) {
-    if (!walking_) return fail(err::RecordNotAvailable, primary_.openName());
+    if (!walking_) return failWith(err::RecordNotAvailable, primary_.openName());
     for (;;) {
         if (int rc = forward ? primary_.next() : primary_.previous()) return rc;
         bool keep = true;
@@ -295,7 +290,7 @@ int View::lookUp(Join& j) {
     for (const JoinLink& l : j.links) {
         const FieldDef& from = l.from->def().fields[l.field];
         const FieldDef& to = d.fields[k.parts[l.component].field];
-        if (!convertField(from, l.from->record() + from.offset, to, buf + to.offset)) return fail(err::RecordNotFound, t.openName());
+        if (!convertField(from, l.from->record() + from.offset, to, buf + to.offset)) return failWith(err::RecordNotFound, t.openName());
     }
     if (j.full) return t.get(j.key);
 
@@ -308,7 +303,7 @@ int View::lookUp(Join& j) {
     if (int rc = t.setFrom(j.key)) return rc;
     for (;;) {
         if (int rc = t.next()) return rc;
-        if (encodeKey(d, j.leading, buf) != j.wantLeading) return fail(err::RecordNotFound, t.openName());
+        if (encodeKey(d, j.leading, buf) != j.wantLeading) return failWith(err::RecordNotFound, t.openName());
         if (j.rest.parts.empty() || encodeKey(d, j.rest, buf) == j.wantRest) return 0;
     }
 }
