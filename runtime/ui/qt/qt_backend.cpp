@@ -38,6 +38,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -175,11 +177,39 @@ protected:
     }
 };
 
-// A list whose rows the program supplies: it never scrolls by itself; scrolling keys and the wheel
-// become requests to the program.
+// A list whose rows the program supplies: it never scrolls by itself; scrolling keys, the wheel and
+// its scroll bar become requests to the program, and the bar's thumb stands where the program puts
+// it (0..100).
 class PagedList : public QTreeWidget {
 public:
     std::function<void(EventKind, int)> onEvent;  // an event for the list, with its number
+
+    PagedList() : thumb_(new QScrollBar(Qt::Vertical, this)) {
+        thumb_->setObjectName(QStringLiteral("thumb"));
+        thumb_->setRange(0, 100);
+        thumb_->setPageStep(10);
+        setViewportMargins(0, 0, thumb_->sizeHint().width(), 0);
+        QObject::connect(thumb_, &QAbstractSlider::actionTriggered, thumb_, [this](int action) {
+            switch (action) {
+                case QAbstractSlider::SliderSingleStepAdd: emitEvent(EventKind::ScrollDown, 0); break;
+                case QAbstractSlider::SliderSingleStepSub: emitEvent(EventKind::ScrollUp, 0); break;
+                case QAbstractSlider::SliderPageStepAdd: emitEvent(EventKind::PageDown, 0); break;
+                case QAbstractSlider::SliderPageStepSub: emitEvent(EventKind::PageUp, 0); break;
+                case QAbstractSlider::SliderToMinimum: emitEvent(EventKind::ScrollTop, 0); break;
+                case QAbstractSlider::SliderToMaximum: emitEvent(EventKind::ScrollBottom, 0); break;
+                default: return;  // a drag is told when the thumb is let go
+            }
+        });
+        QObject::connect(thumb_, &QAbstractSlider::sliderReleased, thumb_,
+                         [this] { emitEvent(EventKind::ScrollDrag, thumb_->sliderPosition()); });
+    }
+    // Where the program puts the thumb; the bar shows it without telling anyone.
+    void setThumb(int position) {
+        if (thumb_->isSliderDown()) return;
+        QSignalBlocker quiet(thumb_);
+        thumb_->setValue(position);
+    }
+    QScrollBar* thumb() const { return thumb_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -218,6 +248,12 @@ protected:
         else if (dy < 0) emitEvent(EventKind::ScrollDown, 0);
         e->accept();
     }
+    void resizeEvent(QResizeEvent* e) override {
+        QTreeWidget::resizeEvent(e);
+        const QRect area = viewport()->geometry();
+        const int w = thumb_->sizeHint().width();
+        thumb_->setGeometry(area.right() + 1, area.top(), w, area.height());
+    }
     void mousePressEvent(QMouseEvent* e) override {
         setFocus(Qt::MouseFocusReason);
         if (QTreeWidgetItem* it = itemAt(e->position().toPoint())) moveTo(indexOfTopLevelItem(it) + 1);
@@ -229,6 +265,7 @@ protected:
     }
 
 private:
+    QScrollBar* thumb_;
     // The row moves at once (the program's next display confirms it), and the program hears of it.
     void moveTo(int row) {
         {
@@ -920,6 +957,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 tree->addTopLevelItems(items);
                 cached = std::move(cells);
             }
+            tree->setThumb(list.thumb());
             int sel = list.selected();
             QTreeWidgetItem* current = sel >= 1 && sel <= tree->topLevelItemCount() ? tree->topLevelItem(sel - 1) : nullptr;
             if (tree->currentItem() != current) {

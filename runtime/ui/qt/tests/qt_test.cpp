@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScrollBar>
 
 #include <atomic>
 #include <chrono>
@@ -297,6 +298,13 @@ TEST(QtWindow, ListsChecksTabsAndMenusBecomeEvents) {
         s.sheetId = sheet.id();
         for (const Event& e : w.events()) {
             if (e.is(EventKind::PageDown, list)) s.seen.push_back("page down");
+            else if (e.is(EventKind::ScrollDrag, list)) {
+                s.seen.push_back("drag " + std::to_string(e.number()));
+                list.setThumb(e.number());
+            } else if (e.is(EventKind::ScrollBottom, list)) {
+                s.seen.push_back("bottom");
+                list.setThumb(100);
+            }
             else if (e.is(EventKind::ScrollUp, list)) s.seen.push_back("scroll up");
             else if (e.newSelection(list)) s.seen.push_back("row " + std::to_string(list.selected()));
             else if (e.accepted(active)) s.seen.push_back(std::string("active ") + s.active.clip());
@@ -333,6 +341,19 @@ TEST(QtWindow, ListsChecksTabsAndMenusBecomeEvents) {
     ASSERT_TRUE(seenCount(6));
     EXPECT_TRUE(until([&] { return tabs->currentIndex() == 1; }));
     EXPECT_EQ(seen(), (std::vector<std::string>{"row 2", "page down", "row 1", "scroll up", "active J", "tab 2"}));
+
+    // The scroll bar asks the program, and its thumb stands where the program puts it.
+    auto* thumb = tree->findChild<QScrollBar*>(QStringLiteral("thumb"));
+    ASSERT_NE(thumb, nullptr);
+    thumb->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_TRUE(seenCount(7));
+    EXPECT_TRUE(until([&] { return thumb->value() == 100; }));
+    thumb->setSliderDown(true);
+    thumb->setSliderPosition(40);
+    thumb->setSliderDown(false);
+    ASSERT_TRUE(seenCount(8));
+    EXPECT_EQ(seen().back(), "drag 40");
+    EXPECT_TRUE(until([&] { return thumb->value() == 40; }));
 
     auto* bar = top->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
