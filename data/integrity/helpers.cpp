@@ -250,7 +250,7 @@ bool runnableFile(const std::string& path, const struct stat& st) {
 }
 
 int openOrPrintFile(std::string_view file, bool print) {
-    // (The runtime has no mouse cursor of its own to change while the program starts.)
+    rv::ui::BusyCursor busy;
     const std::string name(clipRight(file));
     std::string real;
     if (!name.empty() && rv::fileExists(name)) {
@@ -277,6 +277,7 @@ int openOrPrintFile(std::string_view file, bool print) {
 }  // namespace
 
 int OPEN_URL(std::string_view address) {
+    rv::ui::BusyCursor busy;
     std::string_view a = clipRight(address);
     while (!a.empty() && a.front() == ' ') a.remove_prefix(1);
     if (a.empty()) {

@@ -1,6 +1,7 @@
 #include "runtime/ui/backend.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "runtime/base/collation.h"
 #include "runtime/base/runtime_lock.h"
@@ -137,6 +138,23 @@ std::string clipboard() {
     if (!b) return {};
     RuntimeLock::Yield waiting;
     return b->clipboard();
+}
+
+namespace {
+std::mutex busyMutex;
+int busyCount = 0;
+}  // namespace
+
+BusyCursor::BusyCursor() {
+    std::lock_guard lock(busyMutex);
+    if (busyCount++ == 0)
+        if (Backend* b = current) b->setBusy(true);
+}
+
+BusyCursor::~BusyCursor() {
+    std::lock_guard lock(busyMutex);
+    if (--busyCount == 0)
+        if (Backend* b = current) b->setBusy(false);
 }
 
 }  // namespace rv::ui

@@ -60,6 +60,8 @@ public:
     virtual std::optional<std::string> chooseFile(const FileRequest& request) = 0;
     virtual void setClipboard(const std::string& text) = 0;
     virtual std::string clipboard() = 0;
+    // The wait cursor on or off for the whole program (BusyCursor counts the nested requests).
+    virtual void setBusy(bool /*busy*/) {}
 };
 
 // The backend in use; nullptr restores none (requests then answer as if cancelled).
@@ -79,5 +81,14 @@ std::optional<std::string> chooseFile(const FileRequest& request);
 bool matchesFilter(std::string_view fileName, std::string_view patterns);
 void setClipboard(std::string_view text);
 std::string clipboard();
+
+// Shows the wait cursor while it lives; nested ones count, from any thread.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 }  // namespace rv::ui

@@ -15,6 +15,7 @@
 // a control that cannot be reached (hidden, disabled, on another tab, in a window blocked by
 // another of its thread) fail: they return false from ok() and record why in lastError().
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -47,9 +48,12 @@ public:
     std::optional<std::string> chooseFile(const FileRequest& request) override;
     void setClipboard(const std::string& text) override;
     std::string clipboard() override;
+    void setBusy(bool busy) override { busy_ = busy; }
+    bool busy() const { return busy_; }
 
 private:
     friend class Robot;
+    std::atomic<bool> busy_{false};
     std::shared_ptr<Request> ask(std::shared_ptr<Request> r);
     std::vector<std::shared_ptr<Request>> pending_;
     std::string clipboard_;

@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QGuiApplication>
 #include <QTreeWidget>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -1287,6 +1288,14 @@ std::string QtBackend::clipboard() {
     std::string out;
     d_->runBlocking([&] { out = QGuiApplication::clipboard()->text().toStdString(); });
     return out;
+}
+
+// Queued, so that it never waits for the GUI thread: the wait cursor is only a sign.
+void QtBackend::setBusy(bool busy) {
+    d_->runLater([busy] {
+        if (busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 bool QtBackend::screenshot(uint64_t windowSerial, const std::string& pngPath) {

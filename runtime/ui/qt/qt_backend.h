@@ -50,6 +50,7 @@ public:
     std::optional<std::string> chooseFile(const FileRequest& request) override;
     void setClipboard(const std::string& text) override;
     std::string clipboard() override;
+    void setBusy(bool busy) override;
 
     // Writes a picture of the window (by Window::serial()) to a PNG file; false when the window is
     // not shown or the file cannot be written. From any thread that does not hold the runtime lock.

@@ -136,3 +136,32 @@ TEST(Dialogs, MenusDropListsOptionsAndKeysReachTheProcedure) {
 
 }  // namespace
 }  // namespace rv::ui
+
+namespace rv::ui {
+namespace {
+
+TEST(Dialogs, TheWaitCursorShowsWhileABusyCursorLives) {
+    Robot r;
+    r.start([] {
+        Window w("Arbeid");
+        for (const Event& e : w.events()) {
+            if (e.user(1)) {
+                BusyCursor outer;
+                BusyCursor inner;  // nested: one wait cursor
+                message("Vent", "MELDING");
+            }
+        }
+    });
+    auto w = r.window("Arbeid");
+    EXPECT_FALSE(r.backend().busy());
+    w.postUser(1);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_TRUE(r.backend().busy());
+    m.answer(button::Ok);
+    EXPECT_FALSE(r.backend().busy());
+    w.close();
+}
+
+}  // namespace
+}  // namespace rv::ui
