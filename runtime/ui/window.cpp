@@ -63,6 +63,13 @@ Window& Window::setIcon(std::string icon) {
     return *this;
 }
 
+Window& Window::setWallpaper(std::string file, WallpaperMode mode) {
+    wallpaper_ = std::move(file);
+    wallpaperMode_ = mode;
+    touched();
+    return *this;
+}
+
 Window& Window::mdiChild(bool on) {
     mdiChild_ = on;
     return *this;

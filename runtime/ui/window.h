@@ -36,6 +36,11 @@ public:
     }
     Window& setIcon(std::string icon);
     const std::string& icon() const { return icon_; }
+    // A picture behind the controls: centred, tiled or stretched to the window ("" none).
+    enum class WallpaperMode { Centered, Tiled, Stretched };
+    Window& setWallpaper(std::string file, WallpaperMode mode = WallpaperMode::Centered);
+    const std::string& wallpaper() const { return wallpaper_; }
+    WallpaperMode wallpaperMode() const { return wallpaperMode_; }
     Window& mdiChild(bool on = true);  // shown inside the application frame
     bool isMdiChild() const { return mdiChild_; }
 
@@ -90,6 +95,8 @@ private:
 
     std::vector<std::unique_ptr<Control>> owned_;
     std::string icon_;
+    std::string wallpaper_;
+    WallpaperMode wallpaperMode_ = WallpaperMode::Centered;
     bool mdiChild_ = false;
     Container* menuBarContainer_ = nullptr;
     Menu* menuBar_ = nullptr;

@@ -297,6 +297,7 @@ struct View {
     int timerHundredths = 0;           // the interval it runs with
     int appliedFocus = 0;
     bool shown = false;
+    std::string wallpaper;             // what is painted behind the controls now ("file|mode")
 };
 
 }  // namespace
@@ -993,12 +994,42 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
     }
 }
 
+// The wallpaper as a style of the window's own widget (by its object name, so that the controls
+// inside keep theirs); the frame's MDI area gets it as its background brush.
+void applyWallpaper(View& v, const Window& w) {
+    const std::string wanted = w.wallpaper().empty() ? std::string() : w.wallpaper() + "|" + std::to_string(static_cast<int>(w.wallpaperMode()));
+    if (wanted == v.wallpaper) return;
+    v.wallpaper = wanted;
+    if (v.area) {
+        v.area->setBackground(w.wallpaper().empty() ? QBrush(Qt::darkGray) : QBrush(QPixmap(q(w.wallpaper()))));
+        return;
+    }
+    QWidget* body = v.sub ? v.sub->widget() : v.top.data();
+    if (!body) return;
+    if (body->objectName().isEmpty()) body->setObjectName(QStringLiteral("window-%1").arg(w.serial()));
+    QString style;
+    if (!w.wallpaper().empty()) {
+        const QString file = q(w.wallpaper());
+        const QString id = QStringLiteral("#") + body->objectName();
+        switch (w.wallpaperMode()) {
+            case Window::WallpaperMode::Stretched: style = id + QStringLiteral(" { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }").arg(file); break;
+            case Window::WallpaperMode::Tiled: style = id + QStringLiteral(" { background-image: url(\"%1\"); background-repeat: repeat-xy; }").arg(file); break;
+            case Window::WallpaperMode::Centered:
+                style = id + QStringLiteral(" { background-image: url(\"%1\"); background-repeat: no-repeat; background-position: center; }").arg(file);
+                break;
+        }
+    }
+    body->setAttribute(Qt::WA_StyledBackground, true);
+    body->setStyleSheet(style);
+}
+
 void QtBackend::Impl::sync(Window& w) {
     auto it = views.find(w.serial());
     if (it == views.end()) return;
     View& v = *it->second;
     if (!v.top) return;
     if (v.top->windowTitle() != q(w.title())) v.top->setWindowTitle(q(w.title()));
+    applyWallpaper(v, w);
     for (Control* c : w.allControls()) {
         auto a = v.actions.find(c->id());
         if (a != v.actions.end()) {

@@ -366,6 +366,46 @@ TEST(QtWindow, ListsChecksTabsAndMenusBecomeEvents) {
     EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Kunder")) == nullptr; }));
 }
 
+// ---- wallpaper ----
+
+TEST(QtWindow, AWallpaperIsPaintedBehindTheControls) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("vegg.png"));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(picture, "PNG"));
+    static std::atomic<uint64_t> serial{0};
+    static std::atomic<bool> done{false};
+    serial = 0;
+    done = false;
+    const std::string file = picture.toStdString();
+    startThread([file] {
+        Window w("Bakgrunn");
+        w.setWallpaper(file, Window::WallpaperMode::Tiled);
+        w.prompt("Tekst på veggen");
+        auto& ok = w.button("OK");
+        serial = w.serial();
+        for (const Event& e : w.events())
+            if (e.accepted(ok)) break;
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Bakgrunn"))) != nullptr && serial != 0; }));
+    const QString shot = dir.filePath(QStringLiteral("bakgrunn.png"));
+    bool red_seen = false;
+    ASSERT_TRUE(until([&] {
+        if (!backend->screenshot(serial, shot.toStdString())) return false;
+        QImage image(shot);
+        for (int y = 0; y < image.height() && !red_seen; y += 2)
+            for (int x = 0; x < image.width() && !red_seen; x += 2)
+                red_seen = image.pixelColor(x, y) == QColor(255, 0, 0);
+        return red_seen;
+    }, 200));
+    top->close();  // the close box
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
 // ---- timers ----
 
 TEST(QtWindow, AWindowTimerPostsTimerEventsUntilItStops) {
