@@ -1159,6 +1159,11 @@ void QtBackend::windowClosed(Window& w) {
         std::lock_guard lk(d_->m);
         d_->registry.erase(serial);
         d_->syncQueued.erase(serial);
+        // The registers inside the frame close with it: each is asked to close as by its close
+        // box (this runs under the runtime lock, which the other windows' threads need to change).
+        if (serial == d_->frameSerial)
+            for (auto& [childSerial, child] : d_->registry)
+                if (child->isMdiChild()) child->post(EventKind::CloseWindow);
     }
     d_->runLater([this, serial, thread] {
         auto it = d_->views.find(serial);

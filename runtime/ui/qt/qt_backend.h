@@ -41,8 +41,9 @@ public:
     // an MDI area, its menu bar, toolbar and status zones as the main window's. Windows that say
     // Window::isMdiChild(), of any thread, open inside it as subwindows while it is shown; before
     // it is shown, or without one, they open as windows of their own. Call it (from any thread)
-    // before the frame window opens; 0 means no frame. Closing the frame only posts CloseWindow to
-    // it; when it goes, its subwindows become windows of their own and stay open.
+    // before the frame window opens; 0 means no frame. The frame's close box posts CloseWindow to
+    // it; when the frame window closes, every MDI child is asked to close as by its close box (a
+    // child whose procedure stays open meanwhile becomes a window of its own).
     void setFrame(uint64_t frameWindowSerial);
 
     int message(const MessageRequest& request) override;

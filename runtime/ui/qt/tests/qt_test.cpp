@@ -613,21 +613,16 @@ TEST(QtFrame, MdiChildrenOfOtherThreadsOpenInsideTheFrame) {
         for (int x = 0; x < image.width() && !differs; ++x) differs = image.pixel(x, y) != corner;
     EXPECT_TRUE(differs);
 
-    // A child's close box ends its own loop only; the frame's close box closes nothing by itself.
+    // A child's close box ends its own loop only; when the frame closes, the children close with it.
     area->subWindowList()[0]->close();
     ASSERT_TRUE(until([&] { return area->subWindowList().size() == 1; }));
-    frame->close();
-    EXPECT_TRUE(until([] { return underLock<bool>([] { return s.frameDone; }); }));
     EXPECT_EQ(underLock<int>([] { return int(s.firstDone) + int(s.secondDone); }), 1);
-    // With the frame gone, the other child is a window of its own and still open.
-    QWidget* left = nullptr;
-    ASSERT_TRUE(until([&] {
-        return (left = topLevel(QStringLiteral("Kunde 1"))) != nullptr || (left = topLevel(QStringLiteral("Kunde 2"))) != nullptr;
+    frame->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return s.frameDone && s.firstDone && s.secondDone; }); }));
+    EXPECT_TRUE(until([] {
+        return topLevel(QStringLiteral("Revikon")) == nullptr && topLevel(QStringLiteral("Kunde 1")) == nullptr &&
+               topLevel(QStringLiteral("Kunde 2")) == nullptr;
     }));
-    EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Revikon")) == nullptr; }));
-    left->close();
-    EXPECT_TRUE(until([] { return underLock<bool>([] { return s.firstDone && s.secondDone; }); }));
-    EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Kunde 1")) == nullptr && topLevel(QStringLiteral("Kunde 2")) == nullptr; }));
     backend->setFrame(0);
 }
 
