@@ -77,6 +77,13 @@ Control& Control::setFont(Font f) {
     return *this;
 }
 
+Control& Control::setSize(int width, int height) {
+    width_ = width < 0 ? 0 : width;
+    height_ = height < 0 ? 0 : height;
+    changed();
+    return *this;
+}
+
 bool Control::usable() const {
     for (const Control* c = this; c; c = c->parent_) {
         if (c->hidden_ || !c->enabled_) return false;

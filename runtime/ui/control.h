@@ -61,6 +61,11 @@ public:
     Control& setColors(int fg, int bg = kNoColor);
     const Font& font() const { return font_; }
     Control& setFont(Font f);
+    // The size the window's declaration gives, in dialog units (a quarter of the font's average
+    // character width, an eighth of its height); 0 leaves it to the layout.
+    Control& setSize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
     // Shown and enabled, with every container above it shown and enabled too.
     bool usable() const;
 
@@ -81,6 +86,7 @@ protected:
     std::string text_, tip_;
     bool enabled_ = true, hidden_ = false, readOnly_ = false;
     int fg_ = kNoColor, bg_ = kNoColor;
+    int width_ = 0, height_ = 0;
     Font font_;
     Binding binding_;
 };

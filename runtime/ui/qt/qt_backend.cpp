@@ -460,6 +460,14 @@ void QtBackend::Impl::buildMenu(View& v, Window& w, Menu& menu, QMenu* into, QMe
     }
 }
 
+// A declared size in dialog units, through the widget's font: a quarter of the average character
+// width across, an eighth of the line height down. It is the least the layout gives the control.
+void applySize(QWidget& widget, const Control& c) {
+    const QFontMetrics m = widget.fontMetrics();
+    if (c.width() > 0) widget.setMinimumWidth((c.width() * m.averageCharWidth() + 3) / 4);
+    if (c.height() > 0) widget.setMinimumHeight((c.height() * m.height() + 7) / 8);
+}
+
 QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
     const uint64_t serial = w.serial();
     const int id = c.id();
@@ -638,6 +646,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         default: widget = new QWidget; break;
     }
     widget->setObjectName(objectNameOf(c));
+    applySize(*widget, c);
     v.widgets[id] = widget;
     return widget;
 }

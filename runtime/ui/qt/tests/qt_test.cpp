@@ -406,6 +406,32 @@ TEST(QtWindow, AWallpaperIsPaintedBehindTheControls) {
     EXPECT_TRUE(until([] { return done.load(); }));
 }
 
+TEST(QtWindow, SizesInDialogUnitsGoThroughTheFont) {
+    static std::atomic<int> id{0};
+    static std::atomic<bool> done{false};
+    id = 0;
+    done = false;
+    static String<10> text;
+    startThread([] {
+        Window w("Størrelse");
+        auto& field = w.entry(text, "@s10");
+        field.setSize(160, 20);
+        id = field.id();
+        for (const Event& e : w.events()) (void)e;
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Størrelse"))) != nullptr && id != 0; }));
+    auto* edit = widget<QLineEdit>(top, id);
+    ASSERT_NE(edit, nullptr);
+    const QFontMetrics m = edit->fontMetrics();
+    EXPECT_EQ(edit->minimumWidth(), (160 * m.averageCharWidth() + 3) / 4);
+    EXPECT_EQ(edit->minimumHeight(), (20 * m.height() + 7) / 8);
+    EXPECT_GE(edit->width(), edit->minimumWidth());
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
 // ---- timers ----
 
 TEST(QtWindow, AWindowTimerPostsTimerEventsUntilItStops) {
