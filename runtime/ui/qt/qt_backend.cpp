@@ -101,29 +101,22 @@ private:
 
 // Widgets whose user actions the backend hears about by overriding handlers (so no moc is needed).
 
-class TopWidget : public QWidget {
+// A window's widget whose close box only tells the procedure, which decides whether it closes.
+template <class Base>
+class ClosedByProcedure : public Base {
 public:
     std::function<void()> onClose;
 
 protected:
     void closeEvent(QCloseEvent* e) override {
-        // The procedure decides whether the window closes.
         e->ignore();
         if (onClose) onClose();
     }
 };
 
+using TopWidget = ClosedByProcedure<QWidget>;
 // The application frame: a main window around an MDI area.
-class FrameWindow : public QMainWindow {
-public:
-    std::function<void()> onClose;
-
-protected:
-    void closeEvent(QCloseEvent* e) override {
-        e->ignore();
-        if (onClose) onClose();
-    }
-};
+using FrameWindow = ClosedByProcedure<QMainWindow>;
 
 class FieldEdit : public QLineEdit {
 public:

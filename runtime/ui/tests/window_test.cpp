@@ -11,6 +11,7 @@
 #include "runtime/base/strings.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/tests/sample_login.h"
 #include "runtime/ui/threads.h"
 
 namespace rv::ui {
@@ -18,43 +19,9 @@ namespace {
 
 // ---- a login-like window: a check on OK ----
 
-struct Login {
-    String<4> number;
-    String<7> password;
-    String<40> name;
-    bool loggedIn = false;
-};
-
-Login login;
-
-void loginWindow() {
-    Window w("Pålogging");
-    w.prompt("Brukernr:");
-    auto& nr = w.entry(login.number, "@s4");
-    w.prompt("Passord:");
-    auto& pw = w.password(login.password, "@s7");
-    w.entry(login.name, "@s40").setReadOnly();
-    auto& ok = w.button("&OK").isDefault();
-    auto& cancel = w.button("&Avbryt");
-    for (const Event& e : w.events()) {
-        if (e.accepted(nr)) {
-            login.name = login.number == "12" ? "Kari Nordmann" : "*** UKJENT BRUKER ***";
-        } else if (e.accepted(ok)) {
-            if (login.number == "12" && login.password == "hemmeli") {
-                login.loggedIn = true;
-                break;
-            }
-            message(" Feil brukernr eller passord!", "MELDING", Icon::Exclamation);
-            login.number = "";
-            login.password = "";
-            login.name = "";
-            w.select(nr);
-        } else if (e.accepted(cancel)) {
-            halt(1);
-        }
-    }
-    (void)pw;
-}
+using samples::Login;
+using samples::login;
+using samples::loginWindow;
 
 TEST(Window, LoginChecksOnOkAndTriesAgain) {
     login = Login{};

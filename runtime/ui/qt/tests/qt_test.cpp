@@ -39,6 +39,7 @@
 #include "runtime/base/strings.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/tests/sample_login.h"
 
 namespace rv::ui {
 namespace {
@@ -81,55 +82,9 @@ void haltForTests(int code, const std::string& message) {
 
 // ---- a login-like window ----
 
-struct Login {
-    String<4> number;
-    String<7> password;
-    String<40> name;
-    bool loggedIn = false;
-    bool done = false;
-    // Control ids and the window's serial, for finding the widgets.
-    int numberId = 0, passwordId = 0, nameId = 0, okId = 0, cancelId = 0;
-    uint64_t serial = 0;
-};
-
-Login login;  // touched by the procedure, and by the test only under the runtime lock
-
-void loginWindow() {
-    {
-        Window w("Pålogging");
-        w.prompt("Brukernr:");
-        auto& nr = w.entry(login.number, "@s4");
-        w.prompt("Passord:");
-        auto& pw = w.password(login.password, "@s7");
-        auto& name = w.entry(login.name, "@s40").setReadOnly();
-        auto& ok = w.button("&OK").isDefault();
-        auto& cancel = w.button("&Avbryt");
-        login.numberId = nr.id();
-        login.passwordId = pw.id();
-        login.nameId = name.id();
-        login.okId = ok.id();
-        login.cancelId = cancel.id();
-        login.serial = w.serial();
-        for (const Event& e : w.events()) {
-            if (e.accepted(nr)) {
-                login.name = login.number == "12" ? "Kari Nordmann" : "*** UKJENT BRUKER ***";
-            } else if (e.accepted(ok)) {
-                if (login.number == "12" && login.password == "hemmeli") {
-                    login.loggedIn = true;
-                    break;
-                }
-                message(" Feil brukernr eller passord!", "MELDING", Icon::Exclamation);
-                login.number = "";
-                login.password = "";
-                login.name = "";
-                w.select(nr);
-            } else if (e.accepted(cancel)) {
-                halt(1);
-            }
-        }
-    }
-    login.done = true;
-}
+using samples::Login;
+using samples::login;
+using samples::loginWindow;
 
 template <class T>
 T underLock(const std::function<T()>& f) {
