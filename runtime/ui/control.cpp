@@ -253,6 +253,12 @@ void List::setThumb(int position) {
     changed();
 }
 
+List& List::setIcons(std::vector<std::string> icons) {
+    icons_ = std::move(icons);
+    changed();
+    return *this;
+}
+
 std::string List::shown() const {
     if (selected_ < 1 || rows_[selected_ - 1].cells.empty()) return {};
     return rows_[selected_ - 1].cells[0];

@@ -152,6 +152,7 @@ struct ListRow {
     std::vector<std::string> cells;
     int fg = kNoColor, bg = kNoColor;
     int icon = 0;
+    bool operator==(const ListRow&) const = default;
 };
 
 struct ListColumn {
@@ -254,10 +255,14 @@ public:
     void select(int row);
     int thumb() const { return thumb_; }  // scroll-bar thumb position 0..100, where the program puts it
     void setThumb(int position);
+    // The icons a row can show before its first cell: a row's icon n (1-based) is the n-th.
+    List& setIcons(std::vector<std::string> icons);
+    const std::vector<std::string>& icons() const { return icons_; }
     std::string shown() const override;
 
 private:
     std::vector<ListColumn> columns_;
+    std::vector<std::string> icons_;
     std::vector<ListRow> rows_;
     int selected_ = 0, thumb_ = 0;
 };
@@ -282,10 +287,13 @@ public:
     Button(Window& w, Container* parent, std::string caption) : Control(w, parent, ControlKind::Button, std::move(caption)) {}
     Button& isDefault();  // the button Enter presses; changeable at run time
     bool isTheDefault() const;
+    // An icon file shown on the button, beside or instead of its caption.
     Button& setIcon(std::string icon) {
         icon_ = std::move(icon);
+        changed();
         return *this;
     }
+    const std::string& icon() const { return icon_; }
 
 private:
     std::string icon_;

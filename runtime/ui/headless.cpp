@@ -41,21 +41,6 @@ void recordHalt(int code, const std::string& message) {
     throw Halted{code, message};
 }
 
-// All procedure threads are waiting for an event, in a dialog, or done.
-bool settled() {
-    for (const auto& t : detail::threads()) {
-        switch (t->state) {
-            case UiThread::State::Done:
-            case UiThread::State::Blocked: break;
-            case UiThread::State::Running: return false;
-            case UiThread::State::Waiting:
-                if (!t->windows.empty() && detail::hasEventFor(*t, t->windows.back()->serial())) return false;
-                break;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---- the backend ----
@@ -129,14 +114,14 @@ int Robot::start(std::function<void()> procedure, std::string name) {
 
 bool Robot::settle(Timeout timeout) {
     std::unique_lock lk(detail::mutex());
-    return detail::changed().wait_for(lk, timeout, settled);
+    return detail::changed().wait_for(lk, timeout, detail::settled);
 }
 
 Robot::WindowRef Robot::window(const std::string& title, Timeout timeout) {
     std::unique_lock lk(detail::mutex());
     Window* found = nullptr;
     detail::changed().wait_for(lk, timeout, [&] {
-        if (!settled()) return false;
+        if (!detail::settled()) return false;
         for (const auto& t : detail::threads())
             if (t->state != UiThread::State::Done && !t->windows.empty() && t->windows.back()->title() == title) {
                 found = t->windows.back();

@@ -66,6 +66,20 @@ bool hasEventFor(const UiThread& t, uint64_t window) {
     return false;
 }
 
+bool settled() {
+    for (const auto& t : threads()) {
+        switch (t->state) {
+            case UiThread::State::Done:
+            case UiThread::State::Blocked: break;
+            case UiThread::State::Running: return false;
+            case UiThread::State::Waiting:
+                if (!t->windows.empty() && hasEventFor(*t, t->windows.back()->serial())) return false;
+                break;
+        }
+    }
+    return true;
+}
+
 }  // namespace detail
 
 using detail::UiThread;
@@ -115,6 +129,11 @@ int startThread(std::function<void()> procedure, std::string name, int /*stackHi
 int thisThread() {
     std::lock_guard lk(detail::mutex());
     return detail::current().number;
+}
+
+bool proceduresSettled() {
+    std::lock_guard lk(detail::mutex());
+    return detail::settled();
 }
 
 bool threadRunning(int number) {

@@ -17,6 +17,9 @@ int startThread(std::function<void()> procedure, std::string name = {}, int stac
 // The calling thread's number (the first thread that asks is registered as number 1).
 int thisThread();
 bool threadRunning(int number);
+// Every procedure thread waits for an event it has not been given yet, waits in a dialog, or has
+// ended: what a test checks before it looks at what the procedures did.
+bool proceduresSettled();
 // Posts a user event (or another kind) to the active window of a thread; false when the thread or
 // its window is gone.
 bool postToThread(int thread, EventKind kind, int number = 0, int controlId = 0);

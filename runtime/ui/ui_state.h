@@ -43,5 +43,7 @@ UiThread& current();
 UiThread* find(int number);
 std::vector<std::shared_ptr<UiThread>> threads();
 bool hasEventFor(const UiThread& t, uint64_t window);
+// All procedure threads are waiting for an event, in a dialog, or done (holding mutex()).
+bool settled();
 
 }  // namespace rv::ui::detail

@@ -40,7 +40,7 @@ void Window::leaveThread() {
     std::erase(t->windows, this);
     std::erase_if(t->queue, [&](const detail::Pending& p) { return p.window == serial_; });
     // The window it covered takes input again.
-    if (wasActive && !t->windows.empty()) t->queue.push_back({t->windows.back()->serial(), EventKind::GainFocus, 0, 0, false});
+    if (wasActive && !t->windows.empty()) t->windows.back()->tellFocus(*t, true);
     detail::changed().notify_all();
 }
 
@@ -112,7 +112,8 @@ void Window::open() {
     {
         std::lock_guard lk(detail::mutex());
         auto& t = detail::current();
-        if (!t.windows.empty()) t.queue.push_back({t.windows.back()->serial(), EventKind::LoseFocus, 0, 0, false});
+        if (!t.windows.empty()) t.windows.back()->tellFocus(t, false);
+        focusTold_ = 1;
         t.windows.push_back(this);
         t.queue.push_back({serial_, EventKind::OpenWindow, 0, 0, false});
         detail::changed().notify_all();
@@ -133,6 +134,21 @@ void Window::post(EventKind kind, Control* control, int number) {
     detail::UiThread* t = detail::find(thread_);
     if (!t) return;
     t->queue.push_back({serial_, kind, control ? control->id() : 0, number, false});
+    detail::changed().notify_all();
+}
+
+void Window::tellFocus(detail::UiThread& t, bool gained) {
+    const int state = gained ? 1 : -1;
+    if (focusTold_ == state) return;
+    focusTold_ = state;
+    t.queue.push_back({serial_, gained ? EventKind::GainFocus : EventKind::LoseFocus, 0, 0, false});
+}
+
+void Window::postFocus(bool gained) {
+    std::lock_guard lk(detail::mutex());
+    detail::UiThread* t = detail::find(thread_);
+    if (!t || !open_ || closed_) return;
+    tellFocus(*t, gained);
     detail::changed().notify_all();
 }
 

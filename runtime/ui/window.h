@@ -23,6 +23,9 @@
 #include "runtime/ui/event.h"
 
 namespace rv::ui {
+namespace detail {
+struct UiThread;
+}
 
 class Window : public Container {
 public:
@@ -72,6 +75,10 @@ public:
     void stopAcceptAll();
     // An event for this window, from this thread.
     void post(EventKind kind, Control* control = nullptr, int number = 0);
+    // GainFocus or LoseFocus, posted only when it changes what the window was last told: the
+    // model tells a window when another of its thread covers or uncovers it, the backend when the
+    // window system moves the focus, and the two never tell it twice.
+    void postFocus(bool gained);
     // Shows every control's variable again now.
     void display();
 
@@ -92,6 +99,7 @@ private:
     void touched() { ++version_; }
     bool prepare(Event& e);
     void leaveThread();
+    void tellFocus(detail::UiThread& t, bool gained);  // holding the threads' mutex
 
     std::vector<std::unique_ptr<Control>> owned_;
     std::string icon_;
@@ -105,6 +113,7 @@ private:
     std::vector<std::string> status_;
     int timer_ = 0;
     bool open_ = false, closing_ = false, closed_ = false, acceptingAll_ = false;
+    int focusTold_ = 0;  // 1 told GainFocus (or opened), -1 told LoseFocus; under the threads' mutex
     std::vector<Control*> all_;
     Control* focus_ = nullptr;
     Button* default_ = nullptr;

@@ -23,7 +23,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QIcon>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -53,6 +56,7 @@
 #include <set>
 
 #include "runtime/base/runtime_lock.h"
+#include "runtime/ui/images.h"
 #include "runtime/ui/window.h"
 
 namespace rv::ui {
@@ -101,16 +105,26 @@ private:
 
 // Widgets whose user actions the backend hears about by overriding handlers (so no moc is needed).
 
-// A window's widget whose close box only tells the procedure, which decides whether it closes.
+// A window's widget whose close box only tells the procedure, which decides whether it closes; it
+// also tells when the window system activates or deactivates it, and when it was resized.
 template <class Base>
 class ClosedByProcedure : public Base {
 public:
-    std::function<void()> onClose;
+    std::function<void()> onClose, onResize;
+    std::function<void(bool)> onActivation;
 
 protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (onClose) onClose();
+    }
+    void changeEvent(QEvent* e) override {
+        Base::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && onActivation) onActivation(this->isActiveWindow());
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        Base::resizeEvent(e);
+        if (onResize) onResize();
     }
 };
 
@@ -285,13 +299,68 @@ struct View {
     std::map<int, QWidget*> widgets;   // control id -> its widget
     std::map<int, QAction*> actions;   // menu and menu item ids -> their actions
     std::map<int, QLabel*> captions;   // a prompt's id -> its label
-    std::map<int, std::vector<std::vector<std::string>>> listRows;  // what each list shows
+    std::map<int, std::vector<ListRow>> listRows;  // what each list shows
     QTimer* timer = nullptr;           // the window's timer, while Window::timer() > 0
     int timerHundredths = 0;           // the interval it runs with
     int appliedFocus = 0;
     bool shown = false;
+    bool tellsSize = false;            // resizes become Sized events (from just after the first show)
+    bool sizePending = false;          // a Sized event is on its way
     std::string wallpaper;             // what is painted behind the controls now ("file|mode")
+    std::string icon;                  // the window icon shown now
+    std::map<int, std::string> looks;  // control id -> the font and colours applied to it
+    std::map<int, std::string> icons;  // control id -> the icon (or list icons) shown on it
 };
+
+// The picture for an icon name: its file (findImageFile), else one of the style's own pictures
+// for the names of the common actions, else none.
+QIcon iconFor(const std::string& name) {
+    if (name.empty()) return {};
+    if (std::string file = findImageFile(name); !file.empty()) return QIcon(q(file));
+    std::string stem = name;
+    if (size_t dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
+    if (!stem.empty() && stem.front() == '~') stem.erase(0, 1);
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    static const std::map<std::string, QStyle::StandardPixmap> standard{
+        {"accept1", QStyle::SP_DialogOkButton}, {"yes1", QStyle::SP_DialogYesButton},   {"no1", QStyle::SP_DialogNoButton},
+        {"cancel1", QStyle::SP_DialogCancelButton}, {"save1", QStyle::SP_DialogSaveButton}, {"savex", QStyle::SP_DialogSaveButton},
+        {"openx", QStyle::SP_DialogOpenButton},  {"newx", QStyle::SP_FileIcon},          {"deletex", QStyle::SP_TrashIcon},
+        {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
+        {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
+        {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
+    };
+    auto it = standard.find(stem);
+    return it == standard.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
+}
+
+// The control's declared font and colours over the widget's own; only what the control sets.
+void applyLook(View& v, QWidget& widget, const Control& c) {
+    const Font& f = c.font();
+    const std::string look = f.name + "|" + std::to_string(f.size) + (f.bold ? "b" : "") + (f.italic ? "i" : "") + "|" +
+                             std::to_string(c.foreground()) + "|" + std::to_string(c.background());
+    auto it = v.looks.find(c.id());
+    if (it == v.looks.end() && f.name.empty() && f.size == 0 && !f.bold && !f.italic && c.foreground() == kNoColor && c.background() == kNoColor)
+        return;  // never set: the widget keeps the window's look
+    if (it != v.looks.end() && it->second == look) return;
+    v.looks[c.id()] = look;
+    QFont font = widget.parentWidget() ? widget.parentWidget()->font() : QApplication::font(&widget);
+    if (!f.name.empty()) font.setFamily(q(f.name));
+    if (f.size > 0) font.setPointSize(f.size);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    widget.setFont(font);
+    QPalette p = QApplication::palette(&widget);
+    if (c.foreground() != kNoColor) {
+        const QColor fg{QRgb(c.foreground())};
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(role, fg);
+    }
+    if (c.background() != kNoColor) {
+        const QColor bg{QRgb(c.background())};
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, bg);
+    }
+    widget.setAutoFillBackground(c.background() != kNoColor);
+    widget.setPalette(p);
+}
 
 }  // namespace
 
@@ -369,6 +438,32 @@ struct QtBackend::Impl {
             if (controlId && !c) return;
             w.post(kind, c, number);
         });
+    }
+    void postFocus(uint64_t serial, bool gained) {
+        withWindow(serial, [&](Window& w) { w.postFocus(gained); });
+    }
+    // Resizes of a shown window become one Sized event once the window system is done with them.
+    void resized(uint64_t serial) {
+        auto it = views.find(serial);
+        if (it == views.end() || !it->second->tellsSize || it->second->sizePending) return;
+        it->second->sizePending = true;
+        runLater([this, serial] {
+            auto it = views.find(serial);
+            if (it == views.end()) return;
+            it->second->sizePending = false;
+            post(serial, 0, EventKind::Sized, 0);
+        });
+    }
+    // What a window's own widget tells: its close box, its activation (a child of the frame hears
+    // of that from the frame's MDI area instead) and its size.
+    template <class W>
+    void watch(W* widget, uint64_t serial) {
+        widget->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
+        widget->onResize = [this, serial] { resized(serial); };
+        widget->onActivation = [this, serial](bool active) {
+            auto it = views.find(serial);
+            if (it != views.end() && !it->second->sub) postFocus(serial, active);
+        };
     }
     // A line edit's typed text is read back when the field is left (or before a button is pressed).
     void commitEdit(uint64_t serial, int controlId, QLineEdit* edit) {
@@ -736,7 +831,7 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
     auto* frame = new FrameWindow;
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->setObjectName(QStringLiteral("window-%1").arg(serial));
-    frame->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
+    watch(frame, serial);
     v.top = frame;
     if (!w.menuBar().children().empty()) {
         v.menuBar = new QMenuBar(frame);
@@ -757,6 +852,13 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
     buildContainer(v, w, w, layout);
     v.area = new QMdiArea;
     v.area->setObjectName(QStringLiteral("mdi-area"));
+    // The child the user activates gains the focus and the others lose it.
+    QObject::connect(v.area, &QMdiArea::subWindowActivated, context, [this](QMdiSubWindow* active) {
+        std::vector<std::pair<uint64_t, bool>> told;
+        for (auto& [s, view] : views)
+            if (view->sub) told.emplace_back(s, view->sub == active);
+        for (auto [s, gained] : told) postFocus(s, gained);
+    });
     layout->addWidget(v.area, 1);
     frame->setCentralWidget(central);
     if (!w.status().empty()) {
@@ -784,7 +886,7 @@ void QtBackend::Impl::build(Window& w) {
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     top->setObjectName(QStringLiteral("window-%1").arg(w.serial()));
     v->top = top;
-    top->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
+    watch(top, serial);
 
     auto* layout = new QVBoxLayout(top);
     if (!w.menuBar().children().empty()) {
@@ -836,6 +938,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
     widget->setEnabled(c.enabled());
     const QString tip = tipsOff() ? QString() : q(c.tip());
     if (widget->toolTip() != tip) widget->setToolTip(tip);
+    applyLook(v, *widget, c);
 
     QSignalBlocker quiet(widget);
     switch (c.kind()) {
@@ -936,10 +1039,14 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         case ControlKind::List: {
             auto& list = static_cast<List&>(c);
             auto* tree = static_cast<PagedList*>(widget);
-            std::vector<std::vector<std::string>> cells;
-            for (const ListRow& r : list.rows()) cells.push_back(r.cells);
+            std::string iconNames;
+            for (const std::string& name : list.icons()) iconNames += name + "|";
+            auto& shownIcons = v.icons[c.id()];
             auto& cached = v.listRows[c.id()];
-            if (cached != cells || tree->topLevelItemCount() != static_cast<int>(list.rows().size())) {
+            if (cached != list.rows() || shownIcons != iconNames || tree->topLevelItemCount() != static_cast<int>(list.rows().size())) {
+                shownIcons = iconNames;
+                std::vector<QIcon> pictures;
+                for (const std::string& name : list.icons()) pictures.push_back(iconFor(name));
                 tree->clear();
                 QList<QTreeWidgetItem*> items;
                 for (const ListRow& r : list.rows()) {
@@ -956,10 +1063,11 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                         if (r.fg != kNoColor) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
                     }
+                    if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);
                     items << item;
                 }
                 tree->addTopLevelItems(items);
-                cached = std::move(cells);
+                cached = list.rows();
             }
             tree->setThumb(list.thumb());
             int sel = list.selected();
@@ -977,14 +1085,26 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             break;
         }
         case ControlKind::Group: static_cast<QGroupBox*>(widget)->setTitle(q(c.text())); break;
-        case ControlKind::Button:
+        case ControlKind::Button: {
+            const std::string& iconName = static_cast<Button&>(c).icon();
+            auto& shownIcon = v.icons[c.id()];
+            const bool newIcon = shownIcon != iconName;
+            shownIcon = iconName;
             if (auto* b = qobject_cast<QPushButton*>(widget)) {
                 if (b->text() != q(c.text())) b->setText(q(c.text()));
+                if (newIcon) b->setIcon(iconFor(iconName));
                 b->setDefault(static_cast<Button&>(c).isTheDefault());
             } else if (auto* t = qobject_cast<QToolButton*>(widget)) {
-                if (t->text() != q(c.text())) t->setText(q(c.text()));
+                if (newIcon) t->setIcon(iconFor(iconName));
+                // A tool button without a caption whose picture is missing shows its tip instead.
+                const bool pictured = !t->icon().isNull();
+                QString text = q(c.text());
+                if (text.isEmpty() && !pictured) text = q(c.tip());
+                if (t->text() != text) t->setText(text);
+                t->setToolButtonStyle(!pictured ? Qt::ToolButtonTextOnly : c.text().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
             }
             break;
+        }
         case ControlKind::Progress: {
             auto& p = static_cast<Progress&>(c);
             auto* bar = static_cast<QProgressBar*>(widget);
@@ -1031,6 +1151,12 @@ void QtBackend::Impl::sync(Window& w) {
     View& v = *it->second;
     if (!v.top) return;
     if (v.top->windowTitle() != q(w.title())) v.top->setWindowTitle(q(w.title()));
+    if (v.icon != w.icon()) {
+        v.icon = w.icon();
+        const QIcon icon = iconFor(v.icon);
+        outer(v)->setWindowIcon(icon);
+        if (v.area) QApplication::setWindowIcon(icon);  // the frame's icon is the program's
+    }
     applyWallpaper(v, w);
     for (Control* c : w.allControls()) {
         auto a = v.actions.find(c->id());
@@ -1059,6 +1185,10 @@ void QtBackend::Impl::sync(Window& w) {
     v.top->setEnabled(w.active());
     if (!v.shown) {
         v.shown = true;
+        const uint64_t serial = w.serial();
+        runLater([this, serial] {
+            if (auto it = views.find(serial); it != views.end()) it->second->tellsSize = true;
+        });
         if (v.sub) {
             v.top->show();
             v.sub->show();

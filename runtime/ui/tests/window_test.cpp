@@ -12,6 +12,7 @@
 #include "runtime/ui/backend.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/sample_login.h"
+#include "runtime/ui/tests/sample_register.h"
 #include "runtime/ui/threads.h"
 
 namespace rv::ui {
@@ -59,26 +60,18 @@ TEST(Window, CancelHaltsWithAnExitCode) {
 
 TEST(Window, EntryRejectsAValueThatDoesNotFitAndKeepsTheFocus) {
     Robot r;
-    Long amount = 5;
-    Long date = 0;
-    std::vector<std::string> seen;
-    r.start([&] {
-        Window w("Beløp");
-        auto& a = w.entry(amount, "@N_6");
-        w.entry(date, "@D6.B");
-        for (const Event& e : w.events()) {
-            if (e.is(EventKind::Rejected, a)) seen.push_back("rejected");
-            if (e.accepted(a)) seen.push_back("accepted " + std::to_string(amount));
-        }
-    });
+    samples::amounts = {};
+    r.start(samples::amountWindow);
     auto w = r.window("Beløp");
+    auto& amount = samples::amounts.amount;
+    auto& date = samples::amounts.date;
     w.type(amount, "12a");
     EXPECT_EQ(amount, 5);
     EXPECT_EQ(w.shown(amount), "     5");  // shown again as it was
     w.type(amount, "1234567");             // more digits than the picture holds
     w.type(amount, "42");
     w.type(date, "04.03.2003");
-    EXPECT_EQ(seen, (std::vector<std::string>{"rejected", "rejected", "accepted 42"}));
+    EXPECT_EQ(samples::amounts.seen, (std::vector<std::string>{"rejected", "rejected", "accepted 42"}));
     EXPECT_EQ(date, 73845);
     EXPECT_EQ(w.shown(date), "04.03.2003");
     w.close();
@@ -87,59 +80,11 @@ TEST(Window, EntryRejectsAValueThatDoesNotFitAndKeepsTheFocus) {
 
 // ---- a list of 50 rows shown 10 at a time, and a form on the same thread ----
 
-struct Register {
-    std::vector<std::string> names;
-    int top = 0;  // the first row shown
-};
-
-constexpr int kPage = 10;
-
-void showPage(List& list, const Register& reg) {
-    std::vector<ListRow> rows;
-    for (int i = reg.top; i < reg.top + kPage && i < static_cast<int>(reg.names.size()); ++i)
-        rows.push_back({{std::to_string(i + 1), reg.names[i]}});
-    list.setRows(std::move(rows));
-    list.setThumb(reg.top * 100 / static_cast<int>(reg.names.size() - kPage));
-}
-
-void editForm(std::string& name) {
-    String<30> edited = name;
-    Window w("Endre navn");
-    w.entry(edited, "@s30");
-    auto& ok = w.button("OK");
-    for (const Event& e : w.events()) {
-        if (e.accepted(ok)) {
-            name = edited.clip();
-            break;
-        }
-    }
-}
-
-void registerBrowse(Register& reg) {
-    Window w("Register");
-    List& list = w.list().column("Nr", "@N_3", 20, Align::Right).column("Navn", "@s30");
-    auto& change = w.button("&Endre");
-    showPage(list, reg);
-    list.select(1);
-    for (const Event& e : w.events()) {
-        int last = static_cast<int>(reg.names.size()) - kPage;
-        if (e.is(EventKind::ScrollDown) || e.is(EventKind::PageDown)) reg.top = std::min(last, reg.top + (e.is(EventKind::PageDown) ? kPage : 1));
-        else if (e.is(EventKind::ScrollUp) || e.is(EventKind::PageUp)) reg.top = std::max(0, reg.top - (e.is(EventKind::PageUp) ? kPage : 1));
-        else if (e.is(EventKind::ScrollTop)) reg.top = 0;
-        else if (e.is(EventKind::ScrollBottom)) reg.top = last;
-        else if (e.is(EventKind::ScrollDrag)) reg.top = e.number() * last / 100;
-        else if (e.accepted(change) || e.alertKey(list, key::Enter)) {
-            if (list.selected() > 0) editForm(reg.names[reg.top + list.selected() - 1]);
-        } else continue;
-        showPage(list, reg);
-    }
-}
-
 TEST(Window, ListShowsAPageAndScrollRequestsReachTheProgram) {
-    Register reg;
-    for (int i = 1; i <= 50; ++i) reg.names.push_back("Kunde " + std::to_string(i));
+    samples::fillRegister(50);
+    auto& reg = samples::reg;
     Robot r;
-    r.start([&] { registerBrowse(reg); });
+    r.start(samples::registerBrowse);
     auto w = r.window("Register");
     auto* list = static_cast<List*>(w.findKind(ControlKind::List));
     ASSERT_NE(list, nullptr);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QDir>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/tests/sample_login.h"
+#include "runtime/ui/tests/sample_register.h"
 
 namespace rv::ui {
 namespace {
@@ -55,6 +57,16 @@ bool until(const std::function<bool()>& done, int rounds = 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
+}
+
+// Runs the GUI thread's events until the procedure threads have taken every event and the widgets
+// show what they left (settled over a few rounds in a row).
+bool settle() {
+    int quiet = 0;
+    return until([&] {
+        quiet = proceduresSettled() ? quiet + 1 : 0;
+        return quiet >= 3;
+    });
 }
 
 QWidget* topLevel(const QString& title) {
@@ -652,6 +664,231 @@ TEST(QtDialogs, MessageButtonsPopupItemsAndTheClipboard) {
     EXPECT_EQ(got.answer, button::Cancel);
     EXPECT_EQ(got.chosen, 3);
     EXPECT_EQ(got.pasted, "Kari Nordmann");
+}
+
+// ---- the samples the headless tests drive, driven here by keys and clicks ----
+
+TEST(QtSamples, AnEntryRejectsWhatItsPictureCannotHoldAndShowsItsValueAgain) {
+    {
+        RuntimeLock::Hold model;
+        samples::amounts = {};
+    }
+    std::atomic<bool> done{false};
+    startThread([&] {
+        samples::amountWindow();
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Beløp"))) != nullptr; }));
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    const samples::Amounts ids = underLock<samples::Amounts>([] { return samples::amounts; });
+    auto* amount = widget<QLineEdit>(top, ids.amountId);
+    auto* date = widget<QLineEdit>(top, ids.dateId);
+    ASSERT_TRUE(amount && date);
+    auto typeAndLeave = [&](QLineEdit* e, const QString& text, QLineEdit* next) {
+        e->setFocus(Qt::MouseFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        next->setFocus(Qt::TabFocusReason);  // leaving the field reads it back
+        settle();
+    };
+    auto seen = [] { return underLock<std::vector<std::string>>([] { return samples::amounts.seen; }); };
+    typeAndLeave(amount, QStringLiteral("12a"), date);
+    ASSERT_TRUE(until([&] { return seen().size() == 1; }));
+    EXPECT_TRUE(until([&] { return amount->text() == QStringLiteral("     5"); })) << amount->text().toStdString();
+    typeAndLeave(amount, QStringLiteral("1234567"), date);
+    typeAndLeave(amount, QStringLiteral("42"), date);
+    typeAndLeave(date, QStringLiteral("04.03.2003"), amount);
+    ASSERT_TRUE(until([&] { return seen().size() == 3 && underLock<int>([] { return samples::amounts.date; }) != 0; }));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"rejected", "rejected", "accepted 42"}));
+    EXPECT_EQ(underLock<int>([] { return samples::amounts.date; }), 73845);
+    EXPECT_TRUE(until([&] { return date->text() == QStringLiteral("04.03.2003"); }));
+    top->close();
+    EXPECT_TRUE(until([&] { return done.load(); }));
+}
+
+TEST(QtSamples, TheRegisterScrollsByRequestAndItsFormChangesTheRow) {
+    {
+        RuntimeLock::Hold model;
+        samples::fillRegister(50);
+    }
+    std::atomic<bool> done{false};
+    startThread([&] {
+        samples::registerBrowse();
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Register"))) != nullptr; }));
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    const samples::Register ids = underLock<samples::Register>([] { return samples::reg; });
+    auto* tree = widget<QTreeWidget>(top, ids.listId);
+    auto* change = widget<QPushButton>(top, ids.changeId);
+    ASSERT_TRUE(tree && change);
+    auto* thumb = tree->findChild<QScrollBar*>(QStringLiteral("thumb"));
+    ASSERT_NE(thumb, nullptr);
+    auto firstShown = [&](const char* name) { return until([&] { return tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->text(1) == QString::fromUtf8(name); }); };
+    EXPECT_EQ(tree->topLevelItemCount(), 10);
+    EXPECT_TRUE(firstShown("Kunde 1"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_PageDown);
+    EXPECT_TRUE(firstShown("Kunde 11"));
+    QTest::keyClick(tree, Qt::Key_End);   // to the last row shown
+    QTest::keyClick(tree, Qt::Key_Down);  // past it: one row further
+    EXPECT_TRUE(firstShown("Kunde 12"));
+    QTest::keyClick(tree, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(firstShown("Kunde 41"));
+    EXPECT_TRUE(until([&] { return thumb->value() == 100; }));
+    thumb->setSliderDown(true);
+    thumb->setSliderPosition(50);
+    thumb->setSliderDown(false);
+    EXPECT_TRUE(firstShown("Kunde 21"));
+
+    // The form opened from the list blocks the list, and the change reaches the row.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(2)).center());
+    ASSERT_TRUE(until([] { return underLock<bool>([] { return !samples::reg.names.empty(); }); }));
+    QTest::mouseClick(change, Qt::LeftButton);
+    QWidget* form = nullptr;
+    ASSERT_TRUE(until([&] { return (form = topLevel(QStringLiteral("Endre navn"))) != nullptr; }));
+    EXPECT_TRUE(until([&] { return !top->isEnabled(); }));
+    auto* name = form->findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().trimmed(), QStringLiteral("Kunde 23"));
+    name->setFocus(Qt::MouseFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Ny kunde"));
+    QPushButton* ok = nullptr;
+    for (auto* b : form->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("OK")) ok = b;
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Endre navn")) == nullptr; }));
+    EXPECT_TRUE(until([&] { return tree->topLevelItem(2)->text(1) == QStringLiteral("Ny kunde"); }));
+    EXPECT_EQ(underLock<std::string>([] { return samples::reg.names[22]; }), "Ny kunde");
+    EXPECT_TRUE(until([&] { return top->isEnabled(); }));
+    top->close();
+    EXPECT_TRUE(until([&] { return done.load(); }));
+}
+
+// ---- fonts, colours and icons ----
+
+TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage green(16, 16, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(dir.filePath(QStringLiteral("kunde1.png"))));
+    qputenv("REVIKON_IMAGES", dir.path().toUtf8());
+    struct Ids {
+        int promptId = 0, entryId = 0, saveId = 0, customerId = 0, plainId = 0, listId = 0;
+        bool done = false;
+    };
+    static Ids ids;
+    static String<10> text = "abc";
+    {
+        RuntimeLock::Hold model;
+        ids = Ids{};
+    }
+    startThread([] {
+        Window w("Utseende");
+        w.setIcon("~revikon.ico");  // not shipped: the window keeps the default icon
+        auto& heading = w.prompt("Overskrift").setFont({"", 14, true, false});
+        auto& entry = w.entry(text, "@s10").setColors(0xFF0000, 0xFFFF00);
+        auto& save = w.button("&Lagre").setIcon("save1.ico");       // a picture of the style
+        auto& customer = w.button("&Kunde").setIcon("kunde1.ico");  // found as kunde1.png
+        auto& plain = w.button("&Vanlig");
+        auto& list = w.list().column("Navn").setIcons({"~kunde1.ico"});
+        list.setRows({{{"Kari"}, 0x0000FF, kNoColor, 1}, {{"Ola"}}});
+        ids = {heading.id(), entry.id(), save.id(), customer.id(), plain.id(), list.id()};
+        for (const Event& e : w.events()) (void)e;
+        ids.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Utseende"))) != nullptr; }));
+    const Ids got = underLock<Ids>([] { return ids; });
+    auto* heading = widget<QLabel>(top, got.promptId);
+    auto* entry = widget<QLineEdit>(top, got.entryId);
+    auto* save = widget<QPushButton>(top, got.saveId);
+    auto* customer = widget<QPushButton>(top, got.customerId);
+    auto* plain = widget<QPushButton>(top, got.plainId);
+    auto* tree = widget<QTreeWidget>(top, got.listId);
+    ASSERT_TRUE(heading && entry && save && customer && plain && tree);
+    EXPECT_TRUE(heading->font().bold());
+    EXPECT_EQ(heading->font().pointSize(), 14);
+    EXPECT_EQ(entry->palette().color(QPalette::Text), QColor(0xFF0000));
+    EXPECT_EQ(entry->palette().color(QPalette::Base), QColor(0xFFFF00));
+    EXPECT_FALSE(entry->font().bold());
+    EXPECT_FALSE(save->icon().isNull());
+    ASSERT_FALSE(customer->icon().isNull());
+    EXPECT_EQ(customer->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
+    EXPECT_TRUE(plain->icon().isNull());
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_FALSE(tree->topLevelItem(0)->icon(0).isNull());
+    EXPECT_TRUE(tree->topLevelItem(1)->icon(0).isNull());
+    EXPECT_EQ(tree->topLevelItem(0)->foreground(0).color(), QColor(0x0000FF));
+    top->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
+    qunsetenv("REVIKON_IMAGES");
+}
+
+// ---- what the window system tells: activation and size ----
+
+TEST(QtWindow, ActivationAndResizingBecomeFocusAndSizedEvents) {
+    struct Seen {
+        std::vector<std::string> events;
+        int done = 0;
+    };
+    static Seen seen;
+    {
+        RuntimeLock::Hold model;
+        seen = Seen{};
+    }
+    auto window = [](std::string title) {
+        Window w(title);
+        w.prompt(title);
+        for (const Event& e : w.events())
+            if (e.is(EventKind::GainFocus) || e.is(EventKind::LoseFocus) || e.is(EventKind::Sized))
+                seen.events.push_back(title + " " + eventName(e.kind()));
+        ++seen.done;
+    };
+    startThread([&] { window("En"); });
+    QWidget* first = nullptr;
+    ASSERT_TRUE(until([&] { return (first = topLevel(QStringLiteral("En"))) != nullptr; }));
+    startThread([&] { window("To"); });
+    QWidget* second = nullptr;
+    ASSERT_TRUE(until([&] { return (second = topLevel(QStringLiteral("To"))) != nullptr; }));
+    auto events = [] { return underLock<std::vector<std::string>>([] { return seen.events; }); };
+    // What the windows heard after `before` events, in sorted order (two threads tell apart).
+    auto heardSince = [&](size_t before, size_t count) {
+        std::vector<std::string> all;
+        until([&] { return (all = events()).size() >= before + count; });
+        std::vector<std::string> since(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+        std::sort(since.begin(), since.end());
+        return since;
+    };
+    QApplication::setActiveWindow(second);
+    settle();
+    size_t before = events().size();
+    QApplication::setActiveWindow(first);
+    EXPECT_EQ(heardSince(before, 2), (std::vector<std::string>{"En GainFocus", "To LoseFocus"}));
+    before = events().size();
+    QApplication::setActiveWindow(second);
+    EXPECT_EQ(heardSince(before, 2), (std::vector<std::string>{"En LoseFocus", "To GainFocus"}));
+    // Activating the active window again tells nobody anything.
+    before = events().size();
+    QApplication::setActiveWindow(second);
+    settle();
+    EXPECT_EQ(events().size(), before);
+
+    first->resize(first->width() + 40, first->height() + 30);
+    first->resize(first->width() + 10, first->height() + 10);
+    EXPECT_EQ(heardSince(before, 1), (std::vector<std::string>{"En Sized"}));  // two resizes, one event
+    settle();
+    EXPECT_EQ(events().size(), before + 1);
+    first->close();
+    second->close();
+    EXPECT_TRUE(until([] { return underLock<int>([] { return seen.done; }) == 2; }));
 }
 
 TEST(QtDialogs, FiltersTurnIntoQtsForm) {
