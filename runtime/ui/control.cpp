@@ -259,6 +259,12 @@ List& List::setIcons(std::vector<std::string> icons) {
     return *this;
 }
 
+void List::showScrollBar(bool on) {
+    if (scrollBar_ == on) return;
+    scrollBar_ = on;
+    changed();
+}
+
 std::string List::shown() const {
     if (selected_ < 1 || rows_[selected_ - 1].cells.empty()) return {};
     return rows_[selected_ - 1].cells[0];

@@ -168,6 +168,9 @@ public:
     Control& prompt(std::string text);
     template <class T>
     Field& entry(T& variable, std::string picture) { return addField(ControlKind::Entry, bindTo(variable), std::move(picture)); }
+    // An entry or text box over a binding the caller made (a field chosen by name at run time).
+    Field& boundEntry(Binding b, std::string picture) { return addField(ControlKind::Entry, std::move(b), std::move(picture)); }
+    Field& boundText(Binding b) { return addField(ControlKind::Text, std::move(b), ""); }
     template <class T>
     Field& password(T& variable, std::string picture) { return addField(ControlKind::Password, bindTo(variable), std::move(picture)); }
     template <class T>

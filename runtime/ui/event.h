@@ -41,6 +41,11 @@ inline constexpr int Delete = 0x2E00;
 inline constexpr int CtrlEnter = 0x10D;
 inline constexpr int DoubleClick = 0x1002;
 inline constexpr int F1 = 0x7000;
+inline constexpr int Backspace = 8;
+inline constexpr int Space = 32;
+inline constexpr int RightClick = 0x1003;  // the right mouse button on a list (its pop-up menu)
+inline constexpr int CtrlQuote = 734;      // Ctrl+' in an entry: the ditto key
+// A printable character is its own code (its Unicode code point, from the space up).
 }  // namespace key
 
 class Event {

@@ -60,6 +60,9 @@ public:
     bool isOpen() const { return open_; }
     // Posts CloseWindow; the loop delivers it and then ends.
     void close();
+    // Called while the procedure handles CloseWindow: the window stays open and the loop goes on
+    // (a form that asks whether to save, and the user cancels the close).
+    void keepOpen() { closing_ = false; }
     bool accept(Event& e);
 
     class EventRange;
