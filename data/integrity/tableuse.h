@@ -1,6 +1,6 @@
 #pragma once
-// A procedure's use of its tables: opened through CHECKOPEN when the thread does not hold them
-// open yet, counted, and closed again when the thread's last user lets go.
+// A procedure's use of its tables: opened through CHECKOPEN (created when missing) when the thread
+// does not hold them open yet, counted, and closed again when the thread's last user lets go.
 //
 //   TableUse use{ANSKART, CCFFG, Opplysn};
 
@@ -16,7 +16,7 @@ class TableUse {
 public:
     TableUse(std::initializer_list<rv::storage::TableRef> tables) : tables_(tables) {
         for (const rv::storage::TableRef& t : tables_) {
-            if (t.used() == 0) CHECKOPEN(t);
+            if (t.used() == 0) CHECKOPEN(t, 1);
             ++t.used();
         }
     }

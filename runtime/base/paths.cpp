@@ -190,6 +190,13 @@ bool folderExists(std::string_view path) {
     return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool makeFolder(std::string_view path) {
+    if (path.empty()) return false;
+    const std::string native = nativePath(path);
+    if (::mkdir(native.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && folderExists(native);
+}
+
 void setSystemError(int errnoValue, std::string_view file) {
     switch (errnoValue) {
         case ENOENT: setError(err::FileNotFound, file); break;

@@ -36,6 +36,8 @@ std::string folderOf(std::string_view path);
 // Through nativePath: an existing entry that is not a folder / an existing folder.
 bool fileExists(std::string_view path);
 bool folderExists(std::string_view path);
+// Creates the folder when it is missing (its parent must exist); true when it exists afterwards.
+bool makeFolder(std::string_view path);
 
 // The form names are compared in when letter case does not count: UTF-8 with ASCII, Latin-1 and
 // the Windows-1252 letters (Š Œ Ž Ÿ) in lower case. Invalid UTF-8 bytes are read as Windows-1252.

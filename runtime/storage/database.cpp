@@ -9,6 +9,8 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/base/thread_end.h"
+#include "runtime/storage/table.h"
 
 namespace rv::storage {
 namespace {
@@ -78,6 +80,10 @@ Database* Database::forFolder(const std::string& folder, bool create) {
             return nullptr;
         }
     }
+    // A procedure thread lets its tables and connections go when it ends, before anyone waiting
+    // for it sees it ended.
+    static const bool hooked = (addThreadEndHook(closeThreadStorage), true);
+    (void)hooked;
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);

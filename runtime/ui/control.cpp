@@ -65,6 +65,12 @@ Control& Control::setTip(std::string tip) {
     changed();
     return *this;
 }
+
+Control& Control::setMessage(std::string message) {
+    message_ = std::move(message);
+    changed();
+    return *this;
+}
 Control& Control::setColors(int fg, int bg) {
     fg_ = fg;
     bg_ = bg;

@@ -56,6 +56,9 @@ public:
     Control& setReadOnly(bool on = true);
     const std::string& tip() const { return tip_; }
     Control& setTip(std::string tip);
+    // The message shown in the window's status bar while the control or menu item is pointed at.
+    const std::string& message() const { return message_; }
+    Control& setMessage(std::string message);
     int foreground() const { return fg_; }
     int background() const { return bg_; }
     Control& setColors(int fg, int bg = kNoColor);
@@ -83,7 +86,7 @@ protected:
     Container* parent_;
     ControlKind kind_;
     int id_;
-    std::string text_, tip_;
+    std::string text_, tip_, message_;
     bool enabled_ = true, hidden_ = false, readOnly_ = false;
     int fg_ = kNoColor, bg_ = kNoColor;
     int width_ = 0, height_ = 0;
@@ -261,6 +264,9 @@ public:
     // The icons a row can show before its first cell: a row's icon n (1-based) is the n-th.
     List& setIcons(std::vector<std::string> icons);
     const std::vector<std::string>& icons() const { return icons_; }
+    // The vertical scroll bar: a list whose page holds every record hides it.
+    bool scrollBar() const { return scrollBar_; }
+    void showScrollBar(bool on);
     std::string shown() const override;
 
 private:
@@ -268,6 +274,7 @@ private:
     std::vector<std::string> icons_;
     std::vector<ListRow> rows_;
     int selected_ = 0, thumb_ = 0;
+    bool scrollBar_ = true;
 };
 
 class Sheet : public Container {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "runtime/base/runtime_lock.h"
+#include "runtime/base/thread_end.h"
 #include "runtime/ui/ui_state.h"
 #include "runtime/ui/window.h"
 
@@ -120,6 +121,7 @@ int startThread(std::function<void()> procedure, std::string name, int /*stackHi
             } catch (const Halted&) {
                 // a test's halt handler ended this procedure
             }
+            runThreadEndHooks();
         }
         finishThread(t);
     }).detach();

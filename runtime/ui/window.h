@@ -44,6 +44,12 @@ public:
     Window& setWallpaper(std::string file, WallpaperMode mode = WallpaperMode::Centered);
     const std::string& wallpaper() const { return wallpaper_; }
     WallpaperMode wallpaperMode() const { return wallpaperMode_; }
+    // The application frame: the window that holds the others (the MDI children) inside it.
+    Window& applicationFrame(bool on = true) {
+        frame_ = on;
+        return *this;
+    }
+    bool isApplicationFrame() const { return frame_; }
     Window& mdiChild(bool on = true);  // shown inside the application frame
     bool isMdiChild() const { return mdiChild_; }
 
@@ -108,7 +114,7 @@ private:
     std::string icon_;
     std::string wallpaper_;
     WallpaperMode wallpaperMode_ = WallpaperMode::Centered;
-    bool mdiChild_ = false;
+    bool mdiChild_ = false, frame_ = false;
     Container* menuBarContainer_ = nullptr;
     Menu* menuBar_ = nullptr;
     Container* toolbar_ = nullptr;

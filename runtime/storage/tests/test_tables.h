@@ -99,7 +99,9 @@ public:
     ~DataFolder() {
         closeThreadStorage();
         std::filesystem::current_path(old_);
-        std::filesystem::remove_all(path_);
+        // SQLite may still be removing its side files (of a connection another thread just closed).
+        std::error_code ec;
+        for (int i = 0; i < 3 && std::filesystem::remove_all(path_, ec) == static_cast<std::uintmax_t>(-1); ++i) ec.clear();
     }
     const std::string& path() const { return path_; }
 

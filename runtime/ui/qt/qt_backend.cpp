@@ -865,7 +865,8 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
         v.statusBar = frame->statusBar();
         v.statusBar->setSizeGripEnabled(false);
     }
-    frame->resize(800, 600);
+    applySize(*frame, w);  // the least size the frame may be made
+    frame->resize(std::max(800, frame->minimumWidth()), std::max(600, frame->minimumHeight()));
 }
 
 void QtBackend::Impl::build(Window& w) {
@@ -902,6 +903,7 @@ void QtBackend::Impl::build(Window& w) {
         layout->addLayout(tools);
     }
     buildContainer(*v, w, w, layout);
+    applySize(*top, w);
     if (!w.status().empty()) {
         v->statusBar = new QStatusBar;
         v->statusBar->setSizeGripEnabled(false);
@@ -938,6 +940,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
     widget->setEnabled(c.enabled());
     const QString tip = tipsOff() ? QString() : q(c.tip());
     if (widget->toolTip() != tip) widget->setToolTip(tip);
+    if (widget->statusTip() != q(c.message())) widget->setStatusTip(q(c.message()));
     applyLook(v, *widget, c);
 
     QSignalBlocker quiet(widget);
@@ -1163,6 +1166,7 @@ void QtBackend::Impl::sync(Window& w) {
         if (a != v.actions.end()) {
             a->second->setEnabled(c->enabled());
             a->second->setVisible(!c->hidden());
+            if (a->second->statusTip() != q(c->message())) a->second->setStatusTip(q(c->message()));
             if (!(c->kind() == ControlKind::MenuItem && static_cast<MenuItem*>(c)->separator()) && a->second->text() != q(c->text()))
                 a->second->setText(q(c->text()));
             continue;
@@ -1262,6 +1266,7 @@ void QtBackend::windowOpened(Window& w) {
     {
         std::lock_guard lk(d_->m);
         d_->registry[serial] = &w;
+        if (w.isApplicationFrame()) d_->frameSerial = serial;
     }
     d_->runLater([this, serial, thread] {
         if (!d_->withWindow(serial, [&](Window& win) { d_->build(win); })) return;

@@ -1,0 +1,497 @@
+#include "core/frame/frame.h"
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/frame/session.h"
+#include "core/frame/single_instance.h"
+#include "core/lookups/startup.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/picture.h"
+#include "runtime/base/procedures.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+
+namespace rvframe {
+
+using namespace rvdb;
+using rv::ui::Button;
+using rv::ui::Control;
+using rv::ui::Event;
+using rv::ui::EventKind;
+using rv::ui::Icon;
+using rv::ui::Menu;
+using rv::ui::MenuItem;
+using rv::ui::Window;
+
+namespace {
+
+constexpr int kStack = 25000;
+
+std::string systemIni() { return GLO.SystemINI.str(); }
+bool systemKeySet(const char* section, const char* key) { return rv::getIni(section, key, "", systemIni()) == "1"; }
+
+// What a menu item or toolbar button does.
+enum class Kind { Thread, FrameThread, Single, Post };
+struct Action {
+    int id;
+    Kind kind;
+    const char* procedure;  // Post: unused
+    const char* single = nullptr;  // the registry name of a single-instance register
+    int posts = 0;                 // Post: the item whose action it takes
+};
+
+const std::vector<Action>& actions() {
+    static const std::vector<Action> table{
+        {-3, Kind::Thread, "TBLOBJEKT"},        {-4, Kind::Thread, "TBLANSATT"},       {-5, Kind::Thread, "TBLKUNDE"},
+        {-6, Kind::Single, "TBL_UTVALGSHODE", "TBL_Utvalgshode"},
+        {-7, Kind::Thread, "TBLOPPDRAG"},       {-8, Kind::Thread, "TBLDOK"},
+        {-9, Kind::Single, "DDOWIN", "DDOWin"},
+        {-11, Kind::Thread, "BROWSEITKON"},     {-12, Kind::Thread, "BROWSEITEMS"},    {-13, Kind::Thread, "BROWSEITEMSGROUP"},
+        {-14, Kind::Thread, "TBLAKT"},          {-15, Kind::Thread, "TBLUTLAKT"},      {-16, Kind::Thread, "TBLBRUDD"},
+        {-17, Kind::Thread, "TBLBRANSJE"},      {-18, Kind::FrameThread, "TBLDISTRIKT"}, {-19, Kind::FrameThread, "TPLPOSTSTED"},
+        {-20, Kind::Thread, "TBLLAND"},         {-21, Kind::Thread, "TBLKUNTYPE"},     {-22, Kind::Thread, "TBLOBJKAT"},
+        {-23, Kind::Thread, "TBLKAKU"},         {-24, Kind::Thread, "TBLJOURNALKATEGORI"}, {-25, Kind::Thread, "GRPTABELL"},
+        {-26, Kind::Thread, "TBLOPPSTAT"},      {-27, Kind::FrameThread, "TBLOPPTYPE"}, {-28, Kind::FrameThread, "TBLOPPKAT"},
+        {-29, Kind::Thread, "TBL_OKO_KONTO"},   {-30, Kind::Thread, "TBLSTIKART"},     {-31, Kind::Thread, "TBLROLLE"},
+        {-33, Kind::Thread, "TBLARKTYPE"},      {-34, Kind::Thread, "TBLLOKASJON"},    {-36, Kind::Thread, "TBLKURSTYPE"},
+        {-37, Kind::Thread, "TBLKURS"},         {-39, Kind::Thread, "TBLTASK"},        {-40, Kind::Thread, "TBLMETKAT"},
+        {-41, Kind::Thread, "TBLTASKKAT"},      {-42, Kind::Thread, "TBL_TASKTYP1"},   {-43, Kind::Thread, "TBL_TASKTYP2"},
+        {-44, Kind::Thread, "TBL_TASKTYP3"},    {-46, Kind::Thread, "TBL_BIBLIOTEK"},  {-49, Kind::Thread, "IMPORTOBJWIN"},
+        {-50, Kind::Thread, "OBJKLADDWIN"},     {-52, Kind::Thread, "IMPORTKUNWIN"},   {-53, Kind::Thread, "DOKKLADDWIN"},
+        {-55, Kind::Thread, "EKSPORTOBJWIN"},   {-64, Kind::Thread, "TBL_KAT"},        {-65, Kind::Thread, "TBLMALER"},
+        {-67, Kind::Thread, "TBLDOKBEH"},       {-69, Kind::Thread, "OBJKOBLWIN"},     {-70, Kind::FrameThread, "ENDREOBJWIN"},
+        {-71, Kind::FrameThread, "ENDREDOKWIN"}, {-72, Kind::FrameThread, "ENDREOPPWIN"}, {-74, Kind::Thread, "WINSYST"},
+        {-76, Kind::Thread, "BRUKERWIN"},       {-84, Kind::Thread, "TBLGJOREMAAL"},
+        {-85, Kind::Single, "TBLJOURNAL", "TBLJournal"},
+        {-86, Kind::Thread, "TBL_INNGDOK"},     {-89, Kind::Thread, "BIBLIOTEKW"},     {-90, Kind::Thread, "TBLOPPDRAG_ERFA"},
+        {-92, Kind::Thread, "METODIKKWIN"},     {-97, Kind::Thread, "TBLBUDVER"},      {-110, Kind::FrameThread, "OMWIN"},
+        // Toolbar buttons.
+        {-111, Kind::Thread, "TBLKUNDE"},       {-127, Kind::Thread, "TBLOBJEKT"},     {-124, Kind::Thread, "TBLOPPDRAG"},
+        {-113, Kind::Thread, "TBLDOK"},
+        {-112, Kind::Post, nullptr, nullptr, -84}, {-116, Kind::Post, nullptr, nullptr, -85},
+        {-120, Kind::Post, nullptr, nullptr, -88}, {-125, Kind::Post, nullptr, nullptr, -89},
+    };
+    return table;
+}
+
+const Action* actionOf(int id) {
+    for (const Action& a : actions())
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+// The menu pairs that register threads grey while their window is open: the disabling event, its
+// enabling partner, and the items.
+struct MenuPair {
+    int disable, enable;
+    std::vector<int> items;
+};
+const std::vector<MenuPair>& menuPairs() {
+    static const std::vector<MenuPair> pairs{
+        {1025, 1026, {-112, -84}}, {1027, 1028, {-111, -5}}, {1029, 1030, {-124, -7}},  {1031, 1032, {-113, -8}},
+        {1041, 1042, {-125, -89}}, {1045, 1046, {-4}},       {1047, 1048, {-92}},       {1049, 1056, {-127, -3}},
+    };
+    return pairs;
+}
+
+// Events 1201 to 1209: the item whose choice each one stands for.
+int choiceOf(int event) {
+    static const std::map<int, int> choices{{1201, -93}, {1202, -95}, {1203, -86}, {1204, -88}, {1205, -90},
+                                            {1206, -96}, {1207, -91}, {1208, -92}, {1209, -6}};
+    auto it = choices.find(event);
+    return it == choices.end() ? 0 : it->second;
+}
+
+// The module pop-up of the "Åpne" button: text and the item it chooses.
+struct Module {
+    const char* text;
+    int posts;
+};
+const std::vector<Module>& modules() {
+    static const std::vector<Module> list{{"Timeregistrering", -93}, {"Inngående dokumenter", -86}, {"E-post", -88},
+                                          {"Hent e-post fra Outlook", -87}, {"Erfaringsarkiv", -90}, {"Fritekstsøk", -91},
+                                          {"Metodikk", -92}, {"Rapporter", -95}, {"Rapporter 2", -96}};
+    return list;
+}
+
+class Frame {
+public:
+    Frame() : w_("Revikon") {}
+
+    void build();
+    void run();
+
+private:
+    Window w_;
+    std::map<int, Control*> byId_;
+    std::map<const Control*, int> idOf_;
+    std::set<int> greyedByRights_;  // for the whole run
+    std::set<int> greyedByRegister_;  // while its register is open
+
+    Control& at(int id) { return *byId_.at(id); }
+    template <class C>
+    C& named(int id, C& c, const std::string& message = {}) {
+        byId_[id] = &c;
+        idOf_[&c] = id;
+        if (!message.empty()) c.setMessage(message);
+        return c;
+    }
+    MenuItem& item(Menu& m, int id, const std::string& caption, const std::string& message = {}) {
+        return named(id, m.item(caption, id), message);
+    }
+    Menu& menu(Menu& parent, int id, const std::string& caption, const std::string& message = {}) {
+        return named(id, parent.menu(caption), message);
+    }
+    Button& tool(int id, const std::string& caption, const std::string& icon, const std::string& tip) {
+        Button& b = w_.toolbar().button(caption);
+        b.setIcon(icon);
+        if (!tip.empty()) b.setTip(tip);
+        return named(id, b);
+    }
+    void buildMenus();
+    void buildToolbar();
+    void applyWallpaper();
+    void hideBySettings();
+    void greyByRights();
+    void refreshEnabled(int id) { at(id).enable(!greyedByRights_.count(id) && !greyedByRegister_.count(id)); }
+    void showClock();
+    void choose(int id);
+    void startRegister(const Action& a);
+    void modulePopup();
+    void userEvent(int number);
+};
+
+std::string term(const rv::String<10>& s) { return s.clip(); }
+
+void Frame::buildMenus() {
+    Menu& bar = w_.menuBar();
+    const std::string kunde = term(BEKUNDE), oppdrag = term(BEOPPDRAG), gloKunde = GLO.Bekunde.clip(), gloOppdrag = GLO.Beoppdrag.clip();
+    Menu& fil = menu(bar, -1, "&Fil");
+    Menu& kartotek = menu(fil, -2, "Kar&totek");
+    item(kartotek, -3, "Ob&jekt...");
+    item(kartotek, -4, "&Personal...", "Ajourhold personal");
+    item(kartotek, -5, kunde + "...", "Ajourhold kunder");
+    item(kartotek, -6, "&Utvalg...");
+    item(kartotek, -7, oppdrag + "...", "Ajourhold oppdrag");
+    item(kartotek, -8, "&Dokumenter...");
+    item(kartotek, -9, rv::getIni("DOK", "BeDokSam", "Dokumentsamling", systemIni()) + "...");
+    Menu& gjenstander = menu(kartotek, -10, "&Gjenstander");
+    item(gjenstander, -11, "&Kontrakter...");
+    item(gjenstander, -12, "&Gjenstander...");
+    gjenstander.separator();
+    item(gjenstander, -13, "G&rupper gjenstander...");
+    kartotek.separator();
+    item(kartotek, -14, "Ak&tiviteter...");
+    item(kartotek, -15, "&Utleggsarter...", "Ajourhold av utleggsarter");
+    item(kartotek, -16, "Akti&vitetsområder...");
+    kartotek.separator();
+    item(kartotek, -17, "&Bransjer...", "Ajourhold av bransjekartotek");
+    item(kartotek, -18, "Distrikter...");
+    item(kartotek, -19, "P&oststeder...", "Ajourhold av poststeder");
+    item(kartotek, -20, "&Landkoder...");
+    kartotek.separator();
+    item(kartotek, -21, kunde + "type..");
+    item(kartotek, -22, "Kategorier ob&jekt...");
+    item(kartotek, -23, "Kat&egorier " + kunde + "...");
+    item(kartotek, -24, "Kategorier jo&urnal...");
+    kartotek.separator();
+    item(kartotek, -25, "Grupper " + oppdrag + "...");
+    item(kartotek, -26, "Status &fremdrift " + oppdrag + "...");
+    item(kartotek, -27, "T&yper " + oppdrag + "...");
+    item(kartotek, -28, "Kate&gorier " + oppdrag + "...");
+    item(kartotek, -29, "&Kontotyper økonomi " + gloOppdrag + "...");
+    kartotek.separator();
+    item(kartotek, -30, "St&ikkord...");
+    item(kartotek, -31, "&Roller...");
+    Menu& arkiv = menu(kartotek, -32, "&Arkiv");
+    item(arkiv, -33, "Typer arkivobjekt...");
+    item(arkiv, -34, "&Lokasjon...");
+    Menu& cv = menu(kartotek, -35, "&CV");
+    item(cv, -36, "Kurs&type...");
+    item(cv, -37, "&Kurs...");
+    Menu& oppgave = menu(kartotek, -38, "Oppg&ave");
+    item(oppgave, -39, "&Oppgaver...");
+    oppgave.separator();
+    item(oppgave, -40, "Kategorier m&etodikk...");
+    item(oppgave, -41, "Kategorier o&ppgave...");
+    item(oppgave, -42, "&" + GLOP.F.BETTY1.clip() + "...");
+    item(oppgave, -43, "&" + GLOP.F.BETTY2.clip() + "...");
+    item(oppgave, -44, "&" + GLOP.F.BETTY3.clip() + "...");
+    kartotek.separator();
+    item(kartotek, -46, "Innhold bibliotek...");
+
+    Menu& import = menu(fil, -47, "&Import");
+    Menu& objekt = menu(import, -48, "&Objekt");
+    item(objekt, -49, "&Direkte import...");
+    item(objekt, -50, "Import&kladd...");
+    item(objekt, -51, "&Oppdater fra eksternt kartotek...");
+    item(import, -52, gloKunde + "...");
+    item(import, -53, "&Dokument...");
+    Menu& eksport = menu(fil, -54, "&Eksport");
+    item(eksport, -55, "O&bjekt...");
+    item(eksport, -56, gloKunde + "...");
+    item(eksport, -57, gloOppdrag + "...");
+    item(eksport, -58, "&Timer/utlegg...");
+    fil.separator();
+    item(fil, -59, "Data&utveksling InfoEasy...");
+    fil.separator();
+    Menu& styreinfo = menu(fil, -63, "&Styreinfo", "Legger inn styreinformasjon ved oppstart");
+    item(styreinfo, -64, "&" + BEARKIV.clip(), "Ajourhold av dok.kategorier");
+    item(styreinfo, -65, "&Maler...", "Informasjon om maler for dok.beh.");
+    item(styreinfo, -67, "Dok.&behandlere...");
+    Menu& diverse = menu(styreinfo, -68, "&Diverse hjelperutiner");
+    item(diverse, -69, "&Kobling klienter mot objekter...");
+    diverse.separator();
+    item(diverse, -70, "Masseendring &objekt...");
+    item(diverse, -71, "Masseendring &dokumenter...");
+    item(diverse, -72, "&Masseendring " + gloOppdrag + "...");
+    diverse.separator();
+    item(diverse, -73, "Endre fakturanr på transaksjon...");
+    styreinfo.separator();
+    item(styreinfo, -74, "&Systemopplysninger...", "Ajourhold av systemopplysninger");
+    fil.separator();
+    item(fil, -76, "&Brukerinstillinger...");
+    item(fil, -77, "S&kriver oppsett....", "Styrer skrivervalget");
+    fil.separator();
+    item(fil, -78, "&Avslutt", "Avslutter programmet");
+
+    Menu& rediger = menu(bar, -79, "&Rediger");
+    item(rediger, -80, "Kl&ipp ut", "Fjerner innhold til utklippstavlen");
+    item(rediger, -81, "&Kopier", "Kopierer til utklippstavlen");
+    item(rediger, -82, "&Lim inn", "Limer inn innholdet i utklippstavlen");
+
+    Menu& verktoy = menu(bar, -83, "V&erktøy");
+    item(verktoy, -84, "&Gjøremål...");
+    item(verktoy, -85, "&Journal...");
+    item(verktoy, -86, "Inngående &dokumenter...");
+    item(verktoy, -87, "Hent e-post fra &Outlook...");
+    item(verktoy, -88, "E-&post...");
+    verktoy.separator();
+    item(verktoy, -89, "&Bibliotek...");
+    item(verktoy, -90, "&Erfaringsarkiv...");
+    item(verktoy, -91, "&Fritekstsøk...");
+    verktoy.separator();
+    item(verktoy, -92, "&Metodikk..");
+    verktoy.separator();
+    item(verktoy, -93, "&Timeregistrering...");
+    item(verktoy, -94, "&Fakturering...");
+    item(verktoy, -95, "&Rapporter...");
+    item(verktoy, -96, "Rapporter &2...");
+    verktoy.separator();
+    item(verktoy, -97, "&Budsjetter...");
+    item(verktoy, -98, "Ad&m. selvangivelse...");
+
+    Menu& vindu = menu(bar, -103, "&Vindu", "Arrangerer åpne vinduer");
+    item(vindu, -104, "&Side ved side", "Sidestiller alle åpne vinduer");
+    item(vindu, -105, "&Overlappe(t)", "Overlapper vinduene slik at alle er synlige");
+    item(vindu, -106, "&Arranger ikoner", "Arrangerer alle vindusikoner");
+    Menu& hjelp = menu(bar, -107, "&Hjelp", "Windows Hjelp");
+    item(hjelp, -109, "&Dokumentasjon...");
+    item(hjelp, -110, "&Om Revikon");
+}
+
+void Frame::buildToolbar() {
+    tool(-119, "&Åpne", "starttool.ico", "").setSize(38, 17);
+    tool(-127, "", "objekt1.ico", "Navneliste");
+    tool(-111, "", "kunde1.ico", term(BEKUNDE));
+    tool(-124, "", "opp1.ico", term(BEOPPDRAG));
+    tool(-112, "", "gjoremal.ico", "Gjøremål");
+    tool(-116, "", "jour1.ico", "Journal");
+    tool(-120, "", "mailapp1.ico", "E-post");
+    tool(-113, "", "dok1.ico", "Dokumenter");
+    tool(-125, "", "library.ico", "Bibliotek");
+    tool(-114, "", "cut1.ico", "Klipp ut");
+    tool(-117, "", "copy1.ico", "Kopier");
+    tool(-118, "", "paste1.ico", "Lim inn");
+}
+
+// The frame's wallpaper: the user's, else the installation's, else the built-in picture.
+void Frame::applyWallpaper() {
+    if (systemKeySet("Default", "Hide_Wallpaper")) {
+        w_.setWallpaper("");
+        return;
+    }
+    std::string file = rv::getIni("Display", "WPMain", "", GLO.UserINI.str());
+    std::string how = rv::getIni("Display", "WPMainDsp", "", GLO.UserINI.str());
+    if (file.empty() || !rv::fileExists(rv::nativePath(file))) {
+        file = rv::getIni("Default", "WPMain", "", systemIni());
+        how = rv::getIni("Default", "WPMainDsp", "", systemIni());
+        if (file.empty() || !rv::fileExists(rv::nativePath(file))) return;
+    }
+    w_.setWallpaper(rv::nativePath(file), how == "C"   ? Window::WallpaperMode::Centered
+                                          : how == "T" ? Window::WallpaperMode::Tiled
+                                                       : Window::WallpaperMode::Stretched);
+}
+
+void Frame::hideBySettings() {
+    auto hideUnless = [&](int id, bool shown) { at(id).hide(!shown); };
+    hideUnless(-98, GLOP.F.BRUKSELVANG == "1");
+    if (GLOP.F.REGNSYST.clip() == "Uni") at(-59).setText("Data&utveksling Uni...");
+    hideUnless(-59, GLOP.F.REGNSYST.clip() == "EasyRegn" || GLOP.F.REGNSYST.clip() == "Uni");
+    hideUnless(-67, GLOP.F.BRUK_SDOK == "1");
+    hideUnless(-111, systemKeySet("Default", "KUNKnapp"));
+    hideUnless(-18, systemKeySet("KUN", "Distrikt") || systemKeySet("OPP", "Distrikt"));
+    hideUnless(-17, systemKeySet("KUN", "Bransje"));
+    hideUnless(-21, systemKeySet("KUN", "Type"));
+    hideUnless(-23, systemKeySet("KUN", "Kategori"));
+    hideUnless(-26, systemKeySet("OPP", "Fremdrift"));
+    hideUnless(-27, systemKeySet("OPP", "Type"));
+    hideUnless(-28, systemKeySet("OPP", "Kategori"));
+    hideUnless(-51, GLO.Use_DBO == 1);
+    hideUnless(-42, GLOP.F.BRUKTTY1 == "1");
+    hideUnless(-43, GLOP.F.BRUKTTY2 == "1");
+    hideUnless(-44, GLOP.F.BRUKTTY3 == "1");
+    hideUnless(-87, rv::getIni("OUTLOOK", "UseGetOutMailWin", "0", GLO.UserINI.str()) == "1");
+}
+
+void Frame::greyByRights() {
+    std::vector<int> grey;
+    if (LOGNIVA == 1) grey.insert(grey.end(), {-74, -94});
+    if (TILGSYST == 0) grey.push_back(-68);
+    if (GLO.User.BUD_TOTALACCESS != "1") grey.push_back(-97);
+    if (GLO.Use_OBJ != 1) grey.insert(grey.end(), {-127, -3, -22, -48, -55, -69, -70});
+    if (GLO.ReadOnly == 1) grey.insert(grey.end(), {-47, -68});
+    for (int id : grey) {
+        greyedByRights_.insert(id);
+        refreshEnabled(id);
+    }
+}
+
+void Frame::showClock() {
+    w_.setStatus(3, rv::format(rv::today(), "@d6"));
+    w_.setStatus(4, rv::format(rv::clockNow(), "@t1"));
+}
+
+void Frame::startRegister(const Action& a) {
+    rv::Procedure p = rv::findProcedure(a.procedure);
+    if (!p) {
+        rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
+        return;
+    }
+    switch (a.kind) {
+        case Kind::FrameThread: p(); break;
+        case Kind::Thread: rv::ui::startThread(p, a.procedure, kStack); break;
+        case Kind::Single: {
+            if (const int running = runningInstance(a.single)) {
+                rv::ui::postEvent(running, kBringToFront);
+                break;
+            }
+            GLO.TMP_ID = 0;
+            GLO.TMP_ID_1 = 0;
+            addInstance(a.single, rv::ui::startThread(p, a.procedure, kStack));
+            break;
+        }
+        case Kind::Post: break;
+    }
+}
+
+void Frame::choose(int id) {
+    if (id == -119) {
+        modulePopup();
+        return;
+    }
+    if (id == -78) {
+        w_.close();
+        return;
+    }
+    const Action* a = actionOf(id);
+    if (!a) {
+        rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
+        return;
+    }
+    if (a->kind == Kind::Post) {
+        if (at(a->posts).usable()) choose(a->posts);
+        return;
+    }
+    startRegister(*a);
+}
+
+void Frame::modulePopup() {
+    std::string text;
+    for (const Module& m : modules()) text += (text.empty() ? "" : "|") + std::string(m.text);
+    const int chosen = rv::ui::popup(text);
+    if (chosen < 1 || chosen > static_cast<int>(modules().size())) return;
+    const int id = modules()[chosen - 1].posts;
+    if (id == -92 && !at(-92).enabled()) return;  // the methodology window is open
+    choose(id);
+}
+
+void Frame::userEvent(int number) {
+    for (const MenuPair& p : menuPairs())
+        if (number == p.disable || number == p.enable)
+            for (int id : p.items) {
+                if (number == p.disable) greyedByRegister_.insert(id);
+                else greyedByRegister_.erase(id);
+                refreshEnabled(id);
+            }
+    if (const int id = choiceOf(number)) {
+        if (id == -92 && !at(-92).enabled()) return;
+        choose(id);
+    }
+}
+
+void Frame::build() {
+    w_.applicationFrame();
+    const std::string firm = GLOP.F.FIRMA.clip();
+    w_.setTitle(firm.empty() ? "Revikon" : "Revikon - " + firm);
+    w_.setWallpaper("~bak.gif", Window::WallpaperMode::Stretched);
+    w_.setStatusZones({0, 80, 120, 45});
+    buildMenus();
+    buildToolbar();
+}
+
+void Frame::run() {
+    build();
+    w_.open();
+    rvlookup::CHECKUSERSTARTUP(GLO.LogAns);
+    w_.setIcon("~revikon.ico");
+    applyWallpaper();
+    hideBySettings();
+    if (typedEmployee() == 0) {
+        rv::ui::message("Ugyldig innlogging !", "MELDING", Icon::Stop);
+        rv::ui::halt(1);
+    }
+    if (GLO.LogAns == 0) {
+        rv::ui::message("Ugyldig pålogging", "MELDING", Icon::Stop);
+        rv::ui::halt(1);
+    }
+    greyByRights();
+    w_.setSize(395, 252);
+    w_.setTimer(100);
+    showClock();
+    if (rv::getIni(employeeSection(), "Start_Gjoremaal", "", systemIni()) == "1")
+        if (rv::Procedure todo = rv::findProcedure("TBLGJOREMAAL")) rv::ui::startThread(todo, "TBLGJOREMAAL", kStack);
+
+    for (const Event& e : w_.events()) {
+        if (e.is(EventKind::Timer)) showClock();
+        else if (e.is(EventKind::Sized)) GLO.Sized_time = rv::clockNow();
+        else if (e.is(EventKind::User)) userEvent(e.number());
+        else if (e.is(EventKind::Accepted) && e.control()) {
+            auto it = idOf_.find(e.control());
+            if (it != idOf_.end()) choose(it->second);
+        }
+    }
+}
+
+}  // namespace
+
+void MAIN() {
+    GLO.MainThreadNo = rv::ui::thisThread();
+    GLO.Use_OBJ = std::atoi(rv::getIni("OBJ", "Use_OBJ", "1", systemIni()).c_str());
+    LOGGWIN();
+    {
+        Frame frame;
+        frame.run();
+    }
+    rv::putIni("DEFAULT", "RVActive", "0", GLO.UserINI.str());
+}
+
+}  // namespace rvframe

@@ -1,0 +1,25 @@
+#pragma once
+// The entry of the whole system: the login, then the application frame with its menus, toolbar
+// and status bar, until the user closes it.
+
+namespace rvframe {
+
+// Expects GLO.SystemINI (and GLO.UseSQL, GLO.Use_DBO) to be set; returns when the frame has closed.
+void MAIN();
+
+// The about window, on the caller's thread.
+void OMWIN();
+
+// The text shown when a menu item names a function this version does not have.
+inline constexpr const char* kNotAvailable = " Denne funksjonen er ikke tilgjengelig i denne versjonen av Revikon.";
+
+// Registers the procedures of this library by name (the about window), once at start-up.
+void registerFrameProcedures();
+
+// Events that registers post to the frame's thread, and that the frame acts on.
+namespace frame_event {
+inline constexpr int FirstMenuPair = 1025, LastMenuPair = 1056;
+inline constexpr int FirstChoice = 1201, LastChoice = 1209;
+}  // namespace frame_event
+
+}  // namespace rvframe

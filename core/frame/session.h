@@ -1,0 +1,33 @@
+#pragma once
+// What the login fixes for the whole run, shared by the procedures of the library on every thread
+// (guarded, like every shared global, by the runtime lock).
+
+#include <string>
+
+#include "runtime/base/fields.h"
+#include "runtime/base/strings.h"
+
+namespace rvframe {
+
+inline rv::String<4> LOGANS;    // the employee number as typed; also the employee's section of the system INI
+inline rv::String<7> PASSORD;   // the password as typed; wiped as soon as it has been checked
+inline rv::String<40> LOGGNVN;  // the name shown beside the number
+inline rv::Long DAGENSDATO;     // today, taken when the login window opens
+inline rv::Byte LOGNIVA;        // access level 1 or 2
+inline rv::Byte TILGFASTE;      // may change fixed data
+inline rv::Byte TILGSYST;       // may change system data
+inline rv::Byte Profil;         // the document-handling profile in use
+inline rv::String<10> BEKUNDE;  // the office's terms for customer, assignment and archive
+inline rv::String<10> BEOPPDRAG;
+inline rv::String<15> BEARKIV;
+
+// The numeric value of LOGANS (0 for a blank or a text that is not a number).
+long typedEmployee();
+// The employee's section of the system INI: LOGANS without blanks.
+std::string employeeSection();
+
+// The login window; returns after a successful login or when the window was closed, and ends the
+// program on Cancel.
+void LOGGWIN();
+
+}  // namespace rvframe

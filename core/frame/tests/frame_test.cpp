@@ -1,0 +1,237 @@
+#include "core/frame/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/frame/session.h"
+#include "core/frame/single_instance.h"
+#include "core/frame/tests/office.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/procedures.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/headless.h"
+#include "runtime/ui/threads.h"
+
+namespace rvframe {
+namespace {
+
+using namespace rvdb;
+using rv::ui::Control;
+using rv::ui::ControlKind;
+using rv::ui::MenuItem;
+using rv::ui::Robot;
+namespace button = rv::ui::button;
+
+// An office whose employee 12 logs in at the level its passwords give.
+struct Started {
+    testing::Office office;
+    Robot robot;
+    Robot::WindowRef frame{robot.window("", Robot::Timeout{0})};
+
+    explicit Started(int level = 2, int systemRight = 1, const std::string& firm = "Testkontoret AS") : office(firm) {
+        addEmployee(12, "Kari Nordmann");
+        addLoginRecord(12, level == 1 ? "lav1234" : "", level == 2 ? "hoy1234" : "", 1, systemRight);
+    }
+    void start(const std::string& title = "Revikon - Testkontoret AS") {
+        robot.start(MAIN);
+        robot.window("Revikon").type(LOGANS, "12").type(PASSORD, LOGNIVA_PASSWORD()).press("OK");
+        while (robot.messagePending()) robot.nextMessage().answer(button::Ok);  // the read-only notice
+        frame = robot.window(title);
+        ASSERT_TRUE(frame.ok()) << robot.lastError();
+    }
+    std::string LOGNIVA_PASSWORD() {
+        rvint::TableUse use{CCFFG};
+        CCFFG.clearRecord();
+        CCF.ANSATTNR = 12;
+        CCFFG.get(CCF.Ansatt);
+        return CCF.NIVA1.blank() ? "hoy1234" : "lav1234";
+    }
+    // A menu item or sub-menu of the frame by its number.
+    Control* item(int id) {
+        rv::RuntimeLock::Hold model;
+        for (Control* c : frame.get()->allControls())
+            if (c->kind() == ControlKind::MenuItem && static_cast<MenuItem*>(c)->menuId() == id) return c;
+        return nullptr;
+    }
+    Control* named(const char* caption) {
+        rv::RuntimeLock::Hold model;
+        for (Control* c : frame.get()->allControls())
+            if (c->text() == caption) return c;
+        return nullptr;
+    }
+    bool enabled(Control* c) {
+        rv::RuntimeLock::Hold model;
+        return c && c->enabled();
+    }
+    bool hidden(Control* c) {
+        rv::RuntimeLock::Hold model;
+        return c && c->hidden();
+    }
+    void close() {
+        frame.menu("Fil|Avslutt");
+        robot.settle();
+    }
+};
+
+TEST(Frame, TitleMenusAndToolbarFollowTheOfficeAndItsTerms) {
+    Started s;
+    s.start();
+    EXPECT_NE(s.named("&Kunder..."), nullptr);  // the office's term for customer
+    EXPECT_NE(s.named("Grupper &Oppdrag..."), nullptr);
+    EXPECT_FALSE(s.hidden(s.item(-59)));  // EasyRegn: data exchange shown with its caption
+    EXPECT_EQ(s.named("Data&utveksling InfoEasy..."), s.item(-59));
+    EXPECT_TRUE(s.hidden(s.item(-98)));   // no tax-return administration
+    EXPECT_TRUE(s.hidden(s.item(-87)));
+    EXPECT_TRUE(s.hidden(s.item(-51)));
+    {
+        rv::RuntimeLock::Hold model;
+        EXPECT_EQ(s.item(-5)->message(), "Ajourhold kunder");
+        EXPECT_EQ(s.frame.get()->status().size(), 4u);
+        EXPECT_FALSE(s.frame.get()->status()[2].empty());  // today's date
+        EXPECT_EQ(s.frame.get()->icon(), "~revikon.ico");
+    }
+    s.close();
+    EXPECT_TRUE(s.robot.openWindows().empty());
+    EXPECT_EQ(rv::getIni("DEFAULT", "RVActive", "", s.office.path("RV12.INI")), "0");  // always written
+}
+
+TEST(Frame, AnEmptyFirmNameGivesTheBareTitleAndUniShowsItsExchange) {
+    Started s(2, 1, "");
+    writeFirmRecord("");
+    {
+        rvint::TableUse use{Opplysn};
+        OPL.NR = "1";
+        ASSERT_EQ(Opplysn.get(OPL.Nr_Key), 0);
+        OPL.FIRMA = "";
+        OPL.REGNSYST = "Uni";
+        ASSERT_EQ(Opplysn.put(), 0);
+    }
+    s.start("Revikon");
+    EXPECT_EQ(s.named("Data&utveksling Uni..."), s.item(-59));
+    EXPECT_FALSE(s.hidden(s.item(-59)));
+    s.close();
+}
+
+TEST(Frame, RightsGreyTheirItemsForTheWholeRun) {
+    const struct Case {
+        const char* what;
+        int level, systemRight;
+        const char* readOnly;
+        const char* useObj;
+        std::vector<int> greyed, open;
+        std::vector<const char*> greyedMenus;
+    } cases[] = {
+        {"level 2, all rights", 2, 1, "0", "1", {-97}, {-74, -94, -3, -70}, {}},
+        {"level 1", 1, 1, "0", "1", {-74, -94}, {-3}, {}},
+        {"no system right", 2, 0, "0", "1", {}, {-74, -94}, {"&Diverse hjelperutiner"}},
+        {"read-only", 2, 1, "1", "1", {}, {-74}, {"&Import", "&Diverse hjelperutiner"}},
+        {"no objects", 2, 1, "0", "0", {-3, -22, -55, -69, -70}, {-74}, {"&Objekt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Started s(c.level, c.systemRight);
+        rv::putIni("12", "ReadOnly", c.readOnly, s.office.systemIni());
+        rv::putIni("OBJ", "Use_OBJ", c.useObj, s.office.systemIni());
+        s.start();
+        for (int id : c.greyed) EXPECT_FALSE(s.enabled(s.item(id))) << id;
+        for (int id : c.open) EXPECT_TRUE(s.enabled(s.item(id))) << id;
+        for (const char* m : c.greyedMenus) EXPECT_FALSE(s.enabled(s.named(m))) << m;
+        s.close();
+    }
+}
+
+TEST(Frame, ARegisterGreysItsMenuPairWhileItIsOpenAndUnknownItemsSaySo) {
+    Started s;
+    rv::registerProcedure("TBLKUNDE", [] {
+        rv::ui::postEvent(GLO.MainThreadNo, 1027);
+        rv::ui::Window w("Kunder");
+        w.mdiChild();
+        for (const rv::ui::Event& e : w.events()) (void)e;
+        rv::ui::postEvent(GLO.MainThreadNo, 1028);
+    });
+    rv::putIni("Default", "KUNKnapp", "1", s.office.systemIni());
+    s.start();
+    s.frame.menu("Fil|Kartotek|Kunder...");
+    auto customers = s.robot.window("Kunder");
+    ASSERT_TRUE(customers.ok());
+    EXPECT_FALSE(s.enabled(s.item(-5)));
+    customers.close();
+    s.robot.settle();
+    EXPECT_TRUE(s.enabled(s.item(-5)));
+
+    s.frame.menu("Fil|Kartotek|Personal...");  // no such register in this build
+    auto m = s.robot.nextMessage();
+    EXPECT_EQ(m.text(), kNotAvailable);
+    m.answer(button::Ok);
+    rv::unregisterProcedure("TBLKUNDE");
+    s.close();
+}
+
+TEST(Frame, SingleInstanceRegistersAreBroughtToTheFrontInsteadOfStartedTwice) {
+    Started s;
+    static int starts = 0, fronts = 0;
+    starts = fronts = 0;
+    rv::registerProcedure("TBL_UTVALGSHODE", [] {
+        ++starts;
+        rv::ui::Window w("Utvalg");
+        for (const rv::ui::Event& e : w.events())
+            if (e.user(kBringToFront)) ++fronts;
+        removeInstance("TBL_Utvalgshode");
+    });
+    s.start();
+    s.frame.menu("Fil|Kartotek|Utvalg...");
+    auto lists = s.robot.window("Utvalg");
+    ASSERT_TRUE(lists.ok());
+    s.frame.menu("Fil|Kartotek|Utvalg...");
+    s.robot.settle();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(fronts, 1);
+    lists.close();
+    s.robot.settle();
+    s.frame.menu("Fil|Kartotek|Utvalg...");  // opened anew after it closed
+    ASSERT_TRUE(s.robot.window("Utvalg").ok());
+    EXPECT_EQ(starts, 2);
+    s.robot.window("Utvalg").close();
+    rv::unregisterProcedure("TBL_UTVALGSHODE");
+    s.close();
+}
+
+TEST(Frame, TheAboutWindowTellsTheDatabaseAndTheUser) {
+    Started s;
+    registerFrameProcedures();
+    s.start();
+    s.frame.menu("Hjelp|Om Revikon");
+    auto about = s.robot.window("Om Revikon");
+    ASSERT_TRUE(about.ok());
+    EXPECT_EQ(about.shown("Database:"), "TopSpeed (TPS)");
+    EXPECT_EQ(about.shown("Brukernr.:"), "12");
+    EXPECT_EQ(about.shown("Brukernavn:"), "Kari Nordmann");
+    about.press("OK");
+    {
+        rv::RuntimeLock::Hold model;
+        GLO.UseSQL = 1;
+        GLO.DS_SQL = "SRV1,KONTOR,sa,hemmelig";
+    }
+    s.frame.menu("Hjelp|Om Revikon");
+    about = s.robot.window("Om Revikon");
+    EXPECT_EQ(about.shown("Database:"), "MS SQL - Server: SRV1  Database: KONTOR");
+    about.press("OK");
+    s.close();
+}
+
+TEST(Frame, WithoutALoginTheFrameRefusesToOpen) {
+    testing::Office office;
+    Robot r;
+    r.start(MAIN);
+    r.window("Revikon").close();  // the login window closed without OK
+    auto m = r.nextMessage();
+    EXPECT_EQ(m.text(), "Ugyldig innlogging !");
+    m.answer(button::Ok);
+    EXPECT_EQ(r.haltCode(), 1);
+}
+
+}  // namespace
+}  // namespace rvframe

@@ -1,0 +1,48 @@
+#pragma once
+// The office the login and frame tests run in: a data folder with the system INI, a firm record
+// and employees, a workstation folder of its own, and cheap password hashing.
+
+#include <cstdlib>
+#include <string>
+
+#include "core/frame/demo_office.h"
+#include "core/frame/passwords.h"
+#include "core/frame/session.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/paths.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/window.h"
+
+namespace rvframe::testing {
+
+class Office {
+public:
+    explicit Office(const std::string& firm = "Testkontoret AS") {
+        using namespace rvdb;
+        windows_ = rv::joinPath(folder_.path(), "windows");
+        rv::makeFolder(windows_);
+        ::setenv("REVIKON_WINDIR", windows_.c_str(), 1);
+        useCheapHashing(true);
+        GLO = {};
+        GLOP = {};
+        GLAN = {};
+        GLO.SystemINI = systemIni();
+        GLO.Use_OBJ = 1;
+        LOGANS.clear();
+        LOGNIVA = 0;
+        TILGSYST = 0;
+        rv::ui::setTipsOff(false);
+        if (!firm.empty()) writeFirmRecord(firm);
+    }
+    ~Office() { ::unsetenv("REVIKON_WINDIR"); }
+    std::string systemIni() const { return rv::joinPath(folder_.path(), "RVSYSTEM.INI"); }
+    std::string path(const std::string& name) const { return rv::joinPath(folder_.path(), name); }
+    const std::string& windowsFolder() const { return windows_; }
+
+private:
+    rv::storage::testing::DataFolder folder_;
+    std::string windows_;
+};
+
+}  // namespace rvframe::testing
