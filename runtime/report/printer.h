@@ -1,0 +1,76 @@
+#pragma once
+// Printing: the seam between the reports and the printers. Procedures print through the process's
+// print service; the program uses Qt's (the printer dialog over CUPS); tests put in a recording one.
+//
+//   RecordingPrintService printed;        // in a test
+//   setPrintService(&printed);
+//   ... the user presses "Skriv ut" in the preview ...
+//   EXPECT_EQ(printed.jobs().size(), 1u);
+//   setPrintService(nullptr);
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/report/page.h"
+
+namespace rv::report {
+
+class PrintService {
+public:
+    virtual ~PrintService() = default;
+    // The printer dialog: the user chooses the printer (and copies) the next print() uses; false
+    // when the user cancels. Called from a procedure thread.
+    virtual bool choosePrinter(const Document& doc) = 0;
+    // Prints every page on the chosen printer (the system's default until one is chosen); false
+    // when printing failed.
+    virtual bool print(const Document& doc) = 0;
+};
+
+// The process's print service; nullptr restores the Qt one.
+void setPrintService(PrintService* service);
+PrintService& printService();
+
+// Qt PrintSupport: QPrintDialog on the GUI thread (the procedure thread gives up the runtime lock
+// while it waits), QPrinter for the pages. Needs a QApplication (qt_app.h).
+class QtPrintService : public PrintService {
+public:
+    QtPrintService();
+    // Prints into a PDF file instead of a printer, and chooses without a dialog.
+    explicit QtPrintService(std::string pdfFile);
+    ~QtPrintService() override;
+    bool choosePrinter(const Document& doc) override;
+    bool print(const Document& doc) override;
+    std::string printerName() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// Keeps what would have been printed: the printer and the texts of every page of each job.
+class RecordingPrintService : public PrintService {
+public:
+    struct Job {
+        std::string printer;
+        std::string title;
+        std::vector<std::vector<std::string>> pages;  // the texts of each page
+    };
+    // What the printer dialog answers, and the printer it chooses.
+    void answerDialog(bool print, std::string printer = "Skriver 1");
+    bool choosePrinter(const Document& doc) override;
+    bool print(const Document& doc) override;
+
+    std::vector<Job> jobs() const;
+    int dialogs() const;
+
+private:
+    mutable std::mutex m_;
+    bool answer_ = true;
+    std::string offered_ = "Skriver 1", chosen_ = "Standard";
+    int dialogs_ = 0;
+    std::vector<Job> jobs_;
+};
+
+}  // namespace rv::report

@@ -1,0 +1,198 @@
+#include "runtime/report/render.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/report/metrics.h"
+#include "runtime/report/render_qt.h"
+
+namespace rv::report {
+
+std::string drawnFamily(const std::string& name) {
+    QString n = QString::fromStdString(name).trimmed().toLower();
+    if (n == "arial" || n == "helvetica" || n.isEmpty()) return "Liberation Sans";
+    if (n == "times new roman" || n == "times") return "Liberation Serif";
+    if (n == "courier new" || n == "courier") return "Liberation Mono";
+    if (n == "ocr-b" || n == "ocr b" || n == "ocrb" || n.startsWith("ocr-b ") || n.startsWith("ocr b ")) return "OCR B";
+    return name;
+}
+
+QFont qtFont(const Font& f) {
+    QFont q(QString::fromStdString(drawnFamily(f.name)));
+    q.setPointSizeF(f.size > 0 ? f.size : 10);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setKerning(false);
+    return q;
+}
+
+namespace {
+
+QColor qtColor(int rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+
+// A device on which one pixel is a thousandth of an inch, for measuring.
+const QImage& measureDevice() {
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(static_cast<int>(std::lround(1000 / 0.0254)));
+        img.setDotsPerMeterY(static_cast<int>(std::lround(1000 / 0.0254)));
+        return img;
+    }();
+    return device;
+}
+
+}  // namespace
+
+void paintPage(QPainter& p, const Page& page, double dpi) {
+    const double s = dpi / 1000.0;
+    auto r = [s](const Rect& a) { return QRectF(a.x * s, a.y * s, a.width * s, a.height * s); };
+    for (const Item& item : page.items) {
+        switch (item.kind) {
+            case Item::Kind::Text: {
+                if (item.text.empty()) break;
+                p.setFont(qtFont(item.font));
+                p.setPen(qtColor(item.font.color));
+                QRectF box = r(item.rect);
+                int flags = Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
+                flags |= item.align == Align::Right ? Qt::AlignRight : item.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+                if (item.rect.width <= 0) {
+                    // No width: the text starts (or, right-aligned, ends) at x.
+                    const double wide = 100000 * s;
+                    double left = item.align == Align::Right ? box.x() - wide : item.align == Align::Center ? box.x() - wide / 2 : box.x();
+                    box = QRectF(left, box.y(), wide, box.height());
+                }
+                p.drawText(box, flags, QString::fromStdString(item.text));
+                break;
+            }
+            case Item::Kind::Line: {
+                QPen pen(qtColor(item.color));
+                pen.setWidthF(std::max(1.0, item.lineWidth * s));
+                p.setPen(pen);
+                const Rect& a = item.rect;
+                p.drawLine(QPointF(a.x * s, a.y * s), QPointF((a.x + a.width) * s, (a.y + a.height) * s));
+                break;
+            }
+            case Item::Kind::Box: {
+                if (item.color == kNoColor) p.setPen(Qt::NoPen);
+                else {
+                    QPen pen(qtColor(item.color));
+                    pen.setWidthF(std::max(1.0, item.lineWidth * s));
+                    p.setPen(pen);
+                }
+                p.setBrush(item.fill == kNoColor ? QBrush(Qt::NoBrush) : QBrush(qtColor(item.fill)));
+                p.drawRect(r(item.rect));
+                p.setBrush(Qt::NoBrush);
+                break;
+            }
+            case Item::Kind::Image: {
+                QImage img(QString::fromStdString(item.text));
+                if (img.isNull()) break;
+                QRectF box = r(item.rect);
+                if (item.rect.width <= 0 || item.rect.height <= 0) {
+                    // No size given: the picture's own, at its resolution (96 dpi when it says none).
+                    double ix = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96;
+                    double iy = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96;
+                    box.setSize(QSizeF(img.width() / ix * dpi, img.height() / iy * dpi));
+                }
+                p.drawImage(box, img);
+                break;
+            }
+        }
+    }
+}
+
+QPageSize qtPageSize(const Document& doc) {
+    return QPageSize(QSizeF(doc.paper.width / 1000.0, doc.paper.height / 1000.0), QPageSize::Inch, QString(),
+                     QPageSize::FuzzyMatch);
+}
+
+bool writePdf(const Document& doc, const std::string& path) {
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(1200);
+    writer.setTitle(QString::fromStdString(doc.title));
+    writer.setCreator(QStringLiteral("Revikon"));
+    writer.setPageLayout(QPageLayout(qtPageSize(doc),
+                                     doc.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0)));
+    QPainter p;
+    if (!p.begin(&writer)) return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0 && !writer.newPage()) return false;
+        paintPage(p, doc.pages[i], writer.resolution());
+    }
+    return p.end();
+}
+
+bool writePng(const Document& doc, int pageIndex, const std::string& path, int dpi) {
+    if (pageIndex < 0 || pageIndex >= static_cast<int>(doc.pages.size()) || dpi <= 0) return false;
+    const int w = static_cast<int>(std::lround(doc.pageWidth() * dpi / 1000.0));
+    const int h = static_cast<int>(std::lround(doc.pageHeight() * dpi / 1000.0));
+    QImage img(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    img.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    img.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintPage(p, doc.pages[pageIndex], dpi);
+    }
+    return img.save(QString::fromStdString(path), "PNG");
+}
+
+namespace detail {
+
+int lineHeight(const Font& font) {
+    QFontMetricsF fm(qtFont(font), &measureDevice());
+    return static_cast<int>(std::ceil(fm.lineSpacing()));
+}
+
+std::vector<std::string> wrapText(const Font& font, int width, std::string_view text) {
+    QFontMetricsF fm(qtFont(font), &measureDevice());
+    std::vector<std::string> lines;
+    const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QStringList paragraphs = QString(all).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (const QString& para : paragraphs) {
+        QString line;
+        auto flush = [&] {
+            while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+            lines.push_back(line.toStdString());
+            line.clear();
+        };
+        for (const QString& word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fm.horizontalAdvance(candidate) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty()) flush();
+            QString rest = word;
+            while (fm.horizontalAdvance(rest) > width && rest.size() > 1) {
+                int n = 1;
+                while (n < rest.size() && fm.horizontalAdvance(rest.left(n + 1)) <= width) ++n;
+                line = rest.left(n);
+                flush();
+                rest = rest.mid(n);
+            }
+            line = rest;
+        }
+        flush();
+    }
+    // No empty lines after the text.
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+}  // namespace detail
+
+}  // namespace rv::report

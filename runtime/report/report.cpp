@@ -1,0 +1,465 @@
+#include "runtime/report/report.h"
+
+#include <algorithm>
+
+#include "runtime/base/picture.h"
+#include "runtime/report/metrics.h"
+
+namespace rv::report {
+
+// ---- page model helpers ----
+
+std::vector<std::string> Page::texts() const {
+    std::vector<std::string> out;
+    for (const Item& i : items)
+        if (i.kind == Item::Kind::Text) out.push_back(i.text);
+    return out;
+}
+
+const Item* Page::findText(std::string_view text) const {
+    for (const Item& i : items)
+        if (i.kind == Item::Kind::Text && i.text == text) return &i;
+    return nullptr;
+}
+
+Font FontChange::over(Font base) const {
+    if (!name.empty()) base.name = name;
+    if (size > 0) base.size = size;
+    if (bold >= 0) base.bold = bold == 1;
+    if (italic >= 0) base.italic = italic == 1;
+    if (color != -2) base.color = color;
+    return base;
+}
+
+// ---- controls ----
+
+Control& Control::font(std::string name, int size) {
+    font_.name = std::move(name);
+    if (size > 0) font_.size = size;
+    return *this;
+}
+Control& Control::size(int points) {
+    font_.size = points;
+    return *this;
+}
+Control& Control::bold(bool on) {
+    font_.bold = on ? 1 : 0;
+    return *this;
+}
+Control& Control::italic(bool on) {
+    font_.italic = on ? 1 : 0;
+    return *this;
+}
+Control& Control::color(int rgb) {
+    color_ = rgb;
+    return *this;
+}
+Control& Control::fill(int rgb) {
+    fill_ = rgb;
+    return *this;
+}
+Control& Control::lineWidth(int thousandths) {
+    lineWidth_ = thousandths;
+    return *this;
+}
+Control& Control::align(Align a) {
+    align_ = a;
+    return *this;
+}
+Control& Control::multiline(bool on) {
+    multiline_ = on;
+    return *this;
+}
+Control& Control::hide(bool on) {
+    hidden_ = on;
+    return *this;
+}
+Control& Control::setText(std::string text) {
+    text_ = std::move(text);
+    return *this;
+}
+Control& Control::setPicture(std::string picture) {
+    picture_ = std::move(picture);
+    return *this;
+}
+
+namespace {
+
+void clipRight(std::string& s) { s.erase(s.find_last_not_of(' ') + 1); }
+
+}  // namespace
+
+std::string Control::shown(int page) const {
+    std::string s;
+    switch (kind_) {
+        case Kind::Label: return text_;
+        case Kind::Image: return text_;
+        case Kind::PageNumber:
+            s = picture_.empty() ? "Side " + std::to_string(page) : format(Dec(page), picture_);
+            break;
+        case Kind::Total:
+            s = picture_.empty() ? total_->value().toString() : format(total_->value(), picture_);
+            break;
+        case Kind::Field:
+            if (picture_.empty()) s = value_.asText();
+            else s = value_.numeric ? format(value_.number(), picture_) : formatText(value_.text(), picture_);
+            break;
+        default: return {};
+    }
+    // The blanks after a text are nothing a page shows; numbers keep their leading blanks.
+    clipRight(s);
+    return s;
+}
+
+// ---- bands ----
+
+Control& Band::add(Control::Kind kind, Rect at) {
+    controls_.push_back(std::make_unique<Control>(*this, kind, at));
+    return *controls_.back();
+}
+
+Control& Band::addValue(ui::Binding value, std::string picture, Rect at) {
+    Control& c = add(Control::Kind::Field, at);
+    c.value_ = std::move(value);
+    c.picture_ = std::move(picture);
+    return c;
+}
+
+Control& Band::computed(std::function<std::string()> text, Rect at) {
+    ui::Binding b;
+    b.address = this;
+    b.text = std::move(text);
+    return addValue(std::move(b), {}, at);
+}
+
+Control& Band::computedNumber(std::function<Dec()> number, std::string picture, Rect at) {
+    ui::Binding b;
+    b.address = this;
+    b.numeric = true;
+    b.number = std::move(number);
+    return addValue(std::move(b), std::move(picture), at);
+}
+
+Control& Band::label(std::string text, Rect at) { return add(Control::Kind::Label, at).setText(std::move(text)); }
+Control& Band::line(Rect at) { return add(Control::Kind::Line, at); }
+Control& Band::box(Rect at) { return add(Control::Kind::Box, at).color(0x000000); }
+Control& Band::image(std::string file, Rect at) { return add(Control::Kind::Image, at).setText(std::move(file)); }
+Control& Band::pageNumber(Rect at, std::string picture) { return add(Control::Kind::PageNumber, at).setPicture(std::move(picture)); }
+Control& Band::total(const Total& total, std::string picture, Rect at) {
+    Control& c = add(Control::Kind::Total, at);
+    c.total_ = &total;
+    c.picture_ = std::move(picture);
+    return c;
+}
+
+Band& Band::font(std::string name, int size) {
+    font_.name = std::move(name);
+    if (size > 0) font_.size = size;
+    return *this;
+}
+Band& Band::size(int points) {
+    font_.size = points;
+    return *this;
+}
+Band& Band::bold(bool on) {
+    font_.bold = on ? 1 : 0;
+    return *this;
+}
+Band& Band::italic(bool on) {
+    font_.italic = on ? 1 : 0;
+    return *this;
+}
+Band& Band::color(int rgb) {
+    font_.color = rgb;
+    return *this;
+}
+
+Band& Group::header(Rect at) {
+    header_ = std::make_unique<Band>(report_, Band::Kind::GroupHeader, at);
+    return *header_;
+}
+Band& Group::footer(Rect at) {
+    footer_ = std::make_unique<Band>(report_, Band::Kind::GroupFooter, at);
+    return *footer_;
+}
+
+// ---- totals ----
+
+Dec Total::value() const {
+    switch (kind_) {
+        case Kind::Sum: return sum_;
+        case Kind::Count: return Dec(count_);
+        case Kind::Average: return count_ == 0 ? Dec() : sum_ / Dec(count_);
+    }
+    return {};
+}
+
+bool Total::counts(const Band& detail) const {
+    return only_.empty() || std::find(only_.begin(), only_.end(), &detail) != only_.end();
+}
+
+void Total::add(int sign) {
+    count_ += sign;
+    if (kind_ == Kind::Count) return;
+    Dec v = value_.numeric ? value_.number() : Dec::parse(value_.text()).value_or(Dec());
+    if (sign > 0) sum_ += v;
+    else sum_ -= v;
+}
+
+// ---- the report ----
+
+// A band laid out at its own origin: the items and the height it takes.
+struct Report::Laid {
+    std::vector<Item> items;
+    int height = 0;
+};
+
+struct Report::GroupState {
+    std::string key;
+    Laid footer;  // the footer as the group's last detail saw it
+    bool open = false;
+};
+
+Report::Report(Paper paper, Orientation orientation) {
+    doc_.paper = paper;
+    doc_.orientation = orientation;
+    area_ = Rect{0, 0, doc_.pageWidth(), doc_.pageHeight()};
+}
+
+Report::~Report() = default;
+
+Report& Report::title(std::string title) {
+    doc_.title = std::move(title);
+    return *this;
+}
+Report& Report::font(Font font) {
+    font_ = std::move(font);
+    return *this;
+}
+Report& Report::area(Rect at) {
+    area_ = at;
+    return *this;
+}
+Band& Report::pageHeader(Rect at) {
+    pageHeader_ = std::make_unique<Band>(*this, Band::Kind::PageHeader, at);
+    return *pageHeader_;
+}
+Band& Report::pageFooter(Rect at) {
+    pageFooter_ = std::make_unique<Band>(*this, Band::Kind::PageFooter, at);
+    return *pageFooter_;
+}
+Band& Report::form(Rect at) {
+    form_ = std::make_unique<Band>(*this, Band::Kind::Form, at);
+    return *form_;
+}
+Band& Report::detail(Rect at) {
+    details_.push_back(std::make_unique<Band>(*this, Band::Kind::Detail, at));
+    return *details_.back();
+}
+Band& Report::reportFooter(int height) {
+    reportFooter_ = std::make_unique<Band>(*this, Band::Kind::ReportFooter, Rect{0, 0, 0, height});
+    return *reportFooter_;
+}
+Group& Report::group(std::function<std::string()> key) {
+    groups_.push_back(std::make_unique<Group>(*this, std::move(key)));
+    state_.emplace_back();
+    return *groups_.back();
+}
+Total& Report::addTotal(Total::Kind kind, ui::Binding value, const Group* reset) {
+    totals_.push_back(std::make_unique<Total>(kind, std::move(value), reset));
+    return *totals_.back();
+}
+
+Report::Laid Report::layOut(const Band& band, int page) const {
+    Laid laid;
+    laid.height = band.at_.height;
+    const Font bandFont = band.font_.over(font_);
+    for (const auto& cp : band.controls_) {
+        const Control& c = *cp;
+        if (c.hidden_) continue;
+        Item item;
+        item.rect = c.at_;
+        item.lineWidth = c.lineWidth_;
+        switch (c.kind_) {
+            case Control::Kind::Line:
+                item.kind = Item::Kind::Line;
+                item.color = c.color_ == -2 ? 0 : c.color_;
+                break;
+            case Control::Kind::Box:
+                item.kind = Item::Kind::Box;
+                item.color = c.color_ == -2 ? 0 : c.color_;
+                item.fill = c.fill_;
+                break;
+            case Control::Kind::Image:
+                item.kind = Item::Kind::Image;
+                item.text = c.text_;
+                break;
+            default: {
+                item.kind = Item::Kind::Text;
+                item.font = c.font_.over(bandFont);
+                if (c.color_ != -2) item.font.color = c.color_;
+                item.align = c.align_;
+                item.text = c.shown(page);
+                if (c.multiline_ && c.at_.width > 0) {
+                    const int lh = detail::lineHeight(item.font);
+                    int y = c.at_.y;
+                    const int bottom = c.at_.height > 0 ? c.at_.y + c.at_.height : 1 << 30;
+                    for (std::string& text : detail::wrapText(item.font, c.at_.width, item.text)) {
+                        if (y + lh > bottom) break;
+                        Item line = item;
+                        line.text = std::move(text);
+                        line.rect = Rect{c.at_.x, y, c.at_.width, lh};
+                        laid.items.push_back(std::move(line));
+                        y += lh;
+                    }
+                    laid.height = std::max(laid.height, y);
+                    continue;
+                }
+                break;
+            }
+        }
+        laid.items.push_back(std::move(item));
+    }
+    return laid;
+}
+
+void Report::place(const Laid& laid, int x, int y) {
+    auto& items = doc_.pages.back().items;
+    for (Item item : laid.items) {
+        item.rect.x += x;
+        item.rect.y += y;
+        items.push_back(std::move(item));
+    }
+}
+
+void Report::startPage() {
+    Page p;
+    p.number = static_cast<int>(doc_.pages.size()) + 1;
+    doc_.pages.push_back(std::move(p));
+    pageOpen_ = true;
+    const int n = page();
+    if (form_) place(layOut(*form_, n), form_->at_.x, form_->at_.y);
+    if (pageHeader_) place(layOut(*pageHeader_, n), pageHeader_->at_.x, pageHeader_->at_.y);
+    cursor_ = area_.y;
+    atTop_ = true;
+}
+
+void Report::finishPage() {
+    if (!pageOpen_) return;
+    if (pageFooter_) place(layOut(*pageFooter_, page()), pageFooter_->at_.x, pageFooter_->at_.y);
+    pageOpen_ = false;
+}
+
+// Places a flowing band at the cursor, on a new page when it (with `keepWith` more below it) does
+// not fit on this one. A band taller than the area still gets a page of its own.
+void Report::flow(const Laid& laid, const Band& band, int keepWith) {
+    const int needed = band.at_.y + laid.height;
+    if (!pageOpen_) startPage();
+    else if (!atTop_ && cursor_ + needed + keepWith > area_.y + area_.height) {
+        finishPage();
+        startPage();
+    }
+    place(laid, area_.x + band.at_.x, cursor_ + band.at_.y);
+    cursor_ += needed;
+    atTop_ = false;
+}
+
+void Report::snapshotFooters() {
+    for (size_t i = 0; i < groups_.size(); ++i)
+        if (groups_[i]->footer_) state_[i].footer = layOut(*groups_[i]->footer_, page());
+    if (reportFooter_) {
+        if (!reportFooterSnap_) reportFooterSnap_ = std::make_unique<Laid>();
+        *reportFooterSnap_ = layOut(*reportFooter_, page());
+    }
+}
+
+void Report::print(Band& detail) {
+    // Breaks: the outermost group whose value changed; it and every group inside it break.
+    size_t broken = groups_.size();
+    std::vector<std::string> keys(groups_.size());
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        keys[i] = groups_[i]->key_();
+        if (broken == groups_.size() && (!state_[i].open || keys[i] != state_[i].key)) broken = i;
+    }
+    bool pageBefore = false;
+    for (size_t i = groups_.size(); i-- > broken;) {
+        if (state_[i].open && groups_[i]->footer_) flow(state_[i].footer, *groups_[i]->footer_);
+        if (state_[i].open && groups_[i]->pageBefore_) pageBefore = true;
+        for (auto& t : totals_)
+            if (t->reset_ == groups_[i].get()) t->sum_ = Dec(), t->count_ = 0;
+    }
+    if (pageBefore && pageOpen_ && !atTop_) newPage();
+
+    // The detail is laid out with the totals that include it; the headers go with it.
+    for (size_t i = broken; i < groups_.size(); ++i) {
+        state_[i].key = keys[i];
+        state_[i].open = true;
+    }
+    for (auto& t : totals_)
+        if (t->counts(detail)) t->add(+1);
+    Laid laid;
+    std::vector<Laid> headers;
+    int headersHeight = 0;
+    auto layOutAll = [&](int pageNumber) {
+        laid = layOut(detail, pageNumber);
+        headers.clear();
+        headersHeight = 0;
+        for (size_t i = broken; i < groups_.size(); ++i) {
+            if (!groups_[i]->header_) continue;
+            headers.push_back(layOut(*groups_[i]->header_, pageNumber));
+            headersHeight += groups_[i]->header_->at_.y + headers.back().height;
+        }
+    };
+    layOutAll(pageOpen_ ? page() : page() + 1);
+    int detailHeight = detail.at_.y + laid.height;
+    const bool fits = pageOpen_ && (atTop_ || cursor_ + headersHeight + detailHeight <= area_.y + area_.height);
+    if (!fits) {
+        // The footer of the page being left shows the totals without this detail.
+        const bool wasOpen = pageOpen_;
+        for (auto& t : totals_)
+            if (t->counts(detail)) t->add(-1);
+        finishPage();
+        startPage();
+        for (auto& t : totals_)
+            if (t->counts(detail)) t->add(+1);
+        if (wasOpen) {
+            layOutAll(page());
+            detailHeight = detail.at_.y + laid.height;
+        }
+    }
+    size_t h = 0;
+    for (size_t i = broken; i < groups_.size(); ++i)
+        if (groups_[i]->header_) flow(headers[h++], *groups_[i]->header_, detailHeight);
+    flow(laid, detail);
+    printedAny_ = true;
+    snapshotFooters();
+}
+
+void Report::newPage() {
+    finishPage();
+}
+
+void Report::end() {
+    if (printedAny_) {
+        for (size_t i = groups_.size(); i-- > 0;) {
+            if (state_[i].open && groups_[i]->footer_) flow(state_[i].footer, *groups_[i]->footer_);
+            state_[i].open = false;
+        }
+        if (reportFooter_ && reportFooterSnap_) flow(*reportFooterSnap_, *reportFooter_);
+    }
+    finishPage();
+}
+
+void Report::close() { finishPage(); }
+
+void Report::clear() {
+    doc_.pages.clear();
+    pageOpen_ = printedAny_ = false;
+    atTop_ = true;
+    cursor_ = 0;
+    for (auto& s : state_) s = GroupState{};
+    for (auto& t : totals_) t->sum_ = Dec(), t->count_ = 0;
+    reportFooterSnap_.reset();
+}
+
+}  // namespace rv::report

@@ -1,0 +1,112 @@
+#include "runtime/report/run.h"
+
+#include <algorithm>
+
+#include "runtime/base/picture.h"
+#include "runtime/report/preview.h"
+#include "runtime/report/printer.h"
+#include "runtime/ui/window.h"
+
+namespace rv::report {
+
+namespace {
+
+// Reading forward to the next accepted record, counting every record read.
+class Reader {
+public:
+    Reader(const RecordFeed& feed, const RunOptions& options, ui::Progress& bar, ui::Control& text)
+        : feed_(feed), estimate_(options.estimate), bar_(bar), text_(text) {}
+
+    bool next() {
+        for (;;) {
+            const int code = feed_.read ? feed_.read() : 33;
+            if (code != 0) {
+                if (code != 33 && feed_.readError) feed_.readError(code);
+                return false;
+            }
+            count();
+            if (!feed_.accept || feed_.accept()) return true;
+        }
+    }
+
+private:
+    void count() {
+        ++read_;
+        if (percent_ >= 100) return;
+        percent_ = estimate_ > 0 ? static_cast<int>(std::min<int64_t>(100, read_ * 100 / estimate_)) : 100;
+        if (percent_ == shown_) return;
+        shown_ = percent_;
+        bar_.setValue(percent_);
+        text_.setText(format(Dec(percent_), "@N3") + "% ferdig");
+    }
+
+    const RecordFeed& feed_;
+    int64_t estimate_;
+    ui::Progress& bar_;
+    ui::Control& text_;
+    int64_t read_ = 0;
+    int percent_ = 0, shown_ = 0;
+};
+
+}  // namespace
+
+RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
+    ui::Window w("Progress...");
+    w.setTitle(options.caption);
+    w.prompt("");  // the user's text line, left empty
+    auto& bar = w.progress().setRange(0, 100);
+    auto& text = w.prompt("0% ferdig");
+    auto& cancel = w.button("Avbryt");
+    w.setTimer(1);
+    Reader reader(feed, options, bar, text);
+    RunOutcome outcome = RunOutcome::Nothing;
+    bool reading = false;
+    w.open();
+    for (const ui::Event& e : w.events()) {
+        if (e.is(ui::EventKind::OpenWindow)) {
+            if (!reader.next()) {
+                w.close();
+                continue;
+            }
+            reading = true;
+        } else if (e.is(ui::EventKind::Timer) && reading) {
+            for (int i = 0; i < std::max(1, options.perTick); ++i) {
+                if (feed.print) feed.print();
+                if (!reader.next()) {
+                    reading = false;
+                    outcome = RunOutcome::Complete;
+                    w.close();
+                    break;
+                }
+            }
+        } else if (e.accepted(cancel)) {
+            if (reading) outcome = RunOutcome::Cancelled;
+            reading = false;
+            w.close();
+        }
+    }
+    return outcome;
+}
+
+RunResult runPreviewed(Report& report, const RecordFeed& feed, const RunOptions& options) {
+    RunResult result;
+    result.outcome = run(feed, options);
+    if (result.outcome == RunOutcome::Complete) {
+        report.end();
+        result.printed = preview(report.document());
+    }
+    report.clear();
+    return result;
+}
+
+RunResult runDirect(Report& report, const RecordFeed& feed, const RunOptions& options) {
+    RunResult result;
+    result.outcome = run(feed, options);
+    if (result.outcome == RunOutcome::Complete) report.end();
+    else report.close();
+    if (!report.document().pages.empty()) result.printed = printService().print(report.document());
+    report.clear();
+    return result;
+}
+
+}  // namespace rv::report
