@@ -1,0 +1,974 @@
+#include "data/forms/browse.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "data/forms/fieldvalue.h"
+#include "data/forms/procedure.h"
+#include "data/integrity/checkopen.h"
+#include "data/integrity/messages.h"
+#include "rvdb/globals.h"
+#include "runtime/base/collation.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/text.h"
+#include "runtime/storage/view.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+namespace rvforms {
+
+using rv::Dec;
+using rv::storage::Table;
+using rv::storage::View;
+using namespace rv::ui;
+
+namespace {
+
+constexpr int kEndOfFile = 33;
+constexpr int kStepCount = 100;
+constexpr size_t kLocatorChars = 30;
+
+enum Direction { Backward = 1, Forward = 2 };
+enum RefreshMode { kNone = 0, kFromCurrent = 1, kKeep = 2, kTop = 3, kBottom = 4, kKeepPage = 5 };
+enum LocateMode { kOnValue = 2, kOnRecord = 3 };
+enum Action { kSelect, kNew, kOpen, kDelete };
+
+std::string plainCaption(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (c != '&' && c != '~') out += c;
+    return out;
+}
+
+// A field of the view: the table it lives in and its index there.
+struct ViewField {
+    Table* table = nullptr;
+    int field = -1;
+};
+
+// One row of the page: what the list shows, the record images of the primary and of each join, the
+// joined records' own positions (empty: nothing was joined), and the row's position in the view.
+struct PageRow {
+    ListRow shown;
+    std::vector<std::string> images;
+    std::vector<std::string> joinPositions;
+    std::string position;
+};
+
+// The order of a tab, resolved against the primary's definition.
+struct Order {
+    int key = -1;
+    int rangeField = -1;
+    int locatorField = -1;
+    int locatorPart = 0;  // its component in the key
+    bool descending = false;
+    std::vector<std::string> textSteps;
+    std::vector<Dec> numSteps;
+    bool haveSteps = false;
+    std::string locatorText;  // the incremental locator
+};
+
+class Browse {
+public:
+    explicit Browse(const BrowseDecl& d);
+    void run();
+
+private:
+    // The procedure's frame.
+    const BrowseDecl& d_;
+    Table& primary_;
+    std::vector<Table*> joined_;
+    std::vector<Table*> opened_;
+    std::unique_ptr<View> view_;
+    std::vector<Order> orders_;
+    std::vector<ViewField> columnFields_;
+    int LOCALREQUEST = 0, ORIGINALREQUEST = 0, LOCALRESPONSE = 2;
+    bool FORCEREFRESH = false, WINDOWINITIALIZED = false;
+
+    // The list's state.
+    int SORTORDER = 0, LASTSORTORDER = 0;  // 0 before the first refresh
+    bool CHANGED = false;
+    std::vector<PageRow> page_;  // RECORDCOUNT is its size
+    int CURRENTCHOICE = 0;
+    int ITEMSTOFILL = 0;
+    int FILLDIRECTION = Forward;
+    bool ADDQUEUE = true, SKIPFIRST = false;
+    int REFRESHMODE = kNone, LOCATEMODE = 0;
+    std::string HIGHLIGHTEDPOSITION;
+    int CURRENTSCROLL = 0;
+    bool NEWSELECTPOSTED = false;
+    std::string POPUPTEXT;
+    std::string resetValue_;  // the range value the page was read for
+    bool rangeKept_ = false;
+    bool failed_ = false;     // a read failed: the window is closing
+    bool viewFailed_ = false; // the view could not open with its condition: it reads without one
+
+    // The window.
+    std::unique_ptr<Window> w_;
+    Sheet* sheet_ = nullptr;
+    List* list_ = nullptr;
+    Button *select_ = nullptr, *new_ = nullptr, *open_ = nullptr, *delete_ = nullptr;
+    std::vector<Field*> locatorEntries_;
+    std::vector<std::string> locatorValues_;
+
+    int rows() const { return std::max(1, d_.rows); }
+    int recordCount() const { return static_cast<int>(page_.size()); }
+    Order& order() { return orders_[SORTORDER - 1]; }
+    bool selectMode() const { return ORIGINALREQUEST == 4; }
+    bool hasForm() const { return !d_.selectOnly && d_.form; }
+
+    void prepare();
+    void declareWindow();
+    void release();
+    std::string tableName() const { return primary_.def().label; }
+
+    // Reading.
+    std::string condition(std::vector<rv::storage::SqlValue>& params);
+    void buildView();
+    void RESET();
+    int FILLRECORD(int direction, int count);
+    void FILLQUEUE(PageRow& row);
+    void FILLBUFFER();
+    void clearBuffers();
+    void REFRESHPAGE();
+    void LOCATERECORD();
+    void GETRECORD();
+    void SELECTSORT();
+    void INITIALIZEBROWSE();
+    void RESTORERESETVALUES();
+    void showPage();
+    int readFailed(int rc);
+
+    // Moving.
+    void PROCESSSCROLL(EventKind kind, int thumb);
+    void SCROLLONE(bool down);
+    void SCROLLPAGE(bool down);
+    void SCROLLEND(bool top);
+    void SCROLLDRAG(int thumb);
+    void NEWSELECTION();
+    void POSTNEWSELECTION();
+    void placeThumb();
+    void REFRESHWINDOW();
+
+    // Keys, locators, menu, buttons.
+    void ALERTKEY(int code);
+    void locateCharacter(unsigned char c);
+    void incremental(int code);
+    void locateOn(const std::string& value);
+    void popup();
+    void press(Action a);
+    void callForm(int request);
+    void enableButtons();
+};
+
+Browse::Browse(const BrowseDecl& d) : d_(d), primary_(d.table.table()) {
+    for (const BrowseJoin& j : d_.joins) joined_.push_back(&j.table.table());
+    const auto& def = primary_.def();
+    for (const BrowseTab& t : d_.tabs) {
+        Order o;
+        o.key = def.keyIndex(t.key);
+        if (o.key < 0) o.key = 0;  // a definition is code: an unknown key is the first
+        const auto& parts = def.keys[o.key].parts;
+        if (!t.rangeField.empty()) o.rangeField = fieldIndex(def, t.rangeField);
+        if (!t.locatorField.empty()) o.locatorField = fieldIndex(def, t.locatorField);
+        for (size_t i = 0; i < parts.size() && o.locatorField < 0; ++i)
+            if (parts[i].field != o.rangeField) o.locatorField = parts[i].field;
+        if (o.locatorField < 0 && !parts.empty()) o.locatorField = parts[0].field;
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].field == o.locatorField) {
+                o.locatorPart = static_cast<int>(i);
+                o.descending = parts[i].descending;
+            }
+        orders_.push_back(std::move(o));
+    }
+    if (orders_.empty()) {
+        Order o;
+        o.key = 0;
+        o.locatorField = def.keys.empty() ? 0 : def.keys[0].parts[0].field;
+        orders_.push_back(std::move(o));
+    }
+    for (const BrowseColumn& c : d_.columns) {
+        ViewField vf{&primary_, -1};
+        std::string_view pre = prefixOf(c.field);
+        if (!pre.empty() && pre != primary_.def().prefix)
+            for (Table* t : joined_)
+                if (t->def().prefix == pre) vf.table = t;
+        vf.field = fieldIndex(vf.table->def(), c.field);
+        columnFields_.push_back(vf);
+    }
+}
+
+// ---- the procedure's frame -------------------------------------------------------------------
+
+void Browse::prepare() {
+    std::vector<Table*> tables{&primary_};
+    tables.insert(tables.end(), joined_.begin(), joined_.end());
+    for (const auto& ref : d_.alsoOpens) tables.push_back(&ref.table());
+    for (Table* t : tables) {
+        if (std::find(opened_.begin(), opened_.end(), t) != opened_.end()) continue;
+        openCounted(*t);
+        opened_.push_back(t);
+    }
+    buildView();
+}
+
+void Browse::buildView() {
+    view_ = std::make_unique<View>(primary_);
+    for (size_t i = 0; i < d_.joins.size(); ++i) {
+        const BrowseJoin& j = d_.joins[i];
+        std::vector<rv::storage::JoinLink> links;
+        for (const auto& [component, from] : j.links) {
+            Table* src = &primary_;
+            std::string_view pre = prefixOf(from);
+            for (size_t k = 0; k < i; ++k)
+                if (!pre.empty() && joined_[k]->def().prefix == pre) src = joined_[k];
+            links.push_back({component, src, fieldIndex(src->def(), from)});
+        }
+        view_->join(*joined_[i], joined_[i]->def().keyIndex(j.key), std::move(links), j.inner);
+    }
+    if (d_.filter) view_->filter(d_.filter);
+}
+
+void Browse::release() {
+    if (view_) view_->close();
+    for (Table* t : opened_) releaseCounted(*t);
+    opened_.clear();
+}
+
+void Browse::declareWindow() {
+    w_ = std::make_unique<Window>(d_.title);
+    if (d_.mdiChild) w_->mdiChild();
+    Container* where = w_.get();
+    bool tabbed = d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty());
+    if (tabbed) sheet_ = &w_->sheet();
+    locatorValues_.assign(orders_.size(), std::string());
+    locatorEntries_.assign(orders_.size(), nullptr);
+    for (size_t i = 0; i < orders_.size(); ++i) {
+        Container* tab = sheet_ ? &sheet_->tab(d_.tabs[i].caption) : where;
+        const BrowseTab* t = i < d_.tabs.size() ? &d_.tabs[i] : nullptr;
+        if (t && (t->locator == Locator::Entry || t->locator == Locator::Search || t->locator == Locator::Incremental)) {
+            tab->prompt(t->locatorPrompt);
+            const auto& f = primary_.def().fields[orders_[i].locatorField];
+            int width = isTextField(f) ? static_cast<int>(f.size) : 12;
+            if (t->locator == Locator::Incremental) width = static_cast<int>(kLocatorChars);
+            locatorEntries_[i] = &tab->entry(locatorValues_[i], "@s" + std::to_string(width));
+        }
+    }
+    list_ = &where->list();
+    for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
+    if (!d_.noSelect) select_ = &w_->button("&Velg");
+    if (!d_.selectOnly) {
+        new_ = &w_->button("&Ny");
+        open_ = &w_->button("Å&pne");
+        delete_ = &w_->button("&Slett");
+        if (!d_.newTip.empty()) new_->setTip(d_.newTip);
+        if (!d_.openTip.empty()) open_->setTip(d_.openTip);
+        if (!d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
+    }
+    if (select_) {
+        if (!d_.selectTip.empty()) select_->setTip(d_.selectTip);
+        if (selectMode()) select_->isDefault();
+        else select_->hide().disable();
+    }
+    if (!selectMode() && open_) open_->isDefault();
+}
+
+void Browse::run() {
+    LOCALREQUEST = ORIGINALREQUEST = rvdb::GlobalRequest;
+    LOCALRESPONSE = 2;
+    rvdb::GlobalRequest = 0;
+    rvdb::GlobalResponse = 0;
+    prepare();
+    declareWindow();
+    w_->open();
+    for (const Event& e : w_->events()) {
+        Control* c = e.control();
+        switch (e.kind()) {
+            case EventKind::OpenWindow:
+                REFRESHWINDOW();
+                WINDOWINITIALIZED = true;
+                w_->select(*list_);
+                break;
+            case EventKind::GainFocus:
+            case EventKind::Sized:
+                if (!WINDOWINITIALIZED) break;
+                FORCEREFRESH = true;
+                REFRESHWINDOW();
+                break;
+            case EventKind::NewSelection:
+                if (c == list_) NEWSELECTION();
+                else if (c == sheet_) REFRESHWINDOW();
+                break;
+            case EventKind::ScrollUp:
+            case EventKind::ScrollDown:
+            case EventKind::PageUp:
+            case EventKind::PageDown:
+            case EventKind::ScrollTop:
+            case EventKind::ScrollBottom:
+            case EventKind::ScrollDrag:
+                if (c == list_) PROCESSSCROLL(e.kind(), e.number());
+                break;
+            case EventKind::AlertKey:
+                if (c == list_) ALERTKEY(e.number());
+                break;
+            case EventKind::Rejected:
+                if (c) w_->select(*c);
+                break;
+            case EventKind::Accepted:
+                if (!c) break;
+                if (c == select_) press(kSelect);
+                else if (c == new_) press(kNew);
+                else if (c == open_) press(kOpen);
+                else if (c == delete_) press(kDelete);
+                else
+                    for (size_t i = 0; i < locatorEntries_.size(); ++i)
+                        if (c == locatorEntries_[i] && static_cast<int>(i) + 1 == SORTORDER) {
+                            std::string v = locatorValues_[i];
+                            bool blank = v.find_first_not_of(' ') == std::string::npos;
+                            bool isText = isTextField(primary_.def().fields[order().locatorField]);
+                            if (!blank && (isText || !Dec::parse(v).value_or(Dec(0)).isZero())) {
+                                if (d_.tabs[i].locator == Locator::Incremental) order().locatorText = v.substr(0, kLocatorChars);
+                                locateOn(v);
+                                w_->select(*list_);
+                            }
+                        }
+                break;
+            default: break;
+        }
+    }
+    release();
+    rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
+}
+
+// ---- reading ----------------------------------------------------------------------------------
+
+std::string Browse::condition(std::vector<rv::storage::SqlValue>& params) {
+    std::string sql;
+    if (viewFailed_) return sql;
+    if (!d_.where.empty()) {
+        sql = "(" + d_.where + ")";
+        if (d_.whereParams) params = d_.whereParams();
+    }
+    Order& o = order();
+    if (o.rangeField >= 0 && rangeKept_) {
+        const auto& f = primary_.def().fields[o.rangeField];
+        if (!sql.empty()) sql += " AND ";
+        sql += "\"" + f.name + "\" = ?";  // the column's name is the definition's, the value is bound
+        setFieldText(primary_, o.rangeField, resetValue_);
+        params.push_back(sqlValueOf(primary_, o.rangeField));
+    }
+    return sql;
+}
+
+void Browse::RESET() {
+    view_->close();
+    view_->order(order().key);
+    std::vector<rv::storage::SqlValue> params;
+    rv::storage::Table& t = primary_;
+    // The range value goes through the buffer to get its stored form; the buffer is kept.
+    RecordImage keep = RecordImage::of(t);
+    std::string sql = condition(params);
+    keep.restore(t);
+    view_->where(sql, params);
+    int rc = view_->set();
+    if (rc != 0 && !sql.empty()) {
+        // Told once; from now on the list reads without its filter and range limits.
+        rvint::STANDARDWARNING(36);
+        viewFailed_ = true;
+        view_->close();
+        view_->where("");
+        rc = view_->set();
+    }
+    if (rc != 0) rvint::STANDARDWARNING(36);
+    view_->readAhead(rows());
+}
+
+int Browse::readFailed(int rc) {
+    rvint::STANDARDWARNING(35, tableName());
+    failed_ = true;
+    w_->close();
+    return rc;
+}
+
+void Browse::RESTORERESETVALUES() {
+    const BrowseTab* t = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+    if (t && order().rangeField >= 0 && t->rangeRestore) t->rangeRestore(resetValue_);
+}
+
+int Browse::FILLRECORD(int direction, int count) {
+    FILLDIRECTION = direction;
+    ITEMSTOFILL = count;
+    bool forward = direction == Forward;
+    std::string edge;
+    if (failed_) return ITEMSTOFILL;
+    if (!page_.empty()) {
+        edge = forward ? page_.back().position : page_.front().position;
+        if (view_->reset(edge) != 0) {
+            // The edge row's record can no longer be found in this order: read from the start.
+            RESET();
+            edge.clear();
+        } else {
+            SKIPFIRST = true;
+        }
+    }
+    while (ITEMSTOFILL > 0) {
+        int rc = forward ? view_->next() : view_->previous();
+        if (rc == kEndOfFile) {
+            RESTORERESETVALUES();
+            break;
+        }
+        if (rc != 0) {
+            readFailed(rc);
+            break;
+        }
+        if (SKIPFIRST) {
+            SKIPFIRST = false;
+            if (view_->position() == edge) continue;
+        }
+        if (d_.recordCheck) {
+            RecordCheck check = d_.recordCheck();
+            if (check == RecordCheck::Skip) continue;
+            if (check == RecordCheck::Stop) break;
+        }
+        if (ADDQUEUE) {
+            if (recordCount() >= rows()) {
+                if (forward) page_.erase(page_.begin());
+                else page_.pop_back();
+            }
+            PageRow row;
+            FILLQUEUE(row);
+            if (forward) page_.push_back(std::move(row));
+            else page_.insert(page_.begin(), std::move(row));
+        }
+        --ITEMSTOFILL;
+    }
+    SKIPFIRST = false;
+    ADDQUEUE = true;
+    return ITEMSTOFILL;
+}
+
+void Browse::FILLQUEUE(PageRow& row) {
+    for (size_t i = 0; i < d_.columns.size(); ++i) {
+        const ViewField& f = columnFields_[i];
+        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, d_.columns[i].picture) : std::string());
+    }
+    row.images.push_back(RecordImage::of(primary_).bytes);
+    for (Table* t : joined_) {
+        row.images.push_back(RecordImage::of(*t).bytes);
+        // A joined buffer that was cleared for an outer join has no record of its own.
+        row.joinPositions.push_back(t->rowId() != 0 ? t->position(rv::storage::kRecordOrder) : std::string());
+    }
+    row.position = view_->position();
+    if (d_.rowStyle) d_.rowStyle(row.shown);
+}
+
+void Browse::FILLBUFFER() {
+    if (CURRENTCHOICE < 1 || CURRENTCHOICE > recordCount()) return;
+    const PageRow& row = page_[CURRENTCHOICE - 1];
+    std::vector<Table*> tables{&primary_};
+    tables.insert(tables.end(), joined_.begin(), joined_.end());
+    for (size_t i = 0; i < tables.size() && i < row.images.size(); ++i) RecordImage{row.images[i], {}}.restore(*tables[i]);
+}
+
+void Browse::clearBuffers() {
+    primary_.clearRecord();
+    for (Table* t : joined_) t->clearRecord();
+}
+
+void Browse::showPage() {
+    std::vector<ListRow> rows;
+    for (const PageRow& r : page_) rows.push_back(r.shown);
+    list_->setRows(std::move(rows));
+    list_->select(CURRENTCHOICE);
+}
+
+void Browse::enableButtons() {
+    bool any = !page_.empty();
+    if (open_) open_->enable(any);
+    if (delete_) delete_->enable(any);
+    if (Field* loc = locatorEntries_[SORTORDER - 1]) loc->enable(any);
+}
+
+void Browse::REFRESHPAGE() {
+    BusyCursor busy;
+    if (REFRESHMODE == kFromCurrent) {
+        HIGHLIGHTEDPOSITION = view_->position();
+        view_->reset(HIGHLIGHTEDPOSITION);
+        REFRESHMODE = kTop;
+    } else if (!page_.empty()) {
+        int at = CURRENTCHOICE >= 1 && CURRENTCHOICE <= recordCount() ? CURRENTCHOICE : recordCount();
+        HIGHLIGHTEDPOSITION = page_[at - 1].position;
+        if (view_->reset(page_.front().position) != 0) RESET();
+        REFRESHMODE = kKeepPage;
+    } else {
+        HIGHLIGHTEDPOSITION.clear();
+        RESET();
+    }
+    page_.clear();
+    FILLRECORD(REFRESHMODE == kBottom ? Backward : Forward, rows());
+    if (!HIGHLIGHTEDPOSITION.empty() && ITEMSTOFILL > 0 && !failed_) {
+        if (page_.empty()) RESET();
+        FILLRECORD(FILLDIRECTION == Forward ? Backward : Forward, ITEMSTOFILL);
+    }
+    if (!page_.empty()) {
+        CURRENTCHOICE = 0;
+        if (!HIGHLIGHTEDPOSITION.empty()) {
+            for (int i = 0; i < recordCount(); ++i)
+                if (page_[i].position == HIGHLIGHTEDPOSITION) CURRENTCHOICE = i + 1;
+            if (CURRENTCHOICE == 0) CURRENTCHOICE = recordCount();
+        } else {
+            CURRENTCHOICE = REFRESHMODE == kBottom ? recordCount() : 1;
+        }
+        showPage();
+        FILLBUFFER();
+    } else {
+        clearBuffers();
+        CURRENTCHOICE = 0;
+        showPage();
+    }
+    enableButtons();
+    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed)
+        CURRENTSCROLL = recordCount() < rows() ? 0 : 50;
+    REFRESHMODE = kNone;
+}
+
+void Browse::LOCATERECORD() {
+    if (LOCATEMODE == 1) LOCATEMODE = kOnRecord;
+    RESET();
+    int rc;
+    if (LOCATEMODE == kOnRecord) {
+        rc = view_->reset(primary_.position(order().key));
+    } else {
+        if (order().rangeField >= 0 && rangeKept_) setFieldText(primary_, order().rangeField, resetValue_);
+        rc = view_->setFrom();
+    }
+    if (rc != 0) {
+        rvint::STANDARDWARNING(36);
+        RESET();
+    }
+    page_.clear();
+    ADDQUEUE = false;
+    FILLRECORD(Forward, 1);
+    REFRESHMODE = ITEMSTOFILL == 0 ? kFromCurrent : kBottom;
+    REFRESHPAGE();
+    POSTNEWSELECTION();
+    LOCATEMODE = 0;
+}
+
+void Browse::GETRECORD() {
+    if (page_.empty()) return;
+    int chosen = list_->selected();
+    if (chosen >= 1 && chosen <= recordCount()) CURRENTCHOICE = chosen;
+    if (CURRENTCHOICE < 1 || CURRENTCHOICE > recordCount()) return;
+    const PageRow& row = page_[CURRENTCHOICE - 1];
+    // Read again from disk: the read is what a later write checks the record against.
+    if (primary_.reget(row.position) != 0) {
+        FILLBUFFER();  // gone: only the row's own values are at hand
+        return;
+    }
+    for (size_t i = 0; i < joined_.size(); ++i) {
+        if (row.joinPositions[i].empty() || joined_[i]->reget(row.joinPositions[i]) != 0) joined_[i]->clearRecord();
+    }
+}
+
+void Browse::SELECTSORT() {
+    LASTSORTORDER = SORTORDER;
+    CHANGED = false;
+    SORTORDER = sheet_ ? std::clamp(sheet_->selected(), 1, static_cast<int>(orders_.size())) : 1;
+    const BrowseTab* tab = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+    if (order().rangeField >= 0 && tab && tab->rangeValue) {
+        std::string v = tab->rangeValue();
+        if (!rangeKept_ || v != resetValue_) {
+            CHANGED = true;
+            resetValue_ = v;
+            rangeKept_ = true;
+        }
+    }
+    if (SORTORDER != LASTSORTORDER && tab && tab->locator == Locator::Incremental) {
+        // A new incremental order starts from an empty text: with nothing to re-read (the first
+        // display) the list opens at the top of the order.
+        order().locatorText.clear();
+        setFieldText(primary_, order().locatorField, "");
+        clearKeyFieldsAfter(primary_, order().key, order().locatorPart + 1);
+    }
+    if (SORTORDER != LASTSORTORDER || CHANGED || FORCEREFRESH) {
+        GETRECORD();
+        RESET();
+        if ((LASTSORTORDER == 0 && !selectMode()) || CHANGED) {
+            page_.clear();
+            REFRESHMODE = kTop;
+            REFRESHPAGE();
+            POSTNEWSELECTION();
+        } else {
+            LOCATEMODE = kOnValue;
+            LOCATERECORD();
+        }
+        INITIALIZEBROWSE();
+    } else {
+        FILLBUFFER();
+    }
+}
+
+void Browse::INITIALIZEBROWSE() {
+    Order& o = order();
+    if (!failed_ && (SORTORDER > static_cast<int>(d_.tabs.size()) || d_.tabs[SORTORDER - 1].stops != Stops::Fixed)) {
+        std::vector<RecordImage> kept{RecordImage::of(primary_)};
+        for (Table* t : joined_) kept.push_back(RecordImage::of(*t));
+        RESET();
+        int rc = view_->previous();
+        std::string lastText, firstText;
+        Dec lastNum, firstNum;
+        bool isText = isTextField(primary_.def().fields[o.locatorField]);
+        if (rc == 0) {
+            lastText = fieldText(primary_, o.locatorField);
+            lastNum = fieldNumber(primary_, o.locatorField);
+            RESET();
+            rc = view_->next();
+            firstText = fieldText(primary_, o.locatorField);
+            firstNum = fieldNumber(primary_, o.locatorField);
+        }
+        if (rc == 0) {
+            // The stops run from the lowest value to the highest; a descending order has its
+            // lowest value last.
+            if (o.descending) {
+                std::swap(lastText, firstText);
+                std::swap(lastNum, firstNum);
+            }
+            if (isText) {
+                rvint::SETUP_TEXTSTEPS(rv::upperText(firstText), rv::upperText(lastText),
+                                       static_cast<int>(primary_.def().fields[o.locatorField].size), 1);
+                o.textSteps.clear();
+                for (int i = 0; i < kStepCount; ++i) {
+                    std::string s = rvint::NEXT_TEXTSTEP();
+                    s.erase(s.find_last_not_of(' ') + 1);
+                    o.textSteps.push_back(s);
+                }
+            } else {
+                rvint::SETUP_NUMSTEPS(firstNum.toDouble(), lastNum.toDouble());
+                o.numSteps.clear();
+                const auto& f = primary_.def().fields[o.locatorField];
+                for (int i = 0; i < kStepCount; ++i) {
+                    Dec v = Dec::fromDouble(rvint::NEXT_NUMSTEP());
+                    o.numSteps.push_back(f.type == rv::storage::FieldType::Decimal ? v.rounded(f.places) : v.truncated(0));
+                }
+            }
+            o.haveSteps = true;
+        } else if (rc != kEndOfFile) {
+            readFailed(rc);
+        }
+        RESET();
+        for (size_t i = 0; i < kept.size(); ++i) kept[i].restore(i == 0 ? primary_ : *joined_[i - 1]);
+    }
+}
+
+// ---- moving -----------------------------------------------------------------------------------
+
+void Browse::PROCESSSCROLL(EventKind kind, int thumb) {
+    if (page_.empty()) return;
+    int chosen = list_->selected();
+    if (chosen >= 1 && chosen <= recordCount()) CURRENTCHOICE = chosen;
+    int missing = 0;
+    bool up = false;
+    switch (kind) {
+        case EventKind::ScrollUp: up = true; SCROLLONE(false); missing = ITEMSTOFILL; break;
+        case EventKind::ScrollDown: SCROLLONE(true); missing = ITEMSTOFILL; break;
+        case EventKind::PageUp: up = true; SCROLLPAGE(false); missing = ITEMSTOFILL; break;
+        case EventKind::PageDown: SCROLLPAGE(true); missing = ITEMSTOFILL; break;
+        case EventKind::ScrollTop: SCROLLEND(true); break;
+        case EventKind::ScrollBottom: SCROLLEND(false); break;
+        case EventKind::ScrollDrag: SCROLLDRAG(thumb); return;
+        default: return;
+    }
+    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].locator == Locator::Incremental) {
+        order().locatorText.clear();
+        locatorValues_[SORTORDER - 1].clear();
+    }
+    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed) {
+        CURRENTSCROLL = 50;
+        if (kind == EventKind::ScrollTop || (missing > 0 && up)) CURRENTSCROLL = 0;
+        if (kind == EventKind::ScrollBottom || (missing > 0 && !up)) CURRENTSCROLL = 100;
+        if (recordCount() < rows()) CURRENTSCROLL = 0;
+    }
+    showPage();
+    POSTNEWSELECTION();
+}
+
+void Browse::SCROLLONE(bool down) {
+    ITEMSTOFILL = 0;
+    if (down && CURRENTCHOICE < recordCount()) ++CURRENTCHOICE;
+    else if (!down && CURRENTCHOICE > 1) --CURRENTCHOICE;
+    else FILLRECORD(down ? Forward : Backward, 1);
+    if (CURRENTCHOICE > recordCount()) CURRENTCHOICE = recordCount();
+}
+
+void Browse::SCROLLPAGE(bool down) {
+    FILLRECORD(down ? Forward : Backward, rows());
+    if (ITEMSTOFILL > 0) CURRENTCHOICE += down ? ITEMSTOFILL : -ITEMSTOFILL;
+    CURRENTCHOICE = std::clamp(CURRENTCHOICE, 1, recordCount());
+}
+
+void Browse::SCROLLEND(bool top) {
+    page_.clear();
+    RESET();
+    FILLRECORD(top ? Forward : Backward, rows());
+    CURRENTCHOICE = top ? 1 : recordCount();
+}
+
+void Browse::SCROLLDRAG(int thumb) {
+    if (thumb <= 1 || thumb >= 100) {
+        PROCESSSCROLL(thumb <= 1 ? EventKind::ScrollTop : EventKind::ScrollBottom, 0);
+        return;
+    }
+    Order& o = order();
+    if (!o.haveSteps) return;
+    int step = o.descending ? kStepCount + 1 - thumb : thumb;
+    if (!o.textSteps.empty()) setFieldText(primary_, o.locatorField, o.textSteps[step - 1]);
+    else setFieldNumber(primary_, o.locatorField, o.numSteps[step - 1]);
+    clearKeyFieldsAfter(primary_, o.key, o.locatorPart + 1);
+    LOCATEMODE = kOnValue;
+    LOCATERECORD();
+}
+
+void Browse::placeThumb() {
+    Order& o = order();
+    if (!o.haveSteps || CURRENTCHOICE < 1) return;
+    int k = kStepCount + 1;
+    if (!o.textSteps.empty()) {
+        std::string v = rv::upperText(fieldText(primary_, o.locatorField));
+        for (int i = 0; i < kStepCount && k > kStepCount; ++i)
+            if (rv::collateUtf8(o.textSteps[i], v, false) >= 0) k = i + 1;
+    } else {
+        Dec v = fieldNumber(primary_, o.locatorField);
+        for (int i = 0; i < kStepCount && k > kStepCount; ++i)
+            if (o.numSteps[i] >= v) k = i + 1;
+    }
+    if (k > kStepCount) k = kStepCount;  // beyond the last stop: at the end
+    int position = o.descending ? kStepCount + 1 - k : k;
+    CURRENTSCROLL = position < 2 ? 0 : position;
+}
+
+void Browse::NEWSELECTION() {
+    NEWSELECTPOSTED = false;
+    if (page_.empty()) return;
+    int chosen = list_->selected();
+    if (chosen >= 1 && chosen <= recordCount()) CURRENTCHOICE = chosen;
+    FILLBUFFER();
+    list_->showScrollBar(recordCount() >= rows());
+    bool fixed = SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed;
+    if (!fixed && recordCount() >= rows()) placeThumb();
+    REFRESHWINDOW();
+}
+
+void Browse::POSTNEWSELECTION() {
+    if (NEWSELECTPOSTED) return;
+    NEWSELECTPOSTED = true;
+    w_->post(EventKind::NewSelection, list_, CURRENTCHOICE);
+}
+
+void Browse::REFRESHWINDOW() {
+    if (failed_) return;
+    SELECTSORT();
+    list_->setThumb(CURRENTSCROLL);
+    for (size_t i = 0; i < locatorValues_.size(); ++i) {
+        bool incremental = i < d_.tabs.size() && d_.tabs[i].locator == Locator::Incremental;
+        locatorValues_[i] = incremental ? orders_[i].locatorText : std::string();
+    }
+    w_->display();
+    FORCEREFRESH = false;
+}
+
+// ---- keys, locators, menu and buttons ------------------------------------------------------------
+
+void Browse::ALERTKEY(int code) {
+    bool any = !page_.empty();
+    if (code == key::RightClick) {
+        popup();
+        POSTNEWSELECTION();
+        return;
+    }
+    if (code == key::Insert) {
+        if (hasForm()) press(kNew);
+    } else if (!any) {
+        return;
+    } else if (code == key::DoubleClick) {
+        if (selectMode() && select_) {
+            press(kSelect);
+            return;
+        }
+        FILLBUFFER();
+        if (hasForm()) press(kOpen);
+    } else if (code == key::Delete) {
+        if (hasForm()) press(kDelete);
+    } else if (code == key::CtrlEnter) {
+        if (hasForm()) press(kOpen);
+    } else if (code >= key::Space || code == key::Backspace) {
+        const BrowseTab* tab = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+        Locator kind = tab ? tab->locator : Locator::FirstChar;
+        if (kind == Locator::Incremental) {
+            incremental(code);
+        } else if (code >= key::Space && code < 0x10000) {
+            int c = rv::unicodeToAnsi(static_cast<char32_t>(code));
+            if (c < 0) return;
+            if (kind == Locator::FirstChar) locateCharacter(static_cast<unsigned char>(c));
+            else if (kind == Locator::Entry && locatorEntries_[SORTORDER - 1]) {
+                std::string typed;
+                rv::appendUtf8(typed, static_cast<char32_t>(code));
+                locatorEntries_[SORTORDER - 1]->setEditText(typed);
+                w_->select(*locatorEntries_[SORTORDER - 1]);
+                return;
+            }
+        }
+    }
+    if (!failed_) POSTNEWSELECTION();
+}
+
+void Browse::locateCharacter(unsigned char c) {
+    if (c == ' ') return;
+    Order& o = order();
+    const auto& f = primary_.def().fields[o.locatorField];
+    unsigned char want = rv::upperAnsi(c);
+    auto firstOfSelected = [&]() -> unsigned char {
+        if (isTextField(f)) return rv::upperAnsi(primary_.record()[f.offset]);
+        std::string t = fieldText(primary_, o.locatorField);
+        return t.empty() ? 0 : static_cast<unsigned char>(t[0]);
+    };
+    FILLBUFFER();
+    if (firstOfSelected() == want) {
+        SCROLLONE(true);
+        showPage();
+        FILLBUFFER();
+    }
+    if (firstOfSelected() != want) {
+        if (isTextField(f)) setFieldText(primary_, o.locatorField, rv::ansiToUtf8(std::string(1, static_cast<char>(c))));
+        else setFieldNumber(primary_, o.locatorField, Dec(c >= '0' && c <= '9' ? c - '0' : 0));
+        clearKeyFieldsAfter(primary_, o.key, o.locatorPart + 1);
+        LOCATEMODE = kOnValue;
+        LOCATERECORD();
+    } else {
+        list_->select(CURRENTCHOICE);
+    }
+}
+
+void Browse::incremental(int code) {
+    Order& o = order();
+    std::string& text = o.locatorText;  // UTF-8
+    if (code == key::Backspace) {
+        if (text.empty()) return;
+        size_t pos = 0, last = 0;
+        while (pos < text.size()) {
+            last = pos;
+            rv::nextCodePoint(text, pos);
+        }
+        text.erase(last);
+    } else {
+        size_t chars = 0;
+        for (size_t pos = 0; pos < text.size(); ++chars) rv::nextCodePoint(text, pos);
+        if (chars >= kLocatorChars) return;
+        rv::appendUtf8(text, static_cast<char32_t>(code));
+    }
+    locatorValues_[SORTORDER - 1] = text;
+    locateOn(text);
+}
+
+void Browse::locateOn(const std::string& value) {
+    Order& o = order();
+    setFieldText(primary_, o.locatorField, value);
+    clearKeyFieldsAfter(primary_, o.key, o.locatorPart + 1);
+    LOCATEMODE = kOnValue;
+    LOCATERECORD();
+}
+
+void Browse::popup() {
+    bool any = !page_.empty();
+    if (d_.popupText) POPUPTEXT = d_.popupText(any, selectMode());
+    else if (d_.selectOnly) POPUPTEXT = any && selectMode() ? "&Velg" : "~&Velg";
+    else {
+        POPUPTEXT = any ? "&Ny|Å&pne|&Slett" : "&Ny|~Å&pne|~&Slett";
+        if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
+    }
+    std::vector<PopupItem> items = parsePopup(POPUPTEXT);
+    int chosen = rv::ui::popup(POPUPTEXT);
+    int n = 0;
+    for (const PopupItem& it : items) {
+        if (it.separator) continue;
+        if (++n != chosen) continue;
+        if (!it.enabled) return;
+        std::string c = plainCaption(it.text);
+        if (c == "Ny") press(kNew);
+        else if (c == "Åpne") press(kOpen);
+        else if (c == "Slett") press(kDelete);
+        else if (c == "Velg") press(kSelect);
+        return;
+    }
+}
+
+void Browse::press(Action a) {
+    GETRECORD();
+    if (a == kSelect) {
+        LOCALRESPONSE = 1;
+        if (d_.afterChoice) d_.afterChoice();
+        w_->close();
+        return;
+    }
+    if (!d_.form) return;
+    if ((a == kOpen || a == kDelete) && page_.empty()) return;
+    if (d_.mayChange && !d_.mayChange()) {
+        message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
+        w_->close();
+        return;
+    }
+    if (a == kNew) {
+        clearBuffers();
+        for (size_t m = 0; m < primary_.def().memos.size(); ++m) primary_.memo(static_cast<int>(m)).clear();
+        if (order().rangeField >= 0 && rangeKept_) setFieldText(primary_, order().rangeField, resetValue_);
+        if (d_.primeNew) d_.primeNew();
+        callForm(1);
+        if (LOCALRESPONSE == 1) {
+            LOCATEMODE = kOnRecord;
+            LOCATERECORD();
+        } else {
+            REFRESHMODE = kKeep;
+            REFRESHPAGE();
+        }
+    } else if (a == kOpen) {
+        callForm(2);
+        if (LOCALRESPONSE == 1) {
+            LOCATEMODE = kOnRecord;
+            LOCATERECORD();
+        } else {
+            REFRESHMODE = kKeep;
+            REFRESHPAGE();
+        }
+    } else {
+        callForm(3);
+        if (LOCALRESPONSE == 1 && CURRENTCHOICE >= 1 && CURRENTCHOICE <= recordCount()) page_.erase(page_.begin() + (CURRENTCHOICE - 1));
+        REFRESHMODE = kKeep;
+        REFRESHPAGE();
+    }
+    INITIALIZEBROWSE();
+    FILLBUFFER();
+    POSTNEWSELECTION();
+    w_->select(*list_);
+    LOCALREQUEST = ORIGINALREQUEST;
+    LOCALRESPONSE = 2;
+    REFRESHWINDOW();
+}
+
+void Browse::callForm(int request) {
+    view_->close();
+    LOCALREQUEST = request;
+    rvdb::GlobalRequest = request;
+    rvdb::VCRRequest = 0;
+    d_.form();
+    LOCALRESPONSE = rvdb::GlobalResponse;
+    if (rvdb::VCRRequest == 0) RESET();
+}
+
+}  // namespace
+
+void runBrowse(const BrowseDecl& decl) {
+    Browse b(decl);
+    b.run();
+}
+
+}  // namespace rvforms

@@ -1,0 +1,139 @@
+#pragma once
+// The browse list: the records of one table (with the tables joined to it) read a page at a time in
+// the order of the key that the selected tab chooses, with locators, a scroll thumb placed from key
+// stops, the buttons Velg, Ny, Åpne and Slett, a pop-up menu, and the hand-over to the update form
+// through GlobalRequest and GlobalResponse.
+//
+// A register declares its browse once and runs it as its procedure:
+//
+//   void TBLKURSTYPE() {
+//       using namespace rvforms;
+//       static const BrowseDecl d = [] {
+//           BrowseDecl b(KURTYP);
+//           b.title = "Kurstyper";
+//           b.tabs = {{"", "KTY:NR_KEY"}};
+//           b.columns = {{"KTY:NR", "Nr", "@n_6", 24, rv::ui::Align::Right}, {"KTY:NAVN", "Navn", "@s30"}};
+//           b.form = UPDKURSTYPE;
+//           return b;
+//       }();
+//       runBrowse(d);
+//   }
+//
+// Nothing here counts records: a page costs a page of reads, the thumb two reads per stop table.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/storage/table.h"
+#include "runtime/storage/tableref.h"
+#include "runtime/ui/control.h"
+
+namespace rv::ui {
+class Window;
+class Container;
+class Event;
+}  // namespace rv::ui
+
+namespace rvforms {
+
+// How typed characters find a record in a tab's order.
+enum class Locator {
+    None,
+    FirstChar,    // a letter typed on the list goes to the first record beginning with it; again: the next
+    Incremental,  // the letters typed on the list so far (up to 30), Space and Backspace included
+    Entry,        // a locator entry per tab; a character typed on the list moves into it
+    Search,       // the "Søk:" entry per tab; characters on the list are not routed to it
+};
+
+// How the scroll thumb is placed: from 100 stops between the first and the last key value of the
+// order (text or number), or fixed (middle; top or bottom after a scroll that met an end).
+enum class Stops { Text, Number, Fixed };
+
+struct BrowseTab {
+    BrowseTab() = default;
+    BrowseTab(std::string caption_, std::string key_, Locator locator_ = Locator::FirstChar, Stops stops_ = Stops::Text)
+        : caption(std::move(caption_)), key(std::move(key_)), locator(locator_), stops(stops_) {}
+
+    std::string caption;  // the tab's caption; a browse with one tab without caption has no sheet
+    std::string key;      // the primary's key of this order ("KUR:NR_KEY")
+    Locator locator = Locator::FirstChar;
+    Stops stops = Stops::Text;
+    // The field that locators and stops work on; default the key's first field that is not the
+    // range field.
+    std::string locatorField;
+    std::string locatorPrompt = "Søk:";  // Entry and Search
+    // A range limit: this key field of the primary equals the parent's value (text, or a number as
+    // text) that `rangeValue` gives at each refresh; `rangeRestore` puts the kept value back into
+    // the parent's field when a read meets the end of the range.
+    std::string rangeField;
+    std::function<std::string()> rangeValue;
+    std::function<void(const std::string&)> rangeRestore;
+};
+
+// A many-to-one look-up from each primary record: `links` fill components of `key` of `table` from
+// fields of the primary or of an earlier join ("KUR:ARRANGOR"). An outer join (inner = false)
+// shows blanks when nothing is found; an inner join passes over the record.
+struct BrowseJoin {
+    rv::storage::TableRef table;
+    std::string key;
+    std::vector<std::pair<int, std::string>> links;  // key component, field it is taken from
+    bool inner = false;
+};
+
+struct BrowseColumn {
+    std::string field;  // "PRE:NAME" of the primary or of a joined table
+    std::string heading;
+    std::string picture;
+    int width = 0;
+    rv::ui::Align align = rv::ui::Align::Left;
+};
+
+enum class RecordCheck { Accept, Skip, Stop };
+
+struct BrowseDecl {
+    explicit BrowseDecl(rv::storage::TableRef primary) : table(primary) {}
+
+    rv::storage::TableRef table;
+    std::string title;
+    std::string name;  // the procedure's name (for the window's help and the single-instance list)
+    bool mdiChild = false;
+    int rows = 10;     // the rows the list shows: one page
+    std::vector<BrowseJoin> joins;
+    std::vector<BrowseTab> tabs;  // one order at least
+    std::vector<BrowseColumn> columns;
+    // The view's own condition (the program's text over the primary's columns, '?' bound to the
+    // values `whereParams` gives at each reset), a predicate asked with every buffer filled, and a
+    // check per record read onto the page.
+    std::string where;
+    std::function<std::vector<rv::storage::SqlValue>()> whereParams;
+    std::function<bool()> filter;
+    std::function<RecordCheck()> recordCheck;
+
+    // Buttons: Velg exists unless `noSelect`; a select-only list has no Ny, Åpne and Slett.
+    bool noSelect = false;
+    bool selectOnly = false;
+    std::string newTip, openTip, deleteTip, selectTip;
+    // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
+    std::function<std::string(bool hasRows, bool selectMode)> popupText;
+    // Colours (and icon) of a row, asked with the row's records in the buffers.
+    std::function<void(rv::ui::ListRow&)> rowStyle;
+
+    // The update form, called with GlobalRequest 1, 2 or 3 on this thread.
+    std::function<void()> form;
+    // Before Ny calls the form: the new record is cleared (and its range field set); this primes it.
+    std::function<void()> primeNew;
+    // After Velg, with the chosen record in the buffers, just before the window closes.
+    std::function<void()> afterChoice;
+    // The right to change the register (fixed or system data): without it Ny, Åpne and Slett show
+    // `guardText` ("ADVARSEL") and the list closes.
+    std::function<bool()> mayChange;
+    std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";
+    // Other tables the procedure keeps open while it runs.
+    std::vector<rv::storage::TableRef> alsoOpens;
+};
+
+// The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.
+void runBrowse(const BrowseDecl& decl);
+
+}  // namespace rvforms

@@ -1,0 +1,158 @@
+#include "data/forms/fieldvalue.h"
+
+#include <cstring>
+
+#include "runtime/base/picture.h"
+#include "runtime/base/strings.h"
+#include "runtime/base/text.h"
+
+namespace rvforms {
+
+using rv::Dec;
+using rv::storage::FieldDef;
+using rv::storage::FieldType;
+using rv::storage::Table;
+using rv::storage::TableDef;
+
+namespace {
+
+template <class T>
+T loadAt(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void storeAt(unsigned char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+}  // namespace
+
+std::string_view prefixOf(std::string_view name) {
+    size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
+}
+
+int fieldIndex(const TableDef& def, std::string_view name) { return def.fieldIndex(name); }
+
+bool isTextField(const FieldDef& f) { return f.type == FieldType::String || f.type == FieldType::CString; }
+
+Dec fieldNumber(const Table& t, int field) {
+    const FieldDef& f = t.def().fields[field];
+    const unsigned char* p = t.record() + f.offset;
+    switch (f.type) {
+        case FieldType::Byte: return Dec(*p);
+        case FieldType::Short: return Dec(loadAt<int16_t>(p));
+        case FieldType::UShort: return Dec(loadAt<uint16_t>(p));
+        case FieldType::Long: return Dec(loadAt<int32_t>(p));
+        case FieldType::ULong: return Dec(loadAt<uint32_t>(p));
+        case FieldType::Real: return Dec::fromDouble(loadAt<double>(p));
+        case FieldType::Decimal: return rv::detail::unpackDecimal(p, static_cast<int>(f.size), f.places);
+        case FieldType::String:
+        case FieldType::CString: return Dec::parse(fieldText(t, field)).value_or(Dec(0));
+    }
+    return Dec(0);
+}
+
+std::string fieldText(const Table& t, int field) {
+    const FieldDef& f = t.def().fields[field];
+    const auto* p = reinterpret_cast<const char*>(t.record() + f.offset);
+    if (f.type == FieldType::String) return rv::detail::clipToUtf8(p, static_cast<int>(f.size));
+    if (f.type == FieldType::CString) return rv::ansiToUtf8(std::string_view(p, rv::detail::cstringLength(p, static_cast<int>(f.size))));
+    return fieldNumber(t, field).toString();
+}
+
+void setFieldNumber(Table& t, int field, const Dec& value) {
+    const FieldDef& f = t.def().fields[field];
+    unsigned char* p = t.record() + f.offset;
+    switch (f.type) {
+        case FieldType::Byte: *p = static_cast<unsigned char>(value.toInt()); break;
+        case FieldType::Short: storeAt(p, static_cast<int16_t>(value.toInt())); break;
+        case FieldType::UShort: storeAt(p, static_cast<uint16_t>(value.toInt())); break;
+        case FieldType::Long: storeAt(p, static_cast<int32_t>(value.toInt())); break;
+        case FieldType::ULong: storeAt(p, static_cast<uint32_t>(value.toInt())); break;
+        case FieldType::Real: storeAt(p, value.toDouble()); break;
+        case FieldType::Decimal: rv::detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places, value); break;
+        case FieldType::String:
+        case FieldType::CString: setFieldText(t, field, value.toString()); break;
+    }
+}
+
+void setFieldText(Table& t, int field, std::string_view utf8) {
+    const FieldDef& f = t.def().fields[field];
+    auto* p = reinterpret_cast<char*>(t.record() + f.offset);
+    if (f.type == FieldType::String) rv::detail::assignFixed(p, static_cast<int>(f.size), utf8);
+    else if (f.type == FieldType::CString) rv::detail::assignCString(p, static_cast<int>(f.size), utf8);
+    else setFieldNumber(t, field, Dec::parse(utf8).value_or(Dec(0)));
+}
+
+std::string formatField(const Table& t, int field, std::string_view picture) {
+    const FieldDef& f = t.def().fields[field];
+    if (isTextField(f)) return picture.empty() ? fieldText(t, field) : rv::formatText(fieldText(t, field), picture);
+    return picture.empty() ? fieldText(t, field) : rv::format(fieldNumber(t, field), picture);
+}
+
+void clearKeyFieldsAfter(Table& t, int key, int keep) {
+    const auto& parts = t.def().keys[key].parts;
+    for (size_t i = static_cast<size_t>(keep); i < parts.size(); ++i) {
+        const FieldDef& f = t.def().fields[parts[i].field];
+        if (isTextField(f)) setFieldText(t, parts[i].field, "");
+        else setFieldNumber(t, parts[i].field, Dec(0));
+    }
+}
+
+rv::storage::SqlValue sqlValueOf(const Table& t, int field) {
+    const FieldDef& f = t.def().fields[field];
+    if (isTextField(f)) return fieldText(t, field);
+    if (f.type == FieldType::Real) return fieldNumber(t, field).toDouble();
+    if (f.type == FieldType::Decimal) return fieldNumber(t, field).withScale(f.places).units();
+    return static_cast<int64_t>(fieldNumber(t, field).toInt());
+}
+
+rv::ui::Binding fieldBinding(Table& t, int field) {
+    rv::ui::Binding b;
+    const FieldDef& f = t.def().fields[field];
+    b.address = t.record() + f.offset;
+    Table* table = &t;
+    if (isTextField(f)) {
+        b.text = [table, field] { return fieldText(*table, field); };
+        b.setText = [table, field](std::string_view s) { setFieldText(*table, field, s); };
+    } else {
+        b.numeric = true;
+        b.number = [table, field] { return fieldNumber(*table, field); };
+        b.setNumber = [table, field](const Dec& d) { setFieldNumber(*table, field, d); };
+    }
+    return b;
+}
+
+rv::ui::Binding memoBinding(Table& t, int memo) {
+    rv::ui::Binding b;
+    b.address = &t.memo(memo);
+    Table* table = &t;
+    b.text = [table, memo] { return rv::ansiToUtf8(table->memo(memo)); };
+    b.setText = [table, memo](std::string_view s) { table->memo(memo) = rv::utf8ToAnsi(s); };
+    return b;
+}
+
+RecordImage RecordImage::of(const Table& t) {
+    RecordImage i;
+    i.bytes.assign(reinterpret_cast<const char*>(t.record()), t.def().recordSize);
+    for (size_t m = 0; m < t.def().memos.size(); ++m) i.memos.push_back(t.memo(static_cast<int>(m)));
+    return i;
+}
+
+void RecordImage::restore(Table& t) const {
+    if (bytes.size() == t.def().recordSize) std::memcpy(t.record(), bytes.data(), bytes.size());
+    for (size_t m = 0; m < memos.size() && m < t.def().memos.size(); ++m) t.memo(static_cast<int>(m)) = memos[m];
+}
+
+bool RecordImage::sameAs(const Table& t) const {
+    if (bytes.size() != t.def().recordSize || std::memcmp(t.record(), bytes.data(), bytes.size()) != 0) return false;
+    for (size_t m = 0; m < memos.size() && m < t.def().memos.size(); ++m)
+        if (t.memo(static_cast<int>(m)) != memos[m]) return false;
+    return true;
+}
+
+}  // namespace rvforms

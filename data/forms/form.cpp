@@ -1,0 +1,430 @@
+#include "data/forms/form.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "data/forms/fieldvalue.h"
+#include "data/forms/procedure.h"
+#include "data/integrity/helpers.h"
+#include "data/integrity/messages.h"
+#include "rvdb/globals.h"
+#include "runtime/base/errors.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+namespace rvforms {
+
+using rv::storage::Table;
+using namespace rv::ui;
+
+namespace {
+
+constexpr int kDuplicateKey = 40;
+
+// The ditto buffers: the record each form last tried to save.
+std::mutex dittoMutex;
+std::map<std::string, std::string>& processDitto() {
+    static std::map<std::string, std::string> m;
+    return m;
+}
+thread_local std::map<std::string, std::string> threadDitto;
+
+class Form {
+public:
+    explicit Form(const FormDecl& d) : d_(d), t_(d.table.table()) {}
+    void run();
+
+private:
+    struct Entry {
+        Control* control = nullptr;
+        int field = -1;  // -1: a memo
+        const FormField* decl = nullptr;
+    };
+    struct Lookup {
+        const FormLookup* decl;
+        Table* table;
+        Field* entry = nullptr;
+        Button* button = nullptr;
+        int field = -1, tableField = -1, key = -1;
+    };
+
+    const FormDecl& d_;
+    Table& t_;
+    std::vector<Table*> opened_;
+    int LOCALREQUEST = 0, ORIGINALREQUEST = 0, LOCALRESPONSE = 2;
+    RecordImage snapshot_;
+    std::unique_ptr<Window> w_;
+    std::vector<Entry> entries_;
+    std::vector<Lookup> lookups_;
+    Button *ok_ = nullptr, *cancel_ = nullptr;
+    bool done_ = false;
+
+    std::string dittoName() const { return d_.name.empty() ? t_.def().label : d_.name; }
+    std::string dittoGet();
+    void dittoPut();
+    void open();
+    void release();
+    void declareWindow();
+    void focusFirst();
+    void focusField(const std::string& name);
+    void deleteRecord();
+    void LOOKUPRELATED();
+    bool lookUp(Lookup& l, bool fromButton);
+    void ditto(Control* c);
+    void save();
+    void saveInsert();
+    void saveChange();
+    bool finishClose();  // false: the form stays open
+};
+
+std::string Form::dittoGet() {
+    std::string cleared;
+    auto init = [&](std::map<std::string, std::string>& m) -> std::string& {
+        auto it = m.find(dittoName());
+        if (it == m.end()) {
+            RecordImage keep = RecordImage::of(t_);
+            t_.clearRecord();
+            cleared = RecordImage::of(t_).bytes;
+            keep.restore(t_);
+            it = m.emplace(dittoName(), cleared).first;
+        }
+        return it->second;
+    };
+    if (d_.ditto == DittoScope::Thread) return init(threadDitto);
+    std::lock_guard lk(dittoMutex);
+    return init(processDitto());
+}
+
+void Form::dittoPut() {
+    std::string image = RecordImage::of(t_).bytes;
+    if (d_.ditto == DittoScope::Thread) {
+        threadDitto[dittoName()] = std::move(image);
+        return;
+    }
+    std::lock_guard lk(dittoMutex);
+    processDitto()[dittoName()] = std::move(image);
+}
+
+void Form::open() {
+    std::vector<Table*> tables{&t_};
+    for (const auto& l : d_.lookups) tables.push_back(&l.table.table());
+    for (const auto& r : d_.alsoOpens) tables.push_back(&r.table());
+    for (Table* t : tables) {
+        if (std::find(opened_.begin(), opened_.end(), t) != opened_.end()) continue;
+        openCounted(*t);
+        opened_.push_back(t);
+    }
+}
+
+void Form::release() {
+    for (Table* t : opened_) releaseCounted(*t);
+    opened_.clear();
+}
+
+void Form::run() {
+    LOCALREQUEST = ORIGINALREQUEST = rvdb::GlobalRequest;
+    LOCALRESPONSE = 2;
+    rvdb::GlobalRequest = 0;
+    rvdb::GlobalResponse = 0;
+    bool readOnly = d_.observesReadOnly && rvdb::GLO.ReadOnly == 1;
+    if (readOnly && (LOCALREQUEST == 1 || LOCALREQUEST == 3)) {
+        rvint::READONLYMESSAGE();
+        rvdb::GlobalResponse = 2;
+        return;
+    }
+    open();
+    if (d_.snapshot) d_.snapshot();
+    if (LOCALREQUEST == 1 && d_.prime) d_.prime();
+    snapshot_ = RecordImage::of(t_);
+    dittoGet();
+    if (LOCALREQUEST == 3) {
+        deleteRecord();
+    } else {
+        declareWindow();
+        w_->open();
+        for (const Event& e : w_->events()) {
+            Control* c = e.control();
+            switch (e.kind()) {
+                case EventKind::OpenWindow:
+                    if (d_.mayChange && !d_.mayChange()) {
+                        message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
+                        done_ = true;
+                        w_->close();
+                        break;
+                    }
+                    LOOKUPRELATED();
+                    focusFirst();
+                    break;
+                case EventKind::GainFocus:
+                case EventKind::Sized: LOOKUPRELATED(); break;
+                case EventKind::Rejected:
+                    if (c) w_->select(*c);
+                    break;
+                case EventKind::AlertKey:
+                    if (e.number() == key::CtrlQuote && LOCALREQUEST != 6) ditto(c);
+                    break;
+                case EventKind::Accepted:
+                    if (!c) break;
+                    if (c == ok_) {
+                        if (LOCALREQUEST != 6) w_->acceptAll();
+                    } else if (c == cancel_) {
+                        if (finishClose()) {
+                            done_ = true;
+                            w_->close();
+                        }
+                    } else {
+                        for (Lookup& l : lookups_) {
+                            if (c == l.entry) lookUp(l, false);
+                            else if (c == l.button) lookUp(l, true);
+                        }
+                    }
+                    break;
+                case EventKind::Completed: save(); break;
+                case EventKind::CloseWindow:
+                    if (!done_ && !finishClose()) w_->keepOpen();
+                    break;
+                default: break;
+            }
+        }
+    }
+    release();
+    rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
+}
+
+void Form::declareWindow() {
+    std::string title = LOCALREQUEST == 6 ? "View Record" : LOCALREQUEST == 1 ? d_.insertTitle : d_.changeTitle;
+    w_ = std::make_unique<Window>(title);
+    if (d_.mdiChild) w_->mdiChild();
+    const auto& def = t_.def();
+    for (const FormField& f : d_.fields) {
+        w_->prompt(f.prompt);
+        Entry e;
+        e.decl = &f;
+        e.field = fieldIndex(def, f.field);
+        if (e.field >= 0) {
+            e.control = &w_->boundEntry(fieldBinding(t_, e.field), f.picture);
+        } else {
+            int memo = def.memoIndex(f.field);
+            std::string_view plain = f.field;
+            if (memo < 0 && plain.find(':') != std::string_view::npos) memo = def.memoIndex(plain.substr(plain.find(':') + 1));
+            if (memo < 0) continue;
+            e.control = &w_->boundText(memoBinding(t_, memo));
+        }
+        if (!f.tip.empty()) e.control->setTip(f.tip);
+        if (LOCALREQUEST == 6) e.control->setReadOnly();
+        if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
+        entries_.push_back(e);
+        for (const FormLookup& l : d_.lookups) {
+            if (fieldIndex(def, l.field) != e.field) continue;
+            Lookup lk{&l, &l.table.table()};
+            lk.entry = static_cast<Field*>(e.control);
+            lk.field = e.field;
+            lk.key = lk.table->def().keyIndex(l.key);
+            lk.tableField = fieldIndex(lk.table->def(), l.tableField);
+            if (l.button) lk.button = &w_->button("...");
+            for (const auto& [field, picture] : l.shows) {
+                int sf = fieldIndex(lk.table->def(), field);
+                if (sf >= 0) w_->boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
+            }
+            lookups_.push_back(lk);
+        }
+    }
+    ok_ = &w_->button("OK").isDefault();
+    cancel_ = &w_->button("Avbryt");
+    if (!d_.okTip.empty()) ok_->setTip(d_.okTip);
+    if (!d_.cancelTip.empty()) cancel_->setTip(d_.cancelTip);
+}
+
+void Form::focusFirst() {
+    for (const Entry& e : entries_)
+        if (e.control->usable()) {
+            w_->select(*e.control);
+            return;
+        }
+}
+
+void Form::focusField(const std::string& name) {
+    int field = fieldIndex(t_.def(), name);
+    for (const Entry& e : entries_)
+        if (e.field == field && field >= 0 && e.control->usable()) {
+            w_->select(*e.control);
+            return;
+        }
+    focusFirst();
+}
+
+void Form::deleteRecord() {
+    if (rvint::STANDARDWARNING(32) != button::Ok) return;
+    for (;;) {
+        int rc;
+        {
+            BusyCursor busy;
+            rc = d_.remove ? d_.remove() : 1;
+        }
+        if (rc == 0) {
+            LOCALRESPONSE = 1;
+            return;
+        }
+        if (rvint::STANDARDWARNING(18) != button::Yes) return;
+    }
+}
+
+void Form::LOOKUPRELATED() {
+    for (Lookup& l : lookups_) {
+        if (l.tableField < 0 || l.key < 0) continue;
+        setFieldText(*l.table, l.tableField, fieldText(t_, l.field));
+        if (l.table->get(l.key) != 0) l.table->clearRecord();
+    }
+    w_->display();
+}
+
+bool Form::lookUp(Lookup& l, bool fromButton) {
+    if (l.tableField < 0 || l.key < 0) return true;
+    std::string code = fieldText(t_, l.field);
+    bool blank = code.find_first_not_of(" 0") == std::string::npos;
+    if (!fromButton && blank && !l.decl->required) return true;
+    setFieldText(*l.table, l.tableField, code);
+    bool found = !fromButton && l.table->get(l.key) == 0;
+    bool ok = true;
+    if (!found) {
+        if (!fromButton) setFieldText(*l.table, l.tableField, code);
+        rvdb::GlobalRequest = 4;
+        if (l.decl->select) l.decl->select();
+        if (rvdb::GlobalResponse == 1) {
+            setFieldText(t_, l.field, fieldText(*l.table, l.tableField));
+        } else if (!fromButton) {
+            w_->select(*l.entry);  // stops an accept-all round too
+            ok = false;
+        }
+        rvdb::GlobalRequest = 0;
+        LOCALREQUEST = ORIGINALREQUEST;
+    }
+    LOOKUPRELATED();
+    return ok;
+}
+
+void Form::ditto(Control* c) {
+    if (!c || c->kind() != ControlKind::Entry) return;
+    const auto* address = static_cast<const unsigned char*>(c->binding().address);
+    if (address < t_.record() || address >= t_.record() + t_.def().recordSize) return;
+    size_t offset = static_cast<size_t>(address - t_.record());
+    std::string image = dittoGet();
+    for (const auto& f : t_.def().fields)
+        if (f.offset == offset && image.size() >= offset + f.size) {
+            std::memcpy(t_.record() + offset, image.data() + offset, f.size);
+            w_->display();
+            return;
+        }
+}
+
+void Form::save() {
+    if (d_.observesReadOnly && rvdb::GLO.ReadOnly == 1) {
+        rvint::READONLYMESSAGE();
+        return;
+    }
+    if (d_.check) {
+        std::string field = d_.check();
+        if (!field.empty()) {
+            focusField(field);
+            return;
+        }
+    }
+    if (LOCALREQUEST == 1) saveInsert();
+    else if (LOCALREQUEST == 2) saveChange();
+}
+
+void Form::saveInsert() {
+    int rc;
+    if (d_.newId && !d_.idKey.empty()) {
+        dittoPut();
+        rc = rvint::addWithFreshId(t_, t_.def().keyIndex(d_.idKey), d_.newId);
+    } else {
+        if (d_.newId) d_.newId();
+        dittoPut();
+        rc = t_.add();
+    }
+    if (rc == 0) {
+        LOCALRESPONSE = 1;
+        done_ = true;
+        w_->close();
+        return;
+    }
+    if (rc == kDuplicateKey) {
+        // The form's keys in their order: the first one that another record already holds.
+        std::string label = t_.duplicateKey();
+        RecordImage mine = RecordImage::of(t_);
+        rv::ErrorState error = rv::errorState();
+        for (const FormKey& k : d_.keys) {
+            int key = t_.def().keyIndex(k.key);
+            if (key < 0) continue;
+            int found = t_.get(key);
+            mine.restore(t_);
+            if (found == 0) {
+                label = k.label;
+                break;
+            }
+        }
+        rv::restoreErrorState(error);
+        rvint::STANDARDWARNING(24, label);
+    } else {
+        rvint::STANDARDWARNING(14);
+    }
+    focusFirst();
+}
+
+void Form::saveChange() {
+    dittoPut();
+    for (;;) {
+        LOCALRESPONSE = 2;
+        int rc = 0;
+        if (!snapshot_.sameAs(t_)) {
+            BusyCursor busy;
+            rc = d_.update ? d_.update() : 1;
+        }
+        if (rc == 0) {
+            LOCALRESPONSE = 1;
+            done_ = true;
+            w_->close();
+            return;
+        }
+        if (rc == 2) {  // changed by another station: the routine has told so and re-read it
+            w_->display();
+            focusFirst();
+            return;
+        }
+        int answer = rvint::STANDARDWARNING(16);
+        if (answer == button::Yes) continue;
+        if (answer == button::No) {
+            done_ = true;
+            w_->close();
+        } else {
+            focusFirst();
+        }
+        return;
+    }
+}
+
+// Leaving without saving: a form that asks does so when the record was changed.
+bool Form::finishClose() {
+    LOCALRESPONSE = 2;
+    if (!d_.askSave || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
+    int answer = rvint::STANDARDWARNING(33);
+    if (answer == button::Yes) {
+        w_->acceptAll();
+        return false;
+    }
+    if (answer == button::No) return true;
+    focusFirst();
+    return false;
+}
+
+}  // namespace
+
+void runForm(const FormDecl& decl) {
+    Form f(decl);
+    f.run();
+}
+
+}  // namespace rvforms

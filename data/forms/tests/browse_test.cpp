@@ -1,0 +1,387 @@
+#include "data/forms/browse.h"
+
+#include <gtest/gtest.h>
+
+#include "data/forms/tests/fixture.h"
+#include "runtime/ui/event.h"
+
+namespace rvforms::testing {
+namespace {
+
+using rv::ui::EventKind;
+namespace key = rv::ui::key;
+namespace button = rv::ui::button;
+
+struct Outcome {
+    std::atomic<int> response{-1};
+    std::atomic<int> chosen{0};
+};
+
+// Starts the browse with a request (and a course number left in the buffer for select mode).
+int startBrowse(Robot& r, Outcome& run, BrowseDecl decl, int request = 0, int startNr = 0) {
+    return r.start([&run, decl, request, startNr] {
+        rvdb::GlobalRequest = request;
+        KUR().nr = startNr;
+        KUR().name = "";
+        runBrowse(decl);
+        run.response = rvdb::GlobalResponse;
+        run.chosen = KUR().nr;
+    });
+}
+
+// ---- scrolling by row, page, top, bottom and thumb over 30 rows shown 5 at a time ----
+
+TEST(Browse, ScrollsByRowPageEndAndThumbReadingOnlyAPage) {
+    Office office;
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, courseBrowse());
+    Shown s = shownBrowse(r);
+    EXPECT_EQ(s.numbers(), range(1, 5));
+    EXPECT_EQ(s.selectedCell(), "1");
+    EXPECT_EQ(s.thumb(), 0);
+    EXPECT_TRUE(s.scrollBar());
+
+    struct Step {
+        EventKind kind;
+        int thumb;
+        int first, last;  // the page
+        std::string selected;
+    };
+    const Step steps[] = {
+        {EventKind::ScrollDown, 0, 1, 5, "2"},
+        {EventKind::PageDown, 0, 6, 10, "7"},     // the page slides, the selection keeps its row
+        {EventKind::ScrollUp, 0, 6, 10, "6"},
+        {EventKind::ScrollUp, 0, 5, 9, "5"},      // at the edge: one record read, the page shifts
+        {EventKind::PageUp, 0, 1, 5, "1"},        // only 4 could be read: the selection moves up
+        {EventKind::PageUp, 0, 1, 5, "1"},
+        {EventKind::ScrollBottom, 0, 26, 30, "30"},
+        {EventKind::ScrollDown, 0, 26, 30, "30"},
+        {EventKind::PageDown, 0, 26, 30, "30"},
+        {EventKind::ScrollUp, 0, 26, 30, "29"},
+        {EventKind::ScrollTop, 0, 1, 5, "1"},
+        {EventKind::ScrollDrag, 50, 15, 19, "15"},  // stop 50 of 1..30 is 15
+        {EventKind::ScrollDrag, 100, 26, 30, "30"},
+        {EventKind::ScrollDrag, 1, 1, 5, "1"},
+    };
+    for (const Step& st : steps) {
+        s.w.scroll(s.list, st.kind, st.thumb);
+        SCOPED_TRACE(std::string(rv::ui::eventName(st.kind)) + " " + std::to_string(st.thumb));
+        EXPECT_EQ(s.numbers(), range(st.first, st.last));
+        EXPECT_EQ(s.selectedCell(), st.selected);
+    }
+    s.w.scroll(s.list, EventKind::ScrollBottom);
+    EXPECT_EQ(s.thumb(), 100);
+    s.w.scroll(s.list, EventKind::ScrollDrag, 50);
+    EXPECT_EQ(s.thumb(), 49);  // the first stop at or after 15
+    s.w.chooseRow(s.list, 3);
+    EXPECT_EQ(s.selectedCell(), "17");
+    s.w.close();
+    EXPECT_EQ(run.response, 2);
+}
+
+TEST(Browse, ATabKeepsTheSelectedRecordAndADescendingOrderReadsBackwards) {
+    Office office;
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, courseBrowse());
+    Shown s = shownBrowse(r);
+    s.w.scroll(s.list, EventKind::PageDown).chooseRow(s.list, 3);  // course 8, "Dag"
+    s.w.chooseTab("Navn");
+    EXPECT_EQ(s.selectedCell(1), "Dag");
+    EXPECT_EQ(s.column(1), (std::vector<std::string>{"Dag", "Eva", "Finn", "Geir", "Hanne"}));
+    s.w.chooseTab("Dato");  // newest first: course 8 and the four before it in date
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"8", "7", "6", "5", "4"}));
+    EXPECT_EQ(s.selectedCell(), "8");
+    s.w.scroll(s.list, EventKind::ScrollTop);
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"30", "29", "28", "27", "26"}));
+    EXPECT_EQ(s.thumb(), 0);
+    s.w.scroll(s.list, EventKind::ScrollBottom);
+    EXPECT_EQ(s.thumb(), 100);
+    s.w.close();
+}
+
+TEST(Browse, AnOuterJoinShowsBlanksAndTheRowStyleSeesTheRecords) {
+    Office office;
+    Robot r;
+    Outcome run;
+    BrowseDecl b = courseBrowse();
+    b.rowStyle = [](rv::ui::ListRow& row) {
+        if (KUR().type == 1) row.fg = 0xFF0000;
+    };
+    startBrowse(r, run, b);
+    Shown s = shownBrowse(r);
+    EXPECT_EQ(s.column(2), (std::vector<std::string>{"Intern", "Ekstern", "", "Intern", "Ekstern"}));
+    {
+        rv::RuntimeLock::Hold gui;
+        EXPECT_EQ(s.list->rows()[0].fg, 0xFF0000);
+        EXPECT_EQ(s.list->rows()[1].fg, rv::ui::kNoColor);
+    }
+    s.w.close();
+}
+
+// ---- locators ----
+
+TEST(Browse, FirstLetterStepsThroughTheRecordsThatBeginWithItAndBack) {
+    Office office;
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, courseBrowse());
+    Shown s = shownBrowse(r);
+    s.w.chooseTab("Navn");  // the selected course keeps its place in the new order
+    EXPECT_EQ(s.selectedCell(1), "Stein");
+    EXPECT_EQ(s.column(1).front(), "Stein");
+    struct Case {
+        int key;
+        std::string selected;
+    };
+    const Case cases[] = {
+        {'b', "Berit"}, {'B', "Bjørn"}, {'b', "Bodil"}, {'b', "Berit"},  // after the last B: the first again
+        {'q', "Randi"},                                                  // no Q: the first after it
+        {U'Ø', "Øystein"}, {U'å', "Åse"}, {U'å', "Åse"},                 // the last record stays
+    };
+    for (const Case& c : cases) {
+        s.w.key(s.list, c.key);
+        EXPECT_EQ(s.selectedCell(1), c.selected) << "key " << c.key;
+    }
+    EXPECT_EQ(s.column(1).back(), "Åse");  // the last page
+    s.w.close();
+}
+
+TEST(Browse, IncrementalLocatorKeepsThirtyCharactersAndScrollingClearsIt) {
+    Office office;
+    Robot r;
+    Outcome run;
+    BrowseDecl b = courseBrowse();
+    b.tabs[0].locator = Locator::FirstChar;  // the name tab's entry is then the only one
+    b.tabs[1].locator = Locator::Incremental;
+    startBrowse(r, run, b);
+    Shown s = shownBrowse(r);
+    s.w.chooseTab("Navn");
+    s.w.key(s.list, 's').key(s.list, 't');
+    EXPECT_EQ(s.selectedCell(1), "Stein");
+    EXPECT_EQ(s.w.shown("Søk:"), "st");
+    s.w.key(s.list, key::Backspace);
+    EXPECT_EQ(s.selectedCell(1), "Siri");
+    EXPECT_EQ(s.w.shown("Søk:"), "s");
+    s.w.key(s.list, 'z');  // "sz" lies after every S: the first record after it
+    EXPECT_EQ(s.selectedCell(1), "Tor");
+    for (int i = 0; i < 40; ++i) s.w.key(s.list, 'x');
+    EXPECT_EQ(s.w.shown("Søk:"), "sz" + std::string(28, 'x'));
+    s.w.scroll(s.list, EventKind::ScrollDown);
+    EXPECT_EQ(s.w.shown("Søk:"), "");
+    s.w.key(s.list, U'å').key(s.list, 'z');  // past the end: the last page, its last row
+    EXPECT_EQ(s.column(1).back(), "Åse");
+    EXPECT_EQ(s.selectedCell(1), "Åse");
+    s.w.close();
+}
+
+TEST(Browse, EntryLocatorTakesTheTypedCharacterAndLocatesOnAccept) {
+    Office office;
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, courseBrowse());
+    Shown s = shownBrowse(r);
+    s.w.key(s.list, '2');
+    {
+        rv::RuntimeLock::Hold gui;
+        ASSERT_NE(s.w.get()->focus(), nullptr);
+        EXPECT_EQ(s.w.get()->focus(), s.w.find("Søk:"));
+        EXPECT_EQ(s.w.get()->focus()->shown(), "2");
+    }
+    s.w.type("Søk:", "12");
+    EXPECT_EQ(s.numbers(), range(12, 16));
+    EXPECT_EQ(s.selectedCell(), "12");
+    EXPECT_EQ(s.w.shown("Søk:"), "");  // shown blank again after the refresh
+    s.w.type("Søk:", "0");             // zero: nothing is searched
+    EXPECT_EQ(s.selectedCell(), "12");
+    s.w.type("Søk:", "99");            // past the end: the last page
+    EXPECT_EQ(s.numbers(), range(26, 30));
+    EXPECT_EQ(s.selectedCell(), "30");
+    s.w.close();
+}
+
+// ---- an empty table, and fewer rows than a page ----
+
+TEST(Browse, AnEmptyTableOffersOnlyNy) {
+    Office office(false);
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, courseBrowse());
+    Shown s = shownBrowse(r);
+    EXPECT_TRUE(s.numbers().empty());
+    EXPECT_FALSE(s.w.enabled("Å&pne"));
+    EXPECT_FALSE(s.w.enabled("&Slett"));
+    s.w.scroll(s.list, EventKind::PageDown).key(s.list, key::Delete).key(s.list, key::DoubleClick);
+    EXPECT_EQ(r.openWindows().size(), 1u);
+    s.w.key(s.list, key::RightClick);
+    auto p = r.nextPopup();
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.items().size(), 5u);
+    EXPECT_TRUE(p.items()[0].enabled);
+    EXPECT_FALSE(p.items()[1].enabled);
+    EXPECT_FALSE(p.items()[4].enabled);
+    p.answer(0);
+    s.w.key(s.list, key::Insert);
+    auto f = r.window("Ny kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Nr:", "7").type("Navn:", "Ny").press("OK");
+    EXPECT_EQ(s.numbers(), range(7, 7));
+    EXPECT_EQ(s.selectedCell(1), "Ny");
+    EXPECT_TRUE(s.w.enabled("Å&pne"));
+    EXPECT_FALSE(s.scrollBar());  // every record is on the page
+    s.w.close();
+}
+
+// ---- select mode ----
+
+TEST(Browse, SelectModeOpensAtTheCallersValueAndReturnsTheChoice) {
+    Office office;
+    struct Case {
+        int start;
+        int first, last;
+        std::string selected;
+        int response;
+    };
+    const Case cases[] = {
+        {12, 12, 16, "12", 1},
+        {99, 26, 30, "30", 1},  // past the end: the last page with its last row
+        {3, 3, 7, "3", 2},       // closed without a choice
+    };
+    for (const Case& c : cases) {
+        Robot r;
+        Outcome run;
+        startBrowse(r, run, courseBrowse(), 4, c.start);
+        Shown s = shownBrowse(r);
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(s.numbers(), range(c.first, c.last));
+        EXPECT_EQ(s.selectedCell(), c.selected);
+        EXPECT_TRUE(s.w.visible("&Velg"));
+        if (c.response == 1) s.w.key(s.list, key::DoubleClick);
+        else s.w.close();
+        r.settle();
+        EXPECT_EQ(run.response, c.response);
+        if (c.response == 1) {
+            EXPECT_EQ(run.chosen, std::stoi(c.selected));
+        }
+    }
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, courseBrowse());
+    Shown s = shownBrowse(r);
+    EXPECT_FALSE(s.w.visible("&Velg"));  // browsing: Velg is hidden
+    s.w.close();
+}
+
+TEST(Browse, PopupMenuPressesTheButtonsByTheirItems) {
+    Office office;
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, courseBrowse(), 4, 5);
+    Shown s = shownBrowse(r);
+    s.w.key(s.list, key::RightClick);
+    auto p = r.nextPopup();
+    ASSERT_TRUE(p.ok());
+    std::vector<std::string> texts;
+    for (const auto& it : p.items()) texts.push_back(it.separator ? "-" : it.text + (it.enabled ? "" : "~"));
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Ny", "Å&pne", "&Slett", "-", "&Velg"}));
+    p.answer(4);  // the fourth item: Velg
+    r.settle();
+    EXPECT_EQ(run.response, 1);
+    EXPECT_EQ(run.chosen, 5);
+}
+
+// ---- a range limit on a parent key ----
+
+TEST(Browse, ARangeLimitedListShowsOneParentsRecordsAndPrimesNewOnes) {
+    Office office;
+    std::atomic<int> parent{1};
+    BrowseDecl b = courseBrowse();
+    BrowseTab byType("", "KUR:TYPE_KEY", Locator::None, Stops::Fixed);
+    byType.rangeField = "KUR:TYPE";
+    byType.rangeValue = [&] { return std::to_string(parent.load()); };
+    b.tabs = {byType};
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, b);
+    Shown s = shownBrowse(r);
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"1", "4", "7", "10", "13"}));
+    EXPECT_EQ(s.thumb(), 50);
+    s.w.scroll(s.list, EventKind::ScrollBottom);
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"16", "19", "22", "25", "28"}));
+    EXPECT_EQ(s.thumb(), 100);
+    s.w.key(s.list, key::Insert);
+    auto f = r.window("Ny kurs");
+    f.type("Nr:", "31").type("Kode:", "K31").press("OK");
+    EXPECT_EQ(office.stored(31).type, 1);  // the new record belongs to the parent
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"19", "22", "25", "28", "31"}));
+    EXPECT_EQ(s.selectedCell(), "31");
+    parent = 2;  // another parent: the list is read again from its start when it regains the focus
+    s.w.get()->post(EventKind::GainFocus);
+    r.settle();
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"2", "5", "8", "11", "14"}));
+    s.w.close();
+}
+
+// ---- errors of the view ----
+
+TEST(Browse, AViewThatCannotOpenIsToldAndTheListGoesOnWithoutItsFilter) {
+    Office office;
+    BrowseDecl b = courseBrowse();
+    b.where = "\"NR\" >>> ?";
+    b.whereParams = [] { return std::vector<SqlValue>{int64_t{5}}; };
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, b);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "View Open Error");
+    m.answer(button::Ok);
+    while (r.messagePending()) r.nextMessage().answer(button::Ok);
+    Shown s = shownBrowse(r);
+    EXPECT_EQ(s.numbers(), range(1, 5));
+    s.w.scroll(s.list, EventKind::PageDown);
+    while (r.messagePending()) r.nextMessage().answer(button::Ok);
+    EXPECT_EQ(s.numbers(), range(6, 10));  // the place is kept
+    s.w.close();
+}
+
+TEST(Browse, AConditionAndAPredicateLimitTheRecords) {
+    Office office;
+    BrowseDecl b = courseBrowse();
+    b.where = "\"NR\" > ?";
+    b.whereParams = [] { return std::vector<SqlValue>{int64_t{20}}; };
+    b.filter = [] { return KUR().nr % 2 == 0; };
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, b);
+    Shown s = shownBrowse(r);
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"22", "24", "26", "28", "30"}));
+    s.w.scroll(s.list, EventKind::PageDown);
+    EXPECT_EQ(s.selectedCell(), "30");
+    s.w.close();
+}
+
+// ---- the right to change fixed data ----
+
+TEST(Browse, WithoutTheRightToChangeNyWarnsAndClosesTheList) {
+    Office office;
+    BrowseDecl b = courseBrowse();
+    b.mayChange = [] { return false; };
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, b);
+    Shown s = shownBrowse(r);
+    s.w.press("&Ny");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "ADVARSEL");
+    EXPECT_EQ(m.text(), "Du har ikke tilgang til å endre faste opplysninger");
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(run.response, 2);
+}
+
+}  // namespace
+}  // namespace rvforms::testing

@@ -1,0 +1,318 @@
+#include "data/forms/form.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "data/forms/tests/fixture.h"
+#include "runtime/ui/event.h"
+
+namespace rvforms::testing {
+namespace {
+
+using rv::ui::EventKind;
+namespace key = rv::ui::key;
+namespace button = rv::ui::button;
+
+std::string trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The course browse running for maintenance.
+Shown startCourses(Robot& r) {
+    r.start([] {
+        rvdb::GlobalRequest = 0;
+        runBrowse(courseBrowse());
+    });
+    return shownBrowse(r);
+}
+
+// The next message: its caption, answered with `answer`.
+std::string answerMessage(Robot& r, int answer) {
+    auto m = r.nextMessage();
+    if (!m.ok()) return "(none)";
+    std::string caption = m.caption();
+    m.answer(answer);
+    return caption;
+}
+
+// ---- insert, change and view through the browse ----
+
+TEST(Form, InsertLocatesTheNewRecordAndADuplicateNamesTheFirstDuplicatedKey) {
+    Office office;
+    Robot r;
+    Shown s = startCourses(r);
+    s.w.press("&Ny");
+    auto f = r.window("Ny kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+
+    struct Case {
+        std::string nr, code, label;
+    };
+    const Case duplicates[] = {
+        {"3", "K4", "KUR:NR_KEY"},    // both taken: the form's first key
+        {"40", "k4", "KUR:KODE_KEY"}, // the code, compared as its key compares
+    };
+    for (const Case& c : duplicates) {
+        f.type("Nr:", c.nr).type("Navn:", "Zeta").type("Kode:", c.code).press("OK");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "Duplikatfeil");
+        EXPECT_EQ(m.text(), "Denne nye posten medfører et duplikat for nøkkelen:" + c.label);
+        m.answer(button::Ok);
+        EXPECT_EQ(trimmed(f.shown("Navn:")), "Zeta");  // the input is kept
+        EXPECT_EQ(f.get()->focus(), f.find("Nr:"));
+    }
+    EXPECT_EQ(office.count(), 30);
+    f.type("Kode:", "K40").press("OK");
+    EXPECT_EQ(office.stored(40).name.clip(), "Zeta");
+    EXPECT_EQ(s.numbers(), range(26, 30).size() == 5 ? (std::vector<std::string>{"27", "28", "29", "30", "40"})
+                                                    : std::vector<std::string>{});
+    EXPECT_EQ(s.selectedCell(), "40");
+    s.w.close();
+}
+
+TEST(Form, ChangeWritesOnlyWhenSomethingChangedAndRelocates) {
+    Office office;
+    Robot r;
+    Shown s = startCourses(r);
+    s.w.chooseRow(s.list, 2).press("Å&pne");
+    auto f = r.window("Endre kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    EXPECT_EQ(trimmed(f.shown("Navn:")), "Anders");
+    f.press("OK");  // nothing changed: completed, nothing written
+    r.settle();
+    EXPECT_EQ(routines().updates, 0);
+    EXPECT_EQ(r.openWindows().size(), 1u);
+    EXPECT_EQ(s.selectedCell(), "2");
+
+    s.w.key(s.list, key::CtrlEnter);
+    f = r.window("Endre kurs");
+    f.type("Navn:", "Andrea").type("Notat:", "Flyttet").press("OK");
+    EXPECT_EQ(routines().updates, 1);
+    EXPECT_EQ(office.stored(2).name.clip(), "Andrea");
+    EXPECT_EQ(s.selectedCell(1), "Andrea");
+
+    s.w.key(s.list, key::DoubleClick);  // a memo change alone is a change too
+    f = r.window("Endre kurs");
+    f.type("Notat:", "Igjen").press("OK");
+    EXPECT_EQ(routines().updates, 2);
+    s.w.close();
+}
+
+TEST(Form, AFailedUpdateOffersToTryAgain) {
+    Office office;
+    struct Case {
+        int answer;
+        bool formOpen;
+    };
+    for (Case c : {Case{button::Yes, true}, Case{button::No, false}, Case{button::Cancel, true}}) {
+        Robot r;
+        Shown s = startCourses(r);
+        s.w.press("Å&pne");
+        auto f = r.window("Endre kurs");
+        f.type("Navn:", "Feil").press("OK");
+        EXPECT_EQ(answerMessage(r, button::Ok), "Feil ved oppdatering");  // the routine's 15
+        EXPECT_EQ(answerMessage(r, c.answer), "Feil ved oppdatering");    // the form's 16
+        if (c.answer == button::Yes) {  // tried again: fails again
+            EXPECT_EQ(answerMessage(r, button::Ok), "Feil ved oppdatering");
+            EXPECT_EQ(answerMessage(r, button::Cancel), "Feil ved oppdatering");
+        }
+        r.settle();
+        EXPECT_EQ(r.openWindows().size(), c.formOpen ? 2u : 1u) << c.answer;
+        EXPECT_EQ(office.stored(1).name.clip(), "Stein");
+        if (c.formOpen) r.window("Endre kurs").press("Avbryt");
+        s.w.close();
+    }
+}
+
+TEST(Form, ARecordChangedByAnotherStationIsShownAndDittoRecallsTheUsersValues) {
+    Office office;
+    Robot r;
+    Shown s = startCourses(r);
+    s.w.chooseRow(s.list, 3).press("Å&pne");  // course 3, "Åse"
+    auto f = r.window("Endre kurs");
+    f.type("Navn:", "Mine").type("Kode:", "M3");
+    // Another connection changes the record after the browse read it.
+    std::thread([] {
+        Table& t = KURS.table();
+        ASSERT_EQ(t.open(), 0);
+        rec<Course>(t).nr = 3;
+        ASSERT_EQ(t.get(0), 0);
+        rec<Course>(t).name = "Deres";
+        ASSERT_EQ(t.put(), 0);
+        closeThreadStorage();
+    }).join();
+    f.press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Record Was Not Updated");
+    m.answer(button::Ok);
+    EXPECT_EQ(trimmed(f.shown("Navn:")), "Deres");  // the stored values, the form still open
+    EXPECT_EQ(trimmed(f.shown("Kode:")), "K3");
+    EXPECT_EQ(f.get()->focus(), f.find("Nr:"));
+    f.key(f.find("Navn:"), key::CtrlQuote);
+    EXPECT_EQ(trimmed(f.shown("Navn:")), "Mine");
+    EXPECT_EQ(trimmed(f.shown("Kode:")), "K3");  // field by field
+    f.press("OK");
+    EXPECT_EQ(office.stored(3).name.clip(), "Mine");
+    EXPECT_EQ(r.openWindows().size(), 1u);
+    s.w.close();
+}
+
+TEST(Form, ViewModeSavesNothing) {
+    Office office;
+    Robot r;
+    r.start([] {
+        Table& t = KURS.table();
+        t.open();
+        KUR().nr = 4;
+        t.get(0);
+        rvdb::GlobalRequest = 6;
+        UPDKURS();
+    });
+    auto f = r.window("View Record");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.press("OK");
+    EXPECT_EQ(r.openWindows().size(), 1u);
+    f.key(f.find("Navn:"), key::CtrlQuote);  // no ditto in view mode
+    EXPECT_EQ(trimmed(f.shown("Navn:")), "Berit");
+    f.press("Avbryt");
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(routines().updates, 0);
+}
+
+// ---- delete ----
+
+TEST(Form, DeleteConfirmsRemovesTheRowAndSelectsTheOneNowInItsPlace) {
+    Office office;
+    Robot r;
+    Shown s = startCourses(r);
+    s.w.chooseRow(s.list, 5).key(s.list, key::Delete);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Bekreft sletting");
+    EXPECT_EQ(m.text(), "Du har valgt å slette den markerte posten.  Trykk OK for å bekrefte sletting av denne posten.");
+    m.answer(button::Cancel);
+    r.settle();
+    EXPECT_EQ(office.count(), 30);
+    s.w.press("&Slett");
+    EXPECT_EQ(answerMessage(r, button::Ok), "Bekreft sletting");
+    r.settle();
+    EXPECT_EQ(office.count(), 29);
+    EXPECT_EQ(office.stored(5).nr, 0);
+    // The page is read again from its first row; the last row gone, the row before it is selected.
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"1", "2", "3", "4", "6"}));
+    EXPECT_EQ(s.selectedCell(), "4");
+    s.w.chooseRow(s.list, 2).press("&Slett");  // a row inside the page: the next takes its place
+    EXPECT_EQ(answerMessage(r, button::Ok), "Bekreft sletting");
+    r.settle();
+    EXPECT_EQ(s.numbers(), (std::vector<std::string>{"1", "3", "4", "6", "7"}));
+    EXPECT_EQ(s.selectedCell(), "3");
+    EXPECT_EQ(routines().deletes, 2);
+    s.w.close();
+}
+
+TEST(Form, ARefusedDeleteOffersToTryAgainAndTheRowStays) {
+    Office office;
+    routines().refuseDelete = true;
+    Robot r;
+    Shown s = startCourses(r);
+    s.w.chooseRow(s.list, 2).press("&Slett");
+    EXPECT_EQ(answerMessage(r, button::Ok), "Bekreft sletting");
+    EXPECT_EQ(answerMessage(r, button::Ok), "Referansefeil ved sletting");  // the routine's 13
+    EXPECT_EQ(answerMessage(r, button::Yes), "Feil ved oppdatering");       // 18: try again
+    EXPECT_EQ(answerMessage(r, button::Ok), "Referansefeil ved sletting");
+    EXPECT_EQ(answerMessage(r, button::No), "Feil ved oppdatering");
+    r.settle();
+    EXPECT_EQ(routines().deletes, 2);
+    EXPECT_EQ(office.count(), 30);
+    EXPECT_EQ(s.numbers(), range(1, 5));
+    EXPECT_EQ(s.selectedCell(), "2");
+    s.w.close();
+}
+
+// ---- the read-only user ----
+
+TEST(Form, AReadOnlyUserMayLookButNotCreateChangeOrDelete) {
+    Office office;
+    rvdb::GLO.ReadOnly = 1;
+    Robot r;
+    Shown s = startCourses(r);
+    const std::string notice = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+    for (const char* button : {"&Ny", "&Slett"}) {
+        s.w.press(button);
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok()) << button;
+        EXPECT_EQ(m.text(), notice);
+        m.answer(button::Ok);
+        r.settle();
+        EXPECT_EQ(r.openWindows().size(), 1u) << button;  // no window opened
+        EXPECT_EQ(s.numbers(), range(1, 5));
+    }
+    s.w.press("Å&pne");
+    auto f = r.window("Endre kurs");
+    ASSERT_TRUE(f.ok());
+    f.type("Navn:", "Forsøk").press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), notice);
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_EQ(r.openWindows().size(), 2u);  // the form stays open
+    f.press("Avbryt");
+    EXPECT_EQ(r.openWindows().size(), 1u);
+    EXPECT_EQ(office.stored(1).name.clip(), "Stein");
+    EXPECT_EQ(routines().updates + routines().deletes, 0);
+    s.w.close();
+}
+
+// ---- options of the form: checks, the save question, keys entered on insert only ----
+
+TEST(Form, OwnChecksTheSaveQuestionAndALockedKey) {
+    Office office;
+    FormDecl d = courseForm();
+    d.name = "UPDKURS_SPURT";
+    d.askSave = true;
+    d.lockKeyOnChange = true;
+    d.fields[0].key = true;
+    d.check = [] {
+        if (KUR().code.clip().empty()) {
+            rv::ui::message("Kode er ikke angitt", "MELDING", rv::ui::Icon::Exclamation);
+            return std::string("KUR:KODE");
+        }
+        return std::string();
+    };
+    std::atomic<int> response{-1};
+    Robot r;
+    r.start([&] {
+        Table& t = KURS.table();
+        t.open();
+        KUR().nr = 6;
+        t.get(0);
+        t.reget(t.position(0));
+        rvdb::GlobalRequest = 2;
+        runForm(d);
+        response = rvdb::GlobalResponse;
+    });
+    auto f = r.window("Endre kurs");
+    EXPECT_FALSE(f.enabled("Nr:"));
+    f.type("Kode:", "").press("OK");
+    EXPECT_EQ(answerMessage(r, button::Ok), "MELDING");
+    EXPECT_EQ(f.get()->focus(), f.find("Kode:"));
+    f.type("Kode:", "K66").close();  // closing with a change asks
+    EXPECT_EQ(answerMessage(r, button::Cancel), "Oppdatering avbrutt");
+    r.settle();
+    EXPECT_EQ(r.openWindows().size(), 1u);
+    f.press("Avbryt");
+    EXPECT_EQ(answerMessage(r, button::Yes), "Oppdatering avbrutt");  // Yes saves
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(office.stored(6).code.clip(), "K66");
+}
+
+}  // namespace
+}  // namespace rvforms::testing
