@@ -366,7 +366,7 @@ void Frame::greyByRights() {
 }
 
 void Frame::showClock() {
-    w_.setStatus(3, rv::format(rv::today(), "@d6"));
+    w_.setStatus(3, rv::format(rv::today(), "@d6."));
     w_.setStatus(4, rv::format(rv::clockNow(), "@t1"));
 }
 

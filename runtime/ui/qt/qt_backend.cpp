@@ -716,12 +716,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             widget = box;
             break;
         }
-        case ControlKind::Image: {
-            auto* label = new QLabel;
-            label->setPixmap(QPixmap(q(c.text())));
-            widget = label;
-            break;
-        }
+        case ControlKind::Image: widget = new QLabel; break;  // the picture comes with the first sync
         case ControlKind::Button: {
             auto* b = new QPushButton(q(c.text()));
             b->setAutoDefault(false);
@@ -1088,6 +1083,13 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             break;
         }
         case ControlKind::Group: static_cast<QGroupBox*>(widget)->setTitle(q(c.text())); break;
+        case ControlKind::Image: {
+            auto& shown = v.icons[c.id()];
+            if (shown == c.text()) break;
+            shown = c.text();
+            if (auto* label = qobject_cast<QLabel*>(widget)) label->setPixmap(QPixmap(q(findImageFile(c.text()))));
+            break;
+        }
         case ControlKind::Button: {
             const std::string& iconName = static_cast<Button&>(c).icon();
             auto& shownIcon = v.icons[c.id()];
@@ -1125,16 +1127,17 @@ void applyWallpaper(View& v, const Window& w) {
     const std::string wanted = w.wallpaper().empty() ? std::string() : w.wallpaper() + "|" + std::to_string(static_cast<int>(w.wallpaperMode()));
     if (wanted == v.wallpaper) return;
     v.wallpaper = wanted;
+    const std::string found = findImageFile(w.wallpaper());  // a picture that is missing shows none
     if (v.area) {
-        v.area->setBackground(w.wallpaper().empty() ? QBrush(Qt::darkGray) : QBrush(QPixmap(q(w.wallpaper()))));
+        v.area->setBackground(found.empty() ? QBrush(Qt::darkGray) : QBrush(QPixmap(q(found))));
         return;
     }
     QWidget* body = v.sub ? v.sub->widget() : v.top.data();
     if (!body) return;
     if (body->objectName().isEmpty()) body->setObjectName(QStringLiteral("window-%1").arg(w.serial()));
     QString style;
-    if (!w.wallpaper().empty()) {
-        const QString file = q(w.wallpaper());
+    if (!found.empty()) {
+        const QString file = q(found);
         const QString id = QStringLiteral("#") + body->objectName();
         switch (w.wallpaperMode()) {
             case Window::WallpaperMode::Stretched: style = id + QStringLiteral(" { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }").arg(file); break;

@@ -1,0 +1,80 @@
+#include "apps/revikon/launcher.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/frame/demo_office.h"
+#include "core/frame/frame.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/threads.h"
+
+namespace rvapp {
+
+using namespace rvdb;
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) o.dataFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--demo") == 0) o.demo = true;
+        else {
+            std::fprintf(stderr, "usage: revikon [--data <folder>] [--demo]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+int prepare(const Options& o) {
+    if (!o.dataFolder.empty()) {
+        if (o.demo) rv::makeFolder(o.dataFolder);
+        if (chdir(rv::nativePath(o.dataFolder).c_str()) != 0) {
+            std::fprintf(stderr, "revikon: cannot use the data folder %s: %s\n", o.dataFolder.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    if (o.demo) {
+        const auto users = rvframe::makeDemoOffice();
+        if (!users.empty()) {
+            std::printf("Demokontoret er laget i %s. Brukere:\n", rv::workingFolder().c_str());
+            for (const auto& u : users)
+                std::printf("  %ld  %-16s passord %-8s (nivå %d)\n", u.number, u.name.c_str(), u.password.c_str(), u.level);
+        }
+    }
+    const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
+    GLO.SystemINI = ini;
+    GLO.UseSQL = rv::getIni("Default", "UseSQL", "0", ini) == "1" ? 1 : 0;
+    GLO.Use_DBO = rv::getIni("DBO", "Use_DBO", "0", ini) == "1" ? 1 : 0;
+    if (GLO.UseSQL == 1) GLO.DS_SQL = rv::getIni("Default", "DS_SQL", "", ini);
+    rvframe::registerFrameProcedures();
+    return 0;
+}
+
+namespace {
+std::function<void(int)> whenEnded;
+void haltProgram(int code, const std::string&) {
+    if (whenEnded) whenEnded(code);
+    throw rv::ui::Halted{code, {}};
+}
+}  // namespace
+
+void startMain(std::function<void(int)> ended) {
+    whenEnded = std::move(ended);
+    rv::ui::setHaltHandler(haltProgram);
+    rv::ui::startThread([] {
+        if (GLO.UseSQL == 1 && GLO.DS_SQL.blank()) {
+            rv::ui::message("No SQL Data Source", "WARNING", rv::ui::Icon::Stop);
+            rv::ui::halt(1);
+        }
+        rvframe::MAIN();
+        if (whenEnded) whenEnded(0);
+    }, "MAIN");
+}
+
+}  // namespace rvapp
