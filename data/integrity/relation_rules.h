@@ -1,0 +1,87 @@
+#pragma once
+// The relations between the tables, written once as data: which table refers to which, through
+// which key and linked fields, and what a change of the parent's key or a deletion of the parent
+// does to the records that refer to it. The update and delete routines (ri_routines.h) are driven
+// by this table, and so will be the relation managers of the class-based programs.
+//
+// Rows are grouped by owning table; within an owner they stand in the relation managers' order of
+// registration. The owner may be an alias (`Objekt_Vis`): the relation then belongs to the base
+// table's records too, and the routines of the base table apply it.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rv::storage {
+struct TableDef;
+}
+
+namespace rvint {
+
+// The stored mode numbers of the relation managers.
+enum class RelationMode : uint8_t {
+    None = 0,      // nothing happens to the related records
+    Clear = 1,     // their linked fields are cleared (no relation uses it)
+    Restrict = 2,  // the change or deletion is refused while a related record exists
+    Cascade = 3,   // the new key values are carried into them / they are deleted with the parent
+};
+
+// Who registers a relation: every program (the shared data model), or only the named ones.
+enum class RelationScope : uint8_t { Shared, Procedures, Rapp, Rvtm };
+
+struct LinkedFields {
+    const char* parent = nullptr;  // "KUN:KUNDENUMMER"
+    const char* child = nullptr;   // "OPP:OPPDRKND"
+};
+
+struct RelationRule {
+    const char* parent;    // the owning table's label
+    const char* child;     // the related table's label
+    const char* childKey;  // the key that finds the related records; the linked fields lead it
+    std::array<LinkedFields, 2> links;
+    RelationMode onUpdate;
+    RelationMode onDelete;
+    RelationScope scope = RelationScope::Shared;
+
+    int linkCount() const { return links[1].parent ? 2 : 1; }
+};
+
+// Every relation, in registration order.
+std::span<const RelationRule> relationRules();
+
+enum class Operation { Update, Delete };
+
+// A rule resolved against the dictionary: the base definitions of both tables, the child key's
+// number and the linked fields' numbers (parent field, child field), for one operation.
+struct ResolvedRule {
+    const RelationRule* rule = nullptr;
+    const rv::storage::TableDef* parent = nullptr;
+    const rv::storage::TableDef* child = nullptr;
+    int childKey = -1;
+    std::vector<std::pair<int, int>> links;
+    RelationMode mode = RelationMode::None;
+};
+
+// The rules that the update or delete routine of a table applies, in the order it runs them: the
+// relations of the table and of its aliases whose mode for the operation is restrict or cascade
+// (each link once), in ascending byte order of the child tables' labels; relations of scope Shared and
+// Procedures only. Empty for an unknown label.
+const std::vector<ResolvedRule>& routineRules(std::string_view label, Operation op);
+
+// The tables an operation's transaction takes besides the parent, in ascending byte order of their
+// labels. Update: every table reachable through cascade rules, and the child of every restrict
+// rule. Delete: the child of every rule, and the tables that cascaded children's own rules reach.
+std::vector<const rv::storage::TableDef*> transactionTables(std::string_view label, Operation op);
+
+// The fields of the table that its update rules link (its primary key fields); empty when it has
+// no update rules.
+const std::vector<int>& linkingFields(std::string_view label);
+
+// The base definition of a label (an alias gives its base table), or nullptr.
+const rv::storage::TableDef* baseDefinition(std::string_view label);
+
+}  // namespace rvint

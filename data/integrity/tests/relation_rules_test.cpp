@@ -1,0 +1,210 @@
+#include "data/integrity/relation_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/integrity/ri_routines.h"
+#include "rvdb/dictionary.h"
+
+namespace rvint {
+namespace {
+
+using rv::storage::FieldDef;
+using rv::storage::TableDef;
+
+std::vector<std::string> labels(const std::vector<const TableDef*>& defs) {
+    std::vector<std::string> out;
+    for (const TableDef* d : defs) out.push_back(d->label);
+    return out;
+}
+
+std::vector<std::string> children(std::string_view table, Operation op) {
+    std::vector<std::string> out;
+    for (const ResolvedRule& rr : routineRules(table, op)) out.push_back(rr.child->label);
+    return out;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// How the rules of a set of routines add up: the routines with rules, the rules the table owns
+// itself, and those it applies for an alias of it.
+struct Tally {
+    int withRules = 0, own = 0, throughAlias = 0, restrict = 0, cascade = 0;
+};
+
+template <class Routines>
+Tally tally(const Routines& routines, Operation op) {
+    Tally t;
+    for (const auto& r : routines) {
+        const auto& rules = routineRules(r.table, op);
+        if (!rules.empty()) ++t.withRules;
+        for (const ResolvedRule& rr : rules) {
+            (std::string(rr.rule->parent) == r.table ? t.own : t.throughAlias) += 1;
+            (rr.mode == RelationMode::Restrict ? t.restrict : t.cascade) += 1;
+        }
+    }
+    return t;
+}
+
+TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
+    EXPECT_EQ(deleteRoutines().size(), 67u);
+    const Tally d = tally(deleteRoutines(), Operation::Delete);
+    EXPECT_EQ(d.withRules, 44);
+    EXPECT_EQ(d.own, 106);
+    // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer,
+    // Task by the active employee.
+    EXPECT_EQ(d.throughAlias, 5);
+
+    EXPECT_EQ(updateRoutines().size(), 63u);
+    const Tally u = tally(updateRoutines(), Operation::Update);
+    EXPECT_EQ(u.withRules, 40);
+    EXPECT_EQ(u.own, 82);
+    EXPECT_EQ(u.throughAlias, 4);
+    EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
+
+    EXPECT_EQ(snapshotRoutines().size(), 72u);
+    int copying = 0;
+    for (const SnapshotRoutine& s : snapshotRoutines())
+        if (!linkingFields(s.table).empty()) ++copying;
+    EXPECT_EQ(copying, 40);
+
+    std::set<std::string> snapshotTables;
+    for (const SnapshotRoutine& s : snapshotRoutines()) snapshotTables.insert(s.table);
+    for (const UpdateRoutine& u : updateRoutines()) EXPECT_TRUE(snapshotTables.count(u.table)) << u.table;
+}
+
+TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
+    std::map<RelationMode, int> onUpdate, onDelete;
+    std::map<RelationScope, int> scopes;
+    for (const RelationRule& r : relationRules()) {
+        ++scopes[r.scope];
+        if (r.scope != RelationScope::Shared) continue;
+        ++onUpdate[r.onUpdate];
+        ++onDelete[r.onDelete];
+    }
+    EXPECT_EQ(scopes[RelationScope::Shared], 134);
+    EXPECT_EQ(scopes[RelationScope::Rapp], 9);
+    EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
+    EXPECT_EQ(scopes[RelationScope::Procedures], 3);
+    EXPECT_EQ(onUpdate[RelationMode::None], 44);
+    EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
+    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89);
+    EXPECT_EQ(onDelete[RelationMode::None], 18);
+    EXPECT_EQ(onDelete[RelationMode::Restrict], 94);
+    EXPECT_EQ(onDelete[RelationMode::Cascade], 22);
+    EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
+}
+
+// Every name of every relation is the dictionary's: the tables, the key, the fields with their
+// tables' prefixes; the linked fields lead the key and have one type and size, except the two
+// links that pair numbers of different types.
+TEST(RelationRules, EveryRelationNamesTheDictionarysTablesKeysAndFields) {
+    const std::set<std::string> mixedNumbers{"OPP:OPPDRAGNR TIL:OPPDRAGNR", "ART:ARTSNR TRA:TRAARBART"};
+    auto split = [](std::string_view q) {
+        const size_t colon = q.find(':');
+        return std::pair{std::string(q.substr(0, colon)), std::string(q.substr(colon + 1))};
+    };
+    for (const RelationRule& r : relationRules()) {
+        SCOPED_TRACE(std::string(r.parent) + " -> " + r.child + " " + r.childKey);
+        const TableDef* owner = rvdb::findDefinition(r.parent);
+        const TableDef* related = rvdb::findDefinition(r.child);
+        ASSERT_TRUE(owner && related);
+        const auto [keyPrefix, keyName] = split(r.childKey);
+        EXPECT_EQ(keyPrefix, related->prefix);
+        const int key = related->keyIndex(keyName);
+        ASSERT_GE(key, 0);
+        const auto& parts = related->keys[key].parts;
+        ASSERT_LE(r.linkCount(), static_cast<int>(parts.size()));
+        for (int i = 0; i < r.linkCount(); ++i) {
+            const auto [pp, pn] = split(r.links[i].parent);
+            const auto [cp, cn] = split(r.links[i].child);
+            EXPECT_EQ(pp, owner->prefix);
+            EXPECT_EQ(cp, related->prefix);
+            const int pf = owner->fieldIndex(pn), cf = related->fieldIndex(cn);
+            ASSERT_GE(pf, 0);
+            ASSERT_GE(cf, 0);
+            EXPECT_EQ(parts[i].field, cf) << "the linked fields lead the key";
+            const FieldDef &a = owner->fields[pf], &b = related->fields[cf];
+            if (!mixedNumbers.count(std::string(r.links[i].parent) + " " + r.links[i].child)) {
+                EXPECT_EQ(a.type, b.type);
+                EXPECT_EQ(a.size, b.size);
+            }
+        }
+    }
+}
+
+TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
+    for (const DeleteRoutine& r : deleteRoutines()) {
+        EXPECT_EQ(std::string(r.name), "RIDELETE_" + upper(r.table));
+        const TableDef* def = rvdb::findDefinition(r.table);
+        ASSERT_TRUE(def) << r.table;
+        const std::string key(r.reReadKey);
+        EXPECT_EQ(key.substr(0, key.find(':')), def->prefix);
+        const int k = def->keyIndex(key.substr(key.find(':') + 1));
+        ASSERT_GE(k, 0) << key;
+        EXPECT_TRUE(def->keys[k].primary()) << key;
+    }
+    for (const UpdateRoutine& r : updateRoutines()) {
+        EXPECT_EQ(std::string(r.name), "RIUPDATE_" + upper(r.table));
+        EXPECT_TRUE(rvdb::findDefinition(r.table)) << r.table;
+    }
+    for (const SnapshotRoutine& r : snapshotRoutines()) {
+        EXPECT_EQ(std::string(r.name), "RISNAP_" + upper(r.table));
+        EXPECT_TRUE(rvdb::findDefinition(r.table)) << r.table;
+    }
+}
+
+TEST(RelationRules, TransactionListsAndRuleOrder) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* table;
+        Operation op;
+        V tables;
+    } cases[] = {
+        {"OPPDRAG", Operation::Update,
+         {"Arkobj", "Arktra", "Metodikk", "OK_Trans", "Objkobl", "STIKKORD", "Task", "TaskDok", "TaskMal", "TaskN1",
+          "TaskN2", "TaskN3"}},
+        {"Objekt", Operation::Update,
+         {"ANSKART", "CVDet", "DOKFIL", "DOKOPEN", "KUNKART", "Kakuxref", "Kontakt", "Kurs", "MESBOX", "MOTPART",
+          "Metodikk", "Obakobl", "Objkobl", "STICV", "STIKKORD", "Task", "TaskDok", "TaskMal", "TaskN1", "TaskN2",
+          "TaskN3", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
+        {"POSTSTED", Operation::Update, {"Objekt"}},
+        {"UTVHODE", Operation::Update, {"UTVLINJE"}},
+        {"BRANSJE", Operation::Update, {}},
+        {"ANSKART", Operation::Delete,
+         {"CVDet", "DOKFIL", "Metodikk", "Task", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
+        {"Kontakt", Operation::Delete, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(labels(transactionTables(c.table, c.op)), c.tables) << c.table;
+
+    EXPECT_EQ(children("ANSKART", Operation::Delete),
+              (V{"CVDet", "DOKFIL", "Metodikk", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
+    EXPECT_EQ(children("KUNKART", Operation::Delete),
+              (V{"DOKFIL", "Kakuxref", "Kontakt", "Metodikk", "OPPDRAG", "Objkobl", "STIKKORD", "Seakart",
+                 "TILKUNDE", "TRAKART", "Task", "UTVLINJE"}));
+    EXPECT_EQ(children("KUNKART", Operation::Update),
+              (V{"Kakuxref", "Metodikk", "Objkobl", "STIKKORD", "Task", "UTVLINJE"}));
+    EXPECT_EQ(children("ANSKART", Operation::Update),
+              (V{"CVDet", "Metodikk", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
+    // The employee's own task link comes before the one of the active employee.
+    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[2].rule->childKey), "TAS:AnsattNrKey");
+    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[3].rule->childKey), "TAS:AktivNrKey");
+
+    const std::vector<int>& groupFields = linkingFields("OPDUGRP");
+    ASSERT_EQ(groupFields.size(), 2u);
+    const TableDef* ugr = rvdb::findDefinition("OPDUGRP");
+    EXPECT_EQ(ugr->fields[groupFields[0]].name, "HGRPNR");
+    EXPECT_EQ(ugr->fields[groupFields[1]].name, "UGRPNR");
+    EXPECT_TRUE(linkingFields("BRANSJE").empty());
+}
+
+}  // namespace
+}  // namespace rvint

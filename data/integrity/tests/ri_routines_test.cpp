@@ -1,0 +1,618 @@
+#include "data/integrity/ri_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "data/integrity/messages.h"
+#include "data/integrity/relation_rules.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
+#include "rvdb/dictionary.h"
+
+namespace rvint {
+namespace {
+
+using namespace rvdb;
+using rv::storage::SqlValue;
+using rv::storage::Table;
+using rv::storage::TableRef;
+using rv::storage::testing::DataFolder;
+using rv::ui::Robot;
+namespace button = rv::ui::button;
+
+// ---- records on the calling thread ----
+
+Table& opened(const TableRef& t) {
+    Table& table = t.table();
+    if (!table.isOpen()) {
+        EXPECT_EQ(table.create(), 0);
+        EXPECT_EQ(table.open(), 0);
+    }
+    return table;
+}
+
+// Adds one record; `fill` sets the cleared buffer.
+void add(const TableRef& t, const std::function<void()>& fill) {
+    Table& table = opened(t);
+    table.clearRecord();
+    fill();
+    ASSERT_EQ(table.add(), 0) << t.def().label;
+}
+
+// The records meeting an SQL condition over the table's fields (all without one).
+int count(const TableRef& t, std::string condition = {}, std::vector<SqlValue> params = {}) {
+    Table& table = opened(t);
+    table.setFilter(std::move(condition), std::move(params));
+    table.set();
+    int records = 0;
+    while (table.next() == 0) ++records;
+    table.setFilter({});
+    return records;
+}
+
+// A whole number as a parameter of a condition.
+int64_t n(int64_t v) { return v; }
+
+// Reads the record with that key value into the calling thread's buffer of the (open) table.
+void read(const TableRef& t, int key, const std::function<void()>& setKey) {
+    opened(t);
+    setKey();
+    ASSERT_EQ(t.get(key), 0) << t.def().label;
+}
+
+// ---- procedures ----
+
+// Runs `body` as a procedure thread and answers every message it shows with OK; the texts shown,
+// in order.
+std::vector<std::string> runProcedure(const std::function<void()>& body) {
+    Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        body();
+        ended = true;
+    });
+    std::vector<std::string> shown;
+    while (!ended) {
+        auto m = r.nextMessage();
+        if (!m.ok()) break;
+        shown.push_back(m.text());
+        m.answer(button::Ok);
+    }
+    r.settle();
+    EXPECT_TRUE(ended);
+    return shown;
+}
+
+std::string restrictedDelete(const char* table) {
+    return std::string("Denne posten har en referanse fra filen ") + table +
+           ".  Denne posten kan ikke slettes så lenge denne referansen finnes.";
+}
+
+// ---- deleting ----
+
+void storeCustomer7() {
+    add(KUNKART, [] { KUN.KUNDENUMMER = 7; });
+}
+void storeEmployee5() {
+    add(ANSKART, [] { ANS.ANSATTNR = 5; });
+}
+
+struct Count {
+    TableRef table;
+    const char* condition;
+    int64_t value;
+    int expected;
+};
+
+struct DeleteCase {
+    const char* name;
+    std::function<void()> store;
+    std::function<int()> remove;  // on the procedure thread: reads the parent, calls the routine
+    int result;
+    std::vector<std::string> messages;
+    std::vector<Count> after;
+};
+
+int deleteCustomer7() {
+    read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+    return RIDELETE_KUNKART();
+}
+int deleteEmployee5() {
+    read(ANSKART, ANS.ANSATT_KEY, [] { ANS.ANSATTNR = 5; });
+    return RIDELETE_ANSKART();
+}
+
+TEST(DeleteRoutines, RestrictAndCascadeInOneTransaction) {
+    const DeleteCase cases[] = {
+        {"a customer with an assignment is kept; the category link deleted before is back",
+         [] {
+             storeCustomer7();
+             add(OPPDRAG, [] {
+                 OPP.OPPDRAGNR = 100;
+                 OPP.OPPDRKND = 7;
+             });
+             add(Kakuxref, [] {
+                 KKX.ID = 1;
+                 KKX.KUNDE = 7;
+             });
+         },
+         deleteCustomer7, 1, {restrictedDelete("OPPDRAG")},
+         {{KUNKART, "KUNDENUMMER = ?", 7, 1}, {OPPDRAG, "OPPDRKND = ?", 7, 1}, {Kakuxref, "KUNDE = ?", 7, 1}}},
+        {"a customer with a contact and a document is refused by the first rule, the documents",
+         [] {
+             storeCustomer7();
+             add(Kontakt, [] {
+                 KON.ID = 1;
+                 KON.KUNDENUMMER = 7;
+             });
+             add(DOKFIL, [] {
+                 DOK.TELLER = 1;
+                 DOK.KUNDE = 7;
+             });
+         },
+         deleteCustomer7, 1, {restrictedDelete("DOKFIL")}, {{KUNKART, "KUNDENUMMER = ?", 7, 1}}},
+        {"a customer with keywords and a task keeps the keywords",
+         [] {
+             storeCustomer7();
+             for (int id : {1, 2})
+                 add(STIKKORD, [id] {
+                     STI.ID = id;
+                     STI.KUNDE = 7;
+                 });
+             add(Task, [] {
+                 TAS.ID = 1;
+                 TAS.KUNDENR = 7;
+             });
+         },
+         deleteCustomer7, 1, {restrictedDelete("Task")},
+         {{KUNKART, "KUNDENUMMER = ?", 7, 1}, {STIKKORD, "KUNDE = ?", 7, 2}}},
+        {"a customer who is a party of another customer's assignment is kept",
+         [] {
+             storeCustomer7();
+             add(TILKUNDE, [] {
+                 TIL.ID = 1;
+                 TIL.KUNDENUMMER = 7;
+                 TIL.OPPDRAGNR = 100;
+             });
+         },
+         deleteCustomer7, 1, {restrictedDelete("TILKUNDE")}, {{KUNKART, "KUNDENUMMER = ?", 7, 1}}},
+        {"an assignment with a party: the whole-number link to its decimal number holds",
+         [] {
+             add(OPPDRAG, [] {
+                 OPP.OPPDRAGNR = 100;
+                 OPP.OPPDRKND = 7;
+             });
+             add(TILKUNDE, [] {
+                 TIL.ID = 1;
+                 TIL.KUNDENUMMER = 8;
+                 TIL.OPPDRAGNR = 100;
+             });
+         },
+         [] {
+             read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+             return RIDELETE_OPPDRAG();
+         },
+         1, {restrictedDelete("TILKUNDE")}, {{OPPDRAG, "OPPDRAGNR = ?", 100, 1}}},
+        {"an employee with selection heads and lines only: all three levels go, others stay",
+         [] {
+             storeEmployee5();
+             add(ANSKART, [] { ANS.ANSATTNR = 6; });
+             for (auto [head, employee] : {std::pair{1, 5}, {2, 5}, {3, 6}})
+                 add(UTVHODE, [head, employee] {
+                     UTH.UTH_ID = head;
+                     UTH.ANSATTNR = employee;
+                 });
+             for (auto [line, head] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}})
+                 add(UTVLINJE, [line, head] {
+                     UTL.UTL_ID = line;
+                     UTL.UTH_ID = head;
+                     UTL.KUNDENUMMER = line;
+                 });
+         },
+         deleteEmployee5, 0, {},
+         {{ANSKART, "ANSATTNR = ?", 5, 0}, {ANSKART, "ANSATTNR = ?", 6, 1}, {UTVHODE, "ANSATTNR = ?", 5, 0},
+          {UTVHODE, "ANSATTNR = ?", 6, 1}, {UTVLINJE, "UTH_ID <> ?", 3, 0}, {UTVLINJE, "UTH_ID = ?", 3, 1}}},
+        {"an employee with a head and a late document: the document is found under its descending date",
+         [] {
+             storeEmployee5();
+             add(UTVHODE, [] {
+                 UTH.UTH_ID = 1;
+                 UTH.ANSATTNR = 5;
+             });
+             add(DOKFIL, [] {
+                 DOK.TELLER = 77;
+                 DOK.ANSATT = 5;
+                 DOK.DATO = 90000;
+             });
+         },
+         deleteEmployee5, 1, {restrictedDelete("DOKFIL")},
+         {{ANSKART, "ANSATTNR = ?", 5, 1}, {UTVHODE, "ANSATTNR = ?", 5, 1}}},
+        {"an employee who is the active employee of a task is kept",
+         [] {
+             storeEmployee5();
+             add(Task, [] {
+                 TAS.ID = 1;
+                 TAS.AKTIVNR = 5;
+             });
+         },
+         deleteEmployee5, 1, {restrictedDelete("Task")}, {{ANSKART, "ANSATTNR = ?", 5, 1}}},
+        {"a document whose last rule refuses keeps every cascaded child",
+         [] {
+             add(DOKFIL, [] { DOK.TELLER = 10; });
+             add(DOKOPEN, [] {
+                 DOP.ID = 1;
+                 DOP.DOKTELLER = 10;
+             });
+             add(MESBOX, [] {
+                 MES.MES_TELLER = 1;
+                 MES.DOK_TELLER = 10;
+             });
+             add(STIKKORD, [] {
+                 STI.ID = 1;
+                 STI.DOKTELLER = 10;
+             });
+             add(TaskDok, [] {
+                 TDO.ID = 1;
+                 TDO.TAS_ID = 4;
+                 TDO.DOKNR = 10;
+             });
+         },
+         [] {
+             read(DOKFIL, DOK.KeyTeller, [] { DOK.TELLER = 10; });
+             return RIDELETE_DOKFIL();
+         },
+         1, {restrictedDelete("TaskDok")},
+         {{DOKFIL, "TELLER = ?", 10, 1}, {DOKOPEN, "DOKTELLER = ?", 10, 1}, {MESBOX, "DOK_TELLER = ?", 10, 1},
+          {STIKKORD, "DOKTELLER = ?", 10, 1}}},
+        {"an object that another object links to keeps its custom fields",
+         [] {
+             add(Objekt, [] { OBJ.ID = 3; });
+             add(Objfld1, [] {
+                 OB1.ID = 1;
+                 OB1.OBJID = 3;
+             });
+             add(Objkobl, [] {
+                 OBK.ID = 1;
+                 OBK.OBJ_ID = 4;
+                 OBK.OBJ1_ID = 3;
+             });
+         },
+         [] {
+             read(Objekt, OBJ.IDKey, [] { OBJ.ID = 3; });
+             return RIDELETE_OBJEKT();
+         },
+         1, {restrictedDelete("Objkobl")}, {{Objekt, "ID = ?", 3, 1}, {Objfld1, "OBJID = ?", 3, 1}}},
+        {"a contact, a table without rules",
+         [] {
+             add(Kontakt, [] {
+                 KON.ID = 1;
+                 KON.KUNDENUMMER = 7;
+             });
+         },
+         [] {
+             read(Kontakt, KON.Key_Id, [] { KON.ID = 1; });
+             return RIDELETE_KONTAKT();
+         },
+         0, {}, {{Kontakt, "", 0, 0}}},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        c.store();
+        std::optional<int> result;
+        EXPECT_EQ(runProcedure([&] { result = c.remove(); }), c.messages);
+        EXPECT_EQ(result, c.result);
+        for (const Count& k : c.after) {
+            std::string cond = k.condition;
+            EXPECT_EQ(cond.empty() ? count(k.table) : count(k.table, cond, {n(k.value)}), k.expected)
+                << k.table.def().label << " " << cond << " " << k.value;
+        }
+    }
+}
+
+// ---- updating ----
+
+// Employee 5 with children in every table its rules name (and a document, which has no rule),
+// employee 7 with children of its own.
+void storeEmployeeWithChildren() {
+    storeEmployee5();
+    add(ANSKART, [] { ANS.ANSATTNR = 7; });
+    int id = 0;
+    auto children = [&id](int employee, int each) {
+        for (int i = 0; i < each; ++i) {
+            ++id;
+            add(CVDet, [&] {
+                CVD.ID = id;
+                CVD.ANSATTNR = employee;
+            });
+            add(Metodikk, [&] {
+                MET.ID = id;
+                MET.ANSATTNR = employee;
+            });
+            add(Task, [&] {
+                TAS.ID = id;
+                TAS.ANSATTNR = employee;
+                TAS.AKTIVNR = employee;
+            });
+            add(TraUt, [&] {
+                TRU.ID = id;
+                TRU.ANSATTNR = employee;
+                TRU.DATO = 40000 + i;
+            });
+            add(TraUtSal, [&] {
+                TUS.ID = id;
+                TUS.ANSATTNR = employee;
+                TUS.AAR = 2020 + i;
+            });
+            add(UTVHODE, [&] {
+                UTH.UTH_ID = id;
+                UTH.ANSATTNR = employee;
+            });
+            add(UTVLINJE, [&] {
+                UTL.UTL_ID = id;
+                UTL.UTH_ID = id;
+            });
+        }
+    };
+    children(5, 3);
+    children(7, 1);
+    add(DOKFIL, [] {
+        DOK.TELLER = 1;
+        DOK.ANSATT = 5;
+    });
+}
+
+struct EmployeeCount {
+    TableRef table;
+    const char* field;
+};
+const EmployeeCount kEmployeeChildren[] = {
+    {CVDet, "ANSATTNR"}, {Metodikk, "ANSATTNR"}, {Task, "ANSATTNR"},   {Task, "AKTIVNR"},
+    {TraUt, "ANSATTNR"}, {TraUtSal, "ANSATTNR"}, {UTVHODE, "ANSATTNR"},
+};
+
+// Renumbers employee 5 on a procedure thread the way its form does; the routine's result.
+std::optional<int> renumberEmployee5(int to, std::vector<std::string>* shown = nullptr) {
+    std::optional<int> result;
+    auto messages = runProcedure([&] {
+        read(ANSKART, ANS.ANSATT_KEY, [] { ANS.ANSATTNR = 5; });
+        RISNAP_ANSKART();
+        ANS.ANSATTNR = to;
+        ANS.ANSATTNAVN = "Berg";
+        result = RIUPDATE_ANSKART(0);
+    });
+    if (shown) *shown = messages;
+    return result;
+}
+
+TEST(UpdateRoutines, AChangedEmployeeNumberIsCarriedIntoEveryChildOnce) {
+    for (int to : {9, 2, 5}) {
+        SCOPED_TRACE("to " + std::to_string(to));
+        DataFolder data;
+        storeEmployeeWithChildren();
+        std::vector<std::string> shown;
+        EXPECT_EQ(renumberEmployee5(to, &shown), 0);
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(count(ANSKART, "ANSATTNR = ? AND ANSATTNAVN = 'Berg'", {n(to)}), 1);
+        for (const EmployeeCount& c : kEmployeeChildren) {
+            const std::string field = c.field;
+            EXPECT_EQ(count(c.table, field + " = ?", {n(to)}), 3) << c.table.def().label << " " << field;
+            EXPECT_EQ(count(c.table, field + " = ?", {n(7)}), 1) << c.table.def().label << " " << field;
+            if (to != 5) {
+                EXPECT_EQ(count(c.table, field + " = ?", {n(5)}), 0) << c.table.def().label << " " << field;
+            }
+        }
+        EXPECT_EQ(count(UTVLINJE), 4);                           // the lines hang on their heads' ids
+        EXPECT_EQ(count(DOKFIL, "ANSATT = ?", {n(5)}), 1);       // no rule: the old number stays
+    }
+}
+
+TEST(UpdateRoutines, AFailingChildRollsTheUpdateBackAndTheRetryCascadesFromTheOldNumber) {
+    DataFolder data;
+    storeEmployeeWithChildren();
+    // A salary row of employee 9 for 2020, which employee 5's row for 2020 would duplicate.
+    add(TraUtSal, [] {
+        TUS.ID = 99;
+        TUS.ANSATTNR = 9;
+        TUS.AAR = 2020;
+    });
+    std::optional<int> first, retry;
+    int64_t childBuffer = 0;
+    std::vector<int> storedBetween;
+    auto shown = runProcedure([&] {
+        read(ANSKART, ANS.ANSATT_KEY, [] { ANS.ANSATTNR = 5; });
+        RISNAP_ANSKART();
+        ANS.ANSATTNR = 9;
+        first = RIUPDATE_ANSKART(0);
+        childBuffer = TUS.ANSATTNR;
+        for (const EmployeeCount& c : kEmployeeChildren)
+            storedBetween.push_back(count(c.table, std::string(c.field) + " = ?", {n(5)}));
+        // The clash goes; the form's retry calls the routine again with the same buffer.
+        TUS.ID = 99;
+        ASSERT_EQ(TraUtSal.get(TUS.KEY_ID), 0);
+        ASSERT_EQ(TraUtSal.erase(), 0);
+        retry = RIUPDATE_ANSKART(0);
+    });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "En feil (Creates Duplicate Key (40)) ble oppdaget under forsøket på å oppdatere en post i "
+                         "filen.  Mulig årsak: TraUtSal."}));
+    EXPECT_EQ(childBuffer, 9);
+    EXPECT_EQ(storedBetween, (std::vector<int>{3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(retry, 0);
+    EXPECT_EQ(count(ANSKART, "ANSATTNR = ?", {n(9)}), 1);
+    for (const EmployeeCount& c : kEmployeeChildren)
+        EXPECT_EQ(count(c.table, std::string(c.field) + " = ?", {n(9)}), 3) << c.table.def().label;
+}
+
+// ---- other workstations ----
+
+// Runs `body` on a thread of its own, with its own connection and tables, as another workstation
+// would; returns when it is done.
+void elsewhere(const std::function<void()>& body) {
+    std::thread t([&] {
+        body();
+        rv::storage::closeThreadStorage();
+    });
+    t.join();
+}
+
+const char* const kChangedElsewhere =
+    "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button or "
+    "Ctrl+' to recall your changes.";
+
+TEST(UpdateRoutines, ARecordChangedElsewhereIsReReadShownAndGivesTwo) {
+    const struct {
+        int fromForm;
+        const char* message;
+    } cases[] = {{1, kChangedElsewhere}, {0, "Denne posten har blitt endret av en annen bruker."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fromForm);
+        DataFolder data;
+        add(KUNKART, [] {
+            KUN.KUNDENUMMER = 7;
+            KUN.KUNDENAVN = "Berg";
+        });
+        std::optional<int> first, second;
+        std::string shownName;
+        auto shown = runProcedure([&] {
+            read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+            RISNAP_KUNKART();
+            elsewhere([] {
+                read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+                KUN.KUNDENAVN = "Dahl";
+                ASSERT_EQ(KUNKART.put(), 0);
+            });
+            KUN.KUNDENAVN = "Lie";
+            first = RIUPDATE_KUNKART(c.fromForm);
+            shownName = KUN.KUNDENAVN.clip();
+            KUN.KUNDENAVN = "Lie";  // the user enters the change again and saves
+            second = RIUPDATE_KUNKART(c.fromForm);
+        });
+        EXPECT_EQ(first, 2);
+        EXPECT_EQ(shown, std::vector<std::string>{c.message});
+        EXPECT_EQ(shownName, "Dahl");
+        EXPECT_EQ(second, 0);
+        EXPECT_EQ(count(KUNKART, "KUNDENAVN = ?", {std::string("Lie")}), 1);
+    }
+}
+
+TEST(UpdateRoutines, AKeyChangedElsewhereIsTheOldKeyOfTheNextSave) {
+    DataFolder data;
+    storeCustomer7();
+    for (int id : {1, 2})
+        add(STIKKORD, [id] {
+            STI.ID = id;
+            STI.KUNDE = 7;
+        });
+    std::optional<int> first, second, there;
+    runProcedure([&] {
+        read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+        RISNAP_KUNKART();
+        elsewhere([&] {
+            read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+            RISNAP_KUNKART();
+            KUN.KUNDENUMMER = 8;
+            there = RIUPDATE_KUNKART(0);
+        });
+        KUN.KUNDENUMMER = 3;
+        first = RIUPDATE_KUNKART(0);  // shows customer 8 now
+        KUN.KUNDENUMMER = 3;
+        second = RIUPDATE_KUNKART(0);
+    });
+    EXPECT_EQ(there, 0);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(count(KUNKART, "KUNDENUMMER = ?", {n(3)}), 1);
+    EXPECT_EQ(count(STIKKORD, "KUNDE = ?", {n(3)}), 2);
+}
+
+TEST(UpdateRoutines, APostalNumberInUseByAnObjectCannotChange) {
+    for (bool used : {true, false}) {
+        SCOPED_TRACE(used);
+        DataFolder data;
+        add(POSTSTED, [] { POS.NUMMER = "0150"; });
+        if (used)
+            add(Objekt, [] {
+                OBJ.ID = 1;
+                OBJ.POSTNR = "0150";
+            });
+        add(KUNKART, [] {  // customers keep their postal number: that relation has no actions
+            KUN.KUNDENUMMER = 7;
+            KUN.KUNPOSTNR = "0150";
+        });
+        std::optional<int> result;
+        std::string inBuffer, inObjectBuffer;
+        auto shown = runProcedure([&] {
+            read(POSTSTED, POS.Key_Postnr, [] { POS.NUMMER = "0150"; });
+            RISNAP_POSTSTED();
+            POS.NUMMER = "0151";
+            result = RIUPDATE_POSTSTED(0);
+            inBuffer = POS.NUMMER.clip();
+            inObjectBuffer = OBJ.POSTNR.clip();
+        });
+        if (used) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(shown, std::vector<std::string>{"This record is referenced from the file Objekt.  Linking field(s) "
+                                                      "have been restricted from change and have been reset to "
+                                                      "original values."});
+            EXPECT_EQ(inBuffer, "0150");
+            EXPECT_EQ(inObjectBuffer, "0150");
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(shown.empty());
+        }
+        EXPECT_EQ(count(POSTSTED, "NUMMER = ?", {std::string(used ? "0150" : "0151")}), 1);
+        EXPECT_EQ(count(POSTSTED), 1);
+        EXPECT_EQ(count(KUNKART, "KUNPOSTNR = ?", {std::string("0150")}), 1);
+    }
+}
+
+TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheUpdateAfterItsWait) {
+    DataFolder data;
+    add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
+    add(Task, [] {
+        TAS.ID = 1;
+        TAS.OPPDRAGNR = 100;
+    });
+    // A data folder in use has every table: creating one would wait for the other writer too.
+    for (const rv::storage::TableDef* d : transactionTables("OPPDRAG", Operation::Update))
+        ASSERT_EQ(rv::storage::threadTable(*d).create(), 0);
+    std::promise<void> holding, done;
+    std::thread holder([&] {
+        Table& t = opened(Task);
+        EXPECT_EQ(rv::storage::beginTransaction({&t}), 0);
+        holding.set_value();
+        done.get_future().wait();
+        rv::storage::rollbackTransaction();
+        rv::storage::closeThreadStorage();
+    });
+    holding.get_future().wait();
+    std::optional<int> result;
+    auto shown = runProcedure([&] {
+        read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+        RISNAP_OPPDRAG();
+        OPP.OPPDRAGNR = 101;
+        result = RIUPDATE_OPPDRAG(0);
+    });
+    done.set_value();
+    holder.join();
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string end = "attempting to frame the update transaction on OPPDRAG.  Update transaction cancelled.";
+    EXPECT_EQ(shown[0].substr(0, 8), "Error: (");
+    EXPECT_EQ(shown[0].substr(shown[0].size() - end.size()), end);
+    EXPECT_EQ(count(OPPDRAG, "OPPDRAGNR = ?", {n(100)}), 1);
+    EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
+}
+
+}  // namespace
+}  // namespace rvint
