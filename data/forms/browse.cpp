@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "data/forms/fieldvalue.h"
-#include "data/forms/procedure.h"
+#include "data/integrity/tableuse.h"
 #include "data/integrity/checkopen.h"
 #include "data/integrity/messages.h"
 #include "rvdb/globals.h"
@@ -206,7 +206,7 @@ void Browse::prepare() {
     for (const auto& ref : d_.alsoOpens) tables.push_back(&ref.table());
     for (Table* t : tables) {
         if (std::find(opened_.begin(), opened_.end(), t) != opened_.end()) continue;
-        openCounted(*t);
+        rvint::useTable(*t);
         opened_.push_back(t);
     }
     buildView();
@@ -231,7 +231,7 @@ void Browse::buildView() {
 
 void Browse::release() {
     if (view_) view_->close();
-    for (Table* t : opened_) releaseCounted(*t);
+    for (Table* t : opened_) rvint::releaseTable(*t);
     opened_.clear();
 }
 

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "data/forms/fieldvalue.h"
-#include "data/forms/procedure.h"
+#include "data/integrity/tableuse.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "rvdb/globals.h"
@@ -113,13 +113,13 @@ void Form::open() {
     for (const auto& r : d_.alsoOpens) tables.push_back(&r.table());
     for (Table* t : tables) {
         if (std::find(opened_.begin(), opened_.end(), t) != opened_.end()) continue;
-        openCounted(*t);
+        rvint::useTable(*t);
         opened_.push_back(t);
     }
 }
 
 void Form::release() {
-    for (Table* t : opened_) releaseCounted(*t);
+    for (Table* t : opened_) rvint::releaseTable(*t);
     opened_.clear();
 }
 

@@ -1,4 +1,5 @@
 #include "data/integrity/ri_routines.h"
+#include "data/integrity/tableuse.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -27,7 +28,6 @@ using rv::storage::TableDef;
 using rv::storage::threadTable;
 
 constexpr int kTransactionWaitMs = 2000;
-constexpr int kCreateWhenMissing = 1;
 
 // ---- field values, by definition ----
 
@@ -246,29 +246,6 @@ bool keyChanged(const TableDef& def, const unsigned char* old, const unsigned ch
 
 // ---- the frame of every routine ----
 
-// The tables a call needs besides its parent, counted in use on the thread for the call: opened
-// (created when missing) by the first use and closed by the last.
-class TableUses {
-public:
-    explicit TableUses(const std::vector<const TableDef*>& defs) {
-        for (const TableDef* d : defs) {
-            Table& t = threadTable(*d);
-            if (t.used == 0) CHECKOPEN(t, kCreateWhenMissing);
-            ++t.used;
-            tables_.push_back(&t);
-        }
-    }
-    ~TableUses() {
-        for (Table* t : tables_) t->releaseUse();
-    }
-    TableUses(const TableUses&) = delete;
-    TableUses& operator=(const TableUses&) = delete;
-    const std::vector<Table*>& tables() const { return tables_; }
-
-private:
-    std::vector<Table*> tables_;
-};
-
 template <size_t... I>
 int beginOver(const std::vector<Table*>& t, std::index_sequence<I...>) {
     return rv::storage::beginTransaction({t[I]...}, kTransactionWaitMs);
@@ -276,7 +253,7 @@ int beginOver(const std::vector<Table*>& t, std::index_sequence<I...>) {
 
 // Begins one transaction over the parent and the other tables, in that order. The storage layer
 // takes one table of each database; every table is checked to be open.
-int beginTransaction(Table& parent, const TableUses& others) {
+int beginTransaction(Table& parent, const TableUse& others) {
     std::vector<Table*> perDatabase;
     std::vector<std::string> folders;
     std::vector<Table*> all{&parent};
@@ -317,7 +294,7 @@ int deleteRecord(std::string_view table, std::string_view reReadKey) {
     if (!def) return 1;
     Table& parent = threadTable(*def);
     const std::string position = parent.position(def->keyIndex(unqualified(reReadKey)));
-    TableUses uses(transactionTables(def->label, Operation::Delete));
+    TableUse uses(transactionTables(def->label, Operation::Delete));
     if (beginTransaction(parent, uses) != 0) {
         SAVEERRORSTATE();
         STANDARDWARNING(34, "Delete", def->label);
@@ -337,7 +314,7 @@ int updateRecord(std::string_view table, int fromForm) {
     const TableDef* def = baseDefinition(table);
     if (!def) return 1;
     Table& parent = threadTable(*def);
-    TableUses uses(transactionTables(def->label, Operation::Update));
+    TableUse uses(transactionTables(def->label, Operation::Update));
     if (beginTransaction(parent, uses) != 0) {
         SAVEERRORSTATE();
         STANDARDWARNING(34, "Update", def->label);

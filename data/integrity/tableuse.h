@@ -7,31 +7,25 @@
 #include <initializer_list>
 #include <vector>
 
-#include "data/integrity/checkopen.h"
 #include "runtime/storage/tableref.h"
 
 namespace rvint {
 
+// The two steps, for a use that does not follow a scope.
+void useTable(rv::storage::Table& table);
+void releaseTable(rv::storage::Table& table);
+
 class TableUse {
 public:
-    TableUse(std::initializer_list<rv::storage::TableRef> tables) : tables_(tables) {
-        for (const rv::storage::TableRef& t : tables_) {
-            if (t.used() == 0) CHECKOPEN(t, 1);
-            ++t.used();
-        }
-    }
-    ~TableUse() {
-        for (auto it = tables_.rbegin(); it != tables_.rend(); ++it)
-            if (--it->used() <= 0) {
-                it->used() = 0;
-                it->close();
-            }
-    }
+    TableUse(std::initializer_list<rv::storage::TableRef> tables);
+    explicit TableUse(const std::vector<const rv::storage::TableDef*>& tables);
+    ~TableUse();
     TableUse(const TableUse&) = delete;
     TableUse& operator=(const TableUse&) = delete;
+    const std::vector<rv::storage::Table*>& tables() const { return tables_; }
 
 private:
-    std::vector<rv::storage::TableRef> tables_;
+    std::vector<rv::storage::Table*> tables_;
 };
 
 }  // namespace rvint
