@@ -85,9 +85,11 @@ std::string selectColumns(const TableDef& def) {
     return s;
 }
 
+// Row ids are never given again (AUTOINCREMENT): a position saved before a record was deleted can
+// then never reach a record added later.
 std::string createTableSql(const TableDef& def, const std::string& schema, const std::string& table) {
     std::string s = "CREATE TABLE " + quoteIdentifier(schema) + '.' + quoteIdentifier(table) +
-                    "(\"$id\" INTEGER PRIMARY KEY, \"$ver\" INTEGER NOT NULL DEFAULT 1";
+                    "(\"$id\" INTEGER PRIMARY KEY AUTOINCREMENT, \"$ver\" INTEGER NOT NULL DEFAULT 1";
     for (const auto& f : def.fields) {
         s += ',' + quoteIdentifier(f.name);
         switch (f.type) {

@@ -117,6 +117,13 @@ ThreadTables& threadTables() {
 
 struct ThreadTransaction {
     std::vector<Database*> databases;
+    // The version each table's current record had before its first write in the transaction: a
+    // rollback puts it back, so that the record's next write is not taken for another's change.
+    struct Written {
+        Table* table;
+        int64_t row, version;
+    };
+    std::vector<Written> written;
 };
 
 ThreadTransaction& threadTransaction() {
@@ -754,6 +761,7 @@ int Table::put() {
     }
     s.reset();
     if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
+    noteWrittenInTransaction();
     ++current_.version;
     db_->noteWrite(table_);
     if (walk_ && walk_->key != kRecordOrder && walk_->positioned) {
@@ -1071,6 +1079,7 @@ void closeThreadStorage() {
             t->used = 0;
         }
     threadTransaction().databases.clear();
+    threadTransaction().written.clear();
     Database::closeThreadConnections();
 }
 
@@ -1106,6 +1115,7 @@ int commitTransaction() {
     for (Database* d : tx.databases)
         if (!d->commit() && rc == 0) rc = errorCode();
     tx.databases.clear();
+    tx.written.clear();
     return rc ? rc : succeeded();
 }
 
@@ -1113,7 +1123,21 @@ int rollbackTransaction() {
     auto& tx = threadTransaction();
     for (Database* d : tx.databases) d->rollback();
     tx.databases.clear();
+    for (auto it = tx.written.rbegin(); it != tx.written.rend(); ++it) it->table->restoreVersion(it->row, it->version);
+    tx.written.clear();
     return succeeded();
+}
+
+void Table::noteWrittenInTransaction() {
+    auto& tx = threadTransaction();
+    if (tx.databases.empty()) return;
+    for (const auto& w : tx.written)
+        if (w.table == this && w.row == current_.row) return;
+    tx.written.push_back({this, current_.row, current_.version});
+}
+
+void Table::restoreVersion(int64_t row, int64_t version) {
+    if (current_.row == row) current_.version = version;
 }
 
 bool inTransaction() { return !threadTransaction().databases.empty(); }

@@ -152,6 +152,9 @@ private:
         int64_t version = 0;
     };
 
+    friend int rollbackTransaction();
+    void noteWrittenInTransaction();
+    void restoreVersion(int64_t row, int64_t version);
     int requireOpen();
     int requireWritable();
     int readRow(Statement& s, Row& out, bool withKey);

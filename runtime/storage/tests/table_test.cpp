@@ -233,6 +233,14 @@ TEST_F(TableTest, PositionsResetAndReget) {
     EXPECT_EQ(rec<Customer>(t).number, 50);
     EXPECT_EQ(t.reget(pos), err::RecordNotFound);
     EXPECT_EQ(t.reset("garbage"), err::InvalidFilespec);
+
+    // The newest record deleted and another added: the old position does not reach the new one.
+    rec<Customer>(t).number = 100;
+    ASSERT_EQ(t.get(NrKey), 0);
+    const std::string newest = t.position(NrKey);
+    ASSERT_EQ(t.erase(), 0);
+    ASSERT_EQ(addCustomer(t, 110, "Ny"), 0);
+    EXPECT_EQ(t.reget(newest), err::RecordNotFound);
 }
 
 TEST_F(TableTest, StaleWriteFromAnotherThreadIsRecordChanged) {
@@ -373,6 +381,15 @@ TEST_F(TableTest, TransactionsCommitOrRollBackTogether) {
     ASSERT_EQ(addCustomer(t, 1, "A"), 0);
     ASSERT_EQ(commitTransaction(), 0);
     EXPECT_EQ(t.records(), 1);
+
+    // A change rolled back leaves the record as it was read: writing it again is no conflict.
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    rec<Customer>(t).name = "B";
+    ASSERT_EQ(t.put(), 0);
+    ASSERT_EQ(t.put(), 0);
+    ASSERT_EQ(rollbackTransaction(), 0);
+    rec<Customer>(t).name = "C";
+    EXPECT_EQ(t.put(), 0);
 
     // A writer elsewhere keeps the begin waiting, and then failing within the wait.
     std::thread([] {
