@@ -197,7 +197,7 @@ int keyOf(const TableDef& def, std::string_view qualified, const RelationRule& r
 bool byteOrder(const TableDef* a, const TableDef* b) { return a->label < b->label; }
 
 struct Resolved {
-    std::map<std::string, std::vector<ResolvedRule>, std::less<>> update, remove;
+    std::map<std::string, std::vector<ResolvedRule>, std::less<>> update, remove, guards;
     std::map<std::string, std::vector<int>, std::less<>> linking;
 };
 
@@ -218,6 +218,11 @@ const Resolved& resolved() {
             rr.childKey = keyOf(*child, r.childKey, r);
             for (int i = 0; i < r.linkCount(); ++i)
                 rr.links.emplace_back(fieldOf(*owner, r.links[i].parent, r), fieldOf(*related, r.links[i].child, r));
+            if (r.onUpdate == RelationMode::None && r.onDelete == Restrict) {
+                ResolvedRule guard = rr;
+                guard.mode = Restrict;
+                res.guards[parent->label].push_back(guard);
+            }
             for (Operation op : {Operation::Update, Operation::Delete}) {
                 rr.mode = op == Operation::Update ? r.onUpdate : r.onDelete;
                 if (rr.mode != Restrict && rr.mode != Cascade) continue;
@@ -281,6 +286,19 @@ std::vector<const TableDef*> transactionTables(std::string_view label, Operation
     reach(parent, op, seen, followed);
     seen.erase(parent);
     std::vector<const TableDef*> tables(seen.begin(), seen.end());
+    std::sort(tables.begin(), tables.end(), byteOrder);
+    return tables;
+}
+
+const std::vector<ResolvedRule>& keyGuards(std::string_view label) {
+    auto it = resolved().guards.find(label);
+    return it == resolved().guards.end() ? kNoRules : it->second;
+}
+
+std::vector<const TableDef*> guardTables(std::string_view label) {
+    std::vector<const TableDef*> tables;
+    for (const ResolvedRule& g : keyGuards(label))
+        if (std::find(tables.begin(), tables.end(), g.child) == tables.end()) tables.push_back(g.child);
     std::sort(tables.begin(), tables.end(), byteOrder);
     return tables;
 }

@@ -77,6 +77,14 @@ const std::vector<ResolvedRule>& routineRules(std::string_view label, Operation 
 // rule. Delete: the child of every rule, and the tables that cascaded children's own rules reach.
 std::vector<const rv::storage::TableDef*> transactionTables(std::string_view label, Operation op);
 
+// The relations that a change of the table's key would leave pointing at the old key: those with no
+// update action whose delete is restricted (a customer renumbered while its assignments keep the
+// old number). The update routine refuses such a change while a related record exists, as the
+// delete routine refuses the delete, instead of leaving the records orphaned. They are checked
+// by reading only, so their tables are not in the transaction list; guardTables lists them.
+const std::vector<ResolvedRule>& keyGuards(std::string_view label);
+std::vector<const rv::storage::TableDef*> guardTables(std::string_view label);
+
 // The fields of the table that its update rules link (its primary key fields); empty when it has
 // no update rules.
 const std::vector<int>& linkingFields(std::string_view label);

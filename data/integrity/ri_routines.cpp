@@ -238,6 +238,14 @@ const unsigned char* snapshotOf(const TableDef& def) {
     return it == snapshots().end() ? nullptr : reinterpret_cast<const unsigned char*>(it->second.record.data());
 }
 
+bool linksChanged(const ResolvedRule& rr, const unsigned char* old, const unsigned char* rec) {
+    for (const auto& link : rr.links) {
+        const FieldDef& f = rr.parent->fields[link.first];
+        if (!sameValue(f, old, f, rec)) return true;
+    }
+    return false;
+}
+
 bool keyChanged(const TableDef& def, const unsigned char* old, const unsigned char* rec) {
     for (int f : linkingFields(def.label))
         if (!sameValue(def.fields[f], old, def.fields[f], rec)) return true;
@@ -245,6 +253,34 @@ bool keyChanged(const TableDef& def, const unsigned char* old, const unsigned ch
 }
 
 // ---- the frame of every routine ----
+
+// The tables of the key guards, which are only read: a table that does not exist holds nothing
+// that could refer to the record, so it is neither created nor waited for.
+class GuardTables {
+public:
+    explicit GuardTables(const std::vector<const TableDef*>& defs) {
+        for (const TableDef* d : defs) {
+            Table& t = threadTable(*d);
+            if (t.used == 0 && !t.isOpen() && t.open() != 0) {
+                rv::clearError();
+                continue;
+            }
+            ++t.used;
+            open_.push_back(&t);
+            defs_.push_back(d);
+        }
+    }
+    ~GuardTables() {
+        for (Table* t : open_) t->releaseUse();
+    }
+    GuardTables(const GuardTables&) = delete;
+    GuardTables& operator=(const GuardTables&) = delete;
+    bool present(const TableDef* d) const { return std::find(defs_.begin(), defs_.end(), d) != defs_.end(); }
+
+private:
+    std::vector<Table*> open_;
+    std::vector<const TableDef*> defs_;
+};
 
 template <size_t... I>
 int beginOver(const std::vector<Table*>& t, std::index_sequence<I...>) {
@@ -315,6 +351,7 @@ int updateRecord(std::string_view table, int fromForm) {
     if (!def) return 1;
     Table& parent = threadTable(*def);
     TableUse uses(transactionTables(def->label, Operation::Update));
+    GuardTables guarded(guardTables(def->label));
     if (beginTransaction(parent, uses) != 0) {
         SAVEERRORSTATE();
         STANDARDWARNING(34, "Update", def->label);
@@ -337,6 +374,13 @@ int updateRecord(std::string_view table, int fromForm) {
             return 1;
         }
     }
+    if (taken)
+        for (const ResolvedRule& g : keyGuards(def->label)) {
+            if (!guarded.present(g.child) || !linksChanged(g, old, parent.record()) || updateRule(g, old, parent.record()) == 0)
+                continue;
+            rv::storage::rollbackTransaction();
+            return 1;
+        }
     if (parent.put() != 0) {
         SAVEERRORSTATE();
         if (savedErrorState().code != rv::err::RecordChanged) {

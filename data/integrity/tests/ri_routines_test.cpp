@@ -364,9 +364,9 @@ void storeEmployeeWithChildren() {
     };
     children(5, 3);
     children(7, 1);
-    add(DOKFIL, [] {
+    add(DOKFIL, [] {  // another employee's document: a document of employee 5 would keep its number
         DOK.TELLER = 1;
-        DOK.ANSATT = 5;
+        DOK.ANSATT = 7;
     });
 }
 
@@ -411,7 +411,7 @@ TEST(UpdateRoutines, AChangedEmployeeNumberIsCarriedIntoEveryChildOnce) {
             }
         }
         EXPECT_EQ(count(UTVLINJE), 4);                           // the lines hang on their heads' ids
-        EXPECT_EQ(count(DOKFIL, "ANSATT = ?", {n(5)}), 1);       // no rule: the old number stays
+        EXPECT_EQ(count(DOKFIL, "ANSATT = ?", {n(7)}), 1);
     }
 }
 
@@ -573,6 +573,37 @@ TEST(UpdateRoutines, APostalNumberInUseByAnObjectCannotChange) {
         EXPECT_EQ(count(POSTSTED, "NUMMER = ?", {std::string(used ? "0150" : "0151")}), 1);
         EXPECT_EQ(count(POSTSTED), 1);
         EXPECT_EQ(count(KUNKART, "KUNPOSTNR = ?", {std::string("0150")}), 1);
+    }
+}
+
+TEST(UpdateRoutines, ACustomerWithAssignmentsKeepsItsNumber) {
+    // The assignments would keep the old number (their relation carries no change): the change is
+    // refused as the delete is, and goes through once nothing refers to the customer.
+    for (bool assigned : {true, false}) {
+        SCOPED_TRACE(assigned);
+        DataFolder data;
+        add(KUNKART, [] { KUN.KUNDENUMMER = 7; });
+        if (assigned)
+            add(OPPDRAG, [] {
+                OPP.OPPDRAGNR = 70;
+                OPP.OPPDRKND = 7;
+            });
+        std::optional<int> result;
+        long inBuffer = 0;
+        auto shown = runProcedure([&] {
+            read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+            RISNAP_KUNKART();
+            KUN.KUNDENUMMER = 8;
+            result = RIUPDATE_KUNKART(0);
+            inBuffer = KUN.KUNDENUMMER;
+        });
+        EXPECT_EQ(result, assigned ? 1 : 0);
+        EXPECT_EQ(inBuffer, assigned ? 7 : 8);
+        EXPECT_EQ(count(KUNKART, "KUNDENUMMER = ?", {n(assigned ? 7 : 8)}), 1);
+        if (assigned) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find("OPPDRAG"), std::string::npos) << shown[0];
+        }
     }
 }
 
