@@ -1,5 +1,7 @@
 #include "runtime/ui/headless.h"
 
+#include <algorithm>
+
 #include <mutex>
 
 #include "runtime/base/runtime_lock.h"
@@ -96,12 +98,14 @@ Robot::Robot() {
 }
 
 Robot::~Robot() {
-    // Let go of any procedure still waiting in a dialog, so that it can end.
+    // Let go of any procedure still waiting in a dialog, so that it can end, and let the ones that
+    // are ending finish: a window's last call to the backend comes after it has left its thread.
     {
         std::lock_guard lk(detail::mutex());
         for (auto& r : backend_.pending_) r->answered = true;
         detail::changed().notify_all();
     }
+    settle();
     setBackend(nullptr);
     setHaltHandler(nullptr);
 }
@@ -112,16 +116,29 @@ int Robot::start(std::function<void()> procedure, std::string name) {
     return n;
 }
 
+// Settled, and every thread in a dialog has its dialog registered: a thread counts as blocked a
+// moment before the backend hears of its dialog.
+bool Robot::settledWithDialogs() const {
+    if (!detail::settled()) return false;
+    for (const auto& t : detail::threads()) {
+        if (t->state != UiThread::State::Blocked) continue;
+        const bool asked = std::any_of(backend_.pending_.begin(), backend_.pending_.end(),
+                                       [&](const auto& r) { return r->thread == t->number && !r->answered; });
+        if (!asked) return false;
+    }
+    return true;
+}
+
 bool Robot::settle(Timeout timeout) {
     std::unique_lock lk(detail::mutex());
-    return detail::changed().wait_for(lk, timeout, detail::settled);
+    return detail::changed().wait_for(lk, timeout, [this] { return settledWithDialogs(); });
 }
 
 Robot::WindowRef Robot::window(const std::string& title, Timeout timeout) {
     std::unique_lock lk(detail::mutex());
     Window* found = nullptr;
     detail::changed().wait_for(lk, timeout, [&] {
-        if (!detail::settled()) return false;
+        if (!settledWithDialogs()) return false;
         for (const auto& t : detail::threads())
             if (t->state != UiThread::State::Done && !t->windows.empty() && t->windows.back()->title() == title) {
                 found = t->windows.back();

@@ -116,6 +116,7 @@ public:
 private:
     friend class WindowRef;
     std::shared_ptr<HeadlessBackend::Request> next(HeadlessBackend::Request::Kind kind, Timeout timeout);
+    bool settledWithDialogs() const;  // holding the threads' mutex
     HeadlessBackend backend_;
     std::string lastError_;
     std::vector<std::pair<uint64_t, int>> elapsed_;  // window serial, hundredths since its last timer

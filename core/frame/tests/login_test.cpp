@@ -49,6 +49,7 @@ bool tryLogin(Robot& r, const std::string& number, const std::string& password) 
         EXPECT_TRUE(PASSORD.blank());
         return false;
     }
+    r.settle();
     return r.openWindows().empty();
 }
 
@@ -80,7 +81,7 @@ TEST(Login, OneMessageForEveryCauseAndTheHigherLevelWins) {
         if (c.level == 0) {
             EXPECT_EQ(GLO.LogAns, 0);
             r.window("Revikon").press("Avbryt");
-            EXPECT_EQ(r.haltCode(), 0);
+            EXPECT_EQ(r.haltCode(), 0) << c.number << " " << c.password << ": " << r.lastError();
         } else {
             EXPECT_EQ(LOGNIVA, c.level) << c.number << " " << c.password;
             EXPECT_EQ(GLO.LogAns, std::atol(c.number));
