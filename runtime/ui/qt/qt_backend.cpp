@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -135,8 +136,16 @@ using FrameWindow = ClosedByProcedure<QMainWindow>;
 class FieldEdit : public QLineEdit {
 public:
     std::function<void()> onUserFocus;
+    std::function<void(int)> onKey;  // the keys the program hears of: Ctrl+' (ditto)
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Apostrophe && (e->modifiers() & Qt::ControlModifier) && onKey) {
+            onKey(key::CtrlQuote);
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
         if (onUserFocus && (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::TabFocusReason ||
@@ -247,8 +256,21 @@ protected:
             case Qt::Key_Enter: emitEvent(EventKind::AlertKey, ctrl ? key::CtrlEnter : key::Enter); return;
             case Qt::Key_Insert: emitEvent(EventKind::AlertKey, key::Insert); return;
             case Qt::Key_Delete: emitEvent(EventKind::AlertKey, key::Delete); return;
-            default: QTreeWidget::keyPressEvent(e);
+            case Qt::Key_Backspace: emitEvent(EventKind::AlertKey, key::Backspace); return;
+            case Qt::Key_Space: emitEvent(EventKind::AlertKey, key::Space); return;
+            default: break;
         }
+        // A printable character is the program's (the list's locator), as its code point.
+        const QString text = e->text();
+        if (text.size() == 1 && text[0].isPrint() && !ctrl) {
+            emitEvent(EventKind::AlertKey, static_cast<int>(text[0].unicode()));
+            return;
+        }
+        QTreeWidget::keyPressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        emitEvent(EventKind::AlertKey, key::RightClick);
+        e->accept();
     }
     void wheelEvent(QWheelEvent* e) override {
         const int dy = e->angleDelta().y();
@@ -600,6 +622,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 pressDefault(serial);
             });
             e->onUserFocus = [this, serial, id] { post(serial, id, EventKind::Selected, 0); };
+            e->onKey = [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); };
             widget = e;
             break;
         }
@@ -1068,6 +1091,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 cached = list.rows();
             }
             tree->setThumb(list.thumb());
+            tree->thumb()->setVisible(list.scrollBar());
             int sel = list.selected();
             QTreeWidgetItem* current = sel >= 1 && sel <= tree->topLevelItemCount() ? tree->topLevelItem(sel - 1) : nullptr;
             if (tree->currentItem() != current) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QDir>
 #include <QIcon>
@@ -769,6 +770,54 @@ TEST(QtSamples, TheRegisterScrollsByRequestAndItsFormChangesTheRow) {
     EXPECT_TRUE(until([&] { return top->isEnabled(); }));
     top->close();
     EXPECT_TRUE(until([&] { return done.load(); }));
+}
+
+// ---- keys the program hears of ----
+
+TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
+    struct Seen {
+        std::vector<int> keys;
+        int listId = 0, entryId = 0;
+        bool done = false;
+    };
+    static Seen seen;
+    static String<10> text;
+    {
+        RuntimeLock::Hold model;
+        seen = Seen{};
+    }
+    startThread([] {
+        Window w("Taster");
+        auto& entry = w.entry(text, "@s10");
+        auto& list = w.list().column("Navn");
+        list.setRows({{{"Kari"}}, {{"Ola"}}});
+        list.showScrollBar(false);
+        seen.listId = list.id();
+        seen.entryId = entry.id();
+        for (const Event& e : w.events())
+            if (e.is(EventKind::AlertKey)) seen.keys.push_back(e.number());
+        seen.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Taster"))) != nullptr; }));
+    const Seen ids = underLock<Seen>([] { return seen; });
+    auto* tree = widget<QTreeWidget>(top, ids.listId);
+    auto* entry = widget<QLineEdit>(top, ids.entryId);
+    ASSERT_TRUE(tree && entry);
+    EXPECT_TRUE(until([&] { return tree->findChild<QScrollBar*>(QStringLiteral("thumb"))->isHidden(); }));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_K);
+    QTest::keyClick(tree, Qt::Key_Backspace);
+    QTest::keyClick(tree, Qt::Key_Space);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), tree->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(tree->viewport(), &menu);
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_Apostrophe, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(underLock<std::vector<int>>([] { return seen.keys; }),
+              (std::vector<int>{'k', key::Backspace, key::Space, key::RightClick, key::CtrlQuote}));
+    top->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return seen.done; }); }));
 }
 
 // ---- fonts, colours and icons ----
