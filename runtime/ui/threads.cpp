@@ -17,7 +17,6 @@ namespace {
 
 struct Registry {
     std::map<int, std::shared_ptr<UiThread>> threads;
-    std::map<std::string, int> singles;
     int next = 1;
 };
 
@@ -93,9 +92,6 @@ void finishThread(const std::shared_ptr<UiThread>& t) {
     std::lock_guard lk(detail::mutex());
     t->state = UiThread::State::Done;
     t->queue.clear();
-    auto& singles = detail::registry().singles;
-    for (auto it = singles.begin(); it != singles.end();)
-        it = it->second == t->number ? singles.erase(it) : std::next(it);
     detail::changed().notify_all();
 }
 
@@ -151,20 +147,6 @@ bool postToThread(int thread, EventKind kind, int number, int controlId) {
     t->queue.push_back({t->windows.back()->serial(), kind, controlId, number, false});
     detail::changed().notify_all();
     return true;
-}
-
-void registerSingleInstance(const std::string& name, int thread) {
-    std::lock_guard lk(detail::mutex());
-    detail::registry().singles[name] = thread;
-}
-
-int singleInstanceThread(const std::string& name) {
-    std::lock_guard lk(detail::mutex());
-    auto& s = detail::registry().singles;
-    auto it = s.find(name);
-    if (it == s.end()) return 0;
-    UiThread* t = detail::find(it->second);
-    return t && t->state != UiThread::State::Done ? it->second : 0;
 }
 
 void setHaltHandler(HaltHandler handler) { haltHandler = handler; }

@@ -25,10 +25,6 @@ bool proceduresSettled();
 bool postToThread(int thread, EventKind kind, int number = 0, int controlId = 0);
 inline bool postEvent(int thread, int number, int controlId = 0) { return postToThread(thread, EventKind::User, number, controlId); }
 
-// Single-instance windows: the registered name of a running procedure and its thread, forgotten
-// when the thread ends.
-void registerSingleInstance(const std::string& name, int thread);
-int singleInstanceThread(const std::string& name);  // 0 when none runs
 
 // Ends the whole process with `code` (not 0 for a fatal halt), from any thread; a message, when
 // given, goes to standard error first. Tests replace what happens (setHaltHandler).

@@ -199,6 +199,21 @@ TEST(Frame, SingleInstanceRegistersAreBroughtToTheFrontInsteadOfStartedTwice) {
     s.close();
 }
 
+TEST(Frame, ASingleInstanceEntryOfAnEndedThreadCountsAsAbsent) {
+    testing::Office office;
+    Robot r;
+    const int thread = r.start([] {
+        rv::ui::Window w("Journal");
+        for (const rv::ui::Event& e : w.events()) (void)e;
+    });
+    addInstance("TBLJournal", thread);
+    EXPECT_EQ(runningInstance("TBLJournal"), thread);
+    r.window("Journal").close();  // it ends without removing its entry
+    r.settle();
+    EXPECT_EQ(runningInstance("TBLJournal"), 0);
+    EXPECT_EQ(GLO.Thread_QUE.count(), 0);
+}
+
 TEST(Frame, TheAboutWindowTellsTheDatabaseAndTheUser) {
     Started s;
     registerFrameProcedures();

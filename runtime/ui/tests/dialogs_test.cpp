@@ -66,21 +66,6 @@ TEST(Dialogs, MessageBoxesPopupsFilesAndTheClipboardGoThroughTheBackend) {
     w.close();
 }
 
-TEST(Dialogs, SingleInstanceWindowsAreForgottenWhenTheirThreadEnds) {
-    Robot r;
-    int t = startThread([] {
-        registerSingleInstance("MAILBOXWIN", thisThread());
-        Window w("Postkasse");
-        for (const Event& e : w.events()) (void)e;
-    });
-    auto w = r.window("Postkasse");
-    EXPECT_EQ(singleInstanceThread("MAILBOXWIN"), t);
-    w.close();
-    r.settle();
-    EXPECT_EQ(singleInstanceThread("MAILBOXWIN"), 0);
-    EXPECT_FALSE(threadRunning(t));
-}
-
 }  // namespace
 }  // namespace rv::ui
 
