@@ -34,12 +34,19 @@ namespace {
 
 std::string userIni(long employee) { return rv::joinPath(rv::workingFolder(), "RV" + std::to_string(employee) + ".INI"); }
 
-// A password of the INI in the row's form: unscrambled from the INI's, cut to 80, scrambled again.
+// A password of the INI in the row's form: unscrambled from the INI's and cut to 80, then sealed
+// (helpers.h) when the sealed text fits the row's 80 positions; a longer one keeps the old
+// scrambled form, which the row's readers accept too.
 std::string rowPassword(const std::string& ini, const char* key) {
     std::string plain = rv::utf8ToAnsi(SCRAMBLE_REVERSED(rv::getIni("MAIL", key, "", ini)));
-    if (plain.size() > 500) plain.resize(500);
     if (plain.size() > 80) plain.resize(80);
-    return rvint::SCRAMBLE_TEXT(rv::ansiToUtf8(plain));
+    plain.erase(plain.find_last_not_of(' ') + 1);
+    const std::string text = rv::ansiToUtf8(plain);
+    if (text.empty()) return {};
+    const std::string sealed = rvint::sealSecret(text);
+    if (!sealed.empty() && sealed.size() <= 80) return sealed;
+    rv::clearError();
+    return rvint::SCRAMBLE_TEXT(text);
 }
 
 // Looks the employee's row up from a cleared record; true when it exists.

@@ -68,6 +68,7 @@ bool hasEventFor(const UiThread& t, uint64_t window) {
 
 bool settled() {
     for (const auto& t : threads()) {
+        if (t == self) continue;  // the thread asking is not waiting for itself
         switch (t->state) {
             case UiThread::State::Done:
             case UiThread::State::Blocked: break;

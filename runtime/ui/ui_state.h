@@ -43,7 +43,8 @@ UiThread& current();
 UiThread* find(int number);
 std::vector<std::shared_ptr<UiThread>> threads();
 bool hasEventFor(const UiThread& t, uint64_t window);
-// All procedure threads are waiting for an event, in a dialog, or done (holding mutex()).
+// All procedure threads but the calling one are waiting for an event, in a dialog, or done
+// (holding mutex()).
 bool settled();
 
 }  // namespace rv::ui::detail

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "data/integrity/helpers.h"
@@ -26,6 +27,7 @@ std::string clip(std::string s) {
 class Office : public ::testing::Test {
 protected:
     void SetUp() override {
+        ::setenv("REVIKON_WINDIR", folder.path().c_str(), 1);  // the workstation's secret key
         GLO.SystemINI = rv::joinPath(folder.path(), "RVSYSTEM.INI");
         GLO.LogAns = 12;
         GLO.User = {};
@@ -90,9 +92,10 @@ TEST_F(Office, MailAccountsMoveFromTheIniIntoRowsOnceWithExtendedMail) {
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(outId, inId + 1);  // incoming first, consecutive ids
     EXPECT_EQ(in.substr(0, 4), "kari");
-    EXPECT_EQ(clip(rvint::SCRAMBLE_TEXT(in.substr(80, 80))), "inn-pass");
+    EXPECT_EQ(rvint::openSecret(in.substr(80, 80)), "inn-pass");  // sealed, not scrambled
     EXPECT_EQ(clip(out.substr(80, 80)), "kari@kontor.no");
-    EXPECT_EQ(clip(rvint::SCRAMBLE_TEXT(out.substr(240, 80))), "ut-pass");
+    EXPECT_EQ(rvint::openSecret(out.substr(240, 80)), "ut-pass");
+    EXPECT_EQ(out.find("ut-pass"), std::string::npos);
     for (const char* key : {"MailUserReceive", "MailPasswordReceive", "MailFromName", "MailFromEmail", "MailUserSend", "MailPasswordSend"})
         EXPECT_EQ(rv::getIni("MAIL", key, "?", ini), "") << key;
 
@@ -100,6 +103,15 @@ TEST_F(Office, MailAccountsMoveFromTheIniIntoRowsOnceWithExtendedMail) {
     CHECKUSERSTARTUP(12);
     EXPECT_EQ(row(12, "MAILIN", "POP3"), in);
     EXPECT_EQ(rv::getIni("MAIL", "MailUserReceive", "", ini), "noen-andre");
+}
+
+TEST_F(Office, APasswordTooLongToSealInItsPlaceKeepsTheScrambledForm) {
+    rv::putIni("MAIL", "UseExtendedMail", "1", GLO.SystemINI.str());
+    const std::string ini = userIni(12), longer(40, 'p');
+    rv::putIni("MAIL", "MailUserReceive", "kari", ini);
+    rv::putIni("MAIL", "MailPasswordReceive", SCRAMBLE_REVERSED(longer), ini);
+    CHECKUSERSTARTUP(12);
+    EXPECT_EQ(clip(rvint::SCRAMBLE_TEXT(row(12, "MAILIN", "POP3").substr(80, 80))), longer);
 }
 
 TEST_F(Office, WhatMovesDependsOnTheSettingTheKeysAndTheNumber) {
