@@ -75,6 +75,9 @@ void OMWIN() {
     }
 }
 
-void registerFrameProcedures() { rv::registerProcedure("OMWIN", OMWIN); }
+void registerFrameProcedures() {
+    rv::registerProcedure("OMWIN", OMWIN);
+    rv::registerProcedure("START_MENY", START_MENY);
+}
 
 }  // namespace rvframe

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "core/frame/menu_actions.h"
 #include "core/frame/session.h"
+#include "core/handover/handover.h"
+#include "data/integrity/helpers.h"
 #include "core/frame/single_instance.h"
 #include "core/lookups/startup.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
+#include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/procedures.h"
@@ -37,56 +42,6 @@ constexpr int kStack = 25000;
 
 std::string systemIni() { return GLO.SystemINI.str(); }
 bool systemKeySet(const char* section, const char* key) { return rv::getIni(section, key, "", systemIni()) == "1"; }
-
-// What a menu item or toolbar button does.
-enum class Kind { Thread, FrameThread, Single, Post };
-struct Action {
-    int id;
-    Kind kind;
-    const char* procedure;  // Post: unused
-    const char* single = nullptr;  // the registry name of a single-instance register
-    int posts = 0;                 // Post: the item whose action it takes
-};
-
-const std::vector<Action>& actions() {
-    static const std::vector<Action> table{
-        {-3, Kind::Thread, "TBLOBJEKT"},        {-4, Kind::Thread, "TBLANSATT"},       {-5, Kind::Thread, "TBLKUNDE"},
-        {-6, Kind::Single, "TBL_UTVALGSHODE", "TBL_Utvalgshode"},
-        {-7, Kind::Thread, "TBLOPPDRAG"},       {-8, Kind::Thread, "TBLDOK"},
-        {-9, Kind::Single, "DDOWIN", "DDOWin"},
-        {-11, Kind::Thread, "BROWSEITKON"},     {-12, Kind::Thread, "BROWSEITEMS"},    {-13, Kind::Thread, "BROWSEITEMSGROUP"},
-        {-14, Kind::Thread, "TBLAKT"},          {-15, Kind::Thread, "TBLUTLAKT"},      {-16, Kind::Thread, "TBLBRUDD"},
-        {-17, Kind::Thread, "TBLBRANSJE"},      {-18, Kind::FrameThread, "TBLDISTRIKT"}, {-19, Kind::FrameThread, "TPLPOSTSTED"},
-        {-20, Kind::Thread, "TBLLAND"},         {-21, Kind::Thread, "TBLKUNTYPE"},     {-22, Kind::Thread, "TBLOBJKAT"},
-        {-23, Kind::Thread, "TBLKAKU"},         {-24, Kind::Thread, "TBLJOURNALKATEGORI"}, {-25, Kind::Thread, "GRPTABELL"},
-        {-26, Kind::Thread, "TBLOPPSTAT"},      {-27, Kind::FrameThread, "TBLOPPTYPE"}, {-28, Kind::FrameThread, "TBLOPPKAT"},
-        {-29, Kind::Thread, "TBL_OKO_KONTO"},   {-30, Kind::Thread, "TBLSTIKART"},     {-31, Kind::Thread, "TBLROLLE"},
-        {-33, Kind::Thread, "TBLARKTYPE"},      {-34, Kind::Thread, "TBLLOKASJON"},    {-36, Kind::Thread, "TBLKURSTYPE"},
-        {-37, Kind::Thread, "TBLKURS"},         {-39, Kind::Thread, "TBLTASK"},        {-40, Kind::Thread, "TBLMETKAT"},
-        {-41, Kind::Thread, "TBLTASKKAT"},      {-42, Kind::Thread, "TBL_TASKTYP1"},   {-43, Kind::Thread, "TBL_TASKTYP2"},
-        {-44, Kind::Thread, "TBL_TASKTYP3"},    {-46, Kind::Thread, "TBL_BIBLIOTEK"},  {-49, Kind::Thread, "IMPORTOBJWIN"},
-        {-50, Kind::Thread, "OBJKLADDWIN"},     {-52, Kind::Thread, "IMPORTKUNWIN"},   {-53, Kind::Thread, "DOKKLADDWIN"},
-        {-55, Kind::Thread, "EKSPORTOBJWIN"},   {-64, Kind::Thread, "TBL_KAT"},        {-65, Kind::Thread, "TBLMALER"},
-        {-67, Kind::Thread, "TBLDOKBEH"},       {-69, Kind::Thread, "OBJKOBLWIN"},     {-70, Kind::FrameThread, "ENDREOBJWIN"},
-        {-71, Kind::FrameThread, "ENDREDOKWIN"}, {-72, Kind::FrameThread, "ENDREOPPWIN"}, {-74, Kind::Thread, "WINSYST"},
-        {-76, Kind::Thread, "BRUKERWIN"},       {-84, Kind::Thread, "TBLGJOREMAAL"},
-        {-85, Kind::Single, "TBLJOURNAL", "TBLJournal"},
-        {-86, Kind::Thread, "TBL_INNGDOK"},     {-89, Kind::Thread, "BIBLIOTEKW"},     {-90, Kind::Thread, "TBLOPPDRAG_ERFA"},
-        {-92, Kind::Thread, "METODIKKWIN"},     {-97, Kind::Thread, "TBLBUDVER"},      {-110, Kind::FrameThread, "OMWIN"},
-        // Toolbar buttons.
-        {-111, Kind::Thread, "TBLKUNDE"},       {-127, Kind::Thread, "TBLOBJEKT"},     {-124, Kind::Thread, "TBLOPPDRAG"},
-        {-113, Kind::Thread, "TBLDOK"},
-        {-112, Kind::Post, nullptr, nullptr, -84}, {-116, Kind::Post, nullptr, nullptr, -85},
-        {-120, Kind::Post, nullptr, nullptr, -88}, {-125, Kind::Post, nullptr, nullptr, -89},
-    };
-    return table;
-}
-
-const Action* actionOf(int id) {
-    for (const Action& a : actions())
-        if (a.id == id) return &a;
-    return nullptr;
-}
 
 // The menu pairs that register threads grey while their window is open: the disabling event, its
 // enabling partner, and the items.
@@ -164,7 +119,9 @@ private:
     void refreshEnabled(int id) { at(id).enable(!greyedByRights_.count(id) && !greyedByRegister_.count(id)); }
     void showClock();
     void choose(int id);
-    void startRegister(const Action& a);
+    void special(const MenuAction& a);
+    void startProcedure(const MenuAction& a, ActionKind kind);
+    rv::RunResult runProgram(const MenuAction& a);
     void modulePopup();
     void userEvent(int number);
 };
@@ -370,27 +327,41 @@ void Frame::showClock() {
     w_.setStatus(4, rv::format(rv::clockNow(), "@t1"));
 }
 
-void Frame::startRegister(const Action& a) {
-    rv::Procedure p = rv::findProcedure(a.procedure);
+// Starts the procedure of an action by name; a procedure this build does not have is told.
+void Frame::startProcedure(const MenuAction& a, ActionKind kind) {
+    rv::Procedure p = rv::findProcedure(a.target);
     if (!p) {
         rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
         return;
     }
-    switch (a.kind) {
-        case Kind::FrameThread: p(); break;
-        case Kind::Thread: rv::ui::startThread(p, a.procedure, kStack); break;
-        case Kind::Single: {
+    if (a.clearsIds >= 1) GLO.TMP_ID = 0;
+    if (a.clearsIds >= 2) GLO.TMP_ID_1 = 0;
+    switch (kind) {
+        case ActionKind::FrameThread: p(); break;
+        case ActionKind::Single:
             if (const int running = runningInstance(a.single)) {
                 rv::ui::postEvent(running, kBringToFront);
                 break;
             }
-            GLO.TMP_ID = 0;
-            GLO.TMP_ID_1 = 0;
-            addInstance(a.single, rv::ui::startThread(p, a.procedure, kStack));
+            addInstance(a.single, rv::ui::startThread(p, a.target, kStack));
             break;
-        }
-        case Kind::Post: break;
+        default: rv::ui::startThread(p, a.target, kStack); break;
     }
+}
+
+// Writes the program's hand-over section and starts it, without waiting.
+rv::RunResult Frame::runProgram(const MenuAction& a) {
+    const std::string user = std::to_string(static_cast<long>(GLO.LogAns)), readOnly = GLO.ReadOnly == 1 ? "1" : "0";
+    switch (a.handOver) {
+        case HandOver::Time: rvhandover::writeSection("Time", {{"StartID", rvhandover::startId()}, {"ReadOnly", readOnly}}); break;
+        case HandOver::Fakt: rvhandover::writeSection("Fakt", {{"StartID", rvhandover::startId()}, {"ReadOnly", readOnly}}); break;
+        case HandOver::RvFind:
+            rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()}, {"UserID", user}, {"Event", "Dok"}, {"FileFolder", ""}});
+            break;
+        case HandOver::MailInbox: rvhandover::writeSection("Mail", {{"Folder", "Inbox"}}); break;
+        case HandOver::None: break;
+    }
+    return rv::runProgram(commandLine(a), false);
 }
 
 void Frame::choose(int id) {
@@ -402,16 +373,85 @@ void Frame::choose(int id) {
         w_.close();
         return;
     }
-    const Action* a = actionOf(id);
+    const MenuAction* a = menuAction(id);
     if (!a) {
         rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
         return;
     }
-    if (a->kind == Kind::Post) {
-        if (at(a->posts).usable()) choose(a->posts);
-        return;
+    switch (a->kind) {
+        case ActionKind::Post:
+            if (at(a->posts).usable()) choose(a->posts);
+            return;
+        case ActionKind::Run: runProgram(*a); return;
+        case ActionKind::Special: special(*a); return;
+        default: startProcedure(*a, a->kind); return;
     }
-    startRegister(*a);
+}
+
+// The actions with questions, switches or hand-over values of their own.
+void Frame::special(const MenuAction& a) {
+    using rv::ui::button::No;
+    using rv::ui::button::Yes;
+    switch (a.id) {
+        case -39:
+        case -92:
+            TASKHANDOVER = {};
+            (a.id == -39 ? TASKHANDOVER.taskOrigin : TASKHANDOVER.methodologyMark) = a.id == -39 ? "E" : "G";
+            startProcedure(a, ActionKind::Thread);
+            return;
+        case -49:
+            GLO.TMP_S2 = "DI";
+            startProcedure(a, ActionKind::Thread);
+            return;
+        case -51:
+            if (rv::ui::message("Denne prosessen vil oppdatere alle objekter med opplysninger hentet fra eksternt kartotek.|Revikon bør "
+                                "ikke benyttes av noen brukere så lenge oppdateringen pågår, og man bør sørge for|å ha en gyldig "
+                                "sikkerhetskopi før prosessen startes.||Handlingen kan ikke reverseres. Vil du fortsette?|",
+                                "ADVARSEL", Icon::Exclamation, Yes | No, No) != Yes)
+                return;
+            if (rv::ui::message("Er du sikker?", "MELDING", Icon::Question, Yes | No, No) != Yes) return;
+            runProgram(a);
+            return;
+        case -59: {
+            const std::string system = GLOP.F.REGNSYST.clip();
+            if (system == "EasyRegn") rv::runProgram("RvEasy.exe ", false);
+            else if (system == "Uni") rv::runProgram("RvUni.exe ", false);
+            return;
+        }
+        case -73:
+            rv::ui::beep();
+            if (rv::ui::message(" Denne funksjonen åpner for å endre fakturanr.|på time/utlegg.|Endring av fakturanr. på transaksjon bør "
+                                "ikke gjøres|med mindre man har oversikt over konsekvensene.|Konferer Revikon dersom det er tvil "
+                                "vedrørende dette.||Dersom du fortsetter, vil fakturanr. bli tilgjengelig|ved time-/utleggsregistrering på " +
+                                    BEOPPDRAG.clip() + ".|" + "|Ønsker du å fortsette?",
+                                " ADVARSEL", Icon::Stop, Yes | No, No) == Yes)
+                INVOICENUMBERSWITCH = "1";
+            return;
+        case -87:
+            if (GLO.ReadOnly == 1) rvint::READONLYMESSAGE();
+            else startProcedure(a, ActionKind::Thread);
+            return;
+        case -88:
+            if (systemKeySet("MAIL", "UseExtendedMail")) {
+                startProcedure(a, ActionKind::Single);
+            } else {
+                MenuAction mail = a;
+                mail.target = "rv-mail.exe";
+                runProgram(mail);
+            }
+            return;
+        case -95:
+            if (runProgram(a).error == rv::err::FileNotFound)
+                rv::ui::message("Du har ikke tilgang til Rapporter", "MELDING", Icon::Exclamation);
+            return;
+        case -109:
+            for (const char* file : {"SystemdokumentasjonZQ3.pdf", "rk_hlp.chm", "rvinnhold.htm"}) {
+                GLO.RetVal = rvint::RV_OPENFILE(rv::joinPath(rv::joinPath(rv::workingFolder(), "hlptxt"), file));
+                if (GLO.RetVal == 1) break;
+            }
+            return;
+        default: return;
+    }
 }
 
 void Frame::modulePopup() {

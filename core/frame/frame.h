@@ -10,10 +10,15 @@ void MAIN();
 // The about window, on the caller's thread.
 void OMWIN();
 
+// A small start menu of the main modules: a choice closes it and asks the frame to act as if the
+// module's menu item had been chosen; losing the focus closes it without a choice.
+void START_MENY();
+
 // The text shown when a menu item names a function this version does not have.
 inline constexpr const char* kNotAvailable = " Denne funksjonen er ikke tilgjengelig i denne versjonen av Revikon.";
 
-// Registers the procedures of this library by name (the about window), once at start-up.
+// Registers the procedures of this library by name (the about window, the start menu), once at
+// start-up.
 void registerFrameProcedures();
 
 // Events that registers post to the frame's thread, and that the frame acts on.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
 
@@ -20,6 +21,19 @@ inline rv::Byte Profil;         // the document-handling profile in use
 inline rv::String<10> BEKUNDE;  // the office's terms for customer, assignment and archive
 inline rv::String<10> BEOPPDRAG;
 inline rv::String<15> BEARKIV;
+
+// Switches and hand-over values that menu items set for the registers.
+inline rv::String<1> INVOICENUMBERSWITCH;  // "1": invoiced transactions' invoice numbers may be changed; blank at start
+// The tasks a caller pre-selects for the task register and the methodology window.
+struct TaskHandOver {
+    rv::Long customer;
+    rv::Long further;
+    rv::Decimal<11, 0> assignment;
+    rv::Decimal<15, 0> document;
+    rv::String<1> taskOrigin;       // the task form's origin mark
+    rv::String<1> methodologyMark;  // the methodology window's mark
+};
+inline TaskHandOver TASKHANDOVER;
 
 // The numeric value of LOGANS (0 for a blank or a text that is not a number).
 long typedEmployee();

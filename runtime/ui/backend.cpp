@@ -62,6 +62,10 @@ Backend::~Backend() = default;
 void setBackend(Backend* backend) { current = backend; }
 Backend* currentBackend() { return current; }
 
+void beep() {
+    if (Backend* b = current) b->beep();
+}
+
 int message(std::string_view text, std::string_view caption, Icon icon, int buttons, int defaultButton) {
     Backend* b = current;
     if (!b) return buttons & button::Cancel ? button::Cancel : buttons & button::No ? button::No : button::Ok;

@@ -62,11 +62,16 @@ public:
     virtual std::string clipboard() = 0;
     // The wait cursor on or off for the whole program (BusyCursor counts the nested requests).
     virtual void setBusy(bool /*busy*/) {}
+    // The warning sound.
+    virtual void beep() {}
 };
 
 // The backend in use; nullptr restores none (requests then answer as if cancelled).
 void setBackend(Backend* backend);
 Backend* currentBackend();
+
+// The warning sound of the workstation.
+void beep();
 
 // Shows a message box and returns the button pressed. "|" in the text is a line break.
 int message(std::string_view text, std::string_view caption = {}, Icon icon = Icon::None, int buttons = button::Ok,

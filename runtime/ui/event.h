@@ -45,6 +45,13 @@ inline constexpr int Backspace = 8;
 inline constexpr int Space = 32;
 inline constexpr int RightClick = 0x1003;  // the right mouse button on a list (its pop-up menu)
 inline constexpr int CtrlQuote = 734;      // Ctrl+' in an entry: the ditto key
+// The arrow and page keys, where a window takes them itself (a list turns them into scroll requests).
+inline constexpr int Left = 0x2500;
+inline constexpr int Up = 0x2600;
+inline constexpr int Right = 0x2700;
+inline constexpr int Down = 0x2800;
+inline constexpr int PageUp = 0x2100;
+inline constexpr int PageDown = 0x2200;
 // A printable character is its own code (its Unicode code point, from the space up).
 }  // namespace key
 

@@ -362,6 +362,11 @@ Robot::WindowRef& Robot::WindowRef::press(const std::string& caption) {
     return act(c, EventKind::Accepted, 0);
 }
 
+Robot::WindowRef& Robot::WindowRef::press(Control* c) {
+    if (c && c->kind() != ControlKind::Button && c->kind() != ControlKind::MenuItem && c->kind() != ControlKind::List) c = nullptr;
+    return act(c, EventKind::Accepted, 0);
+}
+
 Robot::WindowRef& Robot::WindowRef::pressDefault() { return act(w_ ? w_->defaultButton() : nullptr, EventKind::Accepted, 0); }
 
 Robot::WindowRef& Robot::WindowRef::choose(const std::string& radioCaption) {

@@ -49,6 +49,8 @@ public:
     void setClipboard(const std::string& text) override;
     std::string clipboard() override;
     void setBusy(bool busy) override { busy_ = busy; }
+    void beep() override { ++beeps_; }
+    int beeps() const { return beeps_; }
     bool busy() const { return busy_; }
 
 private:
@@ -57,6 +59,7 @@ private:
     std::shared_ptr<Request> ask(std::shared_ptr<Request> r);
     std::vector<std::shared_ptr<Request>> pending_;
     std::string clipboard_;
+    std::atomic<int> beeps_{0};
 };
 
 class Robot {
@@ -150,6 +153,7 @@ public:
     template <class T>
     WindowRef& type(const T& v, const std::string& text) { return typeInto(findAny(v), text); }
     WindowRef& press(const std::string& caption);   // a button or toolbar button
+    WindowRef& press(Control* c);                   // a button, menu item, or a click on a list's row
     WindowRef& pressDefault();                      // Enter
     template <class T>
     WindowRef& tick(const T& v, bool on) { return tickCheck(findAny(v), on); }

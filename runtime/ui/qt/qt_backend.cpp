@@ -284,9 +284,14 @@ protected:
         const int w = thumb_->sizeHint().width();
         thumb_->setGeometry(area.right() + 1, area.top(), w, area.height());
     }
+    // A click selects the row and is the list's Accepted (a choice, for lists that take one click).
     void mousePressEvent(QMouseEvent* e) override {
         setFocus(Qt::MouseFocusReason);
-        if (QTreeWidgetItem* it = itemAt(e->position().toPoint())) moveTo(indexOfTopLevelItem(it) + 1);
+        if (QTreeWidgetItem* it = itemAt(e->position().toPoint())) {
+            const int row = indexOfTopLevelItem(it) + 1;
+            moveTo(row);
+            if (e->button() == Qt::LeftButton) emitEvent(EventKind::Accepted, row);
+        }
         e->accept();
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -1496,6 +1501,10 @@ void QtBackend::setBusy(bool busy) {
         if (busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else QGuiApplication::restoreOverrideCursor();
     });
+}
+
+void QtBackend::beep() {
+    d_->runLater([] { QApplication::beep(); });
 }
 
 bool QtBackend::screenshot(uint64_t windowSerial, const std::string& pngPath) {

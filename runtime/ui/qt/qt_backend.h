@@ -52,6 +52,7 @@ public:
     void setClipboard(const std::string& text) override;
     std::string clipboard() override;
     void setBusy(bool busy) override;
+    void beep() override;
 
     // Writes a picture of the window (by Window::serial()) to a PNG file; false when the window is
     // not shown or the file cannot be written. From any thread that does not hold the runtime lock.
