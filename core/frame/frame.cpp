@@ -20,6 +20,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/procedures.h"
+#include "runtime/report/printer.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
@@ -34,6 +35,7 @@ using rv::ui::EventKind;
 using rv::ui::Icon;
 using rv::ui::Menu;
 using rv::ui::MenuItem;
+using rv::ui::StandardAction;
 using rv::ui::Window;
 
 namespace {
@@ -221,9 +223,9 @@ void Frame::buildMenus() {
     item(fil, -78, "&Avslutt", "Avslutter programmet");
 
     Menu& rediger = menu(bar, -79, "&Rediger");
-    item(rediger, -80, "Kl&ipp ut", "Fjerner innhold til utklippstavlen");
-    item(rediger, -81, "&Kopier", "Kopierer til utklippstavlen");
-    item(rediger, -82, "&Lim inn", "Limer inn innholdet i utklippstavlen");
+    item(rediger, -80, "Kl&ipp ut", "Fjerner innhold til utklippstavlen").setStandard(StandardAction::Cut);
+    item(rediger, -81, "&Kopier", "Kopierer til utklippstavlen").setStandard(StandardAction::Copy);
+    item(rediger, -82, "&Lim inn", "Limer inn innholdet i utklippstavlen").setStandard(StandardAction::Paste);
 
     Menu& verktoy = menu(bar, -83, "V&erktøy");
     item(verktoy, -84, "&Gjøremål...");
@@ -247,9 +249,9 @@ void Frame::buildMenus() {
     item(verktoy, -98, "Ad&m. selvangivelse...");
 
     Menu& vindu = menu(bar, -103, "&Vindu", "Arrangerer åpne vinduer");
-    item(vindu, -104, "&Side ved side", "Sidestiller alle åpne vinduer");
-    item(vindu, -105, "&Overlappe(t)", "Overlapper vinduene slik at alle er synlige");
-    item(vindu, -106, "&Arranger ikoner", "Arrangerer alle vindusikoner");
+    item(vindu, -104, "&Side ved side", "Sidestiller alle åpne vinduer").setStandard(StandardAction::Tile);
+    item(vindu, -105, "&Overlappe(t)", "Overlapper vinduene slik at alle er synlige").setStandard(StandardAction::Cascade);
+    item(vindu, -106, "&Arranger ikoner", "Arrangerer alle vindusikoner").setStandard(StandardAction::ArrangeIcons);
     Menu& hjelp = menu(bar, -107, "&Hjelp", "Windows Hjelp");
     item(hjelp, -109, "&Dokumentasjon...");
     item(hjelp, -110, "&Om Revikon");
@@ -265,9 +267,9 @@ void Frame::buildToolbar() {
     tool(-120, "", "mailapp1.ico", "E-post");
     tool(-113, "", "dok1.ico", "Dokumenter");
     tool(-125, "", "library.ico", "Bibliotek");
-    tool(-114, "", "cut1.ico", "Klipp ut");
-    tool(-117, "", "copy1.ico", "Kopier");
-    tool(-118, "", "paste1.ico", "Lim inn");
+    tool(-114, "", "cut1.ico", "Klipp ut").setStandard(StandardAction::Cut);
+    tool(-117, "", "copy1.ico", "Kopier").setStandard(StandardAction::Copy);
+    tool(-118, "", "paste1.ico", "Lim inn").setStandard(StandardAction::Paste);
 }
 
 // The frame's wallpaper: the user's, else the installation's, else the built-in picture.
@@ -373,6 +375,11 @@ void Frame::choose(int id) {
         w_.close();
         return;
     }
+    if (id == -77) {  // the printer the print-outs use from now on
+        rv::report::printService().choosePrinter(rv::report::Document{});
+        return;
+    }
+    if (at(id).standard() != rv::ui::StandardAction::None) return;  // the window system's own
     const MenuAction* a = menuAction(id);
     if (!a) {
         rv::ui::message(kNotAvailable, "MELDING", Icon::Information);

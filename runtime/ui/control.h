@@ -31,6 +31,10 @@ struct Font {
 
 inline constexpr int kNoColor = -1;  // colours are 0xRRGGBB
 
+// The actions a menu item or toolbar button can leave to the window system: the backend carries
+// them out itself (on the focused field, or on the frame's windows) and the procedure hears nothing.
+enum class StandardAction { None, Cut, Copy, Paste, Tile, Cascade, ArrangeIcons };
+
 class Control {
 public:
     Control(Window& window, Container* parent, ControlKind kind, std::string text);
@@ -59,6 +63,11 @@ public:
     // The message shown in the window's status bar while the control or menu item is pointed at.
     const std::string& message() const { return message_; }
     Control& setMessage(std::string message);
+    StandardAction standard() const { return standard_; }
+    Control& setStandard(StandardAction action) {
+        standard_ = action;
+        return *this;
+    }
     int foreground() const { return fg_; }
     int background() const { return bg_; }
     Control& setColors(int fg, int bg = kNoColor);
@@ -87,6 +96,7 @@ protected:
     ControlKind kind_;
     int id_;
     std::string text_, tip_, message_;
+    StandardAction standard_ = StandardAction::None;
     bool enabled_ = true, hidden_ = false, readOnly_ = false;
     int fg_ = kNoColor, bg_ = kNoColor;
     int width_ = 0, height_ = 0;

@@ -540,6 +540,35 @@ struct QtBackend::Impl {
         commitAll(serial);
         post(serial, buttonId, EventKind::Accepted, 0);
     }
+    // A standard action, done here; false for none.
+    bool perform(StandardAction action) {
+        QWidget* focus = QApplication::focusWidget();
+        auto* line = qobject_cast<QLineEdit*>(focus);
+        auto* text = qobject_cast<QPlainTextEdit*>(focus);
+        switch (action) {
+            case StandardAction::None: return false;
+            case StandardAction::Cut:
+                if (line) line->cut();
+                if (text) text->cut();
+                return true;
+            case StandardAction::Copy:
+                if (line) line->copy();
+                if (text) text->copy();
+                return true;
+            case StandardAction::Paste:
+                if (line) line->paste();
+                if (text) text->paste();
+                return true;
+            case StandardAction::Tile:
+            case StandardAction::ArrangeIcons:
+                if (QMdiArea* area = frameArea()) area->tileSubWindows();
+                return true;
+            case StandardAction::Cascade:
+                if (QMdiArea* area = frameArea()) area->cascadeSubWindows();
+                return true;
+        }
+        return false;
+    }
     void pressDefault(uint64_t serial) {
         int id = 0;
         withWindow(serial, [&](Window& w) {
@@ -567,7 +596,10 @@ void QtBackend::Impl::buildMenu(View& v, Window& w, Menu& menu, QMenu* into, QMe
             } else {
                 a = into ? into->addAction(q(c->text())) : bar->addAction(q(c->text()));
                 const int id = c->id();
-                QObject::connect(a, &QAction::triggered, context, [this, serial, id] { post(serial, id, EventKind::Accepted, 0); });
+                const StandardAction standard = c->standard();
+                QObject::connect(a, &QAction::triggered, context, [this, serial, id, standard] {
+                    if (!perform(standard)) post(serial, id, EventKind::Accepted, 0);
+                });
             }
             a->setObjectName(objectNameOf(*c));
             v.actions[c->id()] = a;
@@ -815,7 +847,10 @@ void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QW
             b->setText(q(c->text()));
             b->setObjectName(objectNameOf(*c));
             const int id = c->id();
-            QObject::connect(b, &QToolButton::clicked, context, [this, serial, id] { press(serial, id); });
+            const StandardAction standard = c->standard();
+            QObject::connect(b, &QToolButton::clicked, context, [this, serial, id, standard] {
+                if (!perform(standard)) press(serial, id);
+            });
             v.widgets[id] = b;
             add(b);
         } else {
