@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QDir>
@@ -816,6 +817,64 @@ TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
     settle();
     EXPECT_EQ(underLock<std::vector<int>>([] { return seen.keys; }),
               (std::vector<int>{'k', key::Backspace, key::Space, key::RightClick, key::CtrlQuote}));
+    top->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return seen.done; }); }));
+}
+
+// ---- standard actions ----
+
+TEST(QtWindow, StandardMenuActionsWorkOnTheFocusedFieldWithoutTheProcedure) {
+    struct Seen {
+        int accepted = 0, fromId = 0, toId = 0, copyId = 0, pasteId = 0;
+        bool done = false;
+    };
+    static Seen seen;
+    static String<10> from, to;
+    {
+        RuntimeLock::Hold model;
+        seen = Seen{};
+        from = "kopi";
+        to = "";
+    }
+    startThread([] {
+        Window w("Rediger");
+        auto& rediger = w.menuBar().menu("&Rediger");
+        auto& copy = rediger.item("&Kopier");
+        copy.setStandard(StandardAction::Copy);
+        auto& paste = rediger.item("&Lim inn");
+        paste.setStandard(StandardAction::Paste);
+        seen.copyId = copy.id();
+        seen.pasteId = paste.id();
+        seen.fromId = w.entry(from, "@s10").id();
+        seen.toId = w.entry(to, "@s10").id();
+        for (const Event& e : w.events())
+            if (e.is(EventKind::Accepted) && e.control() && e.control()->kind() == ControlKind::MenuItem) ++seen.accepted;
+        seen.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Rediger"))) != nullptr; }));
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    const Seen ids = underLock<Seen>([] { return seen; });
+    auto* fromEdit = widget<QLineEdit>(top, ids.fromId);
+    auto* toEdit = widget<QLineEdit>(top, ids.toId);
+    ASSERT_TRUE(fromEdit && toEdit);
+    QAction *copy = nullptr, *paste = nullptr;
+    for (QAction* a : top->findChildren<QAction*>()) {
+        if (a->objectName() == QStringLiteral("control-%1").arg(ids.copyId)) copy = a;
+        if (a->objectName() == QStringLiteral("control-%1").arg(ids.pasteId)) paste = a;
+    }
+    ASSERT_TRUE(copy && paste);
+    fromEdit->setFocus();
+    fromEdit->selectAll();
+    copy->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("kopi"));
+    toEdit->setFocus();
+    paste->trigger();
+    fromEdit->setFocus(Qt::TabFocusReason);  // leaving the field reads it back
+    settle();
+    EXPECT_EQ(underLock<std::string>([] { return to.clip(); }), "kopi");
+    EXPECT_EQ(underLock<int>([] { return seen.accepted; }), 0);  // the procedure heard nothing
     top->close();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return seen.done; }); }));
 }
