@@ -45,6 +45,7 @@ int prepare(const Options& o) {
             std::printf("Demokontoret er laget i %s. Brukere:\n", rv::workingFolder().c_str());
             for (const auto& u : users)
                 std::printf("  %ld  %-16s passord %-8s (nivå %d)\n", u.number, u.name.c_str(), u.password.c_str(), u.level);
+            std::fflush(stdout);
         }
     }
     const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
