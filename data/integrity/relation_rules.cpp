@@ -199,16 +199,23 @@ bool byteOrder(const TableDef* a, const TableDef* b) { return a->label < b->labe
 struct Resolved {
     std::map<std::string, std::vector<ResolvedRule>, std::less<>> update, remove, guards;
     std::map<std::string, std::vector<int>, std::less<>> linking;
+    std::map<std::string, std::vector<ResolvedRule>, std::less<>> declared;
 };
 
 const Resolved& resolved() {
     static const Resolved all = [] {
         Resolved res;
         for (const RelationRule& r : kRules) {
-            if (r.scope != RelationScope::Shared && r.scope != RelationScope::Procedures) continue;
             const TableDef* owner = rvdb::findDefinition(r.parent);
             const TableDef* related = rvdb::findDefinition(r.child);
             if (!owner || !related) badRule(r, "table");
+            if (r.scope != RelationScope::Procedures) {
+                ResolvedRule as{&r, owner, related, keyOf(*related, r.childKey, r), {}, RelationMode::None};
+                for (int i = 0; i < r.linkCount(); ++i)
+                    as.links.emplace_back(fieldOf(*owner, r.links[i].parent, r), fieldOf(*related, r.links[i].child, r));
+                res.declared[owner->label].push_back(std::move(as));
+            }
+            if (r.scope != RelationScope::Shared && r.scope != RelationScope::Procedures) continue;
             const TableDef* parent = baseDefinition(r.parent);
             const TableDef* child = baseDefinition(r.child);
             ResolvedRule rr;
@@ -301,6 +308,11 @@ std::vector<const TableDef*> guardTables(std::string_view label) {
         if (std::find(tables.begin(), tables.end(), g.child) == tables.end()) tables.push_back(g.child);
     std::sort(tables.begin(), tables.end(), byteOrder);
     return tables;
+}
+
+const std::vector<ResolvedRule>& declaredRules(std::string_view ownerLabel) {
+    auto it = resolved().declared.find(ownerLabel);
+    return it == resolved().declared.end() ? kNoRules : it->second;
 }
 
 const std::vector<int>& linkingFields(std::string_view label) {

@@ -2,7 +2,7 @@
 // The relations between the tables, written once as data: which table refers to which, through
 // which key and linked fields, and what a change of the parent's key or a deletion of the parent
 // does to the records that refer to it. The update and delete routines (ri_routines.h) are driven
-// by this table, and so will be the relation managers of the class-based programs.
+// by this table, and so are the relation managers of the class-based programs (data/access).
 //
 // Rows are grouped by owning table; within an owner they stand in the relation managers' order of
 // registration. The owner may be an alias (`Objekt_Vis`): the relation then belongs to the base
@@ -84,6 +84,13 @@ std::vector<const rv::storage::TableDef*> transactionTables(std::string_view lab
 // by reading only, so their tables are not in the transaction list; guardTables lists them.
 const std::vector<ResolvedRule>& keyGuards(std::string_view label);
 std::vector<const rv::storage::TableDef*> guardTables(std::string_view label);
+
+// The relations a table registers on its relation manager in the class-based programs, exactly as
+// its row owner is written (an alias keeps its own rows), in registration order, with every mode and
+// every scope but Procedures; which of them a program registers is the program's choice (scope,
+// tables it declares). Here `parent` and `child` are the definitions as written (an alias is not
+// replaced by its base), `mode` is unused: the rule gives both modes. Empty for an unknown label.
+const std::vector<ResolvedRule>& declaredRules(std::string_view ownerLabel);
 
 // The fields of the table that its update rules link (its primary key fields); empty when it has
 // no update rules.

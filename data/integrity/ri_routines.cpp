@@ -2,7 +2,6 @@
 #include "data/integrity/tableuse.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -10,9 +9,9 @@
 #include <vector>
 
 #include "data/integrity/checkopen.h"
+#include "data/integrity/linkvalues.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/relation_rules.h"
-#include "runtime/base/decimal.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/schema.h"
 #include "runtime/storage/table.h"
@@ -20,134 +19,12 @@
 namespace rvint {
 namespace {
 
-using rv::Dec;
 using rv::storage::FieldDef;
-using rv::storage::FieldType;
 using rv::storage::Table;
 using rv::storage::TableDef;
 using rv::storage::threadTable;
 
 constexpr int kTransactionWaitMs = 2000;
-
-// ---- field values, by definition ----
-
-bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CString; }
-
-std::string_view textAt(const FieldDef& f, const unsigned char* rec) {
-    const char* p = reinterpret_cast<const char*>(rec + f.offset);
-    if (f.type == FieldType::CString) return {p, strnlen(p, f.size)};
-    return {p, f.size};
-}
-
-template <class T>
-T load(const unsigned char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void save(unsigned char* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-Dec numberAt(const FieldDef& f, const unsigned char* rec) {
-    const unsigned char* p = rec + f.offset;
-    switch (f.type) {
-        case FieldType::Byte: return Dec(int64_t{p[0]});
-        case FieldType::Short: return Dec(int64_t{load<int16_t>(p)});
-        case FieldType::UShort: return Dec(int64_t{load<uint16_t>(p)});
-        case FieldType::Long: return Dec(int64_t{load<int32_t>(p)});
-        case FieldType::ULong: return Dec(int64_t{load<uint32_t>(p)});
-        case FieldType::Real: return Dec::fromDouble(load<double>(p));
-        case FieldType::Decimal: return rv::detail::unpackDecimal(p, static_cast<int>(f.size), f.places);
-        default: return Dec();
-    }
-}
-
-void storeNumber(const FieldDef& f, unsigned char* rec, const Dec& v) {
-    unsigned char* p = rec + f.offset;
-    switch (f.type) {
-        case FieldType::Byte: p[0] = static_cast<uint8_t>(v.toInt()); break;
-        case FieldType::Short: save(p, static_cast<int16_t>(v.toInt())); break;
-        case FieldType::UShort: save(p, static_cast<uint16_t>(v.toInt())); break;
-        case FieldType::Long: save(p, static_cast<int32_t>(v.toInt())); break;
-        case FieldType::ULong: save(p, static_cast<uint32_t>(v.toInt())); break;
-        case FieldType::Real: save(p, v.toDouble()); break;
-        case FieldType::Decimal:
-            rv::detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places, v);
-            break;
-        default: break;
-    }
-}
-
-// Texts compare over the field's whole length, numbers by value (also between two number types).
-bool sameValue(const FieldDef& a, const unsigned char* ra, const FieldDef& b, const unsigned char* rb) {
-    if (isText(a.type) || isText(b.type)) return textAt(a, ra) == textAt(b, rb);
-    return rv::detail::compare(numberAt(a, ra), numberAt(b, rb)) == 0;
-}
-
-void copyValue(const FieldDef& from, const unsigned char* rf, const FieldDef& to, unsigned char* rt) {
-    if (from.type == to.type && from.size == to.size && from.places == to.places) {
-        std::memcpy(rt + to.offset, rf + from.offset, to.size);
-    } else if (isText(to.type)) {
-        const std::string_view t = isText(from.type) ? textAt(from, rf) : std::string_view{};
-        const size_t n = std::min<size_t>(t.size(), to.type == FieldType::CString ? to.size - 1 : to.size);
-        std::memset(rt + to.offset, to.type == FieldType::CString ? 0 : ' ', to.size);
-        std::memcpy(rt + to.offset, t.data(), n);
-    } else {
-        storeNumber(to, rt, numberAt(from, rf));
-    }
-}
-
-// The value that sorts first in a key component: the lowest for an ascending one, the highest for
-// a descending one.
-void setFirstInKey(const FieldDef& f, unsigned char* rec, bool descending) {
-    unsigned char* p = rec + f.offset;
-    switch (f.type) {
-        case FieldType::String: std::memset(p, descending ? 0xFF : ' ', f.size); break;
-        case FieldType::CString:
-            std::memset(p, descending ? 0xFF : 0, f.size);
-            p[f.size - 1] = 0;
-            break;
-        case FieldType::Byte: p[0] = descending ? UINT8_MAX : 0; break;
-        case FieldType::Short: save<int16_t>(p, descending ? INT16_MAX : INT16_MIN); break;
-        case FieldType::UShort: save<uint16_t>(p, descending ? UINT16_MAX : 0); break;
-        case FieldType::Long: save<int32_t>(p, descending ? INT32_MAX : INT32_MIN); break;
-        case FieldType::ULong: save<uint32_t>(p, descending ? UINT32_MAX : 0); break;
-        case FieldType::Real: save<double>(p, descending ? DBL_MAX : -DBL_MAX); break;
-        case FieldType::Decimal: {
-            int64_t nines = 0;
-            for (int i = 0; i < f.digits; ++i) nines = nines * 10 + 9;
-            storeNumber(f, rec, Dec::fromUnits(descending ? nines : -nines, f.places));
-            break;
-        }
-    }
-}
-
-// ---- the children of one rule ----
-
-// Places the child table before the first record whose linked fields hold the parent's values in
-// `values` (a record of the parent's layout).
-void positionChildren(const ResolvedRule& rr, Table& child, const unsigned char* values) {
-    child.clearRecord();
-    unsigned char* rec = child.record();
-    for (const auto& [pf, cf] : rr.links) copyValue(rr.parent->fields[pf], values, rr.child->fields[cf], rec);
-    const auto& parts = rr.child->keys[rr.childKey].parts;
-    for (size_t i = rr.links.size(); i < parts.size(); ++i)
-        setFirstInKey(rr.child->fields[parts[i].field], rec, parts[i].descending);
-    child.setFrom(rr.childKey);
-}
-
-bool linked(const ResolvedRule& rr, const unsigned char* values, const unsigned char* childRec) {
-    for (const auto& [pf, cf] : rr.links)
-        if (!sameValue(rr.parent->fields[pf], values, rr.child->fields[cf], childRec)) return false;
-    return true;
-}
-
-void copyLinks(const ResolvedRule& rr, const unsigned char* values, unsigned char* childRec) {
-    for (const auto& [pf, cf] : rr.links) copyValue(rr.parent->fields[pf], values, rr.child->fields[cf], childRec);
-}
 
 // Saves the error (rolling the transaction back) and shows the message about `table`.
 int refuse(int message, const std::string& table) {
@@ -238,14 +115,6 @@ const unsigned char* snapshotOf(const TableDef& def) {
     return it == snapshots().end() ? nullptr : reinterpret_cast<const unsigned char*>(it->second.record.data());
 }
 
-bool linksChanged(const ResolvedRule& rr, const unsigned char* old, const unsigned char* rec) {
-    for (const auto& link : rr.links) {
-        const FieldDef& f = rr.parent->fields[link.first];
-        if (!sameValue(f, old, f, rec)) return true;
-    }
-    return false;
-}
-
 bool keyChanged(const TableDef& def, const unsigned char* old, const unsigned char* rec) {
     for (int f : linkingFields(def.label))
         if (!sameValue(def.fields[f], old, def.fields[f], rec)) return true;
@@ -282,45 +151,17 @@ private:
     std::vector<const TableDef*> defs_;
 };
 
-template <size_t... I>
-int beginOver(const std::vector<Table*>& t, std::index_sequence<I...>) {
-    return rv::storage::beginTransaction({t[I]...}, kTransactionWaitMs);
-}
-
-// Begins one transaction over the parent and the other tables, in that order. The storage layer
-// takes one table of each database; every table is checked to be open.
+// Begins one transaction over the parent and the other tables, in that order.
 int beginTransaction(Table& parent, const TableUse& others) {
-    std::vector<Table*> perDatabase;
-    std::vector<std::string> folders;
     std::vector<Table*> all{&parent};
     all.insert(all.end(), others.tables().begin(), others.tables().end());
-    for (Table* t : all) {
-        if (!t->isOpen()) return rv::failWith(rv::err::FileNotOpen, t->def().label);
-        std::string folder = rv::storage::locateTable(t->openName()).folder;
-        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
-        folders.push_back(std::move(folder));
-        perDatabase.push_back(t);
-    }
-    switch (perDatabase.size()) {
-        case 1: return beginOver(perDatabase, std::make_index_sequence<1>{});
-        case 2: return beginOver(perDatabase, std::make_index_sequence<2>{});
-        case 3: return beginOver(perDatabase, std::make_index_sequence<3>{});
-        case 4: return beginOver(perDatabase, std::make_index_sequence<4>{});
-        default:
-            rv::setFileSystemError(0, "tables of more than four databases", parent.def().label);
-            return rv::err::FileSystemError;
-    }
+    return beginTransactionOver(all, kTransactionWaitMs);
 }
 
 int primaryKey(const TableDef& def) {
     for (size_t i = 0; i < def.keys.size(); ++i)
         if (def.keys[i].primary()) return static_cast<int>(i);
     return def.keys.empty() ? rv::storage::kRecordOrder : 0;
-}
-
-std::string_view unqualified(std::string_view name) {
-    const size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Field values of records by definition, and the steps over the records that a relation links,
+// shared by the update and delete routines (ri_routines.cpp) and the relation managers of the
+// class-based programs (data/access).
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "data/integrity/relation_rules.h"
+#include "runtime/storage/schema.h"
+#include "runtime/storage/table.h"
+
+namespace rvint {
+
+// Texts compare over the field's whole length, numbers by value (also between two number types).
+bool sameValue(const rv::storage::FieldDef& a, const unsigned char* ra, const rv::storage::FieldDef& b,
+               const unsigned char* rb);
+// Copies by value: a text cut or blank-filled to the target's length, a number into another type.
+void copyValue(const rv::storage::FieldDef& from, const unsigned char* rf, const rv::storage::FieldDef& to,
+               unsigned char* rt);
+// The field's empty value: blanks, NULs or zero.
+void clearValue(const rv::storage::FieldDef& f, unsigned char* rec);
+// A whole number into a numeric field of any type.
+void setWholeNumber(const rv::storage::FieldDef& f, unsigned char* rec, int64_t value);
+
+// The records of a rule: `values` is a record of the owner's layout, `childRec` one of the related
+// table's. positionChildren places the related table before the first record whose linked fields
+// hold the owner's values, in the rule's key.
+void positionChildren(const ResolvedRule& rr, rv::storage::Table& child, const unsigned char* values);
+bool linked(const ResolvedRule& rr, const unsigned char* values, const unsigned char* childRec);
+void copyLinks(const ResolvedRule& rr, const unsigned char* values, unsigned char* childRec);
+// Whether the owner's linked fields of the rule differ between the two records.
+bool linksChanged(const ResolvedRule& rr, const unsigned char* old, const unsigned char* rec);
+
+// Begins one transaction over the tables (the first names the operation in an error), waiting at
+// most waitMs: one table of each database goes to the storage layer. Every table must be open
+// (37 otherwise); tables of more than four databases give 90.
+int beginTransactionOver(const std::vector<rv::storage::Table*>& tables, int waitMs);
+
+// A key's or field's name without its prefix: "KUN:KUNDENR_KEY" gives "KUNDENR_KEY".
+std::string_view unqualified(std::string_view name);
+
+}  // namespace rvint
