@@ -1,4 +1,5 @@
 #include "data/integrity/linkvalues.h"
+#include "runtime/storage/bytes.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -20,33 +21,19 @@ namespace {
 
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CString; }
 
-std::string_view textAt(const FieldDef& f, const unsigned char* rec) {
-    const char* p = reinterpret_cast<const char*>(rec + f.offset);
-    if (f.type == FieldType::CString) return {p, strnlen(p, f.size)};
-    return {p, f.size};
-}
-
-template <class T>
-T load(const unsigned char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void save(unsigned char* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
+// A text field's characters, without trailing blanks (up to the NUL of a CSTRING), so that fields
+// of different widths holding one value compare equal.
+std::string_view textAt(const FieldDef& f, const unsigned char* rec) { return rv::storage::fieldText(f, rec + f.offset); }
 
 Dec numberAt(const FieldDef& f, const unsigned char* rec) {
     const unsigned char* p = rec + f.offset;
     switch (f.type) {
         case FieldType::Byte: return Dec(int64_t{p[0]});
-        case FieldType::Short: return Dec(int64_t{load<int16_t>(p)});
-        case FieldType::UShort: return Dec(int64_t{load<uint16_t>(p)});
-        case FieldType::Long: return Dec(int64_t{load<int32_t>(p)});
-        case FieldType::ULong: return Dec(int64_t{load<uint32_t>(p)});
-        case FieldType::Real: return Dec::fromDouble(load<double>(p));
+        case FieldType::Short: return Dec(int64_t{rv::storage::load<int16_t>(p)});
+        case FieldType::UShort: return Dec(int64_t{rv::storage::load<uint16_t>(p)});
+        case FieldType::Long: return Dec(int64_t{rv::storage::load<int32_t>(p)});
+        case FieldType::ULong: return Dec(int64_t{rv::storage::load<uint32_t>(p)});
+        case FieldType::Real: return Dec::fromDouble(rv::storage::load<double>(p));
         case FieldType::Decimal: return rv::detail::unpackDecimal(p, static_cast<int>(f.size), f.places);
         default: return Dec();
     }
@@ -56,11 +43,11 @@ void storeNumber(const FieldDef& f, unsigned char* rec, const Dec& v) {
     unsigned char* p = rec + f.offset;
     switch (f.type) {
         case FieldType::Byte: p[0] = static_cast<uint8_t>(v.toInt()); break;
-        case FieldType::Short: save(p, static_cast<int16_t>(v.toInt())); break;
-        case FieldType::UShort: save(p, static_cast<uint16_t>(v.toInt())); break;
-        case FieldType::Long: save(p, static_cast<int32_t>(v.toInt())); break;
-        case FieldType::ULong: save(p, static_cast<uint32_t>(v.toInt())); break;
-        case FieldType::Real: save(p, v.toDouble()); break;
+        case FieldType::Short: rv::storage::store(p, static_cast<int16_t>(v.toInt())); break;
+        case FieldType::UShort: rv::storage::store(p, static_cast<uint16_t>(v.toInt())); break;
+        case FieldType::Long: rv::storage::store(p, static_cast<int32_t>(v.toInt())); break;
+        case FieldType::ULong: rv::storage::store(p, static_cast<uint32_t>(v.toInt())); break;
+        case FieldType::Real: rv::storage::store(p, v.toDouble()); break;
         case FieldType::Decimal:
             rv::detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places, v);
             break;
@@ -101,11 +88,11 @@ void setFirstInKey(const FieldDef& f, unsigned char* rec, bool descending) {
             p[f.size - 1] = 0;
             break;
         case FieldType::Byte: p[0] = descending ? UINT8_MAX : 0; break;
-        case FieldType::Short: save<int16_t>(p, descending ? INT16_MAX : INT16_MIN); break;
-        case FieldType::UShort: save<uint16_t>(p, descending ? UINT16_MAX : 0); break;
-        case FieldType::Long: save<int32_t>(p, descending ? INT32_MAX : INT32_MIN); break;
-        case FieldType::ULong: save<uint32_t>(p, descending ? UINT32_MAX : 0); break;
-        case FieldType::Real: save<double>(p, descending ? DBL_MAX : -DBL_MAX); break;
+        case FieldType::Short: rv::storage::store<int16_t>(p, descending ? INT16_MAX : INT16_MIN); break;
+        case FieldType::UShort: rv::storage::store<uint16_t>(p, descending ? UINT16_MAX : 0); break;
+        case FieldType::Long: rv::storage::store<int32_t>(p, descending ? INT32_MAX : INT32_MIN); break;
+        case FieldType::ULong: rv::storage::store<uint32_t>(p, descending ? UINT32_MAX : 0); break;
+        case FieldType::Real: rv::storage::store<double>(p, descending ? DBL_MAX : -DBL_MAX); break;
         case FieldType::Decimal: {
             int64_t nines = 0;
             for (int i = 0; i < f.digits; ++i) nines = nines * 10 + 9;
