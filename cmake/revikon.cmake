@@ -1,16 +1,27 @@
 # Project helpers.
 
-# rv_add_tests(<target> LABEL <module> SOURCES <files...> LIBS <libs...>)
 # One test executable per module; every GoogleTest case becomes a CTest test with the module's label.
+# The tests' main: a settings folder of its own per test process (cmake/test_main).
+if(REVIKON_TESTS AND NOT TARGET rv_test_main)
+    find_package(GTest REQUIRED)
+    add_library(rv_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main/test_main.cpp)
+    target_link_libraries(rv_test_main PUBLIC GTest::gtest)
+endif()
+
+# rv_add_tests(<target> LABEL <module> SOURCES <files...> LIBS <libs...> [ENVIRONMENT <VAR=value...>])
 function(rv_add_tests target)
     if(NOT REVIKON_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     add_executable(${target} ${T_SOURCES})
-    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${T_LIBS} rv_test_main GTest::gtest GTest::gmock)
+    set(properties LABELS ${T_LABEL})
+    if(T_ENVIRONMENT)
+        list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS ${T_LABEL}
+        PROPERTIES ${properties}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

@@ -9,6 +9,10 @@
 
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
+#include "core/frame/settings/settings.h"
+#include "core/frame/staff/staff.h"
+#include "core/lookups/settings_rows.h"
+#include "core/frame/settings/ini_keys.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
@@ -50,10 +54,13 @@ int prepare(const Options& o) {
     }
     const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
     GLO.SystemINI = ini;
-    GLO.UseSQL = rv::getIni("Default", "UseSQL", "0", ini) == "1" ? 1 : 0;
-    GLO.Use_DBO = rv::getIni("DBO", "Use_DBO", "0", ini) == "1" ? 1 : 0;
-    if (GLO.UseSQL == 1) GLO.DS_SQL = rv::getIni("Default", "DS_SQL", "", ini);
+    GLO.UseSQL = rvframe::keyOn(rvframe::syskey::Default_UseSQL) ? 1 : 0;
+    GLO.Use_DBO = rvframe::keyOn(rvframe::syskey::DBO_Use_DBO) ? 1 : 0;
+    if (GLO.UseSQL == 1) GLO.DS_SQL = rvframe::keyValue(rvframe::syskey::Default_DS_SQL);
     rvframe::registerFrameProcedures();
+    rvframe::registerSettingsProcedures();
+    rvframe::registerStaffProcedures();
+    rvlookup::registerLookupProcedures();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/frame/menu_actions.h"
 #include "core/frame/session.h"
+#include "core/frame/settings/ini_keys.h"
 #include "core/handover/handover.h"
 #include "data/integrity/helpers.h"
 #include "core/frame/single_instance.h"
@@ -42,8 +43,10 @@ namespace {
 
 constexpr int kStack = 25000;
 
-std::string systemIni() { return GLO.SystemINI.str(); }
-bool systemKeySet(const char* section, const char* key) { return rv::getIni(section, key, "", systemIni()) == "1"; }
+bool systemKeySet(const char* section, const char* key) {
+    const IniKey* k = findIniKey(IniFile::System, section, key);
+    return k && keyOn(*k);
+}
 
 // The menu pairs that register threads grey while their window is open: the disabling event, its
 // enabling partner, and the items.
@@ -141,7 +144,7 @@ void Frame::buildMenus() {
     item(kartotek, -6, "&Utvalg...");
     item(kartotek, -7, oppdrag + "...", "Ajourhold oppdrag");
     item(kartotek, -8, "&Dokumenter...");
-    item(kartotek, -9, rv::getIni("DOK", "BeDokSam", "Dokumentsamling", systemIni()) + "...");
+    item(kartotek, -9, keyValue(syskey::DOK_BeDokSam) + "...");
     Menu& gjenstander = menu(kartotek, -10, "&Gjenstander");
     item(gjenstander, -11, "&Kontrakter...");
     item(gjenstander, -12, "&Gjenstander...");
@@ -278,11 +281,11 @@ void Frame::applyWallpaper() {
         w_.setWallpaper("");
         return;
     }
-    std::string file = rv::getIni("Display", "WPMain", "", GLO.UserINI.str());
-    std::string how = rv::getIni("Display", "WPMainDsp", "", GLO.UserINI.str());
+    std::string file = keyValue(userkey::Display_WPMain);
+    std::string how = keyValue(userkey::Display_WPMainDsp);
     if (file.empty() || !rv::fileExists(rv::nativePath(file))) {
-        file = rv::getIni("Default", "WPMain", "", systemIni());
-        how = rv::getIni("Default", "WPMainDsp", "", systemIni());
+        file = keyValue(syskey::Default_WPMain);
+        how = keyValue(syskey::Default_WPMainDsp);
         if (file.empty() || !rv::fileExists(rv::nativePath(file))) return;
     }
     w_.setWallpaper(rv::nativePath(file), how == "C"   ? Window::WallpaperMode::Centered
@@ -514,7 +517,7 @@ void Frame::run() {
     w_.setSize(395, 252);
     w_.setTimer(100);
     showClock();
-    if (rv::getIni(employeeSection(), "Start_Gjoremaal", "", systemIni()) == "1")
+    if (keyOn(empkey::Start_Gjoremaal))
         if (rv::Procedure todo = rv::findProcedure("TBLGJOREMAAL")) rv::ui::startThread(todo, "TBLGJOREMAAL", kStack);
 
     for (const Event& e : w_.events()) {
@@ -532,7 +535,7 @@ void Frame::run() {
 
 void MAIN() {
     GLO.MainThreadNo = rv::ui::thisThread();
-    GLO.Use_OBJ = std::atoi(rv::getIni("OBJ", "Use_OBJ", "1", systemIni()).c_str());
+    GLO.Use_OBJ = keyNumber(syskey::OBJ_Use_OBJ);
     LOGGWIN();
     {
         Frame frame;

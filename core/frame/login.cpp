@@ -5,6 +5,7 @@
 
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
+#include "core/frame/settings/ini_keys.h"
 #include "core/lookups/company.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -42,17 +43,16 @@ std::string employeeSection() {
 
 namespace {
 
-std::string systemIni() { return GLO.SystemINI.str(); }
 
 // Wallpaper of the login window by the system INI; without a setting the built-in picture stays.
 void loginWallpaper(Window& w) {
-    if (rv::getIni("Default", "Hide_Wallpaper", "0", systemIni()) == "1") {
+    if (keyOn(syskey::Default_Hide_Wallpaper)) {
         w.setWallpaper("");
         return;
     }
-    const std::string file = rv::getIni("Default", "WPLog", "", systemIni());
+    const std::string file = keyValue(syskey::Default_WPLog);
     if (file.empty() || !rv::fileExists(rv::nativePath(file))) return;
-    const std::string how = rv::getIni("Default", "WPLogDsp", "", systemIni());
+    const std::string how = keyValue(syskey::Default_WPLogDsp);
     Window::WallpaperMode mode = w.wallpaperMode();
     if (how == "C") mode = Window::WallpaperMode::Centered;
     else if (how == "T") mode = Window::WallpaperMode::Tiled;
@@ -105,7 +105,7 @@ void afterLogin() {
     const std::string number = std::to_string(n), work = rv::workingFolder();
     GLO.LogAns = n;
     rv::putIni("RV", "Bruker", number, "RVBruker.ini");
-    rv::ui::setTipsOff(rv::getIni(employeeSection(), "TipFlag", "0", systemIni()) == "1");
+    rv::ui::setTipsOff(keyOn(empkey::TipFlag));
     GLO.MQ_Filename = "MQ" + number;
     GLO.AQ_Filename = "AQ" + number;
     GLO.UserINI = rv::joinPath(work, "RV" + number + ".INI");
@@ -116,7 +116,7 @@ void afterLogin() {
     GLO.UserTmpDir = tmp + "/";
     GLO.UserTmpINI = rv::joinPath(tmp, "TMP" + number + ".INI");
 
-    const std::string ccn = rv::getIni("Default", "CCN_File", "", systemIni());
+    const std::string ccn = keyValue(syskey::Default_CCN_File);
     if (!ccn.empty() && rv::storage::tableExists(rv::joinPath(work, ccn))) {
         GLO.CCN_Filename = rv::joinPath(work, ccn);
         rvlookup::GET_CCNINFO(n);
@@ -128,7 +128,7 @@ void afterLogin() {
         rv::runProgram("rvagent.exe", false);
         rv::clearError();  // a failed start is not reported
     }
-    if (GLO.ReadOnly != 1) GLO.ReadOnly = rv::getIni(employeeSection(), "ReadOnly", "0", systemIni()) == "1" ? 1 : 0;
+    if (GLO.ReadOnly != 1) GLO.ReadOnly = keyOn(empkey::ReadOnly) ? 1 : 0;
     if (GLO.ReadOnly == 1) rvint::READONLYMESSAGE();
 }
 

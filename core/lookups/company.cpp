@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/lookups/settings_rows.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
-#include "runtime/base/decimal.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/ui/window.h"
@@ -14,15 +14,6 @@ namespace rvlookup {
 using namespace rvdb;
 
 namespace {
-
-// A slice of a settings row read as a number: blanks around it allowed, anything else gives 0.
-long numberOf(const std::string& slice) {
-    const size_t from = slice.find_first_not_of(' ');
-    if (from == std::string::npos) return 0;
-    const std::string text = slice.substr(from, slice.find_last_not_of(' ') - from + 1);
-    const auto d = rv::Dec::parse(text);
-    return d ? static_cast<long>(d->toInt()) : 0;
-}
 
 void layCompanyOver(long employee) {
     const std::string ini = rv::joinPath(rv::workingFolder(), "RV" + std::to_string(employee) + ".INI");
@@ -43,21 +34,14 @@ void layCompanyOver(long employee) {
     f.TELEFON = CCN.PHONENUMBER.clip();
     f.TELEFAX = CCN.FAXNUMBER.clip();
 
-    CCTTG.clearRecord();
-    CCT.USERID = 999999999;
-    CCT.CODE1 = "CCN";
-    CCT.CODE2 = std::to_string(company);
-    if (CCTTG.get(CCT.Unik_Key) != 0) return;
-    f.FIRMANREASY = numberOf(CCT.VAL.sub(1, 20));
-    f.GRUPNREASY = numberOf(CCT.VAL.sub(21, 20));
-    f.GIRONR = CCT.VAL.sub(41, 13);
-    f.GIRONR_KMIDLER = CCT.VAL.sub(61, 13);
-    auto clipped = [](std::string s) {
-        s.erase(s.find_last_not_of(' ') + 1);
-        return s;
-    };
-    f.EKSPORTFIL = clipped(CCT.VAL.sub(501, 255));
-    f.LOGO = clipped(CCT.VAL.sub(756, 255));
+    SettingsRow row(rowkind::CCN, kSystemWide, std::to_string(company));
+    if (!row.read()) return;
+    f.FIRMANREASY = row.number("number");
+    f.GRUPNREASY = row.number("group");
+    f.GIRONR = row.text("giro");  // 13 characters used
+    f.GIRONR_KMIDLER = row.text("giroClient");
+    f.EKSPORTFIL = row.text("exportFile");
+    f.LOGO = row.text("logo");
 }
 
 }  // namespace

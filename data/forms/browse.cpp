@@ -68,10 +68,23 @@ struct Order {
     std::string locatorText;  // the incremental locator
 };
 
+}  // namespace
+
 class Browse {
 public:
-    explicit Browse(const BrowseDecl& d);
+    Browse(const BrowseDecl& d, Window* host = nullptr, Container* where = nullptr);
     void run();
+    // Embedded in a host window.
+    void embed() {
+        prepare();
+        declareWindow();
+    }
+    void refresh(bool force);
+    bool handle(const Event& e);
+    void hideAll(bool on);
+    List& list() { return *list_; }
+    int pageRows() const { return recordCount(); }
+    ~Browse() { release(); }
 
 private:
     // The procedure's frame.
@@ -103,8 +116,10 @@ private:
     bool failed_ = false;     // a read failed: the window is closing
     bool viewFailed_ = false; // the view could not open with its condition: it reads without one
 
-    // The window.
-    std::unique_ptr<Window> w_;
+    // The window: its own, or the host's.
+    std::unique_ptr<Window> ownWindow_;
+    Window* w_ = nullptr;
+    Container* where_ = nullptr;
     Sheet* sheet_ = nullptr;
     List* list_ = nullptr;
     Button *select_ = nullptr, *new_ = nullptr, *open_ = nullptr, *delete_ = nullptr;
@@ -161,7 +176,7 @@ private:
     void enableButtons();
 };
 
-Browse::Browse(const BrowseDecl& d) : d_(d), primary_(d.table.table()) {
+Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), primary_(d.table.table()), w_(host), where_(where) {
     for (const BrowseJoin& j : d_.joins) joined_.push_back(&j.table.table());
     const auto& def = primary_.def();
     for (const BrowseTab& t : d_.tabs) {
@@ -231,16 +246,20 @@ void Browse::buildView() {
 
 void Browse::release() {
     if (view_) view_->close();
+    view_.reset();
     for (Table* t : opened_) rvint::releaseTable(*t);
     opened_.clear();
 }
 
 void Browse::declareWindow() {
-    w_ = std::make_unique<Window>(d_.title);
-    if (d_.mdiChild) w_->mdiChild();
-    Container* where = w_.get();
+    if (!w_) {
+        ownWindow_ = std::make_unique<Window>(d_.title);
+        w_ = ownWindow_.get();
+        if (d_.mdiChild) w_->mdiChild();
+    }
+    Container* where = where_ ? where_ : w_;
     bool tabbed = d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty());
-    if (tabbed) sheet_ = &w_->sheet();
+    if (tabbed) sheet_ = &where->sheet();
     locatorValues_.assign(orders_.size(), std::string());
     locatorEntries_.assign(orders_.size(), nullptr);
     for (size_t i = 0; i < orders_.size(); ++i) {
@@ -256,21 +275,27 @@ void Browse::declareWindow() {
     }
     list_ = &where->list();
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
-    if (!d_.noSelect) select_ = &w_->button("&Velg");
+    if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
-        new_ = &w_->button("&Ny");
-        open_ = &w_->button("Å&pne");
-        delete_ = &w_->button("&Slett");
+        new_ = &where->button(d_.newCaption);
+        if (d_.change) open_ = &where->button("Å&pne");
+        delete_ = &where->button(d_.deleteCaption);
+        if (!d_.newIcon.empty()) new_->setIcon(d_.newIcon);
+        if (!d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
         if (!d_.newTip.empty()) new_->setTip(d_.newTip);
-        if (!d_.openTip.empty()) open_->setTip(d_.openTip);
+        if (open_ && !d_.openTip.empty()) open_->setTip(d_.openTip);
         if (!d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
     }
     if (select_) {
         if (!d_.selectTip.empty()) select_->setTip(d_.selectTip);
         if (selectMode()) select_->isDefault();
+        else if (d_.showSelect) select_->disable();
         else select_->hide().disable();
     }
-    if (!selectMode() && open_) open_->isDefault();
+    if (selectMode() && d_.hideChangesInSelect)
+        for (Button* b : {new_, open_, delete_})
+            if (b) b->hide();
+    if (!selectMode() && open_ && !where_) open_->isDefault();
 }
 
 void Browse::run() {
@@ -282,7 +307,6 @@ void Browse::run() {
     declareWindow();
     w_->open();
     for (const Event& e : w_->events()) {
-        Control* c = e.control();
         switch (e.kind()) {
             case EventKind::OpenWindow:
                 REFRESHWINDOW();
@@ -295,10 +319,36 @@ void Browse::run() {
                 FORCEREFRESH = true;
                 REFRESHWINDOW();
                 break;
+            default: handle(e); break;
+        }
+    }
+    release();
+    rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
+}
+
+void Browse::refresh(bool force) {
+    if (force) FORCEREFRESH = true;
+    REFRESHWINDOW();
+    WINDOWINITIALIZED = true;
+}
+
+void Browse::hideAll(bool on) {
+    list_->hide(on);
+    for (Control* c : std::initializer_list<Control*>{new_, open_, delete_})
+        if (c) c->hide(on);
+    for (Field* f : locatorEntries_)
+        if (f) f->hide(on);
+}
+
+bool Browse::handle(const Event& e) {
+    Control* c = e.control();
+    if (!c) return false;
+    switch (e.kind()) {
             case EventKind::NewSelection:
                 if (c == list_) NEWSELECTION();
                 else if (c == sheet_) REFRESHWINDOW();
-                break;
+                else return false;
+                return true;
             case EventKind::ScrollUp:
             case EventKind::ScrollDown:
             case EventKind::PageUp:
@@ -306,16 +356,18 @@ void Browse::run() {
             case EventKind::ScrollTop:
             case EventKind::ScrollBottom:
             case EventKind::ScrollDrag:
-                if (c == list_) PROCESSSCROLL(e.kind(), e.number());
-                break;
+                if (c != list_) return false;
+                PROCESSSCROLL(e.kind(), e.number());
+                return true;
             case EventKind::AlertKey:
-                if (c == list_) ALERTKEY(e.number());
-                break;
+                if (c != list_) return false;
+                ALERTKEY(e.number());
+                return true;
             case EventKind::Rejected:
-                if (c) w_->select(*c);
-                break;
+                if (where_) return false;
+                w_->select(*c);
+                return true;
             case EventKind::Accepted:
-                if (!c) break;
                 if (c == select_) press(kSelect);
                 else if (c == new_) press(kNew);
                 else if (c == open_) press(kOpen);
@@ -331,13 +383,13 @@ void Browse::run() {
                                 locateOn(v);
                                 w_->select(*list_);
                             }
+                            return true;
                         }
-                break;
-            default: break;
-        }
+                if (c != select_ && c != new_ && c != open_ && c != delete_) return false;
+                return true;
+            default: return false;
     }
-    release();
-    rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
+    return false;
 }
 
 // ---- reading ----------------------------------------------------------------------------------
@@ -796,11 +848,11 @@ void Browse::ALERTKEY(int code) {
             return;
         }
         FILLBUFFER();
-        if (hasForm()) press(kOpen);
+        if (hasForm() && d_.change) press(kOpen);
     } else if (code == key::Delete) {
         if (hasForm()) press(kDelete);
     } else if (code == key::CtrlEnter) {
-        if (hasForm()) press(kOpen);
+        if (hasForm() && d_.change) press(kOpen);
     } else if (code >= key::Space || code == key::Backspace) {
         const BrowseTab* tab = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
         Locator kind = tab ? tab->locator : Locator::FirstChar;
@@ -883,7 +935,7 @@ void Browse::popup() {
     if (d_.popupText) POPUPTEXT = d_.popupText(any, selectMode());
     else if (d_.selectOnly) POPUPTEXT = any && selectMode() ? "&Velg" : "~&Velg";
     else {
-        POPUPTEXT = any ? "&Ny|Å&pne|&Slett" : "&Ny|~Å&pne|~&Slett";
+        POPUPTEXT = d_.change ? (any ? "&Ny|Å&pne|&Slett" : "&Ny|~Å&pne|~&Slett") : (any ? "&Ny|&Slett" : "&Ny|~&Slett");
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
     }
     std::vector<PopupItem> items = parsePopup(POPUPTEXT);
@@ -931,6 +983,7 @@ void Browse::press(Action a) {
             REFRESHPAGE();
         }
     } else if (a == kOpen) {
+        if (!d_.change) return;
         callForm(2);
         if (LOCALRESPONSE == 1) {
             LOCATEMODE = kOnRecord;
@@ -964,11 +1017,20 @@ void Browse::callForm(int request) {
     if (rvdb::VCRRequest == 0) RESET();
 }
 
-}  // namespace
-
 void runBrowse(const BrowseDecl& decl) {
     Browse b(decl);
     b.run();
 }
+
+BrowseList::BrowseList(const BrowseDecl& decl, Window& window, Container& where)
+    : b_(std::make_unique<Browse>(decl, &window, &where)) {
+    b_->embed();
+}
+BrowseList::~BrowseList() = default;
+void BrowseList::refresh(bool force) { b_->refresh(force); }
+bool BrowseList::handle(const Event& e) { return b_->handle(e); }
+void BrowseList::hide(bool on) { b_->hideAll(on); }
+List& BrowseList::list() { return b_->list(); }
+int BrowseList::rows() const { return b_->pageRows(); }
 
 }  // namespace rvforms

@@ -22,6 +22,7 @@
 // Nothing here counts records: a page costs a page of reads, the thumb two reads per stop table.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,19 @@ struct BrowseDecl {
     std::function<bool()> filter;
     std::function<RecordCheck()> recordCheck;
 
-    // Buttons: Velg exists unless `noSelect`; a select-only list has no Ny, Åpne and Slett.
+    // Buttons: Velg exists unless `noSelect`; a select-only list has no Ny, Åpne and Slett; a list
+    // without `change` has no Åpne (its records are only added and deleted, and a double click or
+    // Ctrl+Enter does nothing).
     bool noSelect = false;
     bool selectOnly = false;
+    bool change = true;
+    // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
+    // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
+    bool showSelect = false;
+    bool hideChangesInSelect = false;
+    // The captions (and icons, for icon buttons without a caption) of Ny and Slett.
+    std::string newCaption = "&Ny", deleteCaption = "&Slett";
+    std::string newIcon, deleteIcon;
     std::string newTip, openTip, deleteTip, selectTip;
     // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
     std::function<std::string(bool hasRows, bool selectMode)> popupText;
@@ -135,5 +146,31 @@ struct BrowseDecl {
 
 // The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.
 void runBrowse(const BrowseDecl& decl);
+
+class Browse;
+
+// A browse list inside another procedure's window (the lists of an update form): its list, locator
+// and buttons are declared into `where`, its tables opened for as long as it lives. The host
+// refreshes it with its own window (every list is filled, also on a tab that is not shown) and hands
+// it every event; the list takes those of its own controls. It never selects: Velg does not exist.
+class BrowseList {
+public:
+    BrowseList(const BrowseDecl& decl, rv::ui::Window& window, rv::ui::Container& where);
+    ~BrowseList();
+    BrowseList(const BrowseList&) = delete;
+    BrowseList& operator=(const BrowseList&) = delete;
+
+    // Re-reads the page when the parent value, the order or `force` (focus regained) says so.
+    void refresh(bool force = false);
+    // True when the event was one of the list's own.
+    bool handle(const rv::ui::Event& e);
+    // The list with its locator and buttons.
+    void hide(bool on = true);
+    rv::ui::List& list();
+    int rows() const;  // rows on the page now
+
+private:
+    std::unique_ptr<Browse> b_;
+};
 
 }  // namespace rvforms

@@ -31,10 +31,29 @@ std::map<std::string, std::string>& processDitto() {
 }
 thread_local std::map<std::string, std::string> threadDitto;
 
-class Form {
+class Form : public FormWindow {
 public:
     explicit Form(const FormDecl& d) : d_(d), t_(d.table.table()) {}
+    ~Form() override { lists_.clear(); }
     void run();
+
+    // What the form's own code reaches.
+    Window& window() override { return *w_; }
+    int request() const override { return LOCALREQUEST; }
+    void restoreRequest() override { LOCALREQUEST = ORIGINALREQUEST; }
+    Field& entry(Container& where, const std::string& field, const std::string& picture) override;
+    Control& own(Control& c) override;
+    BrowseList& embed(const BrowseDecl& decl, Container& where) override {
+        lists_.push_back(std::make_unique<BrowseList>(decl, *w_, where));
+        return *lists_.back();
+    }
+    void refresh(bool force) override;
+    void focus(Control& c) override { w_->select(c); }
+    void close() override {
+        LOCALRESPONSE = 2;
+        done_ = true;
+        w_->close();
+    }
 
 private:
     struct Entry {
@@ -58,6 +77,8 @@ private:
     std::unique_ptr<Window> w_;
     std::vector<Entry> entries_;
     std::vector<Lookup> lookups_;
+    std::vector<std::unique_ptr<BrowseList>> lists_;
+    bool forceLists_ = false;
     Button *ok_ = nullptr, *cancel_ = nullptr;
     bool done_ = false;
 
@@ -68,6 +89,8 @@ private:
     void release();
     void declareWindow();
     void focusFirst();
+    void ownEvent(const Event& e);
+    Entry& addEntry(Control& c, int field, const FormField* decl);
     void focusField(const std::string& name);
     void deleteRecord();
     void LOOKUPRELATED();
@@ -154,11 +177,13 @@ void Form::run() {
                         w_->close();
                         break;
                     }
+                    if (d_.opened) d_.opened(*this);
+                    if (done_) break;
                     LOOKUPRELATED();
-                    focusFirst();
+                    if (!done_) focusFirst();
                     break;
                 case EventKind::GainFocus:
-                case EventKind::Sized: LOOKUPRELATED(); break;
+                case EventKind::Sized: refresh(true); break;
                 case EventKind::Rejected:
                     if (c) w_->select(*c);
                     break;
@@ -175,20 +200,26 @@ void Form::run() {
                             w_->close();
                         }
                     } else {
+                        bool taken = false;
                         for (Lookup& l : lookups_) {
                             if (c == l.entry) lookUp(l, false);
                             else if (c == l.button) lookUp(l, true);
+                            else continue;
+                            taken = true;
                         }
+                        if (!taken) ownEvent(e);
                     }
                     break;
                 case EventKind::Completed: save(); break;
                 case EventKind::CloseWindow:
                     if (!done_ && !finishClose()) w_->keepOpen();
                     break;
-                default: break;
+                default: ownEvent(e); break;
             }
         }
     }
+    if (d_.leaving) d_.leaving(LOCALREQUEST, LOCALRESPONSE == 1);
+    lists_.clear();
     release();
     rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
 }
@@ -231,6 +262,7 @@ void Form::declareWindow() {
             lookups_.push_back(lk);
         }
     }
+    if (d_.declare) d_.declare(*this);
     ok_ = &w_->button("OK").isDefault();
     cancel_ = &w_->button("Avbryt");
     if (!d_.okTip.empty()) ok_->setTip(d_.okTip);
@@ -277,7 +309,53 @@ void Form::LOOKUPRELATED() {
         setFieldText(*l.table, l.tableField, fieldText(t_, l.field));
         if (l.table->get(l.key) != 0) l.table->clearRecord();
     }
+    if (d_.refreshed) d_.refreshed(*this);
+    for (auto& list : lists_) list->refresh(forceLists_);
+    forceLists_ = false;
     w_->display();
+}
+
+void Form::refresh(bool force) {
+    forceLists_ = forceLists_ || force;
+    LOOKUPRELATED();
+}
+
+void Form::ownEvent(const Event& e) {
+    for (auto& list : lists_)
+        if (list->handle(e)) return;
+    if (d_.event && !done_) d_.event(*this, e);
+}
+
+Form::Entry& Form::addEntry(Control& c, int field, const FormField* decl) {
+    Entry e;
+    e.control = &c;
+    e.field = field;
+    e.decl = decl;
+    if (LOCALREQUEST == 6) c.setReadOnly();
+    entries_.push_back(e);
+    return entries_.back();
+}
+
+Field& Form::entry(Container& where, const std::string& field, const std::string& picture) {
+    const auto& def = t_.def();
+    int f = fieldIndex(def, field);
+    if (f >= 0) return static_cast<Field&>(*addEntry(where.boundEntry(fieldBinding(t_, f), picture), f, nullptr).control);
+    int memo = def.memoIndex(field);
+    std::string_view plain = field;
+    if (memo < 0 && plain.find(':') != std::string_view::npos) memo = def.memoIndex(plain.substr(plain.find(':') + 1));
+    if (memo >= 0) return static_cast<Field&>(*addEntry(where.boundText(memoBinding(t_, memo)), -1, nullptr).control);
+    return static_cast<Field&>(where.boundEntry(rv::ui::Binding{}, picture).setReadOnly());
+}
+
+Control& Form::own(Control& c) {
+    const auto* address = static_cast<const unsigned char*>(c.binding().address);
+    int field = -1;
+    if (address >= t_.record() && address < t_.record() + t_.def().recordSize)
+        for (size_t i = 0; i < t_.def().fields.size(); ++i)
+            if (t_.record() + t_.def().fields[i].offset == address) field = static_cast<int>(i);
+    addEntry(c, field, nullptr);
+    if (LOCALREQUEST == 6 && c.kind() != ControlKind::Entry && c.kind() != ControlKind::Text) c.disable();
+    return c;
 }
 
 bool Form::lookUp(Lookup& l, bool fromButton) {

@@ -25,7 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "data/forms/browse.h"
 #include "runtime/storage/tableref.h"
+
+namespace rv::ui {
+class Control;
+class Field;
+}  // namespace rv::ui
 
 namespace rvforms {
 
@@ -65,6 +71,29 @@ struct FormLookup {
 // one per form and thread.
 enum class DittoScope { Process, Thread };
 
+// What a form's own code reaches while the form runs: its window, its request, and the helpers that
+// make a control take part in the form (focus, ditto, view mode, refresh).
+class FormWindow {
+public:
+    virtual ~FormWindow() = default;
+    virtual rv::ui::Window& window() = 0;
+    virtual int request() const = 0;  // LOCALREQUEST: 1 insert, 2 change, 6 view
+    virtual void restoreRequest() = 0;  // LOCALREQUEST = ORIGINALREQUEST, after calling another procedure
+    // An entry (a text box for a memo) over a field of the form's table, one of the form's fields.
+    virtual rv::ui::Field& entry(rv::ui::Container& where, const std::string& field, const std::string& picture) = 0;
+    // Makes a control the procedure declared itself one of the form's fields: the focus may start
+    // there, Ctrl+' recalls its value from the ditto buffer, view mode makes it read-only.
+    virtual rv::ui::Control& own(rv::ui::Control& c) = 0;
+    // A browse list inside the form, refreshed with the form and handed its events.
+    virtual BrowseList& embed(const BrowseDecl& decl, rv::ui::Container& where) = 0;
+    // Re-reads what the form shows (look-ups, the form's own, the lists) and shows it.
+    virtual void refresh(bool force = false) = 0;
+    // The focus to a control (which also stops an accept-all round under way).
+    virtual void focus(rv::ui::Control& c) = 0;
+    // Leaves the form, cancelled.
+    virtual void close() = 0;
+};
+
 struct FormDecl {
     explicit FormDecl(rv::storage::TableRef t) : table(t) {}
 
@@ -100,6 +129,17 @@ struct FormDecl {
     std::function<bool()> mayChange;
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";
     std::vector<rv::storage::TableRef> alsoOpens;
+
+    // A form with a window of its own making: `declare` makes its controls in window order (after
+    // those of `fields`, if any), `opened` runs once the window is open (before the focus goes to
+    // the first field), `refreshed` at every refresh after the look-ups, `event` gets every event
+    // that the form and its lists did not take, and `leaving` runs at the end, before the tables
+    // are let go (also for a delete), with the request served and whether it completed.
+    std::function<void(FormWindow&)> declare;
+    std::function<void(FormWindow&)> opened;
+    std::function<void(FormWindow&)> refreshed;
+    std::function<void(FormWindow&, const rv::ui::Event&)> event;
+    std::function<void(int request, bool completed)> leaving;
 };
 
 void runForm(const FormDecl& decl);

@@ -29,14 +29,16 @@ thread_local std::shared_ptr<UiThread> self;
 
 }  // namespace
 
+// Never destroyed: a procedure thread still waiting when the process ends (a test that failed
+// with a window open) must not keep the exit waiting for it.
 std::mutex& mutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::condition_variable& changed() {
-    static std::condition_variable cv;
-    return cv;
+    static auto* cv = new std::condition_variable;
+    return *cv;
 }
 
 UiThread& current() {

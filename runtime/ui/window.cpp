@@ -167,7 +167,9 @@ void Window::acceptAll() {
         ControlKind k = c->kind();
         bool field = k == ControlKind::Entry || k == ControlKind::Password || k == ControlKind::Text || k == ControlKind::Spin ||
                      k == ControlKind::Check || k == ControlKind::Option || k == ControlKind::DropList || k == ControlKind::Combo;
-        if (field && c->usable()) t->queue.push_back({serial_, EventKind::Accepted, c->id(), 0, true});
+        // A check box is accepted as it stands: no tick value (0 or 1) comes with it.
+        int number = k == ControlKind::Check ? -1 : 0;
+        if (field && c->usable()) t->queue.push_back({serial_, EventKind::Accepted, c->id(), number, true});
     }
     t->queue.push_back({serial_, EventKind::Completed, 0, 0, true});
     acceptingAll_ = true;

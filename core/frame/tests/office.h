@@ -3,6 +3,7 @@
 // and employees, a workstation folder of its own, and cheap password hashing.
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/frame/demo_office.h"
@@ -10,6 +11,7 @@
 #include "core/frame/session.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/tests/scoped_env.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
@@ -22,7 +24,7 @@ public:
         using namespace rvdb;
         windows_ = rv::joinPath(folder_.path(), "windows");
         rv::makeFolder(windows_);
-        ::setenv("REVIKON_WINDIR", windows_.c_str(), 1);
+        windir_.emplace("REVIKON_WINDIR", windows_);
         useCheapHashing(true);
         GLO = {};
         GLOP = {};
@@ -35,7 +37,6 @@ public:
         rv::ui::setTipsOff(false);
         if (!firm.empty()) writeFirmRecord(firm);
     }
-    ~Office() { ::unsetenv("REVIKON_WINDIR"); }
     std::string systemIni() const { return rv::joinPath(folder_.path(), "RVSYSTEM.INI"); }
     std::string path(const std::string& name) const { return rv::joinPath(folder_.path(), name); }
     const std::string& windowsFolder() const { return windows_; }
@@ -43,6 +44,7 @@ public:
 private:
     rv::storage::testing::DataFolder folder_;
     std::string windows_;
+    std::optional<rv::testing::ScopedEnv> windir_;
 };
 
 }  // namespace rvframe::testing

@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/tests/scoped_env.h"
 #include "runtime/ui/headless.h"
 
 namespace rvhandover {
@@ -24,14 +26,15 @@ protected:
         char pattern[] = "/tmp/rv-handover-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        ::setenv("REVIKON_WINDIR", dir_.c_str(), 1);
+        windir_.emplace("REVIKON_WINDIR", dir_);
     }
     void TearDown() override {
-        ::unsetenv("REVIKON_WINDIR");
+        windir_.reset();
         std::filesystem::remove_all(dir_);
     }
     std::string get(const char* section, const char* key) { return rv::getIni(section, key, "?", kFile); }
     std::string dir_;
+    std::optional<rv::testing::ScopedEnv> windir_;
 };
 
 TEST_F(HandOver, AProgramStartsOnlyOnTheDayTheFrameStartedIt) {

@@ -10,6 +10,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/tests/scoped_env.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
@@ -27,7 +28,6 @@ std::string clip(std::string s) {
 class Office : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("REVIKON_WINDIR", folder.path().c_str(), 1);  // the workstation's secret key
         GLO.SystemINI = rv::joinPath(folder.path(), "RVSYSTEM.INI");
         GLO.LogAns = 12;
         GLO.User = {};
@@ -61,6 +61,7 @@ protected:
         CCTTG.close();
     }
     rv::storage::testing::DataFolder folder;
+    rv::testing::ScopedEnv windir{"REVIKON_WINDIR", folder.path()};  // the workstation's secret key
     rv::ui::Robot robot;  // the company lookup's wait window needs a backend
 };
 

@@ -133,6 +133,35 @@ using TopWidget = ClosedByProcedure<QWidget>;
 // The application frame: a main window around an MDI area.
 using FrameWindow = ClosedByProcedure<QMainWindow>;
 
+// A push button that hands the program the keys a window takes itself (the calendar's arrows,
+// pages and Escape) and the right mouse button.
+class KeyButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    std::function<void(int)> onKey;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        static const std::map<int, int> keys{{Qt::Key_Left, key::Left},     {Qt::Key_Up, key::Up},
+                                             {Qt::Key_Right, key::Right},   {Qt::Key_Down, key::Down},
+                                             {Qt::Key_PageUp, key::PageUp}, {Qt::Key_PageDown, key::PageDown},
+                                             {Qt::Key_Escape, key::Escape}};
+        auto it = keys.find(e->key());
+        if (it != keys.end() && onKey) {
+            onKey(it->second);
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton && onKey) {
+            onKey(key::RightClick);
+            return;
+        }
+        QPushButton::mousePressEvent(e);
+    }
+};
+
 class FieldEdit : public QLineEdit {
 public:
     std::function<void()> onUserFocus;
@@ -778,9 +807,10 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         }
         case ControlKind::Image: widget = new QLabel; break;  // the picture comes with the first sync
         case ControlKind::Button: {
-            auto* b = new QPushButton(q(c.text()));
+            auto* b = new KeyButton(q(c.text()));
             b->setAutoDefault(false);
             QObject::connect(b, &QPushButton::clicked, context, [this, serial, id] { press(serial, id); });
+            b->onKey = [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); };
             widget = b;
             break;
         }

@@ -778,7 +778,7 @@ TEST(QtSamples, TheRegisterScrollsByRequestAndItsFormChangesTheRow) {
 TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
     struct Seen {
         std::vector<int> keys;
-        int listId = 0, entryId = 0;
+        int listId = 0, entryId = 0, dayId = 0;
         bool done = false;
     };
     static Seen seen;
@@ -795,6 +795,7 @@ TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
         list.showScrollBar(false);
         seen.listId = list.id();
         seen.entryId = entry.id();
+        seen.dayId = w.button("17").id();
         for (const Event& e : w.events())
             if (e.is(EventKind::AlertKey)) seen.keys.push_back(e.number());
         seen.done = true;
@@ -814,9 +815,17 @@ TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
     QApplication::sendEvent(tree->viewport(), &menu);
     entry->setFocus();
     QTest::keyClick(entry, Qt::Key_Apostrophe, Qt::ControlModifier);
+    auto* day = widget<QPushButton>(top, ids.dayId);  // a button takes the arrows, pages and Escape
+    ASSERT_NE(day, nullptr);
+    day->setFocus();
+    QTest::keyClick(day, Qt::Key_Left);
+    QTest::keyClick(day, Qt::Key_PageDown);
+    QTest::keyClick(day, Qt::Key_Escape);
+    QTest::mouseClick(day, Qt::RightButton);
     settle();
     EXPECT_EQ(underLock<std::vector<int>>([] { return seen.keys; }),
-              (std::vector<int>{'k', key::Backspace, key::Space, key::RightClick, key::CtrlQuote}));
+              (std::vector<int>{'k', key::Backspace, key::Space, key::RightClick, key::CtrlQuote, key::Left, key::PageDown,
+                                key::Escape, key::RightClick}));
     top->close();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return seen.done; }); }));
 }

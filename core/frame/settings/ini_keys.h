@@ -1,0 +1,102 @@
+#pragma once
+// Every settings key of the system INI (RVSYSTEM.INI, GLO.SystemINI) and of the per-user INI
+// (RV<n>.INI, GLO.UserINI) that the system settings and user settings windows keep, with its
+// section, form, default and meaning. Every reader and writer of these keys goes through here.
+//
+//   if (rvframe::keyOn(rvframe::syskey::KUN_Bransje)) ...
+//   const long port = rvframe::keyNumber(rvframe::syskey::MAIL_MailPortReceive);
+//
+// A flag is on only when its value is its `on` value ("1" for all but [DOK] DOK_Filename, "O");
+// blank, "0" or anything else is off. A key missing from its file takes its default; a key of an
+// employee section or of the per-user INI also takes it when it is blank.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rvframe {
+
+enum class IniFile { System, User };
+enum class KeyForm {
+    Flag,    // a check box: `on` when ticked, `off` when not
+    Number,  // a whole number, negative allowed
+    Amount,  // a decimal number with two places
+    Text,    // up to `width` characters
+};
+
+struct IniKey {
+    IniFile file;
+    const char* section;  // nullptr: the section named by the logged-in employee's number (LOGANS)
+    const char* name;
+    KeyForm form;
+    const char* def;        // the default of the settings windows
+    const char* readerDef;  // the default of the other readers (usually the same)
+    const char* on;         // flags: the value stored when ticked
+    const char* off;        //        and when not
+    int width;              // text: the most characters stored (0: not limited)
+    const char* meaning;
+    // Written by the settings window (false only for [Default] UseSMS and keys other programs keep).
+    bool windowWrites;
+};
+
+// The office-wide keys of the system INI.
+namespace syskey {
+extern const IniKey KUN_Ansv2, KUN_Att, KUN_Distrikt, KUN_Bransje, KUN_Type, KUN_Kategori, KUN_FrieFelt, KUN_Kontakt,
+    KUN_KUN_OKOMan, KUN_Vis_nr, KUN_Vis_tildelt;
+extern const IniKey OPP_Ansv2, OPP_Att, OPP_Fremdrift, OPP_EkstRef, OPP_Tidl_id, OPP_Formidler, OPP_Rettsak, OPP_FrieFelt,
+    OPP_Distrikt, OPP_Type, OPP_Kategori, OPP_DistriktReq, OPP_TypeReq, OPP_KategoriReq, OPP_HGrpNrReq, OPP_DistriktVal,
+    OPP_TypeVal, OPP_KategoriVal, OPP_Vis_nr, OPP_Vis_tildelt, OPP_OPP_Open, OPP_DRef, OPP_OPP_OKOMan;
+extern const IniKey FRMDok_Varref, FRMDok_SettOverskrift, DOK_DOK_Filename, DOK_PosFirstUpper, DOK_BeDokSam;
+extern const IniKey OBJ_Use_OBJ, Default_OBJ_Landkode, DBO_Use_DBO, DBO_DSN_DBO, DBO_Key_DBO;
+extern const IniKey Default_KUNKnapp, Default_WPMain, Default_WPMainDsp, Default_WPLog, Default_WPLogDsp,
+    Default_Hide_Wallpaper;
+extern const IniKey OKO_UniMExecute, OKO_UniSPara, FAKTURA_EasyKidKort;
+extern const IniKey Invoice_FLinje1, Invoice_FLinje2, Invoice_FLinje3, Invoice_OrgnrTxt, Invoice_FAdr, Invoice_FNavn,
+    Invoice_PosLinje, Invoice_PosKid, Invoice_PosKr, Invoice_PosOre, Invoice_PosKtr, Invoice_PosKonto, Invoice_Gebyr,
+    Invoice_GebVare, Invoice_GebBelop, Invoice_GebProsent, Invoice_GebUtl;
+extern const IniKey MAIL_UseExtendedMail, MAIL_MailServerReceive, MAIL_MailPortReceive, MAIL_MaxKBytes, MAIL_AskIfTooBig,
+    MAIL_DeleteAfterDownload, MAIL_DontSaveAttachments, MAIL_DontSaveEmbeds, MAIL_MailClientType, MAIL_olExchangeDomain,
+    MAIL_MailServerSend, MAIL_MailPortSend, MAIL_MailAuthSend, MAIL_MailSecureSend;
+extern const IniKey TIME_DivSWTime;
+// Set by the installation, read by the windows; no window writes them.
+extern const IniKey Default_UseSMS, Default_UseSQL, Default_DS_SQL, Default_CCN_File, Default_ReversedScrambleKey;
+}  // namespace syskey
+
+// The logged-in employee's section of the system INI.
+namespace empkey {
+extern const IniKey Start_Gjoremaal, TipFlag, All_UTV, TBLKun_VisA, TBLKun_VisA2, TBLOpp_VisA, FRMOpp_Ansv, FRMDok_VisMal,
+    FRMDok_Ansv, Aktiv_UtDok, Aktiv_InnDok, All_DokFrist, Dokimp_Folder, Dokimp_OPP, Dokimp_Kategori, Sign_epost,
+    Konf_epost, Til_epost, Emne_epost, Vedlegg_epost, KlokkeTXT, BrukNavn;
+extern const IniKey ReadOnly;  // set by the administration
+}  // namespace empkey
+
+// The per-user INI.
+namespace userkey {
+extern const IniKey OPP_TBLOpp_SelStatus, OEM_Val, Display_WPMain, Display_WPMainDsp, Mail_MailRefSubject,
+    Mail_MailRefMessage, Mail_MailDokOPP, Mail_MailDokKAT, Mail_MailDokCreate, Mail_MailCreateEMLDok, Mail_MailSaveAsEML,
+    Mail_MailDeleteWhenUpdate, TAS_CreateUMailNew, TAS_CreateUMailChange, SMS_Sender;
+}  // namespace userkey
+
+// Every key above, the office-wide ones first, in the order of their tables.
+const std::vector<const IniKey*>& allIniKeys();
+// The key of that file, section and name (names without regard to case; an employee-section key
+// is found with section ""), or nullptr.
+const IniKey* findIniKey(IniFile file, std::string_view section, std::string_view name);
+
+// Where a key lives: the file's path (GLO.SystemINI or GLO.UserINI) and its section.
+std::string iniPathOf(const IniKey& k);
+std::string sectionOf(const IniKey& k);
+
+// Reading as the programs do: the reader's default applied.
+std::string keyValue(const IniKey& k);
+bool keyOn(const IniKey& k);
+long keyNumber(const IniKey& k);
+// Reading as the settings windows do: the window's default applied.
+std::string windowValue(const IniKey& k);
+// Writes the value as given (a Text key cut to its width). INI writes report nothing.
+void writeKey(const IniKey& k, std::string_view value);
+
+// A number as a whole number (0 for what is none); an amount from its text (0 for none).
+long numberOf(std::string_view text);
+
+}  // namespace rvframe

@@ -1,0 +1,109 @@
+#include "core/frame/settings/ini_keys.h"
+#include "core/frame/settings/accounting.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/frame/settings/tests/settings_office.h"
+
+namespace rvframe {
+namespace {
+
+using testing::SettingsOffice;
+
+// A value of the key's form other than its default.
+std::string sampleOf(const IniKey& k) {
+    switch (k.form) {
+        case KeyForm::Flag: return std::string(k.def) == k.on ? k.off : k.on;
+        case KeyForm::Number: return "-20";
+        case KeyForm::Amount: return "12.5";
+        case KeyForm::Text: return k.width == 1 ? "C" : std::string("verdi").substr(0, k.width);
+    }
+    return {};
+}
+
+TEST(IniKeys, EveryKeyReadsItsDefaultWhenAbsentAndWhatWasWrittenAfterwards) {
+    SettingsOffice o;
+    std::set<std::string> seen;
+    for (const IniKey* k : allIniKeys()) {
+        const std::string where = std::string(k->file == IniFile::System ? "system " : "user ") + sectionOf(*k) + " " + k->name;
+        SCOPED_TRACE(where);
+        EXPECT_TRUE(seen.insert(where).second) << "twice in the table";
+        EXPECT_EQ(findIniKey(k->file, k->section ? k->section : "", k->name), k);
+        EXPECT_EQ(windowValue(*k), k->def);
+        EXPECT_EQ(keyValue(*k), k->readerDef);
+        writeKey(*k, sampleOf(*k));
+        EXPECT_EQ(keyValue(*k), sampleOf(*k));
+        EXPECT_EQ(windowValue(*k), sampleOf(*k));
+    }
+    EXPECT_EQ(o.system("12", "TipFlag"), "1");  // the employee's section is LOGANS
+    EXPECT_EQ(o.user("Display", "WPMainDsp"), "C");
+}
+
+TEST(IniKeys, TheDefaultsTheOfficeReliesOn) {
+    SettingsOffice o;
+    using namespace syskey;
+    EXPECT_TRUE(keyOn(OBJ_Use_OBJ));          // no [OBJ]: the name register is in use
+    EXPECT_EQ(keyNumber(DBO_Key_DBO), 3);     // linked by customer or reference number
+    EXPECT_EQ(keyNumber(MAIL_MailPortReceive), 110);
+    EXPECT_EQ(keyNumber(MAIL_MailPortSend), 25);
+    EXPECT_EQ(keyNumber(MAIL_MaxKBytes), 5000);
+    EXPECT_TRUE(keyOn(MAIL_AskIfTooBig));
+    EXPECT_EQ(keyValue(DOK_BeDokSam), "Dokumentsamling");
+    EXPECT_EQ(keyValue(Invoice_OrgnrTxt), "Org.nr.");
+    EXPECT_EQ(keyValue(MAIL_MailClientType), "S");
+    EXPECT_FALSE(keyOn(Default_KUNKnapp));    // the frame treats it as off ...
+    EXPECT_EQ(windowValue(Default_KUNKnapp), "1");  // ... the window shows it ticked
+    EXPECT_EQ(keyNumber(Default_ReversedScrambleKey), 31);
+    rv::putIni("Invoice", "PosKid", "-20", o.office.systemIni());
+    EXPECT_EQ(keyNumber(Invoice_PosKid), -20);
+}
+
+TEST(IniKeys, AFlagIsOnOnlyWithItsOwnValue) {
+    SettingsOffice o;
+    const struct Case {
+        const IniKey* key;
+        const char* stored;
+        bool on;
+    } cases[] = {
+        {&syskey::KUN_Bransje, "1", true},       {&syskey::KUN_Bransje, "0", false},
+        {&syskey::KUN_Bransje, "", false},       {&syskey::KUN_Bransje, "ja", false},
+        {&syskey::KUN_Bransje, "2", false},      {&syskey::OBJ_Use_OBJ, "0", false},
+        {&syskey::OBJ_Use_OBJ, "", false},       {&syskey::DOK_DOK_Filename, "O", true},
+        {&syskey::DOK_DOK_Filename, "1", false}, {&empkey::TipFlag, "", false},  // blank: the default 0
+    };
+    for (const Case& c : cases) {
+        writeKey(*c.key, c.stored);
+        EXPECT_EQ(keyOn(*c.key), c.on) << c.key->name << "=" << c.stored;
+    }
+}
+
+TEST(IniKeys, EmployeeAndUserKeysTakeTheirDefaultsWhenBlank) {
+    SettingsOffice o;
+    rv::putIni("12", "TBLKun_VisA2", "", o.office.systemIni());
+    rv::putIni("OPP", "TBLOpp_SelStatus", " ", rvdb::GLO.UserINI.str());
+    rv::putIni("Default", "OBJ_Landkode", "", o.office.systemIni());
+    EXPECT_EQ(windowValue(empkey::TBLKun_VisA2), "A");
+    EXPECT_EQ(windowValue(userkey::OPP_TBLOpp_SelStatus), "A");
+    EXPECT_EQ(windowValue(syskey::Default_OBJ_Landkode), "");  // office-wide keys: only when absent
+    writeKey(syskey::OPP_DistriktVal, "ØSTLANDET");             // cut to its five characters
+    EXPECT_EQ(keyValue(syskey::OPP_DistriktVal), "ØSTLA");
+}
+
+TEST(AccountingSystems, TheListIsSortedByNameAndOffersTheRetiredSystemOnlyWhileStored) {
+    auto names = [](const std::vector<AccountingSystem>& rows) {
+        std::string s;
+        for (const auto& r : rows) s += std::string(r.name) + ";";
+        return s;
+    };
+    EXPECT_EQ(names(accountingChoices("EasyRegn")),
+              "Agresso;Axapta;Completo;DI-Systemer;FACTS;InfoEasy;Navision;Rubicon;Scenario;Standard;Uni Micro;"
+              "Visma Business;Visma Global;");
+    EXPECT_NE(names(accountingChoices("Ulvaro")).find("Ulvaro;Uni Micro;"), std::string::npos);
+    EXPECT_EQ(accountingSystems().size(), 14u);
+}
+
+}  // namespace
+}  // namespace rvframe

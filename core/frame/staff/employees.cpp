@@ -1,0 +1,48 @@
+// "Velg person": the lists from which a form picks an employee.
+
+#include "core/frame/staff/staff.h"
+#include "data/forms/browse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+
+namespace rvframe {
+
+using namespace rvdb;
+using namespace rvforms;
+
+namespace {
+
+constexpr int kPassiveColor = 0xFF0000;  // red
+
+BrowseDecl employeeList(bool everyone) {
+    BrowseDecl b(ANSKART);
+    b.title = "Velg person";
+    b.name = everyone ? "VELGANSATT2" : "VELGANSATT1";
+    b.tabs = {{"Navn", "ANS:KORTNVN_KEY", Locator::Entry, Stops::Text},
+              {"Nr", "ANS:ANSATT_KEY", Locator::Entry, Stops::Number}};
+    b.columns = {{"ANS:ANSATTNR", "Nr", "@n_4", 0, rv::ui::Align::Right},
+                 {"ANS:ANSATTNAVN", "Navn", "@s40"},
+                 {"ANS:ANSKORTNVN", "Sort.navn", "@s15"}};
+    b.selectOnly = true;
+    if (!everyone) b.where = "\"ANSAKTIV\" = 'A'";
+    else
+        b.rowStyle = [](rv::ui::ListRow& row) {
+            if (ANS.ANSAKTIV.clip() != "A") row.fg = kPassiveColor;  // shown and selected alike
+        };
+    b.alsoOpens = {CCFFG};
+    return b;
+}
+
+}  // namespace
+
+void VELGANSATT1() {
+    static const BrowseDecl d = employeeList(false);
+    runBrowse(d);
+}
+
+void VELGANSATT2() {
+    static const BrowseDecl d = employeeList(true);
+    runBrowse(d);
+}
+
+}  // namespace rvframe

@@ -1,0 +1,176 @@
+#include "core/lookups/settings_rows.h"
+
+#include <cstdlib>
+
+#include "data/integrity/helpers.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/decimal.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/text.h"
+
+namespace rvlookup {
+
+using namespace rvdb;
+
+namespace rowkind {
+using F = SliceForm;
+const RowKind MAILSIGN{"MAILSIGN", "", 20, {{"text", 1, 7500}}};
+const RowKind MAILIN{"MAILIN", "POP3", 10, {{"user", 1, 80}, {"password", 81, 80, F::Scrambled}}};
+const RowKind MAILOUT{"MAILOUT", "SMTP", 10,
+                      {{"name", 1, 80}, {"address", 81, 80}, {"user", 161, 80}, {"password", 241, 80, F::Scrambled}}};
+const RowKind BUD{"BUD", "", 10, {{"total", 1, 1}, {"hours", 2, 1}}};
+const RowKind DS_EXP{"DS_EXP", "", 10,
+                     {{"server", 1, 100}, {"database", 101, 100}, {"table", 201, 40}, {"user", 241, 100},
+                      {"password", 341, 20, F::Scrambled}}};
+const RowKind DS_IMP{"DS_IMP", "", 10, DS_EXP.slices};
+const RowKind SMS{"SMS", "Send", 10,
+                  {{"provider", 1, 7, F::Number}, {"https", 8, 1}, {"url", 11, 100}, {"user", 111, 80},
+                   {"password", 191, 80, F::Typed}, {"sender", 271, 60}}};
+const RowKind Factoring{"Factoring", "", 10,
+                        {{"company", 1, 2}, {"client", 11, 20}, {"folder", 111, 200}, {"invoiceFile", 311, 50},
+                         {"customerFile", 361, 50}, {"payee", 411, 60}, {"attention", 471, 40}, {"address1", 511, 40},
+                         {"address2", 551, 10}, {"postcode", 561, 10}, {"place", 571, 35}, {"giro", 606, 20}}};
+const RowKind CCN{"CCN", "", 10,
+                  {{"number", 1, 20, F::Number}, {"group", 21, 20, F::Number}, {"giro", 41, 20}, {"giroClient", 61, 20},
+                   {"exportFile", 501, 255}, {"logo", 756, 255}}};
+const RowKind TRU{"TRU", "", 10, {{"year", 1, 4, F::Number}, {"period", 5, 2, F::Number}}};
+}  // namespace rowkind
+
+const RowSlice* RowKind::slice(std::string_view name) const {
+    for (const RowSlice& s : slices)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+namespace {
+
+constexpr int kScrambleWidth = 80;
+
+std::string clipped(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The first `n` characters of a UTF-8 text, counted as the records count them.
+std::string firstChars(std::string_view utf8, size_t n) {
+    std::string a = rv::utf8ToAnsi(utf8);
+    if (a.size() > n) a.resize(n);
+    return rv::ansiToUtf8(a);
+}
+
+bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// A password in the slice's stored form.
+std::string storedSecret(const RowSlice& s, std::string_view plain) {
+    const std::string text = clipped(firstChars(plain, kScrambleWidth));
+    if (text.empty()) return {};
+    const std::string sealed = rvint::sealSecret(text);
+    if (!sealed.empty() && static_cast<int>(sealed.size()) <= s.width) return sealed;
+    rv::clearError();
+    return s.form == SliceForm::Scrambled ? rvint::SCRAMBLE_TEXT(text) : text;
+}
+
+std::string plainSecret(const RowSlice& s, const std::string& stored) {
+    if (isBlank(stored)) return {};
+    if (rvint::isSealedSecret(stored)) {
+        auto plain = rvint::openSecret(stored);
+        rv::clearError();
+        return plain ? *plain : std::string();
+    }
+    if (s.form == SliceForm::Typed) return clipped(stored);
+    return clipped(firstChars(rvint::SCRAMBLE_TEXT(stored), static_cast<size_t>(s.width)));
+}
+
+}  // namespace
+
+SettingsRow::SettingsRow(const RowKind& kind, long owner) : SettingsRow(kind, owner, kind.code1, kind.code2) {}
+SettingsRow::SettingsRow(const RowKind& kind, long owner, std::string_view code2)
+    : SettingsRow(kind, owner, kind.code1, code2) {}
+SettingsRow::SettingsRow(const RowKind& kind, long owner, std::string_view code1, std::string_view code2)
+    : kind_(kind), owner_(owner), code1_(firstChars(code1, 20)), code2_(firstChars(code2, 20)), values_(kind.slices.size()) {}
+
+bool SettingsRow::read() {
+    CCTTG.clearRecord();
+    CCT.USERID = owner_;
+    CCT.CODE1 = code1_;
+    CCT.CODE2 = code2_;
+    exists_ = CCTTG.get(CCT.Unik_Key) == 0;
+    id_ = exists_ ? static_cast<long>(CCT.ID) : 0;
+    if (exists_) decodeFrom();
+    else for (std::string& v : values_) v.clear();
+    return exists_;
+}
+
+std::string SettingsRow::text(std::string_view slice) const {
+    const RowSlice* s = kind_.slice(slice);
+    return s ? values_[s - kind_.slices.data()] : std::string();
+}
+
+long SettingsRow::number(std::string_view slice) const {
+    const std::string t = text(slice);
+    const size_t from = t.find_first_not_of(' ');
+    if (from == std::string::npos) return 0;
+    const auto d = rv::Dec::parse(t.substr(from));
+    return d ? static_cast<long>(d->toInt()) : 0;
+}
+
+void SettingsRow::set(std::string_view slice, std::string_view value) {
+    if (const RowSlice* s = kind_.slice(slice)) values_[s - kind_.slices.data()] = std::string(value);
+}
+
+void SettingsRow::set(std::string_view slice, long value) { set(slice, std::to_string(value)); }
+
+void SettingsRow::decodeFrom() {
+    for (size_t i = 0; i < kind_.slices.size(); ++i) {
+        const RowSlice& s = kind_.slices[i];
+        const std::string raw = CCT.VAL.sub(s.pos, s.width);
+        values_[i] = s.form == SliceForm::Scrambled || s.form == SliceForm::Typed ? plainSecret(s, raw) : clipped(raw);
+    }
+}
+
+void SettingsRow::encodeInto() const {
+    CCT.VAL.clear();
+    for (size_t i = 0; i < kind_.slices.size(); ++i) {
+        const RowSlice& s = kind_.slices[i];
+        const bool secret = s.form == SliceForm::Scrambled || s.form == SliceForm::Typed;
+        CCT.VAL.setSub(s.pos, s.width, secret ? storedSecret(s, values_[i]) : values_[i]);
+    }
+}
+
+std::string SettingsRow::content() const {
+    const rv::String<7950> saved = CCT.VAL;
+    encodeInto();
+    std::string v = CCT.VAL.str();
+    CCT.VAL = saved;
+    return v;
+}
+
+int SettingsRow::save(long newId) {
+    CCTTG.clearRecord();
+    CCT.USERID = owner_;
+    CCT.CODE1 = code1_;
+    CCT.CODE2 = code2_;
+    if (CCTTG.get(CCT.Unik_Key) == 0) {
+        encodeInto();
+        const int r = CCTTG.put();
+        exists_ = r == 0;
+        id_ = CCT.ID;
+        return r;
+    }
+    CCTTG.clearRecord();
+    CCT.USERID = owner_;
+    CCT.CODE1 = code1_;
+    CCT.CODE2 = code2_;
+    CCT.SECLEVEL = kind_.level;
+    encodeInto();
+    bool first = true;
+    const int r = rvint::addWithFreshId(CCTTG.table(), CCT.ID_Key, [&] {
+        CCT.ID = first && newId != 0 ? newId : std::atol(rvint::SET_SECID().c_str());
+        first = false;
+    });
+    exists_ = r == 0;
+    id_ = CCT.ID;
+    return r;
+}
+
+}  // namespace rvlookup

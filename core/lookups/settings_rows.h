@@ -1,0 +1,104 @@
+#pragma once
+// The settings rows of CCTTG: one row per owner (an employee number, or kSystemWide) and pair of
+// codes, whose content CCT.VAL holds in fixed slices. Every kind of row is laid out once here, and
+// every reader and writer goes through SettingsRow:
+//
+//   rvint::TableUse use{CCTTG};
+//   SettingsRow out(rowkind::MAILOUT, employee);
+//   out.read();                       // false: no row yet, every slice blank
+//   out.set("address", "kari@kontor.no");
+//   out.save();                       // adds the row (new id, its level) or rewrites its content
+//
+// Slices are 1-based positions, text left-aligned and blank-padded, read back without trailing
+// blanks; numbers as their digits from the left. A new row gets the kind's level and a blank name;
+// an update rewrites the content only, and every position outside the slices is blank after it.
+//
+// Secrets (the passwords of mail accounts, SQL connections and the SMS gateway) are sealed with
+// rvint::sealSecret when the sealed text fits the slice. A Scrambled slice otherwise keeps the old
+// reversible scrambler's output (SCRAMBLE_TEXT of the password blank-padded to 80, cut to the
+// slice); a Typed slice otherwise keeps the password as typed, the form its older readers expect.
+// Reading accepts the sealed form and the slice's older form alike; a blank slice is no password.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rvlookup {
+
+inline constexpr long kSystemWide = 999999999;
+
+enum class SliceForm { Text, Number, Scrambled, Typed };
+
+struct RowSlice {
+    const char* name;
+    int pos, width;
+    SliceForm form = SliceForm::Text;
+};
+
+struct RowKind {
+    const char* code1;
+    const char* code2;  // the fixed second code ("" blank); a company id for "CCN"
+    int level;          // CCT.SECLEVEL of a new row
+    std::vector<RowSlice> slices;
+    const RowSlice* slice(std::string_view name) const;
+};
+
+namespace rowkind {
+extern const RowKind MAILSIGN;   // text
+extern const RowKind MAILIN;     // user, password
+extern const RowKind MAILOUT;    // name, address, user, password
+extern const RowKind BUD;        // total, hours
+extern const RowKind DS_EXP;     // server, database, table, user, password
+extern const RowKind DS_IMP;
+extern const RowKind SMS;        // provider, https, url, user, password, sender
+extern const RowKind Factoring;  // company, client, folder, invoiceFile, customerFile, payee, attention,
+                                 // address1, address2, postcode, place, giro
+extern const RowKind CCN;        // number, group, giro, giroClient, exportFile, logo
+extern const RowKind TRU;        // year, period
+}  // namespace rowkind
+
+// One row in the making, on the calling thread's CCTTG buffer (the table must be open).
+class SettingsRow {
+public:
+    SettingsRow(const RowKind& kind, long owner);
+    // Another second code (the company id of "CCN"), or both codes (each cut to 20 characters).
+    SettingsRow(const RowKind& kind, long owner, std::string_view code2);
+    SettingsRow(const RowKind& kind, long owner, std::string_view code1, std::string_view code2);
+
+    // Reads the row by CCT.Unik_Key; false (and every slice blank) when there is none.
+    bool read();
+    bool exists() const { return exists_; }
+    long id() const { return id_; }
+
+    std::string text(std::string_view slice) const;  // secrets opened
+    long number(std::string_view slice) const;
+    void set(std::string_view slice, std::string_view value);
+    void set(std::string_view slice, long value);
+
+    // Writes the row: an existing one is read again by its key and its content replaced; a new one
+    // is added with `newId` (0: a fresh SET_SECID), drawing again on a duplicate id. The result of
+    // the add or put (0 written).
+    int save(long newId = 0);
+
+    // The content as CCT.VAL holds it (the slices encoded, everything else blank).
+    std::string content() const;
+
+private:
+    void encodeInto() const;
+    void decodeFrom();
+    const RowKind& kind_;
+    long owner_;
+    std::string code1_, code2_;
+    std::vector<std::string> values_;  // per slice, plain
+    bool exists_ = false;
+    long id_ = 0;
+};
+
+// The user's mail signature: edits the content of the logged-in user's row with these codes
+// ("MAILSIGN" and a blank second code from the user settings) in the window "Signatur e-post".
+void CCT_MAILSIGNATURWIN(std::string_view code1, std::string_view code2);
+
+// Registers CCT_MAILSIGNATURWIN by name (with the codes "MAILSIGN" and blank).
+void registerLookupProcedures();
+
+}  // namespace rvlookup
