@@ -1,4 +1,5 @@
 #include "data/forms/fieldvalue.h"
+#include "runtime/storage/bytes.h"
 
 #include <cstring>
 
@@ -14,22 +15,6 @@ using rv::storage::FieldType;
 using rv::storage::Table;
 using rv::storage::TableDef;
 
-namespace {
-
-template <class T>
-T loadAt(const unsigned char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void storeAt(unsigned char* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-}  // namespace
-
 std::string_view prefixOf(std::string_view name) {
     size_t colon = name.find(':');
     return colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
@@ -41,19 +26,8 @@ bool isTextField(const FieldDef& f) { return f.type == FieldType::String || f.ty
 
 Dec fieldNumber(const Table& t, int field) {
     const FieldDef& f = t.def().fields[field];
-    const unsigned char* p = t.record() + f.offset;
-    switch (f.type) {
-        case FieldType::Byte: return Dec(*p);
-        case FieldType::Short: return Dec(loadAt<int16_t>(p));
-        case FieldType::UShort: return Dec(loadAt<uint16_t>(p));
-        case FieldType::Long: return Dec(loadAt<int32_t>(p));
-        case FieldType::ULong: return Dec(loadAt<uint32_t>(p));
-        case FieldType::Real: return Dec::fromDouble(loadAt<double>(p));
-        case FieldType::Decimal: return rv::detail::unpackDecimal(p, static_cast<int>(f.size), f.places);
-        case FieldType::String:
-        case FieldType::CString: return Dec::parse(fieldText(t, field)).value_or(Dec(0));
-    }
-    return Dec(0);
+    if (isTextField(f)) return Dec::parse(fieldText(t, field)).value_or(Dec(0));
+    return rv::storage::numberAt(f, t.record() + f.offset);
 }
 
 std::string fieldText(const Table& t, int field) {
@@ -66,18 +40,8 @@ std::string fieldText(const Table& t, int field) {
 
 void setFieldNumber(Table& t, int field, const Dec& value) {
     const FieldDef& f = t.def().fields[field];
-    unsigned char* p = t.record() + f.offset;
-    switch (f.type) {
-        case FieldType::Byte: *p = static_cast<unsigned char>(value.toInt()); break;
-        case FieldType::Short: storeAt(p, static_cast<int16_t>(value.toInt())); break;
-        case FieldType::UShort: storeAt(p, static_cast<uint16_t>(value.toInt())); break;
-        case FieldType::Long: storeAt(p, static_cast<int32_t>(value.toInt())); break;
-        case FieldType::ULong: storeAt(p, static_cast<uint32_t>(value.toInt())); break;
-        case FieldType::Real: storeAt(p, value.toDouble()); break;
-        case FieldType::Decimal: rv::detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places, value); break;
-        case FieldType::String:
-        case FieldType::CString: setFieldText(t, field, value.toString()); break;
-    }
+    if (isTextField(f)) setFieldText(t, field, value.toString());
+    else rv::storage::storeNumber(f, t.record() + f.offset, value);
 }
 
 void setFieldText(Table& t, int field, std::string_view utf8) {

@@ -25,41 +25,16 @@ bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CStr
 // of different widths holding one value compare equal.
 std::string_view textAt(const FieldDef& f, const unsigned char* rec) { return rv::storage::fieldText(f, rec + f.offset); }
 
-Dec numberAt(const FieldDef& f, const unsigned char* rec) {
-    const unsigned char* p = rec + f.offset;
-    switch (f.type) {
-        case FieldType::Byte: return Dec(int64_t{p[0]});
-        case FieldType::Short: return Dec(int64_t{rv::storage::load<int16_t>(p)});
-        case FieldType::UShort: return Dec(int64_t{rv::storage::load<uint16_t>(p)});
-        case FieldType::Long: return Dec(int64_t{rv::storage::load<int32_t>(p)});
-        case FieldType::ULong: return Dec(int64_t{rv::storage::load<uint32_t>(p)});
-        case FieldType::Real: return Dec::fromDouble(rv::storage::load<double>(p));
-        case FieldType::Decimal: return rv::detail::unpackDecimal(p, static_cast<int>(f.size), f.places);
-        default: return Dec();
-    }
-}
+// A numeric field of a record (rec is the record, not the field).
+Dec numberIn(const FieldDef& f, const unsigned char* rec) { return rv::storage::numberAt(f, rec + f.offset); }
 
-void storeNumber(const FieldDef& f, unsigned char* rec, const Dec& v) {
-    unsigned char* p = rec + f.offset;
-    switch (f.type) {
-        case FieldType::Byte: p[0] = static_cast<uint8_t>(v.toInt()); break;
-        case FieldType::Short: rv::storage::store(p, static_cast<int16_t>(v.toInt())); break;
-        case FieldType::UShort: rv::storage::store(p, static_cast<uint16_t>(v.toInt())); break;
-        case FieldType::Long: rv::storage::store(p, static_cast<int32_t>(v.toInt())); break;
-        case FieldType::ULong: rv::storage::store(p, static_cast<uint32_t>(v.toInt())); break;
-        case FieldType::Real: rv::storage::store(p, v.toDouble()); break;
-        case FieldType::Decimal:
-            rv::detail::packDecimal(p, static_cast<int>(f.size), f.digits, f.places, v);
-            break;
-        default: break;
-    }
-}
+void storeNumberIn(const FieldDef& f, unsigned char* rec, const Dec& v) { rv::storage::storeNumber(f, rec + f.offset, v); }
 
 }  // namespace
 
 bool sameValue(const FieldDef& a, const unsigned char* ra, const FieldDef& b, const unsigned char* rb) {
     if (isText(a.type) || isText(b.type)) return textAt(a, ra) == textAt(b, rb);
-    return rv::detail::compare(numberAt(a, ra), numberAt(b, rb)) == 0;
+    return rv::detail::compare(numberIn(a, ra), numberIn(b, rb)) == 0;
 }
 
 void copyValue(const FieldDef& from, const unsigned char* rf, const FieldDef& to, unsigned char* rt) {
@@ -71,7 +46,7 @@ void copyValue(const FieldDef& from, const unsigned char* rf, const FieldDef& to
         std::memset(rt + to.offset, to.type == FieldType::CString ? 0 : ' ', to.size);
         std::memcpy(rt + to.offset, t.data(), n);
     } else {
-        storeNumber(to, rt, numberAt(from, rf));
+        storeNumberIn(to, rt, numberIn(from, rf));
     }
 }
 
@@ -96,7 +71,7 @@ void setFirstInKey(const FieldDef& f, unsigned char* rec, bool descending) {
         case FieldType::Decimal: {
             int64_t nines = 0;
             for (int i = 0; i < f.digits; ++i) nines = nines * 10 + 9;
-            storeNumber(f, rec, Dec::fromUnits(descending ? nines : -nines, f.places));
+            storeNumberIn(f, rec, Dec::fromUnits(descending ? nines : -nines, f.places));
             break;
         }
     }
@@ -131,7 +106,7 @@ void clearValue(const FieldDef& f, unsigned char* rec) {
     std::memset(rec + f.offset, f.type == FieldType::String ? ' ' : 0, f.size);
 }
 
-void setWholeNumber(const FieldDef& f, unsigned char* rec, int64_t value) { storeNumber(f, rec, Dec(value)); }
+void setWholeNumber(const FieldDef& f, unsigned char* rec, int64_t value) { storeNumberIn(f, rec, Dec(value)); }
 
 bool linksChanged(const ResolvedRule& rr, const unsigned char* old, const unsigned char* rec) {
     for (const auto& link : rr.links) {

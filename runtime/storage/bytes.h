@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/base/decimal.h"
 #include "runtime/storage/schema.h"
 
 namespace rv::storage {
@@ -32,5 +33,10 @@ inline std::string_view fieldText(const FieldDef& f, const unsigned char* p) {
     }
     return {reinterpret_cast<const char*>(p), n};
 }
+
+// The value of a numeric field (BYTE … DECIMAL) at `p`, and storing one there (rounded and cut to
+// the field's type); 0 and nothing for a text field.
+rv::Dec numberAt(const FieldDef& f, const unsigned char* p);
+void storeNumber(const FieldDef& f, unsigned char* p, const rv::Dec& value);
 
 }  // namespace rv::storage
