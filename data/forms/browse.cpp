@@ -274,6 +274,7 @@ void Browse::declareWindow() {
         }
     }
     list_ = &where->list();
+    list_->setVisibleRows(d_.rows);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {

@@ -44,6 +44,7 @@ bool preview(const Document& doc, const std::string& title) {
 
     ui::Window w(title);
     auto& picture = w.image("");
+    picture.setScrollable();  // a page at 200 % is larger than the window
     auto& pageText = w.prompt("");
     auto& zoomText = w.prompt("");
     auto& previous = w.button("&Forrige");

@@ -63,6 +63,12 @@ public:
     // The message shown in the window's status bar while the control or menu item is pointed at.
     const std::string& message() const { return message_; }
     Control& setMessage(std::string message);
+    // A picture larger than its place scrolls inside it (images).
+    bool scrollable() const { return scrollable_; }
+    Control& setScrollable(bool on = true) {
+        scrollable_ = on;
+        return *this;
+    }
     StandardAction standard() const { return standard_; }
     Control& setStandard(StandardAction action) {
         standard_ = action;
@@ -97,6 +103,7 @@ protected:
     int id_;
     std::string text_, tip_, message_;
     StandardAction standard_ = StandardAction::None;
+    bool scrollable_ = false;
     bool enabled_ = true, hidden_ = false, readOnly_ = false;
     int fg_ = kNoColor, bg_ = kNoColor;
     int width_ = 0, height_ = 0;
@@ -273,6 +280,12 @@ public:
     void setThumb(int position);
     // The icons a row can show before its first cell: a row's icon n (1-based) is the n-th.
     List& setIcons(std::vector<std::string> icons);
+    // The rows the list is tall enough to show (a browse's page); 0 leaves it to the layout.
+    List& setVisibleRows(int rows) {
+        visibleRows_ = rows;
+        return *this;
+    }
+    int visibleRows() const { return visibleRows_; }
     const std::vector<std::string>& icons() const { return icons_; }
     // The vertical scroll bar: a list whose page holds every record hides it.
     bool scrollBar() const { return scrollBar_; }
@@ -282,6 +295,7 @@ public:
 private:
     std::vector<ListColumn> columns_;
     std::vector<std::string> icons_;
+    int visibleRows_ = 0;
     std::vector<ListRow> rows_;
     int selected_ = 0, thumb_ = 0;
     bool scrollBar_ = true;

@@ -44,6 +44,7 @@
 #include <QGuiApplication>
 #include <QTreeWidget>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -775,6 +776,10 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 if (int width = list.columns()[i].width; width > 0)
                     tree->setColumnWidth(static_cast<int>(i), width * tree->fontMetrics().averageCharWidth() / 4);
             tree->onEvent = [this, serial, id](EventKind k, int n) { post(serial, id, k, n); };
+            if (list.visibleRows() > 0) {  // tall enough for the page the program shows
+                const int row = tree->fontMetrics().height() + 6;
+                tree->setMinimumHeight(tree->header()->sizeHint().height() + list.visibleRows() * row + 2 * tree->frameWidth());
+            }
             widget = tree;
             break;
         }
@@ -805,7 +810,18 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             widget = box;
             break;
         }
-        case ControlKind::Image: widget = new QLabel; break;  // the picture comes with the first sync
+        case ControlKind::Image: {  // the picture comes with the first sync
+            auto* label = new QLabel;
+            if (c.scrollable()) {
+                auto* area = new QScrollArea;
+                area->setWidget(label);
+                area->setAlignment(Qt::AlignCenter);
+                widget = area;
+            } else {
+                widget = label;
+            }
+            break;
+        }
         case ControlKind::Button: {
             auto* b = new KeyButton(q(c.text()));
             b->setAutoDefault(false);
@@ -1181,7 +1197,12 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             auto& shown = v.icons[c.id()];
             if (shown == c.text()) break;
             shown = c.text();
-            if (auto* label = qobject_cast<QLabel*>(widget)) label->setPixmap(QPixmap(q(findImageFile(c.text()))));
+            auto* label = qobject_cast<QLabel*>(widget);
+            if (auto* area = qobject_cast<QScrollArea*>(widget)) label = qobject_cast<QLabel*>(area->widget());
+            if (label) {
+                label->setPixmap(QPixmap(q(findImageFile(c.text()))));
+                label->adjustSize();
+            }
             break;
         }
         case ControlKind::Button: {

@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <atomic>
@@ -886,6 +887,50 @@ TEST(QtWindow, StandardMenuActionsWorkOnTheFocusedFieldWithoutTheProcedure) {
     EXPECT_EQ(underLock<int>([] { return seen.accepted; }), 0);  // the procedure heard nothing
     top->close();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return seen.done; }); }));
+}
+
+// ---- sizes the program asks for ----
+
+TEST(QtWindow, AListIsTallEnoughForItsPageAndALargePictureScrolls) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage page(1600, 2200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    static std::string file;
+    file = dir.filePath(QStringLiteral("side1.png")).toStdString();
+    ASSERT_TRUE(page.save(QString::fromStdString(file)));
+    struct Ids {
+        int listId = 0, pictureId = 0;
+        bool done = false;
+    };
+    static Ids ids;
+    {
+        RuntimeLock::Hold model;
+        ids = Ids{};
+    }
+    startThread([] {
+        Window w("Sider");
+        auto& list = w.list().column("Navn");
+        list.setVisibleRows(12);
+        auto& picture = w.image(file);
+        picture.setScrollable();
+        ids = {list.id(), picture.id()};
+        for (const Event& e : w.events()) (void)e;
+        ids.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Sider"))) != nullptr; }));
+    const Ids got = underLock<Ids>([] { return ids; });
+    auto* tree = widget<QTreeWidget>(top, got.listId);
+    auto* area = widget<QScrollArea>(top, got.pictureId);
+    ASSERT_TRUE(tree && area);
+    EXPECT_GE(tree->minimumHeight(), 12 * tree->fontMetrics().height());
+    auto* label = qobject_cast<QLabel*>(area->widget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(until([&] { return label->pixmap().width() == 1600; }));
+    EXPECT_LT(area->height(), 2200);  // the window does not grow to the page: the page scrolls
+    top->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
 }
 
 // ---- fonts, colours and icons ----
