@@ -43,11 +43,6 @@ namespace {
 
 constexpr int kStack = 25000;
 
-bool systemKeySet(const char* section, const char* key) {
-    const IniKey* k = findIniKey(IniFile::System, section, key);
-    return k && keyOn(*k);
-}
-
 // The menu pairs that register threads grey while their window is open: the disabling event, its
 // enabling partner, and the items.
 struct MenuPair {
@@ -277,7 +272,7 @@ void Frame::buildToolbar() {
 
 // The frame's wallpaper: the user's, else the installation's, else the built-in picture.
 void Frame::applyWallpaper() {
-    if (systemKeySet("Default", "Hide_Wallpaper")) {
+    if (keyOn(syskey::Default_Hide_Wallpaper)) {
         w_.setWallpaper("");
         return;
     }
@@ -299,14 +294,14 @@ void Frame::hideBySettings() {
     if (GLOP.F.REGNSYST.clip() == "Uni") at(-59).setText("Data&utveksling Uni...");
     hideUnless(-59, GLOP.F.REGNSYST.clip() == "EasyRegn" || GLOP.F.REGNSYST.clip() == "Uni");
     hideUnless(-67, GLOP.F.BRUK_SDOK == "1");
-    hideUnless(-111, systemKeySet("Default", "KUNKnapp"));
-    hideUnless(-18, systemKeySet("KUN", "Distrikt") || systemKeySet("OPP", "Distrikt"));
-    hideUnless(-17, systemKeySet("KUN", "Bransje"));
-    hideUnless(-21, systemKeySet("KUN", "Type"));
-    hideUnless(-23, systemKeySet("KUN", "Kategori"));
-    hideUnless(-26, systemKeySet("OPP", "Fremdrift"));
-    hideUnless(-27, systemKeySet("OPP", "Type"));
-    hideUnless(-28, systemKeySet("OPP", "Kategori"));
+    hideUnless(-111, keyOn(syskey::Default_KUNKnapp));
+    hideUnless(-18, keyOn(syskey::KUN_Distrikt) || keyOn(syskey::OPP_Distrikt));
+    hideUnless(-17, keyOn(syskey::KUN_Bransje));
+    hideUnless(-21, keyOn(syskey::KUN_Type));
+    hideUnless(-23, keyOn(syskey::KUN_Kategori));
+    hideUnless(-26, keyOn(syskey::OPP_Fremdrift));
+    hideUnless(-27, keyOn(syskey::OPP_Type));
+    hideUnless(-28, keyOn(syskey::OPP_Kategori));
     hideUnless(-51, GLO.Use_DBO == 1);
     hideUnless(-42, GLOP.F.BRUKTTY1 == "1");
     hideUnless(-43, GLOP.F.BRUKTTY2 == "1");
@@ -442,7 +437,7 @@ void Frame::special(const MenuAction& a) {
             else startProcedure(a, ActionKind::Thread);
             return;
         case -88:
-            if (systemKeySet("MAIL", "UseExtendedMail")) {
+            if (keyOn(syskey::MAIL_UseExtendedMail)) {
                 startProcedure(a, ActionKind::Single);
             } else {
                 MenuAction mail = a;

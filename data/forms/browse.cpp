@@ -173,6 +173,7 @@ private:
     void popup();
     void press(Action a);
     void callForm(int request);
+    void showAfterForm();  // the page after an insert or change: on the record saved, else as it was
     void enableButtons();
 };
 
@@ -976,23 +977,11 @@ void Browse::press(Action a) {
         if (order().rangeField >= 0 && rangeKept_) setFieldText(primary_, order().rangeField, resetValue_);
         if (d_.primeNew) d_.primeNew();
         callForm(1);
-        if (LOCALRESPONSE == 1) {
-            LOCATEMODE = kOnRecord;
-            LOCATERECORD();
-        } else {
-            REFRESHMODE = kKeep;
-            REFRESHPAGE();
-        }
+        showAfterForm();
     } else if (a == kOpen) {
         if (!d_.change) return;
         callForm(2);
-        if (LOCALRESPONSE == 1) {
-            LOCATEMODE = kOnRecord;
-            LOCATERECORD();
-        } else {
-            REFRESHMODE = kKeep;
-            REFRESHPAGE();
-        }
+        showAfterForm();
     } else {
         callForm(3);
         if (LOCALRESPONSE == 1 && CURRENTCHOICE >= 1 && CURRENTCHOICE <= recordCount()) page_.erase(page_.begin() + (CURRENTCHOICE - 1));
@@ -1006,6 +995,16 @@ void Browse::press(Action a) {
     LOCALREQUEST = ORIGINALREQUEST;
     LOCALRESPONSE = 2;
     REFRESHWINDOW();
+}
+
+void Browse::showAfterForm() {
+    if (LOCALRESPONSE == 1) {
+        LOCATEMODE = kOnRecord;
+        LOCATERECORD();
+    } else {
+        REFRESHMODE = kKeep;
+        REFRESHPAGE();
+    }
 }
 
 void Browse::callForm(int request) {
