@@ -187,10 +187,64 @@ TEST_F(OdbcTest, ErrorsCarryTheDriversTextButNeverTheConnectionText) {
     EXPECT_EQ(t.execute("SELECT * FROM \"hemmelig42\""), err::FileSystemError);
     EXPECT_FALSE(fileErrorText().empty());
     EXPECT_EQ(fileErrorText().find("hemmelig42"), std::string::npos) << fileErrorText();
+    t.close();
+    // A password in braces is cut out as it reads, ';' and '}' included.
+    connection() = std::string("Driver=") + kSqliteDriver + ";Database=" + folder() + "/outside.db;PWD={geheim;zwei}}drei}";
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.execute("SELECT * FROM \"geheim;zwei}drei\""), err::FileSystemError);
+    EXPECT_EQ(fileErrorText().find("zwei"), std::string::npos) << fileErrorText();
     // The other tables have no statements.
     TableDef plain = TableBuilder("PLAIN", "PL").field("ID", FieldType::Long).build();
     Table p(plain);
     EXPECT_EQ(p.execute("SELECT 1"), err::UnsupportedDriverFunction);
+}
+
+// The old SQL Server form "server,database,user,password" as a connection string: every value stays
+// inside its own attribute.
+TEST(OdbcConnectionText, EveryPartOfTheOldFormStaysInsideItsAttribute) {
+    const struct {
+        const char* driver;
+        const char* oldForm;
+        const char* text;  // "" refused
+    } cases[] = {
+        {"FreeTDS", "SRV1,KONTOR,sa,hemmelig", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=sa;PWD={hemmelig};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1,KONTOR,sa,p}w;Database=x", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=sa;PWD={p}}w;Database=x};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1,KONTOR,sa,a,b,}", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=sa;PWD={a,b,}}};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1;UID=x,KONTOR, sa ,{pw}", "Driver={FreeTDS};Server={SRV1;UID=x};Database=KONTOR;UID={ sa };PWD={{pw}}};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1,KONTOR", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=;PWD={};ClientCharset=UTF-8"},
+        {"ODBC Driver 18 {x}", "S,D,U,P", "Driver={ODBC Driver 18 {x}}};Server=S;Database=D;UID=U;PWD={P};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1,KONTOR,sa,x};y", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=sa;PWD={x}};y};ClientCharset=UTF-8"},
+    };
+    for (const auto& c : cases) {
+        setSqlServerDriver(c.driver);
+        EXPECT_EQ(sqlServerConnectionText(c.oldForm), c.text) << c.oldForm;
+    }
+    setSqlServerDriver("FreeTDS");
+    EXPECT_EQ(sqlServerDriver(), "FreeTDS");
+}
+
+// A password of the old form holding '}', ';' and ',' still connects through a real driver (the
+// SQLite driver stands in for the SQL Server one) and stays out of the error texts.
+TEST_F(OdbcTest, AnOldFormPasswordWithBracesAndSemicolonsConnects) {
+    const std::string database = folder() + "/sqlserver.db";
+    TableDef def = TableBuilder("DUMMY", "DUM")
+                       .driver(Driver::MsSql)
+                       .diskName("PEOPLE")
+                       .ownerFrom([] { return connection(); })
+                       .field("ID", FieldType::Long)
+                       .build();
+    setSqlServerDriver(kSqliteDriver);
+    connection() = "SRV1," + database + ",sa,p}w;or,d}";
+    {
+        Table t(def);
+        ASSERT_EQ(t.open(), 0) << errorText() << fileErrorText();
+        ASSERT_EQ(t.execute("CREATE TABLE \"PEOPLE\"(\"ID\" INTEGER PRIMARY KEY)"), 0) << fileErrorText();
+        EXPECT_EQ(t.execute("SELECT * FROM \"p}w;or,d}\""), err::FileSystemError);
+        EXPECT_FALSE(fileErrorText().empty());
+        EXPECT_EQ(fileErrorText().find("p}w;or,d}"), std::string::npos) << fileErrorText();
+    }
+    EXPECT_TRUE(std::filesystem::exists(database));
+    setSqlServerDriver("FreeTDS");
 }
 
 }  // namespace
