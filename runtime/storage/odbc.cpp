@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -477,8 +476,9 @@ int OdbcDriver::readRow(void* stmt, bool byTargets) {
         }
         unsigned char* p = record_ + f->offset;
         if (f->type == FieldType::Decimal) {
-            std::optional<Dec> d = Dec::parse(text);
-            Dec v = d ? *d : Dec::fromDouble(std::strtod(text.c_str(), nullptr), f->places);
+            // The column's text read exactly, an exponent too ("1.5E+2"); text that is no number
+            // reads as zero, like NULL.
+            const Dec v = Dec::parse(text, true).value_or(Dec{});
             detail::packDecimal(p, static_cast<int>(f->size), f->digits, f->places, v);
             continue;
         }
