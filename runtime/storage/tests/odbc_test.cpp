@@ -159,6 +159,36 @@ TEST_F(OdbcTest, AValueFullOfQuotesAndSqlWordsGoesInAndOutUnchanged) {
     EXPECT_EQ(t.records(), 1);
 }
 
+// A decimal field reads its column's text exactly, an exponent included; text that is no number
+// reads as zero.
+TEST_F(OdbcTest, DecimalTextIsReadExactly) {
+    Table t(def_);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.execute("DROP TABLE IF EXISTS \"TEXTNUM\""), 0) << fileErrorText();
+    ASSERT_EQ(t.execute("CREATE TABLE \"TEXTNUM\"(\"ID\" INTEGER PRIMARY KEY, \"NAME\" TEXT, \"AMOUNT\" TEXT, \"CODE\" TEXT)"), 0)
+        << fileErrorText();
+    const struct {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"-1.2345e3", "-1234.50"}, {"5E-3", "0.01"}, {"12,5E-1", "1.25"}, {"2.675", "2.68"}, {"1.0e-05", "0.00"},
+        {"abc", "0.00"},
+    };
+    int id = 0;
+    for (const auto& c : cases)
+        ASSERT_EQ(t.execute("INSERT INTO \"TEXTNUM\" VALUES (?, 'x', ?, 'c')", {int64_t{++id}, std::string(c.stored)}), 0)
+            << fileErrorText();
+    t.close();
+    const TableDef textDef = definition("TEXTNUM");
+    Table text(textDef);
+    ASSERT_EQ(text.open(), 0);
+    ASSERT_EQ(text.set(), 0);
+    for (const auto& c : cases) {
+        ASSERT_EQ(text.next(), 0) << c.stored;
+        EXPECT_EQ(rec(text).amount.value().toFixed(2), c.read) << c.stored;
+    }
+}
+
 TEST_F(OdbcTest, ConnectsByConnectionTextAndRefusesMissingSourcesAndBadNames) {
     connection() = std::string("Driver=") + kSqliteDriver + ";Database=" + folder() + "/outside.db";
     Table t(def_);
