@@ -16,6 +16,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/odbc.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
 
@@ -57,6 +58,10 @@ int prepare(const Options& o) {
     GLO.UseSQL = rvframe::keyOn(rvframe::syskey::Default_UseSQL) ? 1 : 0;
     GLO.Use_DBO = rvframe::keyOn(rvframe::syskey::DBO_Use_DBO) ? 1 : 0;
     if (GLO.UseSQL == 1) GLO.DS_SQL = rvframe::keyValue(rvframe::syskey::Default_DS_SQL);
+    const std::string driver = rvframe::keyValue(rvframe::syskey::Default_Driver_SQL);
+    rv::storage::setSqlServerDriver(driver.find_first_not_of(' ') == std::string::npos
+                                        ? std::string(rvframe::syskey::Default_Driver_SQL.readerDef)
+                                        : driver);
     rvframe::registerFrameProcedures();
     rvframe::registerSettingsProcedures();
     rvframe::registerStaffProcedures();

@@ -16,8 +16,9 @@ struct Options {
 // Parses the command line; false (with a usage text on stderr) for anything else.
 bool parseOptions(int argc, char** argv, Options& options);
 
-// Enters the data folder and sets GLO.SystemINI, GLO.UseSQL and GLO.Use_DBO; makes the demo office
-// when asked and prints its users. Returns an exit code other than 0 when the program cannot go on.
+// Enters the data folder and sets GLO.SystemINI, GLO.UseSQL, GLO.Use_DBO and GLO.DS_SQL, and the SQL
+// Server ODBC driver from [Default] Driver_SQL (blank: "FreeTDS"); makes the demo office when asked
+// and prints its users. Returns an exit code other than 0 when the program cannot go on.
 int prepare(const Options& options);
 
 // Starts MAIN on a procedure thread; `ended(code)` is called (on that thread) when it returns (0)

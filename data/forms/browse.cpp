@@ -698,11 +698,11 @@ void Browse::INITIALIZEBROWSE() {
                     o.textSteps.push_back(s);
                 }
             } else {
-                rvint::SETUP_NUMSTEPS(firstNum.toDouble(), lastNum.toDouble());
+                rvint::SETUP_NUMSTEPS(firstNum, lastNum);
                 o.numSteps.clear();
                 const auto& f = primary_.def().fields[o.locatorField];
                 for (int i = 0; i < kStepCount; ++i) {
-                    Dec v = Dec::fromDouble(rvint::NEXT_NUMSTEP());
+                    const Dec v = rvint::NEXT_NUMSTEP();
                     o.numSteps.push_back(f.type == rv::storage::FieldType::Decimal ? v.rounded(f.places) : v.truncated(0));
                 }
             }

@@ -128,18 +128,18 @@ void CHECKOPEN(rv::storage::Table& table, int overrideCreate, int overrideOpenMo
 const NumStepState& numStepState() { return numState; }
 const TextStepState& textStepState() { return textState; }
 
-void SETUP_NUMSTEPS(double low, double high) {
+void SETUP_NUMSTEPS(const rv::Dec& low, const rv::Dec& high) {
     numState.lowLimit = low;
     numState.highLimit = high;
     numState.stepValue = (high - low) / kLastStep;
     numState.currentStep = 0;
 }
 
-double NEXT_NUMSTEP() {
+rv::Dec NEXT_NUMSTEP() {
     const int64_t n = numState.currentStep++;
     if (n == 0) return numState.lowLimit;
     if (n == kLastStep) return numState.highLimit;
-    return numState.lowLimit + numState.stepValue * static_cast<double>(n);
+    return numState.lowLimit + numState.stepValue * n;
 }
 
 void ADD_STEPCHAR(unsigned char c) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/base/decimal.h"
 #include "runtime/storage/tableref.h"
 
 namespace rvint {
@@ -16,9 +17,11 @@ inline constexpr int kOpenModeDefault = 0x42;  // read/write, deny none
 void CHECKOPEN(const rv::storage::TableRef& table, int overrideCreate = -1, int overrideOpenMode = -1);
 void CHECKOPEN(rv::storage::Table& table, int overrideCreate = -1, int overrideOpenMode = -1);
 
-// Browse stops over numeric keys.
-void SETUP_NUMSTEPS(double low, double high);
-double NEXT_NUMSTEP();
+// Browse stops over numeric keys, in exact decimals: call n (0..99) gives low + n × step, the step
+// (high − low) / 99 with up to 12 decimals; call 0 gives exactly low and call 99 exactly high, so
+// an 18-digit key keeps every digit.
+void SETUP_NUMSTEPS(const rv::Dec& low, const rv::Dec& high);
+rv::Dec NEXT_NUMSTEP();
 // Browse stops over text keys (UTF-8 in and out; the key text is Windows-1252 inside).
 void SETUP_TEXTSTEPS(std::string_view low, std::string_view high, int size, int flags = 1);
 std::string NEXT_TEXTSTEP();
@@ -27,9 +30,9 @@ void ADD_STEPCHAR(unsigned char c);  // a Windows-1252 character code
 // The stop state, one set per process, written by the set-up calls and read by the next-step calls.
 // Texts here are Windows-1252. Values are 64-bit: four digits in base 256 do not fit in 32 bits.
 struct NumStepState {
-    double lowLimit = 0;
-    double highLimit = 0;
-    double stepValue = 0;
+    rv::Dec lowLimit;
+    rv::Dec highLimit;
+    rv::Dec stepValue;
     int64_t currentStep = 0;
 };
 struct TextStepState {

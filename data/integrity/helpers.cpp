@@ -102,41 +102,25 @@ std::string SCRAMBLE_TEXT(std::string_view text) {
     return rv::ansiToUtf8(a);  // lossless for every byte, so the scrambled bytes come back as they are
 }
 
-double GET_MVASATS(std::string_view code) {
+rv::Dec GET_MVASATS(std::string_view code) {
     std::string a = rv::utf8ToAnsi(code);
     if (a.size() > 3) a.resize(3);
     a.resize(clipRight(a).size());
 
     std::string upper = a;
     rv::upperAnsiInPlace(upper.data(), upper.size());
-    if (upper == "NEI") return 0.0;
-    if (upper == "JA") return 24.0;
+    const rv::Dec none = rv::Dec::fromUnits(0, 2);
+    if (upper == "NEI") return none;
+    if (upper == "JA") return rv::Dec::fromUnits(2400, 2);
 
-    // A number: blanks before it, a sign, digits with at most one decimal point.
+    // A number: blanks before it, a sign, digits with at most one decimal point; read exactly, then
+    // divided by ten and kept with two decimals (half away from zero).
     std::string_view s = a;
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    double value = 0, scale = 1;
-    bool digits = false, point = false;
-    for (char c : s) {
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            if (point) scale /= 10;
-            value = value * 10 + (c - '0');
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return 0.0;
-        }
-    }
-    if (!digits) return 0.0;
-    value *= scale;
-    const double rate = std::round(value * 10) / 100;  // value / 10, two decimals (half away from zero)
-    return negative ? -rate : rate;
+    if (s.find(',') != std::string_view::npos) return none;
+    const std::optional<rv::Dec> value = rv::Dec::parse(s);
+    if (!value) return none;
+    return rv::Dec::fromUnits(value->units(), value->scale() + 1).withScale(2);
 }
 
 // ---- Outside programs ----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/base/decimal.h"
 #include "runtime/storage/table.h"
 
 namespace rvint {
@@ -26,9 +27,10 @@ std::string PROPERCASE(std::string_view text);
 inline constexpr unsigned char kScrambleByte = 0x1F;  // the low byte of 0x52564B1F
 std::string SCRAMBLE_TEXT(std::string_view text);
 
-// The VAT rate in percent (two decimals) of a VAT code: its first three characters read as a number
-// divided by 10 ("250" gives 25.00), "JA" 24, "NEI" 0 (any case); 0 for anything else.
-double GET_MVASATS(std::string_view code);
+// The VAT rate in percent of a VAT code, exact with two decimals: its first three characters read as
+// a number divided by 10 ("250" gives 25.00, "125" 12.50), "JA" 24.00, "NEI" 0.00 (any case); 0.00
+// for anything else.
+rv::Dec GET_MVASATS(std::string_view code);
 
 // Opening web addresses and files with the workstation's associated program, and printing files.
 // Results: 1 opened/printed (the program started and exited with 0), 0 failed (after a message with

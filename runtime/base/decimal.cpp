@@ -66,24 +66,69 @@ Dec Dec::fromUnits(int64_t units, int scale) {
     return d;
 }
 
-Dec Dec::fromDouble(double v, int scale) {
+Dec Dec::fromReal(double v) {
+    constexpr int kRealPlaces = 9;
     if (std::isnan(v)) return Dec{};
     if (std::isinf(v)) return fromUnits(v < 0 ? kInt64Min + 1 : kInt64Max, 0);
-    // Fifteen significant digits are what a double holds reliably; going through them makes
-    // 2.675 round to 2.68 as a user expects, not to 2.67 as its binary value would.
+    // Fifteen significant digits are what a double holds reliably; going through them makes a
+    // stored 2.675 read as 2.675, not as its binary value 2.67499999...
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::optional<Dec> d;
-    if (std::string_view(buf).find('e') == std::string_view::npos) {
-        d = parse(buf);
-    } else {
-        std::snprintf(buf, sizeof buf, "%.*f", scale < 0 ? 0 : scale + 1, v);
-        d = parse(buf);
-    }
-    return d ? d->rounded(scale) : fromUnits(v < 0 ? kInt64Min + 1 : kInt64Max, 0);
+    const std::optional<Dec> d = parse(buf, true);
+    return d ? d->rounded(kRealPlaces) : fromUnits(v < 0 ? kInt64Min + 1 : kInt64Max, 0);
 }
 
-std::optional<Dec> Dec::parse(std::string_view text) {
+namespace {
+
+// "<mantissa>e<exponent>" as plain decimal text with the point moved; nullopt when it is no number
+// or far too large. Exponents below -400 read as 0 (far below the 18 decimals kept).
+std::optional<std::string> withoutExponent(std::string_view mantissa, std::string_view exponent) {
+    while (!mantissa.empty() && mantissa.front() == ' ') mantissa.remove_prefix(1);
+    while (!exponent.empty() && exponent.back() == ' ') exponent.remove_suffix(1);
+    std::string sign;
+    if (!mantissa.empty() && (mantissa.front() == '-' || mantissa.front() == '+')) {
+        if (mantissa.front() == '-') sign = "-";
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    int point = -1;
+    for (char c : mantissa) {
+        if (c >= '0' && c <= '9') digits += c;
+        else if ((c == '.' || c == ',') && point < 0) point = static_cast<int>(digits.size());
+        else return std::nullopt;
+    }
+    if (digits.empty()) return std::nullopt;
+    if (point < 0) point = static_cast<int>(digits.size());
+    bool negative = false;
+    if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) {
+        negative = exponent.front() == '-';
+        exponent.remove_prefix(1);
+    }
+    if (exponent.empty()) return std::nullopt;
+    int e = 0;
+    for (char c : exponent) {
+        if (c < '0' || c > '9') return std::nullopt;
+        if (e < 10000) e = e * 10 + (c - '0');
+    }
+    if (e > 400) {
+        if (!negative) return std::nullopt;
+        return std::string("0");
+    }
+    point += negative ? -e : e;
+    if (point <= 0) return sign + "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    if (point >= static_cast<int>(digits.size())) return sign + digits + std::string(point - digits.size(), '0');
+    return sign + digits.substr(0, point) + "." + digits.substr(point);
+}
+
+}  // namespace
+
+std::optional<Dec> Dec::parse(std::string_view text, bool exponent) {
+    if (exponent) {
+        if (const size_t e = text.find_first_of("eE"); e != std::string_view::npos) {
+            const std::optional<std::string> plain = withoutExponent(text.substr(0, e), text.substr(e + 1));
+            return plain ? parse(*plain) : std::nullopt;
+        }
+    }
     size_t i = 0, n = text.size();
     while (i < n && text[i] == ' ') ++i;
     while (n > i && text[n - 1] == ' ') --n;

@@ -11,6 +11,7 @@
 // in N/2+1 bytes with alignment one. The first nibble is the sign (0 positive, 0xF negative), then
 // the digits, most significant first. Assignment rounds half away from zero to P decimals; a value
 // with more than N digits saturates at the largest value the field holds (all nines) with its sign.
+// Neither takes a double: a REAL field's value goes through Dec::fromReal.
 
 #include <compare>
 #include <cstdint>
@@ -35,10 +36,15 @@ public:
     constexpr Dec(const T& v) : units_(static_cast<int64_t>(v)) {}
 
     static Dec fromUnits(int64_t units, int scale);
-    // The nearest value with `scale` decimals (half away from zero); NaN gives 0, ±inf saturates.
-    static Dec fromDouble(double v, int scale = 9);
+    // The value of a REAL field (the 8-byte binary floating-point field type of old layouts) and of
+    // nothing else: amounts, quantities and rates are never binary floating point. The double's
+    // fifteen significant digits, at most 9 decimals (half away from zero); NaN gives 0, ±inf
+    // saturates.
+    static Dec fromReal(double v);
     // Plain decimal text: optional blanks, optional sign, digits, optional '.' or ',' and decimals.
-    static std::optional<Dec> parse(std::string_view text);
+    // With `exponent`, the digits may be followed by a decimal exponent ("1.5E+2", "5e-05"), as data
+    // sources write numbers; the value is still read exactly from the text.
+    static std::optional<Dec> parse(std::string_view text, bool exponent = false);
 
     int64_t units() const { return units_; }
     int scale() const { return scale_; }
@@ -50,7 +56,7 @@ public:
     Dec withScale(int places) const;  // same value with exactly `places` decimals (rounding if fewer)
     Dec abs() const { return units_ < 0 ? -*this : *this; }
     int64_t toInt() const;            // integer part, toward zero
-    double toDouble() const;
+    double toDouble() const;          // for REAL fields and floating-point widgets only
     // The value without trailing decimal zeros ("1234.5", "-3", "0.05").
     std::string toString() const;
     // The value with exactly `places` decimals, '.' as the decimal point, no grouping.
@@ -95,7 +101,6 @@ public:
         detail::packDecimal(b_, kBytes, N, P, v);
         return *this;
     }
-    Decimal& operator=(double v) { return *this = Dec::fromDouble(v, P); }
     template <int N2, int P2>
     Decimal& operator=(const Decimal<N2, P2>& v) { return *this = v.value(); }
 

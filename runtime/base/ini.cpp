@@ -120,20 +120,19 @@ Document parse(std::string_view content) {
         doc.utf8 = true;
         content.remove_prefix(kUtf8Bom.size());
     }
+    // A line ends at CR LF, LF or a lone CR; the end is kept as it was.
     size_t pos = 0;
     while (pos < content.size()) {
         Line line;
-        const size_t nl = content.find('\n', pos);
-        const size_t stop = nl == std::string_view::npos ? content.size() : nl;
+        const size_t stop = std::min(content.find_first_of("\r\n", pos), content.size());
         line.text = content.substr(pos, stop - pos);
-        if (!line.text.empty() && line.text.back() == '\r') {
-            line.text.pop_back();
-            line.end = '\r';
-        }
-        if (nl != std::string_view::npos) line.end += '\n';
+        size_t next = stop;
+        if (next < content.size() && content[next] == '\r') ++next;
+        if (next < content.size() && content[next] == '\n') ++next;
+        line.end = content.substr(stop, next - stop);
         doc.classify(line);
         doc.lines.push_back(std::move(line));
-        pos = stop + 1;
+        pos = next;
     }
     return doc;
 }

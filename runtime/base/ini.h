@@ -2,8 +2,8 @@
 // INI files with the behaviour of the Windows private-profile calls.
 //
 // Names and values are UTF-8 here; on disk the file is Windows-1252 (a file that starts with a UTF-8
-// byte order mark is read and written as UTF-8). Lines are read with LF or CR LF ends; lines this
-// code writes end in CR LF, every other line is kept byte for byte.
+// byte order mark is read and written as UTF-8). A line ends at CR LF, LF or a lone CR, for reading
+// and changing alike; lines this code writes end in CR LF, every other line is kept byte for byte.
 //
 // A file name without a folder lives in windowsFolder() (the per-workstation settings such as
 // "RVBruker.ini"); a name with a folder goes through nativePath(), relative to the working folder.

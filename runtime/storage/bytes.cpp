@@ -11,7 +11,7 @@ rv::Dec numberAt(const FieldDef& f, const unsigned char* p) {
         case FieldType::UShort: return Dec(int64_t{load<uint16_t>(p)});
         case FieldType::Long: return Dec(int64_t{load<int32_t>(p)});
         case FieldType::ULong: return Dec(int64_t{load<uint32_t>(p)});
-        case FieldType::Real: return Dec::fromDouble(load<double>(p));
+        case FieldType::Real: return Dec::fromReal(load<double>(p));
         case FieldType::Decimal: return rv::detail::unpackDecimal(p, static_cast<int>(f.size), f.places);
         case FieldType::String:
         case FieldType::CString: break;

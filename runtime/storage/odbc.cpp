@@ -4,7 +4,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -19,9 +19,85 @@ namespace rv::storage {
 namespace {
 
 std::mutex driverMutex;
-std::string& sqlServerDriver() {
+std::string& sqlServerDriverName() {
     static std::string name = "FreeTDS";
     return name;
+}
+
+// The four parts of the old SQL Server form "server,database,user,password": the password is all
+// after the third comma (it may hold commas itself); missing parts are empty.
+std::array<std::string_view, 4> oldFormParts(std::string_view text) {
+    std::array<std::string_view, 4> parts;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const size_t comma = i + 1 < parts.size() ? text.find(',') : std::string_view::npos;
+        parts[i] = text.substr(0, comma);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return parts;
+}
+
+bool isOldSqlServerForm(std::string_view text) {
+    return text.find('=') == std::string_view::npos && text.find(',') != std::string_view::npos;
+}
+
+// A connection-string value in braces, each '}' doubled.
+std::string braced(std::string_view value) {
+    std::string out = "{";
+    for (char c : value) {
+        out += c;
+        if (c == '}') out += '}';
+    }
+    return out + "}";
+}
+
+// A value as it is, or in braces where it holds what would end it or start braces.
+std::string attributeValue(std::string_view value) {
+    const bool plain = value.find_first_of(";{}") == std::string_view::npos &&
+                       (value.empty() || (value.front() != ' ' && value.back() != ' '));
+    return plain ? std::string(value) : braced(value);
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// The values of the password attributes (PWD, PASSWORD) of a connection string, braced values read
+// by the connection-string rules; each value is given as written and as it reads.
+std::vector<std::string> passwordsOf(std::string_view text) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ';' || text[i] == ' ')) ++i;
+        const size_t eq = text.find('=', i);
+        if (eq == std::string_view::npos) break;
+        std::string_view key = text.substr(i, eq - i);
+        while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+        std::string value;
+        size_t end = eq + 1;
+        if (end < text.size() && text[end] == '{') {
+            for (++end; end < text.size(); ++end) {
+                if (text[end] == '}') {
+                    if (end + 1 < text.size() && text[end + 1] == '}') ++end;
+                    else break;
+                }
+                value += text[end];
+            }
+            if (end < text.size()) ++end;  // the closing brace
+        } else {
+            end = std::min(text.find(';', end), text.size());
+            value = text.substr(eq + 1, end - eq - 1);
+        }
+        if (equalNoCase(key, "PWD") || equalNoCase(key, "PASSWORD")) {
+            out.push_back(std::string(text.substr(eq + 1, end - eq - 1)));
+            out.push_back(std::move(value));
+        }
+        i = end;
+    }
+    return out;
 }
 
 // The process's one ODBC environment (unixODBC's handles are thread safe).
@@ -50,13 +126,6 @@ std::string quoted(std::string_view name) {
         start = dot + 1;
     }
     return out;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
 }
 
 std::string trimmed(std::string s) {
@@ -95,7 +164,18 @@ std::vector<int> allColumns(const TableDef& def) {
 
 void setSqlServerDriver(std::string name) {
     std::lock_guard<std::mutex> lock(driverMutex);
-    sqlServerDriver() = std::move(name);
+    sqlServerDriverName() = std::move(name);
+}
+
+std::string sqlServerDriver() {
+    std::lock_guard<std::mutex> lock(driverMutex);
+    return sqlServerDriverName();
+}
+
+std::string sqlServerConnectionText(std::string_view oldForm) {
+    const auto parts = oldFormParts(oldForm);
+    return "Driver=" + braced(sqlServerDriver()) + ";Server=" + attributeValue(parts[0]) + ";Database=" + attributeValue(parts[1]) +
+           ";UID=" + attributeValue(parts[2]) + ";PWD=" + braced(parts[3]) + ";ClientCharset=UTF-8";
 }
 
 bool odbcIdentifier(std::string_view name, bool schema) {
@@ -165,25 +245,14 @@ int OdbcDriver::odbcError(short type, void* handle, int fallback) const {
         text = "[" + std::string(reinterpret_cast<char*>(state)) + "] " + reinterpret_cast<char*>(message);
     else
         text = "ODBC error";
-    std::vector<std::string> secrets{secret_};
-    // Values of password keys, and the last part of the comma form.
-    for (size_t pos = 0; pos < secret_.size();) {
-        size_t end = secret_.find(';', pos);
-        if (end == std::string::npos) end = secret_.size();
-        std::string part = secret_.substr(pos, end - pos);
-        size_t eq = part.find('=');
-        if (eq != std::string::npos) {
-            std::string key = trimmed(part.substr(0, eq));
-            while (!key.empty() && key.front() == ' ') key.erase(0, 1);
-            if (equalNoCase(key, "PWD") || equalNoCase(key, "PASSWORD")) secrets.push_back(part.substr(eq + 1));
-        }
-        pos = end + 1;
-    }
-    if (secret_.find('=') == std::string::npos && secret_.rfind(',') != std::string::npos)
-        secrets.push_back(secret_.substr(secret_.rfind(',') + 1));
+    // The connection text, the values of its password keys, and the password of the comma form.
+    std::vector<std::string> secrets = passwordsOf(secret_);
+    secrets.push_back(secret_);
+    if (isOldSqlServerForm(secret_)) secrets.push_back(std::string(oldFormParts(secret_)[3]));
+    std::sort(secrets.begin(), secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     for (const auto& s : secrets) {
         if (s.empty()) continue;
-        for (size_t at; (at = text.find(s)) != std::string::npos;) text.replace(at, s.size(), "***");
+        for (size_t at = 0; (at = text.find(s, at)) != std::string::npos; at += 3) text.replace(at, s.size(), "***");
     }
     ErrorState e;
     e.file = openName_.empty() ? def_.label : openName_;
@@ -213,24 +282,7 @@ int OdbcDriver::open(int mode) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &h->dbc))) return odbcError(SQL_HANDLE_ENV, env, err::FileSystemError);
     SQLSetConnectAttr(h->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(15)), 0);
     std::string text = secret_;
-    if (def_.driver == Driver::MsSql && text.find('=') == std::string::npos && text.find(',') != std::string::npos) {
-        // The old form: server,database,user,password.
-        std::vector<std::string> parts;
-        for (size_t pos = 0;;) {
-            size_t c = text.find(',', pos);
-            parts.push_back(text.substr(pos, c == std::string::npos ? std::string::npos : c - pos));
-            if (c == std::string::npos) break;
-            pos = c + 1;
-        }
-        parts.resize(4);
-        std::string driver;
-        {
-            std::lock_guard<std::mutex> lock(driverMutex);
-            driver = sqlServerDriver();
-        }
-        text = "Driver={" + driver + "};Server=" + parts[0] + ";Database=" + parts[1] + ";UID=" + parts[2] + ";PWD={" +
-               parts[3] + "};ClientCharset=UTF-8";
-    }
+    if (def_.driver == Driver::MsSql && isOldSqlServerForm(text)) text = sqlServerConnectionText(text);
     SQLRETURN rc;
     if (text.find('=') != std::string::npos) {
         SQLCHAR out[1024];
@@ -424,8 +476,9 @@ int OdbcDriver::readRow(void* stmt, bool byTargets) {
         }
         unsigned char* p = record_ + f->offset;
         if (f->type == FieldType::Decimal) {
-            std::optional<Dec> d = Dec::parse(text);
-            Dec v = d ? *d : Dec::fromDouble(std::strtod(text.c_str(), nullptr), f->places);
+            // The column's text read exactly, an exponent too ("1.5E+2"); text that is no number
+            // reads as zero, like NULL.
+            const Dec v = Dec::parse(text, true).value_or(Dec{});
             detail::packDecimal(p, static_cast<int>(f->size), f->digits, f->places, v);
             continue;
         }

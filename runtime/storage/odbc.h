@@ -8,7 +8,8 @@
 // string for SQLDriverConnect ("Driver=...;Database=..." or "DSN=...;UID=...;PWD=..."); any other
 // text is a data-source name for SQLConnect. An MsSql text of the old form "server,database,user,
 // password" (no '=') becomes a connection string for the SQL Server driver named by
-// setSqlServerDriver() (default "FreeTDS"). One connection per Table (per thread and definition).
+// setSqlServerDriver() (default "FreeTDS"; the program sets it from [Default] Driver_SQL of the
+// system INI): see sqlServerConnectionText. One connection per Table (per thread and definition).
 // open() only connects: a table missing in the data source shows at the first read or write (90).
 //
 // Names: the table is the definition's disk name (trailing blanks dropped), the columns are the
@@ -54,7 +55,17 @@ namespace rv::storage {
 using SqlValue = std::variant<int64_t, double, std::string>;  // the same as table.h's
 
 // The ODBC driver an MsSql text of the old comma form connects through (default "FreeTDS").
+// Thread-safe.
 void setSqlServerDriver(std::string name);
+std::string sqlServerDriver();
+
+// The connection string of the old comma form "server,database,user,password" (the password is
+// everything after the third comma): "Driver={<driver>};Server=...;Database=...;UID=...;PWD={...};
+// ClientCharset=UTF-8". Driver and password are always in braces, the other values where they hold
+// ';', '{', '}' or blanks at an end; a '}' in braces is written "}}" (the connection-string rule),
+// so no value ends early. (FreeTDS 1.3 does not read "}}" back as one '}': with it a password
+// holding '}' is refused at the login.)
+std::string sqlServerConnectionText(std::string_view oldForm);
 
 // True when `name` may be used as a table or column name: letters, digits and '_', with '.'
 // between non-empty parts when `schema` is true.

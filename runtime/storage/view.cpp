@@ -41,7 +41,7 @@ Dec numberOf(const FieldDef& f, const unsigned char* p) {
         case FieldType::UShort: return Dec(load<uint16_t>(p));
         case FieldType::Long: return Dec(load<int32_t>(p));
         case FieldType::ULong: return Dec(load<uint32_t>(p));
-        case FieldType::Real: return Dec::fromDouble(load<double>(p));
+        case FieldType::Real: return Dec::fromReal(load<double>(p));
         case FieldType::Decimal: return detail::unpackDecimal(p, static_cast<int>(f.size), f.places);
         default: return Dec();
     }

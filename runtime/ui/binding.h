@@ -1,7 +1,8 @@
 #pragma once
 // The variable a control shows and changes: a record field, a global or a local. Bindings are made
 // from the variable itself (bindTo(KUN.KUNDENAVN)), remember its address (so tests can find the
-// control by its variable) and read and write it as text or as a number.
+// control by its variable) and read and write it as text or as a number. A number variable is an
+// integer, a Dec, a Decimal field or a REAL field of an old layout, never a double.
 
 #include <functional>
 #include <optional>
@@ -46,10 +47,13 @@ Binding bindTo(T& v) {
     } else if constexpr (detail::TextVariable<T>) {
         b.text = [&v] { return v.clip(); };
         b.setText = [&v](std::string_view s) { v = s; };
-    } else if constexpr (std::is_floating_point_v<T> || requires { typename T::value_type; requires std::is_floating_point_v<typename T::value_type>; }) {
+    } else if constexpr (std::is_floating_point_v<T>) {
+        static_assert(!std::is_floating_point_v<T>, "amounts are decimals: bind a Dec or a Decimal field, not a double");
+    } else if constexpr (requires { typename T::value_type; requires std::is_floating_point_v<typename T::value_type>; }) {
+        // A REAL field of an old layout.
         b.numeric = true;
-        b.number = [&v] { return Dec::fromDouble(static_cast<double>(v)); };
-        b.setNumber = [&v](const Dec& d) { v = d.toDouble(); };
+        b.number = [&v] { return Dec::fromReal(v); };
+        b.setNumber = [&v](const Dec& d) { v = d; };
     } else if constexpr (IntegerLike<T>) {
         b.numeric = true;
         b.number = [&v] { return Dec(v); };

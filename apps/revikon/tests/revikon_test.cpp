@@ -18,10 +18,17 @@
 
 #include "apps/revikon/launcher.h"
 #include "core/frame/passwords.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/odbc.h"
+#include "rvdb/dictionary.h"
 #include "runtime/ui/qt/qt_backend.h"
 #include "runtime/ui/threads.h"
+
+// The ODBC driver manager and the SQLite driver keep allocations for the life of the process.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace {
 
@@ -89,6 +96,43 @@ TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
     frame->close();
     ASSERT_TRUE(until([&] { return ended.load() == 0; }));
     EXPECT_EQ(rv::getIni("DEFAULT", "RVActive", "", rv::joinPath(options.dataFolder, "RV12.INI")), "0");
+    ::unsetenv("REVIKON_WINDIR");
+}
+
+// The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
+// "server,database,user,password" connects through that driver (here the SQLite ODBC driver, standing
+// in for the SQL Server one); without the key, or with it blank, through FreeTDS.
+TEST(Revikon, TheSqlServerDriverComesFromTheSystemIni) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::setenv("REVIKON_WINDIR", dir.filePath(QStringLiteral("windows")).toUtf8().constData(), 1);
+    const std::string data = dir.filePath(QStringLiteral("data")).toStdString();
+    const std::string ini = rv::joinPath(data, "RVSYSTEM.INI");
+    const std::string database = rv::joinPath(data, "kontor.db");
+    const char* sqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+    rv::makeFolder(data);
+    rvapp::Options options;
+    options.dataFolder = data;
+
+    ASSERT_TRUE(rv::putIni("Default", "UseSQL", "1", ini));
+    ASSERT_TRUE(rv::putIni("Default", "DS_SQL", "SRV1," + database + ",sa,p}w;d", ini));
+    ASSERT_TRUE(rv::putIni("Default", "Driver_SQL", sqliteDriver, ini));
+    ASSERT_EQ(rvapp::prepare(options), 0);
+    EXPECT_EQ(rv::storage::sqlServerDriver(), sqliteDriver);
+    if (__lsan_disable) __lsan_disable();
+    EXPECT_EQ(rvdb::Dummy.open(), 0) << rv::errorText() << rv::fileErrorText();
+    EXPECT_EQ(rvdb::Dummy->execute("CREATE TABLE \"Dummy\"(\"ID\" INTEGER)"), 0) << rv::fileErrorText();
+    rvdb::Dummy.close();
+    if (__lsan_enable) __lsan_enable();
+    EXPECT_TRUE(rv::fileExists(database));
+
+    ASSERT_TRUE(rv::putIni("Default", "Driver_SQL", " ", ini));
+    ASSERT_EQ(rvapp::prepare(options), 0);
+    EXPECT_EQ(rv::storage::sqlServerDriver(), "FreeTDS");
+    ASSERT_TRUE(rv::deleteIniKey("Default", "Driver_SQL", ini));
+    rv::storage::setSqlServerDriver(sqliteDriver);
+    ASSERT_EQ(rvapp::prepare(options), 0);
+    EXPECT_EQ(rv::storage::sqlServerDriver(), "FreeTDS");
     ::unsetenv("REVIKON_WINDIR");
 }
 

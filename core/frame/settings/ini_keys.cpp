@@ -148,6 +148,9 @@ const IniKey TIME_DivSWTime = numFlag(S, "TIME", "DivSWTime", "the stopwatch tim
 const IniKey Default_UseSMS = notWritten(flag(S, "Default", "UseSMS", "the SMS settings and options are offered"));
 const IniKey Default_UseSQL = notWritten(numFlag(S, "Default", "UseSQL", "the installation uses an SQL Server data source"));
 const IniKey Default_DS_SQL = notWritten(text(S, "Default", "DS_SQL", 255, "the SQL Server data source"));
+const IniKey Default_Driver_SQL = notWritten(text(S, "Default", "Driver_SQL", 255,
+    "the ODBC driver (a name of odbcinst.ini or a library path) that a data source of the form server,database,user,password connects through",
+    "FreeTDS"));
 const IniKey Default_CCN_File = notWritten(text(S, "Default", "CCN_File", 255, "the file of the company register in the data folder (empty: none)"));
 const IniKey Default_ReversedScrambleKey = notWritten(number(S, "Default", "ReversedScrambleKey", "the key byte of the reversed scrambler of older INI passwords", "31"));
 }  // namespace syskey
@@ -216,7 +219,7 @@ const std::vector<const IniKey*>& allIniKeys() {
         &MAIL_DeleteAfterDownload, &MAIL_DontSaveAttachments, &MAIL_DontSaveEmbeds, &MAIL_MailClientType,
         &MAIL_olExchangeDomain, &MAIL_MailServerSend, &MAIL_MailPortSend, &MAIL_MailAuthSend, &MAIL_MailSecureSend,
         &TIME_DivSWTime,
-        &Default_UseSMS, &Default_UseSQL, &Default_DS_SQL, &Default_CCN_File, &Default_ReversedScrambleKey,
+        &Default_UseSMS, &Default_UseSQL, &Default_DS_SQL, &Default_Driver_SQL, &Default_CCN_File, &Default_ReversedScrambleKey,
         &empkey::Start_Gjoremaal, &empkey::TipFlag, &empkey::All_UTV, &empkey::TBLKun_VisA, &empkey::TBLKun_VisA2,
         &empkey::TBLOpp_VisA, &empkey::FRMOpp_Ansv, &empkey::FRMDok_VisMal, &empkey::FRMDok_Ansv, &empkey::Aktiv_UtDok,
         &empkey::Aktiv_InnDok, &empkey::All_DokFrist, &empkey::Dokimp_Folder, &empkey::Dokimp_OPP,

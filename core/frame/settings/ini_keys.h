@@ -59,7 +59,10 @@ extern const IniKey MAIL_UseExtendedMail, MAIL_MailServerReceive, MAIL_MailPortR
     MAIL_MailServerSend, MAIL_MailPortSend, MAIL_MailAuthSend, MAIL_MailSecureSend;
 extern const IniKey TIME_DivSWTime;
 // Set by the installation, read by the windows; no window writes them.
-extern const IniKey Default_UseSMS, Default_UseSQL, Default_DS_SQL, Default_CCN_File, Default_ReversedScrambleKey;
+// [Default] Driver_SQL (default "FreeTDS") names the ODBC driver of a DS_SQL of the old form
+// "server,database,user,password"; the program hands it to the storage layer at start.
+extern const IniKey Default_UseSMS, Default_UseSQL, Default_DS_SQL, Default_Driver_SQL, Default_CCN_File,
+    Default_ReversedScrambleKey;
 }  // namespace syskey
 
 // The logged-in employee's section of the system INI.

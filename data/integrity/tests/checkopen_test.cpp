@@ -177,12 +177,28 @@ std::vector<std::string> hundredTextSteps() {
 
 TEST(Steps, NumericStopsRunFromLowToHigh) {
     SETUP_NUMSTEPS(0, 99);
-    for (int i = 0; i < 100; ++i) EXPECT_DOUBLE_EQ(NEXT_NUMSTEP(), i);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(NEXT_NUMSTEP(), rv::Dec(i));
     SETUP_NUMSTEPS(10, 208);
-    EXPECT_DOUBLE_EQ(NEXT_NUMSTEP(), 10);
-    EXPECT_DOUBLE_EQ(NEXT_NUMSTEP(), 12);
+    EXPECT_EQ(NEXT_NUMSTEP(), rv::Dec(10));
+    EXPECT_EQ(NEXT_NUMSTEP(), rv::Dec(12));
     for (int i = 2; i < 99; ++i) NEXT_NUMSTEP();
-    EXPECT_DOUBLE_EQ(NEXT_NUMSTEP(), 208);
+    EXPECT_EQ(NEXT_NUMSTEP(), rv::Dec(208));
+}
+
+// Exact decimals: an 18-digit key (beyond what a double holds) and amounts keep every digit.
+TEST(Steps, NumericStopsAreExact) {
+    const rv::Dec low = *rv::Dec::parse("123456789012345678");
+    SETUP_NUMSTEPS(low, low + 99);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(NEXT_NUMSTEP(), low + i) << i;
+    SETUP_NUMSTEPS(*rv::Dec::parse("0.01"), *rv::Dec::parse("1.00"));
+    std::vector<std::string> steps;
+    for (int i = 0; i < 100; ++i) steps.push_back(NEXT_NUMSTEP().toString());
+    EXPECT_EQ(steps[1], "0.02");
+    EXPECT_EQ(steps[50], "0.51");
+    EXPECT_EQ(steps[99], "1");
+    SETUP_NUMSTEPS(0, 1);  // a step of 1/99: the stops between are within 1e-12 of n/99
+    NEXT_NUMSTEP();
+    EXPECT_EQ(NEXT_NUMSTEP().toString(), "0.010101010101");
 }
 
 TEST(Steps, TextStopsShareTheCommonBeginning) {

@@ -66,15 +66,27 @@ TEST(HelpersText, ScrambleIsItsOwnInverseAndAlways80Characters) {
     }
 }
 
+// The rate is an exact decimal with two places: a gross amount computed from it is exact too.
 TEST(HelpersText, VatRates) {
     const struct {
         const char* code;
-        double rate;
+        const char* rate;
     } cases[] = {
-        {"ja", 24}, {"JA ", 24}, {"Ja", 24}, {"nei", 0}, {"NEI", 0}, {"250", 25}, {"120", 12}, {"80", 8},
-        {"2500", 25}, {"150", 15}, {"125", 12.5}, {"", 0}, {"abc", 0}, {"JAX", 0}, {"1.5", 0.15}, {" 80", 8},
+        {"ja", "24.00"},   {"JA ", "24.00"}, {"Ja", "24.00"},  {"nei", "0.00"}, {"NEI", "0.00"},  {"250", "25.00"},
+        {"120", "12.00"},  {"80", "8.00"},   {"2500", "25.00"}, {"150", "15.00"}, {"125", "12.50"}, {"", "0.00"},
+        {"abc", "0.00"},   {"JAX", "0.00"},  {"1.5", "0.15"},  {" 80", "8.00"},  {"-80", "-8.00"}, {".05", "0.01"},
+        {"1,5", "0.00"},   {"1 5", "0.00"},  {"+", "0.00"},    {"5.", "0.50"},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(GET_MVASATS(c.code), c.rate) << '"' << c.code << '"';
+    for (const auto& c : cases) {
+        const rv::Dec rate = GET_MVASATS(c.code);
+        EXPECT_EQ(rate.toFixed(2), c.rate) << '"' << c.code << '"';
+        EXPECT_EQ(rate.scale(), 2) << '"' << c.code << '"';
+        EXPECT_EQ(rate, *rv::Dec::parse(c.rate)) << '"' << c.code << '"';
+    }
+    // 1000.10 kroner at 12.5 %: 1125.11250 exactly, 1125.11 at two decimals.
+    const rv::Dec gross = *rv::Dec::parse("1000.10") * (GET_MVASATS("125") / 100 + 1);
+    EXPECT_EQ(gross, *rv::Dec::parse("1125.1125"));
+    EXPECT_EQ(gross.rounded(2).toFixed(2), "1125.11");
 }
 
 // ---- Identifiers -----------------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/base/fields.h"
@@ -33,9 +36,69 @@ TEST(Decimal, AssignmentRoundsHalfAwayFromZeroToTheFieldsPlaces) {
         Decimal<5, 2> f = D(c.in);
         EXPECT_EQ(f.value().toString(), c.out) << c.in;
     }
-    Decimal<9, 2> fromDouble;
-    fromDouble = 2.675;  // the decimal a user typed, not its binary neighbour 2.67499999...
-    EXPECT_EQ(fromDouble.value().toString(), "2.68");
+    Decimal<9, 2> typed;
+    typed = D("2.675");  // the decimal a user typed lands exactly and rounds half away from zero
+    EXPECT_EQ(typed.value().toString(), "2.68");
+    Decimal<9, 2> fromReal;
+    fromReal = Dec::fromReal(2.675);  // a REAL field's 2.675, not its binary neighbour 2.67499999...
+    EXPECT_EQ(fromReal.value().toString(), "2.68");
+}
+
+// No double reaches a decimal without Dec::fromReal: neither assignment nor construction compiles.
+static_assert(!std::is_assignable_v<Decimal<9, 2>&, double>);
+static_assert(!std::is_constructible_v<Decimal<9, 2>, double>);
+static_assert(!std::is_constructible_v<Dec, double>);
+static_assert(!std::is_constructible_v<Dec, float>);
+
+TEST(Decimal, RealFieldValuesReadAsTheirShortestDecimal) {
+    const struct {
+        double real;
+        const char* dec;
+    } cases[] = {
+        {2.675, "2.675"}, {0.1, "0.1"}, {-1234.5, "-1234.5"}, {1e-5, "0.00001"}, {1e-12, "0"}, {1e15, "1000000000000000"},
+        {123456.7890123, "123456.7890123"}, {0.0, "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Dec::fromReal(c.real).toString(), c.dec) << c.real;
+    EXPECT_EQ(Dec::fromReal(std::numeric_limits<double>::quiet_NaN()), Dec(0));
+    EXPECT_EQ(Dec::fromReal(std::numeric_limits<double>::infinity()), Dec::fromUnits(std::numeric_limits<int64_t>::max(), 0));
+    EXPECT_EQ(Dec::fromReal(1e300), Dec::fromUnits(std::numeric_limits<int64_t>::max(), 0));
+}
+
+// Text with an exponent, as data sources write numbers, reads exactly: no binary rounding even past
+// the fifteen digits a double holds.
+TEST(Decimal, ParsesAnExponentOnlyWhenAsked) {
+    const struct {
+        const char* in;
+        const char* out;  // nullptr: no number
+    } cases[] = {
+        {"1.5E+2", "150"},
+        {"-1.2345e3", "-1234.5"},
+        {"5.0e-05", "0.00005"},
+        {"2.675E0", "2.675"},
+        {"12,5e-1", "1.25"},
+        {" 1e2 ", "100"},
+        {"1.2345678901234567e+17", "123456789012345670"},
+        {"123456789012345678E-18", "0.123456789012345678"},
+        {"1e-300", "0"},
+        {"1e-9999", "0"},
+        {"1e300", nullptr},
+        {"1e", nullptr},
+        {"e5", nullptr},
+        {"1e+", nullptr},
+        {"1.2.3e4", nullptr},
+        {"1e4.5", nullptr},
+        {"1e 4", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Dec> d = Dec::parse(c.in, true);
+        if (c.out) {
+            ASSERT_TRUE(d.has_value()) << c.in;
+            EXPECT_EQ(d->toString(), c.out) << c.in;
+        } else {
+            EXPECT_FALSE(d.has_value()) << c.in;
+        }
+    }
+    EXPECT_FALSE(Dec::parse("1.5E+2").has_value());  // plain decimal text has no exponent
 }
 
 TEST(Decimal, PacksSignAndDigitsIntoHalfTheDigitsPlusOneBytes) {

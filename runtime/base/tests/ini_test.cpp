@@ -17,6 +17,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -189,6 +190,57 @@ TEST_F(IniTest, ChangesKeepEveryOtherLine) {
     // Deleting from a missing file creates nothing.
     EXPECT_TRUE(rv::deleteIniSection("A", root / "absent.ini"));
     EXPECT_FALSE(fs::exists(root / "absent.ini"));
+}
+
+// A lone CR ends a line as LF and CR LF do, in reading and in changing: a key added after a file
+// whose last line ends in a lone CR is on a line of its own, and every earlier line is kept.
+TEST_F(IniTest, ALoneCarriageReturnEndsALine) {
+    struct Entry {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    struct Case {
+        const char* name;
+        std::string before;
+        Entry put;
+        std::string after;
+        std::vector<Entry> readBack;  // every key of the written file, in file order per section
+    };
+    const Case cases[] = {
+        {"a lone CR", "\r", {"S", "k", "v"}, "\r[S]\r\nk=v\r\n", {{"S", "k", "v"}}},
+        {"a key outside any section", "a=1\r", {"S", "k", "v"}, "a=1\r\r\n[S]\r\nk=v\r\n", {{"S", "k", "v"}}},
+        {"a section and a key", "[S]\ra=1\r", {"S", "k", "v"}, "[S]\ra=1\rk=v\r\n", {{"S", "a", "1"}, {"S", "k", "v"}}},
+        {"a value replaced", "[S]\ra=1\rb=2\r", {"s", "A", "9"}, "[S]\ra=9\r\nb=2\r", {{"S", "a", "9"}, {"S", "b", "2"}}},
+        {"a new section", "[S]\ra=1\r", {"T", "k", "v"}, "[S]\ra=1\r\r\n[T]\r\nk=v\r\n", {{"S", "a", "1"}, {"T", "k", "v"}}},
+        {"mixed ends, first section", "[S]\r\na=1\rb=2\n[T]\rc=3", {"S", "k", "v"},
+         "[S]\r\na=1\rb=2\nk=v\r\n[T]\rc=3", {{"S", "a", "1"}, {"S", "b", "2"}, {"S", "k", "v"}, {"T", "c", "3"}}},
+        {"mixed ends, last section", "[S]\r\na=1\rb=2\n[T]\rc=3", {"T", "k", "v"},
+         "[S]\r\na=1\rb=2\n[T]\rc=3\r\nk=v\r\n", {{"S", "a", "1"}, {"S", "b", "2"}, {"T", "c", "3"}, {"T", "k", "v"}}},
+        {"LF CR is two line ends", "[S]\n\ra=1\n\r", {"S", "k", "v"}, "[S]\n\ra=1\nk=v\r\n\r", {{"S", "a", "1"}, {"S", "k", "v"}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file = root / ("cr" + std::to_string(++n) + ".ini");
+        writeRaw(file, c.before);
+        EXPECT_TRUE(rv::putIni(c.put.section, c.put.key, c.put.value, file)) << c.name;
+        EXPECT_EQ(readRaw(file), c.after) << c.name;
+        std::vector<std::string> sections, keys;
+        for (const Entry& e : c.readBack) {
+            EXPECT_EQ(rv::getIni(e.section, e.key, "?", file), e.value) << c.name << ": " << e.section << "/" << e.key;
+            if (sections.empty() || sections.back() != e.section) sections.push_back(e.section);
+            keys.push_back(e.key);
+        }
+        EXPECT_EQ(rv::iniSections(file), sections) << c.name;
+        std::vector<std::string> allKeys;
+        for (const std::string& section : sections)
+            for (const std::string& key : rv::iniKeys(section, file)) allKeys.push_back(key);
+        EXPECT_EQ(allKeys, keys) << c.name;
+        // A second key goes on a line of its own too, and the first stays readable.
+        EXPECT_TRUE(rv::putIni(c.put.section, "second", "2", file)) << c.name;
+        EXPECT_EQ(rv::getIni(c.put.section, c.put.key, "?", file), c.put.value) << c.name;
+        EXPECT_EQ(rv::getIni(c.put.section, "second", "?", file), "2") << c.name;
+    }
 }
 
 TEST_F(IniTest, ErrorsAreReported) {

@@ -159,6 +159,36 @@ TEST_F(OdbcTest, AValueFullOfQuotesAndSqlWordsGoesInAndOutUnchanged) {
     EXPECT_EQ(t.records(), 1);
 }
 
+// A decimal field reads its column's text exactly, an exponent included; text that is no number
+// reads as zero.
+TEST_F(OdbcTest, DecimalTextIsReadExactly) {
+    Table t(def_);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.execute("DROP TABLE IF EXISTS \"TEXTNUM\""), 0) << fileErrorText();
+    ASSERT_EQ(t.execute("CREATE TABLE \"TEXTNUM\"(\"ID\" INTEGER PRIMARY KEY, \"NAME\" TEXT, \"AMOUNT\" TEXT, \"CODE\" TEXT)"), 0)
+        << fileErrorText();
+    const struct {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"-1.2345e3", "-1234.50"}, {"5E-3", "0.01"}, {"12,5E-1", "1.25"}, {"2.675", "2.68"}, {"1.0e-05", "0.00"},
+        {"abc", "0.00"},
+    };
+    int id = 0;
+    for (const auto& c : cases)
+        ASSERT_EQ(t.execute("INSERT INTO \"TEXTNUM\" VALUES (?, 'x', ?, 'c')", {int64_t{++id}, std::string(c.stored)}), 0)
+            << fileErrorText();
+    t.close();
+    const TableDef textDef = definition("TEXTNUM");
+    Table text(textDef);
+    ASSERT_EQ(text.open(), 0);
+    ASSERT_EQ(text.set(), 0);
+    for (const auto& c : cases) {
+        ASSERT_EQ(text.next(), 0) << c.stored;
+        EXPECT_EQ(rec(text).amount.value().toFixed(2), c.read) << c.stored;
+    }
+}
+
 TEST_F(OdbcTest, ConnectsByConnectionTextAndRefusesMissingSourcesAndBadNames) {
     connection() = std::string("Driver=") + kSqliteDriver + ";Database=" + folder() + "/outside.db";
     Table t(def_);
@@ -187,10 +217,64 @@ TEST_F(OdbcTest, ErrorsCarryTheDriversTextButNeverTheConnectionText) {
     EXPECT_EQ(t.execute("SELECT * FROM \"hemmelig42\""), err::FileSystemError);
     EXPECT_FALSE(fileErrorText().empty());
     EXPECT_EQ(fileErrorText().find("hemmelig42"), std::string::npos) << fileErrorText();
+    t.close();
+    // A password in braces is cut out as it reads, ';' and '}' included.
+    connection() = std::string("Driver=") + kSqliteDriver + ";Database=" + folder() + "/outside.db;PWD={geheim;zwei}}drei}";
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.execute("SELECT * FROM \"geheim;zwei}drei\""), err::FileSystemError);
+    EXPECT_EQ(fileErrorText().find("zwei"), std::string::npos) << fileErrorText();
     // The other tables have no statements.
     TableDef plain = TableBuilder("PLAIN", "PL").field("ID", FieldType::Long).build();
     Table p(plain);
     EXPECT_EQ(p.execute("SELECT 1"), err::UnsupportedDriverFunction);
+}
+
+// The old SQL Server form "server,database,user,password" as a connection string: every value stays
+// inside its own attribute.
+TEST(OdbcConnectionText, EveryPartOfTheOldFormStaysInsideItsAttribute) {
+    const struct {
+        const char* driver;
+        const char* oldForm;
+        const char* text;  // "" refused
+    } cases[] = {
+        {"FreeTDS", "SRV1,KONTOR,sa,hemmelig", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=sa;PWD={hemmelig};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1,KONTOR,sa,p}w;Database=x", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=sa;PWD={p}}w;Database=x};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1,KONTOR,sa,a,b,}", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=sa;PWD={a,b,}}};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1;UID=x,KONTOR, sa ,{pw}", "Driver={FreeTDS};Server={SRV1;UID=x};Database=KONTOR;UID={ sa };PWD={{pw}}};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1,KONTOR", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=;PWD={};ClientCharset=UTF-8"},
+        {"ODBC Driver 18 {x}", "S,D,U,P", "Driver={ODBC Driver 18 {x}}};Server=S;Database=D;UID=U;PWD={P};ClientCharset=UTF-8"},
+        {"FreeTDS", "SRV1,KONTOR,sa,x};y", "Driver={FreeTDS};Server=SRV1;Database=KONTOR;UID=sa;PWD={x}};y};ClientCharset=UTF-8"},
+    };
+    for (const auto& c : cases) {
+        setSqlServerDriver(c.driver);
+        EXPECT_EQ(sqlServerConnectionText(c.oldForm), c.text) << c.oldForm;
+    }
+    setSqlServerDriver("FreeTDS");
+    EXPECT_EQ(sqlServerDriver(), "FreeTDS");
+}
+
+// A password of the old form holding '}', ';' and ',' still connects through a real driver (the
+// SQLite driver stands in for the SQL Server one) and stays out of the error texts.
+TEST_F(OdbcTest, AnOldFormPasswordWithBracesAndSemicolonsConnects) {
+    const std::string database = folder() + "/sqlserver.db";
+    TableDef def = TableBuilder("DUMMY", "DUM")
+                       .driver(Driver::MsSql)
+                       .diskName("PEOPLE")
+                       .ownerFrom([] { return connection(); })
+                       .field("ID", FieldType::Long)
+                       .build();
+    setSqlServerDriver(kSqliteDriver);
+    connection() = "SRV1," + database + ",sa,p}w;or,d}";
+    {
+        Table t(def);
+        ASSERT_EQ(t.open(), 0) << errorText() << fileErrorText();
+        ASSERT_EQ(t.execute("CREATE TABLE \"PEOPLE\"(\"ID\" INTEGER PRIMARY KEY)"), 0) << fileErrorText();
+        EXPECT_EQ(t.execute("SELECT * FROM \"p}w;or,d}\""), err::FileSystemError);
+        EXPECT_FALSE(fileErrorText().empty());
+        EXPECT_EQ(fileErrorText().find("p}w;or,d}"), std::string::npos) << fileErrorText();
+    }
+    EXPECT_TRUE(std::filesystem::exists(database));
+    setSqlServerDriver("FreeTDS");
 }
 
 }  // namespace
