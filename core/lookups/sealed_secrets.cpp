@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data/integrity/helpers.h"
+#include "data/integrity/tableuse.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/schema.h"
 
@@ -81,6 +82,7 @@ int dropFromPlace(const SecretPlace& place) {
 
 std::string openReference(const SecretPlace& place, std::string_view reference) {
     if (!isSealReference(reference)) return {};
+    rvint::TableUse use{CCTSEAL};
     const long id = std::atol(std::string(reference.substr(kSealReference.size())).c_str());
     // The place's own row, and only when it is the one the reference names.
     if (!readPlace(place) || static_cast<long>(CTS.ID) != id) {

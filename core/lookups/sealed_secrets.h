@@ -42,7 +42,7 @@ struct SecretPlace {
 // True when a stored slice is a reference: the prefix, 1 to 10 digits, then blanks only.
 bool isSealReference(std::string_view stored);
 
-// The following need CCTSEAL open (and CCTTG in the same database, for the caller's transaction).
+// Writing needs CCTSEAL open (the caller's transaction covers it and CCTTG, settings_rows.cpp).
 
 // Seals `plain` into the place's row (made, or the place's row rewritten) and gives its reference.
 // 0 or the error code (no key, or the table's); nothing is written then.
@@ -50,7 +50,7 @@ int sealInPlace(const SecretPlace& place, std::string_view plain, std::string& r
 // Removes the place's row, if there is one. 0 or the table's error code.
 int dropFromPlace(const SecretPlace& place);
 // The secret a reference names; "" when it names no row of this place or does not open here
-// (sealed with another key, or altered).
+// (sealed with another key, or altered). Opens CCTSEAL for the read when the thread has not.
 std::string openReference(const SecretPlace& place, std::string_view reference);
 
 }  // namespace rvlookup

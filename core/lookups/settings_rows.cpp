@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <optional>
 
 #include "core/lookups/sealed_secrets.h"
 #include "data/integrity/helpers.h"
@@ -145,7 +144,6 @@ void SettingsRow::set(std::string_view slice, std::string_view value) {
 void SettingsRow::set(std::string_view slice, long value) { set(slice, std::to_string(value)); }
 
 void SettingsRow::decodeFrom() {
-    std::optional<rvint::TableUse> seals;
     for (size_t i = 0; i < kind_.slices.size(); ++i) {
         const RowSlice& s = kind_.slices[i];
         const std::string raw = CCT.VAL.sub(s.pos, s.width);
@@ -157,7 +155,6 @@ void SettingsRow::decodeFrom() {
         if (isBlank(raw)) {
             values_[i].clear();
         } else if (isSealReference(raw)) {
-            if (!seals) seals.emplace(std::initializer_list<rv::storage::TableRef>{CCTSEAL});
             values_[i] = openReference(place(s), raw);
         } else {
             values_[i] = plainOfOlderForm(s, raw);
