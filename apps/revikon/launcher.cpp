@@ -38,7 +38,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
 
 int prepare(const Options& o) {
     if (!o.dataFolder.empty()) {
-        if (o.demo) rv::makeFolder(o.dataFolder);
+        if (o.demo) rv::makeFolder(o.dataFolder, rv::kOfficeFolderMode);
         if (chdir(rv::nativePath(o.dataFolder).c_str()) != 0) {
             std::fprintf(stderr, "revikon: cannot use the data folder %s: %s\n", o.dataFolder.c_str(), std::strerror(errno));
             return 1;

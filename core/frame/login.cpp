@@ -110,9 +110,10 @@ void afterLogin() {
     GLO.AQ_Filename = "AQ" + number;
     GLO.UserINI = rv::joinPath(work, "RV" + number + ".INI");
     const std::string tmp = rv::joinPath(rv::joinPath(work, "systmp"), "U" + number);
-    rv::makeFolder(rv::joinPath(work, "systmp"));
-    rv::makeFolder(tmp);
-    for (const char* sub : {"AQ", "EML", "TMP"}) rv::makeFolder(rv::joinPath(tmp, sub));
+    // The shared folder of the office's temporary folders, and the user's own, readable by the user only.
+    rv::makeFolder(rv::joinPath(work, "systmp"), rv::kOfficeFolderMode);
+    rv::makeFolder(tmp, rv::kPrivateFolderMode);
+    for (const char* sub : {"AQ", "EML", "TMP"}) rv::makeFolder(rv::joinPath(tmp, sub), rv::kPrivateFolderMode);
     GLO.UserTmpDir = tmp + "/";
     GLO.UserTmpINI = rv::joinPath(tmp, "TMP" + number + ".INI");
 

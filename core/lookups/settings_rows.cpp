@@ -1,8 +1,11 @@
 #include "core/lookups/settings_rows.h"
 
 #include <cstdlib>
+#include <functional>
 
+#include "core/lookups/sealed_secrets.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/errors.h"
@@ -60,18 +63,17 @@ std::string firstChars(std::string_view utf8, size_t n) {
 
 bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-// A password in the slice's stored form.
-std::string storedSecret(const RowSlice& s, std::string_view plain) {
-    const std::string text = clipped(firstChars(plain, kScrambleWidth));
-    if (text.empty()) return {};
-    const std::string sealed = rvint::sealSecret(text);
-    if (!sealed.empty() && static_cast<int>(sealed.size()) <= s.width) return sealed;
-    rv::clearError();
-    return s.form == SliceForm::Scrambled ? rvint::SCRAMBLE_TEXT(text) : text;
+bool isSecret(const RowSlice& s) { return s.form == SliceForm::Scrambled || s.form == SliceForm::Typed; }
+
+bool hasSecret(const RowKind& k) {
+    for (const RowSlice& s : k.slices)
+        if (isSecret(s)) return true;
+    return false;
 }
 
-std::string plainSecret(const RowSlice& s, const std::string& stored) {
-    if (isBlank(stored)) return {};
+// A password in one of the forms that older versions wrote into the slice itself: sealed, or the
+// slice's own older form (scrambled or typed).
+std::string plainOfOlderForm(const RowSlice& s, const std::string& stored) {
     if (rvint::isSealedSecret(stored)) {
         auto plain = rvint::openSecret(stored);
         rv::clearError();
@@ -81,13 +83,31 @@ std::string plainSecret(const RowSlice& s, const std::string& stored) {
     return clipped(firstChars(rvint::SCRAMBLE_TEXT(stored), static_cast<size_t>(s.width)));
 }
 
+// Runs `body` over CCTTG and CCTSEAL as one transaction (within the caller's when one is active),
+// so that the sealed texts and the row that refers to them change together or not at all.
+int withSeals(const std::function<int()>& body) {
+    rvint::TableUse seals{CCTSEAL};
+    const bool own = !rv::storage::inTransaction();
+    if (own) {
+        if (const int r = rv::storage::beginTransaction({&CCTTG.table(), &CCTSEAL.table()}); r != 0) return r;
+    }
+    const int r = body();
+    if (!own) return r;
+    if (r == 0) return rv::storage::commitTransaction();
+    const rv::ErrorState failure = rv::errorState();
+    rv::storage::rollbackTransaction();
+    rv::restoreErrorState(failure);
+    return r;
+}
+
 }  // namespace
 
 SettingsRow::SettingsRow(const RowKind& kind, long owner) : SettingsRow(kind, owner, kind.code1, kind.code2) {}
 SettingsRow::SettingsRow(const RowKind& kind, long owner, std::string_view code2)
     : SettingsRow(kind, owner, kind.code1, code2) {}
 SettingsRow::SettingsRow(const RowKind& kind, long owner, std::string_view code1, std::string_view code2)
-    : kind_(kind), owner_(owner), code1_(firstChars(code1, 20)), code2_(firstChars(code2, 20)), values_(kind.slices.size()) {}
+    : kind_(kind), owner_(owner), code1_(firstChars(code1, 20)), code2_(firstChars(code2, 20)), values_(kind.slices.size()),
+      stored_(kind.slices.size()) {}
 
 bool SettingsRow::read() {
     CCTTG.clearRecord();
@@ -97,7 +117,10 @@ bool SettingsRow::read() {
     exists_ = CCTTG.get(CCT.Unik_Key) == 0;
     id_ = exists_ ? static_cast<long>(CCT.ID) : 0;
     if (exists_) decodeFrom();
-    else for (std::string& v : values_) v.clear();
+    else {
+        for (std::string& v : values_) v.clear();
+        for (std::string& v : stored_) v.clear();
+    }
     return exists_;
 }
 
@@ -124,17 +147,40 @@ void SettingsRow::decodeFrom() {
     for (size_t i = 0; i < kind_.slices.size(); ++i) {
         const RowSlice& s = kind_.slices[i];
         const std::string raw = CCT.VAL.sub(s.pos, s.width);
-        values_[i] = s.form == SliceForm::Scrambled || s.form == SliceForm::Typed ? plainSecret(s, raw) : clipped(raw);
+        if (!isSecret(s)) {
+            values_[i] = clipped(raw);
+            continue;
+        }
+        stored_[i] = clipped(raw);
+        if (isBlank(raw)) {
+            values_[i].clear();
+        } else if (isSealReference(raw)) {
+            values_[i] = openReference(place(s), raw);
+        } else {
+            values_[i] = plainOfOlderForm(s, raw);
+        }
     }
 }
+
+SecretPlace SettingsRow::place(const RowSlice& s) const { return {owner_, code1_, code2_, s.name}; }
 
 void SettingsRow::encodeInto() const {
     CCT.VAL.clear();
     for (size_t i = 0; i < kind_.slices.size(); ++i) {
         const RowSlice& s = kind_.slices[i];
-        const bool secret = s.form == SliceForm::Scrambled || s.form == SliceForm::Typed;
-        CCT.VAL.setSub(s.pos, s.width, secret ? storedSecret(s, values_[i]) : values_[i]);
+        CCT.VAL.setSub(s.pos, s.width, isSecret(s) ? stored_[i] : values_[i]);
     }
+}
+
+int SettingsRow::sealSecrets() {
+    for (size_t i = 0; i < kind_.slices.size(); ++i) {
+        const RowSlice& s = kind_.slices[i];
+        if (!isSecret(s)) continue;
+        const std::string plain = clipped(firstChars(values_[i], kScrambleWidth));
+        stored_[i].clear();
+        if (const int r = plain.empty() ? dropFromPlace(place(s)) : sealInPlace(place(s), plain, stored_[i]); r != 0) return r;
+    }
+    return 0;
 }
 
 std::string SettingsRow::content() const {
@@ -146,6 +192,14 @@ std::string SettingsRow::content() const {
 }
 
 int SettingsRow::save(long newId) {
+    if (!hasSecret(kind_)) return writeRow(newId);
+    return withSeals([&] {
+        const int r = sealSecrets();
+        return r != 0 ? r : writeRow(newId);
+    });
+}
+
+int SettingsRow::writeRow(long newId) {
     CCTTG.clearRecord();
     CCT.USERID = owner_;
     CCT.CODE1 = code1_;
@@ -170,6 +224,26 @@ int SettingsRow::save(long newId) {
     });
     exists_ = r == 0;
     id_ = CCT.ID;
+    return r;
+}
+
+int SettingsRow::erase() {
+    const int r = withSeals([&] {
+        for (const RowSlice& s : kind_.slices)
+            if (isSecret(s))
+                if (const int dropped = dropFromPlace(place(s)); dropped != 0) return dropped;
+        CCTTG.clearRecord();
+        CCT.USERID = owner_;
+        CCT.CODE1 = code1_;
+        CCT.CODE2 = code2_;
+        return CCTTG.get(CCT.Unik_Key) == 0 ? CCTTG.erase() : rv::succeeded();
+    });
+    if (r == 0) {
+        exists_ = false;
+        id_ = 0;
+        for (std::string& v : values_) v.clear();
+        for (std::string& v : stored_) v.clear();
+    }
     return r;
 }
 

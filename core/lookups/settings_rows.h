@@ -13,11 +13,13 @@
 // blanks; numbers as their digits from the left. A new row gets the kind's level and a blank name;
 // an update rewrites the content only, and every position outside the slices is blank after it.
 //
-// Secrets (the passwords of mail accounts, SQL connections and the SMS gateway) are sealed with
-// rvint::sealSecret when the sealed text fits the slice. A Scrambled slice otherwise keeps the old
-// reversible scrambler's output (SCRAMBLE_TEXT of the password blank-padded to 80, cut to the
-// slice); a Typed slice otherwise keeps the password as typed, the form its older readers expect.
-// Reading accepts the sealed form and the slice's older form alike; a blank slice is no password.
+// Secrets (the passwords of mail accounts, SQL connections and the SMS gateway) are sealed whole
+// with rvint::sealSecret into the table CCTSEAL, and the slice holds only the reference to that row
+// (sealed_secrets.h), which fits every slice; a save that cannot seal (no key) writes nothing. A
+// blank secret removes its sealed row. Reading also accepts the forms older versions left in the
+// slice itself: a sealed text, and the slice's older form: Scrambled (SCRAMBLE_TEXT of the password
+// blank-padded to 80, cut to the slice) or Typed (the password as typed). The next save turns them
+// into the reference. A blank slice is no password.
 
 #include <string>
 #include <string_view>
@@ -26,6 +28,8 @@
 namespace rvlookup {
 
 inline constexpr long kSystemWide = 999999999;
+
+struct SecretPlace;  // sealed_secrets.h
 
 enum class SliceForm { Text, Number, Scrambled, Typed };
 
@@ -77,19 +81,27 @@ public:
 
     // Writes the row: an existing one is read again by its key and its content replaced; a new one
     // is added with `newId` (0: a fresh SET_SECID), drawing again on a duplicate id. The result of
-    // the add or put (0 written).
+    // the add or put (0 written). A row with secrets is written together with their sealed rows, in
+    // one transaction (the caller's, when one is active).
     int save(long newId = 0);
+    // Deletes the row and the sealed rows of its secrets (0 also when there was no row).
+    int erase();
 
-    // The content as CCT.VAL holds it (the slices encoded, everything else blank).
+    // The content as CCT.VAL holds it (the slices encoded, everything else blank); secrets as the
+    // references that the last read or save found or wrote.
     std::string content() const;
 
 private:
     void encodeInto() const;
     void decodeFrom();
+    int sealSecrets();
+    int writeRow(long newId);
+    SecretPlace place(const RowSlice& s) const;
     const RowKind& kind_;
     long owner_;
     std::string code1_, code2_;
     std::vector<std::string> values_;  // per slice, plain
+    std::vector<std::string> stored_;  // per secret slice, the reference as stored
     bool exists_ = false;
     long id_ = 0;
 };

@@ -58,6 +58,15 @@ bool makeFolders(const std::string& path, mode_t mode) {
     return ::mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
 }
 
+// The permissions of an entry of this user: exactly `mode`, or what it has within `mode`.
+void adjustMode(const std::string& path, unsigned mode, bool exact) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
+    const mode_t kept = st.st_mode & 07000;  // set-user-id, set-group-id, sticky
+    const mode_t permissions = exact ? (mode & 0777) : (st.st_mode & mode & 0777);
+    if ((st.st_mode & 07777) != (kept | permissions)) (void)::chmod(path.c_str(), kept | permissions);
+}
+
 std::string withoutTrailingSeparators(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -155,7 +164,10 @@ std::string windowsFolder() {
         folder = joinPath(joinPath(homeFolder(), ".config"), "revikon");
     }
     folder = withoutTrailingSeparators(std::move(folder));
-    makeFolders(folder, 0700);  // a failure shows when the folder is used
+    struct stat st;
+    const bool existed = ::stat(folder.c_str(), &st) == 0;
+    makeFolders(folder, kPrivateFolderMode);  // a failure shows when the folder is used
+    adjustMode(folder, kPrivateFolderMode, !existed);
     return folder;
 }
 
@@ -190,12 +202,20 @@ bool folderExists(std::string_view path) {
     return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool makeFolder(std::string_view path) {
+bool makeFolder(std::string_view path, unsigned mode) {
     if (path.empty()) return false;
     const std::string native = nativePath(path);
-    if (::mkdir(native.c_str(), 0777) == 0) return true;
-    return errno == EEXIST && folderExists(native);
+    if (::mkdir(native.c_str(), mode != 0 ? mode : 0777) == 0) {
+        if (mode != 0) adjustMode(native, mode, true);
+        return true;
+    }
+    if (errno != EEXIST || !folderExists(native)) return false;
+    if (mode != 0) adjustMode(native, mode, false);
+    return true;
 }
+
+void setMode(std::string_view path, unsigned mode) { adjustMode(std::string(path), mode, true); }
+void limitMode(std::string_view path, unsigned mode) { adjustMode(std::string(path), mode, false); }
 
 void setSystemError(int errnoValue, std::string_view file) {
     switch (errnoValue) {

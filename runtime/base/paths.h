@@ -22,7 +22,8 @@ std::string workingFolder();
 // The folder of the running program (of /proc/self/exe).
 std::string executableFolder();
 // The workstation's own settings folder, standing for the Windows folder: $REVIKON_WINDIR, else
-// $XDG_CONFIG_HOME/revikon, else $HOME/.config/revikon. Missing folders are created with mode 0700.
+// $XDG_CONFIG_HOME/revikon, else $HOME/.config/revikon. Missing folders are created with mode 0700;
+// an existing settings folder of this user with wider permissions is narrowed to 0700.
 std::string windowsFolder();
 
 // folder + '/' + name with one separator between them (either separator style counts); an empty
@@ -36,8 +37,22 @@ std::string folderOf(std::string_view path);
 // Through nativePath: an existing entry that is not a folder / an existing folder.
 bool fileExists(std::string_view path);
 bool folderExists(std::string_view path);
+// Permissions that do not depend on the umask. The shared data folder, the folders in it and its
+// database files belong to the office (the owner and the office's group, nobody else); a user's
+// own folders (the settings folder, the temporary folders) to the user alone.
+inline constexpr unsigned kOfficeFolderMode = 0770;
+inline constexpr unsigned kOfficeFileMode = 0660;
+inline constexpr unsigned kPrivateFolderMode = 0700;
+
 // Creates the folder when it is missing (its parent must exist); true when it exists afterwards.
-bool makeFolder(std::string_view path);
+// Without a mode the umask decides; with one, a folder it makes gets exactly that mode and an
+// existing folder is narrowed to it (limitMode).
+bool makeFolder(std::string_view path, unsigned mode = 0);
+// Permissions of an entry (folder or file) of this user, whatever the umask: setMode gives it
+// exactly `mode`, limitMode takes away every permission outside `mode` (0755 limited to 0770 gives
+// 0750). The set-group-id and sticky bits stay; a missing entry or another user's is left alone.
+void setMode(std::string_view path, unsigned mode);
+void limitMode(std::string_view path, unsigned mode);
 
 // The form names are compared in when letter case does not count: UTF-8 with ASCII, Latin-1 and
 // the Windows-1252 letters (Š Œ Ž Ÿ) in lower case. Invalid UTF-8 bytes are read as Windows-1252.

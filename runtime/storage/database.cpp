@@ -1,5 +1,9 @@
 #include "runtime/storage/database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -41,7 +45,31 @@ std::string canonicalFolder(const std::string& folder) {
     return ec ? p.string() : c.string();
 }
 
+// The database file and its side files with the office's modes: exactly, for a database this
+// connection has just made, else narrowed to them.
+void settleDatabaseModes(const std::string& path, bool made) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string file = path + suffix;
+        made ? setMode(file, kOfficeFileMode) : limitMode(file, kOfficeFileMode);
+    }
+}
+
 }  // namespace
+
+int openHoldsFile(const std::string& folder, const std::string& table) {
+    const std::string dir = joinPath(folder, "revikon.holds");
+    makeFolder(dir, kOfficeFolderMode);
+    const std::string file = joinPath(dir, table);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kOfficeFileMode);
+    if (fd >= 0) {
+        (void)::fchmod(fd, kOfficeFileMode);  // the umask does not count
+        return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOfficeFileMode);
+    if (fd >= 0) limitMode(file, kOfficeFileMode);
+    return fd;
+}
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
     rc_ = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
@@ -70,6 +98,9 @@ Database* Database::forFolder(const std::string& folder, bool create) {
 
     std::string path = joinPath(key, kDatabaseFile);
     std::error_code ec;
+    struct stat before;
+    // Empty too: SQLite gives an empty database file its own default mode again when it opens it.
+    const bool made = ::stat(path.c_str(), &before) != 0 || before.st_size == 0;
     if (!std::filesystem::exists(path, ec)) {
         if (!create) {
             setError(std::filesystem::is_directory(key, ec) ? err::FileNotFound : err::PathNotFound, path);
@@ -92,6 +123,9 @@ Database* Database::forFolder(const std::string& folder, bool create) {
         setSqliteError(d->db_, rc, path);
         return nullptr;
     }
+    // Before WAL mode makes the side files: SQLite gives them the database file's mode.
+    limitMode(key, kOfficeFolderMode);
+    settleDatabaseModes(path, made);
     sqlite3_extended_result_codes(d->db_, 1);
     sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
     sqlite3_create_collation(d->db_, "NORWEGIAN", SQLITE_UTF8, nullptr, collateNorwegian);
@@ -103,6 +137,7 @@ Database* Database::forFolder(const std::string& folder, bool create) {
                           "collation INTEGER NOT NULL)",
                           path))
         return nullptr;
+    settleDatabaseModes(path, made);
     d->dataVersion_ = Statement(d->db_, "PRAGMA data_version");
     d->tableExists_ = Statement(d->db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
     Database* raw = d.get();

@@ -2,7 +2,10 @@
 // The SQLite database of a data folder, as one thread sees it: one connection per thread and folder
 // (threads of a process share no table state; they meet as workstations do, through the file).
 // WAL mode, a busy timeout, and the Norwegian collations registered on every connection.
-// The database file is named kDatabaseFile in its folder.
+// The database file is named kDatabaseFile in its folder. The folder and the database's files
+// (with its -wal and -shm files) belong to the office: a new database file gets kOfficeFileMode
+// whatever the umask, and opening narrows the folder to kOfficeFolderMode and the files to
+// kOfficeFileMode (paths.h), so that nobody outside the office's group reads them.
 
 #include <sqlite3.h>
 
@@ -91,6 +94,11 @@ private:
 // busy/locked 32, cannot open 2, permission/read-only 5, unique constraint 40, full/io/corrupt and
 // everything else 90 with SQLite's code and message.
 int setSqliteError(sqlite3* db, int rc, std::string_view file);
+
+// The lock file of a table's holds, "<folder>/revikon.holds/<table>", opened for reading and writing
+// (made when missing); the folder and the file get the office's modes (kOfficeFolderMode,
+// kOfficeFileMode). The descriptor, or -1 with errno set.
+int openHoldsFile(const std::string& folder, const std::string& table);
 
 // "name" with embedded quotes doubled: any text is safe as an SQL identifier.
 std::string quoteIdentifier(std::string_view name);

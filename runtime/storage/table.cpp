@@ -838,9 +838,7 @@ int Table::takeHold(int64_t row) {
         return 0;
     }
     if (holdFd_ < 0) {
-        std::string dir = joinPath(folder_, "revikon.holds");
-        ::mkdir(dir.c_str(), 0777);
-        holdFd_ = ::open(joinPath(dir, table_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        holdFd_ = openHoldsFile(folder_, table_);
         if (holdFd_ < 0) {
             setSystemError(errno, openName_);
             return errorCode();

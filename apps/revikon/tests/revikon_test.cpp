@@ -2,6 +2,7 @@
 // Qt backend with real widgets on the offscreen platform.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QImage>
@@ -56,7 +57,16 @@ TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
     rvapp::Options options;
     options.dataFolder = dir.filePath(QStringLiteral("data")).toStdString();
     options.demo = true;
+    const mode_t oldMask = ::umask(022);
     ASSERT_EQ(rvapp::prepare(options), 0);
+    ::umask(oldMask);
+    // The office's folder and database: its owner and group, whatever the umask.
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01;
+    };
+    EXPECT_EQ(modeOf(options.dataFolder), 0770u);
+    EXPECT_EQ(modeOf(rv::joinPath(options.dataFolder, "revikon.db")), 0660u);
     std::atomic<int> ended{-1};
     rvapp::startMain([&](int code) { ended = code; });
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/frame/passwords.h"
@@ -112,6 +114,9 @@ TEST(Login, ASuccessfulLoginSetsUpTheUsersFilesAndNames) {
     addCaseEmployees();
     rv::putIni("12", "ReadOnly", "1", office.systemIni());
     rv::putIni("12", "TipFlag", "1", office.systemIni());
+    // One of the user's folders is there already, open to everybody.
+    std::filesystem::create_directories(office.path("systmp/U12/EML"));
+    for (const char* f : {"systmp", "systmp/U12", "systmp/U12/EML"}) ::chmod(office.path(f).c_str(), 0777);
     Robot r;
     r.start(LOGGWIN);
     r.window("Revikon").type(LOGANS, "12").type(PASSORD, "sjef123").press("OK");
@@ -121,7 +126,15 @@ TEST(Login, ASuccessfulLoginSetsUpTheUsersFilesAndNames) {
     ASSERT_TRUE(r.openWindows().empty());
 
     const std::string tmp = office.path("systmp/U12");
-    for (const char* sub : {"", "/AQ", "/EML", "/TMP"}) EXPECT_TRUE(rv::folderExists(tmp + sub)) << sub;
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01;
+    };
+    for (const char* sub : {"", "/AQ", "/EML", "/TMP"}) {
+        EXPECT_TRUE(rv::folderExists(tmp + sub)) << sub;
+        EXPECT_EQ(modeOf(tmp + sub), 0700u) << sub;  // the user's own, also the one that was open
+    }
+    EXPECT_EQ(modeOf(office.path("systmp")), 0770u);  // the office's
     EXPECT_EQ(GLO.UserINI.str(), office.path("RV12.INI"));
     EXPECT_EQ(GLO.UserTmpDir.str(), tmp + "/");
     EXPECT_EQ(GLO.UserTmpINI.str(), tmp + "/TMP12.INI");

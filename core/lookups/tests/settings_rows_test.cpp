@@ -1,10 +1,16 @@
 #include "core/lookups/settings_rows.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "core/lookups/sealed_secrets.h"
+#include "core/lookups/tests/secret_scan.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -82,7 +88,7 @@ TEST_F(Rows, ANewRowGetsItsKindsLevelABlankNameAndItsSlicesInPlace) {
     EXPECT_EQ(clip(s.val.substr(0, 80)), "Kari Nordmann");
     EXPECT_EQ(clip(s.val.substr(80, 80)), "kari@kontor.no");
     EXPECT_EQ(clip(s.val.substr(160, 80)), "kari.smtp");
-    EXPECT_EQ(rvint::openSecret(s.val.substr(240, 80)), "hemmelig");  // sealed, never in the clear
+    EXPECT_TRUE(isSealReference(s.val.substr(240, 80))) << s.val.substr(240, 80);  // never the password itself
     EXPECT_EQ(s.val.find("hemmelig"), std::string::npos);
     EXPECT_EQ(clip(s.val.substr(320)), "");
 
@@ -93,41 +99,180 @@ TEST_F(Rows, ANewRowGetsItsKindsLevelABlankNameAndItsSlicesInPlace) {
     EXPECT_EQ(again.id(), 4711);
 }
 
-TEST_F(Rows, ASecretThatCannotBeSealedInItsSliceKeepsTheSlicesOlderForm) {
-    const std::string forty(40, 'p');
+// The sealed rows of CCTSEAL: how many there are, and the one of a place (its id, 0 none).
+int sealedRows() {
+    rvint::TableUse use{CCTSEAL};
+    return CCTSEAL.records();
+}
+long sealedRowOf(long owner, const char* code1, const char* code2) {
+    rvint::TableUse use{CCTSEAL};
+    CCTSEAL.clearRecord();
+    CTS.USERID = owner;
+    CTS.CODE1 = code1;
+    CTS.CODE2 = code2;
+    CTS.SLICE = "password";
+    return CCTSEAL.get(CTS.Place) == 0 ? static_cast<long>(CTS.ID) : 0;
+}
+
+// A settings folder apart from the data folder, as a workstation has it, so that the scan reads both.
+class Sealing : public Rows {
+protected:
+    static std::string madeFolder() {
+        char pattern[] = "/tmp/rv-settings-XXXXXX";
+        return ::mkdtemp(pattern) ? pattern : "";
+    }
+    ~Sealing() override {
+        std::error_code ec;
+        std::filesystem::remove_all(settings, ec);
+    }
+    std::string settingsFolder() const { return rv::windowsFolder(); }
+    const std::string settings = madeFolder();
+    rv::testing::ScopedEnv ownWindir{"REVIKON_WINDIR", settings};
+};
+
+TEST_F(Sealing, EverySecretIsSealedWholeBehindAReferenceAndNoRunOfItsBytesReachesAFile) {
     const struct Case {
         const RowKind* kind;
+        long owner;
         const char* code2;
         std::string password;
-        const char* expectForm;  // "sealed", "scrambled", "typed"
     } cases[] = {
-        {&rowkind::MAILIN, "POP3", "kort", "sealed"},
-        {&rowkind::MAILIN, "POP3", forty, "scrambled"},
-        {&rowkind::DS_EXP, "", "sqlpass", "scrambled"},  // 20 positions never hold a sealed text
-        {&rowkind::SMS, "Send", "gw", "sealed"},
-        {&rowkind::SMS, "Send", forty, "typed"},
+        {&rowkind::MAILIN, 12, "POP3", "Fjellvann-Orret-Skrivebord-1937-Bolgesla"},  // 40 characters
+        {&rowkind::MAILOUT, 12, "SMTP", "Kvitveis#" + std::string(70, 'z') + "ÆØÅ"},  // 82 given, 80 kept
+        {&rowkind::DS_EXP, kSystemWide, "", "Sq1-Eksport!Passord9"},                  // the whole 20-character slice
+        {&rowkind::DS_IMP, kSystemWide, "", "imp0rt%Nokkel"},
+        {&rowkind::SMS, kSystemWide, "Send", "Gateway/Hemmelighet+Lang-Tekst-Med-Mer%"},
     };
+    ASSERT_EQ(settingsFolder(), settings);
+    rvint::TableUse use{CCTTG};  // the database stays open: its WAL is read as well
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind->code1);
+        SettingsRow row(*c.kind, c.owner);
+        row.read();
+        row.set("user", "bruker");
+        row.set("password", c.password);
+        ASSERT_EQ(row.save(), 0);
+    }
+    EXPECT_EQ(sealedRows(), 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind->code1);
+        const RowSlice* slice = c.kind->slice("password");
+        const std::string raw = stored(c.owner, c.kind->code1, c.code2).val.substr(slice->pos - 1, slice->width);
+        EXPECT_TRUE(isSealReference(raw)) << raw;
+        EXPECT_EQ(clip(raw), std::string(kSealReference) + std::to_string(sealedRowOf(c.owner, c.kind->code1, c.code2)));
+        SettingsRow back(*c.kind, c.owner);
+        ASSERT_TRUE(back.read());
+        const std::string expected = c.kind == &rowkind::MAILOUT ? c.password.substr(0, c.password.size() - 4) : c.password;
+        EXPECT_EQ(back.text("password"), expected);  // ÆØ kept, Å past the 80th character cut
+    }
+    ASSERT_TRUE(std::filesystem::exists(rv::joinPath(folder.path(), "revikon.db-wal")));
+    for (const Case& c : cases)
+        EXPECT_EQ(testing::filesHolding({folder.path(), settingsFolder()}, c.password), std::vector<std::string>{}) << c.kind->code1;
+}
+
+TEST_F(Rows, TheOlderFormsAreReadAndTheNextSaveSealsThemBehindAReference) {
+    const std::string sealedInSlice = rvint::sealSecret("forseglet");
+    ASSERT_LE(sealedInSlice.size(), 80u);
+    const struct Case {
+        const RowKind* kind;
+        long owner;
+        const char* code2;
+        std::string stored, password;
+    } cases[] = {
+        {&rowkind::MAILIN, 12, "POP3", rvint::SCRAMBLE_TEXT("gammelt"), "gammelt"},
+        {&rowkind::MAILOUT, 12, "SMTP", sealedInSlice, "forseglet"},
+        {&rowkind::DS_EXP, kSystemWide, "", rvint::SCRAMBLE_TEXT("sql-passord-paa-20-t"), "sql-passord-paa-20-t"},
+        {&rowkind::SMS, kSystemWide, "Send", "skrevet inn", "skrevet inn"},
+        {&rowkind::SMS, 13, "Send", "rvs1#77", ""},  // a reference to no sealed row: no password
+    };
+    long id = 1;
+    for (const Case& c : cases) {
+        rvint::TableUse use{CCTTG};
+        const RowSlice* slice = c.kind->slice("password");
+        CCTTG.clearRecord();
+        CCT.ID = id++;
+        CCT.USERID = c.owner;
+        CCT.CODE1 = c.kind->code1;
+        CCT.CODE2 = c.code2;
+        CCT.VAL.setSub(slice->pos, slice->width, c.stored);
+        ASSERT_EQ(CCTTG.add(), 0);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind->code1) + " " + c.password);
-        const RowSlice* slice = c.kind->slice("password");
-        {
-            rvint::TableUse use{CCTTG};
-            SettingsRow row(*c.kind, kSystemWide);
-            row.read();
-            row.set("password", c.password);
-            ASSERT_EQ(row.save(), 0);
-        }
-        const std::string raw = stored(kSystemWide, c.kind->code1, c.code2).val.substr(slice->pos - 1, slice->width);
-        const std::string form = rvint::isSealedSecret(raw)                                       ? "sealed"
-                                 : clip(raw) == c.password                                        ? "typed"
-                                 : clip(rvint::SCRAMBLE_TEXT(raw).substr(0, slice->width)) == c.password ? "scrambled"
-                                                                                                         : "?";
-        EXPECT_EQ(form, c.expectForm);
         rvint::TableUse use{CCTTG};
-        SettingsRow back(*c.kind, kSystemWide);
+        SettingsRow row(*c.kind, c.owner);
+        ASSERT_TRUE(row.read());
+        EXPECT_EQ(row.text("password"), c.password);
+        ASSERT_EQ(row.save(), 0);
+        const RowSlice* slice = c.kind->slice("password");
+        const std::string raw = stored(c.owner, c.kind->code1, c.code2).val.substr(slice->pos - 1, slice->width);
+        EXPECT_EQ(isSealReference(raw), !c.password.empty()) << raw;
+        SettingsRow back(*c.kind, c.owner);
         ASSERT_TRUE(back.read());
         EXPECT_EQ(back.text("password"), c.password);
     }
+}
+
+TEST_F(Rows, ASecretKeepsOneSealedRowThatABlankPasswordOrTheRowsDeletionRemoves) {
+    rvint::TableUse use{CCTTG};
+    SettingsRow row(rowkind::MAILIN, 12);
+    row.set("user", "kari");
+    row.set("password", "forste");
+    ASSERT_EQ(row.save(), 0);
+    const long first = sealedRowOf(12, "MAILIN", "POP3");
+    ASSERT_NE(first, 0);
+    row.set("password", "andre");
+    ASSERT_EQ(row.save(), 0);
+    EXPECT_EQ(sealedRowOf(12, "MAILIN", "POP3"), first);  // rewritten in place
+    EXPECT_EQ(sealedRows(), 1);
+
+    // The reference copied into another employee's row opens nothing there.
+    const std::string content = stored(12, "MAILIN", "POP3").val;
+    CCTTG.clearRecord();
+    CCT.ID = 99;
+    CCT.USERID = 13;
+    CCT.CODE1 = "MAILIN";
+    CCT.CODE2 = "POP3";
+    CCT.VAL = content;
+    ASSERT_EQ(CCTTG.add(), 0);
+    SettingsRow copy(rowkind::MAILIN, 13);
+    ASSERT_TRUE(copy.read());
+    EXPECT_EQ(copy.text("user"), "kari");
+    EXPECT_EQ(copy.text("password"), "");
+
+    row.set("password", "");
+    ASSERT_EQ(row.save(), 0);
+    EXPECT_EQ(sealedRows(), 0);
+    EXPECT_EQ(clip(stored(12, "MAILIN", "POP3").val.substr(80, 80)), "");
+
+    row.set("password", "tredje");
+    ASSERT_EQ(row.save(), 0);
+    EXPECT_EQ(sealedRows(), 1);
+    ASSERT_EQ(row.erase(), 0);
+    EXPECT_EQ(sealedRows(), 0);
+    EXPECT_EQ(stored(12, "MAILIN", "POP3").level, -1);
+    EXPECT_FALSE(row.exists());
+    EXPECT_EQ(row.erase(), 0);  // nothing left to delete
+}
+
+TEST_F(Rows, WithoutAUsableKeyASecretIsNotWrittenAtAll) {
+    const std::string exposed = rv::joinPath(folder.path(), "exposed.key");
+    {
+        std::ofstream key(exposed, std::ios::binary);
+        key << std::string(32, 'k');
+    }
+    ::chmod(exposed.c_str(), 0644);  // readable by others: refused
+    rv::testing::ScopedEnv keyFile{"REVIKON_SECRET_KEY", exposed};
+    rvint::TableUse use{CCTTG};
+    SettingsRow row(rowkind::DS_EXP, kSystemWide);
+    row.set("server", "sql1");
+    row.set("password", "ingen-noekkel");
+    EXPECT_NE(row.save(), 0);
+    EXPECT_EQ(stored(kSystemWide, "DS_EXP", "").level, -1);  // no row, and no older form in its place
+    EXPECT_EQ(sealedRows(), 0);
+    row.set("password", "");
+    EXPECT_EQ(row.save(), 0);  // no secret, nothing to seal
+    EXPECT_EQ(clip(stored(kSystemWide, "DS_EXP", "").val), "sql1");
 }
 
 TEST_F(Rows, ReadersAcceptTheOldScrambledFormAndABlankSliceIsNoPassword) {

@@ -5,8 +5,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "core/lookups/sealed_secrets.h"
+#include "core/lookups/settings_rows.h"
+#include "core/lookups/tests/secret_scan.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
@@ -93,10 +98,17 @@ TEST_F(Office, MailAccountsMoveFromTheIniIntoRowsOnceWithExtendedMail) {
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(outId, inId + 1);  // incoming first, consecutive ids
     EXPECT_EQ(in.substr(0, 4), "kari");
-    EXPECT_EQ(rvint::openSecret(in.substr(80, 80)), "inn-pass");  // sealed, not scrambled
+    EXPECT_TRUE(isSealReference(in.substr(80, 80))) << in.substr(80, 80);  // sealed, not scrambled
     EXPECT_EQ(clip(out.substr(80, 80)), "kari@kontor.no");
-    EXPECT_EQ(rvint::openSecret(out.substr(240, 80)), "ut-pass");
+    EXPECT_TRUE(isSealReference(out.substr(240, 80))) << out.substr(240, 80);
     EXPECT_EQ(out.find("ut-pass"), std::string::npos);
+    {
+        rvint::TableUse use{CCTTG};
+        SettingsRow inRow(rowkind::MAILIN, 12), outRow(rowkind::MAILOUT, 12);
+        ASSERT_TRUE(inRow.read() && outRow.read());
+        EXPECT_EQ(inRow.text("password"), "inn-pass");
+        EXPECT_EQ(outRow.text("password"), "ut-pass");
+    }
     for (const char* key : {"MailUserReceive", "MailPasswordReceive", "MailFromName", "MailFromEmail", "MailUserSend", "MailPasswordSend"})
         EXPECT_EQ(rv::getIni("MAIL", key, "?", ini), "") << key;
 
@@ -106,13 +118,23 @@ TEST_F(Office, MailAccountsMoveFromTheIniIntoRowsOnceWithExtendedMail) {
     EXPECT_EQ(rv::getIni("MAIL", "MailUserReceive", "", ini), "noen-andre");
 }
 
-TEST_F(Office, APasswordTooLongToSealInItsPlaceKeepsTheScrambledForm) {
+TEST_F(Office, ALongPasswordMovesSealedWholeAndNoRunOfItsBytesStaysInTheDataOrSettingsFolder) {
     rv::putIni("MAIL", "UseExtendedMail", "1", GLO.SystemINI.str());
-    const std::string ini = userIni(12), longer(40, 'p');
+    const std::string ini = userIni(12), longer = "Innboks-Passord-Som-Er-Lengre-Enn-Seksten";  // 41 characters
     rv::putIni("MAIL", "MailUserReceive", "kari", ini);
     rv::putIni("MAIL", "MailPasswordReceive", SCRAMBLE_REVERSED(longer), ini);
+    rv::putIni("MAIL", "MailPasswordSend", SCRAMBLE_REVERSED(longer + "-ut"), ini);
+    ASSERT_FALSE(testing::filesHolding({folder.path()}, longer).empty());  // the INI holds it before the move
     CHECKUSERSTARTUP(12);
-    EXPECT_EQ(clip(rvint::SCRAMBLE_TEXT(row(12, "MAILIN", "POP3").substr(80, 80))), longer);
+    EXPECT_TRUE(isSealReference(row(12, "MAILIN", "POP3").substr(80, 80)));
+    rvint::TableUse use{CCTTG};  // the database open, with its WAL
+    SettingsRow in(rowkind::MAILIN, 12), out(rowkind::MAILOUT, 12);
+    ASSERT_TRUE(in.read() && out.read());
+    EXPECT_EQ(in.text("password"), longer);
+    EXPECT_EQ(out.text("password"), longer + "-ut");
+    // The settings folder of these tests is the data folder: both are read.
+    ASSERT_EQ(rv::windowsFolder(), folder.path());
+    EXPECT_EQ(testing::filesHolding({folder.path()}, longer), std::vector<std::string>{});
 }
 
 TEST_F(Office, WhatMovesDependsOnTheSettingTheKeysAndTheNumber) {

@@ -179,12 +179,58 @@ TEST(PathsTest, WindowsFolderFollowsTheEnvironmentAndIsCreatedPrivate) {
         EXPECT_TRUE(fs::is_directory(c.expected)) << c.expected;
         EXPECT_EQ(modeOf(c.expected), 0700u) << c.expected;
     }
-    // An existing folder is used as it is.
-    fs::create_directories(root / "open");
-    fs::permissions(root / "open", fs::perms(0755));
-    ScopedEnv windir("REVIKON_WINDIR", root / "open");
-    EXPECT_EQ(rv::windowsFolder(), root / "open");
-    EXPECT_EQ(modeOf(root / "open"), 0755u);
+    // An existing folder open to others is narrowed to its owner; one already private stays.
+    for (const unsigned found : {0755u, 0777u, 0700u}) {
+        fs::create_directories(root / "open");
+        fs::permissions(root / "open", fs::perms(found));
+        ScopedEnv windir("REVIKON_WINDIR", root / "open");
+        EXPECT_EQ(rv::windowsFolder(), root / "open");
+        EXPECT_EQ(modeOf(root / "open"), 0700u) << std::oct << found;
+    }
+}
+
+// The modes asked for, whatever the umask: a folder made gets exactly its mode, an existing one
+// loses what lies outside it (and keeps its set-group-id bit).
+TEST(PathsTest, FoldersGetTheirModesWhateverTheUmaskAndExistingOnesAreNarrowed) {
+    TempFolder root;
+    struct Umask {
+        explicit Umask(mode_t m) : old(::umask(m)) {}
+        ~Umask() { ::umask(old); }
+        mode_t old;
+    };
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+        Umask scoped(mask);
+        const std::string tag = std::to_string(mask);
+        ASSERT_TRUE(rv::makeFolder(root / ("office" + tag), rv::kOfficeFolderMode));
+        EXPECT_EQ(modeOf(root / ("office" + tag)), 0770u) << "umask " << std::oct << mask;
+        ASSERT_TRUE(rv::makeFolder(root / ("own" + tag), rv::kPrivateFolderMode));
+        EXPECT_EQ(modeOf(root / ("own" + tag)), 0700u) << "umask " << std::oct << mask;
+    }
+    const struct Case {
+        unsigned found, asked, expected;
+    } cases[] = {
+        {0755, rv::kPrivateFolderMode, 0700}, {0777, rv::kOfficeFolderMode, 0770}, {0755, rv::kOfficeFolderMode, 0750},
+        {0750, rv::kOfficeFolderMode, 0750},  // narrowed, never widened
+        {02775, rv::kOfficeFolderMode, 02770},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(root / "existing");
+        ::chmod((root / "existing").c_str(), c.found);
+        ASSERT_TRUE(rv::makeFolder(root / "existing", c.asked));
+        EXPECT_EQ(modeOf(root / "existing"), c.expected) << std::oct << c.found << " asked " << c.asked;
+    }
+    // Files: set exactly, or limited.
+    touch(root / "file");
+    ::chmod((root / "file").c_str(), 0644);
+    rv::limitMode(root / "file", rv::kOfficeFileMode);
+    EXPECT_EQ(modeOf(root / "file"), 0640u);
+    rv::setMode(root / "file", rv::kOfficeFileMode);
+    EXPECT_EQ(modeOf(root / "file"), 0660u);
+    rv::limitMode(root / "missing", 0700);  // nothing to do, no failure
+    // Without a mode the umask decides, as before.
+    Umask scoped(027);
+    ASSERT_TRUE(rv::makeFolder(root / "plain"));
+    EXPECT_EQ(modeOf(root / "plain"), 0750u);
 }
 
 TEST(PathsTest, FileAndFolderExist) {
