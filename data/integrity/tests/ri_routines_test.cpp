@@ -607,6 +607,100 @@ TEST(UpdateRoutines, ACustomerWithAssignmentsKeepsItsNumber) {
     }
 }
 
+TEST(UpdateRoutines, WithoutASnapshotOfTheRecordAsReadTheOldKeyIsTheStoredOne) {
+    // Customer 7 with keywords, customer 9 with one of its own. Each way of saving renumbers the
+    // customer in the buffer, or only renames it; the keywords must follow the stored number.
+    const struct {
+        const char* name;
+        std::function<void()> save;  // on the procedure thread
+        int renamedTo;               // the customer that ends with customer 7's keywords
+    } cases[] = {
+        {"no snapshot: the number is carried all the same",
+         [] {
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+             KUN.KUNDENUMMER = 8;
+             EXPECT_EQ(RIUPDATE_KUNKART(0), 0);
+         },
+         8},
+        {"the snapshot of another customer does not count: renaming 9 moves nothing",
+         [] {
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+             RISNAP_KUNKART();
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 9; });
+             KUN.KUNDENAVN = "Lie";
+             EXPECT_EQ(RIUPDATE_KUNKART(0), 0);
+         },
+         7},
+        {"a second save after the first wrote the record starts from the number then written",
+         [] {
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+             RISNAP_KUNKART();
+             KUN.KUNDENUMMER = 8;
+             EXPECT_EQ(RIUPDATE_KUNKART(0), 0);
+             KUN.KUNDENUMMER = 10;
+             EXPECT_EQ(RIUPDATE_KUNKART(0), 0);
+         },
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        storeCustomer7();
+        add(KUNKART, [] { KUN.KUNDENUMMER = 9; });
+        for (int id : {1, 2})
+            add(STIKKORD, [id] {
+                STI.ID = id;
+                STI.KUNDE = 7;
+            });
+        add(STIKKORD, [] {
+            STI.ID = 3;
+            STI.KUNDE = 9;
+        });
+        EXPECT_TRUE(runProcedure(c.save).empty());
+        EXPECT_EQ(count(KUNKART, "KUNDENUMMER = ?", {n(c.renamedTo)}), 1);
+        EXPECT_EQ(count(STIKKORD, "KUNDE = ?", {n(c.renamedTo)}), 2);
+        EXPECT_EQ(count(STIKKORD, "KUNDE = ?", {n(9)}), 1);
+        EXPECT_EQ(count(STIKKORD), 3);
+    }
+}
+
+TEST(UpdateRoutines, ATradeOrCustomerTypeInUseMayBeRenumberedOrDeleted) {
+    // The customers only look these codes up: they keep theirs.
+    const struct {
+        TableRef table;
+        int key;
+        std::function<void(int)> setCode;
+        int (*update)(int);
+        int (*remove)();
+        const char* customerField;
+    } cases[] = {
+        {BRANSJE, BRA.Key_Bransje, [](int v) { BRA.BRANSJENR = v; }, RIUPDATE_BRANSJE, RIDELETE_BRANSJE, "KUNBRANSJE"},
+        {KUNTYP, KTYP.Key_Typenr, [](int v) { KTYP.TYPENR = v; }, RIUPDATE_KUNTYP, RIDELETE_KUNTYP, "KUNTYPE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.def().label);
+        DataFolder data;
+        add(c.table, [&] { c.setCode(3); });
+        add(KUNKART, [] {
+            KUN.KUNDENUMMER = 7;
+            KUN.KUNBRANSJE = 3;
+            KUN.KUNTYPE = 3;
+        });
+        std::optional<int> renumbered, removed;
+        auto shown = runProcedure([&] {
+            read(c.table, c.key, [&] { c.setCode(3); });
+            c.setCode(4);
+            renumbered = c.update(0);
+            removed = c.remove();
+        });
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(renumbered, 0);
+        EXPECT_EQ(removed, 0);
+        EXPECT_EQ(count(c.table), 0);
+        EXPECT_EQ(count(KUNKART, std::string(c.customerField) + " = ?", {n(3)}), 1);
+    }
+}
+
 TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheUpdateAfterItsWait) {
     DataFolder data;
     add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
