@@ -201,7 +201,8 @@ int RelationManager::update(bool formVariant) {
     if (file_.validateRecord(true) != 0) return result::Failed;
     if (frame(false) != 0) return result::Failed;
     const auto& all = actions();
-    const bool linking = std::any_of(all.begin(), all.end(), [](const Action& a) { return updateMode(a) != RelationMode::None; });
+    const bool linking =
+        std::any_of(all.begin(), all.end(), [](const Action& a) { return updateMode(a) != RelationMode::None; });
     std::string old;
     if (linking && rvint::recordBefore(t, &saved_, old) != 0) {
         fail(msg::FileError, file_);

@@ -696,24 +696,21 @@ int Table::reget(const std::string& position) {
     return readOne(s, err::RecordNotFound);
 }
 
-int Table::reread() {
+// Reads the current record's row as stored now into one_, and into the buffer when `load`.
+int Table::readCurrentRow(bool load) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     Statement& s = prepared(ByRow);
     sqlite3_bind_int64(s.get(), 1, current_.row);
-    return readOne(s, err::RecordNotAvailable);
+    return load ? readOne(s, err::RecordNotAvailable) : stepOne(s, err::RecordNotAvailable);
 }
 
+int Table::reread() { return readCurrentRow(true); }
+
 int Table::readStored(std::string& image) {
-    if (odbc_) return odbc_->unsupported();
-    if (file_) return file_->unsupported();
-    if (int rc = requireOpen()) return rc;
-    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
-    Statement& s = prepared(ByRow);
-    sqlite3_bind_int64(s.get(), 1, current_.row);
-    if (int rc = stepOne(s, err::RecordNotAvailable)) return rc;
+    if (int rc = readCurrentRow(false)) return rc;
     image = one_->image;
     return succeeded();
 }

@@ -166,6 +166,7 @@ private:
     void loadRow(const Row& r);
     int readOne(Statement& s, int notFound);
     int stepOne(Statement& s, int notFound);
+    int readCurrentRow(bool load);
     int fetch(bool forward);
     int step(bool forward);
     int takeHold(int64_t row);

@@ -27,72 +27,33 @@ struct Parent {
     void (*snapshot)();
 };
 
-const Parent& customer() {
-    static const Parent p{KUNKART,
-                          KUN.KUNDENR_KEY,
-                          [](int64_t v) { KUN.KUNDENUMMER = v; },
-                          [] { return static_cast<int64_t>(KUN.KUNDENUMMER); },
-                          [] {},
-                          7,
-                          rvint::RIDELETE_KUNKART,
-                          rvint::RIUPDATE_KUNKART,
-                          rvint::RISNAP_KUNKART};
-    return p;
-}
+// The parents: a customer, an employee, an assignment; an activity, whose update routine has no
+// rules of its own to cascade, so that its snapshot routine keeps nothing; an object, whose custom
+// fields follow its delete (cascade) but not a change of its id; a trade and a customer type,
+// which the customers only look up.
+enum class Kind { Customer, Employee, Assignment, Activity, Object, Trade, CustomerType };
 
-const Parent& employee() {
-    static const Parent p{ANSKART,
-                          ANS.ANSATT_KEY,
-                          [](int64_t v) { ANS.ANSATTNR = v; },
-                          [] { return static_cast<int64_t>(ANS.ANSATTNR); },
-                          [] { ANS.ANSEAKID = "Nei"; },
-                          5,
-                          rvint::RIDELETE_ANSKART,
-                          rvint::RIUPDATE_ANSKART,
-                          rvint::RISNAP_ANSKART};
-    return p;
-}
-
-const Parent& assignment() {
-    static const Parent p{OPPDRAG,
-                          OPP.OPPDRAG_KEY,
-                          [](int64_t v) { OPP.OPPDRAGNR = v; },
-                          [] { return rv::Dec(OPP.OPPDRAGNR).toInt(); },
-                          [] {},
-                          100,
-                          rvint::RIDELETE_OPPDRAG,
-                          rvint::RIUPDATE_OPPDRAG,
-                          rvint::RISNAP_OPPDRAG};
-    return p;
-}
-
-// An activity: a table whose update routine has no rules of its own to cascade, so that its snapshot
-// routine keeps nothing.
-const Parent& activity() {
-    static const Parent p{ARTKART,
-                          ART.ARTNR_KEY,
-                          [](int64_t v) { ART.ARTSNR = v; },
-                          [] { return static_cast<int64_t>(ART.ARTSNR); },
-                          [] {},
-                          4,
-                          rvint::RIDELETE_ARTKART,
-                          rvint::RIUPDATE_ARTKART,
-                          rvint::RISNAP_ARTKART};
-    return p;
-}
-
-// An object: its custom fields follow its delete (cascade), but not a change of its id.
-const Parent& object() {
-    static const Parent p{Objekt,
-                          OBJ.IDKey,
-                          [](int64_t v) { OBJ.ID = v; },
-                          [] { return rv::Dec(OBJ.ID).toInt(); },
-                          [] { OBJ.PERSON = "J"; },
-                          3,
-                          rvint::RIDELETE_OBJEKT,
-                          rvint::RIUPDATE_OBJEKT,
-                          rvint::RISNAP_OBJEKT};
-    return p;
+const Parent& parent(Kind kind) {
+    using namespace rvint;
+    auto none = [] {};
+    static const Parent all[] = {
+        {KUNKART, KUN.KUNDENR_KEY, [](int64_t v) { KUN.KUNDENUMMER = v; },
+         [] { return static_cast<int64_t>(KUN.KUNDENUMMER); }, none, 7, RIDELETE_KUNKART, RIUPDATE_KUNKART,
+         RISNAP_KUNKART},
+        {ANSKART, ANS.ANSATT_KEY, [](int64_t v) { ANS.ANSATTNR = v; }, [] { return static_cast<int64_t>(ANS.ANSATTNR); },
+         [] { ANS.ANSEAKID = "Nei"; }, 5, RIDELETE_ANSKART, RIUPDATE_ANSKART, RISNAP_ANSKART},
+        {OPPDRAG, OPP.OPPDRAG_KEY, [](int64_t v) { OPP.OPPDRAGNR = v; }, [] { return rv::Dec(OPP.OPPDRAGNR).toInt(); },
+         none, 100, RIDELETE_OPPDRAG, RIUPDATE_OPPDRAG, RISNAP_OPPDRAG},
+        {ARTKART, ART.ARTNR_KEY, [](int64_t v) { ART.ARTSNR = v; }, [] { return static_cast<int64_t>(ART.ARTSNR); },
+         none, 4, RIDELETE_ARTKART, RIUPDATE_ARTKART, RISNAP_ARTKART},
+        {Objekt, OBJ.IDKey, [](int64_t v) { OBJ.ID = v; }, [] { return rv::Dec(OBJ.ID).toInt(); },
+         [] { OBJ.PERSON = "J"; }, 3, RIDELETE_OBJEKT, RIUPDATE_OBJEKT, RISNAP_OBJEKT},
+        {BRANSJE, BRA.Key_Bransje, [](int64_t v) { BRA.BRANSJENR = v; }, [] { return static_cast<int64_t>(BRA.BRANSJENR); },
+         none, 3, RIDELETE_BRANSJE, RIUPDATE_BRANSJE, RISNAP_BRANSJE},
+        {KUNTYP, KTYP.Key_Typenr, [](int64_t v) { KTYP.TYPENR = v; }, [] { return static_cast<int64_t>(KTYP.TYPENR); },
+         none, 3, RIDELETE_KUNTYP, RIUPDATE_KUNTYP, RISNAP_KUNTYP},
+    };
+    return all[static_cast<int>(kind)];
 }
 
 struct Case {
@@ -105,23 +66,23 @@ struct Case {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
-        {customer(), HistFakt, "KUNDENR", [] { add(HistFakt, [] { HIS.ID = 1, HIS.KUNDENR = 7; }); }},
-        {customer(), MOTPART, "KUNDE", [] { add(MOTPART, [] { MOT.NUMMER = 1, MOT.KUNDE = 7; }); }},
-        {customer(), Seaarkart, "KUNDENR", [] { add(Seaarkart, [] { SEAA.ID = 1, SEAA.KUNDENR = 7; }); }},
-        {customer(), KunUser, "KUNDE", [] { add(KunUser, [] { KUD.ID = 1, KUD.KUNDE = 7, KUD.PERSON = 9; }); }},
-        {employee(), TRAKART, "TRAANSATTNR", [] { add(TRAKART, [] { TRA.ID = 1, TRA.TRAANSATTNR = 5; }); }},
-        {employee(), OPPDRAG, "OPPANSVAR", [] { add(OPPDRAG, [] { OPP.OPPDRAGNR = 100, OPP.OPPANSVAR = 5; }); }},
-        {employee(), OPPDRAG, "OPPSAKBEH", [] { add(OPPDRAG, [] { OPP.OPPDRAGNR = 100, OPP.OPPSAKBEH = 5; }); }},
-        {employee(), KUNKART, "KUNANSVAR", [] { add(KUNKART, [] { KUN.KUNDENUMMER = 7, KUN.KUNANSVAR = 5; }); }},
-        {employee(), KunUser, "PERSON", [] { add(KunUser, [] { KUD.ID = 1, KUD.KUNDE = 7, KUD.PERSON = 5; }); }},
-        {employee(), OpdUser, "PERSON", [] { add(OpdUser, [] { OPD.ID = 1, OPD.OPPDRAG = 100, OPD.PERSON = 5; }); }},
-        {employee(), OAMATRIS, "ANSATT", [] { add(OAMATRIS, [] { OAM.ID = 1, OAM.OPPDRAG = 100, OAM.ANSATT = 5; }); }},
-        {employee(), TILKUNDE, "ANSVNR", [] { add(TILKUNDE, [] { TIL.ID = 1, TIL.KUNDENUMMER = 7, TIL.ANSVNR = 5; }); }},
-        {assignment(), HistFakt, "OPPDRAG", [] { add(HistFakt, [] { HIS.ID = 1, HIS.OPPDRAG = 100; }); }},
-        {assignment(), OpdUser, "OPPDRAG", [] { add(OpdUser, [] { OPD.ID = 1, OPD.OPPDRAG = 100, OPD.PERSON = 5; }); }},
-        {assignment(), OAMATRIS, "OPPDRAG", [] { add(OAMATRIS, [] { OAM.ID = 1, OAM.OPPDRAG = 100, OAM.ANSATT = 5; }); }},
-        {activity(), TRAKART, "TRAARBART", [] { add(TRAKART, [] { TRA.ID = 1, TRA.TRAARBART = 4; }); }},
-        {object(), ObjfldN, "OBJID", [] { add(ObjfldN, [] { OBN.ID = 1, OBN.OBJID = 3; }); }, false},
+        {parent(Kind::Customer), HistFakt, "KUNDENR", [] { add(HistFakt, [] { HIS.ID = 1, HIS.KUNDENR = 7; }); }},
+        {parent(Kind::Customer), MOTPART, "KUNDE", [] { add(MOTPART, [] { MOT.NUMMER = 1, MOT.KUNDE = 7; }); }},
+        {parent(Kind::Customer), Seaarkart, "KUNDENR", [] { add(Seaarkart, [] { SEAA.ID = 1, SEAA.KUNDENR = 7; }); }},
+        {parent(Kind::Customer), KunUser, "KUNDE", [] { add(KunUser, [] { KUD.ID = 1, KUD.KUNDE = 7, KUD.PERSON = 9; }); }},
+        {parent(Kind::Employee), TRAKART, "TRAANSATTNR", [] { add(TRAKART, [] { TRA.ID = 1, TRA.TRAANSATTNR = 5; }); }},
+        {parent(Kind::Employee), OPPDRAG, "OPPANSVAR", [] { add(OPPDRAG, [] { OPP.OPPDRAGNR = 100, OPP.OPPANSVAR = 5; }); }},
+        {parent(Kind::Employee), OPPDRAG, "OPPSAKBEH", [] { add(OPPDRAG, [] { OPP.OPPDRAGNR = 100, OPP.OPPSAKBEH = 5; }); }},
+        {parent(Kind::Employee), KUNKART, "KUNANSVAR", [] { add(KUNKART, [] { KUN.KUNDENUMMER = 7, KUN.KUNANSVAR = 5; }); }},
+        {parent(Kind::Employee), KunUser, "PERSON", [] { add(KunUser, [] { KUD.ID = 1, KUD.KUNDE = 7, KUD.PERSON = 5; }); }},
+        {parent(Kind::Employee), OpdUser, "PERSON", [] { add(OpdUser, [] { OPD.ID = 1, OPD.OPPDRAG = 100, OPD.PERSON = 5; }); }},
+        {parent(Kind::Employee), OAMATRIS, "ANSATT", [] { add(OAMATRIS, [] { OAM.ID = 1, OAM.OPPDRAG = 100, OAM.ANSATT = 5; }); }},
+        {parent(Kind::Employee), TILKUNDE, "ANSVNR", [] { add(TILKUNDE, [] { TIL.ID = 1, TIL.KUNDENUMMER = 7, TIL.ANSVNR = 5; }); }},
+        {parent(Kind::Assignment), HistFakt, "OPPDRAG", [] { add(HistFakt, [] { HIS.ID = 1, HIS.OPPDRAG = 100; }); }},
+        {parent(Kind::Assignment), OpdUser, "OPPDRAG", [] { add(OpdUser, [] { OPD.ID = 1, OPD.OPPDRAG = 100, OPD.PERSON = 5; }); }},
+        {parent(Kind::Assignment), OAMATRIS, "OPPDRAG", [] { add(OAMATRIS, [] { OAM.ID = 1, OAM.OPPDRAG = 100, OAM.ANSATT = 5; }); }},
+        {parent(Kind::Activity), TRAKART, "TRAARBART", [] { add(TRAKART, [] { TRA.ID = 1, TRA.TRAARBART = 4; }); }},
+        {parent(Kind::Object), ObjfldN, "OBJID", [] { add(ObjfldN, [] { OBN.ID = 1, OBN.OBJID = 3; }); }, false},
     };
     return all;
 }
@@ -234,72 +195,53 @@ TEST(RecordsHoldingANumber, RefuseAChangeOfItWithOrWithoutTheOldNumberKept) {
 }
 
 TEST(RecordsHoldingANumber, LeaveTheirRecordFreeOnceTheyAreGone) {
-    // The same numbers with nothing holding them: changed, then deleted.
-    for (const Parent* p : {&customer(), &employee(), &assignment(), &activity(), &object()})
+    // The same numbers with nothing holding them: changed, then deleted. A trade or customer type
+    // in use goes too (the time program registers the customers' look-ups of them, without
+    // actions): the customers keep the code.
+    const struct {
+        Kind kind;
+        Program program;
+        const char* customerField;  // the customer's look-up of the code
+    } frees[] = {
+        {Kind::Customer, Program::Admin, nullptr},       {Kind::Employee, Program::Admin, nullptr},
+        {Kind::Assignment, Program::Admin, nullptr},     {Kind::Activity, Program::Admin, nullptr},
+        {Kind::Object, Program::Admin, nullptr},         {Kind::Trade, Program::Rvtm, "KUNBRANSJE"},
+        {Kind::CustomerType, Program::Rvtm, "KUNTYPE"},
+    };
+    for (const auto& f : frees)
         for (bool manager : {false, true}) {
-            SCOPED_TRACE(p->table.def().label + (manager ? " manager" : " routine"));
+            const Parent& p = parent(f.kind);
+            SCOPED_TRACE(p.table.def().label + (manager ? " manager" : " routine"));
             DataFolder data;
-            add(p->table, [&] {
-                p->setNumber(p->stored);
-                p->fill();
+            add(p.table, [&] {
+                p.setNumber(p.stored);
+                p.fill();
             });
+            if (f.customerField) add(KUNKART, [] { KUN.KUNDENUMMER = 7, KUN.KUNBRANSJE = 3, KUN.KUNTYPE = 3; });
             std::optional<int> changed, removed;
-            auto shown = runWithLayer([&] {
-                if (manager) {
-                    ASSERT_EQ(rm(p->table).open(), 0);
-                    fetch(p->table, p->key, [&] { p->setNumber(p->stored); });
-                    p->setNumber(p->stored + 1);
-                    changed = rm(p->table).update();
-                    removed = rm(p->table).remove();
-                    rm(p->table).close();
-                } else {
-                    readParent(*p);
-                    p->setNumber(p->stored + 1);
-                    changed = p->update(0);
-                    removed = p->remove();
-                }
-            });
+            auto shown = runWithLayer(
+                [&] {
+                    if (manager) {
+                        ASSERT_EQ(rm(p.table).open(), 0);
+                        fetch(p.table, p.key, [&] { p.setNumber(p.stored); });
+                        p.setNumber(p.stored + 1);
+                        changed = rm(p.table).update();
+                        removed = rm(p.table).remove();
+                        rm(p.table).close();
+                    } else {
+                        readParent(p);
+                        p.setNumber(p.stored + 1);
+                        changed = p.update(0);
+                        removed = p.remove();
+                    }
+                },
+                f.program);
             EXPECT_TRUE(shown.empty());
             EXPECT_EQ(changed, 0);
             EXPECT_EQ(removed, 0);
-            EXPECT_EQ(count(p->table), 0);
+            EXPECT_EQ(count(p.table), 0);
+            if (f.customerField) EXPECT_EQ(count(KUNKART, std::string(f.customerField) + " = ?", {n(3)}), 1);
         }
-}
-
-TEST(RecordsHoldingANumber, ATradeOrCustomerTypeInUseMayGoInTheTimeProgram) {
-    // The time program registers the customers' look-ups of these codes, without actions.
-    const struct {
-        TableRef table;
-        int key;
-        std::function<void(int)> setCode;
-        const char* customerField;
-    } codes[] = {
-        {BRANSJE, BRA.Key_Bransje, [](int v) { BRA.BRANSJENR = v; }, "KUNBRANSJE"},
-        {KUNTYP, KTYP.Key_Typenr, [](int v) { KTYP.TYPENR = v; }, "KUNTYPE"},
-    };
-    for (const auto& c : codes) {
-        SCOPED_TRACE(c.table.def().label);
-        DataFolder data;
-        add(c.table, [&] { c.setCode(3); });
-        add(KUNKART, [] { KUN.KUNDENUMMER = 7, KUN.KUNBRANSJE = 3, KUN.KUNTYPE = 3; });
-        std::optional<int> renumbered, removed;
-        auto shown = runWithLayer(
-            [&] {
-                ASSERT_EQ(rm(c.table).open(), 0);
-                fetch(c.table, c.key, [&] { c.setCode(3); });
-                rm(c.table).save();
-                c.setCode(4);
-                renumbered = rm(c.table).update();
-                removed = rm(c.table).remove();
-                rm(c.table).close();
-            },
-            Program::Rvtm);
-        EXPECT_TRUE(shown.empty());
-        EXPECT_EQ(renumbered, result::Done);
-        EXPECT_EQ(removed, result::Done);
-        EXPECT_EQ(count(c.table), 0);
-        EXPECT_EQ(count(KUNKART, std::string(c.customerField) + " = ?", {n(3)}), 1);
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <future>
 #include <optional>
 #include <string>
@@ -104,6 +105,14 @@ void storeCustomer7() {
 void storeEmployee5() {
     add(ANSKART, [] { ANS.ANSATTNR = 5; });
 }
+// Keywords on the customer, by their ids.
+void addKeywords(int customer, std::initializer_list<int> ids) {
+    for (int id : ids)
+        add(STIKKORD, [=] {
+            STI.ID = id;
+            STI.KUNDE = customer;
+        });
+}
 
 struct Count {
     TableRef table;
@@ -162,11 +171,7 @@ TEST(DeleteRoutines, RestrictAndCascadeInOneTransaction) {
         {"a customer with keywords and a task keeps the keywords",
          [] {
              storeCustomer7();
-             for (int id : {1, 2})
-                 add(STIKKORD, [id] {
-                     STI.ID = id;
-                     STI.KUNDE = 7;
-                 });
+             addKeywords(7, {1, 2});
              add(Task, [] {
                  TAS.ID = 1;
                  TAS.KUNDENR = 7;
@@ -508,11 +513,7 @@ TEST(UpdateRoutines, ARecordChangedElsewhereIsReReadShownAndGivesTwo) {
 TEST(UpdateRoutines, AKeyChangedElsewhereIsTheOldKeyOfTheNextSave) {
     DataFolder data;
     storeCustomer7();
-    for (int id : {1, 2})
-        add(STIKKORD, [id] {
-            STI.ID = id;
-            STI.KUNDE = 7;
-        });
+    addKeywords(7, {1, 2});
     std::optional<int> first, second, there;
     runProcedure([&] {
         read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
@@ -647,57 +648,13 @@ TEST(UpdateRoutines, WithoutASnapshotOfTheRecordAsReadTheOldKeyIsTheStoredOne) {
         DataFolder data;
         storeCustomer7();
         add(KUNKART, [] { KUN.KUNDENUMMER = 9; });
-        for (int id : {1, 2})
-            add(STIKKORD, [id] {
-                STI.ID = id;
-                STI.KUNDE = 7;
-            });
-        add(STIKKORD, [] {
-            STI.ID = 3;
-            STI.KUNDE = 9;
-        });
+        addKeywords(7, {1, 2});
+        addKeywords(9, {3});
         EXPECT_TRUE(runProcedure(c.save).empty());
         EXPECT_EQ(count(KUNKART, "KUNDENUMMER = ?", {n(c.renamedTo)}), 1);
         EXPECT_EQ(count(STIKKORD, "KUNDE = ?", {n(c.renamedTo)}), 2);
         EXPECT_EQ(count(STIKKORD, "KUNDE = ?", {n(9)}), 1);
         EXPECT_EQ(count(STIKKORD), 3);
-    }
-}
-
-TEST(UpdateRoutines, ATradeOrCustomerTypeInUseMayBeRenumberedOrDeleted) {
-    // The customers only look these codes up: they keep theirs.
-    const struct {
-        TableRef table;
-        int key;
-        std::function<void(int)> setCode;
-        int (*update)(int);
-        int (*remove)();
-        const char* customerField;
-    } cases[] = {
-        {BRANSJE, BRA.Key_Bransje, [](int v) { BRA.BRANSJENR = v; }, RIUPDATE_BRANSJE, RIDELETE_BRANSJE, "KUNBRANSJE"},
-        {KUNTYP, KTYP.Key_Typenr, [](int v) { KTYP.TYPENR = v; }, RIUPDATE_KUNTYP, RIDELETE_KUNTYP, "KUNTYPE"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.table.def().label);
-        DataFolder data;
-        add(c.table, [&] { c.setCode(3); });
-        add(KUNKART, [] {
-            KUN.KUNDENUMMER = 7;
-            KUN.KUNBRANSJE = 3;
-            KUN.KUNTYPE = 3;
-        });
-        std::optional<int> renumbered, removed;
-        auto shown = runProcedure([&] {
-            read(c.table, c.key, [&] { c.setCode(3); });
-            c.setCode(4);
-            renumbered = c.update(0);
-            removed = c.remove();
-        });
-        EXPECT_TRUE(shown.empty());
-        EXPECT_EQ(renumbered, 0);
-        EXPECT_EQ(removed, 0);
-        EXPECT_EQ(count(c.table), 0);
-        EXPECT_EQ(count(KUNKART, std::string(c.customerField) + " = ?", {n(3)}), 1);
     }
 }
 
