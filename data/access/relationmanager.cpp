@@ -52,12 +52,9 @@ int nextPass() {
 
 bool writes(RelationMode m) { return m == RelationMode::Clear || m == RelationMode::Cascade; }
 
-// The mode of an update: a relation without an update action whose delete is restricted refuses
-// the change too, or the related records would keep values that no longer exist.
-RelationMode updateMode(const RelationManager::Action& a) {
-    if (a.onUpdate == RelationMode::None && a.onDelete == RelationMode::Restrict) return RelationMode::Restrict;
-    return a.onUpdate;
-}
+// The mode of an update: a relation without an update action whose records depend on the owner
+// refuses the change too, or the related records would keep values that no longer exist.
+RelationMode updateMode(const RelationManager::Action& a) { return rvint::keyChangeMode(a.onUpdate, a.onDelete); }
 
 int primaryKey(const rv::storage::TableDef& def) {
     for (size_t i = 0; i < def.keys.size(); ++i)
@@ -99,8 +96,7 @@ void RelationManager::kill() {
     actions_.clear();
     actionsBuilt_ = false;
     aliasFile = nullptr;
-    saved_.clear();
-    savedRow_ = -1;
+    saved_ = {};
 }
 
 const std::vector<RelationManager::Action>& RelationManager::actions() {
@@ -196,10 +192,7 @@ int RelationManager::frame(bool forDelete) {
 
 // ---- update ----
 
-void RelationManager::save() {
-    saved_ = copyOf(file_.table());
-    savedRow_ = file_.table().rowId();
-}
+void RelationManager::save() { saved_.keep(file_.table()); }
 
 int RelationManager::update(bool formVariant) {
     Table& t = file_.table();
@@ -207,9 +200,15 @@ int RelationManager::update(bool formVariant) {
     Opened opened{*this};
     if (file_.validateRecord(true) != 0) return result::Failed;
     if (frame(false) != 0) return result::Failed;
-    // Without a save of this record the old values are not known: no related record is touched.
-    const bool known = savedRow_ == t.rowId() && saved_.size() == t.def().recordSize;
-    const std::string old = known ? saved_ : std::string();
+    const auto& all = actions();
+    const bool linking =
+        std::any_of(all.begin(), all.end(), [](const Action& a) { return updateMode(a) != RelationMode::None; });
+    std::string old;
+    if (linking && rvint::recordBefore(t, &saved_, old) != 0) {
+        fail(msg::FileError, file_);
+        rollBackAndTell();
+        return result::Failed;
+    }
     if (const int rc = t.put()) {
         const rv::ErrorState e = rv::errorState();
         if (rv::storage::inTransaction()) rv::storage::rollbackTransaction();
@@ -224,7 +223,7 @@ int RelationManager::update(bool formVariant) {
         file_.reportWriteError(rc);
         return result::Failed;
     }
-    if (known && processUpdates(bytes(old)) != 0) {
+    if (linking && processUpdates(bytes(old)) != 0) {
         rollBackAndTell();
         return result::Failed;
     }

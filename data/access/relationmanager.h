@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/access/filemanager.h"
+#include "data/integrity/linkvalues.h"
 #include "data/integrity/relation_rules.h"
 
 namespace rvaccess {
@@ -56,7 +57,9 @@ public:
 
     // Remembers the record's linked fields before a change.
     void save();
-    // Writes the changed record and carries changed linked fields into the related records.
+    // Writes the changed record and carries changed linked fields into the related records. The
+    // old values are those of the last save when it was of this record as read, else those of the
+    // stored record.
     // formVariant: report a record changed by another station with the form's message (8).
     int update(bool formVariant = false);
     // Deletes the current record after the delete actions; asks first when `confirm`.
@@ -65,8 +68,8 @@ public:
     // What the actions do, in the order they run: the relations of the table itself in their
     // order of registration, then those that an alias of the same table (or, for an alias, its
     // base table and the other aliases) registers, each link once. A change of linked fields is
-    // refused also where a relation carries no update action but restricts the delete (the
-    // related records would be left on the old values).
+    // refused also where a relation carries no update action but restricts or cascades the delete
+    // (rvint::keyChangeMode: the related records would be left on the old values).
     struct Action {
         const Relation* relation;
         rvint::RelationMode onUpdate;
@@ -92,8 +95,7 @@ private:
     std::vector<RelationManager*> aliases_;  // on a base table: the managers of its aliases
     std::vector<Action> actions_;
     bool actionsBuilt_ = false;
-    std::string saved_;       // the record at the last save
-    int64_t savedRow_ = -1;   // its row; a save of another record does not count
+    rvint::KeptRecord saved_;  // the record at the last save; a save of another record does not count
 };
 
 }  // namespace rvaccess

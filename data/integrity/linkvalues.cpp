@@ -116,6 +116,24 @@ bool linksChanged(const ResolvedRule& rr, const unsigned char* old, const unsign
     return false;
 }
 
+void KeptRecord::keep(const Table& t) {
+    image.assign(reinterpret_cast<const char*>(t.record()), t.def().recordSize);
+    row = t.rowId();
+    version = t.rowVersion();
+}
+
+bool KeptRecord::isOf(const Table& t) const {
+    return row != 0 && row == t.rowId() && version == t.rowVersion() && image.size() == t.def().recordSize;
+}
+
+int recordBefore(Table& t, const KeptRecord* kept, std::string& before) {
+    if (kept && kept->isOf(t)) {
+        before = kept->image;
+        return 0;
+    }
+    return t.readStored(before);
+}
+
 namespace {
 
 template <size_t... I>

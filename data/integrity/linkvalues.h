@@ -4,6 +4,7 @@
 // class-based programs (data/access).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,25 @@ bool linked(const ResolvedRule& rr, const unsigned char* values, const unsigned 
 void copyLinks(const ResolvedRule& rr, const unsigned char* values, unsigned char* childRec);
 // Whether the owner's linked fields of the rule differ between the two records.
 bool linksChanged(const ResolvedRule& rr, const unsigned char* old, const unsigned char* rec);
+
+// A copy of a table's current record, kept before a change so that the change can tell which
+// linked fields changed (the key snapshot of the update routines, the save of a relation manager).
+// It stands for the record only while the table's current record is the one copied, as read then:
+// the same row at the same version.
+struct KeptRecord {
+    std::string image;
+    int64_t row = 0;
+    int64_t version = 0;
+
+    void keep(const rv::storage::Table& t);
+    bool isOf(const rv::storage::Table& t) const;
+};
+
+// The table's current record before the change: the kept copy when it is of that record, else the
+// record as stored now (read by its row; the buffer and the change check stay as they were). With
+// no copy of its own the change still knows the key that the related records hold. 0, or the
+// read's error (33 when the record is gone).
+int recordBefore(rv::storage::Table& t, const KeptRecord* kept, std::string& before);
 
 // Begins one transaction over the tables (the first names the operation in an error), waiting at
 // most waitMs: one table of each database goes to the storage layer. Every table must be open

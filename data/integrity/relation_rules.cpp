@@ -19,19 +19,32 @@ constexpr RelationMode Cascade = RelationMode::Cascade;
 
 // Owner, related table, related table's key, linked fields (owner's, related table's), on update,
 // on delete[, scope].
+//
+// A related table whose records hold the owner's key but do not follow a change of it depends on
+// the owner all the same: its delete restricts, and so (keyChangeMode) does a change of the key, so
+// that no record is left on a number that no longer exists. So an employee's time lines, the
+// customers and assignments the employee is responsible for and the employee's access and rate
+// rows; a customer's posted invoice lines, counterparties, tax returns and access list; an
+// assignment's posted invoice lines, rates and access list. Only these carry no action: the
+// owner's own look-ups into code tables (a customer's postal place and country; its type and
+// trade, which may be deleted while in use), a login record's look-up of its employee, the object
+// drafts' links to the register (a match waiting for approval), the adjustments of a time line
+// (which its delete leaves), and the work tables of the report program.
 const RelationRule kRules[] = {
     {"ANSKART", "TraUt", "TRU:Vis_Key", {{{"ANS:ANSATTNR", "TRU:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "TraUtSal", "TUS:AnsAarKey", {{{"ANS:ANSATTNR", "TUS:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "CVDet", "CVD:AnsattNrKey", {{{"ANS:ANSATTNR", "CVD:ANSATTNR"}}}, Cascade, Restrict},
-    {"ANSKART", "KunUser", "KUD:Key_Ansatt", {{{"ANS:ANSATTNR", "KUD:PERSON"}}}, None, None},
-    {"ANSKART", "OpdUser", "OPD:Key_Ansatt", {{{"ANS:ANSATTNR", "OPD:PERSON"}}}, None, None},
+    {"ANSKART", "KunUser", "KUD:Key_Ansatt", {{{"ANS:ANSATTNR", "KUD:PERSON"}}}, None, Restrict},
+    {"ANSKART", "OpdUser", "OPD:Key_Ansatt", {{{"ANS:ANSATTNR", "OPD:PERSON"}}}, None, Restrict},
     {"ANSKART", "Metodikk", "MET:AnsattKey", {{{"ANS:ANSATTNR", "MET:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "Task", "TAS:AnsattNrKey", {{{"ANS:ANSATTNR", "TAS:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "UTVHODE", "UTH:KEY_ANSATTNR", {{{"ANS:ANSATTNR", "UTH:ANSATTNR"}}}, Cascade, Cascade},
-    {"ANSKART", "OAMATRIS", "OAM:KEY_ANSATT", {{{"ANS:ANSATTNR", "OAM:ANSATT"}}}, None, None},
-    {"ANSKART", "OPPDRAG", "OPP:OPPANS_KEY", {{{"ANS:ANSATTNR", "OPP:OPPANSVAR"}}}, None, None},
-    {"ANSKART", "KUNKART", "KUN:KUNANSVAR_K", {{{"ANS:ANSATTNR", "KUN:KUNANSVAR"}}}, None, None},
+    {"ANSKART", "OAMATRIS", "OAM:KEY_ANSATT", {{{"ANS:ANSATTNR", "OAM:ANSATT"}}}, None, Restrict},
+    {"ANSKART", "OPPDRAG", "OPP:OPPANS_KEY", {{{"ANS:ANSATTNR", "OPP:OPPANSVAR"}}}, None, Restrict},
+    {"ANSKART", "KUNKART", "KUN:KUNANSVAR_K", {{{"ANS:ANSATTNR", "KUN:KUNANSVAR"}}}, None, Restrict},
     {"ANSKART", "DOKFIL", "DOK:KeyAnsatt", {{{"ANS:ANSATTNR", "DOK:ANSATT"}}}, None, Restrict},
+    {"ANSKART", "TRAKART", "TRA:ANS_KEY", {{{"ANS:ANSATTNR", "TRA:TRAANSATTNR"}}}, None, Restrict},
+    {"ANSKART", "OPPDRAG", "OPP:OPPNR_KEY_A2", {{{"ANS:ANSATTNR", "OPP:OPPSAKBEH"}}}, None, Restrict},
     {"ArkLok", "Arkobj", "AOB:LokasjonKey", {{{"AOL:LOKASJON", "AOB:LOKASJON"}}}, Cascade, Restrict},
     {"Arkobj", "Arktra", "AOT:OBJ_IDKey", {{{"AOB:ID", "AOT:AOB_ID"}}}, Cascade, Restrict},
     {"Arktype", "Arkobj", "AOB:TypeKey", {{{"AOY:TYPE", "AOB:TYPE"}}}, Cascade, Restrict},
@@ -53,7 +66,7 @@ const RelationRule kRules[] = {
     {"Kategori", "DOKFIL", "DOK:KeyKategori", {{{"KAT:NUMMER", "DOK:KATEGORI"}}}, None, Restrict},
     {"Kommune", "Seakart", "SEA:Key_Kommune", {{{"KOM:NR", "SEA:SKKOMM"}}}, None, Restrict},
     {"Kommune", "Seaarkart", "SEAA:Key_Kom", {{{"KOM:NR", "SEAA:SKKOMM"}}}, None, Restrict},
-    {"Kun_oppslag", "Objkobl", "OBK:KUN_NrKey", {{{"KUN1:KUNDENUMMER", "OBK:KUN_NR"}}}, None, None},
+    {"Kun_oppslag", "Objkobl", "OBK:KUN_NrKey", {{{"KUN1:KUNDENUMMER", "OBK:KUN_NR"}}}, Cascade, Restrict},
     {"Kun_oppslag", "TILKUNDE", "TIL:Key_Kunde", {{{"KUN1:KUNDENUMMER", "TIL:KUNDENUMMER"}}}, None, Restrict},
     {"KUNKART", "Objkobl", "OBK:KUN_NrKey", {{{"KUN:KUNDENUMMER", "OBK:KUN_NR"}}}, Cascade, Restrict},
     {"KUNKART", "Metodikk", "MET:KundeKey", {{{"KUN:KUNDENUMMER", "MET:KUNDENR"}}}, Cascade, Restrict},
@@ -64,13 +77,14 @@ const RelationRule kRules[] = {
     {"KUNKART", "POSTSTED", "POS:Key_Postnr", {{{"KUN:KUNPOSTNR", "POS:NUMMER"}}}, None, None},
     {"KUNKART", "LAND", "LAN:Key_Landkode", {{{"KUN:KUNLAND", "LAN:LANDKODE"}}}, None, None},
     {"KUNKART", "Kontakt", "KON:Key_Knr", {{{"KUN:KUNDENUMMER", "KON:KUNDENUMMER"}}}, None, Restrict},
-    {"KUNKART", "MOTPART", "MOT:Key_Kunde", {{{"KUN:KUNDENUMMER", "MOT:KUNDE"}}}, None, None},
-    {"KUNKART", "Seaarkart", "SEAA:Key_Frist", {{{"KUN:KUNDENUMMER", "SEAA:KUNDENR"}}}, None, None},
+    {"KUNKART", "MOTPART", "MOT:Key_Kunde", {{{"KUN:KUNDENUMMER", "MOT:KUNDE"}}}, None, Restrict},
+    {"KUNKART", "Seaarkart", "SEAA:Key_Frist", {{{"KUN:KUNDENUMMER", "SEAA:KUNDENR"}}}, None, Restrict},
     {"KUNKART", "Seakart", "SEA:Key_Kunde", {{{"KUN:KUNDENUMMER", "SEA:KUNDENR"}}}, None, Restrict},
     {"KUNKART", "TRAKART", "TRA:KUNDE_KEY", {{{"KUN:KUNDENUMMER", "TRA:TRAKUNDE"}}}, None, Restrict},
-    {"KUNKART", "HistFakt", "HIS:Key_Kunde", {{{"KUN:KUNDENUMMER", "HIS:KUNDENR"}}}, None, None},
+    {"KUNKART", "HistFakt", "HIS:Key_Kunde", {{{"KUN:KUNDENUMMER", "HIS:KUNDENR"}}}, None, Restrict},
     {"KUNKART", "OPPDRAG", "OPP:OPPKUN_KEY", {{{"KUN:KUNDENUMMER", "OPP:OPPDRKND"}}}, None, Restrict},
     {"KUNKART", "DOKFIL", "DOK:KeyKunde", {{{"KUN:KUNDENUMMER", "DOK:KUNDE"}}}, None, Restrict},
+    {"KUNKART", "KunUser", "KUD:Key_Kun", {{{"KUN:KUNDENUMMER", "KUD:KUNDE"}}}, None, Restrict},
     {"Kurs", "STICV", "STC:KUR_StiKey", {{{"KUR:ID", "STC:KUR_ID"}}}, Cascade, Cascade},
     {"Kurs", "CVDet", "CVD:KUR_IDKey", {{{"KUR:ID", "CVD:KUR_ID"}}}, Cascade, Restrict},
     {"KurTyp", "Kurs", "KUR:KUT_NrKey", {{{"KUT:NR", "KUR:KUT_NR"}}}, Cascade, Restrict},
@@ -125,8 +139,10 @@ const RelationRule kRules[] = {
     {"OPPDRAG", "TRAKART", "TRA:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "TRA:TRAOPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "TILKUNDE", "TIL:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "TIL:OPPDRAGNR"}}}, None, Restrict},
     {"OPPDRAG", "MOTPART", "MOT:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "MOT:OPPDRAG"}}}, None, Restrict},
-    {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAM:OPPDRAG"}}}, None, None},
+    {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAM:OPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "DOKFIL", "DOK:KeyOppdrag", {{{"OPP:OPPDRAGNR", "DOK:OPPDRAG"}}}, None, Restrict},
+    {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "HIS:OPPDRAG"}}}, None, Restrict},
+    {"OPPDRAG", "OpdUser", "OPD:Key_Opp", {{{"OPP:OPPDRAGNR", "OPD:OPPDRAG"}}}, None, Restrict},
     {"Oppdrag_Vis", "Objkobl", "OBK:OPP_NrKey", {{{"OPP1:OPPDRAGNR", "OBK:OPP_NR"}}}, Cascade, Restrict},
     {"OppKat", "OPPDRAG", "OPP:OPPKATKey", {{{"OKA:NR", "OPP:OPPKAT"}}}, Cascade, Restrict},
     {"OPPSTAT", "OPPDRAG", "OPP:OST_IDKey", {{{"OST:ID", "OPP:OST_ID"}}}, None, Restrict},
@@ -137,7 +153,7 @@ const RelationRule kRules[] = {
     {"Rolle", "Kontakt", "KON:Key_StillKode", {{{"ROL:ID", "KON:STILLKODE"}}}, Cascade, Restrict},
     {"Rolle", "Objkobl", "OBK:ROL_IDKey", {{{"ROL:ID", "OBK:ROL_ID"}}}, Cascade, Restrict},
     {"Stikart", "STIKKORD", "STI:Key_Stikk_KUN", {{{"STK:STIKKORD", "STI:STIKKORD"}}}, Cascade, Restrict},
-    {"Tansatt", "TILKUNDE", "TIL:Key_ansatt", {{{"TAN:ANSATTNR", "TIL:ANSVNR"}}}, None, None},
+    {"Tansatt", "TILKUNDE", "TIL:Key_ansatt", {{{"TAN:ANSATTNR", "TIL:ANSVNR"}}}, None, Restrict},
     {"Tansatt", "Task", "TAS:AktivNrKey", {{{"TAN:ANSATTNR", "TAS:AKTIVNR"}}}, Cascade, Restrict},
     {"Task", "TaskMal", "TMA:TAS_IDKey", {{{"TAS:ID", "TMA:TAS_ID"}}}, Cascade, Cascade},
     {"Task", "TaskDok", "TDO:TAS_IDKey", {{{"TAS:ID", "TDO:TAS_ID"}}}, Cascade, Cascade},
@@ -205,10 +221,19 @@ struct Resolved {
 const Resolved& resolved() {
     static const Resolved all = [] {
         Resolved res;
-        for (const RelationRule& r : kRules) {
+        // The rows of the tables themselves first, then those of their aliases: where both write
+        // one link, the routines apply the table's own row.
+        std::vector<const RelationRule*> order;
+        for (const bool ofAliases : {false, true})
+            for (const RelationRule& r : kRules) {
+                const TableDef* owner = rvdb::findDefinition(r.parent);
+                if (!owner || !rvdb::findDefinition(r.child)) badRule(r, "table");
+                if (owner->aliasOf.empty() != ofAliases) order.push_back(&r);
+            }
+        for (const RelationRule* row : order) {
+            const RelationRule& r = *row;
             const TableDef* owner = rvdb::findDefinition(r.parent);
             const TableDef* related = rvdb::findDefinition(r.child);
-            if (!owner || !related) badRule(r, "table");
             if (r.scope != RelationScope::Procedures) {
                 ResolvedRule as{&r, owner, related, keyOf(*related, r.childKey, r), {}, RelationMode::None};
                 for (int i = 0; i < r.linkCount(); ++i)
@@ -225,7 +250,7 @@ const Resolved& resolved() {
             rr.childKey = keyOf(*child, r.childKey, r);
             for (int i = 0; i < r.linkCount(); ++i)
                 rr.links.emplace_back(fieldOf(*owner, r.links[i].parent, r), fieldOf(*related, r.links[i].child, r));
-            if (r.onUpdate == RelationMode::None && r.onDelete == Restrict) {
+            if (r.onUpdate == None && keyChangeMode(r.onUpdate, r.onDelete) == Restrict) {
                 ResolvedRule guard = rr;
                 guard.mode = Restrict;
                 res.guards[parent->label].push_back(guard);
@@ -273,6 +298,11 @@ void reach(const TableDef* parent, Operation op, std::set<const TableDef*>& seen
 }  // namespace
 
 std::span<const RelationRule> relationRules() { return kRules; }
+
+RelationMode keyChangeMode(RelationMode onUpdate, RelationMode onDelete) {
+    if (onUpdate == None && (onDelete == Restrict || onDelete == Cascade)) return Restrict;
+    return onUpdate;
+}
 
 const TableDef* baseDefinition(std::string_view label) {
     const TableDef* def = rvdb::findDefinition(label);

@@ -77,11 +77,17 @@ const std::vector<ResolvedRule>& routineRules(std::string_view label, Operation 
 // rule. Delete: the child of every rule, and the tables that cascaded children's own rules reach.
 std::vector<const rv::storage::TableDef*> transactionTables(std::string_view label, Operation op);
 
+// What a change of the owner's linked fields does to the related records: the update mode, except
+// that a relation with no update action whose records depend on the owner (its delete restricts or
+// cascades) refuses the change while a related record exists, instead of leaving them on values
+// that no longer exist.
+RelationMode keyChangeMode(RelationMode onUpdate, RelationMode onDelete);
+
 // The relations that a change of the table's key would leave pointing at the old key: those with no
-// update action whose delete is restricted (a customer renumbered while its assignments keep the
-// old number). The update routine refuses such a change while a related record exists, as the
-// delete routine refuses the delete, instead of leaving the records orphaned. They are checked
-// by reading only, so their tables are not in the transaction list; guardTables lists them.
+// update action whose delete restricts or cascades (a customer renumbered while its assignments
+// keep the old number). The update routine refuses such a change while a related record exists,
+// as the delete routine refuses the delete, instead of leaving the records orphaned. They are
+// checked by reading only, so their tables are not in the transaction list; guardTables lists them.
 const std::vector<ResolvedRule>& keyGuards(std::string_view label);
 std::vector<const rv::storage::TableDef*> guardTables(std::string_view label);
 

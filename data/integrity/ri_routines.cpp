@@ -95,24 +95,21 @@ int updateRule(const ResolvedRule& rr, const unsigned char* old, unsigned char* 
 
 // ---- the key snapshots, one area per thread ----
 
-struct Snapshot {
-    std::string record;  // the parent's record when the snapshot was taken; its linking fields count
-};
-
-std::unordered_map<const TableDef*, Snapshot>& snapshots() {
-    thread_local std::unordered_map<const TableDef*, Snapshot> area;
+// The parent's record when the snapshot was taken; its linking fields count.
+std::unordered_map<const TableDef*, KeptRecord>& snapshots() {
+    thread_local std::unordered_map<const TableDef*, KeptRecord> area;
     return area;
 }
 
 void takeSnapshot(const TableDef& def, const Table& t) {
     if (linkingFields(def.label).empty()) return;
-    snapshots()[&def].record.assign(reinterpret_cast<const char*>(t.record()), def.recordSize);
+    snapshots()[&def].keep(t);
 }
 
 // The snapshot of the table on this thread, or nullptr when none was taken.
-const unsigned char* snapshotOf(const TableDef& def) {
+const KeptRecord* snapshotOf(const TableDef& def) {
     auto it = snapshots().find(&def);
-    return it == snapshots().end() ? nullptr : reinterpret_cast<const unsigned char*>(it->second.record.data());
+    return it == snapshots().end() ? nullptr : &it->second;
 }
 
 bool keyChanged(const TableDef& def, const unsigned char* old, const unsigned char* rec) {
@@ -203,11 +200,14 @@ int updateRecord(std::string_view table, int fromForm) {
     // the table's read version ahead of the stored one, and the form's retry would then be taken
     // for a change by another workstation. Both happen in the one transaction, so the outcome is
     // the same as writing first.
-    // Without a snapshot taken on this thread the old key is unknown: nothing is cascaded.
-    const unsigned char* taken = snapshotOf(*def);
-    const std::string snapshot = taken ? std::string(reinterpret_cast<const char*>(taken), def->recordSize) : "";
-    const auto* old = reinterpret_cast<const unsigned char*>(snapshot.data());
-    if (taken && keyChanged(*def, old, parent.record())) {
+    // The old key is the snapshot's when it was taken of this record as read; without one (no
+    // snapshot, one of another record, or the record has been written since) it is the stored
+    // record's, which is the key the child records hold.
+    const bool keyed = !routineRules(def->label, Operation::Update).empty() || !keyGuards(def->label).empty();
+    std::string before;
+    if (keyed && recordBefore(parent, snapshotOf(*def), before) != 0) return refuse(15, def->label);
+    const auto* old = reinterpret_cast<const unsigned char*>(before.data());
+    if (keyed && keyChanged(*def, old, parent.record())) {
         for (const ResolvedRule& rr : routineRules(def->label, Operation::Update)) {
             if (updateRule(rr, old, parent.record()) == 0) continue;
             rv::storage::rollbackTransaction();
@@ -215,7 +215,7 @@ int updateRecord(std::string_view table, int fromForm) {
             return 1;
         }
     }
-    if (taken)
+    if (keyed)
         for (const ResolvedRule& g : keyGuards(def->label)) {
             if (!guarded.present(g.child) || !linksChanged(g, old, parent.record()) || updateRule(g, old, parent.record()) == 0)
                 continue;

@@ -460,14 +460,20 @@ void Table::loadRow(const Row& r) {
     current_ = {r.row, r.version};
 }
 
-// Runs a statement that reads at most one row and loads it (taking a hold when armed).
-int Table::readOne(Statement& s, int notFound) {
+// Runs a statement that reads at most one row into one_.
+int Table::stepOne(Statement& s, int notFound) {
     if (!s.ok()) return errorCode();
     int rc = s.step();
     if (rc == SQLITE_ROW) readRow(s, *one_, false);
     s.reset();
     if (rc == SQLITE_DONE) return failWith(notFound, openName_);
     if (rc != SQLITE_ROW) return setSqliteError(db_->handle(), rc, openName_);
+    return succeeded();
+}
+
+// Runs a statement that reads at most one row and loads it (taking a hold when armed).
+int Table::readOne(Statement& s, int notFound) {
+    if (int rc = stepOne(s, notFound)) return rc;
     if (int h = takeHold(one_->row)) return h;
     loadRow(*one_);
     return succeeded();
@@ -690,14 +696,23 @@ int Table::reget(const std::string& position) {
     return readOne(s, err::RecordNotFound);
 }
 
-int Table::reread() {
+// Reads the current record's row as stored now into one_, and into the buffer when `load`.
+int Table::readCurrentRow(bool load) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     Statement& s = prepared(ByRow);
     sqlite3_bind_int64(s.get(), 1, current_.row);
-    return readOne(s, err::RecordNotAvailable);
+    return load ? readOne(s, err::RecordNotAvailable) : stepOne(s, err::RecordNotAvailable);
+}
+
+int Table::reread() { return readCurrentRow(true); }
+
+int Table::readStored(std::string& image) {
+    if (int rc = readCurrentRow(false)) return rc;
+    image = one_->image;
+    return succeeded();
 }
 
 // ---- writing ----

@@ -111,6 +111,10 @@ public:
     int reset(const std::string& position);
     int reget(const std::string& position);
     int reread();  // the current record again, as stored now (after 89 the next put can succeed)
+    // The current record as stored now, into `image` (the record's bytes, without memos): the
+    // buffer and the current record, with the version the next put checks, stay as they were.
+    // 33 when there is no current record or its row is gone.
+    int readStored(std::string& image);
 
     // Writing. add() inserts the buffer as a new record, which becomes the current one; put() and
     // erase() change and delete the current record (addressed by its row, so put may change any key).
@@ -122,6 +126,7 @@ public:
     int add(size_t bytes);
     std::string duplicateKey() const { return duplicateKey_; }  // the key that made the last 40
     int64_t rowId() const { return current_.row; }
+    int64_t rowVersion() const { return current_.version; }  // of the current record as read
 
     // Holds: after hold(), the next record read is held against other holders until release(),
     // the next hold, close, or the end of the thread or process; if another holds it, the read waits
@@ -160,6 +165,8 @@ private:
     int readRow(Statement& s, Row& out, bool withKey);
     void loadRow(const Row& r);
     int readOne(Statement& s, int notFound);
+    int stepOne(Statement& s, int notFound);
+    int readCurrentRow(bool load);
     int fetch(bool forward);
     int step(bool forward);
     int takeHold(int64_t row);

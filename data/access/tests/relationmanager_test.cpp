@@ -45,14 +45,17 @@ TEST(RelationManagers, TheAdministrationLayerRegistersTheRelationTable) {
                         .push_back(r.rule->child->label);
             }
     });
-    EXPECT_EQ(t.relations, 134);
-    EXPECT_EQ(t.references, 134);
-    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44, 0, 1, 89}));
-    EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)), (std::vector<int>{18, 0, 94, 22}));
+    // The relation table's 134 and the five of records that hold an employee's, a customer's or an
+    // assignment's number (data/integrity/relation_rules.cpp): the customer look-up's link to the
+    // object links follows the customer's own, eleven relations keep their record alive.
+    EXPECT_EQ(t.relations, 134 + 5);
+    EXPECT_EQ(t.references, 134 + 5);
+    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5, 0, 1, 89 + 1}));
+    EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)), (std::vector<int>{18 - 11, 0, 94 + 11 + 5, 22}));
     EXPECT_EQ(customerCascades,
               (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE"}));
     EXPECT_EQ(customerKeepsOld, (std::vector<std::string>{"Kontakt", "MOTPART", "Seaarkart", "Seakart", "TRAKART",
-                                                          "HistFakt", "OPPDRAG", "DOKFIL"}));
+                                                          "HistFakt", "OPPDRAG", "DOKFIL", "KunUser"}));
 }
 
 TEST(RelationManagers, ProgramsRegisterOnlyRelationsBetweenTheirTables) {
@@ -230,8 +233,7 @@ TEST(RelationManagers, ADeclinedConfirmationChangesNothing) {
 
 // ---- updating ----
 
-// Customer 7 with records in the tables its number cascades into, and in those of its relations
-// without any action.
+// Customer 7 with records in the tables its number cascades into.
 void storeCustomerWithRelated() {
     add(KUNKART, [] { KUN.KUNDENUMMER = 7; });
     add(Objkobl, [] { OBK.ID = 1, OBK.KUN_NR = 7; });
@@ -240,9 +242,6 @@ void storeCustomerWithRelated() {
     add(STIKKORD, [] { STI.ID = 1, STI.KUNDE = 7; });
     add(Task, [] { TAS.ID = 1, TAS.KUNDENR = 7, TAS.PRIORITET = "H"; });
     add(UTVLINJE, [] { UTL.UTL_ID = 1, UTL.KUNDENUMMER = 7; });
-    add(MOTPART, [] { MOT.NUMMER = 1, MOT.KUNDE = 7; });
-    add(Seaarkart, [] { SEAA.ID = 1, SEAA.KUNDENR = 7; });
-    add(HistFakt, [] { HIS.ID = 1, HIS.KUNDENR = 7; });
 }
 
 struct Renumbered {
@@ -277,15 +276,33 @@ TEST(RelationManagers, ACustomerNumberIsCarriedIntoTheCascadingTablesOnly) {
                   {Kakuxref, "KUNDE = ?", 9, 1},
                   {STIKKORD, "KUNDE = ?", 9, 1},
                   {Task, "KUNDENR = ?", 9, 1},
-                  {UTVLINJE, "KUNDENUMMER = ?", 9, 1},
-                  {MOTPART, "KUNDE = ?", 7, 1},
-                  {Seaarkart, "KUNDENR = ?", 7, 1},
-                  {HistFakt, "KUNDENR = ?", 7, 1}});
+                  {UTVLINJE, "KUNDENUMMER = ?", 9, 1}});
+}
+
+TEST(RelationManagers, ACustomerNumberChangedThroughTheLookUpIsCarriedAsThroughTheCustomer) {
+    DataFolder data;
+    storeCustomerWithRelated();
+    std::optional<int> result;
+    auto shown = runWithLayer([&] {
+        ASSERT_EQ(rm(Kun_oppslag).open(), 0);
+        fetch(Kun_oppslag, KUN1.KUNDENR_KEY, [] { KUN1.KUNDENUMMER = 7; });
+        rm(Kun_oppslag).save();
+        KUN1.KUNDENUMMER = 9;
+        result = rm(Kun_oppslag).update();
+        rm(Kun_oppslag).close();
+    });
+    EXPECT_EQ(result, result::Done);
+    EXPECT_TRUE(shown.empty());
+    expectCounts({{KUNKART, "KUNDENUMMER = ?", 9, 1},
+                  {Objkobl, "KUN_NR = ?", 9, 1},
+                  {Metodikk, "KUNDENR = ?", 9, 1},
+                  {Task, "KUNDENR = ?", 9, 1}});
 }
 
 TEST(RelationManagers, ACustomerNumberThatRecordsWithoutACascadeKeepIsRefused) {
     // Contacts, assignments and the like keep a customer's number when it changes, and they restrict
-    // the customer's delete: the change would leave them on a number that no longer exists.
+    // the customer's delete: the change would leave them on a number that no longer exists. (The
+    // other records that hold it: dependants_test.cpp.)
     const struct {
         TableRef table;
         std::function<void()> store;

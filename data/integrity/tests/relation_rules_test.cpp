@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -54,14 +56,30 @@ Tally tally(const Routines& routines, Operation op) {
     return t;
 }
 
+// The restrict rules of the records that hold an employee's, a customer's or an assignment's
+// number without following a change of it (keyGuards): they keep their record alive.
+const struct {
+    const char* parent;
+    const char* child;
+    const char* childKey;
+} kHeldNumbers[] = {
+    {"ANSKART", "KunUser", "KUD:Key_Ansatt"},    {"ANSKART", "OpdUser", "OPD:Key_Ansatt"},
+    {"ANSKART", "OAMATRIS", "OAM:KEY_ANSATT"},   {"ANSKART", "OPPDRAG", "OPP:OPPANS_KEY"},
+    {"ANSKART", "OPPDRAG", "OPP:OPPNR_KEY_A2"},  {"ANSKART", "KUNKART", "KUN:KUNANSVAR_K"},
+    {"ANSKART", "TRAKART", "TRA:ANS_KEY"},       {"KUNKART", "MOTPART", "MOT:Key_Kunde"},
+    {"KUNKART", "Seaarkart", "SEAA:Key_Frist"},  {"KUNKART", "HistFakt", "HIS:Key_Kunde"},
+    {"KUNKART", "KunUser", "KUD:Key_Kun"},       {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG"},
+    {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag"},  {"OPPDRAG", "OpdUser", "OPD:Key_Opp"},
+};
+
 TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(deleteRoutines().size(), 67u);
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 44);
-    EXPECT_EQ(d.own, 106);
-    // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer,
-    // Task by the active employee.
-    EXPECT_EQ(d.throughAlias, 5);
+    EXPECT_EQ(d.own, 106 + static_cast<int>(std::size(kHeldNumbers)));
+    // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
+    // and by the responsible employee, Task by the active employee.
+    EXPECT_EQ(d.throughAlias, 6);
 
     EXPECT_EQ(updateRoutines().size(), 63u);
     const Tally u = tally(updateRoutines(), Operation::Update);
@@ -90,15 +108,20 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
         ++onUpdate[r.onUpdate];
         ++onDelete[r.onDelete];
     }
-    EXPECT_EQ(scopes[RelationScope::Shared], 134);
+    // 134 relations and five more of records that hold an employee's, a customer's or an
+    // assignment's number (time lines, second responsible, posted invoice lines by assignment,
+    // the access lists of customers and assignments). Of the 134, the customer look-up's link to
+    // the object links follows the customer's own (cascade, restrict), and ten more keep their
+    // record alive (restrict on delete).
+    EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5);
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
     EXPECT_EQ(scopes[RelationScope::Procedures], 3);
-    EXPECT_EQ(onUpdate[RelationMode::None], 44);
+    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
-    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89);
-    EXPECT_EQ(onDelete[RelationMode::None], 18);
-    EXPECT_EQ(onDelete[RelationMode::Restrict], 94);
+    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1);
+    EXPECT_EQ(onDelete[RelationMode::None], 18 - 11);
+    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 11 + 5);
     EXPECT_EQ(onDelete[RelationMode::Cascade], 22);
     EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
 }
@@ -180,16 +203,21 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
         {"UTVHODE", Operation::Update, {"UTVLINJE"}},
         {"BRANSJE", Operation::Update, {}},
         {"ANSKART", Operation::Delete,
-         {"CVDet", "DOKFIL", "Metodikk", "Task", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
+         {"CVDet", "DOKFIL", "KUNKART", "KunUser", "Metodikk", "OAMATRIS", "OPPDRAG", "OpdUser", "TILKUNDE",
+          "TRAKART", "Task", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
         {"Kontakt", Operation::Delete, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(labels(transactionTables(c.table, c.op)), c.tables) << c.table;
 
     EXPECT_EQ(children("ANSKART", Operation::Delete),
-              (V{"CVDet", "DOKFIL", "Metodikk", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
+              (V{"CVDet", "DOKFIL", "KUNKART", "KunUser", "Metodikk", "OAMATRIS", "OPPDRAG", "OPPDRAG", "OpdUser",
+                 "TILKUNDE", "TRAKART", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
     EXPECT_EQ(children("KUNKART", Operation::Delete),
-              (V{"DOKFIL", "Kakuxref", "Kontakt", "Metodikk", "OPPDRAG", "Objkobl", "STIKKORD", "Seakart",
-                 "TILKUNDE", "TRAKART", "Task", "UTVLINJE"}));
+              (V{"DOKFIL", "HistFakt", "Kakuxref", "Kontakt", "KunUser", "MOTPART", "Metodikk", "OPPDRAG", "Objkobl",
+                 "STIKKORD", "Seaarkart", "Seakart", "TILKUNDE", "TRAKART", "Task", "UTVLINJE"}));
+    // The customer look-up's link to the object links is the customer's own rule.
+    for (const ResolvedRule& rr : routineRules("KUNKART", Operation::Delete))
+        if (rr.child->label == "Objkobl") EXPECT_EQ(std::string(rr.rule->parent), "KUNKART");
     EXPECT_EQ(children("KUNKART", Operation::Update),
               (V{"Kakuxref", "Metodikk", "Objkobl", "STIKKORD", "Task", "UTVLINJE"}));
     EXPECT_EQ(children("ANSKART", Operation::Update),
@@ -204,6 +232,34 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
     EXPECT_EQ(ugr->fields[groupFields[0]].name, "HGRPNR");
     EXPECT_EQ(ugr->fields[groupFields[1]].name, "UGRPNR");
     EXPECT_TRUE(linkingFields("BRANSJE").empty());
+}
+
+TEST(RelationRules, TheRecordsThatHoldANumberKeepItsRecordAlive) {
+    for (const auto& h : kHeldNumbers) {
+        SCOPED_TRACE(std::string(h.parent) + " -> " + h.child + " " + h.childKey);
+        auto is = [&](const ResolvedRule& rr) { return rr.child->label == h.child && std::string(rr.rule->childKey) == h.childKey; };
+        const auto& deletes = routineRules(h.parent, Operation::Delete);
+        const auto rule = std::find_if(deletes.begin(), deletes.end(), is);
+        ASSERT_NE(rule, deletes.end());
+        EXPECT_EQ(rule->mode, RelationMode::Restrict);
+        const auto& guards = keyGuards(h.parent);
+        EXPECT_TRUE(std::any_of(guards.begin(), guards.end(), is));
+        // A guard only reads: its table stays out of the update's transaction.
+        const auto& updates = routineRules(h.parent, Operation::Update);
+        EXPECT_FALSE(std::any_of(updates.begin(), updates.end(), is));
+    }
+    // A change of an object's id is refused while custom fields hold it: they follow its delete only.
+    const auto& objectGuards = keyGuards("Objekt");
+    EXPECT_EQ(std::count_if(objectGuards.begin(), objectGuards.end(),
+                            [](const ResolvedRule& g) { return g.child->label.rfind("Objfld", 0) == 0; }),
+              5);
+    // Code tables that a customer only looks up stay free: a trade or customer type in use may go.
+    for (const char* code : {"BRANSJE", "KUNTYP", "POSTSTED", "LAND"})
+        for (const ResolvedRule& rr : routineRules(code, Operation::Delete)) EXPECT_NE(rr.child->label, "KUNKART") << code;
+    EXPECT_TRUE(routineRules("BRANSJE", Operation::Delete).empty());
+    EXPECT_TRUE(routineRules("KUNTYP", Operation::Delete).empty());
+    EXPECT_TRUE(keyGuards("BRANSJE").empty());
+    EXPECT_TRUE(keyGuards("KUNTYP").empty());
 }
 
 }  // namespace

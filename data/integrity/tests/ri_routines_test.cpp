@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <future>
 #include <optional>
 #include <string>
@@ -104,6 +105,14 @@ void storeCustomer7() {
 void storeEmployee5() {
     add(ANSKART, [] { ANS.ANSATTNR = 5; });
 }
+// Keywords on the customer, by their ids.
+void addKeywords(int customer, std::initializer_list<int> ids) {
+    for (int id : ids)
+        add(STIKKORD, [=] {
+            STI.ID = id;
+            STI.KUNDE = customer;
+        });
+}
 
 struct Count {
     TableRef table;
@@ -162,11 +171,7 @@ TEST(DeleteRoutines, RestrictAndCascadeInOneTransaction) {
         {"a customer with keywords and a task keeps the keywords",
          [] {
              storeCustomer7();
-             for (int id : {1, 2})
-                 add(STIKKORD, [id] {
-                     STI.ID = id;
-                     STI.KUNDE = 7;
-                 });
+             addKeywords(7, {1, 2});
              add(Task, [] {
                  TAS.ID = 1;
                  TAS.KUNDENR = 7;
@@ -508,11 +513,7 @@ TEST(UpdateRoutines, ARecordChangedElsewhereIsReReadShownAndGivesTwo) {
 TEST(UpdateRoutines, AKeyChangedElsewhereIsTheOldKeyOfTheNextSave) {
     DataFolder data;
     storeCustomer7();
-    for (int id : {1, 2})
-        add(STIKKORD, [id] {
-            STI.ID = id;
-            STI.KUNDE = 7;
-        });
+    addKeywords(7, {1, 2});
     std::optional<int> first, second, there;
     runProcedure([&] {
         read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
@@ -604,6 +605,56 @@ TEST(UpdateRoutines, ACustomerWithAssignmentsKeepsItsNumber) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_NE(shown[0].find("OPPDRAG"), std::string::npos) << shown[0];
         }
+    }
+}
+
+TEST(UpdateRoutines, WithoutASnapshotOfTheRecordAsReadTheOldKeyIsTheStoredOne) {
+    // Customer 7 with keywords, customer 9 with one of its own. Each way of saving renumbers the
+    // customer in the buffer, or only renames it; the keywords must follow the stored number.
+    const struct {
+        const char* name;
+        std::function<void()> save;  // on the procedure thread
+        int renamedTo;               // the customer that ends with customer 7's keywords
+    } cases[] = {
+        {"no snapshot: the number is carried all the same",
+         [] {
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+             KUN.KUNDENUMMER = 8;
+             EXPECT_EQ(RIUPDATE_KUNKART(0), 0);
+         },
+         8},
+        {"the snapshot of another customer does not count: renaming 9 moves nothing",
+         [] {
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+             RISNAP_KUNKART();
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 9; });
+             KUN.KUNDENAVN = "Lie";
+             EXPECT_EQ(RIUPDATE_KUNKART(0), 0);
+         },
+         7},
+        {"a second save after the first wrote the record starts from the number then written",
+         [] {
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+             RISNAP_KUNKART();
+             KUN.KUNDENUMMER = 8;
+             EXPECT_EQ(RIUPDATE_KUNKART(0), 0);
+             KUN.KUNDENUMMER = 10;
+             EXPECT_EQ(RIUPDATE_KUNKART(0), 0);
+         },
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        storeCustomer7();
+        add(KUNKART, [] { KUN.KUNDENUMMER = 9; });
+        addKeywords(7, {1, 2});
+        addKeywords(9, {3});
+        EXPECT_TRUE(runProcedure(c.save).empty());
+        EXPECT_EQ(count(KUNKART, "KUNDENUMMER = ?", {n(c.renamedTo)}), 1);
+        EXPECT_EQ(count(STIKKORD, "KUNDE = ?", {n(c.renamedTo)}), 2);
+        EXPECT_EQ(count(STIKKORD, "KUNDE = ?", {n(9)}), 1);
+        EXPECT_EQ(count(STIKKORD), 3);
     }
 }
 

@@ -256,6 +256,7 @@ TEST_F(LineFileTest, OperationsTheDriversLackGive80) {
         {"reset", [&] { return t.reset(pos); }},
         {"reget", [&] { return t.reget(pos); }},
         {"reread", [&] { return t.reread(); }},
+        {"readStored", [&] { return t.readStored(pos); }},
         {"buildKeys", [&] { return t.buildKeys(); }},
         {"renameTo", [&] { return t.renameTo("g.txt"); }},
         {"copyTo", [&] { return t.copyTo("g.txt"); }},

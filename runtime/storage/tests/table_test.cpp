@@ -243,19 +243,24 @@ TEST_F(TableTest, PositionsResetAndReget) {
     EXPECT_EQ(t.reget(newest), err::RecordNotFound);
 }
 
+// Another thread, with its own connection, renames customer 1.
+void renameCustomer1Elsewhere(const char* name) {
+    std::thread([name] {
+        Table& other = openCustomers();
+        rec<Customer>(other).number = 1;
+        ASSERT_EQ(other.get(NrKey), 0);
+        rec<Customer>(other).name = name;
+        ASSERT_EQ(other.put(), 0);
+    }).join();
+}
+
 TEST_F(TableTest, StaleWriteFromAnotherThreadIsRecordChanged) {
     Table& t = openCustomers();
     ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
     rec<Customer>(t).number = 1;
     ASSERT_EQ(t.get(NrKey), 0);
 
-    std::thread([] {
-        Table& other = openCustomers();
-        rec<Customer>(other).number = 1;
-        ASSERT_EQ(other.get(NrKey), 0);
-        rec<Customer>(other).name = "Annen";
-        ASSERT_EQ(other.put(), 0);
-    }).join();
+    renameCustomer1Elsewhere("Annen");
 
     rec<Customer>(t).name = "Min";
     EXPECT_EQ(t.put(), err::RecordChanged);
@@ -264,6 +269,32 @@ TEST_F(TableTest, StaleWriteFromAnotherThreadIsRecordChanged) {
     EXPECT_EQ(rec<Customer>(t).name, "Annen");
     rec<Customer>(t).name = "Min";
     EXPECT_EQ(t.put(), 0);
+}
+
+TEST_F(TableTest, TheStoredRecordIsReadWithoutTouchingTheBufferOrTheChangeCheck) {
+    Table& t = openCustomers();
+    std::string stored;
+    EXPECT_EQ(t.readStored(stored), err::RecordNotAvailable);  // no current record
+    ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
+    ASSERT_EQ(addCustomer(t, 2, "Andre"), 0);
+    rec<Customer>(t).number = 1;
+    ASSERT_EQ(t.get(NrKey), 0);
+    const int64_t version = t.rowVersion();
+    rec<Customer>(t).number = 7;
+    rec<Customer>(t).name = "Min";
+    ASSERT_EQ(t.readStored(stored), 0);
+    ASSERT_EQ(stored.size(), testing::customerDef().recordSize);
+    EXPECT_EQ(reinterpret_cast<const Customer*>(stored.data())->number, 1);
+    EXPECT_EQ(rec<Customer>(t).name, "Min");
+    EXPECT_EQ(rec<Customer>(t).number, 7);
+    EXPECT_EQ(t.rowVersion(), version);
+
+    renameCustomer1Elsewhere("Annen");
+    ASSERT_EQ(t.readStored(stored), 0);
+    EXPECT_EQ(reinterpret_cast<const Customer*>(stored.data())->name, "Annen");
+    EXPECT_EQ(t.put(), err::RecordChanged);  // the read did not take the other thread's version
+    ASSERT_EQ(t.reread(), 0);
+    EXPECT_EQ(t.rowVersion(), version + 1);
 }
 
 TEST_F(TableTest, StaleWriteFromAnotherProcessIsRecordChanged) {
