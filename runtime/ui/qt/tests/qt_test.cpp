@@ -699,7 +699,8 @@ TEST(QtSamples, AnEntryRejectsWhatItsPictureCannotHoldAndShowsItsValueAgain) {
     auto seen = [] { return underLock<std::vector<std::string>>([] { return samples::amounts.seen; }); };
     typeAndLeave(amount, QStringLiteral("12a"), date);
     ASSERT_TRUE(until([&] { return seen().size() == 1; }));
-    EXPECT_TRUE(until([&] { return amount->text() == QStringLiteral("     5"); })) << amount->text().toStdString();
+    // The value again, without the blanks its picture pads it with.
+    EXPECT_TRUE(until([&] { return amount->text() == QStringLiteral("5"); })) << amount->text().toStdString();
     typeAndLeave(amount, QStringLiteral("1234567"), date);
     typeAndLeave(amount, QStringLiteral("42"), date);
     typeAndLeave(date, QStringLiteral("04.03.2003"), amount);
