@@ -68,7 +68,7 @@ void addCourses() {
         int days;
     };
     for (const Course& c : {Course{1, "k-100", "AU", "Autorisasjonskurs", "Oslo", 2},
-                            Course{2, "WWWWWWWWWWWWWWWWWWWW", "MMMMM", "Revisjon av store foretak", "Trondheim", 9999}}) {
+                            Course{2, "WWWWWWWWWWWWWWWWWWWW", "MMMMM", "Revisjon av store foretak", "Trondheim", 999}}) {
         Kurs.clearRecord();
         KUR.ID = rv::Dec(c.id);
         KUR.NR = c.nr;

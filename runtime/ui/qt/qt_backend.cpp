@@ -300,6 +300,12 @@ public:
     QScrollBar* thumb() const { return thumb_; }
     // The width the column's cells on the page need (with their margins and icons).
     int cellsWidth(int column) const { return sizeHintForColumn(column); }
+    // As wide as its columns, as high as the page the program declares (or the layout's default).
+    QSize sizeHint() const override {
+        const QSize base = QTreeWidget::sizeHint();
+        const int width = header()->length() + 2 * frameWidth() + thumb_->sizeHint().width();
+        return {std::max(base.width(), width), std::max(base.height(), minimumHeight())};
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -1016,7 +1022,6 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             tree->setUniformRowHeights(true);
             tree->setSelectionMode(QAbstractItemView::SingleSelection);
             tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            tree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContentsOnFirstShow);  // as wide as its columns
             QStringList headings;
             for (const ListColumn& col : list.columns()) headings << q(col.heading);
             tree->setColumnCount(std::max<int>(1, headings.size()));
