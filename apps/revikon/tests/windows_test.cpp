@@ -107,6 +107,10 @@ protected:
         QAction* item = menuItem(frame, path);
         if (!item) return nullptr;
         item->trigger();
+        return shown(title);
+    }
+    // Waits for the window with the title inside the frame, and for its procedure to settle.
+    QMdiSubWindow* shown(const QString& title) {
         QMdiSubWindow* found = nullptr;
         until([&] {
             for (QMdiSubWindow* sub : area->subWindowList())
@@ -168,13 +172,8 @@ TEST_F(Desk, RegistersAndTheirFormsOpenInsideTheFrameWhoseWindowMenuArrangesThem
     ASSERT_NE(list, nullptr);
     area->setActiveSubWindow(types);
     QTest::mouseClick(buttonOf(types->widget(), QStringLiteral("Ny")), Qt::LeftButton);
-    QMdiSubWindow* form = nullptr;
-    ASSERT_TRUE(until([&] {
-        for (QMdiSubWindow* sub : area->subWindowList())
-            if (sub->isVisible() && sub->widget()->windowTitle() == QStringLiteral("Ny kurstype")) form = sub;
-        return form != nullptr;
-    }));
-    rv::ui::testing::settle();
+    QMdiSubWindow* form = shown(QStringLiteral("Ny kurstype"));
+    ASSERT_NE(form, nullptr);
     auto edits = form->widget()->findChildren<QLineEdit*>();
     ASSERT_EQ(edits.size(), 2);
     edits[0]->setFocus(Qt::MouseFocusReason);
@@ -185,13 +184,15 @@ TEST_F(Desk, RegistersAndTheirFormsOpenInsideTheFrameWhoseWindowMenuArrangesThem
     ASSERT_TRUE(gone(QStringLiteral("Ny kurstype")));
     ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 1 && list->topLevelItem(0)->text(1) == QStringLiteral("Autorisasjon"); }));
 
+    // Enter on the list presses its default button, Åpne.
+    list->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(shown(QStringLiteral("Endre kurstype")), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(gone(QStringLiteral("Endre kurstype")));
+
     QTest::mouseClick(buttonOf(types->widget(), QStringLiteral("Ny")), Qt::LeftButton);
-    ASSERT_TRUE(until([&] {
-        for (QMdiSubWindow* sub : area->subWindowList())
-            if (sub->isVisible() && sub->widget()->windowTitle() == QStringLiteral("Ny kurstype")) return true;
-        return false;
-    }));
-    rv::ui::testing::settle();
+    ASSERT_NE(shown(QStringLiteral("Ny kurstype")), nullptr);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("XY"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(gone(QStringLiteral("Ny kurstype")));
@@ -259,13 +260,8 @@ TEST_F(Desk, AReadOnlyEntryIsGreyTabPassesItByAndItsLookupStandsBesideIt) {
     QMdiSubWindow* courses = open(QStringLiteral("Fil|Kartotek|CV|Kurs..."), QStringLiteral("Kurs"));
     ASSERT_NE(courses, nullptr);
     QTest::mouseClick(buttonOf(courses->widget(), QStringLiteral("Ny")), Qt::LeftButton);
-    QMdiSubWindow* form = nullptr;
-    ASSERT_TRUE(until([&] {
-        for (QMdiSubWindow* sub : area->subWindowList())
-            if (sub->isVisible() && sub->widget()->windowTitle() == QStringLiteral("Nytt kurs")) form = sub;
-        return form != nullptr;
-    }));
-    rv::ui::testing::settle();
+    QMdiSubWindow* form = shown(QStringLiteral("Nytt kurs"));
+    ASSERT_NE(form, nullptr);
     QLineEdit* organiser = nullptr;
     for (QLineEdit* e : form->widget()->findChildren<QLineEdit*>())
         if (e->isReadOnly() && e->isVisible()) organiser = e;
