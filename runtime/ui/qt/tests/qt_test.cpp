@@ -1099,6 +1099,9 @@ TEST(QtDialogs, FiltersTurnIntoQtsForm) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A settings folder of the test's own: the frame keeps its place there.
+    QTemporaryDir settings;
+    qputenv("REVIKON_WINDIR", settings.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     rv::ui::QtBackend backend;
