@@ -256,7 +256,7 @@ void Browse::declareWindow() {
     if (!w_) {
         ownWindow_ = std::make_unique<Window>(d_.title);
         w_ = ownWindow_.get();
-        if (d_.mdiChild) w_->mdiChild();
+        w_->mdiChild(d_.mdiChild);
     }
     Container* where = where_ ? where_ : w_;
     bool tabbed = d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty());
@@ -851,6 +851,15 @@ void Browse::ALERTKEY(int code) {
         }
         FILLBUFFER();
         if (hasForm() && d_.change) press(kOpen);
+    } else if (code == key::Enter) {
+        // The list takes Enter, which presses its window's default button: Velg in select mode,
+        // else Åpne (a list inside a form has neither).
+        if (where_) return;
+        if (selectMode() && select_) {
+            press(kSelect);
+            return;
+        }
+        if (open_ && open_->isTheDefault() && hasForm() && d_.change) press(kOpen);
     } else if (code == key::Delete) {
         if (hasForm()) press(kDelete);
     } else if (code == key::CtrlEnter) {

@@ -98,7 +98,7 @@ struct BrowseDecl {
     rv::storage::TableRef table;
     std::string title;
     std::string name;  // the procedure's name (for the window's help and the single-instance list)
-    bool mdiChild = false;
+    bool mdiChild = true;  // inside the application frame while one is open; false: a window of its own
     int rows = 10;     // the rows the list shows: one page
     std::vector<BrowseJoin> joins;
     std::vector<BrowseTab> tabs;  // one order at least

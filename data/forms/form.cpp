@@ -227,7 +227,7 @@ void Form::run() {
 void Form::declareWindow() {
     std::string title = LOCALREQUEST == 6 ? "View Record" : LOCALREQUEST == 1 ? d_.insertTitle : d_.changeTitle;
     w_ = std::make_unique<Window>(title);
-    if (d_.mdiChild) w_->mdiChild();
+    w_->mdiChild(d_.mdiChild);
     const auto& def = t_.def();
     for (const FormField& f : d_.fields) {
         w_->prompt(f.prompt);

@@ -71,7 +71,7 @@ Window& Window::setWallpaper(std::string file, WallpaperMode mode) {
 }
 
 Window& Window::mdiChild(bool on) {
-    mdiChild_ = on;
+    placement_ = on ? Placement::Child : Placement::Own;
     return *this;
 }
 
@@ -105,7 +105,7 @@ void Window::open() {
     if (!focus_)
         for (Control* c : all_)
             if ((c->kind() == ControlKind::Entry || c->kind() == ControlKind::Password || c->kind() == ControlKind::Text ||
-                 c->kind() == ControlKind::Spin || c->kind() == ControlKind::List) && c->usable()) {
+                 c->kind() == ControlKind::Spin || c->kind() == ControlKind::List) && c->usable() && !c->readOnly()) {
                 focus_ = c;
                 break;
             }

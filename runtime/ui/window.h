@@ -50,12 +50,19 @@ public:
         return *this;
     }
     bool isApplicationFrame() const { return frame_; }
-    Window& mdiChild(bool on = true);  // shown inside the application frame
-    bool isMdiChild() const { return mdiChild_; }
+    // Where the window opens while an application frame is shown: inside it (mdiChild()), as a
+    // window of its own (mdiChild(false)), or, undeclared, inside it when the window belongs to
+    // another thread than the frame's (a window of the frame's own thread is its dialog).
+    enum class Placement { Auto, Child, Own };
+    Window& mdiChild(bool on = true);
+    bool isMdiChild() const { return placement_ == Placement::Child; }
+    Placement placement() const { return placement_; }
 
     Menu& menuBar() { return *menuBar_; }
     Container& toolbar() { return *toolbar_; }
+    // The status bar's zones by their widths in dialog units (0 or less: the rest of the bar).
     void setStatusZones(std::vector<int> widths);
+    const std::vector<int>& statusZones() const { return statusWidths_; }
     void setStatus(int zone, std::string text);  // zone 1 first
     const std::vector<std::string>& status() const { return status_; }
     // A timer event every `hundredths` (0 stops it).
@@ -114,7 +121,8 @@ private:
     std::string icon_;
     std::string wallpaper_;
     WallpaperMode wallpaperMode_ = WallpaperMode::Centered;
-    bool mdiChild_ = false, frame_ = false;
+    Placement placement_ = Placement::Auto;
+    bool frame_ = false;
     Container* menuBarContainer_ = nullptr;
     Menu* menuBar_ = nullptr;
     Container* toolbar_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -46,6 +47,9 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -57,8 +61,13 @@
 #include <mutex>
 #include <set>
 
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/images.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/ui_state.h"
 #include "runtime/ui/window.h"
 
 namespace rv::ui {
@@ -114,8 +123,21 @@ class ClosedByProcedure : public Base {
 public:
     std::function<void()> onClose, onResize;
     std::function<void(bool)> onActivation;
+    std::function<bool(QKeyEvent*)> onKey;              // Enter and Escape that no control took
+    std::function<void(const QString&)> onStatusTip;  // a menu item's or control's message
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::StatusTip && onStatusTip) {
+            onStatusTip(static_cast<QStatusTipEvent*>(e)->tip());
+            return true;
+        }
+        return Base::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (onKey && onKey(e)) return;
+        Base::keyPressEvent(e);
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (onClose) onClose();
@@ -139,7 +161,7 @@ using FrameWindow = ClosedByProcedure<QMainWindow>;
 class KeyButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
-    std::function<void(int)> onKey;
+    std::function<void(int)> onKey;  // Escape comes here too: the window presses Avbryt, else tells the program
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -190,7 +212,7 @@ class SpinField {
 public:
     virtual ~SpinField() = default;
     virtual QAbstractSpinBox* box() = 0;
-    std::function<void()> onUserFocus, onReturn;
+    std::function<void()> onUserFocus;
     bool modified = false;
 };
 
@@ -206,10 +228,6 @@ protected:
                             e->reason() == Qt::BacktabFocusReason))
             onUserFocus();
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        Base::keyPressEvent(e);  // Enter ends the edit (editingFinished) first
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onReturn) onReturn();
-    }
 };
 
 class TextBox : public QPlainTextEdit {
@@ -222,6 +240,29 @@ protected:
         QPlainTextEdit::focusOutEvent(e);
         if (onLeave) onLeave();
     }
+};
+
+// The body of a window or a tab page, scrolling when the window is made smaller than it: it asks
+// for the room its content wants (a plain scroll area asks for a fixed size), and at least the
+// content's width, so that only a body taller than the screen scrolls.
+class FitScroll : public QScrollArea {
+public:
+    explicit FitScroll(QWidget* content) {
+        setWidget(content);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        viewport()->setAutoFillBackground(false);  // a wallpaper behind it stays visible
+        content->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override { return widget()->sizeHint() + QSize(extent(), 0); }
+    QSize minimumSizeHint() const override {
+        const QSize least = widget()->minimumSizeHint();
+        return {least.width() + extent(), std::min(least.height(), 6 * fontMetrics().height())};
+    }
+
+private:
+    int extent() const { return verticalScrollBar()->sizeHint().width(); }
 };
 
 // A list whose rows the program supplies: it never scrolls by itself; scrolling keys, the wheel and
@@ -257,6 +298,14 @@ public:
         thumb_->setValue(position);
     }
     QScrollBar* thumb() const { return thumb_; }
+    // The width the column's cells on the page need (with their margins and icons).
+    int cellsWidth(int column) const { return sizeHintForColumn(column); }
+    // As wide as its columns, as high as the page the program declares (or the layout's default).
+    QSize sizeHint() const override {
+        const QSize base = QTreeWidget::sizeHint();
+        const int width = header()->length() + 2 * frameWidth() + thumb_->sizeHint().width();
+        return {std::max(base.width(), width), std::max(base.height(), minimumHeight())};
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -347,6 +396,10 @@ private:
 // The widgets of one window.
 struct View {
     uint64_t serial = 0;
+    int thread = 0;                     // the procedure thread the window belongs to
+    bool active = true;                 // the window takes input (no later window of its thread covers it)
+    QString statusTip;                  // the message pointed at now, shown in the first status zone
+    QString firstZone;                  // what the program put in the first status zone
     QPointer<QWidget> top;              // a TopWidget, or the frame's FrameWindow
     QPointer<QMdiSubWindow> sub;        // an MDI child's subwindow in the frame
     QMdiArea* area = nullptr;           // the frame's MDI area
@@ -419,6 +472,85 @@ void applyLook(View& v, QWidget& widget, const Control& c) {
     widget.setPalette(p);
 }
 
+// The kind letter of a picture ('n', 'd', 't', 'p', 's'), 0 for none.
+char pictureKind(const std::string& picture) {
+    const size_t i = !picture.empty() && picture[0] == '@' ? 1 : 0;
+    return i < picture.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(picture[i]))) : 0;
+}
+// A number, date or time is padded to its picture's width: the blanks are not shown.
+bool padsWithBlanks(const std::string& picture) {
+    const char k = pictureKind(picture);
+    return k == 'n' || k == 'd' || k == 't';
+}
+
+// The width of a list column: a number, date or time as wide as its picture's widest value, a text
+// as its declared width (else its picture's, up to 40 characters), never less than its heading.
+int columnWidth(const QFontMetrics& m, const ListColumn& col) {
+    const int pad = 2 * m.horizontalAdvance(QLatin1Char(' ')) + 8;
+    const int chars = col.picture.empty() ? 0 : rv::pictureWidth(col.picture);
+    int text = 0;
+    if (padsWithBlanks(col.picture) || pictureKind(col.picture) == 'p') text = m.horizontalAdvance(QString(chars, QLatin1Char('0')));
+    else if (col.width > 0) text = (col.width * m.averageCharWidth() + 3) / 4;
+    else text = std::min(chars, 40) * m.averageCharWidth();
+    return std::max(text, m.horizontalAdvance(plainText(col.heading))) + pad;
+}
+Qt::Alignment columnAlignment(const ListColumn& col) {
+    Align a = col.align;
+    if (a == Align::Left && pictureKind(col.picture) == 'n') a = Align::Right;  // numbers stand right
+    return (a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+// Whether a control takes the room its window grows by: a list, a text box, a scrolling picture, or
+// a container holding one.
+bool grows(const Control& c) {
+    switch (c.kind()) {
+        case ControlKind::List:
+        case ControlKind::Text: return true;
+        case ControlKind::Image: return c.scrollable();
+        case ControlKind::Sheet:
+        case ControlKind::Tab:
+        case ControlKind::Group:
+            for (const Control* k : static_cast<const Container&>(c).children())
+                if (grows(*k)) return true;
+            return false;
+        default: return false;
+    }
+}
+
+// The "..." button of a look-up, which stands at the end of the field before it.
+bool isLookupButton(const Control* c) { return c && c->kind() == ControlKind::Button && plainText(c->text()) == QStringLiteral("..."); }
+
+// A read-only field looks grey and Tab passes it by; a click still reaches it (to copy its text).
+void markReadOnly(QWidget& w, const Control& c) {
+    const bool ro = c.readOnly();
+    if (!w.property("rvFocusPolicy").isValid()) w.setProperty("rvFocusPolicy", static_cast<int>(w.focusPolicy()));
+    const auto policy = ro ? Qt::ClickFocus : static_cast<Qt::FocusPolicy>(w.property("rvFocusPolicy").toInt());
+    if (w.focusPolicy() != policy) w.setFocusPolicy(policy);
+    if (c.background() != kNoColor) return;  // a colour of its own stays
+    const QColor base = QApplication::palette(&w).color(ro ? QPalette::Window : QPalette::Base);
+    if (w.palette().color(QPalette::Base) == base) return;
+    QPalette p = w.palette();
+    p.setColor(QPalette::Base, base);
+    w.setPalette(p);
+}
+
+// Where the frame's size and place are kept between runs: the workstation's settings folder.
+std::string windowsIni() { return rv::joinPath(rv::windowsFolder(), "RVVindu.ini"); }
+
+// The buttons of message boxes, in Norwegian whether or not Qt's translation is at hand.
+QString buttonText(int value) {
+    switch (value) {
+        case button::Ok: return QStringLiteral("OK");
+        case button::Yes: return QStringLiteral("Ja");
+        case button::No: return QStringLiteral("Nei");
+        case button::Abort: return QStringLiteral("Avbryt");
+        case button::Retry: return QStringLiteral("Prøv igjen");
+        case button::Ignore: return QStringLiteral("Ignorer");
+        case button::Cancel: return QStringLiteral("Avbryt");
+        default: return {};
+    }
+}
+
 }  // namespace
 
 struct QtBackend::Impl {
@@ -428,6 +560,7 @@ struct QtBackend::Impl {
     std::mutex m;
     std::map<uint64_t, Window*> registry;
     uint64_t frameSerial = 0;  // the window shown as the application frame, 0 none
+    std::set<uint64_t> children;  // the windows that open inside the frame
     std::set<uint64_t> syncQueued;
     std::map<uint64_t, std::function<void()>> cancels;  // answers waiting procedures get if the backend goes
     uint64_t nextRequest = 1;
@@ -445,6 +578,61 @@ struct QtBackend::Impl {
 
     // GUI thread only.
     std::map<uint64_t, std::unique_ptr<View>> views;
+    std::map<int, int> dialogs;  // thread -> the message boxes and file dialogs it waits for now
+    QTranslator translator;      // Qt's own texts in Norwegian
+
+    // The thread's window that takes input (its last), 0 none. The thread waits in a dialog.
+    static uint64_t activeWindowOf(int thread) {
+        std::lock_guard lk(detail::mutex());
+        detail::UiThread* t = detail::find(thread);
+        return t && !t->windows.empty() ? t->windows.back()->serial() : 0;
+    }
+    // Input to a window: a window covered by a later one of its thread takes none, and neither do
+    // the thread's windows inside the frame while it waits in a dialog (a window of its own is
+    // blocked by the dialog's window modality instead). The frame's menus, toolbar and controls
+    // are its own; the windows in its MDI area belong to other threads and stay usable.
+    void applyInput(View& v) {
+        if (!v.top) return;
+        const bool on = v.active && !dialogs.count(v.thread);
+        if (v.area) {
+            if (v.menuBar) v.menuBar->setEnabled(on);
+            for (QToolBar* t : v.top->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) t->setEnabled(on);
+            if (QWidget* central = static_cast<QMainWindow*>(v.top.data())->centralWidget())
+                for (QWidget* c : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (c != v.area) c->setEnabled(on);
+            return;
+        }
+        v.top->setEnabled(v.sub ? on : v.active);
+    }
+    void blockThread(int thread, int delta) {
+        if ((dialogs[thread] += delta) <= 0) dialogs.erase(thread);
+        for (auto& [serial, v] : views)
+            if (v->thread == thread) applyInput(*v);
+    }
+    // A dialog of a thread stands over its thread's window: modal to a window of its own, over the
+    // frame for a window inside it (the frame's other windows stay usable).
+    struct DialogPlace {
+        QWidget* parent = nullptr;
+        Qt::WindowModality modality = Qt::ApplicationModal;
+    };
+    DialogPlace placeDialog(uint64_t over) {
+        auto it = views.find(over);
+        if (it == views.end() || !it->second->top) return {QApplication::activeWindow(), Qt::ApplicationModal};
+        View& v = *it->second;
+        if (v.sub) return {v.sub->mdiArea()->window(), Qt::NonModal};
+        if (v.area) return {v.top, Qt::NonModal};
+        return {v.top, Qt::WindowModal};
+    }
+    void showDialog(QDialog* dialog, const DialogPlace& place, int thread) {
+        dialog->setWindowModality(place.modality);
+        if (place.modality == Qt::NonModal) {
+            blockThread(thread, 1);
+            QObject::connect(dialog, &QDialog::finished, context, [this, thread] { blockThread(thread, -1); });
+        }
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    }
 
     bool onGuiThread() const { return QThread::currentThread() == context->thread(); }
 
@@ -480,7 +668,7 @@ struct QtBackend::Impl {
     // The outermost widget of a window: its subwindow in the frame, or its top widget.
     static QWidget* outer(const View& v) { return v.sub ? static_cast<QWidget*>(v.sub.data()) : v.top.data(); }
     QWidget* buildControl(View& v, Window& w, Control& c);
-    void buildContainer(View& v, Window& w, Container& box, QVBoxLayout* layout);
+    QHBoxLayout* buildContainer(View& v, Window& w, Container& box, QVBoxLayout* layout, bool keepButtons = false);
     void buildMenu(View& v, Window& w, Menu& menu, QMenu* into, QMenuBar* bar);
     void sync(Window& w);
     void syncControl(View& v, Control& c);
@@ -514,13 +702,52 @@ struct QtBackend::Impl {
     // What a window's own widget tells: its close box, its activation (a child of the frame hears
     // of that from the frame's MDI area instead) and its size.
     template <class W>
-    void watch(W* widget, uint64_t serial) {
+    void watch(W* widget, uint64_t serial, bool keys) {
         widget->onClose = [this, serial] { post(serial, 0, EventKind::CloseWindow, 0); };
         widget->onResize = [this, serial] { resized(serial); };
         widget->onActivation = [this, serial](bool active) {
             auto it = views.find(serial);
             if (it != views.end() && !it->second->sub) postFocus(serial, active);
         };
+        widget->onStatusTip = [this, serial](const QString& tip) { return statusTip(serial, tip); };
+        if (keys) widget->onKey = [this, serial](QKeyEvent* e) { return windowKey(serial, e); };
+    }
+    // The message of what is pointed at goes in the first status zone (the program's text comes
+    // back when nothing is); false for a window without a status bar.
+    bool statusTip(uint64_t serial, const QString& tip) {
+        auto it = views.find(serial);
+        if (it == views.end() || it->second->statusLabels.empty()) return false;
+        View& v = *it->second;
+        v.statusTip = tip;
+        v.statusLabels[0]->setText(tip.isEmpty() ? v.firstZone : tip);
+        return true;
+    }
+    // Enter that no control took presses the default button; Escape presses "Avbryt", or closes a
+    // window that has none.
+    bool windowKey(uint64_t serial, QKeyEvent* e) {
+        if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return pressDefault(serial);
+        if (e->key() == Qt::Key_Escape) {
+            escape(serial, 0);
+            return true;
+        }
+        return false;
+    }
+    // Escape: the window's "Avbryt"; without one, a button with the focus hands the key to the
+    // program (the calendar's days), and elsewhere the window is asked to close.
+    void escape(uint64_t serial, int fromButton) {
+        int cancel = 0;
+        withWindow(serial, [&](Window& w) {
+            for (Control* c : w.allControls())
+                if (c->kind() == ControlKind::Button && c->usable() &&
+                    plainText(c->text()).compare(QStringLiteral("Avbryt"), Qt::CaseInsensitive) == 0) {
+                    cancel = c->id();
+                    break;
+                }
+        });
+        if (cancel) press(serial, cancel);
+        else if (fromButton) post(serial, fromButton, EventKind::AlertKey, key::Escape);
+        else post(serial, 0, EventKind::CloseWindow, 0);
     }
     // A line edit's typed text is read back when the field is left (or before a button is pressed).
     void commitEdit(uint64_t serial, int controlId, QLineEdit* edit) {
@@ -599,12 +826,38 @@ struct QtBackend::Impl {
         }
         return false;
     }
-    void pressDefault(uint64_t serial) {
+    bool pressDefault(uint64_t serial) {
         int id = 0;
         withWindow(serial, [&](Window& w) {
             if (Button* b = w.defaultButton(); b && b->usable()) id = b->id();
         });
         if (id) press(serial, id);
+        return id != 0;
+    }
+    // The frame's window menu (the one holding the tile and cascade items) ends with the open
+    // windows inside the frame; choosing one brings it to the front.
+    void listWindows(QMenu* menu) {
+        for (QAction* a : menu->actions())
+            if (a->property("rvWindowList").toBool()) delete a;
+        QMdiArea* area = frameArea();
+        if (!area || area->subWindowList().isEmpty()) return;
+        QAction* line = menu->addSeparator();
+        line->setProperty("rvWindowList", true);
+        int n = 0;
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            const QString title = sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle();
+            QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
+            a->setProperty("rvWindowList", true);
+            a->setObjectName(QStringLiteral("window-list-%1").arg(n));
+            a->setCheckable(true);
+            a->setChecked(sub == area->activeSubWindow());
+            QPointer<QMdiSubWindow> target = sub;
+            QObject::connect(a, &QAction::triggered, context, [area, target] {
+                if (!target) return;
+                if (target->isMinimized()) target->showNormal();
+                area->setActiveSubWindow(target);
+            });
+        }
     }
 };
 
@@ -618,6 +871,11 @@ void QtBackend::Impl::buildMenu(View& v, Window& w, Menu& menu, QMenu* into, QMe
             sub->setObjectName(objectNameOf(*c));
             v.actions[c->id()] = sub->menuAction();
             buildMenu(v, w, *static_cast<Menu*>(c), sub, nullptr);
+            for (Control* k : static_cast<Menu*>(c)->children())
+                if (k->standard() == StandardAction::Tile || k->standard() == StandardAction::Cascade) {
+                    QObject::connect(sub, &QMenu::aboutToShow, context, [this, sub] { listWindows(sub); });
+                    break;
+                }
         } else if (c->kind() == ControlKind::MenuItem) {
             auto* item = static_cast<MenuItem*>(c);
             QAction* a = nullptr;
@@ -674,7 +932,6 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             box->setLocale(locale);
             box->setKeyboardTracking(true);
             QObject::connect(box, &QAbstractSpinBox::editingFinished, context, [this, serial, id, spin] { commitSpin(serial, id, spin); });
-            spin->onReturn = [this, serial] { pressDefault(serial); };
             spin->onUserFocus = [this, serial, id] { post(serial, id, EventKind::Selected, 0); };
             widget = box;
             break;
@@ -683,11 +940,9 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         case ControlKind::Password: {
             auto* e = new FieldEdit;
             if (c.kind() == ControlKind::Password) e->setEchoMode(QLineEdit::Password);
+            // Enter ends the edit (editingFinished) and goes on to the window, which presses its
+            // default button.
             QObject::connect(e, &QLineEdit::editingFinished, context, [this, serial, id, e] { commitEdit(serial, id, e); });
-            QObject::connect(e, &QLineEdit::returnPressed, context, [this, serial, id, e] {
-                commitEdit(serial, id, e);
-                pressDefault(serial);
-            });
             e->onUserFocus = [this, serial, id] { post(serial, id, EventKind::Selected, 0); };
             e->onKey = [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); };
             widget = e;
@@ -772,9 +1027,10 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             tree->setColumnCount(std::max<int>(1, headings.size()));
             tree->setHeaderLabels(headings);
             if (headings.isEmpty()) tree->setHeaderHidden(true);
-            for (size_t i = 0; i < list.columns().size(); ++i)
-                if (int width = list.columns()[i].width; width > 0)
-                    tree->setColumnWidth(static_cast<int>(i), width * tree->fontMetrics().averageCharWidth() / 4);
+            for (size_t i = 0; i < list.columns().size(); ++i) {
+                tree->setColumnWidth(static_cast<int>(i), columnWidth(tree->fontMetrics(), list.columns()[i]));
+                tree->headerItem()->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
+            }
             tree->onEvent = [this, serial, id](EventKind k, int n) { post(serial, id, k, n); };
             if (list.visibleRows() > 0) {  // tall enough for the page the program shows
                 const int row = tree->fontMetrics().height() + 6;
@@ -786,15 +1042,18 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         case ControlKind::Sheet: {
             auto& sheet = static_cast<Sheet&>(c);
             auto* tabs = new QTabWidget;
+            // Each page scrolls when the window is lower than it.
             for (Container* tab : sheet.tabs()) {
                 auto* page = new QWidget;
-                page->setObjectName(objectNameOf(*tab));
                 auto* layout = new QVBoxLayout(page);
                 buildContainer(v, w, *tab, layout);
-                layout->addStretch(1);
-                tabs->addTab(page, q(tab->text()));
-                v.widgets[tab->id()] = page;
+                if (!grows(*tab)) layout->addStretch(1);
+                auto* scroll = new FitScroll(page);
+                scroll->setObjectName(objectNameOf(*tab));
+                tabs->addTab(scroll, q(tab->text()));
+                v.widgets[tab->id()] = scroll;
             }
+            if (!grows(sheet)) tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
             QObject::connect(tabs, &QTabWidget::tabBarClicked, context, [this, serial, id](int index) {
                 if (index < 0) return;
                 commitAll(serial);
@@ -826,7 +1085,10 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             auto* b = new KeyButton(q(c.text()));
             b->setAutoDefault(false);
             QObject::connect(b, &QPushButton::clicked, context, [this, serial, id] { press(serial, id); });
-            b->onKey = [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); };
+            b->onKey = [this, serial, id](int code) {
+                if (code == key::Escape) escape(serial, id);
+                else post(serial, id, EventKind::AlertKey, code);
+            };
             widget = b;
             break;
         }
@@ -840,11 +1102,31 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
     return widget;
 }
 
-// Prompts and the control after them become rows; buttons go in a row at the bottom.
-void QtBackend::Impl::buildContainer(View& v, Window& w, Container& box, QVBoxLayout* layout) {
+// Prompts and the control after them become rows, a look-up's "..." button at the end of its
+// field; the other buttons go in a row at the bottom, which is handed back instead when
+// `keepButtons` (a window's buttons stay below its scrolling body). Lists, text boxes and the
+// containers holding them take the room the window grows by.
+QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box, QVBoxLayout* layout, bool keepButtons) {
     QFormLayout* form = nullptr;
     QHBoxLayout* buttons = nullptr;
     const auto& kids = box.children();
+    auto addForm = [&] {
+        if (!form) {
+            form = new QFormLayout;
+            layout->addLayout(form);
+        }
+    };
+    // The field's widget, with the look-up button after it beside it.
+    auto fieldRow = [&](size_t& i) -> std::pair<QWidget*, QWidget*> {
+        QWidget* field = buildControl(v, w, *kids[i]);
+        if (i + 1 >= kids.size() || !isLookupButton(kids[i + 1])) return {field, field};
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(field, 1);
+        line->addWidget(buildControl(v, w, *kids[++i]));
+        return {row, field};
+    };
     for (size_t i = 0; i < kids.size(); ++i) {
         Control* c = kids[i];
         if (c->kind() == ControlKind::Button) {
@@ -854,35 +1136,28 @@ void QtBackend::Impl::buildContainer(View& v, Window& w, Container& box, QVBoxLa
         }
         if (c->kind() == ControlKind::Prompt && i + 1 < kids.size() && kids[i + 1]->kind() != ControlKind::Prompt &&
             kids[i + 1]->kind() != ControlKind::Button) {
-            if (!form) {
-                form = new QFormLayout;
-                layout->addLayout(form);
-            }
+            addForm();
             auto* label = new QLabel(q(c->text()));
             label->setObjectName(objectNameOf(*c));
             v.widgets[c->id()] = label;
             v.captions[c->id()] = label;
-            QWidget* field = buildControl(v, w, *kids[++i]);
+            auto [row, field] = fieldRow(++i);
             label->setBuddy(field);
-            form->addRow(label, field);
+            form->addRow(label, row);
             continue;
         }
         if (isField(c->kind()) || c->kind() == ControlKind::DropList || c->kind() == ControlKind::Combo) {
             // A field without a prompt still lines up with the rows.
-            if (!form) {
-                form = new QFormLayout;
-                layout->addLayout(form);
-            }
-            form->addRow(QString(), buildControl(v, w, *c));
+            addForm();
+            form->addRow(QString(), fieldRow(i).first);
             continue;
         }
         form = nullptr;
-        layout->addWidget(buildControl(v, w, *c));
+        layout->addWidget(buildControl(v, w, *c), grows(*c) ? 1 : 0);
     }
-    if (buttons) {
-        buttons->insertStretch(0, 1);
-        layout->addLayout(buttons);
-    }
+    if (buttons) buttons->insertStretch(0, 1);
+    if (buttons && !keepButtons) layout->addLayout(buttons);
+    return keepButtons ? buttons : nullptr;
 }
 
 void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QWidget*)>& add) {
@@ -935,7 +1210,7 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
     auto* frame = new FrameWindow;
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->setObjectName(QStringLiteral("window-%1").arg(serial));
-    watch(frame, serial);
+    watch(frame, serial, false);  // Escape never closes the frame
     v.top = frame;
     if (!w.menuBar().children().empty()) {
         v.menuBar = new QMenuBar(frame);
@@ -973,9 +1248,32 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
     frame->resize(std::max(800, frame->minimumWidth()), std::max(600, frame->minimumHeight()));
 }
 
+// The frame opens where the user left it (size, place, maximised), the first time over the
+// whole screen.
+void showFrame(QWidget& frame) {
+    const QByteArray kept = QByteArray::fromBase64(QByteArray::fromStdString(rv::getIni("Frame", "Geometry", "", windowsIni())));
+    if (!kept.isEmpty() && frame.restoreGeometry(kept)) {
+        frame.show();
+        return;
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) frame.setGeometry(screen->availableGeometry());
+    frame.showMaximized();
+}
+void keepFrameGeometry(const QWidget& frame) {
+    rv::putIni("Frame", "Geometry", frame.saveGeometry().toBase64().toStdString(), windowsIni());
+}
+
+// A window no larger than the room it opens in (the screen, or the frame's MDI area), and
+// never needing more: its bodies scroll instead.
+void fitInto(QWidget& window, const QSize& room) {
+    window.setMinimumSize(window.minimumSize().boundedTo(room));
+    window.resize(window.sizeHint().expandedTo(window.minimumSizeHint()).boundedTo(room));
+}
+
 void QtBackend::Impl::build(Window& w) {
     auto v = std::make_unique<View>();
     v->serial = w.serial();
+    v->thread = w.thread();
     const uint64_t serial = w.serial();
     bool isFrame = false;
     {
@@ -991,7 +1289,7 @@ void QtBackend::Impl::build(Window& w) {
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     top->setObjectName(QStringLiteral("window-%1").arg(w.serial()));
     v->top = top;
-    watch(top, serial);
+    watch(top, serial, true);
 
     auto* layout = new QVBoxLayout(top);
     if (!w.menuBar().children().empty()) {
@@ -1006,14 +1304,25 @@ void QtBackend::Impl::build(Window& w) {
         tools->addStretch(1);
         layout->addLayout(tools);
     }
-    buildContainer(*v, w, w, layout);
+    // The controls scroll when the window is lower than they are; its buttons stay below them.
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* buttons = buildContainer(*v, w, w, bodyLayout, true);
+    layout->addWidget(new FitScroll(body), 1);
+    if (buttons) layout->addLayout(buttons);
     applySize(*top, w);
     if (!w.status().empty()) {
         v->statusBar = new QStatusBar;
         v->statusBar->setSizeGripEnabled(false);
         layout->addWidget(v->statusBar);
     }
-    if (w.isMdiChild())
+    bool child = false;
+    {
+        std::lock_guard lk(m);
+        child = children.count(serial) > 0;
+    }
+    if (child)
         if (QMdiArea* area = frameArea()) {
             // The subwindow's close box asks the widget, which only posts CloseWindow.
             v->sub = area->addSubWindow(top);
@@ -1061,6 +1370,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             if (!spin) break;
             QAbstractSpinBox* box = spin->box();
             box->setReadOnly(c.readOnly());
+            markReadOnly(*box, c);
             if (box->hasFocus() && spin->modified) break;  // the user is typing or stepping
             double low = field.low().toDouble(), high = field.high().toDouble();
             if (high < low) std::swap(low, high);
@@ -1083,8 +1393,10 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         case ControlKind::Password: {
             auto* e = static_cast<QLineEdit*>(widget);
             e->setReadOnly(c.readOnly());
+            markReadOnly(*e, c);
             if (e->hasFocus() && e->isModified()) break;  // the user is typing
             QString text = q(c.shown());
+            if (!static_cast<Field&>(c).editing() && padsWithBlanks(static_cast<Field&>(c).picture())) text = text.trimmed();
             if (e->text() != text) e->setText(text);
             e->setModified(false);
             break;
@@ -1092,6 +1404,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         case ControlKind::Text: {
             auto* t = static_cast<TextBox*>(widget);
             t->setReadOnly(c.readOnly());
+            markReadOnly(*t, c);
             if (t->hasFocus() && t->modified) break;
             QString text = q(c.shown());
             if (t->toPlainText() != text) t->setPlainText(text);
@@ -1159,14 +1472,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 for (const ListRow& r : list.rows()) {
                     auto* item = new QTreeWidgetItem;
                     for (size_t i = 0; i < r.cells.size(); ++i) {
-                        item->setText(static_cast<int>(i), q(r.cells[i]));
-                        if (i < list.columns().size()) {
-                            Align a = list.columns()[i].align;
-                            item->setTextAlignment(static_cast<int>(i), (a == Align::Right    ? Qt::AlignRight
-                                                                         : a == Align::Center ? Qt::AlignHCenter
-                                                                                              : Qt::AlignLeft) |
-                                                                            Qt::AlignVCenter);
-                        }
+                        // What a picture pads with is not shown: the column is sized and aligned.
+                        item->setText(static_cast<int>(i), q(r.cells[i]).trimmed());
+                        if (i < list.columns().size()) item->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
                         if (r.fg != kNoColor) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
                     }
@@ -1175,6 +1483,13 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 }
                 tree->addTopLevelItems(items);
                 cached = list.rows();
+                // A column grows to the widest value of the page (and its heading), never less
+                // than its picture's width.
+                for (int i = 0; i < static_cast<int>(list.columns().size()); ++i) {
+                    const int wanted = std::max({columnWidth(tree->fontMetrics(), list.columns()[i]), tree->cellsWidth(i),
+                                                 tree->header()->sectionSizeHint(i)});
+                    if (tree->columnWidth(i) < wanted) tree->setColumnWidth(i, wanted);
+                }
             }
             tree->setThumb(list.thumb());
             tree->thumb()->setVisible(list.scrollBar());
@@ -1292,19 +1607,29 @@ void QtBackend::Impl::sync(Window& w) {
         syncControl(v, *c);
     }
     if (v.statusBar) {
+        // Each zone as wide as the window declares it (in dialog units; none: the rest of the
+        // bar), all of them permanent, so that no message of the toolkit's hides them.
         const auto& status = w.status();
+        const auto& zones = w.statusZones();
         while (v.statusLabels.size() < status.size()) {
+            const size_t i = v.statusLabels.size();
             auto* label = new QLabel;
-            label->setObjectName(QStringLiteral("status-%1").arg(v.statusLabels.size() + 1));
-            v.statusBar->addWidget(label, 1);
+            label->setObjectName(QStringLiteral("status-%1").arg(i + 1));
+            const int width = i < zones.size() ? zones[i] : 0;
+            if (width > 0) label->setFixedWidth((width * label->fontMetrics().averageCharWidth() + 3) / 4);
+            v.statusBar->addPermanentWidget(label, width > 0 ? 0 : 1);
             v.statusLabels.push_back(label);
         }
-        for (size_t i = 0; i < status.size(); ++i)
-            if (v.statusLabels[i]->text() != q(status[i])) v.statusLabels[i]->setText(q(status[i]));
+        v.firstZone = status.empty() ? QString() : q(status[0]);
+        for (size_t i = 0; i < status.size(); ++i) {
+            const QString text = i == 0 && !v.statusTip.isEmpty() ? v.statusTip : q(status[i]);
+            if (v.statusLabels[i]->text() != text) v.statusLabels[i]->setText(text);
+        }
     }
     syncTimer(v, w.timer());
     // A window covered by a later one of its thread takes no input.
-    v.top->setEnabled(w.active());
+    v.active = w.active();
+    applyInput(v);
     if (!v.shown) {
         v.shown = true;
         const uint64_t serial = w.serial();
@@ -1313,9 +1638,17 @@ void QtBackend::Impl::sync(Window& w) {
         });
         if (v.sub) {
             v.top->show();
+            fitInto(*v.sub, v.sub->mdiArea()->viewport()->size());
             v.sub->show();
             v.sub->mdiArea()->setActiveSubWindow(v.sub);
+        } else if (v.area) {
+            showFrame(*v.top);
         } else {
+            if (QScreen* screen = v.top->screen()) {
+                // Room for the window system's frame around the window too.
+                const QSize frame = v.top->frameGeometry().size() - v.top->geometry().size();
+                fitInto(*v.top, screen->availableGeometry().size() - frame.expandedTo(QSize(16, 40)));
+            }
             v.top->show();
             v.top->activateWindow();
         }
@@ -1363,7 +1696,17 @@ void QtBackend::Impl::syncAllOfThread(int thread) {
 
 // ---- the backend ----
 
-QtBackend::QtBackend() : d_(std::make_unique<Impl>()) { d_->context = new QObject(qApp); }
+QtBackend::QtBackend() : d_(std::make_unique<Impl>()) {
+    d_->context = new QObject(qApp);
+    // Qt's own texts (the printer dialog's, the standard buttons') in Norwegian: Bokmål where it is
+    // installed, else Nynorsk.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_nb", "qtbase_no", "qtbase_nn"})
+        if (d_->translator.load(QString::fromLatin1(name), folder)) {
+            QCoreApplication::installTranslator(&d_->translator);
+            break;
+        }
+}
 
 QtBackend::~QtBackend() {
     std::map<uint64_t, std::function<void()>> cancels;
@@ -1373,6 +1716,7 @@ QtBackend::~QtBackend() {
         d_->registry.clear();
     }
     for (auto& [key, cancel] : cancels) cancel();
+    QCoreApplication::removeTranslator(&d_->translator);
     for (auto& [serial, v] : d_->views) delete Impl::outer(*v);  // a frame takes its subwindows with it
     d_->views.clear();
     delete d_->context;
@@ -1385,6 +1729,13 @@ void QtBackend::windowOpened(Window& w) {
         std::lock_guard lk(d_->m);
         d_->registry[serial] = &w;
         if (w.isApplicationFrame()) d_->frameSerial = serial;
+        // Inside the frame while it is open: what says so, and what does not say otherwise and
+        // belongs to another thread than the frame's (whose own windows are its dialogs).
+        auto frame = d_->registry.find(d_->frameSerial);
+        if (serial != d_->frameSerial && frame != d_->registry.end() &&
+            (w.placement() == Window::Placement::Child ||
+             (w.placement() == Window::Placement::Auto && frame->second->thread() != w.thread())))
+            d_->children.insert(serial);
     }
     d_->runLater([this, serial, thread] {
         if (!d_->withWindow(serial, [&](Window& win) { d_->build(win); })) return;
@@ -1414,16 +1765,18 @@ void QtBackend::windowClosed(Window& w) {
         std::lock_guard lk(d_->m);
         d_->registry.erase(serial);
         d_->syncQueued.erase(serial);
+        d_->children.erase(serial);
         // The registers inside the frame close with it: each is asked to close as by its close
         // box (this runs under the runtime lock, which the other windows' threads need to change).
         if (serial == d_->frameSerial)
-            for (auto& [childSerial, child] : d_->registry)
-                if (child->isMdiChild()) child->post(EventKind::CloseWindow);
+            for (uint64_t child : d_->children)
+                if (auto it = d_->registry.find(child); it != d_->registry.end()) it->second->post(EventKind::CloseWindow);
     }
     d_->runLater([this, serial, thread] {
         auto it = d_->views.find(serial);
         if (it != d_->views.end()) {
             if (it->second->timer) it->second->timer->stop();
+            if (it->second->area && it->second->top) keepFrameGeometry(*it->second->top);
             if (it->second->area) d_->detachChildren(*it->second);
             if (QWidget* outer = Impl::outer(*it->second)) outer->deleteLater();
             d_->views.erase(it);
@@ -1447,8 +1800,11 @@ int QtBackend::message(const MessageRequest& request) {
     const int none = buttons & button::Cancel ? button::Cancel : buttons & button::No ? button::No : button::Ok;
     auto answer = std::make_shared<Answer<int>>();
     const uint64_t key = d_->waiting([answer, none] { answer->set(none); });
+    const int thread = thisThread();
+    const uint64_t over = Impl::activeWindowOf(thread);
     d_->runBlocking([&] {
-        auto* box = new QMessageBox(QApplication::activeWindow());
+        const Impl::DialogPlace place = d_->placeDialog(over);
+        auto* box = new QMessageBox(place.parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setObjectName(QStringLiteral("message"));
         box->setWindowTitle(q(request.caption));
@@ -1466,6 +1822,7 @@ int QtBackend::message(const MessageRequest& request) {
         for (const auto& [value, standard] : kButtons) {
             if (!(buttons & value)) continue;
             QAbstractButton* b = box->addButton(standard);
+            b->setText(buttonText(value));
             made.emplace_back(b, value);
             if (!first) first = b;
             if (value == request.defaultButton) preferred = b;
@@ -1476,8 +1833,7 @@ int QtBackend::message(const MessageRequest& request) {
                 if (b == clicked) answer->set(value);
         });
         QObject::connect(box, &QDialog::finished, box, [answer, none] { answer->set(none); });
-        box->setModal(true);
-        box->open();
+        d_->showDialog(box, place, thread);
     });
     auto result = answer->wait();
     d_->answered(key);
@@ -1541,8 +1897,11 @@ std::optional<std::string> QtBackend::chooseFile(const FileRequest& request) {
     using Result = std::optional<std::string>;
     auto answer = std::make_shared<Answer<Result>>();
     const uint64_t key = d_->waiting([answer] { answer->set(std::nullopt); });
+    const int thread = thisThread();
+    const uint64_t over = Impl::activeWindowOf(thread);
     d_->runBlocking([&] {
-        auto* dialog = new QFileDialog(QApplication::activeWindow(), q(request.title), q(request.folder));
+        const Impl::DialogPlace place = d_->placeDialog(over);
+        auto* dialog = new QFileDialog(place.parent, q(request.title), q(request.folder));
         dialog->setObjectName(QStringLiteral("file-dialog"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         if (request.folderOnly) {
@@ -1559,8 +1918,7 @@ std::optional<std::string> QtBackend::chooseFile(const FileRequest& request) {
             if (result == QDialog::Accepted && !files.isEmpty()) answer->set(files.first().toStdString());
             else answer->set(std::nullopt);
         });
-        dialog->setModal(true);
-        dialog->open();
+        d_->showDialog(dialog, place, thread);
     });
     auto result = answer->wait();
     d_->answered(key);

@@ -12,7 +12,8 @@
 // while it holds the runtime lock and only for windows still registered. What the user does becomes
 // events posted to the window, as the headless robot posts them. Message boxes, pop-up menus and
 // file dialogs are shown on the GUI thread without a nested event loop; the asking procedure thread
-// waits for the answer.
+// waits for the answer, and only its own windows are blocked meanwhile. Qt's own texts come in
+// Norwegian (its translation, where installed), message box buttons always.
 
 #include <cstdint>
 #include <memory>
@@ -38,12 +39,17 @@ public:
     void windowClosed(Window& w) override;
 
     // The application frame: the window (by Window::serial()) that is shown as a main window with
-    // an MDI area, its menu bar, toolbar and status zones as the main window's. Windows that say
-    // Window::isMdiChild(), of any thread, open inside it as subwindows while it is shown; before
-    // it is shown, or without one, they open as windows of their own. Call it (from any thread)
-    // before the frame window opens; 0 means no frame. The frame's close box posts CloseWindow to
-    // it; when the frame window closes, every MDI child is asked to close as by its close box (a
-    // child whose procedure stays open meanwhile becomes a window of its own).
+    // an MDI area, its menu bar, toolbar and status zones as the main window's; a window that says
+    // Window::applicationFrame() is one without this call. While it is open, the windows that say
+    // Window::mdiChild(), and those of other threads than the frame's that do not say
+    // mdiChild(false), open inside it as subwindows; before it is open, or without one, they open
+    // as windows of their own. The frame's own thread's windows are its dialogs. Call it (from any
+    // thread) before the frame window opens; 0 means no frame. The frame's close box posts
+    // CloseWindow to it; when the frame window closes, every window inside it is asked to close as
+    // by its close box (one whose procedure stays open meanwhile becomes a window of its own). The
+    // frame opens where the user left it (kept in the settings folder's RVVindu.ini), the first
+    // time over the whole screen; the menu with the tile and cascade items lists the windows
+    // inside it.
     void setFrame(uint64_t frameWindowSerial);
 
     int message(const MessageRequest& request) override;

@@ -43,6 +43,7 @@
 #include "runtime/base/strings.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/qt/tests/qt_testing.h"
 #include "runtime/ui/tests/sample_login.h"
 #include "runtime/ui/tests/sample_register.h"
 
@@ -51,38 +52,10 @@ namespace {
 
 QtBackend* backend = nullptr;  // made in main, on the GUI thread
 
-// Runs the GUI thread's events until `done` holds; false when it never did (a bounded number of
-// rounds, not a measured time).
-bool until(const std::function<bool()>& done, int rounds = 5000) {
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
-// Runs the GUI thread's events until the procedure threads have taken every event and the widgets
-// show what they left (settled over a few rounds in a row).
-bool settle() {
-    int quiet = 0;
-    return until([&] {
-        quiet = proceduresSettled() ? quiet + 1 : 0;
-        return quiet >= 3;
-    });
-}
-
-QWidget* topLevel(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == title) return w;
-    return nullptr;
-}
-
-QMessageBox* messageBox() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-    return nullptr;
-}
+using testing::messageBox;
+using testing::settle;
+using testing::topLevel;
+using testing::until;
 
 template <class W>
 W* widget(QWidget* top, int controlId) {
@@ -622,6 +595,66 @@ TEST(QtFrame, MdiChildrenOfOtherThreadsOpenInsideTheFrame) {
     backend->setFrame(0);
 }
 
+// A register's message box stands over the frame and blocks only that register; the frame and the
+// other registers go on taking input.
+TEST(QtFrame, AMessageBlocksOnlyTheWindowsOfItsOwnThread) {
+    struct State {
+        uint64_t frame = 0, asking = 0, other = 0;
+        int askId = 0, answer = 0;
+        bool frameDone = false;
+    };
+    static State s;
+    {
+        RuntimeLock::Hold model;
+        s = State{};
+    }
+    startThread([] {
+        Window f("Kontoret");
+        f.applicationFrame();
+        auto& quit = f.menuBar().menu("&Fil").item("&Avslutt");
+        s.frame = f.serial();
+        for (const Event& e : f.events())
+            if (e.accepted(quit)) break;
+        s.frameDone = true;
+    });
+    QMainWindow* frame = nullptr;
+    ASSERT_TRUE(until([&] { return (frame = qobject_cast<QMainWindow*>(topLevel(QStringLiteral("Kontoret")))) != nullptr; }));
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    startThread([] {
+        Window w("Spørsmål");  // no placement declared: inside the frame, as a window of another thread
+        auto& ask = w.button("Spør");
+        s.asking = w.serial();
+        s.askId = ask.id();
+        for (const Event& e : w.events())
+            if (e.accepted(ask)) s.answer = message("Er du sikker?", "MELDING", Icon::Question, button::Yes + button::No);
+    });
+    startThread([] {
+        Window w("Annet");
+        s.other = w.serial();
+        for (const Event& e : w.events()) (void)e;
+    });
+    ASSERT_TRUE(until([&] { return area->subWindowList().size() == 2; }));
+    settle();
+    const State ids = underLock<State>([] { return s; });
+    QWidget* asking = backend->widgetOf(ids.asking);
+    QWidget* other = backend->widgetOf(ids.other);
+    ASSERT_TRUE(asking && other);
+    QTest::mouseClick(widget<QPushButton>(asking, ids.askId), Qt::LeftButton);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(until([&] { return (box = messageBox()) != nullptr; }));
+    EXPECT_EQ(box->parentWidget(), frame);
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(asking->isEnabled());
+    EXPECT_TRUE(other->isEnabled());
+    EXPECT_TRUE(frame->menuBar()->isEnabled());
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    EXPECT_TRUE(until([&] { return underLock<int>([] { return s.answer; }) == button::Yes && asking->isEnabled(); }));
+    frame->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return s.frameDone; }) && topLevel(QStringLiteral("Kontoret")) == nullptr; }));
+    EXPECT_TRUE(until([&] { return proceduresSettled(); }));
+}
+
 TEST(QtDialogs, MessageButtonsPopupItemsAndTheClipboard) {
     struct State {
         int answer = 0, chosen = -1;
@@ -648,6 +681,9 @@ TEST(QtDialogs, MessageButtonsPopupItemsAndTheClipboard) {
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     EXPECT_EQ(box->buttons().size(), 3);
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("Ja"));
+    EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("Nei"));
+    EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Avbryt"));
     QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
 
     QMenu* menu = nullptr;
@@ -699,7 +735,8 @@ TEST(QtSamples, AnEntryRejectsWhatItsPictureCannotHoldAndShowsItsValueAgain) {
     auto seen = [] { return underLock<std::vector<std::string>>([] { return samples::amounts.seen; }); };
     typeAndLeave(amount, QStringLiteral("12a"), date);
     ASSERT_TRUE(until([&] { return seen().size() == 1; }));
-    EXPECT_TRUE(until([&] { return amount->text() == QStringLiteral("     5"); })) << amount->text().toStdString();
+    // The value again, without the blanks its picture pads it with.
+    EXPECT_TRUE(until([&] { return amount->text() == QStringLiteral("5"); })) << amount->text().toStdString();
     typeAndLeave(amount, QStringLiteral("1234567"), date);
     typeAndLeave(amount, QStringLiteral("42"), date);
     typeAndLeave(date, QStringLiteral("04.03.2003"), amount);
@@ -1062,6 +1099,9 @@ TEST(QtDialogs, FiltersTurnIntoQtsForm) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A settings folder of the test's own: the frame keeps its place there.
+    QTemporaryDir settings;
+    qputenv("REVIKON_WINDIR", settings.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     rv::ui::QtBackend backend;

@@ -1,0 +1,329 @@
+// The windows of the system as a user meets them, on a screen of an office laptop's size: the
+// registers inside the frame, their lists and forms, the system settings, the status bar and the
+// printer dialog; driven through the Qt backend with real widgets on the offscreen platform.
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <vector>
+
+#include "apps/revikon/tests/demo_session.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/ini.h"
+
+namespace {
+
+using rvapp::testing::DemoOffice;
+using rvapp::testing::kScreenHeight;
+using rvapp::testing::kScreenWidth;
+using rvapp::testing::topLevel;
+using rvapp::testing::until;
+
+QString plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+// A menu item of the frame by its captions ("Fil|Kartotek|CV|Kurs...").
+QAction* menuItem(QMainWindow* frame, const QString& path) {
+    QList<QAction*> actions = frame->menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& caption : path.split(QLatin1Char('|'))) {
+        found = nullptr;
+        for (QAction* a : actions)
+            if (plain(a->text()) == caption) found = a;
+        if (!found) return nullptr;
+        if (found->menu()) actions = found->menu()->actions();
+    }
+    return found;
+}
+
+QPushButton* buttonOf(QWidget* window, const QString& caption) {
+    for (auto* b : window->findChildren<QPushButton*>())
+        if (plain(b->text()) == caption && b->isVisible()) return b;
+    return nullptr;
+}
+
+// The courses the list test reads: a short number and a type code, a number as wide as its picture.
+void addCourses() {
+    using namespace rvdb;
+    if (Kurs.open() != 0) {
+        Kurs.create();
+        Kurs.open();
+    }
+    struct Course {
+        int id;
+        const char *nr, *type, *name, *place;
+        int days;
+    };
+    for (const Course& c : {Course{1, "k-100", "AU", "Autorisasjonskurs", "Oslo", 2},
+                            Course{2, "WWWWWWWWWWWWWWWWWWWW", "MMMMM", "Revisjon av store foretak", "Trondheim", 999}}) {
+        Kurs.clearRecord();
+        KUR.ID = rv::Dec(c.id);
+        KUR.NR = c.nr;
+        KUR.KUT_NR = c.type;
+        KUR.NAVN = c.name;
+        KUR.STED = c.place;
+        KUR.DATOFRA = rv::makeDate(1, 2, 2024);
+        KUR.DATOTIL = rv::makeDate(28, 12, 2024);
+        KUR.DAGER = c.days;
+        KUR.TIMER = 14;
+        KUR.ASTATUS = "G";
+        Kurs.add();
+    }
+    Kurs.close();
+}
+
+class Desk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(office.dir.isValid());
+        ASSERT_EQ(rvapp::prepare(office.options), 0);
+        addCourses();
+        frame = office.logIn();
+        ASSERT_NE(frame, nullptr);
+        area = frame->findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+        until([] { return false; }, 50);  // the frame lays itself out
+    }
+    void TearDown() override {
+        if (!frame) return;
+        frame->close();
+        EXPECT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
+    }
+    // Chooses the menu item and waits for the window with the title inside the frame.
+    QMdiSubWindow* open(const QString& path, const QString& title) {
+        QAction* item = menuItem(frame, path);
+        if (!item) return nullptr;
+        item->trigger();
+        return shown(title);
+    }
+    // Waits for the window with the title inside the frame, and for its procedure to settle.
+    QMdiSubWindow* shown(const QString& title) {
+        QMdiSubWindow* found = nullptr;
+        until([&] {
+            for (QMdiSubWindow* sub : area->subWindowList())
+                if (sub->isVisible() && sub->widget() && sub->widget()->windowTitle() == title) found = sub;
+            return found != nullptr;
+        });
+        rv::ui::testing::settle();
+        return found;
+    }
+    bool gone(const QString& title) {
+        return until([&] {
+            for (QMdiSubWindow* sub : area->subWindowList())
+                if (sub->widget() && sub->widget()->windowTitle() == title) return false;
+            return true;
+        });
+    }
+
+    DemoOffice office;
+    QMainWindow* frame = nullptr;
+    QMdiArea* area = nullptr;
+};
+
+TEST_F(Desk, TheFrameUsesTheScreenAndKeepsItsPlaceForTheNextRun) {
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_GE(frame->frameGeometry().width(), kScreenWidth * 9 / 10);
+    EXPECT_GE(frame->frameGeometry().height(), kScreenHeight * 9 / 10);
+    frame->close();
+    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
+    frame = nullptr;
+    EXPECT_FALSE(rv::getIni("Frame", "Geometry", "", rv::joinPath(rv::windowsFolder(), "RVVindu.ini")).empty());
+}
+
+TEST_F(Desk, RegistersAndTheirFormsOpenInsideTheFrameWhoseWindowMenuArrangesThem) {
+    QMdiSubWindow* types = open(QStringLiteral("Fil|Kartotek|CV|Kurstype..."), QStringLiteral("Kurstype"));
+    QMdiSubWindow* courses = open(QStringLiteral("Fil|Kartotek|CV|Kurs..."), QStringLiteral("Kurs"));
+    ASSERT_TRUE(types && courses);
+    EXPECT_EQ(topLevel(QStringLiteral("Kurs")), nullptr) << "a register is no window of its own";
+
+    // The window menu lists them, and tiles and cascades them.
+    QAction* windowMenu = menuItem(frame, QStringLiteral("Vindu"));
+    ASSERT_TRUE(windowMenu && windowMenu->menu());
+    emit windowMenu->menu()->aboutToShow();
+    QStringList listed;
+    for (QAction* a : windowMenu->menu()->actions())
+        if (a->objectName().startsWith(QStringLiteral("window-list-"))) listed << a->text();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 Kurstype"), QStringLiteral("&2 Kurs")}));
+    menuItem(frame, QStringLiteral("Vindu|Side ved side"))->trigger();
+    until([] { return false; }, 20);
+    EXPECT_FALSE(types->geometry().intersects(courses->geometry()));
+    EXPECT_TRUE(area->viewport()->rect().contains(types->geometry()));
+    EXPECT_TRUE(area->viewport()->rect().contains(courses->geometry()));
+    menuItem(frame, QStringLiteral("Vindu|Overlappe(t)"))->trigger();
+    until([] { return false; }, 20);
+    EXPECT_TRUE(types->geometry().intersects(courses->geometry()));
+    EXPECT_NE(types->geometry().topLeft(), courses->geometry().topLeft());
+
+    // The form of a register opens inside the frame too; Enter presses its OK, Escape its Avbryt.
+    auto* list = types->widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    area->setActiveSubWindow(types);
+    QTest::mouseClick(buttonOf(types->widget(), QStringLiteral("Ny")), Qt::LeftButton);
+    QMdiSubWindow* form = shown(QStringLiteral("Ny kurstype"));
+    ASSERT_NE(form, nullptr);
+    auto edits = form->widget()->findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    edits[0]->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(edits[0], QStringLiteral("AU"));
+    edits[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edits[1], QStringLiteral("Autorisasjon"));
+    QTest::keyClick(edits[1], Qt::Key_Return);
+    ASSERT_TRUE(gone(QStringLiteral("Ny kurstype")));
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 1 && list->topLevelItem(0)->text(1) == QStringLiteral("Autorisasjon"); }));
+
+    // Enter on the list presses its default button, Åpne.
+    list->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NE(shown(QStringLiteral("Endre kurstype")), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(gone(QStringLiteral("Endre kurstype")));
+
+    QTest::mouseClick(buttonOf(types->widget(), QStringLiteral("Ny")), Qt::LeftButton);
+    ASSERT_NE(shown(QStringLiteral("Ny kurstype")), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("XY"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(gone(QStringLiteral("Ny kurstype")));
+    rv::ui::testing::settle();
+    EXPECT_EQ(list->topLevelItemCount(), 1) << "Escape saves nothing";
+}
+
+TEST_F(Desk, TheCourseListShowsEveryValueWholeWithItsNumbersRight) {
+    QMdiSubWindow* courses = open(QStringLiteral("Fil|Kartotek|CV|Kurs..."), QStringLiteral("Kurs"));
+    ASSERT_NE(courses, nullptr);
+    auto* list = courses->widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 2; }));
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const QFontMetrics metrics = list->fontMetrics();
+    for (int row = 0; row < 2; ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        for (int col = 0; col < list->columnCount(); ++col) {
+            const QString text = item->text(col);
+            EXPECT_EQ(text, text.trimmed()) << "row " << row << " column " << col;
+            EXPECT_GE(list->columnWidth(col), metrics.horizontalAdvance(text) + margin)
+                << "cut: " << text.toStdString() << " in column " << col;
+        }
+    }
+    QTreeWidgetItem* first = list->topLevelItem(0);  // by name: the authorisation course first
+    EXPECT_EQ(first->text(0), QStringLiteral("k-100"));
+    EXPECT_EQ(first->text(4), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(first->text(6), QStringLiteral("AU"));
+    EXPECT_EQ(first->text(7), QStringLiteral("2"));
+    EXPECT_TRUE(first->textAlignment(7) & Qt::AlignRight) << "numbers stand right";
+    EXPECT_TRUE(first->textAlignment(0) & Qt::AlignLeft);
+
+    // The list takes what the window grows by; the sheet of its orders does not.
+    auto* tabs = courses->widget()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    const int listHeight = list->height(), tabsHeight = tabs->height();
+    courses->resize(courses->width(), courses->height() + 120);
+    until([] { return false; }, 20);
+    EXPECT_GE(list->height(), listHeight + 100);
+    EXPECT_EQ(tabs->height(), tabsHeight);
+}
+
+TEST_F(Desk, TheSystemSettingsFitTheScreenWithTheirButtonsInSight) {
+    QMdiSubWindow* settings = open(QStringLiteral("Fil|Styreinfo|Systemopplysninger..."), QStringLiteral("Systemopplysninger"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_LE(frame->frameGeometry().width(), kScreenWidth);
+    EXPECT_LE(frame->frameGeometry().height(), kScreenHeight);
+    EXPECT_TRUE(area->viewport()->rect().contains(settings->geometry()));
+    EXPECT_LE(settings->minimumSizeHint().height(), kScreenHeight / 2) << "it can be made lower";
+    QPushButton* ok = buttonOf(settings->widget(), QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(settings->rect().contains(QRect(ok->mapTo(settings, QPoint(0, 0)), ok->size())));
+    auto* tabs = settings->widget()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_NE(qobject_cast<QScrollArea*>(tabs->currentWidget()), nullptr) << "a tab page scrolls";
+    // Lower still, the page scrolls and the buttons stay.
+    settings->resize(settings->width(), 400);
+    until([] { return false; }, 20);
+    EXPECT_TRUE(settings->rect().contains(QRect(ok->mapTo(settings, QPoint(0, 0)), ok->size())));
+    QTest::keyClick(settings->widget(), Qt::Key_Escape);  // presses Avbryt
+    EXPECT_TRUE(gone(QStringLiteral("Systemopplysninger")));
+}
+
+TEST_F(Desk, AReadOnlyEntryIsGreyTabPassesItByAndItsLookupStandsBesideIt) {
+    QMdiSubWindow* courses = open(QStringLiteral("Fil|Kartotek|CV|Kurs..."), QStringLiteral("Kurs"));
+    ASSERT_NE(courses, nullptr);
+    QTest::mouseClick(buttonOf(courses->widget(), QStringLiteral("Ny")), Qt::LeftButton);
+    QMdiSubWindow* form = shown(QStringLiteral("Nytt kurs"));
+    ASSERT_NE(form, nullptr);
+    QLineEdit* organiser = nullptr;
+    for (QLineEdit* e : form->widget()->findChildren<QLineEdit*>())
+        if (e->isReadOnly() && e->isVisible()) organiser = e;
+    ASSERT_NE(organiser, nullptr);
+    EXPECT_EQ(organiser->palette().color(QPalette::Base), organiser->palette().color(QPalette::Window)) << "grey";
+    QPushButton* lookup = buttonOf(form->widget(), QStringLiteral("..."));
+    ASSERT_NE(lookup, nullptr);
+    const QRect field(organiser->mapTo(form, QPoint(0, 0)), organiser->size());
+    const QRect button(lookup->mapTo(form, QPoint(0, 0)), lookup->size());
+    EXPECT_TRUE(button.top() < field.bottom() && field.top() < button.bottom()) << "on the field's line";
+    EXPECT_GT(button.left(), field.right()) << "at its end";
+
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    std::vector<QWidget*> visited;
+    for (int i = 0; i < 25; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), organiser), 0);
+    EXPECT_GT(std::count(visited.begin(), visited.end(), lookup), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(gone(QStringLiteral("Nytt kurs")));
+}
+
+TEST_F(Desk, TheStatusZonesKeepTheirWidthsAndTheClockWhileAMenuMessageShows) {
+    auto zone = [&](int n) { return frame->statusBar()->findChild<QLabel*>(QStringLiteral("status-%1").arg(n)); };
+    ASSERT_TRUE(until([&] { return zone(4) && !zone(3)->text().isEmpty() && !zone(4)->text().isEmpty(); }));
+    const int average = zone(2)->fontMetrics().averageCharWidth();
+    EXPECT_EQ(zone(2)->width(), (80 * average + 3) / 4);
+    EXPECT_EQ(zone(3)->width(), (120 * average + 3) / 4);
+    EXPECT_EQ(zone(4)->width(), (45 * average + 3) / 4);
+    const QString date = zone(3)->text(), time = zone(4)->text();
+    QStatusTipEvent tip(QStringLiteral("Ajourhold kunder"));
+    QApplication::sendEvent(frame->menuBar(), &tip);
+    EXPECT_EQ(zone(1)->text(), QStringLiteral("Ajourhold kunder"));
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(zone(n)->isVisible()) << "zone " << n;
+    EXPECT_EQ(zone(3)->text(), date);
+    EXPECT_FALSE(zone(4)->text().isEmpty());
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(frame->menuBar(), &none);
+    EXPECT_TRUE(zone(1)->text().isEmpty());
+    (void)time;
+}
+
+TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {
+    menuItem(frame, QStringLiteral("Fil|Skriver oppsett...."))->trigger();
+    QPrintDialog* dialog = nullptr;
+    ASSERT_TRUE(until([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) dialog = d;
+        return dialog != nullptr;
+    }));
+    QStringList captions;
+    for (auto* b : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : b->buttons()) captions << plain(button->text());
+    EXPECT_TRUE(captions.contains(QStringLiteral("Avbryt"))) << captions.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Skriv ut"))) << captions.join(QLatin1Char(',')).toStdString();
+    dialog->reject();
+    rv::ui::testing::settle();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return rvapp::testing::runTests(argc, argv); }
