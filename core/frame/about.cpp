@@ -7,6 +7,7 @@
 #include "core/frame/session.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
+#include "data/integrity/by_name.h"
 #include "runtime/base/procedures.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -68,8 +69,7 @@ void OMWIN() {
     for (const Event& e : w.events()) {
         if (e.accepted(ok)) break;
         if (e.accepted(ip)) {
-            if (rv::Procedure list = rv::findProcedure("IPLIST")) list();
-            else rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
+            rvint::callByName("IPLIST");
             w.display();
         }
     }

@@ -7,6 +7,7 @@
 #include "core/frame/session.h"
 #include "core/frame/single_instance.h"
 #include "core/frame/tests/office.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
@@ -164,7 +165,7 @@ TEST(Frame, ARegisterGreysItsMenuPairWhileItIsOpenAndUnknownItemsSaySo) {
 
     s.frame.menu("Fil|Kartotek|Personal...");  // no such register in this build
     auto m = s.robot.nextMessage();
-    EXPECT_EQ(m.text(), kNotAvailable);
+    EXPECT_EQ(m.text(), rvint::kNotAvailable);
     m.answer(button::Ok);
     rv::unregisterProcedure("TBLKUNDE");
     s.close();
