@@ -278,6 +278,8 @@ void registerStaffProcedures() {
     rv::registerProcedure("VELGANSATT1", VELGANSATT1);
     rv::registerProcedure("VELGANSATT2", VELGANSATT2);
     rv::registerProcedure("CVLISTE", CVLISTE);
+    // The employee card's list button: the CV list of the employee in the card's ANSKART buffer.
+    rv::registerProcedure("CVLISTEWIN", [] { CVLISTEWIN(ANS.ANSATTNR); });
 }
 
 }  // namespace rvframe

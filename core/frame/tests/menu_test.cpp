@@ -74,7 +74,7 @@ protected:
         return nullptr;
     }
     static std::string tool(int id) {
-        static const std::map<int, std::string> tips{{-111, "&Kunder"}, {-127, "Navneliste"}, {-124, "&Oppdrag"}, {-113, "Dokumenter"},
+        static const std::map<int, std::string> tips{{-111, "Kunder"}, {-127, "Navneliste"}, {-124, "Oppdrag"}, {-113, "Dokumenter"},
                                                      {-112, "Gjøremål"}, {-116, "Journal"},  {-120, "E-post"},   {-125, "Bibliotek"}};
         auto it = tips.find(id);
         return it == tips.end() ? "\x01" : it->second;
