@@ -45,13 +45,11 @@ int prepare(const Options& o) {
         }
     }
     if (o.demo) {
-        const auto users = rvframe::makeDemoOffice();
-        if (!users.empty()) {
-            std::printf("Demokontoret er laget i %s. Brukere:\n", rv::workingFolder().c_str());
-            for (const auto& u : users)
-                std::printf("  %ld  %-16s passord %-8s (nivå %d)\n", u.number, u.name.c_str(), u.password.c_str(), u.level);
-            std::fflush(stdout);
-        }
+        const bool made = rvframe::makeDemoOffice();
+        std::printf("Demokontoret %s %s. Brukere:\n", made ? "er laget i" : "i", rv::workingFolder().c_str());
+        for (const auto& u : rvframe::demoUsers())
+            std::printf("  %ld  %-16s passord %-8s (nivå %d)\n", u.number, u.name.c_str(), u.password.c_str(), u.level);
+        std::fflush(stdout);
     }
     const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
     GLO.SystemINI = ini;
@@ -62,11 +60,15 @@ int prepare(const Options& o) {
     rv::storage::setSqlServerDriver(driver.find_first_not_of(' ') == std::string::npos
                                         ? std::string(rvframe::syskey::Default_Driver_SQL.readerDef)
                                         : driver);
+    registerProcedures();
+    return 0;
+}
+
+void registerProcedures() {
     rvframe::registerFrameProcedures();
     rvframe::registerSettingsProcedures();
     rvframe::registerStaffProcedures();
     rvlookup::registerLookupProcedures();
-    return 0;
 }
 
 namespace {
@@ -77,10 +79,10 @@ void haltProgram(int code, const std::string&) {
 }
 }  // namespace
 
-void startMain(std::function<void(int)> ended) {
+int startMain(std::function<void(int)> ended) {
     whenEnded = std::move(ended);
     rv::ui::setHaltHandler(haltProgram);
-    rv::ui::startThread([] {
+    return rv::ui::startThread([] {
         if (GLO.UseSQL == 1 && GLO.DS_SQL.blank()) {
             rv::ui::message("No SQL Data Source", "WARNING", rv::ui::Icon::Stop);
             rv::ui::halt(1);

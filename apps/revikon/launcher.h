@@ -18,11 +18,15 @@ bool parseOptions(int argc, char** argv, Options& options);
 
 // Enters the data folder and sets GLO.SystemINI, GLO.UseSQL, GLO.Use_DBO and GLO.DS_SQL, and the SQL
 // Server ODBC driver from [Default] Driver_SQL (blank: "FreeTDS"); makes the demo office when asked
-// and prints its users. Returns an exit code other than 0 when the program cannot go on.
+// and prints its users; registers the procedures. Returns an exit code other than 0 when the
+// program cannot go on.
 int prepare(const Options& options);
 
-// Starts MAIN on a procedure thread; `ended(code)` is called (on that thread) when it returns (0)
-// or the program halts (the halt's code).
-void startMain(std::function<void(int)> ended);
+// Registers the procedures of every library the program holds, by their names (prepare does it).
+void registerProcedures();
+
+// Starts MAIN on a procedure thread and returns its number; `ended(code)` is called (on that
+// thread) when it returns (0) or the program halts (the halt's code).
+int startMain(std::function<void(int)> ended);
 
 }  // namespace rvapp

@@ -7,7 +7,9 @@
 #include "core/frame/session.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
+#include "data/integrity/by_name.h"
 #include "runtime/base/procedures.h"
+#include "runtime/storage/database.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -25,9 +27,9 @@ std::string computerName() {
 }
 
 // "MS SQL - Server: <server>  Database: <database>" from the data source's first two comma-separated
-// parts, or the keyed files' own name without SQL.
+// parts; without SQL the tables live in the data folder's SQLite database, named with its file.
 std::string databaseLine() {
-    if (GLO.UseSQL != 1) return "TopSpeed (TPS)";
+    if (GLO.UseSQL != 1) return "SQLite: " + rv::joinPath(rv::workingFolder(), rv::storage::kDatabaseFile);
     const std::string source = GLO.DS_SQL.clip();
     const size_t first = source.find(',');
     const std::string server = source.substr(0, first);
@@ -68,8 +70,7 @@ void OMWIN() {
     for (const Event& e : w.events()) {
         if (e.accepted(ok)) break;
         if (e.accepted(ip)) {
-            if (rv::Procedure list = rv::findProcedure("IPLIST")) list();
-            else rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
+            rvint::callByName("IPLIST");
             w.display();
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// A small office to show and try the system with: the system INI, the firm record and two
-// employees who can log in, one of them at the lower access level. The same pieces make the
-// fixtures of the tests.
+// A small office to show and try the system with: the system INI, the firm record, two employees
+// who can log in (one of them at the lower access level), and a CV with its types, a course and
+// keywords. The same pieces make the fixtures of the tests.
 
 #include <string>
 #include <vector>
@@ -14,9 +14,12 @@ struct DemoUser {
     int level;
 };
 
+// The users of the demo office and the passwords it is made with.
+const std::vector<DemoUser>& demoUsers();
+
 // Makes the office in the working folder (the data folder) unless its system INI exists already;
-// returns the users and their passwords (empty when the office existed).
-std::vector<DemoUser> makeDemoOffice();
+// true when it made it.
+bool makeDemoOffice();
 
 // The pieces, each in the working folder. The tables are created when missing.
 void writeFirmRecord(const std::string& firmName);

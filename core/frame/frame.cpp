@@ -10,6 +10,7 @@
 #include "core/frame/session.h"
 #include "core/frame/settings/ini_keys.h"
 #include "core/handover/handover.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "core/frame/single_instance.h"
 #include "core/lookups/startup.h"
@@ -121,7 +122,7 @@ private:
     void choose(int id);
     void special(const MenuAction& a);
     void startProcedure(const MenuAction& a, ActionKind kind);
-    rv::RunResult runProgram(const MenuAction& a);
+    rv::RunResult runProgram(const MenuAction& a, bool tellMissing = true);
     void modulePopup();
     void userEvent(int number);
 };
@@ -329,11 +330,8 @@ void Frame::showClock() {
 
 // Starts the procedure of an action by name; a procedure this build does not have is told.
 void Frame::startProcedure(const MenuAction& a, ActionKind kind) {
-    rv::Procedure p = rv::findProcedure(a.target);
-    if (!p) {
-        rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
-        return;
-    }
+    rv::Procedure p = rvint::procedureOrTell(a.target);
+    if (!p) return;
     if (a.clearsIds >= 1) GLO.TMP_ID = 0;
     if (a.clearsIds >= 2) GLO.TMP_ID_1 = 0;
     switch (kind) {
@@ -349,8 +347,9 @@ void Frame::startProcedure(const MenuAction& a, ActionKind kind) {
     }
 }
 
-// Writes the program's hand-over section and starts it, without waiting.
-rv::RunResult Frame::runProgram(const MenuAction& a) {
+// Writes the program's hand-over section and starts it, without waiting. A program of the system
+// that this installation does not have is told, unless the caller tells it its own way.
+rv::RunResult Frame::runProgram(const MenuAction& a, bool tellMissing) {
     const std::string user = std::to_string(static_cast<long>(GLO.LogAns)), readOnly = GLO.ReadOnly == 1 ? "1" : "0";
     switch (a.handOver) {
         case HandOver::Time: rvhandover::writeSection("Time", {{"StartID", rvhandover::startId()}, {"ReadOnly", readOnly}}); break;
@@ -361,7 +360,7 @@ rv::RunResult Frame::runProgram(const MenuAction& a) {
         case HandOver::MailInbox: rvhandover::writeSection("Mail", {{"Folder", "Inbox"}}); break;
         case HandOver::None: break;
     }
-    return rv::runProgram(commandLine(a), false);
+    return tellMissing ? rvint::runSystemProgram(commandLine(a)) : rv::runProgram(commandLine(a), false);
 }
 
 void Frame::choose(int id) {
@@ -380,7 +379,7 @@ void Frame::choose(int id) {
     if (at(id).standard() != rv::ui::StandardAction::None) return;  // the window system's own
     const MenuAction* a = menuAction(id);
     if (!a) {
-        rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
+        rvint::NOTAVAILABLEMESSAGE();
         return;
     }
     switch (a->kind) {
@@ -419,8 +418,8 @@ void Frame::special(const MenuAction& a) {
             return;
         case -59: {
             const std::string system = GLOP.F.REGNSYST.clip();
-            if (system == "EasyRegn") rv::runProgram("RvEasy.exe ", false);
-            else if (system == "Uni") rv::runProgram("RvUni.exe ", false);
+            if (system == "EasyRegn") rvint::runSystemProgram("RvEasy.exe ");
+            else if (system == "Uni") rvint::runSystemProgram("RvUni.exe ");
             return;
         }
         case -73:
@@ -446,7 +445,7 @@ void Frame::special(const MenuAction& a) {
             }
             return;
         case -95:
-            if (runProgram(a).error == rv::err::FileNotFound)
+            if (runProgram(a, false).error == rv::err::FileNotFound)
                 rv::ui::message("Du har ikke tilgang til Rapporter", "MELDING", Icon::Exclamation);
             return;
         case -109:
@@ -513,7 +512,7 @@ void Frame::run() {
     w_.setTimer(100);
     showClock();
     if (keyOn(empkey::Start_Gjoremaal))
-        if (rv::Procedure todo = rv::findProcedure("TBLGJOREMAAL")) rv::ui::startThread(todo, "TBLGJOREMAAL", kStack);
+        if (rv::Procedure todo = rvint::procedureOrTell("TBLGJOREMAAL")) rv::ui::startThread(todo, "TBLGJOREMAAL", kStack);
 
     for (const Event& e : w_.events()) {
         if (e.is(EventKind::Timer)) showClock();

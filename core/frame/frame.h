@@ -14,9 +14,6 @@ void OMWIN();
 // module's menu item had been chosen; losing the focus closes it without a choice.
 void START_MENY();
 
-// The text shown when a menu item names a function this version does not have.
-inline constexpr const char* kNotAvailable = " Denne funksjonen er ikke tilgjengelig i denne versjonen av Revikon.";
-
 // Registers the procedures of this library by name (the about window, the start menu), once at
 // start-up.
 void registerFrameProcedures();

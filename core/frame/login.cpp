@@ -171,7 +171,7 @@ void LOGGWIN() {
     w.entry(LOGGNVN, "@s40").setReadOnly();
     auto& sql = w.image("~sql1.ico");
     auto& ok = w.button("OK").isDefault();
-    ok.setTip("OK");
+    ok.setTip("OK").setMessage("Trykk OK for å fortsette");
     auto& cancel = w.button("Avbryt");
     loginWallpaper(w);
     if (GLO.UseSQL != 1) sql.hide();

@@ -5,6 +5,16 @@
 
 namespace rv::ui {
 
+std::string withoutHotKey(std::string_view caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        const bool marks = caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != ' ';
+        if (marks) ++i;  // "&&" gives the second '&', "&K" the K
+        if (i < caption.size()) out += caption[i];
+    }
+    return out;
+}
+
 bool Binding::assignText(std::string_view value) const {
     if (!numeric) {
         setText(value);
@@ -61,7 +71,7 @@ Control& Control::setReadOnly(bool on) {
     return *this;
 }
 Control& Control::setTip(std::string tip) {
-    tip_ = std::move(tip);
+    tip_ = withoutHotKey(tip);
     changed();
     return *this;
 }

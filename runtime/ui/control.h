@@ -31,6 +31,10 @@ struct Font {
 
 inline constexpr int kNoColor = -1;  // colours are 0xRRGGBB
 
+// A caption as it reads, without the '&' that marks its hot key: "&&" is one '&', and an '&'
+// before a blank or at the end is an '&' of the text ("Skatt & avgift").
+std::string withoutHotKey(std::string_view caption);
+
 // The actions a menu item or toolbar button can leave to the window system: the backend carries
 // them out itself (on the focused field, or on the frame's windows) and the procedure hears nothing.
 enum class StandardAction { None, Cut, Copy, Paste, Tile, Cascade, ArrangeIcons };
@@ -58,6 +62,7 @@ public:
     Control& unhide() { return hide(false); }
     bool readOnly() const { return readOnly_; }
     Control& setReadOnly(bool on = true);
+    // Tips are plain text: a caption used as one loses its hot-key mark ("&Kunder" gives "Kunder").
     const std::string& tip() const { return tip_; }
     Control& setTip(std::string tip);
     // The message shown in the window's status bar while the control or menu item is pointed at.

@@ -14,14 +14,7 @@ namespace {
 using detail::UiThread;
 
 // Captions compare without the '&' that marks the hot key.
-std::string plain(const std::string& caption) {
-    std::string out;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
-        out += caption[i];
-    }
-    return out;
-}
+std::string plain(const std::string& caption) { return withoutHotKey(caption); }
 
 struct HaltRecord {
     std::mutex m;

@@ -50,6 +50,14 @@ TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
     frame->close();
     ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
     EXPECT_EQ(rv::getIni("DEFAULT", "RVActive", "", rv::joinPath(office.options.dataFolder, "RV12.INI")), "0");
+
+    // A second start on the same office tells its users again.
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(rvapp::prepare(office.options), 0);
+    const std::string told = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(told.find("er laget"), std::string::npos) << told;
+    for (const char* part : {"12  Kari Nordmann", "passord kari12", "20  Ola Hansen", "passord ola20"})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form

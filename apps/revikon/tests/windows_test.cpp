@@ -170,6 +170,8 @@ TEST_F(Desk, RegistersAndTheirFormsOpenInsideTheFrameWhoseWindowMenuArrangesThem
     // The form of a register opens inside the frame too; Enter presses its OK, Escape its Avbryt.
     auto* list = types->widget()->findChild<QTreeWidget*>();
     ASSERT_NE(list, nullptr);
+    rv::ui::testing::settle();
+    const int before = list->topLevelItemCount();  // the demo office's own course types
     area->setActiveSubWindow(types);
     QTest::mouseClick(buttonOf(types->widget(), QStringLiteral("Ny")), Qt::LeftButton);
     QMdiSubWindow* form = shown(QStringLiteral("Ny kurstype"));
@@ -182,7 +184,7 @@ TEST_F(Desk, RegistersAndTheirFormsOpenInsideTheFrameWhoseWindowMenuArrangesThem
     QTest::keyClicks(edits[1], QStringLiteral("Autorisasjon"));
     QTest::keyClick(edits[1], Qt::Key_Return);
     ASSERT_TRUE(gone(QStringLiteral("Ny kurstype")));
-    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 1 && list->topLevelItem(0)->text(1) == QStringLiteral("Autorisasjon"); }));
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == before + 1 && list->topLevelItem(0)->text(1) == QStringLiteral("Autorisasjon"); }));
 
     // Enter on the list presses its default button, Åpne.
     list->setFocus(Qt::MouseFocusReason);
@@ -197,7 +199,7 @@ TEST_F(Desk, RegistersAndTheirFormsOpenInsideTheFrameWhoseWindowMenuArrangesThem
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(gone(QStringLiteral("Ny kurstype")));
     rv::ui::testing::settle();
-    EXPECT_EQ(list->topLevelItemCount(), 1) << "Escape saves nothing";
+    EXPECT_EQ(list->topLevelItemCount(), before + 1) << "Escape saves nothing";
 }
 
 TEST_F(Desk, TheCourseListShowsEveryValueWholeWithItsNumbersRight) {
@@ -205,10 +207,11 @@ TEST_F(Desk, TheCourseListShowsEveryValueWholeWithItsNumbersRight) {
     ASSERT_NE(courses, nullptr);
     auto* list = courses->widget()->findChild<QTreeWidget*>();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 2; }));
+    // The two courses of the test beside the demo office's own.
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 3; }));
     const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     const QFontMetrics metrics = list->fontMetrics();
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = list->topLevelItem(row);
         for (int col = 0; col < list->columnCount(); ++col) {
             const QString text = item->text(col);

@@ -4,15 +4,14 @@
 #include <filesystem>
 #include <string>
 
-#include "core/frame/frame.h"
 #include "core/frame/session.h"
 #include "core/frame/settings/ini_values.h"
 #include "core/frame/settings/settings.h"
 #include "core/lookups/settings_rows.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
-#include "runtime/base/procedures.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -83,16 +82,9 @@ std::string chosenCategory() { return KAT.NUMMER.clip(); }
 // Runs the selection; true with the chosen code in the entry.
 bool select(const CodeLookup& l, rv::ui::Window& w) {
     l.position(l.entry->binding().asText());
-    rv::Procedure p = rv::findProcedure(l.selection);
-    if (!p) {
-        rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
-        return false;
-    }
-    GlobalRequest = 4;
-    p();
-    GlobalRequest = 0;
+    const bool chosen = rvint::selectByName(l.selection);
     w.display();
-    if (GlobalResponse != 1) return false;
+    if (!chosen) return false;
     l.entry->binding().assignText(l.chosen());
     return true;
 }
@@ -268,8 +260,7 @@ void BRUKERWIN() {
                                        "ADVARSEL", Icon::Question, button::Yes | button::No, button::No) == button::Yes &&
                        rv::ui::message("Er du sikker?", "MELDING", Icon::Question, button::Yes | button::No, button::No) ==
                            button::Yes) {
-                if (rv::Procedure p = rv::findProcedure("EMPTYALLMAILWIN")) p();
-                else rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
+                rvint::callByName("EMPTYALLMAILWIN");
             }
         }
     }

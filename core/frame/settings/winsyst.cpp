@@ -7,20 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "core/frame/frame.h"
 #include "core/frame/session.h"
 #include "core/frame/settings/accounting.h"
 #include "core/frame/settings/ini_values.h"
 #include "core/frame/settings/settings.h"
 #include "core/lookups/settings_rows.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
-#include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
-#include "runtime/base/procedures.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
@@ -540,7 +538,7 @@ void SystemSettings::build() {
             source.erase(source.find_last_not_of(' ') + 1);
             std::string quoted;  // a quote inside the name stays part of it
             for (char ch : source) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-            rv::runProgram("RVTM user=" + std::to_string(GLO.LogAns) + " action=TestDBOWin DSN_DBO=\"" + quoted + "\"", false);
+            rvint::runSystemProgram("RVTM user=" + std::to_string(GLO.LogAns) + " action=TestDBOWin DSN_DBO=\"" + quoted + "\"");
             rv::clearError();
         } else if (c == smsButton_) {
             callSettingsWindow("CCT_SMSWIN");
@@ -553,8 +551,7 @@ void SystemSettings::build() {
 }
 
 void SystemSettings::callSettingsWindow(const char* name) {
-    if (rv::Procedure p = rv::findProcedure(name)) p();
-    else rv::ui::message(kNotAvailable, "MELDING", Icon::Information);
+    rvint::callByName(name);
     w_.display();
 }
 

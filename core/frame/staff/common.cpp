@@ -3,21 +3,8 @@
 #include "core/frame/staff/staff.h"
 #include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
-#include "rvdb/globals.h"
-#include "runtime/base/procedures.h"
 
 namespace rvframe::staff {
-
-bool selectByName(const char* name) {
-    rvdb::GlobalRequest = 4;
-    if (rv::Procedure p = rv::findProcedure(name)) {
-        p();
-    } else {
-        rvdb::GlobalRequest = 0;
-        rvdb::GlobalResponse = 2;
-    }
-    return rvdb::GlobalResponse == 1;
-}
 
 rv::Dec newGuid() { return rv::Dec::parse(rvint::SET_GUID()).value_or(rv::Dec(0)); }
 

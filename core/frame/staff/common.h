@@ -1,6 +1,5 @@
 #pragma once
-// What the registers of this folder share: calls into other libraries by name, new ids, and the
-// keyword list that the course form and the CV detail form both show.
+// What the registers of this folder share: new ids, and the keyword list that the course form and the CV detail form both show.
 
 #include <string>
 
@@ -9,10 +8,6 @@
 #include "runtime/storage/tableref.h"
 
 namespace rvframe::staff {
-
-// Runs a procedure of another library by its name with GlobalRequest 4; one that is not there
-// answers cancelled. True when the user chose a record.
-bool selectByName(const char* name);
 
 // A fresh id of the SET_GUID form, as a number.
 rv::Dec newGuid();

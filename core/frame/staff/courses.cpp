@@ -8,6 +8,7 @@
 #include "data/forms/browse.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/form.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/ri_routines.h"
 #include "rvdb/dictionary.h"
@@ -210,7 +211,7 @@ struct CourseForm {
 
     void chooseOrganiser(FormWindow& fw) {
         OBJ2.ID = KUR.OBJ_ID;
-        if (staff::selectByName("SELECTOBJEKT2")) KUR.OBJ_ID = OBJ2.ID;
+        if (rvint::selectByName("SELECTOBJEKT2")) KUR.OBJ_ID = OBJ2.ID;
         fw.restoreRequest();
         fw.refresh(true);
     }
@@ -221,7 +222,7 @@ struct CourseForm {
         if (rv::Dec(KUR.OBJ_ID).isZero()) return;
         OBJ2.ID = KUR.OBJ_ID;
         if (Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) != 0) {
-            if (staff::selectByName("SELECTOBJEKT2")) {
+            if (rvint::selectByName("SELECTOBJEKT2")) {
                 KUR.OBJ_ID = OBJ2.ID;
             } else {
                 fw.restoreRequest();
@@ -277,6 +278,8 @@ void registerStaffProcedures() {
     rv::registerProcedure("VELGANSATT1", VELGANSATT1);
     rv::registerProcedure("VELGANSATT2", VELGANSATT2);
     rv::registerProcedure("CVLISTE", CVLISTE);
+    // The employee card's list button: the CV list of the employee in the card's ANSKART buffer.
+    rv::registerProcedure("CVLISTEWIN", [] { CVLISTEWIN(ANS.ANSATTNR); });
 }
 
 }  // namespace rvframe

@@ -7,6 +7,7 @@
 #include "core/frame/staff/staff.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/form.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/ri_routines.h"
@@ -219,7 +220,7 @@ void DetailForm::event(FormWindow& fw, const Event& e) {
         warnIfRegistered();
     } else if (e.accepted(*objectButton_)) {
         OBJ2.ID = CVD.OBJ_ID;
-        if (staff::selectByName("SELECTOBJEKT2")) CVD.OBJ_ID = OBJ2.ID;
+        if (rvint::selectByName("SELECTOBJEKT2")) CVD.OBJ_ID = OBJ2.ID;
         fw.restoreRequest();
         fw.refresh(true);
     }
@@ -282,7 +283,7 @@ void UPD_STC() {
         f.fields = {{"STC:STIKKORD", "Stikkord:", "@s30"}};
         f.keys = {{"STC:STC_IDKey", "STC:STC_IDKey"}};
         // Only a keyword of the register, in its spelling; a blank one passes unchecked.
-        FormLookup keyword{"STC:STIKKORD", Stikart, "STK:Key_Stikkord", "STK:STIKKORD", [] { staff::selectByName("TBLSTIKART"); }, {}};
+        FormLookup keyword{"STC:STIKKORD", Stikart, "STK:Key_Stikkord", "STK:STIKKORD", [] { rvint::selectByName("TBLSTIKART"); }, {}};
         f.lookups = {keyword};
         f.newId = [] { STC.ID = staff::newGuid(); };
         f.idKey = "STC:STC_IDKey";

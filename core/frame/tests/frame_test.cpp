@@ -7,6 +7,7 @@
 #include "core/frame/session.h"
 #include "core/frame/single_instance.h"
 #include "core/frame/tests/office.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
@@ -92,6 +93,12 @@ TEST(Frame, TitleMenusAndToolbarFollowTheOfficeAndItsTerms) {
         EXPECT_EQ(s.frame.get()->status().size(), 4u);
         EXPECT_FALSE(s.frame.get()->status()[2].empty());  // today's date
         EXPECT_EQ(s.frame.get()->icon(), "~revikon.ico");
+        // The toolbar's tips name the office's terms as they read, without their hot-key marks.
+        std::vector<std::string> tips;
+        for (Control* c : s.frame.get()->allControls())
+            if (c->kind() == ControlKind::Button && c->parent() == &s.frame.get()->toolbar() && !c->tip().empty()) tips.push_back(c->tip());
+        EXPECT_EQ(tips, (std::vector<std::string>{"Navneliste", "Kunder", "Oppdrag", "Gjøremål", "Journal", "E-post", "Dokumenter",
+                                                  "Bibliotek", "Klipp ut", "Kopier", "Lim inn"}));
     }
     s.close();
     EXPECT_TRUE(s.robot.openWindows().empty());
@@ -164,7 +171,7 @@ TEST(Frame, ARegisterGreysItsMenuPairWhileItIsOpenAndUnknownItemsSaySo) {
 
     s.frame.menu("Fil|Kartotek|Personal...");  // no such register in this build
     auto m = s.robot.nextMessage();
-    EXPECT_EQ(m.text(), kNotAvailable);
+    EXPECT_EQ(m.text(), rvint::kNotAvailable);
     m.answer(button::Ok);
     rv::unregisterProcedure("TBLKUNDE");
     s.close();
@@ -221,9 +228,14 @@ TEST(Frame, TheAboutWindowTellsTheDatabaseAndTheUser) {
     s.frame.menu("Hjelp|Om Revikon");
     auto about = s.robot.window("Om Revikon");
     ASSERT_TRUE(about.ok());
-    EXPECT_EQ(about.shown("Database:"), "TopSpeed (TPS)");
+    EXPECT_EQ(about.shown("Database:"), "SQLite: " + s.office.path("revikon.db"));  // the file the office's tables live in
     EXPECT_EQ(about.shown("Brukernr.:"), "12");
     EXPECT_EQ(about.shown("Brukernavn:"), "Kari Nordmann");
+    about.chooseTab("System info").press("IP-adresser");  // the mail library's list is not in this build
+    auto m = s.robot.nextMessage();
+    EXPECT_EQ(m.text(), rvint::kNotAvailable);
+    m.answer(button::Ok);
+    ASSERT_TRUE(s.robot.window("Om Revikon").ok());
     about.press("OK");
     {
         rv::RuntimeLock::Hold model;

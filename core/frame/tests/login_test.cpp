@@ -11,6 +11,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
 
 namespace rvframe {
@@ -106,6 +107,13 @@ TEST(Login, TheNameBesideTheNumberTellsUnknownAndPassiveEmployees) {
     EXPECT_EQ(w.shown(LOGGNVN), "*** UKJENT BRUKER ***");
     w.type(LOGANS, "0");  // changes nothing
     EXPECT_EQ(w.shown(LOGGNVN), "*** UKJENT BRUKER ***");
+    {
+        rv::RuntimeLock::Hold model;
+        const rv::ui::Control* ok = w.find("OK");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->tip(), "OK");
+        EXPECT_EQ(ok->message(), "Trykk OK for å fortsette");  // the status bar's text while it is pointed at
+    }
     w.press("Avbryt");
 }
 

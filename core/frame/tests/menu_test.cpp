@@ -10,6 +10,7 @@
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
 #include "core/handover/handover.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
@@ -73,7 +74,7 @@ protected:
         return nullptr;
     }
     static std::string tool(int id) {
-        static const std::map<int, std::string> tips{{-111, "&Kunder"}, {-127, "Navneliste"}, {-124, "&Oppdrag"}, {-113, "Dokumenter"},
+        static const std::map<int, std::string> tips{{-111, "Kunder"}, {-127, "Navneliste"}, {-124, "Oppdrag"}, {-113, "Dokumenter"},
                                                      {-112, "Gjøremål"}, {-116, "Journal"},  {-120, "E-post"},   {-125, "Bibliotek"}};
         auto it = tips.find(id);
         return it == tips.end() ? "\x01" : it->second;
@@ -155,6 +156,44 @@ TEST_F(Menu, ProgramsStartWithTheirHandOverWrittenFirst) {
     }
 }
 
+// A program of the system that this installation does not have is told: the report program in
+// its own words, every other one with the not-available notice. A start that fails otherwise
+// (the program is there but cannot run) is not told.
+TEST_F(Menu, AMissingProgramOfTheSystemIsTold) {
+    const struct Case {
+        int id;
+        const char* told;
+    } cases[] = {
+        {-93, rvint::kNotAvailable}, {-94, rvint::kNotAvailable}, {-91, rvint::kNotAvailable}, {-88, rvint::kNotAvailable},
+        {-56, rvint::kNotAvailable}, {-57, rvint::kNotAvailable}, {-58, rvint::kNotAvailable}, {-96, rvint::kNotAvailable},
+        {-98, rvint::kNotAvailable}, {-59, rvint::kNotAvailable}, {-120, rvint::kNotAvailable},
+        {-95, "Du har ikke tilgang til Rapporter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        launcher.result.error = rv::err::FileNotFound;
+        choose(c.id);
+        auto m = robot.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), c.told);
+        m.answer(button::Ok);
+        EXPECT_FALSE(robot.messagePending());
+
+        launcher.result.error = rv::err::AccessDenied;
+        choose(c.id);
+        EXPECT_FALSE(robot.messagePending());
+    }
+    // The update of objects from the outside register, after its two questions.
+    launcher.result.error = rv::err::FileNotFound;
+    choose(-51);
+    robot.nextMessage().answer(button::Yes);
+    robot.nextMessage().answer(button::Yes);
+    auto m = robot.nextMessage();
+    EXPECT_EQ(m.text(), rvint::kNotAvailable);
+    m.answer(button::Ok);
+    launcher.result.error = 0;
+}
+
 TEST_F(Menu, QuestionsAndSwitchesDecideWhatHappens) {
     // Updating objects from the outside register: No at either question starts nothing.
     for (const auto& answers : std::vector<std::vector<int>>{{button::No}, {button::Yes, button::No}, {button::Yes, button::Yes}}) {
@@ -180,15 +219,6 @@ TEST_F(Menu, QuestionsAndSwitchesDecideWhatHappens) {
     EXPECT_EQ(INVOICENUMBERSWITCH, "1");
     EXPECT_EQ(robot.backend().beeps(), beeps + 2);
 
-    // The report program missing is told; the others are not.
-    launcher.result.error = rv::err::FileNotFound;
-    choose(-95);
-    auto m = robot.nextMessage();
-    EXPECT_EQ(m.text(), "Du har ikke tilgang til Rapporter");
-    m.answer(button::Ok);
-    choose(-96);
-    EXPECT_FALSE(robot.messagePending());
-    launcher.result.error = 0;
     INVOICENUMBERSWITCH.clear();
 
     // The documentation: each of the three help files is tried, each missing one told.

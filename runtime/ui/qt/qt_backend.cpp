@@ -75,18 +75,8 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// Without the '&' that marks a hot key ("&&" stays one '&').
-QString plainText(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '&') {
-            if (i + 1 < s.size() && s[i + 1] == '&') out += s[++i];
-            continue;
-        }
-        out += s[i];
-    }
-    return q(out);
-}
+// Without the '&' that marks a hot key.
+QString plainText(const std::string& s) { return q(withoutHotKey(s)); }
 
 QString objectNameOf(const Control& c) { return QStringLiteral("control-%1").arg(c.id()); }
 

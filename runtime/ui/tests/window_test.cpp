@@ -24,6 +24,18 @@ using samples::Login;
 using samples::login;
 using samples::loginWindow;
 
+TEST(Window, CaptionsAndTipsReadWithoutTheirHotKeyMarks) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Kunder", "Kunder"}, {"Grupper &Oppdrag...", "Grupper Oppdrag..."}, {"A&&B", "A&B"}, {"&&&Lagre", "&Lagre"},
+        {"Skatt & avgift", "Skatt & avgift"}, {"Slutt&", "Slutt&"}, {"", ""},
+    };
+    Window w("Vindu");
+    for (const auto& [caption, plain] : cases) {
+        EXPECT_EQ(withoutHotKey(caption), plain) << caption;
+        EXPECT_EQ(w.button("").setTip(caption).tip(), plain) << caption;
+    }
+}
+
 TEST(Window, LoginChecksOnOkAndTriesAgain) {
     login = Login{};
     Robot r;

@@ -6,6 +6,7 @@
 
 #include "core/frame/staff/staff.h"
 #include "core/frame/staff/tests/staff_office.h"
+#include "data/integrity/by_name.h"
 #include "runtime/ui/headless.h"
 
 namespace rvframe::testing {
@@ -158,6 +159,62 @@ TEST(Courses, AParticipantIsACvDetailInCourseModeWithTheCoursesKeywords) {
     EXPECT_EQ(own, (std::vector<std::string>{"Revisjon", "Skatt"}));
     EXPECT_EQ(ofCourse.size(), 2u) << "the course keeps its own keywords";
     EXPECT_TRUE(GLO.TMP_S2.blank());
+}
+
+// The selection lists these forms call by name belong to registers this build does not have: the
+// organiser's and the keyword's "..." buttons, and a keyword not in the register on OK, tell the
+// user so, and the form stays open with nothing saved.
+TEST(Courses, ASelectionListThisBuildLacksIsTold) {
+    StaffOffice office;
+    office.cvType(10, "Utdanning");
+    office.course(500, "K-9", "Revisjon");
+    Robot r;
+    const struct Case {
+        const char* what;
+        void (*start)();
+        const char* title;
+        const char* field;  // typed first, when given
+        int button;         // the nth button, or 0 for OK
+    } cases[] = {
+        {"course organiser", [] { GlobalRequest = 1; UPDKURS(); }, "Nytt kurs", nullptr, 1},
+        {"CV detail organiser", [] { GlobalRequest = 1; UPDCVDET(); }, "Ny post", nullptr, 2},  // the first is the course's
+        {"keyword button", [] { STICV.table().clearRecord(); STC.KUR_ID = 500; GlobalRequest = 1; UPD_STC(); }, "Nytt stikkord", nullptr, 1},
+        {"keyword not in the register", [] { STICV.table().clearRecord(); STC.KUR_ID = 500; GlobalRequest = 1; UPD_STC(); }, "Nytt stikkord",
+         "Skatt", 0},
+    };
+    auto told = [&r] {
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), rvint::kNotAvailable);
+        EXPECT_EQ(m.caption(), "MELDING");
+        m.answer(button::Ok);
+        EXPECT_FALSE(r.messagePending());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r.start(c.start);
+        auto f = r.window(c.title);
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        if (c.field) {
+            f.type("Stikkord:", c.field);  // leaving the field looks the keyword up
+            told();
+        }
+        if (c.button) {
+            rv::ui::Control* b = f.findKind(ControlKind::Button, c.button);
+            ASSERT_EQ(shownOf(b), "...");
+            f.press(b);
+        } else {
+            f.press("OK");
+        }
+        told();
+        ASSERT_TRUE(r.window(c.title).ok()) << "the form stays open";
+        f.press("Avbryt");
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+    }
+    int keywords = 0;
+    office.each(STICV, STICV_Fields::STC_IDKey, [&] { ++keywords; });
+    EXPECT_EQ(keywords, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/frame/staff/staff.h"
 #include "core/frame/staff/tests/staff_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/procedures.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/ui/headless.h"
@@ -132,6 +133,30 @@ TEST_F(CvList, AnEmployeeWithoutDetailsGetsNoPreview) {
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
     EXPECT_TRUE(printer.jobs().empty());
+}
+
+// The employee card's list button reaches the list by name, for the employee in its buffer.
+TEST_F(CvList, TheEmployeeCardReachesItByNameForItsEmployee) {
+    registerStaffProcedures();
+    r.start([] {
+        ANS.ANSATTNR = 12;
+        rv::Procedure list = rv::findProcedure("CVLISTEWIN");
+        ASSERT_TRUE(list);
+        list();
+    });
+    auto w = r.window("CV Liste");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("OK");
+    ASSERT_TRUE(r.window("Genererer rapport").ok()) << r.lastError();
+    r.advanceClock(1);
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok()) << r.lastError();
+    preview.press("Skriv ut");
+    r.settle();
+    const std::vector<std::string> texts = printed();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "CV for Kari Nordmann");
+    EXPECT_EQ(names(texts), (std::vector<std::string>{"Videregående", "Bachelor", "Revisor", "Uten type"}));
 }
 
 }  // namespace

@@ -1,0 +1,397 @@
+#include "apps/rv-shots/shots.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "apps/revikon/launcher.h"
+#include "core/frame/demo_office.h"
+#include "core/frame/passwords.h"
+#include "core/frame/session.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/procedures.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/qt/qt_backend.h"
+#include "runtime/ui/threads.h"
+#include "runtime/ui/ui_state.h"
+#include "runtime/ui/window.h"
+
+namespace rvshots {
+
+using namespace rvdb;
+using rv::ui::Control;
+using rv::ui::ControlKind;
+using rv::ui::EventKind;
+using rv::ui::Window;
+namespace ui = rv::ui::detail;
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+const std::vector<std::pair<std::string, std::string>>& exclusions() {
+    // Every procedure registered today opens a window. A procedure that only computes or calls
+    // others (and so has nothing to shoot) goes here, with the reason.
+    static const std::vector<std::pair<std::string, std::string>> none;
+    return none;
+}
+
+std::vector<std::string> windowProcedures() {
+    std::vector<std::string> out;
+    for (const std::string& name : rv::procedureNames()) {
+        const auto& ex = exclusions();
+        if (std::none_of(ex.begin(), ex.end(), [&](const auto& e) { return e.first == name; })) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string pictureName(const std::string& procedure) {
+    std::string file;
+    for (char c : procedure) file += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ? c : '_';
+    return file + ".png";
+}
+
+namespace {
+QtMessageHandler qtDefault = nullptr;
+// The offscreen platform says so for every window it shows; nothing else it says is dropped.
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("does not support propagateSizeHints"))) return;
+    qtDefault(type, context, text);
+}
+}  // namespace
+
+void useOffscreenScreen(const std::string& folder) {
+    fs::create_directories(folder);
+    const std::string file = (fs::absolute(folder) / "offscreen.json").string();
+    std::ofstream(file) << "{\"screens\": [{\"name\": \"shots\", \"x\": 0, \"y\": 0, \"width\": " << kScreenWidth
+                        << ", \"height\": " << kScreenHeight << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n";
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1);
+    if (!qtDefault) qtDefault = qInstallMessageHandler(quietOffscreen);
+}
+
+namespace {
+
+constexpr milliseconds kOpenWait{20000}, kCloseWait{10000};
+
+// Qt's events are handled until `done` or the time is up.
+bool pumpUntil(const std::function<bool()>& done, milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+}
+
+// What the walker reads of a procedure thread: the ui state's mutex guards its window stack, and a
+// window leaves the stack (under that mutex) before it is destroyed.
+struct Seen {
+    bool running = false;  // the thread has not ended
+    bool blocked = false;  // it waits in a message box, pop-up menu or file dialog
+    bool settled = false;  // it waits for an event, and none is queued for its top window
+    uint64_t top = 0;      // the window that takes input, 0 none
+};
+
+Seen see(int thread) {
+    std::lock_guard lk(ui::mutex());
+    Seen s;
+    const ui::UiThread* t = ui::find(thread);
+    if (!t || t->state == ui::UiThread::State::Done) return s;
+    s.running = true;
+    s.blocked = t->state == ui::UiThread::State::Blocked;
+    if (!t->windows.empty()) s.top = t->windows.back()->serial();
+    s.settled = t->state == ui::UiThread::State::Waiting && s.top && !ui::hasEventFor(*t, s.top);
+    return s;
+}
+
+// Calls `f` with the thread's window of that serial under the runtime lock (so that its thread
+// cannot run meanwhile); false when it is gone.
+bool withWindow(int thread, uint64_t serial, const std::function<void(Window&)>& f) {
+    rv::RuntimeLock::Hold model;
+    Window* w = nullptr;
+    {
+        std::lock_guard lk(ui::mutex());
+        if (const ui::UiThread* t = ui::find(thread))
+            for (Window* candidate : t->windows)
+                if (candidate->serial() == serial) w = candidate;
+    }
+    if (w) f(*w);
+    return w != nullptr;
+}
+
+// Types into the field bound to `variable` and leaves it, as the user would.
+void type(Window& w, const void* variable, const std::string& text) {
+    for (Control* c : w.allControls())
+        if (c->binding().address == variable && (c->kind() == ControlKind::Entry || c->kind() == ControlKind::Password)) {
+            w.post(EventKind::Selected, c);
+            static_cast<rv::ui::Field*>(c)->setEditText(text);
+            w.post(EventKind::Accepted, c);
+            return;
+        }
+}
+
+bool press(Window& w, const std::string& caption) {
+    for (Control* c : w.allControls())
+        if (c->kind() == ControlKind::Button && rv::ui::withoutHotKey(c->text()) == caption && c->usable()) {
+            w.post(EventKind::Accepted, c);
+            return true;
+        }
+    return false;
+}
+
+// A report's progress window, which gives way to the preview by itself.
+bool isProgress(int thread, uint64_t serial) {
+    bool progress = false;
+    withWindow(thread, serial, [&](Window& w) {
+        for (Control* c : w.allControls()) progress = progress || c->kind() == ControlKind::Progress;
+    });
+    return progress;
+}
+
+// The message box (or pop-up, file dialog) a procedure waits in: its text is kept, and it is
+// answered No where it asks, else closed as by Escape.
+void answerDialog(std::vector<std::string>& messages) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            messages.push_back(box->text().toStdString());
+            if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+            else box->reject();
+        } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            dialog->reject();
+        } else if (auto* menu = qobject_cast<QMenu*>(w)) {
+            menu->close();
+        }
+    }
+}
+
+// Waits until the thread's window (other than `besides`) is shown and laid out, answering what it
+// asks on the way; 0 when the thread ends or nothing comes.
+uint64_t awaitWindow(rv::ui::QtBackend& backend, int thread, uint64_t besides, Shot& shot) {
+    for (;;) {
+        Seen s;
+        const bool came = pumpUntil(
+            [&] {
+                s = see(thread);
+                if (s.blocked || !s.running) return true;
+                if (!s.settled || s.top == besides) return false;
+                QWidget* widget = backend.widgetOf(s.top);
+                return widget && widget->isVisible() && !isProgress(thread, s.top);
+            },
+            kOpenWait);
+        if (!came) {
+            shot.problem = "no window within " + std::to_string(kOpenWait.count() / 1000) + " s";
+            return 0;
+        }
+        if (!s.running) {
+            shot.problem = "the procedure ended without a window";
+            return 0;
+        }
+        if (s.blocked) {
+            answerDialog(shot.messages);
+            continue;
+        }
+        // Laid out: the same size through a few rounds of events.
+        QWidget* widget = backend.widgetOf(s.top);
+        QSize last;
+        int same = 0;
+        pumpUntil(
+            [&] {
+                if (!backend.widgetOf(s.top)) return true;
+                same = widget->size() == last ? same + 1 : 0;
+                last = widget->size();
+                return same >= 20;
+            },
+            milliseconds(2000));
+        return backend.widgetOf(s.top) ? s.top : 0;
+    }
+}
+
+void picture(rv::ui::QtBackend& backend, int thread, uint64_t serial, const std::string& folder, Shot& shot) {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // what the settled thread last changed
+    withWindow(thread, serial, [&](Window& w) { shot.title = w.title(); });
+    QWidget* widget = backend.widgetOf(serial);
+    if (!widget) {
+        shot.problem = "the window has no widget";
+        return;
+    }
+    const QImage image = widget->grab().toImage();
+    shot.width = image.width();
+    shot.height = image.height();
+    shot.blank = true;
+    for (int y = 0; y < image.height() && shot.blank; ++y)
+        for (int x = 0; x < image.width() && shot.blank; ++x) shot.blank = image.pixel(x, y) == image.pixel(0, 0);
+    const std::string file = (fs::path(folder) / pictureName(shot.name)).string();
+    if (image.isNull() || !image.save(QString::fromStdString(file), "PNG")) shot.problem = "the picture could not be written";
+    else shot.file = file;
+}
+
+// Closes the thread's windows one after the other, as by their close boxes, until it ends.
+void closeAll(int thread, Shot& shot) {
+    for (int round = 0; round < 20; ++round) {
+        Seen s;
+        pumpUntil([&] { return s = see(thread), s.blocked || !s.running || s.settled; }, kCloseWait);
+        if (!s.running) return;
+        if (s.blocked) {
+            answerDialog(shot.messages);
+            continue;
+        }
+        if (!s.settled) break;
+        withWindow(thread, s.top, [](Window& w) { w.post(EventKind::CloseWindow); });
+        pumpUntil([&] {
+            const Seen now = see(thread);
+            return now.blocked || !now.running || now.top != s.top;
+        }, kCloseWait);
+    }
+    if (see(thread).running && shot.problem.empty()) shot.problem = "the window did not close";
+}
+
+// How a procedure is opened when the defaults (no request globals but GlobalRequest 1, so that a
+// form opens for a new record) do not show it as the user meets it.
+struct Hint {
+    const char* name;
+    std::function<void()> prepare;  // on the procedure's thread, before it runs
+    const char* through = nullptr;  // opened through this procedure's window ...
+    const char* press = nullptr;    // ... by pressing this button in it
+};
+
+// A form for the first record of its table, as its register's browse hands it over ("Endre"); for a
+// new record when the table has none.
+std::function<void()> changeFirst(const rv::storage::TableRef& table, int key) {
+    return [table, key] {
+        rvint::TableUse use{table};
+        table.table().clearRecord();
+        table.table().set(key);
+        GlobalRequest = table.table().next() == 0 ? 2 : 1;
+    };
+}
+
+void employeeOfTheCard() { ANS.ANSATTNR = rvframe::demoUsers().front().number; }
+
+const std::vector<Hint>& hints() {
+    static const std::vector<Hint> list{
+        {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
+        {"UPDKURSTYPE", changeFirst(KurTyp, KurTyp_Fields::NrKey)},
+        {"UPDCVDET",
+         [] {
+             changeFirst(CVDet, CVDet_Fields::IDKey)();
+             GLO.TMP_S2 = "AN";  // from the employee card
+         }},
+        {"UPD_STC",
+         [] {  // a new keyword of the first CV detail
+             rv::Dec detail(0);
+             {
+                 rvint::TableUse use{CVDet};
+                 CVDet.table().set(CVDet_Fields::IDKey);
+                 if (CVDet.table().next() == 0) detail = rv::Dec(CVD.ID);
+             }
+             STICV.table().clearRecord();
+             STC.CVD_ID = detail;
+             GlobalRequest = 1;
+         }},
+        {"CVLISTEWIN", employeeOfTheCard},
+        {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog
+    };
+    return list;
+}
+
+Shot shootProcedure(rv::ui::QtBackend& backend, const std::string& name, const std::string& folder) {
+    Shot shot;
+    shot.name = name;
+    Hint hint{nullptr, [] { GlobalRequest = 1; }};
+    for (const Hint& h : hints())
+        if (name == h.name) hint = h;
+    rv::Procedure procedure = rv::findProcedure(hint.through ? hint.through : name);
+    if (!procedure) {
+        shot.problem = "not registered";
+        return shot;
+    }
+    const int thread = rv::ui::startThread(
+        [prepare = hint.prepare, procedure] {
+            prepare();
+            procedure();
+        },
+        name);
+    uint64_t window = awaitWindow(backend, thread, 0, shot);
+    if (window && hint.press) {
+        if (!withWindow(thread, window, [&](Window& w) { press(w, hint.press); })) window = 0;
+        else window = awaitWindow(backend, thread, window, shot);
+    }
+    if (window) picture(backend, thread, window, folder, shot);
+    closeAll(thread, shot);
+    return shot;
+}
+
+}  // namespace
+
+std::vector<Shot> takeShots(rv::ui::QtBackend& backend, const Options& options) {
+    std::vector<Shot> shots;
+    const fs::path work = fs::absolute(options.work), pictures = fs::absolute(options.pictures);
+    fs::remove_all(work);
+    fs::create_directories(work / "windows");
+    fs::create_directories(pictures);
+    ::setenv("REVIKON_WINDIR", (work / "windows").c_str(), 1);
+    rvframe::useCheapHashing(true);  // a throw-away office
+
+    rvapp::Options o;
+    o.dataFolder = (work / "data").string();
+    o.demo = true;
+    Shot login;
+    login.name = "LOGGWIN";
+    if (rvapp::prepare(o) != 0) {
+        login.problem = "the data folder could not be prepared";
+        return {login};
+    }
+    std::atomic<int> ended{-1};
+    const int main = rvapp::startMain([&](int code) { ended = code; });
+
+    // The login: the first user's number and password typed, the window shot, then OK.
+    const rvframe::DemoUser& user = rvframe::demoUsers().front();
+    const uint64_t loginWindow = awaitWindow(backend, main, 0, login);
+    if (!loginWindow) return {login};
+    withWindow(main, loginWindow, [&](Window& w) {
+        type(w, &rvframe::LOGANS, std::to_string(user.number));
+        type(w, &rvframe::PASSORD, user.password);
+    });
+    pumpUntil([&] { return see(main).settled; }, kOpenWait);
+    picture(backend, main, loginWindow, pictures.string(), login);
+    shots.push_back(login);
+    withWindow(main, loginWindow, [](Window& w) { press(w, "OK"); });
+
+    Shot frame;
+    frame.name = "MAIN";
+    const uint64_t frameWindow = awaitWindow(backend, main, loginWindow, frame);
+    if (frameWindow) picture(backend, main, frameWindow, pictures.string(), frame);
+    shots.push_back(frame);
+    if (!frameWindow) return shots;
+
+    for (const std::string& name : options.all ? windowProcedures() : options.procedures) {
+        shots.push_back(shootProcedure(backend, name, pictures.string()));
+        if (ended.load() >= 0) {
+            shots.back().problem = "the program ended (code " + std::to_string(ended.load()) + ")";
+            return shots;
+        }
+    }
+    withWindow(main, frameWindow, [](Window& w) { w.post(EventKind::CloseWindow); });
+    pumpUntil([&] { return ended.load() >= 0; }, kCloseWait);
+    return shots;
+}
+
+}  // namespace rvshots

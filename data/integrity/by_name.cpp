@@ -1,0 +1,36 @@
+#include "data/integrity/by_name.h"
+
+#include "rvdb/globals.h"
+#include "runtime/base/errors.h"
+#include "runtime/ui/backend.h"
+
+namespace rvint {
+
+void NOTAVAILABLEMESSAGE() { rv::ui::message(kNotAvailable, "MELDING", rv::ui::Icon::Information, rv::ui::button::Ok); }
+
+rv::Procedure procedureOrTell(std::string_view name) {
+    rv::Procedure p = rv::findProcedure(name);
+    if (!p) NOTAVAILABLEMESSAGE();
+    return p;
+}
+
+bool callByName(std::string_view name) {
+    rv::Procedure p = procedureOrTell(name);
+    if (p) p();
+    return static_cast<bool>(p);
+}
+
+bool selectByName(std::string_view name) {
+    rvdb::GlobalRequest = 4;
+    if (!callByName(name)) rvdb::GlobalResponse = 2;
+    rvdb::GlobalRequest = 0;
+    return rvdb::GlobalResponse == 1;
+}
+
+rv::RunResult runSystemProgram(std::string_view commandLine) {
+    const rv::RunResult result = rv::runProgram(commandLine, false);
+    if (result.error == rv::err::FileNotFound) NOTAVAILABLEMESSAGE();
+    return result;
+}
+
+}  // namespace rvint
