@@ -4,18 +4,26 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
+#include "runtime/base/strings.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tests/test_tables.h"
 
@@ -142,15 +150,74 @@ TEST_F(LineFileTest, PictureFieldsGiveByteExactLinesInBothEncodings) {
             setField(t, "BELOP", format(Dec::parse(amount).value(), "@N-_10.2"));
             ASSERT_EQ(t.add(), 0);
         }
+        ASSERT_EQ(t.close(), 0);  // the file emptied and written anew is in place once closed
         const std::string o = c.oslash;
         EXPECT_EQ(readFile("linjer.txt"), "B" + o + "      12  -1234.50\r\n" +  //
                                               "L" + o + " " + o + "     0      7.00\r\n");
+        ASSERT_EQ(t.open(), 0);
         ASSERT_EQ(t.set(), 0);
         ASSERT_EQ(t.next(), 0);
         EXPECT_EQ(field(t, "NAVN"), "Bø    ");  // back in Windows-1252 in the buffer
         ASSERT_EQ(t.next(), 0);
         EXPECT_EQ(field(t, "NAVN"), "Lø ø  ");
     }
+}
+
+// empty() begins the file anew: the lines go into a temporary file that close() renames over it,
+// so that others read the old file until then and a program ending before it leaves the old file.
+// A file opened and added to without empty() is appended to at once, as logs are.
+TEST_F(LineFileTest, AFileWrittenAsAWholeReplacesTheOldOneWhenClosed) {
+    TableDef def = singleFieldDef(Driver::Ascii, 10, "eksport.txt");
+    writeFile("eksport.txt", "gammel\r\n");
+    ASSERT_EQ(::chmod("eksport.txt", 0640), 0);
+    auto entries = [] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+
+    // A process that ends before it closes the file leaves the old one.
+    if (pid_t child = ::fork(); child == 0) {
+        Table t(def);
+        if (t.open() != 0 || t.empty() != 0) ::_exit(1);
+        setField(t, "F", "halv");
+        ::_exit(t.add() == 0 ? 0 : 1);
+    } else {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(readFile("eksport.txt"), "gammel\r\n");
+    for (const auto& name : entries())  // its temporary file is the only trace
+        if (std::find(before.begin(), before.end(), name) == before.end()) std::filesystem::remove(name);
+
+    Table t(def);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.empty(), 0);
+    for (const char* text : {"en", "to"}) {
+        setField(t, "F", text);
+        ASSERT_EQ(t.add(), 0);
+    }
+    EXPECT_EQ(readFile("eksport.txt"), "gammel\r\n");  // others still read the old file
+    EXPECT_EQ(t.records(), 2);                       // this table reads the new one
+    ASSERT_EQ(t.set(), 0);
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(field(t, "F"), "en        ");
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(readFile("eksport.txt"), "en\r\nto\r\n");
+    EXPECT_EQ(entries(), before);  // no temporary file left
+    struct stat st {};
+    ASSERT_EQ(::stat("eksport.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A log: each line is in the file as soon as it is added.
+    ASSERT_EQ(t.open(), 0);
+    setField(t, "F", "tre");
+    ASSERT_EQ(t.add(), 0);
+    EXPECT_EQ(readFile("eksport.txt"), "en\r\nto\r\ntre\r\n");
+    ASSERT_EQ(t.close(), 0);
 }
 
 TEST_F(LineFileTest, ShortLinesReadWithBlanksAndLongOnesAreCut) {
