@@ -163,6 +163,53 @@ TEST_F(LineFileTest, PictureFieldsGiveByteExactLinesInBothEncodings) {
     }
 }
 
+// Some outside formats need every line exactly as long as its layout: with fixed-length lines the
+// trailing blanks stay, in both code pages, and the lines read back as written.
+TEST_F(LineFileTest, FixedLengthLinesKeepTheirTrailingBlanks) {
+    for (auto [encoding, oslash] : {std::pair{LineEncoding::Ansi, "\xF8"}, std::pair{LineEncoding::Oem, "\x9B"}}) {
+        SCOPED_TRACE(encoding == LineEncoding::Oem ? "OEM" : "ANSI");
+        TableDef def = TableBuilder("Fast", "FAS")
+                           .driver(Driver::Ascii)
+                           .diskName("fast.txt")
+                           .string("NAVN", 6)
+                           .string("BELOP", 8, "@N-_8.2")
+                           .string("FYLL", 4)
+                           .build();
+        Table t(def);
+        t.setLineEncoding(encoding);
+        EXPECT_FALSE(t.fixedLineLength());
+        t.setFixedLineLength(true);
+        ASSERT_EQ(t.create(), 0);
+        ASSERT_EQ(t.open(), 0);
+        ASSERT_EQ(t.empty(), 0);
+        t.clearRecord();
+        setField(t, "NAVN", "Bø");
+        setField(t, "BELOP", "   12.50");
+        ASSERT_EQ(t.add(), 0);   // the whole record: 18 characters
+        ASSERT_EQ(t.add(4), 0);  // exactly four
+        t.clearRecord();
+        ASSERT_EQ(t.add(), 0);  // a blank line of the record's length
+        ASSERT_EQ(t.close(), 0);
+        EXPECT_TRUE(t.fixedLineLength());  // kept across close and open
+        const std::string o = oslash;
+        EXPECT_EQ(readFile("fast.txt"), "B" + o + "       12.50    \r\n" + "B" + o + "  \r\n" + std::string(18, ' ') + "\r\n");
+
+        ASSERT_EQ(t.open(), 0);
+        ASSERT_EQ(t.set(), 0);
+        for (size_t bytes : {18u, 4u, 18u}) {
+            ASSERT_EQ(t.next(), 0);
+            EXPECT_EQ(t.lastReadBytes(), bytes);
+        }
+        t.setFixedLineLength(false);
+        t.clearRecord();
+        setField(t, "NAVN", "Bø");
+        ASSERT_EQ(t.add(), 0);  // without the option: no trailing blanks
+        ASSERT_EQ(t.close(), 0);
+        const std::string bytes = readFile("fast.txt");
+        EXPECT_EQ(bytes.substr(bytes.size() - 4), "B" + o + "\r\n");
+    }
+}
+
 // empty() begins the file anew: the lines go into a temporary file that close() renames over it,
 // so that others read the old file until then and a program ending before it leaves the old file.
 // A file opened and added to without empty() is appended to at once, as logs are.
