@@ -19,6 +19,11 @@
 // and is converted on every write and read (characters the other code page lacks become '?').
 // add() to a file whose last line has no line end ends that line first.
 //
+// A STRING field declared by a display picture holds the picture's text of its number in the
+// buffer (the record struct's PictureString and storeNumber put it there, strings.h and bytes.h),
+// so its line has it at the field's position and length; numberAt reads it back through the
+// picture. The driver writes and reads these bytes as they are, like any other.
+//
 // Binary files: the file is a sequence of blocks of the record's length; next() reads the next
 // block (the last one may be short; lastReadBytes() tells how many bytes came, the rest of the
 // buffer is blank), add(bytes) appends exactly that many bytes of the buffer (add() the whole

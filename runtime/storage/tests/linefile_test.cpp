@@ -73,6 +73,19 @@ TableDef singleFieldDef(Driver driver, int length, const std::string& disk) {
     return TableBuilder("FIL", "FIL").driver(driver).diskName(disk).string("F", length).build();
 }
 
+// A field as the record struct declares it (PictureString<N, picture>), and a number assigned to it
+// at its place in a record buffer.
+struct PictureField {
+    std::string_view picture;
+    int width;
+    void (*assign)(unsigned char* at, const Dec& value);
+};
+
+template <int N, PictureText P>
+PictureField pictured() {
+    return {PictureString<N, P>::picture(), N, [](unsigned char* at, const Dec& v) { *reinterpret_cast<PictureString<N, P>*>(at) = v; }};
+}
+
 class LineFileTest : public ::testing::Test {
 protected:
     DataFolder folder;
@@ -163,6 +176,94 @@ TEST_F(LineFileTest, PictureFieldsGiveByteExactLinesInBothEncodings) {
     }
 }
 
+// A number in a field declared by a picture is written as the picture shows it, at the field's
+// position and length, whichever way it came into the buffer, and reads back as the same number;
+// text beside it keeps its code page.
+TEST_F(LineFileTest, PictureFieldsAreWrittenAsThePictureShowsTheirNumber) {
+    struct Case {
+        PictureField field;
+        Dec value;
+        const char* shown;           // the field's text in the line, exactly
+        std::optional<Dec> readBack;  // none: the text shows no number
+    };
+    const Dec date = makeDate(31, 1, 2024);
+    const std::vector<Case> cases = {
+        {pictured<14, "@N-_14.2">(), Dec::parse("-1234.5").value(), "      -1234.50", Dec::parse("-1234.5")},
+        {pictured<14, "@N-_14.2">(), Dec(0), "          0.00", Dec(0)},
+        {pictured<14, "@N-_14.2">(), Dec::parse("99999999999.99").value(), "99999999999.99", Dec::parse("99999999999.99")},
+        {pictured<14, "@N-_14.2">(), Dec::parse("123456789012.5").value(), "##############", std::nullopt},  // too wide
+        {pictured<12, "@n-12.2">(), Dec::parse("-1234.5").value(), "   -1,234.50", Dec::parse("-1234.5")},
+        {pictured<12, "@n_12.2">(), Dec::parse("0.05").value(), "        0.05", Dec::parse("0.05")},
+        {pictured<8, "@N_8.3">(), Dec::parse("10.5").value(), "  10.500", Dec::parse("10.5")},
+        {pictured<4, "@N_4.0">(), Dec(42), "  42", Dec(42)},
+        {pictured<4, "@N_4.0">(), Dec(-5), "  -5", Dec(-5)},  // the minus is shown although the picture has no sign
+        {pictured<4, "@N_4.0">(), Dec(12345), "####", std::nullopt},
+        {pictured<4, "@n_4">(), Dec(1234), "1234", Dec(1234)},
+        {pictured<6, "@N_6v2">(), Dec::parse("1234.5").value(), "123450", Dec::parse("1234.5")},  // implied decimal point
+        {pictured<8, "@P########P">(), Dec(20240131), "20240131", Dec(20240131)},
+        {pictured<8, "@P########P">(), Dec(0), "00000000", Dec(0)},
+        {pictured<10, "@d6">(), Dec(date), "31/01/2024", Dec(date)},
+        {pictured<10, "@d06.">(), Dec(date), "31.01.2024", Dec(date)},
+        {pictured<8, "@d12">(), Dec(date), "20240131", Dec(date)},  // all digits, yet a date, not the number 20240131
+        {pictured<10, "@d6">(), Dec(0), "          ", std::nullopt},  // no date: blanks
+        {pictured<8, "@t4">(), Dec(makeClock(13, 45, 30)), "13:45:30", Dec(makeClock(13, 45, 30))},
+    };
+    // How a number gets into the field: assigned to the record struct's field, stored by
+    // definition, or formatted by the program itself.
+    enum class Path { AssignedToField, StoredByDefinition, AlreadyShown };
+    struct Encoding {
+        LineEncoding encoding;
+        std::string lower, upper;  // "æøå" and "ÆØÅ" in the file
+    };
+    for (const Encoding& e : {Encoding{LineEncoding::Ansi, "\xE6\xF8\xE5", "\xC6\xD8\xC5"},
+                              Encoding{LineEncoding::Oem, "\x91\x9B\x86", "\x92\x9D\x8F"}}) {
+        for (const Case& c : cases) {
+            for (Path path : {Path::AssignedToField, Path::StoredByDefinition, Path::AlreadyShown}) {
+                const std::string picture(c.field.picture);
+                SCOPED_TRACE(std::string(e.encoding == LineEncoding::Oem ? "OEM " : "ANSI ") + picture + " " +
+                             c.value.toString() + " path " + std::to_string(static_cast<int>(path)));
+                TableDef def = TableBuilder("Eksport", "EKS")
+                                   .driver(Driver::Ascii)
+                                   .diskName("eksport.txt")
+                                   .string("NAVN", 5)
+                                   .string("VERDI", c.field.width, picture)
+                                   .string("SLUTT", 3)
+                                   .build();
+                const FieldDef& verdi = def.fields[1];
+                ASSERT_TRUE(isPictureField(verdi));
+                ASSERT_EQ(pictureWidth(picture), c.field.width);
+                Table t(def);
+                t.setLineEncoding(e.encoding);
+                ASSERT_EQ(t.create(), 0);
+                ASSERT_EQ(t.open(), 0);
+                ASSERT_EQ(t.empty(), 0);
+                t.clearRecord();
+                setField(t, "NAVN", "æøå");
+                setField(t, "SLUTT", "ÆØÅ");
+                unsigned char* at = t.record() + verdi.offset;
+                switch (path) {
+                case Path::AssignedToField: c.field.assign(at, c.value); break;
+                case Path::StoredByDefinition: storeNumber(verdi, at, c.value); break;
+                case Path::AlreadyShown: setField(t, "VERDI", c.shown); break;
+                }
+                EXPECT_EQ(field(t, "VERDI"), c.shown);  // stored as the picture shows it
+                ASSERT_EQ(t.add(), 0);
+                ASSERT_EQ(t.set(), 0);
+                ASSERT_EQ(t.next(), 0);
+                EXPECT_EQ(field(t, "NAVN"), "æøå  ");
+                EXPECT_EQ(field(t, "VERDI"), c.shown);  // the line's text in the buffer
+                EXPECT_EQ(field(t, "SLUTT"), "ÆØÅ");
+                EXPECT_EQ(pictureNumber(verdi, at), c.readBack);
+                EXPECT_EQ(numberAt(verdi, at), c.readBack.value_or(Dec(0)));
+                ASSERT_EQ(t.add(), 0);  // a line read and added again is written unchanged
+                ASSERT_EQ(t.close(), 0);
+                const std::string line = e.lower + "  " + c.shown + e.upper + "\r\n";
+                EXPECT_EQ(readFile("eksport.txt"), line + line);
+            }
+        }
+    }
+}
+
 // Some outside formats need every line exactly as long as its layout: with fixed-length lines the
 // trailing blanks stay, in both code pages, and the lines read back as written.
 TEST_F(LineFileTest, FixedLengthLinesKeepTheirTrailingBlanks) {
@@ -184,7 +285,7 @@ TEST_F(LineFileTest, FixedLengthLinesKeepTheirTrailingBlanks) {
         ASSERT_EQ(t.empty(), 0);
         t.clearRecord();
         setField(t, "NAVN", "Bø");
-        setField(t, "BELOP", "   12.50");
+        storeNumber(def.fields[1], t.record() + def.fields[1].offset, Dec::parse("12.5").value());
         ASSERT_EQ(t.add(), 0);   // the whole record: 18 characters
         ASSERT_EQ(t.add(4), 0);  // exactly four
         t.clearRecord();
