@@ -26,6 +26,7 @@ int FileReplacement::begin(const std::string& path, const struct stat* old, mode
             std::free(real);
         }
     }
+    if (!path_.empty() && path_[0] != '/') path_ = joinPath(workingFolder(), path_);  // commit() may come after a chdir
     temp_ = path_ + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     if (old) mode = old->st_mode & 07777;
     const int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | flags, mode);

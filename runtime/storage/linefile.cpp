@@ -166,16 +166,19 @@ int FileDriver::records() {
 int FileDriver::empty() {
     if (int rc = requireOpen()) return rc;
     if (!writable_) return failWith(err::AccessDenied, openName_);
-    if (replacement_.active()) {
-        if (::ftruncate(fd_, 0) != 0) return failSystem(errno, openName_);
-    } else {
+    if (!replacement_.active()) {
         // The file is written anew: into a temporary file beside it, renamed over it by close().
+        // In a folder where no file may be made, the file itself is emptied.
         struct stat st {};
         if (::fstat(fd_, &st) != 0) return failSystem(errno, openName_);
-        if (int error = replacement_.begin(path_, &st, 0666, O_APPEND)) return failSystem(error, openName_);
-        ::close(fd_);
-        fd_ = replacement_.fd();
+        if (const int error = replacement_.begin(path_, &st, 0666, O_APPEND); error == 0) {
+            ::close(fd_);
+            fd_ = replacement_.fd();
+        } else if (error != EACCES && error != EPERM) {
+            return failSystem(error, openName_);
+        }
     }
+    if (::ftruncate(fd_, 0) != 0) return failSystem(errno, openName_);
     offset_ = 0;
     afterOpenEnd_ = false;
     bufferLength_ = 0;

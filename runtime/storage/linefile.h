@@ -37,7 +37,7 @@
 // empty() begins writing the file as a whole: from then on the records go into a temporary file
 // beside it (with the file's mode), which close() (or the end of the Table) renames over the file;
 // until then others read the old file, and a program that ends before it leaves the old file as it
-// was.
+// was. In a folder where no file may be made, empty() empties the file itself.
 //
 // Codes: 2 missing, 5 access denied, 33 end of the file or no set() before next(), 36 an empty disk
 // name, 37 not open, 52 already open (and remove while open), 80 an operation these drivers do not

@@ -366,6 +366,22 @@ TEST_F(LineFileTest, AFileWrittenAsAWholeReplacesTheOldOneWhenClosed) {
     ASSERT_EQ(t.add(), 0);
     EXPECT_EQ(readFile("eksport.txt"), "en\r\nto\r\ntre\r\n");
     ASSERT_EQ(t.close(), 0);
+
+    // In a folder where no file may be made, the file itself is emptied and written.
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::mkdir("Lukket", 0700), 0);
+        writeFile("Lukket/eksport.txt", "gammel\r\n");
+        ASSERT_EQ(::chmod("Lukket", 0500), 0);
+        TableDef closed = singleFieldDef(Driver::Ascii, 10, "lukket\\eksport.txt");
+        Table c(closed);
+        ASSERT_EQ(c.open(), 0);
+        ASSERT_EQ(c.empty(), 0);
+        setField(c, "F", "ny");
+        ASSERT_EQ(c.add(), 0);
+        EXPECT_EQ(readFile("Lukket/eksport.txt"), "ny\r\n");
+        ASSERT_EQ(c.close(), 0);
+        ASSERT_EQ(::chmod("Lukket", 0700), 0);
+    }
 }
 
 TEST_F(LineFileTest, ShortLinesReadWithBlanksAndLongOnesAreCut) {
