@@ -176,9 +176,9 @@ TEST_F(LineFileTest, PictureFieldsGiveByteExactLinesInBothEncodings) {
     }
 }
 
-// A number in a field declared by a picture is written as the picture shows it, at the field's
-// position and length, whichever way it came into the buffer, and reads back as the same number;
-// text beside it keeps its code page.
+// A number stored into a field declared by a picture, through the record struct's field or by
+// definition, is held and written as the picture shows it, at the field's position and length, and
+// reads back as the same number; text beside it keeps its code page.
 TEST_F(LineFileTest, PictureFieldsAreWrittenAsThePictureShowsTheirNumber) {
     struct Case {
         PictureField field;
