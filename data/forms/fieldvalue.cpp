@@ -26,7 +26,7 @@ bool isTextField(const FieldDef& f) { return f.type == FieldType::String || f.ty
 
 Dec fieldNumber(const Table& t, int field) {
     const FieldDef& f = t.def().fields[field];
-    if (isTextField(f)) return Dec::parse(fieldText(t, field)).value_or(Dec(0));
+    if (isTextField(f) && !rv::storage::isPictureField(f)) return Dec::parse(fieldText(t, field)).value_or(Dec(0));
     return rv::storage::numberAt(f, t.record() + f.offset);
 }
 
@@ -40,7 +40,7 @@ std::string fieldText(const Table& t, int field) {
 
 void setFieldNumber(Table& t, int field, const Dec& value) {
     const FieldDef& f = t.def().fields[field];
-    if (isTextField(f)) setFieldText(t, field, value.toString());
+    if (isTextField(f) && !rv::storage::isPictureField(f)) setFieldText(t, field, value.toString());
     else rv::storage::storeNumber(f, t.record() + f.offset, value);
 }
 

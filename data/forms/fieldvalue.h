@@ -23,7 +23,8 @@ rv::Dec fieldNumber(const rv::storage::Table& t, int field);
 // UTF-8 without trailing blanks for text; a number without trailing decimal zeros otherwise.
 std::string fieldText(const rv::storage::Table& t, int field);
 // Text into a text field (cut to its size); into a number field the text read as a number (0 when
-// it is none).
+// it is none). A number into a text field declared by a picture (a line file's number field) is
+// stored as the picture shows it, and fieldNumber reads it back through the picture (bytes.h).
 void setFieldText(rv::storage::Table& t, int field, std::string_view utf8);
 void setFieldNumber(rv::storage::Table& t, int field, const rv::Dec& value);
 // The field as the picture shows it (a text field without a picture: its text).

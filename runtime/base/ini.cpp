@@ -2,6 +2,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/replacement.h"
 #include "runtime/base/text.h"
 
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -241,30 +241,10 @@ int writeAll(int fd, std::string_view bytes) {
 
 // Writes bytes to a temporary file beside path, syncs it and renames it over path. Returns 0 or errno.
 int replaceFile(const std::string& path, std::string_view bytes, const struct stat* old, bool settings) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const mode_t mode = old ? (old->st_mode & 07777) : settings ? 0600 : 0666;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return errno;
-    if (old) {  // the replacement keeps the owner (where allowed) and the exact mode of the file
-        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) (void)::fchown(fd, old->st_uid, old->st_gid);
-        (void)::fchmod(fd, mode);
-    }
-    int error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        return error;
-    }
-    std::string folder = folderOf(path);
-    if (folder.empty()) folder = ".";
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        (void)::fsync(dir);  // makes the rename itself durable
-        ::close(dir);
-    }
-    return 0;
+    FileReplacement replacement;
+    if (const int error = replacement.begin(path, old, settings ? 0600 : 0666)) return error;
+    if (const int error = writeAll(replacement.fd(), bytes)) return error;  // the temporary file goes with it
+    return replacement.commit();
 }
 
 // Applies change(Document&) -> bool (true when it changed something) to the file under the lock.

@@ -702,4 +702,9 @@ int pictureWidth(std::string_view picture) { return Picture(picture).width; }
 
 bool isValidPicture(std::string_view picture) { return Picture(picture).kind != Kind::Invalid; }
 
+bool isNumberPicture(std::string_view picture) {
+    const Kind kind = Picture(picture).kind;
+    return kind != Kind::Invalid && kind != Kind::String;
+}
+
 }  // namespace rv

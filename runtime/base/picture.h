@@ -35,5 +35,7 @@ Deformatted deformat(std::string_view shown, std::string_view picture);
 int pictureWidth(std::string_view picture);
 // True when the picture is well formed.
 bool isValidPicture(std::string_view picture);
+// True for the pictures that show a number: numeric, date, time and pattern (not string pictures).
+bool isNumberPicture(std::string_view picture);
 
 }  // namespace rv

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "runtime/base/collation.h"
+#include "runtime/base/picture.h"
 #include "runtime/base/text.h"
 
 namespace rv::detail {
@@ -15,6 +16,17 @@ void assignFixedAnsi(char* buf, int n, std::string_view ansi) {
 }
 
 void assignFixed(char* buf, int n, std::string_view utf8) { assignFixedAnsi(buf, n, utf8ToAnsi(utf8)); }
+
+void assignPicture(char* buf, int n, const Dec& number, std::string_view picture) {
+    assignFixedAnsi(buf, n, utf8ToAnsi(format(number, picture)));
+}
+
+std::optional<Dec> pictureNumber(const char* buf, int n, std::string_view picture) {
+    const std::string_view ansi(buf, static_cast<size_t>(n));
+    if (ansi.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+    if (const Deformatted read = deformat(ansiToUtf8(ansi), picture); read.ok) return read.number;
+    return Dec::parse(ansi);
+}
 
 void assignCString(char* buf, int n, std::string_view utf8) {
     std::string ansi = utf8ToAnsi(utf8);

@@ -8,7 +8,9 @@
 // procedures count them: sub(1, 3) is the first three characters.
 
 #include <compare>
+#include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,10 @@ std::string subToUtf8(const char* buf, int n, int pos, int len);         // 1-ba
 void setSub(char* buf, int n, int pos, int len, std::string_view utf8);  // write into a slice
 int compareFixed(const char* a, int na, std::string_view b);             // blank padded, by byte
 int compareFixedUtf8(const char* a, int na, std::string_view utf8);
+// Fields declared by a display picture (picture.h): the picture's text of a number, Windows-1252,
+// cut or blank padded; and the number such a field's text shows (below).
+void assignPicture(char* buf, int n, const Dec& number, std::string_view picture);
+std::optional<Dec> pictureNumber(const char* buf, int n, std::string_view picture);
 void upperInPlace(char* buf, int n);
 void lowerInPlace(char* buf, int n);
 std::ostream& printText(std::ostream& os, const char* buf, int n);
@@ -108,6 +114,38 @@ public:
 
 private:
     char b_[N];
+};
+
+// The text of a display picture as a template argument: PictureString<14, "@N-_14.2">.
+template <size_t L>
+struct PictureText {
+    char text[L];
+    constexpr PictureText(const char (&s)[L]) {
+        for (size_t i = 0; i < L; ++i) text[i] = s[i];
+    }
+};
+
+// A String declared by a display picture that shows numbers (the number fields of line files): a
+// number assigned to it is stored as the picture shows it, at the field's length ("-1234.5" in an
+// @N-_14.2 field becomes "      -1234.50"; one too wide for the picture becomes '#' over its
+// width), and number() reads it back through the picture. Text assigned to it is stored as it is.
+// number() gives the picture's reading of the text; else the text as a plain number ("  -5" in a
+// picture without a sign); else 0 (blanks, '#', other text): detail::pictureNumber tells them apart.
+template <int N, PictureText P>
+class PictureString : public String<N> {
+public:
+    static constexpr std::string_view picture() { return {P.text, sizeof(P.text) - 1}; }
+
+    PictureString() = default;
+    using String<N>::operator=;
+    PictureString& operator=(const Dec& number) {
+        detail::assignPicture(this->data(), N, number, picture());
+        return *this;
+    }
+    template <IntegerLike T>
+    PictureString& operator=(const T& number) { return *this = Dec(number); }
+
+    Dec number() const { return detail::pictureNumber(this->data(), N, picture()).value_or(Dec()); }
 };
 
 template <int N>

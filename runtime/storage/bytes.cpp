@@ -2,9 +2,19 @@
 
 #include <cstdint>
 
+#include "runtime/base/picture.h"
+#include "runtime/base/strings.h"
+
 namespace rv::storage {
 
+bool isPictureField(const FieldDef& f) { return f.type == FieldType::String && !f.picture.empty() && rv::isNumberPicture(f.picture); }
+
+std::optional<rv::Dec> pictureNumber(const FieldDef& f, const unsigned char* p) {
+    return rv::detail::pictureNumber(reinterpret_cast<const char*>(p), static_cast<int>(f.size), f.picture);
+}
+
 rv::Dec numberAt(const FieldDef& f, const unsigned char* p) {
+    if (isPictureField(f)) return pictureNumber(f, p).value_or(rv::Dec());
     switch (f.type) {
         case FieldType::Byte: return Dec(int64_t{p[0]});
         case FieldType::Short: return Dec(int64_t{load<int16_t>(p)});
@@ -20,6 +30,7 @@ rv::Dec numberAt(const FieldDef& f, const unsigned char* p) {
 }
 
 void storeNumber(const FieldDef& f, unsigned char* p, const rv::Dec& v) {
+    if (isPictureField(f)) return rv::detail::assignPicture(reinterpret_cast<char*>(p), static_cast<int>(f.size), v, f.picture);
     switch (f.type) {
         case FieldType::Byte: p[0] = static_cast<uint8_t>(v.toInt()); break;
         case FieldType::Short: store(p, static_cast<int16_t>(v.toInt())); break;

@@ -3,6 +3,7 @@
 // little-endian), and a text field's characters: the storage layer's one way to touch raw record bytes.
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "runtime/base/decimal.h"
@@ -34,8 +35,17 @@ inline std::string_view fieldText(const FieldDef& f, const unsigned char* p) {
     return {reinterpret_cast<const char*>(p), n};
 }
 
+// A STRING field declared by a picture that shows numbers (the number fields of line files): it
+// holds the picture's text of its number, in Windows-1252 at the field's length, as the record
+// struct's PictureString (strings.h) stores it. pictureNumber is the number its text shows: read
+// through the picture, else as a plain number; none for blanks and text that shows no number (a
+// value too wide for the picture, shown as '#').
+bool isPictureField(const FieldDef& f);
+std::optional<rv::Dec> pictureNumber(const FieldDef& f, const unsigned char* p);
+
 // The value of a numeric field (BYTE … DECIMAL) at `p`, and storing one there (rounded and cut to
-// the field's type); 0 and nothing for a text field.
+// the field's type); 0 and nothing for a text field. A picture field (above) reads as its
+// pictureNumber (0 for none) and stores the picture's text of the value.
 rv::Dec numberAt(const FieldDef& f, const unsigned char* p);
 void storeNumber(const FieldDef& f, unsigned char* p, const rv::Dec& value);
 

@@ -48,7 +48,8 @@ bool writeAll(int fd, const char* data, size_t size) {
 FileDriver::FileDriver(const TableDef& def, unsigned char* record) : def_(def), record_(record) {}
 
 FileDriver::~FileDriver() {
-    if (fd_ >= 0) ::close(fd_);
+    if (replacement_.active()) (void)replacement_.commit();  // what was written stands, as close() leaves it
+    else if (fd_ >= 0) ::close(fd_);
 }
 
 int FileDriver::unsupported() const {
@@ -91,6 +92,7 @@ int FileDriver::open(int mode) {
     fd_ = fd;
     writable_ = writable;
     openName_ = name;
+    path_ = path;
     walking_ = false;
     offset_ = 0;
     afterOpenEnd_ = false;
@@ -111,10 +113,13 @@ int FileDriver::create() {
 }
 
 int FileDriver::close() {
-    if (fd_ >= 0) ::close(fd_);
+    int error = 0;
+    if (replacement_.active()) error = replacement_.commit();  // the file written as a whole goes into place
+    else if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     walking_ = false;
     bufferLength_ = 0;
+    if (error) return failSystem(error, openName_);
     return succeeded();
 }
 
@@ -161,6 +166,18 @@ int FileDriver::records() {
 int FileDriver::empty() {
     if (int rc = requireOpen()) return rc;
     if (!writable_) return failWith(err::AccessDenied, openName_);
+    if (!replacement_.active()) {
+        // The file is written anew: into a temporary file beside it, renamed over it by close().
+        // In a folder where no file may be made, the file itself is emptied.
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return failSystem(errno, openName_);
+        if (const int error = replacement_.begin(path_, &st, 0666, O_APPEND); error == 0) {
+            ::close(fd_);
+            fd_ = replacement_.fd();
+        } else if (error != EACCES && error != EPERM) {
+            return failSystem(error, openName_);
+        }
+    }
     if (::ftruncate(fd_, 0) != 0) return failSystem(errno, openName_);
     offset_ = 0;
     afterOpenEnd_ = false;
@@ -293,8 +310,9 @@ int FileDriver::add(size_t bytes) {
     if (int rc = requireOpen()) return rc;
     if (!writable_) return failWith(err::AccessDenied, openName_);
     size_t n = std::min<size_t>(bytes, def_.recordSize);
-    // A line is written without its trailing blanks (it reads back padded with blanks again).
-    if (lines())
+    // Without fixed-length lines a line is written without its trailing blanks (it reads back
+    // padded with blanks again).
+    if (lines() && !fixedLength_)
         while (n > 0 && record_[n - 1] == ' ') --n;
     const std::string_view data(reinterpret_cast<const char*>(record_), n);
     scratch_.clear();

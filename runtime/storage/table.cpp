@@ -823,6 +823,10 @@ void Table::setLineEncoding(LineEncoding encoding) {
     if (file_) file_->setEncoding(encoding);
 }
 LineEncoding Table::lineEncoding() const { return file_ ? file_->encoding() : LineEncoding::Ansi; }
+void Table::setFixedLineLength(bool fixed) {
+    if (file_) file_->setFixedLength(fixed);
+}
+bool Table::fixedLineLength() const { return file_ && file_->fixedLength(); }
 size_t Table::lastReadBytes() const { return file_ ? file_->lastReadBytes() : 0; }
 bool Table::lastLineCut() const { return file_ && file_->lastLineCut(); }
 

@@ -140,6 +140,10 @@ public:
     // record and so was cut.
     void setLineEncoding(LineEncoding encoding);
     LineEncoding lineEncoding() const;
+    // Fixed-length lines (linefile.h): each line exactly the length added, trailing blanks kept;
+    // kept across close and open, off unless set.
+    void setFixedLineLength(bool fixed);
+    bool fixedLineLength() const;
     size_t lastReadBytes() const;
     bool lastLineCut() const;
 

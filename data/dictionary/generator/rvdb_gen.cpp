@@ -190,6 +190,13 @@ std::string quote(const std::string& s) {
     return out + "\"";
 }
 
+// A record field's type: a STRING declared by a picture stores numbers as the picture shows them.
+std::string fieldType(const Field& f) {
+    if (f.type.kind == "STRING" && !f.picture.empty())
+        return "rv::PictureString<" + std::to_string(f.type.size) + ", " + quote(f.picture) + ">";
+    return cppType(f.type);
+}
+
 std::string comment(const std::string& meaning) { return meaning.empty() ? "" : "  // " + meaning; }
 
 struct Dictionary {
@@ -493,7 +500,7 @@ void emitGroupHeader(const Dictionary& d, const std::string& group, const std::s
         if (t.group != group) continue;
         h << "// " << t.label << " (" << t.prefix << ")" << (t.meaning.empty() ? "" : ": " + t.meaning) << "\n";
         h << "struct " << fieldsStructName(t) << " {\n";
-        for (const auto& f : t.fields) h << "    " << cppType(f.type) << ' ' << f.name << ';' << comment(f.meaning) << '\n';
+        for (const auto& f : t.fields) h << "    " << fieldType(f) << ' ' << f.name << ';' << comment(f.meaning) << '\n';
         for (size_t k = 0; k < t.keys.size(); ++k) h << "    static constexpr int " << t.keys[k].name << " = " << k << ";\n";
         h << "};\nstatic_assert(sizeof(" << fieldsStructName(t) << ") == " << t.length << ");\n";
         std::vector<std::pair<std::string, std::string>> all = {{t.label, t.prefix}};

@@ -11,6 +11,8 @@
 
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/picture.h"
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/tests/test_tables.h"
 
@@ -231,6 +233,63 @@ TEST(Dictionary, EveryKeyedTableCanBeCreatedWrittenReadAndWalked) {
         t.close();
     }
     EXPECT_EQ(keyed, 176);
+}
+
+// The number fields of the export layouts are as long as their pictures, and a number assigned
+// to the record's field is written as the picture shows it.
+TEST(Dictionary, LineFileNumbersAreWrittenByTheirPictures) {
+    int pictured = 0;
+    for (int i = 0; i < definitionCount(); ++i) {
+        const TableDef& d = definition(i);
+        for (const auto& f : d.fields) {
+            if (f.picture.empty()) continue;
+            EXPECT_EQ(d.driver, Driver::Ascii) << d.label << ":" << f.name;
+            EXPECT_TRUE(rv::storage::isPictureField(f)) << d.label << ":" << f.name;
+            EXPECT_EQ(rv::pictureWidth(f.picture), static_cast<int>(f.size)) << d.label << ":" << f.name << " " << f.picture;
+            ++pictured;
+        }
+    }
+    EXPECT_EQ(pictured, 2 * 16 + 2 + 4 + 5);  // ComExp1, EasyExp1, ulvasak, ulvatran, ulvaimp
+
+    DataFolder folder;
+    GLO.EKSPFILE = "eksport.txt";
+    ASSERT_EQ(ComExp1.create(), 0);
+    ASSERT_EQ(ComExp1.open(), 0);
+    ASSERT_EQ(ComExp1.empty(), 0);
+    ComExp1.clearRecord();
+    COX2.SYV = "1";
+    COX2.BUNKE = 12;
+    COX2.DATO = rv::Dec(20240131);
+    COX2.BELOP = rv::Dec::parse("-1234.5").value();
+    COX2.VALKURS = rv::Dec::parse("9.8765").value();
+    COX2.TEKST = "Bøker";
+    ASSERT_EQ(ComExp1.add(), 0);
+    ASSERT_EQ(ComExp1.close(), 0);
+
+    std::ifstream in("eksport.txt", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const TableDef& d = *findDefinition("ComExp1");
+    auto at = [&](const char* name) {
+        const auto& f = d.fields[d.fieldIndex(name)];
+        return file.substr(f.offset, f.size);
+    };
+    EXPECT_EQ(at("SYV"), "1");
+    EXPECT_EQ(at("BUNKE"), "   12");
+    EXPECT_EQ(at("DATO"), "20240131");
+    EXPECT_EQ(at("BELOP"), "      -1234.50");
+    EXPECT_EQ(at("VALKURS"), "   9.877");
+    EXPECT_EQ(at("VALBELOP"), std::string(14, ' '));  // never assigned: blank
+    const auto& tekst = d.fields[d.fieldIndex("TEKST")];
+    EXPECT_EQ(file.substr(tekst.offset), "B\xF8ker\r\n");  // the last field set ends the line
+
+    ASSERT_EQ(ComExp1.open(), 0);
+    ASSERT_EQ(ComExp1.set(), 0);
+    ASSERT_EQ(ComExp1.next(), 0);
+    EXPECT_EQ(COX2.BELOP.number(), rv::Dec::parse("-1234.5").value());
+    EXPECT_EQ(COX2.BUNKE.number(), rv::Dec(12));
+    const auto& belop = d.fields[d.fieldIndex("BELOP")];
+    EXPECT_EQ(rv::storage::numberAt(belop, ComExp1->record() + belop.offset), rv::Dec::parse("-1234.5").value());
+    ASSERT_EQ(ComExp1.close(), 0);
 }
 
 TEST(Dictionary, BuffersAreNamedByPrefixAndKeptPerThread) {

@@ -4,18 +4,26 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
+#include "runtime/base/strings.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tests/test_tables.h"
 
@@ -63,6 +71,19 @@ TableDef exportDef(const std::string& label, const std::string& prefix, const st
 
 TableDef singleFieldDef(Driver driver, int length, const std::string& disk) {
     return TableBuilder("FIL", "FIL").driver(driver).diskName(disk).string("F", length).build();
+}
+
+// A field as the record struct declares it (PictureString<N, picture>), and a number assigned to it
+// at its place in a record buffer.
+struct PictureField {
+    std::string_view picture;
+    int width;
+    void (*assign)(unsigned char* at, const Dec& value);
+};
+
+template <int N, PictureText P>
+PictureField pictured() {
+    return {PictureString<N, P>::picture(), N, [](unsigned char* at, const Dec& v) { *reinterpret_cast<PictureString<N, P>*>(at) = v; }};
 }
 
 class LineFileTest : public ::testing::Test {
@@ -142,14 +163,224 @@ TEST_F(LineFileTest, PictureFieldsGiveByteExactLinesInBothEncodings) {
             setField(t, "BELOP", format(Dec::parse(amount).value(), "@N-_10.2"));
             ASSERT_EQ(t.add(), 0);
         }
+        ASSERT_EQ(t.close(), 0);  // the file emptied and written anew is in place once closed
         const std::string o = c.oslash;
         EXPECT_EQ(readFile("linjer.txt"), "B" + o + "      12  -1234.50\r\n" +  //
                                               "L" + o + " " + o + "     0      7.00\r\n");
+        ASSERT_EQ(t.open(), 0);
         ASSERT_EQ(t.set(), 0);
         ASSERT_EQ(t.next(), 0);
         EXPECT_EQ(field(t, "NAVN"), "Bø    ");  // back in Windows-1252 in the buffer
         ASSERT_EQ(t.next(), 0);
         EXPECT_EQ(field(t, "NAVN"), "Lø ø  ");
+    }
+}
+
+// A number stored into a field declared by a picture, through the record struct's field or by
+// definition, is held and written as the picture shows it, at the field's position and length, and
+// reads back as the same number; text beside it keeps its code page.
+TEST_F(LineFileTest, PictureFieldsAreWrittenAsThePictureShowsTheirNumber) {
+    struct Case {
+        PictureField field;
+        Dec value;
+        const char* shown;           // the field's text in the line, exactly
+        std::optional<Dec> readBack;  // none: the text shows no number
+    };
+    const Dec date = makeDate(31, 1, 2024);
+    const std::vector<Case> cases = {
+        {pictured<14, "@N-_14.2">(), Dec::parse("-1234.5").value(), "      -1234.50", Dec::parse("-1234.5")},
+        {pictured<14, "@N-_14.2">(), Dec(0), "          0.00", Dec(0)},
+        {pictured<14, "@N-_14.2">(), Dec::parse("99999999999.99").value(), "99999999999.99", Dec::parse("99999999999.99")},
+        {pictured<14, "@N-_14.2">(), Dec::parse("123456789012.5").value(), "##############", std::nullopt},  // too wide
+        {pictured<12, "@n-12.2">(), Dec::parse("-1234.5").value(), "   -1,234.50", Dec::parse("-1234.5")},
+        {pictured<12, "@n_12.2">(), Dec::parse("0.05").value(), "        0.05", Dec::parse("0.05")},
+        {pictured<8, "@N_8.3">(), Dec::parse("10.5").value(), "  10.500", Dec::parse("10.5")},
+        {pictured<4, "@N_4.0">(), Dec(42), "  42", Dec(42)},
+        {pictured<4, "@N_4.0">(), Dec(-5), "  -5", Dec(-5)},  // the minus is shown although the picture has no sign
+        {pictured<4, "@N_4.0">(), Dec(12345), "####", std::nullopt},
+        {pictured<4, "@n_4">(), Dec(1234), "1234", Dec(1234)},
+        {pictured<6, "@N_6v2">(), Dec::parse("1234.5").value(), "123450", Dec::parse("1234.5")},  // implied decimal point
+        {pictured<8, "@P########P">(), Dec(20240131), "20240131", Dec(20240131)},
+        {pictured<8, "@P########P">(), Dec(0), "00000000", Dec(0)},
+        {pictured<10, "@d6">(), Dec(date), "31/01/2024", Dec(date)},
+        {pictured<10, "@d06.">(), Dec(date), "31.01.2024", Dec(date)},
+        {pictured<8, "@d12">(), Dec(date), "20240131", Dec(date)},  // all digits, yet a date, not the number 20240131
+        {pictured<10, "@d6">(), Dec(0), "          ", std::nullopt},  // no date: blanks
+        {pictured<8, "@t4">(), Dec(makeClock(13, 45, 30)), "13:45:30", Dec(makeClock(13, 45, 30))},
+    };
+    // How a number gets into the field: assigned to the record struct's field, stored by
+    // definition, or formatted by the program itself.
+    enum class Path { AssignedToField, StoredByDefinition, AlreadyShown };
+    struct Encoding {
+        LineEncoding encoding;
+        std::string lower, upper;  // "æøå" and "ÆØÅ" in the file
+    };
+    for (const Encoding& e : {Encoding{LineEncoding::Ansi, "\xE6\xF8\xE5", "\xC6\xD8\xC5"},
+                              Encoding{LineEncoding::Oem, "\x91\x9B\x86", "\x92\x9D\x8F"}}) {
+        for (const Case& c : cases) {
+            for (Path path : {Path::AssignedToField, Path::StoredByDefinition, Path::AlreadyShown}) {
+                const std::string picture(c.field.picture);
+                SCOPED_TRACE(std::string(e.encoding == LineEncoding::Oem ? "OEM " : "ANSI ") + picture + " " +
+                             c.value.toString() + " path " + std::to_string(static_cast<int>(path)));
+                TableDef def = TableBuilder("Eksport", "EKS")
+                                   .driver(Driver::Ascii)
+                                   .diskName("eksport.txt")
+                                   .string("NAVN", 5)
+                                   .string("VERDI", c.field.width, picture)
+                                   .string("SLUTT", 3)
+                                   .build();
+                const FieldDef& verdi = def.fields[1];
+                ASSERT_TRUE(isPictureField(verdi));
+                ASSERT_EQ(pictureWidth(picture), c.field.width);
+                Table t(def);
+                t.setLineEncoding(e.encoding);
+                ASSERT_EQ(t.create(), 0);
+                ASSERT_EQ(t.open(), 0);
+                ASSERT_EQ(t.empty(), 0);
+                t.clearRecord();
+                setField(t, "NAVN", "æøå");
+                setField(t, "SLUTT", "ÆØÅ");
+                unsigned char* at = t.record() + verdi.offset;
+                switch (path) {
+                case Path::AssignedToField: c.field.assign(at, c.value); break;
+                case Path::StoredByDefinition: storeNumber(verdi, at, c.value); break;
+                case Path::AlreadyShown: setField(t, "VERDI", c.shown); break;
+                }
+                EXPECT_EQ(field(t, "VERDI"), c.shown);  // stored as the picture shows it
+                ASSERT_EQ(t.add(), 0);
+                ASSERT_EQ(t.set(), 0);
+                ASSERT_EQ(t.next(), 0);
+                EXPECT_EQ(field(t, "NAVN"), "æøå  ");
+                EXPECT_EQ(field(t, "VERDI"), c.shown);  // the line's text in the buffer
+                EXPECT_EQ(field(t, "SLUTT"), "ÆØÅ");
+                EXPECT_EQ(pictureNumber(verdi, at), c.readBack);
+                EXPECT_EQ(numberAt(verdi, at), c.readBack.value_or(Dec(0)));
+                ASSERT_EQ(t.add(), 0);  // a line read and added again is written unchanged
+                ASSERT_EQ(t.close(), 0);
+                const std::string line = e.lower + "  " + c.shown + e.upper + "\r\n";
+                EXPECT_EQ(readFile("eksport.txt"), line + line);
+            }
+        }
+    }
+}
+
+// Some outside formats need every line exactly as long as its layout: with fixed-length lines the
+// trailing blanks stay, in both code pages, and the lines read back as written.
+TEST_F(LineFileTest, FixedLengthLinesKeepTheirTrailingBlanks) {
+    for (auto [encoding, oslash] : {std::pair{LineEncoding::Ansi, "\xF8"}, std::pair{LineEncoding::Oem, "\x9B"}}) {
+        SCOPED_TRACE(encoding == LineEncoding::Oem ? "OEM" : "ANSI");
+        TableDef def = TableBuilder("Fast", "FAS")
+                           .driver(Driver::Ascii)
+                           .diskName("fast.txt")
+                           .string("NAVN", 6)
+                           .string("BELOP", 8, "@N-_8.2")
+                           .string("FYLL", 4)
+                           .build();
+        Table t(def);
+        t.setLineEncoding(encoding);
+        EXPECT_FALSE(t.fixedLineLength());
+        t.setFixedLineLength(true);
+        ASSERT_EQ(t.create(), 0);
+        ASSERT_EQ(t.open(), 0);
+        ASSERT_EQ(t.empty(), 0);
+        t.clearRecord();
+        setField(t, "NAVN", "Bø");
+        storeNumber(def.fields[1], t.record() + def.fields[1].offset, Dec::parse("12.5").value());
+        ASSERT_EQ(t.add(), 0);   // the whole record: 18 characters
+        ASSERT_EQ(t.add(4), 0);  // exactly four
+        t.clearRecord();
+        ASSERT_EQ(t.add(), 0);  // a blank line of the record's length
+        ASSERT_EQ(t.close(), 0);
+        EXPECT_TRUE(t.fixedLineLength());  // kept across close and open
+        const std::string o = oslash;
+        EXPECT_EQ(readFile("fast.txt"), "B" + o + "       12.50    \r\n" + "B" + o + "  \r\n" + std::string(18, ' ') + "\r\n");
+
+        ASSERT_EQ(t.open(), 0);
+        ASSERT_EQ(t.set(), 0);
+        for (size_t bytes : {18u, 4u, 18u}) {
+            ASSERT_EQ(t.next(), 0);
+            EXPECT_EQ(t.lastReadBytes(), bytes);
+        }
+        t.setFixedLineLength(false);
+        t.clearRecord();
+        setField(t, "NAVN", "Bø");
+        ASSERT_EQ(t.add(), 0);  // without the option: no trailing blanks
+        ASSERT_EQ(t.close(), 0);
+        const std::string bytes = readFile("fast.txt");
+        EXPECT_EQ(bytes.substr(bytes.size() - 4), "B" + o + "\r\n");
+    }
+}
+
+// empty() begins the file anew: the lines go into a temporary file that close() renames over it,
+// so that others read the old file until then and a program ending before it leaves the old file.
+// A file opened and added to without empty() is appended to at once, as logs are.
+TEST_F(LineFileTest, AFileWrittenAsAWholeReplacesTheOldOneWhenClosed) {
+    TableDef def = singleFieldDef(Driver::Ascii, 10, "eksport.txt");
+    writeFile("eksport.txt", "gammel\r\n");
+    ASSERT_EQ(::chmod("eksport.txt", 0640), 0);
+    auto entries = [] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+
+    // A process that ends before it closes the file leaves the old one.
+    if (pid_t child = ::fork(); child == 0) {
+        Table t(def);
+        if (t.open() != 0 || t.empty() != 0) ::_exit(1);
+        setField(t, "F", "halv");
+        ::_exit(t.add() == 0 ? 0 : 1);
+    } else {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(readFile("eksport.txt"), "gammel\r\n");
+    for (const auto& name : entries())  // its temporary file is the only trace
+        if (std::find(before.begin(), before.end(), name) == before.end()) std::filesystem::remove(name);
+
+    Table t(def);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(t.empty(), 0);
+    for (const char* text : {"en", "to"}) {
+        setField(t, "F", text);
+        ASSERT_EQ(t.add(), 0);
+    }
+    EXPECT_EQ(readFile("eksport.txt"), "gammel\r\n");  // others still read the old file
+    EXPECT_EQ(t.records(), 2);                       // this table reads the new one
+    ASSERT_EQ(t.set(), 0);
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(field(t, "F"), "en        ");
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(readFile("eksport.txt"), "en\r\nto\r\n");
+    EXPECT_EQ(entries(), before);  // no temporary file left
+    struct stat st {};
+    ASSERT_EQ(::stat("eksport.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A log: each line is in the file as soon as it is added.
+    ASSERT_EQ(t.open(), 0);
+    setField(t, "F", "tre");
+    ASSERT_EQ(t.add(), 0);
+    EXPECT_EQ(readFile("eksport.txt"), "en\r\nto\r\ntre\r\n");
+    ASSERT_EQ(t.close(), 0);
+
+    // In a folder where no file may be made, the file itself is emptied and written.
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::mkdir("Lukket", 0700), 0);
+        writeFile("Lukket/eksport.txt", "gammel\r\n");
+        ASSERT_EQ(::chmod("Lukket", 0500), 0);
+        TableDef closed = singleFieldDef(Driver::Ascii, 10, "lukket\\eksport.txt");
+        Table c(closed);
+        ASSERT_EQ(c.open(), 0);
+        ASSERT_EQ(c.empty(), 0);
+        setField(c, "F", "ny");
+        ASSERT_EQ(c.add(), 0);
+        EXPECT_EQ(readFile("Lukket/eksport.txt"), "ny\r\n");
+        ASSERT_EQ(c.close(), 0);
+        ASSERT_EQ(::chmod("Lukket", 0700), 0);
     }
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+// Replacing a file as a whole: the new content goes into a temporary file beside it, which is
+// synced and then renamed over it, so that a reader finds the old file or the new one, never a
+// part of either. A program that ends before commit leaves the old file as it was.
+
+#include <sys/types.h>
+
+#include <string>
+
+struct stat;
+
+namespace rv {
+
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    ~FileReplacement();  // abandons an uncommitted replacement
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Creates the temporary file beside `path` (a symbolic link: beside the file it names; a
+    // relative path is taken in the working folder of now), open for reading and writing with
+    // `flags` added (O_APPEND). It gets the owner (where allowed) and mode of `old` when given,
+    // else `mode`. 0 or an errno.
+    int begin(const std::string& path, const struct stat* old, mode_t mode, int flags = 0);
+    bool active() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // Syncs and closes the temporary file, renames it over the path and syncs the folder. 0 or an
+    // errno; on failure the temporary file is removed and the old file stays.
+    int commit();
+    // Closes and removes the temporary file.
+    void abandon();
+
+private:
+    int fd_ = -1;
+    std::string path_, temp_;
+};
+
+}  // namespace rv
