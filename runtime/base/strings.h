@@ -61,6 +61,10 @@ public:
     String& operator=(const std::string& utf8) { return *this = std::string_view(utf8); }
     // A number stored in a text field takes its plain text ("12", "-3.5").
     String& operator=(const Dec& number) { return *this = number.toString(); }
+    // A whole number the same way (without this, `s = 0` would take the text overload as a null
+    // pointer).
+    template <IntegerLike T>
+    String& operator=(const T& number) { return *this = Dec(number); }
     template <int M>
     String& operator=(const String<M>& other) {
         detail::assignFixedAnsi(b_, N, other.ansi());
@@ -166,6 +170,8 @@ public:
     CString& operator=(const char* utf8) { return *this = std::string_view(utf8); }
     CString& operator=(const std::string& utf8) { return *this = std::string_view(utf8); }
     CString& operator=(const Dec& number) { return *this = number.toString(); }
+    template <IntegerLike T>
+    CString& operator=(const T& number) { return *this = Dec(number); }
     CString(const CString&) = default;
     CString& operator=(const CString&) = default;
 

@@ -22,6 +22,18 @@ TEST(Strings, FixedTextIsBlankPaddedWindows1252) {
     EXPECT_EQ(number.clip(), "-12.5");
     String<4> unknown = "a✓b";  // not in Windows-1252
     EXPECT_EQ(unknown.clip(), "a?b");
+    // A whole number, the literal 0 included (it once took the text overload as a null pointer).
+    for (int n : {0, 7, -42}) {
+        String<6> s = "x";
+        s = n;
+        CString<6> c = "x";
+        c = n;
+        EXPECT_EQ(s.clip(), std::to_string(n));
+        EXPECT_EQ(c.str(), std::to_string(n));
+    }
+    String<3> zero = "x";
+    zero = 0;
+    EXPECT_EQ(zero.clip(), "0");
 }
 
 TEST(Strings, ComparisonIgnoresTrailingBlanks) {
