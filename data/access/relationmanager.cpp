@@ -183,7 +183,7 @@ int RelationManager::frame(bool forDelete) {
     for (RelationManager* rm : read)
         if (rm->file_.openOnDisk() != 0) return reportMessage(msg::TransactionFailed, file_.fileName()), 1;
     if (!useLogout) return 0;
-    if (rvint::beginTransactionOver(tables, logoutTimeout * 1000) != 0) {
+    if (rv::storage::beginTransaction(tables, logoutTimeout * 1000) != 0) {
         reportMessage(msg::TransactionFailed, file_.fileName());
         return 1;
     }

@@ -152,7 +152,7 @@ private:
 int beginTransaction(Table& parent, const TableUse& others) {
     std::vector<Table*> all{&parent};
     all.insert(all.end(), others.tables().begin(), others.tables().end());
-    return beginTransactionOver(all, kTransactionWaitMs);
+    return rv::storage::beginTransaction(all, kTransactionWaitMs);
 }
 
 int primaryKey(const TableDef& def) {
