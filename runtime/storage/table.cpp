@@ -613,10 +613,11 @@ int Table::step(bool forward) {
             if (rc) return rc;
         }
         Row& r = w.cache[w.cursor];
-        bool gone = false;
-        if (!w.skip.count(r.row))
-            if (int h = takeHold(r, gone)) return h;
-        if (gone || w.skip.count(r.row)) {
+        // Passed over: a row this table moved ahead of the walk, or one deleted while its hold waited.
+        bool passOver = !w.skip.empty() && w.skip.count(r.row);
+        if (!passOver)
+            if (int h = takeHold(r, passOver)) return h;
+        if (passOver) {
             ++w.cursor;
             w.positioned = true;
             w.lastKey = r.keyValue;
