@@ -193,6 +193,7 @@ TEST(RelationRules, EveryTableOfATransactionLivesInTheDataFolder) {
         if (r.onUpdate != RelationMode::None || r.onDelete != RelationMode::None) labels.insert({r.parent, r.child});
     for (const auto& r : deleteRoutines()) labels.insert(r.table);
     for (const auto& r : updateRoutines()) labels.insert(r.table);
+    labels.insert("CCTTG");  // the settings rows change with their sealed texts in one transaction
     for (const std::string& label : labels) {
         const TableDef* def = baseDefinition(label);
         ASSERT_NE(def, nullptr) << label;
