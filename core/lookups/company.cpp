@@ -48,6 +48,7 @@ void layCompanyOver(long employee) {
 
 void GET_CCNINFO(long employee) {
     rvint::TableUse use{CCNNG, CCTTG};
+    if (!use.ok()) return;
     rv::ui::Window wait("Vennligst vent...");
     wait.prompt("Vennligst vent...");
     wait.open();

@@ -13,6 +13,7 @@ using rv::ui::Event;
 
 void CCT_MAILSIGNATURWIN(std::string_view code1, std::string_view code2) {
     rvint::TableUse use{CCTTG};
+    if (!use.ok()) return;
     SettingsRow row(rowkind::MAILSIGN, GLO.LogAns, code1, code2);
     row.read();
     std::string text = row.text("text");

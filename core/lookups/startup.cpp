@@ -70,8 +70,8 @@ void moveMailAccounts(long employee) {
 void CHECKUSERSTARTUP(long employee) {
     {
         rvint::TableUse use{CCTTG};
-        if (rvframe::keyOn(rvframe::syskey::MAIL_UseExtendedMail) && employee != 0) moveMailAccounts(employee);
-        if (employee == GLO.LogAns) {
+        if (use.ok() && rvframe::keyOn(rvframe::syskey::MAIL_UseExtendedMail) && employee != 0) moveMailAccounts(employee);
+        if (use.ok() && employee == GLO.LogAns) {
             if (SettingsRow bud(rowkind::BUD, employee); bud.read()) {
                 GLO.User.BUD_TOTALACCESS = bud.text("total");
                 GLO.User.BUD_DTIACCESS = bud.text("hours");

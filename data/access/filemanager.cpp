@@ -87,8 +87,10 @@ int FileManager::openOnDisk() {
             case rv::err::FileNotFound:
                 if (!create) break;
                 if (table_.create() != 0) {
+                    // Another station's transaction outlasted the wait: told as a transaction that
+                    // could not be framed; the program goes on without the table.
                     const int failed = rv::errorCode();
-                    reportMessage(msg::CreateFailed, fileName());
+                    reportMessage(failed == rv::err::FileLocked ? msg::TransactionFailed : msg::CreateFailed, fileName());
                     return failed;
                 }
                 continue;

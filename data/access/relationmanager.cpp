@@ -178,12 +178,15 @@ int RelationManager::frame(bool forDelete) {
     std::vector<Table*> tables{&file_.table()};
     for (RelationManager* w : written) tables.push_back(&w->file_.table());
     // The tables that are only read are opened now too: no file is made inside the transaction.
-    for (RelationManager* rm : written)
-        if (rm->file_.openOnDisk() != 0) return reportMessage(msg::TransactionFailed, file_.fileName()), 1;
-    for (RelationManager* rm : read)
-        if (rm->file_.openOnDisk() != 0) return reportMessage(msg::TransactionFailed, file_.fileName()), 1;
+    // A lock that kept a file from being made has been told as this message already.
+    for (const auto* group : {&written, &read})
+        for (RelationManager* rm : *group)
+            if (int rc = rm->file_.openOnDisk()) {
+                if (rc != rv::err::FileLocked) reportMessage(msg::TransactionFailed, file_.fileName());
+                return 1;
+            }
     if (!useLogout) return 0;
-    if (rvint::beginTransactionOver(tables, logoutTimeout * 1000) != 0) {
+    if (rv::storage::beginTransaction(tables, logoutTimeout * 1000) != 0) {
         reportMessage(msg::TransactionFailed, file_.fileName());
         return 1;
     }

@@ -75,8 +75,9 @@ public:
     Browse(const BrowseDecl& d, Window* host = nullptr, Container* where = nullptr);
     void run();
     // Embedded in a host window.
+    // Without its tables (the user was told) the list stays empty.
     void embed() {
-        prepare();
+        available_ = prepare();
         declareWindow();
     }
     void refresh(bool force);
@@ -97,6 +98,7 @@ private:
     std::vector<ViewField> columnFields_;
     int LOCALREQUEST = 0, ORIGINALREQUEST = 0, LOCALRESPONSE = 2;
     bool FORCEREFRESH = false, WINDOWINITIALIZED = false;
+    bool available_ = true;  // the tables are open
 
     // The list's state.
     int SORTORDER = 0, LASTSORTORDER = 0;  // 0 before the first refresh
@@ -132,7 +134,7 @@ private:
     bool selectMode() const { return ORIGINALREQUEST == 4; }
     bool hasForm() const { return !d_.selectOnly && d_.form; }
 
-    void prepare();
+    bool prepare();  // false when a table could not be opened (the user was told)
     void declareWindow();
     void release();
     std::string tableName() const { return primary_.def().label; }
@@ -216,16 +218,17 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), pri
 
 // ---- the procedure's frame -------------------------------------------------------------------
 
-void Browse::prepare() {
+bool Browse::prepare() {
     std::vector<Table*> tables{&primary_};
     tables.insert(tables.end(), joined_.begin(), joined_.end());
     for (const auto& ref : d_.alsoOpens) tables.push_back(&ref.table());
     for (Table* t : tables) {
         if (std::find(opened_.begin(), opened_.end(), t) != opened_.end()) continue;
-        rvint::useTable(*t);
+        if (rvint::useTable(*t) != 0) return false;
         opened_.push_back(t);
     }
     buildView();
+    return true;
 }
 
 void Browse::buildView() {
@@ -305,7 +308,11 @@ void Browse::run() {
     LOCALRESPONSE = 2;
     rvdb::GlobalRequest = 0;
     rvdb::GlobalResponse = 0;
-    prepare();
+    if (!prepare()) {
+        release();
+        rvdb::GlobalResponse = 2;
+        return;
+    }
     declareWindow();
     w_->open();
     for (const Event& e : w_->events()) {
@@ -329,6 +336,7 @@ void Browse::run() {
 }
 
 void Browse::refresh(bool force) {
+    if (!available_) return;
     if (force) FORCEREFRESH = true;
     REFRESHWINDOW();
     WINDOWINITIALIZED = true;
@@ -344,7 +352,7 @@ void Browse::hideAll(bool on) {
 
 bool Browse::handle(const Event& e) {
     Control* c = e.control();
-    if (!c) return false;
+    if (!c || !available_) return false;
     switch (e.kind()) {
             case EventKind::NewSelection:
                 if (c == list_) NEWSELECTION();

@@ -85,7 +85,7 @@ private:
     std::string dittoName() const { return d_.name.empty() ? t_.def().label : d_.name; }
     std::string dittoGet();
     void dittoPut();
-    void open();
+    bool open();  // false when a table could not be opened (the user was told)
     void release();
     void declareWindow();
     void focusFirst();
@@ -130,15 +130,16 @@ void Form::dittoPut() {
     processDitto()[dittoName()] = std::move(image);
 }
 
-void Form::open() {
+bool Form::open() {
     std::vector<Table*> tables{&t_};
     for (const auto& l : d_.lookups) tables.push_back(&l.table.table());
     for (const auto& r : d_.alsoOpens) tables.push_back(&r.table());
     for (Table* t : tables) {
         if (std::find(opened_.begin(), opened_.end(), t) != opened_.end()) continue;
-        rvint::useTable(*t);
+        if (rvint::useTable(*t) != 0) return false;
         opened_.push_back(t);
     }
+    return true;
 }
 
 void Form::release() {
@@ -157,7 +158,11 @@ void Form::run() {
         rvdb::GlobalResponse = 2;
         return;
     }
-    open();
+    if (!open()) {
+        release();
+        rvdb::GlobalResponse = 2;
+        return;
+    }
     if (d_.snapshot) d_.snapshot();
     if (LOCALREQUEST == 1 && d_.prime) d_.prime();
     snapshot_ = RecordImage::of(t_);

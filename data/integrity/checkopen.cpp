@@ -17,7 +17,15 @@ using rv::storage::Table;
 // Ends the program when a message that halts did not (it never returns in a working system).
 [[noreturn]] void endProgram(const std::string& text) { rv::ui::halt(1, text); }
 
-void checkOpen(Table& table, int overrideCreate, int overrideOpenMode) {
+// Another station's transaction that outlasts the wait is no reason to end the program: the
+// procedure is told (message 34) and goes on without the table.
+bool lockedOut(int rc, std::string_view operation, const std::string& name) {
+    if (rc != rv::err::FileLocked) return false;
+    STANDARDWARNING(34, operation, name);
+    return true;
+}
+
+int checkOpen(Table& table, int overrideCreate, int overrideOpenMode) {
     const int mode = overrideOpenMode >= 0 ? overrideOpenMode : kOpenModeDefault;
     const std::string name = table.def().currentDiskName();
 
@@ -27,19 +35,23 @@ void checkOpen(Table& table, int overrideCreate, int overrideOpenMode) {
     switch (rc) {
         case rv::err::None:
         case rv::err::FileAlreadyOpen:
-            return;
+            return 0;
         case rv::err::FileNotFound:
             if (overrideCreate < 0) break;  // omitted: the table cannot be opened
-            if (overrideCreate != 1 || table.create() != 0) {
+            rc = overrideCreate == 1 ? table.create() : rv::err::FileNotFound;
+            if (lockedOut(rc, "Create", name)) return 1;
+            if (rc != 0) {
                 STANDARDWARNING(4, name);
                 endProgram("File Creation Error!");
             }
-            if (table.open(mode) == 0) return;  // a new table is empty: nothing is written into it
+            if (table.open(mode) == 0) return 0;  // a new table is empty: nothing is written into it
             STANDARDWARNING(5, name);
             endProgram("File Creation Error!");
         case rv::err::RebuildKeys:
             if (STANDARDWARNING(2, name) != rv::ui::button::Yes) endProgram("Invalid Key!");
-            if (table.buildKeys() != 0) {
+            rc = table.buildKeys();
+            if (lockedOut(rc, "Rebuild", name)) return 1;
+            if (rc != 0) {
                 STANDARDWARNING(3, name);
                 endProgram("Error Rebuilding Key!");
             }
@@ -51,7 +63,8 @@ void checkOpen(Table& table, int overrideCreate, int overrideOpenMode) {
         default:
             break;
     }
-    if (rc == rv::err::None) return;
+    if (rc == rv::err::None) return 0;
+    if (lockedOut(rc, "Open", name)) return 1;
     STANDARDWARNING(30, name);  // shows the open's error, still in the thread's error state
     rv::ui::halt(1, "Disk Error");
 }
@@ -117,12 +130,12 @@ std::string padded(std::string s, size_t n) {
 
 }  // namespace
 
-void CHECKOPEN(const rv::storage::TableRef& table, int overrideCreate, int overrideOpenMode) {
-    checkOpen(table.table(), overrideCreate, overrideOpenMode);
+int CHECKOPEN(const rv::storage::TableRef& table, int overrideCreate, int overrideOpenMode) {
+    return checkOpen(table.table(), overrideCreate, overrideOpenMode);
 }
 
-void CHECKOPEN(rv::storage::Table& table, int overrideCreate, int overrideOpenMode) {
-    checkOpen(table, overrideCreate, overrideOpenMode);
+int CHECKOPEN(rv::storage::Table& table, int overrideCreate, int overrideOpenMode) {
+    return checkOpen(table, overrideCreate, overrideOpenMode);
 }
 
 const NumStepState& numStepState() { return numState; }

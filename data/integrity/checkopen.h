@@ -13,9 +13,11 @@ namespace rvint {
 inline constexpr int kOpenModeDefault = 0x42;  // read/write, deny none
 
 // Opens the table (creating it when missing and overrideCreate is 1, rebuilding its keys when the
-// user agrees), or ends the program with a numbered message. Returns only with the table open.
-void CHECKOPEN(const rv::storage::TableRef& table, int overrideCreate = -1, int overrideOpenMode = -1);
-void CHECKOPEN(rv::storage::Table& table, int overrideCreate = -1, int overrideOpenMode = -1);
+// user agrees), or ends the program with a numbered message. 0 with the table open; 1 when another
+// station's lock outlasted the wait (message 34 with "Create", "Rebuild" or "Open" and the disk
+// name): the table is not open, and the calling procedure ends without it.
+int CHECKOPEN(const rv::storage::TableRef& table, int overrideCreate = -1, int overrideOpenMode = -1);
+int CHECKOPEN(rv::storage::Table& table, int overrideCreate = -1, int overrideOpenMode = -1);
 
 // Browse stops over numeric keys, in exact decimals: call n (0..99) gives low + n × step, the step
 // (high − low) / 99 with up to 12 decimals; call 0 gives exactly low and call 99 exactly high, so

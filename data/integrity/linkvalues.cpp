@@ -134,36 +134,6 @@ int recordBefore(Table& t, const KeptRecord* kept, std::string& before) {
     return t.readStored(before);
 }
 
-namespace {
-
-template <size_t... I>
-int beginOver(const std::vector<Table*>& t, int waitMs, std::index_sequence<I...>) {
-    return rv::storage::beginTransaction({t[I]...}, waitMs);
-}
-
-}  // namespace
-
-int beginTransactionOver(const std::vector<Table*>& all, int waitMs) {
-    std::vector<Table*> perDatabase;
-    std::vector<std::string> folders;
-    for (Table* t : all) {
-        if (!t->isOpen()) return rv::failWith(rv::err::FileNotOpen, t->def().label);
-        std::string folder = rv::storage::locateTable(t->openName()).folder;
-        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
-        folders.push_back(std::move(folder));
-        perDatabase.push_back(t);
-    }
-    switch (perDatabase.size()) {
-        case 1: return beginOver(perDatabase, waitMs, std::make_index_sequence<1>{});
-        case 2: return beginOver(perDatabase, waitMs, std::make_index_sequence<2>{});
-        case 3: return beginOver(perDatabase, waitMs, std::make_index_sequence<3>{});
-        case 4: return beginOver(perDatabase, waitMs, std::make_index_sequence<4>{});
-        default:
-            rv::setFileSystemError(0, "tables of more than four databases", all.front()->def().label);
-            return rv::err::FileSystemError;
-    }
-}
-
 std::string_view unqualified(std::string_view name) {
     const size_t colon = name.find(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);

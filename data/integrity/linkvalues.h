@@ -53,11 +53,6 @@ struct KeptRecord {
 // read's error (33 when the record is gone).
 int recordBefore(rv::storage::Table& t, const KeptRecord* kept, std::string& before);
 
-// Begins one transaction over the tables (the first names the operation in an error), waiting at
-// most waitMs: one table of each database goes to the storage layer. Every table must be open
-// (37 otherwise); tables of more than four databases give 90.
-int beginTransactionOver(const std::vector<rv::storage::Table*>& tables, int waitMs);
-
 // A key's or field's name without its prefix: "KUN:KUNDENR_KEY" gives "KUNDENR_KEY".
 std::string_view unqualified(std::string_view name);
 

@@ -152,7 +152,7 @@ private:
 int beginTransaction(Table& parent, const TableUse& others) {
     std::vector<Table*> all{&parent};
     all.insert(all.end(), others.tables().begin(), others.tables().end());
-    return beginTransactionOver(all, kTransactionWaitMs);
+    return rv::storage::beginTransaction(all, kTransactionWaitMs);
 }
 
 int primaryKey(const TableDef& def) {
@@ -169,6 +169,7 @@ int deleteRecord(std::string_view table, std::string_view reReadKey) {
     Table& parent = threadTable(*def);
     const std::string position = parent.position(def->keyIndex(unqualified(reReadKey)));
     TableUse uses(transactionTables(def->label, Operation::Delete));
+    if (!uses.ok()) return 1;  // told by the open
     if (beginTransaction(parent, uses) != 0) {
         SAVEERRORSTATE();
         STANDARDWARNING(34, "Delete", def->label);
@@ -189,6 +190,7 @@ int updateRecord(std::string_view table, int fromForm) {
     if (!def) return 1;
     Table& parent = threadTable(*def);
     TableUse uses(transactionTables(def->label, Operation::Update));
+    if (!uses.ok()) return 1;  // told by the open
     GuardTables guarded(guardTables(def->label));
     if (beginTransaction(parent, uses) != 0) {
         SAVEERRORSTATE();

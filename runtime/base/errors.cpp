@@ -22,6 +22,7 @@ std::string_view standardErrorText(int code) {
         case err::RecordHeld: return "Record Is Already Held";
         case err::RebuildKeys: return "Key File Must Be Rebuilt";
         case err::InvalidRecordDeclaration: return "Invalid Record Declaration";
+        case err::TransactionRefused: return "Transaction Refused: Tables Not In One Database";
         case err::FileAlreadyOpen: return "File Already Open";
         case err::TransactionActive: return "LOGOUT Already Active";
         case err::UnsupportedDriverFunction: return "Unsupported File Driver Function";

@@ -24,6 +24,7 @@ inline constexpr int DuplicateKey = 40;
 inline constexpr int RecordHeld = 43;
 inline constexpr int RebuildKeys = 46;
 inline constexpr int InvalidRecordDeclaration = 47;
+inline constexpr int TransactionRefused = 48;  // its tables are not all in one database
 inline constexpr int FileAlreadyOpen = 52;
 inline constexpr int TransactionActive = 56;
 inline constexpr int UnsupportedDriverFunction = 80;  // the file's driver has no such operation

@@ -14,6 +14,7 @@
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/keycodec.h"
@@ -124,6 +125,7 @@ struct ThreadTransaction {
         int64_t row, version;
     };
     std::vector<Written> written;
+    std::vector<Table*> keeping;  // tables that keep the bytes of rows written in the transaction
 };
 
 ThreadTransaction& threadTransaction() {
@@ -305,9 +307,10 @@ int Table::close() {
     if (file_) return file_->close();
     release();
     if (holdFd_ >= 0) {
-        ::close(holdFd_);
+        ::close(holdFd_);  // gives up every byte of the table
         holdFd_ = -1;
     }
+    keepsBytes_ = false;
     statements_.clear();
     filtered_.clear();
     filter_.clear();
@@ -474,7 +477,9 @@ int Table::stepOne(Statement& s, int notFound) {
 // Runs a statement that reads at most one row and loads it (taking a hold when armed).
 int Table::readOne(Statement& s, int notFound) {
     if (int rc = stepOne(s, notFound)) return rc;
-    if (int h = takeHold(one_->row)) return h;
+    bool gone;
+    if (int h = takeHold(*one_, gone)) return h;
+    if (gone) return failWith(notFound, openName_);
     loadRow(*one_);
     return succeeded();
 }
@@ -607,15 +612,18 @@ int Table::step(bool forward) {
             }
             if (rc) return rc;
         }
-        const Row& r = w.cache[w.cursor];
-        if (w.skip.count(r.row)) {
+        Row& r = w.cache[w.cursor];
+        // Passed over: a row this table moved ahead of the walk, or one deleted while its hold waited.
+        bool passOver = !w.skip.empty() && w.skip.count(r.row);
+        if (!passOver)
+            if (int h = takeHold(r, passOver)) return h;
+        if (passOver) {
             ++w.cursor;
             w.positioned = true;
             w.lastKey = r.keyValue;
             w.lastRow = r.row;
             continue;
         }
-        if (int h = takeHold(r.row)) return h;
         ++w.cursor;
         loadRow(r);
         w.positioned = true;
@@ -762,11 +770,13 @@ int Table::put() {
     duplicateKey_.clear();
     Statement& s = prepared(Update);
     if (!s.ok()) return errorCode();
+    if (int h = claimForWrite()) return h;
     int next = bindRecord(s.get(), 1, def_, record_.get(), memos_, scratch_);
     next = bindKeys(s.get(), next, def_, record_.get(), scratch_);
     sqlite3_bind_int64(s.get(), next, current_.row);
     sqlite3_bind_int64(s.get(), next + 1, current_.version);
     int rc = s.step();
+    endWrite(current_.row);
     if (rc != SQLITE_DONE) {
         std::string message = sqlite3_errmsg(db_->handle());
         s.reset();
@@ -795,10 +805,12 @@ int Table::erase() {
     if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     Statement& s = prepared(Delete);
     if (!s.ok()) return errorCode();
+    if (int h = claimForWrite()) return h;
     sqlite3_bind_int64(s.get(), 1, current_.row);
     sqlite3_bind_int64(s.get(), 2, current_.version);
     int rc = s.step();
     s.reset();
+    endWrite(current_.row);
     if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
     if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
     if (heldRow_ == current_.row) release();
@@ -835,60 +847,98 @@ bool Table::lastLineCut() const { return file_ && file_->lastLineCut(); }
 void Table::hold(int waitSeconds) { holdWait_ = waitSeconds < 0 ? 0 : waitSeconds; }
 
 void Table::release() {
-    if (heldRow_ != 0 && holdFd_ >= 0) {
-        struct flock l {};
-        l.l_type = F_UNLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = heldRow_;
-        l.l_len = 1;
-        fcntl(holdFd_, F_OFD_SETLK, &l);
-    }
+    // A record written in the open transaction stays held until the transaction ends.
+    if (heldRow_ != 0 && !keepsBytes_) lockByte(heldRow_, false);
     heldRow_ = 0;
     holdWait_ = -1;
 }
 
 // Holds are byte locks on a lock file per table ("<folder>/revikon.holds/<TABLE>"), one byte per
-// row, taken on an open file description of this table: another thread or process cannot take the
-// same byte, and the system frees it when the holder closes the table or dies.
-int Table::takeHold(int64_t row) {
+// row, taken on an open file description of this table: another table, thread or process cannot
+// take the same byte, and the system frees it when the holder closes the table or dies.
+int Table::openHolds() {
+    if (holdFd_ >= 0) return 0;
+    holdFd_ = openHoldsFile(folder_, table_);
+    if (holdFd_ < 0) {
+        setSystemError(errno, openName_);
+        return errorCode();
+    }
+    return 0;
+}
+
+// Takes (or gives up) the row's byte without waiting; false with errno when another has it.
+bool Table::lockByte(int64_t row, bool lock) {
+    if (holdFd_ < 0) return !lock;
+    struct flock l {};
+    l.l_type = lock ? F_WRLCK : F_UNLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = row;
+    l.l_len = 1;
+    return fcntl(holdFd_, F_OFD_SETLK, &l) == 0;
+}
+
+// Takes the hold armed by hold() on the row just read, then reads the row again under it: the
+// holder before may have changed it while this one waited. `gone` when the row was deleted
+// meanwhile (nothing is held then).
+int Table::takeHold(Row& r, bool& gone) {
+    gone = false;
     if (holdWait_ < 0) return 0;
+    const int64_t row = r.row;
     if (heldRow_ == row) {
         holdWait_ = -1;
         return 0;
     }
-    if (holdFd_ < 0) {
-        holdFd_ = openHoldsFile(folder_, table_);
-        if (holdFd_ < 0) {
-            setSystemError(errno, openName_);
-            return errorCode();
-        }
-    }
-    int wait = holdWait_;
-    int64_t previous = heldRow_;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
-    for (;;) {
-        struct flock l {};
-        l.l_type = F_WRLCK;
-        l.l_whence = SEEK_SET;
-        l.l_start = row;
-        l.l_len = 1;
-        if (fcntl(holdFd_, F_OFD_SETLK, &l) == 0) break;
+    if (int rc = openHolds()) return rc;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(holdWait_);
+    while (!lockByte(row, true)) {
         if (errno != EAGAIN && errno != EACCES) {
             setSystemError(errno, openName_);
             return errorCode();
         }
-        if (std::chrono::steady_clock::now() >= deadline) return failWith(err::RecordHeld, openName_);
+        // Waiting inside a transaction would keep every other writer of the data folder waiting too.
+        if (db_->inTransaction() || std::chrono::steady_clock::now() >= deadline) return failWith(err::RecordHeld, openName_);
+        RuntimeLock::Yield waiting;  // the holder may be another procedure thread of this process
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (previous != 0) {
-        heldRow_ = previous;
-        release();
+    Statement& s = prepared(ByRow);
+    if (!s.ok()) return errorCode();
+    sqlite3_bind_int64(s.get(), 1, row);
+    int rc = s.step();
+    if (rc == SQLITE_ROW) readRow(s, r, false);
+    s.reset();
+    if (rc != SQLITE_ROW) {
+        if (!keepsBytes_) lockByte(row, false);
+        if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
+        gone = true;
+        return 0;
     }
+    if (heldRow_ != 0) release();
     heldRow_ = row;
     holdWait_ = -1;
     return 0;
 }
 
+// Before a put or erase of the current record: 43 when another table holds it. The write takes the
+// record's byte itself, until the write is done (endWrite) or, inside a transaction, until the
+// transaction ends: so nobody begins to hold the record in between and reads it as it was.
+int Table::claimForWrite() {
+    if (heldRow_ != current_.row) {
+        if (int rc = openHolds()) return rc;
+        if (!lockByte(current_.row, true)) {
+            if (errno == EAGAIN || errno == EACCES) return failWith(err::RecordHeld, openName_);
+            setSystemError(errno, openName_);
+            return errorCode();
+        }
+    }
+    if (db_->inTransaction()) keepForTransaction();
+    return 0;
+}
+
+void Table::endWrite(int64_t row) {
+    if (!keepsBytes_ && row != heldRow_) lockByte(row, false);
+}
+
+// ---- the table file ----
 // ---- the table file ----
 
 int Table::buildKeys() {
@@ -1095,53 +1145,73 @@ void closeThreadStorage() {
             t->close();
             t->used = 0;
         }
-    threadTransaction().databases.clear();
-    threadTransaction().written.clear();
+    threadTransaction() = ThreadTransaction{};  // the tables' bytes went with their files
     Database::closeThreadConnections();
 }
 
 // ---- transactions ----
 
-int beginTransaction(std::initializer_list<Table*> tables, int waitMs) {
+int beginTransaction(std::span<Table* const> tables, int waitMs) {
     auto& tx = threadTransaction();
     if (!tx.databases.empty()) return failWith(err::TransactionActive, "");
-    std::vector<Database*> dbs;
+    Database* db = nullptr;
     for (Table* t : tables) {
         if (!t->isOpen()) return failWith(err::FileNotOpen, t->def().label);
-        Database* d = nullptr;
-        // The table's connection is the thread's connection of its folder.
-        TableLocation loc = locateTable(t->openName());
-        d = Database::forFolder(loc.folder, false);
-        if (d && std::find(dbs.begin(), dbs.end(), d) == dbs.end()) dbs.push_back(d);
+        // Two databases commit one after the other: a process that dies between would keep half
+        // of the transaction. Plain files and outside tables are not in the database at all.
+        Database* d = FileDriver::handles(t->def().driver) || OdbcDriver::handles(t->def().driver)
+                          ? nullptr
+                          : Database::forFolder(locateTable(t->openName()).folder, false);
+        if (!d || (db && d != db)) return failWith(err::TransactionRefused, t->openName());
+        db = d;
     }
-    for (size_t i = 0; i < dbs.size(); ++i) {
-        if (!dbs[i]->begin(waitMs)) {
-            ErrorState e = errorState();
-            for (size_t j = 0; j < i; ++j) dbs[j]->rollback();
-            restoreErrorState(e);
-            return e.code;
-        }
-    }
-    tx.databases = dbs;
+    if (!db) return succeeded();  // no table: nothing to frame
+    if (!db->begin(waitMs)) return errorCode();
+    tx.databases = {db};
     return succeeded();
 }
 
+// The bytes that the transaction's writes kept go; a table's own hold stays.
+void Table::keepForTransaction() {
+    if (keepsBytes_) return;
+    keepsBytes_ = true;
+    threadTransaction().keeping.push_back(this);
+}
+
+void Table::releaseKeptBytes() {
+    keepsBytes_ = false;
+    if (holdFd_ < 0) return;
+    struct flock l {};
+    l.l_type = F_UNLCK;
+    l.l_whence = SEEK_SET;
+    if (heldRow_ == 0) {
+        fcntl(holdFd_, F_OFD_SETLK, &l);  // the whole file
+        return;
+    }
+    l.l_len = heldRow_;
+    fcntl(holdFd_, F_OFD_SETLK, &l);
+    l.l_start = heldRow_ + 1;
+    l.l_len = 0;
+    fcntl(holdFd_, F_OFD_SETLK, &l);
+}
+
+// After the commit or rollback: the rows written are free for other holders again.
 int commitTransaction() {
     auto& tx = threadTransaction();
     int rc = 0;
     for (Database* d : tx.databases)
         if (!d->commit() && rc == 0) rc = errorCode();
-    tx.databases.clear();
-    tx.written.clear();
+    for (Table* t : tx.keeping) t->releaseKeptBytes();
+    tx = ThreadTransaction{};
     return rc ? rc : succeeded();
 }
 
 int rollbackTransaction() {
     auto& tx = threadTransaction();
     for (Database* d : tx.databases) d->rollback();
-    tx.databases.clear();
     for (auto it = tx.written.rbegin(); it != tx.written.rend(); ++it) it->table->restoreVersion(it->row, it->version);
-    tx.written.clear();
+    for (Table* t : tx.keeping) t->releaseKeptBytes();
+    tx = ThreadTransaction{};
     return succeeded();
 }
 

@@ -11,6 +11,7 @@
 //   43 the record is held by another thread or process
 //   46 the keys must be rebuilt (the key definitions or the collation changed)
 //   47 the stored layout differs from the definition  52 already open
+//   48 the transaction is refused: its tables are not all keyed tables of one database
 //   89 the record was changed by another thread or process since it was read
 //   80 the table's driver has no such operation (line and binary files: see below)
 //   90 a database error (its own code and text in fileErrorCode/fileErrorText)
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -118,6 +120,7 @@ public:
 
     // Writing. add() inserts the buffer as a new record, which becomes the current one; put() and
     // erase() change and delete the current record (addressed by its row, so put may change any key).
+    // A record that another table (of this or another thread or process) holds is not written: 43.
     int add();
     int put();
     int erase();
@@ -128,9 +131,13 @@ public:
     int64_t rowId() const { return current_.row; }
     int64_t rowVersion() const { return current_.version; }  // of the current record as read
 
-    // Holds: after hold(), the next record read is held against other holders until release(),
-    // the next hold, close, or the end of the thread or process; if another holds it, the read waits
-    // up to `waitSeconds` and then fails with 43, leaving buffer and position as they were.
+    // Holds: after hold(), the next record read is held against other holders and writers until
+    // release(), the next hold, close, or the end of the thread or process; if another holds it, the
+    // read waits up to `waitSeconds` and then fails with 43, leaving buffer and position as they
+    // were. The record is read under the hold, so it is as the last holder left it. Inside a
+    // transaction a hold never waits (43 at once): the transaction keeps the data folder's writers
+    // out. A record written inside a transaction counts as held by its writer until the
+    // transaction ends.
     void hold(int waitSeconds = 0);
     void release();
 
@@ -161,6 +168,7 @@ private:
         int64_t version = 0;
     };
 
+    friend int commitTransaction();
     friend int rollbackTransaction();
     void noteWrittenInTransaction();
     void restoreVersion(int64_t row, int64_t version);
@@ -173,7 +181,13 @@ private:
     int readCurrentRow(bool load);
     int fetch(bool forward);
     int step(bool forward);
-    int takeHold(int64_t row);
+    int takeHold(Row& row, bool& gone);
+    int openHolds();
+    bool lockByte(int64_t row, bool lock);
+    int claimForWrite();
+    void endWrite(int64_t row);
+    void keepForTransaction();
+    void releaseKeptBytes();
     int changedOrGone();
     Statement& prepared(int slot);
     Statement& seekStatement(int key, bool forward, int condition);
@@ -206,6 +220,7 @@ private:
     int holdWait_ = -1;  // >= 0 while armed
     int64_t heldRow_ = 0;
     int holdFd_ = -1;
+    bool keepsBytes_ = false;  // rows written in the transaction stay locked until it ends
     std::unique_ptr<FileDriver> file_;  // for a line or binary file, from construction on
     std::unique_ptr<OdbcDriver> odbc_;  // for an outside table, from construction on
 };
@@ -237,10 +252,15 @@ int removeTable(std::string_view diskName);
 int renameTable(std::string_view from, std::string_view to);
 int copyTable(std::string_view from, std::string_view to);
 
-// Transactions: begin over the thread's connections of the given tables, waiting at most waitMs for
+// Transactions: begin over the thread's connection of the given tables, waiting at most waitMs for
 // other writers (32 when they do not finish in time, 56 when one is already active); a rollback or
-// a process that dies inside leaves every table as before the begin.
-int beginTransaction(std::initializer_list<Table*> tables, int waitMs = 2000);
+// a process that dies inside leaves every table as before the begin. The tables must be open (37)
+// keyed tables of one database (48 otherwise: a commit could not be one step). The data folder has
+// one writer at a time, so a transaction is kept short: nothing inside it waits for the user.
+int beginTransaction(std::span<Table* const> tables, int waitMs = 2000);
+inline int beginTransaction(std::initializer_list<Table*> tables, int waitMs = 2000) {
+    return beginTransaction(std::span<Table* const>(tables.begin(), tables.size()), waitMs);
+}
 int commitTransaction();
 int rollbackTransaction();
 bool inTransaction();

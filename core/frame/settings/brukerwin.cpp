@@ -95,6 +95,7 @@ void BRUKERWIN() {
     namespace ek = empkey;
     namespace uk = userkey;
     rvint::TableUse use{ANSKART, Kategori, OPPDRAG};
+    if (!use.ok()) return;
     ANSKART.clearRecord();
     ANS.ANSATTNR = typedEmployee();
     if (ANSKART.get(ANSKART_Fields::ANSATT_KEY) != 0) ANSKART.clearRecord();

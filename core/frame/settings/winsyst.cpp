@@ -694,8 +694,10 @@ bool SystemSettings::save() {
 
 void SystemSettings::run() {
     rvint::TableUse use{ARTKART, CCTTG, Oppdrag_Vis, Opplysn, VAREKART};
-    openRecords();
-    build();
+    if (use.ok()) {
+        openRecords();
+        build();
+    }
     GlobalResponse = 2;
 }
 

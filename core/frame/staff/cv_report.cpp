@@ -37,6 +37,10 @@ void CVLISTEWIN(int32_t employee) {
     CVAnsattNr = employee;
     CVT_ID = 0;
     rvint::TableUse use{CVType};
+    if (!use.ok()) {
+        GlobalResponse = 2;
+        return;
+    }
     rv::String<1> SELECTTYPE;
     rv::ui::Window w("CV Liste");
     w.setSize(151, 64);
@@ -82,6 +86,10 @@ void CVLISTE() {
     GlobalResponse = 0;
     int LOCALRESPONSE = 2;
     rvint::TableUse use{CVDet, CVType, Objekt, Tansatt};
+    if (!use.ok()) {
+        GlobalResponse = 2;
+        return;
+    }
     Tansatt.table().clearRecord();
     TAN.ANSATTNR = CVAnsattNr;
     staff::readOrClear(Tansatt, ANSKART_Fields::ANSATT_KEY);

@@ -60,9 +60,10 @@ struct Shown {
 };
 
 // Runs `body` on a procedure thread with the program's layer set up (and torn down after it);
-// every message is answered with `answer` (OK when it offers OK, else the given button).
+// every message is answered with `answer` (OK when it offers OK, else the given button). Each
+// message is waited for at most `wait`.
 inline std::vector<Shown> runWithLayer(const std::function<void()>& body, Program program = Program::Admin,
-                                       int answer = button::Ok) {
+                                       int answer = button::Ok, rv::ui::Robot::Timeout wait = rv::ui::Robot::kWait) {
     rv::ui::Robot r;
     std::atomic<bool> ended = false;
     r.start([&] {
@@ -73,7 +74,7 @@ inline std::vector<Shown> runWithLayer(const std::function<void()>& body, Progra
     });
     std::vector<Shown> shown;
     while (!ended) {
-        auto m = r.nextMessage();
+        auto m = r.nextMessage(wait);
         if (!m.ok()) break;
         shown.push_back({m.caption(), m.text()});
         m.answer((m.buttons() & button::Ok) ? button::Ok : answer);

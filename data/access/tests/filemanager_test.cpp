@@ -1,5 +1,6 @@
 #include "data/access/filemanager.h"
 
+#include <chrono>
 #include <thread>
 
 #include "data/access/tests/access_fixture.h"
@@ -100,6 +101,31 @@ TEST(FileManagers, AMissingFileIsMadeOnFirstUseAndAnUnopenedTableIsRefused) {
     EXPECT_FALSE(existsAfterOpen);
     EXPECT_EQ(shown, (std::vector<Shown>{{"File Usage Error", "Attempt to use file (JOURNAL) before it was opened"}}));
     EXPECT_TRUE(rv::storage::tableExists("JOURNAL"));
+}
+
+// Another station's transaction that lasts longer than the create may wait: told as a transaction
+// that could not be framed (not as a failed creation), the lock's code returned, nothing halts.
+TEST(FileManagers, AFileThatAnotherStationsTransactionKeepsFromBeingMadeIsToldAsALock) {
+    DataFolder data;
+    opened(KUNKART);
+    rv::storage::testing::Child writer([](rv::storage::testing::Child& self) {
+        Table& t = opened(KUNKART);
+        self.signalParent(rv::storage::beginTransaction({&t}) == 0 ? 'w' : 'x');
+        self.waitForParent();
+    });
+    ASSERT_EQ(writer.waitForChild(), 'w');
+    int code = 0;
+    auto shown = runWithLayer(
+        [&] {
+            fm(Journal).open();
+            code = fm(Journal).set();
+            fm(Journal).close();
+        },
+        Program::Admin, button::Ok, std::chrono::seconds(30));
+    EXPECT_EQ(code, rv::err::FileLocked);
+    EXPECT_EQ(shown, (std::vector<Shown>{{"Transaction cancelled",
+                                          "Error: (File Is Already Locked (32)) attempting to frame the transaction on JOURNAL."}}));
+    EXPECT_FALSE(rv::storage::tableExists("JOURNAL"));
 }
 
 TEST(FileManagers, ADuplicateIsNamedByItsKeysDescription) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "data/forms/tests/fixture.h"
 #include "runtime/ui/event.h"
 
@@ -344,6 +346,38 @@ TEST(Browse, AViewThatCannotOpenIsToldAndTheListGoesOnWithoutItsFilter) {
     while (r.messagePending()) r.nextMessage().answer(button::Ok);
     EXPECT_EQ(s.numbers(), range(6, 10));  // the place is kept
     s.w.close();
+}
+
+// A table that another station's long transaction keeps from being made: message 34, the browse
+// answers cancelled, and the user's other windows go on.
+TEST(Browse, ATableALockKeepsFromBeingMadeEndsTheBrowseAndNothingElse) {
+    Office office;
+    ASSERT_EQ(KURSTYPE.table().removeFile(), 0);
+    rv::storage::testing::Child writer([](rv::storage::testing::Child& self) {
+        Table& t = KURS.table();
+        self.signalParent(t.open() == 0 && rv::storage::beginTransaction({&t}) == 0 ? 'w' : 'x');
+        self.waitForParent();
+    });
+    ASSERT_EQ(writer.waitForChild(), 'w');
+    Robot r;
+    r.start([] {
+        rv::ui::Window w("Annet vindu");
+        for (const rv::ui::Event& e : w.events()) (void)e;
+    });
+    ASSERT_TRUE(r.window("Annet vindu").ok()) << r.lastError();
+    Outcome run;
+    startBrowse(r, run, courseBrowse());
+    auto m = r.nextMessage(std::chrono::seconds(30));
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Transaction Framing Error");
+    EXPECT_NE(m.text().find("create transaction on KURSTYPE"), std::string::npos) << m.text();
+    m.answer(button::Ok);
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(run.response, 2);
+    EXPECT_FALSE(r.haltCode().has_value()) << r.haltMessage();
+    auto other = r.window("Annet vindu");
+    ASSERT_TRUE(other.ok()) << r.lastError();
+    other.close();
 }
 
 TEST(Browse, AConditionAndAPredicateLimitTheRecords) {

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/integrity/tableuse.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/headless.h"
@@ -26,6 +28,7 @@ using rv::ui::Robot;
 namespace button = rv::ui::button;
 
 const TableRef KUNDE(+[]() -> const TableDef& { return customerDef(); });
+const TableRef DOKUMENT(+[]() -> const TableDef& { return rv::storage::testing::documentDef(); });
 
 // The customer table's disk file under a definition with another key (its stored key signature
 // then differs: 46) and under one with another layout (47).
@@ -165,6 +168,72 @@ TEST(CheckOpenRef, DiskErrorHaltsWithCodeOne) {
     m.answer(button::Ok);
     EXPECT_EQ(r.haltCode(), 1);
     EXPECT_EQ(r.haltMessage(), "Disk Error");
+}
+
+// Another station's transaction that lasts longer than the create may wait: message 34, result 1,
+// no halt; once it is over the same call makes the table.
+TEST(CheckOpenRef, ACreateLockedOutByAnotherStationIsMessage34AndResultOne) {
+    DataFolder folder;
+    storeCustomers();
+    rv::storage::testing::Child writer([](rv::storage::testing::Child& self) {
+        Table& t = threadTable(customerDef());
+        self.signalParent(t.open() == 0 && rv::storage::beginTransaction({&t}) == 0 ? 'w' : 'x');
+        self.waitForParent();
+        rv::storage::rollbackTransaction();
+        self.signalParent();
+    });
+    ASSERT_EQ(writer.waitForChild(), 'w');
+
+    Robot r;
+    int result = -1;
+    bool open = true;
+    r.start([&] {
+        Table& t = threadTable(rv::storage::testing::documentDef());
+        result = CHECKOPEN(t, 1);
+        open = t.isOpen();
+    });
+    auto m = r.nextMessage(std::chrono::seconds(30));
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Transaction Framing Error");
+    EXPECT_EQ(m.text(), "Error: (File Is Already Locked (32)) attempting to frame the create transaction on DOKUMENT.  "
+                        "Create transaction cancelled.");
+    m.answer(button::Ok);
+    ASSERT_TRUE(r.settle());
+    EXPECT_FALSE(r.haltCode().has_value()) << r.haltMessage();
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(open);
+
+    // A procedure's use of its tables stops there and lets go of those it opened.
+    bool ok = true;
+    int used = -1;
+    r.start([&] {
+        {
+            TableUse use{KUNDE, DOKUMENT};
+            ok = use.ok();
+        }
+        used = KUNDE.table().used;
+        open = KUNDE.isOpen();
+    });
+    m = r.nextMessage(std::chrono::seconds(30));
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Transaction Framing Error");
+    m.answer(button::Ok);
+    ASSERT_TRUE(r.settle());
+    EXPECT_FALSE(r.haltCode().has_value()) << r.haltMessage();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(used, 0);
+    EXPECT_FALSE(open);
+
+    writer.signalChild();
+    writer.waitForChild();
+    r.start([&] {
+        Table& t = threadTable(rv::storage::testing::documentDef());
+        result = CHECKOPEN(t, 1);
+        open = t.isOpen();
+    });
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(open);
 }
 
 // ---- browse stops ----

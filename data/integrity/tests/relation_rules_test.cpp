@@ -185,6 +185,25 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
     }
 }
 
+// A transaction is refused over tables of two databases: every table that the routines and the
+// relation managers take into one is a keyed table with a constant name in the data folder.
+TEST(RelationRules, EveryTableOfATransactionLivesInTheDataFolder) {
+    std::set<std::string> labels;
+    for (const RelationRule& r : relationRules())
+        if (r.onUpdate != RelationMode::None || r.onDelete != RelationMode::None) labels.insert({r.parent, r.child});
+    for (const auto& r : deleteRoutines()) labels.insert(r.table);
+    for (const auto& r : updateRoutines()) labels.insert(r.table);
+    labels.insert("CCTTG");  // the settings rows change with their sealed texts in one transaction
+    for (const std::string& label : labels) {
+        const TableDef* def = baseDefinition(label);
+        ASSERT_NE(def, nullptr) << label;
+        EXPECT_EQ(def->driver, rv::storage::Driver::TopSpeed) << label;
+        EXPECT_FALSE(def->diskNameGlobal) << label << " is named by a global";
+        EXPECT_EQ(def->diskName.find_first_of("\\/"), std::string::npos) << label << ": " << def->diskName;
+    }
+    EXPECT_GT(labels.size(), 60u);
+}
+
 TEST(RelationRules, TransactionListsAndRuleOrder) {
     using V = std::vector<std::string>;
     const struct {

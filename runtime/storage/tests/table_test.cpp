@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -366,6 +368,147 @@ TEST_F(TableTest, HoldsExcludeOtherProcessesUntilReleasedOrDead) {
     dying.killHard();
     t.hold(2);
     EXPECT_EQ(t.get(NrKey), 0);
+}
+
+// Another station that holds customer 1 until the parent says 'r' (release) or 'c' (change the
+// name to "Endret" a moment later, then release).
+void holdCustomerOne(Child& self) {
+    Table& other = openCustomers();
+    rec<Customer>(other).number = 1;
+    other.hold();
+    self.signalParent(other.get(NrKey) == 0 ? 'h' : 'x');
+    if (self.waitForParent() == 'c') {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the parent is waiting by then
+        rec<Customer>(other).name = "Endret";
+        if (other.put() != 0) self.signalParent('x');
+    }
+    other.release();
+    self.signalParent('r');
+    self.waitForParent();
+}
+
+TEST_F(TableTest, AHeldRecordIsWrittenByNoOtherStation) {
+    for (Child::Station station : {Child::Station::Process, Child::Station::Thread}) {
+        SCOPED_TRACE(station == Child::Station::Process ? "another process" : "another thread");
+        Table& t = openCustomers();
+        ASSERT_EQ(t.empty(), 0);
+        ASSERT_EQ(addCustomer(t, 1, "Holdt"), 0);
+        ASSERT_EQ(addCustomer(t, 2, "Fri"), 0);
+        Child holder(holdCustomerOne, station);
+        ASSERT_EQ(holder.waitForChild(), 'h');
+
+        rec<Customer>(t).number = 1;
+        ASSERT_EQ(t.get(NrKey), 0);  // reading is free
+        rec<Customer>(t).name = "Min";
+        EXPECT_EQ(t.put(), err::RecordHeld);
+        EXPECT_EQ(t.erase(), err::RecordHeld);
+        rec<Customer>(t).number = 2;
+        ASSERT_EQ(t.get(NrKey), 0);
+        rec<Customer>(t).name = "Også min";
+        EXPECT_EQ(t.put(), 0);  // another record is free
+
+        holder.signalChild('r');
+        ASSERT_EQ(holder.waitForChild(), 'r');
+        rec<Customer>(t).number = 1;
+        ASSERT_EQ(t.get(NrKey), 0);
+        rec<Customer>(t).name = "Min";
+        EXPECT_EQ(t.put(), 0);
+        EXPECT_EQ(t.erase(), 0);
+    }
+}
+
+TEST_F(TableTest, AHoldThatWaitedReadsTheRecordAsTheHolderLeftIt) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
+    Child holder(holdCustomerOne);
+    ASSERT_EQ(holder.waitForChild(), 'h');
+    holder.signalChild('c');
+    rec<Customer>(t).number = 1;
+    t.hold(10);
+    ASSERT_EQ(t.get(NrKey), 0);
+    EXPECT_EQ(rec<Customer>(t).name, "Endret");
+    EXPECT_EQ(holder.waitForChild(), 'r');
+    rec<Customer>(t).name = "Min";
+    EXPECT_EQ(t.put(), 0);  // no 89: the record was read under the hold
+    t.release();
+}
+
+TEST_F(TableTest, InsideATransactionHoldsDoNotWaitAndWrittenRecordsStayHeld) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Holdt"), 0);
+    ASSERT_EQ(addCustomer(t, 2, "Fri"), 0);
+    {
+        Child holder(holdCustomerOne);
+        ASSERT_EQ(holder.waitForChild(), 'h');
+        ASSERT_EQ(beginTransaction({&t}), 0);
+        rec<Customer>(t).number = 1;
+        t.hold(30);
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(t.get(NrKey), err::RecordHeld);  // at once: waiting would stop every writer
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        t.release();
+        ASSERT_EQ(rollbackTransaction(), 0);
+    }
+
+    // Customer 2 written in a transaction is held by the writer until the commit.
+    Child other([](Child& self) {
+        Table& o = openCustomers();
+        for (;;) {
+            if (self.waitForParent() != 't') return;
+            rec<Customer>(o).number = 2;
+            o.hold();
+            int rc = o.get(NrKey);
+            self.signalParent(rc == err::RecordHeld ? 'x' : rc != 0 ? '?' : rec<Customer>(o).name == "Ny" ? 'n' : 'o');
+            o.release();
+        }
+    });
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    rec<Customer>(t).number = 2;
+    ASSERT_EQ(t.get(NrKey), 0);
+    rec<Customer>(t).name = "Ny";
+    ASSERT_EQ(t.put(), 0);
+    other.signalChild('t');
+    EXPECT_EQ(other.waitForChild(), 'x');
+    ASSERT_EQ(commitTransaction(), 0);
+    other.signalChild('t');
+    EXPECT_EQ(other.waitForChild(), 'n');
+}
+
+TEST_F(TableTest, ATransactionOverTwoDatabasesOrAPlainFileIsRefused) {
+    static TableDef elsewhere = [] {
+        TableDef d = testing::documentDef();
+        d.label = "DOKUMENT_ANNEN";
+        d.id = -1;
+        d.diskName = "annen\\DOKUMENT";
+        registerTable(d);
+        return d;
+    }();
+    static TableDef lines = [] {
+        TableDef d = TableBuilder("LINJER", "LIN").driver(Driver::Ascii).diskName("linjer.txt").string("TEKST", 10).build();
+        registerTable(d);
+        return d;
+    }();
+    std::filesystem::create_directory("annen");
+    Table& t = openCustomers();
+    Table& other = threadTable(elsewhere);
+    ASSERT_EQ(other.create(), 0);
+    ASSERT_EQ(other.open(), 0);
+    Table& file = threadTable(lines);
+    ASSERT_EQ(file.create(), 0);
+    ASSERT_EQ(file.open(), 0);
+
+    for (Table* second : {&other, &file}) {
+        EXPECT_EQ(beginTransaction({&t, second}), err::TransactionRefused);
+        EXPECT_EQ(errorFile(), second->openName());
+        EXPECT_FALSE(inTransaction());
+    }
+    // Nothing was begun: a write is committed at once, as another station sees.
+    ASSERT_EQ(addCustomer(t, 1, "Uten"), 0);
+    int seen = -1;
+    std::thread([&] { seen = openCustomers().records(); }).join();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(beginTransaction({&t}), 0);
+    EXPECT_EQ(commitTransaction(), 0);
 }
 
 TEST_F(TableTest, KilledTransactionLeavesNothingHalfWritten) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
@@ -111,11 +112,17 @@ private:
 };
 
 // Runs `body` in a child process, on a thread of its own (so it shares no connection or table
-// state with this process). Pipes let the two wait for each other.
+// state with this process), or as another station of this process: a thread with its own tables.
+// Pipes let the two wait for each other.
 class Child {
 public:
-    explicit Child(std::function<void(Child&)> body) {
+    enum class Station { Process, Thread };
+    explicit Child(std::function<void(Child&)> body, Station station = Station::Process) {
         if (pipe(toParent_) != 0 || pipe(toChild_) != 0) std::abort();
+        if (station == Station::Thread) {
+            thread_ = std::thread([this, body] { body(*this); });
+            return;
+        }
         pid_ = fork();
         if (pid_ == 0) {
             std::thread([&] { body(*this); }).join();
@@ -127,7 +134,12 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        for (int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]}) close(fd);
+        if (thread_.joinable()) {
+            close(std::exchange(toChild_[1], -1));  // a thread still waiting for the parent goes on
+            thread_.join();
+        }
+        for (int fd : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]})
+            if (fd >= 0) close(fd);
     }
     // In the child: tell the parent / wait for the parent.
     void signalParent(char c = '.') { (void)!write(toParent_[1], &c, 1); }
@@ -149,6 +161,10 @@ public:
         pid_ = -1;
     }
     int wait() {
+        if (thread_.joinable()) {
+            thread_.join();
+            return 0;
+        }
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
@@ -157,6 +173,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    std::thread thread_;
     int toParent_[2]{-1, -1}, toChild_[2]{-1, -1};
 };
 
