@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/frame/session.h"
-#include "core/frame/settings/ini_values.h"
+#include "core/lookups/ini_values.h"
 #include "core/frame/settings/settings.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/by_name.h"
@@ -18,6 +18,7 @@
 namespace rvframe {
 
 using namespace rvdb;
+using namespace rvlookup;  // the settings keys
 using rv::ui::Button;
 using rv::ui::Container;
 using rv::ui::Control;
