@@ -2,15 +2,14 @@
 // system INI and the system-wide "TRU" row, edited in one dialog and saved together on OK.
 
 #include <cstring>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/frame/session.h"
 #include "core/frame/settings/accounting.h"
-#include "core/lookups/ini_values.h"
+#include "core/frame/settings/choose_file.h"
 #include "core/frame/settings/settings.h"
+#include "core/lookups/ini_values.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
@@ -44,24 +43,6 @@ namespace sk = syskey;
 namespace {
 
 constexpr long kStandardCustomer = 99999;  // the customer whose assignments are the standard ones
-const char* const kWallpaperFilter = "Bakgrunnsbilder (*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf)|*.BMP;*.GIF;*.JPG;*.JPEG;*.PCX;*.WMF";
-
-// A file or folder dialog that leaves the process's current folder as it found it; the chosen
-// name (a folder with "\" appended) or nothing.
-std::optional<std::string> pick(const std::string& current, const char* filter, bool folder) {
-    std::error_code ec;
-    const std::filesystem::path before = std::filesystem::current_path(ec);
-    rv::ui::FileRequest r;
-    r.title = folder ? "Velg mappe" : "Velg fil";
-    r.filters = filter ? filter : "";
-    r.folderOnly = folder;
-    if (folder) r.folder = current;
-    else r.file = current;
-    auto chosen = rv::ui::chooseFile(r);
-    if (!before.empty()) std::filesystem::current_path(before, ec);
-    if (chosen && folder && (chosen->empty() || chosen->back() != '\\')) *chosen += "\\";
-    return chosen;
-}
 
 // A term, or its word when the term is blank.
 std::string termOr(const std::string& term, const char* word) { return term.empty() ? word : term; }
@@ -551,7 +532,7 @@ bool SystemSettings::event(const Event& e) {
     if (!e.is(rv::ui::EventKind::Accepted)) return true;
     for (const Pick& p : picks_)
         if (c == p.button)
-            if (auto chosen = pick(p.variable.asText(), p.filter, p.folder)) p.variable.assignText(*chosen);
+            if (auto chosen = chooseFileOrFolder(p.variable.asText(), p.filter, p.folder)) p.variable.assignText(*chosen);
     if (c == customerTerm_ || c == assignmentTerm_ || c == extRef_ || c == collectionTerm_) applyCaptions();
     else if (c == numbering_) applyNumbering();
     else if (c == type_[0] || c == type_[1] || c == type_[2]) applyTaskTypes();
