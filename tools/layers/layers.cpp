@@ -1,6 +1,7 @@
 #include "tools/layers/layers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -114,7 +115,8 @@ Scanned scan(const std::string& text) {
             const size_t stop = end == std::string::npos ? text.size() : end + close.size();
             s.literals.push_back({line, text.substr(open + 1, (end == std::string::npos ? text.size() : end) - open - 1)});
             while (i < stop) keep(text[i++]);
-        } else if (c == '"' || c == '\'') {
+        } else if (c == '"' || (c == '\'' && !(i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))))) {
+            // (A quote after a digit separates digits: 1'000.)
             const int at = line;
             std::string lit;
             keep(text[i++]);

@@ -81,6 +81,7 @@ TEST(Layers, SqlAndTheSqliteApiStayBehindTheStorageSeam) {
         {"data/integrity/a.cpp", "// SELECT * FROM KUNKART, as sqlite3_exec( would\n/* DELETE FROM x */", 0},
         {"data/integrity/a.cpp", "message(\"Select a row\"); char q = '\"'; s = \"; x\";", 0},
         {"core/frame/a.cpp", "v.where(\"\\\"OPPSTATUS\\\" <> 'F'\");", 0},
+        {"core/frame/a.cpp", "long n = 1'000; run(\"DELETE FROM x\"); char c = 'a';", 1},
         // The storage layer, and the files that need raw SQLite on purpose.
         {"runtime/storage/a.cpp", "sqlite3_exec(db, \"CREATE TABLE x(y)\", nullptr, nullptr, nullptr);", 0},
         {"bench/storage_bench.cpp", "rawExec(db, \"CREATE TABLE x(y)\"); sqlite3_close(db);", 0},
