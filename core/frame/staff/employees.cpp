@@ -1,5 +1,6 @@
 // "Velg person": the lists from which a form picks an employee.
 
+#include "core/frame/staff/declarations.h"
 #include "core/frame/staff/staff.h"
 #include "data/forms/browse.h"
 #include "rvdb/dictionary.h"
@@ -35,14 +36,17 @@ BrowseDecl employeeList(bool everyone) {
 
 }  // namespace
 
-void VELGANSATT1() {
+const BrowseDecl& staff::activeEmployees() {
     static const BrowseDecl d = employeeList(false);
-    runBrowse(d);
+    return d;
 }
 
-void VELGANSATT2() {
+const BrowseDecl& staff::allEmployees() {
     static const BrowseDecl d = employeeList(true);
-    runBrowse(d);
+    return d;
 }
+
+void VELGANSATT1() { runBrowse(staff::activeEmployees()); }
+void VELGANSATT2() { runBrowse(staff::allEmployees()); }
 
 }  // namespace rvframe
