@@ -77,7 +77,8 @@ public:
         }
     }
 
-    // The identifiers that a view's condition quotes ("ANSAKTIV"): columns of the primary.
+    // The identifiers that a view's condition quotes ("ANSAKTIV"): columns of the primary (texts in
+    // single quotes are passed over).
     void condition(const TableDef& def, std::string_view sql) {
         for (size_t i = 0; i < sql.size(); ++i) {
             if (sql[i] != '\'' && sql[i] != '"') continue;
@@ -94,7 +95,8 @@ public:
                     break;
                 }
             }
-            if (quote == '"' && def.fieldIndex(text) < 0) fault("where", text, def.label + " has no such field");
+            const bool ownColumn = !text.empty() && text[0] == '$';  // the storage layer's $id and $ver
+            if (quote == '"' && !ownColumn && def.fieldIndex(text) < 0) fault("where", text, def.label + " has no such field");
             i = j;
         }
     }
@@ -185,9 +187,9 @@ std::vector<std::string> problems(const FormDecl& d) { return problemsOf(d, owne
 void resolve(const BrowseDecl& d) { stopOn(problems(d)); }
 void resolve(const FormDecl& d) { stopOn(problems(d)); }
 
-void resolveFieldOrMemo(std::string_view owner, const TableDef& def, std::string_view name) {
-    Names n{std::string(owner)};
-    n.fieldOrMemo(def, name, "entry");
+void resolveEntry(const FormDecl& d, std::string_view name) {
+    Names n(ownerOf(d));
+    n.fieldOrMemo(d.table.def(), name, "entry");
     stopOn(n.problems);
 }
 

@@ -14,10 +14,6 @@
 #include <string_view>
 #include <vector>
 
-namespace rv::storage {
-struct TableDef;
-}
-
 namespace rvforms {
 
 struct BrowseDecl;
@@ -31,8 +27,9 @@ std::vector<std::string> problems(const FormDecl& d);
 // Writes the problems to stderr and stops the program when there are any.
 void resolve(const BrowseDecl& d);
 void resolve(const FormDecl& d);
-// The same for a name that a form's own layout uses (FormWindow::entry): a field or memo of `def`.
-void resolveFieldOrMemo(std::string_view owner, const rv::storage::TableDef& def, std::string_view name);
+// The same for a name that a form's own layout uses (FormWindow::entry): a field or memo of its
+// table.
+void resolveEntry(const FormDecl& d, std::string_view name);
 
 // The programs' declarations by name (the procedure's, or the embedded list's): each is built
 // (its function called) and resolved when it is registered. Registering a name again replaces it.

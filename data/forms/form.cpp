@@ -407,7 +407,7 @@ Form::Entry& Form::addEntry(Control& c, int field, const FormField* decl) {
 
 Field& Form::entry(Container& where, const std::string& field, const std::string& picture) {
     const auto& def = t_.def();
-    resolveFieldOrMemo(d_.name.empty() ? def.label : d_.name, d_.table.def(), field);
+    resolveEntry(d_, field);
     int f = fieldIndex(def, field);
     if (f >= 0) return static_cast<Field&>(*addEntry(where.boundEntry(fieldBinding(t_, f), picture), f, nullptr).control);
     int memo = def.memoIndex(field);

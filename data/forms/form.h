@@ -8,10 +8,7 @@
 //   void UPDKURSTYPE() {
 //       using namespace rvforms;
 //       static const FormDecl d = [] {
-//           FormDecl f(KurTyp);
-//           f.name = "UPDKURSTYPE";
-//           f.insertTitle = "Ny kurstype";
-//           f.changeTitle = "Endre kurstype";
+//           FormDecl f(KurTyp, "UPDKURSTYPE", "Ny kurstype", "Endre kurstype");
 //           f.fields = {{"KUT:NR", "Nr:", "@s5"}, {"KUT:TEKST", "Tekst:", "@s40"}};
 //           f.keys = {{"KUT:TekstKey", "Etter tekst"}, {"KUT:NrKey", "Etter nr"}};
 //           return f;
@@ -121,6 +118,8 @@ public:
 
 struct FormDecl {
     explicit FormDecl(rv::storage::TableRef t) : table(t) {}
+    FormDecl(rv::storage::TableRef t, std::string name_, std::string insertTitle_, std::string changeTitle_ = "Endre")
+        : table(t), name(std::move(name_)), insertTitle(std::move(insertTitle_)), changeTitle(std::move(changeTitle_)) {}
 
     rv::storage::TableRef table;
     std::string name;  // the procedure's name: the ditto buffer is kept under it

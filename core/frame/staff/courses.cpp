@@ -36,9 +36,7 @@ namespace staff {
 
 const BrowseDecl& courseTypeBrowse() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(KurTyp);
-        b.title = "Kurstype";
-        b.name = "TBLKURSTYPE";
+        BrowseDecl b(KurTyp, "TBLKURSTYPE", "Kurstype");
         b.tabs = {{"Etter tekst", "KUT:TekstKey"}, {"Etter type", "KUT:NrKey"}};
         b.columns = {{"KUT:NR", "Type", "@s5", 24}, {"KUT:TEKST", "Tekst", "@s40", 80}};
         b.form = UPDKURSTYPE;
@@ -49,10 +47,7 @@ const BrowseDecl& courseTypeBrowse() {
 
 const FormDecl& courseTypeForm() {
     static const FormDecl d = [] {
-        FormDecl f(KurTyp);
-        f.name = "UPDKURSTYPE";
-        f.insertTitle = "Ny kurstype";
-        f.changeTitle = "Endre kurstype";
+        FormDecl f(KurTyp, "UPDKURSTYPE", "Ny kurstype", "Endre kurstype");
         f.fields = {{"KUT:NR", "Nr:", "@s5"}, {"KUT:TEKST", "Tekst:", "@s40"}};
         // The text first: a second type with the same text, in any letter case, is named by it.
         f.keys = {{"KUT:TekstKey", "Etter tekst"}, {"KUT:NrKey", "Etter nr"}};
@@ -65,9 +60,7 @@ const FormDecl& courseTypeForm() {
 
 const BrowseDecl& courseBrowse() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(Kurs);
-        b.title = "Kurs";
-        b.name = "TBLKURS";
+        BrowseDecl b(Kurs, "TBLKURS", "Kurs");
         b.joins = {{Objekt, "OBJ:IDKey", {{0, "KUR:OBJ_ID"}}, false}};
         b.tabs = {{"Etter navn", "KUR:NavnKey"},
                   {"Etter nr", "KUR:NrKey"},
@@ -132,10 +125,7 @@ const BrowseDecl& courseKeywords() {
 // beside them.
 const FormDecl& courseForm() {
     static const FormDecl d = [] {
-        FormDecl f(Kurs);
-        f.name = "UPDKURS";
-        f.insertTitle = "Nytt kurs";
-        f.changeTitle = "Endre kurs";
+        FormDecl f(Kurs, "UPDKURS", "Nytt kurs", "Endre kurs");
         f.freshId = {"KUR:ID", "KUR:IDKey"};
         f.joins = {{Objekt, "OBJ:IDKey", {{0, "KUR:OBJ_ID"}}}, {KurTyp, "KUT:NrKey", {{0, "KUR:KUT_NR"}}}};
         // The course number is the office's own: no other course may carry it in any letter case.

@@ -238,10 +238,7 @@ namespace staff {
 // are shown beside them.
 const FormDecl& cvDetailForm() {
     static const FormDecl d = [] {
-        FormDecl f(CVDet);
-        f.name = "UPDCVDET";
-        f.insertTitle = "Ny post";
-        f.changeTitle = "Endre post";
+        FormDecl f(CVDet, "UPDCVDET", "Ny post", "Endre post");
         f.freshId = {"CVD:ID", "CVD:IDKey"};
         f.joins = {{ANSKART, "ANS:ANSATT_KEY", {{0, "CVD:ANSATTNR"}}},
                    {Objekt, "OBJ:IDKey", {{0, "CVD:OBJ_ID"}}},
@@ -262,9 +259,7 @@ const BrowseDecl& cvDetailKeywords() {
 // Only a keyword of the register, in its spelling; a blank one passes unchecked.
 const FormDecl& keywordForm() {
     static const FormDecl d = [] {
-        FormDecl f(STICV);
-        f.name = "UPD_STC";
-        f.insertTitle = "Nytt stikkord";
+        FormDecl f(STICV, "UPD_STC", "Nytt stikkord");
         f.fields = {{"STC:STIKKORD", "Stikkord:", "@s30"}};
         FormLookup keyword{"STC:STIKKORD", Stikart, "STK:Key_Stikkord", "STK:STIKKORD", [] { rvint::selectByName("TBLSTIKART"); }, {}};
         f.lookups = {keyword};

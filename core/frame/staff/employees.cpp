@@ -16,9 +16,7 @@ namespace {
 constexpr int kPassiveColor = 0xFF0000;  // red
 
 BrowseDecl employeeList(bool everyone) {
-    BrowseDecl b(ANSKART);
-    b.title = "Velg person";
-    b.name = everyone ? "VELGANSATT2" : "VELGANSATT1";
+    BrowseDecl b(ANSKART, everyone ? "VELGANSATT2" : "VELGANSATT1", "Velg person");
     b.tabs = {{"Navn", "ANS:KORTNVN_KEY", Locator::Entry, Stops::Text},
               {"Nr", "ANS:ANSATT_KEY", Locator::Entry, Stops::Number}};
     b.columns = {{"ANS:ANSATTNR", "Nr", "@n_4", 0, rv::ui::Align::Right},

@@ -14,7 +14,6 @@ namespace {
 using Problems = std::vector<std::string>;
 
 TEST(Declarations, AFormWithAMisspeltFieldKeyJoinAndMemoGetsOneMessageForEach) {
-    EXPECT_EQ(problems(courseForm()), Problems{}) << "the fixture's own form resolves";
     FormDecl f = courseForm();
     f.fields = {{"KUR:NR", "Nr:", "@n_6"}, {"KUR:NAVNN", "Navn:", "@s20"}, {"KUR:NOTATT", "Notat:", ""}};
     f.keys = {{"KUR:NR_KEY", "Nr"}, {"KUR:KODEKEY", "Kode"}};
@@ -27,14 +26,26 @@ TEST(Declarations, AFormWithAMisspeltFieldKeyJoinAndMemoGetsOneMessageForEach) {
                            }));
 }
 
-// One wrong name at a time in each place a form names one.
+// One wrong name at a time in the declaration: each is told, with the register's name.
+template <class Decl>
+struct Spoilt {
+    const char* what;
+    void (*spoil)(Decl&);
+    const char* told;
+};
+
+template <class Decl, size_t N>
+void expectEachTold(const Decl& good, const Spoilt<Decl> (&cases)[N], const std::string& owner) {
+    EXPECT_EQ(problems(good), Problems{}) << "the fixture's own declaration resolves";
+    for (const Spoilt<Decl>& c : cases) {
+        Decl d = good;
+        c.spoil(d);
+        EXPECT_EQ(problems(d), Problems{owner + ": " + c.told}) << c.what;
+    }
+}
+
 TEST(Declarations, EveryNameOfAFormIsResolved) {
-    struct Case {
-        const char* what;
-        void (*spoil)(FormDecl&);
-        const char* told;
-    };
-    const Case cases[] = {
+    const Spoilt<FormDecl> cases[] = {
         {"a field of another table's prefix", [](FormDecl& f) { f.fields[1].field = "KTY:NAVN"; },
          "form field \"KTY:NAVN\": KURS has no such field or memo"},
         {"a join's link", [](FormDecl& f) { f.joins = {{KURSTYPE, "KTY:NR_KEY", {{0, "KUR:TYPPE"}}}}; },
@@ -54,21 +65,11 @@ TEST(Declarations, EveryNameOfAFormIsResolved) {
         {"a fresh id's key", [](FormDecl& f) { f.freshId = {"KUR:NR", "KUR:NRKEY", {}}; },
          "fresh id key \"KUR:NRKEY\": KURS has no such key"},
     };
-    for (const Case& c : cases) {
-        FormDecl f = courseForm();
-        c.spoil(f);
-        EXPECT_EQ(problems(f), Problems{std::string("UPDKURS_TEST: ") + c.told}) << c.what;
-    }
+    expectEachTold(courseForm(), cases, "UPDKURS_TEST");
 }
 
 TEST(Declarations, EveryNameOfABrowseIsResolved) {
-    EXPECT_EQ(problems(courseBrowse()), Problems{}) << "the fixture's own list resolves";
-    struct Case {
-        const char* what;
-        void (*spoil)(BrowseDecl&);
-        const char* told;
-    };
-    const Case cases[] = {
+    const Spoilt<BrowseDecl> cases[] = {
         {"a tab's key", [](BrowseDecl& b) { b.tabs[1].key = "KUR:NAVNKEY"; },
          "tab key \"KUR:NAVNKEY\": KURS has no such key"},
         {"a tab's locator field", [](BrowseDecl& b) { b.tabs[1].locatorField = "KUR:NAVNN"; },
@@ -88,11 +89,7 @@ TEST(Declarations, EveryNameOfABrowseIsResolved) {
         {"a column that the condition quotes", [](BrowseDecl& b) { b.where = "\"NR\" > 3 AND 'a\"b' <> \"NAVNN\""; },
          "where \"NAVNN\": KURS has no such field"},
     };
-    for (const Case& c : cases) {
-        BrowseDecl b = courseBrowse();
-        c.spoil(b);
-        EXPECT_EQ(problems(b), Problems{std::string("KURS: ") + c.told}) << c.what;
-    }
+    expectEachTold(courseBrowse(), cases, "KURS");
 }
 
 // A misspelt key no longer sorts the list by the first key with a blank column: the browse stops
@@ -106,7 +103,7 @@ TEST(DeclarationsDeathTest, AMisspeltNameStopsTheProgramWithTheRegisterAndTheNam
     FormDecl f = courseForm();
     f.fields[1].field = "KUR:NAVNN";
     EXPECT_DEATH(resolve(f), "UPDKURS_TEST: form field \"KUR:NAVNN\"");
-    EXPECT_DEATH(resolveFieldOrMemo("UPDKURS_TEST", KURS.def(), "KUR:NOTATT"),
+    EXPECT_DEATH(resolveEntry(courseForm(), "KUR:NOTATT"),
                  "UPDKURS_TEST: entry \"KUR:NOTATT\": KURS has no such field or memo");
 }
 
