@@ -1,8 +1,62 @@
+// The browse list's state machine.
+//
+// States. A browse is prepared (its tables opened, its view built) and then shows its window;
+// until the first refresh SORTORDER and LASTSORTORDER are 0 and the page is empty. It then browses,
+// one event at a time, until Velg or the window closes. Calling the form is a state of its own:
+// the view is closed, LOCALREQUEST is the form's request (1, 2 or 3), and the page is read again
+// when the form returns. Two states only end things: failed_ (a read failed other than at the end:
+// message 35 was shown, the window is closing, nothing is read or refreshed any more) and, for a
+// list inside a form whose tables could not be opened, !available_ (it stays empty and takes no
+// events). viewFailed_ is a mode rather than a state: once the view could not use its condition
+// (message 36), it reads without the condition and the range limit for the rest of the run.
+//
+// The page. page_ holds at most rows() rows (RECORDCOUNT is its size), and they are consecutive
+// records of the view in the order of the current tab's key, limited by the condition and by the
+// range value resetValue_ (rangeKept_: one was taken). Each row keeps what the list shows, the
+// record images of the primary and of each join (a join that found nothing: its cleared buffer and
+// no position), and its position in the view, from which reading goes on. Nothing else of the view
+// is kept between events: every read starts either from a row at the page's edge (view reset to its
+// position; SKIPFIRST passes over the edge row that the reset reads again) or from a RESET at the
+// start or the end of the order. A read from a position that no longer exists (the record was
+// deleted or moved in the order) starts from the start of the order instead.
+//
+// The position. CURRENTCHOICE is the selected row, 1..RECORDCOUNT while the page has rows, and 0
+// after a refresh that found none (a scroll that finds the records gone can leave it past an empty
+// page: every use checks it against the page). After every refresh and every new selection the
+// record buffers hold the selected row's records (FILLBUFFER), or are cleared when the page is
+// empty; before every button GETRECORD reads them again from disk, so that the form's write is
+// checked against the record as it is now (a record gone since gives only the row's own values).
+// CURRENTSCROLL (0..100) is the thumb: from the tab's step table (haveSteps, made by
+// INITIALIZEBROWSE from the order's first and last record), or 0, 50 and 100 for a fixed thumb.
+// NEWSELECTPOSTED: at most one NewSelection event is pending.
+//
+// What a refresh keeps. SELECTSORT reads the page again when the order (the tab) or the range value
+// changed, or the window regained the focus (FORCEREFRESH): the first display outside select mode
+// and a changed range value read from the start of the order; otherwise the list locates the key
+// value of the record in the buffers (the selected one, re-read; at the first display in select
+// mode the caller's) in the current order (LOCATEMODE kOnValue), so that the record stays
+// selected, or its neighbour by value. REFRESHPAGE by REFRESHMODE:
+//   kTop (3)       the page was emptied: read forward from the start; the first row is selected.
+//   kBottom (4)    the page was emptied: read backward from the end; the last row is selected.
+//   kFromCurrent (1) from the record the view is on (LOCATERECORD found it): read forward from
+//                  it, and backward for the rest when the order ends before the page is full; that
+//                  record is selected.
+//   kKeep (2), kKeepPage (5), and every mode but kFromCurrent while the page has rows: the page
+//                  stays where it is, read again from its first row (topped up from before it
+//                  when rows have gone); the row that was selected stays selected, else the last.
+//   kNone (0)      between refreshes.
+// LOCATERECORD positions on the first record at or after the buffers' key value (kOnValue) or on
+// the exact record of the buffers (kOnRecord, after the form saved it), reads one record to learn
+// whether one exists there, and refreshes from it (kFromCurrent) or, past the end of the order,
+// shows the last page (kBottom). After Ny and Åpne the saved record is located; after a cancelled
+// form and after Slett the page is kept.
+
 #include "data/forms/browse.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "data/forms/declarations.h"
 #include "data/forms/fieldvalue.h"
 #include "data/integrity/tableuse.h"
 #include "data/integrity/checkopen.h"
@@ -24,7 +78,6 @@ using namespace rv::ui;
 
 namespace {
 
-constexpr int kEndOfFile = 33;
 constexpr int kStepCount = 100;
 constexpr size_t kLocatorChars = 30;
 
@@ -180,12 +233,12 @@ private:
 };
 
 Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), primary_(d.table.table()), w_(host), where_(where) {
+    resolve(d_);
     for (const BrowseJoin& j : d_.joins) joined_.push_back(&j.table.table());
     const auto& def = primary_.def();
     for (const BrowseTab& t : d_.tabs) {
         Order o;
         o.key = def.keyIndex(t.key);
-        if (o.key < 0) o.key = 0;  // a definition is code: an unknown key is the first
         const auto& parts = def.keys[o.key].parts;
         if (!t.rangeField.empty()) o.rangeField = fieldIndex(def, t.rangeField);
         if (!t.locatorField.empty()) o.locatorField = fieldIndex(def, t.locatorField);
@@ -475,7 +528,7 @@ int Browse::FILLRECORD(int direction, int count) {
     }
     while (ITEMSTOFILL > 0) {
         int rc = forward ? view_->next() : view_->previous();
-        if (rc == kEndOfFile) {
+        if (rc == rv::err::RecordNotAvailable) {
             RESTORERESETVALUES();
             break;
         }
@@ -715,7 +768,7 @@ void Browse::INITIALIZEBROWSE() {
                 }
             }
             o.haveSteps = true;
-        } else if (rc != kEndOfFile) {
+        } else if (rc != rv::err::RecordNotAvailable) {
             readFailed(rc);
         }
         RESET();

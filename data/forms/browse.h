@@ -9,8 +9,7 @@
 //   void TBLKURSTYPE() {
 //       using namespace rvforms;
 //       static const BrowseDecl d = [] {
-//           BrowseDecl b(KURTYP);
-//           b.title = "Kurstyper";
+//           BrowseDecl b(KurTyp, "TBLKURSTYPE", "Kurstyper");
 //           b.tabs = {{"", "KTY:NR_KEY"}};
 //           b.columns = {{"KTY:NR", "Nr", "@n_6", 24, rv::ui::Align::Right}, {"KTY:NAVN", "Navn", "@s30"}};
 //           b.form = UPDKURSTYPE;
@@ -18,6 +17,9 @@
 //       }();
 //       runBrowse(d);
 //   }
+//
+// The names (tables' fields and keys) are resolved when the list runs, and when its module
+// registers it (declarations.h).
 //
 // Nothing here counts records: a page costs a page of reads, the thumb two reads per stop table.
 
@@ -94,6 +96,8 @@ enum class RecordCheck { Accept, Skip, Stop };
 
 struct BrowseDecl {
     explicit BrowseDecl(rv::storage::TableRef primary) : table(primary) {}
+    BrowseDecl(rv::storage::TableRef primary, std::string name_, std::string title_)
+        : table(primary), title(std::move(title_)), name(std::move(name_)) {}
 
     rv::storage::TableRef table;
     std::string title;

@@ -5,10 +5,16 @@
 #include <memory>
 #include <mutex>
 
+#include "data/forms/declarations.h"
 #include "data/forms/fieldvalue.h"
-#include "data/integrity/tableuse.h"
+#include "data/forms/shared.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/linkvalues.h"
 #include "data/integrity/messages.h"
+#include "data/integrity/relation_rules.h"
+#include "data/integrity/ri_routines.h"
+#include "data/integrity/tableuse.h"
+#include "runtime/base/collation.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
 #include "runtime/ui/backend.h"
@@ -21,8 +27,6 @@ using namespace rv::ui;
 
 namespace {
 
-constexpr int kDuplicateKey = 40;
-
 // The ditto buffers: the record each form last tried to save.
 std::mutex dittoMutex;
 std::map<std::string, std::string>& processDitto() {
@@ -31,9 +35,27 @@ std::map<std::string, std::string>& processDitto() {
 }
 thread_local std::map<std::string, std::string> threadDitto;
 
+// The integrity routines of the form: those the declaration names, else the table's own. A table
+// of another definition under the same label (a test's) has none.
+struct IntegrityHooks {
+    std::function<void()> snapshot;
+    std::function<int()> update;
+    std::function<int()> remove;
+
+    explicit IntegrityHooks(const FormDecl& d) : snapshot(d.snapshot), update(d.update), remove(d.remove) {
+        const rv::storage::TableDef& def = d.table.def();
+        const rv::storage::TableDef* own = rvint::baseDefinition(def.label);
+        if (!own || own->id != def.id) return;
+        const rvint::TableRoutines r = rvint::routinesOf(def.label);
+        if (!snapshot && r.snapshot) snapshot = r.snapshot;
+        if (!update && r.update) update = [r] { return r.update(r.fromForm); };
+        if (!remove && r.remove) remove = r.remove;
+    }
+};
+
 class Form : public FormWindow {
 public:
-    explicit Form(const FormDecl& d) : d_(d), t_(d.table.table()) {}
+    explicit Form(const FormDecl& d) : d_(d), t_(d.table.table()), routines_(d) { resolve(d); }
     ~Form() override { lists_.clear(); }
     void run();
 
@@ -47,6 +69,7 @@ public:
         lists_.push_back(std::make_unique<BrowseList>(decl, *w_, where));
         return *lists_.back();
     }
+    void readRelated() override;
     void refresh(bool force) override;
     void focus(Control& c) override { w_->select(c); }
     void close() override {
@@ -68,9 +91,23 @@ private:
         Button* button = nullptr;
         int field = -1, tableField = -1, key = -1;
     };
+    // A join: the table's key components set from the fields of the form's table or of an earlier
+    // join.
+    struct Join {
+        Table* table;
+        int key;
+        struct Link {
+            int part;
+            Table* from;
+            int field;
+        };
+        std::vector<Link> links;
+    };
 
     const FormDecl& d_;
     Table& t_;
+    IntegrityHooks routines_;
+    std::vector<Join> joins_;
     std::vector<Table*> opened_;
     int LOCALREQUEST = 0, ORIGINALREQUEST = 0, LOCALRESPONSE = 2;
     RecordImage snapshot_;
@@ -96,6 +133,7 @@ private:
     void LOOKUPRELATED();
     bool lookUp(Lookup& l, bool fromButton);
     void ditto(Control* c);
+    std::string checkUnique();  // "" or the field that holds a value another record holds
     void save();
     void saveInsert();
     void saveChange();
@@ -133,11 +171,25 @@ void Form::dittoPut() {
 bool Form::open() {
     std::vector<Table*> tables{&t_};
     for (const auto& l : d_.lookups) tables.push_back(&l.table.table());
+    for (const auto& j : d_.joins) tables.push_back(&j.table.table());
+    for (const auto& u : d_.unique) tables.push_back(&u.other.table());
     for (const auto& r : d_.alsoOpens) tables.push_back(&r.table());
     for (Table* t : tables) {
         if (std::find(opened_.begin(), opened_.end(), t) != opened_.end()) continue;
         if (rvint::useTable(*t) != 0) return false;
         opened_.push_back(t);
+    }
+    std::vector<Table*> sources{&t_};
+    for (const BrowseJoin& j : d_.joins) {
+        Join join{&j.table.table(), j.table.def().keyIndex(j.key), {}};
+        for (const auto& [part, from] : j.links) {
+            Table* src = &t_;
+            for (Table* s : sources)
+                if (prefixOf(from) == s->def().prefix) src = s;
+            join.links.push_back({part, src, fieldIndex(src->def(), from)});
+        }
+        joins_.push_back(std::move(join));
+        sources.push_back(joins_.back().table);
     }
     return true;
 }
@@ -163,7 +215,7 @@ void Form::run() {
         rvdb::GlobalResponse = 2;
         return;
     }
-    if (d_.snapshot) d_.snapshot();
+    if (routines_.snapshot) routines_.snapshot();
     if (LOCALREQUEST == 1 && d_.prime) d_.prime();
     snapshot_ = RecordImage::of(t_);
     dittoGet();
@@ -298,7 +350,7 @@ void Form::deleteRecord() {
         int rc;
         {
             BusyCursor busy;
-            rc = d_.remove ? d_.remove() : 1;
+            rc = routines_.remove ? routines_.remove() : 1;
         }
         if (rc == 0) {
             LOCALRESPONSE = 1;
@@ -308,12 +360,24 @@ void Form::deleteRecord() {
     }
 }
 
+void Form::readRelated() {
+    for (const Join& j : joins_) {
+        const auto& parts = j.table->def().keys[j.key].parts;
+        for (const Join::Link& l : j.links) {
+            const auto& to = j.table->def().fields[parts[l.part].field];
+            rvint::copyValue(l.from->def().fields[l.field], l.from->record(), to, j.table->record());
+        }
+        readOrClear(*j.table, j.key);
+    }
+}
+
 void Form::LOOKUPRELATED() {
     for (Lookup& l : lookups_) {
         if (l.tableField < 0 || l.key < 0) continue;
         setFieldText(*l.table, l.tableField, fieldText(t_, l.field));
         if (l.table->get(l.key) != 0) l.table->clearRecord();
     }
+    readRelated();
     if (d_.refreshed) d_.refreshed(*this);
     for (auto& list : lists_) list->refresh(forceLists_);
     forceLists_ = false;
@@ -343,6 +407,7 @@ Form::Entry& Form::addEntry(Control& c, int field, const FormField* decl) {
 
 Field& Form::entry(Container& where, const std::string& field, const std::string& picture) {
     const auto& def = t_.def();
+    resolveEntry(d_, field);
     int f = fieldIndex(def, field);
     if (f >= 0) return static_cast<Field&>(*addEntry(where.boundEntry(fieldBinding(t_, f), picture), f, nullptr).control);
     int memo = def.memoIndex(field);
@@ -407,25 +472,49 @@ void Form::save() {
         rvint::READONLYMESSAGE();
         return;
     }
-    if (d_.check) {
-        std::string field = d_.check();
-        if (!field.empty()) {
-            focusField(field);
-            return;
-        }
+    std::string failed = checkUnique();
+    if (failed.empty() && d_.check) failed = d_.check();
+    if (!failed.empty()) {
+        focusField(failed);
+        return;
     }
     if (LOCALREQUEST == 1) saveInsert();
     else if (LOCALREQUEST == 2) saveChange();
 }
 
+std::string Form::checkUnique() {
+    for (const FormUnique& u : d_.unique) {
+        const int field = fieldIndex(t_.def(), u.field), id = fieldIndex(t_.def(), u.idField);
+        const bool text = isTextField(t_.def().fields[field]);
+        const std::string mine = fieldText(t_, field);
+        if (text ? mine.empty() : fieldNumber(t_, field).isZero()) continue;
+        Table& other = u.other.table();
+        other.clearRecord();
+        setFieldText(other, field, mine);
+        other.setFrom(other.def().keyIndex(u.key));
+        while (other.next() == 0) {
+            const bool same = text ? rv::collateUtf8(fieldText(other, field), mine, true) == 0
+                                   : fieldNumber(other, field) == fieldNumber(t_, field);
+            if (!same) break;
+            const auto& f = t_.def().fields[id];
+            if (!rvint::sameValue(f, other.record(), f, t_.record())) {
+                message(u.text, "MELDING", Icon::Information, button::Ok);
+                return u.field;
+            }
+        }
+    }
+    return {};
+}
+
 void Form::saveInsert() {
     int rc;
-    if (d_.newId && !d_.idKey.empty()) {
-        dittoPut();
-        rc = rvint::addWithFreshId(t_, t_.def().keyIndex(d_.idKey), d_.newId);
+    dittoPut();
+    const FreshId& fresh = d_.freshId;
+    if (!fresh.field.empty()) {
+        const int field = fieldIndex(t_.def(), fresh.field);
+        rc = rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
+                                   [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
     } else {
-        if (d_.newId) d_.newId();
-        dittoPut();
         rc = t_.add();
     }
     if (rc == 0) {
@@ -434,12 +523,15 @@ void Form::saveInsert() {
         w_->close();
         return;
     }
-    if (rc == kDuplicateKey) {
-        // The form's keys in their order: the first one that another record already holds.
+    if (rc == rv::err::DuplicateKey) {
+        // The form's keys in their order (and the fresh id's last): the first one that another
+        // record already holds.
         std::string label = t_.duplicateKey();
         RecordImage mine = RecordImage::of(t_);
         rv::ErrorState error = rv::errorState();
-        for (const FormKey& k : d_.keys) {
+        std::vector<FormKey> keys = d_.keys;
+        if (!d_.freshId.field.empty()) keys.push_back({d_.freshId.key, d_.freshId.key});
+        for (const FormKey& k : keys) {
             int key = t_.def().keyIndex(k.key);
             if (key < 0) continue;
             int found = t_.get(key);
@@ -464,7 +556,7 @@ void Form::saveChange() {
         int rc = 0;
         if (!snapshot_.sameAs(t_)) {
             BusyCursor busy;
-            rc = d_.update ? d_.update() : 1;
+            rc = routines_.update ? routines_.update() : 1;
         }
         if (rc == 0) {
             LOCALRESPONSE = 1;

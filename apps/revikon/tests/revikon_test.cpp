@@ -6,10 +6,12 @@
 #include <QImage>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "apps/revikon/tests/demo_session.h"
+#include "data/forms/declarations.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
@@ -113,6 +115,19 @@ TEST(Revikon, TheSqlServerDriverComesFromTheSystemIni) {
     ::unsetenv("REVIKON_WINDIR");
 }
 
+// Every browse list and form that the program's modules register resolves against the dictionary
+// (registering them would have stopped the program otherwise), and the registers are all there.
+TEST(Revikon, EveryRegisteredDeclarationResolves) {
+    rvapp::registerProcedures();
+    std::set<std::string> names;
+    for (const rvforms::Registered& d : rvforms::registeredDeclarations()) {
+        names.insert(d.name);
+        EXPECT_EQ(d.browse ? rvforms::problems(*d.browse) : rvforms::problems(*d.form), std::vector<std::string>{});
+    }
+    for (const char* name : {"TBLKURS", "UPDKURS", "UPDKURS keywords", "UPDKURS participants", "TBLKURSTYPE",
+                             "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2"})
+        EXPECT_TRUE(names.count(name)) << name;
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // "Velg person": the lists from which a form picks an employee.
 
+#include "core/frame/staff/declarations.h"
 #include "core/frame/staff/staff.h"
 #include "data/forms/browse.h"
 #include "rvdb/dictionary.h"
@@ -15,9 +16,7 @@ namespace {
 constexpr int kPassiveColor = 0xFF0000;  // red
 
 BrowseDecl employeeList(bool everyone) {
-    BrowseDecl b(ANSKART);
-    b.title = "Velg person";
-    b.name = everyone ? "VELGANSATT2" : "VELGANSATT1";
+    BrowseDecl b(ANSKART, everyone ? "VELGANSATT2" : "VELGANSATT1", "Velg person");
     b.tabs = {{"Navn", "ANS:KORTNVN_KEY", Locator::Entry, Stops::Text},
               {"Nr", "ANS:ANSATT_KEY", Locator::Entry, Stops::Number}};
     b.columns = {{"ANS:ANSATTNR", "Nr", "@n_4", 0, rv::ui::Align::Right},
@@ -35,14 +34,17 @@ BrowseDecl employeeList(bool everyone) {
 
 }  // namespace
 
-void VELGANSATT1() {
+const BrowseDecl& staff::activeEmployees() {
     static const BrowseDecl d = employeeList(false);
-    runBrowse(d);
+    return d;
 }
 
-void VELGANSATT2() {
+const BrowseDecl& staff::allEmployees() {
     static const BrowseDecl d = employeeList(true);
-    runBrowse(d);
+    return d;
 }
+
+void VELGANSATT1() { runBrowse(staff::activeEmployees()); }
+void VELGANSATT2() { runBrowse(staff::allEmployees()); }
 
 }  // namespace rvframe

@@ -4,7 +4,10 @@
 
 #include <thread>
 
+#include "data/forms/fieldvalue.h"
 #include "data/forms/tests/fixture.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
 #include "runtime/ui/event.h"
 
 namespace rvforms::testing {
@@ -160,6 +163,88 @@ TEST(Form, ARecordChangedByAnotherStationIsShownAndDittoRecallsTheUsersValues) {
     EXPECT_EQ(office.stored(3).name.clip(), "Mine");
     EXPECT_EQ(r.openWindows().size(), 1u);
     s.w.close();
+}
+
+// A form that names no integrity routines takes its table's own, with the argument the table's
+// forms pass: a record another station changed is told with message 38 (KurTyp's forms pass 1) or
+// with message 15 (LAND's pass 0), re-read and shown; the next OK writes; a delete goes through
+// the table's delete routine.
+TEST(Form, WithoutHooksItWritesThroughItsTablesRoutinesWithTheirArgument) {
+    struct Case {
+        TableRef table;
+        const char *code, *text, *key, *told;
+    };
+    const Case cases[] = {
+        {rvdb::KurTyp, "KUT:NR", "KUT:TEKST", "KUT:NrKey",
+         "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button or "
+         "Ctrl+' to recall your changes."},
+        {rvdb::LAND, "LAN:LANDKODE", "LAN:LANDBESKR", "LAN:Key_Landkode", "Denne posten har blitt endret av en annen bruker."},
+    };
+    for (const Case& c : cases) {
+        DataFolder folder;
+        rvdb::GLO.ReadOnly = 0;
+        auto set = [&c](const char* field, const std::string& value) {
+            Table& t = c.table.table();
+            setFieldText(t, fieldIndex(t.def(), field), value);
+        };
+        // The record on this thread's own connection: read by its code, changed to `text` when given.
+        auto stored = [&](const std::string& text = {}) {
+            rvint::TableUse use{c.table};
+            Table& t = c.table.table();
+            t.clearRecord();
+            set(c.code, "NO");
+            if (t.get(t.def().keyIndex(c.key)) != 0) return std::string("(none)");
+            if (!text.empty()) {
+                set(c.text, text);
+                EXPECT_EQ(t.put(), 0);
+            }
+            return fieldText(t, fieldIndex(t.def(), c.text));
+        };
+        {
+            rvint::TableUse use{c.table};
+            c.table.table().clearRecord();
+            set(c.code, "NO");
+            set(c.text, "Norge");
+            ASSERT_EQ(c.table.table().add(), 0);
+        }
+        FormDecl d(c.table);
+        d.fields = {{c.text, "Tekst:", "@s30"}};
+        Robot r;
+        auto start = [&](int request) {
+            r.start([&, request] {
+                rvint::TableUse use{c.table};
+                Table& t = c.table.table();
+                set(c.code, "NO");
+                const int key = t.def().keyIndex(c.key);
+                t.get(key);
+                t.reget(t.position(key));
+                rvdb::GlobalRequest = request;
+                runForm(d);
+            });
+        };
+        start(2);
+        auto f = r.window("Endre");
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        f.type("Tekst:", "Mine");
+        std::thread([&] {
+            stored("Deres");
+            closeThreadStorage();
+        }).join();
+        f.press("OK");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok()) << c.code;
+        EXPECT_EQ(m.text(), c.told);
+        m.answer(button::Ok);
+        EXPECT_EQ(trimmed(f.shown("Tekst:")), "Deres") << c.code;
+        f.type("Tekst:", "Mine").press("OK");
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty()) << c.code;
+        EXPECT_EQ(stored(), "Mine") << c.code;
+        start(3);
+        EXPECT_EQ(answerMessage(r, button::Ok), "Bekreft sletting");
+        r.settle();
+        EXPECT_EQ(stored(), "(none)") << c.code;
+    }
 }
 
 TEST(Form, ViewModeSavesNothing) {

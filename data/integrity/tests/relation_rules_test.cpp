@@ -185,6 +185,34 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
     }
 }
 
+// The forms take a table's routines by its label, with the argument its forms pass: 0 for these
+// 27 tables (a record changed elsewhere is told with message 15), 1 for the other 36.
+TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
+    const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
+                                     "EGNHGRP",  "Kategori", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
+                                     "MOTPART",  "OAMATRIS", "OPDHGRP", "OPDUGRP",  "OPPART",   "OPPDRAG",  "POSTSTED",
+                                     "PROGFIL",  "TILKUNDE", "TRAKART", "UTVHODE",  "UTVLINJE", "VAREKART"};
+    int ones = 0;
+    for (const UpdateRoutine& u : updateRoutines()) {
+        const TableRoutines r = routinesOf(u.table);
+        EXPECT_EQ(r.update, u.run) << u.table;
+        EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
+        ones += r.fromForm;
+    }
+    EXPECT_EQ(ones, 36);
+    const TableRoutines kurs = routinesOf("Kurs");
+    EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
+    EXPECT_EQ(kurs.update, &RIUPDATE_KURS);
+    EXPECT_EQ(kurs.remove, &RIDELETE_KURS);
+    const TableRoutines keywords = routinesOf("STICV");  // only added and deleted
+    EXPECT_EQ(keywords.update, nullptr);
+    EXPECT_EQ(keywords.remove, &RIDELETE_STICV);
+    for (const char* none : {"KUR_Vis", "KURS", "Nothing"}) {
+        const TableRoutines r = routinesOf(none);
+        EXPECT_TRUE(!r.snapshot && !r.update && !r.remove) << none;
+    }
+}
+
 // A transaction is refused over tables of two databases: every table that the routines and the
 // relation managers take into one is a keyed table with a constant name in the data folder.
 TEST(RelationRules, EveryTableOfATransactionLivesInTheDataFolder) {
