@@ -8,12 +8,12 @@
 
 #include "core/frame/menu_actions.h"
 #include "core/frame/session.h"
-#include "core/frame/settings/ini_keys.h"
+#include "core/frame/single_instance.h"
 #include "core/handover/handover.h"
+#include "core/lookups/ini_keys.h"
+#include "core/lookups/startup.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
-#include "core/frame/single_instance.h"
-#include "core/lookups/startup.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
@@ -30,6 +30,7 @@
 namespace rvframe {
 
 using namespace rvdb;
+using namespace rvlookup;  // the settings keys
 using rv::ui::Button;
 using rv::ui::Control;
 using rv::ui::Event;

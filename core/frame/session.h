@@ -10,7 +10,7 @@
 
 namespace rvframe {
 
-inline rv::String<4> LOGANS;    // the employee number as typed; also the employee's section of the system INI
+inline rv::String<4> LOGANS;    // the employee number as typed
 inline rv::String<7> PASSORD;   // the password as typed; wiped as soon as it has been checked
 inline rv::String<40> LOGGNVN;  // the name shown beside the number
 inline rv::Long DAGENSDATO;     // today, taken when the login window opens
@@ -37,8 +37,6 @@ inline TaskHandOver TASKHANDOVER;
 
 // The numeric value of LOGANS (0 for a blank or a text that is not a number).
 long typedEmployee();
-// The employee's section of the system INI: LOGANS without blanks.
-std::string employeeSection();
 
 // The login window; returns after a successful login or when the window was closed, and ends the
 // program on Cancel.

@@ -340,6 +340,12 @@ Control& Container::prompt(std::string text) { return adopt(std::make_unique<Con
 Field& Container::addField(ControlKind kind, Binding b, std::string picture) {
     return adopt(std::make_unique<Field>(window_, this, kind, std::move(b), std::move(picture)));
 }
+Field& Container::addLabelled(std::string label, Binding b, std::string picture) {
+    Control& p = prompt(std::move(label));
+    Field& f = addField(ControlKind::Entry, std::move(b), std::move(picture));
+    f.label_ = &p;
+    return f;
+}
 Check& Container::addCheck(std::string caption, Binding b) { return adopt(std::make_unique<Check>(window_, this, std::move(caption), std::move(b))); }
 Option& Container::addOption(std::string caption, Binding b) { return adopt(std::make_unique<Option>(window_, this, std::move(caption), std::move(b))); }
 DropList& Container::addDrop(ControlKind kind, Binding b) { return adopt(std::make_unique<DropList>(window_, this, kind, std::move(b))); }

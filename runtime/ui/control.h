@@ -130,6 +130,8 @@ public:
     Dec low() const { return low_; }
     Dec high() const { return high_; }
     Dec step() const { return step_; }
+    // The prompt declared with the field by Container::field, or nullptr.
+    Control* label() const { return label_; }
 
     // Used by the backends: the text being typed, and reading it back into the variable.
     void setEditText(std::string text);
@@ -137,7 +139,9 @@ public:
     bool commit();  // false: rejected
 
 private:
+    friend class Container;
     std::string picture_, edit_;
+    Control* label_ = nullptr;
     bool editing_ = false;
     Dec low_, high_, step_ = Dec(1);
     bool ranged_ = false;
@@ -193,6 +197,12 @@ public:
     Control& prompt(std::string text);
     template <class T>
     Field& entry(T& variable, std::string picture) { return addField(ControlKind::Entry, bindTo(variable), std::move(picture)); }
+    // A labelled field in one line: its prompt, then an entry bound to the variable through the
+    // picture (`tab.field("Navn:", OPL.FIRMA, "@s100")`); the field keeps its prompt as label().
+    template <class T>
+    Field& field(std::string label, T& variable, std::string picture) {
+        return addLabelled(std::move(label), bindTo(variable), std::move(picture));
+    }
     // An entry or text box over a binding the caller made (a field chosen by name at run time).
     Field& boundEntry(Binding b, std::string picture) { return addField(ControlKind::Entry, std::move(b), std::move(picture)); }
     Field& boundText(Binding b) { return addField(ControlKind::Text, std::move(b), ""); }
@@ -224,6 +234,7 @@ public:
 
 protected:
     Field& addField(ControlKind kind, Binding b, std::string picture);
+    Field& addLabelled(std::string label, Binding b, std::string picture);
     Check& addCheck(std::string caption, Binding b);
     class Option& addOption(std::string caption, Binding b);
     class DropList& addDrop(ControlKind kind, Binding b);

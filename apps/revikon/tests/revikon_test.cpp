@@ -5,13 +5,17 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "apps/revikon/tests/demo_session.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/procedures.h"
 #include "runtime/storage/odbc.h"
 #include "rvdb/dictionary.h"
 
@@ -61,6 +65,17 @@ TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
     EXPECT_EQ(told.find("er laget"), std::string::npos) << told;
     for (const char* part : {"12  Kari Nordmann", "passord kari12", "20  Ola Hansen", "passord ola20"})
         EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+}
+
+// Each library registers its own procedures; the program start registers every library's, and the
+// frame, the shots tool and the tests find them by these names.
+TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
+    rvapp::registerProcedures();
+    std::vector<std::string> names = rv::procedureNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BRUKERWIN", "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "OMWIN",
+                                               "START_MENY", "TBLKURS", "TBLKURSTYPE", "UPDCVDET", "UPDKURS",
+                                               "UPDKURSTYPE", "UPD_STC", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form

@@ -14,7 +14,6 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
-#include "runtime/base/procedures.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -246,21 +245,6 @@ void UPDKURS() {
     f.opened = [&](FormWindow& fw) { state.opened(fw); };
     f.event = [&](FormWindow& fw, const Event& e) { state.event(fw, e); };
     runForm(f);
-}
-
-void registerStaffProcedures() {
-    rv::registerProcedure("TBLKURS", TBLKURS);
-    rv::registerProcedure("UPDKURS", UPDKURS);
-    rv::registerProcedure("TBLKURSTYPE", TBLKURSTYPE);
-    rv::registerProcedure("UPDKURSTYPE", UPDKURSTYPE);
-    rv::registerProcedure("UPDCVDET", UPDCVDET);
-    rv::registerProcedure("UPD_STC", UPD_STC);
-    rv::registerProcedure("VELGANSATT1", VELGANSATT1);
-    rv::registerProcedure("VELGANSATT2", VELGANSATT2);
-    rv::registerProcedure("CVLISTE", CVLISTE);
-    // The employee card's list button: the CV list of the employee in the card's ANSKART buffer.
-    rv::registerProcedure("CVLISTEWIN", [] { CVLISTEWIN(ANS.ANSATTNR); });
-    staff::registerDeclarations();
 }
 
 }  // namespace rvframe

@@ -1,7 +1,7 @@
 #pragma once
 // The browse and form declarations of this folder's registers, each built once. They are
-// registered by name with the folder's procedures (registerDeclarations, called by
-// registerStaffProcedures), which resolves their names.
+// registered by name with the folder's procedures (staff::registerProcedures, register.cpp), which
+// resolves their names.
 
 namespace rvforms {
 struct BrowseDecl;
@@ -21,7 +21,5 @@ const rvforms::BrowseDecl& cvDetailKeywords();
 const rvforms::FormDecl& keywordForm();
 const rvforms::BrowseDecl& activeEmployees();
 const rvforms::BrowseDecl& allEmployees();
-
-void registerDeclarations();
 
 }  // namespace rvframe::staff

@@ -34,8 +34,4 @@ void UPD_STC();
 void CVLISTEWIN(int32_t employee);
 void CVLISTE();
 
-// Registers the procedures above by their names; CVLISTEWIN by name takes the employee of the
-// calling thread's ANSKART buffer (the employee card's).
-void registerStaffProcedures();
-
 }  // namespace rvframe

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/frame/register.h"
 #include "core/frame/session.h"
 #include "core/frame/single_instance.h"
 #include "core/frame/tests/office.h"
@@ -223,7 +224,7 @@ TEST(Frame, ASingleInstanceEntryOfAnEndedThreadCountsAsAbsent) {
 
 TEST(Frame, TheAboutWindowTellsTheDatabaseAndTheUser) {
     Started s;
-    registerFrameProcedures();
+    registerProcedures();
     s.start();
     s.frame.menu("Hjelp|Om Revikon");
     auto about = s.robot.window("Om Revikon");

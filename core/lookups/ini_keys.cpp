@@ -1,8 +1,7 @@
-#include "core/frame/settings/ini_keys.h"
+#include "core/lookups/ini_keys.h"
 
 #include <cstdlib>
 
-#include "core/frame/session.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/decimal.h"
@@ -10,7 +9,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
 
-namespace rvframe {
+namespace rvlookup {
 
 namespace {
 
@@ -245,11 +244,11 @@ const IniKey* findIniKey(IniFile file, std::string_view section, std::string_vie
 
 std::string iniPathOf(const IniKey& k) { return k.file == IniFile::System ? rvdb::GLO.SystemINI.str() : rvdb::GLO.UserINI.str(); }
 
-std::string sectionOf(const IniKey& k) {
-    if (k.section) return k.section;
-    std::string s = LOGANS.clip();
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
+std::string sectionOf(const IniKey& k) { return k.section ? std::string(k.section) : employeeSection(); }
+
+std::string employeeSection() {
+    const long n = rvdb::GLO.LogAns;
+    return n == 0 ? std::string() : std::to_string(n);
 }
 
 namespace {
@@ -285,4 +284,4 @@ long numberOf(std::string_view text) {
     return d ? static_cast<long>(d->toInt()) : 0;
 }
 
-}  // namespace rvframe
+}  // namespace rvlookup

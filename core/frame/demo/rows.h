@@ -1,0 +1,21 @@
+#pragma once
+// How the demo office (demo_office.h) is filled: rows written through the dictionary's tables, one
+// file per register here (core/frame/demo/<register>.cpp) with the rows of that register's
+// tables, each called by makeDemoOffice. They need nothing of the register itself.
+
+#include <functional>
+
+#include "runtime/storage/tableref.h"
+
+namespace rvframe::demo {
+
+// Opens the table, creating it first when it is missing.
+void openCreating(const rv::storage::TableRef& t);
+// Adds the table's buffer, as `fill` leaves it, as a record; the table is opened (created when
+// missing) and closed again.
+void addRecord(const rv::storage::TableRef& t, const std::function<void()>& fill);
+
+// The rows of each register.
+void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
+
+}  // namespace rvframe::demo
