@@ -125,7 +125,7 @@ const BrowseDecl& courseKeywords() {
 const FormDecl& courseForm() {
     static const FormDecl d = [] {
         FormDecl f(Kurs, "UPDKURS", "Nytt kurs", "Endre kurs");
-        f.freshId = {"KUR:ID", "KUR:IDKey"};
+        f.freshId = {"KUR:ID", "KUR:IDKey", {}};
         f.joins = {{Objekt, "OBJ:IDKey", {{0, "KUR:OBJ_ID"}}}, {KurTyp, "KUT:NrKey", {{0, "KUR:KUT_NR"}}}};
         // The course number is the office's own: no other course may carry it in any letter case.
         f.unique = {{"KUR:NR", KUR_Vis, "KUR1:NrKey", "KUR:ID", " Nr finnes fra før"}};

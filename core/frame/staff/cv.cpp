@@ -239,7 +239,7 @@ namespace staff {
 const FormDecl& cvDetailForm() {
     static const FormDecl d = [] {
         FormDecl f(CVDet, "UPDCVDET", "Ny post", "Endre post");
-        f.freshId = {"CVD:ID", "CVD:IDKey"};
+        f.freshId = {"CVD:ID", "CVD:IDKey", {}};
         f.joins = {{ANSKART, "ANS:ANSATT_KEY", {{0, "CVD:ANSATTNR"}}},
                    {Objekt, "OBJ:IDKey", {{0, "CVD:OBJ_ID"}}},
                    {Kurs, "KUR:IDKey", {{0, "CVD:KUR_ID"}}},
@@ -263,7 +263,7 @@ const FormDecl& keywordForm() {
         f.fields = {{"STC:STIKKORD", "Stikkord:", "@s30"}};
         FormLookup keyword{"STC:STIKKORD", Stikart, "STK:Key_Stikkord", "STK:STIKKORD", [] { rvint::selectByName("TBLSTIKART"); }, {}};
         f.lookups = {keyword};
-        f.freshId = {"STC:ID", "STC:STC_IDKey"};
+        f.freshId = {"STC:ID", "STC:STC_IDKey", {}};
         return f;
     }();
     return d;

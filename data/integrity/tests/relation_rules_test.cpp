@@ -264,7 +264,9 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
                  "STIKKORD", "Seaarkart", "Seakart", "TILKUNDE", "TRAKART", "Task", "UTVLINJE"}));
     // The customer look-up's link to the object links is the customer's own rule.
     for (const ResolvedRule& rr : routineRules("KUNKART", Operation::Delete))
-        if (rr.child->label == "Objkobl") EXPECT_EQ(std::string(rr.rule->parent), "KUNKART");
+        if (rr.child->label == "Objkobl") {
+            EXPECT_EQ(std::string(rr.rule->parent), "KUNKART");
+        }
     EXPECT_EQ(children("KUNKART", Operation::Update),
               (V{"Kakuxref", "Metodikk", "Objkobl", "STIKKORD", "Task", "UTVLINJE"}));
     EXPECT_EQ(children("ANSKART", Operation::Update),
