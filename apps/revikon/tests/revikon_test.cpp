@@ -73,9 +73,10 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BRUKERWIN", "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "OMWIN",
-                                               "START_MENY", "TBLKURS", "TBLKURSTYPE", "UPDCVDET", "UPDKURS",
-                                               "UPDKURSTYPE", "UPD_STC", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"BRUKERWIN", "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "KUNDEKORT_RAPP",
+                                               "OMWIN", "RAPKONV", "RAPKONV1", "START_MENY", "TBLKURS", "TBLKURSTYPE",
+                                               "UPDCVDET", "UPDKURS", "UPDKURSTYPE", "UPD_STC", "UTSUKOMPLETT", "VELGANSATT1",
+                                               "VELGANSATT2", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
