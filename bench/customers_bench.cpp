@@ -18,10 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "core/customers/numbering.h"
 #include "core/customers/printouts.h"
 #include "data/integrity/tableuse.h"
@@ -229,17 +229,6 @@ void drawRaw(benchmark::State& state) {
     for (sqlite3_stmt* s : {firm, find, store, add, remove}) sqlite3_finalize(s);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,7 +240,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("missing/raw", missingRaw)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("draw/ours", drawOurs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("draw/raw", drawRaw)->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     struct Pair {
         const char* what;

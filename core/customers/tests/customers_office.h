@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,29 +76,35 @@ public:
         return SysCount.get(SysCount_Fields::CounterKey) == 0 ? static_cast<long>(rv::Dec(SYC.IDCOUNT).toInt()) : -1;
     }
 
+    // A record of the table, as `fill` leaves its cleared buffer.
+    void add(const rv::storage::TableRef& table, const std::function<void()>& fill) {
+        rvint::TableUse use{table};
+        table.clearRecord();
+        fill();
+        ASSERT_EQ(table.add(), 0) << table.def().label;
+    }
     void customer(const CustomerRow& c) {
-        rvint::TableUse use{KUNKART};
-        KUNKART.clearRecord();
-        KUN.KUNDENUMMER = c.number;
-        KUN.KUNDENAVN = c.name;
-        KUN.KUNDESORT = c.sort;
-        KUN.KUNADR1 = c.postalAddress;
-        KUN.KUNADR2 = c.visitingAddress;
-        KUN.KUNADR3 = c.address3;
-        KUN.KUNPOSTNR = c.postalCode;
-        KUN.KUNPOSSTED = c.place;
-        KUN.KUNLAND = c.country;
-        KUN.KUNTLF = c.phone;
-        KUN.KUNFAX = c.fax;
-        KUN.KUNDLEM = c.email;
-        KUN.KUNFORETAK = c.orgNo;
-        KUN.KUNPERSNR = c.personNo;
-        KUN.KUNREVISOR = c.attention;
-        KUN.KUNANSVAR = c.responsible;
-        KUN.KUNBRANSJE = c.trade;
-        KUN.KUNTYPE = c.type;
-        KUN.KUNKATEGORI = c.category;
-        ASSERT_EQ(KUNKART.add(), 0);
+        add(KUNKART, [&] {
+            KUN.KUNDENUMMER = c.number;
+            KUN.KUNDENAVN = c.name;
+            KUN.KUNDESORT = c.sort;
+            KUN.KUNADR1 = c.postalAddress;
+            KUN.KUNADR2 = c.visitingAddress;
+            KUN.KUNADR3 = c.address3;
+            KUN.KUNPOSTNR = c.postalCode;
+            KUN.KUNPOSSTED = c.place;
+            KUN.KUNLAND = c.country;
+            KUN.KUNTLF = c.phone;
+            KUN.KUNFAX = c.fax;
+            KUN.KUNDLEM = c.email;
+            KUN.KUNFORETAK = c.orgNo;
+            KUN.KUNPERSNR = c.personNo;
+            KUN.KUNREVISOR = c.attention;
+            KUN.KUNANSVAR = c.responsible;
+            KUN.KUNBRANSJE = c.trade;
+            KUN.KUNTYPE = c.type;
+            KUN.KUNKATEGORI = c.category;
+        });
     }
     void customers(std::initializer_list<long> numbers) {
         for (long n : numbers) customer({.number = n, .name = "Kunde " + std::to_string(n), .responsible = 12});
@@ -110,48 +117,44 @@ public:
         return out;
     }
     void contact(long id, long customer, const std::string& name, const std::string& phone, const std::string& email) {
-        rvint::TableUse use{Kontakt};
-        Kontakt.clearRecord();
-        KON.ID = id;
-        KON.KUNDENUMMER = customer;
-        KON.NAVN = name;
-        KON.TELEFON = phone;
-        KON.EMAIL = email;
-        ASSERT_EQ(Kontakt.add(), 0);
+        add(Kontakt, [&] {
+            KON.ID = id;
+            KON.KUNDENUMMER = customer;
+            KON.NAVN = name;
+            KON.TELEFON = phone;
+            KON.EMAIL = email;
+        });
     }
+    // The code tables the print-outs show names from.
     void country(const std::string& code, const std::string& name) {
-        rvint::TableUse use{LAND};
-        LAND.clearRecord();
-        LAN.LANDKODE = code;
-        LAN.LANDBESKR = name;
-        ASSERT_EQ(LAND.add(), 0);
+        add(LAND, [&] {
+            LAN.LANDKODE = code;
+            LAN.LANDBESKR = name;
+        });
     }
     void trade(int nr, const std::string& name) {
-        rvint::TableUse use{BRANSJE};
-        BRANSJE.clearRecord();
-        BRA.BRANSJENR = nr;
-        BRA.BRANSJENAVN = name;
-        ASSERT_EQ(BRANSJE.add(), 0);
+        add(BRANSJE, [&] {
+            BRA.BRANSJENR = nr;
+            BRA.BRANSJENAVN = name;
+        });
     }
     void customerType(int nr, const std::string& name) {
-        rvint::TableUse use{KUNTYP};
-        KUNTYP.clearRecord();
-        KTYP.TYPENR = nr;
-        KTYP.TYPEBESKRIVELSE = name;
-        ASSERT_EQ(KUNTYP.add(), 0);
+        add(KUNTYP, [&] {
+            KTYP.TYPENR = nr;
+            KTYP.TYPEBESKRIVELSE = name;
+        });
     }
     void employee(long number, const std::string& name, const std::string& adr1 = {}, const std::string& adr2 = {},
                   const std::string& postalCode = {}, const std::string& place = {}) {
-        rvint::TableUse use{ANSKART};
-        ANSKART.clearRecord();
-        ANS.ANSATTNR = number;
-        ANS.ANSATTNAVN = name;
-        ANS.ANSADR1 = adr1;
-        ANS.ANSADR2 = adr2;
-        ANS.ANSPOSTNR = postalCode;
-        ANS.ANSPOSTSTED = place;
-        ANS.ANSAKTIV = "A";
-        ASSERT_EQ(ANSKART.add(), 0);
+        add(ANSKART, [&] {
+            ANS.ANSATTNR = number;
+            ANS.ANSATTNAVN = name;
+            ANS.ANSADR1 = adr1;
+            ANS.ANSADR2 = adr2;
+            ANS.ANSPOSTNR = postalCode;
+            ANS.ANSPOSTSTED = place;
+            ANS.ANSAKTIV = "A";
+        });
     }
 
     rvframe::testing::Office office;

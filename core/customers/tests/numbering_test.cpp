@@ -21,6 +21,7 @@ namespace rvcustomers::testing {
 namespace {
 
 using rv::storage::testing::Child;
+using rv::storage::testing::HeldElsewhere;
 using Box = std::pair<std::string, std::string>;  // caption, text
 
 struct Saved {
@@ -121,21 +122,15 @@ TEST(Numbering, AnUnwritableCounterRowIsToldAndTheCustomerSaved) {
     o.companies(true);
     o.worksFor(12, 1);
     o.counter(1, 120);
-    Child holder(
-        [](Child& self) {
-            rvint::TableUse use{SysCount};
-            SYC.CTYPE = 20;
-            SYC.CCN_ID = 1;
-            SYC.ANS_ID = 0;
-            SysCount.hold();
-            self.signalParent(SysCount.get(SysCount_Fields::CounterKey) == 0 ? 'h' : 'f');
-            self.waitForParent();
-        },
-        Child::Station::Thread);
-    ASSERT_EQ(holder.waitForChild(), 'h');
+    HeldElsewhere holder(SysCount.def(), [](rv::storage::Table& t) {
+        SYC.CTYPE = 20;
+        SYC.CCN_ID = 1;
+        SYC.ANS_ID = 0;
+        return t.get(SysCount_Fields::CounterKey);
+    });
+    ASSERT_TRUE(holder.held());
     const Saved s = save();
-    holder.signalChild();
-    holder.wait();
+    holder.letGo();
     EXPECT_EQ(s.result, 0);
     EXPECT_EQ(s.number, 121);
     EXPECT_EQ(s.boxes, (std::vector<Box>{{"MELDING", "Kunne ikke oppdatere teller for Kunde nr.!|Sjekk dette."}, given(121)}));
@@ -172,19 +167,13 @@ TEST(Numbering, AReadErrorGivesNoNumber) {
 TEST(Numbering, AFirmRecordHeldElsewhereIsTold) {
     CustomersOffice o;
     o.firm("", "", 57);
-    Child holder(
-        [](Child& self) {
-            rvint::TableUse use{Opplysn};
-            OPL.NR = "1";
-            Opplysn.hold();
-            self.signalParent(Opplysn.get(Opplysn_Fields::Nr_Key) == 0 ? 'h' : 'f');
-            self.waitForParent();
-        },
-        Child::Station::Thread);
-    ASSERT_EQ(holder.waitForChild(), 'h');
+    HeldElsewhere holder(Opplysn.def(), [](rv::storage::Table& t) {
+        OPL.NR = "1";
+        return t.get(Opplysn_Fields::Nr_Key);
+    });
+    ASSERT_TRUE(holder.held());
     const Saved s = save();
-    holder.signalChild();
-    holder.wait();
+    holder.letGo();
     EXPECT_EQ(s.result, kNotDrawn);
     EXPECT_EQ(s.number, 0);
     ASSERT_EQ(s.boxes.size(), 1u);

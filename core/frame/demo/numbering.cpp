@@ -14,18 +14,18 @@ namespace rvframe::demo {
 using namespace rvdb;
 
 void addCounter(int type, long company, long employee, long last) {
+    long id = 1;  // after the highest
     openCreating(SysCount);
-    SysCount.table().set(SysCount_Fields::IDKey);
-    long id = 1;
+    SysCount.set(SysCount_Fields::IDKey);
     while (SysCount.next() == 0) id = SYC.ID + 1;
-    SysCount.clearRecord();
-    SYC.ID = id;
-    SYC.CTYPE = type;
-    SYC.CCN_ID = company;
-    SYC.ANS_ID = employee;
-    SYC.IDCOUNT = last;
-    SysCount.add();
     SysCount.close();
+    addRecord(SysCount, [&] {
+        SYC.ID = id;
+        SYC.CTYPE = type;
+        SYC.CCN_ID = company;
+        SYC.ANS_ID = employee;
+        SYC.IDCOUNT = last;
+    });
 }
 
 void addNumberingRows() {

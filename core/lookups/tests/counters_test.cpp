@@ -16,7 +16,7 @@ namespace rvlookup {
 namespace {
 
 using namespace rvdb;
-using rv::storage::testing::Child;
+using rv::storage::testing::HeldElsewhere;
 
 // The data folder and the rows the administration's counter window would have added.
 struct CounterOffice {
@@ -141,22 +141,16 @@ TEST(Counters, TheCallersOpenTableStaysOpen) {
 TEST(Counters, ARowHeldElsewhereIsNotWritten) {
     CounterOffice o;
     o.row(counter::Customer, 1, 0, 40);
-    Child holder(
-        [](Child& self) {
-            rvint::TableUse use{SysCount};
-            SYC.CTYPE = counter::Customer;
-            SYC.CCN_ID = 1;
-            SYC.ANS_ID = 0;
-            SysCount.hold();
-            self.signalParent(SysCount.get(SysCount_Fields::CounterKey) == 0 ? 'h' : 'f');
-            self.waitForParent();
-        },
-        Child::Station::Thread);
-    ASSERT_EQ(holder.waitForChild(), 'h');
+    HeldElsewhere holder(SysCount.def(), [](rv::storage::Table& t) {
+        SYC.CTYPE = counter::Customer;
+        SYC.CCN_ID = 1;
+        SYC.ANS_ID = 0;
+        return t.get(SysCount_Fields::CounterKey);
+    });
+    ASSERT_TRUE(holder.held());
     EXPECT_EQ(UPDATE_SYSCOUNT(counter::Customer, 1, 0, "41"), 1);
     EXPECT_EQ(rv::errorCode(), rv::err::RecordHeld);
-    holder.signalChild();
-    holder.wait();
+    holder.letGo();
     EXPECT_EQ(o.stored(counter::Customer, 1, 0), 40);
 }
 

@@ -18,7 +18,7 @@ namespace rvlookup {
 namespace {
 
 using namespace rvdb;
-using rv::storage::testing::Child;
+using rv::storage::testing::HeldElsewhere;
 
 struct Stored {
     std::string kind;
@@ -167,16 +167,11 @@ TEST_F(FreeFields, AFailureHalfwayLeavesTheRowsAsTheyWere) {
     row<Objfld40_Fields>(Objfld40, 1, 5, 10010, "Første");
     row<ObjfldN_Fields>(ObjfldN, 2, 5, 20010, "3");
     const std::vector<Stored> before = storedOf(5);
-    Child holder(
-        [](Child& self) {
-            rvint::TableUse use{ObjfldN};
-            OBN.ID = 2;
-            ObjfldN.hold();
-            self.signalParent(ObjfldN.get(ObjfldN_Fields::IDKey) == 0 ? 'h' : 'f');
-            self.waitForParent();
-        },
-        Child::Station::Thread);
-    ASSERT_EQ(holder.waitForChild(), 'h');
+    HeldElsewhere holder(ObjfldN.def(), [](rv::storage::Table& t) {
+        OBN.ID = 2;
+        return t.get(ObjfldN_Fields::IDKey);
+    });
+    ASSERT_TRUE(holder.held());
     rv::ui::Robot r;
     r.start([] {
         GLO.OBFQ.clear();
@@ -195,8 +190,7 @@ TEST_F(FreeFields, AFailureHalfwayLeavesTheRowsAsTheyWere) {
     EXPECT_NE(m.text().find("ObjfldN"), std::string::npos) << m.text();
     m.answer(rv::ui::button::Ok);
     r.settle();
-    holder.signalChild();
-    holder.wait();
+    holder.letGo();
     EXPECT_EQ(storedOf(5), before);
     EXPECT_EQ(GLO.OBFQ.count(), 0);
 }
