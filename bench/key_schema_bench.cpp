@@ -81,12 +81,14 @@ struct Rec {
     CString<16> merke;
 };
 
-enum Shape { NoCaseText, CaseText, DescDate, Mixed, kShapes };
-const char* const kShapeNames[] = {"nocase", "case", "desc", "mixed"};
+enum Shape { NoCaseText, CaseText, DescDate, Mixed, CustomerDate, kShapes };
+const char* const kShapeNames[] = {"nocase", "case", "desc", "mixed", "kdesc"};
 const char* const kShapeText[] = {"NAVN, Norwegian NOCASE, dup", "KODE, case-sensitive, unique", "-DATO, descending, dup",
-                                  "KUNDE+NAVN+-DATO, NOCASE, dup"};
+                                  "KUNDE+NAVN+-DATO, NOCASE, dup", "KUNDE+-DATO, dup (a customer's newest first)"};
+constexpr unsigned kAllShapes = (1u << kShapes) - 1;
+constexpr unsigned kMerkeKey = 1u << kShapes;  // the check table's key on the CSTRING field
 
-// Keys by bit: 1 << Shape; bit 4 is the check table's key on the CSTRING field.
+// Keys by bit: 1 << Shape, and kMerkeKey.
 TableDef makeDef(const std::string& label, unsigned shapes) {
     TableBuilder b(label, "T");
     b.field("KUNDE", FieldType::Long)
@@ -101,14 +103,15 @@ TableDef makeDef(const std::string& label, unsigned shapes) {
     if (shapes & (1u << CaseText)) b.key("KodeKey", {"KODE"});
     if (shapes & (1u << DescDate)) b.key("DatoKey", {"-DATO"}, key::Dup);
     if (shapes & (1u << Mixed)) b.key("MixKey", {"KUNDE", "NAVN", "-DATO"}, key::Dup | key::NoCase);
-    if (shapes & 16u) b.key("MerkeKey", {"MERKE"}, key::Dup);
+    if (shapes & (1u << CustomerDate)) b.key("KundeKey", {"KUNDE", "-DATO"}, key::Dup);
+    if (shapes & kMerkeKey) b.key("MerkeKey", {"MERKE"}, key::Dup);
     TableDef d = b.build();
     check(d.recordSize == sizeof(Rec), "record layout");
     return d;
 }
 
 int keyOfShape(const TableDef& def, Shape s) {
-    static const char* const names[] = {"NavnKey", "KodeKey", "DatoKey", "MixKey"};
+    static const char* const names[] = {"NavnKey", "KodeKey", "DatoKey", "MixKey", "KundeKey"};
     return def.keyIndex(names[s]);
 }
 
@@ -121,9 +124,10 @@ uint64_t mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// Row i of a table of `rows` (rows past the end are the ones the adds write). KODE is unique: a
-// bijection of i written in 64 symbols of both cases.
-Rec makeRow(uint64_t i, uint64_t rows) {
+// Row i of a table (rows past the end are the ones the adds write): 200 customers, so that one
+// customer has 500 rows in 100,000 and 5,000 in 1,000,000. KODE is unique: a bijection of i written in
+// 64 symbols of both cases.
+Rec makeRow(uint64_t i) {
     static const char* const first[] = {"Østby", "Andersen", "Ålesund", "Bergé", "Dahl", "Æsøy", "Kristiansen", "Haugen", "Lie", "Nilsen"};
     static const char* const second[] = {"Regnskap", "Revisjon", "Bygg", "Transport", "Rørlegger", "Økonomi", "Konsult", "Eiendom"};
     static const char* const suffix[] = {"AS", "ANS", "DA", "& Sønn"};
@@ -137,7 +141,7 @@ Rec makeRow(uint64_t i, uint64_t rows) {
     }();
     uint64_t h = mix(i), g = mix(h);
     Rec r;
-    r.kunde = static_cast<int32_t>(g % (rows / 20 + 1)) - 50;
+    r.kunde = static_cast<int32_t>(g % 200) - 50;
     std::string navn = std::string(first[h % 10]) + ' ' + second[(h >> 8) % 8] + ' ' + suffix[(h >> 16) % 4] + ' ' +
                        std::to_string((h >> 24) % 500 + 1);
     if ((h >> 40) % 8 == 0) navn = upperText(navn);
@@ -193,6 +197,7 @@ struct Stmt {
             die(sql + ": " + sqlite3_errmsg(db));
     }
     Stmt(const Stmt&) = delete;
+    Stmt(Stmt&& o) noexcept : s(o.s), sql(std::move(o.sql)) { o.s = nullptr; }
     Stmt& operator=(Stmt&& o) noexcept {
         std::swap(s, o.s);
         std::swap(sql, o.sql);
@@ -242,6 +247,9 @@ struct KeyStatements {
     Stmt all[2];    // from the start of the order (LIMIT ?)
     Stmt after[2];  // strictly after a position
     Stmt from[2];   // at or after a key value
+    // The same two seeks as a ladder of exact seeks, deepest first: equal values on the runs
+    // before one run of components of one direction, a range on that run.
+    std::vector<Stmt> afterLadder[2], fromLadder[2];
 };
 
 struct Side {
@@ -316,37 +324,77 @@ std::vector<Component> components(const Side& side, const KeyDef& k, bool withRo
     return c;
 }
 
-// The seek condition over runs of components of one direction: the first run is a row-value range
-// the index seeks by, the later runs decide within its group of equal values.
-//   run1 >= v1 AND (run1 > v1 OR (run2 <= v2 AND (run2 < v2 OR ...)))    (run2 descending)
-std::string seekCondition(const std::vector<Component>& c, size_t from, bool forward, bool strictly, std::string* planRange) {
-    size_t end = from;
-    while (end < c.size() && c[end].descending == c[from].descending) ++end;
-    std::string lhs, rhs, plan;
+// Components [from, end): one run of one direction, as a row-value comparison ("(a,b)>(?1,?2)", or
+// "a>?1" for one), and how EXPLAIN QUERY PLAN shows the range SQLite seeks by. SQLite (3.40) never
+// carries a row-value range on to the row id at the end of an index: the range stops before it,
+// and the row id is a filter from the first of the equal values on.
+std::string runComparison(const std::vector<Component>& c, size_t from, size_t end, const char* op, std::string* planRange) {
+    std::string lhs, rhs;
     for (size_t i = from; i < end; ++i) {
         const char* sep = i == from ? "" : ",";
         lhs += sep + c[i].column;
         rhs += sep + ("?" + std::to_string(c[i].param));
-        plan += sep + c[i].planName;
     }
     if (end - from > 1) lhs = '(' + lhs + ')', rhs = '(' + rhs + ')';
-    bool up = forward != c[from].descending;
-    const char* gt = up ? ">" : "<";
-    const char* ge = up ? ">=" : "<=";
     if (planRange) {
-        // SQLite (3.40) never carries a row-value range on to the row id at the end of an index:
-        // the seek lands on the first of the equal values, and the row id is a filter from there.
-        size_t ranged = end - from - (c[end - 1].planName == "rowid" ? 1 : 0);
-        plan.clear();
-        std::string marks;
+        size_t ranged = end - from - (end - from > 1 && c[end - 1].planName == "rowid" ? 1 : 0);
+        std::string plan, marks;
         for (size_t i = from; i < from + ranged; ++i) {
             plan += (i == from ? "" : ",") + c[i].planName;
             marks += i == from ? "?" : ",?";
         }
-        *planRange = ranged > 1 ? '(' + plan + ')' + gt + '(' + marks + ')' : plan + gt + marks;
+        std::string sign = op[0] == '>' ? ">" : "<";
+        *planRange = ranged > 1 ? '(' + plan + ')' + sign + '(' + marks + ')' : plan + sign + marks;
     }
-    if (end == c.size()) return lhs + (strictly ? gt : ge) + rhs;
-    return lhs + ge + rhs + " AND (" + lhs + gt + rhs + " OR (" + seekCondition(c, end, forward, strictly, nullptr) + "))";
+    return lhs + op + rhs;
+}
+
+size_t runEnd(const std::vector<Component>& c, size_t from) {
+    size_t end = from;
+    while (end < c.size() && c[end].descending == c[from].descending) ++end;
+    return end;
+}
+
+// One statement: the seek condition over runs of components of one direction. The first run is
+// the range the index seeks by, the later runs decide within its group of equal values:
+//   run1 >= v1 AND (run1 > v1 OR (run2 <= v2 AND (run2 < v2 OR ...)))    (run2 descending)
+std::string seekCondition(const std::vector<Component>& c, size_t from, bool forward, bool strictly, std::string* planRange) {
+    size_t end = runEnd(c, from);
+    bool up = forward != c[from].descending;
+    const char* gt = up ? ">" : "<";
+    const char* ge = up ? ">=" : "<=";
+    if (end == c.size()) return runComparison(c, from, end, strictly ? gt : ge, planRange);
+    return runComparison(c, from, end, ge, planRange) + " AND (" + runComparison(c, from, end, gt, nullptr) + " OR (" +
+           seekCondition(c, end, forward, strictly, nullptr) + "))";
+}
+
+// The ladder: for each run (the row id always a run of its own), equal values before it and a
+// range on it; `strictly` decides the deepest step's range (> or >=), the others are strict.
+std::vector<std::string> ladderConditions(const std::vector<Component>& c, bool forward, bool strictly, std::vector<std::string>& plans) {
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t from = 0; from < c.size();) {
+        size_t end = from;
+        while (end < c.size() && c[end].descending == c[from].descending && c[end].planName != "rowid") ++end;
+        if (end == from) ++end;  // the row id
+        runs.push_back({from, end});
+        from = end;
+    }
+    std::vector<std::string> out;
+    plans.clear();
+    for (size_t j = runs.size(); j-- > 0;) {
+        std::string where, plan;
+        for (size_t i = 0; i < runs[j].first; ++i) {
+            where += c[i].column + "=?" + std::to_string(c[i].param) + " AND ";
+            plan += c[i].planName + "=? AND ";
+        }
+        bool up = forward != c[runs[j].first].descending;
+        const char* op = j + 1 == runs.size() && !strictly ? (up ? ">=" : "<=") : (up ? ">" : "<");
+        std::string range;
+        where += runComparison(c, runs[j].first, runs[j].second, op, &range);
+        out.push_back(where);
+        plans.push_back(plan + range);
+    }
+    return out;
 }
 
 std::string selectSql(const Side& side, const KeyDef& k) {
@@ -372,7 +420,8 @@ void prepareKey(Side& side, const KeyDef& k, bool printPlans) {
         eq += (eq.empty() ? "" : " AND ") + c.column + "=?" + std::to_string(c.param);
         eqPlan += (eqPlan.empty() ? "" : " AND ") + c.planName + "=?";
     }
-    std::string get = selectSql(side, k) + " WHERE " + eq + " ORDER BY \"$id\" LIMIT 1";
+    // A get reads the record only, as the storage layer's does.
+    std::string get = "SELECT " + selectColumns(side.def) + " FROM " + q(side.table) + " WHERE " + eq + " ORDER BY \"$id\" LIMIT 1";
     requirePlan(side.db, get, index, eqPlan, printPlans);
     ks->get = Stmt(side.db, get);
     for (int back = 0; back < 2; ++back) {
@@ -382,15 +431,23 @@ void prepareKey(Side& side, const KeyDef& k, bool printPlans) {
         std::string all = selectSql(side, k) + order + " LIMIT ?1";
         requirePlan(side.db, all, index, "", printPlans);
         ks->all[back] = Stmt(side.db, all);
+        std::string tail = order + " LIMIT ?" + std::to_string(limit);
         std::string range;
-        std::string after = selectSql(side, k) + " WHERE " + seekCondition(components(side, k, k.dup()), 0, forward, true, &range) + order +
-                            " LIMIT ?" + std::to_string(limit);
+        std::string after = selectSql(side, k) + " WHERE " + seekCondition(components(side, k, k.dup()), 0, forward, true, &range) + tail;
         requirePlan(side.db, after, index, range, printPlans);
         ks->after[back] = Stmt(side.db, after);
-        std::string from = selectSql(side, k) + " WHERE " + seekCondition(components(side, k, false), 0, forward, false, &range) + order +
-                           " LIMIT ?" + std::to_string(limit);
+        std::string from = selectSql(side, k) + " WHERE " + seekCondition(components(side, k, false), 0, forward, false, &range) + tail;
         requirePlan(side.db, from, index, range, printPlans);
         ks->from[back] = Stmt(side.db, from);
+        std::vector<std::string> plans;
+        for (int strictly = 1; strictly >= 0; --strictly) {
+            std::vector<std::string> steps = ladderConditions(components(side, k, strictly && k.dup()), forward, strictly, plans);
+            for (size_t i = 0; i < steps.size(); ++i) {
+                std::string sql = selectSql(side, k) + " WHERE " + steps[i] + tail;
+                requirePlan(side.db, sql, index, plans[i], printPlans);
+                (strictly ? ks->afterLadder : ks->fromLadder)[back].emplace_back(side.db, sql);
+            }
+        }
     }
     side.keys.push_back(std::move(ks));
 }
@@ -532,6 +589,45 @@ int walkBySeeks(Side& side, int key, bool forward, int rows, int batch, Visit vi
     return n;
 }
 
+// The same walk by the ladder of exact seeks: each batch runs the steps from the deepest on until
+// the batch is full.
+template <class Visit>
+int walkByLadder(Side& side, int key, bool forward, int rows, int batch, Visit visit) {
+    const KeyDef& k = side.def.keys[key];
+    KeyStatements& ks = *side.keys[key];
+    int dir = forward ? 0 : 1;
+    Position pos, bound;
+    Rec r;
+    int n = 0;
+    bool positioned = false;
+    while (n < rows) {
+        int got = 0;
+        auto read = [&](sqlite3_stmt* s) {
+            while (n < rows && sqlite3_step(s) == SQLITE_ROW) {
+                readRow(side, k, s, r, pos);
+                visit(pos.row, r);
+                ++got, ++n;
+            }
+            sqlite3_reset(s);
+        };
+        if (!positioned) {
+            sqlite3_bind_int(ks.all[dir].s, 1, batch);
+            read(ks.all[dir].s);
+        } else {
+            std::swap(bound, pos);
+            for (Stmt& step : ks.afterLadder[dir]) {
+                bindPosition(side, k, bound, step.s);
+                sqlite3_bind_int(step.s, step.lastParam(), batch - got);
+                read(step.s);
+                if (got == batch || n == rows) break;
+            }
+        }
+        positioned = true;
+        if (got < batch) break;
+    }
+    return n;
+}
+
 // The same rows through one statement kept open: the floor.
 template <class Visit>
 int walkOpen(Side& side, int key, bool forward, int rows, Visit visit) {
@@ -584,6 +680,27 @@ int pageFrom(Side& side, int key, bool forward, const Rec& start, int rows, std:
     return n;
 }
 
+// The same page by the ladder of exact seeks.
+template <class Visit>
+int pageByLadder(Side& side, int key, bool forward, const Rec& start, int rows, std::string& blob, std::vector<std::string>& texts, Visit visit) {
+    const KeyDef& k = side.def.keys[key];
+    Position pos;
+    Rec r;
+    int n = 0;
+    for (Stmt& step : side.keys[key]->fromLadder[forward ? 0 : 1]) {
+        bindKeyOf(side, k, start, blob, texts, step.s);
+        sqlite3_bind_int(step.s, step.lastParam(), rows - n);
+        while (sqlite3_step(step.s) == SQLITE_ROW) {
+            readRow(side, k, step.s, r, pos);
+            visit(pos.row, r);
+            ++n;
+        }
+        sqlite3_reset(step.s);
+        if (n == rows) break;
+    }
+    return n;
+}
+
 // ---- the order check ----
 
 // The key order as the program defines it: collateAnsi on the record's text, numbers by value,
@@ -617,7 +734,7 @@ std::vector<Rec> awkwardRows() {
     const std::vector<std::string> merke = {"abc", "abc ", "abc   ", "ABC", "abc\t", "ab c", "ab", "abcd", "Ab", " abc", "", " ", "æ ", "Æ"};
     std::vector<Rec> rows;
     for (size_t i = 0; i < 1200; ++i) {
-        Rec r = makeRow(i, 1000);
+        Rec r = makeRow(i);
         r.navn = navn[(i * 7) % navn.size()];
         size_t round = i / kode.size();
         r.kode = kode[i % kode.size()] + (round ? "#" + std::to_string(round) : "");
@@ -639,7 +756,7 @@ void expectSame(const std::vector<int64_t>& got, const std::vector<int64_t>& wan
 
 void checkOrders(const std::string& folder, bool printPlans) {
     std::vector<Rec> rows = awkwardRows();
-    TableDef def = makeDef("CHECK", 15u | 16u);
+    TableDef def = makeDef("CHECK", kAllShapes | kMerkeKey);
     Side sides[2];
     for (int t = 0; t < 2; ++t) {
         Side& side = sides[t];
@@ -678,6 +795,9 @@ void checkOrders(const std::string& folder, bool printPlans) {
                     got.clear();
                     walkBySeeks(side, static_cast<int>(key), forward, static_cast<int>(rows.size()) + 1, batch, collect);
                     expectSame(got, expected, name + dir + " by seeks of " + std::to_string(batch));
+                    got.clear();
+                    walkByLadder(side, static_cast<int>(key), forward, static_cast<int>(rows.size()) + 1, batch, collect);
+                    expectSame(got, expected, name + dir + " by ladders of " + std::to_string(batch));
                 }
             }
             std::string blob;
@@ -696,10 +816,16 @@ void checkOrders(const std::string& folder, bool printPlans) {
                 std::vector<int64_t> fwd(want.begin() + static_cast<long>(first), want.begin() + static_cast<long>(std::min(first + 3, want.size())));
                 expectSame(got, fwd, name + " page from row " + std::to_string(row));
                 got.clear();
+                pageByLadder(side, static_cast<int>(key), true, r, 3, blob, texts, collect);
+                expectSame(got, fwd, name + " ladder page from row " + std::to_string(row));
+                got.clear();
                 pageFrom(side, static_cast<int>(key), false, r, 3, blob, texts, collect);
                 std::vector<int64_t> bwd;
                 for (size_t j = last + 1; j-- > 0 && bwd.size() < 3;) bwd.push_back(want[j]);
                 expectSame(got, bwd, name + " page back from row " + std::to_string(row));
+                got.clear();
+                pageByLadder(side, static_cast<int>(key), false, r, 3, blob, texts, collect);
+                expectSame(got, bwd, name + " ladder page back from row " + std::to_string(row));
             }
         }
     }
@@ -761,7 +887,7 @@ void openSize(Size& z, const std::string& folder, bool printPlans) {
                 createTable(side);
             }
         };
-        setUp(z.full[t], "full", 15u);
+        setUp(z.full[t], "full", kAllShapes);
         for (int s = 0; s < kShapes; ++s) setUp(z.single[t][s], std::string("k_") + kShapeNames[s], 1u << s);
         if (!built) {
             std::fprintf(stderr, "building %s with %d rows ...\n", path.c_str(), z.rows);
@@ -771,7 +897,7 @@ void openSize(Size& z, const std::string& folder, bool printPlans) {
             for (Side* side : all) side->insert = Stmt(side->db, insertSql(*side));
             exec(z.db[t], "BEGIN IMMEDIATE");
             for (int i = 0; i < z.rows; ++i) {
-                Rec r = makeRow(static_cast<uint64_t>(i), static_cast<uint64_t>(z.rows));
+                Rec r = makeRow(static_cast<uint64_t>(i));
                 for (Side* side : all) check(addRow(*side, r) == SQLITE_DONE, "build row");
                 if (i % 50000 == 49999) exec(z.db[t], "COMMIT; BEGIN IMMEDIATE");
             }
@@ -784,14 +910,15 @@ void openSize(Size& z, const std::string& folder, bool printPlans) {
         for (auto& s : z.single[t]) prepareSide(s, false);
     }
     uint64_t seed = 12345;
-    for (int i = 0; i < kGets; ++i) z.getRows.push_back(makeRow(mix(seed + i) % static_cast<uint64_t>(z.rows), z.rows));
-    for (int i = 0; i < kPages; ++i) z.pageStarts.push_back(makeRow(mix(seed * 7 + i) % static_cast<uint64_t>(z.rows), z.rows));
-    for (int i = 0; i < kAdds; ++i) z.added.push_back(makeRow(static_cast<uint64_t>(z.rows + i), z.rows));
+    for (int i = 0; i < kGets; ++i) z.getRows.push_back(makeRow(mix(seed + i) % static_cast<uint64_t>(z.rows)));
+    for (int i = 0; i < kPages; ++i) z.pageStarts.push_back(makeRow(mix(seed * 7 + i) % static_cast<uint64_t>(z.rows)));
+    for (int i = 0; i < kAdds; ++i) z.added.push_back(makeRow(static_cast<uint64_t>(z.rows + i)));
 }
 
 void closeSize(Size& z) {
     for (int t = 0; t < 2; ++t) {
-        Side* all[] = {&z.full[t], &z.single[t][0], &z.single[t][1], &z.single[t][2], &z.single[t][3]};
+        std::vector<Side*> all = {&z.full[t]};
+        for (auto& s : z.single[t]) all.push_back(&s);
         for (Side* side : all) {
             side->keys.clear();
             side->insert = Stmt();
@@ -891,6 +1018,20 @@ void registerSize(Size& z) {
         for (int t = 0; t < 2; ++t) {
             Side& side = z.full[t];
             int key = keyOfShape(side.def, static_cast<Shape>(s));
+            reg("walkL", kShapeNames[s], t, walkRows, 3, [&side, key, walkRows](benchmark::State& state) {
+                for (auto _ : state) {
+                    int64_t sum = 0;
+                    auto started = Clock::now();
+                    int n = walkByLadder(side, key, true, walkRows, walkBatch, [&](int64_t row, const Rec&) { sum += row; });
+                    timed(state, started);
+                    check(n == walkRows, "walk by ladder");
+                    benchmark::DoNotOptimize(sum);
+                }
+            });
+        }
+        for (int t = 0; t < 2; ++t) {
+            Side& side = z.full[t];
+            int key = keyOfShape(side.def, static_cast<Shape>(s));
             reg("walk1", kShapeNames[s], t, walkRows, 3, [&side, key, walkRows](benchmark::State& state) {
                 for (auto _ : state) {
                     int64_t sum = 0;
@@ -904,22 +1045,26 @@ void registerSize(Size& z) {
         }
     }
     for (int s = 0; s < kShapes; ++s)
-        for (int t = 0; t < 2; ++t) {
-            Side& side = z.full[t];
-            int key = keyOfShape(side.def, static_cast<Shape>(s));
-            reg("page", kShapeNames[s], t, kPages, 5, [&side, &z, key](benchmark::State& state) {
-                std::string blob;
-                std::vector<std::string> texts;
-                for (auto _ : state) {
-                    int64_t sum = 0;
-                    auto started = Clock::now();
-                    for (const Rec& r : z.pageStarts)
-                        if (pageFrom(side, key, true, r, kPage, blob, texts, [&](int64_t row, const Rec&) { sum += row; }) == 0) die("page");
-                    timed(state, started);
-                    benchmark::DoNotOptimize(sum);
-                }
-            });
-        }
+        for (int ladder = 0; ladder < 2; ++ladder)
+            for (int t = 0; t < 2; ++t) {
+                Side& side = z.full[t];
+                int key = keyOfShape(side.def, static_cast<Shape>(s));
+                reg(ladder ? "pageL" : "page", kShapeNames[s], t, kPages, 5, [&side, &z, key, ladder](benchmark::State& state) {
+                    std::string blob;
+                    std::vector<std::string> texts;
+                    for (auto _ : state) {
+                        int64_t sum = 0;
+                        auto visit = [&](int64_t row, const Rec&) { sum += row; };
+                        auto started = Clock::now();
+                        for (const Rec& r : z.pageStarts) {
+                            int n = ladder ? pageByLadder(side, key, true, r, kPage, blob, texts, visit) : pageFrom(side, key, true, r, kPage, blob, texts, visit);
+                            if (n == 0) die("page");
+                        }
+                        timed(state, started);
+                        benchmark::DoNotOptimize(sum);
+                    }
+                });
+            }
 }
 
 // Keeps the time of every repetition, and prints the console report as usual.
@@ -953,7 +1098,8 @@ Spread spreadOf(const SpreadReporter& rep, const std::string& name, double ops) 
 }
 
 void printSummary(const SpreadReporter& rep) {
-    std::printf("\nmicroseconds per operation: median [lowest-highest] of the repetitions; walk per row (batches of %d), walk1 per row in one statement\n",
+    std::printf("\nmicroseconds per operation: median [lowest-highest] of the repetitions. walk: per row, a seek per batch of %d;\n"
+                "walkL: the same by a ladder of exact seeks; walk1: per row, one statement; page: 20 rows from a random start (pageL: by a ladder)\n",
                 walkBatch);
     for (int s = 0; s < kShapes; ++s) std::printf("  %-7s %s\n", kShapeNames[s], kShapeText[s]);
     std::printf("  all4    the adds of the table with all four keys\n");
