@@ -18,8 +18,9 @@
 //
 // Options (before the benchmark library's own): --rows=100000,1000000  --batch=32  --plans
 // --folder=DIR (keeps the databases there and uses them again)  --check-only
-// --callgrind=A:full (one batch of adds, in callgrindAdds, into an existing --folder; run under
-// valgrind --tool=callgrind --toggle-collect='*callgrindAdds*').
+// --cache-kib=N (a page cache of N KiB per connection; by default SQLite's, as in the storage layer)
+// --callgrind (every task once on the databases of --folder, each counted and dumped on its own; run
+// under valgrind --tool=callgrind --collect-atstart=no: one profile per task, named by it).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -29,7 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -46,6 +49,11 @@
 #include "runtime/storage/keycodec.h"
 #include "runtime/storage/rowcodec.h"
 #include "runtime/storage/schema.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define RV_WITH_CALLGRIND 1
+#endif
 
 namespace {
 
@@ -175,6 +183,8 @@ void exec(sqlite3* db, const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) die(sql + ": " + (message ? message : "?"));
 }
 
+int cacheKib = 0;  // 0: SQLite's own page cache size, as the storage layer leaves it
+
 // A connection as the storage layer opens one: WAL, synchronous NORMAL, the two collations.
 sqlite3* openDatabase(const std::string& path) {
     sqlite3* db = nullptr;
@@ -185,6 +195,7 @@ sqlite3* openDatabase(const std::string& path) {
     sqlite3_create_collation(db, "NORWEGIAN_NOCASE", SQLITE_UTF8, nullptr, collateNorwegianNoCase);
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=NORMAL");
+    if (cacheKib > 0) exec(db, "PRAGMA cache_size=-" + std::to_string(cacheKib));
     return db;
 }
 
@@ -947,134 +958,141 @@ void removeAdded(Side& side, int64_t last) {
     exec(side.db, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-__attribute__((noinline)) void callgrindAdds(Side& side, const std::vector<Rec>& rows) { addBatch(side, rows); }
+// ---- the measured operations ----
 
-// ---- benchmarks ----
-
-struct Entry {
+// One operation, run `ops` times per iteration: `run` is timed, `before` and `after` are not.
+struct Task {
     std::string name;  // op/rows/shape/schema
-    double opsPerIteration;
+    double ops = 1;
+    int repetitions = 3;
+    std::function<void()> before, run, after;
 };
-std::vector<Entry> entries;
+
 int walkBatch = 32;
 
-void timed(benchmark::State& state, Clock::time_point started) {
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-}
-
-void registerSize(Size& z) {
+std::vector<Task> makeTasks(Size& z) {
+    std::vector<Task> tasks;
     const std::string rows = std::to_string(z.rows);
-    auto reg = [&](const std::string& op, const std::string& shape, int t, double ops, int repetitions, auto fn) {
-        std::string name = op + "/" + rows + "/" + shape + "/" + kSchemaName[t];
-        benchmark::RegisterBenchmark(name.c_str(), fn)->UseManualTime()->Iterations(1)->Repetitions(repetitions)->Unit(benchmark::kMillisecond);
-        entries.push_back({name, ops});
+    auto add = [&](const std::string& op, const std::string& shape, int t, double ops, int repetitions, std::function<void()> run) {
+        Task task;
+        task.name = op + "/" + rows + "/" + shape + "/" + kSchemaName[t];
+        task.ops = ops;
+        task.repetitions = repetitions;
+        task.run = std::move(run);
+        tasks.push_back(std::move(task));
+        return &tasks.back();
     };
     for (int s = -1; s < kShapes; ++s)
         for (int t = 0; t < 2; ++t) {
-            Side& side = s < 0 ? z.full[t] : z.single[t][s];
-            reg("add", s < 0 ? "all4" : kShapeNames[s], t, kAdds, 5, [&side, &z](benchmark::State& state) {
-                for (auto _ : state) {
-                    int64_t last = lastRow(side);
-                    auto started = Clock::now();
-                    addBatch(side, z.added);
-                    timed(state, started);
-                    removeAdded(side, last);
-                }
-            });
-        }
-    for (int s = 0; s < kShapes; ++s)
-        for (int t = 0; t < 2; ++t) {
-            Side& side = z.full[t];
-            int key = keyOfShape(side.def, static_cast<Shape>(s));
-            reg("get", kShapeNames[s], t, kGets, 5, [&side, &z, key](benchmark::State& state) {
-                std::string blob;
-                std::vector<std::string> texts;
-                Rec out;
-                for (auto _ : state) {
-                    auto started = Clock::now();
-                    for (const Rec& r : z.getRows)
-                        if (getByKey(side, key, r, out, blob, texts) == 0) die("get");
-                    timed(state, started);
-                }
-                benchmark::DoNotOptimize(out);
-            });
+            Side* side = s < 0 ? &z.full[t] : &z.single[t][s];
+            auto last = std::make_shared<int64_t>(0);
+            Task* task = add("add", s < 0 ? "all" : kShapeNames[s], t, kAdds, 5, [side, &z] { addBatch(*side, z.added); });
+            task->before = [side, last] { *last = lastRow(*side); };
+            task->after = [side, last] { removeAdded(*side, *last); };
         }
     int walkRows = std::min(z.rows, kWalkRows);
     for (int s = 0; s < kShapes; ++s) {
-        for (int t = 0; t < 2; ++t) {
-            Side& side = z.full[t];
-            int key = keyOfShape(side.def, static_cast<Shape>(s));
-            reg("walk", kShapeNames[s], t, walkRows, 3, [&side, key, walkRows](benchmark::State& state) {
-                for (auto _ : state) {
+        Side* sides[2] = {&z.full[0], &z.full[1]};
+        int key = keyOfShape(z.full[0].def, static_cast<Shape>(s));
+        const char* shape = kShapeNames[s];
+        for (int t = 0; t < 2; ++t)
+            add("get", shape, t, kGets, 5, [side = sides[t], &z, key] {
+                std::string blob;
+                std::vector<std::string> texts;
+                Rec out;
+                for (const Rec& r : z.getRows)
+                    if (getByKey(*side, key, r, out, blob, texts) == 0) die("get");
+                benchmark::DoNotOptimize(out);
+            });
+        auto walk = [&](const char* op, int kind) {
+            for (int t = 0; t < 2; ++t)
+                add(op, shape, t, walkRows, 3, [side = sides[t], key, walkRows, kind] {
                     int64_t sum = 0;
-                    auto started = Clock::now();
-                    int n = walkBySeeks(side, key, true, walkRows, walkBatch, [&](int64_t row, const Rec&) { sum += row; });
-                    timed(state, started);
+                    auto visit = [&](int64_t row, const Rec&) { sum += row; };
+                    int n = kind == 0   ? walkBySeeks(*side, key, true, walkRows, walkBatch, visit)
+                            : kind == 1 ? walkByLadder(*side, key, true, walkRows, walkBatch, visit)
+                                        : walkOpen(*side, key, true, walkRows, visit);
                     check(n == walkRows, "walk");
                     benchmark::DoNotOptimize(sum);
-                }
-            });
-        }
-        for (int t = 0; t < 2; ++t) {
-            Side& side = z.full[t];
-            int key = keyOfShape(side.def, static_cast<Shape>(s));
-            reg("walkL", kShapeNames[s], t, walkRows, 3, [&side, key, walkRows](benchmark::State& state) {
-                for (auto _ : state) {
-                    int64_t sum = 0;
-                    auto started = Clock::now();
-                    int n = walkByLadder(side, key, true, walkRows, walkBatch, [&](int64_t row, const Rec&) { sum += row; });
-                    timed(state, started);
-                    check(n == walkRows, "walk by ladder");
-                    benchmark::DoNotOptimize(sum);
-                }
-            });
-        }
-        for (int t = 0; t < 2; ++t) {
-            Side& side = z.full[t];
-            int key = keyOfShape(side.def, static_cast<Shape>(s));
-            reg("walk1", kShapeNames[s], t, walkRows, 3, [&side, key, walkRows](benchmark::State& state) {
-                for (auto _ : state) {
-                    int64_t sum = 0;
-                    auto started = Clock::now();
-                    int n = walkOpen(side, key, true, walkRows, [&](int64_t row, const Rec&) { sum += row; });
-                    timed(state, started);
-                    check(n == walkRows, "walk in one statement");
-                    benchmark::DoNotOptimize(sum);
-                }
-            });
-        }
-    }
-    for (int s = 0; s < kShapes; ++s)
+                });
+        };
+        walk("walk", 0);
+        walk("walkL", 1);
+        walk("walk1", 2);
         for (int ladder = 0; ladder < 2; ++ladder)
-            for (int t = 0; t < 2; ++t) {
-                Side& side = z.full[t];
-                int key = keyOfShape(side.def, static_cast<Shape>(s));
-                reg(ladder ? "pageL" : "page", kShapeNames[s], t, kPages, 5, [&side, &z, key, ladder](benchmark::State& state) {
+            for (int t = 0; t < 2; ++t)
+                add(ladder ? "pageL" : "page", shape, t, kPages, 5, [side = sides[t], &z, key, ladder] {
                     std::string blob;
                     std::vector<std::string> texts;
-                    for (auto _ : state) {
-                        int64_t sum = 0;
-                        auto visit = [&](int64_t row, const Rec&) { sum += row; };
-                        auto started = Clock::now();
-                        for (const Rec& r : z.pageStarts) {
-                            int n = ladder ? pageByLadder(side, key, true, r, kPage, blob, texts, visit) : pageFrom(side, key, true, r, kPage, blob, texts, visit);
-                            if (n == 0) die("page");
-                        }
-                        timed(state, started);
-                        benchmark::DoNotOptimize(sum);
+                    int64_t sum = 0;
+                    auto visit = [&](int64_t row, const Rec&) { sum += row; };
+                    for (const Rec& r : z.pageStarts) {
+                        int n = ladder ? pageByLadder(*side, key, true, r, kPage, blob, texts, visit)
+                                       : pageFrom(*side, key, true, r, kPage, blob, texts, visit);
+                        if (n == 0) die("page");
                     }
+                    benchmark::DoNotOptimize(sum);
                 });
-            }
+    }
+    return tasks;
 }
 
-// Keeps the time of every repetition, and prints the console report as usual.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Wall time is what the benchmark library reports; the thread's CPU time (user and system) goes
+// beside it as a counter: on a machine shared with others it is the steadier of the two.
+void registerTasks(std::vector<Task>& tasks) {
+    for (Task& task : tasks) {
+        benchmark::RegisterBenchmark(task.name.c_str(),
+                                     [&task](benchmark::State& state) {
+                                         double cpu = 0;
+                                         for (auto _ : state) {
+                                             if (task.before) task.before();
+                                             auto started = Clock::now();
+                                             double cpuStarted = threadCpuSeconds();
+                                             task.run();
+                                             cpu += threadCpuSeconds() - cpuStarted;
+                                             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+                                             if (task.after) task.after();
+                                         }
+                                         state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+                                     })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(task.repetitions)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// Under callgrind, each task's instructions are counted on their own and dumped as a profile of
+// their own, named by the task (when valgrind's header is there to build with).
+void callgrindRun(const Task& task) {
+#ifdef RV_WITH_CALLGRIND
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_TOGGLE_COLLECT;
+    task.run();
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(task.name.c_str());
+#else
+    die("built without valgrind/callgrind.h");
+#endif
+}
+
+// Keeps the wall and CPU time of every repetition, and prints the console report as usual.
 class SpreadReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> wall, cpu;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                seconds[r.run_name.function_name].push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit));
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            wall[r.run_name.function_name].push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit));
+            auto c = r.counters.find("cpu_s");
+            if (c != r.counters.end()) cpu[r.run_name.function_name].push_back(c->second.value);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -1084,10 +1102,10 @@ struct Spread {
     bool ok = false;
 };
 
-Spread spreadOf(const SpreadReporter& rep, const std::string& name, double ops) {
+Spread spreadOf(const std::map<std::string, std::vector<double>>& seconds, const std::string& name, double ops) {
     Spread s;
-    auto it = rep.seconds.find(name);
-    if (it == rep.seconds.end() || it->second.empty()) return s;
+    auto it = seconds.find(name);
+    if (it == seconds.end() || it->second.empty()) return s;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
     s.median = v[v.size() / 2] * 1e6 / ops;
@@ -1097,25 +1115,30 @@ Spread spreadOf(const SpreadReporter& rep, const std::string& name, double ops) 
     return s;
 }
 
-void printSummary(const SpreadReporter& rep) {
-    std::printf("\nmicroseconds per operation: median [lowest-highest] of the repetitions. walk: per row, a seek per batch of %d;\n"
-                "walkL: the same by a ladder of exact seeks; walk1: per row, one statement; page: 20 rows from a random start (pageL: by a ladder)\n",
+void printSummary(const SpreadReporter& rep, const std::vector<Task>& tasks) {
+    std::printf("\nmicroseconds per operation, median [lowest-highest] of the repetitions; wall time, then the thread's CPU time.\n"
+                "walk: per row, a seek per batch of %d; walkL: the same by a ladder of exact seeks; walk1: per row, one statement;\n"
+                "page: 20 rows from a random start (pageL: by a ladder); add: per row, 10,000 in one transaction (all: the table of every key)\n",
                 walkBatch);
     for (int s = 0; s < kShapes; ++s) std::printf("  %-7s %s\n", kShapeNames[s], kShapeText[s]);
-    std::printf("  all4    the adds of the table with all four keys\n");
-    std::printf("%-22s %-8s %28s %28s %7s\n", "operation", "shape", "A blob keys", "B typed indexes", "B/A");
-    for (size_t i = 0; i + 1 < entries.size(); i += 2) {
-        const Entry& a = entries[i];
-        const Entry& b = entries[i + 1];
-        Spread x = spreadOf(rep, a.name, a.opsPerIteration), y = spreadOf(rep, b.name, b.opsPerIteration);
-        if (!x.ok || !y.ok) continue;
+    std::printf("%-14s %-7s %25s %25s %6s %25s %25s %6s\n", "operation", "shape", "wall A blob keys", "wall B typed", "B/A", "cpu A blob keys",
+                "cpu B typed", "B/A");
+    auto cell = [](const Spread& x) {
+        char c[64];
+        std::snprintf(c, sizeof c, "%7.2f [%7.2f-%7.2f]", x.median, x.low, x.high);
+        return std::string(c);
+    };
+    for (size_t i = 0; i + 1 < tasks.size(); i += 2) {
+        const Task& a = tasks[i];
+        const Task& b = tasks[i + 1];
+        Spread wa = spreadOf(rep.wall, a.name, a.ops), wb = spreadOf(rep.wall, b.name, b.ops);
+        Spread ca = spreadOf(rep.cpu, a.name, a.ops), cb = spreadOf(rep.cpu, b.name, b.ops);
+        if (!wa.ok || !wb.ok || !ca.ok || !cb.ok) continue;
         std::string op = a.name.substr(0, a.name.rfind('/'));
         std::string shape = op.substr(op.rfind('/') + 1);
         op = op.substr(0, op.rfind('/'));
-        char ca[64], cb[64];
-        std::snprintf(ca, sizeof ca, "%8.3f [%7.3f-%7.3f]", x.median, x.low, x.high);
-        std::snprintf(cb, sizeof cb, "%8.3f [%7.3f-%7.3f]", y.median, y.low, y.high);
-        std::printf("%-22s %-8s %28s %28s %7.2f\n", op.c_str(), shape.c_str(), ca, cb, y.median / x.median);
+        std::printf("%-14s %-7s %25s %25s %6.2f %25s %25s %6.2f\n", op.c_str(), shape.c_str(), cell(wa).c_str(), cell(wb).c_str(),
+                    wb.median / wa.median, cell(ca).c_str(), cell(cb).c_str(), cb.median / ca.median);
     }
 }
 
@@ -1123,8 +1146,8 @@ void printSummary(const SpreadReporter& rep) {
 
 int main(int argc, char** argv) {
     std::vector<int> sizes = {100000, 1000000};
-    std::string folder, callgrind;
-    bool printPlans = false, checkOnly = false;
+    std::string folder;
+    bool printPlans = false, checkOnly = false, callgrind = false;
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -1139,8 +1162,10 @@ int main(int argc, char** argv) {
             folder = a.substr(9);
         } else if (a.rfind("--batch=", 0) == 0) {
             walkBatch = std::stoi(a.substr(8));
-        } else if (a.rfind("--callgrind=", 0) == 0) {
-            callgrind = a.substr(12);
+        } else if (a.rfind("--cache-kib=", 0) == 0) {
+            cacheKib = std::stoi(a.substr(12));
+        } else if (a == "--callgrind") {
+            callgrind = true;
         } else if (a == "--plans") {
             printPlans = true;
         } else if (a == "--check-only") {
@@ -1161,37 +1186,43 @@ int main(int argc, char** argv) {
     }
     std::filesystem::create_directories(folder);
 
-    if (!callgrind.empty()) {
-        // A:full, B:nocase, ... at the first size, on databases built before.
-        check(!temporary && sizes.size() == 1, "--callgrind needs --folder and one --rows");
-        int t = callgrind[0] == 'B';
-        std::string shape = callgrind.substr(2);
-        Size z;
-        z.rows = sizes[0];
-        openSize(z, folder, false);
-        Side* side = &z.full[t];
-        for (int s = 0; s < kShapes; ++s)
-            if (shape == kShapeNames[s]) side = &z.single[t][s];
-        int64_t last = lastRow(*side);
-        callgrindAdds(*side, z.added);
-        removeAdded(*side, last);
-        closeSize(z);
+    if (callgrind) {
+        // Every task once, in order, on databases built before.
+        check(!temporary, "--callgrind needs --folder");
+        for (int rows : sizes) {
+            Size z;
+            z.rows = rows;
+            openSize(z, folder, false);
+            std::vector<Task> tasks = makeTasks(z);
+            for (const Task& task : tasks) {
+                if (task.before) task.before();
+                callgrindRun(task);
+                if (task.after) task.after();
+                std::printf("%s %.0f\n", task.name.c_str(), task.ops);
+                std::fflush(stdout);
+            }
+            tasks.clear();
+            closeSize(z);
+        }
         return 0;
     }
 
     checkOrders(folder, printPlans);
     if (checkOnly) return 0;
     std::vector<std::unique_ptr<Size>> tables;
+    std::vector<Task> tasks;
     for (int rows : sizes) {
         tables.push_back(std::make_unique<Size>());
         tables.back()->rows = rows;
         openSize(*tables.back(), folder, printPlans);
-        registerSize(*tables.back());
+        for (Task& task : makeTasks(*tables.back())) tasks.push_back(std::move(task));
     }
+    registerTasks(tasks);
     SpreadReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter);
+    printSummary(reporter, tasks);
     benchmark::Shutdown();
+    tasks.clear();
     for (auto& z : tables) closeSize(*z);
     if (temporary) std::filesystem::remove_all(folder);
     return 0;
