@@ -4,6 +4,7 @@
 #   bench/key_schema_callgrind.sh BUILD_DIR DATA_FOLDER ROWS
 # DATA_FOLDER holds the databases of an earlier run with --folder (they are built when missing).
 set -euo pipefail
+export LC_ALL=C
 bench=$(realpath "$1")/bench/key_schema_bench
 folder=$(realpath "$2")
 rows=$3
