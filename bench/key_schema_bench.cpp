@@ -19,8 +19,9 @@
 // Options (before the benchmark library's own): --rows=100000,1000000  --batch=32  --plans
 // --folder=DIR (keeps the databases there and uses them again)  --check-only
 // --cache-kib=N (a page cache of N KiB per connection; by default SQLite's, as in the storage layer)
-// --callgrind (every task once on the databases of --folder, each counted and dumped on its own; run
-// under valgrind --tool=callgrind --collect-atstart=no: one profile per task, named by it).
+// --callgrind[=PART] (every task, or those whose names hold PART, once on the databases of --folder,
+// each counted and dumped on its own; run under valgrind --tool=callgrind --collect-atstart=no: one
+// profile per task, named by it; bench/key_schema_callgrind.sh makes the table).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -89,11 +90,17 @@ struct Rec {
     CString<16> merke;
 };
 
-enum Shape { NoCaseText, CaseText, DescDate, Mixed, CustomerDate, kShapes };
-const char* const kShapeNames[] = {"nocase", "case", "desc", "mixed", "kdesc"};
-const char* const kShapeText[] = {"NAVN, Norwegian NOCASE, dup", "KODE, case-sensitive, unique", "-DATO, descending, dup",
-                                  "KUNDE+NAVN+-DATO, NOCASE, dup", "KUNDE+-DATO, dup (a customer's newest first)"};
+enum Shape { NoCaseText, CaseText, DescDate, Mixed, CustomerDate, Group, kShapes };
+const char* const kShapeNames[] = {"nocase", "case", "desc", "mixed", "kdesc", "group"};
+const char* const kShapeText[] = {"NAVN, Norwegian NOCASE, dup",
+                                  "KODE, case-sensitive, unique",
+                                  "-DATO, descending, dup",
+                                  "KUNDE+NAVN+-DATO, NOCASE, dup",
+                                  "KUNDE+-DATO, dup (a customer's newest first)",
+                                  "KUNDE, dup: large groups of equal values (on a table of its own)"};
 constexpr unsigned kAllShapes = (1u << kShapes) - 1;
+// The table of several keys has all but the group key, which is measured on its own table.
+constexpr unsigned kFullShapes = kAllShapes & ~(1u << Group);
 constexpr unsigned kMerkeKey = 1u << kShapes;  // the check table's key on the CSTRING field
 
 // Keys by bit: 1 << Shape, and kMerkeKey.
@@ -112,6 +119,7 @@ TableDef makeDef(const std::string& label, unsigned shapes) {
     if (shapes & (1u << DescDate)) b.key("DatoKey", {"-DATO"}, key::Dup);
     if (shapes & (1u << Mixed)) b.key("MixKey", {"KUNDE", "NAVN", "-DATO"}, key::Dup | key::NoCase);
     if (shapes & (1u << CustomerDate)) b.key("KundeKey", {"KUNDE", "-DATO"}, key::Dup);
+    if (shapes & (1u << Group)) b.key("GruppeKey", {"KUNDE"}, key::Dup);
     if (shapes & kMerkeKey) b.key("MerkeKey", {"MERKE"}, key::Dup);
     TableDef d = b.build();
     check(d.recordSize == sizeof(Rec), "record layout");
@@ -119,7 +127,7 @@ TableDef makeDef(const std::string& label, unsigned shapes) {
 }
 
 int keyOfShape(const TableDef& def, Shape s) {
-    static const char* const names[] = {"NavnKey", "KodeKey", "DatoKey", "MixKey", "KundeKey"};
+    static const char* const names[] = {"NavnKey", "KodeKey", "DatoKey", "MixKey", "KundeKey", "GruppeKey"};
     return def.keyIndex(names[s]);
 }
 
@@ -276,6 +284,12 @@ struct Side {
 };
 
 std::string q(const std::string& name) { return quoteIdentifier(name); }
+
+std::string sqlQuote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
 
 // The collation a typed text column is declared with: that of the keys it is in. A field in both a
 // NOCASE and a case-sensitive key would need a second column; the tables here have none.
@@ -470,12 +484,6 @@ std::string insertSql(const Side& side) {
     if (!side.typed)
         for (const auto& k : side.def.keys) names += ',' + keyColumn(k), values += ",?" + std::to_string(++n);
     return "INSERT INTO " + q(side.table) + '(' + names + ") VALUES(" + values + ')';
-}
-
-bool tableExists(sqlite3* db, const std::string& table) {
-    Stmt s(db, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
-    sqlite3_bind_text(s.s, 1, table.c_str(), -1, SQLITE_STATIC);
-    return sqlite3_step(s.s) == SQLITE_ROW;
 }
 
 void createTable(Side& side) {
@@ -883,36 +891,38 @@ struct Size {
 
 const char* const kSchemaName[] = {"A", "B"};
 
+// Tables are filled once and noted in "$filled"; a later run on the same folder uses them again.
 void openSize(Size& z, const std::string& folder, bool printPlans) {
     for (int t = 0; t < 2; ++t) {
         std::string path = folder + "/" + (t ? "b-" : "a-") + std::to_string(z.rows) + ".db";
         z.db[t] = openDatabase(path);
-        bool built = tableExists(z.db[t], "$built");
+        exec(z.db[t], "CREATE TABLE IF NOT EXISTS \"$filled\"(name TEXT PRIMARY KEY)");
+        std::vector<Side*> toFill;
         auto setUp = [&](Side& side, const std::string& table, unsigned shapes) {
             side.typed = t == 1;
             side.db = z.db[t];
             side.table = table;
             side.def = makeDef(table, shapes);
-            if (!built) {
-                exec(side.db, "DROP TABLE IF EXISTS " + q(table));
-                createTable(side);
-            }
+            Stmt filled(side.db, "SELECT 1 FROM \"$filled\" WHERE name=?1");
+            sqlite3_bind_text(filled.s, 1, table.c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(filled.s) == SQLITE_ROW) return;
+            exec(side.db, "DROP TABLE IF EXISTS " + q(table));
+            createTable(side);
+            toFill.push_back(&side);
         };
-        setUp(z.full[t], "full", kAllShapes);
+        setUp(z.full[t], "full", kFullShapes);
         for (int s = 0; s < kShapes; ++s) setUp(z.single[t][s], std::string("k_") + kShapeNames[s], 1u << s);
-        if (!built) {
-            std::fprintf(stderr, "building %s with %d rows ...\n", path.c_str(), z.rows);
+        if (!toFill.empty()) {
+            std::fprintf(stderr, "filling %zu tables of %s with %d rows ...\n", toFill.size(), path.c_str(), z.rows);
             auto started = Clock::now();
-            std::vector<Side*> all = {&z.full[t]};
-            for (auto& s : z.single[t]) all.push_back(&s);
-            for (Side* side : all) side->insert = Stmt(side->db, insertSql(*side));
+            for (Side* side : toFill) side->insert = Stmt(side->db, insertSql(*side));
             exec(z.db[t], "BEGIN IMMEDIATE");
             for (int i = 0; i < z.rows; ++i) {
                 Rec r = makeRow(static_cast<uint64_t>(i));
-                for (Side* side : all) check(addRow(*side, r) == SQLITE_DONE, "build row");
+                for (Side* side : toFill) check(addRow(*side, r) == SQLITE_DONE, "build row");
                 if (i % 50000 == 49999) exec(z.db[t], "COMMIT; BEGIN IMMEDIATE");
             }
-            exec(z.db[t], "CREATE TABLE \"$built\"(rows INTEGER)");
+            for (Side* side : toFill) exec(z.db[t], "INSERT INTO \"$filled\" VALUES(" + sqlQuote(side->table) + ")");
             exec(z.db[t], "COMMIT");
             exec(z.db[t], "PRAGMA wal_checkpoint(TRUNCATE)");
             std::fprintf(stderr, "  %.1f s\n", std::chrono::duration<double>(Clock::now() - started).count());
@@ -993,7 +1003,8 @@ std::vector<Task> makeTasks(Size& z) {
     int walkRows = std::min(z.rows, kWalkRows);
     for (int s = 0; s < kShapes; ++s) {
         Side* sides[2] = {&z.full[0], &z.full[1]};
-        int key = keyOfShape(z.full[0].def, static_cast<Shape>(s));
+        if (s == Group) sides[0] = &z.single[0][s], sides[1] = &z.single[1][s];
+        int key = keyOfShape(sides[0]->def, static_cast<Shape>(s));
         const char* shape = kShapeNames[s];
         for (int t = 0; t < 2; ++t)
             add("get", shape, t, kGets, 5, [side = sides[t], &z, key] {
@@ -1148,6 +1159,7 @@ int main(int argc, char** argv) {
     std::vector<int> sizes = {100000, 1000000};
     std::string folder;
     bool printPlans = false, checkOnly = false, callgrind = false;
+    std::string only;  // under --callgrind: the tasks whose names hold this
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -1164,8 +1176,9 @@ int main(int argc, char** argv) {
             walkBatch = std::stoi(a.substr(8));
         } else if (a.rfind("--cache-kib=", 0) == 0) {
             cacheKib = std::stoi(a.substr(12));
-        } else if (a == "--callgrind") {
+        } else if (a == "--callgrind" || a.rfind("--callgrind=", 0) == 0) {
             callgrind = true;
+            if (a.size() > 12) only = a.substr(12);
         } else if (a == "--plans") {
             printPlans = true;
         } else if (a == "--check-only") {
@@ -1195,6 +1208,7 @@ int main(int argc, char** argv) {
             openSize(z, folder, false);
             std::vector<Task> tasks = makeTasks(z);
             for (const Task& task : tasks) {
+                if (task.name.find(only) == std::string::npos) continue;
                 if (task.before) task.before();
                 callgrindRun(task);
                 if (task.after) task.after();

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Instruction counts of key_schema_bench's tasks under callgrind: one profile per task, then a table
 # of instructions per operation, A against B.
-#   bench/key_schema_callgrind.sh BUILD_DIR DATA_FOLDER ROWS
-# DATA_FOLDER holds the databases of an earlier run with --folder (they are built when missing).
+#   bench/key_schema_callgrind.sh BUILD_DIR DATA_FOLDER ROWS [PART]   (PART: only the tasks whose names hold it)
+# DATA_FOLDER holds the databases of an earlier run with --folder (missing tables are filled, slowly under valgrind).
 set -euo pipefail
 export LC_ALL=C
 bench=$(realpath "$1")/bench/key_schema_bench
 folder=$(realpath "$2")
 rows=$3
+part=${4:+=$4}
 out=$(mktemp -d)
-(cd "$out" && valgrind --tool=callgrind --collect-atstart=no "$bench" --rows="$rows" --folder="$folder" --callgrind >tasks.txt 2>valgrind.txt)
+(cd "$out" && valgrind --tool=callgrind --collect-atstart=no "$bench" --rows="$rows" --folder="$folder" --callgrind$part >tasks.txt 2>valgrind.txt)
 for f in "$out"/callgrind.out.*; do
     name=$(sed -n 's/^desc: Trigger: Client Request: //p' "$f")
     [[ -n "$name" ]] && echo "$name $(sed -n 's/^summary: //p' "$f")"
