@@ -6,10 +6,15 @@
 //      encoded key (keycodec.h), with an index on each blob column;
 //   B  no key columns: each key is an index on the typed columns with their collations and
 //      directions, and walks seek with row values over the runs of components of one direction.
-// Four key shapes: a Norwegian NOCASE text key, a case-sensitive unique text key, a descending
-// date, and a mixed key (number, NOCASE text, descending date). Each is measured on a table that
-// holds all four keys (gets, walks, pages, and the adds of the whole table) and on a table of its
-// own with only that key (its adds).
+// Seeks go two ways on both: one statement per batch (A as the storage layer does it, B with the
+// row values nested over the runs), and a ladder of exact seeks (equal values up to a run, a range
+// on it), since SQLite never carries a row-value range on to the row id: one statement re-reads
+// the group of equal values from its start at every batch.
+// Shapes: a Norwegian NOCASE text key, a case-sensitive unique text key, a descending date, a
+// mixed key (number, NOCASE text, descending date) and a customer's newest first (number,
+// descending date) on a table that holds all five (gets, walks, pages, and the adds of the whole
+// table), each also on a table of its own (its adds); and a key of large groups of equal values
+// on a table of its own.
 //
 // Before anything is timed, a table of awkward values is written under both schemas and every
 // order is read back (whole walks both ways, seeks per batch, gets, starts from a value) and held
