@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "runtime/base/runtime_lock.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
 
@@ -292,7 +293,8 @@ bool Robot::WindowRef::reachable(Control* c, bool needsUsable) {
         r_->lastError_ = "no window";
         return false;
     }
-    if (!w_->active()) {
+    // The frame's record buttons take presses while a window of the frame's thread covers it.
+    if (!w_->active() && !(c && recordActionOf(*c) >= 0)) {
         r_->lastError_ = "window \"" + w_->title() + "\" is blocked by another window of its thread";
         return false;
     }
@@ -428,6 +430,19 @@ Robot::WindowRef& Robot::WindowRef::scroll(Control* list, EventKind request, int
 Robot::WindowRef& Robot::WindowRef::key(Control* control, int code) { return act(control, EventKind::AlertKey, code); }
 Robot::WindowRef& Robot::WindowRef::focus(Control* control) { return act(control, EventKind::Selected, 0); }
 Robot::WindowRef& Robot::WindowRef::close() { return act(w_, EventKind::CloseWindow, 0, false); }
+Robot::WindowRef& Robot::WindowRef::activate() {
+    {
+        RuntimeLock::Hold gui;
+        if (!w_) {
+            r_->lastError_ = "no window";
+            return *this;
+        }
+        w_->postFocus(true);
+    }
+    r_->settle();
+    return *this;
+}
+
 Robot::WindowRef& Robot::WindowRef::postUser(int number) { return act(w_, EventKind::User, number, false); }
 
 }  // namespace rv::ui

@@ -165,6 +165,7 @@ public:
     WindowRef& key(Control* control, int code);              // an alert key
     WindowRef& focus(Control* control);                      // the field is entered (Selected)
     WindowRef& close();                                      // the window's close box
+    WindowRef& activate();                                   // the window system gives it the focus
     WindowRef& postUser(int number);
 
 private:
