@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/forms/tests/fixture.h"
+#include "data/integrity/tableuse.h"
 #include "runtime/ui/record_toolbar.h"
 
 namespace rvforms::testing {
@@ -146,6 +147,49 @@ TEST(BrowseToolbar, TheSelectButtonFollowsVelgAndUntiedButtonsStayDisabled) {
     r.settle();
     EXPECT_EQ(run.response, 1);
     EXPECT_EQ(run.chosen, 3);
+    f.w.close();
+    r.settle();
+}
+
+// A list inside a form drives the toolbar only when the form names it, and with `whileFocused`
+// only while the list has the focus.
+TEST(BrowseToolbar, AListInAFormDrivesItWhileItHasTheFocus) {
+    Office office;
+    static const BrowseDecl courses = [] {
+        BrowseDecl b = courseBrowse();
+        b.noSelect = true;
+        b.toolbar.inForm = true;
+        b.toolbar.whileFocused = true;
+        return b;
+    }();
+    static const FormDecl typeForm = [] {
+        FormDecl f(KURSTYPE);
+        f.changeTitle = "Endre type";
+        f.fields = {{"KTY:NAVN", "Navn:", "@s20"}};
+        f.update = [] { return 0; };
+        f.declare = [](FormWindow& fw) { fw.embed(courses, fw.window()); };
+        return f;
+    }();
+    Robot r;
+    Frame f = startFrame(r);
+    r.start([] {
+        rvint::TableUse use{KURSTYPE};
+        KURSTYPE.table().clearRecord();
+        rec<CourseType>(KURSTYPE.table()).nr = 1;
+        KURSTYPE.table().get(0);
+        rvdb::GlobalRequest = 2;
+        runForm(typeForm);
+    });
+    Shown s = shownBrowse(r, "Endre type");
+    ASSERT_TRUE(s.list);
+    EXPECT_TRUE(f.enabled(RecordAction::NextPage));
+    EXPECT_FALSE(f.enabled(RecordAction::Select));
+    f.press(RecordAction::NextPage);
+    EXPECT_EQ(s.numbers(), range(1, 5)) << "the focus is in the name";
+    s.w.focus(s.list);
+    f.press(RecordAction::NextPage);
+    EXPECT_EQ(s.numbers(), range(6, 10));
+    s.w.press("Avbryt");
     f.w.close();
     r.settle();
 }
