@@ -281,6 +281,27 @@ std::string Robot::WindowRef::shownOf(Control* c) const {
     return c->shown();
 }
 
+std::vector<std::string> Robot::WindowRef::cells(Control* list, size_t column) const {
+    std::vector<std::string> out;
+    if (!list || list->kind() != ControlKind::List) return out;
+    RuntimeLock::Hold gui;
+    for (const ListRow& r : static_cast<List*>(list)->rows()) {
+        std::string s = column < r.cells.size() ? r.cells[column] : "";
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::string Robot::WindowRef::selectedCell(Control* list, size_t column) const {
+    const std::vector<std::string> all = cells(list, column);
+    if (all.empty()) return {};
+    RuntimeLock::Hold gui;
+    const int row = static_cast<List*>(list)->selected();
+    return row >= 1 && row <= static_cast<int>(all.size()) ? all[row - 1] : std::string();
+}
+
 bool Robot::WindowRef::prop(Control* c, int which) const {
     if (!c) return false;
     RuntimeLock::Hold gui;

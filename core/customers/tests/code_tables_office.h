@@ -115,23 +115,8 @@ struct ShownList {
     rv::ui::Robot::WindowRef w;
     rv::ui::List* list;
 
-    std::vector<std::string> column(size_t c) const {
-        rv::RuntimeLock::Hold lock;
-        std::vector<std::string> out;
-        for (const auto& r : list->rows()) {
-            std::string s = c < r.cells.size() ? r.cells[c] : "";
-            s.erase(0, s.find_first_not_of(' '));
-            s.erase(s.find_last_not_of(' ') + 1);
-            out.push_back(s);
-        }
-        return out;
-    }
-    std::string selected(size_t c = 0) const {
-        const auto col = column(c);
-        rv::RuntimeLock::Hold lock;
-        const int s = list->selected();
-        return s >= 1 && s <= static_cast<int>(col.size()) ? col[s - 1] : "";
-    }
+    std::vector<std::string> column(size_t c) const { return w.cells(list, c); }
+    std::string selected(size_t c = 0) const { return w.selectedCell(list, c); }
 };
 
 inline ShownList shownList(rv::ui::Robot& r, const std::string& title) {

@@ -76,18 +76,8 @@ protected:
 struct Shown {
     Robot::WindowRef w;
     rv::ui::List* list;
-    std::vector<std::string> column(size_t c) const {
-        rv::RuntimeLock::Hold lock;
-        std::vector<std::string> out;
-        for (const auto& r : list->rows()) out.push_back(trimmed(c < r.cells.size() ? r.cells[c] : ""));
-        return out;
-    }
-    std::string selected(size_t c = 0) const {
-        auto col = column(c);
-        rv::RuntimeLock::Hold lock;
-        const int s = list->selected();
-        return s >= 1 && s <= static_cast<int>(col.size()) ? col[s - 1] : "";
-    }
+    std::vector<std::string> column(size_t c) const { return w.cells(list, c); }
+    std::string selected(size_t c = 0) const { return w.selectedCell(list, c); }
 };
 
 Shown shown(Robot& r, const std::string& title) {

@@ -42,21 +42,6 @@ Frame startFrame(Robot& r) {
     return Frame{r.window("Ramme")};
 }
 
-struct Outcome {
-    std::atomic<int> response{-1};
-    std::atomic<int> chosen{0};
-};
-
-void startBrowse(Robot& r, Outcome& run, BrowseDecl decl, int request = 0) {
-    r.start([&run, decl, request] {
-        rvdb::GlobalRequest = request;
-        KUR().nr = 0;
-        runBrowse(decl);
-        run.response = rvdb::GlobalResponse;
-        run.chosen = KUR().nr;
-    });
-}
-
 TEST(BrowseToolbar, PagesTheListAndPressesItsButtonsWhileItsWindowHasTheFocus) {
     Office office;
     Robot r;
