@@ -58,10 +58,15 @@ V names(int from, int to) {
 
 // ---- the postal-place list ----------------------------------------------------------------------
 
-TEST(PostalPlaces, TheNameLocatorFollowsWhatIsTypedAndEveryScrollClearsIt) {
+// The dozen places, a robot, and how the list the test started ended.
+class PostalPlaces : public ::testing::Test {
+protected:
     CodeTablesOffice office;
     Robot r;
     Outcome out;
+};
+
+TEST_F(PostalPlaces, TheNameLocatorFollowsWhatIsTypedAndEveryScrollClearsIt) {
     ShownList s = startPlaces(r, out);
     EXPECT_EQ(s.column(1), names(1, 5));
     struct Case {
@@ -94,10 +99,7 @@ TEST(PostalPlaces, TheNameLocatorFollowsWhatIsTypedAndEveryScrollClearsIt) {
     EXPECT_EQ(out.response, 2);
 }
 
-TEST(PostalPlaces, TheNumberTabTakesADigitIntoItsEntryAndLocatesAsText) {
-    CodeTablesOffice office;
-    Robot r;
-    Outcome out;
+TEST_F(PostalPlaces, TheNumberTabTakesADigitIntoItsEntryAndLocatesAsText) {
     ShownList s = startPlaces(r, out);
     s.w.key(s.list, 'O');
     s.w.chooseTab("Sort.pr nr");  // the selected place keeps its place in the new order
@@ -118,10 +120,7 @@ TEST(PostalPlaces, TheNumberTabTakesADigitIntoItsEntryAndLocatesAsText) {
     s.w.close();
 }
 
-TEST(PostalPlaces, PageDownNearTheEndMovesTheHighlightByWhatCouldNotBeRead) {
-    CodeTablesOffice office;
-    Robot r;
-    Outcome out;
+TEST_F(PostalPlaces, PageDownNearTheEndMovesTheHighlightByWhatCouldNotBeRead) {
     ShownList s = startPlaces(r, out);
     struct Step {
         EventKind kind;
@@ -145,7 +144,7 @@ TEST(PostalPlaces, PageDownNearTheEndMovesTheHighlightByWhatCouldNotBeRead) {
     s.w.close();
 }
 
-TEST(PostalPlaces, AnEmptyTableOffersOnlyNy) {
+TEST(PostalPlaceList, AnEmptyTableOffersOnlyNy) {
     CodeTablesOffice office(false);
     Robot r;
     Outcome out;
@@ -172,10 +171,7 @@ TEST(PostalPlaces, AnEmptyTableOffersOnlyNy) {
     s.w.close();
 }
 
-TEST(PostalPlaces, TheFormRefusesABlankAndADuplicateNumber) {
-    CodeTablesOffice office;
-    Robot r;
-    Outcome out;
+TEST_F(PostalPlaces, TheFormRefusesABlankAndADuplicateNumber) {
     ShownList s = startPlaces(r, out);
     s.w.press("&Ny");
     auto f = r.window("Ny");
@@ -202,11 +198,8 @@ TEST(PostalPlaces, TheFormRefusesABlankAndADuplicateNumber) {
 
 // A postal number that an object uses is neither deleted (13) nor changed (12: the number back,
 // the form open); the list keeps its row.
-TEST(PostalPlaces, ANumberAnObjectUsesIsNeitherDeletedNorChanged) {
-    CodeTablesOffice office;
+TEST_F(PostalPlaces, ANumberAnObjectUsesIsNeitherDeletedNorChanged) {
     office.object(1, "0150");
-    Robot r;
-    Outcome out;
     ShownList s = startPlaces(r, out);
     s.w.chooseTab("Sort.pr nr").scroll(s.list, EventKind::ScrollTop).chooseRow(s.list, 2);
     EXPECT_EQ(s.selected(), "0150");
@@ -232,10 +225,7 @@ TEST(PostalPlaces, ANumberAnObjectUsesIsNeitherDeletedNorChanged) {
 
 // Another connection changed the place after the list read it: message 15, the form shows that
 // station's values; OK again saves them with the user's new edits.
-TEST(PostalPlaces, ARecordChangedByASecondConnectionIsShownAndSavedAgain) {
-    CodeTablesOffice office;
-    Robot r;
-    Outcome out;
+TEST_F(PostalPlaces, ARecordChangedByASecondConnectionIsShownAndSavedAgain) {
     ShownList s = startPlaces(r, out);
     s.w.press("Å&pne");  // Bergen
     auto f = r.window("Endre");
@@ -263,9 +253,7 @@ TEST(PostalPlaces, ARecordChangedByASecondConnectionIsShownAndSavedAgain) {
 // Called with request 4 it opens at the top of the name order whatever the buffer holds; Velg
 // (or a double click) answers 1 with the place in the buffer, closing answers 2. From the menu
 // Velg is hidden and a double click opens the form.
-TEST(PostalPlaces, SelectModeOpensAtTheTopAndAnswersWithThePlace) {
-    CodeTablesOffice office;
-    Robot r;
+TEST_F(PostalPlaces, SelectModeOpensAtTheTopAndAnswersWithThePlace) {
     for (bool doubleClick : {false, true}) {
         Outcome out;
         ShownList s = startPlaces(r, out, 4, "9008");
@@ -296,15 +284,13 @@ TEST(PostalPlaces, SelectModeOpensAtTheTopAndAnswersWithThePlace) {
 
 // A form's postal number that names no place opens the list to choose one; the choice comes back
 // into the field.
-TEST(PostalPlaces, AFormPicksAPlaceThroughTheListInSelectMode) {
-    CodeTablesOffice office;
+TEST_F(PostalPlaces, AFormPicksAPlaceThroughTheListInSelectMode) {
     static const rvforms::FormDecl customer = [] {
         rvforms::FormDecl f(KUNKART, "KUNDE_TEST", "Ny kunde");
         f.fields = {{"KUN:KUNDENUMMER", "Nr:", "@n_6"}, {"KUN:KUNPOSTNR", "Postnr:", "@s10"}};
         f.lookups = {{"KUN:KUNPOSTNR", POSTSTED, "POS:Key_Postnr", "POS:NUMMER", TPLPOSTSTED, {{"POS:STED", "@s35"}}}};
         return f;
     }();
-    Robot r;
     r.start([] {
         GlobalRequest = 1;
         rvforms::runForm(customer);
