@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/customers/register.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
@@ -71,6 +72,7 @@ void registerProcedures() {
     rvframe::registerProcedures();
     rvframe::settings::registerProcedures();
     rvframe::staff::registerProcedures();
+    rvcustomers::registerProcedures();
 }
 
 namespace {

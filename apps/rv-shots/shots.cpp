@@ -289,6 +289,12 @@ const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
         {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
         {"UPDKURSTYPE", changeFirst(KurTyp, KurTyp_Fields::NrKey)},
+        {"UPDBRANSJE", changeFirst(BRANSJE, BRANSJE_Fields::Key_Bransje)},
+        {"UPDKUNTYPE", changeFirst(KUNTYP, KUNTYP_Fields::Key_Typenr)},
+        {"UPDLAND", changeFirst(LAND, LAND_Fields::Key_Landkode)},
+        {"UPDPOSTSTED", changeFirst(POSTSTED, POSTSTED_Fields::Key_Postnr)},
+        {"UPDATEPOSTSTED", changeFirst(POSTSTED, POSTSTED_Fields::Key_Postnr)},
+        {"UPDATEKOMMUNE", changeFirst(Kommune, Kommune_Fields::Key_Nr)},
         {"UPDCVDET",
          [] {
              changeFirst(CVDet, CVDet_Fields::IDKey)();

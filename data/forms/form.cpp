@@ -141,6 +141,7 @@ private:
 };
 
 std::string Form::dittoGet() {
+    if (d_.ditto == DittoScope::None) return {};
     std::string cleared;
     auto init = [&](std::map<std::string, std::string>& m) -> std::string& {
         auto it = m.find(dittoName());
@@ -159,6 +160,7 @@ std::string Form::dittoGet() {
 }
 
 void Form::dittoPut() {
+    if (d_.ditto == DittoScope::None) return;
     std::string image = RecordImage::of(t_).bytes;
     if (d_.ditto == DittoScope::Thread) {
         threadDitto[dittoName()] = std::move(image);
@@ -301,6 +303,7 @@ void Form::declareWindow() {
             e.control = &w_->boundText(memoBinding(t_, memo));
         }
         if (!f.tip.empty()) e.control->setTip(f.tip);
+        if (!f.message.empty()) e.control->setMessage(f.message);
         if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);

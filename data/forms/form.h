@@ -42,6 +42,7 @@ struct FormField {
     std::string picture;  // entries
     std::string tip;
     bool key = false;     // with FormDecl::lockKeyOnChange: only entered on insert
+    std::string message;  // the status bar's text while the field is pointed at
 };
 
 // A unique key tested on a duplicate, with the label message 24 names.
@@ -87,9 +88,9 @@ struct FreshId {
     std::function<rv::Dec()> draw;
 };
 
-// The copy of the record that Ctrl+' recalls from: one per form and process (every thread), or
-// one per form and thread.
-enum class DittoScope { Process, Thread };
+// The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
+// per form and thread, or none (Ctrl+' does nothing).
+enum class DittoScope { Process, Thread, None };
 
 // What a form's own code reaches while the form runs: its window, its request, and the helpers that
 // make a control take part in the form (focus, ditto, view mode, refresh).

@@ -73,9 +73,11 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BRUKERWIN", "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "OMWIN",
-                                               "START_MENY", "TBLKURS", "TBLKURSTYPE", "UPDCVDET", "UPDKURS",
-                                               "UPDKURSTYPE", "UPD_STC", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN", "CVLISTE",
+                                               "CVLISTEWIN", "OMWIN", "START_MENY", "TBLBRANSJE", "TBLKUNTYPE", "TBLKURS",
+                                               "TBLKURSTYPE", "TBLLAND", "TPLPOSTSTED", "UPDATEKOMMUNE", "UPDATEPOSTSTED",
+                                               "UPDBRANSJE", "UPDCVDET", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE", "UPDLAND",
+                                               "UPDPOSTSTED", "UPD_STC", "VELGANS", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form

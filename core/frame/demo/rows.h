@@ -17,5 +17,6 @@ void addRecord(const rv::storage::TableRef& t, const std::function<void()>& fill
 
 // The rows of each register.
 void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
+void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
 
 }  // namespace rvframe::demo

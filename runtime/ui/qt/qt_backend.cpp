@@ -66,6 +66,7 @@
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/images.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
 #include "runtime/ui/window.h"
@@ -428,6 +429,12 @@ QIcon iconFor(const std::string& name) {
         {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
         {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
         {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
+        // The frame's record toolbar.
+        {"vcrinsert", QStyle::SP_FileIcon},      {"vcrchange", QStyle::SP_FileDialogDetailedView}, {"vcrdelete", QStyle::SP_TrashIcon},
+        {"vcrselect", QStyle::SP_DialogApplyButton}, {"vcrlast", QStyle::SP_MediaSkipForward}, {"vcrfirst", QStyle::SP_MediaSkipBackward},
+        {"vcrnextpage", QStyle::SP_MediaSeekForward}, {"vcrpriorpage", QStyle::SP_MediaSeekBackward}, {"vcrnext", QStyle::SP_ArrowDown},
+        {"vcrprior", QStyle::SP_ArrowUp},        {"vcrlocate", QStyle::SP_FileDialogContentsView}, {"vcrhistory", QStyle::SP_BrowserReload},
+        {"vcrhelp", QStyle::SP_DialogHelpButton},
     };
     auto it = standard.find(stem);
     return it == standard.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
@@ -586,7 +593,8 @@ struct QtBackend::Impl {
         const bool on = v.active && !dialogs.count(v.thread);
         if (v.area) {
             if (v.menuBar) v.menuBar->setEnabled(on);
-            for (QToolBar* t : v.top->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) t->setEnabled(on);
+            for (QToolBar* t : v.top->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+                t->setEnabled(on || t->objectName() == QLatin1String("record-toolbar"));
             if (QWidget* central = static_cast<QMainWindow*>(v.top.data())->centralWidget())
                 for (QWidget* c : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (c != v.area) c->setEnabled(on);
@@ -652,7 +660,7 @@ struct QtBackend::Impl {
 
     void build(Window& w);
     void buildFrame(View& v, Window& w);
-    void buildTools(View& v, Window& w, const std::function<void(QWidget*)>& add);
+    void buildTools(View& v, Window& w, const std::function<void(QWidget*, const Control&)>& add);
     QMdiArea* frameArea();
     void detachChildren(View& frame);
     // The outermost widget of a window: its subwindow in the frame, or its top widget.
@@ -1150,7 +1158,7 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
     return keepButtons ? buttons : nullptr;
 }
 
-void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QWidget*)>& add) {
+void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QWidget*, const Control&)>& add) {
     const uint64_t serial = w.serial();
     for (Control* c : w.toolbar().children()) {
         if (c->kind() == ControlKind::Button) {
@@ -1163,9 +1171,9 @@ void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QW
                 if (!perform(standard)) press(serial, id);
             });
             v.widgets[id] = b;
-            add(b);
+            add(b, *c);
         } else {
-            add(buildControl(v, w, *c));
+            add(buildControl(v, w, *c), *c);
         }
     }
 }
@@ -1212,7 +1220,21 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
         QToolBar* tools = frame->addToolBar(QString());
         tools->setObjectName(objectNameOf(w.toolbar()));
         tools->setMovable(false);
-        buildTools(v, w, [tools](QWidget* widget) { tools->addWidget(widget); });
+        // The record buttons on a toolbar of their own, which stays usable while a window of the
+        // frame's thread covers the frame: they work that window's list.
+        QToolBar* records = nullptr;
+        buildTools(v, w, [&](QWidget* widget, const Control& c) {
+            if (recordActionOf(c) < 0) {
+                tools->addWidget(widget);
+                return;
+            }
+            if (!records) {
+                records = frame->addToolBar(QString());
+                records->setObjectName(QStringLiteral("record-toolbar"));
+                records->setMovable(false);
+            }
+            records->addWidget(widget);
+        });
     }
     // The frame's own controls, if any, above the MDI area.
     auto* central = new QWidget;
@@ -1290,7 +1312,7 @@ void QtBackend::Impl::build(Window& w) {
     }
     if (!w.toolbar().children().empty()) {
         auto* tools = new QHBoxLayout;
-        buildTools(*v, w, [tools](QWidget* widget) { tools->addWidget(widget); });
+        buildTools(*v, w, [tools](QWidget* widget, const Control&) { tools->addWidget(widget); });
         tools->addStretch(1);
         layout->addLayout(tools);
     }
