@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/assignments/register.h"
+#include "core/auxiliaries/register.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
@@ -71,6 +73,8 @@ void registerProcedures() {
     rvframe::registerProcedures();
     rvframe::settings::registerProcedures();
     rvframe::staff::registerProcedures();
+    rvassignments::registerProcedures();
+    rvauxiliaries::registerProcedures();
 }
 
 namespace {

@@ -72,6 +72,8 @@ bool makeDemoOffice() {
     rv::putIni("Default", "KUNKnapp", "1", ini);
     // The registers' rows, each register's in a file of its own (core/frame/demo/).
     demo::addStaffRows();
+    demo::addAssignmentRows();
+    demo::addAuxiliaryRows();
     return true;
 }
 

@@ -180,6 +180,7 @@ struct DropRow {
 struct ListRow {
     std::vector<std::string> cells;
     int fg = kNoColor, bg = kNoColor;
+    int fgCell = 0;  // fg colours every cell (0), or only the nth (1-based)
     int icon = 0;
     bool operator==(const ListRow&) const = default;
 };

@@ -1465,7 +1465,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                         // What a picture pads with is not shown: the column is sized and aligned.
                         item->setText(static_cast<int>(i), q(r.cells[i]).trimmed());
                         if (i < list.columns().size()) item->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
-                        if (r.fg != kNoColor) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
+                        if (r.fg != kNoColor && (r.fgCell == 0 || r.fgCell == static_cast<int>(i) + 1)) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
                     }
                     if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);
