@@ -133,7 +133,7 @@ struct ShownList {
     }
 };
 
-inline ShownList listOf(rv::ui::Robot::WindowRef& w, int nth = 1) {
+inline ShownList listOf(const rv::ui::Robot::WindowRef& w, int nth = 1) {
     return ShownList{static_cast<rv::ui::List*>(w.findKind(rv::ui::ControlKind::List, nth))};
 }
 
