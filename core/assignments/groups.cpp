@@ -106,8 +106,9 @@ void GRPTABELL() {
     BrowseDecl main = mainGroupList(), sub = subGroupList();
     main.mayChange = confirmed;
     sub.mayChange = confirmed;
-    BrowseList mainList(main, w, w.group("Hovedgruppe"));
-    BrowseList subList(sub, w, w.group("Undergruppe"));
+    rv::ui::Container& sides = w.group("").sideBySide();
+    BrowseList mainList(main, w, sides.group("Hovedgruppe"));
+    BrowseList subList(sub, w, sides.group("Undergruppe"));
     auto follow = [&](bool force) {
         mainList.refresh(force);
         subList.refresh(force);  // rebuilt from its first row when the main group changed

@@ -1,20 +1,22 @@
 #pragma once
 // The office the assignment register's tests run in: the login's office (a data folder with the
 // system INI and the firm record) with user 12 logged in with the right to change fixed
-// information, rows of the code tables added on the test thread's own connection, the text lines'
-// selection registered by name, and what the lists show read back.
+// information, rows of the code tables added on the test thread's own connection, a selection of
+// the text lines under the name the activity form calls (the auxiliaries' own is their library's,
+// a peer of this one), and what the lists show read back.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/auxiliaries/register.h"
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
+#include "data/forms/browse.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
 
@@ -25,7 +27,16 @@ using namespace rvdb;
 class AssignmentsOffice {
 public:
     AssignmentsOffice() {
-        rvauxiliaries::registerProcedures();
+        rv::registerProcedure("SELECT_VARE", [] {
+            static const rvforms::BrowseDecl lines = [] {
+                rvforms::BrowseDecl b(VAREKART, "SELECT_VARE", "Velg tekstlinje");
+                b.tabs = {{"", "VAR:KEY_VARENR"}};
+                b.columns = {{"VAR:VARENR", "Nr", "@n_10"}};
+                b.selectOnly = true;
+                return b;
+            }();
+            rvforms::runBrowse(lines);
+        });
         rvframe::LOGANS = "12";
         GLO.LogAns = 12;
         rvframe::TILGFASTE = 1;

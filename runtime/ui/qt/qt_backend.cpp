@@ -1053,9 +1053,21 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             break;
         }
         case ControlKind::Group: {
+            auto& group = static_cast<Container&>(c);
             auto* box = new QGroupBox(q(c.text()));
-            auto* layout = new QVBoxLayout(box);
-            buildContainer(v, w, static_cast<Container&>(c), layout);
+            if (group.isSideBySide()) {
+                // Its controls left to right, each taking its share of the width; without a caption
+                // the box is flat and takes no margins of its own.
+                auto* line = new QHBoxLayout(box);
+                if (c.text().empty()) {
+                    box->setFlat(true);
+                    line->setContentsMargins(0, 0, 0, 0);
+                }
+                for (Control* k : group.children()) line->addWidget(buildControl(v, w, *k), 1);
+            } else {
+                auto* layout = new QVBoxLayout(box);
+                buildContainer(v, w, group, layout);
+            }
             widget = box;
             break;
         }
