@@ -149,6 +149,35 @@ TEST(Activities, ActiveSkipsPassiveRecordsAndAllShowsThemWithTheNumberInRed) {
     EXPECT_EQ(ART.ARTPASSIV, 1);
 }
 
+// The thumb's text stops run from the first to the last description of the records the list keeps:
+// with "Aktive" its last record stands at the bottom, though passive records sort after it.
+TEST(Activities, TheTextStopsSpanTheRecordsTheListKeeps) {
+    AssignmentsOffice office;
+    office.area(1, "Revisjon");
+    const char* names[] = {"Berit", "Cecilie", "Dag", "Erik", "Frode", "Geir", "Hanne", "Ivar", "Jon", "Kari", "Lars"};
+    long nr = 10;
+    for (const char* name : names) office.activity(nr++, name, 'T', 1);
+    office.activity(90, "Aase", 'T', 1, true);
+    office.activity(91, "Åse", 'T', 1, true);
+    Robot r;
+    Answer a;
+    startList(r, a, TBLAKT);
+    auto w = r.window("Aktiviteter");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    ShownList list = listOf(w);
+    auto thumb = [&] {
+        rv::RuntimeLock::Hold gui;
+        return list.list->thumb();
+    };
+    w.scroll(list.list, rv::ui::EventKind::ScrollBottom);
+    EXPECT_EQ(list.selected(1), "Lars");
+    EXPECT_EQ(thumb(), 100);
+    w.choose("Alle");  // the stops again, up to "Åse": Lars stays selected, now short of the bottom
+    EXPECT_EQ(list.selected(1), "Lars");
+    EXPECT_LT(thumb(), 90);
+    w.close();
+}
+
 // Each list hands its own kind to the form: while both lists are open, each on its thread, a
 // record added from either is of that list's kind, laid out by it, and shows in that list only.
 TEST(Activities, TheTwoListsOnTwoThreadsAddRecordsOfTheirOwnKind) {
