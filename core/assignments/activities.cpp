@@ -28,8 +28,22 @@ namespace {
 
 constexpr int kPassiveColor = 0xFF0000;  // red
 
-// The area of each activity, blank when none has its number.
-BrowseJoin areaJoin() { return {BRUDDTXT, "BRU:BRUDD_KEY", {{0, "ART:ARTBRUDD"}}, false}; }
+// The view of the lists and of the selection: the activities with their area (blank when none has
+// its number) by description, number and area, with the captions and pictures each names.
+struct ViewNames {
+    const char *numberTab, *areaTab, *numberHeading, *areaPicture;
+};
+void activityView(BrowseDecl& b, const ViewNames& n) {
+    b.joins = {{BRUDDTXT, "BRU:BRUDD_KEY", {{0, "ART:ARTBRUDD"}}, false}};
+    b.tabs = {{"Sort. pr. beskrivelse", "ART:ARTSNVN_KEY", Locator::Entry, Stops::Text},
+              {n.numberTab, "ART:ARTNR_KEY", Locator::Entry, Stops::Fixed},
+              // Located on an area, the activity number is cleared: the list starts at the area's first.
+              {n.areaTab, "ART:ARTBR_KEY2", Locator::Entry, Stops::Fixed}};
+    b.columns = {{"ART:ARTSNR", n.numberHeading, "@n_4", 0, Align::Right},
+                 {"ART:ARTSBESKRIV", "Beskrivelse", "@s30"},
+                 {"ART:ARTBRUDD", "Akt.Område", n.areaPicture, 0, Align::Right},
+                 {"BRU:BRUTEKST", "Tekst", "@s30"}};
+}
 
 // What the lists of one kind keep: the kind, and passive records only when "Vis" says "Alle" ("A").
 constexpr const char* kKindCondition = "\"ARTSTYPE\" = ? AND (\"ARTPASSIV\" = 0 OR ? = 'A')";
@@ -38,15 +52,7 @@ std::vector<SqlValue> kindParams(char kind, const std::string& show) { return {s
 BrowseDecl kindList(char kind) {
     const bool time = kind == 'T';
     BrowseDecl b(ARTKART, time ? "TBLAKT" : "TBLUTLAKT", time ? "Aktiviteter" : "Utleggsarter");
-    b.joins = {areaJoin()};
-    b.tabs = {{"Sort. pr. beskrivelse", "ART:ARTSNVN_KEY", Locator::Entry, Stops::Text},
-              {"Sort. pr. nr.", "ART:ARTNR_KEY", Locator::Entry, Stops::Fixed},
-              // Located on an area, the activity number is cleared: the list starts at the area's first.
-              {"Sort. pr. aktivitetsområde", "ART:ARTBR_KEY2", Locator::Entry, Stops::Fixed}};
-    b.columns = {{"ART:ARTSNR", "Nr", "@n_4", 0, Align::Right},
-                 {"ART:ARTSBESKRIV", "Beskrivelse", "@s30"},
-                 {"ART:ARTBRUDD", "Akt.Område", "@n_4", 0, Align::Right},
-                 {"BRU:BRUTEKST", "Tekst", "@s30"}};
+    activityView(b, {"Sort. pr. nr.", "Sort. pr. aktivitetsområde", "Nr", "@n_4"});
     b.where = kKindCondition;
     b.whereParams = [kind] { return kindParams(kind, "K"); };
     b.rowStyle = [](rv::ui::ListRow& row) {
@@ -185,14 +191,7 @@ const FormDecl& activityForm() {
 const BrowseDecl& activitySelection() {
     static const BrowseDecl d = [] {
         BrowseDecl b(ARTKART, "SELECTARTKART", "Aktiviteter");
-        b.joins = {areaJoin()};
-        b.tabs = {{"Sort. pr. beskrivelse", "ART:ARTSNVN_KEY", Locator::Entry, Stops::Text},
-                  {"Sort. pr. nr", "ART:ARTNR_KEY", Locator::Entry, Stops::Fixed},
-                  {"Sort pr. aktivitetsområde", "ART:ARTBR_KEY2", Locator::Entry, Stops::Fixed}};
-        b.columns = {{"ART:ARTSNR", "Nr.", "@n_4", 0, Align::Right},
-                     {"ART:ARTSBESKRIV", "Beskrivelse", "@s30"},
-                     {"ART:ARTBRUDD", "Akt.Område", "@n_6", 0, Align::Right},
-                     {"BRU:BRUTEKST", "Tekst", "@s30"}};
+        activityView(b, {"Sort. pr. nr", "Sort pr. aktivitetsområde", "Nr.", "@n_6"});
         b.where = kSelectionCondition;
         b.whereParams = [] { return selectionParams('T', "T"); };
         b.selectOnly = true;

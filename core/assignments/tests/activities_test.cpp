@@ -13,17 +13,6 @@
 namespace rvassignments::testing {
 namespace {
 
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-namespace button = rv::ui::button;
-namespace key = rv::ui::key;
-
-struct Answer {
-    std::atomic<int> response{-1};
-    std::atomic<long> chosen{-1};
-    std::atomic<int> area{-1};
-};
-
 // A list procedure on its own thread with a request (4: to choose), the ARTKART buffer primed by
 // `prime`; the answer and the chosen record's number and area come back in `a`.
 void startList(Robot& r, Answer& a, void (*list)(), int request = 0, void (*prime)() = nullptr) {
@@ -336,14 +325,7 @@ TEST(Activities, TheLayoutFollowsTheKindAndAHiddenCostIsKept) {
     AssignmentsOffice office;
     office.area(1, "Revisjon");
     office.activity(10, "Revisjon", 'T', 1);
-    office.add(ARTKART, [] {});  // (nothing: the table exists)
-    {
-        rvint::TableUse use{ARTKART};
-        ART.ARTSNR = 10;
-        ASSERT_EQ(ARTKART.table().get(ARTKART_Fields::ARTNR_KEY), 0);
-        ART.ARTKOST = rv::Dec::parse("12.50").value_or(rv::Dec(0));
-        ASSERT_EQ(ARTKART.table().put(), 0);
-    }
+    office.changeActivity(10, [] { ART.ARTKOST = rv::Dec::parse("12.50").value_or(rv::Dec(0)); });
     Robot r;
     const struct {
         char kind;
@@ -381,13 +363,7 @@ TEST(Activities, ABillabilityOtherThanJOrNMustBeChosenBeforeSaving) {
     AssignmentsOffice office;
     office.area(1, "Revisjon");
     office.activity(10, "Revisjon", 'T', 1);
-    {
-        rvint::TableUse use{ARTKART};
-        ART.ARTSNR = 10;
-        ASSERT_EQ(ARTKART.table().get(ARTKART_Fields::ARTNR_KEY), 0);
-        ART.ARTSFAKTBAR = "X";
-        ASSERT_EQ(ARTKART.table().put(), 0);
-    }
+    office.changeActivity(10, [] { ART.ARTSFAKTBAR = "X"; });
     Robot r;
     startForm(r, 'T', 10);
     auto f = r.window("Endre aktivitet/utlegg");
@@ -541,13 +517,7 @@ TEST(Activities, ARecordChangedByAnotherConnectionIsShownAgain) {
     w.press("Åpne");
     auto f = r.window("Endre aktivitet/utlegg");
     ASSERT_TRUE(f.ok()) << r.lastError();
-    {
-        rvint::TableUse use{ARTKART};
-        ART.ARTSNR = 10;
-        ASSERT_EQ(ARTKART.table().get(ARTKART_Fields::ARTNR_KEY), 0);
-        ART.ARTSBESKRIV = "Endret annet sted";
-        ASSERT_EQ(ARTKART.table().put(), 0);
-    }
+    office.changeActivity(10, [] { ART.ARTSBESKRIV = "Endret annet sted"; });
     f.type("Enhetspris:", "1200").press("OK");
     expectMessage(r, "Denne posten har blitt endret av en annen bruker.", "Feil ved oppdatering");
     f = r.window("Endre aktivitet/utlegg");

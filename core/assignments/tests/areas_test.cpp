@@ -13,16 +13,6 @@
 namespace rvassignments::testing {
 namespace {
 
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-namespace button = rv::ui::button;
-namespace key = rv::ui::key;
-
-struct Answer {
-    std::atomic<int> response{-1};
-    std::atomic<int> chosen{-1};
-};
-
 // TBLBRUDD on its own thread, to choose (area `start` left in the buffer) or to browse.
 void startAreas(Robot& r, Answer& a, int request, int start = 0) {
     r.start([&a, request, start] {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,18 @@
 namespace rvassignments::testing {
 
 using namespace rvdb;
+using rv::ui::ControlKind;
+using rv::ui::Robot;
+namespace button = rv::ui::button;
+namespace key = rv::ui::key;
+
+// What a list procedure answered, with the number of the record its buffer held at the end and
+// the area in the BRUDDTXT buffer.
+struct Answer {
+    std::atomic<int> response{-1};
+    std::atomic<long> chosen{-1};
+    std::atomic<int> area{-1};
+};
 
 class AssignmentsOffice {
 public:
@@ -103,12 +116,20 @@ public:
     bool storedActivity(long nr) {
         return stored(ARTKART, ARTKART_Fields::ARTNR_KEY, [&] { ART.ARTSNR = nr; });
     }
+    // The stored activity `nr` changed by `change` and written on the test thread's own connection
+    // (another station, to the procedures' threads).
+    template <class Change>
+    void changeActivity(long nr, Change change) {
+        rvint::TableUse use{ARTKART};
+        ART.ARTSNR = nr;
+        ASSERT_EQ(ARTKART.table().get(ARTKART_Fields::ARTNR_KEY), 0);
+        change();
+        ASSERT_EQ(ARTKART.table().put(), 0);
+    }
     // Every record of a table in a key's order, through `row` (the record in the test thread's buffer).
     template <class Row>
     void each(const rv::storage::TableRef& table, int key, Row row) {
-        rvint::TableUse use{table};
-        table.table().set(key);
-        while (table.table().next() == 0) row();
+        rvframe::testing::eachRecord(table, key, row);
     }
 
 private:

@@ -15,11 +15,6 @@
 namespace rvassignments::testing {
 namespace {
 
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-namespace button = rv::ui::button;
-namespace key = rv::ui::key;
-
 class GroupsOffice : public AssignmentsOffice {
 public:
     void course(long id, int main, int sub) {
