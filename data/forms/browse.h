@@ -152,7 +152,8 @@ struct BrowseDecl {
     bool openIsDefault = false;
     // Controls of the procedure's own in the list's window, after the list (a "Vis" choice below
     // it): `declare` makes them; `event` gets each event of the window that the list did not take
-    // and answers true when a value that the view's condition reads changed: the page is then read
+    // (runBrowse; a BrowseList's host takes its window's events itself) and answers true when a
+    // value that the view's condition reads changed: the page is then read
     // again from its first row (the selected record stays selected while it is on the page, else
     // the last row is), and the stops from the records the view now keeps.
     std::function<void(rv::ui::Container&)> declare;
