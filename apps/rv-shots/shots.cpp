@@ -312,6 +312,10 @@ const std::vector<Hint>& hints() {
              STC.CVD_ID = detail;
              GlobalRequest = 1;
          }},
+        {"UPDBRUDD", changeFirst(BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY)},
+        {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
+        {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
+        {"UGRPFORM", changeFirst(OPDUGRP, OPDUGRP_Fields::GRPNR_KEY)},
         {"CVLISTEWIN", employeeOfTheCard},
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog
     };

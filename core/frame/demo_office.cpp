@@ -75,6 +75,8 @@ bool makeDemoOffice() {
     // The registers' rows, each register's in a file of its own (core/frame/demo/).
     demo::addStaffRows();
     demo::addCodeTableRows();
+    demo::addAssignmentRows();
+    demo::addAuxiliaryRows();
     return true;
 }
 

@@ -219,6 +219,7 @@ private:
     void POSTNEWSELECTION();
     void placeThumb();
     void REFRESHWINDOW();
+    void REREAD();
 
     // Keys, locators, menu, buttons.
     void ALERTKEY(int code);
@@ -338,6 +339,7 @@ void Browse::declareWindow() {
     list_ = &where->list();
     list_->setVisibleRows(d_.rows);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
+    if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
         new_ = &where->button(d_.newCaption);
@@ -351,14 +353,14 @@ void Browse::declareWindow() {
     }
     if (select_) {
         if (!d_.selectTip.empty()) select_->setTip(d_.selectTip);
-        if (selectMode()) select_->isDefault();
-        else if (d_.showSelect) select_->disable();
-        else select_->hide().disable();
+        if (selectMode() && !d_.openIsDefault) select_->isDefault();
+        else if (!selectMode() && d_.showSelect) select_->disable();
+        else if (!selectMode()) select_->hide().disable();
     }
     if (selectMode() && d_.hideChangesInSelect)
         for (Button* b : {new_, open_, delete_})
             if (b) b->hide();
-    if (!selectMode() && open_ && !where_) open_->isDefault();
+    if ((!selectMode() || d_.openIsDefault) && open_ && !where_) open_->isDefault();
 }
 
 void Browse::run() {
@@ -386,7 +388,9 @@ void Browse::run() {
                 FORCEREFRESH = true;
                 REFRESHWINDOW();
                 break;
-            default: handle(e); break;
+            default:
+                if (!handle(e) && !failed_ && d_.event && d_.event(e)) REREAD();
+                break;
         }
     }
     release();
@@ -889,6 +893,15 @@ void Browse::POSTNEWSELECTION() {
     w_->post(EventKind::NewSelection, list_, CURRENTCHOICE);
 }
 
+// What the view keeps changed (a value of its condition): read from the first row again.
+void Browse::REREAD() {
+    RESET();
+    REFRESHMODE = kKeep;
+    REFRESHPAGE();
+    INITIALIZEBROWSE();
+    POSTNEWSELECTION();
+}
+
 void Browse::REFRESHWINDOW() {
     if (failed_) return;
     SELECTSORT();
@@ -926,7 +939,7 @@ void Browse::ALERTKEY(int code) {
         // The list takes Enter, which presses its window's default button: Velg in select mode,
         // else Åpne (a list inside a form has neither).
         if (where_) return;
-        if (selectMode() && select_) {
+        if (selectMode() && select_ && !d_.openIsDefault) {
             press(kSelect);
             return;
         }

@@ -165,6 +165,18 @@ struct BrowseDecl {
     // Other tables the procedure keeps open while it runs.
     std::vector<rv::storage::TableRef> alsoOpens;
     BrowseToolbar toolbar;
+
+    // Enter presses Åpne also in select mode, where Åpne is then the default button (a double
+    // click still chooses).
+    bool openIsDefault = false;
+    // Controls of the procedure's own in the list's window, after the list (a "Vis" choice below
+    // it): `declare` makes them; `event` gets each event of the window that the list did not take
+    // (runBrowse; a BrowseList's host takes its window's events itself) and answers true when a
+    // value that the view's condition reads changed: the page is then read
+    // again from its first row (the selected record stays selected while it is on the page, else
+    // the last row is), and the stops from the records the view now keeps.
+    std::function<void(rv::ui::Container&)> declare;
+    std::function<bool(const rv::ui::Event&)> event;
 };
 
 // The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.

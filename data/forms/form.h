@@ -64,6 +64,9 @@ struct FormLookup {
     std::vector<std::pair<std::string, std::string>> shows;  // field, picture
     bool required = false;
     bool button = true;  // the "..." button beside the entry
+    // A selection cancelled when the entry was left keeps the code as typed and lets an accept-all
+    // round go on (the form's own check at saving decides); by default it stops the round there.
+    bool cancelKeeps = false;
 };
 
 // A value that no other record of the table may hold, in any letter case: at saving, `other` (an
@@ -141,6 +144,9 @@ struct FormDecl {
     // the focus (the check has shown its message).
     std::vector<FormUnique> unique;
     std::function<std::string()> check;
+    // Checks of OK itself, run when it is pressed (or gets the focus) before any field is accepted:
+    // "" when they pass, else the field that gets the focus (the check has told the user).
+    std::function<std::string()> okChecks;
     FreshId freshId;
 
     // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2

@@ -73,11 +73,14 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN", "CVLISTE",
-                                               "CVLISTEWIN", "OMWIN", "START_MENY", "TBLBRANSJE", "TBLKUNTYPE", "TBLKURS",
-                                               "TBLKURSTYPE", "TBLLAND", "TPLPOSTSTED", "UPDATEKOMMUNE", "UPDATEPOSTSTED",
-                                               "UPDBRANSJE", "UPDCVDET", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE", "UPDLAND",
-                                               "UPDPOSTSTED", "UPD_STC", "VELGANS", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN",
+                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "OMWIN",
+                                               "SELECTARTKART", "SELECT_VARE", "START_MENY", "TBLAKT", "TBLBRANSJE",
+                                               "TBLBRUDD", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE", "TBLLAND",
+                                               "TBLUTLAKT", "TPLPOSTSTED", "UGRPFORM", "UPDART", "UPDATEKOMMUNE",
+                                               "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET", "UPDKUNTYPE",
+                                               "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDPOSTSTED", "UPD_STC",
+                                               "VELGANS", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
@@ -127,7 +130,9 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
         EXPECT_EQ(d.browse ? rvforms::problems(*d.browse) : rvforms::problems(*d.form), std::vector<std::string>{});
     }
     for (const char* name : {"TBLKURS", "UPDKURS", "UPDKURS keywords", "UPDKURS participants", "TBLKURSTYPE",
-                             "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2"})
+                             "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2",
+                             "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
+                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

@@ -18,5 +18,7 @@ void addRecord(const rv::storage::TableRef& t, const std::function<void()>& fill
 // The rows of each register.
 void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
 void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
+void addAssignmentRows();  // activity areas, activities and expense kinds, assignment groups
+void addAuxiliaryRows();   // the invoice text lines the activities name
 
 }  // namespace rvframe::demo

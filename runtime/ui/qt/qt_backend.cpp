@@ -1061,9 +1061,21 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             break;
         }
         case ControlKind::Group: {
+            auto& group = static_cast<Container&>(c);
             auto* box = new QGroupBox(q(c.text()));
-            auto* layout = new QVBoxLayout(box);
-            buildContainer(v, w, static_cast<Container&>(c), layout);
+            if (group.isSideBySide()) {
+                // Its controls left to right, each taking its share of the width; without a caption
+                // the box is flat and takes no margins of its own.
+                auto* line = new QHBoxLayout(box);
+                if (c.text().empty()) {
+                    box->setFlat(true);
+                    line->setContentsMargins(0, 0, 0, 0);
+                }
+                for (Control* k : group.children()) line->addWidget(buildControl(v, w, *k), 1);
+            } else {
+                auto* layout = new QVBoxLayout(box);
+                buildContainer(v, w, group, layout);
+            }
             widget = box;
             break;
         }
@@ -1487,7 +1499,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                         // What a picture pads with is not shown: the column is sized and aligned.
                         item->setText(static_cast<int>(i), q(r.cells[i]).trimmed());
                         if (i < list.columns().size()) item->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
-                        if (r.fg != kNoColor) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
+                        if (r.fg != kNoColor && (r.fgCell == 0 || r.fgCell == static_cast<int>(i) + 1)) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
                     }
                     if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);
