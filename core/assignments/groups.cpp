@@ -37,8 +37,14 @@ BrowseDecl groupList(rv::storage::TableRef table, const char* name, const char* 
 
 }  // namespace
 
+// The main groups drive the frame's record toolbar (there is no Velg to tie).
 const BrowseDecl& mainGroupList() {
-    static const BrowseDecl d = groupList(OPDHGRP, "OPDHGRP", "HGR:HGRPNR_KEY", "HGR:HGRPNR", 21, "HGR:HGRPTEKST", HGRPFORM);
+    static const BrowseDecl d = [] {
+        BrowseDecl b = groupList(OPDHGRP, "OPDHGRP", "HGR:HGRPNR_KEY", "HGR:HGRPNR", 21, "HGR:HGRPTEKST", HGRPFORM);
+        b.toolbar.inForm = true;
+        b.toolbar.select = false;
+        return b;
+    }();
     return d;
 }
 

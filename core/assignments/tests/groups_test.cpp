@@ -11,6 +11,7 @@
 #include "core/assignments/assignments.h"
 #include "core/assignments/tests/assignments_office.h"
 #include "runtime/ui/event.h"
+#include "runtime/ui/record_toolbar.h"
 
 namespace rvassignments::testing {
 namespace {
@@ -153,6 +154,38 @@ TEST(Groups, TheSubGroupListFollowsTheSelectedMainGroupFromItsFirstRow) {
         EXPECT_EQ(mains.selected(), k.selected) << static_cast<char>(k.typed);
     }
     w.close();
+}
+
+// The frame's record toolbar drives the main-group list (and so the sub list follows); there is
+// no Velg for it to press.
+TEST(Groups, TheRecordToolbarStepsTheMainGroupList) {
+    GroupsOffice office;
+    for (int nr : {1, 2, 3}) office.mainGroup(nr, "Hoved " + std::to_string(nr));
+    office.subGroup(2, 4, "To fire");
+    Robot r;
+    r.start([] {
+        rv::ui::Window w("Ramme");
+        w.applicationFrame();
+        for (int a = 0; a < rv::ui::kRecordActions; ++a)
+            rv::ui::recordButton(w.toolbar().button(""), static_cast<rv::ui::RecordAction>(a));
+        for (const auto& e : w.events()) (void)e;
+    });
+    auto frame = r.window("Ramme");
+    const auto button = [&](rv::ui::RecordAction a) { return frame.findKind(rv::ui::ControlKind::Button, static_cast<int>(a) + 1); };
+    r.start(GRPTABELL);
+    auto w = r.window("Grupper oppdrag");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    ShownList mains = listOf(w, 1), subs = listOf(w, 2);
+    frame.press(button(rv::ui::RecordAction::NextRecord));
+    EXPECT_EQ(mains.selected(), "2");
+    EXPECT_EQ(subs.column(0), (std::vector<std::string>{"4"}));
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_FALSE(button(rv::ui::RecordAction::Select)->enabled());
+        EXPECT_TRUE(button(rv::ui::RecordAction::Insert)->enabled());
+    }
+    w.close();
+    frame.close();
 }
 
 // The same sub number under two main groups, never twice under one; a main number once.
