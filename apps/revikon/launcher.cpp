@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "core/customers/register.h"
+#include "core/assignments/register.h"
+#include "core/auxiliaries/register.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
@@ -73,6 +75,8 @@ void registerProcedures() {
     rvframe::settings::registerProcedures();
     rvframe::staff::registerProcedures();
     rvcustomers::registerProcedures();
+    rvassignments::registerProcedures();
+    rvauxiliaries::registerProcedures();
 }
 
 namespace {

@@ -292,6 +292,12 @@ const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
         {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
         {"UPDKURSTYPE", changeFirst(KurTyp, KurTyp_Fields::NrKey)},
+        {"UPDBRANSJE", changeFirst(BRANSJE, BRANSJE_Fields::Key_Bransje)},
+        {"UPDKUNTYPE", changeFirst(KUNTYP, KUNTYP_Fields::Key_Typenr)},
+        {"UPDLAND", changeFirst(LAND, LAND_Fields::Key_Landkode)},
+        {"UPDPOSTSTED", changeFirst(POSTSTED, POSTSTED_Fields::Key_Postnr)},
+        {"UPDATEPOSTSTED", changeFirst(POSTSTED, POSTSTED_Fields::Key_Postnr)},
+        {"UPDATEKOMMUNE", changeFirst(Kommune, Kommune_Fields::Key_Nr)},
         {"UPDCVDET",
          [] {
              changeFirst(CVDet, CVDet_Fields::IDKey)();
@@ -309,6 +315,10 @@ const std::vector<Hint>& hints() {
              STC.CVD_ID = detail;
              GlobalRequest = 1;
          }},
+        {"UPDBRUDD", changeFirst(BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY)},
+        {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
+        {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
+        {"UGRPFORM", changeFirst(OPDUGRP, OPDUGRP_Fields::GRPNR_KEY)},
         {"CVLISTEWIN", employeeOfTheCard},
         {"KUNDEKORT_RAPP", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},  // the card of the browse's customer
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog

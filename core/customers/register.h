@@ -1,10 +1,11 @@
 #pragma once
-// The procedures of the customer register, by name.
+// The customer register's procedures, by name.
 
 namespace rvcustomers {
 
-// Registers the customer print-outs (RAPKONV, RAPKONV1, UTSUKOMPLETT, KUNDEKORT_RAPP), once at
-// program start.
+// Registers, once at program start, every procedure of the customer register by its name (the code
+// tables and the print-outs), and with them its browse and form declarations, each resolved
+// against the dictionary.
 void registerProcedures();
 
 }  // namespace rvcustomers

@@ -70,9 +70,14 @@ bool makeDemoOffice() {
     rv::putIni("Default", "UseSQL", "0", ini);
     rv::putIni("OBJ", "Use_OBJ", "1", ini);
     rv::putIni("Default", "KUNKnapp", "1", ini);
+    rv::putIni("KUN", "Bransje", "1", ini);  // the menu items of the trades and the customer types
+    rv::putIni("KUN", "Type", "1", ini);
     // The registers' rows, each register's in a file of its own (core/frame/demo/).
     demo::addStaffRows();
     demo::addNumberingRows();
+    demo::addCodeTableRows();
+    demo::addAssignmentRows();
+    demo::addAuxiliaryRows();
     return true;
 }
 

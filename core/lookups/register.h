@@ -3,7 +3,8 @@
 
 namespace rvlookup {
 
-// Registers CCT_MAILSIGNATURWIN (with the codes "MAILSIGN" and blank), once at program start.
+// Registers CCT_MAILSIGNATURWIN (with the codes "MAILSIGN" and blank), the postal-place and the
+// municipality lists and forms with their declarations, once at program start.
 void registerProcedures();
 
 }  // namespace rvlookup

@@ -219,6 +219,7 @@ private:
     void POSTNEWSELECTION();
     void placeThumb();
     void REFRESHWINDOW();
+    void REREAD();
 
     // Keys, locators, menu, buttons.
     void ALERTKEY(int code);
@@ -230,6 +231,11 @@ private:
     void callForm(int request);
     void showAfterForm();  // the page after an insert or change: on the record saved, else as it was
     void enableButtons();
+
+    // The frame's record toolbar.
+    bool drivesToolbar() const { return where_ ? d_.toolbar.inForm : d_.toolbar.drives; }
+    void offerToolbar();
+    void toolbarPress(rv::ui::RecordAction a);
 };
 
 Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), primary_(d.table.table()), w_(host), where_(where) {
@@ -333,6 +339,7 @@ void Browse::declareWindow() {
     list_ = &where->list();
     list_->setVisibleRows(d_.rows);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
+    if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
         new_ = &where->button(d_.newCaption);
@@ -346,14 +353,14 @@ void Browse::declareWindow() {
     }
     if (select_) {
         if (!d_.selectTip.empty()) select_->setTip(d_.selectTip);
-        if (selectMode()) select_->isDefault();
-        else if (d_.showSelect) select_->disable();
-        else select_->hide().disable();
+        if (selectMode() && !d_.openIsDefault) select_->isDefault();
+        else if (!selectMode() && d_.showSelect) select_->disable();
+        else if (!selectMode()) select_->hide().disable();
     }
     if (selectMode() && d_.hideChangesInSelect)
         for (Button* b : {new_, open_, delete_})
             if (b) b->hide();
-    if (!selectMode() && open_ && !where_) open_->isDefault();
+    if ((!selectMode() || d_.openIsDefault) && open_ && !where_) open_->isDefault();
 }
 
 void Browse::run() {
@@ -381,7 +388,9 @@ void Browse::run() {
                 FORCEREFRESH = true;
                 REFRESHWINDOW();
                 break;
-            default: handle(e); break;
+            default:
+                if (!handle(e) && !failed_ && d_.event && d_.event(e)) REREAD();
+                break;
         }
     }
     release();
@@ -425,6 +434,10 @@ bool Browse::handle(const Event& e) {
             case EventKind::AlertKey:
                 if (c != list_) return false;
                 ALERTKEY(e.number());
+                return true;
+            case EventKind::RecordPress:
+                if (c != list_ || e.number() < 0 || e.number() >= rv::ui::kRecordActions) return false;
+                toolbarPress(static_cast<rv::ui::RecordAction>(e.number()));
                 return true;
             case EventKind::Rejected:
                 if (where_) return false;
@@ -880,6 +893,15 @@ void Browse::POSTNEWSELECTION() {
     w_->post(EventKind::NewSelection, list_, CURRENTCHOICE);
 }
 
+// What the view keeps changed (a value of its condition): read from the first row again.
+void Browse::REREAD() {
+    RESET();
+    REFRESHMODE = kKeep;
+    REFRESHPAGE();
+    INITIALIZEBROWSE();
+    POSTNEWSELECTION();
+}
+
 void Browse::REFRESHWINDOW() {
     if (failed_) return;
     SELECTSORT();
@@ -890,6 +912,7 @@ void Browse::REFRESHWINDOW() {
     }
     w_->display();
     FORCEREFRESH = false;
+    offerToolbar();
 }
 
 // ---- keys, locators, menu and buttons ------------------------------------------------------------
@@ -916,7 +939,7 @@ void Browse::ALERTKEY(int code) {
         // The list takes Enter, which presses its window's default button: Velg in select mode,
         // else Åpne (a list inside a form has neither).
         if (where_) return;
-        if (selectMode() && select_) {
+        if (selectMode() && select_ && !d_.openIsDefault) {
             press(kSelect);
             return;
         }
@@ -1085,6 +1108,79 @@ void Browse::callForm(int request) {
     d_.form();
     LOCALRESPONSE = rvdb::GlobalResponse;
     if (rvdb::VCRRequest == 0) RESET();
+}
+
+// ---- the frame's record toolbar ----------------------------------------------------------------
+
+std::array<std::string, rv::ui::kRecordActions> BrowseToolbar::defaultTips() {
+    using rv::ui::RecordAction;
+    std::array<std::string, rv::ui::kRecordActions> tips;
+    auto tip = [&](RecordAction a, const char* text) { tips[static_cast<int>(a)] = text; };
+    tip(RecordAction::LastPage, "Go to the Last Page");
+    tip(RecordAction::FirstPage, "Go to the First Page");
+    tip(RecordAction::NextPage, "Go to the Next Page");
+    tip(RecordAction::PriorPage, "Go to the Prior Page");
+    tip(RecordAction::NextRecord, "Go to the Next Record");
+    tip(RecordAction::PriorRecord, "Go to the Prior Record");
+    tip(RecordAction::Insert, "Insert a new Record");
+    return tips;
+}
+
+namespace {
+// A toolbar button tied to a button of the list acts while that button is shown and enabled.
+bool tiedTo(const Button* b, bool tied) { return tied && b && b->enabled() && !b->hidden(); }
+}  // namespace
+
+// What the toolbar does for this list, told again at every refresh.
+void Browse::offerToolbar() {
+    using rv::ui::RecordAction;
+    if (!drivesToolbar() || failed_) return;
+    const BrowseToolbar& t = d_.toolbar;
+    rv::ui::RecordOffer o;
+    o.target = list_;
+    for (RecordAction a : {RecordAction::LastPage, RecordAction::FirstPage, RecordAction::NextPage, RecordAction::PriorPage,
+                           RecordAction::NextRecord, RecordAction::PriorRecord, RecordAction::Locate})
+        o.on(a) = true;
+    o.on(RecordAction::Insert) = tiedTo(new_, t.insert);
+    o.on(RecordAction::Change) = tiedTo(open_, t.change);
+    o.on(RecordAction::Delete) = tiedTo(delete_, t.remove);
+    o.on(RecordAction::Select) = tiedTo(select_, t.select);
+    o.tips = t.tips;
+    rv::ui::offerRecords(*w_, o);
+}
+
+// A press of the toolbar: the steps as the list's scroll requests, locate into the tab's locator
+// entry, the tied buttons as pressed.
+void Browse::toolbarPress(rv::ui::RecordAction a) {
+    using rv::ui::RecordAction;
+    const BrowseToolbar& t = d_.toolbar;
+    if (t.onPress && t.onPress(a)) return;
+    if (t.whileFocused && w_->focus() != list_) return;
+    switch (a) {
+        case RecordAction::LastPage: PROCESSSCROLL(EventKind::ScrollBottom, 0); break;
+        case RecordAction::FirstPage: PROCESSSCROLL(EventKind::ScrollTop, 0); break;
+        case RecordAction::NextPage: PROCESSSCROLL(EventKind::PageDown, 0); break;
+        case RecordAction::PriorPage: PROCESSSCROLL(EventKind::PageUp, 0); break;
+        case RecordAction::NextRecord: PROCESSSCROLL(EventKind::ScrollDown, 0); break;
+        case RecordAction::PriorRecord: PROCESSSCROLL(EventKind::ScrollUp, 0); break;
+        case RecordAction::Locate:
+            if (Field* entry = locatorEntries_[SORTORDER - 1]; entry && entry->usable()) w_->select(*entry);
+            break;
+        case RecordAction::Insert:
+            if (tiedTo(new_, t.insert)) press(kNew);
+            break;
+        case RecordAction::Change:
+            if (tiedTo(open_, t.change)) press(kOpen);
+            break;
+        case RecordAction::Delete:
+            if (tiedTo(delete_, t.remove)) press(kDelete);
+            break;
+        case RecordAction::Select:
+            if (tiedTo(select_, t.select)) press(kSelect);
+            break;
+        case RecordAction::History:
+        case RecordAction::Help: break;
+    }
 }
 
 void runBrowse(const BrowseDecl& decl) {

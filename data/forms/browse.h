@@ -31,6 +31,7 @@
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/control.h"
+#include "runtime/ui/record_toolbar.h"
 
 namespace rv::ui {
 class Window;
@@ -94,6 +95,23 @@ struct BrowseColumn {
 
 enum class RecordCheck { Accept, Skip, Stop };
 
+// The frame's record toolbar (runtime/ui/record_toolbar.h) while the list's window has the focus:
+// its page and record steps and its locate button work the list, its insert, change, delete and
+// select buttons press the list's Ny, Åpne, Slett and Velg where they are tied to them, each
+// enabled while that button is. A browse window drives it unless `drives` is false; a list inside
+// a form only when `inForm` (the form names the list it drives), and with `whileFocused` only while
+// the list has the focus. `onPress` sees every press first (true: it took it).
+struct BrowseToolbar {
+    bool drives = true;
+    bool inForm = false;
+    bool whileFocused = false;
+    bool insert = true, change = true, remove = true, select = true;
+    std::array<std::string, rv::ui::kRecordActions> tips = defaultTips();
+    std::function<bool(rv::ui::RecordAction)> onPress;
+
+    static std::array<std::string, rv::ui::kRecordActions> defaultTips();
+};
+
 struct BrowseDecl {
     explicit BrowseDecl(rv::storage::TableRef primary) : table(primary) {}
     BrowseDecl(rv::storage::TableRef primary, std::string name_, std::string title_)
@@ -146,6 +164,19 @@ struct BrowseDecl {
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";
     // Other tables the procedure keeps open while it runs.
     std::vector<rv::storage::TableRef> alsoOpens;
+    BrowseToolbar toolbar;
+
+    // Enter presses Åpne also in select mode, where Åpne is then the default button (a double
+    // click still chooses).
+    bool openIsDefault = false;
+    // Controls of the procedure's own in the list's window, after the list (a "Vis" choice below
+    // it): `declare` makes them; `event` gets each event of the window that the list did not take
+    // (runBrowse; a BrowseList's host takes its window's events itself) and answers true when a
+    // value that the view's condition reads changed: the page is then read
+    // again from its first row (the selected record stays selected while it is on the page, else
+    // the last row is), and the stops from the records the view now keeps.
+    std::function<void(rv::ui::Container&)> declare;
+    std::function<bool(const rv::ui::Event&)> event;
 };
 
 // The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.

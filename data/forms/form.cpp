@@ -134,6 +134,8 @@ private:
     bool lookUp(Lookup& l, bool fromButton);
     void ditto(Control* c);
     std::string checkUnique();  // "" or the field that holds a value another record holds
+    bool passesOkChecks();      // false: a check told the user and the focus went to its field
+    void limitToField(Control& c, int field);
     void save();
     void saveInsert();
     void saveChange();
@@ -141,6 +143,7 @@ private:
 };
 
 std::string Form::dittoGet() {
+    if (d_.ditto == DittoScope::None) return {};
     std::string cleared;
     auto init = [&](std::map<std::string, std::string>& m) -> std::string& {
         auto it = m.find(dittoName());
@@ -159,6 +162,7 @@ std::string Form::dittoGet() {
 }
 
 void Form::dittoPut() {
+    if (d_.ditto == DittoScope::None) return;
     std::string image = RecordImage::of(t_).bytes;
     if (d_.ditto == DittoScope::Thread) {
         threadDitto[dittoName()] = std::move(image);
@@ -244,13 +248,17 @@ void Form::run() {
                 case EventKind::Rejected:
                     if (c) w_->select(*c);
                     break;
+                case EventKind::Selected:
+                    if (c && c == ok_ && LOCALREQUEST != 6) passesOkChecks();
+                    else ownEvent(e);
+                    break;
                 case EventKind::AlertKey:
                     if (e.number() == key::CtrlQuote && LOCALREQUEST != 6) ditto(c);
                     break;
                 case EventKind::Accepted:
                     if (!c) break;
                     if (c == ok_) {
-                        if (LOCALREQUEST != 6) w_->acceptAll();
+                        if (LOCALREQUEST != 6 && passesOkChecks()) w_->acceptAll();
                     } else if (c == cancel_) {
                         if (finishClose()) {
                             done_ = true;
@@ -293,6 +301,7 @@ void Form::declareWindow() {
         e.field = fieldIndex(def, f.field);
         if (e.field >= 0) {
             e.control = &w_->boundEntry(fieldBinding(t_, e.field), f.picture);
+            limitToField(*e.control, e.field);
         } else {
             int memo = def.memoIndex(f.field);
             std::string_view plain = f.field;
@@ -301,6 +310,7 @@ void Form::declareWindow() {
             e.control = &w_->boundText(memoBinding(t_, memo));
         }
         if (!f.tip.empty()) e.control->setTip(f.tip);
+        if (!f.message.empty()) e.control->setMessage(f.message);
         if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);
@@ -409,7 +419,11 @@ Field& Form::entry(Container& where, const std::string& field, const std::string
     const auto& def = t_.def();
     resolveEntry(d_, field);
     int f = fieldIndex(def, field);
-    if (f >= 0) return static_cast<Field&>(*addEntry(where.boundEntry(fieldBinding(t_, f), picture), f, nullptr).control);
+    if (f >= 0) {
+        Field& entry = where.boundEntry(fieldBinding(t_, f), picture);
+        limitToField(entry, f);
+        return static_cast<Field&>(*addEntry(entry, f, nullptr).control);
+    }
     int memo = def.memoIndex(field);
     std::string_view plain = field;
     if (memo < 0 && plain.find(':') != std::string_view::npos) memo = def.memoIndex(plain.substr(plain.find(':') + 1));
@@ -428,21 +442,46 @@ Control& Form::own(Control& c) {
     return c;
 }
 
+// A number entry over an integer field takes only what the field holds: a value beyond it is
+// refused at the entry, never stored cut or wrapped (a BYTE's 300 is no 44).
+void Form::limitToField(Control& c, int field) {
+    rv::Dec low, high;
+    if (c.kind() == ControlKind::Entry && integerLimits(t_.def().fields[field], low, high))
+        static_cast<Field&>(c).range(low, high);
+}
+
+bool Form::passesOkChecks() {
+    if (!d_.okChecks) return true;
+    const std::string failed = d_.okChecks();
+    if (failed.empty()) return true;
+    focusField(failed);
+    return false;
+}
+
 bool Form::lookUp(Lookup& l, bool fromButton) {
     if (l.tableField < 0 || l.key < 0) return true;
     std::string code = fieldText(t_, l.field);
     bool blank = code.find_first_not_of(" 0") == std::string::npos;
     if (!fromButton && blank && !l.decl->required) return true;
-    setFieldText(*l.table, l.tableField, code);
-    bool found = !fromButton && l.table->get(l.key) == 0;
+    // A code the other table's field cannot hold names nothing there; the selection then opens
+    // where the nearest value it can hold stands.
+    auto place = [&] {
+        setFieldText(*l.table, l.tableField, code);
+        rv::Dec low, high;
+        const rv::Dec wanted = fieldNumber(t_, l.field);
+        if (!integerLimits(l.table->def().fields[l.tableField], low, high) || fieldNumber(*l.table, l.tableField) == wanted) return true;
+        setFieldNumber(*l.table, l.tableField, wanted < low ? low : high);
+        return false;
+    };
+    bool found = place() && !fromButton && l.table->get(l.key) == 0;
     bool ok = true;
     if (!found) {
-        if (!fromButton) setFieldText(*l.table, l.tableField, code);
+        if (!fromButton) place();
         rvdb::GlobalRequest = 4;
         if (l.decl->select) l.decl->select();
         if (rvdb::GlobalResponse == 1) {
             setFieldText(t_, l.field, fieldText(*l.table, l.tableField));
-        } else if (!fromButton) {
+        } else if (!fromButton && !l.decl->cancelKeeps) {
             w_->select(*l.entry);  // stops an accept-all round too
             ok = false;
         }

@@ -42,6 +42,7 @@ struct FormField {
     std::string picture;  // entries
     std::string tip;
     bool key = false;     // with FormDecl::lockKeyOnChange: only entered on insert
+    std::string message;  // the status bar's text while the field is pointed at
 };
 
 // A unique key tested on a duplicate, with the label message 24 names.
@@ -63,6 +64,9 @@ struct FormLookup {
     std::vector<std::pair<std::string, std::string>> shows;  // field, picture
     bool required = false;
     bool button = true;  // the "..." button beside the entry
+    // A selection cancelled when the entry was left keeps the code as typed and lets an accept-all
+    // round go on (the form's own check at saving decides); by default it stops the round there.
+    bool cancelKeeps = false;
 };
 
 // A value that no other record of the table may hold, in any letter case: at saving, `other` (an
@@ -87,9 +91,9 @@ struct FreshId {
     std::function<rv::Dec()> draw;
 };
 
-// The copy of the record that Ctrl+' recalls from: one per form and process (every thread), or
-// one per form and thread.
-enum class DittoScope { Process, Thread };
+// The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
+// per form and thread, or none (Ctrl+' does nothing).
+enum class DittoScope { Process, Thread, None };
 
 // What a form's own code reaches while the form runs: its window, its request, and the helpers that
 // make a control take part in the form (focus, ditto, view mode, refresh).
@@ -140,6 +144,9 @@ struct FormDecl {
     // the focus (the check has shown its message).
     std::vector<FormUnique> unique;
     std::function<std::string()> check;
+    // Checks of OK itself, run when it is pressed (or gets the focus) before any field is accepted:
+    // "" when they pass, else the field that gets the focus (the check has told the user).
+    std::function<std::string()> okChecks;
     FreshId freshId;
 
     // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2

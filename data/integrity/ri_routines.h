@@ -42,6 +42,7 @@ namespace rvint {
     X(KAKU, "Kaku", "KAK:Key_Kategori") \
     X(KAKUXREF, "Kakuxref", "KKX:KKX_IDKey") \
     X(KATEGORI, "Kategori", "KAT:Key_nr") \
+    X(KOMMUNE, "Kommune", "KOM:Key_Nr") \
     X(KONTAKT, "Kontakt", "KON:Key_Id") \
     X(KUNKART, "KUNKART", "KUN:KUNDENR_KEY") \
     X(KUNTYP, "KUNTYP", "KTYP:Key_Typenr") \
@@ -112,6 +113,7 @@ namespace rvint {
     X(EGNHGRP, "EGNHGRP", 0) \
     X(KAKU, "Kaku", 1) \
     X(KATEGORI, "Kategori", 0) \
+    X(KOMMUNE, "Kommune", 0) \
     X(KONTAKT, "Kontakt", 0) \
     X(KUNKART, "KUNKART", 0) \
     X(KUNTYP, "KUNTYP", 0) \
@@ -181,6 +183,7 @@ namespace rvint {
     X(KAKU, "Kaku") \
     X(KAKUXREF, "Kakuxref") \
     X(KATEGORI, "Kategori") \
+    X(KOMMUNE, "Kommune") \
     X(KONTAKT, "Kontakt") \
     X(KUNKART, "KUNKART") \
     X(KUNTYP, "KUNTYP") \

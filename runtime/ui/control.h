@@ -181,6 +181,7 @@ struct ListRow {
     std::vector<std::string> cells;
     int fg = kNoColor, bg = kNoColor;
     int icon = 0;
+    int fgCell = 0;  // fg colours every cell (0), or only the nth (1-based)
     bool operator==(const ListRow&) const = default;
 };
 
@@ -225,6 +226,13 @@ public:
     class List& list();
     class Sheet& sheet();
     Container& group(std::string caption);
+    // The controls of this container stand side by side, left to right (a group of groups), rather
+    // than one below the other.
+    Container& sideBySide(bool on = true) {
+        sideBySide_ = on;
+        return *this;
+    }
+    bool isSideBySide() const { return sideBySide_; }
     Control& image(std::string file);
     class Button& button(std::string caption);
     class Progress& progress();
@@ -242,6 +250,7 @@ protected:
     C& adopt(std::unique_ptr<C> c);
 
     std::vector<Control*> children_;
+    bool sideBySide_ = false;
 };
 
 // Where the window keeps the controls it owns.

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "runtime/base/runtime_lock.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
 
@@ -280,6 +281,27 @@ std::string Robot::WindowRef::shownOf(Control* c) const {
     return c->shown();
 }
 
+std::vector<std::string> Robot::WindowRef::cells(Control* list, size_t column) const {
+    std::vector<std::string> out;
+    if (!list || list->kind() != ControlKind::List) return out;
+    RuntimeLock::Hold gui;
+    for (const ListRow& r : static_cast<List*>(list)->rows()) {
+        std::string s = column < r.cells.size() ? r.cells[column] : "";
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::string Robot::WindowRef::selectedCell(Control* list, size_t column) const {
+    const std::vector<std::string> all = cells(list, column);
+    if (all.empty()) return {};
+    RuntimeLock::Hold gui;
+    const int row = static_cast<List*>(list)->selected();
+    return row >= 1 && row <= static_cast<int>(all.size()) ? all[row - 1] : std::string();
+}
+
 bool Robot::WindowRef::prop(Control* c, int which) const {
     if (!c) return false;
     RuntimeLock::Hold gui;
@@ -292,7 +314,8 @@ bool Robot::WindowRef::reachable(Control* c, bool needsUsable) {
         r_->lastError_ = "no window";
         return false;
     }
-    if (!w_->active()) {
+    // The frame's record buttons take presses while a window of the frame's thread covers it.
+    if (!w_->active() && !(c && recordActionOf(*c) >= 0)) {
         r_->lastError_ = "window \"" + w_->title() + "\" is blocked by another window of its thread";
         return false;
     }
@@ -428,6 +451,19 @@ Robot::WindowRef& Robot::WindowRef::scroll(Control* list, EventKind request, int
 Robot::WindowRef& Robot::WindowRef::key(Control* control, int code) { return act(control, EventKind::AlertKey, code); }
 Robot::WindowRef& Robot::WindowRef::focus(Control* control) { return act(control, EventKind::Selected, 0); }
 Robot::WindowRef& Robot::WindowRef::close() { return act(w_, EventKind::CloseWindow, 0, false); }
+Robot::WindowRef& Robot::WindowRef::activate() {
+    {
+        RuntimeLock::Hold gui;
+        if (!w_) {
+            r_->lastError_ = "no window";
+            return *this;
+        }
+        w_->postFocus(true);
+    }
+    r_->settle();
+    return *this;
+}
+
 Robot::WindowRef& Robot::WindowRef::postUser(int number) { return act(w_, EventKind::User, number, false); }
 
 }  // namespace rv::ui

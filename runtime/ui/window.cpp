@@ -4,6 +4,7 @@
 
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/ui_state.h"
 
 namespace rv::ui {
@@ -33,19 +34,28 @@ Window::Window(std::string title) : Container(*this, nullptr, ControlKind::Group
 }
 
 void Window::leaveThread() {
-    std::lock_guard lk(detail::mutex());
-    detail::UiThread* t = detail::find(thread_);
-    if (!t) return;
-    bool wasActive = !t->windows.empty() && t->windows.back() == this;
-    std::erase(t->windows, this);
-    std::erase_if(t->queue, [&](const detail::Pending& p) { return p.window == serial_; });
-    // The window it covered takes input again.
-    if (wasActive && !t->windows.empty()) t->windows.back()->tellFocus(*t, true);
-    detail::changed().notify_all();
+    Window* uncovered = nullptr;
+    {
+        std::lock_guard lk(detail::mutex());
+        detail::UiThread* t = detail::find(thread_);
+        if (!t) return;
+        bool wasActive = !t->windows.empty() && t->windows.back() == this;
+        std::erase(t->windows, this);
+        std::erase_if(t->queue, [&](const detail::Pending& p) { return p.window == serial_; });
+        // The window it covered takes input again.
+        if (wasActive && !t->windows.empty()) {
+            uncovered = t->windows.back();
+            uncovered->tellFocus(*t, true);
+        }
+        detail::changed().notify_all();
+    }
+    detail::recordsForget(*this);
+    if (uncovered) detail::recordsFocus(*uncovered);
 }
 
 Window::~Window() {
     if (open_ && !closed_) leaveThread();
+    detail::recordsForget(*this);
     if (open_ && !closed_)
         if (Backend* b = currentBackend()) b->windowClosed(*this);
 }
@@ -118,6 +128,7 @@ void Window::open() {
         t.queue.push_back({serial_, EventKind::OpenWindow, 0, 0, false});
         detail::changed().notify_all();
     }
+    detail::recordsFocus(*this);
     if (Backend* b = currentBackend()) b->windowOpened(*this);
 }
 
@@ -130,6 +141,7 @@ void Window::close() {
 }
 
 void Window::post(EventKind kind, Control* control, int number) {
+    if (kind == EventKind::Accepted && control && detail::routeRecordPress(*control)) return;
     std::lock_guard lk(detail::mutex());
     detail::UiThread* t = detail::find(thread_);
     if (!t) return;
@@ -145,11 +157,14 @@ void Window::tellFocus(detail::UiThread& t, bool gained) {
 }
 
 void Window::postFocus(bool gained) {
-    std::lock_guard lk(detail::mutex());
-    detail::UiThread* t = detail::find(thread_);
-    if (!t || !open_ || closed_) return;
-    tellFocus(*t, gained);
-    detail::changed().notify_all();
+    {
+        std::lock_guard lk(detail::mutex());
+        detail::UiThread* t = detail::find(thread_);
+        if (!t || !open_ || closed_) return;
+        tellFocus(*t, gained);
+        detail::changed().notify_all();
+    }
+    if (gained) detail::recordsFocus(*this);
 }
 
 void Window::select(Control& c) {

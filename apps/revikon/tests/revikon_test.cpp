@@ -73,10 +73,15 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BRUKERWIN", "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "KUNDEKORT_RAPP",
-                                               "OMWIN", "RAPKONV", "RAPKONV1", "START_MENY", "TBLKURS", "TBLKURSTYPE",
-                                               "UPDCVDET", "UPDKURS", "UPDKURSTYPE", "UPD_STC", "UTSUKOMPLETT", "VELGANSATT1",
-                                               "VELGANSATT2", "WINSYST"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN",
+                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP",
+                                               "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECT_VARE",
+                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLKUNTYPE",
+                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLUTLAKT", "TPLPOSTSTED",
+                                               "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
+                                               "UPDBRUDD", "UPDCVDET", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
+                                               "UPDLAND", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
+                                               "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
@@ -126,7 +131,9 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
         EXPECT_EQ(d.browse ? rvforms::problems(*d.browse) : rvforms::problems(*d.form), std::vector<std::string>{});
     }
     for (const char* name : {"TBLKURS", "UPDKURS", "UPDKURS keywords", "UPDKURS participants", "TBLKURSTYPE",
-                             "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2"})
+                             "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2",
+                             "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
+                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

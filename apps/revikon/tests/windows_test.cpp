@@ -15,6 +15,8 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -308,6 +310,50 @@ TEST_F(Desk, TheStatusZonesKeepTheirWidthsAndTheClockWhileAMenuMessageShows) {
     QApplication::sendEvent(frame->menuBar(), &none);
     EXPECT_TRUE(zone(1)->text().isEmpty());
     (void)time;
+}
+
+// The postal places run on the frame's own thread, in a window of their own; the frame's record
+// toolbar pages their list while the rest of the frame waits for them.
+TEST_F(Desk, ThePostalPlacesOpenFromTheMenuAndTheRecordToolbarPagesThem) {
+    menuItem(frame, QStringLiteral("Fil|Kartotek|Poststeder..."))->trigger();
+    QWidget* places = nullptr;
+    ASSERT_TRUE(until([&] { return (places = topLevel(QStringLiteral("Poststeder"))) != nullptr; }));
+    rv::ui::testing::settle();
+    auto* list = places->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    auto* records = frame->findChild<QToolBar*>(QStringLiteral("record-toolbar"));
+    ASSERT_NE(records, nullptr);
+    auto tool = [&](const QString& tip) -> QToolButton* {
+        for (auto* b : records->findChildren<QToolButton*>())
+            if (b->toolTip() == tip) return b;
+        return nullptr;
+    };
+    QToolButton *nextPage = tool(QStringLiteral("Go to the Next Page")), *firstPage = tool(QStringLiteral("Go to the First Page")),
+                *nextRecord = tool(QStringLiteral("Go to the Next Record")), *select = tool(QStringLiteral("Select the Record"));
+    ASSERT_TRUE(nextPage && firstPage && nextRecord && select);
+    ASSERT_TRUE(until([&] { return nextPage->isEnabled(); })) << "the list offers its steps";
+    EXPECT_FALSE(select->isEnabled()) << "Velg is hidden: the list was opened from the menu";
+    for (auto* t : frame->findChildren<QToolBar*>()) {
+        if (t != records) {
+            EXPECT_FALSE(t->isEnabled()) << "the frame's own tools wait for its list";
+        }
+    }
+
+    // Twelve places by name, ten rows a page: the next page shows the last ten.
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 10; }));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Bergen"));
+    QTest::mouseClick(nextPage, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return list->topLevelItem(0)->text(1) == QStringLiteral("Drammen"); }));
+    EXPECT_EQ(list->topLevelItem(9)->text(1), QStringLiteral("Trondheim"));
+    QTest::mouseClick(firstPage, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return list->topLevelItem(0)->text(1) == QStringLiteral("Bergen"); }));
+    QTest::mouseClick(nextRecord, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return list->currentItem() && list->currentItem()->text(1) == QStringLiteral("Bodø"); }));
+
+    places->close();
+    ASSERT_TRUE(until([&] { return topLevel(QStringLiteral("Poststeder")) == nullptr; }));
+    rv::ui::testing::settle();
+    EXPECT_TRUE(until([&] { return !nextPage->isEnabled(); })) << "the list went, and its offer with it";
 }
 
 TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {

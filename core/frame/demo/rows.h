@@ -23,5 +23,8 @@ void addCounter(int type, long company, long employee, long last);
 // The rows of each register.
 void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
 void addNumberingRows();  // the company register with its counters, customers with their contacts
+void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
+void addAssignmentRows();  // activity areas, activities and expense kinds, assignment groups
+void addAuxiliaryRows();   // the invoice text lines the activities name
 
 }  // namespace rvframe::demo

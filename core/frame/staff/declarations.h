@@ -19,6 +19,7 @@ const rvforms::BrowseDecl& courseParticipants();
 const rvforms::FormDecl& cvDetailForm();  // UPDCVDET likewise
 const rvforms::BrowseDecl& cvDetailKeywords();
 const rvforms::FormDecl& keywordForm();
+const rvforms::BrowseDecl& activeByNumber();
 const rvforms::BrowseDecl& activeEmployees();
 const rvforms::BrowseDecl& allEmployees();
 

@@ -34,6 +34,19 @@ BrowseDecl employeeList(bool everyone) {
 
 }  // namespace
 
+// The plainest of them: the active employees in number order, located by a number's first digit.
+const BrowseDecl& staff::activeByNumber() {
+    static const BrowseDecl d = [] {
+        BrowseDecl b(ANSKART, "VELGANS", "Velg person (kun aktive vises)");
+        b.tabs = {{"", "ANS:ANSATT_KEY", Locator::FirstChar, Stops::Number}};
+        b.columns = {{"ANS:ANSATTNR", "Nr", "@N_4.0", 0, rv::ui::Align::Right}, {"ANS:ANSATTNAVN", "Person", "@s40"}};
+        b.selectOnly = true;
+        b.where = "\"ANSAKTIV\" = 'A'";
+        return b;
+    }();
+    return d;
+}
+
 const BrowseDecl& staff::activeEmployees() {
     static const BrowseDecl d = employeeList(false);
     return d;
@@ -44,6 +57,7 @@ const BrowseDecl& staff::allEmployees() {
     return d;
 }
 
+void VELGANS() { runBrowse(staff::activeByNumber()); }
 void VELGANSATT1() { runBrowse(staff::activeEmployees()); }
 void VELGANSATT2() { runBrowse(staff::allEmployees()); }
 

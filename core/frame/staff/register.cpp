@@ -15,6 +15,7 @@ void registerProcedures() {
     rv::registerProcedure("UPDKURSTYPE", UPDKURSTYPE);
     rv::registerProcedure("UPDCVDET", UPDCVDET);
     rv::registerProcedure("UPD_STC", UPD_STC);
+    rv::registerProcedure("VELGANS", VELGANS);
     rv::registerProcedure("VELGANSATT1", VELGANSATT1);
     rv::registerProcedure("VELGANSATT2", VELGANSATT2);
     rv::registerProcedure("CVLISTE", CVLISTE);
@@ -32,6 +33,7 @@ void registerProcedures() {
     registerDeclaration("UPDCVDET", cvDetailForm);
     registerDeclaration("UPDCVDET keywords", cvDetailKeywords);
     registerDeclaration("UPD_STC", keywordForm);
+    registerDeclaration("VELGANS", activeByNumber);
     registerDeclaration("VELGANSATT1", activeEmployees);
     registerDeclaration("VELGANSATT2", allEmployees);
 }

@@ -9,6 +9,7 @@
 #include "core/frame/demo_office.h"
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
+#include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/tests/scoped_env.h"
@@ -17,6 +18,14 @@
 #include "runtime/ui/window.h"
 
 namespace rvframe::testing {
+
+// Every record of a table in a key's order, through `row` (the record in the calling thread's buffer).
+template <class Row>
+void eachRecord(const rv::storage::TableRef& table, int key, Row row) {
+    rvint::TableUse use{table};
+    table.table().set(key);
+    while (table.table().next() == 0) row();
+}
 
 class Office {
 public:

@@ -165,6 +165,36 @@ TEST(Form, ARecordChangedByAnotherStationIsShownAndDittoRecallsTheUsersValues) {
     s.w.close();
 }
 
+// Ctrl+' recalls the field from the record the form last tried to save, unless the form keeps no
+// ditto buffer.
+TEST(Form, CtrlQuoteRecallsTheLastSavedValueUnlessTheFormKeepsNoDittoBuffer) {
+    struct Case {
+        DittoScope scope;
+        const char* name;
+        const char* recalled;
+    };
+    for (const Case& c : {Case{DittoScope::Process, "UPDKURS_DITTO", "Mine"}, Case{DittoScope::None, "UPDKURS_NODITTO", "Anders"}}) {
+        Office office;
+        static FormDecl form = courseForm();
+        form.name = c.name;
+        form.ditto = c.scope;
+        BrowseDecl b = courseBrowse();
+        b.form = [] { runForm(form); };
+        Robot r;
+        r.start([b] { runBrowse(b); });
+        Shown s = shownBrowse(r);
+        s.w.press("Å&pne");  // course 1
+        r.window("Endre kurs").type("Navn:", "Mine").press("OK");
+        s.w.scroll(s.list, EventKind::ScrollDown).press("Å&pne");  // course 2, "Anders"
+        auto f = r.window("Endre kurs");
+        f.key(f.find("Navn:"), key::CtrlQuote);
+        EXPECT_EQ(trimmed(f.shown("Navn:")), c.recalled) << c.name;
+        f.press("Avbryt");
+        s.w.close();
+        r.settle();
+    }
+}
+
 // A form that names no integrity routines takes its table's own, with the argument the table's
 // forms pass: a record another station changed is told with message 38 (KurTyp's forms pass 1) or
 // with message 15 (LAND's pass 0), re-read and shown; the next OK writes; a delete goes through

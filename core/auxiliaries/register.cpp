@@ -1,0 +1,15 @@
+#include "core/auxiliaries/register.h"
+
+#include "core/auxiliaries/auxiliaries.h"
+#include "core/auxiliaries/declarations.h"
+#include "data/forms/declarations.h"
+#include "runtime/base/procedures.h"
+
+namespace rvauxiliaries {
+
+void registerProcedures() {
+    rv::registerProcedure("SELECT_VARE", SELECT_VARE);
+    rvforms::registerDeclaration("SELECT_VARE", textLineSelection);
+}
+
+}  // namespace rvauxiliaries
