@@ -1,17 +1,17 @@
 #pragma once
-// The office the customer tests run in: the login's office (a data folder with the system INI and
-// the firm record) with the office's term "Kunde", employee 20 logged in, and rows of the
-// customer register, its code tables and the numbering counters added on the test thread.
+// The office the numbering and print-out tests run in: the code tables' office (the login's data
+// folder with the system INI and the firm record) without postal places, with the office's term
+// "Kunde", employee 20 logged in, and rows of the customer register, its contacts, employees and the
+// numbering counters added on the test thread.
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/customers/tests/code_tables_office.h"
 #include "core/frame/demo/rows.h"
 #include "core/frame/session.h"
-#include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -30,12 +30,12 @@ struct CustomerRow {
     std::string category = "A";
 };
 
-class CustomersOffice {
+class CustomersOffice : public CodeTablesOffice {
 public:
-    CustomersOffice() {
+    CustomersOffice() : CodeTablesOffice(false) {
         GLO.Bekunde = "Kunde";
         GLO.LogAns = 20;
-        GLO.UserINI = office.path("RV20.INI");
+        GLO.UserINI = path("RV20.INI");
         GLOP.F.FIRMA = "Testkontoret AS";
         GlobalRequest = 0;
         GlobalResponse = 0;
@@ -61,10 +61,10 @@ public:
     }
 
     // The company register in use (its file named by GLO.CCN_Filename) or not.
-    void companies(bool inUse) { GLO.CCN_Filename = inUse ? office.path("CCNNG") : ""; }
+    void companies(bool inUse) { GLO.CCN_Filename = inUse ? path("CCNNG") : ""; }
     // [License] CCN_ID of the employee's per-user INI.
     void worksFor(long employee, long company) {
-        rv::putIni("License", "CCN_ID", std::to_string(company), office.path("RV" + std::to_string(employee) + ".INI"));
+        rv::putIni("License", "CCN_ID", std::to_string(company), path("RV" + std::to_string(employee) + ".INI"));
     }
     void counter(long company, long last) { rvframe::demo::addCounter(20, company, 0, last); }
     // The company's last customer number, -1 without a counter row.
@@ -76,13 +76,8 @@ public:
         return SysCount.get(SysCount_Fields::CounterKey) == 0 ? static_cast<long>(rv::Dec(SYC.IDCOUNT).toInt()) : -1;
     }
 
-    // A record of the table, as `fill` leaves its cleared buffer.
-    void add(const rv::storage::TableRef& table, const std::function<void()>& fill) {
-        rvint::TableUse use{table};
-        table.clearRecord();
-        fill();
-        ASSERT_EQ(table.add(), 0) << table.def().label;
-    }
+    std::string path(const std::string& name) const { return office_.path(name); }
+
     void customer(const CustomerRow& c) {
         add(KUNKART, [&] {
             KUN.KUNDENUMMER = c.number;
@@ -110,11 +105,7 @@ public:
         for (long n : numbers) customer({.number = n, .name = "Kunde " + std::to_string(n), .responsible = 12});
     }
     std::vector<long> customerNumbers() {
-        std::vector<long> out;
-        rvint::TableUse use{KUNKART};
-        KUNKART.set(KUNKART_Fields::KUNDENR_KEY);
-        while (KUNKART.next() == 0) out.push_back(KUN.KUNDENUMMER);
-        return out;
+        return each<long>(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { return static_cast<long>(KUN.KUNDENUMMER); });
     }
     void contact(long id, long customer, const std::string& name, const std::string& phone, const std::string& email) {
         add(Kontakt, [&] {
@@ -123,25 +114,6 @@ public:
             KON.NAVN = name;
             KON.TELEFON = phone;
             KON.EMAIL = email;
-        });
-    }
-    // The code tables the print-outs show names from.
-    void country(const std::string& code, const std::string& name) {
-        add(LAND, [&] {
-            LAN.LANDKODE = code;
-            LAN.LANDBESKR = name;
-        });
-    }
-    void trade(int nr, const std::string& name) {
-        add(BRANSJE, [&] {
-            BRA.BRANSJENR = nr;
-            BRA.BRANSJENAVN = name;
-        });
-    }
-    void customerType(int nr, const std::string& name) {
-        add(KUNTYP, [&] {
-            KTYP.TYPENR = nr;
-            KTYP.TYPEBESKRIVELSE = name;
         });
     }
     void employee(long number, const std::string& name, const std::string& adr1 = {}, const std::string& adr2 = {},
@@ -156,8 +128,6 @@ public:
             ANS.ANSAKTIV = "A";
         });
     }
-
-    rvframe::testing::Office office;
 };
 
 }  // namespace rvcustomers::testing

@@ -102,7 +102,7 @@ protected:
 
     // The text of each page of the document as PDF, as pdftotext extracts it.
     std::string pdfText(const Document& doc) {
-        const fs::path pdf = fs::path(o.office.path("printout.pdf"));
+        const fs::path pdf = fs::path(o.path("printout.pdf"));
         EXPECT_TRUE(rv::report::writePdf(doc, pdf.string()));
         std::string out;
         if (FILE* p = popen(("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -").c_str(), "r")) {
