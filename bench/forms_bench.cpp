@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "data/forms/browse.h"
 #include "rvdb/globals.h"
 #include "runtime/base/fields.h"
@@ -164,17 +164,6 @@ void browseRaw(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,7 +172,7 @@ int main(int argc, char** argv) {
     data.build();
     benchmark::RegisterBenchmark("browse/ours", browseOurs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("browse/raw", browseRaw)->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto o = reporter.seconds.find("browse/ours");
     auto r = reporter.seconds.find("browse/raw");

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/ratio.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
@@ -372,18 +372,6 @@ void pageRaw(benchmark::State& state) {
     }
 }
 
-// Keeps the time per iteration of every run, and prints the console report as usual.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 struct Pair {
     const char* name;
     const char* what;
@@ -409,7 +397,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string(p.name) + "/ours").c_str(), p.ours)->Unit(p.unit);
         benchmark::RegisterBenchmark((std::string(p.name) + "/raw").c_str(), p.raw)->Unit(p.unit);
     }
-    RatioReporter reporter;
+    rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%-36s %12s %12s %9s\n", "storage layer against raw SQLite", "ours", "raw", "ours/raw");

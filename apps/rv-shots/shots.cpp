@@ -45,10 +45,13 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 const std::vector<std::pair<std::string, std::string>>& exclusions() {
-    // Every procedure registered today opens a window. A procedure that only computes or calls
-    // others (and so has nothing to shoot) goes here, with the reason.
-    static const std::vector<std::pair<std::string, std::string>> none;
-    return none;
+    // A procedure that only computes or calls others (and so has nothing to shoot) goes here, with
+    // the reason.
+    static const std::vector<std::pair<std::string, std::string>> list{
+        {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
+        {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
+    };
+    return list;
 }
 
 std::vector<std::string> windowProcedures() {
@@ -317,6 +320,7 @@ const std::vector<Hint>& hints() {
         {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
         {"UGRPFORM", changeFirst(OPDUGRP, OPDUGRP_Fields::GRPNR_KEY)},
         {"CVLISTEWIN", employeeOfTheCard},
+        {"KUNDEKORT_RAPP", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},  // the card of the browse's customer
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog
     };
     return list;

@@ -74,6 +74,7 @@ bool makeDemoOffice() {
     rv::putIni("KUN", "Type", "1", ini);
     // The registers' rows, each register's in a file of its own (core/frame/demo/).
     demo::addStaffRows();
+    demo::addNumberingRows();
     demo::addCodeTableRows();
     demo::addAssignmentRows();
     demo::addAuxiliaryRows();

@@ -22,6 +22,10 @@ inline rv::String<10> BEKUNDE;  // the office's terms for customer, assignment a
 inline rv::String<10> BEOPPDRAG;
 inline rv::String<15> BEARKIV;
 
+// The library-wide presets a register sets just before it starts another procedure, which reads
+// them when it starts.
+inline rv::Long GLO_Ansatt;  // the employee of the envelope print and of the employee card
+
 // Switches and hand-over values that menu items set for the registers.
 inline rv::String<1> INVOICENUMBERSWITCH;  // "1": invoiced transactions' invoice numbers may be changed; blank at start
 // The tasks a caller pre-selects for the task register and the methodology window.

@@ -79,6 +79,7 @@ namespace userkey {
 extern const IniKey OPP_TBLOpp_SelStatus, OEM_Val, Display_WPMain, Display_WPMainDsp, Mail_MailRefSubject,
     Mail_MailRefMessage, Mail_MailDokOPP, Mail_MailDokKAT, Mail_MailDokCreate, Mail_MailCreateEMLDok, Mail_MailSaveAsEML,
     Mail_MailDeleteWhenUpdate, TAS_CreateUMailNew, TAS_CreateUMailChange, SMS_Sender;
+extern const IniKey License_CCN_ID;  // set by the administration
 }  // namespace userkey
 
 // Every key above, the office-wide ones first, in the order of their tables.
@@ -89,6 +90,9 @@ const IniKey* findIniKey(IniFile file, std::string_view section, std::string_vie
 
 // Where a key lives: the file's path (GLO.SystemINI or GLO.UserINI) and its section.
 std::string iniPathOf(const IniKey& k);
+// The per-user INI of an employee: RV<n>.INI in the data folder (what GLO.UserINI names for the
+// logged-in one).
+std::string userIniPath(long employee);
 std::string sectionOf(const IniKey& k);
 // The logged-in employee's own section of the system INI: the number of GLO.LogAns as plain digits
 // (the number the per-user INI RV<n>.INI is named by, and the one every program is handed), ""
@@ -99,6 +103,10 @@ std::string employeeSection();
 std::string keyValue(const IniKey& k);
 bool keyOn(const IniKey& k);
 long keyNumber(const IniKey& k);
+// A per-user key read from another employee's per-user INI than the logged-in one's (a key of the
+// system INI reads as keyValue does).
+std::string keyValueFor(const IniKey& k, long employee);
+long keyNumberFor(const IniKey& k, long employee);
 // Reading as the settings windows do: the window's default applied.
 std::string windowValue(const IniKey& k);
 // Writes the value as given (a Text key cut to its width). INI writes report nothing.

@@ -74,13 +74,14 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN",
-                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "OMWIN",
-                                               "SELECTARTKART", "SELECT_VARE", "START_MENY", "TBLAKT", "TBLBRANSJE",
-                                               "TBLBRUDD", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE", "TBLLAND",
-                                               "TBLUTLAKT", "TPLPOSTSTED", "UGRPFORM", "UPDART", "UPDATEKOMMUNE",
-                                               "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET", "UPDKUNTYPE",
-                                               "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDPOSTSTED", "UPD_STC",
-                                               "VELGANS", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP",
+                                               "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECT_VARE",
+                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLKUNTYPE",
+                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLUTLAKT", "TPLPOSTSTED",
+                                               "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
+                                               "UPDBRUDD", "UPDCVDET", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
+                                               "UPDLAND", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
+                                               "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form

@@ -98,7 +98,7 @@ public:
         return out;
     }
 
-private:
+protected:
     template <class F>
     void add(const rv::storage::TableRef& table, F fill) {
         rvint::TableUse use{table};

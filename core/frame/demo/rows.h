@@ -15,8 +15,14 @@ void openCreating(const rv::storage::TableRef& t);
 // missing) and closed again.
 void addRecord(const rv::storage::TableRef& t, const std::function<void()>& fill);
 
+// A numbering counter as the administration's counter window adds it: the last number used of a
+// company's series of one type (20 customers, 50 invoices, 60 journals) and employee (0 the whole
+// company's).
+void addCounter(int type, long company, long employee, long last);
+
 // The rows of each register.
 void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
+void addNumberingRows();  // the company register with its counters, customers with their contacts
 void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
 void addAssignmentRows();  // activity areas, activities and expense kinds, assignment groups
 void addAuxiliaryRows();   // the invoice text lines the activities name
