@@ -24,6 +24,14 @@ inline rv::String<15> BEARKIV;
 
 // The library-wide presets a register sets just before it starts another procedure, which reads
 // them when it starts.
+inline rv::Long GLO_Kunde;                // the customer handed between windows
+inline rv::Decimal<11, 0> GLO_Oppdrag;    // the assignment handed between windows
+inline rv::Long GLO_DokKunde;             // the customer of the next new document
+inline rv::String<1> GLO_OppLaasKunde;    // "J": the next new assignment belongs to GLO_Kunde
+inline rv::String<20> GLO_OppRetur;       // "1": the assignment form hands its customer back
+inline rv::Long GLO_NyKunde;              // presets of a new keyword, object link or task
+inline rv::Decimal<11, 0> GLO_NyOppdrag;
+inline rv::Decimal<15, 0> GLO_NyDokTeller;
 inline rv::Long GLO_Ansatt;  // the employee of the envelope print and of the employee card
 
 // Switches and hand-over values that menu items set for the registers.
