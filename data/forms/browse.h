@@ -73,6 +73,8 @@ struct BrowseTab {
     std::string rangeField;
     std::function<std::string()> rangeValue;
     std::function<void(const std::string&)> rangeRestore;
+    // The tab is shown only when this says so as the window is made (a setting of the office).
+    std::function<bool()> shown;
 };
 
 // A many-to-one look-up from each primary record: `links` fill components of `key` of `table` from
@@ -139,6 +141,11 @@ struct BrowseDecl {
     bool noSelect = false;
     bool selectOnly = false;
     bool change = true;
+    // Without `insert` the list has no Ny: its records are made elsewhere, and Insert does nothing.
+    bool insert = true;
+    // A list without buttons (selectOnly) inside a form: a double click on a row runs this with the
+    // row's records read again into the buffers (what accepting a row does).
+    std::function<void()> accept;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;
@@ -149,8 +156,10 @@ struct BrowseDecl {
     std::string newTip, openTip, deleteTip, selectTip;
     // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
     std::function<std::string(bool hasRows, bool selectMode)> popupText;
-    // Colours (and icon) of a row, asked with the row's records in the buffers.
+    // Colours (and icon) of a row, asked with the row's records in the buffers; a row's icon n is
+    // the nth of `icons`.
     std::function<void(rv::ui::ListRow&)> rowStyle;
+    std::vector<std::string> icons;
 
     // The update form, called with GlobalRequest 1, 2 or 3 on this thread.
     std::function<void()> form;
@@ -165,6 +174,14 @@ struct BrowseDecl {
     // Other tables the procedure keeps open while it runs.
     std::vector<rv::storage::TableRef> alsoOpens;
     BrowseToolbar toolbar;
+
+    // The order when a control of the procedure's own chooses it (a "Sorter" option beside the
+    // list) rather than a sheet of tabs: the number of the tab (from 1) whose key orders the list,
+    // asked at every refresh; the tabs then make no sheet.
+    std::function<int()> orderChoice;
+    // A list inside a form that reads nothing while it is not shown (hidden, or on a tab that is not
+    // the selected one): it notes that a refresh is due and reads at the first refresh once shown.
+    bool readWhenShown = false;
 
     // Enter presses Åpne also in select mode, where Åpne is then the default button (a double
     // click still chooses).
@@ -195,7 +212,8 @@ public:
     BrowseList(const BrowseList&) = delete;
     BrowseList& operator=(const BrowseList&) = delete;
 
-    // Re-reads the page when the parent value, the order or `force` (focus regained) says so.
+    // Re-reads the page when the parent value, the order or `force` (focus regained) says so; a
+    // list that reads only when shown and is not shown only notes that it is due.
     void refresh(bool force = false);
     // True when the event was one of the list's own.
     bool handle(const rv::ui::Event& e);

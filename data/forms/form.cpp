@@ -77,6 +77,7 @@ public:
         done_ = true;
         w_->close();
     }
+    bool leave() override;
 
 private:
     struct Entry {
@@ -140,6 +141,8 @@ private:
     void saveInsert();
     void saveChange();
     bool finishClose();  // false: the form stays open
+    enum class Asked { Leave, Saving, Stay };
+    Asked askToSave();   // message 33 when the record holds changes
 };
 
 std::string Form::dittoGet() {
@@ -623,15 +626,26 @@ void Form::saveChange() {
 // Leaving without saving: a form that asks does so when the record was changed.
 bool Form::finishClose() {
     LOCALRESPONSE = 2;
-    if (!d_.askSave || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
+    return !d_.askSave || askToSave() == Asked::Leave;
+}
+
+Form::Asked Form::askToSave() {
+    if ((LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return Asked::Leave;
     int answer = rvint::STANDARDWARNING(33);
     if (answer == button::Yes) {
         w_->acceptAll();
-        return false;
+        return Asked::Saving;
     }
-    if (answer == button::No) return true;
+    if (answer == button::No) return Asked::Leave;
     focusFirst();
-    return false;
+    return Asked::Stay;
+}
+
+bool Form::leave() {
+    LOCALRESPONSE = 2;
+    const Asked asked = askToSave();
+    if (asked == Asked::Leave) close();
+    return asked != Asked::Stay;
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ public:
     virtual void focus(rv::ui::Control& c) = 0;
     // Leaves the form, cancelled.
     virtual void close() = 0;
+    // Leaves the form as Avbryt does, but when the record holds changes message 33 asks first: Ja
+    // saves (the form closes once the save succeeds), Nei leaves without saving. False when the
+    // form stays (Avbryt).
+    virtual bool leave() = 0;
 };
 
 struct FormDecl {
