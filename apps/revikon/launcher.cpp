@@ -10,6 +10,7 @@
 #include "core/customers/register.h"
 #include "core/assignments/register.h"
 #include "core/auxiliaries/register.h"
+#include "core/documents/register.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
@@ -77,6 +78,7 @@ void registerProcedures() {
     rvcustomers::registerProcedures();
     rvassignments::registerProcedures();
     rvauxiliaries::registerProcedures();
+    rvdocuments::registerProcedures();
 }
 
 namespace {

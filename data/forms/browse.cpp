@@ -137,6 +137,9 @@ public:
     void refresh(bool force);
     bool handle(const Event& e);
     void hideAll(bool on);
+    void pause() {
+        if (view_) view_->close();
+    }
     List& list() { return *list_; }
     int pageRows() const { return recordCount(); }
     ~Browse() { release(); }
@@ -1236,6 +1239,7 @@ BrowseList::~BrowseList() = default;
 void BrowseList::refresh(bool force) { b_->refresh(force); }
 bool BrowseList::handle(const Event& e) { return b_->handle(e); }
 void BrowseList::hide(bool on) { b_->hideAll(on); }
+void BrowseList::pause() { b_->pause(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 

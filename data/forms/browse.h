@@ -219,6 +219,10 @@ public:
     bool handle(const rv::ui::Event& e);
     // The list with its locator and buttons.
     void hide(bool on = true);
+    // Lets go of the walk and the condition the list keeps on its tables (before the form writes
+    // through them: a routine walking a related table must not see the list's range); the next
+    // read takes them up again.
+    void pause();
     rv::ui::List& list();
     int rows() const;  // rows on the page now
 

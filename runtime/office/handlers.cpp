@@ -124,7 +124,10 @@ ProgramChoice fileTypeProgram(std::string_view extension) {
 }
 
 int startWithFile(const std::string& program, const std::string& file) {
-    const OutsideResult r = runOutsideProgram(program, {file}, 0);
+    // Absolute: a file whose name begins with '-' cannot be taken for an option of the program.
+    std::string path = nativePath(file);
+    if (!path.empty() && path.front() != '/') path = joinPath(workingFolder(), path);
+    const OutsideResult r = runOutsideProgram(program, {path}, 0);
     return r.started ? 0 : (r.errnoValue != 0 ? r.errnoValue : ENOENT);
 }
 

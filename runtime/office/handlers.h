@@ -51,8 +51,8 @@ struct ProgramChoice {
 ProgramChoice handlerProgram(const Handler& handler);
 ProgramChoice fileTypeProgram(std::string_view extension);
 
-// Starts the program with the file as its one argument, without waiting: 0, or the errno that kept
-// it from starting.
+// Starts the program with the file (made absolute, in its spelling on disk) as its one argument,
+// without waiting: 0, or the errno that kept it from starting.
 int startWithFile(const std::string& program, const std::string& file);
 
 // A file name without a folder: no folder separator ('/', '\'), not "." or "..", not empty. A

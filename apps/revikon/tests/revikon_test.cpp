@@ -75,12 +75,12 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN",
                                                "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP",
-                                               "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECT_VARE",
-                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLKUNTYPE",
-                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLUTLAKT", "TPLPOSTSTED",
-                                               "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
-                                               "UPDBRUDD", "UPDCVDET", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
-                                               "UPDLAND", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
+                                               "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTPROGFIL", "SELECT_VARE",
+                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLDOKBEH", "TBLKUNTYPE",
+                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLUTLAKT", "TBL_KAT", "TPLPOSTSTED",
+                                               "UBPMAL", "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
+                                               "UPDBRUDD", "UPDCVDET", "UPDDOKBEH", "UPDKAT", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
+                                               "UPDLAND", "UPDMALKATCR", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
                                                "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
 }
 
@@ -133,7 +133,8 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
     for (const char* name : {"TBLKURS", "UPDKURS", "UPDKURS keywords", "UPDKURS participants", "TBLKURSTYPE",
                              "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2",
                              "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
-                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE"})
+                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE",
+                             "TBLDOKBEH", "UPDDOKBEH documents", "TBLMALER", "UBPMAL", "TBL_KAT", "UPDKAT links"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 
