@@ -79,10 +79,7 @@ public:
     // A record of `table` made by `fill` from a cleared buffer.
     template <class Fill>
     void add(const rv::storage::TableRef& table, Fill fill) {
-        rvint::TableUse use{table};
-        table.table().clearRecord();
-        fill();
-        EXPECT_EQ(table.table().add(), 0) << table.def().label;
+        EXPECT_EQ(rvframe::testing::addRecord(table, fill), 0) << table.def().label;
     }
     void handler(const std::string& code, int profile, const std::string& program = "", const std::string& templates = "",
                  const std::string& documents = "") {
@@ -137,10 +134,7 @@ public:
     // there is none. The record stays in the test thread's buffer.
     template <class Set>
     bool stored(const rv::storage::TableRef& table, int key, Set set) {
-        rvint::TableUse use{table};
-        table.table().clearRecord();
-        set();
-        return table.table().get(key) == 0;
+        return rvframe::testing::storedRecord(table, key, set);
     }
     // One text per record of a table in a key's order.
     template <class Text>

@@ -123,6 +123,34 @@ TEST(Handlers, AHandlerIsOncePerCodeAndProfileAndANewOneStartsAtProfileOne) {
     f.press("Avbryt");
 }
 
+// A read-only user may look at a handler but not add, delete or change one.
+TEST(Handlers, AReadOnlyUserChangesNoHandler) {
+    DocumentsOffice office;
+    office.handler("Word", 1);
+    GLO.ReadOnly = 1;
+    Robot r;
+    const std::string readOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+    for (int request : {1, 3}) {
+        std::atomic<int> response{-1};
+        startHandlerForm(r, request, request == 3 ? "Word" : "", 1, &response);
+        EXPECT_EQ(answered(r), readOnly) << request;
+        r.settle();
+        EXPECT_EQ(response, 2);
+    }
+    startHandlerForm(r, 2, "Word");
+    auto f = r.window("Endre dokumentbehandler");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Programfil:", "/usr/bin/lowriter").press("OK");
+    EXPECT_EQ(answered(r), readOnly);
+    f.press("Avbryt");
+    r.settle();
+    ASSERT_TRUE(office.stored(PROGFIL, PROGFIL_Fields::KeyProfil, [] {
+        PRO.PROG = "Word";
+        PRO.PROFIL = 1;
+    }));
+    EXPECT_EQ(PRO.PROGPATH.clip(), "");
+}
+
 TEST(Handlers, AHandlerThatTemplatesOrDocumentsNameIsNotDeleted) {
     DocumentsOffice office;
     office.handler("Word", 1);

@@ -27,6 +27,24 @@ void eachRecord(const rv::storage::TableRef& table, int key, Row row) {
     while (table.table().next() == 0) row();
 }
 
+// A record of `table` made by `fill` from a cleared buffer, added on the calling thread's
+// connection; the stored record of `table` by `key` from the values `set` puts in the buffer (false
+// when there is none; the record stays in the buffer).
+template <class Fill>
+int addRecord(const rv::storage::TableRef& table, Fill fill) {
+    rvint::TableUse use{table};
+    table.table().clearRecord();
+    fill();
+    return table.table().add();
+}
+template <class Set>
+bool storedRecord(const rv::storage::TableRef& table, int key, Set set) {
+    rvint::TableUse use{table};
+    table.table().clearRecord();
+    set();
+    return table.table().get(key) == 0;
+}
+
 class Office {
 public:
     explicit Office(const std::string& firm = "Testkontoret AS") {
