@@ -54,13 +54,6 @@ BrowseDecl ofTheHandler(rv::storage::TableRef table, const char* name, const cha
     return b;
 }
 
-// The rule every form here states: a field that must be filled in.
-std::string required(const std::string& value, const char* label, const char* field) {
-    if (value.find_first_not_of(' ') != std::string::npos) return {};
-    rv::ui::message(std::string(label) + " må fylles ut", "MELDING", rv::ui::Icon::Exclamation, rv::ui::button::Ok);
-    return field;
-}
-
 }  // namespace
 
 const BrowseDecl& handlerBrowse() {

@@ -65,4 +65,10 @@ bool acceptedTemplateName(std::string_view name) {
     return false;
 }
 
+std::string required(std::string_view value, const char* label, const char* field) {
+    if (value.find_first_not_of(' ') != std::string_view::npos) return {};
+    tell(std::string(label) + " må fylles ut");
+    return field;
+}
+
 }  // namespace rvdocuments

@@ -227,10 +227,7 @@ struct TemplateForm {
     // Before the save: the name a file name alone, and either a file type or a handler (the other
     // one cleared).
     std::string check() {
-        if (MAL.FILNAVN.clip().empty()) {
-            rv::ui::message("Filnavn må fylles ut", "MELDING", Icon::Exclamation, button::Ok);
-            return "MAL:FILNAVN";
-        }
+        if (std::string field = required(MAL.FILNAVN.clip(), "Filnavn", "MAL:FILNAVN"); !field.empty()) return field;
         if (!acceptedTemplateName(MAL.FILNAVN.clip())) return "MAL:FILNAVN";
         if (useHandler == "1") {
             if (MAL.PROG.clip().empty()) {
