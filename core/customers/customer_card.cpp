@@ -150,6 +150,7 @@ private:
     FormWindow* fw_ = nullptr;
     Firm firm_;
     std::string copy_;  // the record as it was when the card opened, without its memo
+    std::string placeOf_;  // the postal number the card's place belongs to
     int request_ = 0;
 
     Sheet* sheet_ = nullptr;
@@ -215,6 +216,7 @@ void CustomerCard::declare(FormWindow& fw) {
     fw_ = &fw;
     request_ = fw.request();
     const bool insert = request_ == 1;
+    placeOf_ = KUN.KUNPOSTNR.clip();
     Window& w = fw.window();
     w.setIcon("kunde1.ico");
 
@@ -490,7 +492,11 @@ void CustomerCard::event(FormWindow& fw, const Event& e) {
     else if (c == openPostings_) openPostings();
 }
 
+// A number that is not the one the place was last taken for: its place from the register, or none.
+// A number left as it was keeps the customer's place (a save accepts every field again).
 void CustomerCard::lookUpPostalCode() {
+    if (KUN.KUNPOSTNR.clip() == placeOf_) return;
+    placeOf_ = KUN.KUNPOSTNR.clip();
     POSTSTED.table().clearRecord();
     POS.NUMMER = KUN.KUNPOSTNR;
     if (POSTSTED.table().get(POSTSTED_Fields::Key_Postnr) == 0) KUN.KUNPOSSTED = POS.STED;
@@ -505,6 +511,7 @@ void CustomerCard::choosePostalPlace() {
     if (rvdb::GlobalResponse == 1) {
         KUN.KUNPOSTNR = POS.NUMMER;
         KUN.KUNPOSSTED = POS.STED;
+        placeOf_ = KUN.KUNPOSTNR.clip();
     }
     rvdb::GlobalRequest = 0;
     rvdb::GlobalResponse = 2;
@@ -584,6 +591,7 @@ void CustomerCard::fetchFromObject() {
     KUN.KUNFAX = OBJ2.FAX;
     KUN.KUNDLMOB = OBJ2.MOBTLF;
     KUN.KUNDLEM = OBJ2.EPOST;
+    placeOf_ = KUN.KUNPOSTNR.clip();
     saveTabLists();
     fw_->window().display();
 }
@@ -692,6 +700,7 @@ int CustomerCard::update() {
     const rvint::TableRoutines r = rvint::routinesOf("KUNKART");
     const int rc = r.update(r.fromForm);
     if (rc == 2) {
+        placeOf_ = KUN.KUNPOSTNR.clip();
         showChoices();
         fw_->window().display();
     }
