@@ -91,18 +91,9 @@ private:
 
     // The stamp is the record's: it is stored only when the contact is saved.
     void searchConflicts(FormWindow& fw) {
-        GLO.TMP_S2 = "KO";
-        GLO.TMP_ID = KON.OBJ_ID;
-        GLO.TMP_ID_2 = KON.ID;
-        GLO.TMP_S10.clear();
-        GLO.TMP_S20 = KON.TELEFON;
-        GLO.TMP_S20_1 = KON.FAX;
-        GLO.TMP_S20_2 = KON.MOBIL;
-        GLO.TMP_S20_3.clear();
-        GLO.TMP_S20_4.clear();
-        GLO.TMP_S40 = KON.NAVN;
-        GLO.TMP_S60 = KON.EMAIL;
-        if (rvint::callByName("KONFLIKT_SOK_VIS")) {
+        const ConflictHandOver h{"KO", rv::Dec(KON.OBJ_ID), rv::Dec(KON.ID), {}, KON.TELEFON.clip(), KON.FAX.clip(),
+                                 KON.MOBIL.clip(), {}, {}, KON.NAVN.clip(), KON.EMAIL.clip()};
+        if (rvcustomers::searchConflicts(h)) {
             KON.KONFLIKT_AV = GLO.LogAns;
             KON.KONFLIKT_DATO = rv::today();
             KON.KONFLIKT_KL = rv::clockNow();

@@ -607,18 +607,18 @@ void CustomerCard::openAccessList() {
 // stored only when the card is saved.
 void CustomerCard::searchConflicts() {
     saveTabLists();
-    GLO.TMP_S2 = "KU";
-    GLO.TMP_ID = KUN.OBJ_ID;
-    GLO.TMP_ID_2 = KUN.KUNDENUMMER;
-    GLO.TMP_S10 = KUN.KUNDESORT;
-    GLO.TMP_S20 = KUN.KUNTLF;
-    GLO.TMP_S20_1 = KUN.KUNFAX;
-    GLO.TMP_S20_2 = KUN.KUNDLMOB;
-    GLO.TMP_S20_3 = KUN.KUNFORETAK;
-    GLO.TMP_S20_4 = KUN.KUNPERSNR;
-    GLO.TMP_S40 = KUN.KUNDENAVN;
-    GLO.TMP_S60 = KUN.KUNDLEM;
-    if (rvint::callByName("KONFLIKT_SOK_VIS")) {
+    const ConflictHandOver h{"KU",
+                             rv::Dec(KUN.OBJ_ID),
+                             rv::Dec(KUN.KUNDENUMMER),
+                             KUN.KUNDESORT.clip(),
+                             KUN.KUNTLF.clip(),
+                             KUN.KUNFAX.clip(),
+                             KUN.KUNDLMOB.clip(),
+                             KUN.KUNFORETAK.clip(),
+                             KUN.KUNPERSNR.clip(),
+                             KUN.KUNDENAVN.clip(),
+                             KUN.KUNDLEM.clip()};
+    if (rvcustomers::searchConflicts(h)) {
         KUN.KONFLIKT_AV = GLO.LogAns;
         KUN.KONFLIKT_DATO = rv::today();
         KUN.KONFLIKT_KL = rv::clockNow();
@@ -708,6 +708,21 @@ int CustomerCard::update() {
 }
 
 }  // namespace
+
+bool searchConflicts(const ConflictHandOver& h) {
+    GLO.TMP_S2 = h.kind;
+    GLO.TMP_ID = h.object;
+    GLO.TMP_ID_2 = h.own;
+    GLO.TMP_S10 = h.sort;
+    GLO.TMP_S20 = h.phone;
+    GLO.TMP_S20_1 = h.fax;
+    GLO.TMP_S20_2 = h.mobile;
+    GLO.TMP_S20_3 = h.orgNo;
+    GLO.TMP_S20_4 = h.personNo;
+    GLO.TMP_S40 = h.name;
+    GLO.TMP_S60 = h.email;
+    return rvint::callByName("KONFLIKT_SOK_VIS");
+}
 
 std::string openPostingsFile(std::string_view base, long group, long firm) {
     const size_t slash = base.find_last_of("\\/");

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 
 namespace rvforms {
@@ -33,6 +34,17 @@ void SELECTKUNDE();
 const rvforms::FormDecl& customerCard();
 const rvforms::FormDecl& contactForm();
 const rvforms::BrowseDecl& customerSelection();
+
+// What the card and the contact form hand the conflict and duplicate search: the kind of the record
+// ("KU" a customer, "KO" a contact), its object, its own number or id, and its values (a blank one
+// is not searched for).
+struct ConflictHandOver {
+    const char* kind;
+    rv::Dec object, own;
+    std::string sort, phone, fax, mobile, orgNo, personNo, name, email;
+};
+// Runs the search by name on this thread; true when it ran (the record is then stamped).
+bool searchConflicts(const ConflictHandOver& h);
 
 // The accounting system's open-postings file of a customer, beside the export file `base`: in the
 // export file's own folder, "dkig<group>d1.txt" when the group is not 0, else "dki<firm>d1.txt".

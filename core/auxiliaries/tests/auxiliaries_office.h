@@ -1,7 +1,7 @@
 #pragma once
 // The office the auxiliaries' tests run in: the frame's test office (data folder, system INI, firm)
 // with the office's term "Kunde", employees 20 (Ola, logged in) and 12 (Kari), what the tests add
-// to it, and stand-ins for the procedures of other libraries called by name.
+// to it.
 
 #include <gtest/gtest.h>
 
@@ -13,24 +13,19 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/procedures.h"
+#include "runtime/base/tests/stand_in.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/tests/answers.h"
 
 namespace rvauxiliaries::testing {
 
 using namespace rvdb;
 
-// A procedure of another library, stood in for by name while it lives.
-class StandIn {
-public:
-    StandIn(std::string name, rv::Procedure p) : name_(std::move(name)) { rv::registerProcedure(name_, std::move(p)); }
-    ~StandIn() { rv::unregisterProcedure(name_); }
-    StandIn(const StandIn&) = delete;
-    StandIn& operator=(const StandIn&) = delete;
-
-private:
-    std::string name_;
-};
+using rv::testing::StandIn;
+using rv::ui::testing::answer;
+using rv::ui::testing::Told;
+using rvframe::testing::addRow;
+using rvframe::testing::records;
 
 class AuxiliariesOffice {
 public:
@@ -41,7 +36,7 @@ public:
         GLO.LogAns = 20;
         rvframe::TILGFASTE = 1;
         for (auto [number, name] : {std::pair{20L, "Ola Hansen"}, std::pair{12L, "Kari Nordmann"}})
-            add(ANSKART, [&] {
+            addRow(ANSKART, [&] {
                 ANS.ANSATTNR = number;
                 ANS.ANSATTNAVN = name;
                 ANS.ANSAKTIV = "A";
@@ -52,37 +47,8 @@ public:
         GLO.ReadOnly = 0;
     }
 
-    template <class F>
-    void add(const rv::storage::TableRef& table, F fill) {
-        rvint::TableUse use{table};
-        table.table().clearRecord();
-        fill();
-        EXPECT_EQ(table.table().add(), 0) << table.def().label;
-    }
-    // Every record of a table in a key's order, as `row` reads it.
-    template <class T, class F>
-    std::vector<T> each(const rv::storage::TableRef& table, int key, F row) {
-        std::vector<T> out;
-        rvint::TableUse use{table};
-        table.table().set(key);
-        while (table.table().next() == 0) out.push_back(row());
-        return out;
-    }
-
 private:
     rvframe::testing::Office office_;
 };
-
-// The messages that follow, each answered in turn: their texts.
-inline std::vector<std::string> answer(rv::ui::Robot& r, std::initializer_list<int> answers) {
-    std::vector<std::string> told;
-    for (int a : answers) {
-        auto m = r.nextMessage();
-        if (!m.ok()) break;
-        told.push_back(m.text());
-        m.answer(a);
-    }
-    return told;
-}
 
 }  // namespace rvauxiliaries::testing

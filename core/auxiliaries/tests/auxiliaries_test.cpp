@@ -24,17 +24,17 @@ protected:
     std::atomic<int> response{-1};
 
     void district(const char* nr, const char* name) {
-        o.add(Distrikt, [&] {
+        addRow(Distrikt, [&] {
             DIS.NR = nr;
             DIS.NAVN = name;
         });
     }
     V districts() {
-        return o.each<std::string>(Distrikt, Distrikt_Fields::NrKey, [] { return DIS.NR.clip() + " " + DIS.NAVN.clip(); });
+        return records<std::string>(Distrikt, Distrikt_Fields::NrKey, [] { return DIS.NR.clip() + " " + DIS.NAVN.clip(); });
     }
     std::vector<long> persons(long customer) {
         std::vector<long> out;
-        for (auto [c, p] : o.each<std::pair<long, long>>(KunUser, KunUser_Fields::Key_Kombi, [] {
+        for (auto [c, p] : records<std::pair<long, long>>(KunUser, KunUser_Fields::Key_Kombi, [] {
                  return std::pair<long, long>{KUD.KUNDE, KUD.PERSON};
              }))
             if (c == customer) out.push_back(p);
@@ -89,15 +89,15 @@ TEST_F(Auxiliaries, ADistrictNeedsItsCodeAndAName) {
     r.settle();
     EXPECT_EQ(districts(), V{"01 Oslo"}) << "no code";
     f.type("Nr:", "01").type("Navn:", "OSLO").press("OK");
-    EXPECT_EQ(answer(r, {button::Ok}), V{"Denne nye posten medfører et duplikat for nøkkelen:DIS:NavnKey"});
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Duplikatfeil", "Denne nye posten medfører et duplikat for nøkkelen:DIS:NavnKey"}}));
     f.type("Navn:", "Bergen").press("OK");
-    EXPECT_EQ(answer(r, {button::Ok}), V{"Denne nye posten medfører et duplikat for nøkkelen:DIS:NrKey"});
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Duplikatfeil", "Denne nye posten medfører et duplikat for nøkkelen:DIS:NrKey"}}));
     f.type("Nr:", "02").press("OK");
     r.settle();
     EXPECT_EQ(districts(), (V{"01 Oslo", "02 Bergen"}));
     rvframe::TILGFASTE = 0;
     w.press("&Ny");
-    EXPECT_EQ(answer(r, {button::Ok}), V{"Du har ikke tilgang til å endre faste opplysninger"});
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"ADVARSEL", "Du har ikke tilgang til å endre faste opplysninger"}}));
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
 }
@@ -107,12 +107,12 @@ TEST_F(Auxiliaries, ADistrictNeedsItsCodeAndAName) {
 // The list keeps the customer it opened for; a person is added by number or through the employee
 // list, each entry with access level 1.
 TEST_F(Auxiliaries, TheAccessListKeepsItsCustomer) {
-    o.add(KunUser, [] {
+    addRow(KunUser, [] {
         KUD.ID = 1;
         KUD.KUNDE = 500;
         KUD.PERSON = 12;
     });
-    o.add(KunUser, [] {
+    addRow(KunUser, [] {
         KUD.ID = 2;
         KUD.KUNDE = 501;
         KUD.PERSON = 20;
@@ -147,11 +147,11 @@ TEST_F(Auxiliaries, TheAccessListKeepsItsCustomer) {
     w.press("&Ny");
     f = r.window("Person som skal gis tilgang...");
     f.type("Person:", "12").press("Avbryt");
-    EXPECT_EQ(answer(r, {button::No}), V{"Vil du lagre endringen av denne posten?"});
+    EXPECT_EQ(answer(r, {button::No}), (std::vector<Told>{{"Oppdatering avbrutt", "Vil du lagre endringen av denne posten?"}}));
     w.close();
     r.settle();
     EXPECT_EQ(persons(500).size(), 2u);
-    for (auto level : o.each<int>(KunUser, KunUser_Fields::Key_Kombi, [] { return static_cast<int>(KUD.TILGANG); }))
+    for (auto level : records<int>(KunUser, KunUser_Fields::Key_Kombi, [] { return static_cast<int>(KUD.TILGANG); }))
         if (level != 0) EXPECT_EQ(level, 1);
 }
 
@@ -170,7 +170,7 @@ protected:
                  }};
 
     QuickCustomer() {
-        o.add(Objekt, [] {
+        addRow(Objekt, [] {
             OBJ.ID = 2003;
             OBJ.NAVN = "Havbris Eiendom AS";
             OBJ.SORT = "HAVBRIS";
@@ -196,7 +196,7 @@ protected:
         rv::Dec object;
     };
     std::vector<Customer> customers() {
-        return o.each<Customer>(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] {
+        return records<Customer>(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] {
             return Customer{KUN.KUNDENUMMER,       KUN.KUNANSVAR,          KUN.KUNDENAVN.clip(),   KUN.KUNDESORT.clip(),
                             KUN.KUNPOSSTED.clip(), KUN.KUNFORETAK.clip(), KUN.KUNKATEGORI.clip(), KUN.KUNSTATUS.clip(),
                             rv::Dec(KUN.OBJ_ID)};
@@ -247,19 +247,19 @@ TEST_F(QuickCustomer, NothingComesBackUnlessTheCustomerIsSaved) {
     EXPECT_EQ(rv::Dec(GLO.TMP_ID), rv::Dec(2003));
     EXPECT_TRUE(customers().empty());
 
-    o.add(KUNKART, [] {
+    addRow(KUNKART, [] {
         KUN.KUNDENUMMER = 7;
         KUN.KUNDENAVN = "Havbris";
         KUN.OBJ_ID = 2003;
     });
     start();
-    EXPECT_EQ(answer(r, {button::Ok}), V{"Angitt objekt er allerede benyttet til Kunde Havbris, og kan ikke benyttes her."});
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Melding", "Angitt objekt er allerede benyttet til Kunde Havbris, og kan ikke benyttes her."}}));
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
 
     GLO.ReadOnly = 1;
     start();
-    EXPECT_EQ(answer(r, {button::Ok}), V{" Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster."});
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster."}}));
     r.settle();
     EXPECT_EQ(adds, 1);
     EXPECT_EQ(customers().size(), 1u);

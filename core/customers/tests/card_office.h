@@ -15,7 +15,7 @@
 #include "core/customers/customer_card.h"
 #include "core/customers/tests/customers_office.h"
 #include "runtime/base/ini.h"
-#include "runtime/base/procedures.h"
+#include "runtime/base/tests/stand_in.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
 
@@ -23,17 +23,7 @@ namespace rvcustomers::testing {
 
 using rv::ui::Robot;
 
-// A procedure of another library, stood in for by name while it lives.
-class StandIn {
-public:
-    StandIn(std::string name, rv::Procedure p) : name_(std::move(name)) { rv::registerProcedure(name_, std::move(p)); }
-    ~StandIn() { rv::unregisterProcedure(name_); }
-    StandIn(const StandIn&) = delete;
-    StandIn& operator=(const StandIn&) = delete;
-
-private:
-    std::string name_;
-};
+using rv::testing::StandIn;
 
 // A customer as stored now, read on the test thread.
 struct Stored {

@@ -13,10 +13,14 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/tests/answers.h"
 
 namespace rvobjects::testing {
 
 using namespace rvdb;
+using rv::ui::testing::answer;
+using rv::ui::testing::Told;
+using rvframe::testing::addRow;
 
 struct ObjectRow {
     long id = 0;
@@ -34,15 +38,8 @@ public:
     }
     ~ObjectsOffice() { GLO.ReadOnly = 0; }
 
-    template <class F>
-    void add(const rv::storage::TableRef& table, F fill) {
-        rvint::TableUse use{table};
-        table.table().clearRecord();
-        fill();
-        EXPECT_EQ(table.table().add(), 0) << table.def().label;
-    }
     void object(const ObjectRow& o) {
-        add(Objekt, [&] {
+        addRow(Objekt, [&] {
             OBJ.ID = o.id;
             OBJ.NAVN = o.name;
             OBJ.SORT = o.sort;
@@ -64,17 +61,5 @@ public:
 private:
     rvframe::testing::Office office_;
 };
-
-// The messages that follow, each answered in turn: their captions and texts.
-inline std::vector<std::pair<std::string, std::string>> answer(rv::ui::Robot& r, std::initializer_list<int> answers) {
-    std::vector<std::pair<std::string, std::string>> told;
-    for (int a : answers) {
-        auto m = r.nextMessage();
-        if (!m.ok()) break;
-        told.push_back({m.caption(), m.text()});
-        m.answer(a);
-    }
-    return told;
-}
 
 }  // namespace rvobjects::testing

@@ -14,7 +14,6 @@ namespace {
 using rv::ui::ControlKind;
 using rv::ui::Robot;
 using V = std::vector<std::string>;
-using Told = std::vector<std::pair<std::string, std::string>>;
 namespace button = rv::ui::button;
 
 class Objects : public ::testing::Test {
@@ -79,7 +78,7 @@ TEST_F(Objects, ANewObjectNeedsItsNameAndItsOwnNumbers) {
         w.type(s.label, s.value);
         if (!s.told) continue;
         w.press("OK");
-        EXPECT_EQ(answer(r, {button::Ok}), (Told{{"MELDING", s.told}})) << s.label;
+        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", s.told}})) << s.label;
         EXPECT_EQ(r.openWindows(), V{"Nytt objekt"});
     }
     w.press("Avbryt");
@@ -117,38 +116,38 @@ std::ostream& operator<<(std::ostream& os, const Found& f) {
 class Conflicts : public Objects {
 protected:
     Conflicts() {
-        o.add(ANSKART, [] {
+        addRow(ANSKART, [] {
             ANS.ANSATTNR = 12;
             ANS.ANSATTNAVN = "Kari Nordmann";
             ANS.ANSKORTNVN = "KARI";
             ANS.ANSTLF = "22 33 44 55";
         });
-        o.add(KUNKART, [] {
+        addRow(KUNKART, [] {
             KUN.KUNDENUMMER = 1010;
             KUN.KUNDENAVN = "Nordlys Bygg AS";
             KUN.KUNDESORT = "NORDLYS";
             KUN.KUNANSVAR = 12;
             KUN.OBJ_ID = 31;
         });
-        o.add(KUNKART, [] {
+        addRow(KUNKART, [] {
             KUN.KUNDENUMMER = 1020;
             KUN.KUNDENAVN = "Nordlys";
             KUN.KUNDESORT = "NORD";
             KUN.KUNTLF = "(22) 33-44-55";
         });
-        o.add(Kontakt, [] {
+        addRow(Kontakt, [] {
             KON.ID = 41;
             KON.KUNDENUMMER = 1010;
             KON.NAVN = "Per Fjell";
             KON.OBJ_ID = 32;
         });
-        o.add(MOTPART, [] {
+        addRow(MOTPART, [] {
             MOT.NUMMER = 51;
             MOT.OPPDRAG = 900;
             MOT.NAVN = "Nordlys Eiendom";
             MOT.ORGNR = "987 654 321";
         });
-        o.add(OPPDRAG, [] {
+        addRow(OPPDRAG, [] {
             OPP.OPPDRAGNR = 900;
             OPP.OPPDRAGTXT = "Tvist om leie";
             OPP.OPPDRKND = 1020;
@@ -228,7 +227,7 @@ TEST_F(Conflicts, TheSameObjectIsAHit) {
                   GLO.TMP_S60 = "PER@FJELL.NO";
               }),
               (std::vector<Found>{}));
-    EXPECT_EQ(answer(r, {button::Ok}), (Told{{"Melding", " Ingen treff på søk"}}))
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Melding", " Ingen treff på søk"}}))
         << "the contact and its object are what was searched from";
     r.settle();
 }
@@ -242,12 +241,12 @@ TEST_F(Conflicts, NothingFoundIsTold) {
         GLO.TMP_S40 = "Ingen slik";
         KONFLIKT_SOK_VIS();
     });
-    EXPECT_EQ(answer(r, {button::Ok}), (Told{{"Melding", " Ingen treff på søk"}}));
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Melding", " Ingen treff på søk"}}));
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
     GLO.ReadOnly = 1;
     r.start(KONFLIKT_SOK_VIS);
-    EXPECT_EQ(answer(r, {button::Ok}).front().second, " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
+    EXPECT_EQ(answer(r, {button::Ok}).front().text, " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
     r.settle();
 }
 

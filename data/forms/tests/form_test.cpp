@@ -429,6 +429,19 @@ TEST(Form, OwnChecksTheSaveQuestionAndALockedKey) {
     EXPECT_EQ(office.stored(6).code.clip(), "K66");
 }
 
+// The form with `request` on course 6, as the browse hands it over; its answer into `response`.
+void startOnCourse6(Robot& r, const FormDecl& d, int request, std::atomic<int>& response) {
+    r.start([&d, request, &response] {
+        Table& t = KURS.table();
+        t.open();
+        KUR().nr = 6;
+        t.get(0);
+        rvdb::GlobalRequest = request;
+        runForm(d);
+        response = rvdb::GlobalResponse;
+    });
+}
+
 // A form that asks whether to save asks it again when the user gives up a failed save (No to 16):
 // the record is still not saved.
 TEST(Form, AFormThatAsksAsksAgainWhenAFailedSaveIsGivenUp) {
@@ -440,15 +453,7 @@ TEST(Form, AFormThatAsksAsksAgainWhenAFailedSaveIsGivenUp) {
     for (int last : {button::No, button::Cancel}) {
         std::atomic<int> response{-1};
         Robot r;
-        r.start([&] {
-            Table& t = KURS.table();
-            t.open();
-            KUR().nr = 6;
-            t.get(0);
-            rvdb::GlobalRequest = 2;
-            runForm(d);
-            response = rvdb::GlobalResponse;
-        });
+        startOnCourse6(r, d, 2, response);
         auto f = r.window("Endre kurs");
         f.type("Kode:", "K67").press("OK");
         EXPECT_EQ(answerMessage(r, button::No), "Feil ved oppdatering");
@@ -482,16 +487,7 @@ TEST(Form, TheStartHookAndAnAddOfItsOwn) {
     for (int req : {2, 3}) {
         std::atomic<int> response{-1};
         Robot r;
-        r.start([&] {
-            Table& t = KURS.table();
-            t.open();
-            KUR().nr = 6;
-            t.get(0);
-            rvdb::GlobalRequest = req;
-            runForm(d);
-            response = rvdb::GlobalResponse;
-        });
-        r.settle();
+        startOnCourse6(r, d, req, response);
         EXPECT_FALSE(r.messagePending());
         EXPECT_TRUE(r.openWindows().empty());
         EXPECT_EQ(response, 2);
