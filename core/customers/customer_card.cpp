@@ -151,9 +151,9 @@ private:
     Firm firm_;
     std::string copy_;  // the record as it was when the card opened, without its memo
     std::string placeOf_;  // the postal number the card's place belongs to
-    int request_ = 0;
 
     Sheet* sheet_ = nullptr;
+    // The tabs the customer's lists stand on, and the sub-sheet of its keywords and categories.
     Container *assignmentsTab_ = nullptr, *documentsTab_ = nullptr, *objectsTab_ = nullptr, *contactsTab_ = nullptr,
               *factsTab_ = nullptr, *otherTab_ = nullptr;
     Container *keywordsTab_ = nullptr, *categoriesTab_ = nullptr;
@@ -164,8 +164,6 @@ private:
     DropList *responsible_ = nullptr;
     CodeChoice second_, country_, trade_, type_;
     Container* conflictGroup_ = nullptr;
-    // The rows whose prompts the options hide with them.
-    std::vector<Control*> locked_;  // the name register's data, with OPL:OBJ_OPPDAT "A"
 
     bool fillLists();
     void storeChoice(const CodeChoice& c);
@@ -190,9 +188,8 @@ private:
 
 bool CustomerCard::started(int request) {
     copy_ = RecordImage::of(KUNKART.table()).bytes;
-    request_ = request;
-    firm_ = readFirm(request_ == 1);
-    if (request_ == 1) {
+    firm_ = readFirm(request == 1);
+    if (request == 1) {
         // The firm's defaults, and the responsible employee: the one the list preset (its range),
         // else the user.
         KUN.KUNFDAGER = static_cast<uint8_t>(firm_.dueDays & 0xFF);
@@ -214,8 +211,7 @@ bool CustomerCard::started(int request) {
 
 void CustomerCard::declare(FormWindow& fw) {
     fw_ = &fw;
-    request_ = fw.request();
-    const bool insert = request_ == 1;
+    const bool insert = fw.request() == 1;
     placeOf_ = KUN.KUNPOSTNR.clip();
     Window& w = fw.window();
     w.setIcon("kunde1.ico");
