@@ -123,4 +123,11 @@ int addNewCustomer() {
     return 0;
 }
 
+void ADDNEWCUSTOMER() {
+    GlobalRequest = 0;
+    const int rc = addNewCustomer();
+    if (rc != 0 && rc != kNotDrawn) rvint::STANDARDWARNING(rc == rv::err::DuplicateKey ? 24 : 14, "KUN:KUNDENR_KEY");
+    GlobalResponse = rc == 0 ? 1 : 2;
+}
+
 }  // namespace rvcustomers

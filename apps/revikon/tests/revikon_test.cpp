@@ -73,15 +73,17 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN",
-                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP",
-                                               "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECT_VARE",
-                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLKUNTYPE",
-                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLUTLAKT", "TPLPOSTSTED",
-                                               "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
-                                               "UPDBRUDD", "UPDCVDET", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
-                                               "UPDLAND", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
-                                               "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
+                                               "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "FRMKUNDE", "FRMOBJEKT1",
+                                               "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS", "KUNDEKORT_RAPP", "OMWIN",
+                                               "OPD_KUNTILG", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKUNDE",
+                                               "SELECTOBJEKT2", "SELECT_VARE", "START_MENY", "TBLAKT", "TBLBRANSJE",
+                                               "TBLBRUDD", "TBLDISTRIKT", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE",
+                                               "TBLLAND", "TBLUTLAKT", "TBL_KUNTILG", "TPLPOSTSTED", "UGRPFORM",
+                                               "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD",
+                                               "UPDCVDET", "UPDDISTRIKT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE",
+                                               "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDPOSTSTED", "UPD_STC",
+                                               "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
