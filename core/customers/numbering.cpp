@@ -117,7 +117,7 @@ int addNewCustomer() {
     }
     Opplysn.release();
     if (counterFailed)
-        rv::ui::message("Kunne ikke oppdatere teller for " + GLO.Bekunde.clip() + " nr.!|Sjekk dette.", "MELDING",
+        rv::ui::message("Kunne ikke oppdatere teller for " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " nr.!|Sjekk dette.", "MELDING",
                         rv::ui::Icon::Information);
     rv::ui::message("Nummer tildelt : " + std::to_string(number), "Melding", rv::ui::Icon::Information);
     return 0;

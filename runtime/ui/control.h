@@ -24,7 +24,7 @@ enum class ControlKind {
 enum class Align { Left, Center, Right };
 
 struct Font {
-    std::string name;  // empty: the window's font
+    std::string name = {};  // empty: the window's font
     int size = 0;      // points, 0: the window's size
     bool bold = false, italic = false;
 };

@@ -152,7 +152,9 @@ TEST_F(Auxiliaries, TheAccessListKeepsItsCustomer) {
     r.settle();
     EXPECT_EQ(persons(500).size(), 2u);
     for (auto level : records<int>(KunUser, KunUser_Fields::Key_Kombi, [] { return static_cast<int>(KUD.TILGANG); }))
-        if (level != 0) EXPECT_EQ(level, 1);
+        if (level != 0) {
+            EXPECT_EQ(level, 1);
+        }
 }
 
 // ---- the quick new customer -------------------------------------------------------------------
