@@ -15,6 +15,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/control.h"
 
 namespace rvcustomers {
 
