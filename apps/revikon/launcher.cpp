@@ -12,6 +12,7 @@
 #include "core/auxiliaries/register.h"
 #include "core/documents/register.h"
 #include "core/frame/demo_office.h"
+#include "core/objects/register.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
 #include "core/frame/settings/register.h"
@@ -78,6 +79,7 @@ void registerProcedures() {
     rvcustomers::registerProcedures();
     rvassignments::registerProcedures();
     rvauxiliaries::registerProcedures();
+    rvobjects::registerProcedures();
     rvdocuments::registerProcedures();
 }
 

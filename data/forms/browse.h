@@ -146,6 +146,9 @@ struct BrowseDecl {
     // A list without buttons (selectOnly) inside a form: a double click on a row runs this with the
     // row's records read again into the buffers (what accepting a row does).
     std::function<void()> accept;
+    // A list without `remove` has no Slett: its records are not deleted from it (the Delete key
+    // does nothing).
+    bool remove = true;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;

@@ -234,7 +234,9 @@ void Form::run() {
     if (LOCALREQUEST == 1 && d_.prime) d_.prime();
     snapshot_ = RecordImage::of(t_);
     dittoGet();
-    if (LOCALREQUEST == 3) {
+    if (d_.started && !d_.started(LOCALREQUEST)) {
+        LOCALRESPONSE = 2;
+    } else if (LOCALREQUEST == 3) {
         deleteRecord();
     } else {
         declareWindow();
@@ -579,7 +581,9 @@ void Form::saveInsert() {
     dittoPut();
     pauseLists();
     const FreshId& fresh = d_.freshId;
-    if (!fresh.field.empty()) {
+    if (d_.add) {
+        rc = d_.add();
+    } else if (!fresh.field.empty()) {
         const int field = fieldIndex(t_.def(), fresh.field);
         rc = rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
                                    [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
@@ -592,7 +596,9 @@ void Form::saveInsert() {
         w_->close();
         return;
     }
-    if (rc == rv::err::DuplicateKey) {
+    if (rc == kAddTold) {
+        // told by the add itself
+    } else if (rc == rv::err::DuplicateKey) {
         // The form's keys in their order (and the fresh id's last): the first one that another
         // record already holds.
         std::string label = t_.duplicateKey();
@@ -642,8 +648,11 @@ void Form::saveChange() {
         int answer = rvint::STANDARDWARNING(16);
         if (answer == button::Yes) continue;
         if (answer == button::No) {
-            done_ = true;
-            w_->close();
+            // Still not saved: a form that asks whether to save asks it as it closes.
+            if (finishClose()) {
+                done_ = true;
+                w_->close();
+            }
         } else {
             focusFirst();
         }
@@ -660,7 +669,8 @@ bool Form::finishClose() {
 Form::Asked Form::askToSave() {
     if ((LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return Asked::Leave;
     int answer = rvint::STANDARDWARNING(33);
-    if (answer == button::Yes) {
+    if (answer == button::Yes) {  // as OK: its own checks first, then every field, then the save
+        if (!passesOkChecks()) return Asked::Stay;
         w_->acceptAll();
         return Asked::Saving;
     }

@@ -92,6 +92,9 @@ struct FreshId {
     std::function<rv::Dec()> draw;
 };
 
+// What FormDecl::add answers when it has told the user of its failure itself.
+inline constexpr int kAddTold = -1;
+
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
 // per form and thread, or none (Ctrl+' does nothing).
 enum class DittoScope { Process, Thread, None };
@@ -147,6 +150,11 @@ struct FormDecl {
 
     // Defaults of a new record (before the snapshot is taken).
     std::function<void()> prime;
+    // Runs, with the request, once the tables are open and the record and its copy are taken,
+    // before a delete asks or the window opens: what the form decides before it shows anything (an
+    // access restriction), and values a new record takes that count as a change. false: the form
+    // ends, cancelled (the hook has told the user why).
+    std::function<bool(int request)> started;
     // The form's own checks at saving, after `unique`: "" when they pass, else the field that gets
     // the focus (the check has shown its message).
     std::vector<FormUnique> unique;
@@ -155,6 +163,10 @@ struct FormDecl {
     // "" when they pass, else the field that gets the focus (the check has told the user).
     std::function<std::string()> okChecks;
     FreshId freshId;
+    // The add of an insert in place of the table's own (or the fresh id's): 0 added; else the
+    // error code, told as the table's own add would be (40: message 24 naming the key, others 14),
+    // or kAddTold when the hook has told the user itself. The form stays open after a failure.
+    std::function<int()> add;
 
     // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2
     // changed by another station: re-read and told) and the delete (0 deleted, else failed). Left

@@ -73,14 +73,19 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN",
-                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP",
-                                               "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTPROGFIL", "SELECT_VARE",
-                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLDOKBEH", "TBLKUNTYPE",
-                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLUTLAKT", "TBL_KAT", "TPLPOSTSTED",
-                                               "UBPMAL", "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
-                                               "UPDBRUDD", "UPDCVDET", "UPDDOKBEH", "UPDKAT", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
-                                               "UPDLAND", "UPDMALKATCR", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
+                                               "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "FRMKUNDE",
+                                               "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
+                                               "KUNDEKORT_RAPP", "OMWIN", "OPD_KUNTILG", "RAPKONV", "RAPKONV1",
+                                               "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE", "SELECTOBJEKT2",
+                                               "SELECTPROGFIL", "SELECT_VARE", "START_MENY", "TBLAKT", "TBLBRANSJE",
+                                               "TBLBRUDD", "TBLDISTRIKT", "TBLDOKBEH", "TBLKUNTYPE", "TBLKURS",
+                                               "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLUTLAKT", "TBL_KAT",
+                                               "TBL_KUNTILG", "TPLPOSTSTED", "UBPMAL", "UGRPFORM", "UPDART",
+                                               "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD",
+                                               "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH", "UPDKAT", "UPDKONTAKT",
+                                               "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE", "UPDLAND",
+                                               "UPDMALKATCR", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
                                                "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
 }
 

@@ -27,6 +27,7 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/office/handlers.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/tests/answers.h"
 
 namespace rvdocuments::testing {
 
@@ -79,7 +80,7 @@ public:
     // A record of `table` made by `fill` from a cleared buffer.
     template <class Fill>
     void add(const rv::storage::TableRef& table, Fill fill) {
-        EXPECT_EQ(rvframe::testing::addRecord(table, fill), 0) << table.def().label;
+        rvframe::testing::addRow(table, fill);
     }
     void handler(const std::string& code, int profile, const std::string& program = "", const std::string& templates = "",
                  const std::string& documents = "") {
@@ -139,9 +140,7 @@ public:
     // One text per record of a table in a key's order.
     template <class Text>
     std::vector<std::string> all(const rv::storage::TableRef& table, int key, Text text) {
-        std::vector<std::string> out;
-        rvframe::testing::eachRecord(table, key, [&] { out.push_back(text()); });
-        return out;
+        return rvframe::testing::records<std::string>(table, key, text);
     }
 
     std::string path(const std::string& name) const { return office_.path(name); }
@@ -197,11 +196,8 @@ inline bool shownTab(const Robot::WindowRef& w, const std::string& caption) {
 
 // Answers the next message box with `answer` and gives its text ("<none>" when none came).
 inline std::string answered(Robot& r, int answer = button::Ok) {
-    auto m = r.nextMessage();
-    if (!m.ok()) return "<none>";
-    std::string text = m.text();
-    m.answer(answer);
-    return text;
+    const std::vector<rv::ui::testing::Told> told = rv::ui::testing::answer(r, {answer});
+    return told.empty() ? "<none>" : told.front().text;
 }
 
 inline std::string refusedDelete(const std::string& table) {

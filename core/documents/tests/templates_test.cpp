@@ -12,7 +12,7 @@
 #include "core/documents/documents.h"
 #include "core/documents/tests/documents_office.h"
 #include "runtime/base/paths.h"
-#include "runtime/base/procedures.h"
+#include "runtime/base/tests/stand_in.h"
 #include "runtime/ui/window.h"
 
 namespace rvdocuments::testing {
@@ -269,7 +269,7 @@ TEST(Templates, CopyMergeFieldsAndImportEachWithTheRightTheyNeed) {
     TemplatesOffice office;
     office.templ("Brev.rtf", "Brev", "rtf");
     std::string handed;
-    rv::registerProcedure("KOPIERMALWIN", [&] {
+    rv::testing::StandIn copyWindow("KOPIERMALWIN", [&] {
         handed = GLO.TMP_CS255.clip();
         GLO.TMP_CS255 = "";
         rvint::TableUse use{MALFIL};
@@ -312,7 +312,6 @@ TEST(Templates, CopyMergeFieldsAndImportEachWithTheRightTheyNeed) {
     w.close();
     r.settle();
     EXPECT_EQ(office.programs.calls.size(), 1u);
-    rv::unregisterProcedure("KOPIERMALWIN");
 }
 
 // A template renamed in the form takes its archive codes' links along; one deleted takes them away.

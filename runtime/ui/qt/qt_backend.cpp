@@ -1476,7 +1476,26 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 combo->clear();
                 combo->addItems(items);
             }
+            // A row's own colour in the list, and on the box while it is the chosen one.
+            bool coloured = false;
+            for (int i = 0; i < static_cast<int>(drop.rows().size()); ++i) {
+                const int fg = drop.rows()[i].fg;
+                coloured = coloured || fg != kNoColor;
+                combo->setItemData(i, fg == kNoColor ? QVariant() : QVariant(QBrush(QColor(QRgb(fg)))), Qt::ForegroundRole);
+            }
             combo->setCurrentIndex(drop.current() - 1);
+            if (coloured) {
+                const int chosen = drop.current() >= 1 ? drop.rows()[drop.current() - 1].fg : kNoColor;
+                const QColor text = chosen != kNoColor         ? QColor(QRgb(chosen))
+                                    : c.foreground() != kNoColor ? QColor(QRgb(c.foreground()))
+                                                                 : QApplication::palette(combo).color(QPalette::ButtonText);
+                QPalette palette = combo->palette();
+                if (palette.color(QPalette::ButtonText) != text || palette.color(QPalette::Text) != text) {
+                    palette.setColor(QPalette::ButtonText, text);
+                    palette.setColor(QPalette::Text, text);
+                    combo->setPalette(palette);
+                }
+            }
             if (c.kind() == ControlKind::Combo && combo->lineEdit() && !(combo->lineEdit()->hasFocus() && combo->lineEdit()->isModified()))
                 combo->setEditText(q(drop.shown()));
             break;
