@@ -206,8 +206,8 @@ class Browse;
 
 // A browse list inside another procedure's window (the lists of an update form): its list, locator
 // and buttons are declared into `where`, its tables opened for as long as it lives. The host
-// refreshes it with its own window (every list is filled, also on a tab that is not shown) and hands
-// it every event; the list takes those of its own controls. It never selects: Velg does not exist.
+// refreshes it with its own window (every list is filled, also on a tab that is not shown, unless it
+// reads only when shown) and hands it every event; the list takes those of its own controls. It never selects: Velg does not exist.
 class BrowseList {
 public:
     BrowseList(const BrowseDecl& decl, rv::ui::Window& window, rv::ui::Container& where);

@@ -511,6 +511,7 @@ TEST(Form, TheStartHookAndAnAddOfItsOwn) {
     f.press("Avbryt");
     r.settle();
     EXPECT_EQ(started, 3);
+}
 
 // A list inside a form takes its keys (Delete calls its form), reads only its range through the
 // key, and lets go of its condition while the form's routine writes: a routine walking the list's
