@@ -10,6 +10,7 @@
 #include "core/customers/register.h"
 #include "core/assignments/register.h"
 #include "core/auxiliaries/register.h"
+#include "core/documents/register.h"
 #include "core/frame/demo_office.h"
 #include "core/objects/register.h"
 #include "core/frame/frame.h"
@@ -79,6 +80,7 @@ void registerProcedures() {
     rvassignments::registerProcedures();
     rvauxiliaries::registerProcedures();
     rvobjects::registerProcedures();
+    rvdocuments::registerProcedures();
 }
 
 namespace {

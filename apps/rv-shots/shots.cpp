@@ -320,6 +320,14 @@ const std::vector<Hint>& hints() {
         {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
         {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
         {"UGRPFORM", changeFirst(OPDUGRP, OPDUGRP_Fields::GRPNR_KEY)},
+        {"UPDDOKBEH", changeFirst(PROGFIL, PROGFIL_Fields::KeyProfil)},
+        {"UBPMAL", changeFirst(MALFIL, MALFIL_Fields::KeyFilnavn)},
+        {"UPDKAT", changeFirst(Kategori, Kategori_Fields::Key_nr)},
+        {"UPDMALKATCR",
+         [] {  // it only shows a link
+             changeFirst(MalKatCr, MalKatCr_Fields::KEY_Unik)();
+             GlobalRequest = 6;
+         }},
         {"CVLISTEWIN", employeeOfTheCard},
         {"KUNDEKORT_RAPP", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},  // the card of the browse's customer
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog

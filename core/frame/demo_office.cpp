@@ -79,6 +79,7 @@ bool makeDemoOffice() {
     demo::addAssignmentRows();
     demo::addAuxiliaryRows();
     demo::addObjectRows();
+    demo::addDocumentRows();
     return true;
 }
 

@@ -69,6 +69,12 @@ public:
         lists_.push_back(std::make_unique<BrowseList>(decl, *w_, where));
         return *lists_.back();
     }
+    Control* lookupButton(const std::string& field) override {
+        const int f = fieldIndex(t_.def(), field);
+        for (const Lookup& l : lookups_)
+            if (l.field == f && f >= 0) return l.button;
+        return nullptr;
+    }
     void readRelated() override;
     void refresh(bool force) override;
     void focus(Control& c) override { w_->select(c); }
@@ -77,6 +83,7 @@ public:
         done_ = true;
         w_->close();
     }
+    bool leave() override;
 
 private:
     struct Entry {
@@ -128,6 +135,7 @@ private:
     void focusFirst();
     void ownEvent(const Event& e);
     Entry& addEntry(Control& c, int field, const FormField* decl);
+    void attachLookups(const Entry& e, Container& where);
     void focusField(const std::string& name);
     void deleteRecord();
     void LOOKUPRELATED();
@@ -140,6 +148,9 @@ private:
     void saveInsert();
     void saveChange();
     bool finishClose();  // false: the form stays open
+    void pauseLists();   // before the routines write: the lists' conditions off the tables
+    enum class Asked { Leave, Saving, Stay };
+    Asked askToSave();   // message 33 when the record holds changes
 };
 
 std::string Form::dittoGet() {
@@ -255,7 +266,12 @@ void Form::run() {
                     else ownEvent(e);
                     break;
                 case EventKind::AlertKey:
-                    if (e.number() == key::CtrlQuote && LOCALREQUEST != 6) ditto(c);
+                    // Ctrl+' recalls a field; other keys are the lists' (Delete, a double click).
+                    if (e.number() == key::CtrlQuote) {
+                        if (LOCALREQUEST != 6) ditto(c);
+                    } else {
+                        ownEvent(e);
+                    }
                     break;
                 case EventKind::Accepted:
                     if (!c) break;
@@ -316,20 +332,7 @@ void Form::declareWindow() {
         if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);
-        for (const FormLookup& l : d_.lookups) {
-            if (fieldIndex(def, l.field) != e.field) continue;
-            Lookup lk{&l, &l.table.table()};
-            lk.entry = static_cast<Field*>(e.control);
-            lk.field = e.field;
-            lk.key = lk.table->def().keyIndex(l.key);
-            lk.tableField = fieldIndex(lk.table->def(), l.tableField);
-            if (l.button) lk.button = &w_->button("...");
-            for (const auto& [field, picture] : l.shows) {
-                int sf = fieldIndex(lk.table->def(), field);
-                if (sf >= 0) w_->boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
-            }
-            lookups_.push_back(lk);
-        }
+        attachLookups(e, *w_);
     }
     if (d_.declare) d_.declare(*this);
     ok_ = &w_->button("OK").isDefault();
@@ -356,8 +359,13 @@ void Form::focusField(const std::string& name) {
     focusFirst();
 }
 
+void Form::pauseLists() {
+    for (auto& list : lists_) list->pause();
+}
+
 void Form::deleteRecord() {
     if (rvint::STANDARDWARNING(32) != button::Ok) return;
+    pauseLists();
     for (;;) {
         int rc;
         {
@@ -407,6 +415,25 @@ void Form::ownEvent(const Event& e) {
     if (d_.event && !done_) d_.event(*this, e);
 }
 
+// The look-ups of the entry's field: a "..." button and the looked-up fields shown after it.
+void Form::attachLookups(const Entry& e, Container& where) {
+    if (e.field < 0 || e.control->kind() != ControlKind::Entry) return;
+    for (const FormLookup& l : d_.lookups) {
+        if (fieldIndex(t_.def(), l.field) != e.field) continue;
+        Lookup lk{&l, &l.table.table()};
+        lk.entry = static_cast<Field*>(e.control);
+        lk.field = e.field;
+        lk.key = lk.table->def().keyIndex(l.key);
+        lk.tableField = fieldIndex(lk.table->def(), l.tableField);
+        if (l.button) lk.button = &where.button("...");
+        for (const auto& [field, picture] : l.shows) {
+            int sf = fieldIndex(lk.table->def(), field);
+            if (sf >= 0) where.boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
+        }
+        lookups_.push_back(lk);
+    }
+}
+
 Form::Entry& Form::addEntry(Control& c, int field, const FormField* decl) {
     Entry e;
     e.control = &c;
@@ -424,7 +451,9 @@ Field& Form::entry(Container& where, const std::string& field, const std::string
     if (f >= 0) {
         Field& entry = where.boundEntry(fieldBinding(t_, f), picture);
         limitToField(entry, f);
-        return static_cast<Field&>(*addEntry(entry, f, nullptr).control);
+        Entry& e = addEntry(entry, f, nullptr);
+        attachLookups(e, where);
+        return entry;
     }
     int memo = def.memoIndex(field);
     std::string_view plain = field;
@@ -550,6 +579,7 @@ std::string Form::checkUnique() {
 void Form::saveInsert() {
     int rc;
     dittoPut();
+    pauseLists();
     const FreshId& fresh = d_.freshId;
     if (d_.add) {
         rc = d_.add();
@@ -596,6 +626,7 @@ void Form::saveInsert() {
 
 void Form::saveChange() {
     dittoPut();
+    pauseLists();
     for (;;) {
         LOCALRESPONSE = 2;
         int rc = 0;
@@ -632,15 +663,27 @@ void Form::saveChange() {
 // Leaving without saving: a form that asks does so when the record was changed.
 bool Form::finishClose() {
     LOCALRESPONSE = 2;
-    if (!d_.askSave || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
+    return !d_.askSave || askToSave() == Asked::Leave;
+}
+
+Form::Asked Form::askToSave() {
+    if ((LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return Asked::Leave;
     int answer = rvint::STANDARDWARNING(33);
     if (answer == button::Yes) {  // as OK: its own checks first, then every field, then the save
-        if (passesOkChecks()) w_->acceptAll();
-        return false;
+        if (!passesOkChecks()) return Asked::Stay;
+        w_->acceptAll();
+        return Asked::Saving;
     }
-    if (answer == button::No) return true;
+    if (answer == button::No) return Asked::Leave;
     focusFirst();
-    return false;
+    return Asked::Stay;
+}
+
+bool Form::leave() {
+    LOCALRESPONSE = 2;
+    const Asked asked = askToSave();
+    if (asked == Asked::Leave) close();
+    return asked != Asked::Stay;
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ struct FormKey {
 // A code that must exist in another table: when the entry is left holding a code (or is required),
 // the table is read by `key` with `tableField` set to it; when nothing is found the selection
 // procedure runs with GlobalRequest 4, and on a choice the chosen code comes back into the entry.
-// `shows` are fields of the other table shown beside the entry (re-read at each refresh).
+// `shows` are fields of the other table shown beside the entry (re-read at each refresh). The
+// button and the shown fields follow the entry, in `fields` or made by FormWindow::entry.
 struct FormLookup {
     std::string field;
     rv::storage::TableRef table;
@@ -113,6 +114,8 @@ public:
     virtual rv::ui::Control& own(rv::ui::Control& c) = 0;
     // A browse list inside the form, refreshed with the form and handed its events.
     virtual BrowseList& embed(const BrowseDecl& decl, rv::ui::Container& where) = 0;
+    // The "..." button of the look-up on a field ("MAL:PROG"), or nullptr.
+    virtual rv::ui::Control* lookupButton(const std::string& field) = 0;
     // Reads the records of the form's joins again (or clears them) from the record's fields.
     virtual void readRelated() = 0;
     // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.
@@ -121,6 +124,10 @@ public:
     virtual void focus(rv::ui::Control& c) = 0;
     // Leaves the form, cancelled.
     virtual void close() = 0;
+    // Leaves the form as Avbryt does, but when the record holds changes message 33 asks first: Ja
+    // saves (the form closes once the save succeeds), Nei leaves without saving. False when the
+    // form stays (Avbryt).
+    virtual bool leave() = 0;
 };
 
 struct FormDecl {

@@ -27,5 +27,6 @@ void addCodeTableRows();  // postal places, trades, customer types, countries an
 void addAssignmentRows();  // activity areas, activities and expense kinds, assignment groups
 void addAuxiliaryRows();   // the invoice text lines the activities name, districts, a customer's access list
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
+void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
 
 }  // namespace rvframe::demo

@@ -428,6 +428,7 @@ QIcon iconFor(const std::string& name) {
         {"openx", QStyle::SP_DialogOpenButton},  {"newx", QStyle::SP_FileIcon},          {"deletex", QStyle::SP_TrashIcon},
         {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
         {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
+        {"felter", QStyle::SP_FileDialogListView}, {"import", QStyle::SP_ArrowDown},
         {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
         // The frame's record toolbar.
         {"vcrinsert", QStyle::SP_FileIcon},      {"vcrchange", QStyle::SP_FileDialogDetailedView}, {"vcrdelete", QStyle::SP_TrashIcon},
