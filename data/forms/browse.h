@@ -73,6 +73,12 @@ struct BrowseTab {
     std::string rangeField;
     std::function<std::string()> rangeValue;
     std::function<void(const std::string&)> rangeRestore;
+    // A condition of this order's own (over the primary's columns, without bound values), added to
+    // the view's.
+    std::string where;
+    // Other orders of the same tab (their key, range, locator field, stops and condition; caption
+    // and locator kind are the tab's), one of which BrowseDecl::variant chooses.
+    std::vector<BrowseTab> variants;
 };
 
 // A many-to-one look-up from each primary record: `links` fill components of `key` of `table` from
@@ -165,6 +171,10 @@ struct BrowseDecl {
     // Other tables the procedure keeps open while it runs.
     std::vector<rv::storage::TableRef> alsoOpens;
     BrowseToolbar toolbar;
+
+    // The order of a tab (0-based): 0 its own, n its n-th variant; asked at every refresh, so that a
+    // value of the procedure's own (a person filter) can lead the order. Without it: the tab's own.
+    std::function<int(int tab)> variant;
 
     // Enter presses Åpne also in select mode, where Åpne is then the default button (a double
     // click still chooses).

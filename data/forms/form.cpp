@@ -71,7 +71,10 @@ public:
     }
     void readRelated() override;
     void refresh(bool force) override;
-    void focus(Control& c) override { w_->select(c); }
+    void focus(Control& c) override {
+        focusPlaced_ = true;
+        w_->select(c);
+    }
     void close() override {
         LOCALRESPONSE = 2;
         done_ = true;
@@ -116,6 +119,7 @@ private:
     std::vector<Lookup> lookups_;
     std::vector<std::unique_ptr<BrowseList>> lists_;
     bool forceLists_ = false;
+    bool focusPlaced_ = false;  // the form's own code put the focus somewhere
     Button *ok_ = nullptr, *cancel_ = nullptr;
     bool done_ = false;
 
@@ -136,6 +140,7 @@ private:
     std::string checkUnique();  // "" or the field that holds a value another record holds
     bool passesOkChecks();      // false: a check told the user and the focus went to its field
     void limitToField(Control& c, int field);
+    void addLookups(Container& where, Entry& e);
     void save();
     void saveInsert();
     void saveChange();
@@ -267,9 +272,10 @@ void Form::run() {
                     } else {
                         bool taken = false;
                         for (Lookup& l : lookups_) {
-                            if (c == l.entry) lookUp(l, false);
-                            else if (c == l.button) lookUp(l, true);
-                            else continue;
+                            const bool button = c == l.button;
+                            if (c != l.entry && !button) continue;
+                            if (button || !d_.lookupsWhenLeft || !e.fromAcceptAll()) lookUp(l, button);
+                            if (l.decl->after && !done_) l.decl->after(*this, button);
                             taken = true;
                         }
                         if (!taken) ownEvent(e);
@@ -314,26 +320,32 @@ void Form::declareWindow() {
         if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);
-        for (const FormLookup& l : d_.lookups) {
-            if (fieldIndex(def, l.field) != e.field) continue;
-            Lookup lk{&l, &l.table.table()};
-            lk.entry = static_cast<Field*>(e.control);
-            lk.field = e.field;
-            lk.key = lk.table->def().keyIndex(l.key);
-            lk.tableField = fieldIndex(lk.table->def(), l.tableField);
-            if (l.button) lk.button = &w_->button("...");
-            for (const auto& [field, picture] : l.shows) {
-                int sf = fieldIndex(lk.table->def(), field);
-                if (sf >= 0) w_->boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
-            }
-            lookups_.push_back(lk);
-        }
+        addLookups(*w_, entries_.back());
     }
     if (d_.declare) d_.declare(*this);
     ok_ = &w_->button("OK").isDefault();
     cancel_ = &w_->button("Avbryt");
     if (!d_.okTip.empty()) ok_->setTip(d_.okTip);
     if (!d_.cancelTip.empty()) cancel_->setTip(d_.cancelTip);
+}
+
+// The lookups of an entry's field: the "..." and the fields they show, after it.
+void Form::addLookups(Container& where, Entry& e) {
+    if (e.field < 0) return;
+    for (const FormLookup& l : d_.lookups) {
+        if (fieldIndex(t_.def(), l.field) != e.field) continue;
+        Lookup lk{&l, &l.table.table()};
+        lk.entry = static_cast<Field*>(e.control);
+        lk.field = e.field;
+        lk.key = lk.table->def().keyIndex(l.key);
+        lk.tableField = fieldIndex(lk.table->def(), l.tableField);
+        if (l.button) lk.button = &where.button("...");
+        for (const auto& [field, picture] : l.shows) {
+            int sf = fieldIndex(lk.table->def(), field);
+            if (sf >= 0) where.boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
+        }
+        lookups_.push_back(lk);
+    }
 }
 
 void Form::focusFirst() {
@@ -422,7 +434,9 @@ Field& Form::entry(Container& where, const std::string& field, const std::string
     if (f >= 0) {
         Field& entry = where.boundEntry(fieldBinding(t_, f), picture);
         limitToField(entry, f);
-        return static_cast<Field&>(*addEntry(entry, f, nullptr).control);
+        Entry& added = addEntry(entry, f, nullptr);
+        addLookups(where, added);
+        return static_cast<Field&>(*added.control);
     }
     int memo = def.memoIndex(field);
     std::string_view plain = field;
@@ -511,10 +525,11 @@ void Form::save() {
         rvint::READONLYMESSAGE();
         return;
     }
+    focusPlaced_ = false;
     std::string failed = checkUnique();
     if (failed.empty() && d_.check) failed = d_.check();
     if (!failed.empty()) {
-        focusField(failed);
+        if (!focusPlaced_) focusField(failed);
         return;
     }
     if (LOCALREQUEST == 1) saveInsert();
@@ -554,8 +569,9 @@ void Form::saveInsert() {
         rc = rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
                                    [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
     } else {
-        rc = t_.add();
+        rc = d_.insert ? d_.insert() : t_.add();
     }
+    if (rc == kTold) return;
     if (rc == 0) {
         LOCALRESPONSE = 1;
         done_ = true;
@@ -603,6 +619,7 @@ void Form::saveChange() {
             w_->close();
             return;
         }
+        if (rc == kTold) return;
         if (rc == 2) {  // changed by another station: the routine has told so and re-read it
             w_->display();
             focusFirst();

@@ -33,6 +33,12 @@ class Field;
 
 namespace rvforms {
 
+class FormWindow;
+
+// What a form's insert or update hook answers when it has told the user why it did not write (and
+// placed the focus): the form stays open.
+inline constexpr int kTold = -1;
+
 struct FormField {
     FormField(std::string field_, std::string prompt_, std::string picture_ = {}, std::string tip_ = {}, bool key_ = false)
         : field(std::move(field_)), prompt(std::move(prompt_)), picture(std::move(picture_)), tip(std::move(tip_)), key(key_) {}
@@ -67,6 +73,9 @@ struct FormLookup {
     // A selection cancelled when the entry was left keeps the code as typed and lets an accept-all
     // round go on (the form's own check at saving decides); by default it stops the round there.
     bool cancelKeeps = false;
+    // Runs after the entry was left (looked up or, with FormDecl::lookupsWhenLeft in OK's round,
+    // not) and after its button, told which.
+    std::function<void(FormWindow&, bool fromButton)> after = {};
 };
 
 // A value that no other record of the table may hold, in any letter case: at saving, `other` (an
@@ -103,7 +112,8 @@ public:
     virtual rv::ui::Window& window() = 0;
     virtual int request() const = 0;  // LOCALREQUEST: 1 insert, 2 change, 6 view
     virtual void restoreRequest() = 0;  // LOCALREQUEST = ORIGINALREQUEST, after calling another procedure
-    // An entry (a text box for a memo) over a field of the form's table, one of the form's fields.
+    // An entry (a text box for a memo) over a field of the form's table, one of the form's fields;
+    // a field that a lookup names gets its "..." and the fields it shows after it.
     virtual rv::ui::Field& entry(rv::ui::Container& where, const std::string& field, const std::string& picture) = 0;
     // Makes a control the procedure declared itself one of the form's fields: the focus may start
     // there, Ctrl+' recalls its value from the ditto buffer, view mode makes it read-only.
@@ -114,7 +124,8 @@ public:
     virtual void readRelated() = 0;
     // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.
     virtual void refresh(bool force = false) = 0;
-    // The focus to a control (which also stops an accept-all round under way).
+    // The focus to a control (which also stops an accept-all round under way); a check at saving
+    // that puts it somewhere keeps it there.
     virtual void focus(rv::ui::Control& c) = 0;
     // Leaves the form, cancelled.
     virtual void close() = 0;
@@ -132,6 +143,10 @@ struct FormDecl {
     std::vector<FormField> fields;
     std::vector<FormKey> keys;
     std::vector<FormLookup> lookups;
+    // The lookups run only when the user leaves their entry (and from their "..."), not in OK's
+    // round over the fields: values the user did not enter are not looked up again, and only the
+    // checks at saving stop them.
+    bool lookupsWhenLeft = false;
     // The records the form shows beside its own (the course's organiser): read by key from the
     // record's fields at every refresh, before `refreshed`, and cleared (with their memos) when
     // there is none. `inner` has no meaning here.
@@ -156,6 +171,9 @@ struct FormDecl {
     std::function<void()> snapshot;
     std::function<int()> update;
     std::function<int()> remove;
+    // The add of a new record (default: the table's add): 0 added; kTold; else the add's error code
+    // (a duplicate key: message 24 naming the first of `keys` that another record holds).
+    std::function<int()> insert;
 
     bool askSave = false;           // closing with changes asks message 33
     bool observesReadOnly = true;   // GLO:ReadOnly refuses insert, delete and saving

@@ -1475,6 +1475,12 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 combo->clear();
                 combo->addItems(items);
             }
+            // A row's own colour, also while it is the current one.
+            for (int i = 0; i < static_cast<int>(drop.rows().size()) && i < combo->count(); ++i) {
+                const int fg = drop.rows()[static_cast<size_t>(i)].fg;
+                const QVariant want = fg == kNoColor ? QVariant() : QVariant(QColor(QRgb(fg)));
+                if (combo->itemData(i, Qt::ForegroundRole) != want) combo->setItemData(i, want, Qt::ForegroundRole);
+            }
             combo->setCurrentIndex(drop.current() - 1);
             if (c.kind() == ControlKind::Combo && combo->lineEdit() && !(combo->lineEdit()->hasFocus() && combo->lineEdit()->isModified()))
                 combo->setEditText(q(drop.shown()));
