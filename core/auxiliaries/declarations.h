@@ -9,5 +9,7 @@ struct BrowseDecl;
 namespace rvauxiliaries {
 
 const rvforms::BrowseDecl& textLineSelection();
+const rvforms::BrowseDecl& assignmentTypeList();
+const rvforms::BrowseDecl& assignmentCategoryList();
 
 }  // namespace rvauxiliaries

@@ -9,7 +9,11 @@ namespace rvauxiliaries {
 
 void registerProcedures() {
     rv::registerProcedure("SELECT_VARE", SELECT_VARE);
+    rv::registerProcedure("TBLOPPTYPE", TBLOPPTYPE);
+    rv::registerProcedure("TBLOPPKAT", TBLOPPKAT);
     rvforms::registerDeclaration("SELECT_VARE", textLineSelection);
+    rvforms::registerDeclaration("TBLOPPTYPE", assignmentTypeList);
+    rvforms::registerDeclaration("TBLOPPKAT", assignmentCategoryList);
 }
 
 }  // namespace rvauxiliaries

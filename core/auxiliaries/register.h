@@ -3,7 +3,8 @@
 
 namespace rvauxiliaries {
 
-// Registers, once at program start, SELECT_VARE by its name, and with it its browse declaration.
+// Registers, once at program start, SELECT_VARE, TBLOPPTYPE and TBLOPPKAT by their names, and with
+// them their browse declarations.
 void registerProcedures();
 
 }  // namespace rvauxiliaries
