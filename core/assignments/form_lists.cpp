@@ -109,7 +109,7 @@ bool AssignmentForm::listEvent(const rv::ui::Event& e) {
     const rv::ui::Control* c = e.control();
     auto number = [](const std::string& v) { return Dec::parse(v).value_or(Dec(0)); };
     if (c == progress) {
-        if (!OST_NAVN.empty()) OPP.OST_ID = number(OST_NAVN).toInt();
+        OPP.OST_ID = number(OST_NAVN).toInt();  // the blank row: none
     } else if (c == responsible || c == second) {
         responsibleDefaultsPending = false;  // chosen by hand
         const std::string& v = c == responsible ? ANAVN : SNAVN;
@@ -174,11 +174,13 @@ void AssignmentForm::referralNames() {
     name(OPP.OBJ_ID_HTIL, HTILNAVN);
 }
 
-// On insert: the customer shown, the sort word's default, and the responsibles' defaults again,
-// by the "..." every time, by the entry the first time unless a responsible was chosen by hand.
+// On insert: the customer shown, and for a customer chosen the sort word's default and the
+// responsibles' defaults again, by the "..." every time, by the entry the first time unless a
+// responsible was chosen by hand.
 void AssignmentForm::customerChosen(bool fromButton) {
     if (request != 1) return;
     customerDisplay();
+    if (OPP.OPPDRKND == 0) return;  // none chosen (left empty)
     sortDefault();
     if (fromButton || responsibleDefaultsPending) {
         responsibleDefaults();
