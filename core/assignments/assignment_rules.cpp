@@ -4,6 +4,7 @@
 
 #include "data/forms/fieldvalue.h"
 #include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
@@ -36,14 +37,20 @@ void markUrgent(rv::ui::ListRow& row, std::initializer_list<int> cells) {
 bool readEmployees(const rv::storage::TableRef& table, int key, const char* condition, bool byName,
                    std::vector<Employee>& out) {
     out.clear();
+    rvint::TableUse use{table};
+    if (!use.ok()) return false;  // told by the open
     rv::storage::Table& t = table.table();
     const auto& def = t.def();
     const int number = rvforms::fieldIndex(def, "ANSATTNR"), name = rvforms::fieldIndex(def, "ANSATTNAVN"),
               shortName = rvforms::fieldIndex(def, "ANSKORTNVN"), active = rvforms::fieldIndex(def, "ANSAKTIV");
     rv::storage::View view(t);
     view.order(key).where(condition ? condition : "");
-    int rc = view.set();
-    while (rc == 0 && (rc = view.next()) == 0)
+    if (view.set() != 0) {
+        rvint::STANDARDWARNING(36);
+        return false;
+    }
+    int rc;
+    while ((rc = view.next()) == 0)
         out.push_back({static_cast<long>(rvforms::fieldNumber(t, number).toInt()), rvforms::fieldText(t, name),
                        rvforms::fieldText(t, shortName), rvforms::fieldText(t, active) == "A"});
     view.close();

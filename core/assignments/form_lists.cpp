@@ -31,6 +31,8 @@ namespace {
 // read error (message 35 naming the table) or a view that cannot be opened (message 36).
 bool eachRow(const rv::storage::TableRef& table, int key, const std::string& condition,
              std::vector<rv::storage::SqlValue> params, const std::function<void()>& row) {
+    rvint::TableUse use{table};
+    if (!use.ok()) return false;  // told by the open
     rv::storage::View view(table.table());
     view.order(key).where(condition, std::move(params));
     if (view.set() != 0) {
