@@ -374,8 +374,12 @@ void AssignmentForm::refreshed() {
     KNAVN = KUN.KUNDENAVN.clip();
     KPOSTNR_STED = KUN.KUNPOSTNR.clip() + " " + KUN.KUNPOSSTED.clip();
     KNUMMER = request == 1 || OPP.OPPDRKND == 0 ? "" : term(GLO.Bekunde) + " nr.: " + std::to_string(static_cast<long>(OPP.OPPDRKND));
+    // A telephone number the customer has not is not shown, nor its label.
     auto label = [](Control* c, bool blank) {
-        if (auto* f = static_cast<rv::ui::Field*>(c); f && f->label()) f->label()->hide(blank);
+        auto* f = static_cast<rv::ui::Field*>(c);
+        if (!f) return;
+        f->hide(blank);
+        if (f->label()) f->label()->hide(blank);
     };
     label(phone, KUN.KUNTLF.blank());
     label(fax, KUN.KUNFAX.blank());
