@@ -77,11 +77,12 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP",
                                                "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECT_VARE",
                                                "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLKUNTYPE",
-                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLUTLAKT", "TPLPOSTSTED",
-                                               "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
-                                               "UPDBRUDD", "UPDCVDET", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
-                                               "UPDLAND", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
-                                               "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLOPPDRAG", "TBLOPPKAT",
+                                               "TBLOPPTYPE", "TBLUTLAKT", "TPLPOSTSTED", "UGRPFORM", "UPDART",
+                                               "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
+                                               "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDOPPDRAG",
+                                               "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS", "VELGANSATT1",
+                                               "VELGANSATT2", "VELGOPPDRAG", "VELGOPPDRAG3", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
