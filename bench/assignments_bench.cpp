@@ -211,12 +211,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("archived/raw", listRaw)->Unit(benchmark::kMillisecond);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto o = reporter.seconds.find("archived/ours");
-    auto r = reporter.seconds.find("archived/raw");
-    if (o != reporter.seconds.end() && r != reporter.seconds.end())
-        std::printf("\n%-64s %9.3f ms %9.3f ms %9.2f (ours/raw)\n",
-                    "the assignment list, archived of 100,000: first page and 100 pages", o->second * 1e3, r->second * 1e3,
-                    o->second / r->second);
+    reporter.printRatio("the assignment list, archived of 100,000: first page and 100 pages", "archived/ours", "archived/raw");
     benchmark::Shutdown();
     data.tearDown();
     return 0;

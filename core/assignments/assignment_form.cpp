@@ -238,21 +238,19 @@ void AssignmentForm::declare(FormWindow& f) {
     groups.prompt("Undergrp:").setTip("Undergruppe");
     subGroup = &static_cast<rv::ui::DropList&>(f.own(groups.dropList(UGRPNAVN)));
     subGroup->setTip("Undergruppe");
+    // The referring and the referred object: its name, the "..." that chooses it, the date.
     Container& referred = t.group("Henvist");
-    Container& from = line(referred);
-    from.prompt("Fra:");
-    from.entry(HFRANAVN, "@s40").setReadOnly();
-    fromButton = &from.button("...");
-    fromButton->setTip("Hent objekt henvist fra");
-    from.prompt("Dato");
-    f.entry(from, "OPP:DATOHFRA", "@d6.B");
-    Container& to = line(referred);
-    to.prompt("Til:");
-    to.entry(HTILNAVN, "@s40").setReadOnly();
-    toButton = &to.button("...");
-    toButton->setTip("Hen objekt henvist til");
-    to.prompt("Dato");
-    f.entry(to, "OPP:DATOHTIL", "@d6.B");
+    auto referral = [&](const char* prompt, std::string& name, const char* tip, const char* date) {
+        Container& l = line(referred);
+        l.prompt(prompt);
+        l.entry(name, "@s40").setReadOnly();
+        Control& choose = l.button("...").setTip(tip);
+        l.prompt("Dato");
+        f.entry(l, date, "@d6.B");
+        return &choose;
+    };
+    fromButton = referral("Fra:", HFRANAVN, "Hent objekt henvist fra", "OPP:DATOHFRA");
+    toButton = referral("Til:", HTILNAVN, "Hen objekt henvist til", "OPP:DATOHTIL");
     if (GLO.Use_OBJ != 1) referred.hide();
     Container& broker = line(t);
     broker.prompt("Formidler:");
@@ -262,11 +260,7 @@ void AssignmentForm::declare(FormWindow& f) {
     Control& court = f.own(marks.check("Rettsak", OPP.KLASSE1).values("1", ""));
     if (!rvlookup::keyOn(sk::OPP_Rettsak)) court.hide();
     f.own(marks.check("Avvist", OPP.AVVIST).values("1", ""));
-    rv::ui::Option& status = t.option("Status", OPP.OPPSTATUS);
-    status.choice("Aktiv", "A");
-    status.choice("Passiv", "P");
-    status.choice("Arkivert", "F");
-    statusOption = &f.own(status);
+    statusOption = &f.own(addChoices(t.option("Status", OPP.OPPSTATUS), {{"Aktiv", "A"}, {"Passiv", "P"}, {"Arkivert", "F"}}));
 
     Container& comments = tabs->tab("Kommentarer");
     f.entry(comments, "OPP:OPPBEMERK", "");
@@ -522,23 +516,16 @@ std::string AssignmentForm::check() {
 }
 
 // The draws tell what stops them; the form then puts the focus where the user can act.
-int AssignmentForm::insert() {
-    const int rc = addNewAssignment();
-    if (rc == kAltNumberTaken) fw->focus(*altEntry);
-    else if (rc == kNotNumbered) fw->focus(*numberEntry);
-    else return rc;
+int AssignmentForm::told(int rc) {
+    Control* at = rc == kAltNumberTaken ? altEntry : rc == kNotNumbered ? numberEntry : rc == kNotArchived ? statusOption : nullptr;
+    if (!at) return rc;
+    fw->focus(*at);
     fw->refresh();
     return kTold;
 }
 
-int AssignmentForm::update() {
-    const int rc = saveAssignment(archiving);
-    if (rc == kAltNumberTaken) fw->focus(*altEntry);
-    else if (rc == kNotArchived) fw->focus(*statusOption);
-    else return rc;
-    fw->refresh();
-    return kTold;
-}
+int AssignmentForm::insert() { return told(addNewAssignment()); }
+int AssignmentForm::update() { return told(saveAssignment(archiving)); }
 
 void AssignmentForm::leaving(bool completed) {
     if (completed && archiving.tell) rv::ui::message("Arkivnr. er: " + std::to_string(static_cast<long>(OPP.OPPARKIVNR)));

@@ -83,6 +83,7 @@ public:
     rv::ui::Sheet* tabs = nullptr;
 
 private:
+    int told(int rc);  // a draw's refusal: the focus where the user can act
     void archivingWarning();
     void statusChosen();
     void postalCodeLeft(bool inRound);

@@ -184,20 +184,14 @@ void TBLOPPDRAG() {
     rv::ui::Sheet* persons = nullptr;
     b.declare = [&](Container& where) {
         Container& below = where.group("").sideBySide();
-        status = &below.option("Vis", f.ATEST);
-        for (const auto& [caption, value] : {std::pair{"Alle", "X"}, {"Aktive", "A"}, {"Passive", "P"}, {"Arkiverte", "F"}})
-            status->choice(caption, value);
+        status = &addChoices(below.option("Vis", f.ATEST), {{"Alle", "X"}, {"Aktive", "A"}, {"Passive", "P"}, {"Arkiverte", "F"}});
         persons = &below.sheet();
         Container& one = persons->tab("Ansvarlig");
-        responsible = &one.option("", f.TESTFILTER);
-        for (const auto& [caption, value] : {std::pair{"Egne", "E"}, {"Alle", "A"}, {"For én ansv.", "F"}})
-            responsible->choice(caption, value);
+        responsible = &addChoices(one.option("", f.TESTFILTER), {{"Egne", "E"}, {"Alle", "A"}, {"For én ansv.", "F"}});
         chosen = &one.dropList(f.ANAVN).fill(employeeRows(first), [](const rv::ui::DropRow& r) { return r; });
         chosen->disable();
         Container& two = persons->tab("Ansvarlig 2");
-        secondResponsible = &two.option("", f.ANSV2VALG);
-        for (const auto& [caption, value] : {std::pair{"Egne", "L"}, {"Alle", "A"}, {"For én ansv.", "E"}})
-            secondResponsible->choice(caption, value);
+        secondResponsible = &addChoices(two.option("", f.ANSV2VALG), {{"Egne", "L"}, {"Alle", "A"}, {"For én ansv.", "E"}});
         chosenSecond = &two.dropList(f.ANSV2NAVN).fill(employeeRows(second), [](const rv::ui::DropRow& r) { return r; });
         chosenSecond->disable();
         if (!rvlookup::keyOn(rvlookup::syskey::OPP_Ansv2)) two.hide();

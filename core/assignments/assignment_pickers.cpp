@@ -125,12 +125,8 @@ void VELGOPPDRAG3() {
     DropList* chosen = nullptr;
     b.declare = [&](Container& where) {
         Container& below = where.group("").sideBySide();
-        status = &below.option("Vis", o.ATEST);
-        for (const auto& [caption, value] : {std::pair{"Aktive", "A"}, {"Passive", "P"}, {"Arkiverte", "F"}})
-            status->choice(caption, value);
-        responsible = &below.option("Ansvarlig", o.TESTFILTER);
-        for (const auto& [caption, value] : {std::pair{"Egne", "E"}, {"Alle", "A"}, {"For èn ansv.", "F"}})
-            responsible->choice(caption, value);
+        status = &addChoices(below.option("Vis", o.ATEST), {{"Aktive", "A"}, {"Passive", "P"}, {"Arkiverte", "F"}});
+        responsible = &addChoices(below.option("Ansvarlig", o.TESTFILTER), {{"Egne", "E"}, {"Alle", "A"}, {"For èn ansv.", "F"}});
         chosen = &below.dropList(o.ANAVN).fill(employeeRows(employees), [](const rv::ui::DropRow& r) { return r; });
         chosen->disable();
     };

@@ -21,6 +21,11 @@ constexpr int kUrgentSelectedBg = 0xC0C0C0;   // silver
 constexpr int kUrgentDays = 2;
 }  // namespace
 
+rv::ui::Option& addChoices(rv::ui::Option& option, std::initializer_list<std::pair<const char*, const char*>> choices) {
+    for (const auto& [caption, value] : choices) option.choice(caption, value);
+    return option;
+}
+
 bool urgent() {
     const rv::Dec deadline(OPP.OPPFRIST);
     return !deadline.isZero() && OPP.OPPUTF == 0 && deadline <= rv::Dec(rv::today() + kUrgentDays);

@@ -4,12 +4,16 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/control.h"
 
 namespace rvassignments {
+
+// The choices of an option group, each caption with the value it stores.
+rv::ui::Option& addChoices(rv::ui::Option& option, std::initializer_list<std::pair<const char*, const char*>> choices);
 
 // Whether the assignment in the OPPDRAG buffer is urgent: it has a deadline (OPP.OPPFRIST) not
 // marked done (OPP.OPPUTF 0) that is at most two days after today, passed deadlines included.

@@ -60,8 +60,7 @@ TEST(AssignmentForm, ANewAssignmentByEachScheme) {
         Robot r;
         for (long expected : c.expected) {
             FormRun run;
-            startForm(r, run, 1);
-            auto f = r.window("Oppdrag");
+            auto f = openForm(r, run, 1);
             ASSERT_TRUE(f.ok()) << r.lastError();
             typeNew(f);
             f.press("OK");
@@ -113,8 +112,7 @@ TEST(AssignmentForm, TheSuggestedAlternativeNumber) {
         if (!c.otherAlt.empty()) office.assignment({.number = 7, .customer = 1010, .altNr = c.otherAlt});
         Robot r;
         FormRun run;
-        startForm(r, run, 1);
-        auto f = r.window("Oppdrag");
+        auto f = openForm(r, run, 1);
         ASSERT_TRUE(f.ok()) << r.lastError();
         typeNew(f);
         if (!c.typedAlt.empty()) f.type("Alt. nr.:", c.typedAlt);
@@ -143,8 +141,7 @@ TEST(AssignmentForm, ATypedNumberThatExistsIsRefused) {
     office.firm([] { OPL.SISTEOPPDRAG = 100; });
     Robot r;
     FormRun run;
-    startForm(r, run, 1);
-    auto f = r.window("Oppdrag");
+    auto f = openForm(r, run, 1);
     ASSERT_TRUE(f.ok()) << r.lastError();
     typeNew(f, "100");
     f.press("OK");
@@ -185,8 +182,7 @@ TEST(AssignmentForm, NoSchemeAndAFullCustomerSeriesAreRefused) {
             });
         Robot r;
         FormRun run;
-        startForm(r, run, 1);
-        auto f = r.window("Oppdrag");
+        auto f = openForm(r, run, 1);
         ASSERT_TRUE(f.ok()) << r.lastError();
         typeNew(f);
         f.press("OK");
@@ -216,8 +212,7 @@ TEST(AssignmentForm, AnAlternativeNumberAnotherAssignmentHasIsRefused) {
     office.assignment({.number = 8, .customer = 1010});
     Robot r;
     FormRun run;
-    startForm(r, run, 1);
-    auto f = r.window("Oppdrag");
+    auto f = openForm(r, run, 1);
     ASSERT_TRUE(f.ok()) << r.lastError();
     typeNew(f);
     f.type("Alt. nr.:", "AB/12").press("OK");
@@ -233,8 +228,7 @@ TEST(AssignmentForm, AnAlternativeNumberAnotherAssignmentHasIsRefused) {
     // The assignment's own number, and one that no other has.
     for (const auto& [number, alt] : {std::pair{7L, "ab/12"}, {8L, "CD/1"}}) {
         FormRun change;
-        startForm(r, change, 2, number);
-        auto g = r.window("Oppdrag");
+        auto g = openForm(r, change, 2, number);
         ASSERT_TRUE(g.ok()) << r.lastError();
         g.chooseTab("Opplysninger").type("Alt. nr.:", alt).type("Beskrivelse:", "Endret").press("OK");
         r.settle();
@@ -261,8 +255,7 @@ TEST(AssignmentForm, TheRequiredFieldsInOrder) {
     office.userOption("FRMOpp_Ansv", "1");  // the customer's responsible (none) is proposed
     Robot r;
     FormRun run;
-    startForm(r, run, 1);
-    auto f = r.window("Oppdrag");
+    auto f = openForm(r, run, 1);
     ASSERT_TRUE(f.ok()) << r.lastError();
     const struct {
         std::function<void()> fill;  // before OK
@@ -495,8 +488,7 @@ TEST(AssignmentForm, TheReadOnlyUserMayOnlyLook) {
         EXPECT_TRUE(r.openWindows().empty());
     }
     FormRun run;
-    startForm(r, run, 2, 70);
-    auto f = r.window("Oppdrag");
+    auto f = openForm(r, run, 2, 70);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.chooseTab("Opplysninger").type("Beskrivelse:", "Skrevet").press("OK");
     auto m = r.nextMessage();
@@ -521,8 +513,7 @@ TEST(AssignmentForm, ARecordChangedByAnotherStationIsShownAndTheNextOkWritesIt) 
     office.changeAssignment(80, [] { OPP.OPPTAG = 1; });
     Robot r;
     FormRun run;
-    startForm(r, run, 2, 80);
-    auto f = r.window("Oppdrag");
+    auto f = openForm(r, run, 2, 80);
     ASSERT_TRUE(f.ok()) << r.lastError();
     office.changeAssignment(80, [] { OPP.TXT2 = "Den andre"; });
     f.chooseTab("Opplysninger").type("Beskrivelse:", "Min").press("OK");
@@ -556,8 +547,7 @@ TEST(AssignmentForm, ArchivingGivesTheArchiveNumberOnce) {
     Robot r;
     {
         FormRun run;
-        startForm(r, run, 2, 90);
-        auto f = r.window("Oppdrag");
+        auto f = openForm(r, run, 2, 90);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.chooseTab("Opplysninger").choose("Arkivert");
         expectMessage(r, "Oppdrag har poster som ikke er fakturert!", "ADVARSEL");
@@ -574,8 +564,7 @@ TEST(AssignmentForm, ArchivingGivesTheArchiveNumberOnce) {
     }
     {
         FormRun run;  // reopened
-        startForm(r, run, 2, 90);
-        auto f = r.window("Oppdrag");
+        auto f = openForm(r, run, 2, 90);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.chooseTab("Opplysninger").choose("Aktiv");
         expectMessage(r, "NB! Oppdrag har allerede vært arkivert.| Arkivnr. vil ikke bli tildelt på nytt |ved neste arkivering.");
@@ -586,8 +575,7 @@ TEST(AssignmentForm, ArchivingGivesTheArchiveNumberOnce) {
     office.changeAssignment(90, [] { OPP.OPPUTFD = 0; });
     {
         FormRun run;  // archived again
-        startForm(r, run, 2, 90);
-        auto f = r.window("Oppdrag");
+        auto f = openForm(r, run, 2, 90);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.chooseTab("Opplysninger").choose("Arkivert");
         expectMessage(r, "Oppdrag har poster som ikke er fakturert!");
@@ -618,8 +606,7 @@ TEST(AssignmentForm, TheResponsiblesDefaults) {
     office.option("OPP", "Ansv2", "1");
     Robot r;
     FormRun run;
-    startForm(r, run, 1);
-    auto f = r.window("Oppdrag");
+    auto f = openForm(r, run, 1);
     ASSERT_TRUE(f.ok()) << r.lastError();
     auto* responsible = static_cast<rv::ui::DropList*>(f.find("Ansvarlig:"));
     {
@@ -666,8 +653,7 @@ TEST(AssignmentForm, TheCustomerLookupAndTheGroups) {
     };
     Robot r;
     FormRun run;
-    startForm(r, run, 1);
-    auto f = r.window("Oppdrag");
+    auto f = openForm(r, run, 1);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.type("Kunde/oppd.giver:", "999");
     EXPECT_EQ(office.customers_.called, 1);
@@ -709,8 +695,7 @@ TEST(AssignmentForm, TheCustomersDistrictAndTheProgressStatus) {
     Robot r;
     {
         FormRun run;
-        startForm(r, run, 2, 95);
-        auto f = r.window("Oppdrag");
+        auto f = openForm(r, run, 2, 95);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.close();
         expectMessage(r, "Vil du lagre endringen av denne posten?", "Oppdatering avbrutt", button::Yes);
@@ -721,8 +706,7 @@ TEST(AssignmentForm, TheCustomersDistrictAndTheProgressStatus) {
     }
     for (int row : {2, 1}) {  // "Startet", then the blank row
         FormRun run;
-        startForm(r, run, 2, 95);
-        auto f = r.window("Oppdrag");
+        auto f = openForm(r, run, 2, 95);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.chooseTab("Opplysninger").chooseRow(f.find("Status fremdrift:"), row).press("OK");
         r.settle();
@@ -781,8 +765,7 @@ TEST(AssignmentForm, OnlyTheResponsibleChangesTheResponsiblesWhereTheFirmSaysSo)
     Robot r;
     for (const auto& [number, changes] : {std::pair{96L, false}, {97L, true}}) {
         FormRun run;
-        startForm(r, run, 2, number);
-        auto f = r.window("Oppdrag");
+        auto f = openForm(r, run, 2, number);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.chooseTab("Opplysninger");
         EXPECT_EQ(f.enabled("Ansvarlig:"), changes) << number;

@@ -60,6 +60,33 @@ Saved run(const std::function<int()>& save, const std::function<void()>& prime =
     return s;
 }
 
+// The table open on the calling thread for reading only (deny none), as the procedures' own use.
+void readOnly(const rv::storage::TableRef& t) {
+    t.create();
+    ASSERT_EQ(t.open(0x40), 0);
+    t.used() = 1;
+}
+
+// Two stations saving at the same time: each a process of its own, started once both exist, its
+// `body` told which it is (0, 1) and answering 'o' when all went well.
+std::pair<char, char> twoStationsAtOnce(const std::function<char(int)>& body) {
+    auto station = [&body](int n) {
+        return [&body, n](Child& self) {
+            self.waitForParent();
+            const char result = body(n);
+            rv::storage::closeThreadStorage();
+            self.signalParent(result);
+        };
+    };
+    Child first(station(0)), second(station(1));
+    first.signalChild();
+    second.signalChild();
+    const std::pair<char, char> results{first.waitForChild(), second.waitForChild()};
+    first.wait();
+    second.wait();
+    return results;
+}
+
 // An add that fails after the draw (here the caller has the assignments open for reading only)
 // gives the number back: the series are as before, the number 0, and the next save draws it again.
 TEST(AssignmentNumbering, AFailedAddGivesItsNumberBack) {
@@ -70,11 +97,7 @@ TEST(AssignmentNumbering, AFailedAddGivesItsNumberBack) {
             OPL.NUMMERTILDEL = scheme;
             OPL.SISTEOPPDRAG = 57;
         });
-        const Saved failed = run(addNewAssignment, [] {
-            ASSERT_EQ(OPPDRAG.create(), 0);
-            ASSERT_EQ(OPPDRAG.open(0x40), 0);  // read-only, deny none
-            OPPDRAG.used() = 1;
-        });
+        const Saved failed = run(addNewAssignment, [] { readOnly(OPPDRAG); });
         EXPECT_EQ(failed.result, rv::err::AccessDenied);
         EXPECT_EQ(failed.number, 0);
         EXPECT_TRUE(failed.boxes.empty()) << "the form tells the add's failure";
@@ -115,8 +138,7 @@ TEST(AssignmentNumbering, AnArchiveCounterThatCannotBeWrittenIsTold) {
     Archiving archiving{"A"};
     const Saved s = run([&] { return saveAssignment(archiving); },
                         [] {
-                            ASSERT_EQ(Opplysn.open(0x40), 0);  // read-only: the firm record is not written
-                            Opplysn.used() = 1;
+                            readOnly(Opplysn);  // the firm record is not written
                             rvint::TableUse use{OPPDRAG};
                             OPP.OPPDRAGNR = 5;
                             ASSERT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
@@ -142,8 +164,7 @@ TEST(AssignmentNumbering, TwoStationsAtOnceGetDistinctNumbers) {
             OPL.NUMMERTILDEL = scheme;
             OPL.SISTEOPPDRAG = 1000;
         });
-        auto station = [](Child& self) {
-            self.waitForParent();
+        const auto results = twoStationsAtOnce([](int) {
             char result = 'o';
             for (int i = 0; i < 100; ++i) {
                 OPPDRAG.table().clearRecord();
@@ -151,16 +172,9 @@ TEST(AssignmentNumbering, TwoStationsAtOnceGetDistinctNumbers) {
                 OPP.OPPDRAGTXT = "Stasjonens oppdrag";
                 if (addNewAssignment() != 0) result = 'f';
             }
-            rv::storage::closeThreadStorage();
-            self.signalParent(result);
-        };
-        Child first(station), second(station);
-        first.signalChild();
-        second.signalChild();
-        EXPECT_EQ(first.waitForChild(), 'o');
-        EXPECT_EQ(second.waitForChild(), 'o');
-        first.wait();
-        second.wait();
+            return result;
+        });
+        EXPECT_EQ(results, (std::pair{'o', 'o'}));
         const std::vector<long> numbers = office.assignmentNumbers();
         ASSERT_EQ(numbers.size(), 200u);
         EXPECT_EQ(std::set<long>(numbers.begin(), numbers.end()).size(), 200u);
@@ -180,30 +194,20 @@ TEST(AssignmentNumbering, TwoStationsAtOnceGetDistinctNumbers) {
 TEST(AssignmentNumbering, TwoStationsArchivingAtOnceGetDistinctArchiveNumbers) {
     RegisterOffice office;
     for (long n = 1; n <= 200; ++n) office.assignment({.number = n, .customer = 1010});
-    auto station = [](long from) {
-        return [from](Child& self) {
-            self.waitForParent();
-            char result = 'o';
-            for (long n = from; n < from + 100; ++n) {
-                rvint::TableUse use{OPPDRAG};
-                OPPDRAG.table().clearRecord();
-                OPP.OPPDRAGNR = n;
-                if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) result = 'r';
-                OPP.OPPSTATUS = "F";
-                Archiving archiving{"A"};
-                if (saveAssignment(archiving) != 0 || !archiving.tell) result = 'f';
-            }
-            rv::storage::closeThreadStorage();
-            self.signalParent(result);
-        };
-    };
-    Child first(station(1)), second(station(101));
-    first.signalChild();
-    second.signalChild();
-    EXPECT_EQ(first.waitForChild(), 'o');
-    EXPECT_EQ(second.waitForChild(), 'o');
-    first.wait();
-    second.wait();
+    const auto results = twoStationsAtOnce([](int station) {
+        char result = 'o';
+        for (long n = 1 + 100L * station; n <= 100L * (station + 1); ++n) {
+            rvint::TableUse use{OPPDRAG};
+            OPPDRAG.table().clearRecord();
+            OPP.OPPDRAGNR = n;
+            if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) result = 'r';
+            OPP.OPPSTATUS = "F";
+            Archiving archiving{"A"};
+            if (saveAssignment(archiving) != 0 || !archiving.tell) result = 'f';
+        }
+        return result;
+    });
+    EXPECT_EQ(results, (std::pair{'o', 'o'}));
     std::set<long> archives;
     office.each(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [&] {
         EXPECT_EQ(OPP.OPPSTATUS.clip(), "F");

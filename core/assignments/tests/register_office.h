@@ -211,14 +211,10 @@ inline void startForm(Robot& r, FormRun& run, int request, long number = 0, std:
     });
 }
 
-inline void expectMessage(Robot& r, const std::string& text, const std::string& caption = {}, int answer = button::Ok) {
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok()) << "no message \"" << text << "\"";
-    EXPECT_EQ(m.text(), text);
-    if (!caption.empty()) {
-        EXPECT_EQ(m.caption(), caption);
-    }
-    m.answer(answer);
+// The form started as startForm does, and its window.
+inline Robot::WindowRef openForm(Robot& r, FormRun& run, int request, long number = 0, std::function<void()> prime = {}) {
+    startForm(r, run, request, number, std::move(prime));
+    return r.window("Oppdrag");
 }
 
 inline std::string yearText() { return std::to_string(rv::yearOf(rv::today())); }
