@@ -11,6 +11,7 @@
 #include "core/assignments/register.h"
 #include "core/auxiliaries/register.h"
 #include "core/frame/demo_office.h"
+#include "core/objects/register.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
 #include "core/frame/settings/register.h"
@@ -77,6 +78,7 @@ void registerProcedures() {
     rvcustomers::registerProcedures();
     rvassignments::registerProcedures();
     rvauxiliaries::registerProcedures();
+    rvobjects::registerProcedures();
 }
 
 namespace {

@@ -66,20 +66,29 @@ std::string firstChars(const std::string& s, size_t n) {
 // ---- opening ---------------------------------------------------------------------------------
 
 // With an access list, only the responsible and the employees on it may open the assignment.
-bool AssignmentForm::mayOpen() {
-    if (OPP.OPPANSVAR == GLO.LogAns) return true;
+bool AssignmentForm::mayOpen(const Dec& number, long responsible) {
+    if (responsible == GLO.LogAns) return true;
     rvint::TableUse use{OpdUser};
     if (!use.ok()) return false;
     OpdUser.clearRecord();
-    OPD.OPPDRAG = OPP.OPPDRAGNR;
+    OPD.OPPDRAG = number;
     rv::storage::Table& t = OpdUser.table();
     t.setFrom(OpdUser_Fields::Key_Opp);
     bool listed = false;
-    while (t.next() == 0 && OPD.OPPDRAG == OPP.OPPDRAGNR) {
+    while (t.next() == 0 && Dec(OPD.OPPDRAG) == number) {
         if (OPD.PERSON == GLO.LogAns) return true;
         listed = true;
     }
     return !listed;
+}
+
+// Asked before anything is done with the assignment, a delete included, and of the source of a copy.
+bool AssignmentForm::started(int req) {
+    if ((req != 1 || copying) && !mayOpen(AktivtOppNr, sourceResponsible)) {
+        tell(" Tilgang til " + assignmentTerm() + " er begrenset", "MERK", Icon::Information);
+        return false;
+    }
+    return true;
 }
 
 void AssignmentForm::primeNew() {
@@ -521,10 +530,10 @@ int AssignmentForm::told(int rc) {
     if (!at) return rc;
     fw->focus(*at);
     fw->refresh();
-    return kTold;
+    return kAddTold;
 }
 
-int AssignmentForm::insert() { return told(addNewAssignment()); }
+int AssignmentForm::add() { return told(addNewAssignment()); }
 int AssignmentForm::update() { return told(saveAssignment(archiving)); }
 
 void AssignmentForm::leaving(bool completed) {
@@ -566,15 +575,7 @@ void UPDOPPDRAG() {
     st.AktivtOppNr = Dec(OPP.OPPDRAGNR);
     st.AktivtKunNr = OPP.OPPDRKND;
     st.progressAtOpening = OPP.OST_ID;
-    // The access list is asked before anything is done with the assignment: also before a delete,
-    // and of the source of a copy.
-    if ((st.request != 1 || st.copying) && !AssignmentForm::mayOpen()) {
-        GlobalRequest = 0;
-        GlobalResponse = 2;
-        GLO.TMP_GUID = 0;
-        tell(" Tilgang til " + assignmentTerm() + " er begrenset", "MERK", Icon::Information);
-        return;
-    }
+    st.sourceResponsible = OPP.OPPANSVAR;
     {
         rvint::TableUse use{Opplysn};
         Opplysn.clearRecord();
@@ -585,12 +586,13 @@ void UPDOPPDRAG() {
     // The customer's look-up: on insert the customer-dependent steps follow, in OK's round too.
     f.lookups[0].after = [&st](FormWindow&, bool fromButton) { st.customerChosen(fromButton); };
     f.prime = [&st] { st.primeNew(); };
+    f.started = [&st](int request) { return st.started(request); };
     f.declare = [&st](FormWindow& w) { st.declare(w); };
     f.opened = [&st](FormWindow&) { st.opened(); };
     f.refreshed = [&st](FormWindow&) { st.refreshed(); };
     f.event = [&st](FormWindow&, const Event& e) { st.event(e); };
     f.check = [&st] { return st.check(); };
-    f.insert = [&st] { return st.insert(); };
+    f.add = [&st] { return st.add(); };
     f.update = [&st] { return st.update(); };
     f.leaving = [&st](int, bool completed) { st.leaving(completed); };
     runForm(f);

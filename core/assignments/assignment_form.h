@@ -33,10 +33,13 @@ public:
     rvforms::RecordImage copy;   // the record as the form took it, for the change mark
     bool readOnlyLook = false;   // view mode
 
+    long sourceResponsible = 0;  // OPP.OPPANSVAR as handed over (a copy's source's)
+
     // The defaults of a new assignment, before its window opens.
     void primeNew();
-    // The access list: may the logged-in employee open the assignment in the buffer?
-    static bool mayOpen();
+    // The access list: may the logged-in employee open the assignment of that number and responsible?
+    static bool mayOpen(const rv::Dec& number, long responsible);
+    bool started(int request);  // false: refused (told)
 
     // --- the window --------------------------------------------------------------------------
     rvforms::FormWindow* fw = nullptr;
@@ -45,7 +48,7 @@ public:
     void refreshed();
     void event(const rv::ui::Event& e);
     std::string check();  // the save's checks: "" or the field that gets the focus
-    int insert();
+    int add();
     int update();
     void leaving(bool completed);
 

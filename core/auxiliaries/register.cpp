@@ -8,12 +8,22 @@
 namespace rvauxiliaries {
 
 void registerProcedures() {
-    rv::registerProcedure("SELECT_VARE", SELECT_VARE);
-    rv::registerProcedure("TBLOPPTYPE", TBLOPPTYPE);
-    rv::registerProcedure("TBLOPPKAT", TBLOPPKAT);
-    rvforms::registerDeclaration("SELECT_VARE", textLineSelection);
-    rvforms::registerDeclaration("TBLOPPTYPE", assignmentTypeList);
-    rvforms::registerDeclaration("TBLOPPKAT", assignmentCategoryList);
+    const std::pair<const char*, void (*)()> procedures[] = {
+        {"SELECT_VARE", SELECT_VARE}, {"TBLDISTRIKT", TBLDISTRIKT}, {"UPDDISTRIKT", UPDDISTRIKT},
+        {"TBL_KUNTILG", TBL_KUNTILG}, {"OPD_KUNTILG", OPD_KUNTILG}, {"FRMKUNDE", FRMKUNDE},
+        {"TBLOPPTYPE", TBLOPPTYPE},   {"TBLOPPKAT", TBLOPPKAT},
+    };
+    for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
+
+    using rvforms::registerDeclaration;
+    registerDeclaration("SELECT_VARE", textLineSelection);
+    registerDeclaration("TBLDISTRIKT", districtList);
+    registerDeclaration("UPDDISTRIKT", districtForm);
+    registerDeclaration("TBL_KUNTILG", customerAccessList);
+    registerDeclaration("OPD_KUNTILG", customerAccessForm);
+    registerDeclaration("FRMKUNDE", quickCustomerForm);
+    registerDeclaration("TBLOPPTYPE", assignmentTypeList);
+    registerDeclaration("TBLOPPKAT", assignmentCategoryList);
 }
 
 }  // namespace rvauxiliaries

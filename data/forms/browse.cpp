@@ -363,12 +363,12 @@ void Browse::declareWindow() {
     if (!d_.selectOnly) {
         new_ = &where->button(d_.newCaption);
         if (d_.change) open_ = &where->button("Å&pne");
-        delete_ = &where->button(d_.deleteCaption);
+        if (d_.remove) delete_ = &where->button(d_.deleteCaption);
         if (!d_.newIcon.empty()) new_->setIcon(d_.newIcon);
-        if (!d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
+        if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
         if (!d_.newTip.empty()) new_->setTip(d_.newTip);
         if (open_ && !d_.openTip.empty()) open_->setTip(d_.openTip);
-        if (!d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
+        if (delete_ && !d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
     }
     if (select_) {
         if (!d_.selectTip.empty()) select_->setTip(d_.selectTip);
@@ -984,7 +984,7 @@ void Browse::ALERTKEY(int code) {
         }
         if (open_ && open_->isTheDefault() && hasForm() && d_.change) press(kOpen);
     } else if (code == key::Delete) {
-        if (hasForm()) press(kDelete);
+        if (hasForm() && d_.remove) press(kDelete);
     } else if (code == key::CtrlEnter) {
         if (hasForm() && d_.change) press(kOpen);
     } else if (code >= key::Space || code == key::Backspace) {
@@ -1069,7 +1069,10 @@ void Browse::popup() {
     if (d_.popupText) POPUPTEXT = d_.popupText(any, selectMode());
     else if (d_.selectOnly) POPUPTEXT = any && selectMode() ? "&Velg" : "~&Velg";
     else {
-        POPUPTEXT = d_.change ? (any ? "&Ny|Å&pne|&Slett" : "&Ny|~Å&pne|~&Slett") : (any ? "&Ny|&Slett" : "&Ny|~&Slett");
+        const std::string off = any ? "" : "~";
+        POPUPTEXT = "&Ny";
+        if (d_.change) POPUPTEXT += "|" + off + "Å&pne";
+        if (d_.remove) POPUPTEXT += "|" + off + "&Slett";
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
     }
     std::vector<PopupItem> items = parsePopup(POPUPTEXT);

@@ -145,6 +145,9 @@ struct BrowseDecl {
     bool noSelect = false;
     bool selectOnly = false;
     bool change = true;
+    // A list without `remove` has no Slett: its records are not deleted from it (the Delete key
+    // does nothing).
+    bool remove = true;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;

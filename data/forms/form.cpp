@@ -228,7 +228,9 @@ void Form::run() {
     if (LOCALREQUEST == 1 && d_.prime) d_.prime();
     snapshot_ = RecordImage::of(t_);
     dittoGet();
-    if (LOCALREQUEST == 3) {
+    if (d_.started && !d_.started(LOCALREQUEST)) {
+        LOCALRESPONSE = 2;
+    } else if (LOCALREQUEST == 3) {
         deleteRecord();
     } else {
         declareWindow();
@@ -563,22 +565,26 @@ std::string Form::checkUnique() {
 void Form::saveInsert() {
     int rc;
     dittoPut();
+    focusPlaced_ = false;
     const FreshId& fresh = d_.freshId;
-    if (!fresh.field.empty()) {
+    if (d_.add) {
+        rc = d_.add();
+    } else if (!fresh.field.empty()) {
         const int field = fieldIndex(t_.def(), fresh.field);
         rc = rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
                                    [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
     } else {
-        rc = d_.insert ? d_.insert() : t_.add();
+        rc = t_.add();
     }
-    if (rc == kTold) return;
     if (rc == 0) {
         LOCALRESPONSE = 1;
         done_ = true;
         w_->close();
         return;
     }
-    if (rc == rv::err::DuplicateKey) {
+    if (rc == kAddTold) {
+        // told by the add itself
+    } else if (rc == rv::err::DuplicateKey) {
         // The form's keys in their order (and the fresh id's last): the first one that another
         // record already holds.
         std::string label = t_.duplicateKey();
@@ -601,12 +607,13 @@ void Form::saveInsert() {
     } else {
         rvint::STANDARDWARNING(14);
     }
-    focusFirst();
+    if (rc != kAddTold || !focusPlaced_) focusFirst();
 }
 
 void Form::saveChange() {
     dittoPut();
     for (;;) {
+        focusPlaced_ = false;
         LOCALRESPONSE = 2;
         int rc = 0;
         if (!snapshot_.sameAs(t_)) {
@@ -619,7 +626,10 @@ void Form::saveChange() {
             w_->close();
             return;
         }
-        if (rc == kTold) return;
+        if (rc == kAddTold) {  // refused and told
+            if (!focusPlaced_) focusFirst();
+            return;
+        }
         if (rc == 2) {  // changed by another station: the routine has told so and re-read it
             w_->display();
             focusFirst();
@@ -628,8 +638,11 @@ void Form::saveChange() {
         int answer = rvint::STANDARDWARNING(16);
         if (answer == button::Yes) continue;
         if (answer == button::No) {
-            done_ = true;
-            w_->close();
+            // Still not saved: a form that asks whether to save asks it as it closes.
+            if (finishClose()) {
+                done_ = true;
+                w_->close();
+            }
         } else {
             focusFirst();
         }
@@ -642,8 +655,8 @@ bool Form::finishClose() {
     LOCALRESPONSE = 2;
     if (!d_.askSave || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
     int answer = rvint::STANDARDWARNING(33);
-    if (answer == button::Yes) {
-        w_->acceptAll();
+    if (answer == button::Yes) {  // as OK: its own checks first, then every field, then the save
+        if (passesOkChecks()) w_->acceptAll();
         return false;
     }
     if (answer == button::No) return true;

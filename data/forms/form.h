@@ -35,10 +35,6 @@ namespace rvforms {
 
 class FormWindow;
 
-// What a form's insert or update hook answers when it has told the user why it did not write (and
-// placed the focus): the form stays open.
-inline constexpr int kTold = -1;
-
 struct FormField {
     FormField(std::string field_, std::string prompt_, std::string picture_ = {}, std::string tip_ = {}, bool key_ = false)
         : field(std::move(field_)), prompt(std::move(prompt_)), picture(std::move(picture_)), tip(std::move(tip_)), key(key_) {}
@@ -100,6 +96,10 @@ struct FreshId {
     std::function<rv::Dec()> draw;
 };
 
+// What FormDecl::add (or update) answers when it has told the user of its failure itself; the focus
+// goes to the first field unless the hook put it somewhere (FormWindow::focus).
+inline constexpr int kAddTold = -1;
+
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
 // per form and thread, or none (Ctrl+' does nothing).
 enum class DittoScope { Process, Thread, None };
@@ -124,8 +124,8 @@ public:
     virtual void readRelated() = 0;
     // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.
     virtual void refresh(bool force = false) = 0;
-    // The focus to a control (which also stops an accept-all round under way); a check at saving
-    // that puts it somewhere keeps it there.
+    // The focus to a control (which also stops an accept-all round under way); a check at saving,
+    // an add or an update that puts it somewhere keeps it there.
     virtual void focus(rv::ui::Control& c) = 0;
     // Leaves the form, cancelled.
     virtual void close() = 0;
@@ -155,6 +155,11 @@ struct FormDecl {
 
     // Defaults of a new record (before the snapshot is taken).
     std::function<void()> prime;
+    // Runs, with the request, once the tables are open and the record and its copy are taken,
+    // before a delete asks or the window opens: what the form decides before it shows anything (an
+    // access restriction), and values a new record takes that count as a change. false: the form
+    // ends, cancelled (the hook has told the user why).
+    std::function<bool(int request)> started;
     // The form's own checks at saving, after `unique`: "" when they pass, else the field that gets
     // the focus (the check has shown its message).
     std::vector<FormUnique> unique;
@@ -163,17 +168,19 @@ struct FormDecl {
     // "" when they pass, else the field that gets the focus (the check has told the user).
     std::function<std::string()> okChecks;
     FreshId freshId;
+    // The add of an insert in place of the table's own (or the fresh id's): 0 added; else the
+    // error code, told as the table's own add would be (40: message 24 naming the key, others 14),
+    // or kAddTold when the hook has told the user itself. The form stays open after a failure.
+    std::function<int()> add;
 
     // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2
-    // changed by another station: re-read and told) and the delete (0 deleted, else failed). Left
+    // changed by another station: re-read and told; kAddTold: refused and told, the form stays
+    // open) and the delete (0 deleted, else failed). Left
     // empty, each is the table's own (RISNAP_, RIUPDATE_ with the argument the table's forms pass,
     // RIDELETE_); a table without one has none (an update then fails, a delete is refused).
     std::function<void()> snapshot;
     std::function<int()> update;
     std::function<int()> remove;
-    // The add of a new record (default: the table's add): 0 added; kTold; else the add's error code
-    // (a duplicate key: message 24 naming the first of `keys` that another record holds).
-    std::function<int()> insert;
 
     bool askSave = false;           // closing with changes asks message 33
     bool observesReadOnly = true;   // GLO:ReadOnly refuses insert, delete and saving

@@ -24,7 +24,7 @@ enum class ControlKind {
 enum class Align { Left, Center, Right };
 
 struct Font {
-    std::string name;  // empty: the window's font
+    std::string name = {};  // empty: the window's font
     int size = 0;      // points, 0: the window's size
     bool bold = false, italic = false;
 };
@@ -171,7 +171,7 @@ private:
 };
 
 // Rows of a drop list or combo: display columns, the value stored when the row is chosen, and the
-// row's text colour (selected or not).
+// row's text colour (shown and selected alike; kNoColor: the list's own).
 struct DropRow {
     std::vector<std::string> columns;
     std::string value;

@@ -73,13 +73,16 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN",
-                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP",
-                                               "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECT_VARE",
-                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLKUNTYPE",
-                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLOPPDRAG", "TBLOPPKAT",
-                                               "TBLOPPTYPE", "TBLUTLAKT", "TPLPOSTSTED", "UGRPFORM", "UPDART",
-                                               "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
+                                               "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "FRMKUNDE",
+                                               "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
+                                               "KUNDEKORT_RAPP", "OMWIN", "OPD_KUNTILG", "RAPKONV", "RAPKONV1",
+                                               "SELECTARTKART", "SELECTKUNDE", "SELECTOBJEKT2", "SELECT_VARE",
+                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLDISTRIKT",
+                                               "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLOPPDRAG",
+                                               "TBLOPPKAT", "TBLOPPTYPE", "TBLUTLAKT", "TBL_KUNTILG", "TPLPOSTSTED",
+                                               "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
+                                               "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDKONTAKT", "UPDKUNDE",
                                                "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDOPPDRAG",
                                                "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS", "VELGANSATT1",
                                                "VELGANSATT2", "VELGOPPDRAG", "VELGOPPDRAG3", "WINSYST"}));

@@ -1495,13 +1495,26 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 combo->clear();
                 combo->addItems(items);
             }
-            // A row's own colour, also while it is the current one.
-            for (int i = 0; i < static_cast<int>(drop.rows().size()) && i < combo->count(); ++i) {
-                const int fg = drop.rows()[static_cast<size_t>(i)].fg;
-                const QVariant want = fg == kNoColor ? QVariant() : QVariant(QColor(QRgb(fg)));
-                if (combo->itemData(i, Qt::ForegroundRole) != want) combo->setItemData(i, want, Qt::ForegroundRole);
+            // A row's own colour in the list, and on the box while it is the chosen one.
+            bool coloured = false;
+            for (int i = 0; i < static_cast<int>(drop.rows().size()); ++i) {
+                const int fg = drop.rows()[i].fg;
+                coloured = coloured || fg != kNoColor;
+                combo->setItemData(i, fg == kNoColor ? QVariant() : QVariant(QBrush(QColor(QRgb(fg)))), Qt::ForegroundRole);
             }
             combo->setCurrentIndex(drop.current() - 1);
+            if (coloured) {
+                const int chosen = drop.current() >= 1 ? drop.rows()[drop.current() - 1].fg : kNoColor;
+                const QColor text = chosen != kNoColor         ? QColor(QRgb(chosen))
+                                    : c.foreground() != kNoColor ? QColor(QRgb(c.foreground()))
+                                                                 : QApplication::palette(combo).color(QPalette::ButtonText);
+                QPalette palette = combo->palette();
+                if (palette.color(QPalette::ButtonText) != text || palette.color(QPalette::Text) != text) {
+                    palette.setColor(QPalette::ButtonText, text);
+                    palette.setColor(QPalette::Text, text);
+                    combo->setPalette(palette);
+                }
+            }
             if (c.kind() == ControlKind::Combo && combo->lineEdit() && !(combo->lineEdit()->hasFocus() && combo->lineEdit()->isModified()))
                 combo->setEditText(q(drop.shown()));
             break;
