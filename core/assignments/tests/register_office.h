@@ -2,8 +2,8 @@
 // The office the assignment list, form, selections and numbering tests run in: the register's
 // office (user 12 logged in) with the terms "Kunde" and "Oppdrag", employees, customers and
 // assignments added on the test thread, the firm record's numbering switches, settings keys, and
-// stand-ins for the selections of the registers not in this library (the customer, district and
-// object selections), which record that they were called and choose what the test says.
+// stand-ins for the selections of the libraries this one calls by name (the customer, district,
+// object and postal place selections), which count their calls and choose what the test says.
 
 #include <atomic>
 #include <functional>
@@ -16,6 +16,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/tests/stand_in.h"
 
 namespace rvassignments::testing {
 
@@ -40,10 +41,18 @@ struct EmployeeRow {
     std::string role = "K";
 };
 
-// A selection of another library: called counts its calls; a number to choose (0: cancel).
-struct StandIn {
+// A selection of another library stood in for by its name while the office lives: `called`
+// counts its calls, `choose` sets the buffer and answers true (chosen) or false (cancelled).
+struct Selection {
+    explicit Selection(const char* name)
+        : standIn(name, [this] {
+              ++called;
+              GlobalRequest = 0;
+              GlobalResponse = choose() ? 1 : 2;
+          }) {}
     std::atomic<int> called{0};
-    std::function<bool()> choose;  // true: chosen (the buffer set), false: cancelled
+    std::function<bool()> choose = [] { return true; };
+    rv::testing::StandIn standIn;
 };
 
 class RegisterOffice : public AssignmentsOffice {
@@ -67,10 +76,6 @@ public:
         });
         for (const EmployeeRow& e : std::initializer_list<EmployeeRow>{{12, "Kari Nordmann", "KARI"}, {20, "Per Hansen", "PER"}})
             employee(e);
-        standIn("SELECTKUNDE", customers_, [] { return true; });
-        standIn("TBLDISTRIKT", districts_, [] { return true; });
-        standIn("SELECTOBJEKT2", objects_, [] { return true; });
-        standIn("TPLPOSTSTED", places_, [] { return true; });
     }
 
     std::string ini(const std::string& name) const { return rv::joinPath(rv::workingFolder(), name); }
@@ -169,17 +174,7 @@ public:
         return n;
     }
 
-    StandIn customers_, districts_, objects_, places_;
-
-private:
-    static void standIn(const char* name, StandIn& s, std::function<bool()> choose) {
-        s.choose = std::move(choose);
-        rv::registerProcedure(name, [&s] {
-            ++s.called;
-            GlobalRequest = 0;
-            GlobalResponse = s.choose() ? 1 : 2;
-        });
-    }
+    Selection customers_{"SELECTKUNDE"}, districts_{"TBLDISTRIKT"}, objects_{"SELECTOBJEKT2"}, places_{"TPLPOSTSTED"};
 };
 
 // The form on its own thread: for a new assignment (the buffer cleared, `prime` may fill it), or
