@@ -755,6 +755,39 @@ TEST(AssignmentForm, TheCustomerCardsNewAssignment) {
     EXPECT_EQ(OPP.OPPDRKND, 1010);
 }
 
+// A responsible the list does not offer (not responsible by role) shows the list's first employee
+// while the record keeps its own; a number above what the accounting system EasyRegn takes is
+// warned of, and saved all the same.
+TEST(AssignmentForm, AResponsibleOutsideTheListAndANumberTooLargeForEasyRegn) {
+    RegisterOffice office;
+    office.customer(1010, "Fjellbakken AS", "FJELL");
+    office.employee({40, "Ikke Ansvarlig", "IKKE", true, "I"});
+    office.assignment({.number = 98, .customer = 1010, .responsible = 40});
+    office.firm([] { OPL.REGNSYST = "EasyRegn"; });
+    Robot r;
+    {
+        FormRun run;
+        auto f = openForm(r, run, 2, 98);
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        f.chooseTab("Opplysninger");
+        EXPECT_EQ(f.shown("Ansvarlig:"), "Kari Nordmann") << "the first by short name";
+        f.type("Beskrivelse:", "Endret").press("OK");
+        r.settle();
+        EXPECT_EQ(run.response, 1);
+        ASSERT_TRUE(office.storedAssignment(98));
+        EXPECT_EQ(OPP.OPPANSVAR, 40);
+    }
+    FormRun run;
+    auto f = openForm(r, run, 1);
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    typeNew(f, "1234567");
+    f.press("OK");
+    expectMessage(r, "Oppdragnr. er større enn InfoEasy kan ta imot.", "MELDING");
+    r.settle();
+    EXPECT_EQ(run.response, 1);
+    EXPECT_TRUE(office.storedAssignment(1234567));
+}
+
 // Where the firm record reserves it, only the responsible may change the responsibles.
 TEST(AssignmentForm, OnlyTheResponsibleChangesTheResponsiblesWhereTheFirmSaysSo) {
     RegisterOffice office;
