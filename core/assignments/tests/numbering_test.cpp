@@ -130,6 +130,47 @@ TEST(AssignmentNumbering, AFirmRecordHeldElsewhereIsTold) {
     EXPECT_TRUE(office.assignmentNumbers().empty());
 }
 
+// The alternative number is tested again inside the write transaction (another station may have
+// saved it since the form's check): the save and the update refuse it, told, and write nothing.
+TEST(AssignmentNumbering, AnAlternativeNumberTakenMeanwhileIsRefusedInTheTransaction) {
+    RegisterOffice office;
+    office.assignment({.number = 5, .customer = 1010, .altNr = "X-1"});
+    office.assignment({.number = 6, .customer = 1010});
+    office.firm([] {
+        OPL.SISTEOPPDRAG = 10;
+        OPL.ARKIVNR = 3;
+    });
+    const Box taken{"MELDING", " Alt.nr. x-1 er benyttet tidligere,| og kan ikke benyttes her."};
+    const Saved added = run(addNewAssignment, [] { OPP.ALT_NR = "x-1"; });
+    EXPECT_EQ(added.result, kAltNumberTaken);
+    EXPECT_EQ(added.boxes, (std::vector<Box>{taken}));
+    EXPECT_EQ(office.firmCounter(), 10);
+    EXPECT_EQ(office.assignmentNumbers(), (std::vector<long>{5, 6}));
+
+    Archiving archiving{"A"};
+    std::string alt = "?";
+    const Saved changed = run(
+        [&] {
+            const int rc = saveAssignment(archiving);
+            alt = OPP.ALT_NR.clip();
+            return rc;
+        },
+        [] {
+            rvint::TableUse use{OPPDRAG};
+            OPP.OPPDRAGNR = 6;
+            ASSERT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
+            OPP.ALT_NR = "x-1";
+            OPP.OPPSTATUS = "F";  // archived in the same save: not drawn either
+        });
+    EXPECT_EQ(changed.result, kAltNumberTaken);
+    EXPECT_EQ(changed.boxes, (std::vector<Box>{taken}));
+    EXPECT_EQ(alt, "") << "cleared";
+    EXPECT_EQ(office.firmArchive(), 3);
+    ASSERT_TRUE(office.storedAssignment(6));
+    EXPECT_EQ(OPP.ALT_NR.clip(), "");
+    EXPECT_EQ(OPP.OPPSTATUS.clip(), "A");
+}
+
 // An archive counter that cannot be written gives no archive number: told, the status put back.
 TEST(AssignmentNumbering, AnArchiveCounterThatCannotBeWrittenIsTold) {
     RegisterOffice office;
