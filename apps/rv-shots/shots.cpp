@@ -319,6 +319,15 @@ const std::vector<Hint>& hints() {
         {"UPDBRUDD", changeFirst(BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY)},
         {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
         {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
+        {"UPDOPPDRAG", changeFirst(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY)},
+        {"VELGOPPDRAG3", [] { GlobalRequest = 4; }},
+        {"VELGOPPDRAG",
+         [] {  // the active assignments of the first customer
+             rvint::TableUse use{KUNKART};
+             KUNKART.table().set(KUNKART_Fields::KUNDENR_KEY);
+             rvframe::GLO_VelgKunde = KUNKART.table().next() == 0 ? static_cast<long>(KUN.KUNDENUMMER) : 0;
+             GlobalRequest = 4;
+         }},
         {"UGRPFORM", changeFirst(OPDUGRP, OPDUGRP_Fields::GRPNR_KEY)},
         {"UPDDOKBEH", changeFirst(PROGFIL, PROGFIL_Fields::KeyProfil)},
         {"UBPMAL", changeFirst(MALFIL, MALFIL_Fields::KeyFilnavn)},

@@ -152,13 +152,18 @@ private:
     std::vector<Table*> opened_;
     std::unique_ptr<View> view_;
     std::vector<Order> orders_;
+    // The declaration of each order: a tab, or one of its variants; the orders of each tab's
+    // variants (the tab's own order is the tab's index).
+    std::vector<const BrowseTab*> orderTabs_;
+    std::vector<std::vector<int>> variantOrders_;
     std::vector<ViewField> columnFields_;
     int LOCALREQUEST = 0, ORIGINALREQUEST = 0, LOCALRESPONSE = 2;
     bool FORCEREFRESH = false, WINDOWINITIALIZED = false;
     bool available_ = true;  // the tables are open
 
     // The list's state.
-    int SORTORDER = 0, LASTSORTORDER = 0;  // 0 before the first refresh
+    int SORTORDER = 0, LASTSORTORDER = 0;  // the tab, 0 before the first refresh
+    int ORDER = -1, LASTORDER = -1;          // the order (the tab's own or a variant's), -1 before
     bool CHANGED = false;
     std::vector<PageRow> page_;  // RECORDCOUNT is its size
     int CURRENTCHOICE = 0;
@@ -188,7 +193,14 @@ private:
 
     int rows() const { return std::max(1, d_.rows); }
     int recordCount() const { return static_cast<int>(page_.size()); }
-    Order& order() { return orders_[SORTORDER - 1]; }
+    Order& order() { return orders_[ORDER < 0 ? 0 : ORDER]; }
+    // The declaration of the current order (nullptr for a browse without tabs).
+    const BrowseTab* tabDecl() const { return orderTabs_[ORDER < 0 ? 0 : ORDER]; }
+    bool fixedStops() const { return tabDecl() && tabDecl()->stops == Stops::Fixed; }
+    bool incrementalOrder() const { return tabDecl() && tabDecl()->locator == Locator::Incremental; }
+    int tabCount() const { return std::max<int>(1, static_cast<int>(d_.tabs.size())); }
+    int selectedTab() const;  // from 1: the sheet's tab, or the procedure's own choice of order
+    int chosenOrder() const;  // the order the tab and the declaration's variant choose now
     bool selectMode() const { return ORIGINALREQUEST == 4; }
     bool hasForm() const { return !d_.selectOnly && d_.form; }
 
@@ -247,7 +259,7 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), pri
     resolve(d_);
     for (const BrowseJoin& j : d_.joins) joined_.push_back(&j.table.table());
     const auto& def = primary_.def();
-    for (const BrowseTab& t : d_.tabs) {
+    auto addOrder = [&](const BrowseTab& t) {
         Order o;
         o.key = def.keyIndex(t.key);
         const auto& parts = def.keys[o.key].parts;
@@ -263,12 +275,20 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), pri
                 o.descending = parts[i].descending;
             }
         orders_.push_back(std::move(o));
+        orderTabs_.push_back(&t);
+        return static_cast<int>(orders_.size()) - 1;
+    };
+    for (const BrowseTab& t : d_.tabs) addOrder(t);
+    for (const BrowseTab& t : d_.tabs) {
+        variantOrders_.emplace_back();
+        for (const BrowseTab& v : t.variants) variantOrders_.back().push_back(addOrder(v));
     }
     if (orders_.empty()) {
         Order o;
         o.key = 0;
         o.locatorField = def.keys.empty() ? 0 : def.keys[0].parts[0].field;
         orders_.push_back(std::move(o));
+        orderTabs_.push_back(nullptr);
     }
     for (const BrowseColumn& c : d_.columns) {
         ViewField vf{&primary_, -1};
@@ -329,9 +349,9 @@ void Browse::declareWindow() {
     Container* where = where_ ? where_ : w_;
     bool tabbed = !d_.orderChoice && (d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty()));
     if (tabbed) sheet_ = &where->sheet();
-    locatorValues_.assign(orders_.size(), std::string());
-    locatorEntries_.assign(orders_.size(), nullptr);
-    for (size_t i = 0; i < orders_.size(); ++i) {
+    locatorValues_.assign(tabCount(), std::string());
+    locatorEntries_.assign(tabCount(), nullptr);
+    for (size_t i = 0; i < static_cast<size_t>(tabCount()); ++i) {
         Container* tab = sheet_ ? &sheet_->tab(d_.tabs[i].caption) : where;
         const BrowseTab* t = i < d_.tabs.size() ? &d_.tabs[i] : nullptr;
         if (sheet_ && t && t->shown && !t->shown()) tab->hide();
@@ -397,7 +417,15 @@ void Browse::run() {
                 REFRESHWINDOW();
                 break;
             default:
-                if (!handle(e) && !failed_ && d_.event && d_.event(e)) REREAD();
+                if (!handle(e) && !failed_ && d_.event && d_.event(e)) {
+                    // A new order or range value (the variant or range a value chooses) is read as a
+                    // change of tab is; otherwise the condition's values changed.
+                    const bool reorders = chosenOrder() != ORDER ||
+                                          (order().rangeField >= 0 && tabDecl() && tabDecl()->rangeValue &&
+                                           tabDecl()->rangeValue() != resetValue_);
+                    if (!reorders) REREAD();
+                    REFRESHWINDOW();
+                }
                 break;
         }
     }
@@ -509,6 +537,7 @@ std::string Browse::condition(std::vector<rv::storage::SqlValue>& params) {
         sql = "(" + d_.where + ")";
         if (d_.whereParams) params = d_.whereParams();
     }
+    if (const BrowseTab* t = tabDecl(); t && !t->where.empty()) sql += (sql.empty() ? "(" : " AND (") + t->where + ")";
     Order& o = order();
     if (o.rangeField >= 0 && rangeKept_) {
         const auto& f = primary_.def().fields[o.rangeField];
@@ -555,7 +584,7 @@ int Browse::readFailed(int rc) {
 }
 
 void Browse::RESTORERESETVALUES() {
-    const BrowseTab* t = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+    const BrowseTab* t = tabDecl();
     if (t && order().rangeField >= 0 && t->rangeRestore) t->rangeRestore(resetValue_);
 }
 
@@ -691,8 +720,7 @@ void Browse::REFRESHPAGE() {
         showPage();
     }
     enableButtons();
-    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed)
-        CURRENTSCROLL = recordCount() < rows() ? 0 : 50;
+    if (fixedStops()) CURRENTSCROLL = recordCount() < rows() ? 0 : 50;
     REFRESHMODE = kNone;
 }
 
@@ -737,10 +765,11 @@ void Browse::GETRECORD() {
 
 void Browse::SELECTSORT() {
     LASTSORTORDER = SORTORDER;
+    LASTORDER = ORDER;
     CHANGED = false;
-    const int chosen = sheet_ ? sheet_->selected() : d_.orderChoice ? d_.orderChoice() : 1;
-    SORTORDER = std::clamp(chosen, 1, static_cast<int>(orders_.size()));
-    const BrowseTab* tab = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+    SORTORDER = selectedTab();
+    ORDER = chosenOrder();
+    const BrowseTab* tab = tabDecl();
     if (order().rangeField >= 0 && tab && tab->rangeValue) {
         std::string v = tab->rangeValue();
         if (!rangeKept_ || v != resetValue_) {
@@ -749,17 +778,20 @@ void Browse::SELECTSORT() {
             rangeKept_ = true;
         }
     }
-    if (SORTORDER != LASTSORTORDER && tab && tab->locator == Locator::Incremental) {
+    if (ORDER != LASTORDER && tab && tab->locator == Locator::Incremental) {
         // A new incremental order starts from an empty text: with nothing to re-read (the first
         // display) the list opens at the top of the order.
         order().locatorText.clear();
         setFieldText(primary_, order().locatorField, "");
         clearKeyFieldsAfter(primary_, order().key, order().locatorPart + 1);
     }
-    if (SORTORDER != LASTSORTORDER || CHANGED || FORCEREFRESH) {
+    if (ORDER != LASTORDER || CHANGED || FORCEREFRESH) {
         GETRECORD();
         RESET();
-        if ((LASTSORTORDER == 0 && !selectMode()) || CHANGED) {
+        // The first display reads from the start of the order, in select mode from the caller's
+        // value (inside the range); another order keeps the selected record; a new range value of
+        // the same order reads the range from its start.
+        if ((LASTORDER < 0 && !selectMode()) || (CHANGED && LASTORDER >= 0 && ORDER == LASTORDER)) {
             page_.clear();
             REFRESHMODE = kTop;
             REFRESHPAGE();
@@ -774,9 +806,22 @@ void Browse::SELECTSORT() {
     }
 }
 
+int Browse::selectedTab() const {
+    const int chosen = sheet_ ? sheet_->selected() : d_.orderChoice ? d_.orderChoice() : 1;
+    return std::clamp(chosen, 1, tabCount());
+}
+
+int Browse::chosenOrder() const {
+    const int tab = selectedTab();
+    if (d_.tabs.empty()) return 0;
+    const int variant = d_.variant ? d_.variant(tab - 1) : 0;
+    const std::vector<int>& variants = variantOrders_[tab - 1];
+    return variant >= 1 && variant <= static_cast<int>(variants.size()) ? variants[variant - 1] : tab - 1;
+}
+
 void Browse::INITIALIZEBROWSE() {
     Order& o = order();
-    if (!failed_ && (SORTORDER > static_cast<int>(d_.tabs.size()) || d_.tabs[SORTORDER - 1].stops != Stops::Fixed)) {
+    if (!failed_ && !fixedStops()) {
         std::vector<RecordImage> kept{RecordImage::of(primary_)};
         for (Table* t : joined_) kept.push_back(RecordImage::of(*t));
         RESET();
@@ -844,11 +889,11 @@ void Browse::PROCESSSCROLL(EventKind kind, int thumb) {
         case EventKind::ScrollDrag: SCROLLDRAG(thumb); return;
         default: return;
     }
-    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].locator == Locator::Incremental) {
+    if (incrementalOrder()) {
         order().locatorText.clear();
         locatorValues_[SORTORDER - 1].clear();
     }
-    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed) {
+    if (fixedStops()) {
         CURRENTSCROLL = 50;
         if (kind == EventKind::ScrollTop || (missing > 0 && up)) CURRENTSCROLL = 0;
         if (kind == EventKind::ScrollBottom || (missing > 0 && !up)) CURRENTSCROLL = 100;
@@ -919,8 +964,7 @@ void Browse::NEWSELECTION() {
     if (chosen >= 1 && chosen <= recordCount()) CURRENTCHOICE = chosen;
     FILLBUFFER();
     list_->showScrollBar(recordCount() >= rows());
-    bool fixed = SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed;
-    if (!fixed && recordCount() >= rows()) placeThumb();
+    if (!fixedStops() && recordCount() >= rows()) placeThumb();
     REFRESHWINDOW();
 }
 
@@ -945,7 +989,7 @@ void Browse::REFRESHWINDOW() {
     list_->setThumb(CURRENTSCROLL);
     for (size_t i = 0; i < locatorValues_.size(); ++i) {
         bool incremental = i < d_.tabs.size() && d_.tabs[i].locator == Locator::Incremental;
-        locatorValues_[i] = incremental ? orders_[i].locatorText : std::string();
+        locatorValues_[i] = !incremental ? std::string() : static_cast<int>(i) + 1 == SORTORDER ? order().locatorText : orders_[i].locatorText;
     }
     w_->display();
     FORCEREFRESH = false;
@@ -990,7 +1034,7 @@ void Browse::ALERTKEY(int code) {
     } else if (code == key::CtrlEnter) {
         if (hasForm() && d_.change) press(kOpen);
     } else if (code >= key::Space || code == key::Backspace) {
-        const BrowseTab* tab = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+        const BrowseTab* tab = tabDecl();
         Locator kind = tab ? tab->locator : Locator::FirstChar;
         if (kind == Locator::Incremental) {
             incremental(code);

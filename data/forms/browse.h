@@ -75,6 +75,12 @@ struct BrowseTab {
     std::function<void(const std::string&)> rangeRestore;
     // The tab is shown only when this says so as the window is made (a setting of the office).
     std::function<bool()> shown;
+    // A condition of this order's own (over the primary's columns, without bound values), added to
+    // the view's.
+    std::string where;
+    // Other orders of the same tab (their key, range, locator field, stops and condition; caption
+    // and locator kind are the tab's), one of which BrowseDecl::variant chooses.
+    std::vector<BrowseTab> variants;
 };
 
 // A many-to-one look-up from each primary record: `links` fill components of `key` of `table` from
@@ -185,6 +191,9 @@ struct BrowseDecl {
     // A list inside a form that reads nothing while it is not shown (hidden, or on a tab that is not
     // the selected one): it notes that a refresh is due and reads at the first refresh once shown.
     bool readWhenShown = false;
+    // The order of a tab (0-based): 0 its own, n its n-th variant; asked at every refresh, so that a
+    // value of the procedure's own (a person filter) can lead the order. Without it: the tab's own.
+    std::function<int(int tab)> variant;
 
     // Enter presses Åpne also in select mode, where Åpne is then the default button (a double
     // click still chooses).

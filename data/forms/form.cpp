@@ -77,7 +77,10 @@ public:
     }
     void readRelated() override;
     void refresh(bool force) override;
-    void focus(Control& c) override { w_->select(c); }
+    void focus(Control& c) override {
+        focusPlaced_ = true;
+        w_->select(c);
+    }
     void close() override {
         LOCALRESPONSE = 2;
         done_ = true;
@@ -123,6 +126,7 @@ private:
     std::vector<Lookup> lookups_;
     std::vector<std::unique_ptr<BrowseList>> lists_;
     bool forceLists_ = false;
+    bool focusPlaced_ = false;  // the form's own code put the focus somewhere
     Button *ok_ = nullptr, *cancel_ = nullptr;
     bool done_ = false;
 
@@ -135,7 +139,6 @@ private:
     void focusFirst();
     void ownEvent(const Event& e);
     Entry& addEntry(Control& c, int field, const FormField* decl);
-    void attachLookups(const Entry& e, Container& where);
     void focusField(const std::string& name);
     void deleteRecord();
     void LOOKUPRELATED();
@@ -144,6 +147,7 @@ private:
     std::string checkUnique();  // "" or the field that holds a value another record holds
     bool passesOkChecks();      // false: a check told the user and the focus went to its field
     void limitToField(Control& c, int field);
+    void addLookups(Container& where, Entry& e);
     void save();
     void saveInsert();
     void saveChange();
@@ -285,9 +289,10 @@ void Form::run() {
                     } else {
                         bool taken = false;
                         for (Lookup& l : lookups_) {
-                            if (c == l.entry) lookUp(l, false);
-                            else if (c == l.button) lookUp(l, true);
-                            else continue;
+                            const bool button = c == l.button;
+                            if (c != l.entry && !button) continue;
+                            if (button || !d_.lookupsWhenLeft || !e.fromAcceptAll()) lookUp(l, button);
+                            if (l.decl->after && !done_) l.decl->after(*this, button);
                             taken = true;
                         }
                         if (!taken) ownEvent(e);
@@ -332,13 +337,32 @@ void Form::declareWindow() {
         if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);
-        attachLookups(e, *w_);
+        addLookups(*w_, entries_.back());
     }
     if (d_.declare) d_.declare(*this);
     ok_ = &w_->button("OK").isDefault();
     cancel_ = &w_->button("Avbryt");
     if (!d_.okTip.empty()) ok_->setTip(d_.okTip);
     if (!d_.cancelTip.empty()) cancel_->setTip(d_.cancelTip);
+}
+
+// The lookups of an entry's field: the "..." and the fields they show, after it.
+void Form::addLookups(Container& where, Entry& e) {
+    if (e.field < 0 || e.control->kind() != ControlKind::Entry) return;
+    for (const FormLookup& l : d_.lookups) {
+        if (fieldIndex(t_.def(), l.field) != e.field) continue;
+        Lookup lk{&l, &l.table.table()};
+        lk.entry = static_cast<Field*>(e.control);
+        lk.field = e.field;
+        lk.key = lk.table->def().keyIndex(l.key);
+        lk.tableField = fieldIndex(lk.table->def(), l.tableField);
+        if (l.button) lk.button = &where.button("...");
+        for (const auto& [field, picture] : l.shows) {
+            int sf = fieldIndex(lk.table->def(), field);
+            if (sf >= 0) where.boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
+        }
+        lookups_.push_back(lk);
+    }
 }
 
 void Form::focusFirst() {
@@ -416,24 +440,6 @@ void Form::ownEvent(const Event& e) {
 }
 
 // The look-ups of the entry's field: a "..." button and the looked-up fields shown after it.
-void Form::attachLookups(const Entry& e, Container& where) {
-    if (e.field < 0 || e.control->kind() != ControlKind::Entry) return;
-    for (const FormLookup& l : d_.lookups) {
-        if (fieldIndex(t_.def(), l.field) != e.field) continue;
-        Lookup lk{&l, &l.table.table()};
-        lk.entry = static_cast<Field*>(e.control);
-        lk.field = e.field;
-        lk.key = lk.table->def().keyIndex(l.key);
-        lk.tableField = fieldIndex(lk.table->def(), l.tableField);
-        if (l.button) lk.button = &where.button("...");
-        for (const auto& [field, picture] : l.shows) {
-            int sf = fieldIndex(lk.table->def(), field);
-            if (sf >= 0) where.boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
-        }
-        lookups_.push_back(lk);
-    }
-}
-
 Form::Entry& Form::addEntry(Control& c, int field, const FormField* decl) {
     Entry e;
     e.control = &c;
@@ -451,9 +457,9 @@ Field& Form::entry(Container& where, const std::string& field, const std::string
     if (f >= 0) {
         Field& entry = where.boundEntry(fieldBinding(t_, f), picture);
         limitToField(entry, f);
-        Entry& e = addEntry(entry, f, nullptr);
-        attachLookups(e, where);
-        return entry;
+        Entry& added = addEntry(entry, f, nullptr);
+        addLookups(where, added);
+        return static_cast<Field&>(*added.control);
     }
     int memo = def.memoIndex(field);
     std::string_view plain = field;
@@ -542,10 +548,11 @@ void Form::save() {
         rvint::READONLYMESSAGE();
         return;
     }
+    focusPlaced_ = false;
     std::string failed = checkUnique();
     if (failed.empty() && d_.check) failed = d_.check();
     if (!failed.empty()) {
-        focusField(failed);
+        if (!focusPlaced_) focusField(failed);
         return;
     }
     if (LOCALREQUEST == 1) saveInsert();
@@ -580,6 +587,7 @@ void Form::saveInsert() {
     int rc;
     dittoPut();
     pauseLists();
+    focusPlaced_ = false;
     const FreshId& fresh = d_.freshId;
     if (d_.add) {
         rc = d_.add();
@@ -621,13 +629,14 @@ void Form::saveInsert() {
     } else {
         rvint::STANDARDWARNING(14);
     }
-    focusFirst();
+    if (rc != kAddTold || !focusPlaced_) focusFirst();
 }
 
 void Form::saveChange() {
     dittoPut();
     pauseLists();
     for (;;) {
+        focusPlaced_ = false;
         LOCALRESPONSE = 2;
         int rc = 0;
         if (!snapshot_.sameAs(t_)) {
@@ -638,6 +647,10 @@ void Form::saveChange() {
             LOCALRESPONSE = 1;
             done_ = true;
             w_->close();
+            return;
+        }
+        if (rc == kAddTold) {  // refused and told
+            if (!focusPlaced_) focusFirst();
             return;
         }
         if (rc == 2) {  // changed by another station: the routine has told so and re-read it

@@ -33,6 +33,8 @@ class Field;
 
 namespace rvforms {
 
+class FormWindow;
+
 struct FormField {
     FormField(std::string field_, std::string prompt_, std::string picture_ = {}, std::string tip_ = {}, bool key_ = false)
         : field(std::move(field_)), prompt(std::move(prompt_)), picture(std::move(picture_)), tip(std::move(tip_)), key(key_) {}
@@ -68,6 +70,9 @@ struct FormLookup {
     // A selection cancelled when the entry was left keeps the code as typed and lets an accept-all
     // round go on (the form's own check at saving decides); by default it stops the round there.
     bool cancelKeeps = false;
+    // Runs after the entry was left (looked up or, with FormDecl::lookupsWhenLeft in OK's round,
+    // not) and after its button, told which.
+    std::function<void(FormWindow&, bool fromButton)> after = {};
 };
 
 // A value that no other record of the table may hold, in any letter case: at saving, `other` (an
@@ -92,7 +97,8 @@ struct FreshId {
     std::function<rv::Dec()> draw;
 };
 
-// What FormDecl::add answers when it has told the user of its failure itself.
+// What FormDecl::add (or update) answers when it has told the user of its failure itself; the focus
+// goes to the first field unless the hook put it somewhere (FormWindow::focus).
 inline constexpr int kAddTold = -1;
 
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
@@ -107,7 +113,8 @@ public:
     virtual rv::ui::Window& window() = 0;
     virtual int request() const = 0;  // LOCALREQUEST: 1 insert, 2 change, 6 view
     virtual void restoreRequest() = 0;  // LOCALREQUEST = ORIGINALREQUEST, after calling another procedure
-    // An entry (a text box for a memo) over a field of the form's table, one of the form's fields.
+    // An entry (a text box for a memo) over a field of the form's table, one of the form's fields;
+    // a field that a lookup names gets its "..." and the fields it shows after it.
     virtual rv::ui::Field& entry(rv::ui::Container& where, const std::string& field, const std::string& picture) = 0;
     // Makes a control the procedure declared itself one of the form's fields: the focus may start
     // there, Ctrl+' recalls its value from the ditto buffer, view mode makes it read-only.
@@ -120,7 +127,8 @@ public:
     virtual void readRelated() = 0;
     // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.
     virtual void refresh(bool force = false) = 0;
-    // The focus to a control (which also stops an accept-all round under way).
+    // The focus to a control (which also stops an accept-all round under way); a check at saving,
+    // an add or an update that puts it somewhere keeps it there.
     virtual void focus(rv::ui::Control& c) = 0;
     // Leaves the form, cancelled.
     virtual void close() = 0;
@@ -142,6 +150,10 @@ struct FormDecl {
     std::vector<FormField> fields;
     std::vector<FormKey> keys;
     std::vector<FormLookup> lookups;
+    // The lookups run only when the user leaves their entry (and from their "..."), not in OK's
+    // round over the fields: values the user did not enter are not looked up again, and only the
+    // checks at saving stop them.
+    bool lookupsWhenLeft = false;
     // The records the form shows beside its own (the course's organiser): read by key from the
     // record's fields at every refresh, before `refreshed`, and cleared (with their memos) when
     // there is none. `inner` has no meaning here.
@@ -169,7 +181,8 @@ struct FormDecl {
     std::function<int()> add;
 
     // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2
-    // changed by another station: re-read and told) and the delete (0 deleted, else failed). Left
+    // changed by another station: re-read and told; kAddTold: refused and told, the form stays
+    // open) and the delete (0 deleted, else failed). Left
     // empty, each is the table's own (RISNAP_, RIUPDATE_ with the argument the table's forms pass,
     // RIDELETE_); a table without one has none (an update then fails, a delete is refused).
     std::function<void()> snapshot;

@@ -25,7 +25,9 @@ constexpr RelationMode Cascade = RelationMode::Cascade;
 // that no record is left on a number that no longer exists. So an employee's time lines, the
 // customers and assignments the employee is responsible for and the employee's access and rate
 // rows; a customer's posted invoice lines, counterparties, tax returns and access list; an
-// assignment's posted invoice lines, rates and access list. Only these carry no action: the
+// assignment's posted invoice lines and access list. An assignment's special rates and allowed
+// activities go with it when it is deleted (a later assignment typed with the same number would
+// inherit them) and hold its number against a change all the same. Only these carry no action: the
 // owner's own look-ups into code tables (a customer's postal place and country; its type and
 // trade, which may be deleted while in use), a login record's look-up of its employee, the object
 // drafts' links to the register (a match waiting for approval), the adjustments of a time line
@@ -139,7 +141,8 @@ const RelationRule kRules[] = {
     {"OPPDRAG", "TRAKART", "TRA:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "TRA:TRAOPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "TILKUNDE", "TIL:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "TIL:OPPDRAGNR"}}}, None, Restrict},
     {"OPPDRAG", "MOTPART", "MOT:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "MOT:OPPDRAG"}}}, None, Restrict},
-    {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAM:OPPDRAG"}}}, None, Restrict},
+    {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAM:OPPDRAG"}}}, None, Cascade},
+    {"OPPDRAG", "OPPART", "OAR:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAR:OPPDRAG"}}}, None, Cascade},
     {"OPPDRAG", "DOKFIL", "DOK:KeyOppdrag", {{{"OPP:OPPDRAGNR", "DOK:OPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "HIS:OPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "OpdUser", "OPD:Key_Opp", {{{"OPP:OPPDRAGNR", "OPD:OPPDRAG"}}}, None, Restrict},

@@ -185,7 +185,7 @@ int deleteRecord(std::string_view table, std::string_view reReadKey) {
     return 0;
 }
 
-int updateRecord(std::string_view table, int fromForm) {
+int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside) {
     const TableDef* def = baseDefinition(table);
     if (!def) return 1;
     Table& parent = threadTable(*def);
@@ -198,6 +198,10 @@ int updateRecord(std::string_view table, int fromForm) {
         return 1;
     }
     const std::string position = parent.position(primaryKey(*def));
+    if (inside && !inside()) {
+        rv::storage::rollbackTransaction();
+        return kRefusedInside;
+    }
     // The rule steps run before the record is written: a write that a rollback undoes would leave
     // the table's read version ahead of the stored one, and the form's retry would then be taken
     // for a change by another workstation. Both happen in the one transaction, so the outcome is

@@ -17,6 +17,7 @@
 // The caller has the table open and the record in its buffer (read through a browse or a form);
 // the routines open the other tables they need themselves, by the thread's use counters.
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -249,9 +250,12 @@ RVINT_SNAPSHOT_ROUTINES(RVINT_DECLARE_SNAPSHOT)
 #undef RVINT_DECLARE_UPDATE
 #undef RVINT_DECLARE_SNAPSHOT
 
-// The engine behind the routines, by table label.
+// The engine behind the routines, by table label. An update's `inside` runs in its transaction
+// before anything is written (a value no other record may hold, a counter drawn with the record):
+// false rolls back and answers kRefusedInside, nothing told, for the caller to tell.
+inline constexpr int kRefusedInside = 3;
 int deleteRecord(std::string_view table, std::string_view reReadKey);
-int updateRecord(std::string_view table, int fromForm);
+int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside = {});
 void snapshotKey(std::string_view table);
 
 // The routines as data, in the order of the lists above.

@@ -184,6 +184,10 @@ struct ListRow {
     int fg = kNoColor, bg = kNoColor;
     int icon = 0;
     int fgCell = 0;  // fg colours every cell (0), or only the nth (1-based)
+    // A cell's own text colour, before fg (kNoColor or missing: fg's), and the background of the
+    // cells that have a colour of their own while the row is selected (their text keeps it).
+    std::vector<int> cellFg = {};
+    int selectedBg = kNoColor;
     bool operator==(const ListRow&) const = default;
 };
 

@@ -59,11 +59,15 @@ inline constexpr int PageDown = 0x2200;
 class Event {
 public:
     Event() = default;
-    Event(EventKind kind, Control* control = nullptr, int number = 0) : kind_(kind), control_(control), number_(number) {}
+    Event(EventKind kind, Control* control = nullptr, int number = 0, bool fromAcceptAll = false)
+        : kind_(kind), control_(control), number_(number), fromAcceptAll_(fromAcceptAll) {}
 
     EventKind kind() const { return kind_; }
     Control* control() const { return control_; }
     int number() const { return number_; }  // user event number, key code, or thumb position
+    // An Accepted or Completed of an "accept all" round (Window::acceptAll), not of the user leaving
+    // a field.
+    bool fromAcceptAll() const { return fromAcceptAll_; }
 
     bool is(EventKind kind) const { return kind_ == kind; }
     bool is(EventKind kind, const Control& c) const { return kind_ == kind && control_ == &c; }
@@ -77,6 +81,7 @@ private:
     EventKind kind_ = EventKind::OpenWindow;
     Control* control_ = nullptr;
     int number_ = 0;
+    bool fromAcceptAll_ = false;
 };
 
 }  // namespace rv::ui

@@ -80,13 +80,14 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE", "SELECTOBJEKT2",
                                                "SELECTPROGFIL", "SELECT_VARE", "START_MENY", "TBLAKT", "TBLBRANSJE",
                                                "TBLBRUDD", "TBLDISTRIKT", "TBLDOKBEH", "TBLKUNTYPE", "TBLKURS",
-                                               "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLUTLAKT", "TBL_KAT",
-                                               "TBL_KUNTILG", "TPLPOSTSTED", "UBPMAL", "UGRPFORM", "UPDART",
-                                               "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD",
-                                               "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH", "UPDKAT", "UPDKONTAKT",
-                                               "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE", "UPDLAND",
-                                               "UPDMALKATCR", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
-                                               "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+                                               "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLOPPDRAG", "TBLOPPKAT",
+                                               "TBLOPPTYPE", "TBLUTLAKT", "TBL_KAT", "TBL_KUNTILG", "TPLPOSTSTED",
+                                               "UBPMAL", "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED",
+                                               "UPDBRANSJE", "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH",
+                                               "UPDKAT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS",
+                                               "UPDKURSTYPE", "UPDLAND", "UPDMALKATCR", "UPDOPPDRAG", "UPDPOSTSTED",
+                                               "UPD_STC", "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
+                                               "VELGOPPDRAG", "VELGOPPDRAG3", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form

@@ -42,16 +42,6 @@ void startForm(Robot& r, char kind, long nr = 0, std::atomic<int>* response = nu
     });
 }
 
-void expectMessage(Robot& r, const std::string& text, const std::string& caption = "", int answer = button::Ok) {
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok()) << "no message \"" << text << "\"";
-    EXPECT_EQ(m.text(), text);
-    if (!caption.empty()) {
-        EXPECT_EQ(m.caption(), caption);
-    }
-    m.answer(answer);
-}
-
 // ---- the lists ----------------------------------------------------------------------------------
 
 TEST(Activities, EachTabHasItsOrderAndLocatorAndTheListShowsItsKindOnly) {

@@ -43,6 +43,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QGuiApplication>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -256,6 +257,24 @@ private:
     int extent() const { return verticalScrollBar()->sizeHint().width(); }
 };
 
+// A cell's background while its row is selected, where the program gives one: its text keeps its
+// own colour there.
+constexpr int kSelectedBackground = Qt::UserRole + 1;
+class SelectedColours : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant bg = index.data(kSelectedBackground);
+        if (!bg.isValid()) return;
+        option->palette.setColor(QPalette::Highlight, bg.value<QColor>());
+        const QVariant fg = index.data(Qt::ForegroundRole);
+        if (fg.isValid()) option->palette.setColor(QPalette::HighlightedText, fg.value<QBrush>().color());
+    }
+};
+
 // A list whose rows the program supplies: it never scrolls by itself; scrolling keys, the wheel and
 // its scroll bar become requests to the program, and the bar's thumb stands where the program puts
 // it (0..100).
@@ -264,6 +283,7 @@ public:
     std::function<void(EventKind, int)> onEvent;  // an event for the list, with its number
 
     PagedList() : thumb_(new QScrollBar(Qt::Vertical, this)) {
+        setItemDelegate(new SelectedColours(this));
         thumb_->setObjectName(QStringLiteral("thumb"));
         thumb_->setRange(0, 100);
         thumb_->setPageStep(10);
@@ -1519,7 +1539,13 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                         // What a picture pads with is not shown: the column is sized and aligned.
                         item->setText(static_cast<int>(i), q(r.cells[i]).trimmed());
                         if (i < list.columns().size()) item->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
-                        if (r.fg != kNoColor && (r.fgCell == 0 || r.fgCell == static_cast<int>(i) + 1)) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
+                        const int own = i < r.cellFg.size() ? r.cellFg[i] : kNoColor;
+                        if (own != kNoColor) {
+                            item->setForeground(static_cast<int>(i), QColor(QRgb(own)));
+                            if (r.selectedBg != kNoColor) item->setData(static_cast<int>(i), kSelectedBackground, QColor(QRgb(r.selectedBg)));
+                        } else if (r.fg != kNoColor && (r.fgCell == 0 || r.fgCell == static_cast<int>(i) + 1)) {
+                            item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
+                        }
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
                     }
                     if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);
