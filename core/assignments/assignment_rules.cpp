@@ -33,9 +33,7 @@ bool urgent() {
 
 void markUrgent(rv::ui::ListRow& row, std::initializer_list<int> cells) {
     if (!urgent()) return;
-    row.cellFg.assign(row.cells.size(), rv::ui::kNoColor);
-    for (int c : cells)
-        if (c >= 0 && c < static_cast<int>(row.cellFg.size())) row.cellFg[static_cast<size_t>(c)] = kUrgentColour;
+    row.colourCells(kUrgentColour, cells);
     row.selectedBg = kUrgentSelectedBg;
 }
 

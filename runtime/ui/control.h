@@ -4,6 +4,7 @@
 // and turns what the user does into events. Everything here is touched only by the window's own
 // thread, or by a backend holding the runtime lock.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -183,11 +184,16 @@ struct ListRow {
     std::vector<std::string> cells;
     int fg = kNoColor, bg = kNoColor;
     int icon = 0;
-    int fgCell = 0;  // fg colours every cell (0), or only the nth (1-based)
     // A cell's own text colour, before fg (kNoColor or missing: fg's), and the background of the
     // cells that have a colour of their own while the row is selected (their text keeps it).
     std::vector<int> cellFg = {};
     int selectedBg = kNoColor;
+    // Gives the cells (0-based) a text colour of their own: the rest keep fg's.
+    void colourCells(int colour, std::initializer_list<int> which) {
+        cellFg.resize(cells.size(), kNoColor);
+        for (int c : which)
+            if (c >= 0 && c < static_cast<int>(cellFg.size())) cellFg[static_cast<size_t>(c)] = colour;
+    }
     bool operator==(const ListRow&) const = default;
 };
 

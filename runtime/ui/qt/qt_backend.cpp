@@ -1543,7 +1543,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                         if (own != kNoColor) {
                             item->setForeground(static_cast<int>(i), QColor(QRgb(own)));
                             if (r.selectedBg != kNoColor) item->setData(static_cast<int>(i), kSelectedBackground, QColor(QRgb(r.selectedBg)));
-                        } else if (r.fg != kNoColor && (r.fgCell == 0 || r.fgCell == static_cast<int>(i) + 1)) {
+                        } else if (r.fg != kNoColor) {
                             item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         }
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));

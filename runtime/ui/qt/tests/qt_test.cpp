@@ -1029,8 +1029,8 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
         auto& plain = w.button("&Vanlig");
         auto& list = w.list().column("Navn").setIcons({"~kunde1.ico"});
         list.column("Nr");
-        ListRow second{{"Ola", "2"}, 0xFF0000};
-        second.fgCell = 2;  // the number only
+        ListRow second{{"Ola", "2"}};
+        second.colourCells(0xFF0000, {1});  // the number only
         list.setRows({{{"Kari"}, 0x0000FF, kNoColor, 1}, second});
         ids = {heading.id(), entry.id(), save.id(), customer.id(), plain.id(), list.id()};
         for (const Event& e : w.events()) (void)e;
