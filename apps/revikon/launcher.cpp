@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "budget/register.h"
 #include "core/customers/register.h"
 #include "core/assignments/register.h"
 #include "core/auxiliaries/register.h"
@@ -77,6 +78,7 @@ void registerProcedures() {
     rvcustomers::registerProcedures();
     rvassignments::registerProcedures();
     rvauxiliaries::registerProcedures();
+    rvbudget::registerProcedures();
 }
 
 namespace {

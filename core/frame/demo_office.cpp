@@ -78,6 +78,7 @@ bool makeDemoOffice() {
     demo::addCodeTableRows();
     demo::addAssignmentRows();
     demo::addAuxiliaryRows();
+    demo::addBudgetRows();
     return true;
 }
 

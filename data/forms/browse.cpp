@@ -134,6 +134,7 @@ public:
         declareWindow();
     }
     void refresh(bool force);
+    void restart();
     bool handle(const Event& e);
     void hideAll(bool on);
     List& list() { return *list_; }
@@ -339,17 +340,18 @@ void Browse::declareWindow() {
     list_ = &where->list();
     list_->setVisibleRows(d_.rows);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
+    if (!d_.icons.empty()) list_->setIcons(d_.icons);
     if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
         new_ = &where->button(d_.newCaption);
         if (d_.change) open_ = &where->button("Å&pne");
-        delete_ = &where->button(d_.deleteCaption);
+        if (d_.remove) delete_ = &where->button(d_.deleteCaption);
         if (!d_.newIcon.empty()) new_->setIcon(d_.newIcon);
-        if (!d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
+        if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
         if (!d_.newTip.empty()) new_->setTip(d_.newTip);
         if (open_ && !d_.openTip.empty()) open_->setTip(d_.openTip);
-        if (!d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
+        if (delete_ && !d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
     }
     if (select_) {
         if (!d_.selectTip.empty()) select_->setTip(d_.selectTip);
@@ -402,6 +404,21 @@ void Browse::refresh(bool force) {
     if (force) FORCEREFRESH = true;
     REFRESHWINDOW();
     WINDOWINITIALIZED = true;
+}
+
+void Browse::restart() {
+    if (!available_ || failed_) return;
+    if (SORTORDER == 0) {  // not shown yet: the first refresh reads from the start
+        refresh(false);
+        return;
+    }
+    page_.clear();
+    RESET();
+    REFRESHMODE = kTop;
+    REFRESHPAGE();
+    INITIALIZEBROWSE();
+    POSTNEWSELECTION();
+    REFRESHWINDOW();
 }
 
 void Browse::hideAll(bool on) {
@@ -578,7 +595,8 @@ int Browse::FILLRECORD(int direction, int count) {
 void Browse::FILLQUEUE(PageRow& row) {
     for (size_t i = 0; i < d_.columns.size(); ++i) {
         const ViewField& f = columnFields_[i];
-        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, d_.columns[i].picture) : std::string());
+        const BrowseColumn& c = d_.columns[i];
+        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, c.picture) : c.value ? c.value() : std::string());
     }
     row.images.push_back(RecordImage::of(primary_).bytes);
     for (Table* t : joined_) {
@@ -945,7 +963,7 @@ void Browse::ALERTKEY(int code) {
         }
         if (open_ && open_->isTheDefault() && hasForm() && d_.change) press(kOpen);
     } else if (code == key::Delete) {
-        if (hasForm()) press(kDelete);
+        if (hasForm() && d_.remove) press(kDelete);
     } else if (code == key::CtrlEnter) {
         if (hasForm() && d_.change) press(kOpen);
     } else if (code >= key::Space || code == key::Backspace) {
@@ -1030,7 +1048,10 @@ void Browse::popup() {
     if (d_.popupText) POPUPTEXT = d_.popupText(any, selectMode());
     else if (d_.selectOnly) POPUPTEXT = any && selectMode() ? "&Velg" : "~&Velg";
     else {
-        POPUPTEXT = d_.change ? (any ? "&Ny|Å&pne|&Slett" : "&Ny|~Å&pne|~&Slett") : (any ? "&Ny|&Slett" : "&Ny|~&Slett");
+        const std::string off = any ? "" : "~";
+        POPUPTEXT = "&Ny";
+        if (d_.change) POPUPTEXT += "|" + off + "Å&pne";
+        if (d_.remove) POPUPTEXT += "|" + off + "&Slett";
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
     }
     std::vector<PopupItem> items = parsePopup(POPUPTEXT);
@@ -1057,7 +1078,7 @@ void Browse::press(Action a) {
         w_->close();
         return;
     }
-    if (!d_.form) return;
+    if (!d_.form || (a == kDelete && !d_.remove)) return;
     if ((a == kOpen || a == kDelete) && page_.empty()) return;
     if (d_.mayChange && !d_.mayChange()) {
         message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
@@ -1194,6 +1215,7 @@ BrowseList::BrowseList(const BrowseDecl& decl, Window& window, Container& where)
 }
 BrowseList::~BrowseList() = default;
 void BrowseList::refresh(bool force) { b_->refresh(force); }
+void BrowseList::restart() { b_->restart(); }
 bool BrowseList::handle(const Event& e) { return b_->handle(e); }
 void BrowseList::hide(bool on) { b_->hideAll(on); }
 List& BrowseList::list() { return b_->list(); }

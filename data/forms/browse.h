@@ -91,6 +91,9 @@ struct BrowseColumn {
     std::string picture;
     int width = 0;
     rv::ui::Align align = rv::ui::Align::Left;
+    // A column the register works out itself (a text made of several fields, a figure the version
+    // chooses): asked with the row's records in the buffers; `field` is then empty.
+    std::function<std::string()> value{};
 };
 
 enum class RecordCheck { Accept, Skip, Stop };
@@ -139,6 +142,7 @@ struct BrowseDecl {
     bool noSelect = false;
     bool selectOnly = false;
     bool change = true;
+    bool remove = true;  // without it the list has no Slett (its records are never deleted here)
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;
@@ -149,8 +153,10 @@ struct BrowseDecl {
     std::string newTip, openTip, deleteTip, selectTip;
     // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
     std::function<std::string(bool hasRows, bool selectMode)> popupText;
-    // Colours (and icon) of a row, asked with the row's records in the buffers.
+    // Colours (and icon) of a row, asked with the row's records in the buffers; a row's icon n is
+    // the n-th of `icons`.
     std::function<void(rv::ui::ListRow&)> rowStyle;
+    std::vector<std::string> icons;
 
     // The update form, called with GlobalRequest 1, 2 or 3 on this thread.
     std::function<void()> form;
@@ -197,6 +203,9 @@ public:
 
     // Re-reads the page when the parent value, the order or `force` (focus regained) says so.
     void refresh(bool force = false);
+    // Reads the page again from the start of the order, its first row selected: a value that the
+    // view's condition reads changed (another year, another employee).
+    void restart();
     // True when the event was one of the list's own.
     bool handle(const rv::ui::Event& e);
     // The list with its locator and buttons.

@@ -138,6 +138,8 @@ private:
     void limitToField(Control& c, int field);
     void save();
     void saveInsert();
+    int addInTransaction(const std::function<int()>& add);  // 0, kRefused, or the failure's code
+    void tell(const WriteRefusal& r);
     void saveChange();
     bool finishClose();  // false: the form stays open
 };
@@ -253,7 +255,7 @@ void Form::run() {
                     else ownEvent(e);
                     break;
                 case EventKind::AlertKey:
-                    if (e.number() == key::CtrlQuote && LOCALREQUEST != 6) ditto(c);
+                    if (e.number() == d_.dittoKey && LOCALREQUEST != 6) ditto(c);
                     break;
                 case EventKind::Accepted:
                     if (!c) break;
@@ -493,7 +495,7 @@ bool Form::lookUp(Lookup& l, bool fromButton) {
 }
 
 void Form::ditto(Control* c) {
-    if (!c || c->kind() != ControlKind::Entry) return;
+    if (!c) return;
     const auto* address = static_cast<const unsigned char*>(c->binding().address);
     if (address < t_.record() || address >= t_.record() + t_.def().recordSize) return;
     size_t offset = static_cast<size_t>(address - t_.record());
@@ -545,17 +547,58 @@ std::string Form::checkUnique() {
     return {};
 }
 
+constexpr int kRefused = -1;        // a check inside the transaction refused the write (told)
+constexpr int kNotFramed = -2;      // the transaction could not begin (told)
+constexpr int kTransactionWaitMs = 2000;
+
+void Form::tell(const WriteRefusal& r) {
+    message(r.text, "MELDING", Icon::Information, button::Ok);
+    if (r.control) w_->select(*r.control);
+    else focusField(r.field);
+}
+
+// The insert's add framed by SaveTransaction: begun, checked, added with what goes with it, and
+// committed; every failure is rolled back first, its error kept for the message that follows.
+int Form::addInTransaction(const std::function<int()>& add) {
+    const SaveTransaction& st = d_.saveTransaction;
+    std::vector<Table*> tables{&t_};
+    for (const auto& r : st.tables) tables.push_back(&r.table());
+    if (rv::storage::beginTransaction(tables, kTransactionWaitMs) != 0) {
+        rvint::SAVEERRORSTATE();
+        rvint::STANDARDWARNING(34, "Insert", t_.def().label);
+        return kNotFramed;
+    }
+    if (st.check) {
+        const WriteRefusal refusal = st.check();
+        if (!refusal.text.empty()) {
+            rv::storage::rollbackTransaction();
+            tell(refusal);
+            return kRefused;
+        }
+    }
+    int rc = add();
+    if (rc == 0 && st.alsoAdds) rc = st.alsoAdds();
+    if (rc == 0) rc = rv::storage::commitTransaction();
+    if (rc != 0) {
+        const rv::ErrorState failure = rv::errorState();
+        rv::storage::rollbackTransaction();
+        rv::restoreErrorState(failure);
+    }
+    return rc;
+}
+
 void Form::saveInsert() {
-    int rc;
     dittoPut();
     const FreshId& fresh = d_.freshId;
-    if (!fresh.field.empty()) {
+    auto add = [&] {
+        if (fresh.field.empty()) return t_.add();
         const int field = fieldIndex(t_.def(), fresh.field);
-        rc = rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
-                                   [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
-    } else {
-        rc = t_.add();
-    }
+        return rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
+                                     [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
+    };
+    const SaveTransaction& st = d_.saveTransaction;
+    const int rc = st.insert || st.check || st.alsoAdds ? addInTransaction(add) : add();
+    if (rc == kRefused || rc == kNotFramed) return;
     if (rc == 0) {
         LOCALRESPONSE = 1;
         done_ = true;
@@ -585,7 +628,8 @@ void Form::saveInsert() {
     } else {
         rvint::STANDARDWARNING(14);
     }
-    focusFirst();
+    if (d_.addFailFocus.empty()) focusFirst();
+    else focusField(d_.addFailFocus);
 }
 
 void Form::saveChange() {
@@ -593,9 +637,25 @@ void Form::saveChange() {
     for (;;) {
         LOCALRESPONSE = 2;
         int rc = 0;
+        WriteRefusal refusal;
         if (!snapshot_.sameAs(t_)) {
             BusyCursor busy;
-            rc = routines_.update ? routines_.update() : 1;
+            const std::function<WriteRefusal()>& check = d_.saveTransaction.check;
+            if (check && !d_.update) {
+                // The table's own routine, with the check inside its transaction.
+                const rvint::TableRoutines own = rvint::routinesOf(t_.def().label);
+                rc = own.update ? rvint::updateRecord(t_.def().label, own.fromForm, [&] {
+                    refusal = check();
+                    return refusal.text.empty();
+                })
+                                : 1;
+            } else {
+                rc = routines_.update ? routines_.update() : 1;
+            }
+        }
+        if (rc == rvint::kRefusedByCheck) {
+            tell(refusal);
+            return;
         }
         if (rc == 0) {
             LOCALRESPONSE = 1;
@@ -623,7 +683,8 @@ void Form::saveChange() {
 // Leaving without saving: a form that asks does so when the record was changed.
 bool Form::finishClose() {
     LOCALRESPONSE = 2;
-    if (!d_.askSave || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
+    if ((!d_.askSave && !d_.askCancel) || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
+    if (d_.askCancel) return rvint::STANDARDWARNING(23) != button::No;
     int answer = rvint::STANDARDWARNING(33);
     if (answer == button::Yes) {
         w_->acceptAll();

@@ -26,5 +26,6 @@ void addNumberingRows();  // the company register with its counters, customers w
 void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
 void addAssignmentRows();  // activity areas, activities and expense kinds, assignment groups
 void addAuxiliaryRows();   // the invoice text lines the activities name
+void addBudgetRows();      // budget versions with lines, available hours, the users' budget rights
 
 }  // namespace rvframe::demo

@@ -179,12 +179,12 @@ protected:
 class FieldEdit : public QLineEdit {
 public:
     std::function<void()> onUserFocus;
-    std::function<void(int)> onKey;  // the keys the program hears of: Ctrl+' (ditto)
+    std::function<void(int)> onKey;  // the keys the program hears of: Ctrl+' and Ctrl+H (ditto)
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Apostrophe && (e->modifiers() & Qt::ControlModifier) && onKey) {
-            onKey(key::CtrlQuote);
+        if ((e->key() == Qt::Key_Apostrophe || e->key() == Qt::Key_H) && (e->modifiers() & Qt::ControlModifier) && onKey) {
+            onKey(e->key() == Qt::Key_H ? key::CtrlH : key::CtrlQuote);
             return;
         }
         QLineEdit::keyPressEvent(e);
@@ -1483,6 +1483,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         case ControlKind::List: {
             auto& list = static_cast<List&>(c);
             auto* tree = static_cast<PagedList*>(widget);
+            for (size_t i = 0; i < list.columns().size() && static_cast<int>(i) < tree->columnCount(); ++i)
+                if (tree->headerItem()->text(static_cast<int>(i)) != q(list.columns()[i].heading))
+                    tree->headerItem()->setText(static_cast<int>(i), q(list.columns()[i].heading));
             std::string iconNames;
             for (const std::string& name : list.icons()) iconNames += name + "|";
             auto& shownIcons = v.icons[c.id()];
