@@ -322,6 +322,10 @@ const std::vector<Hint>& hints() {
         {"CVLISTEWIN", employeeOfTheCard},
         {"KUNDEKORT_RAPP", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},  // the card of the browse's customer
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog
+        {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
+        {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
+        {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},
+        {"TBLBUDLIN", [] { GLO.TMP_GUID = 1001; }},  // the lines of the demo office's active version
     };
     return list;
 }

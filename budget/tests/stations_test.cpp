@@ -1,1 +1,233 @@
+// Two stations at once, as two processes on one data folder: of two saving one active combination,
+// one line is stored; a version deleted while the other adds a line to it never leaves a line
+// without its version. And the frame's menu item that starts the versions once the library is
+// registered.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "budget/budget.h"
+#include "budget/register.h"
+#include "budget/tests/budget_office.h"
+#include "core/frame/frame.h"
+#include "runtime/base/procedures.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/event.h"
+
+namespace rvbudget::testing {
+namespace {
+
+using rv::storage::testing::Child;
+
+constexpr const char* kClash = " Aktiv budsjettpost for denne kombinasjonen finnes fra før.";
+// How long the other station keeps its transaction open once this one has begun to save: well
+// inside the two seconds a save waits for it.
+constexpr std::chrono::milliseconds kHeld{300};
+
+// The line form for a new line of version 301, employee 12, period 1, on a robot of its own.
+Robot::WindowRef newLine(Robot& r, std::atomic<int>& response) {
+    r.start([&response] {
+        rvint::TableUse use{BudLin};
+        BudLin.table().clearRecord();
+        GLO.TMP_GUID = 301;
+        GLO.TMP_ID = 12;
+        GlobalRequest = 1;
+        UPDATEBUDLIN();
+        response = GlobalResponse;
+    });
+    auto f = r.window("Ny budsjettpost");
+    if (f.ok()) f.type("Periode:", "1").type("Antall:", "8");
+    return f;
+}
+
+// Another station that adds a line of version 301 (or deletes the version) in a transaction it
+// keeps open until this station has begun to save, then commits.
+Child otherStationInTransaction(bool deletesVersion) {
+    return Child([deletesVersion](Child& self) {
+        rvint::TableUse use{BudLin, BudVer};
+        rv::storage::Table& lines = BudLin.table();
+        bool ok = rv::storage::beginTransaction({&lines, &BudVer.table()}) == 0;
+        if (deletesVersion) {
+            BUV.ID = 301;
+            ok = ok && BudVer.table().get(BudVer_Fields::BUV_IDKey) == 0 && BudVer.table().erase() == 0;
+        } else {
+            lines.clearRecord();
+            BUL.ID = 900;
+            BUL.BUV_ID = 301;
+            BUL.AAR = 2024;
+            BUL.PERIODE = 1;
+            BUL.ANS_ID = 12;
+            BUL.ANTALL = 5;
+            BUL.AKTIV = "1";
+            ok = ok && lines.add() == 0;
+        }
+        self.signalParent(ok ? 'h' : 'f');
+        self.waitForParent();
+        std::this_thread::sleep_for(kHeld);
+        self.signalParent(rv::storage::commitTransaction() == 0 ? 'c' : 'f');
+        rv::storage::closeThreadStorage();
+    });
+}
+
+class Stations : public ::testing::Test {
+protected:
+    void SetUp() override { office.version({301, "S1", "Stasjoner", "A", "A", 2024}); }
+    BudgetOffice office;
+};
+
+// The two save the same combination at the same moment: one is stored, the other is told.
+TEST_F(Stations, OfTwoSavingOneActiveCombinationOneIsStored) {
+    auto station = [](Child& self) {
+        Robot r;
+        std::atomic<int> response{-1};
+        auto f = newLine(r, response);
+        self.signalParent(f.ok() ? 'p' : 'f');
+        self.waitForParent();
+        f.press("OK");
+        const V told = messages(r);
+        if (!told.empty()) f.press("Avbryt");
+        r.settle();
+        char result = 'f';
+        if (response == 1 && told.empty()) result = 's';
+        else if (response == 2 && told == V{kClash}) result = 'r';
+        rv::storage::closeThreadStorage();
+        self.signalParent(result);
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Child first(station), second(station);
+        ASSERT_EQ(first.waitForChild(), 'p');
+        ASSERT_EQ(second.waitForChild(), 'p');
+        first.signalChild();
+        second.signalChild();
+        const std::string results{first.waitForChild(), second.waitForChild()};
+        first.wait();
+        second.wait();
+        EXPECT_TRUE(results == "sr" || results == "rs") << results;
+        EXPECT_EQ(office.lines(301), (V{"2024/1 12 0 8 1"}));
+        rvint::TableUse use{BudLin};
+        BudLin.table().set(BudLin_Fields::BUL_IDKey);
+        while (BudLin.table().next() == 0) BudLin.table().erase();
+    }
+}
+
+// The other station's line is not committed when this one checks, but it is when this one writes:
+// the check inside the save's transaction finds it.
+TEST_F(Stations, TheCombinationIsCheckedAgainWhereItIsWritten) {
+    Child other = otherStationInTransaction(false);
+    ASSERT_EQ(other.waitForChild(), 'h');
+    Robot r;
+    std::atomic<int> response{-1};
+    auto f = newLine(r, response);
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    other.signalChild();
+    f.press("OK");
+    EXPECT_EQ(messages(r), (V{kClash}));
+    EXPECT_EQ(other.waitForChild(), 'c');
+    f.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(office.lines(301), (V{"2024/1 12 0 5 1"}));
+}
+
+// A version deleted while the other station adds a line to it: the delete that comes second is
+// refused by the line, the line that comes second by the version gone.
+TEST_F(Stations, ADeletedVersionLeavesNoLineBehind) {
+    {
+        SCOPED_TRACE("the line first");
+        Child other = otherStationInTransaction(false);
+        ASSERT_EQ(other.waitForChild(), 'h');
+        Robot r;
+        r.start(TBLBUDVER);
+        auto w = r.window("Budsjetter");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.press("&Slett");  // no line yet as far as the list can see
+        auto confirm = r.nextMessage();
+        ASSERT_TRUE(confirm.ok());
+        ASSERT_EQ(confirm.caption(), "Bekreft sletting");
+        other.signalChild();
+        confirm.answer(button::Ok);
+        r.settle();
+        auto refused = r.nextMessage();
+        ASSERT_TRUE(refused.ok()) << "the delete went through";
+        EXPECT_EQ(refused.text(), " Det er angitt budsjettposter. Budsjett kan ikke slettes.");
+        refused.answer(button::Ok);
+        auto again = r.nextMessage();
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(again.text(), "En feil ble oppdaget ved sletting av denne posten.  Vil du prøve å lagre på nytt?");
+        again.answer(button::No);
+        r.settle();
+        EXPECT_EQ(other.waitForChild(), 'c');
+        w.close();
+        r.settle();
+        EXPECT_EQ(office.versionId("S1"), 301);
+        EXPECT_EQ(office.lines(301).size(), 1u);
+    }
+    {
+        SCOPED_TRACE("the delete first");
+        rvint::TableUse use{BudLin};
+        BudLin.table().set(BudLin_Fields::BUL_IDKey);
+        while (BudLin.table().next() == 0) BudLin.table().erase();
+    }
+    Child other = otherStationInTransaction(true);
+    ASSERT_EQ(other.waitForChild(), 'h');
+    Robot r;
+    std::atomic<int> response{-1};
+    auto f = newLine(r, response);
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    other.signalChild();
+    f.press("OK");
+    EXPECT_EQ(messages(r), (V{" Budsjettet er slettet av en annen bruker. Budsjettposten er ikke lagret."}));
+    EXPECT_EQ(other.waitForChild(), 'c');
+    f.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(office.versionId("S1"), 0);
+    EXPECT_EQ(office.count(BudLin), 0);
+}
+
+// The frame's "Budsjetter..." starts the versions on a thread of its own once the library is
+// registered; without the budget right it is greyed.
+TEST(BudgetMenu, TheFramesItemStartsTheVersions) {
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right);
+        BudgetOffice office;
+        registerProcedures();
+        rvframe::addLoginRecord(12, "", "hoy1234");
+        GLO.User.BUD_TOTALACCESS = right ? "1" : "0";
+        Robot r;
+        r.start(rvframe::MAIN);
+        r.window("Revikon").type(rvframe::LOGANS, "12").type(rvframe::PASSORD, "hoy1234").press("OK");
+        auto frame = r.window("Revikon - Testkontoret AS");
+        ASSERT_TRUE(frame.ok()) << r.lastError();
+        rv::ui::Control* item = nullptr;
+        {
+            rv::RuntimeLock::Hold lock;
+            for (rv::ui::Control* c : frame.get()->allControls())
+                if (c->kind() == ControlKind::MenuItem && static_cast<rv::ui::MenuItem*>(c)->menuId() == -97) item = c;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(frame.enabled(item), right);
+        if (right) {
+            frame.press(item);
+            auto versions = r.window("Budsjetter");
+            ASSERT_TRUE(versions.ok()) << r.lastError();
+            EXPECT_NE(versions.get()->thread(), frame.get()->thread());
+            versions.close();
+            r.settle();
+        }
+        frame.menu("Fil|Avslutt");
+        r.settle();
+        for (const char* name : {"MAINBUD", "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
+                                 "COPYDTIWIN"})
+            rv::unregisterProcedure(name);
+    }
+}
+
+}  // namespace
+}  // namespace rvbudget::testing

@@ -73,12 +73,12 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN",
-                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP",
+    EXPECT_EQ(names, (std::vector<std::string>{"BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CCT_MAILSIGNATURWIN", "COPYDTIWIN",
+                                               "CVLISTE", "CVLISTEWIN", "GRPTABELL", "HGRPFORM", "KUNDEKORT_RAPP", "MAINBUD",
                                                "OMWIN", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECT_VARE",
-                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLKUNTYPE",
+                                               "START_MENY", "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLKUNTYPE",
                                                "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLUTLAKT", "TPLPOSTSTED",
-                                               "UGRPFORM", "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
+                                               "UGRPFORM", "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
                                                "UPDBRUDD", "UPDCVDET", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
                                                "UPDLAND", "UPDPOSTSTED", "UPD_STC", "UTSUKOMPLETT", "VELGANS",
                                                "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
@@ -133,7 +133,8 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
     for (const char* name : {"TBLKURS", "UPDKURS", "UPDKURS keywords", "UPDKURS participants", "TBLKURSTYPE",
                              "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2",
                              "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
-                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE"})
+                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE",
+                             "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

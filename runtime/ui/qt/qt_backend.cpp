@@ -429,6 +429,7 @@ QIcon iconFor(const std::string& name) {
         {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
         {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
         {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
+        {"huk_ja", QStyle::SP_DialogApplyButton}, {"huk_nei", QStyle::SP_DialogCancelButton},
         // The frame's record toolbar.
         {"vcrinsert", QStyle::SP_FileIcon},      {"vcrchange", QStyle::SP_FileDialogDetailedView}, {"vcrdelete", QStyle::SP_TrashIcon},
         {"vcrselect", QStyle::SP_DialogApplyButton}, {"vcrlast", QStyle::SP_MediaSkipForward}, {"vcrfirst", QStyle::SP_MediaSkipBackward},
@@ -1553,8 +1554,10 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             const bool newIcon = shownIcon != iconName;
             shownIcon = iconName;
             if (auto* b = qobject_cast<QPushButton*>(widget)) {
-                if (b->text() != q(c.text())) b->setText(q(c.text()));
                 if (newIcon) b->setIcon(iconFor(iconName));
+                // So does a push button.
+                const QString text = c.text().empty() && b->icon().isNull() ? q(c.tip()) : q(c.text());
+                if (b->text() != text) b->setText(text);
                 b->setDefault(static_cast<Button&>(c).isTheDefault());
             } else if (auto* t = qobject_cast<QToolButton*>(widget)) {
                 if (newIcon) t->setIcon(iconFor(iconName));
