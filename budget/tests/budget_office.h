@@ -65,9 +65,10 @@ struct LineRow {
     int year, period;
     long employee = 0;
     long assignment = 0;
-    std::string figure = "0";  // the quantity or the amount, by the version's type
+    std::string figure = "0";  // the quantity
     bool active = true;
     std::string text = "";
+    std::string amount = "0";
 };
 
 class BudgetOffice {
@@ -156,7 +157,7 @@ public:
             BUL.ANS_ID = l.employee;
             BUL.OPP_ID = l.assignment;
             BUL.ANTALL = *rv::Dec::parse(l.figure);
-            BUL.BELOP = *rv::Dec::parse(l.figure);
+            BUL.BELOP = *rv::Dec::parse(l.amount);
             BUL.AKTIV = l.active ? "1" : "0";
             BUL.TEKST = l.text;
         });

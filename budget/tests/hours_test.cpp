@@ -329,6 +329,27 @@ TEST_F(Hours, WithTheOwnRightTheUserIsTheOnlySource) {
     w.press("&Avbryt");
 }
 
+// A read-only user adds no row and fetches none; the hand-over goes all the same.
+TEST_F(Hours, AReadOnlyUserAddsAndFetchesNothing) {
+    GLO.ReadOnly = 1;
+    const char* const readOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+    r.start([] {
+        rvint::TableUse use{DisTim};
+        DisTim.table().clearRecord();
+        DTI.ANS = 12;
+        GLO.TMP_ID = kYear;
+        GlobalRequest = 1;
+        UPDATEDISTIM();
+    });
+    EXPECT_EQ(messages(r), (V{readOnly}));
+    EXPECT_TRUE(GLO.TMP_ID == 0);
+    startCopy(r, 12, kYear);
+    EXPECT_EQ(messages(r), (V{readOnly}));
+    EXPECT_TRUE(GLO.TMP_ID == 0 && GLO.TMP_ID_1 == 0);
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(office.hoursRows().size(), 4u);
+}
+
 // The copy's rows are added in one transaction: a failure half-way (an injected one, and a category
 // another station gave the target meanwhile) leaves none of them.
 TEST_F(Hours, ACopyThatFailsHalfWayLeavesNothing) {

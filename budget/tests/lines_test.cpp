@@ -73,8 +73,8 @@ protected:
         office.line({5, 203, 2024, 2, 20, 5000, "8"});
         office.line({6, 203, 2024, 1, 12, 5000, "7"});
         office.line({7, 203, 2024, 1, 12, 6000, "9"});
-        office.line({8, 202, 2024, 1, 0, 5000, "1000"});
-        office.line({9, 202, 2024, 1, 0, 6000, "2000"});
+        office.line({8, 202, 2024, 1, 0, 5000, "1", true, "", "1000"});  // amounts: their quantities do not count
+        office.line({9, 202, 2024, 1, 0, 6000, "2", true, "", "2000"});
     }
     BudgetOffice office;
     Robot r;
@@ -344,6 +344,29 @@ TEST_F(Lines, AnUnknownEmployeeOpensTheSelection) {
     r.settle();
     EXPECT_EQ(trimmed(f.shown("Ansatt:")), "12");
     f.press("Avbryt");
+}
+
+// A read-only user may open a line but saves, adds and deletes none; the hand-over goes all the same.
+TEST_F(Lines, AReadOnlyUserChangesNoLine) {
+    GLO.ReadOnly = 1;
+    const char* const readOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+    for (int request : {1, 3}) {
+        SCOPED_TRACE(request);
+        std::atomic<int> response{-1};
+        startLineForm(r, request, 201, request == 3 ? 1 : 0, 12, 0, &response, request == 1);
+        EXPECT_EQ(messages(r), (V{readOnly}));
+        EXPECT_EQ(response, 2);
+        EXPECT_TRUE(GLO.TMP_GUID == 0 && GLO.TMP_ID == 0 && GLO.TMP_S5_1.blank());
+    }
+    startLineForm(r, 2, 0, 1);
+    auto f = r.window("Endre budsjettpost");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Antall:", "99").press("OK");
+    EXPECT_EQ(messages(r), (V{readOnly}));
+    f.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(office.lines(201).size(), 4u);
+    EXPECT_EQ(office.lines(201)[2], "2024/2 12 0 20 1");
 }
 
 TEST_F(Lines, ALineIsDeletedAfterTheConfirmation) {

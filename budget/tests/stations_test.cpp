@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -46,32 +47,36 @@ Robot::WindowRef newLine(Robot& r, std::atomic<int>& response) {
     return f;
 }
 
-// Another station that adds a line of version 301 (or deletes the version) in a transaction it
-// keeps open until this station has begun to save, then commits.
-Child otherStationInTransaction(bool deletesVersion) {
-    return Child([deletesVersion](Child& self) {
-        rvint::TableUse use{BudLin, BudVer};
-        rv::storage::Table& lines = BudLin.table();
-        bool ok = rv::storage::beginTransaction({&lines, &BudVer.table()}) == 0;
-        if (deletesVersion) {
-            BUV.ID = 301;
-            ok = ok && BudVer.table().get(BudVer_Fields::BUV_IDKey) == 0 && BudVer.table().erase() == 0;
-        } else {
-            lines.clearRecord();
-            BUL.ID = 900;
-            BUL.BUV_ID = 301;
-            BUL.AAR = 2024;
-            BUL.PERIODE = 1;
-            BUL.ANS_ID = 12;
-            BUL.ANTALL = 5;
-            BUL.AKTIV = "1";
-            ok = ok && lines.add() == 0;
-        }
+// Another station that writes in a transaction it keeps open until this one has begun to save,
+// then commits: `write` on its own tables, true when it wrote.
+Child holdingWrite(std::function<bool()> write) {
+    return Child([write](Child& self) {
+        rvint::TableUse use{BudLin, BudVer, DisTim};
+        bool ok = rv::storage::beginTransaction({&BudLin.table(), &BudVer.table(), &DisTim.table()}) == 0 && write();
         self.signalParent(ok ? 'h' : 'f');
         self.waitForParent();
         std::this_thread::sleep_for(kHeld);
         self.signalParent(rv::storage::commitTransaction() == 0 ? 'c' : 'f');
         rv::storage::closeThreadStorage();
+    });
+}
+
+// The other station adds a line of version 301 (or deletes the version).
+Child otherStationInTransaction(bool deletesVersion) {
+    return holdingWrite([deletesVersion] {
+        if (deletesVersion) {
+            BUV.ID = 301;
+            return BudVer.table().get(BudVer_Fields::BUV_IDKey) == 0 && BudVer.table().erase() == 0;
+        }
+        BudLin.table().clearRecord();
+        BUL.ID = 900;
+        BUL.BUV_ID = 301;
+        BUL.AAR = 2024;
+        BUL.PERIODE = 1;
+        BUL.ANS_ID = 12;
+        BUL.ANTALL = 5;
+        BUL.AKTIV = "1";
+        return BudLin.table().add() == 0;
     });
 }
 
@@ -189,6 +194,71 @@ TEST_F(Stations, ADeletedVersionLeavesNoLineBehind) {
     r.settle();
     EXPECT_EQ(office.versionId("S1"), 0);
     EXPECT_EQ(office.count(BudLin), 0);
+}
+
+// The version's first line is not committed when the form checks its levels, but it is when the
+// form writes: the type stays as the line has it.
+TEST_F(Stations, TheTypeIsCheckedAgainWhereTheVersionIsWritten) {
+    Child other = otherStationInTransaction(false);
+    ASSERT_EQ(other.waitForChild(), 'h');
+    Robot r;
+    std::atomic<int> response{-1};
+    r.start([&response] {
+        rvint::TableUse use{BudVer};
+        BUV.ID = 301;
+        BudVer.table().get(BudVer_Fields::BUV_IDKey);
+        GlobalRequest = 2;
+        UPDATEBUDVER();
+        response = GlobalResponse;
+    });
+    auto f = r.window("Endre budsjett");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.choose("Beløp");
+    other.signalChild();
+    f.press("OK");
+    EXPECT_EQ(messages(r), (V{" Det er angitt budsjettposter. Type kan ikke endres."}));
+    EXPECT_EQ(other.waitForChild(), 'c');
+    EXPECT_EQ(f.shown("Type"), "Antall") << "put back";
+    f.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(office.versions(), (V{"S1 Stasjoner 100 A 2024 1"}));
+}
+
+// A new row of available hours takes the id above the highest as it is when the row is written,
+// also when another station's row took the next one meanwhile.
+TEST_F(Stations, ANewRowOfHoursIsNumberedWhereItIsWritten) {
+    office.hours(4, 20, 2024, 10, {});
+    Child other = holdingWrite([] {
+        DisTim.table().clearRecord();
+        DTI.ID = 5;
+        DTI.ANS = 20;
+        DTI.AAR = 2024;
+        DTI.KAT = 20;
+        return DisTim.table().add() == 0;
+    });
+    ASSERT_EQ(other.waitForChild(), 'h');
+    Robot r;
+    std::atomic<int> response{-1};
+    r.start([&response] {
+        rvint::TableUse use{DisTim};
+        DisTim.table().clearRecord();
+        DTI.ANS = 12;
+        GLO.TMP_ID = 2024;
+        GlobalRequest = 1;
+        UPDATEDISTIM();
+        response = GlobalResponse;
+    });
+    auto f = r.window("Ny");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("1:", "10");
+    other.signalChild();
+    f.press("OK");
+    EXPECT_EQ(messages(r), V{});
+    EXPECT_EQ(other.waitForChild(), 'c');
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(office.hoursRows(), (V{"12 2024 10 #6 10 0 0 0 0 0 0 0 0 0 0 0 0", "20 2024 10 #4 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                                     "20 2024 20 #5 0 0 0 0 0 0 0 0 0 0 0 0 0"}));
 }
 
 // The frame's "Budsjetter..." starts the versions on a thread of its own once the library is

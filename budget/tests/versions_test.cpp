@@ -9,6 +9,7 @@
 
 #include "budget/budget.h"
 #include "budget/tests/budget_office.h"
+#include "runtime/base/ini.h"
 #include "runtime/ui/event.h"
 
 namespace rvbudget::testing {
@@ -420,6 +421,54 @@ TEST_F(Versions, CtrlQuoteRecallsTheLastSavedVersionOfTheThread) {
     f.key(f.find("Nr:"), key::CtrlQuote);
     EXPECT_EQ(f.shown("Nr:"), "");
     f.press("Avbryt");
+}
+
+// Another station changed the version since the form read it: message 38, the form shows the stored
+// version, Ctrl+' brings the user's own text back, and the next OK saves it.
+TEST_F(Versions, AVersionChangedElsewhereIsShownAndTheUsersTextRecalled) {
+    std::atomic<int> response{-1};
+    startForm(r, 2, 103, &response);
+    auto f = r.window("Endre budsjett");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    {
+        rvint::TableUse use{BudVer};
+        BUV.ID = 103;
+        ASSERT_EQ(BudVer.table().get(BudVer_Fields::BUV_IDKey), 0);
+        BUV.TEKST = "Endret annet sted";
+        ASSERT_EQ(BudVer.table().put(), 0);
+    }
+    f.type("Tekst:", "Mitt navn").press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Record Was Not Updated");
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_EQ(f.shown("Tekst:"), "Endret annet sted");
+    f.key(f.find("Tekst:"), key::CtrlQuote).press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(office.versions()[2], "C3 Mitt navn 010 B 2025 1");
+}
+
+// The library's own frame works as the employee the system INI names, with its own words for
+// customer and assignment, and starts the versions from its toolbar.
+TEST(MainBud, TheTestFrameStartsTheVersionsAsTheConfiguredEmployee) {
+    BudgetOffice office;
+    rv::putIni("MainBud", "Ansatt", "20", office.office().systemIni());
+    Robot r;
+    r.start(MAINBUD);
+    auto frame = r.window("MainBud");
+    ASSERT_TRUE(frame.ok()) << r.lastError();
+    EXPECT_EQ(GLO.LogAns, 20);
+    EXPECT_EQ(GLO.Beoppdrag, "OPPDRAGX");
+    frame.press("TBLBudVer");
+    auto versions = r.window("Budsjetter");
+    ASSERT_TRUE(versions.ok()) << r.lastError();
+    EXPECT_NE(versions.get()->thread(), frame.get()->thread());
+    versions.close();
+    frame.menu("File|Exit");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
 }
 
 TEST_F(Versions, TheAvailableHoursStartOnAThreadOfTheirOwn) {
