@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame/demo/rows.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
@@ -105,10 +106,7 @@ public:
 
     template <class Fill>
     void add(const rv::storage::TableRef& table, Fill fill) {
-        rvint::TableUse use{table};
-        table.table().clearRecord();
-        fill();
-        EXPECT_EQ(table.table().add(), 0) << table.def().label;
+        rvframe::demo::addRecord(table, fill);
     }
     void employeeShortName(long nr, const std::string& shortName) {
         rvint::TableUse use{ANSKART};
@@ -227,16 +225,13 @@ private:
     rvframe::testing::Office office_;
 };
 
-// A list of a window seen from the test.
+// A list of a window seen from the test: its cells (through the robot), headings and icons.
 struct ShownList {
+    Robot::WindowRef w;
     rv::ui::List* list = nullptr;
 
-    V column(size_t c) const {
-        rv::RuntimeLock::Hold gui;
-        V out;
-        for (const auto& r : list->rows()) out.push_back(c < r.cells.size() ? trimmed(r.cells[c]) : "");
-        return out;
-    }
+    V column(size_t c) const { return w.cells(list, c); }
+    std::string selected(size_t c = 0) const { return w.selectedCell(list, c); }
     V headings() const {
         rv::RuntimeLock::Hold gui;
         V out;
@@ -249,16 +244,10 @@ struct ShownList {
         for (const auto& r : list->rows()) out.push_back(r.icon);
         return out;
     }
-    std::string selected(size_t c = 0) const {
-        const V col = column(c);
-        rv::RuntimeLock::Hold gui;
-        const int s = list->selected();
-        return s >= 1 && s <= static_cast<int>(col.size()) ? col[s - 1] : "";
-    }
 };
 
 inline ShownList listOf(const Robot::WindowRef& w, int nth = 1) {
-    return ShownList{static_cast<rv::ui::List*>(w.findKind(ControlKind::List, nth))};
+    return ShownList{w, static_cast<rv::ui::List*>(w.findKind(ControlKind::List, nth))};
 }
 
 inline std::string shownOf(rv::ui::Control* c) {

@@ -261,6 +261,69 @@ TEST_F(Stations, ANewRowOfHoursIsNumberedWhereItIsWritten) {
                                      "20 2024 20 #5 0 0 0 0 0 0 0 0 0 0 0 0 0"}));
 }
 
+// Another station's transaction that outlasts the two seconds a save waits: the change is told
+// with message 34 and then offered again (16), the new row with message 34 and kept in its form.
+TEST_F(Stations, ASaveThatCannotBeginItsTransactionIsTold) {
+    { rvint::TableUse made{BudLin, DisTim}; }  // the tables are there: only the saves need the writer's place
+    Child other([](Child& self) {
+        rvint::TableUse use{BudVer};
+        self.signalParent(rv::storage::beginTransaction({&BudVer.table()}) == 0 ? 'h' : 'f');
+        self.waitForParent();
+        rv::storage::rollbackTransaction();
+        rv::storage::closeThreadStorage();
+    });
+    ASSERT_EQ(other.waitForChild(), 'h');
+    Robot r;
+    std::atomic<int> response{-1};
+    r.start([&response] {
+        rvint::TableUse use{BudVer};
+        BUV.ID = 301;
+        BudVer.table().get(BudVer_Fields::BUV_IDKey);
+        GlobalRequest = 2;
+        UPDATEBUDVER();
+        response = GlobalResponse;
+    });
+    auto f = r.window("Endre budsjett");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Tekst:", "Venter").press("OK");
+    auto m = r.nextMessage(std::chrono::seconds(10));
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Transaction Framing Error");
+    EXPECT_NE(m.text().find("update transaction on BudVer"), std::string::npos) << m.text();
+    m.answer(button::Ok);
+    m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "En feil ble oppdaget ved oppdatering av denne posten.  Vil du prøve å lagre på nytt?");
+    m.answer(button::No);
+    r.settle();
+    EXPECT_EQ(response, 2);
+
+    r.start([] {
+        rvint::TableUse use{DisTim};
+        DisTim.table().clearRecord();
+        DTI.ANS = 12;
+        GLO.TMP_ID = 2024;
+        GlobalRequest = 1;
+        UPDATEDISTIM();
+    });
+    f = r.window("Ny");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.press("OK");
+    m = r.nextMessage(std::chrono::seconds(10));
+    ASSERT_TRUE(m.ok());
+    EXPECT_NE(m.text().find("insert transaction on DisTim"), std::string::npos) << m.text();
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_EQ(r.openWindows(), (V{"Ny"}));
+    other.signalChild();
+    other.wait();
+    f.press("OK");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(office.versions(), (V{"S1 Stasjoner 100 A 2024 1"}));
+    EXPECT_EQ(office.hoursRows(), (V{"12 2024 10 #1 0 0 0 0 0 0 0 0 0 0 0 0 0"}));
+}
+
 // The frame's "Budsjetter..." starts the versions on a thread of its own once the library is
 // registered; without the budget right it is greyed.
 TEST(BudgetMenu, TheFramesItemStartsTheVersions) {
