@@ -176,15 +176,41 @@ protected:
     }
 };
 
+// The keys of a field that the program hears of: Ctrl+' and Ctrl+H (the forms' ditto keys); 0 for
+// any other.
+int dittoKeyOf(const QKeyEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier)) return 0;
+    return e->key() == Qt::Key_Apostrophe ? key::CtrlQuote : e->key() == Qt::Key_H ? key::CtrlH : 0;
+}
+
+// The same keys on a check box or an option group's radio buttons, for the control they belong to.
+class DittoKeys : public QObject {
+public:
+    DittoKeys(QObject* parent, std::function<void(int)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress)
+            if (const int code = dittoKeyOf(static_cast<QKeyEvent*>(e))) {
+                onKey_(code);
+                return true;
+            }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(int)> onKey_;
+};
+
 class FieldEdit : public QLineEdit {
 public:
     std::function<void()> onUserFocus;
-    std::function<void(int)> onKey;  // the keys the program hears of: Ctrl+' and Ctrl+H (ditto)
+    std::function<void(int)> onKey;  // dittoKeyOf's keys
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Apostrophe || e->key() == Qt::Key_H) && (e->modifiers() & Qt::ControlModifier) && onKey) {
-            onKey(e->key() == Qt::Key_H ? key::CtrlH : key::CtrlQuote);
+        if (const int code = dittoKeyOf(e); code && onKey) {
+            onKey(code);
             return;
         }
         QLineEdit::keyPressEvent(e);
@@ -962,6 +988,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 commitAll(serial);
                 post(serial, id, EventKind::Accepted, on ? 1 : 0);
             });
+            b->installEventFilter(new DittoKeys(b, [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); }));
             widget = b;
             break;
         }
@@ -983,6 +1010,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                         win.post(EventKind::Accepted, option, 0);
                     });
                 });
+                rb->installEventFilter(new DittoKeys(rb, [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); }));
                 layout->addWidget(rb);
                 v.widgets[radioId] = rb;
             }
