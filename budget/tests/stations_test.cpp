@@ -47,6 +47,33 @@ Robot::WindowRef newLine(Robot& r, std::atomic<int>& response) {
     return f;
 }
 
+// The form of version 301, to change it.
+Robot::WindowRef changeVersion(Robot& r, std::atomic<int>& response) {
+    r.start([&response] {
+        rvint::TableUse use{BudVer};
+        BUV.ID = 301;
+        BudVer.table().get(BudVer_Fields::BUV_IDKey);
+        GlobalRequest = 2;
+        UPDATEBUDVER();
+        response = GlobalResponse;
+    });
+    return r.window("Endre budsjett");
+}
+
+// The form of a new row of employee 12's hours of 2024.
+Robot::WindowRef newHours(Robot& r, std::atomic<int>& response) {
+    r.start([&response] {
+        rvint::TableUse use{DisTim};
+        DisTim.table().clearRecord();
+        DTI.ANS = 12;
+        GLO.TMP_ID = 2024;
+        GlobalRequest = 1;
+        UPDATEDISTIM();
+        response = GlobalResponse;
+    });
+    return r.window("Ny");
+}
+
 // Another station that writes in a transaction it keeps open until this one has begun to save,
 // then commits: `write` on its own tables, true when it wrote.
 Child holdingWrite(std::function<bool()> write) {
@@ -203,15 +230,7 @@ TEST_F(Stations, TheTypeIsCheckedAgainWhereTheVersionIsWritten) {
     ASSERT_EQ(other.waitForChild(), 'h');
     Robot r;
     std::atomic<int> response{-1};
-    r.start([&response] {
-        rvint::TableUse use{BudVer};
-        BUV.ID = 301;
-        BudVer.table().get(BudVer_Fields::BUV_IDKey);
-        GlobalRequest = 2;
-        UPDATEBUDVER();
-        response = GlobalResponse;
-    });
-    auto f = r.window("Endre budsjett");
+    auto f = changeVersion(r, response);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.choose("Beløp");
     other.signalChild();
@@ -239,16 +258,7 @@ TEST_F(Stations, ANewRowOfHoursIsNumberedWhereItIsWritten) {
     ASSERT_EQ(other.waitForChild(), 'h');
     Robot r;
     std::atomic<int> response{-1};
-    r.start([&response] {
-        rvint::TableUse use{DisTim};
-        DisTim.table().clearRecord();
-        DTI.ANS = 12;
-        GLO.TMP_ID = 2024;
-        GlobalRequest = 1;
-        UPDATEDISTIM();
-        response = GlobalResponse;
-    });
-    auto f = r.window("Ny");
+    auto f = newHours(r, response);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.type("1:", "10");
     other.signalChild();
@@ -275,15 +285,7 @@ TEST_F(Stations, ASaveThatCannotBeginItsTransactionIsTold) {
     ASSERT_EQ(other.waitForChild(), 'h');
     Robot r;
     std::atomic<int> response{-1};
-    r.start([&response] {
-        rvint::TableUse use{BudVer};
-        BUV.ID = 301;
-        BudVer.table().get(BudVer_Fields::BUV_IDKey);
-        GlobalRequest = 2;
-        UPDATEBUDVER();
-        response = GlobalResponse;
-    });
-    auto f = r.window("Endre budsjett");
+    auto f = changeVersion(r, response);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.type("Tekst:", "Venter").press("OK");
     auto m = r.nextMessage(std::chrono::seconds(10));
@@ -298,15 +300,7 @@ TEST_F(Stations, ASaveThatCannotBeginItsTransactionIsTold) {
     r.settle();
     EXPECT_EQ(response, 2);
 
-    r.start([] {
-        rvint::TableUse use{DisTim};
-        DisTim.table().clearRecord();
-        DTI.ANS = 12;
-        GLO.TMP_ID = 2024;
-        GlobalRequest = 1;
-        UPDATEDISTIM();
-    });
-    f = r.window("Ny");
+    f = newHours(r, response);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.press("OK");
     m = r.nextMessage(std::chrono::seconds(10));
