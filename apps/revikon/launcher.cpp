@@ -11,7 +11,9 @@
 #include "core/customers/register.h"
 #include "core/assignments/register.h"
 #include "core/auxiliaries/register.h"
+#include "core/documents/register.h"
 #include "core/frame/demo_office.h"
+#include "core/objects/register.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
 #include "core/frame/settings/register.h"
@@ -78,6 +80,8 @@ void registerProcedures() {
     rvcustomers::registerProcedures();
     rvassignments::registerProcedures();
     rvauxiliaries::registerProcedures();
+    rvobjects::registerProcedures();
+    rvdocuments::registerProcedures();
     rvbudget::registerProcedures();
 }
 

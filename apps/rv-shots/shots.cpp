@@ -50,6 +50,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
     static const std::vector<std::pair<std::string, std::string>> list{
         {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
+        {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
     };
     return list;
 }
@@ -319,9 +320,33 @@ const std::vector<Hint>& hints() {
         {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
         {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
         {"UGRPFORM", changeFirst(OPDUGRP, OPDUGRP_Fields::GRPNR_KEY)},
+        {"UPDDOKBEH", changeFirst(PROGFIL, PROGFIL_Fields::KeyProfil)},
+        {"UBPMAL", changeFirst(MALFIL, MALFIL_Fields::KeyFilnavn)},
+        {"UPDKAT", changeFirst(Kategori, Kategori_Fields::Key_nr)},
+        {"UPDMALKATCR",
+         [] {  // it only shows a link
+             changeFirst(MalKatCr, MalKatCr_Fields::KEY_Unik)();
+             GlobalRequest = 6;
+         }},
         {"CVLISTEWIN", employeeOfTheCard},
         {"KUNDEKORT_RAPP", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},  // the card of the browse's customer
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog
+        {"UPDKUNDE", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},
+        {"UPDKONTAKT", changeFirst(Kontakt, Kontakt_Fields::Key_Id)},
+        {"UPDDISTRIKT", changeFirst(Distrikt, Distrikt_Fields::NrKey)},
+        {"OPD_KUNTILG", changeFirst(KunUser, KunUser_Fields::KUD_IDKey)},
+        {"TBL_KUNTILG", [] { GLO.TMP_ID = 1010; }},  // the access list of the demo office's first customer
+        {"FRMKUNDE",
+         [] {  // the customer of the object that is none yet
+             GLO.TMP_S2 = "OB";
+             GLO.TMP_ID = 2003;
+         }},
+        {"KONFLIKT_SOK_VIS",
+         [] {  // everyone whose name has "Fjell" in it
+             GLO.TMP_S2 = "OB";
+             GLO.TMP_ID = 0;
+             GLO.TMP_S40 = "Fjell";
+         }},
         {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
         {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/frame/demo/rows.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
@@ -21,6 +20,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
+#include "runtime/base/tests/stand_in.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
 
@@ -40,14 +40,14 @@ inline std::string trimmed(std::string s) {
 }
 
 // A select-only list of `table` in `key`'s order, run by name as the real one is.
-inline void standIn(const char* name, rv::storage::TableRef table, const char* key, const char* number, const char* title) {
-    rv::registerProcedure(name, [table, key, number, title] {
+inline rv::Procedure selectionList(rv::storage::TableRef table, const char* key, const char* number, const char* title) {
+    return [table, key, number, title] {
         rvforms::BrowseDecl b(table, "", title);
         b.tabs = {{"", key, rvforms::Locator::FirstChar, rvforms::Stops::Number}};
         b.columns = {{number, "Nr", "@n_11"}};
         b.selectOnly = true;
         rvforms::runBrowse(b);
-    });
+    };
 }
 
 // A version's levels and type as a text: "A" employee, "O" assignment, "T" task; then "/" and the type.
@@ -75,8 +75,6 @@ struct LineRow {
 class BudgetOffice {
 public:
     BudgetOffice() {
-        standIn("VELGANSATT1", ANSKART, "ANS:ANSATT_KEY", "ANS:ANSATTNR", "Velg person");
-        standIn("VELGOPPDRAG3", OPPDRAG, "OPP:OPPDRAG_KEY", "OPP:OPPDRAGNR", "Oppdragsoversikt....");
         rvframe::LOGANS = "12";
         GLO.LogAns = 12;
         GLO.User.BUD_TOTALACCESS = "1";
@@ -98,15 +96,13 @@ public:
         assignment(6000, 200, "Revisjon Dahl", 30, 30);
     }
     ~BudgetOffice() {
-        rv::unregisterProcedure("VELGANSATT1");
-        rv::unregisterProcedure("VELGOPPDRAG3");
         GLO.User = {};
         GLO.ReadOnly = 0;
     }
 
     template <class Fill>
     void add(const rv::storage::TableRef& table, Fill fill) {
-        rvframe::demo::addRecord(table, fill);
+        rvframe::testing::addRow(table, fill);
     }
     void employeeShortName(long nr, const std::string& shortName) {
         rvint::TableUse use{ANSKART};
@@ -223,6 +219,9 @@ public:
 
 private:
     rvframe::testing::Office office_;
+    rv::testing::StandIn employees_{"VELGANSATT1", selectionList(ANSKART, "ANS:ANSATT_KEY", "ANS:ANSATTNR", "Velg person")};
+    rv::testing::StandIn assignments_{"VELGOPPDRAG3",
+                                      selectionList(OPPDRAG, "OPP:OPPDRAG_KEY", "OPP:OPPDRAGNR", "Oppdragsoversikt....")};
 };
 
 // A list of a window seen from the test: its cells (through the robot), headings and icons.

@@ -3,7 +3,9 @@
 
 namespace rvauxiliaries {
 
-// Registers, once at program start, SELECT_VARE by its name, and with it its browse declaration.
+// Registers, once at program start, the auxiliaries' procedures by their names (the text lines,
+// the districts, a customer's access list, the quick new customer), and with them their browse and
+// form declarations.
 void registerProcedures();
 
 }  // namespace rvauxiliaries

@@ -15,6 +15,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/control.h"
 
 namespace rvcustomers {
 
@@ -117,10 +118,17 @@ int addNewCustomer() {
     }
     Opplysn.release();
     if (counterFailed)
-        rv::ui::message("Kunne ikke oppdatere teller for " + GLO.Bekunde.clip() + " nr.!|Sjekk dette.", "MELDING",
+        rv::ui::message("Kunne ikke oppdatere teller for " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " nr.!|Sjekk dette.", "MELDING",
                         rv::ui::Icon::Information);
     rv::ui::message("Nummer tildelt : " + std::to_string(number), "Melding", rv::ui::Icon::Information);
     return 0;
+}
+
+void ADDNEWCUSTOMER() {
+    GlobalRequest = 0;
+    const int rc = addNewCustomer();
+    if (rc != 0 && rc != kNotDrawn) rvint::STANDARDWARNING(rc == rv::err::DuplicateKey ? 24 : 14, "KUN:KUNDENR_KEY");
+    GlobalResponse = rc == 0 ? 1 : 2;
 }
 
 }  // namespace rvcustomers

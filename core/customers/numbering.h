@@ -26,4 +26,8 @@ inline constexpr int kNotDrawn = 1;  // no number was drawn: the user has been t
 // number is back to 0, so the next save draws again.
 int addNewCustomer();
 
+// addNewCustomer for another library's form, by name: the failure of the add told (message 24 for
+// a number in use, else 14); GlobalResponse 1 when the customer was added, else 2.
+void ADDNEWCUSTOMER();
+
 }  // namespace rvcustomers

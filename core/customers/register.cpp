@@ -1,6 +1,8 @@
 #include "core/customers/register.h"
 
 #include "core/customers/code_tables.h"
+#include "core/customers/customer_card.h"
+#include "core/customers/numbering.h"
 #include "core/customers/printouts.h"
 #include "core/frame/session.h"
 #include "data/forms/declarations.h"
@@ -14,6 +16,10 @@ void registerProcedures() {
         {"TPLPOSTSTED", TPLPOSTSTED}, {"UPDPOSTSTED", UPDPOSTSTED}, {"TBLLAND", TBLLAND},     {"UPDLAND", UPDLAND},
         // The print-outs of the caller's thread, for the customer in its KUNKART buffer.
         {"RAPKONV", RAPKONV},         {"KUNDEKORT_RAPP", KUNDEKORT_RAPP},
+        // The card, its contacts and the selection of an active customer.
+        {"UPDKUNDE", UPDKUNDE},       {"UPDKONTAKT", UPDKONTAKT}, {"SELECTKUNDE", SELECTKUNDE},
+        // The quick new-customer form's save of its new customer (GlobalResponse 1 when added).
+        {"ADDNEWCUSTOMER", ADDNEWCUSTOMER},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
     // Started on threads of their own: the selection is what the starter left in the presets when
@@ -30,6 +36,9 @@ void registerProcedures() {
     registerDeclaration("UPDPOSTSTED", postalPlaceForm);
     registerDeclaration("TBLLAND", countryList);
     registerDeclaration("UPDLAND", countryForm);
+    registerDeclaration("UPDKUNDE", customerCard);
+    registerDeclaration("UPDKONTAKT", contactForm);
+    registerDeclaration("SELECTKUNDE", customerSelection);
 }
 
 }  // namespace rvcustomers

@@ -78,6 +78,8 @@ bool makeDemoOffice() {
     demo::addCodeTableRows();
     demo::addAssignmentRows();
     demo::addAuxiliaryRows();
+    demo::addObjectRows();
+    demo::addDocumentRows();
     demo::addBudgetRows();
     return true;
 }

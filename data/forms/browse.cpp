@@ -112,6 +112,7 @@ struct PageRow {
 struct Order {
     int key = -1;
     int rangeField = -1;
+    bool rangeLeads = false;  // the range field is the key's first component: a range of the key
     int locatorField = -1;
     int locatorPart = 0;  // its component in the key
     bool descending = false;
@@ -137,6 +138,9 @@ public:
     void restart();
     bool handle(const Event& e);
     void hideAll(bool on);
+    void pause() {
+        if (view_) view_->close();
+    }
     List& list() { return *list_; }
     int pageRows() const { return recordCount(); }
     ~Browse() { release(); }
@@ -170,6 +174,7 @@ private:
     std::string resetValue_;  // the range value the page was read for
     bool rangeKept_ = false;
     bool failed_ = false;     // a read failed: the window is closing
+    bool dueWhenShown_ = false;  // readWhenShown: a refresh came while the list was not shown
     bool viewFailed_ = false; // the view could not open with its condition: it reads without one
 
     // The window: its own, or the host's.
@@ -248,6 +253,7 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), pri
         o.key = def.keyIndex(t.key);
         const auto& parts = def.keys[o.key].parts;
         if (!t.rangeField.empty()) o.rangeField = fieldIndex(def, t.rangeField);
+        o.rangeLeads = o.rangeField >= 0 && !parts.empty() && parts[0].field == o.rangeField;
         if (!t.locatorField.empty()) o.locatorField = fieldIndex(def, t.locatorField);
         for (size_t i = 0; i < parts.size() && o.locatorField < 0; ++i)
             if (parts[i].field != o.rangeField) o.locatorField = parts[i].field;
@@ -322,13 +328,14 @@ void Browse::declareWindow() {
         w_->mdiChild(d_.mdiChild);
     }
     Container* where = where_ ? where_ : w_;
-    bool tabbed = d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty());
+    bool tabbed = !d_.orderChoice && (d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty()));
     if (tabbed) sheet_ = &where->sheet();
     locatorValues_.assign(orders_.size(), std::string());
     locatorEntries_.assign(orders_.size(), nullptr);
     for (size_t i = 0; i < orders_.size(); ++i) {
         Container* tab = sheet_ ? &sheet_->tab(d_.tabs[i].caption) : where;
         const BrowseTab* t = i < d_.tabs.size() ? &d_.tabs[i] : nullptr;
+        if (sheet_ && t && t->shown && !t->shown()) tab->hide();
         if (t && (t->locator == Locator::Entry || t->locator == Locator::Search || t->locator == Locator::Incremental)) {
             tab->prompt(t->locatorPrompt);
             const auto& f = primary_.def().fields[orders_[i].locatorField];
@@ -344,12 +351,12 @@ void Browse::declareWindow() {
     if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
-        new_ = &where->button(d_.newCaption);
+        if (d_.insert) new_ = &where->button(d_.newCaption);
         if (d_.change) open_ = &where->button("Å&pne");
         if (d_.remove) delete_ = &where->button(d_.deleteCaption);
-        if (!d_.newIcon.empty()) new_->setIcon(d_.newIcon);
+        if (new_ && !d_.newIcon.empty()) new_->setIcon(d_.newIcon);
         if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
-        if (!d_.newTip.empty()) new_->setTip(d_.newTip);
+        if (new_ && !d_.newTip.empty()) new_->setTip(d_.newTip);
         if (open_ && !d_.openTip.empty()) open_->setTip(d_.openTip);
         if (delete_ && !d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
     }
@@ -399,8 +406,32 @@ void Browse::run() {
     rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
 }
 
+namespace {
+
+// Shown: neither the control nor a container above it hidden, and every tab above it selected.
+bool showing(const Control& c) {
+    for (const Control* p = &c; p; p = p->parent()) {
+        if (p->hidden()) return false;
+        if (p->kind() == ControlKind::Tab && p->parent()) {
+            const auto* sheet = static_cast<const Sheet*>(p->parent());
+            if (sheet->selected() < 1 || sheet->tabs()[sheet->selected() - 1] != p) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void Browse::refresh(bool force) {
     if (!available_) return;
+    if (d_.readWhenShown) {
+        if (!showing(*list_)) {
+            dueWhenShown_ = true;
+            return;
+        }
+        if (dueWhenShown_) force = true;
+        dueWhenShown_ = false;
+    }
     if (force) FORCEREFRESH = true;
     REFRESHWINDOW();
     WINDOWINITIALIZED = true;
@@ -497,10 +528,14 @@ std::string Browse::condition(std::vector<rv::storage::SqlValue>& params) {
     Order& o = order();
     if (o.rangeField >= 0 && rangeKept_) {
         const auto& f = primary_.def().fields[o.rangeField];
-        if (!sql.empty()) sql += " AND ";
-        sql += "\"" + f.name + "\" = ?";  // the column's name is the definition's, the value is bound
         setFieldText(primary_, o.rangeField, resetValue_);
-        params.push_back(sqlValueOf(primary_, o.rangeField));
+        if (o.rangeLeads) {
+            view_->range(1);  // a seek on the key, whose first component it is
+        } else {
+            if (!sql.empty()) sql += " AND ";
+            sql += "\"" + f.name + "\" = ?";  // the column's name is the definition's, the value is bound
+            params.push_back(sqlValueOf(primary_, o.rangeField));
+        }
     }
     return sql;
 }
@@ -720,7 +755,8 @@ void Browse::GETRECORD() {
 void Browse::SELECTSORT() {
     LASTSORTORDER = SORTORDER;
     CHANGED = false;
-    SORTORDER = sheet_ ? std::clamp(sheet_->selected(), 1, static_cast<int>(orders_.size())) : 1;
+    const int chosen = sheet_ ? sheet_->selected() : d_.orderChoice ? d_.orderChoice() : 1;
+    SORTORDER = std::clamp(chosen, 1, static_cast<int>(orders_.size()));
     const BrowseTab* tab = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
     if (order().rangeField >= 0 && tab && tab->rangeValue) {
         std::string v = tab->rangeValue();
@@ -943,8 +979,12 @@ void Browse::ALERTKEY(int code) {
         return;
     }
     if (code == key::Insert) {
-        if (hasForm()) press(kNew);
+        if (hasForm() && d_.insert) press(kNew);
     } else if (!any) {
+        return;
+    } else if (code == key::DoubleClick && d_.accept && !hasForm()) {
+        GETRECORD();
+        d_.accept();
         return;
     } else if (code == key::DoubleClick) {
         if (selectMode() && select_) {
@@ -1049,9 +1089,11 @@ void Browse::popup() {
     else if (d_.selectOnly) POPUPTEXT = any && selectMode() ? "&Velg" : "~&Velg";
     else {
         const std::string off = any ? "" : "~";
-        POPUPTEXT = "&Ny";
-        if (d_.change) POPUPTEXT += "|" + off + "Å&pne";
-        if (d_.remove) POPUPTEXT += "|" + off + "&Slett";
+        auto item = [&](const std::string& text) { POPUPTEXT += (POPUPTEXT.empty() ? "" : "|") + text; };
+        POPUPTEXT.clear();
+        if (d_.insert) item("&Ny");
+        if (d_.change) item(off + "Å&pne");
+        if (d_.remove) item(off + "&Slett");
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
     }
     std::vector<PopupItem> items = parsePopup(POPUPTEXT);
@@ -1080,6 +1122,7 @@ void Browse::press(Action a) {
     }
     if (!d_.form || (a == kDelete && !d_.remove)) return;
     if ((a == kOpen || a == kDelete) && page_.empty()) return;
+    if (a == kNew && !d_.insert) return;
     if (d_.mayChange && !d_.mayChange()) {
         message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
         w_->close();
@@ -1218,6 +1261,7 @@ void BrowseList::refresh(bool force) { b_->refresh(force); }
 void BrowseList::restart() { b_->restart(); }
 bool BrowseList::handle(const Event& e) { return b_->handle(e); }
 void BrowseList::hide(bool on) { b_->hideAll(on); }
+void BrowseList::pause() { b_->pause(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 

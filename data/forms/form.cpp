@@ -69,6 +69,12 @@ public:
         lists_.push_back(std::make_unique<BrowseList>(decl, *w_, where));
         return *lists_.back();
     }
+    Control* lookupButton(const std::string& field) override {
+        const int f = fieldIndex(t_.def(), field);
+        for (const Lookup& l : lookups_)
+            if (l.field == f && f >= 0) return l.button;
+        return nullptr;
+    }
     void readRelated() override;
     void refresh(bool force) override;
     void focus(Control& c) override { w_->select(c); }
@@ -77,6 +83,7 @@ public:
         done_ = true;
         w_->close();
     }
+    bool leave() override;
 
 private:
     struct Entry {
@@ -128,6 +135,7 @@ private:
     void focusFirst();
     void ownEvent(const Event& e);
     Entry& addEntry(Control& c, int field, const FormField* decl);
+    void attachLookups(const Entry& e, Container& where);
     void focusField(const std::string& name);
     void deleteRecord();
     void LOOKUPRELATED();
@@ -138,10 +146,13 @@ private:
     void limitToField(Control& c, int field);
     void save();
     void saveInsert();
-    int addInTransaction(const std::function<int()>& add);  // 0, kRefused, or the failure's code
+    int addInTransaction(const std::function<int()>& add);  // 0, kAddTold, or the failure's code
     void tell(const WriteRefusal& r);
     void saveChange();
     bool finishClose();  // false: the form stays open
+    void pauseLists();   // before the routines write: the lists' conditions off the tables
+    enum class Asked { Leave, Saving, Stay };
+    Asked askToSave();   // message 33 when the record holds changes
 };
 
 std::string Form::dittoGet() {
@@ -225,7 +236,9 @@ void Form::run() {
     if (LOCALREQUEST == 1 && d_.prime) d_.prime();
     snapshot_ = RecordImage::of(t_);
     dittoGet();
-    if (LOCALREQUEST == 3) {
+    if (d_.started && !d_.started(LOCALREQUEST)) {
+        LOCALRESPONSE = 2;
+    } else if (LOCALREQUEST == 3) {
         deleteRecord();
     } else {
         declareWindow();
@@ -255,7 +268,12 @@ void Form::run() {
                     else ownEvent(e);
                     break;
                 case EventKind::AlertKey:
-                    if (e.number() == d_.dittoKey && LOCALREQUEST != 6) ditto(c);
+                    // The ditto key recalls a field; other keys are the lists' (Delete, a double click).
+                    if (e.number() == d_.dittoKey) {
+                        if (LOCALREQUEST != 6) ditto(c);
+                    } else {
+                        ownEvent(e);
+                    }
                     break;
                 case EventKind::Accepted:
                     if (!c) break;
@@ -316,20 +334,7 @@ void Form::declareWindow() {
         if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);
-        for (const FormLookup& l : d_.lookups) {
-            if (fieldIndex(def, l.field) != e.field) continue;
-            Lookup lk{&l, &l.table.table()};
-            lk.entry = static_cast<Field*>(e.control);
-            lk.field = e.field;
-            lk.key = lk.table->def().keyIndex(l.key);
-            lk.tableField = fieldIndex(lk.table->def(), l.tableField);
-            if (l.button) lk.button = &w_->button("...");
-            for (const auto& [field, picture] : l.shows) {
-                int sf = fieldIndex(lk.table->def(), field);
-                if (sf >= 0) w_->boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
-            }
-            lookups_.push_back(lk);
-        }
+        attachLookups(e, *w_);
     }
     if (d_.declare) d_.declare(*this);
     ok_ = &w_->button("OK").isDefault();
@@ -356,8 +361,13 @@ void Form::focusField(const std::string& name) {
     focusFirst();
 }
 
+void Form::pauseLists() {
+    for (auto& list : lists_) list->pause();
+}
+
 void Form::deleteRecord() {
     if (rvint::STANDARDWARNING(32) != button::Ok) return;
+    pauseLists();
     for (;;) {
         int rc;
         {
@@ -407,6 +417,25 @@ void Form::ownEvent(const Event& e) {
     if (d_.event && !done_) d_.event(*this, e);
 }
 
+// The look-ups of the entry's field: a "..." button and the looked-up fields shown after it.
+void Form::attachLookups(const Entry& e, Container& where) {
+    if (e.field < 0 || e.control->kind() != ControlKind::Entry) return;
+    for (const FormLookup& l : d_.lookups) {
+        if (fieldIndex(t_.def(), l.field) != e.field) continue;
+        Lookup lk{&l, &l.table.table()};
+        lk.entry = static_cast<Field*>(e.control);
+        lk.field = e.field;
+        lk.key = lk.table->def().keyIndex(l.key);
+        lk.tableField = fieldIndex(lk.table->def(), l.tableField);
+        if (l.button) lk.button = &where.button("...");
+        for (const auto& [field, picture] : l.shows) {
+            int sf = fieldIndex(lk.table->def(), field);
+            if (sf >= 0) where.boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
+        }
+        lookups_.push_back(lk);
+    }
+}
+
 Form::Entry& Form::addEntry(Control& c, int field, const FormField* decl) {
     Entry e;
     e.control = &c;
@@ -424,7 +453,9 @@ Field& Form::entry(Container& where, const std::string& field, const std::string
     if (f >= 0) {
         Field& entry = where.boundEntry(fieldBinding(t_, f), picture);
         limitToField(entry, f);
-        return static_cast<Field&>(*addEntry(entry, f, nullptr).control);
+        Entry& e = addEntry(entry, f, nullptr);
+        attachLookups(e, where);
+        return entry;
     }
     int memo = def.memoIndex(field);
     std::string_view plain = field;
@@ -547,8 +578,6 @@ std::string Form::checkUnique() {
     return {};
 }
 
-constexpr int kRefused = -1;        // a check inside the transaction refused the write (told)
-constexpr int kNotFramed = -2;      // the transaction could not begin (told)
 constexpr int kTransactionWaitMs = 2000;
 
 void Form::tell(const WriteRefusal& r) {
@@ -566,14 +595,14 @@ int Form::addInTransaction(const std::function<int()>& add) {
     if (rv::storage::beginTransaction(tables, kTransactionWaitMs) != 0) {
         rvint::SAVEERRORSTATE();
         rvint::STANDARDWARNING(34, "Insert", t_.def().label);
-        return kNotFramed;
+        return kAddTold;
     }
     if (st.check) {
         const WriteRefusal refusal = st.check();
         if (!refusal.text.empty()) {
             rv::storage::rollbackTransaction();
             tell(refusal);
-            return kRefused;
+            return kAddTold;
         }
     }
     int rc = add();
@@ -589,8 +618,10 @@ int Form::addInTransaction(const std::function<int()>& add) {
 
 void Form::saveInsert() {
     dittoPut();
+    pauseLists();
     const FreshId& fresh = d_.freshId;
     auto add = [&] {
+        if (d_.add) return d_.add();
         if (fresh.field.empty()) return t_.add();
         const int field = fieldIndex(t_.def(), fresh.field);
         return rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
@@ -598,14 +629,15 @@ void Form::saveInsert() {
     };
     const SaveTransaction& st = d_.saveTransaction;
     const int rc = st.insert || st.check || st.alsoAdds ? addInTransaction(add) : add();
-    if (rc == kRefused || rc == kNotFramed) return;
     if (rc == 0) {
         LOCALRESPONSE = 1;
         done_ = true;
         w_->close();
         return;
     }
-    if (rc == rv::err::DuplicateKey) {
+    if (rc == kAddTold) {
+        // told by the add itself
+    } else if (rc == rv::err::DuplicateKey) {
         // The form's keys in their order (and the fresh id's last): the first one that another
         // record already holds.
         std::string label = t_.duplicateKey();
@@ -634,6 +666,7 @@ void Form::saveInsert() {
 
 void Form::saveChange() {
     dittoPut();
+    pauseLists();
     for (;;) {
         LOCALRESPONSE = 2;
         int rc = 0;
@@ -671,8 +704,12 @@ void Form::saveChange() {
         int answer = rvint::STANDARDWARNING(16);
         if (answer == button::Yes) continue;
         if (answer == button::No) {
-            done_ = true;
-            w_->close();
+            // Still not saved: a form that asks whether to save asks it as it closes (one that asks
+            // whether to cancel has had its answer).
+            if (d_.askCancel || finishClose()) {
+                done_ = true;
+                w_->close();
+            }
         } else {
             focusFirst();
         }
@@ -683,16 +720,29 @@ void Form::saveChange() {
 // Leaving without saving: a form that asks does so when the record was changed.
 bool Form::finishClose() {
     LOCALRESPONSE = 2;
-    if ((!d_.askSave && !d_.askCancel) || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
-    if (d_.askCancel) return rvint::STANDARDWARNING(23) != button::No;
+    if (d_.askCancel && (LOCALREQUEST == 1 || LOCALREQUEST == 2) && !snapshot_.sameAs(t_))
+        return rvint::STANDARDWARNING(23) != button::No;
+    return !d_.askSave || askToSave() == Asked::Leave;
+}
+
+Form::Asked Form::askToSave() {
+    if ((LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return Asked::Leave;
     int answer = rvint::STANDARDWARNING(33);
-    if (answer == button::Yes) {
+    if (answer == button::Yes) {  // as OK: its own checks first, then every field, then the save
+        if (!passesOkChecks()) return Asked::Stay;
         w_->acceptAll();
-        return false;
+        return Asked::Saving;
     }
-    if (answer == button::No) return true;
+    if (answer == button::No) return Asked::Leave;
     focusFirst();
-    return false;
+    return Asked::Stay;
+}
+
+bool Form::leave() {
+    LOCALRESPONSE = 2;
+    const Asked asked = askToSave();
+    if (asked == Asked::Leave) close();
+    return asked != Asked::Stay;
 }
 
 }  // namespace

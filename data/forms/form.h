@@ -55,7 +55,8 @@ struct FormKey {
 // A code that must exist in another table: when the entry is left holding a code (or is required),
 // the table is read by `key` with `tableField` set to it; when nothing is found the selection
 // procedure runs with GlobalRequest 4, and on a choice the chosen code comes back into the entry.
-// `shows` are fields of the other table shown beside the entry (re-read at each refresh).
+// `shows` are fields of the other table shown beside the entry (re-read at each refresh). The
+// button and the shown fields follow the entry, in `fields` or made by FormWindow::entry.
 struct FormLookup {
     std::string field;
     rv::storage::TableRef table;
@@ -92,6 +93,9 @@ struct FreshId {
     std::function<rv::Dec()> draw;
 };
 
+// What FormDecl::add answers when it has told the user of its failure itself.
+inline constexpr int kAddTold = -1;
+
 // Why a save's write was refused by a check inside its transaction (SaveTransaction::check): the
 // text ("MELDING", information icon) and where the focus goes (a field of the table, or a control
 // of the form's own); an empty text lets the write go on.
@@ -104,9 +108,9 @@ struct WriteRefusal {
 // The save's write as one write transaction with what must hold when it is written and what is
 // written with it, so that no other station writes in between:
 // - an insert (when `insert`, or `check` or `alsoAdds` is given) begins a transaction over the
-//   form's table and `tables`, then runs the fresh id's draw, `check`, the add and `alsoAdds`
-//   (further records that belong to the new one: 0, or the error code), and commits; any failure
-//   rolls it all back before it is told;
+//   form's table and `tables`, then runs `check`, the add (the fresh id drawn, or FormDecl::add,
+//   which then must tell nothing) and `alsoAdds` (further records that belong to the new one: 0,
+//   or the error code), and commits; any failure rolls it all back before it is told;
 // - a change runs `check` inside the update routine's own transaction, before the record is put.
 // `check` only reads and shows nothing (the transaction is open): a refusal is told after the
 // rollback, and the form stays open.
@@ -136,6 +140,8 @@ public:
     virtual rv::ui::Control& own(rv::ui::Control& c) = 0;
     // A browse list inside the form, refreshed with the form and handed its events.
     virtual BrowseList& embed(const BrowseDecl& decl, rv::ui::Container& where) = 0;
+    // The "..." button of the look-up on a field ("MAL:PROG"), or nullptr.
+    virtual rv::ui::Control* lookupButton(const std::string& field) = 0;
     // Reads the records of the form's joins again (or clears them) from the record's fields.
     virtual void readRelated() = 0;
     // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.
@@ -144,6 +150,10 @@ public:
     virtual void focus(rv::ui::Control& c) = 0;
     // Leaves the form, cancelled.
     virtual void close() = 0;
+    // Leaves the form as Avbryt does, but when the record holds changes message 33 asks first: Ja
+    // saves (the form closes once the save succeeds), Nei leaves without saving. False when the
+    // form stays (Avbryt).
+    virtual bool leave() = 0;
 };
 
 struct FormDecl {
@@ -166,6 +176,11 @@ struct FormDecl {
 
     // Defaults of a new record (before the snapshot is taken).
     std::function<void()> prime;
+    // Runs, with the request, once the tables are open and the record and its copy are taken,
+    // before a delete asks or the window opens: what the form decides before it shows anything (an
+    // access restriction), and values a new record takes that count as a change. false: the form
+    // ends, cancelled (the hook has told the user why).
+    std::function<bool(int request)> started;
     // The form's own checks at saving, after `unique`: "" when they pass, else the field that gets
     // the focus (the check has shown its message).
     std::vector<FormUnique> unique;
@@ -174,6 +189,10 @@ struct FormDecl {
     // "" when they pass, else the field that gets the focus (the check has told the user).
     std::function<std::string()> okChecks;
     FreshId freshId;
+    // The add of an insert in place of the table's own (or the fresh id's): 0 added; else the
+    // error code, told as the table's own add would be (40: message 24 naming the key, others 14),
+    // or kAddTold when the hook has told the user itself. The form stays open after a failure.
+    std::function<int()> add;
 
     // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2
     // changed by another station: re-read and told) and the delete (0 deleted, else failed). Left

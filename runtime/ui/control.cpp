@@ -214,8 +214,8 @@ std::string Option::shown() const {
 
 // ---- DropList ----
 
-DropList& DropList::row(std::vector<std::string> columns, std::string value) {
-    rows_.push_back({std::move(columns), std::move(value)});
+DropList& DropList::row(std::vector<std::string> columns, std::string value, int fg) {
+    rows_.push_back({std::move(columns), std::move(value), fg});
     changed();
     return *this;
 }

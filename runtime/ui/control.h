@@ -24,7 +24,7 @@ enum class ControlKind {
 enum class Align { Left, Center, Right };
 
 struct Font {
-    std::string name;  // empty: the window's font
+    std::string name = {};  // empty: the window's font
     int size = 0;      // points, 0: the window's size
     bool bold = false, italic = false;
 };
@@ -170,10 +170,12 @@ private:
     std::string value_;
 };
 
-// Rows of a drop list or combo: display columns and the value stored when the row is chosen.
+// Rows of a drop list or combo: display columns, the value stored when the row is chosen, and the
+// row's text colour (shown and selected alike; kNoColor: the list's own).
 struct DropRow {
     std::vector<std::string> columns;
     std::string value;
+    int fg = kNoColor;
 };
 
 // A row of a list, as the program supplies it: the cells' texts, colours and an icon number.
@@ -268,7 +270,7 @@ public:
 class DropList : public Control {
 public:
     DropList(Window& w, Container* parent, ControlKind kind, Binding binding) : Control(w, parent, kind, "") { binding_ = std::move(binding); }
-    DropList& row(std::vector<std::string> columns, std::string value);
+    DropList& row(std::vector<std::string> columns, std::string value, int fg = kNoColor);
     DropList& row(std::string textAndValue) { return row({textAndValue}, textAndValue); }
     DropList& clearRows();
     // The rows made from the entries of a queue (or any range): rowOf(entry) gives a DropRow.
@@ -277,7 +279,7 @@ public:
         clearRows();
         for (const auto& e : entries) {
             DropRow r = rowOf(e);
-            row(std::move(r.columns), std::move(r.value));
+            row(std::move(r.columns), std::move(r.value), r.fg);
         }
         return *this;
     }

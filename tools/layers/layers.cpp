@@ -23,6 +23,7 @@ constexpr Entry kLayers[] = {
     {"runtime/base", 0},
     {"runtime/storage", 1},  // the one place of SQL and of the SQLite API
     {"runtime/ui", 1},
+    {"runtime/office", 1},  // the outside programs that open documents
     {"runtime/report", 2},
     {"data/dictionary", 10},
     {"data/integrity", 11},

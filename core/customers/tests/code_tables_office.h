@@ -15,6 +15,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/tests/answers.h"
 
 namespace rvcustomers::testing {
 
@@ -91,20 +92,13 @@ public:
     }
     template <class T, class F>
     std::vector<T> each(const rv::storage::TableRef& table, int key, F row) {
-        std::vector<T> out;
-        rvint::TableUse use{table};
-        table.table().set(key);
-        while (table.table().next() == 0) out.push_back(row());
-        return out;
+        return rvframe::testing::records<T>(table, key, row);
     }
 
 protected:
     template <class F>
     void add(const rv::storage::TableRef& table, F fill) {
-        rvint::TableUse use{table};
-        table.table().clearRecord();
-        fill();
-        EXPECT_EQ(table.table().add(), 0) << table.def().label;
+        rvframe::testing::addRow(table, fill);
     }
 
     rvframe::testing::Office office_;
@@ -125,21 +119,7 @@ inline ShownList shownList(rv::ui::Robot& r, const std::string& title) {
     return ShownList{w, static_cast<rv::ui::List*>(w.findKind(rv::ui::ControlKind::List))};
 }
 
-// The messages that follow, each answered in turn: their captions and texts.
-struct Told {
-    std::string caption, text;
-    bool operator==(const Told&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& o, const Told& t) { return o << t.caption << ": " << t.text; }
-inline std::vector<Told> answer(rv::ui::Robot& r, std::initializer_list<int> answers) {
-    std::vector<Told> told;
-    for (int a : answers) {
-        auto m = r.nextMessage();
-        if (!m.ok()) break;
-        told.push_back({m.caption(), m.text()});
-        m.answer(a);
-    }
-    return told;
-}
+using rv::ui::testing::answer;
+using rv::ui::testing::Told;
 
 }  // namespace rvcustomers::testing

@@ -1,4 +1,5 @@
-// The demo office's rows of the auxiliaries: the invoice text lines that the activities name.
+// The demo office's rows of the auxiliaries: the invoice text lines that the activities name, the
+// districts, and the access list of a customer.
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
@@ -22,6 +23,18 @@ void addAuxiliaryRows() {
             VAR.KTO = l.account;
             VAR.MVAKODE = l.vat;
         });
+    for (auto [nr, name] : {std::pair{"01", "Oslo og Akershus"}, std::pair{"02", "Vestlandet"}, std::pair{"03", "Nord-Norge"}})
+        addRecord(Distrikt, [&] {
+            DIS.NR = nr;
+            DIS.NAVN = name;
+        });
+    // Ola may open Fjellbakken's card beside Kari, its responsible.
+    addRecord(KunUser, [] {
+        KUD.ID = 1;
+        KUD.KUNDE = 1010;
+        KUD.PERSON = 20;
+        KUD.TILGANG = 1;
+    });
 }
 
 }  // namespace rvframe::demo

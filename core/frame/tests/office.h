@@ -2,9 +2,12 @@
 // The office the login and frame tests run in: a data folder with the system INI, a firm record
 // and employees, a workstation folder of its own, and cheap password hashing.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/frame/demo_office.h"
 #include "core/frame/passwords.h"
@@ -25,6 +28,33 @@ void eachRecord(const rv::storage::TableRef& table, int key, Row row) {
     rvint::TableUse use{table};
     table.table().set(key);
     while (table.table().next() == 0) row();
+}
+
+// Every record of a table in a key's order, as `row` makes a value of it.
+template <class T, class Row>
+std::vector<T> records(const rv::storage::TableRef& table, int key, Row row) {
+    std::vector<T> out;
+    eachRecord(table, key, [&] { out.push_back(row()); });
+    return out;
+}
+
+// Adds the table's buffer, cleared and then filled by `fill`, as a record.
+template <class Fill>
+void addRow(const rv::storage::TableRef& table, Fill fill) {
+    rvint::TableUse use{table};
+    table.table().clearRecord();
+    fill();
+    EXPECT_EQ(table.table().add(), 0) << table.def().label;
+}
+
+// The stored record of `table` by `key` from the values `set` puts in the buffer; false when there
+// is none (the record stays in the buffer).
+template <class Set>
+bool storedRecord(const rv::storage::TableRef& table, int key, Set set) {
+    rvint::TableUse use{table};
+    table.table().clearRecord();
+    set();
+    return table.table().get(key) == 0;
 }
 
 class Office {

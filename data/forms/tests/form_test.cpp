@@ -429,5 +429,147 @@ TEST(Form, OwnChecksTheSaveQuestionAndALockedKey) {
     EXPECT_EQ(office.stored(6).code.clip(), "K66");
 }
 
+// The form with `request` on course 6, as the browse hands it over; its answer into `response`.
+void startOnCourse6(Robot& r, const FormDecl& d, int request, std::atomic<int>& response) {
+    r.start([&d, request, &response] {
+        Table& t = KURS.table();
+        t.open();
+        KUR().nr = 6;
+        t.get(0);
+        rvdb::GlobalRequest = request;
+        runForm(d);
+        response = rvdb::GlobalResponse;
+    });
+}
+
+// A form that asks whether to save asks it again when the user gives up a failed save (No to 16):
+// the record is still not saved.
+TEST(Form, AFormThatAsksAsksAgainWhenAFailedSaveIsGivenUp) {
+    Office office;
+    FormDecl d = courseForm();
+    d.name = "UPDKURS_FEILER";
+    d.askSave = true;
+    d.update = [] { return 1; };  // fails, and has said so
+    for (int last : {button::No, button::Cancel}) {
+        std::atomic<int> response{-1};
+        Robot r;
+        startOnCourse6(r, d, 2, response);
+        auto f = r.window("Endre kurs");
+        f.type("Kode:", "K67").press("OK");
+        EXPECT_EQ(answerMessage(r, button::No), "Feil ved oppdatering");
+        EXPECT_EQ(answerMessage(r, last), "Oppdatering avbrutt");
+        r.settle();
+        EXPECT_EQ(r.openWindows().size(), last == button::No ? 0u : 1u);
+        if (last == button::Cancel) {
+            f.press("Avbryt");
+            EXPECT_EQ(answerMessage(r, button::No), "Oppdatering avbrutt");
+            r.settle();
+        }
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(office.stored(6).code.clip(), "K6");
+    }
+}
+
+// The start hook decides before anything shows (false: cancelled, no window, no delete asked);
+// an add of the form's own that has told its failure leaves the form open without a message.
+TEST(Form, TheStartHookAndAnAddOfItsOwn) {
+    Office office;
+    FormDecl d = courseForm();
+    d.name = "UPDKURS_KROKER";
+    std::atomic<int> started{0}, request{0};
+    std::atomic<bool> admits{false};
+    d.started = [&](int r) {
+        ++started;
+        request = r;
+        return admits.load();
+    };
+    d.add = [] { return kAddTold; };
+    for (int req : {2, 3}) {
+        std::atomic<int> response{-1};
+        Robot r;
+        startOnCourse6(r, d, req, response);
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(request, req);
+    }
+    EXPECT_EQ(office.stored(6).nr, 6) << "not deleted";
+    admits = true;
+    Robot r;
+    r.start([&] {
+        KURS.table().open();
+        KURS.table().clearRecord();
+        rvdb::GlobalRequest = 1;
+        runForm(d);
+    });
+    auto f = r.window("Ny kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Nr:", "99").press("OK");
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_EQ(r.openWindows().size(), 1u) << "told by the add: the form stays";
+    f.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(started, 3);
+}
+
+// A list inside a form takes its keys (Delete calls its form), reads only its range through the
+// key, and lets go of its condition while the form's routine writes: a routine walking the list's
+// table sees every record, also when the list follows a number typed and not yet saved.
+TEST(Form, AListInsideAFormTakesItsKeysAndLeavesItsTableToTheRoutines) {
+    Office office;
+    std::vector<int> listRequests;
+    int seenByUpdate = -1;
+    BrowseDecl courses(KURS);
+    courses.name = "KURS by type";
+    BrowseTab byType("", "KUR:TYPE_KEY", Locator::None, Stops::Fixed);
+    byType.rangeField = "KUR:TYPE";
+    byType.rangeValue = [] { return std::to_string(rec<CourseType>(KURSTYPE.table()).nr); };
+    courses.tabs = {byType};
+    courses.columns = {{"KUR:NR", "Nr", "@n_6"}};
+    courses.rows = 5;
+    courses.noSelect = true;
+    courses.form = [&] {
+        listRequests.push_back(rvdb::GlobalRequest);
+        rvdb::GlobalResponse = 2;
+    };
+    FormDecl d(KURSTYPE, "UPDKURSTYPE_TEST", "Ny type", "Endre type");
+    d.fields = {{"KTY:NR", "Nr:", "@n_6"}, {"KTY:NAVN", "Navn:", "@s20"}};
+    d.declare = [&](FormWindow& fw) { fw.embed(courses, fw.window()); };
+    d.event = [](FormWindow& fw, const rv::ui::Event& e) {
+        if (e.is(EventKind::Accepted)) fw.refresh();  // the list follows the number typed
+    };
+    d.update = [&] {
+        Table& c = KURS.table();
+        c.clearRecord();
+        KUR().type = 1;  // the type as stored
+        seenByUpdate = 0;
+        if (c.setFrom(4) == 0)
+            while (c.next() == 0 && KUR().type == 1) ++seenByUpdate;
+        return KURSTYPE.table().put() == 0 ? 0 : 1;
+    };
+    Robot r;
+    r.start([&] {
+        Table& t = KURSTYPE.table();
+        t.open();
+        rec<CourseType>(t).nr = 1;
+        t.get(0);
+        rvdb::GlobalRequest = 2;
+        runForm(d);
+    });
+    auto f = r.window("Endre type");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    rv::ui::Control* list = f.findKind(rv::ui::ControlKind::List);
+    EXPECT_EQ(f.cells(list, 0), (std::vector<std::string>{"1", "4", "7", "10", "13"}));
+    f.key(list, key::Delete);
+    EXPECT_EQ(listRequests, std::vector<int>{3});
+    f.type("Nr:", "2");
+    EXPECT_EQ(f.cells(list, 0), (std::vector<std::string>{"2", "5", "8", "11", "14"}));
+    f.type("Nr:", "7").press("OK");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(seenByUpdate, 10);
+}
+
 }  // namespace
 }  // namespace rvforms::testing

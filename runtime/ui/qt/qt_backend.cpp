@@ -454,6 +454,7 @@ QIcon iconFor(const std::string& name) {
         {"openx", QStyle::SP_DialogOpenButton},  {"newx", QStyle::SP_FileIcon},          {"deletex", QStyle::SP_TrashIcon},
         {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
         {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
+        {"felter", QStyle::SP_FileDialogListView}, {"import", QStyle::SP_ArrowDown},
         {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
         {"huk_ja", QStyle::SP_DialogApplyButton}, {"huk_nei", QStyle::SP_DialogCancelButton},
         // The frame's record toolbar.
@@ -1504,7 +1505,26 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 combo->clear();
                 combo->addItems(items);
             }
+            // A row's own colour in the list, and on the box while it is the chosen one.
+            bool coloured = false;
+            for (int i = 0; i < static_cast<int>(drop.rows().size()); ++i) {
+                const int fg = drop.rows()[i].fg;
+                coloured = coloured || fg != kNoColor;
+                combo->setItemData(i, fg == kNoColor ? QVariant() : QVariant(QBrush(QColor(QRgb(fg)))), Qt::ForegroundRole);
+            }
             combo->setCurrentIndex(drop.current() - 1);
+            if (coloured) {
+                const int chosen = drop.current() >= 1 ? drop.rows()[drop.current() - 1].fg : kNoColor;
+                const QColor text = chosen != kNoColor         ? QColor(QRgb(chosen))
+                                    : c.foreground() != kNoColor ? QColor(QRgb(c.foreground()))
+                                                                 : QApplication::palette(combo).color(QPalette::ButtonText);
+                QPalette palette = combo->palette();
+                if (palette.color(QPalette::ButtonText) != text || palette.color(QPalette::Text) != text) {
+                    palette.setColor(QPalette::ButtonText, text);
+                    palette.setColor(QPalette::Text, text);
+                    combo->setPalette(palette);
+                }
+            }
             if (c.kind() == ControlKind::Combo && combo->lineEdit() && !(combo->lineEdit()->hasFocus() && combo->lineEdit()->isModified()))
                 combo->setEditText(q(drop.shown()));
             break;
