@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,21 @@ inline rv::Procedure selectionList(rv::storage::TableRef table, const char* key,
         b.selectOnly = true;
         rvforms::runBrowse(b);
     };
+}
+
+// `procedure` on a thread of its own, called with `request` once `prepare` has put its record in
+// the cleared buffer of `table` (kept open around the call, as the calling list keeps it), its
+// answer into `response`.
+inline void startProcedure(Robot& r, const rv::storage::TableRef& table, std::function<void()> prepare, void (*procedure)(),
+                           int request, std::atomic<int>* response = nullptr) {
+    r.start([=] {
+        rvint::TableUse use{table};
+        table.table().clearRecord();
+        prepare();
+        GlobalRequest = request;
+        procedure();
+        if (response) *response = GlobalResponse;
+    });
 }
 
 // A version's levels and type as a text: "A" employee, "O" assignment, "T" task; then "/" and the type.

@@ -333,14 +333,10 @@ TEST_F(Hours, WithTheOwnRightTheUserIsTheOnlySource) {
 TEST_F(Hours, AReadOnlyUserAddsAndFetchesNothing) {
     GLO.ReadOnly = 1;
     const char* const readOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
-    r.start([] {
-        rvint::TableUse use{DisTim};
-        DisTim.table().clearRecord();
+    startProcedure(r, DisTim, [] {
         DTI.ANS = 12;
         GLO.TMP_ID = kYear;
-        GlobalRequest = 1;
-        UPDATEDISTIM();
-    });
+    }, UPDATEDISTIM, 1);
     EXPECT_EQ(messages(r), (V{readOnly}));
     EXPECT_TRUE(GLO.TMP_ID == 0);
     startCopy(r, 12, kYear);

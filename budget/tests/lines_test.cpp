@@ -31,9 +31,7 @@ void startLines(Robot& r, long version, long employee, long assignment) {
 // stored line `id` with another request.
 void startLineForm(Robot& r, int request, long version, long id = 0, long employee = 0, long assignment = 0,
                    std::atomic<int>* response = nullptr, bool copy = false) {
-    r.start([=] {
-        rvint::TableUse use{BudLin};
-        BudLin.table().clearRecord();
+    startProcedure(r, BudLin, [=] {
         if (id != 0) {
             BUL.ID = id;
             BudLin.table().get(BudLin_Fields::BUL_IDKey);
@@ -42,10 +40,7 @@ void startLineForm(Robot& r, int request, long version, long id = 0, long employ
         GLO.TMP_ID = employee;
         GLO.TMP_ID_1 = assignment;
         if (copy) GLO.TMP_S5_1 = "Kopi";
-        GlobalRequest = request;
-        UPDATEBUDLIN();
-        if (response) *response = GlobalResponse;
-    });
+    }, UPDATEBUDLIN, request, response);
 }
 
 std::vector<std::string> dropRows(const Robot::WindowRef& w) {

@@ -33,15 +33,10 @@ constexpr std::chrono::milliseconds kHeld{300};
 
 // The line form for a new line of version 301, employee 12, period 1, on a robot of its own.
 Robot::WindowRef newLine(Robot& r, std::atomic<int>& response) {
-    r.start([&response] {
-        rvint::TableUse use{BudLin};
-        BudLin.table().clearRecord();
+    startProcedure(r, BudLin, [] {
         GLO.TMP_GUID = 301;
         GLO.TMP_ID = 12;
-        GlobalRequest = 1;
-        UPDATEBUDLIN();
-        response = GlobalResponse;
-    });
+    }, UPDATEBUDLIN, 1, &response);
     auto f = r.window("Ny budsjettpost");
     if (f.ok()) f.type("Periode:", "1").type("Antall:", "8");
     return f;
@@ -49,28 +44,19 @@ Robot::WindowRef newLine(Robot& r, std::atomic<int>& response) {
 
 // The form of version 301, to change it.
 Robot::WindowRef changeVersion(Robot& r, std::atomic<int>& response) {
-    r.start([&response] {
-        rvint::TableUse use{BudVer};
+    startProcedure(r, BudVer, [] {
         BUV.ID = 301;
         BudVer.table().get(BudVer_Fields::BUV_IDKey);
-        GlobalRequest = 2;
-        UPDATEBUDVER();
-        response = GlobalResponse;
-    });
+    }, UPDATEBUDVER, 2, &response);
     return r.window("Endre budsjett");
 }
 
 // The form of a new row of employee 12's hours of 2024.
 Robot::WindowRef newHours(Robot& r, std::atomic<int>& response) {
-    r.start([&response] {
-        rvint::TableUse use{DisTim};
-        DisTim.table().clearRecord();
+    startProcedure(r, DisTim, [] {
         DTI.ANS = 12;
         GLO.TMP_ID = 2024;
-        GlobalRequest = 1;
-        UPDATEDISTIM();
-        response = GlobalResponse;
-    });
+    }, UPDATEDISTIM, 1, &response);
     return r.window("Ny");
 }
 

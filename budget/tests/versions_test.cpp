@@ -23,18 +23,13 @@ constexpr const char* kHasLines = " Det er angitt budsjettposter. Budsjett kan i
 // The form on its own thread for the stored version `id` (0: a cleared buffer), with a request, as
 // the list hands it over.
 void startForm(Robot& r, int request, long id, std::atomic<int>* response = nullptr, bool copy = false) {
-    r.start([=] {
-        rvint::TableUse use{BudVer};
-        BudVer.table().clearRecord();
+    startProcedure(r, BudVer, [=] {
         if (id != 0) {
             BUV.ID = id;
             BudVer.table().get(BudVer_Fields::BUV_IDKey);
         }
         if (copy) GLO.TMP_S5_1 = "Kopi";
-        GlobalRequest = request;
-        UPDATEBUDVER();
-        if (response) *response = GlobalResponse;
-    });
+    }, UPDATEBUDVER, request, response);
 }
 
 Robot::WindowRef versionList(Robot& r) {
