@@ -96,6 +96,11 @@ Child otherStationInTransaction(bool deletesVersion) {
 class Stations : public ::testing::Test {
 protected:
     void SetUp() override { office.version({301, "S1", "Stasjoner", "A", "A", 2024}); }
+    void noLines() {
+        rvint::TableUse use{BudLin};
+        BudLin.table().set(BudLin_Fields::BUL_IDKey);
+        while (BudLin.table().next() == 0) BudLin.table().erase();
+    }
     BudgetOffice office;
 };
 
@@ -129,36 +134,45 @@ TEST_F(Stations, OfTwoSavingOneActiveCombinationOneIsStored) {
         second.wait();
         EXPECT_TRUE(results == "sr" || results == "rs") << results;
         EXPECT_EQ(office.lines(301), (V{"2024/1 12 0 8 1"}));
-        rvint::TableUse use{BudLin};
-        BudLin.table().set(BudLin_Fields::BUL_IDKey);
-        while (BudLin.table().next() == 0) BudLin.table().erase();
+        noLines();
     }
 }
 
-// The other station's line is not committed when this one checks, but it is when this one writes:
-// the check inside the save's transaction finds it.
-TEST_F(Stations, TheCombinationIsCheckedAgainWhereItIsWritten) {
-    Child other = otherStationInTransaction(false);
-    ASSERT_EQ(other.waitForChild(), 'h');
-    Robot r;
-    std::atomic<int> response{-1};
-    auto f = newLine(r, response);
-    ASSERT_TRUE(f.ok()) << r.lastError();
-    other.signalChild();
-    f.press("OK");
-    EXPECT_EQ(messages(r), (V{kClash}));
-    EXPECT_EQ(other.waitForChild(), 'c');
-    f.press("Avbryt");
-    r.settle();
-    EXPECT_EQ(response, 2);
-    EXPECT_EQ(office.lines(301), (V{"2024/1 12 0 5 1"}));
+// The other station's line (or the delete of the version) is not committed when this one checks,
+// but it is when this one writes: the check inside the save's transaction finds it, and no line
+// is stored twice or without its version.
+TEST_F(Stations, ALineIsCheckedAgainWhereItIsWritten) {
+    const struct {
+        bool deletesVersion;
+        const char* told;
+        V lines;
+    } cases[] = {{false, kClash, {"2024/1 12 0 5 1"}},
+                 {true, " Budsjettet er slettet av en annen bruker. Budsjettposten er ikke lagret.", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        noLines();
+        Child other = otherStationInTransaction(c.deletesVersion);
+        ASSERT_EQ(other.waitForChild(), 'h');
+        Robot r;
+        std::atomic<int> response{-1};
+        auto f = newLine(r, response);
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        other.signalChild();
+        f.press("OK");
+        EXPECT_EQ(messages(r), (V{c.told}));
+        EXPECT_EQ(other.waitForChild(), 'c');
+        f.press("Avbryt");
+        r.settle();
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(office.lines(301), c.lines);
+        EXPECT_EQ(office.versionId("S1"), c.deletesVersion ? 0 : 301);
+    }
 }
 
 // A version deleted while the other station adds a line to it: the delete that comes second is
-// refused by the line, the line that comes second by the version gone.
-TEST_F(Stations, ADeletedVersionLeavesNoLineBehind) {
+// refused by the line (the line that comes second by the version gone: above).
+TEST_F(Stations, ADeleteAfterAnotherStationsLineIsRefused) {
     {
-        SCOPED_TRACE("the line first");
         Child other = otherStationInTransaction(false);
         ASSERT_EQ(other.waitForChild(), 'h');
         Robot r;
@@ -187,26 +201,6 @@ TEST_F(Stations, ADeletedVersionLeavesNoLineBehind) {
         EXPECT_EQ(office.versionId("S1"), 301);
         EXPECT_EQ(office.lines(301).size(), 1u);
     }
-    {
-        SCOPED_TRACE("the delete first");
-        rvint::TableUse use{BudLin};
-        BudLin.table().set(BudLin_Fields::BUL_IDKey);
-        while (BudLin.table().next() == 0) BudLin.table().erase();
-    }
-    Child other = otherStationInTransaction(true);
-    ASSERT_EQ(other.waitForChild(), 'h');
-    Robot r;
-    std::atomic<int> response{-1};
-    auto f = newLine(r, response);
-    ASSERT_TRUE(f.ok()) << r.lastError();
-    other.signalChild();
-    f.press("OK");
-    EXPECT_EQ(messages(r), (V{" Budsjettet er slettet av en annen bruker. Budsjettposten er ikke lagret."}));
-    EXPECT_EQ(other.waitForChild(), 'c');
-    f.press("Avbryt");
-    r.settle();
-    EXPECT_EQ(office.versionId("S1"), 0);
-    EXPECT_EQ(office.count(BudLin), 0);
 }
 
 // The version's first line is not committed when the form checks its levels, but it is when the
