@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "budget/register.h"
 #include "core/customers/register.h"
 #include "core/assignments/register.h"
 #include "core/auxiliaries/register.h"
@@ -81,6 +82,7 @@ void registerProcedures() {
     rvauxiliaries::registerProcedures();
     rvobjects::registerProcedures();
     rvdocuments::registerProcedures();
+    rvbudget::registerProcedures();
 }
 
 namespace {

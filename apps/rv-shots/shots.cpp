@@ -356,6 +356,10 @@ const std::vector<Hint>& hints() {
              GLO.TMP_ID = 0;
              GLO.TMP_S40 = "Fjell";
          }},
+        {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
+        {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
+        {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},
+        {"TBLBUDLIN", [] { GLO.TMP_GUID = 1001; }},  // the lines of the demo office's active version
     };
     return list;
 }

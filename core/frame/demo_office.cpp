@@ -80,6 +80,7 @@ bool makeDemoOffice() {
     demo::addAuxiliaryRows();
     demo::addObjectRows();
     demo::addDocumentRows();
+    demo::addBudgetRows();
     return true;
 }
 

@@ -135,6 +135,7 @@ public:
         declareWindow();
     }
     void refresh(bool force);
+    void restart();
     bool handle(const Event& e);
     void hideAll(bool on);
     void pause() {
@@ -464,6 +465,21 @@ void Browse::refresh(bool force) {
     WINDOWINITIALIZED = true;
 }
 
+void Browse::restart() {
+    if (!available_ || failed_) return;
+    if (SORTORDER == 0) {  // not shown yet: the first refresh reads from the start
+        refresh(false);
+        return;
+    }
+    page_.clear();
+    RESET();
+    REFRESHMODE = kTop;
+    REFRESHPAGE();
+    INITIALIZEBROWSE();
+    POSTNEWSELECTION();
+    REFRESHWINDOW();
+}
+
 void Browse::hideAll(bool on) {
     list_->hide(on);
     for (Control* c : std::initializer_list<Control*>{new_, open_, delete_})
@@ -643,7 +659,8 @@ int Browse::FILLRECORD(int direction, int count) {
 void Browse::FILLQUEUE(PageRow& row) {
     for (size_t i = 0; i < d_.columns.size(); ++i) {
         const ViewField& f = columnFields_[i];
-        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, d_.columns[i].picture) : std::string());
+        const BrowseColumn& c = d_.columns[i];
+        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, c.picture) : c.value ? c.value() : std::string());
     }
     row.images.push_back(RecordImage::of(primary_).bytes);
     for (Table* t : joined_) {
@@ -1147,7 +1164,7 @@ void Browse::press(Action a) {
         w_->close();
         return;
     }
-    if (!d_.form) return;
+    if (!d_.form || (a == kDelete && !d_.remove)) return;
     if ((a == kOpen || a == kDelete) && page_.empty()) return;
     if (a == kNew && !d_.insert) return;
     if (d_.mayChange && !d_.mayChange()) {
@@ -1285,6 +1302,7 @@ BrowseList::BrowseList(const BrowseDecl& decl, Window& window, Container& where)
 }
 BrowseList::~BrowseList() = default;
 void BrowseList::refresh(bool force) { b_->refresh(force); }
+void BrowseList::restart() { b_->restart(); }
 bool BrowseList::handle(const Event& e) { return b_->handle(e); }
 void BrowseList::hide(bool on) { b_->hideAll(on); }
 void BrowseList::pause() { b_->pause(); }

@@ -99,6 +99,9 @@ struct BrowseColumn {
     std::string picture;
     int width = 0;
     rv::ui::Align align = rv::ui::Align::Left;
+    // A column the register works out itself (a text made of several fields, a figure the version
+    // chooses): asked with the row's records in the buffers; `field` is then empty.
+    std::function<std::string()> value{};
 };
 
 enum class RecordCheck { Accept, Skip, Stop };
@@ -227,6 +230,9 @@ public:
     // Re-reads the page when the parent value, the order or `force` (focus regained) says so; a
     // list that reads only when shown and is not shown only notes that it is due.
     void refresh(bool force = false);
+    // Reads the page again from the start of the order, its first row selected: a value that the
+    // view's condition reads changed (another year, another employee).
+    void restart();
     // True when the event was one of the list's own.
     bool handle(const rv::ui::Event& e);
     // The list with its locator and buttons.

@@ -126,7 +126,8 @@ std::vector<std::string> problemsOf(const BrowseDecl& d, const std::string& owne
         for (const BrowseTab& v : t.variants) tab(v);
     }
     if (d.tabs.empty() && def.keys.empty()) n.fault("table", def.label, "a list without tabs needs a key");
-    for (const BrowseColumn& c : d.columns) n.fieldIn(tables, c.field, "column");
+    for (const BrowseColumn& c : d.columns)
+        if (!c.field.empty() || !c.value) n.fieldIn(tables, c.field, "column");
     n.condition(def, d.where);
     return std::move(n.problems);
 }

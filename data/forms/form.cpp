@@ -150,6 +150,8 @@ private:
     void addLookups(Container& where, Entry& e);
     void save();
     void saveInsert();
+    int addInTransaction(const std::function<int()>& add);  // 0, kAddTold, or the failure's code
+    void tell(const WriteRefusal& r);
     void saveChange();
     bool finishClose();  // false: the form stays open
     void pauseLists();   // before the routines write: the lists' conditions off the tables
@@ -270,8 +272,8 @@ void Form::run() {
                     else ownEvent(e);
                     break;
                 case EventKind::AlertKey:
-                    // Ctrl+' recalls a field; other keys are the lists' (Delete, a double click).
-                    if (e.number() == key::CtrlQuote) {
+                    // The ditto key recalls a field; other keys are the lists' (Delete, a double click).
+                    if (e.number() == d_.dittoKey) {
                         if (LOCALREQUEST != 6) ditto(c);
                     } else {
                         ownEvent(e);
@@ -530,7 +532,7 @@ bool Form::lookUp(Lookup& l, bool fromButton) {
 }
 
 void Form::ditto(Control* c) {
-    if (!c || c->kind() != ControlKind::Entry) return;
+    if (!c) return;
     const auto* address = static_cast<const unsigned char*>(c->binding().address);
     if (address < t_.record() || address >= t_.record() + t_.def().recordSize) return;
     size_t offset = static_cast<size_t>(address - t_.record());
@@ -583,21 +585,58 @@ std::string Form::checkUnique() {
     return {};
 }
 
+constexpr int kTransactionWaitMs = 2000;
+
+void Form::tell(const WriteRefusal& r) {
+    message(r.text, "MELDING", Icon::Information, button::Ok);
+    if (r.control) w_->select(*r.control);
+    else focusField(r.field);
+}
+
+// The insert's add framed by SaveTransaction: begun, checked, added with what goes with it, and
+// committed; every failure is rolled back first, its error kept for the message that follows.
+int Form::addInTransaction(const std::function<int()>& add) {
+    const SaveTransaction& st = d_.saveTransaction;
+    std::vector<Table*> tables{&t_};
+    for (const auto& r : st.tables) tables.push_back(&r.table());
+    if (rv::storage::beginTransaction(tables, kTransactionWaitMs) != 0) {
+        rvint::SAVEERRORSTATE();
+        rvint::STANDARDWARNING(34, "Insert", t_.def().label);
+        return kAddTold;
+    }
+    if (st.check) {
+        const WriteRefusal refusal = st.check();
+        if (!refusal.text.empty()) {
+            rv::storage::rollbackTransaction();
+            tell(refusal);
+            return kAddTold;
+        }
+    }
+    int rc = add();
+    if (rc == 0 && st.alsoAdds) rc = st.alsoAdds();
+    if (rc == 0) rc = rv::storage::commitTransaction();
+    if (rc != 0) {
+        const rv::ErrorState failure = rv::errorState();
+        rv::storage::rollbackTransaction();
+        rv::restoreErrorState(failure);
+    }
+    return rc;
+}
+
 void Form::saveInsert() {
-    int rc;
     dittoPut();
     pauseLists();
     focusPlaced_ = false;
     const FreshId& fresh = d_.freshId;
-    if (d_.add) {
-        rc = d_.add();
-    } else if (!fresh.field.empty()) {
+    auto add = [&] {
+        if (d_.add) return d_.add();
+        if (fresh.field.empty()) return t_.add();
         const int field = fieldIndex(t_.def(), fresh.field);
-        rc = rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
-                                   [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
-    } else {
-        rc = t_.add();
-    }
+        return rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
+                                     [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
+    };
+    const SaveTransaction& st = d_.saveTransaction;
+    const int rc = st.insert || st.check || st.alsoAdds ? addInTransaction(add) : add();
     if (rc == 0) {
         LOCALRESPONSE = 1;
         done_ = true;
@@ -629,7 +668,9 @@ void Form::saveInsert() {
     } else {
         rvint::STANDARDWARNING(14);
     }
-    if (rc != kAddTold || !focusPlaced_) focusFirst();
+    if (rc == kAddTold && focusPlaced_) return;  // the add placed the focus itself
+    if (d_.addFailFocus.empty()) focusFirst();
+    else focusField(d_.addFailFocus);
 }
 
 void Form::saveChange() {
@@ -639,9 +680,25 @@ void Form::saveChange() {
         focusPlaced_ = false;
         LOCALRESPONSE = 2;
         int rc = 0;
+        WriteRefusal refusal;
         if (!snapshot_.sameAs(t_)) {
             BusyCursor busy;
-            rc = routines_.update ? routines_.update() : 1;
+            const std::function<WriteRefusal()>& check = d_.saveTransaction.check;
+            if (check && !d_.update) {
+                // The table's own routine, with the check inside its transaction.
+                const rvint::TableRoutines own = rvint::routinesOf(t_.def().label);
+                rc = own.update ? rvint::updateRecord(t_.def().label, own.fromForm, [&] {
+                    refusal = check();
+                    return refusal.text.empty();
+                })
+                                : 1;
+            } else {
+                rc = routines_.update ? routines_.update() : 1;
+            }
+        }
+        if (rc == rvint::kRefusedInside) {
+            tell(refusal);
+            return;
         }
         if (rc == 0) {
             LOCALRESPONSE = 1;
@@ -661,8 +718,9 @@ void Form::saveChange() {
         int answer = rvint::STANDARDWARNING(16);
         if (answer == button::Yes) continue;
         if (answer == button::No) {
-            // Still not saved: a form that asks whether to save asks it as it closes.
-            if (finishClose()) {
+            // Still not saved: a form that asks whether to save asks it as it closes (one that asks
+            // whether to cancel has had its answer).
+            if (d_.askCancel || finishClose()) {
                 done_ = true;
                 w_->close();
             }
@@ -676,6 +734,8 @@ void Form::saveChange() {
 // Leaving without saving: a form that asks does so when the record was changed.
 bool Form::finishClose() {
     LOCALRESPONSE = 2;
+    if (d_.askCancel && (LOCALREQUEST == 1 || LOCALREQUEST == 2) && !snapshot_.sameAs(t_))
+        return rvint::STANDARDWARNING(23) != button::No;
     return !d_.askSave || askToSave() == Asked::Leave;
 }
 

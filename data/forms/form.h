@@ -25,6 +25,7 @@
 #include "data/forms/browse.h"
 #include "runtime/base/decimal.h"
 #include "runtime/storage/tableref.h"
+#include "runtime/ui/event.h"
 
 namespace rv::ui {
 class Control;
@@ -100,6 +101,31 @@ struct FreshId {
 // What FormDecl::add (or update) answers when it has told the user of its failure itself; the focus
 // goes to the first field unless the hook put it somewhere (FormWindow::focus).
 inline constexpr int kAddTold = -1;
+
+// Why a save's write was refused by a check inside its transaction (SaveTransaction::check): the
+// text ("MELDING", information icon) and where the focus goes (a field of the table, or a control
+// of the form's own); an empty text lets the write go on.
+struct WriteRefusal {
+    std::string text{};
+    std::string field{};
+    rv::ui::Control* control = nullptr;
+};
+
+// The save's write as one write transaction with what must hold when it is written and what is
+// written with it, so that no other station writes in between:
+// - an insert (when `insert`, or `check` or `alsoAdds` is given) begins a transaction over the
+//   form's table and `tables`, then runs `check`, the add (the fresh id drawn, or FormDecl::add,
+//   which then must tell nothing) and `alsoAdds` (further records that belong to the new one: 0,
+//   or the error code), and commits; any failure rolls it all back before it is told;
+// - a change runs `check` inside the update routine's own transaction, before the record is put.
+// `check` only reads and shows nothing (the transaction is open): a refusal is told after the
+// rollback, and the form stays open.
+struct SaveTransaction {
+    bool insert = false;
+    std::vector<rv::storage::TableRef> tables;
+    std::function<WriteRefusal()> check;
+    std::function<int()> alsoAdds;
+};
 
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
 // per form and thread, or none (Ctrl+' does nothing).
@@ -190,9 +216,16 @@ struct FormDecl {
     std::function<int()> remove;
 
     bool askSave = false;           // closing with changes asks message 33
+    bool askCancel = false;         // closing with changes asks message 23; No keeps the form open
     bool observesReadOnly = true;   // GLO:ReadOnly refuses insert, delete and saving
     bool lockKeyOnChange = false;   // the key fields are entered on insert only
     DittoScope ditto = DittoScope::Process;
+    // The key that recalls the field with the focus (an entry, check or option group over a field
+    // of the table) from the ditto buffer.
+    int dittoKey = rv::ui::key::CtrlQuote;
+    SaveTransaction saveTransaction;
+    // The field that gets the focus when the insert's add fails (default the first).
+    std::string addFailFocus;
     // The right to change the register: without it the form shows `guardText` and ends.
     std::function<bool()> mayChange;
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";

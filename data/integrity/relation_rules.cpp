@@ -189,6 +189,9 @@ const RelationRule kRules[] = {
     {"EGNGRP", "EGNE", "EGN:KEY_EGP_NAVN", {{{"EGP:EGP_ID", "EGN:EGP_ID"}}}, Cascade, Restrict, RelationScope::Procedures},
     {"EGNHGRP", "EGNGRP", "EGP:EGH_IDKey", {{{"EGH:EGH_ID", "EGP:EGH_ID"}}}, Cascade, Restrict, RelationScope::Procedures},
     {"VAREKART", "AkntoTyp", "AKN:Key_Varenr", {{{"VAR:VARENR", "AKN:VARENR"}}}, None, Restrict, RelationScope::Procedures},
+    // A budget version is not deleted while it has lines; the refusal is the budget register's own.
+    {"BudVer", "BudLin", "BUL:BUL_BUV_IDKey", {{{"BUV:ID", "BUL:BUV_ID"}}}, None, Restrict, RelationScope::Procedures,
+     " Det er angitt budsjettposter. Budsjett kan ikke slettes."},
 };
 
 // A name in the rules that the dictionary does not know is a fault of this table: stop at once.

@@ -15,6 +15,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/storage/schema.h"
 #include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
 
 namespace rvint {
 namespace {
@@ -56,7 +57,12 @@ int deleteRule(const ResolvedRule& rr, const unsigned char* parentRec) {
         bool found = false;
         if (nextChild(rr, child, parentRec, found) != 0) return 1;
         if (!found) return 0;
-        if (rr.mode == RelationMode::Restrict) return refuse(13, rr.child->label);
+        if (rr.mode == RelationMode::Restrict) {
+            if (!rr.rule->refusal) return refuse(13, rr.child->label);
+            SAVEERRORSTATE();
+            rv::ui::message(rr.rule->refusal, "MELDING", rv::ui::Icon::Information, rv::ui::button::Ok);
+            return 1;
+        }
         if (applyDeleteRules(*rr.child, child.record()) != 0) return 1;
         if (child.erase() != 0) return refuse(17, rr.child->label);
     }

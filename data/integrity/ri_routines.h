@@ -33,6 +33,8 @@ namespace rvint {
     X(ARTKART, "ARTKART", "ART:ARTNR_KEY") \
     X(BRANSJE, "BRANSJE", "BRA:Key_Bransje") \
     X(BRUDDTXT, "BRUDDTXT", "BRU:BRUDD_KEY") \
+    X(BUDLIN, "BudLin", "BUL:BUL_IDKey") \
+    X(BUDVER, "BudVer", "BUV:BUV_IDKey") \
     X(CVDET, "CVDet", "CVD:IDKey") \
     X(DISTRIKT, "Distrikt", "DIS:NrKey") \
     X(DOKFIL, "DOKFIL", "DOK:KeyTeller") \
@@ -105,7 +107,10 @@ namespace rvint {
     X(ARTKART, "ARTKART", 0) \
     X(BRANSJE, "BRANSJE", 0) \
     X(BRUDDTXT, "BRUDDTXT", 0) \
+    X(BUDLIN, "BudLin", 1) \
+    X(BUDVER, "BudVer", 1) \
     X(CVDET, "CVDet", 1) \
+    X(DISTIM, "DisTim", 1) \
     X(DISTRIKT, "Distrikt", 1) \
     X(DOKFIL, "DOKFIL", 0) \
     X(DOKKLADD, "DokKladd", 1) \
@@ -173,7 +178,10 @@ namespace rvint {
     X(ARTKART, "ARTKART") \
     X(BRANSJE, "BRANSJE") \
     X(BRUDDTXT, "BRUDDTXT") \
+    X(BUDLIN, "BudLin") \
+    X(BUDVER, "BudVer") \
     X(CVDET, "CVDet") \
+    X(DISTIM, "DisTim") \
     X(DISTRIKT, "Distrikt") \
     X(DOKFIL, "DOKFIL") \
     X(DOKKLADD, "DokKladd") \

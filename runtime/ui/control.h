@@ -308,6 +308,8 @@ public:
     List(Window& w, Container* parent) : Control(w, parent, ControlKind::List, "") {}
     List& column(std::string heading, std::string picture = "", int width = 0, Align align = Align::Left);
     const std::vector<ListColumn>& columns() const { return columns_; }
+    // A column's heading changed at run time (0-based; a column the list does not have: nothing).
+    List& setHeading(size_t column, std::string heading);
     // The page of rows the list shows, supplied by the program.
     void setRows(std::vector<ListRow> rows);
     const std::vector<ListRow>& rows() const { return rows_; }

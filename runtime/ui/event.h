@@ -46,6 +46,7 @@ inline constexpr int Backspace = 8;
 inline constexpr int Space = 32;
 inline constexpr int RightClick = 0x1003;  // the right mouse button on a list (its pop-up menu)
 inline constexpr int CtrlQuote = 734;      // Ctrl+' in an entry: the ditto key
+inline constexpr int CtrlH = 584;          // Ctrl+H (Ctrl with the key of virtual-key code 72): another form's ditto key
 // The arrow and page keys, where a window takes them itself (a list turns them into scroll requests).
 inline constexpr int Left = 0x2500;
 inline constexpr int Up = 0x2600;

@@ -177,15 +177,41 @@ protected:
     }
 };
 
+// The keys of a field that the program hears of: Ctrl+' and Ctrl+H (the forms' ditto keys); 0 for
+// any other.
+int dittoKeyOf(const QKeyEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier)) return 0;
+    return e->key() == Qt::Key_Apostrophe ? key::CtrlQuote : e->key() == Qt::Key_H ? key::CtrlH : 0;
+}
+
+// The same keys on a check box or an option group's radio buttons, for the control they belong to.
+class DittoKeys : public QObject {
+public:
+    DittoKeys(QObject* parent, std::function<void(int)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress)
+            if (const int code = dittoKeyOf(static_cast<QKeyEvent*>(e))) {
+                onKey_(code);
+                return true;
+            }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(int)> onKey_;
+};
+
 class FieldEdit : public QLineEdit {
 public:
     std::function<void()> onUserFocus;
-    std::function<void(int)> onKey;  // the keys the program hears of: Ctrl+' (ditto)
+    std::function<void(int)> onKey;  // dittoKeyOf's keys
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Apostrophe && (e->modifiers() & Qt::ControlModifier) && onKey) {
-            onKey(key::CtrlQuote);
+        if (const int code = dittoKeyOf(e); code && onKey) {
+            onKey(code);
             return;
         }
         QLineEdit::keyPressEvent(e);
@@ -450,6 +476,7 @@ QIcon iconFor(const std::string& name) {
         {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
         {"felter", QStyle::SP_FileDialogListView}, {"import", QStyle::SP_ArrowDown},
         {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
+        {"huk_ja", QStyle::SP_DialogApplyButton}, {"huk_nei", QStyle::SP_DialogCancelButton},
         // The frame's record toolbar.
         {"vcrinsert", QStyle::SP_FileIcon},      {"vcrchange", QStyle::SP_FileDialogDetailedView}, {"vcrdelete", QStyle::SP_TrashIcon},
         {"vcrselect", QStyle::SP_DialogApplyButton}, {"vcrlast", QStyle::SP_MediaSkipForward}, {"vcrfirst", QStyle::SP_MediaSkipBackward},
@@ -982,6 +1009,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 commitAll(serial);
                 post(serial, id, EventKind::Accepted, on ? 1 : 0);
             });
+            b->installEventFilter(new DittoKeys(b, [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); }));
             widget = b;
             break;
         }
@@ -1003,6 +1031,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                         win.post(EventKind::Accepted, option, 0);
                     });
                 });
+                rb->installEventFilter(new DittoKeys(rb, [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); }));
                 layout->addWidget(rb);
                 v.widgets[radioId] = rb;
             }
@@ -1523,6 +1552,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         case ControlKind::List: {
             auto& list = static_cast<List&>(c);
             auto* tree = static_cast<PagedList*>(widget);
+            for (size_t i = 0; i < list.columns().size() && static_cast<int>(i) < tree->columnCount(); ++i)
+                if (tree->headerItem()->text(static_cast<int>(i)) != q(list.columns()[i].heading))
+                    tree->headerItem()->setText(static_cast<int>(i), q(list.columns()[i].heading));
             std::string iconNames;
             for (const std::string& name : list.icons()) iconNames += name + "|";
             auto& shownIcons = v.icons[c.id()];
@@ -1596,8 +1628,10 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             const bool newIcon = shownIcon != iconName;
             shownIcon = iconName;
             if (auto* b = qobject_cast<QPushButton*>(widget)) {
-                if (b->text() != q(c.text())) b->setText(q(c.text()));
                 if (newIcon) b->setIcon(iconFor(iconName));
+                // So does a push button.
+                const QString text = c.text().empty() && b->icon().isNull() ? q(c.tip()) : q(c.text());
+                if (b->text() != text) b->setText(text);
                 b->setDefault(static_cast<Button&>(c).isTheDefault());
             } else if (auto* t = qobject_cast<QToolButton*>(widget)) {
                 if (newIcon) t->setIcon(iconFor(iconName));
