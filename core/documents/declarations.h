@@ -28,4 +28,6 @@ const rvforms::BrowseDecl& linkedTemplates();   // its "Tilknyttede maler"
 const rvforms::BrowseDecl& archiveDocuments();  // its "Dokumenter"
 const rvforms::FormDecl& templateLinkForm();
 
+const rvforms::FormDecl& keywordForm();
+
 }  // namespace rvdocuments

@@ -35,4 +35,9 @@ void UPDKAT();
 void SELECTKATEGORI();
 void UPDMALKATCR();
 
+// The keyword form of customers, assignments and documents (STIKKORD): a new keyword takes the
+// new-keyword presets (GLO_NyKunde, GLO_NyOppdrag, GLO_NyDokTeller); keywords are added and
+// deleted, never changed.
+void UPD_STI();
+
 }  // namespace rvdocuments

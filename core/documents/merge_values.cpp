@@ -184,7 +184,7 @@ struct Builder {
         rv::storage::Table& t = MOT_Oppslag.table();
         t.clearRecord();
         MOT1.OPPDRAG = assignment;
-        if (t.set(MOTPART_Fields::Key_Oppdrag) != 0) return;
+        if (t.setFrom(MOTPART_Fields::Key_Oppdrag) != 0) return;
         while (t.next() == 0 && rv::Dec(MOT1.OPPDRAG) == assignment) {
             if (MOT1.HOVED.clip() != "1") continue;
             set("OMNAVN", text(MOT1.NAVN));
@@ -221,7 +221,7 @@ struct Builder {
         rv::storage::Table& t = TIL_Oppslag.table();
         t.clearRecord();
         TIL1.OPPDRAGNR = assignment;
-        if (t.set(TILKUNDE_Fields::Key_Oppdrag) != 0) return;
+        if (t.setFrom(TILKUNDE_Fields::Key_Oppdrag) != 0) return;
         while (t.next() == 0 && rv::Dec(TIL1.OPPDRAGNR) == assignment) {
             if (TIL1.HOVED.clip() != "1") continue;
             const long customer = TIL1.KUNDENUMMER, responsible = TIL1.ANSVNR;

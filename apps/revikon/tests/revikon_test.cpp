@@ -75,10 +75,10 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
                                                "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN",
-                                               "FRMKUNDE", "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
+                                               "FRMDOK", "FRMKUNDE", "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
                                                "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "RAPKONV",
                                                "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
-                                               "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "START_MENY",
+                                               "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN", "START_MENY",
                                                "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER",
                                                "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH", "TBLKUNTYPE", "TBLKURS",
                                                "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLOPPDRAG", "TBLOPPKAT",
@@ -87,7 +87,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
                                                "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH", "UPDKAT",
                                                "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
-                                               "UPDLAND", "UPDMALKATCR", "UPDOPPDRAG", "UPDPOSTSTED", "UPD_STC",
+                                               "UPDLAND", "UPDMALKATCR", "UPDOPPDRAG", "UPDPOSTSTED", "UPD_STC", "UPD_STI",
                                                "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
                                                "VELGOPPDRAG", "VELGOPPDRAG3", "WINSYST"}));
 }
