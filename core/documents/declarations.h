@@ -29,5 +29,7 @@ const rvforms::BrowseDecl& archiveDocuments();  // its "Dokumenter"
 const rvforms::FormDecl& templateLinkForm();
 
 const rvforms::FormDecl& keywordForm();
+const rvforms::FormDecl& documentForm();
+const rvforms::BrowseDecl& documentKeywords();  // the document form's "Stikkord:"
 
 }  // namespace rvdocuments

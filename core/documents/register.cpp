@@ -20,6 +20,7 @@ void registerProcedures() {
     rv::registerProcedure("SELECTKATEGORI", SELECTKATEGORI);
     rv::registerProcedure("UPDMALKATCR", UPDMALKATCR);
     rv::registerProcedure("UPD_STI", UPD_STI);
+    rv::registerProcedure("UPDDOK", UPDDOK);
     rv::registerProcedure("FRMDOK", [] { FRMDOK(); });
     // The document of the DOKFIL buffer (the row of the caller's list).
     rv::registerProcedure("SET_DOKOPEN", [] { SET_DOKOPEN(rvdb::DOK.TELLER); });
@@ -40,6 +41,8 @@ void registerProcedures() {
     registerDeclaration("UPDKAT documents", archiveDocuments);
     registerDeclaration("UPDMALKATCR", templateLinkForm);
     registerDeclaration("UPD_STI", keywordForm);
+    registerDeclaration("UPDDOK", documentForm);
+    registerDeclaration("UPDDOK keywords", documentKeywords);
 }
 
 }  // namespace rvdocuments

@@ -85,7 +85,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLOPPTYPE", "TBLUTLAKT", "TBL_KAT", "TBL_KUNTILG", "TPLPOSTSTED",
                                                "UBPMAL", "UGRPFORM", "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER",
                                                "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
-                                               "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH", "UPDKAT",
+                                               "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH", "UPDKAT",
                                                "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
                                                "UPDLAND", "UPDMALKATCR", "UPDOPPDRAG", "UPDPOSTSTED", "UPD_STC", "UPD_STI",
                                                "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
