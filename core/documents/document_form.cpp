@@ -8,6 +8,7 @@
 #include "core/documents/documents.h"
 #include "core/documents/filing.h"
 #include "core/documents/naming.h"
+#include "core/documents/reading.h"
 #include "core/frame/session.h"
 #include "core/lookups/ini_keys.h"
 #include "data/forms/form.h"
@@ -106,22 +107,18 @@ struct DocumentForm {
 
     bool fillAssignments() {
         assignments->clearRows();
-        rv::storage::Table& t = Oppdrag_Vis.table();
         const long customer = DOK.KUNDE;
-        t.clearRecord();
-        OPP1.OPPDRKND = customer;
-        t.setFrom(OPPDRAG_Fields::OPPKUN_KEY);
-        int rc;
-        while ((rc = t.next()) == 0 && long(OPP1.OPPDRKND) == customer)
-            if (OPP1.OPPSTATUS.clip() == "A")
-                assignments->row({OPP1.OPPDRAGTXT.clip(), rv::Dec(OPP1.OPPDRAGNR).toString()}, rv::Dec(OPP1.OPPDRAGNR).toString());
-        if (rc != 0 && rc != rv::err::RecordNotAvailable) {
-            rvint::STANDARDWARNING(35, "Oppdrag_Vis");
-            return false;
-        }
+        const bool read = walkFrom(
+            Oppdrag_Vis, OPPDRAG_Fields::OPPKUN_KEY, [&] { OPP1.OPPDRKND = customer; },
+            [&] { return long(OPP1.OPPDRKND) == customer; },
+            [&] {
+                const std::string nr = rv::Dec(OPP1.OPPDRAGNR).toString();
+                if (OPP1.OPPSTATUS.clip() == "A") assignments->row({OPP1.OPPDRAGTXT.clip(), nr}, nr);
+            },
+            "Oppdrag_Vis");
         // An assignment that is not an active one of the customer shows blank.
-        if (assignments->current() == 0) assignment.clear();
-        return true;
+        if (read && assignments->current() == 0) assignment.clear();
+        return read;
     }
 
     // Who may change the deadline and choose recipient and sender of an existing document: its
@@ -129,16 +126,12 @@ struct DocumentForm {
     bool responsibleUser() const {
         const long user = GLO.LogAns;
         if (long(DOK.ANSATT) == user) return true;
-        rvint::TableUse use{Oppdrag_Vis, KUNKART};
-        Oppdrag_Vis.table().clearRecord();
-        OPP1.OPPDRAGNR = DOK.OPPDRAG;
-        if (Oppdrag_Vis.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0 && long(OPP1.OPPANSVAR) == user) return true;
+        rvint::TableUse use{Oppdrag_Vis, Kun_oppslag};
+        const rv::Dec assignment = DOK.OPPDRAG;
         const long customer = DOK.KUNDE;
-        rv::storage::Table& k = Kun_oppslag.table();
-        rvint::TableUse customers{Kun_oppslag};
-        k.clearRecord();
-        KUN1.KUNDENUMMER = customer;
-        return k.get(KUNKART_Fields::KUNDENR_KEY) == 0 && long(KUN1.KUNANSVAR) == user;
+        if (readBy(Oppdrag_Vis, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP1.OPPDRAGNR = assignment; }) && long(OPP1.OPPANSVAR) == user)
+            return true;
+        return readBy(Kun_oppslag, KUNKART_Fields::KUNDENR_KEY, [&] { KUN1.KUNDENUMMER = customer; }) && long(KUN1.KUNANSVAR) == user;
     }
 
     void declare(FormWindow& f) {
@@ -217,9 +210,8 @@ struct DocumentForm {
         // A notice refers to the document: its active mark stays as it is.
         {
             rvint::TableUse use{MESBOX};
-            MESBOX.table().clearRecord();
-            MES.DOK_TELLER = DOK.TELLER;
-            const bool notice = !fresh && MESBOX.table().get(MESBOX_Fields::KEY_DOKTeller) == 0;
+            const rv::Dec counter = DOK.TELLER;
+            const bool notice = !fresh && readBy(MESBOX, MESBOX_Fields::KEY_DOKTeller, [&] { MES.DOK_TELLER = counter; });
             activeCheck->enable(!notice && !(!fresh && DOK.AKTIV_ANSATT != 0 && long(DOK.AKTIV_ANSATT) != user));
         }
         activeFor.clear();
@@ -276,9 +268,7 @@ struct DocumentForm {
 
     static std::string personName(long nr) {
         rvint::TableUse use{Tansatt};
-        Tansatt.table().clearRecord();
-        TAN.ANSATTNR = nr;
-        return Tansatt.table().get(ANSKART_Fields::ANSATT_KEY) == 0 ? TAN.ANSATTNAVN.clip() : std::string();
+        return readBy(Tansatt, ANSKART_Fields::ANSATT_KEY, [&] { TAN.ANSATTNR = nr; }) ? TAN.ANSATTNAVN.clip() : std::string();
     }
 
     void event(FormWindow& f, const Event& e) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/documents/reading.h"
 #include "core/frame/session.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -26,18 +27,6 @@ std::string text(const F& field) {
 template <class N>
 std::string number(const N& n) {
     return rv::Dec(n).toString();
-}
-
-// Reads the record of `key` whose key fields `fill` puts in the cleared buffer; false (and the
-// buffer cleared) when there is none.
-template <class Fill>
-bool readBy(const rv::storage::TableRef& table, int key, Fill fill) {
-    rv::storage::Table& t = table.table();
-    t.clearRecord();
-    fill();
-    if (t.get(key) == 0) return true;
-    t.clearRecord();
-    return false;
 }
 
 struct Builder {
@@ -180,56 +169,65 @@ struct Builder {
         person({"OA2", nullptr, "OA2IN"}, handler);
     }
 
+    // The first main counterparty of the assignment.
     void counterparty(const rv::Dec& assignment) {
-        rv::storage::Table& t = MOT_Oppslag.table();
-        t.clearRecord();
-        MOT1.OPPDRAG = assignment;
-        if (t.setFrom(MOTPART_Fields::Key_Oppdrag) != 0) return;
-        while (t.next() == 0 && rv::Dec(MOT1.OPPDRAG) == assignment) {
-            if (MOT1.HOVED.clip() != "1") continue;
-            set("OMNAVN", text(MOT1.NAVN));
-            set("OMSORT", text(MOT1.SORT));
-            set("OMBADR", text(MOT1.ADRESSE));
-            set("OMPADR", text(MOT1.ADRESSE1));
-            set("OMPADR2", text(MOT1.ADRESSE3));
-            set("OMPNR", fourDigitPostalCode(text(MOT1.POSTNRMOT)));
-            place("OMPSTED", text(MOT1.POSTSTEDMOT));
-            set("OMTLFNR", text(MOT1.TELEFON));
-            set("OMMOBNR", text(MOT1.MOBTLF));
-            set("OMFAXNR", text(MOT1.TELEFAX));
-            set("OMEPOST", text(MOT1.EMAIL));
-            set("OMORGNR", text(MOT1.ORGNR));
-            set("OMANAVN", text(MOT1.ADVOKAT));
-            set("OMAFIRMA", text(MOT1.ADVOKATFIRMA));
-            set("OMABADR", text(MOT1.ADVADRESSE));
-            set("OMAPADR", text(MOT1.ADVADRESSE1));
-            set("OMAPADR2", text(MOT1.ADVADRESSE3));
-            set("OMAPNR", fourDigitPostalCode(text(MOT1.POSTNRADV)));
-            place("OMAPSTED", text(MOT1.POSTSTEDADV));
-            set("OMATLFNR", text(MOT1.ADVTELEFON));
-            set("OMAMOBNR", text(MOT1.ADVMOBTLF));
-            set("OMAFAXNR", text(MOT1.ADVTELEFAX));
-            set("OMAEPOST", text(MOT1.ASVEMAIL));
-            const rv::Dec party = MOT1.OBJ_ID_MO, lawyer = MOT1.OBJ_ID_MA;
-            set("OMKTONR", accountOf(party));
-            set("OMAKTONR", accountOf(lawyer));
-            return;
-        }
+        bool found = false;
+        walkFrom(
+            MOT_Oppslag, MOTPART_Fields::Key_Oppdrag, [&] { MOT1.OPPDRAG = assignment; },
+            [&] { return !found && rv::Dec(MOT1.OPPDRAG) == assignment; },
+            [&] {
+                if (MOT1.HOVED.clip() != "1") return;
+                found = true;
+                counterpartyCodes();
+            },
+            "MOT_Oppslag");
+    }
+    void counterpartyCodes() {
+        set("OMNAVN", text(MOT1.NAVN));
+        set("OMSORT", text(MOT1.SORT));
+        set("OMBADR", text(MOT1.ADRESSE));
+        set("OMPADR", text(MOT1.ADRESSE1));
+        set("OMPADR2", text(MOT1.ADRESSE3));
+        set("OMPNR", fourDigitPostalCode(text(MOT1.POSTNRMOT)));
+        place("OMPSTED", text(MOT1.POSTSTEDMOT));
+        set("OMTLFNR", text(MOT1.TELEFON));
+        set("OMMOBNR", text(MOT1.MOBTLF));
+        set("OMFAXNR", text(MOT1.TELEFAX));
+        set("OMEPOST", text(MOT1.EMAIL));
+        set("OMORGNR", text(MOT1.ORGNR));
+        set("OMANAVN", text(MOT1.ADVOKAT));
+        set("OMAFIRMA", text(MOT1.ADVOKATFIRMA));
+        set("OMABADR", text(MOT1.ADVADRESSE));
+        set("OMAPADR", text(MOT1.ADVADRESSE1));
+        set("OMAPADR2", text(MOT1.ADVADRESSE3));
+        set("OMAPNR", fourDigitPostalCode(text(MOT1.POSTNRADV)));
+        place("OMAPSTED", text(MOT1.POSTSTEDADV));
+        set("OMATLFNR", text(MOT1.ADVTELEFON));
+        set("OMAMOBNR", text(MOT1.ADVMOBTLF));
+        set("OMAFAXNR", text(MOT1.ADVTELEFAX));
+        set("OMAEPOST", text(MOT1.ASVEMAIL));
+        const rv::Dec party = MOT1.OBJ_ID_MO, lawyer = MOT1.OBJ_ID_MA;
+        set("OMKTONR", accountOf(party));
+        set("OMAKTONR", accountOf(lawyer));
     }
 
+    // The first main party of the assignment: its customer and its responsible.
     void mainParty(const rv::Dec& assignment) {
-        rv::storage::Table& t = TIL_Oppslag.table();
-        t.clearRecord();
-        TIL1.OPPDRAGNR = assignment;
-        if (t.setFrom(TILKUNDE_Fields::Key_Oppdrag) != 0) return;
-        while (t.next() == 0 && rv::Dec(TIL1.OPPDRAGNR) == assignment) {
-            if (TIL1.HOVED.clip() != "1") continue;
-            const long customer = TIL1.KUNDENUMMER, responsible = TIL1.ANSVNR;
-            if (!readBy(Kun_oppslag, KUNKART_Fields::KUNDENR_KEY, [&] { KUN1.KUNDENUMMER = customer; })) return;
-            this->customer(KUN1, true);
-            person({"OPA", "OPAN", "OPAIN", false}, responsible);
-            return;
-        }
+        bool found = false;
+        long customerNr = 0, responsible = 0;
+        walkFrom(
+            TIL_Oppslag, TILKUNDE_Fields::Key_Oppdrag, [&] { TIL1.OPPDRAGNR = assignment; },
+            [&] { return !found && rv::Dec(TIL1.OPPDRAGNR) == assignment; },
+            [&] {
+                if (TIL1.HOVED.clip() != "1") return;
+                found = true;
+                customerNr = TIL1.KUNDENUMMER;
+                responsible = TIL1.ANSVNR;
+            },
+            "TIL_Oppslag");
+        if (!found || !readBy(Kun_oppslag, KUNKART_Fields::KUNDENR_KEY, [&] { KUN1.KUNDENUMMER = customerNr; })) return;
+        customer(KUN1, true);
+        person({"OPA", "OPAN", "OPAIN", false}, responsible);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/documents/naming.h"
 #include "core/documents/opening.h"
+#include "core/documents/reading.h"
 #include "core/frame/session.h"
 #include "data/forms/shared.h"
 #include "data/integrity/helpers.h"
@@ -37,10 +38,7 @@ void stop(const std::string& text) { rv::ui::message(text, "MELDING", Icon::Stop
 // The merge command of a file type (Mfkomm); none: no markers, the template is copied unchanged.
 rv::office::MergeCommand mergeCommand(const std::string& fileType) {
     rv::office::MergeCommand c;
-    rv::storage::Table& t = Mfkomm.table();
-    t.clearRecord();
-    MFK.FILTYPE = fileType;
-    if (t.get(Mfkomm_Fields::FiltypeKey) != 0) return c;
+    if (!readBy(Mfkomm, Mfkomm_Fields::FiltypeKey, [&] { MFK.FILTYPE = fileType; })) return c;
     c.start = MFK.TEKST_F.clip();
     c.end = MFK.TEKST_E.clip();
     c.fill = !MFK.BRUK_FYLLTEGN.clip().empty();
@@ -76,9 +74,8 @@ NewDocumentContext handedContext() {
 
 bool firmContext(NewDocumentContext& context) {
     rvint::TableUse use{Oppdrag_Vis};
-    Oppdrag_Vis.table().clearRecord();
-    OPP1.OPPDRAGNR = rv::Dec(static_cast<long>(GLOP.F.STD_OPPNR));
-    if (GLOP.F.STD_OPPNR == 0 || Oppdrag_Vis.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) {
+    const long nr = GLOP.F.STD_OPPNR;
+    if (nr == 0 || !readBy(Oppdrag_Vis, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP1.OPPDRAGNR = rv::Dec(nr); })) {
         rv::ui::message("Ugyldig " + rv::ui::withoutHotKey(GLO.Beoppdrag.clip()) + " for nytt dokument angitt|i Systemopplysninger",
                         "MELDING", Icon::Exclamation, rv::ui::button::Ok);
         return false;
@@ -169,13 +166,9 @@ Made makeDocument(const ChosenTemplate& t, DocumentWindowValues& window, const C
 std::string clipboardText(const ClipboardChoice& c, const Recipient& r) {
     rvint::TableUse use{KUNKART, Oppdrag_Vis};
     const long customer = DOK.KUNDE;
-    KUNKART.table().clearRecord();
-    KUN.KUNDENUMMER = customer;
-    if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.table().clearRecord();
+    readBy(KUNKART, KUNKART_Fields::KUNDENR_KEY, [&] { KUN.KUNDENUMMER = customer; });
     const rv::Dec assignment = DOK.OPPDRAG;
-    Oppdrag_Vis.table().clearRecord();
-    OPP1.OPPDRAGNR = assignment;
-    if (Oppdrag_Vis.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) Oppdrag_Vis.table().clearRecord();
+    readBy(Oppdrag_Vis, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP1.OPPDRAGNR = assignment; });
 
     std::string s;
     if (c.name) s += line(KUN.KUNDENAVN.clip());

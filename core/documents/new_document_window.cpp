@@ -7,6 +7,7 @@
 
 #include "core/documents/new_document.h"
 #include "core/documents/opening.h"
+#include "core/documents/reading.h"
 #include "core/documents/recipient.h"
 #include "core/frame/session.h"
 #include "core/lookups/ini_keys.h"
@@ -80,20 +81,15 @@ private:
 bool NewDocumentWindow::fillTemplates() {
     rows_.clear();
     std::vector<ListRow> shown;
-    rv::storage::Table& t = MALFIL.table();
-    t.set(MALFIL_Fields::KeyBeskrivelse);
     const std::string search = rv::upperText(filter_);
-    int rc;
-    while ((rc = t.next()) == 0) {
-        if (show_ == "D") {
-            rvint::TableUse use{MalKatCr};
-            MalKatCr.table().clearRecord();
-            MKC.KAT_NUMMER = code_;
-            MKC.MAL_FILNAVN = MAL.FILNAVN.clip();
-            if (code_.empty() || MalKatCr.table().get(MalKatCr_Fields::KEY_Unik) != 0) continue;
-        }
-        if (show_ == "G" && MAL.MALTYPE.clip() != "G") continue;
-        if (!search.empty() && rv::upperText(MAL.BESKRIVELSE.clip()).find(search) == std::string::npos) continue;
+    const bool read = walkAll(MALFIL, MALFIL_Fields::KeyBeskrivelse, [&] {
+        if (show_ == "D" && (code_.empty() || !readBy(MalKatCr, MalKatCr_Fields::KEY_Unik, [&] {
+                                 MKC.KAT_NUMMER = code_;
+                                 MKC.MAL_FILNAVN = MAL.FILNAVN.clip();
+                             })))
+            return;
+        if (show_ == "G" && MAL.MALTYPE.clip() != "G") return;
+        if (!search.empty() && rv::upperText(MAL.BESKRIVELSE.clip()).find(search) == std::string::npos) return;
         TemplateRow r;
         r.chosen.name = MAL.FILNAVN.clip();
         r.chosen.fileType = MAL.FILTYPE.clip();
@@ -102,10 +98,12 @@ bool NewDocumentWindow::fillTemplates() {
         r.description = MAL.BESKRIVELSE.clip();
         r.order = MAL.REKKEF.clip();
         if (!r.chosen.handlerCode.empty()) {
-            PROGFIL.table().clearRecord();
-            PRO.PROG = r.chosen.handlerCode;
-            PRO.PROFIL = rvframe::Profil;
-            if (PROGFIL.table().get(PROGFIL_Fields::KeyProfil) != 0) continue;  // no handler of the user's profile
+            // Listed with the handler record of the user's profile, or not at all.
+            if (!readBy(PROGFIL, PROGFIL_Fields::KeyProfil, [&] {
+                    PRO.PROG = r.chosen.handlerCode;
+                    PRO.PROFIL = rvframe::Profil;
+                }))
+                return;
             r.chosen.handler = handlerInBuffer();
             r.chosen.extension = PRO.EXT.clip();
         }
@@ -113,11 +111,8 @@ bool NewDocumentWindow::fillTemplates() {
         row.icon = r.chosen.supplier ? 1 : 0;
         shown.push_back(std::move(row));
         rows_.push_back(std::move(r));
-    }
-    if (rc != rv::err::RecordNotAvailable) {
-        rvint::STANDARDWARNING(35, "MALFIL");
-        return false;
-    }
+    }, "MALFIL");
+    if (!read) return false;
     templates_->setRows(std::move(shown));
     if (!rows_.empty()) templates_->select(1);
     return true;
@@ -125,57 +120,35 @@ bool NewDocumentWindow::fillTemplates() {
 
 bool NewDocumentWindow::fillCodes() {
     codes_->clearRows();
-    rv::storage::Table& t = Kategori.table();
-    t.set(Kategori_Fields::Key_nr);
-    int rc;
-    while ((rc = t.next()) == 0) codes_->row({KAT.BESKRIVELSE.clip(), KAT.NUMMER.clip()}, KAT.NUMMER.clip());
-    if (rc == rv::err::RecordNotAvailable) return true;
-    rvint::STANDARDWARNING(35, "Kategori");
-    return false;
+    return walkAll(Kategori, Kategori_Fields::Key_nr, [&] { codes_->row({KAT.BESKRIVELSE.clip(), KAT.NUMMER.clip()}, KAT.NUMMER.clip()); },
+                   "Kategori");
 }
 
 bool NewDocumentWindow::fillAssignments() {
     assignments_->clearRows();
-    rv::storage::Table& t = Oppdrag_Vis.table();
-    t.clearRecord();
-    OPP1.OPPDRKND = DOK.KUNDE;
     const long customer = DOK.KUNDE;
-    t.setFrom(OPPDRAG_Fields::OPPDRAG_KEY3);
-    int rc;
-    while ((rc = t.next()) == 0 && long(OPP1.OPPDRKND) == customer) {
-        if (OPP1.OPPSTATUS.clip() != "A") continue;
-        assignments_->row({OPP1.OPPDRAGTXT.clip(), rv::Dec(OPP1.OPPDRAGNR).toString()}, rv::Dec(OPP1.OPPDRAGNR).toString());
-    }
-    if (rc == 0 || rc == rv::err::RecordNotAvailable) return true;
-    rvint::STANDARDWARNING(35, "Oppdrag_Vis");
-    return false;
+    return walkFrom(
+        Oppdrag_Vis, OPPDRAG_Fields::OPPDRAG_KEY3, [&] { OPP1.OPPDRKND = customer; }, [&] { return long(OPP1.OPPDRKND) == customer; },
+        [&] {
+            const std::string nr = rv::Dec(OPP1.OPPDRAGNR).toString();
+            if (OPP1.OPPSTATUS.clip() == "A") assignments_->row({OPP1.OPPDRAGTXT.clip(), nr}, nr);
+        },
+        "Oppdrag_Vis");
 }
 
 bool NewDocumentWindow::fillResponsibles() {
     responsibles_->clearRows();
-    rv::storage::Table& t = ANSKART.table();
-    t.set(ANSKART_Fields::KORTNVN_KEY);
-    int rc;
-    while ((rc = t.next()) == 0)
+    return walkAll(ANSKART, ANSKART_Fields::KORTNVN_KEY, [&] {
         if (ANS.ANSAKTIV.clip() == "A") responsibles_->row({ANS.ANSATTNAVN.clip()}, std::to_string(long(ANS.ANSATTNR)));
-    if (rc == rv::err::RecordNotAvailable) return true;
-    rvint::STANDARDWARNING(35, "ANSKART");
-    return false;
+    }, "ANSKART");
 }
 
 bool NewDocumentWindow::fillContacts() {
     contacts_->clearRows();
-    rv::storage::Table& t = Kontakt.table();
-    t.clearRecord();
     const long customer = DOK.KUNDE;
-    KON.KUNDENUMMER = customer;
-    t.setFrom(Kontakt_Fields::Key_Knr);
-    int rc;
-    while ((rc = t.next()) == 0 && long(KON.KUNDENUMMER) == customer)
-        contacts_->row({KON.NAVN.clip()}, rv::Dec(KON.ID).toString());
-    if (rc == 0 || rc == rv::err::RecordNotAvailable) return true;
-    rvint::STANDARDWARNING(35, "Kontakt");
-    return false;
+    return walkFrom(
+        Kontakt, Kontakt_Fields::Key_Knr, [&] { KON.KUNDENUMMER = customer; }, [&] { return long(KON.KUNDENUMMER) == customer; },
+        [&] { contacts_->row({KON.NAVN.clip()}, rv::Dec(KON.ID).toString()); }, "Kontakt");
 }
 
 // The responsible person by [FRMDok_Ansv]: the customer's or the assignment's, else (or when that
@@ -188,22 +161,17 @@ long responsibleFor() {
     else if (by == "K2") nr = KUN.KUNREGNSKAPF;
     else if (by == "O1") nr = OPP1.OPPANSVAR;
     else if (by == "O2") nr = OPP1.OPPSAKBEH;
-    if (nr == 0) return user;
-    ANSKART.table().clearRecord();
-    ANS.ANSATTNR = nr;
-    if (ANSKART.table().get(ANSKART_Fields::ANSATT_KEY) != 0 || ANS.ANSAKTIV.clip() != "A") return user;
+    if (nr == 0 || !readBy(ANSKART, ANSKART_Fields::ANSATT_KEY, [&] { ANS.ANSATTNR = nr; }) || ANS.ANSAKTIV.clip() != "A") return user;
     return nr;
 }
 
 void NewDocumentWindow::assignmentStep() {
     if (!assignment_.empty()) DOK.OPPDRAG = rv::Dec::parse(assignment_).value_or(rv::Dec(0));
     if (!pickedAssignment_) DOK.OPPDRAG = context_.assignment;
-    KUNKART.table().clearRecord();
-    KUN.KUNDENUMMER = DOK.KUNDE;
-    if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.table().clearRecord();
-    Oppdrag_Vis.table().clearRecord();
-    OPP1.OPPDRAGNR = DOK.OPPDRAG;
-    if (Oppdrag_Vis.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) Oppdrag_Vis.table().clearRecord();
+    const long customer = DOK.KUNDE;
+    const rv::Dec assignment = DOK.OPPDRAG;
+    readBy(KUNKART, KUNKART_Fields::KUNDENR_KEY, [&] { KUN.KUNDENUMMER = customer; });
+    readBy(Oppdrag_Vis, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP1.OPPDRAGNR = assignment; });
     DOK.ANSATT = responsibleFor();
     responsible_ = std::to_string(long(DOK.ANSATT));
     assignment_ = rv::Dec(DOK.OPPDRAG).isZero() ? "" : rv::Dec(DOK.OPPDRAG).toString();
@@ -444,9 +412,8 @@ void NewDocumentWindow::run() {
         } else if (e.accepted(customer)) {
             const long nr = DOK.KUNDE;
             if (nr != 0) {
-                KUNKART.table().clearRecord();
-                KUN.KUNDENUMMER = nr;
-                if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) {
+                if (!readBy(KUNKART, KUNKART_Fields::KUNDENR_KEY, [&] { KUN.KUNDENUMMER = nr; })) {
+                    KUN.KUNDENUMMER = nr;
                     GlobalRequest = 4;
                     if (rvint::selectByName("SELECTKUNDE")) DOK.KUNDE = KUN.KUNDENUMMER;
                     else w.select(customer);

@@ -1,5 +1,6 @@
 #include "core/documents/recipient.h"
 
+#include "core/documents/reading.h"
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -10,16 +11,6 @@ namespace rvdocuments {
 using namespace rvdb;
 
 namespace {
-
-template <class Fill>
-bool readBy(const rv::storage::TableRef& table, int key, Fill fill) {
-    rv::storage::Table& t = table.table();
-    t.clearRecord();
-    fill();
-    if (t.get(key) == 0) return true;
-    t.clearRecord();
-    return false;
-}
 
 std::string first40(const std::string& s) { return rv::ansiToUtf8(rv::utf8ToAnsi(s).substr(0, 40)); }
 
