@@ -28,25 +28,9 @@ public:
         fs::create_directories(archive_);
         fs::create_directories(path("Inn"));
         GLOP.F.FILMAPPE = archive_;
-        for (long nr : {12L, 20L})
-            add(ANSKART, [&] {
-                ANS.ANSATTNR = nr;
-                ANS.ANSATTNAVN = nr == 12 ? "Kari Nordmann" : "Ola Hansen";
-                ANS.ANSAKTIV = "A";
-            });
-        add(KUNKART, [] {
-            KUN.KUNDENUMMER = 100;
-            KUN.KUNDENAVN = "Fjord Bygg AS";
-            KUN.KUNDESORT = "Fjord";
-            KUN.KUNANSVAR = 20;
-        });
-        add(OPPDRAG, [] {
-            OPP.OPPDRAGNR = rv::Dec(10234);
-            OPP.OPPDRKND = 100;
-            OPP.OPPDRAGTXT = "Årsoppgjør";
-            OPP.OPPSTATUS = "A";
-            OPP.OPPANSVAR = 20;
-        });
+        employee(12, "Kari Nordmann");
+        employee(20, "Ola Hansen");
+        fjord([] { KUN.KUNANSVAR = 20; }, [] { OPP.OPPANSVAR = 20; });
         code("0", "Diverse");
     }
     std::string folder() const { return archive_ + halfYear(rv::today()); }
@@ -55,6 +39,19 @@ public:
         if (fs::exists(folder()))
             for (const auto& e : fs::directory_iterator(folder())) out.push_back(e.path().filename().string());
         return out;
+    }
+    // Document 5 of the customer's assignment, with its responsible and the test's own values.
+    void existing(long responsible, const std::function<void()>& more = {}) {
+        add(DOKFIL, [&] {
+            DOK.TELLER = rv::Dec(5);
+            DOK.DATO = rv::today();
+            DOK.BESKRIVELSE = "Brev";
+            DOK.KUNDE = 100;
+            DOK.OPPDRAG = rv::Dec(10234);
+            DOK.ANSATT = responsible;
+            DOK.KATEGORI = "0";
+            if (more) more();
+        });
     }
     std::string source(const std::string& name) {
         const std::string p = path("Inn/" + name);
@@ -184,15 +181,7 @@ TEST(DocumentForm, OnlyTheResponsibleOrThoseTheyAllowChangeTheDeadline) {
     } cases[] = {{20, "", false, false}, {20, "1", true, false}, {12, "", true, true}};
     for (const auto& c : cases) {
         FormOffice office;
-        office.add(DOKFIL, [&] {
-            DOK.TELLER = rv::Dec(5);
-            DOK.DATO = rv::today();
-            DOK.BESKRIVELSE = "Brev";
-            DOK.KUNDE = 100;
-            DOK.OPPDRAG = rv::Dec(10234);
-            DOK.ANSATT = c.responsible;
-            DOK.KATEGORI = "0";
-        });
+        office.existing(c.responsible);
         rv::putIni(std::to_string(c.responsible), "All_DokFrist", c.allowed, office.path("RVSYSTEM.INI"));
         Robot r;
         std::atomic<int> response{0};
@@ -210,16 +199,7 @@ TEST(DocumentForm, OnlyTheResponsibleOrThoseTheyAllowChangeTheDeadline) {
 
 TEST(DocumentForm, ADocumentWithADeadlineStaysActiveAndClosingWithChangesAsks) {
     FormOffice office;
-    office.add(DOKFIL, [&] {
-        DOK.TELLER = rv::Dec(5);
-        DOK.DATO = rv::today();
-        DOK.BESKRIVELSE = "Brev";
-        DOK.KUNDE = 100;
-        DOK.OPPDRAG = rv::Dec(10234);
-        DOK.ANSATT = 12;
-        DOK.KATEGORI = "0";
-        DOK.FRISTDATO = rv::today() + 7;
-    });
+    office.existing(12, [] { DOK.FRISTDATO = rv::today() + 7; });
     Robot r;
     std::atomic<int> response{0};
     startChange(r, &response);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,6 +129,33 @@ public:
             DOK.DATO = date;
             DOK.BESKRIVELSE = "Dokument " + std::to_string(counter);
             DOK.ANSATT = 12;
+        });
+    }
+
+    // An employee (active unless said), with the test's own values.
+    void employee(long nr, const char* name, bool active = true, const std::function<void()>& more = {}) {
+        add(ANSKART, [&] {
+            ANS.ANSATTNR = nr;
+            ANS.ANSATTNAVN = name;
+            ANS.ANSAKTIV = active ? "A" : "P";
+            if (more) more();
+        });
+    }
+    // The customer 100 (sort name "Fjord") and its active assignment 10234 "Årsoppgjør", each with
+    // the test's own values.
+    void fjord(const std::function<void()>& customer = {}, const std::function<void()>& assignment = {}) {
+        add(KUNKART, [&] {
+            KUN.KUNDENUMMER = 100;
+            KUN.KUNDENAVN = "Fjord Bygg AS";
+            KUN.KUNDESORT = "Fjord";
+            if (customer) customer();
+        });
+        add(OPPDRAG, [&] {
+            OPP.OPPDRAGNR = rv::Dec(10234);
+            OPP.OPPDRKND = 100;
+            OPP.OPPDRAGTXT = "Årsoppgjør";
+            OPP.OPPSTATUS = "A";
+            if (assignment) assignment();
         });
     }
 

@@ -145,24 +145,19 @@ public:
         GLOP.F.PSTED = "OSLO";
         person(12, "Kari Nordmann", "KN", "0101", "OSLO");
         person(20, "Ola Hansen", "OH", "5003", "BERGEN");
-        add(KUNKART, [] {
-            KUN.KUNDENUMMER = 100;
-            KUN.KUNDENAVN = "Fjord Bygg AS";
-            KUN.KUNPOSTNR = "50";
-            KUN.KUNPOSSTED = "OSLO";
-            KUN.KUNANSVAR = 0;
-            KUN.KUNREGNSKAPF = 20;
-        });
+        fjord(
+            [] {
+                KUN.KUNPOSTNR = "50";
+                KUN.KUNPOSSTED = "OSLO";
+                KUN.KUNREGNSKAPF = 20;
+            },
+            [] {
+                OPP.OPPANSVAR = 20;
+                OPP.REGDATO = rv::makeDate(2, 1, 2003);
+            });
         add(KUNKART, [] {
             KUN.KUNDENUMMER = 200;
             KUN.KUNDENAVN = "Hovedpart ANS";
-        });
-        add(OPPDRAG, [] {
-            OPP.OPPDRAGNR = rv::Dec(10234);
-            OPP.OPPDRKND = 100;
-            OPP.OPPDRAGTXT = "Årsoppgjør";
-            OPP.OPPANSVAR = 20;
-            OPP.REGDATO = rv::makeDate(2, 1, 2003);
         });
         add(TILKUNDE, [] {
             TIL.ID = rv::Dec(1);
@@ -173,13 +168,10 @@ public:
         });
     }
     void person(long nr, const char* name, const char* initials, const char* postal, const char* place) {
-        add(ANSKART, [&] {
-            ANS.ANSATTNR = nr;
-            ANS.ANSATTNAVN = name;
+        employee(nr, name, true, [&] {
             ANS.INIT = initials;
             ANS.ANSPOSTNR = postal;
             ANS.ANSPOSTSTED = place;
-            ANS.ANSAKTIV = "A";
         });
     }
 };

@@ -32,48 +32,26 @@ public:
         for (const std::string& f : {templates_, archive_, handlerTemplates_, handlerDocuments_}) fs::create_directories(f);
         GLOP.F.MALMAPPE = templates_;
         GLOP.F.FILMAPPE = archive_;
-        add(ANSKART, [] {
-            ANS.ANSATTNR = 12;
-            ANS.ANSATTNAVN = "Kari Nordmann";
-            ANS.ANSKORTNVN = "KARI";
-            ANS.ANSAKTIV = "A";
-        });
-        add(ANSKART, [] {
-            ANS.ANSATTNR = 20;
-            ANS.ANSATTNAVN = "Ola Hansen";
-            ANS.ANSKORTNVN = "OLA";
-            ANS.ANSAKTIV = "P";
-        });
-        add(KUNKART, [] {
-            KUN.KUNDENUMMER = 100;
-            KUN.KUNDENAVN = "Fjord {Bygg} AS";
-            KUN.KUNDESORT = "Fjord";
-            KUN.KUNADR1 = "Postboks 1";
-            KUN.KUNPOSTNR = "0150";
-            KUN.KUNPOSSTED = "OSLO";
-        });
-        add(OPPDRAG, [] {
-            OPP.OPPDRAGNR = rv::Dec(10234);
-            OPP.OPPDRKND = 100;
-            OPP.OPPDRAGTXT = "Årsoppgjør";
-            OPP.OPPSTATUS = "A";
-            OPP.OPPSAKBEH = 20;
-        });
+        employee(12, "Kari Nordmann", true, [] { ANS.ANSKORTNVN = "KARI"; });
+        employee(20, "Ola Hansen", false, [] { ANS.ANSKORTNVN = "OLA"; });
+        fjord(
+            [] {
+                KUN.KUNDENAVN = "Fjord {Bygg} AS";
+                KUN.KUNADR1 = "Postboks 1";
+                KUN.KUNPOSTNR = "0150";
+                KUN.KUNPOSSTED = "OSLO";
+            },
+            [] { OPP.OPPSAKBEH = 20; });
         code("1", "Brev");
-        add(Mfkomm, [] {
-            MFK.ID = rv::Dec(1);
-            MFK.NAVN = "RTF";
-            MFK.FILTYPE = "rtf";
-            MFK.TEKST_F = "<<";
-            MFK.TEKST_E = ">>";
-        });
-        add(Mfkomm, [] {
-            MFK.ID = rv::Dec(2);
-            MFK.NAVN = "Word";
-            MFK.FILTYPE = "doc";
-            MFK.TEKST_F = "<<";
-            MFK.TEKST_E = ">>";
-        });
+        long id = 1;
+        for (const char* type : {"rtf", "doc"})
+            add(Mfkomm, [&] {
+                MFK.ID = rv::Dec(id++);
+                MFK.NAVN = type;
+                MFK.FILTYPE = type;
+                MFK.TEKST_F = "<<";
+                MFK.TEKST_E = ">>";
+            });
     }
     std::string templateFile(const std::string& name, const std::string& content) {
         std::ofstream(templates_ + name, std::ios::binary) << content;
