@@ -34,12 +34,7 @@ public:
         code("0", "Diverse");
     }
     std::string folder() const { return archive_ + halfYear(rv::today()); }
-    std::vector<std::string> archived() const {
-        std::vector<std::string> out;
-        if (fs::exists(folder()))
-            for (const auto& e : fs::directory_iterator(folder())) out.push_back(e.path().filename().string());
-        return out;
-    }
+    std::vector<std::string> archived() const { return filesIn(folder()); }
     // Document 5 of the customer's assignment, with its responsible and the test's own values.
     void existing(long responsible, const std::function<void()>& more = {}) {
         add(DOKFIL, [&] {
@@ -218,6 +213,39 @@ TEST(DocumentForm, ADocumentWithADeadlineStaysActiveAndClosingWithChangesAsks) {
     ASSERT_TRUE(office.stored(DOKFIL, DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rv::Dec(5); }));
     EXPECT_EQ(DOK.BESKRIVELSE.clip(), "Brev endret");
     EXPECT_EQ(long(DOK.AKTIV_ANSATT), 12);
+}
+
+TEST(DocumentForm, AKeywordIsTheDocumentsAloneAndNeverChanged) {
+    FormOffice office;
+    office.existing(12);
+    office.add(Stikart, [] { STK.STIKKORD = "Revisjon"; });
+    rvframe::GLO_NyKunde = 100;  // a hand-over of another window
+    Robot r;
+    std::atomic<int> response{0};
+    startChange(r, &response);
+    Robot::WindowRef w = r.window("Endre dokumentinformasjon");
+    ASSERT_TRUE(w.ok());
+    w.key(listOf(w), key::Insert);
+    Robot::WindowRef k = r.window("Nytt stikkord");
+    ASSERT_TRUE(k.ok());
+    k.type("Stikkord:", "Revisjon");
+    k.press("OK");
+    r.settle();
+    EXPECT_EQ(w.cells(listOf(w), 0), std::vector<std::string>{"Revisjon"});
+    w.press("Avbryt");
+    r.settle();
+    // Stored at once, on the document alone; the form's Avbryt does not take it back.
+    EXPECT_EQ(office.all(STIKKORD, STIKKORD_Fields::Key_Dok,
+                         [] { return rv::Dec(STI.DOKTELLER).toString() + "/" + std::to_string(long(STI.KUNDE)) + "/" +
+                                     rv::Dec(STI.OPPDRAG).toString() + "/" + STI.STIKKORD.clip(); }),
+              std::vector<std::string>{"5/0/0/Revisjon"});
+    // A keyword is never changed in place.
+    r.start([] {
+        GlobalRequest = 2;
+        UPD_STI();
+    });
+    EXPECT_NE(answered(r), "<none>");
+    r.settle();
 }
 
 }  // namespace

@@ -191,6 +191,14 @@ private:
     std::string stand_, record_;
 };
 
+// The names of the files in a folder (none when it does not exist).
+inline std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    if (fs::exists(folder))
+        for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    return out;
+}
+
 inline std::string trimmed(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
     s.erase(s.find_last_not_of(' ') + 1);

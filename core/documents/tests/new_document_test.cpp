@@ -59,12 +59,7 @@ public:
     }
     std::string folder() const { return archive_ + halfYear(rv::today()); }
     // The files of the half-year folder.
-    std::vector<std::string> archived() const {
-        std::vector<std::string> out;
-        if (fs::exists(folder()))
-            for (const auto& e : fs::directory_iterator(folder())) out.push_back(e.path().filename().string());
-        return out;
-    }
+    std::vector<std::string> archived() const { return filesIn(folder()); }
     std::vector<std::string> documents() {
         return all(DOKFIL, DOKFIL_Fields::KeyTeller, [] { return DOK.FILNAVN.clip(); });
     }
