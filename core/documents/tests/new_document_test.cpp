@@ -11,6 +11,7 @@
 
 #include "core/documents/naming.h"
 #include "core/documents/new_document.h"
+#include "core/documents/recipient.h"
 #include "core/documents/tests/documents_office.h"
 #include "core/lookups/ini_keys.h"
 #include "runtime/base/dates.h"
@@ -308,6 +309,82 @@ TEST(NewDocument, TheFirmsAssignmentIsTheContextOfAWindowWithoutOne) {
     const std::vector<std::string> files = office.archived();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(rv::office::testing::fileText(rv::joinPath(office.folder(), files[0])), "10234");
+}
+
+TEST(Recipient, TheSourceGivesTheStartingTypeAndTheValues) {
+    NewDocumentOffice office;
+    office.add(Objekt, [] {
+        OBJ.ID = rv::Dec(77);
+        OBJ.NAVN = "Objekt AS";
+        OBJ.ATT = "Per";
+        OBJ.ADR1 = "Postboks 7";
+        OBJ.ADR2 = "Gata 7";
+    });
+    office.add(MOTPART, [] {
+        MOT.NUMMER = rv::Dec(9);
+        MOT.OPPDRAG = rv::Dec(10234);
+        MOT.NAVN = "Motpart AS";
+        MOT.ADVOKATFIRMA = "Advokatfirma DA";
+        MOT.ADVOKAT = "Advokat Olsen";
+        MOT.DREF = "M-ref";
+        MOT.DREFADV = "A-ref";
+        MOT.OBJ_ID_MA = rv::Dec(78);
+    });
+    const struct {
+        const char* source;
+        long id;
+        const char* type;
+        const char* name;
+        const char* attention;
+        const char* address1;
+        const char* kind;
+        const char* reference;
+    } cases[] = {
+        {"KU", 0, "G0", "", "", "", "", ""},
+        {"", 0, "G0", "", "", "", "", ""},
+        {"OB", 77, "G5", "Objekt AS", "Per", "Gata 7", "AO", ""},
+        {"AO", 77, "G9", "Objekt AS", "Per", "Gata 7", "AO", ""},
+        {"MO", 9, "G9", "Motpart AS", "Motpart AS", "", "MO", "M-ref"},
+        {"MA", 9, "G9", "Advokatfirma DA", "Advokat Olsen", "", "MA", "A-ref"},
+        {"KO", 0, "G2", "Fjord {Bygg} AS", "", "", "KU", ""},
+    };
+    for (const auto& c : cases) {
+        DOKFIL.table().clearRecord();
+        DOK.KUNDE = 100;
+        DOK.OPPDRAG = rv::Dec(10234);
+        RecipientChoice r = recipientFrom(c.source, rv::Dec(c.id));
+        EXPECT_EQ(r.type, c.type) << c.source;
+        refreshRecipient(r);
+        EXPECT_EQ(r.fields.name, c.name) << c.source;
+        EXPECT_EQ(r.fields.attention, c.attention) << c.source;
+        EXPECT_EQ(r.fields.address1, c.address1) << c.source;
+        EXPECT_EQ(DOK.M_TYPE.clip(), c.kind) << c.source;
+        EXPECT_EQ(r.yourReference, c.reference) << c.source;
+    }
+    EXPECT_EQ(recipientFrom("OB", rv::Dec(77)).source, "AO");
+}
+
+TEST(NewDocument, TheResponsibleIsTheCaseHandlerWhenActiveElseTheUser) {
+    for (bool active : {false, true}) {
+        NewDocumentOffice office;
+        if (active) {
+            rvint::TableUse use{ANSKART};
+            ANSKART.table().clearRecord();
+            ANS.ANSATTNR = 20;
+            ASSERT_EQ(ANSKART.table().get(ANSKART_Fields::ANSATT_KEY), 0);
+            ANS.ANSAKTIV = "A";
+            ASSERT_EQ(ANSKART.table().put(), 0);
+        }
+        rvlookup::writeKey(rvlookup::empkey::FRMDok_Ansv, "O2");
+        office.templ("brev.rtf", "Brev", "rtf");
+        Robot r;
+        Robot::WindowRef w = open(r, customerContext());
+        ASSERT_TRUE(w.ok());
+        EXPECT_EQ(trimmed(w.shown("Ansvarlig:")), active ? "Ola Hansen" : "Kari Nordmann");
+        w.press("Avbryt");
+        r.settle();
+        EXPECT_TRUE(office.documents().empty());
+    }
 }
 
 }  // namespace
