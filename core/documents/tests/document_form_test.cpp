@@ -11,6 +11,7 @@
 #include "core/documents/documents.h"
 #include "core/documents/filing.h"
 #include "core/documents/naming.h"
+#include "core/documents/new_document.h"
 #include "core/documents/tests/documents_office.h"
 #include "core/lookups/ini_keys.h"
 #include "runtime/base/dates.h"
@@ -136,6 +137,34 @@ TEST(DocumentForm, AFailedAddKeepsTheSourceAndRemovesTheCopy) {
     while (r.messagePending()) answered(r, button::No);
     r.settle();
     EXPECT_EQ(response.load(), 2);
+}
+
+// The new-document window's making in the same refusing office: the merged file goes again.
+TEST(DocumentForm, ANewDocumentWhoseAddFailsLeavesNoFile) {
+    FormOffice office;
+    GLOP.F.MALMAPPE = office.path("Inn") + "/";
+    office.source("brev.rtf");
+    office.refuseDocuments();
+    Robot r;
+    Made made = Made::Merged;
+    r.start([&] {
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.table().clearRecord();
+        DOK.KUNDE = 100;
+        DOK.OPPDRAG = rv::Dec(10234);
+        DOK.BESKRIVELSE = "Brev";
+        ChosenTemplate t;
+        t.name = "brev.rtf";
+        t.fileType = "rtf";
+        DocumentWindowValues values;
+        made = makeDocument(t, values, {});
+    });
+    EXPECT_EQ(answered(r), "Ny mappe/katalog dannes: " + office.folder());
+    const std::string failure = answered(r);
+    EXPECT_NE(failure.find(" Feil i Dokumenter"), std::string::npos) << failure;
+    r.settle();
+    EXPECT_EQ(made, Made::Nothing);
+    EXPECT_TRUE(office.archived().empty());
 }
 
 TEST(DocumentForm, AFileThatIsGoneStopsTheSaving) {
