@@ -146,6 +146,7 @@ private:
     void LOOKUPRELATED();
     bool lookUp(Lookup& l, bool fromButton);
     void ditto(Control* c);
+    std::string blankRequired();  // "" or the first required field left blank
     std::string checkUnique();  // "" or the field that holds a value another record holds (told)
     WriteRefusal uniqueRefusal();  // the same, untold
     bool uniqueInside() const { return d_.uniqueInTransaction && !d_.unique.empty(); }
@@ -570,7 +571,8 @@ void Form::save() {
         return;
     }
     focusPlaced_ = false;
-    std::string failed = checkUnique();
+    std::string failed = blankRequired();
+    if (failed.empty()) failed = checkUnique();
     if (failed.empty() && d_.check) failed = d_.check();
     if (!failed.empty()) {
         if (!focusPlaced_) focusField(failed);
@@ -578,6 +580,17 @@ void Form::save() {
     }
     if (LOCALREQUEST == 1) saveInsert();
     else if (LOCALREQUEST == 2) saveChange();
+}
+
+std::string Form::blankRequired() {
+    for (const FormField& f : d_.fields) {
+        const int field = f.required ? fieldIndex(t_.def(), f.field) : -1;
+        if (field < 0) continue;
+        const bool blank = isTextField(t_.def().fields[field]) ? fieldText(t_, field).find_first_not_of(' ') == std::string::npos
+                                                              : fieldNumber(t_, field).isZero();
+        if (blank) return f.field;
+    }
+    return {};
 }
 
 std::string Form::checkUnique() {

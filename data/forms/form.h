@@ -47,6 +47,7 @@ struct FormField {
     bool key = false;     // with FormDecl::lockKeyOnChange: only entered on insert
     std::string message;  // the status bar's text while the field is pointed at
     bool upper = false;   // typed text is stored in upper case, when the entry is left
+    bool required = false;  // a blank text or a zero number stops the save, the focus on the field
 };
 
 // A unique key tested on a duplicate, with the label message 24 names.

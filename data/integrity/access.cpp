@@ -71,12 +71,12 @@ bool listAdmits(const rv::storage::TableRef& list, int ownerKey, int bothKey, co
            }) == 0;
 }
 
+}  // namespace
+
 std::string termOf(AccessOwner owner) {
     const auto& term = owner == AccessOwner::Customer ? rvdb::GLO.Bekunde : rvdb::GLO.Beoppdrag;
     return rv::ui::withoutHotKey(term.clip());
 }
-
-}  // namespace
 
 bool mayOpen(AccessOwner owner, const rv::Dec& number, long responsible, long employee) {
     using namespace rvdb;

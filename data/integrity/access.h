@@ -9,11 +9,17 @@
 // buffers, current records and walks of KunUser, OpdUser, KUNKART, OPPDRAG and Opplysn stay as they
 // were (the access list's form asks with the entry it edits in the buffer).
 
+#include <string>
+
 #include "runtime/base/decimal.h"
 
 namespace rvint {
 
 enum class AccessOwner { Customer, Assignment };
+
+// The office's term for the owner (GLO:Bekunde, GLO:Beoppdrag) as captions show it: clipped,
+// without its hot key.
+std::string termOf(AccessOwner owner);
 
 // Whether `employee` may open the owner numbered `number`, whose responsible employee is
 // `responsible`: the responsible may, and everybody may while the owner's list is empty; otherwise
