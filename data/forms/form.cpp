@@ -628,6 +628,7 @@ void Form::tell(const WriteRefusal& r) {
     message(r.text, "MELDING", Icon::Information, button::Ok);
     if (r.control) w_->select(*r.control);
     else focusField(r.field);
+    focusPlaced_ = true;  // the refusal's field keeps it
 }
 
 // The insert's add framed by SaveTransaction: begun, checked, added with what goes with it, and

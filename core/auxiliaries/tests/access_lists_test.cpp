@@ -243,6 +243,7 @@ TEST_F(AccessLists, ThePersonFormLooksTheEmployeeUpAndAsksBeforeLosingIt) {
         auto f = r.window(k.formTitle);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.type("Person:", "77");
+        r.settle();
         EXPECT_EQ(selections, 1);
         EXPECT_EQ(f.get()->focus(), f.find("Person:"));
         f.type("Person:", "30").press("Avbryt");

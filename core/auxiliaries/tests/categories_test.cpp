@@ -72,6 +72,7 @@ TEST_F(Categories, TheSearchEntryFindsAndNewCategoriesAreStoredInUpperCase) {
     EXPECT_EQ(selected(w), "NØKKELKUNDE");
     EXPECT_EQ(w.shown("Søk:"), "") << "emptied again";
     w.key(w.findKind(ControlKind::List), 'l');
+    r.settle();
     EXPECT_EQ(w.get()->focus(), w.find("Søk:"));
     w.type("Søk:", "L");
     EXPECT_EQ(selected(w), "LANDBRUK");
