@@ -11,6 +11,7 @@
 
 #include "core/auxiliaries/auxiliaries.h"
 #include "core/auxiliaries/tests/auxiliaries_office.h"
+#include "data/integrity/ri_routines.h"
 
 namespace rvauxiliaries::testing {
 namespace {
@@ -67,7 +68,7 @@ protected:
         addRow(ANSKART, [] { ANS.ANSATTNR = 30, ANS.ANSATTNAVN = "Per Passiv", ANS.ANSAKTIV = ""; });
         for (long owner : {500L, 501L, 502L}) {
             addRow(KUNKART, [&] { KUN.KUNDENUMMER = owner, KUN.KUNANSVAR = 30; });
-            addRow(OPPDRAG, [&] { OPP.OPPDRAGNR = owner, OPP.OPPDRKND = owner, OPP.OPPANSVAR = 30; });
+            addRow(OPPDRAG, [&] { OPP.OPPDRAGNR = owner, OPP.OPPANSVAR = 30; });
         }
         for (const Kind& k : kinds()) {
             addRow(k.table, [&] { k.add(1, 500, 12); });
@@ -260,6 +261,46 @@ TEST_F(AccessLists, ThePersonFormLooksTheEmployeeUpAndAsksBeforeLosingIt) {
         r.settle();
         EXPECT_EQ(persons(k, 501), std::vector<long>{30});
         EXPECT_EQ(selections, 1);
+        w.close();
+        r.settle();
+    }
+}
+
+// A list follows its owner to a new number and goes with it when it is deleted, so that nobody who
+// is given the old number later inherits it.
+TEST_F(AccessLists, ARenumberedOwnerTakesItsListAlongAndADeletedOneLeavesNone) {
+    std::atomic<int> renumbered{-1}, deleted{-1};
+    r.start([&] {
+        rvint::TableUse customers{KUNKART}, assignments{OPPDRAG};
+        KUN.KUNDENUMMER = 500;
+        KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY);
+        rvint::RISNAP_KUNKART();
+        KUN.KUNDENUMMER = 600;
+        int rc = rvint::RIUPDATE_KUNKART(0);
+        OPP.OPPDRAGNR = 500;
+        OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY);
+        rvint::RISNAP_OPPDRAG();
+        OPP.OPPDRAGNR = 600;
+        renumbered = rc + rvint::RIUPDATE_OPPDRAG(0);
+        KUN.KUNDENUMMER = 502;
+        KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY);
+        OPP.OPPDRAGNR = 502;
+        OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY);
+        deleted = rvint::RIDELETE_KUNKART() + rvint::RIDELETE_OPPDRAG();
+    });
+    r.settle();
+    EXPECT_EQ(renumbered, 0);
+    EXPECT_EQ(deleted, 0);
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(persons(k, 600), std::vector<long>{12});
+        EXPECT_TRUE(persons(k, 500).empty());
+        EXPECT_TRUE(persons(k, 502).empty());
+        GLO.LogAns = 12;
+        startList(k, 600);
+        auto w = r.window("Tilgang");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        EXPECT_EQ(names(w), V{"Kari Nordmann"});
         w.close();
         r.settle();
     }
