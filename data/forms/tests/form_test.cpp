@@ -454,6 +454,32 @@ TEST(Form, AnUpperCaseEntryStoresWhatIsTypedInUpperCase) {
     EXPECT_EQ(office.stored(41).code.clip(), "k41") << "the other entries as typed";
 }
 
+// A required entry left blank (a text of blanks, a number of 0) stops the save with the focus on
+// it; the first of them in the form's order.
+TEST(Form, ARequiredEntryLeftBlankStopsTheSave) {
+    Office office;
+    FormDecl d = courseForm();
+    d.fields[0].required = d.fields[1].required = true;
+    Robot r;
+    r.start([&] {
+        rvdb::GlobalRequest = 1;
+        runForm(d);
+    });
+    auto f = r.window("Ny kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Navn:", "  ").press("OK");
+    r.settle();
+    EXPECT_EQ(f.get()->focus(), f.find("Nr:"));
+    f.type("Nr:", "42").press("OK");
+    r.settle();
+    EXPECT_EQ(f.get()->focus(), f.find("Navn:"));
+    EXPECT_EQ(office.stored(42).nr, 0) << "nothing saved";
+    f.type("Navn:", "Kari").press("OK");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(office.stored(42).name.clip(), "Kari");
+}
+
 TEST(Form, OwnChecksTheSaveQuestionAndALockedKey) {
     Office office;
     FormDecl d = courseForm();
