@@ -16,11 +16,6 @@
 namespace rvauxiliaries::testing {
 namespace {
 
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-namespace button = rv::ui::button;
-
 // One kind of access list, as the tests fill and read it.
 struct Kind {
     const char* name;
@@ -55,11 +50,8 @@ std::vector<Kind> kinds() {
     };
 }
 
-class AccessLists : public ::testing::Test {
+class AccessLists : public AuxiliariesTest {
 protected:
-    AuxiliariesOffice o;
-    Robot r;
-    std::atomic<int> response{-1};
 
     // Owners 500 (listing 12), 501 (no list) and 502 (listing 20) of each kind, all with 30 as their
     // responsible; employee 30 is passive.
@@ -100,7 +92,6 @@ protected:
         OPL.ENDRE_ANSV_OPP = "1";
         ASSERT_EQ(Opplysn.table().put(), 0);
     }
-    static V names(const Robot::WindowRef& w) { return w.cells(w.findKind(ControlKind::List), 1); }
 };
 
 // Each list takes its owner from GLO:TMP_ID as it opens and keeps it: two lists open on two
@@ -112,7 +103,7 @@ TEST_F(AccessLists, TwoListsOnTwoThreadsKeepTheirOwnOwners) {
         startList(k, 500);
         auto first = r.window("Tilgang");
         ASSERT_TRUE(first.ok()) << r.lastError();
-        EXPECT_EQ(names(first), V{"Kari Nordmann"});
+        EXPECT_EQ(column(first, 1), V{"Kari Nordmann"});
         first.press("&Ny");
         auto firstForm = r.window(k.formTitle);
         ASSERT_TRUE(firstForm.ok()) << r.lastError();
@@ -120,7 +111,7 @@ TEST_F(AccessLists, TwoListsOnTwoThreadsKeepTheirOwnOwners) {
         auto second = r.window("Tilgang");
         ASSERT_TRUE(second.ok()) << r.lastError();
         EXPECT_NE(second.get(), first.get());
-        EXPECT_TRUE(names(second).empty());
+        EXPECT_TRUE(column(second, 1).empty());
         EXPECT_FALSE(second.enabled("Å&pne"));
         firstForm.type("Person:", "20").press("OK");
         r.settle();
@@ -129,8 +120,8 @@ TEST_F(AccessLists, TwoListsOnTwoThreadsKeepTheirOwnOwners) {
         r.settle();
         EXPECT_EQ(persons(k, 500), (std::vector<long>{12, 20}));
         EXPECT_EQ(persons(k, 501), (std::vector<long>{20}));
-        EXPECT_EQ(names(first), (V{"Kari Nordmann", "Ola Hansen"}));
-        EXPECT_EQ(names(second), V{"Ola Hansen"});
+        EXPECT_EQ(column(first, 1), (V{"Kari Nordmann", "Ola Hansen"}));
+        EXPECT_EQ(column(second, 1), V{"Ola Hansen"});
         first.close();
         second.close();
         r.settle();
@@ -254,7 +245,7 @@ TEST_F(AccessLists, ThePersonFormLooksTheEmployeeUpAndAsksBeforeLosingIt) {
         EXPECT_EQ(answer(r, {button::Yes}), (std::vector<Told>{{"Oppdatering avbrutt", "Vil du lagre endringen av denne posten?"}}));
         r.settle();
         EXPECT_EQ(persons(k, 501), std::vector<long>{30}) << "the passive employee";
-        EXPECT_EQ(names(w), V{"Per Passiv"});
+        EXPECT_EQ(column(w, 1), V{"Per Passiv"});
         w.press("&Ny");
         r.window(k.formTitle).type("Person:", "12").press("Avbryt");
         answer(r, {button::No});
@@ -300,7 +291,7 @@ TEST_F(AccessLists, ARenumberedOwnerTakesItsListAlongAndADeletedOneLeavesNone) {
         startList(k, 600);
         auto w = r.window("Tilgang");
         ASSERT_TRUE(w.ok()) << r.lastError();
-        EXPECT_EQ(names(w), V{"Kari Nordmann"});
+        EXPECT_EQ(column(w, 1), V{"Kari Nordmann"});
         w.close();
         r.settle();
     }

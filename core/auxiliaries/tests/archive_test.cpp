@@ -12,18 +12,10 @@
 #include "core/auxiliaries/auxiliaries.h"
 #include "core/auxiliaries/register.h"
 #include "core/auxiliaries/tests/auxiliaries_office.h"
-#include "core/frame/demo_office.h"
-#include "core/frame/frame.h"
 #include "runtime/base/procedures.h"
-#include "runtime/base/runtime_lock.h"
 
 namespace rvauxiliaries::testing {
 namespace {
-
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-namespace button = rv::ui::button;
 
 const Told kConfirm{"Bekreft sletting", "Du har valgt å slette den markerte posten.  Trykk OK for å bekrefte sletting av denne posten."};
 
@@ -32,11 +24,8 @@ Told heldBy(const std::string& table) {
             "Denne posten har en referanse fra filen " + table + ".  Denne posten kan ikke slettes så lenge denne referansen finnes."};
 }
 
-class Archive : public ::testing::Test {
+class Archive : public AuxiliariesTest {
 protected:
-    AuxiliariesOffice o;
-    Robot r;
-    std::atomic<int> response{-1};
 
     // Types 2 Boks, 1 Perm and 3 Arkivskap; locations A1, a1 and B1; objects of assignment 700.
     Archive() {
@@ -54,15 +43,6 @@ protected:
                 AOB.ID = b.id, AOB.OPPDRAGNR = 700, AOB.NR = b.nr, AOB.NAVN = b.name, AOB.TYPE = b.type, AOB.LOKASJON = b.location;
             });
     }
-    Robot::WindowRef open(void (*list)(), const std::string& title, int request = 0) {
-        r.start([=, this] {
-            GlobalRequest = request;
-            list();
-            response = GlobalResponse;
-        });
-        return r.window(title);
-    }
-    static V column(const Robot::WindowRef& w, size_t c, int nth = 1) { return w.cells(w.findKind(ControlKind::List, nth), c); }
     V objects() {
         return records<std::string>(Arkobj, Arkobj_Fields::IDKey, [] {
             return AOB.NAVN.clip() + " " + AOB.LOKASJON.clip() + " " + rv::Dec(AOB.TYPE).toString() + " " + AOB.NR.clip();
@@ -304,18 +284,10 @@ TEST(ArchiveMenu, TheFramesItemStartsTheTypesOnAThreadOfTheirOwn) {
     AuxiliariesOffice office;
     const std::vector<std::string> before = rv::procedureNames();
     registerProcedures();
-    rvframe::addLoginRecord(12, "", "hoy1234");
     Robot r;
-    r.start(rvframe::MAIN);
-    r.window("Revikon").type(rvframe::LOGANS, "12").type(rvframe::PASSORD, "hoy1234").press("OK");
-    auto frame = r.window("Revikon - Testkontoret AS");
+    auto frame = rvframe::testing::loggedInFrame(r, 12, "hoy1234");
     ASSERT_TRUE(frame.ok()) << r.lastError();
-    rv::ui::Control* item = nullptr;
-    {
-        rv::RuntimeLock::Hold lock;
-        for (rv::ui::Control* c : frame.get()->allControls())
-            if (c->kind() == ControlKind::MenuItem && static_cast<rv::ui::MenuItem*>(c)->menuId() == -33) item = c;
-    }
+    rv::ui::Control* item = rvframe::testing::menuItem(frame, -33);
     ASSERT_NE(item, nullptr);
     frame.press(item);
     auto types = r.window("Type Arkivobjekt");

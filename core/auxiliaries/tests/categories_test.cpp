@@ -13,16 +13,8 @@
 namespace rvauxiliaries::testing {
 namespace {
 
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-namespace button = rv::ui::button;
-
-class Categories : public ::testing::Test {
+class Categories : public AuxiliariesTest {
 protected:
-    AuxiliariesOffice o;
-    Robot r;
-    std::atomic<int> response{-1};
 
     Categories() {
         GLO.Bekunde = "&Klient";
@@ -43,8 +35,6 @@ protected:
         });
         return r.window("Kategorier Klient");
     }
-    static V shown(const Robot::WindowRef& w) { return w.cells(w.findKind(ControlKind::List), 0); }
-    static std::string selected(const Robot::WindowRef& w) { return w.selectedCell(w.findKind(ControlKind::List)); }
     // The link form for customer 502, asked `request`; for a delete the link in the buffer.
     void linkForm(int request, long linkId = 0) {
         r.start([=, this] {
@@ -67,7 +57,7 @@ protected:
 TEST_F(Categories, TheSearchEntryFindsAndNewCategoriesAreStoredInUpperCase) {
     auto w = list();
     ASSERT_TRUE(w.ok()) << r.lastError();
-    EXPECT_EQ(shown(w), (V{"AKSJESELSKAP", "LANDBRUK", "NØKKELKUNDE"}));
+    EXPECT_EQ(column(w, 0), (V{"AKSJESELSKAP", "LANDBRUK", "NØKKELKUNDE"}));
     w.type("Søk:", "N");
     EXPECT_EQ(selected(w), "NØKKELKUNDE");
     EXPECT_EQ(w.shown("Søk:"), "") << "emptied again";

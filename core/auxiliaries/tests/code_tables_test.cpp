@@ -15,34 +15,14 @@
 namespace rvauxiliaries::testing {
 namespace {
 
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-namespace button = rv::ui::button;
-
 const char* const kNoRight = "Du har ikke tilgang til å endre faste opplysninger";
 
-class CodeTables : public ::testing::Test {
+class CodeTables : public AuxiliariesTest {
 protected:
-    AuxiliariesOffice o;
-    Robot r;
-    std::atomic<int> response{-1};
 
     CodeTables() { GLO.Beoppdrag = "S&ak"; }
     ~CodeTables() override { GLO.Beoppdrag = ""; }
 
-    Robot::WindowRef open(void (*list)(), const std::string& title, int request = 0) {
-        r.start([=, this] {
-            GlobalRequest = request;
-            list();
-            response = GlobalResponse;
-        });
-        return r.window(title);
-    }
-    static std::string selected(const Robot::WindowRef& w, size_t column = 0) {
-        return w.selectedCell(w.findKind(ControlKind::List), column);
-    }
-    static V column(const Robot::WindowRef& w, size_t c) { return w.cells(w.findKind(ControlKind::List), c); }
 };
 
 // One code table of code and name, as the tests fill and read it.
