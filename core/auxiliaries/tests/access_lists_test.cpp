@@ -257,6 +257,31 @@ TEST_F(AccessLists, ThePersonFormLooksTheEmployeeUpAndAsksBeforeLosingIt) {
     }
 }
 
+// The locator works on the person's number: the digit the selected number begins with moves one
+// row down, to a number that begins with it too; otherwise the list goes to the first number not
+// below the digit's value (0 for any other character), which with numbers of several digits is the
+// top.
+TEST_F(AccessLists, ADigitTypedOnTheListWalksThePersonNumbers) {
+    GLO.LogAns = 30;
+    for (long person : {15L, 20L}) addRow(KunUser, [&] { KUD.ID = 10 + person, KUD.KUNDE = 500, KUD.PERSON = person; });
+    startList(kinds().front(), 500);
+    auto w = r.window("Tilgang");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(column(w, 0), (V{"12", "15", "20"}));
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    const struct {
+        char typed;
+        const char* selected;
+    } steps[] = {{'1', "15"}, {'1', "12"}, {'1', "15"}, {'2', "12"}, {'1', "15"}, {'x', "12"}};
+    for (const auto& s : steps) {
+        w.key(list, s.typed);
+        r.settle();
+        EXPECT_EQ(selected(w), s.selected) << s.typed;
+    }
+    w.close();
+    r.settle();
+}
+
 // A list follows its owner to a new number and goes with it when it is deleted, so that nobody who
 // is given the old number later inherits it.
 TEST_F(AccessLists, ARenumberedOwnerTakesItsListAlongAndADeletedOneLeavesNone) {
