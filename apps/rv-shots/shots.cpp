@@ -51,6 +51,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+        {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
     };
     return list;
 }
@@ -332,6 +333,20 @@ const std::vector<Hint>& hints() {
         {"UPDDOKBEH", changeFirst(PROGFIL, PROGFIL_Fields::KeyProfil)},
         {"UBPMAL", changeFirst(MALFIL, MALFIL_Fields::KeyFilnavn)},
         {"UPDKAT", changeFirst(Kategori, Kategori_Fields::Key_nr)},
+        {"UPDDOK", changeFirst(DOKFIL, DOKFIL_Fields::KeyTeller)},
+        {"FRMDOK",
+         [] {  // a letter for the first customer's assignment, to the customer
+             rvframe::GLO_DokKunde = 1010;
+             rvframe::GLO_Oppdrag = rv::Dec(1001);
+             GLO.TMP_S2 = "KU";
+             GLO.TMP_ID = rv::Dec(0);
+         }},
+        {"UPD_STI",
+         [] {  // a new keyword of the first document
+             STIKKORD.table().clearRecord();
+             rvframe::GLO_NyDokTeller = rv::Dec(1);
+             GlobalRequest = 1;
+         }},
         {"UPDMALKATCR",
          [] {  // it only shows a link
              changeFirst(MalKatCr, MalKatCr_Fields::KEY_Unik)();

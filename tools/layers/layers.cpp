@@ -56,6 +56,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
+    {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
 };
 

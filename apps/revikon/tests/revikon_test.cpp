@@ -74,11 +74,11 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
-                                               "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "FRMKUNDE",
+                                               "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "FRMDOK", "FRMKUNDE",
                                                "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
                                                "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
-                                               "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "START_MENY", "TBLAKT",
+                                               "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN", "START_MENY", "TBLAKT",
                                                "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER",
                                                "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH", "TBLKAKU", "TBLKUNTYPE",
                                                "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER",
@@ -86,11 +86,11 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBL_KAT", "TBL_KUNTILG", "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDARKIVOBJEKT", "UPDARKTYPE", "UPDART", "UPDATEBUDLIN",
                                                "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED",
-                                               "UPDBRANSJE", "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH",
+                                               "UPDBRANSJE", "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH",
                                                "UPDKAKU", "UPDKAT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS",
                                                "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR", "UPDOPPDRAG",
                                                "UPDOPPKAT", "UPDOPPSTAT", "UPDOPPTYPE", "UPDPOSTSTED", "UPD_KKX",
-                                               "UPD_STC", "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
+                                               "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
                                                "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
 }
 
