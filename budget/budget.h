@@ -40,5 +40,8 @@ void COPYDTIWIN();
 // that fails half-way leaves nothing.
 using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);
 void setCopyAdd(CopyAdd add);
+// Likewise what writes back (remove false) or deletes (remove true) one line of a run: put or erase.
+using RowWriter = int (*)(rv::storage::Table& table, bool remove);
+void setRowWriter(RowWriter writer);
 
 }  // namespace rvbudget

@@ -1,0 +1,73 @@
+#pragma once
+// What the mass change of budget lines and the fetching of a basis share: the limits of the lines
+// they treat (year and period, employee and assignment, each from and to), their controls and
+// checks, and the one write transaction in which each run writes its lines.
+
+#include <functional>
+#include <memory>
+
+#include "budget/lookups.h"
+#include "runtime/base/decimal.h"
+
+namespace rvdb {
+struct BudLin_Fields;
+}
+namespace rv::storage {
+class Table;
+}
+namespace rv::ui {
+class Container;
+class Event;
+class Field;
+class Window;
+}  // namespace rv::ui
+
+namespace rvbudget {
+
+// The highest assignment number of the limits: ten nines.
+inline const rv::Dec kLastAssignment = rv::Dec(9999999999LL);
+
+// The limits: (year, period) from and to, employee and assignment from and to (0: no limit).
+struct Ranges {
+    int yearFrom = 0, periodFrom = 0, yearTo = 0, periodTo = 0;
+    long employeeFrom = 1, employeeTo = 9999;
+    rv::Dec assignmentFrom = rv::Dec(1), assignmentTo = kLastAssignment;
+
+    // Last year, the current month, every employee and assignment.
+    static Ranges standard();
+    // Whether a line lies within the limits: its (year, period) compared year first, its employee
+    // and assignment against the limits that are not 0.
+    bool holds(int year, int period, long employee, const rv::Dec& assignment) const;
+    bool holds(const rvdb::BudLin_Fields& line) const;
+    bool onePeriod() const { return yearFrom == yearTo && periodFrom == periodTo; }
+};
+
+// The rows "År/periode:", "Person:" and the assignment's, under the headings "Fra" and "Til".
+struct RangeControls {
+    rv::ui::Container* group = nullptr;  // shown while the limits apply
+    rv::ui::Field* yearFrom = nullptr;
+    std::unique_ptr<NumberLookup> employeeFrom, employeeTo, assignmentFrom, assignmentTo;
+
+    void declare(rv::ui::Container& where, Ranges& r, const char* assignmentPrompt);
+    // The fields' own events (the look-ups): true when taken.
+    bool handle(const rv::ui::Event& e);
+    // Fixed employee or assignment: the limits cannot be changed.
+    void fixEmployee();
+    void fixAssignment();
+};
+
+// The first of the limits' own checks that fails, told ("MELDING", information icon) with the
+// cursor put in the year from: false then.
+bool rangesHold(const Ranges& r, rv::ui::Window& w, const RangeControls& c);
+
+// One run's writes in one write transaction over the budget lines: `writes` runs inside it and
+// answers 0 to commit, kRunRefused to roll back quietly (the caller tells why), or the error code
+// of a failed write, which is rolled back and then told: the numbered message of `failure` (14
+// add, 15 update, 17 delete) and `nothingDone`. Nothing inside shows a message.
+inline constexpr int kRunRefused = -1;
+// Writes the table's record back (put) or deletes it (erase): through setRowWriter's writer when a
+// test has put one in place.
+int writeRow(rv::storage::Table& table, bool remove);
+int writeRun(const std::function<int()>& writes, int failure, const char* nothingDone);
+
+}  // namespace rvbudget
