@@ -35,6 +35,10 @@ void TBLDISTIM();
 void UPDATEDISTIM();
 void COPYDTIWIN();
 
+// "Masseendring budsjettlinjer": the lines of the version GLO:TMP_GUID (of the employee GLO:TMP_ID or
+// the assignment GLO:TMP_ID_1 when the lines browse shows one) deleted or changed in bulk.
+void ENDRE_BULWIN();
+
 // What adds one row of a copy (a copied version's line, a fetched category of available hours):
 // addWithFreshId, unless a test puts another in its place (nullptr: back to it) to see that a copy
 // that fails half-way leaves nothing.

@@ -48,10 +48,10 @@ void RangeControls::declare(rv::ui::Container& where, Ranges& r, const char* ass
     head.prompt("Til");
     rv::ui::Container& period = g.group("").sideBySide();
     period.prompt("År/periode:");
-    yearFrom = &period.spin(r.yearFrom, "@n4", rv::Dec(1900), rv::Dec(2999));
-    period.spin(r.periodFrom, "@n2", rv::Dec(1), rv::Dec(13));
-    period.spin(r.yearTo, "@n4", rv::Dec(1900), rv::Dec(2999));
-    period.spin(r.periodTo, "@n2", rv::Dec(1), rv::Dec(13));
+    yearFrom = &period.spin(r.yearFrom, "@n_4", rv::Dec(1900), rv::Dec(2999));
+    period.spin(r.periodFrom, "@n_2", rv::Dec(1), rv::Dec(13));
+    period.spin(r.yearTo, "@n_4", rv::Dec(1900), rv::Dec(2999));
+    period.spin(r.periodTo, "@n_2", rv::Dec(1), rv::Dec(13));
     rv::ui::Container& person = g.group("").sideBySide();
     person.prompt("Person:");
     employeeFrom = std::make_unique<NumberLookup>(person, Register::Employee, r.employeeFrom, "@n_6");

@@ -60,6 +60,13 @@ struct RangeControls {
 // cursor put in the year from: false then.
 bool rangesHold(const Ranges& r, rv::ui::Window& w, const RangeControls& c);
 
+// A percentage change of a figure: figure + figure × percent / 100, rounded half away from zero to
+// two places and then to half units by its hundredths for a quantity (1-24 down to the whole
+// part, 25-74 to the half, 75-99 up to the next whole; a negative result keeps its hundredths), to
+// whole units for an amount.
+rv::Dec halfUnits(const rv::Dec& value);
+rv::Dec percentChange(const rv::Dec& figure, const rv::Dec& percent, bool quantity);
+
 // One run's writes in one write transaction over the budget lines: `writes` runs inside it and
 // answers 0 to commit, kRunRefused to roll back quietly (the caller tells why), or the error code
 // of a failed write, which is rolled back and then told: the numbered message of `failure` (14

@@ -16,6 +16,7 @@ void registerProcedures() {
     rv::registerProcedure("TBLDISTIM", TBLDISTIM);
     rv::registerProcedure("UPDATEDISTIM", UPDATEDISTIM);
     rv::registerProcedure("COPYDTIWIN", COPYDTIWIN);
+    rv::registerProcedure("ENDRE_BULWIN", ENDRE_BULWIN);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBUDVER", versionBrowse);

@@ -135,8 +135,10 @@ public:
             KUN.KUNREGNSKAPF = second;
         });
     }
-    void assignment(long nr, long customer, const std::string& text, long responsible, long caseHandler) {
+    void assignment(long nr, long customer, const std::string& text, long responsible, long caseHandler,
+                    const std::string& status = "A") {
         add(OPPDRAG, [&] {
+            OPP.OPPSTATUS = status;
             OPP.OPPDRAGNR = nr;
             OPP.OPPDRKND = customer;
             OPP.OPPDRAGTXT = text;
