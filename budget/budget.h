@@ -38,6 +38,9 @@ void COPYDTIWIN();
 // "Masseendring budsjettlinjer": the lines of the version GLO:TMP_GUID (of the employee GLO:TMP_ID or
 // the assignment GLO:TMP_ID_1 when the lines browse shows one) deleted or changed in bulk.
 void ENDRE_BULWIN();
+// "Hente budsjettgrunnlag": new lines of the version GLO:TMP_GUID from another version's lines or from
+// the registered time, through a basis list.
+void HENT_BULWIN();
 
 // What adds one row of a copy (a copied version's line, a fetched category of available hours):
 // addWithFreshId, unless a test puts another in its place (nullptr: back to it) to see that a copy

@@ -36,10 +36,6 @@ struct Entry {
     bool changed = false;
 };
 
-bool sameCombination(const BudLin_Fields& a, const BudLin_Fields& b) {
-    return a.AAR == b.AAR && a.PERIODE == b.PERIODE && a.AVD_ID == b.AVD_ID && a.ANS_ID == b.ANS_ID && a.KUN_ID == b.KUN_ID &&
-           rv::Dec(a.OPP_ID) == rv::Dec(b.OPP_ID) && a.ART_ID == b.ART_ID && rv::Dec(a.TAS_ID) == rv::Dec(b.TAS_ID);
-}
 
 }  // namespace
 

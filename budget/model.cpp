@@ -107,6 +107,11 @@ bool readVersion(const rv::Dec& id, BudVer_Fields& into) {
     return found;
 }
 
+bool sameCombination(const BudLin_Fields& a, const BudLin_Fields& b) {
+    return a.AAR == b.AAR && a.PERIODE == b.PERIODE && a.AVD_ID == b.AVD_ID && a.ANS_ID == b.ANS_ID && a.KUN_ID == b.KUN_ID &&
+           rv::Dec(a.OPP_ID) == rv::Dec(b.OPP_ID) && a.ART_ID == b.ART_ID && rv::Dec(a.TAS_ID) == rv::Dec(b.TAS_ID);
+}
+
 bool clashes(const BudLin_Fields& line, ClashRule rule) {
     const BudLin_Fields l = line;  // the caller's line may be the second buffer itself
     rvint::TableUse use{BUL_Vis};
@@ -123,9 +128,7 @@ bool clashes(const BudLin_Fields& line, ClashRule rule) {
         if (rv::Dec(BUL1.BUV_ID) != rv::Dec(l.BUV_ID) || BUL1.AAR != l.AAR || BUL1.PERIODE != l.PERIODE) return false;
         if (rule.sameDate && BUL1.DATO != l.DATO) return false;
         if (rule.activeOnly && BUL1.AKTIV != "1") continue;
-        if (rv::Dec(BUL1.ID) != rv::Dec(l.ID) && BUL1.AVD_ID == l.AVD_ID && BUL1.ANS_ID == l.ANS_ID && BUL1.KUN_ID == l.KUN_ID &&
-            rv::Dec(BUL1.OPP_ID) == rv::Dec(l.OPP_ID) && BUL1.ART_ID == l.ART_ID && rv::Dec(BUL1.TAS_ID) == rv::Dec(l.TAS_ID))
-            return true;
+        if (rv::Dec(BUL1.ID) != rv::Dec(l.ID) && sameCombination(BUL1, l)) return true;
     }
     return rc != rv::err::RecordNotAvailable;
 }

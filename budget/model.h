@@ -67,6 +67,10 @@ void handOver(const HandOver& context, const std::function<void()>& call);
 // `into` cleared, when there is none.
 bool readVersion(const rv::Dec& id, rvdb::BudVer_Fields& into);
 
+// Two lines of one year and period with the same department, employee, customer, assignment,
+// activity and task (the combination of which one line only may be active).
+bool sameCombination(const rvdb::BudLin_Fields& a, const rvdb::BudLin_Fields& b);
+
 // What makes another line of the same version, year and period clash with a line: the same
 // department, employee, customer, assignment, activity and task, and, as the rule says, the same
 // date and an active flag.

@@ -17,6 +17,7 @@ void registerProcedures() {
     rv::registerProcedure("UPDATEDISTIM", UPDATEDISTIM);
     rv::registerProcedure("COPYDTIWIN", COPYDTIWIN);
     rv::registerProcedure("ENDRE_BULWIN", ENDRE_BULWIN);
+    rv::registerProcedure("HENT_BULWIN", HENT_BULWIN);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBUDVER", versionBrowse);

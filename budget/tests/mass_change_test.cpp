@@ -187,7 +187,9 @@ TEST_F(MassChange, TheChecksOfOkInTheirOrder) {
         m.answer(button::Ok);
         r.settle();
         EXPECT_EQ(r.openWindows(), V{kTitle});
-        if (c.icon == Icon::Information) EXPECT_EQ(focused(w), spin(w, YearFrom));
+        if (c.icon == Icon::Information) {
+            EXPECT_EQ(focused(w), spin(w, YearFrom));
+        }
         w.press("&Avbryt");
         r.settle();
     }
