@@ -42,6 +42,13 @@ void ENDRE_BULWIN();
 // the registered time, through a basis list.
 void HENT_BULWIN();
 
+// "Budsjettrapporter": the version GLO:TMP_GUID, the person GLO:TMP_ID and the assignment GLO:TMP_ID_1
+// preselected; the budget list (RAPBUL1) and the grouped reports of the basis (RAPBULGRUNNLAG) print
+// the selection of the window on the same thread.
+void RAPBULWIN();
+void RAPBUL1();
+void RAPBULGRUNNLAG();
+
 // What adds one row of a copy (a copied version's line, a fetched category of available hours):
 // addWithFreshId, unless a test puts another in its place (nullptr: back to it) to see that a copy
 // that fails half-way leaves nothing.

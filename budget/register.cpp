@@ -18,6 +18,8 @@ void registerProcedures() {
     rv::registerProcedure("COPYDTIWIN", COPYDTIWIN);
     rv::registerProcedure("ENDRE_BULWIN", ENDRE_BULWIN);
     rv::registerProcedure("HENT_BULWIN", HENT_BULWIN);
+    rv::registerProcedure("RAPBULWIN", RAPBULWIN);
+    rv::registerProcedure("RAPBUL1", RAPBUL1);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBUDVER", versionBrowse);

@@ -76,7 +76,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
                                                "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "ENDRE_BULWIN",
                                                "FRMKUNDE", "FRMOBJEKT1", "GRPTABELL", "HENT_BULWIN", "HGRPFORM", "KONFLIKT_SOK_VIS",
-                                               "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "RAPKONV",
+                                               "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "RAPBUL1", "RAPBULWIN", "RAPKONV",
                                                "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
                                                "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "START_MENY",
                                                "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER",
