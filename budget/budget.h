@@ -49,6 +49,12 @@ void RAPBULWIN();
 void RAPBUL1();
 void RAPBULGRUNNLAG();
 
+// "Rapport disponible timer": the year GLO:TMP_ID; "Disponible timer" (DISRAP1) and
+// "Disponible/registrerte timer" (DISRAP2) print the rows the window collected on the same thread.
+void DISRAPWIN();
+void DISRAP1();
+void DISRAP2();
+
 // What adds one row of a copy (a copied version's line, a fetched category of available hours):
 // addWithFreshId, unless a test puts another in its place (nullptr: back to it) to see that a copy
 // that fails half-way leaves nothing.

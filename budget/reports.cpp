@@ -12,6 +12,7 @@
 #include "budget/budget.h"
 #include "budget/lookups.h"
 #include "budget/model.h"
+#include "budget/report_parts.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/globals.h"
@@ -215,25 +216,26 @@ std::string numbered(const rv::Dec& number, const std::string& name) {
     return t;
 }
 
-// The page footer of every budget report: the date, the time and the page.
-void pageFooter(rv::report::Report& r) {
-    auto& f = r.pageFooter({323, 11031, 7646, 219});
+}  // namespace
+
+void datedPageFooter(rv::report::Report& r, int x, int y, int width) {
+    auto& f = r.pageFooter({x, y, width, 219});
     f.label("Dato:", {0, 0, 400, 180}).size(8);
     f.computed([] { return rv::format(rv::today(), "@d6"); }, {400, 0, 900, 180}).size(8);
     f.label("Tid:", {1400, 0, 300, 180}).size(8);
     f.computed([] { return rv::format(rv::clockNow(), "@t1"); }, {1700, 0, 700, 180}).size(8);
-    f.pageNumber({6600, 0, 1046, 180}).size(8).right();
+    f.pageNumber({width - 1046, 0, 1046, 180}).size(8).right();
 }
 
-rv::report::RunOptions runOptions(int estimate, int perTick) {
+rv::report::RunOptions runOptions(int estimate, int perTick, const std::string& cancel, const std::string& cancelTip) {
     rv::report::RunOptions o;
     o.caption = "Genererer rapport";
     o.estimate = std::max(estimate, 1);
     o.perTick = perTick;
+    o.cancel = cancel;
+    o.cancelTip = cancelTip;
     return o;
 }
-
-}  // namespace
 
 // ---- format 1 -----------------------------------------------------------------------------------
 
@@ -288,7 +290,7 @@ void RAPBUL1() {
     foot.label("Sum:", {1850, 40, 900, 180}).bold();
     foot.total(total, kFigure, {2800, 40, 1000, 180}).right().bold();
     foot.line({0, 250, 7646, 0});
-    pageFooter(r);
+    datedPageFooter(r, 323, 11031, 7646);
 
     rv::storage::View view(BudLin.table());
     view.order(BudLin_Fields::BUL_DatoKey);
@@ -442,7 +444,7 @@ void printBasis(const BudgetSelection& s, const std::vector<BasisRow>& rows) {
         line.field(p.difference, kFigure, {kF3, 0, kW, 170}).right();
     }
     auto& silent = r.detail(0);
-    pageFooter(r);
+    datedPageFooter(r, 323, 11031, 7646);
 
     rvint::TableUse use{Tansatt, Kun_oppslag, Oppdrag_Vis};
     size_t next = 0;

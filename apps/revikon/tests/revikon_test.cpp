@@ -74,7 +74,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
-                                               "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "ENDRE_BULWIN",
+                                               "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "DISRAP1", "DISRAP2", "DISRAPWIN", "ENDRE_BULWIN",
                                                "FRMKUNDE", "FRMOBJEKT1", "GRPTABELL", "HENT_BULWIN", "HGRPFORM", "KONFLIKT_SOK_VIS",
                                                "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "RAPBUL1", "RAPBULWIN", "RAPKONV",
                                                "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
