@@ -592,34 +592,22 @@ struct Fetch {
         }
     }
 
-    void run() {
+    void run(const RunContext& context, const BudVer_Fields& version) {
+        targetId = context.version;
+        fixedEmployee = context.employee;
+        fixedAssignment = context.assignment;
+        target = version;
+        defaults();
         declare();
         fillVersions();
-        w->open();
-        for (const Event& e : w->events()) {
-            if (e.is(rv::ui::EventKind::OpenWindow)) opened();
-            else event(e);
-        }
+        runEvents(*w, [this] { opened(); }, [this](const Event& e) { event(e); });
     }
 };
 
 }  // namespace
 
 void HENT_BULWIN() {
-    const HandOver h = takeHandOver();
-    if (GLO.ReadOnly == 1) {
-        rvint::READONLYMESSAGE();
-        return;
-    }
-    Fetch state;
-    state.targetId = h.version;
-    state.fixedEmployee = static_cast<long>(h.employee.toInt());
-    state.fixedAssignment = h.assignment;
-    rvint::TableUse use{BudLin, BUL_Vis, BUV_Vis, TRA_Oppslag, ANSKART, OPPDRAG, Oppdrag_Vis};
-    if (!use.ok()) return;
-    readVersion(state.targetId, state.target);
-    state.defaults();
-    state.run();
+    startRun({TRA_Oppslag}, [](const RunContext& context, const BudVer_Fields& version) { Fetch{}.run(context, version); });
 }
 
 }  // namespace rvbudget

@@ -2,12 +2,16 @@
 
 #include "budget/budget.h"
 #include "budget/model.h"
+#include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/globals.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/control.h"
+#include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
 namespace rvbudget {
@@ -77,6 +81,29 @@ void RangeControls::fixEmployee() {
 void RangeControls::fixAssignment() {
     assignmentFrom->enable(false);
     assignmentTo->enable(false);
+}
+
+void startRun(std::initializer_list<rv::storage::TableRef> more,
+              const std::function<void(const RunContext&, const BudVer_Fields& version)>& run) {
+    const HandOver h = takeHandOver();
+    if (GLO.ReadOnly == 1) {
+        rvint::READONLYMESSAGE();
+        return;
+    }
+    rvint::TableUse use{BudLin, BUL_Vis, BUV_Vis, ANSKART, OPPDRAG, Oppdrag_Vis};
+    rvint::TableUse also(more);
+    if (!use.ok() || !also.ok()) return;
+    BudVer_Fields version{};
+    readVersion(h.version, version);
+    run({h.version, static_cast<long>(h.employee.toInt()), h.assignment}, version);
+}
+
+void runEvents(rv::ui::Window& w, const std::function<void()>& opened, const std::function<void(const rv::ui::Event&)>& event) {
+    w.open();
+    for (const rv::ui::Event& e : w.events()) {
+        if (e.is(rv::ui::EventKind::OpenWindow)) opened();
+        else event(e);
+    }
 }
 
 bool rangesHold(const Ranges& r, rv::ui::Window& w, const RangeControls& c) {

@@ -4,6 +4,7 @@
 // checks, and the one write transaction in which each run writes its lines.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "budget/lookups.h"
@@ -11,9 +12,11 @@
 
 namespace rvdb {
 struct BudLin_Fields;
+struct BudVer_Fields;
 }
 namespace rv::storage {
 class Table;
+class TableRef;
 }
 namespace rv::ui {
 class Container;
@@ -55,6 +58,21 @@ struct RangeControls {
     void fixEmployee();
     void fixAssignment();
 };
+
+// What a run over a version's lines is handed: the version, and the employee or the assignment
+// whose lines the lines browse shows (0: none).
+struct RunContext {
+    rv::Dec version;
+    long employee = 0;
+    rv::Dec assignment;
+};
+// The hand-over taken at once, the tables opened (the lines' with their second buffers, the
+// versions' second buffer, the employees and the assignments, and `more`) and the version read:
+// then `run`. Nothing runs for a read-only user (told) or when a table cannot be opened.
+void startRun(std::initializer_list<rv::storage::TableRef> more,
+              const std::function<void(const RunContext&, const rvdb::BudVer_Fields& version)>& run);
+// The window's events until it closes: its opening to `opened`, every other event to `event`.
+void runEvents(rv::ui::Window& w, const std::function<void()>& opened, const std::function<void(const rv::ui::Event&)>& event);
 
 // The first of the limits' own checks that fails, told ("MELDING", information icon) with the
 // cursor put in the year from: false then.

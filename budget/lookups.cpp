@@ -1,5 +1,7 @@
 #include "budget/lookups.h"
 
+#include <functional>
+
 #include "data/integrity/by_name.h"
 #include "rvdb/dictionary.h"
 #include "runtime/ui/control.h"
@@ -23,47 +25,46 @@ void NumberLookup::enable(bool on) {
     button_->enable(on);
 }
 
+namespace {
+
+// Each register: its table, the key by number, the number in the buffer, and the selection list.
+struct RegisterUse {
+    rv::storage::TableRef table;
+    int key;
+    std::function<void(const rv::Dec&)> put;
+    std::function<rv::Dec()> number;
+    const char* list;
+};
+
+const RegisterUse& use(Register what) {
+    static const RegisterUse registers[] = {
+        {ANSKART, ANSKART_Fields::ANSATT_KEY, [](const rv::Dec& n) { ANS.ANSATTNR = static_cast<long>(n.toInt()); },
+         [] { return rv::Dec(ANS.ANSATTNR); }, "VELGANSATT1"},
+        {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [](const rv::Dec& n) { OPP.OPPDRAGNR = n; }, [] { return rv::Dec(OPP.OPPDRAGNR); },
+         "VELGOPPDRAG3"},
+        {KUNKART, KUNKART_Fields::KUNDENR_KEY, [](const rv::Dec& n) { KUN.KUNDENUMMER = static_cast<long>(n.toInt()); },
+         [] { return rv::Dec(KUN.KUNDENUMMER); }, "SELECTKUNDE"},
+    };
+    return registers[static_cast<int>(what)];
+}
+
+}  // namespace
+
 bool NumberLookup::exists(Register what, const rv::Dec& number) {
     if (number.isZero()) return false;
-    switch (what) {
-        case Register::Employee:
-            ANSKART.table().clearRecord();
-            ANS.ANSATTNR = static_cast<long>(number.toInt());
-            return ANSKART.table().get(ANSKART_Fields::ANSATT_KEY) == 0;
-        case Register::Assignment:
-            OPPDRAG.table().clearRecord();
-            OPP.OPPDRAGNR = number;
-            return OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0;
-        case Register::Customer:
-            KUNKART.table().clearRecord();
-            KUN.KUNDENUMMER = static_cast<long>(number.toInt());
-            return KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) == 0;
-    }
-    return false;
+    const RegisterUse& r = use(what);
+    r.table.table().clearRecord();
+    r.put(number);
+    return r.table.table().get(r.key) == 0;
 }
 
 bool NumberLookup::choose(const rv::Dec& preset) {
-    switch (what_) {
-        case Register::Employee:
-            ANSKART.table().clearRecord();
-            ANS.ANSATTNR = static_cast<long>(preset.toInt());
-            if (!rvint::selectByName("VELGANSATT1")) return false;
-            value_.setNumber(rv::Dec(ANS.ANSATTNR));
-            return true;
-        case Register::Assignment:
-            OPPDRAG.table().clearRecord();
-            OPP.OPPDRAGNR = preset;
-            if (!rvint::selectByName("VELGOPPDRAG3")) return false;
-            value_.setNumber(rv::Dec(OPP.OPPDRAGNR));
-            return true;
-        case Register::Customer:
-            KUNKART.table().clearRecord();
-            KUN.KUNDENUMMER = static_cast<long>(preset.toInt());
-            if (!rvint::selectByName("SELECTKUNDE")) return false;
-            value_.setNumber(rv::Dec(KUN.KUNDENUMMER));
-            return true;
-    }
-    return false;
+    const RegisterUse& r = use(what_);
+    r.table.table().clearRecord();
+    r.put(preset);
+    if (!rvint::selectByName(r.list)) return false;
+    value_.setNumber(r.number());
+    return true;
 }
 
 bool NumberLookup::handle(const rv::ui::Event& e) {

@@ -342,34 +342,21 @@ struct MassChange {
         }
     }
 
-    void run() {
+    void run(const RunContext& context, const BudVer_Fields& lines) {
+        versionId = context.version;
+        fixedEmployee = context.employee;
+        fixedAssignment = context.assignment;
+        version = lines;
+        defaults();
         declare();
-        w->open();
-        for (const Event& e : w->events()) {
-            if (e.is(rv::ui::EventKind::OpenWindow)) opened();
-            else event(e);
-        }
+        runEvents(*w, [this] { opened(); }, [this](const Event& e) { event(e); });
     }
 };
 
 }  // namespace
 
 void ENDRE_BULWIN() {
-    if (GLO.ReadOnly == 1) {
-        rvint::READONLYMESSAGE();
-        takeHandOver();
-        return;
-    }
-    const HandOver h = takeHandOver();
-    MassChange state;
-    state.versionId = h.version;
-    state.fixedEmployee = static_cast<long>(h.employee.toInt());
-    state.fixedAssignment = h.assignment;
-    state.defaults();
-    rvint::TableUse use{BudLin, BUL_Vis, BUV_Vis, ANSKART, OPPDRAG, Oppdrag_Vis};
-    if (!use.ok()) return;
-    readVersion(state.versionId, state.version);
-    state.run();
+    startRun({}, [](const RunContext& context, const BudVer_Fields& version) { MassChange{}.run(context, version); });
 }
 
 }  // namespace rvbudget

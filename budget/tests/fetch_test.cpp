@@ -38,47 +38,29 @@ protected:
         office.version({403, "E25", "Ansatte 2025", "A", "A", 2025});
         office.version({404, "K26", "Kroner 2026", "AO", "B", 2026});
         office.version({405, "X25", "Passiv 2025", "AO", "A", 2025, false});
-        line({1, 402, 2025, 3, 20, 5000, "7.50"}, 100);
-        line({2, 402, 2025, 4, 12, 6000, "2"}, 200);
-        line({3, 402, 2025, 4, 20, 5000, "1", false}, 100);
-        line({4, 401, 2026, 3, 20, 5000, "3", false}, 100);  // an inactive line of the target
+        office.line({1, 402, 2025, 3, 20, 5000, "7.50"}, 100);
+        office.line({2, 402, 2025, 4, 12, 6000, "2"}, 200);
+        office.line({3, 402, 2025, 4, 20, 5000, "1", false}, 100);
+        office.line({4, 401, 2026, 3, 20, 5000, "3", false}, 100);  // an inactive line of the target
         // The registered time of 2025: period 5 of employee 20 on 5000 in every kind, period 6 of
         // employee 12 on 6000, period 7 outside the ranges the tests give.
         long id = 1;
         for (auto [kind, hours, activity] : std::vector<std::tuple<const char*, const char*, int>>{
                  {"V", "2", 1}, {"V", "3", 2}, {"M", "1", 1}, {"O", "1", 1}, {"F", "4", 1}, {"S", "8", 1}, {"R", "8", 1},
                  {"A", "2", 1}, {"K", "1", 9}, {"X", "0.25", 1}})
-            transaction(id++, 2025, 5, 20, 100, 5000, kind, hours, activity);
-        transaction(id++, 2025, 6, 12, 200, 6000, "V", "1.5", 1);
-        transaction(id++, 2025, 7, 20, 100, 5000, "V", "9", 1);
+            office.transaction(id++, 2025, 5, 20, 100, 5000, kind, hours, 100, activity);
+        office.transaction(id++, 2025, 6, 12, 200, 6000, "V", "1.5");
+        office.transaction(id++, 2025, 7, 20, 100, 5000, "V", "9");
     }
     void TearDown() override { setCopyAdd(nullptr); }
 
-    void line(const LineRow& l, long customer, int32_t date = 0) {
-        office.line(l);
-        rvint::TableUse use{BudLin};
-        BUL.ID = l.id;
-        ASSERT_EQ(BudLin.table().get(BudLin_Fields::BUL_IDKey), 0);
-        BUL.KUN_ID = customer;
-        BUL.DATO = date;
-        ASSERT_EQ(BudLin.table().put(), 0);
-    }
-    // Hours at a rate of 100 a unit.
-    void transaction(long id, int year, int period, long employee, long customer, long assignment, const char* kind,
-                     const char* hours, int activity) {
-        office.add(TRAKART, [&] {
-            TRA.ID = id;
-            TRA.TRAAAR = year;
-            TRA.TRAPERIODE = period;
-            TRA.TRAANSATTNR = employee;
-            TRA.TRAKUNDE = customer;
-            TRA.TRAOPPDRAG = assignment;
-            TRA.TRAKAT = kind;
-            TRA.TRAARBART = activity;
-            TRA.TRADATO = rv::makeDate(10, period, year);
-            TRA.TRATIMER = *rv::Dec::parse(hours);
-            TRA.TRABELOP = *rv::Dec::parse(hours) * 100;
-        });
+    // The assignment's previous id (OPP:OPPGMLNR), as a copied assignment gets it.
+    void previousId(long assignment, const char* previous) {
+        rvint::TableUse use{OPPDRAG};
+        OPP.OPPDRAGNR = assignment;
+        ASSERT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
+        OPP.OPPGMLNR = previous;
+        ASSERT_EQ(OPPDRAG.table().put(), 0);
     }
 
     Robot::WindowRef open(long version, long employee = 0, long assignment = 0) {
@@ -232,8 +214,8 @@ TEST_F(Fetch, LastYearsBudgetShiftedAYear) {
 // Two entries that only the list makes equal (two active lines of one combination on two dates):
 // the second is marked, and removing the first clears it.
 TEST_F(Fetch, TwoEntriesOfOneCombinationAreMarked) {
-    line({5, 402, 2025, 9, 30, 6000, "1"}, 200, rv::makeDate(1, 9, 2025));
-    line({6, 402, 2025, 9, 30, 6000, "2"}, 200, rv::makeDate(15, 9, 2025));
+    office.line({5, 402, 2025, 9, 30, 6000, "1"}, 200, rv::makeDate(1, 9, 2025));
+    office.line({6, 402, 2025, 9, 30, 6000, "2"}, 200, rv::makeDate(15, 9, 2025));
     auto w = open(401);
     toLimits(w, 1);
     w.tick("Begrens grunnlag", true);
@@ -254,13 +236,7 @@ TEST_F(Fetch, TwoEntriesOfOneCombinationAreMarked) {
 // From a new assignment whose previous id is last year's: that assignment is proposed as Fra and Til
 // and the new one is used, with its customer; the year shift brings last year's lines into this year.
 TEST_F(Fetch, TheNewAssignmentTakesLastYearsLinesWithItsOwnCustomer) {
-    {
-        rvint::TableUse use{OPPDRAG};
-        OPP.OPPDRAGNR = 8000;
-        ASSERT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
-        OPP.OPPGMLNR = "5000";
-        ASSERT_EQ(OPPDRAG.table().put(), 0);
-    }
+    previousId(8000, "5000");
     auto w = open(401, 0, 8000);
     toLimits(w, 1);
     EXPECT_FALSE(usable(w.find("Begrens grunnlag")));
@@ -289,13 +265,7 @@ TEST_F(Fetch, TheNewAssignmentTakesLastYearsLinesWithItsOwnCustomer) {
 
 // A previous id that is not a plain number proposes nothing; the note asks for one value.
 TEST_F(Fetch, APreviousIdThatIsNoNumberProposesNothing) {
-    {
-        rvint::TableUse use{OPPDRAG};
-        OPP.OPPDRAGNR = 8000;
-        ASSERT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
-        OPP.OPPGMLNR = "A-5000";
-        ASSERT_EQ(OPPDRAG.table().put(), 0);
-    }
+    previousId(8000, "A-5000");
     auto w = open(401, 0, 8000);
     toLimits(w, 1);
     EXPECT_EQ(trimmed(w.shown(entry(w, AssignmentFrom))), "1");

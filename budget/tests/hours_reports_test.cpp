@@ -25,28 +25,17 @@ protected:
         office.hours(4, 20, 2025, 10, {"0", "0", "0", "0", "0", "0", "0", "0", "5"});
         office.hours(5, 12, 2026, 10, {"99"});
         long id = 1;
-        transaction(id++, 2025, 3, 12, "V", "100");
-        transaction(id++, 2025, 3, 12, "V", "40");
-        transaction(id++, 2025, 3, 12, "M", "2");
-        transaction(id++, 2025, 2, 12, "S", "8");
-        transaction(id++, 2025, 4, 12, "R", "7.5");
-        transaction(id++, 2025, 4, 12, "A", "3");
-        transaction(id++, 2025, 3, 12, "K", "1");
-        transaction(id++, 2025, 1, 12, "X", "0.5");
-        transaction(id++, 2025, 5, 77, "V", "1");  // a person missing from the register
-        transaction(id++, 2025, 6, 12, "V", "9");  // after the last period
-        transaction(id++, 2026, 1, 12, "V", "9");
-    }
-    void transaction(long id, int year, int period, long employee, const char* kind, const char* hours) {
-        office.add(TRAKART, [&] {
-            TRA.ID = id;
-            TRA.TRAAAR = year;
-            TRA.TRAPERIODE = period;
-            TRA.TRAANSATTNR = employee;
-            TRA.TRAKAT = kind;
-            TRA.TRADATO = rv::makeDate(10, period, year);
-            TRA.TRATIMER = *rv::Dec::parse(hours);
-        });
+        office.transaction(id++, 2025, 3, 12, 0, 0, "V", "100");
+        office.transaction(id++, 2025, 3, 12, 0, 0, "V", "40");
+        office.transaction(id++, 2025, 3, 12, 0, 0, "M", "2");
+        office.transaction(id++, 2025, 2, 12, 0, 0, "S", "8");
+        office.transaction(id++, 2025, 4, 12, 0, 0, "R", "7.5");
+        office.transaction(id++, 2025, 4, 12, 0, 0, "A", "3");
+        office.transaction(id++, 2025, 3, 12, 0, 0, "K", "1");
+        office.transaction(id++, 2025, 1, 12, 0, 0, "X", "0.5");
+        office.transaction(id++, 2025, 5, 77, 0, 0, "V", "1");  // a person missing from the register
+        office.transaction(id++, 2025, 6, 12, 0, 0, "V", "9");  // after the last period
+        office.transaction(id++, 2026, 1, 12, 0, 0, "V", "9");
     }
     Robot::WindowRef open(long year = 2025) {
         r.start([=] {

@@ -59,13 +59,18 @@ protected:
     void TearDown() override { setRowWriter(nullptr); }
 
     // A line as the line form stores it: with its assignment's customer.
-    void line(const LineRow& l) {
-        office.line(l);
-        rvint::TableUse use{BudLin};
-        BUL.ID = l.id;
-        ASSERT_EQ(BudLin.table().get(BudLin_Fields::BUL_IDKey), 0);
-        BUL.KUN_ID = l.assignment == 5000 ? 100 : l.assignment == 6000 ? 200 : 0;
-        ASSERT_EQ(BudLin.table().put(), 0);
+    void line(const LineRow& l) { office.line(l, l.assignment == 5000 ? 100 : l.assignment == 6000 ? 200 : 0); }
+
+    // "Bytte år/periode" from one year and period to another, and "Bytte person".
+    static void movePeriod(Robot::WindowRef& w, int fromYear, int fromPeriod, int toYear, int toPeriod) {
+        w.tick("Bytte år/periode", true)
+            .type(spin(w, OldYear), std::to_string(fromYear))
+            .type(spin(w, OldPeriod), std::to_string(fromPeriod))
+            .type(spin(w, NewYear), std::to_string(toYear))
+            .type(spin(w, NewPeriod), std::to_string(toPeriod));
+    }
+    static void movePerson(Robot::WindowRef& w, int from, int to) {
+        w.tick("Bytte person", true).type(entry(w, OldAns), std::to_string(from)).type(entry(w, NewAns), std::to_string(to));
     }
 
     Robot::WindowRef open(long version, long employee = 0, long assignment = 0) {
@@ -155,7 +160,7 @@ TEST_F(MassChange, TheChecksOfOkInTheirOrder) {
         {"no new person", [](auto& w) { w.tick("Bytte person", true).type(entry(w, OldAns), "20"); },
          " Endring av ansatt er ikke angitt riktig.", Icon::Exclamation},
         {"the same person",
-         [](auto& w) { w.tick("Bytte person", true).type(entry(w, OldAns), "20").type(entry(w, NewAns), "20"); },
+         [](auto& w) { movePerson(w, 20, 20); },
          " Fra og Til person er angitt med samme verdi.", Icon::Exclamation},
         {"no old assignment", [](auto& w) { w.tick("Bytte Oppdrag", true).type(entry(w, NewOpp), "6000"); },
          " Endring av Oppdrag er ikke angitt riktig.", Icon::Exclamation},
@@ -287,11 +292,7 @@ TEST_F(MassChange, AnAmountVersionsPercentageAndQuantity) {
 // counts it; an inactive stored line does not clash, and the lines of other periods stay.
 TEST_F(MassChange, AMoveOntoAnActiveCombinationIsCounted) {
     auto w = open(301);
-    w.tick("Bytte år/periode", true)
-        .type(spin(w, OldYear), "2025")
-        .type(spin(w, OldPeriod), "3")
-        .type(spin(w, NewYear), "2025")
-        .type(spin(w, NewPeriod), "4");
+    movePeriod(w, 2025, 3, 2025, 4);
     EXPECT_EQ(confirm(w), V{"1" + std::string(kCount)});
     EXPECT_EQ(stored(301), (V{"2025/3 20 5000 k100 7.3 0 1 e0", "2025/4 12 5000 k100 7.8 0 1 e12", "2025/4 20 5000 k100 4 0 1 e0",
                               "2025/4 20 6000 k200 -1.1 0 0 e12"}));
@@ -301,12 +302,8 @@ TEST_F(MassChange, AMoveOntoAnActiveCombinationIsCounted) {
 // is counted (the stored lines alone would let both be written).
 TEST_F(MassChange, TwoEntriesOfOneRunWithOneCombinationAreNotBothWritten) {
     auto w = open(301);
-    w.tick("Bytte år/periode", true)
-        .type(spin(w, OldYear), "2025")
-        .type(spin(w, OldPeriod), "4")
-        .type(spin(w, NewYear), "2025")
-        .type(spin(w, NewPeriod), "5");
-    w.tick("Bytte person", true).type(entry(w, OldAns), "12").type(entry(w, NewAns), "20");
+    movePeriod(w, 2025, 4, 2025, 5);
+    movePerson(w, 12, 20);
     // Line 2 (12, period 3) becomes 20 in period 3, where line 1 is: counted. Line 3 (20, period 4)
     // moves to period 5.
     EXPECT_EQ(confirm(w), V{"1" + std::string(kCount)});
@@ -324,12 +321,8 @@ TEST_F(MassChange, TwoEntriesOfOneRunWithOneCombinationAreNotBothWritten) {
         .type(spin(again, PeriodTo), "5")
         .type(entry(again, AssignmentFrom), "6000")
         .type(entry(again, AssignmentTo), "6000");
-    again.tick("Bytte år/periode", true)
-        .type(spin(again, OldYear), "2025")
-        .type(spin(again, OldPeriod), "3")
-        .type(spin(again, NewYear), "2025")
-        .type(spin(again, NewPeriod), "6");
-    again.tick("Bytte person", true).type(entry(again, OldAns), "12").type(entry(again, NewAns), "20");
+    movePeriod(again, 2025, 3, 2025, 6);
+    movePerson(again, 12, 20);
     // Line 4 (inactive, 20/6000, period 3) moves to period 6; line 7 (12/6000, period 3) becomes
     // 20/6000 in period 6 too: active, and no stored line there. Line 8 has no change that applies.
     EXPECT_EQ(confirm(again), V{});
@@ -342,12 +335,8 @@ TEST_F(MassChange, TwoEntriesOfOneRunWithOneCombinationAreNotBothWritten) {
     line({9, 301, 2025, 7, 12, 6000, "1"});
     line({10, 301, 2025, 7, 30, 6000, "1"});
     auto third = open(301);
-    third.tick("Bytte år/periode", true)
-        .type(spin(third, OldYear), "2025")
-        .type(spin(third, OldPeriod), "7")
-        .type(spin(third, NewYear), "2025")
-        .type(spin(third, NewPeriod), "8");
-    third.tick("Bytte person", true).type(entry(third, OldAns), "30").type(entry(third, NewAns), "12");
+    movePeriod(third, 2025, 7, 2025, 8);
+    movePerson(third, 30, 12);
     EXPECT_EQ(confirm(third), V{"1" + std::string(kCount)});
     lines = stored(301);
     EXPECT_EQ(lines[6], "2025/8 12 6000 k200 1 0 1 e12");

@@ -26,51 +26,26 @@ protected:
         office.version({502, "K1", "Kroner", "AO", "B", 2025});
         office.version({503, "X1", "Passiv", "AO", "A", 2025, false});
         office.version({504, "E1", "Bare ansatte", "A", "A", 2025});
-        line({1, 501, 2025, 4, 12, 5000, "3"}, 100);
-        line({2, 501, 2025, 4, 12, 6000, "2"}, 200);
-        line({3, 501, 2025, 4, 12, 9000, "1"}, 99999);
-        line({4, 501, 2026, 4, 12, 5000, "4"}, 100);
-        line({5, 501, 2025, 5, 20, 5000, "6"}, 100);
-        line({6, 501, 2025, 5, 20, 6000, "5", false}, 200);
-        line({7, 501, 2025, 13, 20, 6000, "1"}, 200);
-        line({8, 502, 2025, 4, 12, 5000, "0", true, "", "1500"}, 100);
+        office.line({1, 501, 2025, 4, 12, 5000, "3"}, 100, 0, rv::makeDate(2, 1, 2025));
+        office.line({2, 501, 2025, 4, 12, 6000, "2"}, 200, 0, rv::makeDate(2, 1, 2025));
+        office.line({3, 501, 2025, 4, 12, 9000, "1"}, 99999, 0, rv::makeDate(2, 1, 2025));
+        office.line({4, 501, 2026, 4, 12, 5000, "4"}, 100, 0, rv::makeDate(2, 1, 2025));
+        office.line({5, 501, 2025, 5, 20, 5000, "6"}, 100, 0, rv::makeDate(2, 1, 2025));
+        office.line({6, 501, 2025, 5, 20, 6000, "5", false}, 200, 0, rv::makeDate(2, 1, 2025));
+        office.line({7, 501, 2025, 13, 20, 6000, "1"}, 200, 0, rv::makeDate(2, 1, 2025));
+        office.line({8, 502, 2025, 4, 12, 5000, "0", true, "", "1500"}, 100, 0, rv::makeDate(2, 1, 2025));
         office.hours(1, 12, 2025, 10, {"0", "0", "0", "10"});
         office.hours(2, 12, 2026, 10, {"0", "0", "0", "8"});
         office.hours(3, 12, 2025, 40, {"0", "0", "0", "5"});
         office.hours(4, 20, 2025, 10, {"0", "0", "0", "0", "7"});
         long id = 1;
-        transaction(id++, 2025, 4, 12, 100, 5000, "V", "2.5");
-        transaction(id++, 2025, 4, 12, 100, 5000, "M", "0.5");
-        transaction(id++, 2025, 4, 12, 100, 5000, "F", "1");
-        for (const char* never : {"S", "R", "A", "K"}) transaction(id++, 2025, 4, 12, 100, 5000, never, "8");
-        transaction(id++, 2025, 5, 20, 200, 6000, "V", "3");  // the inactive line's: a row of its own
-        transaction(id++, 2025, 6, 20, 100, 5000, "V", "1");
-        transaction(id++, 2025, 4, 12, 99999, 9000, "V", "0.75");
-    }
-
-    void line(const LineRow& l, long customer) {
-        office.line(l);
-        rvint::TableUse use{BudLin};
-        BUL.ID = l.id;
-        ASSERT_EQ(BudLin.table().get(BudLin_Fields::BUL_IDKey), 0);
-        BUL.KUN_ID = customer;
-        BUL.REGDATO = rv::makeDate(2, 1, 2025);
-        ASSERT_EQ(BudLin.table().put(), 0);
-    }
-    void transaction(long id, int year, int period, long employee, long customer, long assignment, const char* kind,
-                     const char* hours) {
-        office.add(TRAKART, [&] {
-            TRA.ID = id;
-            TRA.TRAAAR = year;
-            TRA.TRAPERIODE = period;
-            TRA.TRAANSATTNR = employee;
-            TRA.TRAKUNDE = customer;
-            TRA.TRAOPPDRAG = assignment;
-            TRA.TRAKAT = kind;
-            TRA.TRADATO = rv::makeDate(10, period, year);
-            TRA.TRATIMER = *rv::Dec::parse(hours);
-            TRA.TRABELOP = *rv::Dec::parse(hours) * 1000;
-        });
+        office.transaction(id++, 2025, 4, 12, 100, 5000, "V", "2.5", 1000);
+        office.transaction(id++, 2025, 4, 12, 100, 5000, "M", "0.5", 1000);
+        office.transaction(id++, 2025, 4, 12, 100, 5000, "F", "1", 1000);
+        for (const char* never : {"S", "R", "A", "K"}) office.transaction(id++, 2025, 4, 12, 100, 5000, never, "8", 1000);
+        office.transaction(id++, 2025, 5, 20, 200, 6000, "V", "3", 1000);  // the inactive line's: a row of its own
+        office.transaction(id++, 2025, 6, 20, 100, 5000, "V", "1", 1000);
+        office.transaction(id++, 2025, 4, 12, 99999, 9000, "V", "0.75", 1000);
     }
 
     Robot::WindowRef open(long version = 501, long employee = 0, long assignment = 0) {
