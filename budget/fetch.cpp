@@ -235,9 +235,9 @@ struct Fetch {
         list = &t5.list();
         list->column("", "", 12).column("", "", 12).column("År", "@n_4", 20, rv::ui::Align::Right);
         list->column("Per", "@n_2", 14, rv::ui::Align::Right).column("Person", "@n_6B", 24, rv::ui::Align::Right);
-        list->column("OPPDRAG", "@n_10B", 40, rv::ui::Align::Right).column("Antall", "@n-14`2B", 50, rv::ui::Align::Right);
-        list->column("Sats", "@n-14`2B", 50, rv::ui::Align::Right).column("Beløp", "@n-14`2B", 50, rv::ui::Align::Right);
-        list->column("Tekst", "@s20", 80);
+        list->column("OPPDRAG", "@n_10B", 40, rv::ui::Align::Right).column("Antall", "@n-10`2B", 40, rv::ui::Align::Right);
+        list->column("Sats", "@n-10`2B", 40, rv::ui::Align::Right).column("Beløp", "@n-10`2B", 40, rv::ui::Align::Right);
+        list->column("Tekst", "", 60);
         list->setIcons({"~no1.ico", "~huk_ja.ico", "~huk_nei.ico"});
         remove = &t5.button("&Slett");
         t5.prompt("Velg Neste for å fortsette.");
