@@ -351,6 +351,48 @@ TEST_F(Fetch, FinishAddsEveryLineOrNone) {
     EXPECT_EQ(ids.size(), 2u);
 }
 
+// With a fixed employee the Fra and Til employee must be one, but may be another employee, whose
+// lines are fetched for the fixed one.
+TEST_F(Fetch, AFixedEmployeeTakesAnotherEmployeesLines) {
+    auto w = open(401, 12);
+    toLimits(w, 1);
+    EXPECT_TRUE(w.find("Vennligst angi samme verdi for Person i feltene Fra og Til"));
+    range(w, 2025, 1, 2025, 12);
+    w.type(entry(w, EmployeeFrom), "20").type(entry(w, EmployeeTo), "30");
+    next(w);
+    EXPECT_EQ(messages(r), V{" Det må angis samme verdi i Til og Fra for Person."});
+    EXPECT_EQ(focused(w), entry(w, EmployeeFrom));
+    w.type(entry(w, EmployeeTo), "20");
+    next(w);
+    EXPECT_FALSE(w.enabled(entry(w, NewAns)));
+    EXPECT_EQ(trimmed(w.shown(entry(w, NewAns))), "12");
+    w.type(entry(w, NewYear), "2026");  // not shown for a range of periods: it does not act
+    w.tick("Forskyv år i budsjettlinjer", true);
+    next(w);
+    EXPECT_EQ(basis(w), (V{"1 2026/3 12 5000 7,50"}));
+    w.press("&Avbryt");
+}
+
+// A line of the same combination that another station stores before "&Fullfør" is found again
+// inside the adds' transaction: nothing is added, and the list shows the clash.
+TEST_F(Fetch, FinishChecksTheClashesAgain) {
+    auto w = open(401);
+    toLimits(w, 1);
+    next(w);
+    w.type(entry(w, NewYear), "2027");  // hidden without limits: no new year
+    w.tick("Forskyv år i budsjettlinjer", true).type(spin(w, AddYears), "2");
+    next(w);
+    EXPECT_EQ(basis(w), (V{"1 2027/3 20 5000 7,50", "1 2027/4 12 6000 2,00"}));
+    next(w);
+    office.line({20, 401, 2027, 4, 12, 6000, "9"}, 200);  // another station's
+    w.press("&Fullfør");
+    EXPECT_EQ(messages(r), V{kHasErrors});
+    EXPECT_EQ(step(w), "5. BUL_Queue");
+    EXPECT_EQ(basis(w), (V{"1 2027/3 20 5000 7,50", "Feil 1 2027/4 12 6000 2,00"}));
+    EXPECT_EQ(stored(401).size(), 2u) << "the target's line and the other station's only";
+    w.press("&Avbryt");
+}
+
 TEST_F(Fetch, AReadOnlyUserGetsTheMessageAndNoWindow) {
     GLO.ReadOnly = 1;
     r.start([] {

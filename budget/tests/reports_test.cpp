@@ -193,6 +193,16 @@ TEST_F(BudgetReports, TheBudgetList) {
     }
 }
 
+// The budget list of one person and assignment says so in its heading.
+TEST_F(BudgetReports, TheBudgetListOfOnePersonAndAssignment) {
+    auto w = open(501, 12, 5000);
+    ASSERT_TRUE(run(w, 1));
+    const V head = header();
+    EXPECT_EQ(head[2], "Ansatt: | 12 | Oppdrag: | 5000");
+    EXPECT_EQ(body(), (V{"√ | 2025 | 4 | 12 | 5000 | 3,00 | 02/01/2025", "√ | 2026 | 4 | 12 | 5000 | 4,00 | 02/01/2025", "Sum: | 7,00"}));
+    w.press("Avbryt");
+}
+
 // Format 2 over two years: period 4 of 2025 and of 2026 are groups of their own; each person and
 // period carries its available hours once; a line of period 13 gets none.
 TEST_F(BudgetReports, ByPersonAndPeriodOverTwoYears) {
