@@ -26,6 +26,7 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/qt/qt_backend.h"
@@ -52,6 +53,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
         {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
+        {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
     };
     return list;
 }
@@ -385,6 +387,12 @@ const std::vector<Hint>& hints() {
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
         {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},
         {"TBLBUDLIN", [] { GLO.TMP_GUID = 1001; }},  // the lines of the demo office's active version
+        {"ENDRE_BULWIN", [] { GLO.TMP_GUID = 1003; }},  // the demo office's assignment budget
+        {"HENT_BULWIN", [] { GLO.TMP_GUID = 1003; }},
+        {"RAPBULWIN", [] { GLO.TMP_GUID = 1003; }},
+        {"RAPBUL1", [] { GLO.TMP_GUID = 1001; }, "RAPBULWIN", "OK"},  // the budget list's preview, through its window
+        {"DISRAPWIN", [] { GLO.TMP_ID = rv::yearOf(rv::today()); }},
+        {"DISRAP1", [] { GLO.TMP_ID = rv::yearOf(rv::today()); }, "DISRAPWIN", "OK"},
     };
     return list;
 }

@@ -348,11 +348,16 @@ public:
     int selected() const { return selected_; }  // 1-based
     void select(int tab);
     void select(const Container& tab);
+    // A wizard: the tabs show one at a time without their tab bar, and only the program moves from
+    // one to another (select); the user cannot choose a tab.
+    Sheet& wizard(bool on = true);
+    bool isWizard() const { return wizard_; }
     std::string shown() const override;
 
 private:
     std::vector<Container*> tabs_;
     int selected_ = 1;
+    bool wizard_ = false;
 };
 
 class Button : public Control {

@@ -37,6 +37,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -281,6 +282,29 @@ public:
 
 private:
     int extent() const { return verticalScrollBar()->sizeHint().width(); }
+};
+
+// The pages of a sheet. A wizard's turn only when the program chooses (Sheet::wizard): its tab bar
+// is hidden, and Ctrl+Tab does not turn the page.
+class SheetTabs : public QTabWidget {
+public:
+    void setWizard(bool on) {
+        wizard_ = on;
+        tabBar()->setVisible(!on);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool turn = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+        if (wizard_ && turn && (e->modifiers() & Qt::ControlModifier)) {
+            e->ignore();
+            return;
+        }
+        QTabWidget::keyPressEvent(e);
+    }
+
+private:
+    bool wizard_ = false;
 };
 
 // A cell's background while its row is selected, where the program gives one: its text keeps its
@@ -1089,7 +1113,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         }
         case ControlKind::Sheet: {
             auto& sheet = static_cast<Sheet&>(c);
-            auto* tabs = new QTabWidget;
+            auto* tabs = new SheetTabs;
             // Each page scrolls when the window is lower than it.
             for (Container* tab : sheet.tabs()) {
                 auto* page = new QWidget;
@@ -1605,7 +1629,8 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         }
         case ControlKind::Sheet: {
             auto& sheet = static_cast<Sheet&>(c);
-            auto* tabs = static_cast<QTabWidget*>(widget);
+            auto* tabs = static_cast<SheetTabs*>(widget);
+            tabs->setWizard(sheet.isWizard());
             if (sheet.selected() >= 1 && tabs->currentIndex() != sheet.selected() - 1) tabs->setCurrentIndex(sheet.selected() - 1);
             break;
         }
