@@ -51,6 +51,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+        {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
     };
     return list;
 }
@@ -360,6 +361,16 @@ const std::vector<Hint>& hints() {
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
         {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},
         {"TBLBUDLIN", [] { GLO.TMP_GUID = 1001; }},  // the lines of the demo office's active version
+        {"FRMOBJEKT",
+         [] {  // the object of a customer that has none yet
+             GLO.TMP_S2 = "KU";
+             GLO.TMP_ID = 1020;
+         }},
+        {"DANN_CLIPLISTEWIN",
+         [] {  // the name list of the demo office's first customer
+             GLO.TMP_S2 = "KU";
+             GLO.TMP_ID = 1010;
+         }},
     };
     return list;
 }
