@@ -141,6 +141,22 @@ public:
     void pause() {
         if (view_) view_->close();
     }
+    // The host's own buttons (BrowseList).
+    void current() {
+        if (available_ && !failed_) GETRECORD();
+    }
+    void requery() {
+        if (!available_ || failed_ || SORTORDER == 0) return;
+        REREAD();
+        REFRESHWINDOW();
+    }
+    void locate() {
+        if (!available_ || failed_ || SORTORDER == 0) return;
+        LOCATEMODE = kOnRecord;
+        LOCATERECORD();
+        INITIALIZEBROWSE();
+        REFRESHWINDOW();
+    }
     List& list() { return *list_; }
     int pageRows() const { return recordCount(); }
     ~Browse() { release(); }
@@ -362,6 +378,7 @@ void Browse::declareWindow() {
             int width = isTextField(f) ? static_cast<int>(f.size) : 12;
             if (t->locator == Locator::Incremental) width = static_cast<int>(kLocatorChars);
             locatorEntries_[i] = &tab->entry(locatorValues_[i], "@s" + std::to_string(width));
+            if (!t->locatorTip.empty()) locatorEntries_[i]->setTip(t->locatorTip);
         }
     }
     list_ = &where->list();
@@ -374,6 +391,7 @@ void Browse::declareWindow() {
         if (d_.insert) new_ = &where->button(d_.newCaption);
         if (d_.change) open_ = &where->button("Å&pne");
         if (d_.remove) delete_ = &where->button(d_.deleteCaption);
+        if (delete_ && d_.deleteHidden) delete_->hide();
         if (new_ && !d_.newIcon.empty()) new_->setIcon(d_.newIcon);
         if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
         if (new_ && !d_.newTip.empty()) new_->setTip(d_.newTip);
@@ -483,7 +501,7 @@ void Browse::restart() {
 void Browse::hideAll(bool on) {
     list_->hide(on);
     for (Control* c : std::initializer_list<Control*>{new_, open_, delete_})
-        if (c) c->hide(on);
+        if (c) c->hide(on || (c == delete_ && d_.deleteHidden));
     for (Field* f : locatorEntries_)
         if (f) f->hide(on);
 }
@@ -1008,6 +1026,7 @@ void Browse::REFRESHWINDOW() {
         bool incremental = i < d_.tabs.size() && d_.tabs[i].locator == Locator::Incremental;
         locatorValues_[i] = !incremental ? std::string() : static_cast<int>(i) + 1 == SORTORDER ? order().locatorText : orders_[i].locatorText;
     }
+    if (d_.rowShown) d_.rowShown(recordCount());
     w_->display();
     FORCEREFRESH = false;
     offerToolbar();
@@ -1235,8 +1254,9 @@ std::array<std::string, rv::ui::kRecordActions> BrowseToolbar::defaultTips() {
 }
 
 namespace {
-// A toolbar button tied to a button of the list acts while that button is shown and enabled.
-bool tiedTo(const Button* b, bool tied) { return tied && b && b->enabled() && !b->hidden(); }
+// A toolbar button tied to a button of the list acts while that button is shown (or pressed only
+// by its keys) and enabled.
+bool tiedTo(const Button* b, bool tied, bool hiddenToo = false) { return tied && b && b->enabled() && (hiddenToo || !b->hidden()); }
 }  // namespace
 
 // What the toolbar does for this list, told again at every refresh.
@@ -1251,7 +1271,7 @@ void Browse::offerToolbar() {
         o.on(a) = true;
     o.on(RecordAction::Insert) = tiedTo(new_, t.insert);
     o.on(RecordAction::Change) = tiedTo(open_, t.change);
-    o.on(RecordAction::Delete) = tiedTo(delete_, t.remove);
+    o.on(RecordAction::Delete) = tiedTo(delete_, t.remove, d_.deleteHidden);
     o.on(RecordAction::Select) = tiedTo(select_, t.select);
     o.tips = t.tips;
     rv::ui::offerRecords(*w_, o);
@@ -1281,7 +1301,7 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
             if (tiedTo(open_, t.change)) press(kOpen);
             break;
         case RecordAction::Delete:
-            if (tiedTo(delete_, t.remove)) press(kDelete);
+            if (tiedTo(delete_, t.remove, d_.deleteHidden)) press(kDelete);
             break;
         case RecordAction::Select:
             if (tiedTo(select_, t.select)) press(kSelect);
@@ -1306,6 +1326,9 @@ void BrowseList::restart() { b_->restart(); }
 bool BrowseList::handle(const Event& e) { return b_->handle(e); }
 void BrowseList::hide(bool on) { b_->hideAll(on); }
 void BrowseList::pause() { b_->pause(); }
+void BrowseList::current() { b_->current(); }
+void BrowseList::requery() { b_->requery(); }
+void BrowseList::locate() { b_->locate(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 
