@@ -29,11 +29,19 @@ inline rv::Long NyKontaktKunde;
 void UPDKUNDE();
 void UPDKONTAKT();
 void SELECTKUNDE();
+// The customer browse: one per process (the frame is told 1027 as it opens and 1028 as it closes).
+void TBLKUNDE();
+
+// What the browse's two clipboard buttons copy of the customer in the KUNKART buffer: the name with
+// the postal address, or with the fax number, and the attention line; lines end in a lone CR.
+std::string addressClipText();
+std::string faxClipText();
 
 // Their declarations, each built once (the procedures title copies with the office's term).
 const rvforms::FormDecl& customerCard();
 const rvforms::FormDecl& contactForm();
 const rvforms::BrowseDecl& customerSelection();
+const rvforms::BrowseDecl& customerBrowse();
 
 // What the card and the contact form hand the conflict and duplicate search: the kind of the record
 // ("KU" a customer, "KO" a contact), its object, its own number or id, and its values (a blank one

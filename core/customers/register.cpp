@@ -17,7 +17,7 @@ void registerProcedures() {
         // The print-outs of the caller's thread, for the customer in its KUNKART buffer.
         {"RAPKONV", RAPKONV},         {"KUNDEKORT_RAPP", KUNDEKORT_RAPP},
         // The card, its contacts and the selection of an active customer.
-        {"UPDKUNDE", UPDKUNDE},       {"UPDKONTAKT", UPDKONTAKT}, {"SELECTKUNDE", SELECTKUNDE},
+        {"TBLKUNDE", TBLKUNDE},       {"UPDKUNDE", UPDKUNDE},       {"UPDKONTAKT", UPDKONTAKT}, {"SELECTKUNDE", SELECTKUNDE},
         // The quick new-customer form's save of its new customer (GlobalResponse 1 when added).
         {"ADDNEWCUSTOMER", ADDNEWCUSTOMER},
     };
@@ -36,6 +36,7 @@ void registerProcedures() {
     registerDeclaration("UPDPOSTSTED", postalPlaceForm);
     registerDeclaration("TBLLAND", countryList);
     registerDeclaration("UPDLAND", countryForm);
+    registerDeclaration("TBLKUNDE", customerBrowse);
     registerDeclaration("UPDKUNDE", customerCard);
     registerDeclaration("UPDKONTAKT", contactForm);
     registerDeclaration("SELECTKUNDE", customerSelection);

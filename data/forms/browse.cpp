@@ -385,6 +385,7 @@ void Browse::declareWindow() {
     list_->setVisibleRows(d_.rows);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
     if (!d_.icons.empty()) list_->setIcons(d_.icons);
+    if (d_.fixedColumns > 0) list_->setFixedColumns(d_.fixedColumns);
     if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
@@ -392,6 +393,7 @@ void Browse::declareWindow() {
         if (d_.change) open_ = &where->button("Å&pne");
         if (d_.remove) delete_ = &where->button(d_.deleteCaption);
         if (delete_ && d_.deleteHidden) delete_->hide();
+        if (new_ && d_.newHidden) new_->hide();
         if (new_ && !d_.newIcon.empty()) new_->setIcon(d_.newIcon);
         if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
         if (new_ && !d_.newTip.empty()) new_->setTip(d_.newTip);
@@ -501,7 +503,7 @@ void Browse::restart() {
 void Browse::hideAll(bool on) {
     list_->hide(on);
     for (Control* c : std::initializer_list<Control*>{new_, open_, delete_})
-        if (c) c->hide(on || (c == delete_ && d_.deleteHidden));
+        if (c) c->hide(on || (c == delete_ && d_.deleteHidden) || (c == new_ && d_.newHidden));
     for (Field* f : locatorEntries_)
         if (f) f->hide(on);
 }
@@ -1269,7 +1271,7 @@ void Browse::offerToolbar() {
     for (RecordAction a : {RecordAction::LastPage, RecordAction::FirstPage, RecordAction::NextPage, RecordAction::PriorPage,
                            RecordAction::NextRecord, RecordAction::PriorRecord, RecordAction::Locate})
         o.on(a) = true;
-    o.on(RecordAction::Insert) = tiedTo(new_, t.insert);
+    o.on(RecordAction::Insert) = tiedTo(new_, t.insert, d_.newHidden);
     o.on(RecordAction::Change) = tiedTo(open_, t.change);
     o.on(RecordAction::Delete) = tiedTo(delete_, t.remove, d_.deleteHidden);
     o.on(RecordAction::Select) = tiedTo(select_, t.select);
@@ -1295,7 +1297,7 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
             if (Field* entry = locatorEntries_[SORTORDER - 1]; entry && entry->usable()) w_->select(*entry);
             break;
         case RecordAction::Insert:
-            if (tiedTo(new_, t.insert)) press(kNew);
+            if (tiedTo(new_, t.insert, d_.newHidden)) press(kNew);
             break;
         case RecordAction::Change:
             if (tiedTo(open_, t.change)) press(kOpen);

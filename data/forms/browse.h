@@ -161,6 +161,8 @@ struct BrowseDecl {
     // and the frame's toolbar still press it.
     bool remove = true;
     bool deleteHidden = false;
+    // Ny likewise: not shown, still pressed by Insert, the pop-up menu and the toolbar.
+    bool newHidden = false;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;
@@ -175,6 +177,8 @@ struct BrowseDecl {
     // the nth of `icons`.
     std::function<void(rv::ui::ListRow&)> rowStyle;
     std::vector<std::string> icons;
+    // The first columns that stay in place when the list scrolls sideways (its number and name).
+    int fixedColumns = 0;
     // Whenever the list is shown again (a new selection, a page read): the selected row's records
     // are in the buffers, or the buffers are cleared when the page is empty (`rows` says which);
     // buttons that follow the selected row are enabled or shown here.
