@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/customers/card_tabs.h"
 #include "core/customers/code_tables.h"
 #include "core/customers/numbering.h"
 #include "core/frame/session.h"
@@ -143,12 +144,14 @@ public:
     int update();
 
     // The lists on the tabs keep their selected rows as the file has them before the card calls
-    // anything, or saves (the lists themselves are not on the tabs yet).
-    void saveTabLists() {}
+    // anything, or saves.
+    void saveTabLists() { tabs_.current(); }
+    bool tabEvent(const Event& e) { return tabs_.event(e); }
 
 private:
     FormWindow* fw_ = nullptr;
     Firm firm_;
+    CardTabs tabs_;
     std::string copy_;  // the record as it was when the card opened, without its memo
     std::string placeOf_;  // the postal number the card's place belongs to
 
@@ -339,6 +342,9 @@ void CustomerCard::declare(FormWindow& fw) {
     Container& fromObject = otherTab_->group("Fra objekt");
     fromObject.field("Kontonr.:", OBJ2.KONTONR, "@s20").setReadOnly();
 
+    // ---- the customer's lists
+    tabs_.declare(fw, {assignmentsTab_, documentsTab_, objectsTab_, contactsTab_, keywordsTab_, categoriesTab_});
+
     // ---- the buttons outside the sheet
     Container& buttons = w.group("").sideBySide();
     access_ = &buttons.button("Tilgang");
@@ -456,6 +462,7 @@ void CustomerCard::storeChoice(const CodeChoice& c) {
 // ---- the rules of the fields and buttons -------------------------------------------------------
 
 void CustomerCard::event(FormWindow& fw, const Event& e) {
+    if (tabEvent(e)) return;
     if (e.selected(*sort_)) {
         if (KUN.KUNDESORT.blank()) {
             const rv::String<10> sort = KUN.KUNDENAVN.upper();

@@ -1,5 +1,6 @@
 #include "core/customers/register.h"
 
+#include "core/customers/card_tabs.h"
 #include "core/customers/code_tables.h"
 #include "core/customers/customer_card.h"
 #include "core/customers/numbering.h"
@@ -38,6 +39,12 @@ void registerProcedures() {
     registerDeclaration("UPDLAND", countryForm);
     registerDeclaration("TBLKUNDE", customerBrowse);
     registerDeclaration("UPDKUNDE", customerCard);
+    registerDeclaration("UPDKUNDE assignments", cardAssignments);
+    registerDeclaration("UPDKUNDE documents", cardDocuments);
+    registerDeclaration("UPDKUNDE object links", cardObjectLinks);
+    registerDeclaration("UPDKUNDE contacts", cardContacts);
+    registerDeclaration("UPDKUNDE keywords", cardKeywords);
+    registerDeclaration("UPDKUNDE categories", cardCategories);
     registerDeclaration("UPDKONTAKT", contactForm);
     registerDeclaration("SELECTKUNDE", customerSelection);
 }
