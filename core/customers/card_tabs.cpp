@@ -325,12 +325,12 @@ struct CardTabs::State {
             assignmentList->requery();
             return;
         }
-        OPP.OPPDRAGNR = made;
-        if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0) assignmentList->locate();
         GLO.TMP_ID = made;
         GLO.TMP_ID_1 = source;
         rvint::callByName("KOPIEROPPWIN");
         afterCall();
+        OPP.OPPDRAGNR = made;
+        if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0) assignmentList->locate();
     }
 
     // The archive code's order, once a code is chosen; without a choice the customer's order stays.

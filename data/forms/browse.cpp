@@ -152,6 +152,9 @@ public:
     }
     void locate() {
         if (!available_ || failed_ || SORTORDER == 0) return;
+        // A selection still waiting to be told names the row selected before: the located one is
+        // told after it.
+        NEWSELECTPOSTED = false;
         LOCATEMODE = kOnRecord;
         LOCATERECORD();
         INITIALIZEBROWSE();
