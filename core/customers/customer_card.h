@@ -7,8 +7,8 @@
 // addNewCustomer (numbering.h), a change written through RIUPDATE_KUNKART, a delete through
 // RIDELETE_KUNKART. A user who is not the customer's responsible employee, on a customer whose
 // access list (KunUser) names other persons only, is told so and the card does not open (nor
-// delete). The card's sheet has the tabs for the lists of the customer's assignments, documents,
-// links, contacts, keywords and categories; the lists themselves are not on them yet.
+// delete). The card's sheet has the lists of the customer's assignments, documents, links,
+// contacts, keywords and categories (card_tabs.h).
 
 #include <string>
 #include <string_view>

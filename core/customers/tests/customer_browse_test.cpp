@@ -11,6 +11,7 @@
 #include "core/customers/tests/card_office.h"
 #include "core/frame/session.h"
 #include "core/handover/handover.h"
+#include "data/forms/browse.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/report/printer.h"
@@ -437,6 +438,54 @@ TEST_F(CustomerBrowse, TheFrameIsToldWhileTheBrowseIsOpen) {
     framed.close();
     r.settle();
     GLO.MainThreadNo = 0;
+}
+
+}  // namespace
+}  // namespace rvcustomers::testing
+
+namespace rvcustomers::testing {
+namespace {
+
+// Each order with each filter reads its pages by a seek on the order's index: no scan of the table
+// and no sort.
+TEST(CustomerBrowsePlans, EachOrderWithEachFilterSeeksItsIndex) {
+    BrowseOffice o;
+    const struct {
+        int tab, variant;
+        int key;
+    } orders[] = {{1, 0, KUNKART_Fields::KUNSORT_KEY},
+                  {2, 0, KUNKART_Fields::KUNDENR_KEY},
+                  {1, 1, KUNKART_Fields::KUNSORT_KEY1},
+                  {2, 1, KUNKART_Fields::KUNDENR_KEY1}};
+    const std::vector<std::vector<rv::storage::SqlValue>> filters = {
+        {std::string("A"), int64_t{0}, int64_t{0}, int64_t{0}, int64_t{0}, std::string("A"), int64_t{20}},
+        {std::string("P"), int64_t{1}, int64_t{1}, int64_t{0}, int64_t{0}, std::string("A"), int64_t{20}},
+        {std::string("A"), int64_t{0}, int64_t{0}, int64_t{2}, int64_t{2}, std::string("A"), int64_t{20}},
+        {std::string("A"), int64_t{1}, int64_t{1}, int64_t{1}, int64_t{1}, std::string("E"), int64_t{20}},
+    };
+    for (const auto& order : orders)
+        for (size_t f = 0; f < filters.size(); ++f) {
+            SCOPED_TRACE(std::to_string(order.tab) + "/" + std::to_string(order.variant) + "/" + std::to_string(f));
+            rvforms::BrowseDecl b = customerBrowse();
+            b.orderChoice = [&] { return order.tab; };
+            b.variant = [&](int) { return order.variant; };
+            b.whereParams = [&] { return filters[f]; };
+            std::string plan;
+            Robot r;
+            r.start([&] {
+                rvint::TableUse use{KUNKART};
+                rv::ui::Window w("Liste");
+                rvforms::BrowseList list(b, w, w);
+                w.open();
+                list.refresh();
+                plan = KUNKART.table().queryPlan(order.key);
+                w.close();
+            });
+            r.settle();
+            EXPECT_NE(plan.find("SEARCH KUNKART USING INDEX"), std::string::npos) << plan;
+            EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        }
 }
 
 }  // namespace

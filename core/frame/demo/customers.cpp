@@ -96,7 +96,7 @@ void addCustomerRows() {
         KKX.KUNDE = 1010;
         KKX.KATEGORI = "Storkunde";
     });
-    // Some of the new customers have assignments (numbered apart from the running series).
+    // Some of the new customers have assignments, Ola's (numbered apart from the running series).
     const int32_t today = rv::today();
     struct Assignment {
         long number, customer;
@@ -112,7 +112,7 @@ void addCustomerRows() {
             OPP.OPPDRKND = a.customer;
             OPP.OPPDRAGTXT = a.text;
             OPP.OPPSTATUS = a.status;
-            OPP.OPPANSVAR = 12;
+            OPP.OPPANSVAR = 20;
             OPP.OPPHGRPNR = 2;
             OPP.OPPUGRPNR = 1;
             OPP.OPPSTART = today - 30;
