@@ -3,6 +3,7 @@
 // the conflict stamp beside a second station's change, and the frame's events.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -404,6 +405,38 @@ TEST_F(CustomerBrowse, NewCustomersComeFromTheNameRegisterWhenItsDataIsUsed) {
     w.close();
     r.settle();
     GLOP.F.OBJ_OPPDAT = "";
+}
+
+// The hidden Slett is pressed by the Delete key (the card asks first); a search locates within the
+// order; "N&ytt objekt" hands its thread the customer as it starts.
+TEST_F(CustomerBrowse, TheKeysTheSearchAndTheNewObjectsHandOver) {
+    o.userOption("TBLKun_VisA", "A");
+    std::atomic<int> objects{0};
+    std::string kind;
+    long customer = 0;
+    StandIn newObject("FRMOBJEKT", [&] {
+        ++objects;
+        kind = GLO.TMP_S2.clip();
+        customer = static_cast<long>(rv::Dec(GLO.TMP_ID).toInt());
+    });
+    auto w = openBrowse(r);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    ShownList list = listOf(w);
+    w.type(w.findKind(ControlKind::Entry, 1), "BE");
+    EXPECT_EQ(list.selected(1), "2") << "the first sort name at or after BE";
+    w.press("N&ytt objekt");
+    r.settle();
+    EXPECT_EQ(objects, 1);
+    EXPECT_EQ(kind, "KU");
+    EXPECT_EQ(customer, 2);
+    w.key(list.list, rv::ui::key::Delete);
+    auto asked = r.nextMessage();
+    ASSERT_TRUE(asked.ok()) << "the card asks before it deletes";
+    EXPECT_NE(asked.text().find("slett"), std::string::npos) << asked.text();
+    asked.answer(button::No);
+    r.settle();
+    EXPECT_TRUE(o.stored(2).found);
+    w.close();
 }
 
 // The frame is told as the browse opens and as it closes.
