@@ -34,9 +34,7 @@ using rv::ui::Icon;
 
 namespace {
 
-constexpr int kThreadStack = 25000;
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
 std::string customerNumber() { return std::to_string(static_cast<long>(KUN.KUNDENUMMER)); }
 
 // The one order of a list: its key, limited to the card's customer.
@@ -228,7 +226,8 @@ struct CardTabs::State {
         fw = &w;
         status = rvlookup::keyValue(rvlookup::userkey::OPP_TBLOpp_SelStatus);
         if (status.empty()) status = "A";
-        const std::string assignmentTerm = term(GLO.Beoppdrag), archiveTerm = term(GLO.Bearkiv), customerTerm = term(GLO.Bekunde);
+        const std::string assignmentTerm = officeTerm(GLO.Beoppdrag.clip()), archiveTerm = officeTerm(GLO.Bearkiv.clip()),
+                          customerTerm = officeTerm(GLO.Bekunde.clip());
 
         assignments.whereParams = [this] { return std::vector<SqlValue>{status, status}; };
         documents.orderChoice = [this] { return documentOrder; };

@@ -42,11 +42,9 @@ using rv::ui::Option;
 namespace {
 
 constexpr int kBrowseOpens = 1027, kBrowseCloses = 1028, kSelectionLists = 1209;  // to the frame
-constexpr int kThreadStack = 25000;
 constexpr long kInternalCustomer = 99999;  // the customer of the office's internal time
 constexpr const char* kCustomerRoles = "\"ANSVROLLE\" IN ('K', '')";
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
 
 // The filters of one run of the browse.
 struct Filters {
@@ -314,7 +312,7 @@ struct CustomerBrowse {
         KUNKART.table().clearRecord();
         KUN.KUNDENUMMER = kInternalCustomer;
         if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) {
-            rv::ui::message(" " + term(GLO.Bekunde) + " 99999 (internt) finnes ikke", "MELDING", Icon::Information);
+            rv::ui::message(" " + officeTerm(GLO.Bekunde.clip()) + " 99999 (internt) finnes ikke", "MELDING", Icon::Information);
             return false;
         }
         GlobalRequest = 2;
@@ -422,7 +420,7 @@ void TBLKUNDE() {
     rv::ui::postEvent(GLO.MainThreadNo, kBrowseOpens);
 
     BrowseDecl b = customerBrowse();
-    b.title = term(GLO.Bekunde) + "oversikt...";
+    b.title = officeTerm(GLO.Bekunde.clip()) + "oversikt...";
     b.newHidden = GLOP.F.OBJ_OPPDAT == "A";
     // A new customer of a ranged order is that order's responsible's.
     b.primeNew = [&s] {
@@ -432,7 +430,8 @@ void TBLKUNDE() {
         if (GlobalRequest == 1 && GLOP.F.OBJ_OPPDAT == "A") {
             GlobalRequest = 0;
             GlobalResponse = 2;
-            rv::ui::message(" Informasjon oppdateres automatisk fra objekt.| Ny " + term(GLO.Bekunde) + " opprettes fra navneliste",
+            rv::ui::message(" Informasjon oppdateres automatisk fra objekt.| Ny " + officeTerm(GLO.Bekunde.clip()) +
+                                " opprettes fra navneliste",
                             "Melding", Icon::Information);
             return;
         }

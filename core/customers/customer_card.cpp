@@ -37,10 +37,8 @@ namespace {
 
 constexpr int kPassiveColor = 0xFF0000;  // an employee who is no longer active: red
 constexpr int kFirmHoldSeconds = 3;
-constexpr int kTaskStack = 25000;
 
-// The office's term for its customers, as text reads it (without the mark of its hot key).
-std::string customerTerm() { return withoutHotKey(GLO.Bekunde.clip()); }
+std::string customerTerm() { return officeTerm(GLO.Bekunde.clip()); }
 
 // The firm's settings the card reads when it opens.
 struct Firm {
@@ -636,7 +634,7 @@ void CustomerCard::openTasks() {
     rvframe::TASKHANDOVER = {};
     rvframe::TASKHANDOVER.customer = KUN.KUNDENUMMER;
     rvframe::TASKHANDOVER.taskOrigin = "E";
-    if (rv::Procedure tasks = rvint::procedureOrTell("TBLTASK")) rv::ui::startThread(tasks, "TBLTASK", kTaskStack);
+    if (rv::Procedure tasks = rvint::procedureOrTell("TBLTASK")) rv::ui::startThread(tasks, "TBLTASK", kThreadStack);
     afterCall();
 }
 
@@ -726,6 +724,8 @@ bool searchConflicts(const ConflictHandOver& h) {
     GLO.TMP_S60 = h.email;
     return rvint::callByName("KONFLIKT_SOK_VIS");
 }
+
+std::string officeTerm(std::string_view term) { return withoutHotKey(std::string(term)); }
 
 std::string openPostingsFile(std::string_view base, long group, long firm) {
     const size_t slash = base.find_last_of("\\/");

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -441,36 +440,13 @@ TEST_F(CustomerBrowse, TheKeysTheSearchAndTheNewObjectsHandOver) {
 
 // The frame is told as the browse opens and as it closes.
 TEST_F(CustomerBrowse, TheFrameIsToldWhileTheBrowseIsOpen) {
-    std::mutex m;
-    std::vector<int> told;
-    const int frame = r.start([&] {
-        rv::ui::Window w("Ramme");
-        for (const auto& e : w.events())
-            if (e.kind() == rv::ui::EventKind::User) {
-                std::lock_guard lk(m);
-                told.push_back(e.number());
-            }
-    });
-    auto framed = r.window("Ramme");
-    ASSERT_TRUE(framed.ok());
-    GLO.MainThreadNo = frame;
+    rvframe::testing::FrameEvents frame(r);
     auto w = openBrowse(r);
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.press(byTip(w, "Utvalg"));
-    r.settle();
-    {
-        std::lock_guard lk(m);
-        EXPECT_EQ(told, (std::vector<int>{1027, 1209}));
-    }
+    EXPECT_EQ(frame.told(), (std::vector<int>{1027, 1209}));
     w.close();
-    r.settle();
-    {
-        std::lock_guard lk(m);
-        EXPECT_EQ(told, (std::vector<int>{1027, 1209, 1028}));
-    }
-    framed.close();
-    r.settle();
-    GLO.MainThreadNo = 0;
+    EXPECT_EQ(frame.told(), (std::vector<int>{1027, 1209, 1028}));
 }
 
 }  // namespace
