@@ -359,21 +359,9 @@ TEST_F(CustomerBrowse, F9OpensTheInternalCustomerWhenItExists) {
 // wrote after the list read the row stays, and the stamp lands.
 TEST_F(CustomerBrowse, TheConflictStampKeepsASecondStationsChange) {
     ConflictSearch search;
+    Child other(renamesCustomer(1, "Alfa Holding AS"));
     auto w = openBrowse(r);
     ASSERT_TRUE(w.ok()) << r.lastError();
-    Child other([](Child& self) {
-        self.waitForParent();
-        {
-            rvint::TableUse use{KUNKART};
-            KUNKART.clearRecord();
-            KUN.KUNDENUMMER = 1;
-            char result = KUNKART.get(KUNKART_Fields::KUNDENR_KEY) == 0 ? 'o' : 'f';
-            KUN.KUNDENAVN = "Alfa Holding AS";
-            if (KUNKART.put() != 0) result = 'f';
-            self.signalParent(result);
-        }
-        rv::storage::closeThreadStorage();
-    });
     other.signalChild();
     ASSERT_EQ(other.waitForChild(), 'o');
     w.press("Konfl&ikt");
