@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/customers/card_tabs.h"
 #include "core/customers/tests/card_office.h"
+#include "data/forms/browse.h"
+#include "runtime/ui/window.h"
 #include "core/frame/session.h"
 #include "core/handover/handover.h"
 #include "runtime/base/ini.h"
@@ -103,6 +106,65 @@ TEST_F(CardTabs, AHiddenTabsListIsReadOnlyOnceShown) {
     }
     r.settle();
     EXPECT_EQ(contacts.column(0).size(), 4u) << "read again on regaining the focus";
+    w.press("Avbryt");
+    r.settle();
+}
+
+// The tabs' list on a hidden tab: not read while hidden, not even when the customer changes; read
+// for the customer of the moment once its tab shows.
+TEST_F(CardTabs, AHiddenListReadsTheCustomerOfTheMomentWhenShown) {
+    o.contact(201, 2, "Beate Berg", "", "");
+    V before, hidden, shown;
+    r.start([&] {
+        rvint::TableUse use{KUNKART};
+        rv::ui::Window w("Liste");
+        rv::ui::Sheet& sheet = w.sheet();
+        rv::ui::Container& first = sheet.tab("Første");
+        rv::ui::Container& second = sheet.tab("Andre");
+        first.prompt("");
+        rvforms::BrowseList list(cardContacts(), w, second);
+        w.open();
+        auto names = [&] {
+            V out;
+            for (const auto& row : list.list().rows()) out.push_back(row.cells[0]);
+            return out;
+        };
+        KUN.KUNDENUMMER = 1;
+        sheet.select(second);
+        list.refresh();
+        before = names();
+        sheet.select(first);
+        KUN.KUNDENUMMER = 2;
+        list.refresh();
+        hidden = names();
+        sheet.select(second);
+        list.refresh();
+        shown = names();
+        w.close();
+    });
+    r.settle();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(hidden, before) << "not read while hidden";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Beate Berg"), std::string::npos);
+}
+
+// A new customer: the list tabs disabled and the keywords' sub-sheet hidden; without the name
+// register no "Andre objekter".
+TEST_F(CardTabs, TheTabsOfANewCustomerAndWithoutTheNameRegister) {
+    {
+        auto w = openCard(r, out, 1);
+        for (const char* tab : {"Oppdrag", "Dokumenter", "Andre objekter", "Kontaktpersoner", "Annen informasjon"})
+            EXPECT_FALSE(w.enabled(tab)) << tab;
+        EXPECT_FALSE(w.visible(w.findKind(ControlKind::Sheet, 2))) << "the keywords' and categories' sheet";
+        w.press("Avbryt");
+        while (r.messagePending()) r.nextMessage().answer(button::No);
+        r.settle();
+    }
+    GLO.Use_OBJ = 0;
+    auto w = openCustomer(r, out, 1);
+    EXPECT_FALSE(w.visible("Andre objekter"));
+    EXPECT_TRUE(w.visible("Kontaktpersoner"));
     w.press("Avbryt");
     r.settle();
 }
