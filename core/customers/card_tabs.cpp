@@ -54,6 +54,8 @@ BrowseDecl listOf(rv::storage::TableRef table, const char* name, int rows) {
     return b;
 }
 
+std::string noPopup(bool, bool) { return {}; }
+
 // A child form by name; one this build does not have answers cancelled.
 void callForm(const char* name) {
     if (rvint::callByName(name)) return;
@@ -125,6 +127,7 @@ const BrowseDecl& cardDocuments() {
         // Its Slett is the card's own (a notice first, and only for a document without a number,
         // deadline or active responsible).
         b.remove = false;
+        b.insertDeleteKeys = false;
         b.popupText = [](bool hasRows, bool) { return std::string(hasRows ? "Å&pne" : "~Å&pne"); };
         return b;
     }();
@@ -177,6 +180,7 @@ const BrowseDecl& cardKeywords() {
         b.tabs[0].locatorField = "STI:STIKKORD";
         b.columns = {{"STI:STIKKORD", "", "@s30", 100}};
         b.change = false;
+        b.popupText = noPopup;
         b.form = [] {
             if (GlobalRequest == 1) {
                 rvframe::GLO_NyKunde = KUN.KUNDENUMMER;
@@ -197,6 +201,7 @@ const BrowseDecl& cardCategories() {
         b.tabs[0].locatorField = "KKX:KATEGORI";
         b.columns = {{"KKX:KATEGORI", "", "@s30", 100}};
         b.change = false;
+        b.popupText = noPopup;
         b.newTip = "Ny kategori";
         b.deleteTip = "Slett kategori";
         b.form = [] { callForm("UPD_KKX"); };

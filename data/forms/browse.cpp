@@ -1047,7 +1047,7 @@ void Browse::ALERTKEY(int code) {
         return;
     }
     if (code == key::Insert) {
-        if (hasForm() && d_.insert) press(kNew);
+        if (hasForm() && d_.insert && d_.insertDeleteKeys) press(kNew);
     } else if (!any) {
         return;
     } else if (code == key::DoubleClick && d_.accept && !hasForm()) {
@@ -1071,7 +1071,7 @@ void Browse::ALERTKEY(int code) {
         }
         if (open_ && open_->isTheDefault() && hasForm() && d_.change) press(kOpen);
     } else if (code == key::Delete) {
-        if (hasForm() && d_.remove) press(kDelete);
+        if (hasForm() && d_.remove && d_.insertDeleteKeys) press(kDelete);
     } else if (code == key::CtrlEnter) {
         if (hasForm() && d_.change) press(kOpen);
     } else if (code >= key::Space || code == key::Backspace) {
@@ -1164,6 +1164,7 @@ void Browse::popup() {
         if (d_.remove) item(off + "&Slett");
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
     }
+    if (POPUPTEXT.empty()) return;  // a list without a pop-up menu
     std::vector<PopupItem> items = parsePopup(POPUPTEXT);
     int chosen = rv::ui::popup(POPUPTEXT);
     int n = 0;

@@ -172,7 +172,11 @@ struct BrowseDecl {
     std::string newIcon, deleteIcon;
     std::string newTip, openTip, deleteTip, selectTip;
     // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
+    // An empty text: the list has no pop-up menu.
     std::function<std::string(bool hasRows, bool selectMode)> popupText;
+    // Without it the Insert and Delete keys on the list press nothing (Ny and Slett only by their
+    // buttons).
+    bool insertDeleteKeys = true;
     // Colours (and icon) of a row, asked with the row's records in the buffers; a row's icon n is
     // the nth of `icons`.
     std::function<void(rv::ui::ListRow&)> rowStyle;

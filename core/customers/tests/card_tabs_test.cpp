@@ -338,6 +338,10 @@ TEST_F(CardTabs, TheDocumentsSlett) {
     EXPECT_FALSE(w.enabled(remove)) << "902 has a number";
     w.chooseRow(documents.list, 2);
     ASSERT_TRUE(w.enabled(remove));
+    w.key(documents.list, rv::ui::key::Delete).key(documents.list, rv::ui::key::Insert);
+    r.settle();
+    EXPECT_FALSE(r.messagePending()) << "the keys press nothing on the documents";
+    EXPECT_EQ(request, -1);
     w.press(remove);
     auto m = r.nextMessage();
     ASSERT_TRUE(m.ok());
