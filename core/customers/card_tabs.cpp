@@ -28,9 +28,7 @@ using namespace rvforms;
 using rv::storage::SqlValue;
 using rv::ui::Align;
 using rv::ui::Button;
-using rv::ui::Container;
 using rv::ui::Event;
-using rv::ui::Icon;
 
 namespace {
 
@@ -38,8 +36,8 @@ namespace {
 std::string customerNumber() { return std::to_string(static_cast<long>(KUN.KUNDENUMMER)); }
 
 // The one order of a list: its key, limited to the card's customer.
-BrowseTab ofCustomer(const char* key, const char* rangeField, Locator locator = Locator::None) {
-    BrowseTab t("", key, locator, Stops::Fixed);
+BrowseTab ofCustomer(const char* key, const char* rangeField) {
+    BrowseTab t("", key, Locator::None, Stops::Fixed);
     t.rangeField = rangeField;
     t.rangeValue = customerNumber;
     return t;
@@ -173,38 +171,46 @@ const BrowseDecl& cardContacts() {
     return d;
 }
 
+namespace {
+
+rv::Dec customerId() { return rv::Dec(KUN.KUNDENUMMER); }
+
+// The customer's keywords or categories: added and deleted through `form`, never changed in
+// place, and without a pop-up menu.
+BrowseDecl wordsOf(rv::storage::TableRef table, const char* name, const char* key, const char* parentField, const char* word,
+                   void (*form)()) {
+    BrowseDecl b = keywordList(table, key, parentField, word, customerId, form);
+    b.name = name;
+    b.readWhenShown = true;
+    b.columns[0].heading.clear();
+    b.popupText = noPopup;
+    return b;
+}
+
+// A new keyword is the customer's, of no assignment and no document.
+void keywordForm() {
+    if (GlobalRequest == 1) {
+        rvframe::GLO_NyKunde = KUN.KUNDENUMMER;
+        rvframe::GLO_NyOppdrag = 0;
+        rvframe::GLO_NyDokTeller = 0;
+    }
+    callForm("UPD_STI");
+}
+
+void categoryForm() { callForm("UPD_KKX"); }
+
+}  // namespace
+
 const BrowseDecl& cardKeywords() {
-    static const BrowseDecl d = [] {
-        BrowseDecl b = listOf(STIKKORD, "UPDKUNDE keywords", 5);
-        b.tabs = {ofCustomer("STI:Key_Kunde", "STI:KUNDE", Locator::FirstChar)};
-        b.tabs[0].locatorField = "STI:STIKKORD";
-        b.columns = {{"STI:STIKKORD", "", "@s30", 100}};
-        b.change = false;
-        b.popupText = noPopup;
-        b.form = [] {
-            if (GlobalRequest == 1) {
-                rvframe::GLO_NyKunde = KUN.KUNDENUMMER;
-                rvframe::GLO_NyOppdrag = 0;
-                rvframe::GLO_NyDokTeller = 0;
-            }
-            callForm("UPD_STI");
-        };
-        return b;
-    }();
+    static const BrowseDecl d = wordsOf(STIKKORD, "UPDKUNDE keywords", "STI:Key_Kunde", "STI:KUNDE", "STI:STIKKORD", keywordForm);
     return d;
 }
 
 const BrowseDecl& cardCategories() {
     static const BrowseDecl d = [] {
-        BrowseDecl b = listOf(Kakuxref, "UPDKUNDE categories", 5);
-        b.tabs = {ofCustomer("KKX:Key_Kun_Kat", "KKX:KUNDE", Locator::FirstChar)};
-        b.tabs[0].locatorField = "KKX:KATEGORI";
-        b.columns = {{"KKX:KATEGORI", "", "@s30", 100}};
-        b.change = false;
-        b.popupText = noPopup;
+        BrowseDecl b = wordsOf(Kakuxref, "UPDKUNDE categories", "KKX:Key_Kun_Kat", "KKX:KUNDE", "KKX:KATEGORI", categoryForm);
         b.newTip = "Ny kategori";
         b.deleteTip = "Slett kategori";
-        b.form = [] { callForm("UPD_KKX"); };
         return b;
     }();
     return d;
@@ -351,7 +357,7 @@ struct CardTabs::State {
     void deleteDocument() {
         if (documentList->rows() == 0) return;
         current();
-        rv::ui::message("Sletter i k k e  dokumentet, kun dokumentoversikt", "SLETT", Icon::Information);
+        rv::ui::message("Sletter i k k e  dokumentet, kun dokumentoversikt", "SLETT", rv::ui::Icon::Information);
         GlobalRequest = 3;
         callForm("UPDDOK");
         afterCall();
@@ -381,7 +387,7 @@ struct CardTabs::State {
     void mailTo(BrowseList& list, const rv::Dec& object, const std::string& address) {
         if (list.rows() == 0) return;
         if (address.empty()) {
-            rv::ui::message("E-post adresse er ikke angitt. ", "MELDING", Icon::Information);
+            rv::ui::message("E-post adresse er ikke angitt. ", "MELDING", rv::ui::Icon::Information);
             return;
         }
         rvhandover::NewMail m;
