@@ -45,7 +45,6 @@ constexpr int kBrowseOpens = 1027, kBrowseCloses = 1028, kSelectionLists = 1209;
 constexpr long kInternalCustomer = 99999;  // the customer of the office's internal time
 constexpr const char* kCustomerRoles = "\"ANSVROLLE\" IN ('K', '')";
 
-
 // The filters of one run of the browse.
 struct Filters {
     std::string TestAktiv = "A";  // "A" active, "P" passive
@@ -57,7 +56,6 @@ struct Filters {
     std::string comboName;        // the combo's text
 
     bool ranged() const { return VisA != "A"; }
-    long number(const std::string& s) const { return s.empty() ? 0 : std::stol(s); }
 };
 
 thread_local Filters* running = nullptr;
@@ -68,7 +66,7 @@ constexpr const char* kCondition =
     "\"KUNKATEGORI\" = ? AND (? = 0 OR \"KUNBRANSJE\" = ?) AND (? = 0 OR \"KUNTYPE\" = ?) AND (? <> 'E' OR \"KUNREGNSKAPF\" = ?)";
 
 std::vector<SqlValue> conditionParams(const Filters& f) {
-    const int64_t trade = f.number(f.trade), type = f.number(f.type);
+    const int64_t trade = rvlookup::numberOf(f.trade), type = rvlookup::numberOf(f.type);
     return {f.TestAktiv, trade, trade, type, type, f.VisA2, int64_t{static_cast<long>(GLO.LogAns)}};
 }
 
