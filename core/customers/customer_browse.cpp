@@ -12,6 +12,7 @@
 #include "core/handover/mail_handoff.h"
 #include "core/lookups/ini_keys.h"
 #include "data/forms/browse.h"
+#include "data/forms/fieldvalue.h"
 #include "data/forms/shared.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/field_write.h"
@@ -307,9 +308,11 @@ struct CustomerBrowse {
 
     // F9: the customer of internal time, when the office has one.
     bool openInternal() {
+        const RecordImage highlighted = RecordImage::of(KUNKART.table());
         KUNKART.table().clearRecord();
         KUN.KUNDENUMMER = kInternalCustomer;
         if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) {
+            highlighted.restore(KUNKART.table());  // the buttons go on with the highlighted row
             rv::ui::message(" " + officeTerm(GLO.Bekunde.clip()) + " 99999 (internt) finnes ikke", "MELDING", Icon::Information);
             return false;
         }

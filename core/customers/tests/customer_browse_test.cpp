@@ -331,6 +331,7 @@ TEST_F(CustomerBrowse, TheEnvelopeOnlyOnAChosenPrinter) {
 
 // F9 opens the customer of internal time only when the office has one.
 TEST_F(CustomerBrowse, F9OpensTheInternalCustomerWhenItExists) {
+    ConflictSearch search;
     auto w = openBrowse(r);
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.key(w.get(), rv::ui::key::F(9));
@@ -340,6 +341,9 @@ TEST_F(CustomerBrowse, F9OpensTheInternalCustomerWhenItExists) {
     m.answer(button::Ok);
     r.settle();
     EXPECT_EQ(r.openWindows(), (V{"Kundeoversikt..."}));
+    w.press("Konfl&ikt");  // the buttons still act on the highlighted customer
+    r.settle();
+    EXPECT_EQ(search.own, 1);
     w.close();
     r.settle();
     o.customer({.number = 99999, .name = "Internt", .sort = "INTERNT", .responsible = 20});
