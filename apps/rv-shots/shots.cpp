@@ -54,6 +54,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
         {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
         {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
+        {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
     };
     return list;
 }
@@ -393,6 +394,16 @@ const std::vector<Hint>& hints() {
         {"RAPBUL1", [] { GLO.TMP_GUID = 1001; }, "RAPBULWIN", "OK"},  // the budget list's preview, through its window
         {"DISRAPWIN", [] { GLO.TMP_ID = rv::yearOf(rv::today()); }},
         {"DISRAP1", [] { GLO.TMP_ID = rv::yearOf(rv::today()); }, "DISRAPWIN", "OK"},
+        {"FRMOBJEKT",
+         [] {  // the object of a customer that has none yet
+             GLO.TMP_S2 = "KU";
+             GLO.TMP_ID = 1020;
+         }},
+        {"DANN_CLIPLISTEWIN",
+         [] {  // the name list of the demo office's first customer
+             GLO.TMP_S2 = "KU";
+             GLO.TMP_ID = 1010;
+         }},
     };
     return list;
 }
