@@ -158,6 +158,9 @@ struct BrowseDecl {
     // A list without `remove` has no Slett: its records are not deleted from it (the Delete key
     // does nothing).
     bool remove = true;
+    // A list the user may only look at: Ny, Åpne and Slett are shown disabled, and their keys, the
+    // double click, the pop-up items and the record toolbar do nothing.
+    bool locked = false;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;

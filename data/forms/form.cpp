@@ -402,6 +402,7 @@ void Form::deleteRecord() {
             LOCALRESPONSE = 1;
             return;
         }
+        if (rc == kAddTold) return;  // refused, and told why
         if (rvint::STANDARDWARNING(18) != button::Yes) return;
     }
 }
@@ -681,7 +682,7 @@ void Form::saveChange() {
         LOCALRESPONSE = 2;
         int rc = 0;
         WriteRefusal refusal;
-        if (!snapshot_.sameAs(t_)) {
+        if (!snapshot_.sameAs(t_) || (d_.alsoChanged && d_.alsoChanged())) {
             BusyCursor busy;
             const std::function<WriteRefusal()>& check = d_.saveTransaction.check;
             if (check && !d_.update) {

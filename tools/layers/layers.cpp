@@ -31,6 +31,9 @@ constexpr Entry kLayers[] = {
     {"data/forms", 12},
     {"core/lookups", 20},
     {"core/handover", 20},
+    // The rules and the store of a time or expense line, which the time registration and invoicing
+    // programs link without the assignment register's windows.
+    {"core/assignments/rules", 20},
     {"core/frame", 21},           // the login, the frame and the session values the registers read
     {"core/frame/settings", 22},  // the frame's own registers: peers of every other register
     {"core/frame/staff", 22},

@@ -75,19 +75,20 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
                                                "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN",
-                                               "FRMKUNDE", "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
+                                               "FRMKUNDE", "FRMOBJEKT1", "FRMOPPTIM", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
                                                "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "RAPKONV",
                                                "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
                                                "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "START_MENY",
                                                "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER",
                                                "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH", "TBLKUNTYPE", "TBLKURS",
-                                               "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLOPPDRAG", "TBLOPPKAT",
+                                               "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLOPPART", "TBLOPPDRAG",
+                                               "TBLOPPDRAG_TIMER", "TBLOPPKAT",
                                                "TBLOPPTYPE", "TBLUTLAKT", "TBL_KAT", "TBL_KUNTILG", "TPLPOSTSTED",
                                                "UBPMAL", "UGRPFORM", "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER",
                                                "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
                                                "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH", "UPDKAT",
                                                "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
-                                               "UPDLAND", "UPDMALKATCR", "UPDOPPDRAG", "UPDPOSTSTED", "UPD_STC",
+                                               "UPDLAND", "UPDMALKATCR", "UPDMATR", "UPDOPPART", "UPDOPPDRAG", "UPDPOSTSTED", "UPD_STC",
                                                "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
                                                "VELGOPPDRAG", "VELGOPPDRAG3", "WINSYST"}));
 }
