@@ -1,8 +1,10 @@
 #include "core/assignments/rules/line_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "core/assignments/rules/kept_buffer.h"
@@ -13,6 +15,7 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/storage/schema.h"
 
 namespace rvtimelines {
@@ -40,8 +43,16 @@ namespace {
 
 constexpr int kTransactionWaitMs = 2000;
 constexpr int64_t kMostNumber = INT32_MAX;  // TRA:ID is a LONG
+constexpr int kCommitHoldTries = 250;
 
 std::string clipped(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
+
+// The highest adjustment id stored (0 for none); the buffer is the caller's to fill again.
+long highestAdjustmentId() {
+    st::Table& t = Utjevn.table();
+    t.set(Utjevn_Fields::ID_Key);
+    return t.previous() == 0 ? static_cast<long>(UTJ.ID) : 0;
+}
 
 // The extras of line `id`, written inside the caller's transaction: 0 or the failing write's code.
 int writeExtras(long id, const LineExtras& extras) {
@@ -72,12 +83,18 @@ int writeExtras(long id, const LineExtras& extras) {
         } else if (rc != rv::err::RecordNotFound) {
             return rc;
         } else if (!extras.adjustment->isZero()) {
-            Utjevn.clearRecord();
-            UTJ.TRAREF = id;
-            UTJ.ANTALL = *extras.adjustment;
-            // SET_SECID gives one value per second within a process, and other stations give theirs.
-            const int added = rvint::addWithFreshId(Utjevn.table(), Utjevn_Fields::ID_Key,
-                                                    [] { UTJ.ID = std::atol(rvint::SET_SECID().c_str()); });
+            // SET_SECID gives distinct values within a process only: another station gives the same
+            // ones in the same seconds. A value taken is followed by one above the highest id,
+            // which no other station can take while this transaction writes.
+            bool first = true;
+            const int added = rvint::addWithFreshId(Utjevn.table(), Utjevn_Fields::ID_Key, [&] {
+                const long drawn = first ? std::atol(rvint::SET_SECID().c_str()) : highestAdjustmentId() + 1;
+                first = false;
+                Utjevn.clearRecord();
+                UTJ.ID = static_cast<int32_t>(drawn);
+                UTJ.TRAREF = id;
+                UTJ.ANTALL = *extras.adjustment;
+            });
             if (added != 0) return added;
         }
     }
@@ -128,7 +145,16 @@ int keepNumber(int64_t id) {
         TRS.NR = "1";
     }
     TRS.SISTE = static_cast<int32_t>(id);
-    return exists ? TRASERIE.put() : TRASERIE.add();
+    if (!exists) return TRASERIE.add();
+    // The station that wrote the row before keeps its hold on it until just after its commit: this
+    // transaction, which began after that commit, waits for that moment (and for nothing else).
+    int rc = TRASERIE.put();
+    for (int i = 0; rc == rv::err::RecordHeld && i < kCommitHoldTries; ++i) {
+        rv::RuntimeLock::Yield waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        rc = TRASERIE.put();
+    }
+    return rc;
 }
 
 }  // namespace
