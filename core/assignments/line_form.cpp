@@ -174,7 +174,7 @@ void LineForm::declare(FormWindow& f) {
     when.prompt("Aktivitet");
     activity = &f.entry(when, "TRA:TRAARBART", "@N_4.0");
     rv::ui::Container& shown = w.group("").sideBySide();
-    shown.field("År:", TRA.TRAAAR, "@N4.0").setReadOnly().setColors(kRed);
+    shown.field("År:", TRA.TRAAAR, "@N_4.0").setReadOnly().setColors(kRed);
     shown.field("Periode:", TRA.TRAPERIODE, "@N_2.0").setReadOnly().setColors(kRed);
     w.field("Aktivitet:", ART.ARTSBESKRIV, "@s40").setReadOnly().setColors(kRed);
     w.field("Beløp", TRA.TRABELOP, "@N_13`2").setReadOnly();

@@ -131,7 +131,8 @@ namespace {
 
 class LineWindow {
 public:
-    explicit LineWindow(const LineContext& c) : ctx(c), w("Timer/Utlegg") {}
+    explicit LineWindow(const LineContext& c)
+        : ctx(c), w("Timer/Utlegg"), lineDecl(lineList()), rateDecl(rateList()), activityDecl(allowedActivityList()) {}
     void run();
 
 private:
@@ -143,6 +144,8 @@ private:
     Dec TOTTIMER, TOTBEL;
     bool formCalled = false;   // a list's button called its form: the totals are computed again
 
+    // The lists keep their declarations by reference: they live as long as the window.
+    BrowseDecl lineDecl, rateDecl, activityDecl;
     std::unique_ptr<BrowseList> lines, rates, activities;
     rv::ui::Option *show = nullptr, *type = nullptr;
     Control *invoices = nullptr, *print = nullptr;
@@ -187,7 +190,7 @@ void LineWindow::declare() {
 
     // The lines: the list, its filters and totals, the selected line's long text.
     Container& lineTab = sheet->tab("Timer/Utlegg");
-    BrowseDecl l = lineList();
+    BrowseDecl& l = lineDecl = lineList();
     l.tabs[0].rangeValue = range;
     l.whereParams = [this] { return lineParams(); };
     l.form = [this] { lineButton(); };
@@ -209,13 +212,13 @@ void LineWindow::declare() {
     // The rates and the allowed activities: only the responsible changes them; a level-1 user who
     // is not the responsible does not see them.
     Container& rateTab = sheet->tab("Timesatser");
-    BrowseDecl r = rateList();
+    BrowseDecl& r = rateDecl = rateList();
     r.tabs[0].rangeValue = range;
     r.locked = !responsible;
     r.form = [this] { childButton(true); };
     rates = std::make_unique<BrowseList>(r, w, rateTab);
     Container& activityTab = sheet->tab("Aktiviteter");
-    BrowseDecl a = allowedActivityList();
+    BrowseDecl& a = activityDecl = allowedActivityList();
     a.tabs[0].rangeValue = range;
     a.locked = !responsible;
     a.form = [this] { childButton(false); };
