@@ -538,3 +538,95 @@ TEST(LineForm, AnInvoiceNumberStampedMeanwhileRefusesTheNextSave) {
 
 }  // namespace
 }  // namespace rvassignments::testing
+
+namespace rvassignments::testing {
+namespace {
+
+rv::ui::Control* timeButtonOf(const Robot::WindowRef& f) {
+    rv::RuntimeLock::Hold gui;
+    for (rv::ui::Control* c : f.get()->allControls())
+        if (c->kind() == ControlKind::Button && c->tip().rfind("Registrering av timer og utlegg.", 0) == 0) return c;
+    return nullptr;
+}
+
+// The assignment form's time button hands the assignment over as the form holds it and opens its
+// lines; a line entered there belongs to that assignment also when another form has set the shared
+// context meanwhile. The button of a new assignment is disabled.
+TEST(LineWindow, TheAssignmentFormsTimeButtonOpensTheLinesOfItsAssignment) {
+    LinesOffice office;
+    office.line({.id = 1, .hours = "7.5", .amount = "7125"});
+    office.line({.id = 2, .employee = 20, .hours = "1", .amount = "950"});
+    Robot r;
+    {
+        FormRun run;
+        auto f = openForm(r, run, 1);
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        ASSERT_NE(timeButtonOf(f), nullptr);
+        EXPECT_FALSE(enabledNow(timeButtonOf(f)));
+        f.press("Avbryt");
+        r.settle();
+        if (r.messagePending()) r.nextMessage().answer(rv::ui::button::No);
+        r.settle();
+    }
+    FormRun run;
+    auto f = openForm(r, run, 2, 1001);
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.press(timeButtonOf(f));
+    auto w = r.window("Timer/Utlegg Fjellbakken AS / Løpende regnskap");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(listOf(w).column(kTextColumn), names({1, 2}));
+    EXPECT_EQ(static_cast<long>(Dec(rvframe::GLO_Oppdrag).toInt()), 1001);
+    EXPECT_EQ(rvframe::GLO_OppArtNr, 0) << "the assignment's own default activity (none)";
+    EXPECT_EQ(rvframe::GLO_OppAnsvar, 12);
+    EXPECT_EQ(rvframe::GLO_OppStatus.clip(), "A");
+
+    // Another assignment form sets the shared context for another assignment.
+    rvframe::GLO_Oppdrag = 2002;
+    rvframe::GLO_Kunde = 2020;
+    rvframe::GLO_OppArtNr = 21;
+    w.press("Ny");
+    auto line = r.window("Oppdaterer");
+    ASSERT_TRUE(line.ok()) << r.lastError();
+    line.type("Aktivitet", "20").type("Antall", "2");
+    line.press("OK");
+    r.settle();
+    ASSERT_TRUE(office.storedLine(3));
+    EXPECT_EQ(static_cast<long>(Dec(TRA.TRAOPPDRAG).toInt()), 1001);
+    EXPECT_EQ(TRA.TRAKUNDE, 1010);
+    EXPECT_EQ(listOf(w).column(kTextColumn).size(), 3u);
+    w.close();
+    r.settle();
+    f.press("Avbryt");
+    r.settle();
+    if (r.messagePending()) r.nextMessage().answer(rv::ui::button::No);
+    r.settle();
+}
+
+// The adjustment of a saved line is the line's employee's, or the customer's or assignment's
+// responsibles'; a new line's is everyone's.
+TEST(LineForm, TheAdjustmentsRights) {
+    LinesOffice office;
+    office.line({.id = 1, .employee = 20, .hours = "1", .amount = "950"});
+    Robot r;
+    std::atomic<int> response{-1};
+    const struct {
+        long user;
+        bool may;
+    } users[] = {{20, true}, {12, true}, {14, true}, {30, false}};
+    for (const auto& u : users) {
+        GLO.LogAns = u.user;
+        for (int request : {2, 1}) {
+            startLineForm(r, response, context(), request, request == 2 ? 1 : 0);
+            auto f = r.window("Oppdaterer");
+            ASSERT_TRUE(f.ok()) << r.lastError();
+            EXPECT_EQ(f.enabled("Utj:"), request == 1 || u.may) << u.user << " " << request;
+            f.press("Avbryt");
+            r.settle();
+            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::No);
+            r.settle();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rvassignments::testing
