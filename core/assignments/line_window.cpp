@@ -19,7 +19,6 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
-#include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
@@ -29,7 +28,6 @@ namespace rvassignments {
 using namespace rvdb;
 using namespace rvforms;
 using rv::Dec;
-using rv::storage::SqlValue;
 using rv::ui::Align;
 using rv::ui::Container;
 using rv::ui::Control;
@@ -40,15 +38,8 @@ namespace tl = rvtimelines;
 namespace {
 
 constexpr int kPassiveColor = 0xFF0000;  // red
-constexpr int kTotalsReadAhead = 500;
 
 std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
-
-// The lines the list and its totals admit: of the kind, all or only those not invoiced whose
-// amount is not 0, and for a level-1 user who is not the responsible only the user's own. Bound:
-// expenses (1 or 0), not invoiced only (1 or 0), own only (1 or 0), the user.
-constexpr const char* kLineCondition =
-    "(\"TRAKAT\" = 'K') = ? AND (? = 0 OR (\"TRAFANR\" = 0 AND \"TRABELOP\" <> 0)) AND (? = 0 OR \"TRAANSATTNR\" = ?)";
 
 // A list of the window: a range over the assignment of its key's first field, no Velg, no
 // locator, the fixed thumb.
@@ -78,7 +69,7 @@ const BrowseDecl& lineList() {
                      {"TRA:TRABELOP", "Beløp", "@n_10.2", 42, Align::Right},
                      {"TRA:TRATXT", "Tekst", "@s15", 62},
                      {"TRA:TRAFANR", "Fakturanr", "@N_6.0B", 24, Align::Right}};
-        b.where = kLineCondition;
+        b.where = tl::lineCondition();
         // The frame's record toolbar works the line list.
         b.toolbar.inForm = true;
         b.toolbar.select = false;
@@ -151,9 +142,7 @@ private:
     Control *invoices = nullptr, *print = nullptr;
     rv::ui::Sheet* sheet = nullptr;
 
-    std::vector<SqlValue> lineParams() const {
-        return {int64_t{TRA_TYPE == "K"}, int64_t{TIMEFILTER == "F"}, int64_t{ownOnly}, int64_t{GLO.LogAns}};
-    }
+    tl::LineFilter filter() const { return {TRA_TYPE == "K", TIMEFILTER == "F", ownOnly ? static_cast<long>(GLO.LogAns) : 0}; }
     void caption();
     void declare();
     void refresh(bool force);
@@ -192,7 +181,7 @@ void LineWindow::declare() {
     Container& lineTab = sheet->tab("Timer/Utlegg");
     BrowseDecl& l = lineDecl = lineList();
     l.tabs[0].rangeValue = range;
-    l.whereParams = [this] { return lineParams(); };
+    l.whereParams = [this] { return tl::lineConditionValues(filter()); };
     l.form = [this] { lineButton(); };
     lines = std::make_unique<BrowseList>(l, w, lineTab);
     print = &lineTab.button("Sk&riv ut");
@@ -237,26 +226,13 @@ void LineWindow::refresh(bool force) {
 
 // Every line the list admits, not only the page: its hours and amounts (the adjustments not added).
 void LineWindow::totals() {
-    TOTTIMER = Dec(0);
-    TOTBEL = Dec(0);
-    rvint::TableUse use{TRA_Oppslag};
-    if (!use.ok()) return;
-    rv::storage::Table& t = TRA_Oppslag.table();
-    rv::storage::View v(t);
-    t.clearRecord();
-    TRA1.TRAOPPDRAG = ctx.assignment;
-    v.order(TRAKART_Fields::KEY_OPPDRAG).range(1).where(kLineCondition, lineParams());
-    int rc = v.set();
-    v.readAhead(kTotalsReadAhead);
-    while (rc == 0 && (rc = v.next()) == 0) {
-        TOTTIMER += Dec(TRA1.TRATIMER);
-        TOTBEL += Dec(TRA1.TRABELOP);
-    }
-    v.close();
-    if (rc != rv::err::RecordNotAvailable) {
+    tl::LineTotals t;
+    if (tl::lineTotals(ctx.assignment, filter(), t) != 0) {
         rvint::STANDARDWARNING(35, "TRAKART");
         w.close();
     }
+    TOTTIMER = t.hours;
+    TOTBEL = t.amount;
     rv::clearError();
     w.display();
 }

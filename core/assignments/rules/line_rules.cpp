@@ -164,6 +164,7 @@ Dec expenseCostOf(const Dec& quantity, long expenseKind) {
 bool fitsAmount(const Dec& amount) { return decltype(TRAKART_Fields::TRABELOP)::holds(amount); }
 
 bool inClosedPeriod(long year, long period, const ClosedPeriod& closed) {
+    if (closed.year == 0 && closed.period == 0) return false;
     return year < closed.year || (period <= closed.period && year <= closed.year);
 }
 

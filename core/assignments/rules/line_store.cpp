@@ -17,6 +17,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/storage/schema.h"
+#include "runtime/storage/view.h"
 
 namespace rvtimelines {
 
@@ -44,6 +45,7 @@ namespace {
 constexpr int kTransactionWaitMs = 2000;
 constexpr int64_t kMostNumber = INT32_MAX;  // TRA:ID is a LONG
 constexpr int kCommitHoldTries = 250;
+constexpr int kTotalsReadAhead = 500;
 
 std::string clipped(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
@@ -244,6 +246,38 @@ int deleteLine(Refusal& refusal) {
     rvint::SAVEERRORSTATE();
     rvint::STANDARDWARNING(35, "Opplysn");
     return 1;
+}
+
+const char* lineCondition() {
+    return "(\"TRAKAT\" = 'K') = ? AND (? = 0 OR (\"TRAFANR\" = 0 AND \"TRABELOP\" <> 0)) AND (? = 0 OR \"TRAANSATTNR\" = ?)";
+}
+
+std::vector<st::SqlValue> lineConditionValues(const LineFilter& f) {
+    return {int64_t{f.expenses}, int64_t{f.notInvoicedOnly}, int64_t{f.ownOnly != 0}, int64_t{f.ownOnly}};
+}
+
+int lineTotals(const Dec& assignment, const LineFilter& f, LineTotals& out) {
+    out = {};
+    rvint::TableUse use{TRA_Oppslag};
+    if (!use.ok()) return rv::errorCode() ? rv::errorCode() : rv::err::FileNotOpen;
+    st::Table& t = TRA_Oppslag.table();
+    KeptBuffer keep(t);
+    st::View v(t);
+    t.clearRecord();
+    TRA1.TRAOPPDRAG = assignment;
+    v.order(TRAKART_Fields::KEY_OPPDRAG).range(1).where(lineCondition(), lineConditionValues(f));
+    int rc = v.set();
+    v.readAhead(kTotalsReadAhead);
+    while (rc == 0 && (rc = v.next()) == 0) {
+        out.hours += Dec(TRA1.TRATIMER);
+        out.amount += Dec(TRA1.TRABELOP);
+    }
+    v.close();
+    if (rc == rv::err::RecordNotAvailable) {
+        rv::clearError();
+        return 0;
+    }
+    return rc;
 }
 
 std::string storedLongText(long id) {

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
@@ -65,6 +66,28 @@ int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal);
 // stored now is invoiced, transferred or in a closed period: 0 deleted; 1 failed (told by the
 // routine); kRefused.
 int deleteLine(Refusal& refusal);
+
+// ---- the lines of an assignment, filtered --------------------------------------------------------
+
+// Which lines of an assignment a list and its totals admit: of one kind; all or only those not
+// invoiced whose amount is not 0; all or only one employee's (the row rule of a level-1 user who is
+// not the assignment's responsible).
+struct LineFilter {
+    bool expenses = false;
+    bool notInvoicedOnly = false;
+    long ownOnly = 0;  // the employee whose lines only are admitted; 0 every employee's
+};
+// The condition over TRAKART's columns, and its values for a filter, as a view or a list binds them.
+const char* lineCondition();
+std::vector<rv::storage::SqlValue> lineConditionValues(const LineFilter& f);
+
+// The hours and amounts summed over every line of the assignment that the filter admits (the
+// adjustments not added), read through the thread's TRA_Oppslag, whose buffer is left as it was.
+// 0, or the failed read's code.
+struct LineTotals {
+    rv::Dec hours, amount;
+};
+int lineTotals(const rv::Dec& assignment, const LineFilter& f, LineTotals& out);
 
 // The line's long text ("" without one) and its adjustment's hours (0 without a row), as stored.
 // The buffers of TRANTEXT and Utjevn are left as they were.

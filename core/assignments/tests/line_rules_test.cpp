@@ -113,6 +113,7 @@ TEST(LineRules, ClosedPeriodBillabilityKindAndFieldSize) {
         {2005, 6, june2005, true}, {2005, 7, june2005, false}, {2006, 1, june2005, false},
         {2004, 12, june2005, true}, {2004, 1, june2005, true}, {2005, 1, june2005, true},
         {2026, 1, {0, 0}, false},  // nothing closed
+        {0, 0, {0, 0}, false},     // not even a line without year and period
     };
     for (const auto& c : periods)
         EXPECT_EQ(inClosedPeriod(c.year, c.period, c.closed), c.refused) << c.period << "/" << c.year;
