@@ -36,7 +36,6 @@ namespace {
 
 constexpr int kRed = 0xFF0000;
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
 
 void warn(const std::string& text, const char* caption, bool beep = true) {
     if (beep) rv::ui::beep();
@@ -290,7 +289,7 @@ bool LineForm::areaAndBillability() {
     TRA.TRABRUDD = static_cast<long>(ART.ARTBRUDD);
     const tl::Billability b = tl::billability(ART.ARTSFAKTBAR.clip(), TRA.TRAKUNDE);
     if (b == tl::Billability::Fits) return true;
-    const std::string word = b == tl::Billability::NotBillable ? "kunde" : term(GLO.Bekunde);
+    const std::string word = b == tl::Billability::NotBillable ? "kunde" : officeTerm(GLO.Bekunde);
     warn(tl::billabilityText(b, word), tl::billabilityCaption(b));
     backToActivity();
     return false;
@@ -308,7 +307,7 @@ bool LineForm::kindCheck() {
 void LineForm::proposeRate() {
     if (request != 1) return;
     const tl::RateSources sources = tl::readRateSources(TRA.TRAOPPDRAG, TRA.TRAANSATTNR, TRA.TRAARBART);
-    const tl::Proposal p = tl::proposeRate(kind, TRA.TRASATS, sources, term(GLO.Beoppdrag));
+    const tl::Proposal p = tl::proposeRate(kind, TRA.TRASATS, sources, officeTerm(GLO.Beoppdrag));
     TRA.TRASATS = p.rate;
     if (!p.warning.empty()) rv::ui::message(p.warning, tl::kRateCaption, Icon::Exclamation);
     fw->window().display();

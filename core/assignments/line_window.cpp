@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kPassiveColor = 0xFF0000;  // red
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
 
 // A list of the window: a range over the assignment of its key's first field, no Velg, no
 // locator, the fixed thumb.
@@ -111,10 +110,12 @@ const BrowseDecl& allowedActivityList() {
     return d;
 }
 
+std::string officeTerm(const rv::String<10>& term) { return rv::ui::withoutHotKey(term.clip()); }
+
 bool assignmentOpen(const std::string& status) {
     const char* said = status == "P" ? " er satt passiv." : status == "F" ? " er arkivert." : nullptr;
     if (!said) return true;
-    rv::ui::message(term(GLO.Beoppdrag) + said, "Melding", rv::ui::Icon::Exclamation);
+    rv::ui::message(officeTerm(GLO.Beoppdrag) + said, "Melding", rv::ui::Icon::Exclamation);
     return false;
 }
 
@@ -179,7 +180,7 @@ void LineWindow::declare() {
 
     // The lines: the list, its filters and totals, the selected line's long text.
     Container& lineTab = sheet->tab("Timer/Utlegg");
-    BrowseDecl& l = lineDecl = lineList();
+    BrowseDecl& l = lineDecl;
     l.tabs[0].rangeValue = range;
     l.whereParams = [this] { return tl::lineConditionValues(filter()); };
     l.form = [this] { lineButton(); };
@@ -200,18 +201,16 @@ void LineWindow::declare() {
 
     // The rates and the allowed activities: only the responsible changes them; a level-1 user who
     // is not the responsible does not see them.
-    Container& rateTab = sheet->tab("Timesatser");
-    BrowseDecl& r = rateDecl = rateList();
-    r.tabs[0].rangeValue = range;
-    r.locked = !responsible;
-    r.form = [this] { childButton(true); };
-    rates = std::make_unique<BrowseList>(r, w, rateTab);
-    Container& activityTab = sheet->tab("Aktiviteter");
-    BrowseDecl& a = activityDecl = allowedActivityList();
-    a.tabs[0].rangeValue = range;
-    a.locked = !responsible;
-    a.form = [this] { childButton(false); };
-    activities = std::make_unique<BrowseList>(a, w, activityTab);
+    auto childTab = [&](const char* caption, BrowseDecl& decl, bool rate) -> Container& {
+        Container& tab = sheet->tab(caption);
+        decl.tabs[0].rangeValue = range;
+        decl.locked = !responsible;
+        decl.form = [this, rate] { childButton(rate); };
+        (rate ? rates : activities) = std::make_unique<BrowseList>(decl, w, tab);
+        return tab;
+    };
+    Container& rateTab = childTab("Timesatser", rateDecl, true);
+    Container& activityTab = childTab("Aktiviteter", activityDecl, false);
     if (ownOnly) {
         rateTab.disable();
         activityTab.disable();

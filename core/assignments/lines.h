@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/base/decimal.h"
+#include "runtime/base/strings.h"
 
 namespace rvassignments {
 
@@ -49,6 +50,10 @@ void FRMOPPTIM();
 void UPDOPPART();
 void TBLOPPART();
 void UPDMATR();
+
+// The office's term for customers or assignments (GLO:Bekunde, GLO:Beoppdrag) as messages name it:
+// clipped, without its hot key.
+std::string officeTerm(const rv::String<10>& term);
 
 // "<term> er satt passiv." or "<term> er arkivert." for a passive or archived assignment
 // ("Melding"), and false; true for an active one.

@@ -34,6 +34,13 @@ void fiveLines(LinesOffice& office) {
     office.line({.id = 5, .category = "K", .hours = "2", .rate = "45", .amount = "90", .activity = 500});
 }
 
+// "Avbryt" on a form with changes (a new line always has them): its save question answered No.
+void cancel(Robot& r, Robot::WindowRef& f) {
+    f.press("Avbryt");
+    expectMessage(r, "Vil du lagre endringen av denne posten?", {}, rv::ui::button::No);
+    r.settle();
+}
+
 std::vector<std::string> names(std::initializer_list<int> ids) {
     std::vector<std::string> out;
     for (int id : ids) out.push_back("linje " + std::to_string(id));
@@ -273,9 +280,7 @@ TEST(LineForm, ANewLineTakesItsDefaultsProposalAmountAndIsSavedWithItsExtras) {
     g.focus(g.find("Sats"));
     expectMessage(r, "Angitt sats avviker fra sats angitt på Person/Oppdrag (1.200,00).", "Advarsel");
     EXPECT_EQ(trimmed(g.shown("Sats")), "1000,00");
-    g.press("Avbryt");
-    expectMessage(r, "Vil du lagre endringen av denne posten?", {}, rv::ui::button::No);
-    r.settle();
+    cancel(r, g);
     EXPECT_EQ(office.lineIds(), (std::vector<long>{7, 8}));
     w.close();
 }
@@ -315,9 +320,7 @@ TEST(LineForm, AnExpenseLineTakesTheKindsPriceAndCost) {
     g.type("Sats", "10");
     g.focus(g.find("Sats"));
     expectMessage(r, "Angitt sats avviker fra sats angitt på person (800,00).", "Advarsel");
-    g.press("Avbryt");
-    expectMessage(r, "Vil du lagre endringen av denne posten?", {}, rv::ui::button::No);
-    r.settle();
+    cancel(r, g);
 }
 
 // "Nei" keeps the period and is not asked again in that form; "Ja" takes the date's period.
@@ -356,9 +359,7 @@ TEST(LineForm, ThePeriodQuestion) {
     expectMessage(r, question, "MELDING", rv::ui::button::Yes);
     EXPECT_EQ(trimmed(g.shown("Periode:")), std::to_string(rv::monthOf(otherMonth)));
     EXPECT_EQ(trimmed(g.shown("År:")), std::to_string(rv::yearOf(otherMonth)));
-    g.press("Avbryt");
-    expectMessage(r, "Vil du lagre endringen av denne posten?", {}, rv::ui::button::No);
-    r.settle();
+    cancel(r, g);
 }
 
 // Billability by customer and the kind of the activity send the focus back to the activity; an
@@ -387,9 +388,7 @@ TEST(LineForm, TheActivitysChecksAndTheAllowedActivities) {
         expectMessage(r, c.said, c.caption);
         r.settle();
         EXPECT_EQ(f.get()->focus(), f.find("Aktivitet"));
-        f.press("Avbryt");
-        expectMessage(r, "Vil du lagre endringen av denne posten?", {}, rv::ui::button::No);
-        r.settle();
+        cancel(r, f);
     }
     // On the miscellaneous customer an activity that is not billable is taken.
     {
@@ -420,9 +419,7 @@ TEST(LineForm, TheActivitysChecksAndTheAllowedActivities) {
     EXPECT_EQ(trimmed(f.shown("Aktivitet")), "21");
     EXPECT_EQ(f.shown("Aktivitet:"), "Årsoppgjør");
     EXPECT_EQ(rvframe::TMP_S1.clip(), "") << "the hand-over is blank again";
-    f.press("Avbryt");
-    expectMessage(r, "Vil du lagre endringen av denne posten?", {}, rv::ui::button::No);
-    r.settle();
+    cancel(r, f);
 
     // The allowed activity already listed: message 24 names only the activity's key.
     r.start([] {
@@ -470,34 +467,27 @@ TEST(LineForm, InvoicedTransferredAndClosedLinesOnSaving) {
     ASSERT_TRUE(office.storedLine(1));
     EXPECT_EQ(TRA.TRAFANR, 5009);
 
-    startLineForm(r, response, context(), 2, 2);
-    auto g = r.window("Oppdaterer");
-    ASSERT_TRUE(g.ok()) << r.lastError();
-    g.type("Antall", "2");
-    g.press("OK");
-    expectMessage(r, "Transaksjonen er overført regnskap, og kan ikke endres.", "Melding");
-    r.settle();
-    g.press("Avbryt");
-    expectMessage(r, "Vil du lagre endringen av denne posten?", {}, rv::ui::button::No);
-    r.settle();
+    // Changed and saved: refused with the message, the form staying open.
+    auto refusedSave = [&](long id, const std::string& said, const std::string& caption) {
+        SCOPED_TRACE(id);
+        startLineForm(r, response, context(), 2, id);
+        auto g = r.window("Oppdaterer");
+        ASSERT_TRUE(g.ok()) << r.lastError();
+        g.type("Antall", "2");
+        g.press("OK");
+        expectMessage(r, said, caption);
+        r.settle();
+        EXPECT_EQ(r.openWindows().size(), 1u) << "the form stays open";
+        cancel(r, g);
+    };
+    refusedSave(2, "Transaksjonen er overført regnskap, og kan ikke endres.", "Melding");
     rvframe::INVOICENUMBERSWITCH = "";
-
     // The period closed in the firm record after the login: read as stored.
     office.firm([] {
         OPL.AAR = 2026;
         OPL.PERIODE = 2;
     });
-    startLineForm(r, response, context(), 2, 3);
-    auto h = r.window("Oppdaterer");
-    ASSERT_TRUE(h.ok()) << r.lastError();
-    h.type("Antall", "2");
-    h.press("OK");
-    expectMessage(r, " Periode er avsluttet", "MELDING");
-    r.settle();
-    EXPECT_TRUE(r.openWindows().size() == 1u) << "the form stays open";
-    h.press("Avbryt");
-    expectMessage(r, "Vil du lagre endringen av denne posten?", {}, rv::ui::button::No);
-    r.settle();
+    refusedSave(3, " Periode er avsluttet", "MELDING");
     ASSERT_TRUE(office.storedLine(3));
     EXPECT_EQ(Dec(TRA.TRATIMER), Dec(1));
 }
