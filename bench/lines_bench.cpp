@@ -22,6 +22,7 @@
 
 #include "bench/ratio.h"
 #include "core/assignments/rules/line_store.h"
+#include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/storage/table.h"
 
@@ -148,6 +149,8 @@ void totalsRaw(benchmark::State& state) {
 }
 
 void savesOurs(benchmark::State& state) {
+    // The tables the entry form holds open while it runs.
+    rvint::TableUse open{TRAKART, TRA_Oppslag, TRANTEXT, Utjevn, Opplysn, rvtimelines::TRASERIE};
     for (auto _ : state) {
         for (int i = 0; i < kSaves; ++i) {
             TRAKART.table().clearRecord();

@@ -70,6 +70,7 @@ private:
     Dec adjustmentAtOpening;
     bool periodDeclined = false;  // "Nei" to the period question: not asked again
     bool activityFirst = false;   // a new line without an activity: the activity is entered first
+    bool tooLarge = false;        // the last computation gave an amount or cost the line cannot hold
 
     Control *hours = nullptr, *adjustment = nullptr, *rate = nullptr, *cost = nullptr, *chooser = nullptr,
             *invoice = nullptr, *date = nullptr, *activity = nullptr;
@@ -321,10 +322,11 @@ bool LineForm::compute(Control* from) {
     Dec costs = TRA.TRASKOST;
     if (kind == tl::Kind::Time) costs = tl::timeCostOf(TRA.TRATIMER, TRA.TRAKAT.clip(), TRA.TRAANSATTNR);
     else if (costs.isZero()) costs = tl::expenseCostOf(TRA.TRATIMER, TRA.TRAARBART);
-    const char* tooLarge = !tl::fitsAmount(amount) ? tl::kAmountTooLarge : !tl::fitsAmount(costs) ? tl::kCostTooLarge : nullptr;
+    const char* refused = !tl::fitsAmount(amount) ? tl::kAmountTooLarge : !tl::fitsAmount(costs) ? tl::kCostTooLarge : nullptr;
+    tooLarge = refused != nullptr;
     if (tooLarge) {
         TRA.TRABELOP = 0;
-        warn(tooLarge, "ADVARSEL");
+        warn(refused, "ADVARSEL");
         fw->focus(from ? *from : *hours);
         fw->window().display();
         return false;
@@ -363,6 +365,8 @@ std::string LineForm::okChecks() {
 // Invoiced lines are changed only by a user who has opened invoice numbers for change; transferred
 // lines never.
 std::string LineForm::check() {
+    // Told when the computation found it (also in OK's round): the line is not saved.
+    if (tooLarge) return "TRA:TRATIMER";
     const char* refusal = nullptr;
     if (!switchOn() && tl::invoiced(TRA.TRAFANR)) refusal = "Transaksjonen er fakturert, og kan ikke endres.";
     else if (tl::transferred(TRA.TRAOVERDATO)) refusal = "Transaksjonen er overført regnskap, og kan ikke endres.";
@@ -412,7 +416,8 @@ const FormDecl& lineFormDecl() {
         f.joins = {{ARTKART, "ART:ARTNR_KEY", {{0, "TRA:TRAARBART"}}}};
         f.askSave = true;
         f.addFailFocus = "TRA:TRATIMER";
-        f.alsoOpens = {OPPART, TRANTEXT, TRA_Oppslag, Utjevn, ANSKART, OAMATRIS};
+        // With what the store reads and writes (the firm record, the kept number), open once.
+        f.alsoOpens = {OPPART, TRANTEXT, TRA_Oppslag, Utjevn, ANSKART, OAMATRIS, Opplysn, tl::TRASERIE};
         return f;
     }();
     return d;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/assignments/tests/lines_office.h"
+#include "data/integrity/by_name.h"
 #include "runtime/base/picture.h"
 #include "runtime/ui/event.h"
 
@@ -616,6 +617,66 @@ TEST(LineForm, TheAdjustmentsRights) {
             r.settle();
         }
     }
+}
+
+}  // namespace
+}  // namespace rvassignments::testing
+
+namespace rvassignments::testing {
+namespace {
+
+// An amount the line's field cannot hold is refused with a message, also in OK's round, and
+// nothing is stored; a quantity that fits is saved as usual.
+TEST(LineForm, AnAmountTooLargeForTheLineIsRefused) {
+    LinesOffice office;
+    Robot r;
+    std::atomic<int> response{-1};
+    startLineForm(r, response, context(), 1);
+    auto f = r.window("Oppdaterer");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Antall", "99999");
+    f.type("Sats", "99999");  // 9,999,800,001.00
+    expectMessage(r, tl::kAmountTooLarge, "ADVARSEL");
+    // The focus back in "Sats" enters it: the rate typed is told as differing from its source.
+    expectMessage(r, "Angitt sats avviker fra sats angitt på aktivitet (950,00).", "Advarsel");
+    r.settle();
+    EXPECT_EQ(trimmed(f.shown("Beløp")), "0,00");
+    f.press("OK");
+    expectMessage(r, tl::kAmountTooLarge, "ADVARSEL");
+    r.settle();
+    while (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
+    EXPECT_EQ(r.openWindows().size(), 1u);
+    EXPECT_TRUE(office.lineIds().empty());
+    f.type("Antall", "2");
+    f.press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    ASSERT_TRUE(office.storedLine(1));
+    EXPECT_EQ(Dec(TRA.TRABELOP), Dec(199998));
+}
+
+// The report of the lines and the assignment's invoices belong to a library not built yet: told as
+// not available.
+TEST(LineWindow, TheReportAndTheInvoicesAreToldNotAvailable) {
+    LinesOffice office;
+    Robot r;
+    auto w = openLines(r, context());
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::Control* invoices = nullptr;
+    {
+        rv::RuntimeLock::Hold gui;
+        for (rv::ui::Control* c : w.get()->allControls())
+            if (c->kind() == ControlKind::Button && c->tip() == "Vis fakturaer") invoices = c;
+    }
+    for (rv::ui::Control* b : {buttonOf(w, "Skriv ut"), invoices}) {
+        ASSERT_NE(b, nullptr);
+        w.press(b);
+        expectMessage(r, rvint::kNotAvailable, "MELDING");
+        r.settle();
+    }
+    EXPECT_EQ(static_cast<long>(Dec(rvframe::GLO_Oppdrag).toInt()), 1001) << "the report's assignment is the window's";
+    EXPECT_EQ(static_cast<long>(Dec(GLO.TMP_ID_1).toInt()), 1001);
+    w.close();
 }
 
 }  // namespace
