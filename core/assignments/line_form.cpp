@@ -4,6 +4,7 @@
 // adjustment through the store (rules/line_store.h).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/assignments/assignments.h"
@@ -71,6 +72,9 @@ private:
     bool periodDeclined = false;  // "Nei" to the period question: not asked again
     bool activityFirst = false;   // a new line without an activity: the activity is entered first
     bool tooLarge = false;        // the last computation gave an amount or cost the line cannot hold
+    // The field a refused computation sent the focus back to: entering it then is not the user's,
+    // and does not run its steps again (the rate's would compute and refuse once more).
+    Control* refocused = nullptr;
 
     Control *hours = nullptr, *adjustment = nullptr, *rate = nullptr, *cost = nullptr, *chooser = nullptr,
             *invoice = nullptr, *date = nullptr, *activity = nullptr;
@@ -207,6 +211,7 @@ void LineForm::event(const Event& e) {
     Control* c = e.control();
     if (!c) return;
     if (e.kind() == EventKind::Selected) {
+        if (c == std::exchange(refocused, nullptr)) return;
         if (c == hours) {
             if (activityFirst) backToActivity();
             else if (TRA.TRAARBART == 0) activitySteps();
@@ -327,7 +332,8 @@ bool LineForm::compute(Control* from) {
     if (tooLarge) {
         TRA.TRABELOP = 0;
         warn(refused, "ADVARSEL");
-        fw->focus(from ? *from : *hours);
+        refocused = from ? from : hours;
+        fw->focus(*refocused);
         fw->window().display();
         return false;
     }

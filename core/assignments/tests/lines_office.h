@@ -46,6 +46,7 @@ public:
         assignment({.number = 1001, .customer = 1010, .text = "Løpende regnskap", .responsible = 12, .second = 14});
         rvframe::LOGNIVA = 2;
         rvframe::INVOICENUMBERSWITCH = "";
+        rvframe::TMP_S1 = "";
     }
     ~LinesOffice() { rvframe::INVOICENUMBERSWITCH = ""; }
 

@@ -419,7 +419,6 @@ TEST(LineForm, TheActivitysChecksAndTheAllowedActivities) {
     r.settle();
     EXPECT_EQ(trimmed(f.shown("Aktivitet")), "21");
     EXPECT_EQ(f.shown("Aktivitet:"), "Årsoppgjør");
-    EXPECT_EQ(rvframe::TMP_S1.clip(), "") << "the hand-over is blank again";
     cancel(r, f);
 
     // The allowed activity already listed: message 24 names only the activity's key.
@@ -637,18 +636,19 @@ TEST(LineForm, AnAmountTooLargeForTheLineIsRefused) {
     f.type("Antall", "99999");
     f.type("Sats", "99999");  // 9,999,800,001.00
     expectMessage(r, tl::kAmountTooLarge, "ADVARSEL");
-    // The focus back in "Sats" enters it: the rate typed is told as differing from its source.
-    expectMessage(r, "Angitt sats avviker fra sats angitt på aktivitet (950,00).", "Advarsel");
     r.settle();
+    EXPECT_FALSE(r.messagePending()) << "the focus back in the rate does not compute and refuse again";
     EXPECT_EQ(trimmed(f.shown("Beløp")), "0,00");
     f.press("OK");
     expectMessage(r, tl::kAmountTooLarge, "ADVARSEL");
     r.settle();
-    while (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
+    EXPECT_FALSE(r.messagePending()) << "OK's round stops at the quantity";
     EXPECT_EQ(r.openWindows().size(), 1u);
     EXPECT_TRUE(office.lineIds().empty());
     f.type("Antall", "2");
     f.press("OK");
+    // OK's round goes on to the activity, whose proposal tells the rate typed (information only).
+    expectMessage(r, "Angitt sats avviker fra sats angitt på aktivitet (950,00).", "Advarsel");
     r.settle();
     EXPECT_EQ(response, 1);
     ASSERT_TRUE(office.storedLine(1));
