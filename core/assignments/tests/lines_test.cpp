@@ -681,3 +681,60 @@ TEST(LineWindow, TheReportAndTheInvoicesAreToldNotAvailable) {
 
 }  // namespace
 }  // namespace rvassignments::testing
+
+namespace rvassignments::testing {
+namespace {
+
+// UPDMATR on the assignment of GLO_Oppdrag: a second rate of one employee is refused with message
+// 24 naming the key of the pair; TBLOPPART by name lists the kind TMP_S1 names and blanks it.
+TEST(LineCodes, TheRateFormAndTheAllowedActivitiesByName) {
+    LinesOffice office;
+    office.allowed(1, 21);
+    office.allowed(2, 500);
+    office.allowed(3, 501);
+    Robot r;
+    for (int round = 0; round < 2; ++round) {
+        r.start([] {
+            OAMATRIS.table().clearRecord();
+            rvframe::GLO_Oppdrag = 1001;
+            GlobalRequest = 1;
+            UPDMATR();
+        });
+        auto f = r.window("Post blir lagt til");
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        f.type("Person", "20").type("Sats", "1200");
+        f.press("OK");
+        if (round == 1) {
+            expectMessage(r, "Denne nye posten medfører et duplikat for nøkkelen:OAM:KEY_Begge");
+            r.settle();
+            f.press("Avbryt");
+        }
+        r.settle();
+    }
+    ASSERT_TRUE(office.stored(OAMATRIS, OAMATRIS_Fields::KEY_Begge, [] {
+        OAM.OPPDRAG = 1001;
+        OAM.ANSATT = 20;
+    }));
+    EXPECT_EQ(Dec(OAM.SATS), Dec(1200));
+    EXPECT_EQ(office.count(OAMATRIS, OAMATRIS_Fields::OAM_IDKey, [] { return true; }), 1);
+
+    std::atomic<long> chosen{-1};
+    r.start([&chosen] {
+        OPPART.table().clearRecord();
+        rvframe::GLO_Oppdrag = 1001;
+        rvframe::TMP_S1 = "M";
+        GlobalRequest = 4;
+        TBLOPPART();
+        chosen = GlobalResponse == 1 ? static_cast<long>(OAR.ART) : 0;
+    });
+    auto list = r.window("Aktiviteter");
+    ASSERT_TRUE(list.ok()) << r.lastError();
+    EXPECT_EQ(listOf(list).column(0), (std::vector<std::string>{"500", "501"}));
+    list.chooseRow(listOf(list).list, 2).press("Velg");
+    r.settle();
+    EXPECT_EQ(chosen, 501);
+    EXPECT_EQ(rvframe::TMP_S1.clip(), "");
+}
+
+}  // namespace
+}  // namespace rvassignments::testing
