@@ -25,7 +25,7 @@ using rv::ui::Align;
 
 namespace {
 
-// The "..." of the form's look-up: its tip, and where the focus goes after a choice through it.
+// The "..." of the form's look-up gets its tip.
 void lookupButton(FormWindow& fw, const char* field) {
     if (rv::ui::Control* b = fw.lookupButton(field)) b->setTip("Oppslag");
 }
