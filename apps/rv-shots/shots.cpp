@@ -293,6 +293,17 @@ std::function<void()> changeFirst(const rv::storage::TableRef& table, int key) {
 
 void employeeOfTheCard() { ANS.ANSATTNR = rvframe::demoUsers().front().number; }
 
+// The lines of the demo assignment 1003, as its form's time button hands it over.
+void linesOfTheDemoAssignment() {
+    rvframe::GLO_Oppdrag = 1003;
+    rvframe::GLO_Kunde = 1020;
+    rvframe::GLO_OppArtNr = 10;
+    rvframe::GLO_OppAnsvar = 20;
+    rvframe::GLO_OppFDato = 0;
+    rvframe::GLO_OppStatus = "A";
+    rvframe::TRA_TYPE = "T";
+}
+
 const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
         {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
@@ -324,6 +335,30 @@ const std::vector<Hint>& hints() {
         {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
         {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
         {"UPDOPPDRAG", changeFirst(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY)},
+        {"TBLOPPDRAG_TIMER", linesOfTheDemoAssignment},
+        {"FRMOPPTIM",
+         [] {  // the demo office's first line
+             linesOfTheDemoAssignment();
+             rvframe::GLO_Oppdrag = 1001;
+             rvframe::GLO_Kunde = 1010;
+             changeFirst(TRAKART, TRAKART_Fields::KEY_ID)();
+         }},
+        {"UPDOPPART",
+         [] {
+             linesOfTheDemoAssignment();
+             changeFirst(OPPART, OPPART_Fields::OAR_IDKey)();
+         }},
+        {"UPDMATR",
+         [] {
+             linesOfTheDemoAssignment();
+             changeFirst(OAMATRIS, OAMATRIS_Fields::OAM_IDKey)();
+         }},
+        {"TBLOPPART",
+         [] {
+             linesOfTheDemoAssignment();
+             rvframe::TMP_S1 = "T";
+             GlobalRequest = 4;
+         }},
         {"VELGOPPDRAG3", [] { GlobalRequest = 4; }},
         {"VELGOPPDRAG",
          [] {  // the active assignments of the first customer

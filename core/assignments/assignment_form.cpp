@@ -127,6 +127,9 @@ void AssignmentForm::declare(FormWindow& f) {
     rv::ui::Window& w = f.window();
     const std::string customers = term(GLO.Bekunde);
 
+    // The strip of buttons to the assignment's neighbour windows.
+    declareTimeButton(w.group("").sideBySide());
+
     // Above the tabs: the assignment, its responsible and its customer.
     Container& head = w.group("").sideBySide();
     Container& me = head.group("");
@@ -334,6 +337,7 @@ void AssignmentForm::opened() {
         tabs->select(*info);
         for (Control* tab : firstTabs) tab->disable();
         statusOption->disable();
+        timeButton->disable();
     } else {
         // The number and the customer of a saved assignment are fixed.
         numberEntry->disable();
@@ -387,6 +391,8 @@ void AssignmentForm::event(const Event& e) {
         choosePostalPlace();
     } else if (e.control() == fromButton || e.control() == toButton) {
         chooseReferral(e.control() == fromButton);
+    } else if (e.control() == timeButton) {
+        openTimeLines();
     }
 }
 

@@ -83,6 +83,11 @@ public:
     std::vector<rv::ui::Control*> firstTabs;    // the tabs an assignment has only once it is saved
     rv::ui::Sheet* tabs = nullptr;
 
+    // --- the buttons to the assignment's neighbour windows (time_button.cpp) -------------------------
+    rv::ui::Control* timeButton = nullptr;  // its time and expense lines; disabled on insert
+    void declareTimeButton(rv::ui::Container& strip);
+    void openTimeLines();
+
 private:
     int told(int rc);  // a draw's refusal: the focus where the user can act
     void archivingWarning();

@@ -25,5 +25,12 @@ const rvforms::BrowseDecl& assignmentBrowse();
 const rvforms::FormDecl& assignmentForm();
 const rvforms::BrowseDecl& assignmentOverview();
 const rvforms::BrowseDecl& customerAssignmentSelection();
+const rvforms::BrowseDecl& lineList();             // TBLOPPDRAG_TIMER: the lines
+const rvforms::BrowseDecl& rateList();             // TBLOPPDRAG_TIMER: the special rates
+const rvforms::BrowseDecl& allowedActivityList();  // TBLOPPDRAG_TIMER: the allowed activities
+const rvforms::FormDecl& lineFormDecl();
+const rvforms::FormDecl& allowedActivityFormDecl();
+const rvforms::BrowseDecl& allowedActivitySelection();
+const rvforms::FormDecl& rateFormDecl();
 
 }  // namespace rvassignments

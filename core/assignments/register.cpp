@@ -2,6 +2,7 @@
 
 #include "core/assignments/assignments.h"
 #include "core/assignments/declarations.h"
+#include "core/assignments/lines.h"
 #include "data/forms/declarations.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/procedures.h"
@@ -22,6 +23,11 @@ void registerProcedures() {
     rv::registerProcedure("UPDOPPDRAG", UPDOPPDRAG);
     rv::registerProcedure("VELGOPPDRAG3", VELGOPPDRAG3);
     rv::registerProcedure("VELGOPPDRAG", VELGOPPDRAG);
+    rv::registerProcedure("TBLOPPDRAG_TIMER", TBLOPPDRAG_TIMER);
+    rv::registerProcedure("FRMOPPTIM", FRMOPPTIM);
+    rv::registerProcedure("UPDOPPART", UPDOPPART);
+    rv::registerProcedure("TBLOPPART", TBLOPPART);
+    rv::registerProcedure("UPDMATR", UPDMATR);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBRUDD", areaBrowse);
@@ -38,6 +44,13 @@ void registerProcedures() {
     registerDeclaration("UPDOPPDRAG", assignmentForm);
     registerDeclaration("VELGOPPDRAG3", assignmentOverview);
     registerDeclaration("VELGOPPDRAG", customerAssignmentSelection);
+    registerDeclaration("TBLOPPDRAG_TIMER", lineList);
+    registerDeclaration("TBLOPPDRAG_TIMER rates", rateList);
+    registerDeclaration("TBLOPPDRAG_TIMER activities", allowedActivityList);
+    registerDeclaration("FRMOPPTIM", lineFormDecl);
+    registerDeclaration("UPDOPPART", allowedActivityFormDecl);
+    registerDeclaration("TBLOPPART", allowedActivitySelection);
+    registerDeclaration("UPDMATR", rateFormDecl);
 }
 
 }  // namespace rvassignments

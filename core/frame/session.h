@@ -38,6 +38,15 @@ inline rv::Long GLO_NyKunde;              // presets of a new keyword, object li
 inline rv::Decimal<11, 0> GLO_NyOppdrag;
 inline rv::Decimal<15, 0> GLO_NyDokTeller;
 inline rv::Long GLO_Ansatt;  // the employee of the envelope print and of the employee card
+// The assignment whose time and expense lines the assignment form's time button opens (beside
+// GLO_Oppdrag and GLO_Kunde): its default activity, responsible, day last invoiced and status. The
+// lines' window takes them once, as it opens.
+inline rv::Long GLO_OppArtNr;
+inline rv::Long GLO_OppAnsvar;
+inline rv::Long GLO_OppFDato;
+inline rv::String<1> GLO_OppStatus;
+inline rv::String<1> TRA_TYPE;  // the kind of line worked on: "T" time, "K" expense
+inline rv::String<1> TMP_S1;    // one character for a called window: the activity kind ("T", "M"), a "Vis" filter
 
 // Switches and hand-over values that menu items set for the registers.
 inline rv::String<1> INVOICENUMBERSWITCH;  // "1": invoiced transactions' invoice numbers may be changed; blank at start

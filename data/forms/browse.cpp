@@ -717,8 +717,9 @@ void Browse::showPage() {
 
 void Browse::enableButtons() {
     bool any = !page_.empty();
-    if (open_) open_->enable(any);
-    if (delete_) delete_->enable(any);
+    if (new_) new_->enable(!d_.locked);
+    if (open_) open_->enable(any && !d_.locked);
+    if (delete_) delete_->enable(any && !d_.locked);
     if (Field* loc = locatorEntries_[SORTORDER - 1]) loc->enable(any);
 }
 
@@ -1156,10 +1157,10 @@ void Browse::popup() {
     if (d_.popupText) POPUPTEXT = d_.popupText(any, selectMode());
     else if (d_.selectOnly) POPUPTEXT = any && selectMode() ? "&Velg" : "~&Velg";
     else {
-        const std::string off = any ? "" : "~";
+        const std::string off = any && !d_.locked ? "" : "~";
         auto item = [&](const std::string& text) { POPUPTEXT += (POPUPTEXT.empty() ? "" : "|") + text; };
         POPUPTEXT.clear();
-        if (d_.insert) item("&Ny");
+        if (d_.insert) item(d_.locked ? "~&Ny" : "&Ny");
         if (d_.change) item(off + "Å&pne");
         if (d_.remove) item(off + "&Slett");
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
@@ -1189,7 +1190,7 @@ void Browse::press(Action a) {
         w_->close();
         return;
     }
-    if (!d_.form || (a == kDelete && !d_.remove)) return;
+    if (!d_.form || (a == kDelete && !d_.remove) || d_.locked) return;
     if ((a == kOpen || a == kDelete) && page_.empty()) return;
     if (a == kNew && !d_.insert) return;
     if (d_.mayChange && !d_.mayChange()) {

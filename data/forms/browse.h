@@ -163,6 +163,9 @@ struct BrowseDecl {
     bool deleteHidden = false;
     // Ny likewise: not shown, still pressed by Insert, the pop-up menu and the toolbar.
     bool newHidden = false;
+    // A list the user may only look at: Ny, Åpne and Slett are shown disabled, and their keys, the
+    // double click, the pop-up items and the record toolbar do nothing.
+    bool locked = false;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;

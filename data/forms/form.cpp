@@ -423,6 +423,7 @@ void Form::deleteRecord() {
             LOCALRESPONSE = 1;
             return;
         }
+        if (rc == kAddTold) return;  // refused, and told why
         if (rvint::STANDARDWARNING(18) != button::Yes) return;
     }
 }
@@ -719,7 +720,7 @@ void Form::saveChange() {
         LOCALRESPONSE = 2;
         int rc = 0;
         WriteRefusal refusal;
-        if (!snapshot_.sameAs(t_)) {
+        if (!snapshot_.sameAs(t_) || (d_.alsoChanged && d_.alsoChanged())) {
             BusyCursor busy;
             const std::function<WriteRefusal()>& check = d_.saveTransaction.check;
             if ((check || uniqueInside()) && !d_.update) {

@@ -215,12 +215,16 @@ struct FormDecl {
 
     // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2
     // changed by another station: re-read and told; kAddTold: refused and told, the form stays
-    // open) and the delete (0 deleted, else failed). Left
+    // open) and the delete (0 deleted, kAddTold refused and told, else failed). Left
     // empty, each is the table's own (RISNAP_, RIUPDATE_ with the argument the table's forms pass,
     // RIDELETE_); a table without one has none (an update then fails, a delete is refused).
     std::function<void()> snapshot;
     std::function<int()> update;
     std::function<int()> remove;
+    // Values of the form's own that a change saves with the record (texts kept in other tables): when
+    // this says they changed, a change is written also while the record itself is as it was. They do
+    // not count for the save question.
+    std::function<bool()> alsoChanged;
 
     bool askSave = false;           // closing with changes asks message 33
     bool askCancel = false;         // closing with changes asks message 23; No keeps the form open

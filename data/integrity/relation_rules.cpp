@@ -171,7 +171,7 @@ const RelationRule kRules[] = {
     {"TaskTyp1", "Task", "TAS:TTY1_Key", {{{"TTY1:NR", "TAS:TTY1_NR"}}}, Cascade, Restrict},
     {"TaskTyp2", "Task", "TAS:TTY2_Key", {{{"TTY2:NR", "TAS:TTY2_NR"}}}, Cascade, Restrict},
     {"TaskTyp3", "Task", "TAS:TTY3_Key", {{{"TTY3:NR", "TAS:TTY3_NR"}}}, Cascade, Restrict},
-    {"TRAKART", "Utjevn", "UTJ:Key_Ref", {{{"TRA:ID", "UTJ:TRAREF"}}}, None, None},
+    {"TRAKART", "Utjevn", "UTJ:Key_Ref", {{{"TRA:ID", "UTJ:TRAREF"}}}, None, Cascade},
     {"TRAKART", "TRANTEXT", "TTX:TRAID_KEY", {{{"TRA:ID", "TTX:TRAID"}}}, Cascade, Cascade},
     {"TStatus", "Task", "TAS:StatusKey", {{{"TST:ID", "TAS:STATUS"}}}, Cascade, Restrict},
     {"UTVHODE", "UTVLINJE", "UTL:KEY_UTH_ID", {{{"UTH:UTH_ID", "UTL:UTH_ID"}}}, Cascade, Cascade},

@@ -164,7 +164,7 @@ int primaryKey(const TableDef& def) {
 
 }  // namespace
 
-int deleteRecord(std::string_view table, std::string_view reReadKey) {
+int deleteRecord(std::string_view table, std::string_view reReadKey, const std::function<bool()>& inside) {
     const TableDef* def = baseDefinition(table);
     if (!def) return 1;
     Table& parent = threadTable(*def);
@@ -178,6 +178,10 @@ int deleteRecord(std::string_view table, std::string_view reReadKey) {
     }
     // Not tested: when the record is gone, its delete below fails and is reported.
     parent.reget(position);
+    if (inside && !inside()) {
+        rv::storage::rollbackTransaction();
+        return kRefusedInside;
+    }
     if (applyDeleteRules(*def, parent.record()) != 0) {
         rv::storage::rollbackTransaction();
         return 1;

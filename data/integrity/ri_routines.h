@@ -259,10 +259,12 @@ RVINT_SNAPSHOT_ROUTINES(RVINT_DECLARE_SNAPSHOT)
 #undef RVINT_DECLARE_SNAPSHOT
 
 // The engine behind the routines, by table label. An update's `inside` runs in its transaction
-// before anything is written (a value no other record may hold, a counter drawn with the record):
-// false rolls back and answers kRefusedInside, nothing told, for the caller to tell.
+// before anything is written (a value no other record may hold, a counter drawn with the record);
+// a delete's once the record has been read again in its transaction, before anything is deleted
+// (the record as stored may still go): false rolls back and answers kRefusedInside, nothing told,
+// for the caller to tell.
 inline constexpr int kRefusedInside = 3;
-int deleteRecord(std::string_view table, std::string_view reReadKey);
+int deleteRecord(std::string_view table, std::string_view reReadKey, const std::function<bool()>& inside = {});
 int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside = {});
 void snapshotKey(std::string_view table);
 

@@ -283,6 +283,12 @@ void packDecimal(unsigned char* out, int bytes, int digits, int places, const De
     if (negative) out[0] |= 0xF0;
 }
 
+bool fitsDigits(const Dec& value, int digits, int places) {
+    const i128 u = value.scale() <= places ? static_cast<i128>(value.units()) * pow10(places - value.scale())
+                                           : static_cast<i128>(value.rounded(places).units());
+    return abs128(u) <= pow10(digits) - 1;
+}
+
 Dec unpackDecimal(const unsigned char* in, int bytes, int places) {
     int64_t u = 0;
     for (int nib = 1; nib < 2 * bytes; ++nib) {

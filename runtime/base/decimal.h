@@ -83,6 +83,7 @@ std::strong_ordering compare(const Dec& a, const Dec& b);
 // The packing behind Decimal<N,P>, out of line so that the template stays thin.
 void packDecimal(unsigned char* out, int bytes, int digits, int places, const Dec& value);
 Dec unpackDecimal(const unsigned char* in, int bytes, int places);
+bool fitsDigits(const Dec& value, int digits, int places);
 }  // namespace detail
 
 template <int N, int P>
@@ -106,6 +107,8 @@ public:
 
     Dec value() const { return detail::unpackDecimal(b_, kBytes, P); }
     operator Dec() const { return value(); }
+    // Whether the field holds the value once rounded to P decimals (else assigning it saturates).
+    static bool holds(const Dec& v) { return detail::fitsDigits(v, N, P); }
 
     Decimal& operator+=(const Dec& v) { return *this = value() + v; }
     Decimal& operator-=(const Dec& v) { return *this = value() - v; }

@@ -31,6 +31,9 @@ constexpr Entry kLayers[] = {
     {"data/forms", 12},
     {"core/lookups", 20},
     {"core/handover", 20},
+    // The rules and the store of a time or expense line, which the time registration and invoicing
+    // programs link without the assignment register's windows.
+    {"core/assignments/rules", 20},
     {"core/frame", 21},           // the login, the frame and the session values the registers read
     {"core/frame/settings", 22},  // the frame's own registers: peers of every other register
     {"core/frame/staff", 22},
@@ -54,6 +57,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
     {"bench/assignments_bench.cpp", "measures the assignment list against the same reads in raw SQLite"},
+    {"bench/lines_bench.cpp", "measures the time lines' totals and saves against the same SUM and INSERTs in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},

@@ -1,7 +1,9 @@
 // The demo office's rows of the assignment register: activity areas, time activities and expense
 // kinds (one of them passive), the main and sub groups, progress statuses, types and categories, a
 // few assignments of the demo customers (one due tomorrow, one passive, one archived), and the firm
-// record's numbering (running numbers from 1006).
+// record's numbering (running numbers from 1006); the employees' wages and rates, a special rate and
+// allowed activities on one assignment, and a few time and expense lines (one with a long text, one
+// with an adjustment, one invoiced).
 
 #include "core/frame/demo/rows.h"
 #include "runtime/base/dates.h"
@@ -89,6 +91,93 @@ void addAssignments() {
     Opplysn.close();
 }
 
+// The wages, overtime wages and charge rates of the demo users, a special rate on assignment 1003
+// and the activities allowed on it, and a few lines; the assignment 1002 was invoiced a month ago.
+void addTimeLines() {
+    const int32_t today = rv::today();
+    openCreating(ANSKART);
+    const struct {
+        long number;
+        const char *wage, *overtime, *rate;
+    } employees[] = {{12, "450", "650", "1100"}, {20, "350", "500", "850"}};
+    for (const auto& e : employees) {
+        ANSKART.clearRecord();
+        ANS.ANSATTNR = e.number;
+        if (ANSKART.get(ANSKART_Fields::ANSATT_KEY) != 0) continue;
+        ANS.ANSTIMELONN = *rv::Dec::parse(e.wage);
+        ANS.ANSOVERLONN = *rv::Dec::parse(e.overtime);
+        ANS.ANSATTSATS = *rv::Dec::parse(e.rate);
+        ANSKART.put();
+    }
+    ANSKART.close();
+    openCreating(OPPDRAG);
+    OPPDRAG.clearRecord();
+    OPP.OPPDRAGNR = 1002;
+    if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) == 0) {
+        OPP.OPPFDATO = today - 30;
+        OPPDRAG.put();
+    }
+    OPPDRAG.close();
+    addRecord(OAMATRIS, [] {
+        OAM.ID = 1;
+        OAM.OPPDRAG = 1003;
+        OAM.ANSATT = 12;
+        OAM.SATS = rv::Dec(1300);
+    });
+    long id = 1;
+    for (long activity : {10, 11, 510})
+        addRecord(OPPART, [&] {
+            OAR.ID = id++;
+            OAR.OPPDRAG = 1003;
+            OAR.ART = activity;
+        });
+    struct Line {
+        long assignment, customer, employee, activity;
+        const char *category, *hours, *rate, *amount, *cost, *text;
+        int daysAgo;
+        long invoice;
+    };
+    const Line lines[] = {
+        {1001, 1010, 12, 21, "V", "3.5", "1150", "4025", "1575", "Avstemming", 10, 0},
+        {1001, 1010, 20, 21, "V", "6", "1150", "5750", "2100", "Årsregnskap", 6, 0},
+        {1001, 1010, 12, 510, "K", "4", "25", "100", "80", "Porto", 6, 0},
+        {1002, 1010, 12, 20, "V", "2", "950", "1900", "900", "Bokføring", 40, 1},
+        {1003, 1020, 12, 10, "V", "5", "1300", "6500", "2250", "Revisjon", 3, 0},
+        {1003, 1020, 20, 10, "O", "4", "1450", "5800", "2000", "Kveldsarbeid", 2, 0},
+    };
+    long number = 1;
+    for (const Line& l : lines)
+        addRecord(TRAKART, [&] {
+            const int32_t day = today - l.daysAgo;
+            TRA.ID = number++;
+            TRA.TRAOPPDRAG = l.assignment;
+            TRA.TRAKUNDE = l.customer;
+            TRA.TRAANSATTNR = l.employee;
+            TRA.TRAARBART = l.activity;
+            TRA.TRAKAT = l.category;
+            TRA.TRADATO = day;
+            TRA.TRAAAR = rv::yearOf(day);
+            TRA.TRAPERIODE = rv::monthOf(day);
+            TRA.TRATIMER = *rv::Dec::parse(l.hours);
+            TRA.TRASATS = *rv::Dec::parse(l.rate);
+            TRA.TRABELOP = *rv::Dec::parse(l.amount);
+            TRA.TRASKOST = *rv::Dec::parse(l.cost);
+            TRA.TRATXT = l.text;
+            TRA.TRABRUDD = l.activity == 510 ? 9 : l.activity < 20 ? 1 : 2;
+            TRA.TRAFANR = l.invoice;
+        });
+    addRecord(TRANTEXT, [] {
+        TTX.TRAID = 1;
+        TTX.TEKST = "Avstemming av bank og mellomregning mot kunde";
+    });
+    // Line 2: six hours worked, five to invoice.
+    addRecord(Utjevn, [] {
+        UTJ.ID = 1;
+        UTJ.TRAREF = 2;
+        UTJ.ANTALL = rv::Dec(-1);
+    });
+}
+
 }  // namespace
 
 void addAssignmentRows() {
@@ -154,6 +243,7 @@ void addAssignmentRows() {
             UGR.UGRPTEKST = g.text;
         });
     addAssignments();
+    addTimeLines();
 }
 
 }  // namespace rvframe::demo

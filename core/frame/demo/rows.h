@@ -24,7 +24,7 @@ void addCounter(int type, long company, long employee, long last);
 void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
 void addNumberingRows();  // the company register with its counters, customers with their contacts
 void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
-void addAssignmentRows();  // activity areas, activities, assignment groups and codes, assignments
+void addAssignmentRows();  // activity areas, activities, assignment groups and codes, assignments, time lines
 void addAuxiliaryRows();   // text lines, districts, access lists, customer categories, the archive
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents

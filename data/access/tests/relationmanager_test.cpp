@@ -48,13 +48,15 @@ TEST(RelationManagers, TheAdministrationLayerRegistersTheRelationTable) {
     // The relation table's 134 and the five of records that hold an employee's, a customer's or an
     // assignment's number (data/integrity/relation_rules.cpp): the customer look-up's link to the
     // object links follows the customer's own, ten relations keep their record alive, and the
-    // assignment's rates go with it. The assignment's allowed activities (OPPART) are not among
+    // assignment's rates go with it, as a time line's adjustment goes with the line. The assignment's allowed activities (OPPART) are not among
     // the administration program's tables.
     EXPECT_EQ(t.relations, 134 + 5);
     EXPECT_EQ(t.references, 134 + 5);
-    // The four access-list rules follow their owner's number and go with it.
+    // The four access-list rules follow their owner's number and go with it; a time line's
+    // adjustment goes with the line.
     EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5 - 4, 0, 1, 89 + 1 + 4}));
-    EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)), (std::vector<int>{18 - 11, 0, 94 + 10 + 5 - 4, 22 + 1 + 4}));
+    EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)),
+              (std::vector<int>{18 - 11 - 1, 0, 94 + 10 + 5 - 4, 22 + 1 + 4 + 1}));
     EXPECT_EQ(customerCascades,
               (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE", "KunUser"}));
     EXPECT_EQ(customerKeepsOld, (std::vector<std::string>{"Kontakt", "MOTPART", "Seaarkart", "Seakart", "TRAKART",

@@ -79,8 +79,9 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 46);
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
-    // access lists of customers and assignments by owner and by person, which go with them.
-    EXPECT_EQ(d.own, 106 + 2 + 4 + static_cast<int>(std::size(kHeldNumbers)));
+    // access lists of customers and assignments by owner and by person, which go with them, and
+    // the time line's adjustment, which goes with the line.
+    EXPECT_EQ(d.own, 106 + 2 + 4 + 1 + static_cast<int>(std::size(kHeldNumbers)));
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
@@ -118,9 +119,10 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     // (none, cascade: they go with it). Of the 134, the customer look-up's link to the object
     // links follows the customer's own (cascade, restrict), nine more keep their record alive
     // (restrict on delete), and the assignment's rates go with it (cascade on delete): a later
-    // assignment typed with the same number would otherwise inherit them. The four access-list
-    // rules (by customer, by assignment and by person in both) follow their owner's new number and
-    // go with it (cascade, cascade), so that nobody inherits a list made for another.
+    // assignment typed with the same number would otherwise inherit them; so does a time line's
+    // adjustment (cascade on delete), which the next line given the number inherited. The four
+    // access-list rules (by customer, by assignment and by person in both) follow their owner's new
+    // number and go with it (cascade, cascade), so that nobody inherits a list made for another.
     EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1);
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
@@ -128,9 +130,9 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 4);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
     EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 4);
-    EXPECT_EQ(onDelete[RelationMode::None], 18 - 11);
+    EXPECT_EQ(onDelete[RelationMode::None], 18 - 11 - 1);
     EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4);
-    EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2 + 4);
+    EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2 + 4 + 1);
     EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
 }
 

@@ -139,6 +139,21 @@ int deleteEmployee5() {
     return RIDELETE_ANSKART();
 }
 
+// Two time lines, each with its long text and its adjustment row.
+void storeTimeLines() {
+    for (int id : {1, 2}) {
+        add(TRAKART, [id] { TRA.ID = id; });
+        add(TRANTEXT, [id] { TTX.TRAID = id; });
+        add(Utjevn, [id] {
+            UTJ.ID = 10 + id;
+            UTJ.TRAREF = id;
+        });
+    }
+}
+void readTimeLine(int id) {
+    read(TRAKART, TRAKART_Fields::KEY_ID, [id] { TRA.ID = id; });
+}
+
 TEST(DeleteRoutines, RestrictAndCascadeInOneTransaction) {
     const DeleteCase cases[] = {
         {"a customer with an assignment is kept; the category link deleted before is back",
@@ -295,6 +310,20 @@ TEST(DeleteRoutines, RestrictAndCascadeInOneTransaction) {
              return RIDELETE_OBJEKT();
          },
          1, {restrictedDelete("Objkobl")}, {{Objekt, "ID = ?", 3, 1}, {Objfld1, "OBJID = ?", 3, 1}}},
+        {"a time line goes with its long text and its adjustment; another line's stay",
+         storeTimeLines, [] {
+             readTimeLine(1);
+             return RIDELETE_TRAKART();
+         },
+         0, {},
+         {{TRAKART, "ID = ?", 1, 0}, {TRANTEXT, "TRAID = ?", 1, 0}, {Utjevn, "TRAREF = ?", 1, 0},
+          {TRANTEXT, "TRAID = ?", 2, 1}, {Utjevn, "TRAREF = ?", 2, 1}}},
+        {"a check inside the delete's transaction that refuses leaves the line and its rows",
+         storeTimeLines, [] {
+             readTimeLine(1);
+             return deleteRecord("TRAKART", "TRA:KEY_ID", [] { return TRA.ID != 1; });
+         },
+         kRefusedInside, {}, {{TRAKART, "ID = ?", 1, 1}, {TRANTEXT, "TRAID = ?", 1, 1}, {Utjevn, "TRAREF = ?", 1, 1}}},
         {"a contact, a table without rules",
          [] {
              add(Kontakt, [] {

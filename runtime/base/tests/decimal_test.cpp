@@ -133,6 +133,20 @@ TEST(Decimal, ValueBeyondTheFieldSaturatesAtAllNines) {
     EXPECT_EQ(scaled.value().toString(), "999999.999");
 }
 
+// What a field holds is asked before a value is stored, so that saturation is never a silent result:
+// the value as the field would round it, with its sign.
+TEST(Decimal, HoldsTellsWhetherAssignmentWouldSaturate) {
+    const struct {
+        const char* value;
+        bool holds;
+    } cases[] = {{"999.99", true}, {"-999.99", true}, {"999.994", true}, {"999.995", false},
+                 {"1000", false},  {"-1000", false},  {"0", true},       {"0.001", true}};
+    for (const auto& c : cases) EXPECT_EQ((Decimal<5, 2>::holds(D(c.value))), c.holds) << c.value;
+    EXPECT_FALSE((Decimal<15, 0>::holds(Dec::fromUnits(INT64_MAX, 0))));
+    EXPECT_TRUE((Decimal<11, 2>::holds(D("999999999.99"))));
+    EXPECT_FALSE((Decimal<11, 2>::holds(D("1000000000"))));
+}
+
 TEST(Decimal, ArithmeticIsExact) {
     EXPECT_EQ(D("0.1") + D("0.2"), D("0.3"));
     EXPECT_EQ(D("1.5") * D("1.5"), D("2.25"));

@@ -42,6 +42,11 @@ TEST(Layers, AnIncludeMayGoDownOrStayInItsFolderNeverUpNorToAPeer) {
         {"core/customers/a.cpp", "apps/revikon/launcher.h", "includes the higher layer apps"},
         {"time/a.cpp", "core/lookups/ini_keys.h", ""},
         {"time/a.cpp", "invoicing/drafts.h", "includes its peer invoicing"},
+        // The rules of a time line lie below the registers: the register and the programs link them.
+        {"time/a.cpp", "core/assignments/rules/line_rules.h", ""},
+        {"core/assignments/a.cpp", "core/assignments/rules/line_store.h", ""},
+        {"core/assignments/rules/a.cpp", "core/assignments/assignments.h", "includes the higher layer core/assignments"},
+        {"core/assignments/rules/a.cpp", "core/frame/session.h", "includes the higher layer core/frame"},
         {"mail/programs/a.cpp", "mail/client/client.h", ""},
         {"apps/rv-time/main.cpp", "time/time.h", ""},
         {"bench/a_bench.cpp", "apps/revikon/launcher.h", "includes its peer apps"},

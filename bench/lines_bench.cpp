@@ -1,0 +1,219 @@
+// The time and expense lines beside raw SQLite doing the same work.
+//
+// Built once in a temporary data folder, by the storage layer and as plain tables in a database
+// of its own: 500,000 lines of 25 assignments, 20,000 of them on the assignment measured, of 20
+// employees, every tenth an expense, every fifth invoiced.
+// - "totals": the hours and amounts of the measured assignment's time lines under the row rule of
+//   a level-1 user (one employee's lines only), as the line window sums them, beside the same SUM
+//   with the same condition in raw SQLite (an index on the assignment).
+// - "saves": 10,000 new lines with long text and adjustment through the store (the number drawn
+//   and kept, the three rows, one transaction each), beside the same three INSERTs in raw SQLite,
+//   one transaction each.
+// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// the time of ours over raw is printed for each.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/ratio.h"
+#include "core/assignments/rules/line_store.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/storage/table.h"
+
+namespace {
+
+using namespace rvdb;
+using rv::Dec;
+
+constexpr int kLines = 500000;
+constexpr int kAssignments = 25;
+constexpr int kMeasured = 7;  // 500,000 / 25 = 20,000 lines
+constexpr int kEmployees = 20;
+constexpr long kEmployee = 5;
+constexpr int kSaves = 10000;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "lines_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+
+int assignmentOf(int i) { return 1 + i % kAssignments; }
+long employeeOf(int i) { return 1 + (i / kAssignments) % kEmployees; }
+bool expense(int i) { return (i / 7) % 10 == 0; }
+long invoiceOf(int i) { return i % 5 == 0 ? 1000 + i : 0; }
+int hundredthsOf(int i) { return 25 + i % 700; }  // 0.25 to 7.24 hours
+
+struct Data {
+    std::string folder;
+    std::filesystem::path old;
+    sqlite3* raw = nullptr;
+    Dec expectedHours;
+
+    void build() {
+        char templ[] = "/tmp/rv-lines-bench-XXXXXX";
+        folder = mkdtemp(templ);
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        for (const rv::storage::TableRef* t : {&TRAKART, &TRANTEXT, &Utjevn, &Opplysn})
+            check(t->table().create() == 0 && t->table().open() == 0, "create");
+        rv::storage::Table& lines = TRAKART.table();
+        check(rv::storage::beginTransaction({&lines}) == 0, "begin");
+        for (int i = 1; i <= kLines; ++i) {
+            lines.clearRecord();
+            TRA.ID = i;
+            TRA.TRAOPPDRAG = assignmentOf(i);
+            TRA.TRAANSATTNR = employeeOf(i);
+            TRA.TRAKAT = expense(i) ? "K" : "V";
+            TRA.TRADATO = 80000 + i % 365;
+            TRA.TRATIMER = Dec::fromUnits(hundredthsOf(i), 2);
+            TRA.TRASATS = Dec(950);
+            TRA.TRABELOP = Dec::fromUnits(hundredthsOf(i) * 950, 2);
+            TRA.TRAFANR = invoiceOf(i);
+            check(lines.add() == 0, "add");
+            if (assignmentOf(i) == kMeasured && employeeOf(i) == kEmployee && !expense(i))
+                expectedHours += Dec::fromUnits(hundredthsOf(i), 2);
+        }
+        check(rv::storage::commitTransaction() == 0, "commit");
+        rv::storage::closeThreadStorage();
+
+        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        exec(raw, "PRAGMA journal_mode=WAL");  // as the storage layer keeps its databases
+        exec(raw, "PRAGMA synchronous=NORMAL");
+        exec(raw,
+             "CREATE TABLE t(id INTEGER PRIMARY KEY, oppdrag INTEGER, ansatt INTEGER, kat TEXT, dato INTEGER, timer INTEGER, "
+             "sats INTEGER, belop INTEGER, fanr INTEGER);"
+             "CREATE TABLE x(traid INTEGER, tekst TEXT); CREATE TABLE u(id INTEGER, traref INTEGER, antall INTEGER);"
+             "BEGIN");
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(raw, "INSERT INTO t VALUES(?,?,?,?,?,?,95000,?,?)", -1, &s, nullptr);
+        for (int i = 1; i <= kLines; ++i) {
+            sqlite3_bind_int(s, 1, i);
+            sqlite3_bind_int(s, 2, assignmentOf(i));
+            sqlite3_bind_int(s, 3, static_cast<int>(employeeOf(i)));
+            sqlite3_bind_text(s, 4, expense(i) ? "K" : "V", -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 5, 80000 + i % 365);
+            sqlite3_bind_int(s, 6, hundredthsOf(i));
+            sqlite3_bind_int64(s, 7, int64_t{hundredthsOf(i)} * 95000);
+            sqlite3_bind_int64(s, 8, invoiceOf(i));
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        exec(raw,
+             "COMMIT; CREATE INDEX t_oppdrag ON t(oppdrag, id); CREATE UNIQUE INDEX x_traid ON x(traid); "
+             "CREATE UNIQUE INDEX u_id ON u(id); CREATE UNIQUE INDEX u_ref ON u(traref)");
+    }
+    void tearDown() {
+        sqlite3_close(raw);
+        rv::storage::closeThreadStorage();
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(folder);
+    }
+} data;
+
+void totalsOurs(benchmark::State& state) {
+    const rvtimelines::LineFilter own{false, false, kEmployee};
+    for (auto _ : state) {
+        rvtimelines::LineTotals t;
+        check(rvtimelines::lineTotals(Dec(kMeasured), own, t) == 0, "totals");
+        check(t.hours == data.expectedHours, "our hours");
+    }
+}
+
+void totalsRaw(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(data.raw,
+                           "SELECT SUM(timer), SUM(belop) FROM t WHERE oppdrag = ? AND (kat = 'K') = ? AND "
+                           "(? = 0 OR (fanr = 0 AND belop <> 0)) AND (? = 0 OR ansatt = ?)",
+                           -1, &s, nullptr);
+        sqlite3_bind_int(s, 1, kMeasured);
+        sqlite3_bind_int(s, 2, 0);
+        sqlite3_bind_int(s, 3, 0);
+        sqlite3_bind_int(s, 4, 1);
+        sqlite3_bind_int(s, 5, static_cast<int>(kEmployee));
+        check(sqlite3_step(s) == SQLITE_ROW, "raw sum");
+        check(Dec::fromUnits(sqlite3_column_int64(s, 0), 2) == data.expectedHours, "raw hours");
+        sqlite3_finalize(s);
+    }
+}
+
+void savesOurs(benchmark::State& state) {
+    // The tables the entry form holds open while it runs.
+    rvint::TableUse open{TRAKART, TRA_Oppslag, TRANTEXT, Utjevn, Opplysn, rvtimelines::TRASERIE};
+    for (auto _ : state) {
+        for (int i = 0; i < kSaves; ++i) {
+            TRAKART.table().clearRecord();
+            TRA.TRAOPPDRAG = kMeasured;
+            TRA.TRAANSATTNR = kEmployee;
+            TRA.TRAKAT = "V";
+            TRA.TRAAAR = 2026;
+            TRA.TRAPERIODE = 3;
+            TRA.TRATIMER = Dec::fromUnits(750, 2);
+            TRA.TRASATS = Dec(950);
+            TRA.TRABELOP = Dec::fromUnits(712500, 2);
+            rvtimelines::Refusal refused;
+            const int rc = rvtimelines::addLine({"Avstemming av bank og mellomregning", Dec(-1)}, refused);
+            check(rc == 0, "our save");
+        }
+    }
+}
+
+void savesRaw(benchmark::State& state) {
+    int64_t id = kLines + 10000000;
+    for (auto _ : state) {
+        sqlite3_stmt *line, *text, *adjustment;
+        sqlite3_prepare_v2(data.raw, "INSERT INTO t VALUES(?,?,?,'V',80000,750,95000,712500,0)", -1, &line, nullptr);
+        sqlite3_prepare_v2(data.raw, "INSERT INTO x VALUES(?,'Avstemming av bank og mellomregning')", -1, &text, nullptr);
+        sqlite3_prepare_v2(data.raw, "INSERT INTO u VALUES(?,?,-100)", -1, &adjustment, nullptr);
+        for (int i = 0; i < kSaves; ++i) {
+            ++id;
+            exec(data.raw, "BEGIN IMMEDIATE");
+            sqlite3_bind_int64(line, 1, id);
+            sqlite3_bind_int(line, 2, kMeasured);
+            sqlite3_bind_int(line, 3, static_cast<int>(kEmployee));
+            check(sqlite3_step(line) == SQLITE_DONE, "raw line");
+            sqlite3_reset(line);
+            sqlite3_bind_int64(text, 1, id);
+            check(sqlite3_step(text) == SQLITE_DONE, "raw text");
+            sqlite3_reset(text);
+            sqlite3_bind_int64(adjustment, 1, id);
+            sqlite3_bind_int64(adjustment, 2, id);
+            check(sqlite3_step(adjustment) == SQLITE_DONE, "raw adjustment");
+            sqlite3_reset(adjustment);
+            exec(data.raw, "COMMIT");
+        }
+        sqlite3_finalize(line);
+        sqlite3_finalize(text);
+        sqlite3_finalize(adjustment);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    data.build();
+    benchmark::RegisterBenchmark("totals/ours", totalsOurs)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("totals/raw", totalsRaw)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("saves/ours", savesOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("saves/raw", savesRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("the totals of 20,000 lines of 500,000, one employee's", "totals/ours", "totals/raw");
+    reporter.printRatio("10,000 saves of a line with text and adjustment", "saves/ours", "saves/raw");
+    benchmark::Shutdown();
+    data.tearDown();
+    return 0;
+}

@@ -1,0 +1,189 @@
+#include "core/assignments/rules/line_rules.h"
+
+#include <string>
+
+#include "core/assignments/rules/kept_buffer.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/picture.h"
+
+namespace rvtimelines {
+
+using namespace rvdb;
+using rv::Dec;
+
+namespace {
+
+constexpr int kPlaces = 2;
+
+using detail::KeptBuffer;
+
+std::string rateText(const Dec& rate) {
+    std::string s = rv::format(rate, "@N8`2");
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+}
+
+}  // namespace
+
+Kind kindOfCategory(std::string_view category) { return category == "K" ? Kind::Expense : Kind::Time; }
+
+const char* newCategory(Kind kind) { return kind == Kind::Expense ? "K" : "V"; }
+
+KindFit kindFit(Kind line, std::string_view activityType) {
+    if (line == Kind::Time && activityType == "M") return KindFit::NotTime;
+    if (line == Kind::Expense && activityType == "T") return KindFit::NotExpense;
+    return KindFit::Fits;
+}
+
+std::string kindText(KindFit fit) {
+    switch (fit) {
+        case KindFit::NotTime: return "Aktiviteten er ikke definert som timeaktivitet !";
+        case KindFit::NotExpense: return "Aktiviteten er ikke definert som utleggsaktivitet !";
+        case KindFit::Fits: break;
+    }
+    return {};
+}
+
+bool billable(std::string_view artsFaktbar) { return artsFaktbar == "J"; }
+
+Billability billability(std::string_view artsFaktbar, long customer) {
+    const bool misc = customer == kMiscCustomer;
+    if (!billable(artsFaktbar) && !misc) return Billability::NotBillable;
+    if (billable(artsFaktbar) && misc) return Billability::BillableOnMisc;
+    return Billability::Fits;
+}
+
+std::string billabilityText(Billability b, const std::string& customerWord) {
+    switch (b) {
+        case Billability::NotBillable: return "Aktivitet er ikke fakturerbar, " + customerWord + " ev. aktivitet må endres";
+        case Billability::BillableOnMisc: return "Aktiviteten er fakturerbar, men " + customerWord + " er diversetid.  DETTE MÅ ENDRES";
+        case Billability::Fits: break;
+    }
+    return {};
+}
+
+const char* billabilityCaption(Billability b) { return b == Billability::NotBillable ? "ADVARSEL !" : "ADVARSEL"; }
+
+Proposal proposeRate(Kind kind, const Dec& current, const RateSources& s, const std::string& assignmentWord) {
+    Proposal p;
+    if (s.timeActivity && s.matrix && !s.matrix->isZero()) {
+        p.source = RateSource::Matrix;
+        p.sourceRate = *s.matrix;
+    } else if (!s.activityPrice.isZero()) {
+        p.source = RateSource::Activity;
+        p.sourceRate = s.activityPrice;
+    } else {
+        p.source = RateSource::Employee;
+        p.sourceRate = s.employeeRate;
+    }
+    p.rate = current;
+    if (current.isZero()) {
+        if (p.source != RateSource::Employee || kind == Kind::Time) p.rate = p.sourceRate;
+        return p;
+    }
+    if (current == p.sourceRate) return p;
+    const std::string rate = rateText(p.sourceRate);
+    switch (p.source) {
+        case RateSource::Matrix: p.warning = "Angitt sats avviker fra sats angitt på Person/" + assignmentWord + " (" + rate + ")."; break;
+        case RateSource::Activity: p.warning = "Angitt sats avviker fra sats angitt på aktivitet (" + rate + ")."; break;
+        case RateSource::Employee: p.warning = "Angitt sats avviker fra sats angitt på person (" + rate + ")."; break;
+    }
+    return p;
+}
+
+RateSources readRateSources(const Dec& assignment, long employee, long activity) {
+    RateSources s;
+    rvint::TableUse use{OAMATRIS, ARTKART, ANSKART};
+    if (!use.ok()) return s;
+    KeptBuffer keepMatrix(OAMATRIS.table()), keepActivity(ARTKART.table()), keepEmployee(ANSKART.table());
+    OAMATRIS.clearRecord();
+    OAM.OPPDRAG = assignment;
+    OAM.ANSATT = employee;
+    if (OAMATRIS.get(OAMATRIS_Fields::KEY_Begge) == 0) s.matrix = Dec(OAM.SATS);
+    ARTKART.clearRecord();
+    ART.ARTSNR = activity;
+    if (ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0) {
+        s.timeActivity = ART.ARTSTYPE.clip() == "T";
+        s.activityPrice = ART.ARTSPRIS;
+    }
+    ANSKART.clearRecord();
+    ANS.ANSATTNR = employee;
+    if (ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0) s.employeeRate = ANS.ANSATTSATS;
+    rv::clearError();
+    return s;
+}
+
+Dec hoursToInvoice(const Dec& hours, const Dec& adjustment) {
+    const Dec sum = hours + adjustment;
+    return sum.sign() < 0 ? Dec(0) : sum.rounded(kPlaces);
+}
+
+Dec lineAmount(const Dec& hours, const Dec& adjustment, const Dec& rate) {
+    const Dec amount = (hours + adjustment) * rate;
+    return amount.sign() < 0 ? Dec(0) : amount.rounded(kPlaces);
+}
+
+Dec timeCost(const Dec& hours, std::string_view category, const Dec& wage, const Dec& overtimeWage) {
+    if (category == "R") return Dec(0);
+    return (hours * (category == "O" ? overtimeWage : wage)).rounded(kPlaces);
+}
+
+Dec expenseCost(const Dec& quantity, const Dec& costPrice) { return (quantity * costPrice).rounded(kPlaces); }
+
+Dec timeCostOf(const Dec& hours, std::string_view category, long employee) {
+    Dec wage, overtime;
+    rvint::TableUse use{ANSKART};
+    if (use.ok()) {
+        KeptBuffer keep(ANSKART.table());
+        ANSKART.clearRecord();
+        ANS.ANSATTNR = employee;
+        if (ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0) {
+            wage = ANS.ANSTIMELONN;
+            overtime = ANS.ANSOVERLONN;
+        }
+        rv::clearError();
+    }
+    return timeCost(hours, category, wage, overtime);
+}
+
+Dec expenseCostOf(const Dec& quantity, long expenseKind) {
+    Dec costPrice;
+    rvint::TableUse use{ARTKART};
+    if (use.ok()) {
+        KeptBuffer keep(ARTKART.table());
+        ARTKART.clearRecord();
+        ART.ARTSNR = expenseKind;
+        if (ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0) costPrice = ART.ARTKOST;
+        rv::clearError();
+    }
+    return expenseCost(quantity, costPrice);
+}
+
+bool fitsAmount(const Dec& amount) { return decltype(TRAKART_Fields::TRABELOP)::holds(amount); }
+
+bool inClosedPeriod(long year, long period, const ClosedPeriod& closed) {
+    if (closed.year == 0 && closed.period == 0) return false;
+    return year < closed.year || (period <= closed.period && year <= closed.year);
+}
+
+int storedClosedPeriod(ClosedPeriod& out) {
+    out = {};
+    rvint::TableUse use{Opplysn};
+    if (!use.ok()) return rv::errorCode() ? rv::errorCode() : rv::err::FileNotOpen;
+    KeptBuffer keep(Opplysn.table());
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    const int rc = Opplysn.get(Opplysn_Fields::Nr_Key);
+    if (rc == rv::err::RecordNotFound) {
+        rv::clearError();
+        return 0;
+    }
+    if (rc != 0) return rc;
+    out.year = static_cast<long>(Dec(OPL.AAR).toInt());
+    out.period = OPL.PERIODE;
+    return 0;
+}
+
+}  // namespace rvtimelines

@@ -1,0 +1,123 @@
+#pragma once
+// The rules of a time or expense line (TRAKART), written once for every program that enters,
+// checks or picks lines: the assignment register's entry form, the time registration program and
+// the invoicing program's picking. They show nothing: each rule answers a value or a verdict, with
+// the text the caller shows when it tells the user.
+//
+// Money and quantities are exact decimals; every product is rounded half away from zero to the two
+// decimals the line's fields keep.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/base/decimal.h"
+
+namespace rvtimelines {
+
+// The office's own customer for miscellaneous time ("diversetid"): only activities that are not
+// billable are used on it, and its lines are never invoiced.
+inline constexpr long kMiscCustomer = 99999;
+
+// ---- the kind of a line ----------------------------------------------------------------------------
+
+// Category "K" is an expense line; every other category ("V", "O", "R", ...) is time.
+enum class Kind { Time, Expense };
+Kind kindOfCategory(std::string_view category);
+// The category of a new line of the kind: "V" ordinary time, "K" an expense.
+const char* newCategory(Kind kind);
+// What an activity of the type ("T" time, "M" expense kind) is used for, and whether it fits the line.
+enum class KindFit { Fits, NotTime, NotExpense };
+KindFit kindFit(Kind line, std::string_view activityType);
+std::string kindText(KindFit fit);  // "Aktiviteten er ikke definert som timeaktivitet !" ...
+
+// ---- billability ---------------------------------------------------------------------------------
+
+// An activity is billable exactly when ART:ARTSFAKTBAR is "J": the entry checks refuse the other
+// ones on every customer but the miscellaneous one, and invoicing picks only lines of billable
+// activities.
+bool billable(std::string_view artsFaktbar);
+enum class Billability { Fits, NotBillable, BillableOnMisc };
+Billability billability(std::string_view artsFaktbar, long customer);
+// The refusal's text, with the word for the customer that the form names ("kunde", or the office's
+// own term), and its caption; "" for Fits.
+std::string billabilityText(Billability b, const std::string& customerWord);
+const char* billabilityCaption(Billability b);
+
+// " Valgt aktivitet er satt passiv,| og skal normalt ikke brukes." (a warning only).
+inline constexpr const char* kPassiveText = " Valgt aktivitet er satt passiv,| og skal normalt ikke brukes.";
+
+// ---- the rate ------------------------------------------------------------------------------------
+
+// Where a proposed rate comes from, in this order: the assignment's special rate of the employee
+// (time activities only), the activity's price, the employee's charge rate. A matrix rate or a
+// price of 0 passes the proposal on to the next source, as a missing row does.
+enum class RateSource { Matrix, Activity, Employee };
+struct RateSources {
+    std::optional<rv::Dec> matrix;  // OAM:SATS of the assignment and employee, when there is a row
+    bool timeActivity = false;      // ART:ARTSTYPE "T"
+    rv::Dec activityPrice;          // ART:ARTSPRIS, 0 without the activity
+    rv::Dec employeeRate;           // ANS:ANSATTSATS, 0 without the employee
+};
+struct Proposal {
+    RateSource source = RateSource::Employee;
+    rv::Dec sourceRate;
+    rv::Dec rate;         // the line's rate afterwards
+    std::string warning;  // the rate typed differs from the source ("Advarsel"); "" otherwise
+};
+// A rate of 0 takes the source's (the employee's only on a time line: an expense line keeps 0); a
+// rate already given is never replaced, and one that differs from the source is warned about,
+// naming the source (the assignment's own word in the matrix's text).
+Proposal proposeRate(Kind kind, const rv::Dec& current, const RateSources& sources, const std::string& assignmentWord);
+inline constexpr const char* kRateCaption = "Advarsel";
+
+// The sources of a line's rate as the tables hold them now: the matrix row (OAMATRIS by
+// assignment and employee), the activity (ARTKART) and the employee (ANSKART). The calling thread's
+// buffers of the three tables are left as they were; a missing row counts as 0.
+RateSources readRateSources(const rv::Dec& assignment, long employee, long activity);
+
+// ---- hours, amount and cost ------------------------------------------------------------------------
+
+// The hours to invoice: hours and adjustment together, never below 0.
+rv::Dec hoursToInvoice(const rv::Dec& hours, const rv::Dec& adjustment);
+// The amount: the hours to invoice times the rate, never below 0. (An expense line has no
+// adjustment: its amount is quantity times price.)
+rv::Dec lineAmount(const rv::Dec& hours, const rv::Dec& adjustment, const rv::Dec& rate);
+// The cost of time: the hours (without the adjustment) times the overtime wage for category "O",
+// times the hourly wage otherwise, and 0 for "R" (sickness with refund). No lower bound.
+rv::Dec timeCost(const rv::Dec& hours, std::string_view category, const rv::Dec& wage, const rv::Dec& overtimeWage);
+// The cost of an expense: the quantity times the kind's cost price.
+rv::Dec expenseCost(const rv::Dec& quantity, const rv::Dec& costPrice);
+// The same costs with what they are computed from read from the tables now: the employee's wages
+// (ANSKART), the expense kind's cost price (ARTKART); a missing row counts as 0. The thread's
+// buffers of the two tables are left as they were.
+rv::Dec timeCostOf(const rv::Dec& hours, std::string_view category, long employee);
+rv::Dec expenseCostOf(const rv::Dec& quantity, long expenseKind);
+// Whether an amount or a cost fits the line's fields (TRA:TRABELOP, TRA:TRASKOST); one that does not
+// is refused, never stored as all nines.
+bool fitsAmount(const rv::Dec& amount);
+inline constexpr const char* kAmountTooLarge = "Beløpet er for stort til å lagres på transaksjonen.";
+inline constexpr const char* kCostTooLarge = "Kostbeløpet er for stort til å lagres på transaksjonen.";
+
+// ---- the closed period and the locked lines --------------------------------------------------------
+
+// The last closed period of time registration (OPL:AAR, OPL:PERIODE); 0 and 0 close nothing.
+struct ClosedPeriod {
+    long year = 0;
+    long period = 0;
+};
+// A line's year and period are closed when the year is before the closed year, or both the period
+// and the year are at or before the closed ones.
+bool inClosedPeriod(long year, long period, const ClosedPeriod& closed);
+// The closed period as the firm record (Opplysn "1") is stored now, read through the thread's
+// Opplysn, whose buffer is left as it was. 0 (none stored: nothing closed) or a read error's code.
+int storedClosedPeriod(ClosedPeriod& out);
+inline constexpr const char* kClosedText = " Periode er avsluttet";
+
+// A line is invoiced once it has an invoice number, transferred once it has a transfer date; either
+// makes it read-only (the invoice number may be changed by a user who has opened invoice numbers
+// for change; a transferred line never).
+inline bool invoiced(long invoiceNumber) { return invoiceNumber != 0; }
+inline bool transferred(long transferDate) { return transferDate != 0; }
+
+}  // namespace rvtimelines

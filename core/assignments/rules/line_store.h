@@ -1,0 +1,97 @@
+#pragma once
+// The store of a time or expense line: the line in the calling thread's TRAKART buffer with its
+// long text (TRANTEXT) and its adjustment (Utjevn), written as one write transaction, so that two
+// stations saving at once never give one number twice nor write into each other's rows, and a
+// failure leaves every table as it was. Nothing is shown inside the transaction: a check that
+// refuses the write is answered, and the caller tells it after the rollback; a hold is never
+// waited for.
+//
+// A new line's number is one above both the highest number stored and the highest number ever
+// given, which TRASERIE keeps and the add raises in its transaction: a number once given is never
+// given again, also after its line is deleted, so that a draft that still refers to a deleted line
+// can never reach a new one. The delete takes the line's text and adjustment with it (the
+// relation rules of TRAKART).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/base/decimal.h"
+#include "runtime/base/fields.h"
+#include "runtime/base/strings.h"
+#include "runtime/storage/tableref.h"
+
+namespace rvtimelines {
+
+// The highest line number ever given: one row, NR "1".
+struct TRASERIE_Record {
+    rv::String<1> NR;
+    rv::Long SISTE;
+    static constexpr int NrKey = 0;
+};
+const rv::storage::TableDef& def_TRASERIE();
+inline constexpr rv::storage::TableRef TRASERIE{&def_TRASERIE};
+inline thread_local TRASERIE_Record& TRS = rv::storage::threadRecord<TRASERIE_Record>(def_TRASERIE());
+
+// What the store writes beside the line; what is not given is not touched.
+struct LineExtras {
+    // The long text: an existing row gets it, clipped (a blank one too); a new row is added only for
+    // a text longer than 2 characters.
+    std::optional<std::string> longText;
+    // The adjustment's hours: an existing row gets them (0 too); a new row is added only when they
+    // are not 0, its id drawn again while another station's row holds it.
+    std::optional<rv::Dec> adjustment;
+};
+
+// Why the store refused a write inside its transaction: nothing was written and nothing told.
+enum class Refusal { None, ClosedPeriod, Invoiced, Transferred };
+// " Periode er avsluttet", "Denne transaksjon er fakturert.", "Denne transaksjon er overført regnskap."
+std::string refusalText(Refusal r);
+inline constexpr int kRefused = -10;
+
+// Adds the new line of the TRAKART buffer under the number the transaction draws (TRA.ID), and
+// its extras. 0: added. kRefused: its year and period are closed in the firm record as stored.
+// Otherwise the failure's code, with the thread's error state (40 a duplicate, 32 the other
+// stations' writes did not end in time, ...), for the caller to tell; TRA.ID is as it was.
+int addLine(const LineExtras& extras, Refusal& refusal);
+
+// Writes the changed line of the TRAKART buffer (read through a list or a form, so that another
+// station's change since is found: 89) through the update routine, with its extras in the same
+// transaction; refused while its year and period are closed in the firm record as stored. 0
+// written; 1 not written and 2 changed by another station (re-read into the buffer), both told by
+// the routine as RIUPDATE_TRAKART tells them; kRefused.
+int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal);
+
+// Deletes the current line of TRAKART with its text and adjustment, refused when the line as
+// stored now is invoiced, transferred or in a closed period: 0 deleted; 1 failed (told by the
+// routine); kRefused.
+int deleteLine(Refusal& refusal);
+
+// ---- the lines of an assignment, filtered --------------------------------------------------------
+
+// Which lines of an assignment a list and its totals admit: of one kind; all or only those not
+// invoiced whose amount is not 0; all or only one employee's (the row rule of a level-1 user who is
+// not the assignment's responsible).
+struct LineFilter {
+    bool expenses = false;
+    bool notInvoicedOnly = false;
+    long ownOnly = 0;  // the employee whose lines only are admitted; 0 every employee's
+};
+// The condition over TRAKART's columns, and its values for a filter, as a view or a list binds them.
+const char* lineCondition();
+std::vector<rv::storage::SqlValue> lineConditionValues(const LineFilter& f);
+
+// The hours and amounts summed over every line of the assignment that the filter admits (the
+// adjustments not added), read through the thread's TRA_Oppslag, whose buffer is left as it was.
+// 0, or the failed read's code.
+struct LineTotals {
+    rv::Dec hours, amount;
+};
+int lineTotals(const rv::Dec& assignment, const LineFilter& f, LineTotals& out);
+
+// The line's long text ("" without one) and its adjustment's hours (0 without a row), as stored.
+// The buffers of TRANTEXT and Utjevn are left as they were.
+std::string storedLongText(long id);
+rv::Dec storedAdjustment(long id);
+
+}  // namespace rvtimelines

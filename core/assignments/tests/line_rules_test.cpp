@@ -1,0 +1,152 @@
+// The rules of a time or expense line, each as a table of cases: the amount, the hours to invoice
+// and the cost (rounded half away from zero to two decimals), the rate proposal with its warnings
+// (a matrix rate of 0 passing the proposal on), the closed period, billability by customer, the
+// kind check and what the line's amount field holds.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/assignments/rules/line_rules.h"
+
+namespace rvtimelines {
+namespace {
+
+using rv::Dec;
+
+Dec D(const char* s) { return *Dec::parse(s); }
+
+TEST(LineRules, AmountHoursToInvoiceAndCost) {
+    const struct {
+        const char *hours, *adjustment, *rate;
+        const char *toInvoice, *amount;
+    } amounts[] = {
+        {"7.5", "-2", "1000", "5.50", "5500.00"},   // the adjustment changes the amount, not the hours
+        {"7.5", "-10", "1000", "0.00", "0.00"},     // never below 0
+        {"7.5", "0", "0", "7.50", "0.00"},
+        {"1.25", "0", "333.33", "1.25", "416.66"},  // 416.6625
+        {"0.5", "0", "0.01", "0.50", "0.01"},       // 0.005: half away from zero
+        {"0.5", "0", "0.03", "0.50", "0.02"},       // 0.015
+        {"1.5", "0.25", "0.01", "1.75", "0.02"},    // 0.0175
+        {"0.33", "0", "0.5", "0.33", "0.17"},       // 0.165
+    };
+    for (const auto& c : amounts) {
+        SCOPED_TRACE(std::string(c.hours) + " + " + c.adjustment + " at " + c.rate);
+        EXPECT_EQ(hoursToInvoice(D(c.hours), D(c.adjustment)), D(c.toInvoice));
+        EXPECT_EQ(lineAmount(D(c.hours), D(c.adjustment), D(c.rate)).toString(), D(c.amount).rounded(2).toString());
+    }
+
+    const struct {
+        const char *hours, *category, *wage, *overtime, *cost;
+    } costs[] = {
+        {"7.5", "V", "400", "600", "3000.00"},    // the hourly wage
+        {"7.5", "O", "400", "600", "4500.00"},    // overtime
+        {"7.5", "R", "400", "600", "0.00"},       // sickness with refund
+        {"1.25", "V", "333.33", "0", "416.66"},
+        {"0.5", "V", "0.01", "0", "0.01"},        // rounded half away from zero
+        {"0.5", "V", "-0.01", "0", "-0.01"},      // no lower bound, and away from zero below it too
+    };
+    for (const auto& c : costs) {
+        SCOPED_TRACE(std::string(c.hours) + " " + c.category);
+        EXPECT_EQ(timeCost(D(c.hours), c.category, D(c.wage), D(c.overtime)), D(c.cost));
+    }
+    EXPECT_EQ(expenseCost(D("3"), D("12.345")), D("37.04"));  // 37.035
+    EXPECT_EQ(expenseCost(D("2"), D("0")), D("0"));
+}
+
+TEST(LineRules, RateProposalAndItsWarnings) {
+    const char* matrixText = "Angitt sats avviker fra sats angitt på Person/Oppdrag (1.200,00).";
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* current;
+        std::optional<const char*> matrix;
+        bool timeActivity;
+        const char *price, *employee;
+        RateSource source;
+        const char* rate;
+        std::string warning;
+    } cases[] = {
+        {"a time activity with a matrix row takes its rate, whatever the price", Kind::Time, "0", "1200", true, "950",
+         "800", RateSource::Matrix, "1200", ""},
+        {"a matrix rate of 0 passes on to the activity's price", Kind::Time, "0", "0", true, "950", "800",
+         RateSource::Activity, "950", ""},
+        {"a matrix rate of 0 and no price pass on to the employee", Kind::Time, "0", "0", true, "0", "800",
+         RateSource::Employee, "800", ""},
+        {"without a matrix row, the activity's price", Kind::Time, "0", std::nullopt, true, "950", "800",
+         RateSource::Activity, "950", ""},
+        {"an expense kind never uses the matrix", Kind::Expense, "0", "1200", false, "45", "800",
+         RateSource::Activity, "45", ""},
+        {"an expense kind of price 0 keeps rate 0", Kind::Expense, "0", std::nullopt, false, "0", "800",
+         RateSource::Employee, "0", ""},
+        {"a typed rate differing from the employee's is told, on an expense too", Kind::Expense, "50", std::nullopt,
+         false, "0", "800", RateSource::Employee, "50",
+         "Angitt sats avviker fra sats angitt på person (800,00)."},
+        {"a typed rate differing from the matrix's is told and kept", Kind::Time, "1000", "1200", true, "950", "800",
+         RateSource::Matrix, "1000", matrixText},
+        {"a typed rate differing from the price is told", Kind::Time, "1000", std::nullopt, true, "950", "800",
+         RateSource::Activity, "1000", "Angitt sats avviker fra sats angitt på aktivitet (950,00)."},
+        {"a typed rate equal to its source is quiet", Kind::Time, "950", std::nullopt, true, "950", "800",
+         RateSource::Activity, "950", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RateSources s;
+        if (c.matrix) s.matrix = D(*c.matrix);
+        s.timeActivity = c.timeActivity;
+        s.activityPrice = D(c.price);
+        s.employeeRate = D(c.employee);
+        const Proposal p = proposeRate(c.kind, D(c.current), s, "Oppdrag");
+        EXPECT_EQ(p.source, c.source);
+        EXPECT_EQ(p.rate, D(c.rate));
+        EXPECT_EQ(p.warning, c.warning);
+    }
+}
+
+TEST(LineRules, ClosedPeriodBillabilityKindAndFieldSize) {
+    const ClosedPeriod june2005{2005, 6};
+    const struct {
+        long year, period;
+        ClosedPeriod closed;
+        bool refused;
+    } periods[] = {
+        {2005, 6, june2005, true}, {2005, 7, june2005, false}, {2006, 1, june2005, false},
+        {2004, 12, june2005, true}, {2004, 1, june2005, true}, {2005, 1, june2005, true},
+        {2026, 1, {0, 0}, false},  // nothing closed
+        {0, 0, {0, 0}, false},     // not even a line without year and period
+    };
+    for (const auto& c : periods)
+        EXPECT_EQ(inClosedPeriod(c.year, c.period, c.closed), c.refused) << c.period << "/" << c.year;
+
+    const struct {
+        const char* faktbar;
+        long customer;
+        Billability verdict;
+    } billing[] = {
+        {"J", 1010, Billability::Fits},           {"N", 1010, Billability::NotBillable},
+        {"", 1010, Billability::NotBillable},     // billable exactly when "J"
+        {"X", 1010, Billability::NotBillable},    {"N", kMiscCustomer, Billability::Fits},
+        {"", kMiscCustomer, Billability::Fits},   {"J", kMiscCustomer, Billability::BillableOnMisc},
+    };
+    for (const auto& c : billing) EXPECT_EQ(billability(c.faktbar, c.customer), c.verdict) << c.faktbar << " " << c.customer;
+    EXPECT_EQ(billabilityText(Billability::NotBillable, "kunde"), "Aktivitet er ikke fakturerbar, kunde ev. aktivitet må endres");
+    EXPECT_EQ(billabilityText(Billability::BillableOnMisc, "Klient"),
+              "Aktiviteten er fakturerbar, men Klient er diversetid.  DETTE MÅ ENDRES");
+
+    EXPECT_EQ(kindOfCategory("K"), Kind::Expense);
+    for (const char* time : {"V", "O", "R", ""}) EXPECT_EQ(kindOfCategory(time), Kind::Time) << time;
+    EXPECT_EQ(kindFit(Kind::Time, "M"), KindFit::NotTime);
+    EXPECT_EQ(kindFit(Kind::Expense, "T"), KindFit::NotExpense);
+    EXPECT_EQ(kindFit(Kind::Time, "T"), KindFit::Fits);
+    EXPECT_EQ(kindFit(Kind::Expense, "M"), KindFit::Fits);
+    EXPECT_EQ(kindText(KindFit::NotTime), "Aktiviteten er ikke definert som timeaktivitet !");
+    EXPECT_EQ(kindText(KindFit::NotExpense), "Aktiviteten er ikke definert som utleggsaktivitet !");
+
+    // The amount and cost fields keep 11 digits with 2 decimals.
+    EXPECT_TRUE(fitsAmount(D("999999999.99")));
+    EXPECT_FALSE(fitsAmount(D("1000000000")));
+    EXPECT_FALSE(fitsAmount(lineAmount(D("9999999.99"), D("0"), D("9999999.99"))));
+}
+
+}  // namespace
+}  // namespace rvtimelines

@@ -1,0 +1,289 @@
+// The store of a line against real data folders: two stations (two processes) saving at once give
+// every line its own number, text and adjustment; a number once given is not given again after its
+// line is deleted; the delete takes the line's text and adjustment and refuses, as stored, an
+// invoiced, transferred or closed-period line; the closed period is read from the firm record as
+// stored now; the rate sources as the tables hold them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/assignments/rules/line_rules.h"
+#include "core/assignments/rules/line_store.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/storage/tests/test_tables.h"
+
+namespace rvtimelines {
+namespace {
+
+using namespace rvdb;
+using rv::Dec;
+using rv::storage::testing::Child;
+
+constexpr long kAssignment = 1001;
+
+template <class Fill>
+void addRow(const rv::storage::TableRef& t, Fill fill) {
+    rvint::TableUse use{t};
+    t.table().clearRecord();
+    fill();
+    ASSERT_EQ(t.table().add(), 0) << t.def().label;
+}
+
+void closePeriod(long year, int period) {
+    rvint::TableUse use{Opplysn};
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    const bool exists = Opplysn.get(Opplysn_Fields::Nr_Key) == 0;
+    if (!exists) {
+        Opplysn.clearRecord();
+        OPL.NR = "1";
+    }
+    OPL.AAR = year;
+    OPL.PERIODE = period;
+    ASSERT_EQ(exists ? Opplysn.put() : Opplysn.add(), 0);
+}
+
+// A new line in the buffer: its short text names it, for finding its text and adjustment again.
+void newLine(const std::string& name, long year = 2026, int period = 3) {
+    TRAKART.clearRecord();
+    TRA.TRAOPPDRAG = kAssignment;
+    TRA.TRAAAR = year;
+    TRA.TRAPERIODE = period;
+    TRA.TRAKAT = "V";
+    TRA.TRATIMER = Dec(2);
+    TRA.TRATXT = name;
+}
+
+// Adds a line; its number, or 0 after a failure.
+long add(const std::string& name, const LineExtras& extras, long year = 2026, int period = 3) {
+    rvint::TableUse use{TRAKART};
+    newLine(name, year, period);
+    Refusal r;
+    return addLine(extras, r) == 0 ? static_cast<long>(TRA.ID) : 0;
+}
+
+struct Stored {
+    std::string name, text;
+    Dec adjustment;
+};
+// Every stored line by its number.
+std::map<long, Stored> storedLines() {
+    std::map<long, Stored> out;
+    rvint::TableUse use{TRAKART};
+    TRAKART.table().set(TRAKART_Fields::KEY_ID);
+    while (TRAKART.table().next() == 0) out[TRA.ID] = {TRA.TRATXT.clip(), storedLongText(TRA.ID), storedAdjustment(TRA.ID)};
+    return out;
+}
+
+long rows(const rv::storage::TableRef& t) {
+    rvint::TableUse use{t};
+    long n = 0;
+    t.table().set(0);
+    while (t.table().next() == 0) ++n;
+    return n;
+}
+
+// Reads line `id` into the buffer as a list would, to delete it.
+void readLine(long id) {
+    TRAKART.clearRecord();
+    TRA.ID = id;
+    ASSERT_EQ(TRAKART.table().get(TRAKART_Fields::KEY_ID), 0);
+}
+
+int deleteOf(long id, Refusal& r) {
+    rvint::TableUse use{TRAKART};
+    readLine(id);
+    return deleteLine(r);
+}
+
+TEST(LineStore, TwoStationsSavingAtOnceGiveEveryLineItsOwnNumberTextAndAdjustment) {
+    rv::storage::testing::DataFolder folder;
+    closePeriod(0, 0);
+    rv::storage::closeThreadStorage();
+    constexpr int kLines = 200;
+    auto station = [](int s) {
+        return Child([s](Child& self) {
+            self.waitForParent();
+            bool ok = true;
+            for (int i = 0; i < kLines && ok; ++i) {
+                const std::string n = std::to_string(s) + "-" + std::to_string(i);
+                ok = add(n, {"tekst " + n, Dec::fromUnits(s * 1000 + i + 1, 2)}) != 0;
+            }
+            rv::storage::closeThreadStorage();
+            self.signalParent(ok ? 'd' : 'f');
+        });
+    };
+    Child one = station(1), two = station(2);
+    one.signalChild();
+    two.signalChild();
+    EXPECT_EQ(one.waitForChild(), 'd');
+    EXPECT_EQ(two.waitForChild(), 'd');
+
+    const std::map<long, Stored> lines = storedLines();
+    ASSERT_EQ(lines.size(), 2u * kLines);  // 400 distinct numbers
+    std::set<std::string> names;
+    for (const auto& [id, line] : lines) {
+        names.insert(line.name);
+        EXPECT_EQ(line.text, "tekst " + line.name) << id;
+        const int s = std::stoi(line.name.substr(0, 1)), i = std::stoi(line.name.substr(2));
+        EXPECT_EQ(line.adjustment, Dec::fromUnits(s * 1000 + i + 1, 2)) << id;
+    }
+    EXPECT_EQ(names.size(), 2u * kLines);
+    EXPECT_EQ(rows(TRANTEXT), 2 * kLines);
+    EXPECT_EQ(rows(Utjevn), 2 * kLines) << "no adjustment lost to another station's id";
+
+    // The highest line deleted: its text and adjustment go with it, and its number is not given
+    // again.
+    const long highest = lines.rbegin()->first;
+    Refusal r;
+    ASSERT_EQ(deleteOf(highest, r), 0);
+    EXPECT_EQ(storedLongText(highest), "");
+    EXPECT_EQ(rows(Utjevn), 2 * kLines - 1);
+    const long next = add("ny", {"ny tekst", std::nullopt});
+    EXPECT_EQ(next, highest + 1);
+    EXPECT_EQ(storedAdjustment(next), Dec(0)) << "the deleted line's adjustment is not inherited";
+}
+
+TEST(LineStore, TheFirstLineIsOneAndTheExtrasFollowTheirRules) {
+    rv::storage::testing::DataFolder folder;
+    closePeriod(0, 0);
+    const long first = add("a", {"ab", Dec(0)});
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(rows(TRANTEXT), 0) << "a text of two characters is not stored on a new line";
+    EXPECT_EQ(rows(Utjevn), 0) << "an adjustment of 0 adds no row";
+
+    const long second = add("b", {"lang tekst", Dec(-2)});
+    EXPECT_EQ(second, 2);
+    // A change writes the existing rows, also a two-character text and an adjustment of 0.
+    {
+        rvint::TableUse use{TRAKART};
+        readLine(second);
+        Refusal r;
+        EXPECT_EQ(updateLine({"xy", Dec(0)}, 0, r), 0);
+    }
+    EXPECT_EQ(storedLongText(second), "xy");
+    EXPECT_EQ(rows(Utjevn), 1);
+    EXPECT_EQ(storedAdjustment(second), Dec(0));
+}
+
+// The firm record is read as stored when a line is added, changed or deleted: a period closed
+// after the station started refuses; an invoiced or transferred line as stored is not deleted,
+// whatever the caller's copy says.
+TEST(LineStore, RefusalsAreDecidedOnWhatIsStored) {
+    rv::storage::testing::DataFolder folder;
+    closePeriod(0, 0);
+    const long open = add("åpen", {"åpen linje", Dec(1)});
+    const long billed = add("fakturert", {}), moved = add("overført", {});
+    ASSERT_TRUE(open && billed && moved);
+    // Another station stamps and transfers, after this one read the lines.
+    auto stamp = [](long id, auto change) {
+        rvint::TableUse use{TRA_Oppslag};
+        TRA_Oppslag.clearRecord();
+        TRA1.ID = id;
+        ASSERT_EQ(TRA_Oppslag.table().get(TRAKART_Fields::KEY_ID), 0);
+        change();
+        ASSERT_EQ(TRA_Oppslag.table().put(), 0);
+    };
+    {
+        rvint::TableUse use{TRAKART};
+        for (long id : {billed, moved}) readLine(id);  // the list's copies: neither invoiced nor transferred
+    }
+    stamp(billed, [] { TRA1.TRAFANR = 5001; });
+    stamp(moved, [] { TRA1.TRAOVERDATO = 80000; });
+
+    const struct {
+        long id;
+        Refusal refusal;
+    } refused[] = {{billed, Refusal::Invoiced}, {moved, Refusal::Transferred}};
+    for (const auto& c : refused) {
+        rvint::TableUse use{TRAKART};
+        readLine(c.id);
+        TRA.TRAFANR = 0;  // as the list read it before the stamp
+        TRA.TRAOVERDATO = 0;
+        Refusal r;
+        EXPECT_EQ(deleteLine(r), kRefused) << c.id;
+        EXPECT_EQ(r, c.refusal);
+    }
+    EXPECT_EQ(storedLines().size(), 3u);
+
+    closePeriod(2026, 3);  // after the lines were read
+    Refusal r;
+    EXPECT_EQ(deleteOf(open, r), kRefused);
+    EXPECT_EQ(r, Refusal::ClosedPeriod);
+    EXPECT_EQ(storedLongText(open), "åpen linje");
+    EXPECT_EQ(storedAdjustment(open), Dec(1));
+    {
+        rvint::TableUse use{TRAKART};
+        readLine(open);
+        TRA.TRATIMER = Dec(5);
+        EXPECT_EQ(updateLine({"endret", Dec(3)}, 0, r), kRefused);
+        EXPECT_EQ(r, Refusal::ClosedPeriod);
+    }
+    EXPECT_EQ(storedLongText(open), "åpen linje") << "a refused change writes no extras";
+    {
+        rvint::TableUse use{TRAKART};
+        newLine("stengt", 2026, 3);
+        TRA.ID = 77;
+        EXPECT_EQ(addLine({"stengt linje", Dec(1)}, r), kRefused);
+        EXPECT_EQ(r, Refusal::ClosedPeriod);
+        EXPECT_EQ(TRA.ID, 77) << "the buffer's number is left as it was";
+    }
+    EXPECT_EQ(storedLines().size(), 3u);
+    EXPECT_EQ(add("april", {}, 2026, 4), 4) << "the next period is open";
+}
+
+TEST(LineStore, RateSourcesAsTheTablesHoldThem) {
+    rv::storage::testing::DataFolder folder;
+    addRow(ARTKART, [] {
+        ART.ARTSNR = 20;
+        ART.ARTSTYPE = "T";
+        ART.ARTSPRIS = Dec(950);
+        ART.ARTKOST = Dec(0);
+    });
+    addRow(ANSKART, [] {
+        ANS.ANSATTNR = 12;
+        ANS.ANSATTSATS = Dec(800);
+        ANS.ANSTIMELONN = Dec(400);
+        ANS.ANSOVERLONN = Dec(600);
+    });
+    addRow(OAMATRIS, [] {
+        OAM.ID = 1;
+        OAM.OPPDRAG = kAssignment;
+        OAM.ANSATT = 12;
+        OAM.SATS = Dec(0);
+    });
+    addRow(OAMATRIS, [] {
+        OAM.ID = 2;
+        OAM.OPPDRAG = kAssignment;
+        OAM.ANSATT = 14;
+        OAM.SATS = Dec(1200);
+    });
+    rvint::TableUse use{ARTKART, OAMATRIS};
+    ART.ARTSNR = 99;  // the caller's buffers stay as they were
+    OAM.ANSATT = 98;
+    const struct {
+        long employee, activity;
+        RateSource source;
+        const char* rate;
+    } cases[] = {
+        {12, 20, RateSource::Activity, "950"},  // a matrix rate of 0 passes on
+        {14, 20, RateSource::Matrix, "1200"},
+        {12, 30, RateSource::Employee, "800"},  // no such activity
+        {13, 30, RateSource::Employee, "0"},    // nor employee
+    };
+    for (const auto& c : cases) {
+        const Proposal p = proposeRate(Kind::Time, Dec(0), readRateSources(kAssignment, c.employee, c.activity), "Oppdrag");
+        EXPECT_EQ(p.source, c.source) << c.employee << "/" << c.activity;
+        EXPECT_EQ(p.rate, *Dec::parse(c.rate)) << c.employee << "/" << c.activity;
+    }
+    EXPECT_EQ(ART.ARTSNR, 99);
+    EXPECT_EQ(OAM.ANSATT, 98);
+    EXPECT_EQ(timeCostOf(*Dec::parse("7.5"), "O", 12), Dec(4500));
+    EXPECT_EQ(timeCostOf(*Dec::parse("7.5"), "V", 13), Dec(0));
+}
+
+}  // namespace
+}  // namespace rvtimelines
