@@ -107,7 +107,7 @@ private:
     int CURRENTCHOICE = 0;
     int ITEMSTOFILL = 0;
     int FILLDIRECTION = Forward;
-    bool ADDQUEUE = true, SKIPFIRST = false;
+    bool ADDQUEUE = true;
     int REFRESHMODE = kNone, LOCATEMODE = 0;
     std::string HIGHLIGHTEDPOSITION;
     int CURRENTSCROLL = 0;
@@ -442,7 +442,6 @@ void Browse::RESET() {
         rc = view_->set();
     }
     if (rc != 0) rvint::STANDARDWARNING(36);
-    view_->readAhead(rows());
 }
 
 int Browse::readFailed(int rc) {
@@ -461,18 +460,13 @@ int Browse::FILLRECORD(int direction, int count) {
     FILLDIRECTION = direction;
     ITEMSTOFILL = count;
     bool forward = direction == Forward;
-    std::string edge;
     if (failed_) return ITEMSTOFILL;
-    if (!page_.empty()) {
-        edge = forward ? page_.back().position : page_.front().position;
-        if (view_->reset(edge) != 0) {
-            // The edge row's record can no longer be found in this order: read from the start.
-            RESET();
-            edge.clear();
-        } else {
-            SKIPFIRST = true;
-        }
+    // On from the edge row: the records after it (or before it), whether or not it is still there.
+    if (!page_.empty() && view_->standAt(forward ? page_.back().position : page_.front().position) != 0) {
+        // The edge row's record can no longer be found in this order: read from the start.
+        RESET();
     }
+    view_->readAhead(ITEMSTOFILL);  // what is missing, in one read
     while (ITEMSTOFILL > 0) {
         int rc = forward ? view_->next() : view_->previous();
         if (rc == kEndOfFile) {
@@ -482,10 +476,6 @@ int Browse::FILLRECORD(int direction, int count) {
         if (rc != 0) {
             readFailed(rc);
             break;
-        }
-        if (SKIPFIRST) {
-            SKIPFIRST = false;
-            if (view_->position() == edge) continue;
         }
         if (d_.recordCheck) {
             RecordCheck check = d_.recordCheck();
@@ -504,7 +494,6 @@ int Browse::FILLRECORD(int direction, int count) {
         }
         --ITEMSTOFILL;
     }
-    SKIPFIRST = false;
     ADDQUEUE = true;
     return ITEMSTOFILL;
 }

@@ -44,10 +44,13 @@ struct Table::Walk {
     std::vector<Row> cache;
     size_t cacheSize = 0, cursor = 0;
     bool cacheForward = true;
-    uint64_t dataVersion = 0;  // of the database when the batch was read
+    uint64_t dataVersion = 0;  // of the read that brought the batch
     uint64_t writes = 0;       // this connection's writes to the table then
     std::chrono::steady_clock::time_point checkedAt;
     int batch = 1;
+    bool endAfter = false;     // the read found nothing after its last row
+    bool asked = false;        // the next batch's length is what the caller asked for (readAhead)
+    size_t oneRead = 0;        // steps still served as part of the read that brought the batch
     std::unordered_set<int64_t> skip;  // rows this table moved ahead of the walk by a put
 
     // A fresh walk in `key`'s order that keeps the cache's rows, so that their buffers are reused.
@@ -520,7 +523,9 @@ int Table::setFrom(int key) {
 }
 
 void Table::readAhead(int rows) {
-    if (walk_) walk_->batch = std::clamp(rows, 1, kMaxBatch);
+    if (!walk_) return;
+    walk_->batch = std::clamp(rows, 1, kMaxBatch);
+    walk_->asked = true;
 }
 
 int Table::next() { return odbc_ ? odbc_->next() : file_ ? file_->next() : step(true); }
@@ -547,8 +552,6 @@ int Table::fetch(bool forward) {
     else if (w.start == Walk::Start::At) condition = 3;
     bool keyed = w.key != kRecordOrder;
 
-    // Taken first: a commit while the batch is read then drops it.
-    uint64_t version = db_->dataVersion();
     uint64_t writes = *writes_;
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
@@ -577,16 +580,44 @@ int Table::fetch(bool forward) {
         if (n == w.cache.size()) w.cache.emplace_back();
         readRow(s, w.cache[n++], keyed);
     }
+    // The version of the read the rows came from: a commit after it drops them.
+    uint64_t version = db_->readVersion();
     s.reset();
-    if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
-    w.cacheSize = n;
     w.cursor = 0;
+    if (rc != SQLITE_DONE) {
+        w.cacheSize = 0;
+        w.endAfter = false;
+        return setSqliteError(db_->handle(), rc, openName_);
+    }
+    w.cacheSize = n;
+    w.endAfter = n < static_cast<size_t>(w.batch);
     w.cacheForward = forward;
     w.dataVersion = version;
     w.writes = writes;
-    w.checkedAt = std::chrono::steady_clock::now();
+    // What the caller asked for at once (and the end, when the read found it) is served as the one
+    // read it came in; rows read ahead beyond that are looked at again after kFreshFor.
+    w.oneRead = w.asked ? n + (w.endAfter ? 1 : 0) : 0;
+    if (!w.asked) w.checkedAt = std::chrono::steady_clock::now();
+    w.asked = false;
     w.batch = std::min(w.batch * 4, kMaxBatch);
-    return n ? 0 : err::RecordNotAvailable;
+    return 0;
+}
+
+// Whether the walk's next step in this direction, a row or the end that the last read found, can
+// come from that read: not after this connection wrote to the table, and not after another
+// connection committed (looked at kFreshFor after the read, unless the caller asked for the rows).
+bool Table::cacheServes(bool forward) {
+    Walk& w = *walk_;
+    bool held = w.cursor < w.cacheSize || (w.cursor == w.cacheSize && w.endAfter);
+    if (!held || w.cacheForward != forward || w.writes != *writes_) return false;
+    if (w.oneRead > 0) {
+        --w.oneRead;
+        return true;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now - w.checkedAt < kFreshFor) return true;
+    w.checkedAt = now;
+    return db_->dataVersion() == w.dataVersion;
 }
 
 int Table::step(bool forward) {
@@ -594,23 +625,15 @@ int Table::step(bool forward) {
     if (!walk_) return failWith(err::RecordNotAvailable, openName_);
     Walk& w = *walk_;
     for (;;) {
-        bool cacheValid = w.cursor < w.cacheSize && w.cacheForward == forward && w.writes == *writes_;
-        if (cacheValid) {
-            auto now = std::chrono::steady_clock::now();
-            if (now - w.checkedAt >= kFreshFor) {
-                cacheValid = db_->dataVersion() == w.dataVersion;
-                w.checkedAt = now;
-            }
+        if (!cacheServes(forward)) {
+            if (w.cacheForward != forward && !w.asked) w.batch = 1;
+            if (int rc = fetch(forward)) return rc;
+            continue;
         }
-        if (!cacheValid) {
-            if (w.cacheForward != forward) w.batch = 1;
-            int rc = fetch(forward);
-            if (rc == err::RecordNotAvailable) {
-                w.pastEnd = true;
-                w.forward = forward;
-                return failWith(rc, openName_);
-            }
-            if (rc) return rc;
+        if (w.cursor == w.cacheSize) {  // the end, as the read found it
+            w.pastEnd = true;
+            w.forward = forward;
+            return failWith(err::RecordNotAvailable, openName_);
         }
         Row& r = w.cache[w.cursor];
         // Passed over: a row this table moved ahead of the walk, or one deleted while its hold waited.
@@ -635,6 +658,12 @@ int Table::step(bool forward) {
     }
 }
 
+// After a put or erase: when the row written is the one the walk stands on, the rows it read
+// ahead are as they were (a record whose new key lies ahead is passed over by `skip`).
+void Table::wroteWalkRow(int64_t row) {
+    if (walk_ && walk_->positioned && walk_->lastRow == row && walk_->writes + 1 == *writes_) walk_->writes = *writes_;
+}
+
 int Table::get(int key) {
     if (odbc_) return odbc_->get(key);
     if (file_) return file_->unsupported();
@@ -655,7 +684,11 @@ std::string Table::position(int key) const {
     return positionToken(kRecordOrder, current_.row, nullptr);
 }
 
-int Table::reset(const std::string& position) {
+int Table::reset(const std::string& position) { return place(position, false); }
+int Table::standAt(const std::string& position) { return place(position, true); }
+
+// A walk from a position token: starting at its record, or standing on it (`past`).
+int Table::place(const std::string& position, bool past) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
@@ -677,9 +710,15 @@ int Table::reset(const std::string& position) {
     }
     if (!walk_) walk_ = std::make_unique<Walk>();
     walk_->restart(key);
-    walk_->start = Walk::Start::At;
-    walk_->startKey = value;
-    walk_->startRow = row;
+    if (past) {
+        walk_->positioned = true;
+        walk_->lastKey = std::move(value);
+        walk_->lastRow = row;
+    } else {
+        walk_->start = Walk::Start::At;
+        walk_->startKey = std::move(value);
+        walk_->startRow = row;
+    }
     return succeeded();
 }
 
@@ -744,7 +783,7 @@ int Table::add() {
     }
     s.reset();
     current_ = {sqlite3_last_insert_rowid(db_->handle()), 1};
-    db_->noteWrite(table_);
+    ++*writes_;
     return succeeded();
 }
 
@@ -788,7 +827,8 @@ int Table::put() {
     if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
     noteWrittenInTransaction();
     ++current_.version;
-    db_->noteWrite(table_);
+    ++*writes_;
+    wroteWalkRow(current_.row);
     if (walk_ && walk_->key != kRecordOrder && walk_->positioned) {
         // A record whose new key lies ahead of the walk would be met again: pass over it.
         std::string value = encodeKey(def_, def_.keys[walk_->key], record_.get());
@@ -814,8 +854,9 @@ int Table::erase() {
     if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
     if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
     if (heldRow_ == current_.row) release();
+    ++*writes_;
+    wroteWalkRow(current_.row);
     current_ = {};
-    db_->noteWrite(table_);
     return succeeded();
 }
 
@@ -825,7 +866,7 @@ int Table::empty() {
     if (int rc = requireWritable()) return rc;
     if (!db_->exec("DELETE FROM " + quoteIdentifier(table_), openName_)) return errorCode();
     current_ = {};
-    db_->noteWrite(table_);
+    ++*writes_;
     return succeeded();
 }
 

@@ -21,6 +21,7 @@ using testing::Customer;
 using testing::DataFolder;
 using testing::Document;
 using testing::rec;
+using testing::statementsOf;
 
 constexpr int NrKey = 0, NavnKey = 1, DatoKey = 2;
 
@@ -208,6 +209,107 @@ TEST_F(TableTest, WalkMeetsAChangedRecordOnceAndSurvivesDeletes) {
     EXPECT_EQ(deleted, 25);
     EXPECT_EQ(t.records(), 25);
     EXPECT_EQ(t.erase(), err::RecordNotAvailable);  // nothing current after the walk's end ... or deleted
+}
+
+// ---- what a walk costs ----
+
+TEST_F(TableTest, WhatAWalkAsksForComesInOneStatementWithTheEnd) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 30; ++i) ASSERT_EQ(addCustomer(t, i, i % 2 ? "Ulike" : "Like"), 0);
+    auto numbers = [&](bool forward, int count) {
+        std::vector<int> out;
+        for (int i = 0; i < count && (forward ? t.next() : t.previous()) == 0; ++i) out.push_back(rec<Customer>(t).number);
+        return out;
+    };
+    std::string twenty;
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.set(NrKey), 0);
+                  t.readAhead(20);
+                  EXPECT_EQ(numbers(true, 20).back(), 20);
+                  twenty = t.position(NrKey);
+              }),
+              1u);
+    // Standing on a record: the ten after it, then the end that the same read found.
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.standAt(twenty), 0);
+                  t.readAhead(11);
+                  EXPECT_EQ(numbers(true, 11), std::vector<int>({21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
+                  EXPECT_EQ(errorCode(), err::RecordNotAvailable);
+              }),
+              1u);
+    // Backwards from it; a key with duplicates goes on by key value and row.
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.standAt(twenty), 0);
+                  t.readAhead(3);
+                  EXPECT_EQ(numbers(false, 3), std::vector<int>({19, 18, 17}));
+              }),
+              1u);
+    rec<Customer>(t).number = 20;
+    ASSERT_EQ(t.get(NrKey), 0);
+    const std::string like20 = t.position(NavnKey);
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.standAt(like20), 0);
+                  t.readAhead(5);
+                  EXPECT_EQ(numbers(true, 5), std::vector<int>({22, 24, 26, 28, 30}));
+              }),
+              1u);
+    // A record deleted since: standing where it was.
+    ASSERT_EQ(t.erase(), 0);
+    ASSERT_EQ(t.standAt(like20), 0);
+    EXPECT_EQ(numbers(false, 2), std::vector<int>({18, 16}));
+}
+
+// Another thread, with its own connection, renames a customer.
+void renameElsewhere(int number, const char* name) {
+    std::thread([number, name] {
+        Table& other = openCustomers();
+        rec<Customer>(other).number = number;
+        ASSERT_EQ(other.get(NrKey), 0);
+        rec<Customer>(other).name = name;
+        ASSERT_EQ(other.put(), 0);
+    }).join();
+}
+
+TEST_F(TableTest, RowsReadAheadAreLookedAtAgainAndAnotherConnectionsCommitIsSeen) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 10; ++i) ASSERT_EQ(addCustomer(t, i, "Før"), 0);
+    ASSERT_EQ(t.set(NrKey), 0);
+    ASSERT_EQ(t.next(), 0);  // 1, read alone
+    ASSERT_EQ(t.next(), 0);  // 2, with 3 to 5 read ahead
+    const auto aWhile = std::chrono::milliseconds(80);
+    std::this_thread::sleep_for(aWhile);
+    // Nothing changed: one look, and the rows read ahead serve.
+    EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 1u);
+    EXPECT_EQ(rec<Customer>(t).number, 3);
+    renameElsewhere(4, "Etter");
+    std::this_thread::sleep_for(aWhile);
+    // Another connection committed since they were read: the look, and the rows again.
+    EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 2u);
+    EXPECT_EQ(rec<Customer>(t).number, 4);
+    EXPECT_EQ(nameOf(t), "Etter");
+}
+
+TEST_F(TableTest, AWalkThatWritesEachRecordItMeetsReadsEachRowOnce) {
+    Table& t = openCustomers();
+    constexpr int kRecords = 100;
+    for (int i = 1; i <= kRecords; ++i) ASSERT_EQ(addCustomer(t, i, "K"), 0);
+    // One statement per write, and a few reads for the whole walk (not one per write).
+    uint64_t n = statementsOf([&] {
+        ASSERT_EQ(t.set(NavnKey), 0);
+        while (t.next() == 0) {
+            rec<Customer>(t).amount = Dec(rec<Customer>(t).number);
+            ASSERT_EQ(t.put(), 0);
+        }
+    });
+    EXPECT_LT(n, kRecords + 10u);
+    auto written = [](Table& x) { return std::string(rec<Customer>(x).amount == Dec(rec<Customer>(x).number) ? "ok" : "not"); };
+    EXPECT_EQ(walk(t, NavnKey, true, written), std::vector<std::string>(kRecords, "ok"));
+    n = statementsOf([&] {
+        ASSERT_EQ(t.set(NrKey), 0);
+        while (t.next() == 0) ASSERT_EQ(t.erase(), 0);
+    });
+    EXPECT_LT(n, kRecords + 10u);
+    EXPECT_EQ(t.records(), 0);
 }
 
 TEST_F(TableTest, PositionsResetAndReget) {
