@@ -36,7 +36,7 @@ std::mutex& mutex() {
     return *m;
 }
 
-std::condition_variable& changed() {
+std::condition_variable& settling() {
     static auto* cv = new std::condition_variable;
     return *cv;
 }
@@ -68,18 +68,31 @@ bool hasEventFor(const UiThread& t, uint64_t window) {
     return false;
 }
 
-bool settled() {
-    for (const auto& t : threads()) {
-        if (t == self) continue;  // the thread asking is not waiting for itself
-        switch (t->state) {
-            case UiThread::State::Done:
-            case UiThread::State::Blocked: break;
-            case UiThread::State::Running: return false;
-            case UiThread::State::Waiting:
-                if (!t->windows.empty() && hasEventFor(*t, t->windows.back()->serial())) return false;
-                break;
-        }
+bool settled(const UiThread& t) {
+    switch (t.state) {
+        case UiThread::State::Done:
+        case UiThread::State::Blocked: return true;
+        case UiThread::State::Running: return false;
+        case UiThread::State::Waiting: return t.windows.empty() || !hasEventFor(t, t.windows.back()->serial());
     }
+    return true;
+}
+
+bool settled() {
+    for (const auto& [n, t] : registry().threads)
+        if (t != self && !settled(*t)) return false;  // the thread asking is not waiting for itself
+    return true;
+}
+
+bool post(int thread, const Pending& p) {
+    UiThread* t;
+    {
+        std::lock_guard lk(mutex());
+        t = find(thread);
+        if (!t) return false;
+        t->queue.push_back(p);
+    }
+    t->wake.notify_one();  // threads are never unregistered: t stays
     return true;
 }
 
@@ -92,10 +105,12 @@ namespace {
 HaltHandler haltHandler = nullptr;
 
 void finishThread(const std::shared_ptr<UiThread>& t) {
-    std::lock_guard lk(detail::mutex());
-    t->state = UiThread::State::Done;
-    t->queue.clear();
-    detail::changed().notify_all();
+    {
+        std::lock_guard lk(detail::mutex());
+        t->state = UiThread::State::Done;
+        t->queue.clear();
+    }
+    detail::notifySettling();
 }
 
 }  // namespace
@@ -144,11 +159,14 @@ bool threadRunning(int number) {
 }
 
 bool postToThread(int thread, EventKind kind, int number, int controlId) {
-    std::lock_guard lk(detail::mutex());
-    UiThread* t = detail::find(thread);
-    if (!t || t->state == UiThread::State::Done || t->windows.empty()) return false;
-    t->queue.push_back({t->windows.back()->serial(), kind, controlId, number, false});
-    detail::changed().notify_all();
+    UiThread* t;
+    {
+        std::lock_guard lk(detail::mutex());
+        t = detail::find(thread);
+        if (!t || t->state == UiThread::State::Done || t->windows.empty()) return false;
+        t->queue.push_back({t->windows.back()->serial(), kind, controlId, number, false});
+    }
+    t->wake.notify_one();
     return true;
 }
 

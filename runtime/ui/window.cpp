@@ -33,15 +33,21 @@ Window::Window(std::string title) : Container(*this, nullptr, ControlKind::Group
 }
 
 void Window::leaveThread() {
-    std::lock_guard lk(detail::mutex());
-    detail::UiThread* t = detail::find(thread_);
-    if (!t) return;
-    bool wasActive = !t->windows.empty() && t->windows.back() == this;
-    std::erase(t->windows, this);
-    std::erase_if(t->queue, [&](const detail::Pending& p) { return p.window == serial_; });
-    // The window it covered takes input again.
-    if (wasActive && !t->windows.empty()) t->windows.back()->tellFocus(*t, true);
-    detail::changed().notify_all();
+    detail::UiThread* t;
+    bool settling;
+    {
+        std::lock_guard lk(detail::mutex());
+        t = detail::find(thread_);
+        if (!t) return;
+        bool wasActive = !t->windows.empty() && t->windows.back() == this;
+        std::erase(t->windows, this);
+        std::erase_if(t->queue, [&](const detail::Pending& p) { return p.window == serial_; });
+        // The window it covered takes input again.
+        if (wasActive && !t->windows.empty()) t->windows.back()->tellFocus(*t, true);
+        settling = detail::settled(*t);  // left from another thread than its own
+    }
+    t->wake.notify_one();
+    if (settling) detail::notifySettling();
 }
 
 Window::~Window() {
@@ -115,8 +121,7 @@ void Window::open() {
         if (!t.windows.empty()) t.windows.back()->tellFocus(t, false);
         focusTold_ = 1;
         t.windows.push_back(this);
-        t.queue.push_back({serial_, EventKind::OpenWindow, 0, 0, false});
-        detail::changed().notify_all();
+        t.queue.push_back({serial_, EventKind::OpenWindow, 0, 0, false});  // for this thread: nobody to wake
     }
     if (Backend* b = currentBackend()) b->windowOpened(*this);
 }
@@ -130,11 +135,7 @@ void Window::close() {
 }
 
 void Window::post(EventKind kind, Control* control, int number) {
-    std::lock_guard lk(detail::mutex());
-    detail::UiThread* t = detail::find(thread_);
-    if (!t) return;
-    t->queue.push_back({serial_, kind, control ? control->id() : 0, number, false});
-    detail::changed().notify_all();
+    detail::post(thread_, {serial_, kind, control ? control->id() : 0, number, false});
 }
 
 void Window::tellFocus(detail::UiThread& t, bool gained) {
@@ -145,11 +146,14 @@ void Window::tellFocus(detail::UiThread& t, bool gained) {
 }
 
 void Window::postFocus(bool gained) {
-    std::lock_guard lk(detail::mutex());
-    detail::UiThread* t = detail::find(thread_);
-    if (!t || !open_ || closed_) return;
-    tellFocus(*t, gained);
-    detail::changed().notify_all();
+    detail::UiThread* t;
+    {
+        std::lock_guard lk(detail::mutex());
+        t = detail::find(thread_);
+        if (!t || !open_ || closed_) return;
+        tellFocus(*t, gained);
+    }
+    t->wake.notify_one();
 }
 
 void Window::select(Control& c) {
@@ -160,7 +164,7 @@ void Window::select(Control& c) {
 }
 
 void Window::acceptAll() {
-    std::lock_guard lk(detail::mutex());
+    std::unique_lock lk(detail::mutex());
     detail::UiThread* t = detail::find(thread_);
     if (!t) return;
     for (Control* c : all_) {
@@ -173,7 +177,8 @@ void Window::acceptAll() {
     }
     t->queue.push_back({serial_, EventKind::Completed, 0, 0, true});
     acceptingAll_ = true;
-    detail::changed().notify_all();
+    lk.unlock();
+    t->wake.notify_one();
 }
 
 void Window::stopAcceptAll() {
@@ -246,8 +251,12 @@ bool Window::accept(Event& e) {
             std::unique_lock lk(detail::mutex());
             auto& t = detail::current();
             t.state = detail::UiThread::State::Waiting;
-            detail::changed().notify_all();
-            detail::changed().wait(lk, [&] { return detail::hasEventFor(t, serial_); });
+            if (detail::settled(t)) {  // nothing left to do: whoever waits for that is told
+                lk.unlock();
+                detail::notifySettling();
+                lk.lock();
+            }
+            t.wake.wait(lk, [&] { return detail::hasEventFor(t, serial_); });
             for (auto it = t.queue.begin(); it != t.queue.end(); ++it)
                 if (it->window == serial_) {
                     p = *it;
@@ -255,7 +264,6 @@ bool Window::accept(Event& e) {
                     break;
                 }
             t.state = detail::UiThread::State::Running;
-            detail::changed().notify_all();
         }
         Control* c = p.control ? control(p.control) : nullptr;
         if (p.control && !c) continue;
