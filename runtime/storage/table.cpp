@@ -27,7 +27,6 @@ struct Table::Row {
     int64_t version = 0;
     std::string image;
     std::vector<std::string> memos;
-    std::string keyValue;  // of the walk's key
 };
 
 struct Table::Walk {
@@ -37,7 +36,11 @@ struct Table::Walk {
     std::string startKey;
     int64_t startRow = 0;
     bool positioned = false;  // a record was read: lastKey/lastRow are where the walk stands
+    // The key value of that record in the walk's key, encoded from its cached row (at lastIndex)
+    // only when a seek or a put needs it: reads do not bring the key column.
     std::string lastKey;
+    bool lastKeyPending = false;
+    size_t lastIndex = 0;
     int64_t lastRow = 0;
     bool pastEnd = false;     // the last step in direction `forward` found nothing more
     bool forward = true;
@@ -73,12 +76,13 @@ constexpr int kTokenHeader = 4 + 2 + 8 + 1;
 enum Slot { ByRow, Insert, Update, Delete, Count, VersionOf, FirstGetByKey };
 
 std::string positionToken(int key, int64_t row, const std::string* keyValue) {
-    std::string t = "RVP1";
-    t += static_cast<char>(key & 0xFF);
-    t += static_cast<char>((key >> 8) & 0xFF);
-    for (int i = 0; i < 8; ++i) t += static_cast<char>((static_cast<uint64_t>(row) >> (8 * i)) & 0xFF);
     bool withKey = keyValue && keyValue->size() + kTokenHeader <= kMaxPositionSize;
-    t += withKey ? '\1' : '\0';
+    char head[kTokenHeader] = {'R', 'V', 'P', '1', static_cast<char>(key & 0xFF), static_cast<char>((key >> 8) & 0xFF)};
+    for (int i = 0; i < 8; ++i) head[6 + i] = static_cast<char>((static_cast<uint64_t>(row) >> (8 * i)) & 0xFF);
+    head[14] = withKey ? '\1' : '\0';
+    std::string t;
+    t.reserve(kTokenHeader + (withKey ? keyValue->size() : 0));
+    t.append(head, kTokenHeader);
     if (withKey) t += *keyValue;
     return t;
 }
@@ -372,14 +376,14 @@ std::string Table::sqlFor(int slot) const {
     return seekSql(rel / 8 - 1, (rel / 4) % 2 == 0, rel % 4, {}, 1);
 }
 
-// SELECT ... [, key value] WHERE [(filter) AND] <seek condition> ORDER BY <key order> LIMIT ?.
+// SELECT ... WHERE [(filter) AND] <seek condition> ORDER BY <key order> LIMIT ?.
 // Conditions: 0 none, 1 strictly after (key value, row), 2 at or after a key value, 3 at or after
 // (key value, row); "after" meaning before when walking backwards. Seek parameters are numbered
 // from firstParam on, after the filter's own.
 std::string Table::seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const {
     const std::string t = quoteIdentifier(table_);
     std::string kb = key == kRecordOrder ? "" : keyColumn(def_.keys[key]);
-    std::string select = "SELECT " + selectColumns(def_) + (kb.empty() ? "" : ',' + kb) + " FROM " + t;
+    std::string select = "SELECT " + selectColumns(def_) + " FROM " + t;
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
     std::string where;
@@ -446,17 +450,13 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
     return succeeded();
 }
 
-int Table::readRow(Statement& s, Row& out, bool withKey) {
+int Table::readRow(Statement& s, Row& out) {
     sqlite3_stmt* st = s.get();
     out.row = sqlite3_column_int64(st, 0);
     out.version = sqlite3_column_int64(st, 1);
     out.image.resize(def_.recordSize);
     out.memos.resize(def_.memos.size());
     readRecord(st, 2, def_, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
-    if (withKey) {
-        int col = 2 + static_cast<int>(def_.fields.size() + def_.memos.size());
-        out.keyValue.assign(static_cast<const char*>(sqlite3_column_blob(st, col)), static_cast<size_t>(sqlite3_column_bytes(st, col)));
-    }
     return 0;
 }
 
@@ -470,7 +470,7 @@ void Table::loadRow(const Row& r) {
 int Table::stepOne(Statement& s, int notFound) {
     if (!s.ok()) return errorCode();
     int rc = s.step();
-    if (rc == SQLITE_ROW) readRow(s, *one_, false);
+    if (rc == SQLITE_ROW) readRow(s, *one_);
     s.reset();
     if (rc == SQLITE_DONE) return failWith(notFound, openName_);
     if (rc != SQLITE_ROW) return setSqliteError(db_->handle(), rc, openName_);
@@ -566,7 +566,7 @@ int Table::fetch(bool forward) {
         }
         ++p;
     }
-    const std::string& k = w.positioned ? w.lastKey : w.startKey;
+    const std::string& k = w.positioned ? walkKey() : w.startKey;  // before the read overwrites its row
     int64_t row = w.positioned ? w.lastRow : w.startRow;
     if (condition == 1 || condition == 3 || condition == 2) {
         if (keyed) sqlite3_bind_blob(st, p++, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
@@ -578,7 +578,7 @@ int Table::fetch(bool forward) {
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {
         if (n == w.cache.size()) w.cache.emplace_back();
-        readRow(s, w.cache[n++], keyed);
+        readRow(s, w.cache[n++]);
     }
     // The version of the read the rows came from: a commit after it drops them.
     uint64_t version = db_->readVersion();
@@ -638,24 +638,31 @@ int Table::step(bool forward) {
         Row& r = w.cache[w.cursor];
         // Passed over: a row this table moved ahead of the walk, or one deleted while its hold waited.
         bool passOver = !w.skip.empty() && w.skip.count(r.row);
+        // A hold reads the record again, maybe changed: the walk goes on from the key it had.
+        const bool keyFirst = !passOver && holdWait_ >= 0 && w.key != kRecordOrder;
+        if (keyFirst) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(r.image.data()), keyValue_);
         if (!passOver)
             if (int h = takeHold(r, passOver)) return h;
-        if (passOver) {
-            ++w.cursor;
-            w.positioned = true;
-            w.lastKey = r.keyValue;
-            w.lastRow = r.row;
-            continue;
-        }
-        ++w.cursor;
-        loadRow(r);
         w.positioned = true;
+        w.lastRow = r.row;
+        w.lastIndex = w.cursor++;
+        w.lastKeyPending = w.key != kRecordOrder && !keyFirst;
+        if (keyFirst) w.lastKey.swap(keyValue_);
+        if (passOver) continue;
+        loadRow(r);
         w.pastEnd = false;
         w.forward = forward;
-        w.lastKey = r.keyValue;
-        w.lastRow = r.row;
         return succeeded();
     }
+}
+
+const std::string& Table::walkKey() {
+    Walk& w = *walk_;
+    if (w.lastKeyPending) {
+        encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(w.cache[w.lastIndex].image.data()), w.lastKey);
+        w.lastKeyPending = false;
+    }
+    return w.lastKey;
 }
 
 // After a put or erase: when the row written is the one the walk stands on, the rows it read
@@ -671,8 +678,8 @@ int Table::get(int key) {
     if (key < 0 || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
     Statement& s = prepared(FirstGetByKey + key);
     if (!s.ok()) return errorCode();
-    std::string value = encodeKey(def_, def_.keys[key], record_.get());
-    sqlite3_bind_blob(s.get(), 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    encodeKey(def_, def_.keys[key], record_.get(), keyValue_);
+    sqlite3_bind_blob(s.get(), 1, keyValue_.data(), static_cast<int>(keyValue_.size()), SQLITE_STATIC);
     return readOne(s, err::RecordNotFound);
 }
 
@@ -703,7 +710,7 @@ int Table::place(const std::string& position, bool past) {
         Statement& s = prepared(ByRow);
         sqlite3_bind_int64(s.get(), 1, row);
         int rc = s.step();
-        if (rc == SQLITE_ROW) readRow(s, *one_, false);
+        if (rc == SQLITE_ROW) readRow(s, *one_);
         s.reset();
         if (rc != SQLITE_ROW) return failWith(err::RecordNotFound, openName_);
         value = encodeKey(def_, def_.keys[key], reinterpret_cast<const unsigned char*>(one_->image.data()));
@@ -832,7 +839,7 @@ int Table::put() {
     if (walk_ && walk_->key != kRecordOrder && walk_->positioned) {
         // A record whose new key lies ahead of the walk would be met again: pass over it.
         std::string value = encodeKey(def_, def_.keys[walk_->key], record_.get());
-        int c = compareKeys(value, current_.row, walk_->lastKey, walk_->lastRow);
+        int c = compareKeys(value, current_.row, walkKey(), walk_->lastRow);
         if (walk_->forward ? c > 0 : c < 0) walk_->skip.insert(current_.row);
     }
     return succeeded();
@@ -945,7 +952,7 @@ int Table::takeHold(Row& r, bool& gone) {
     if (!s.ok()) return errorCode();
     sqlite3_bind_int64(s.get(), 1, row);
     int rc = s.step();
-    if (rc == SQLITE_ROW) readRow(s, r, false);
+    if (rc == SQLITE_ROW) readRow(s, r);
     s.reset();
     if (rc != SQLITE_ROW) {
         if (!keepsBytes_) lockByte(row, false);
@@ -1038,7 +1045,7 @@ int Table::buildKeys() {
         std::vector<std::string> scratch;
         int rc;
         while ((rc = read.step()) == SQLITE_ROW) {
-            readRow(read, row, false);
+            readRow(read, row);
             int next = bindKeys(write.get(), 1, def_, reinterpret_cast<const unsigned char*>(row.image.data()), scratch);
             sqlite3_bind_int64(write.get(), next, row.row);
             int wrc = write.step();

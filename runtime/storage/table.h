@@ -177,7 +177,7 @@ private:
     void restoreVersion(int64_t row, int64_t version);
     int requireOpen();
     int requireWritable();
-    int readRow(Statement& s, Row& out, bool withKey);
+    int readRow(Statement& s, Row& out);
     void loadRow(const Row& r);
     int readOne(Statement& s, int notFound);
     int stepOne(Statement& s, int notFound);
@@ -185,6 +185,7 @@ private:
     int place(const std::string& position, bool past);
     int fetch(bool forward);
     bool cacheServes(bool forward);
+    const std::string& walkKey();  // of the record the walk stands on
     int step(bool forward);
     void wroteWalkRow(int64_t row);
     int takeHold(Row& row, bool& gone);
@@ -222,6 +223,7 @@ private:
     std::vector<SqlValue> filterParams_;
     std::vector<std::unique_ptr<Statement>> filtered_;
     std::vector<std::string> scratch_;
+    std::string keyValue_;  // what a get looks for, or the key a hold's walk goes on from
     std::string duplicateKey_;
     int holdWait_ = -1;  // >= 0 while armed
     int64_t heldRow_ = 0;

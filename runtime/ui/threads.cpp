@@ -16,8 +16,15 @@ namespace detail {
 namespace {
 
 struct Registry {
-    std::map<int, std::shared_ptr<UiThread>> threads;
+    std::map<int, std::shared_ptr<UiThread>> byNumber;
+    std::vector<std::shared_ptr<UiThread>> threads;  // in the order they came
     int next = 1;
+
+    void add(const std::shared_ptr<UiThread>& t) {
+        t->number = next++;
+        byNumber[t->number] = t;
+        threads.push_back(t);
+    }
 };
 
 Registry& registry() {
@@ -44,23 +51,18 @@ std::condition_variable& settling() {
 UiThread& current() {
     if (!self) {
         self = std::make_shared<UiThread>();
-        self->number = registry().next++;
-        registry().threads[self->number] = self;
+        registry().add(self);
     }
     return *self;
 }
 
 UiThread* find(int number) {
-    auto& t = registry().threads;
+    auto& t = registry().byNumber;
     auto it = t.find(number);
     return it == t.end() ? nullptr : it->second.get();
 }
 
-std::vector<std::shared_ptr<UiThread>> threads() {
-    std::vector<std::shared_ptr<UiThread>> out;
-    for (auto& [n, t] : registry().threads) out.push_back(t);
-    return out;
-}
+const std::vector<std::shared_ptr<UiThread>>& threads() { return registry().threads; }
 
 bool hasEventFor(const UiThread& t, uint64_t window) {
     for (const Pending& p : t.queue)
@@ -79,7 +81,7 @@ bool settled(const UiThread& t) {
 }
 
 bool settled() {
-    for (const auto& [n, t] : registry().threads)
+    for (const auto& t : registry().threads)
         if (t != self && !settled(*t)) return false;  // the thread asking is not waiting for itself
     return true;
 }
@@ -120,8 +122,7 @@ int startThread(std::function<void()> procedure, std::string name, int /*stackHi
     t->name = std::move(name);
     {
         std::lock_guard lk(detail::mutex());
-        t->number = detail::registry().next++;
-        detail::registry().threads[t->number] = t;
+        detail::registry().add(t);
     }
     std::thread([t, procedure = std::move(procedure)] {
         {

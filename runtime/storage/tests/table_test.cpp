@@ -259,34 +259,42 @@ TEST_F(TableTest, WhatAWalkAsksForComesInOneStatementWithTheEnd) {
     EXPECT_EQ(numbers(false, 2), std::vector<int>({18, 16}));
 }
 
-// Another thread, with its own connection, renames a customer.
-void renameElsewhere(int number, const char* name) {
-    std::thread([number, name] {
+// Another thread, with its own connection, gives a customer another amount.
+void changeAmountElsewhere(int number, const char* amount) {
+    std::thread([number, amount] {
         Table& other = openCustomers();
         rec<Customer>(other).number = number;
         ASSERT_EQ(other.get(NrKey), 0);
-        rec<Customer>(other).name = name;
+        rec<Customer>(other).amount = Dec::parse(amount).value();
         ASSERT_EQ(other.put(), 0);
     }).join();
 }
 
 TEST_F(TableTest, RowsReadAheadAreLookedAtAgainAndAnotherConnectionsCommitIsSeen) {
     Table& t = openCustomers();
-    for (int i = 1; i <= 10; ++i) ASSERT_EQ(addCustomer(t, i, "Før"), 0);
-    ASSERT_EQ(t.set(NrKey), 0);
-    ASSERT_EQ(t.next(), 0);  // 1, read alone
-    ASSERT_EQ(t.next(), 0);  // 2, with 3 to 5 read ahead
+    const char* names[] = {"Åse", "bjørn", "Ola", "Anne", "Per", "ola", "Æsa", "Dag", "Eva", "Bjørn"};
+    for (int i = 1; i <= 10; ++i) ASSERT_EQ(addCustomer(t, i, names[i - 1], "1", 80000 + i % 4), 0);
     const auto aWhile = std::chrono::milliseconds(80);
-    std::this_thread::sleep_for(aWhile);
-    // Nothing changed: one look, and the rows read ahead serve.
-    EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 1u);
-    EXPECT_EQ(rec<Customer>(t).number, 3);
-    renameElsewhere(4, "Etter");
-    std::this_thread::sleep_for(aWhile);
-    // Another connection committed since they were read: the look, and the rows again.
-    EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 2u);
-    EXPECT_EQ(rec<Customer>(t).number, 4);
-    EXPECT_EQ(nameOf(t), "Etter");
+    for (int key : {NrKey, NavnKey, DatoKey}) {
+        SCOPED_TRACE(key);
+        const std::vector<std::string> order = walk(t, key, true, numberOf);
+        ASSERT_EQ(t.set(key), 0);
+        ASSERT_EQ(t.next(), 0);  // read alone
+        ASSERT_EQ(t.next(), 0);  // with the next three read ahead
+        std::this_thread::sleep_for(aWhile);
+        // Nothing changed: one look, and the rows read ahead serve.
+        EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 1u);
+        EXPECT_EQ(numberOf(t), order[2]);
+        changeAmountElsewhere(std::stoi(order[3]), "2");
+        std::this_thread::sleep_for(aWhile);
+        // Another connection committed since they were read: the look, and the rows again from
+        // the record the walk stands on.
+        EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 2u);
+        EXPECT_EQ(numberOf(t), order[3]);
+        EXPECT_EQ(rec<Customer>(t).amount, Dec(2));
+        ASSERT_EQ(t.next(), 0);
+        EXPECT_EQ(numberOf(t), order[4]);
+    }
 }
 
 TEST_F(TableTest, AWalkThatWritesEachRecordItMeetsReadsEachRowOnce) {
