@@ -2,8 +2,8 @@
 // What the benchmarks that set the system beside raw SQLite share: their options, the runs, and the
 // reporter that keeps each benchmark's times for the table of ratios printed after the run.
 //
-// Each benchmark runs three times, ours and raw interleaved in random order, so that a spell of load
-// on a shared machine falls on both sides alike; the table gives the medians and their ratio, and
+// Each benchmark runs several times (three unless said), ours and raw interleaved in random order,
+// so that a spell of load on a shared machine falls on both sides alike; the table gives the medians and their ratio, and
 // the ratio of the fastest runs. Google Benchmark's own flags (--benchmark_repetitions=N, ...) come
 // after these defaults and win. Options of our own:
 //   --once        every benchmark runs exactly once (for callgrind, whose counts do not depend on
@@ -34,6 +34,7 @@ struct Options {
 
     bool wants(int size) const { return rows == 0 || rows == size; }
     void apply(benchmark::internal::Benchmark* b) const {
+        b->UseRealTime();  // what the runs last decides how often they run, not one thread's time
         if (once) b->Iterations(1)->Repetitions(1);
         b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
     }
@@ -41,13 +42,14 @@ struct Options {
 
 // Takes the options above out of the arguments and puts the defaults of the runs before the rest,
 // then hands them to benchmark::Initialize.
-inline Options initialize(int& argc, char**& argv) {
+inline Options initialize(int& argc, char**& argv, int runs = 3) {
     static std::vector<char*> args;
-    static char repetitions[] = "--benchmark_repetitions=3";
+    static std::string repetitions;
+    repetitions = "--benchmark_repetitions=" + std::to_string(runs);
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     static char aggregates[] = "--benchmark_display_aggregates_only=true";
     Options o;
-    args = {argv[0], repetitions, interleaving, aggregates};
+    args = {argv[0], repetitions.data(), interleaving, aggregates};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--once") == 0) o.once = true;
         else if (std::strncmp(argv[i], "--rows=", 7) == 0) o.rows = std::atoi(argv[i] + 7);

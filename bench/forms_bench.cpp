@@ -258,7 +258,7 @@ void browseRaw(benchmark::State& state, const Size& z) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bench::Options options = bench::initialize(argc, argv);
+    const bench::Options options = bench::initialize(argc, argv, 7);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::erase_if(sizes(), [&](const Size& z) { return !options.wants(z.rows); });
     data.build();

@@ -499,6 +499,8 @@ int Browse::FILLRECORD(int direction, int count) {
 }
 
 void Browse::FILLQUEUE(PageRow& row) {
+    row.shown.cells.reserve(d_.columns.size());
+    row.images.reserve(1 + joined_.size());
     for (size_t i = 0; i < d_.columns.size(); ++i) {
         const ViewField& f = columnFields_[i];
         row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, d_.columns[i].picture) : std::string());

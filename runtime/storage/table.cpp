@@ -685,7 +685,8 @@ int Table::get(int key) {
 
 std::string Table::position(int key) const {
     if (key >= 0 && key < static_cast<int>(def_.keys.size())) {
-        std::string value = encodeKey(def_, def_.keys[key], record_.get());
+        thread_local std::string value;
+        encodeKey(def_, def_.keys[key], record_.get(), value);
         return positionToken(key, current_.row, &value);
     }
     return positionToken(kRecordOrder, current_.row, nullptr);

@@ -15,15 +15,17 @@ namespace rv::ui {
 namespace detail {
 namespace {
 
+// Every thread stays findable by its number (a record of a thread that has ended is small); the
+// ones that have not ended are also listed, for whoever looks at them all.
 struct Registry {
     std::map<int, std::shared_ptr<UiThread>> byNumber;
-    std::vector<std::shared_ptr<UiThread>> threads;  // in the order they came
+    std::vector<std::shared_ptr<UiThread>> live;  // in the order they came
     int next = 1;
 
     void add(const std::shared_ptr<UiThread>& t) {
         t->number = next++;
         byNumber[t->number] = t;
-        threads.push_back(t);
+        live.push_back(t);
     }
 };
 
@@ -62,7 +64,7 @@ UiThread* find(int number) {
     return it == t.end() ? nullptr : it->second.get();
 }
 
-const std::vector<std::shared_ptr<UiThread>>& threads() { return registry().threads; }
+const std::vector<std::shared_ptr<UiThread>>& threads() { return registry().live; }
 
 bool hasEventFor(const UiThread& t, uint64_t window) {
     for (const Pending& p : t.queue)
@@ -81,7 +83,7 @@ bool settled(const UiThread& t) {
 }
 
 bool settled() {
-    for (const auto& t : registry().threads)
+    for (const auto& t : registry().live)
         if (t != self && !settled(*t)) return false;  // the thread asking is not waiting for itself
     return true;
 }
@@ -94,7 +96,7 @@ bool post(int thread, const Pending& p) {
         if (!t) return false;
         t->queue.push_back(p);
     }
-    t->wake.notify_one();  // threads are never unregistered: t stays
+    t->wake.notify_one();  // a thread stays registered by its number: t stays
     return true;
 }
 
@@ -111,6 +113,7 @@ void finishThread(const std::shared_ptr<UiThread>& t) {
         std::lock_guard lk(detail::mutex());
         t->state = UiThread::State::Done;
         t->queue.clear();
+        std::erase(detail::registry().live, t);
     }
     detail::notifySettling();
 }

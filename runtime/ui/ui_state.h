@@ -48,7 +48,7 @@ bool post(int thread, const Pending& p);
 // The calling thread's record (registered on first use); the mutex must be held.
 UiThread& current();
 UiThread* find(int number);
-const std::vector<std::shared_ptr<UiThread>>& threads();  // every thread ever registered, oldest first
+const std::vector<std::shared_ptr<UiThread>>& threads();  // the threads that have not ended, oldest first
 bool hasEventFor(const UiThread& t, uint64_t window);
 // The thread waits for an event it has not been given yet, waits in a dialog, or is done.
 bool settled(const UiThread& t);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "runtime/ui/tests/sample_login.h"
 #include "runtime/ui/tests/sample_register.h"
 #include "runtime/ui/threads.h"
+#include "runtime/ui/ui_state.h"
 
 namespace rv::ui {
 namespace {
@@ -194,6 +196,25 @@ TEST(Window, ProcedureThreadsRunOneAtATimeAndAWaitingOneBlocksNobody) {
     EXPECT_EQ(done, 5);
     EXPECT_FALSE(overlap);
     waiting.close();
+}
+
+// Threads that have ended are not looked at again: what settling costs does not grow with every
+// procedure a long session has run.
+TEST(Window, EndedThreadsLeaveTheThreadsThatAreLookedAt) {
+    Robot r;
+    auto live = [] {
+        std::lock_guard lk(detail::mutex());
+        return detail::threads().size();
+    };
+    const size_t before = live();
+    std::vector<int> numbers;
+    for (int i = 0; i < 3; ++i) numbers.push_back(r.start([] {}));
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(live(), before);
+    for (int n : numbers) {
+        EXPECT_FALSE(threadRunning(n));
+        EXPECT_FALSE(postToThread(n, EventKind::User, 1));
+    }
 }
 
 TEST(Window, ControlsOnHiddenTabsOrDisabledCannotBeReached) {
