@@ -6,7 +6,8 @@
 // one on the name) in a database of its own beside it, with the connection settings of ours (WAL,
 // synchronous NORMAL). Each task runs through the storage layer and through raw SQLite: a walk of
 // every record in key order, 10,000 gets by key, 10,000 adds in one transaction (into the table of
-// that size, taken out again untimed), and a page of 20 from the middle. After the run a table gives
+// that size, taken out again untimed), and a page of 20 from the middle. The write-ahead logs are
+// checkpointed, untimed, after the build and after each round of adds. After the run a table gives
 // the time of ours over raw for each task and size. Options: bench_common.h.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -209,7 +210,14 @@ struct Data {
     std::string folder;
     std::filesystem::path previousFolder;
     sqlite3* raw = nullptr;
+    sqlite3* oursFile = nullptr;  // our database, for checkpoints only
     std::deque<Size> sizes;  // a Table keeps its definition's address
+
+    // Both write-ahead logs copied into their databases and emptied, untimed: every timed task starts
+    // from the same state, and no checkpoint falls into one run and not the next.
+    void checkpoint() {
+        check(rawExec(oursFile, "PRAGMA wal_checkpoint(TRUNCATE)") && rawExec(raw, "PRAGMA wal_checkpoint(TRUNCATE)"), "checkpoint");
+    }
 
     void build(const bench::Options& options) {
         char templ[] = "/tmp/rv-storage-bench-XXXXXX";
@@ -221,10 +229,13 @@ struct Data {
         check(rawExec(raw, "PRAGMA journal_mode=WAL") && rawExec(raw, "PRAGMA synchronous=NORMAL"), "raw pragmas");
         for (int n : kSizes)
             if (options.wants(n)) sizes.emplace_back(n).build(raw);
+        check(sqlite3_open_v2("revikon.db", &oursFile, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "our database");
+        checkpoint();
     }
 
     void tearDown() {
         sizes.clear();
+        sqlite3_close(oursFile);
         sqlite3_close(raw);
         closeThreadStorage();
         std::filesystem::current_path(previousFolder);
@@ -309,6 +320,7 @@ void addOurs(benchmark::State& state, Size* z) {
         check(beginTransaction({&t}) == 0 && t.reset(first) == 0, "take out");
         while (t.next() == 0) check(t.erase() == 0, "take out");
         check(commitTransaction() == 0, "take out");
+        data.checkpoint();
         state.ResumeTiming();
     }
 }
@@ -327,6 +339,7 @@ void addRaw(benchmark::State& state, Size* z) {
         sqlite3_bind_int64(z->rawTakeOut.s, 1, z->adds[0].number);
         check(sqlite3_step(z->rawTakeOut.s) == SQLITE_DONE, "raw take out");
         sqlite3_reset(z->rawTakeOut.s);
+        data.checkpoint();
         state.ResumeTiming();
     }
 }
@@ -384,7 +397,7 @@ std::string runName(const Task& t, const Size& z, const char* side) { return std
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bench::Options options = bench::initialize(argc, argv);
+    const bench::Options options = bench::initialize(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build(options);
     for (Size& z : data.sizes)

@@ -25,7 +25,9 @@
 //
 // Reading in key order keeps no statement open between calls: each batch is a fresh seek from the
 // last key value and row, served from a small cache that is dropped whenever the table may have
-// changed (another connection committed, or this connection wrote to it).
+// changed: another connection committed (looked at a moment after the read, except for the rows
+// the caller asked for at once, which are one read), or this connection wrote to it (except a put
+// or erase of the record the walk stands on, which leaves the rows after it as they were).
 
 #include <cstdint>
 #include <initializer_list>
@@ -96,8 +98,8 @@ public:
     int next();
     int previous();
     // The walk's next read from the database fetches this many records at once and serves them as
-    // one read (a list reading a page says how long it is); later reads grow from there. Set,
-    // setFrom and reset start with a read of one.
+    // one read, with the end if it finds it (a list says how many rows it is missing); later reads
+    // grow from there. Set, setFrom, reset and standAt start with a read of one.
     void readAhead(int rows);
     // The first record (in row order) whose key value equals the buffer's. The walk is not moved.
     int get(int key);
