@@ -8,7 +8,7 @@
 // prepared statement that seeks past the last number of the page before, formats the cells through
 // the browse's pictures, and hands the page to the caller, which waits for it — one hand-over to
 // another thread and back per page, as a page-down of ours pays. After the run the time of ours over
-// raw is printed for each size. Both run on one processor (bench_common.h: --any-cpu).
+// raw is printed for each size. Both run on one processor (bench/ratio.h: --any-cpu).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/bench_common.h"
+#include "bench/ratio.h"
 #include "data/forms/browse.h"
 #include "rvdb/globals.h"
 #include "runtime/base/decimal.h"
@@ -258,7 +258,7 @@ void browseRaw(benchmark::State& state, const Size& z) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bench::Options options = bench::initialize(argc, argv, 7);
+    const rvbench::Options options = rvbench::initialize(argc, argv, 7);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::erase_if(sizes(), [&](const Size& z) { return !options.wants(z.rows); });
     data.build();
@@ -267,15 +267,15 @@ int main(int argc, char** argv) {
             std::string name = std::string("browse/") + std::to_string(z.rows) + (ours ? "/ours" : "/raw");
             options.apply(benchmark::RegisterBenchmark(name.c_str(), ours ? browseOurs : browseRaw, z)->Unit(benchmark::kMillisecond));
         }
-    bench::shareOneCpu(options);
-    bench::RatioReporter reporter;
+    rvbench::shareOneCpu(options);
+    rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench::printHeader("the browse against its floor in raw SQLite");
+    rvbench::printHeader("the browse against its floor in raw SQLite");
     for (const Size& z : sizes()) {
         std::string name = "browse/" + std::to_string(z.rows);
-        bench::RatioReporter::Times o, r;
+        rvbench::RatioReporter::Times o, r;
         if (reporter.pair(name + "/ours", name + "/raw", o, r))
-            bench::printRatio("open a browse of " + std::to_string(z.rows) + ", move 1,000 pages", o, r, 1e3, "ms", 2.0);
+            rvbench::printRatio("open a browse of " + std::to_string(z.rows) + ", move 1,000 pages", o, r, 1e3, "ms", 2.0);
     }
     benchmark::Shutdown();
     data.tearDown();

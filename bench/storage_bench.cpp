@@ -8,7 +8,7 @@
 // every record in key order, 10,000 gets by key, 10,000 adds in one transaction (into the table of
 // that size, taken out again untimed), and a page of 20 from the middle. The write-ahead logs are
 // checkpointed, untimed, after the build and after each round of adds. After the run a table gives
-// the time of ours over raw for each task and size. Options: bench_common.h.
+// the time of ours over raw for each task and size. Options: bench/ratio.h.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_common.h"
+#include "bench/ratio.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
@@ -219,7 +219,7 @@ struct Data {
         check(rawExec(oursFile, "PRAGMA wal_checkpoint(TRUNCATE)") && rawExec(raw, "PRAGMA wal_checkpoint(TRUNCATE)"), "checkpoint");
     }
 
-    void build(const bench::Options& options) {
+    void build(const rvbench::Options& options) {
         char templ[] = "/tmp/rv-storage-bench-XXXXXX";
         check(mkdtemp(templ) != nullptr, "temporary folder");
         folder = templ;
@@ -397,7 +397,7 @@ std::string runName(const Task& t, const Size& z, const char* side) { return std
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bench::Options options = bench::initialize(argc, argv, 5);
+    const rvbench::Options options = rvbench::initialize(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build(options);
     for (Size& z : data.sizes)
@@ -405,16 +405,16 @@ int main(int argc, char** argv) {
             options.apply(benchmark::RegisterBenchmark(runName(t, z, "ours").c_str(), t.ours, &z)->Unit(t.unit));
             options.apply(benchmark::RegisterBenchmark(runName(t, z, "raw").c_str(), t.raw, &z)->Unit(t.unit));
         }
-    bench::RatioReporter reporter;
+    rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    bench::printHeader("storage layer against raw SQLite");
+    rvbench::printHeader("storage layer against raw SQLite");
     for (const Size& z : data.sizes)
         for (const Task& t : kTasks) {
-            bench::RatioReporter::Times o, r;
+            rvbench::RatioReporter::Times o, r;
             if (!reporter.pair(runName(t, z, "ours"), runName(t, z, "raw"), o, r)) continue;
             const bool ms = t.unit == benchmark::kMillisecond;
-            bench::printRatio(std::string(t.what) + ", " + std::to_string(z.rows), o, r, ms ? 1e3 : 1e6, ms ? "ms" : "us", t.limit);
+            rvbench::printRatio(std::string(t.what) + ", " + std::to_string(z.rows), o, r, ms ? 1e3 : 1e6, ms ? "ms" : "us", t.limit);
         }
     benchmark::Shutdown();
     data.tearDown();

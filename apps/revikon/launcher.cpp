@@ -7,12 +7,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/customers/register.h"
+#include "core/assignments/register.h"
+#include "core/auxiliaries/register.h"
 #include "core/frame/demo_office.h"
+#include "core/objects/register.h"
 #include "core/frame/frame.h"
-#include "core/frame/settings/settings.h"
-#include "core/frame/staff/staff.h"
-#include "core/lookups/settings_rows.h"
-#include "core/frame/settings/ini_keys.h"
+#include "core/frame/register.h"
+#include "core/frame/settings/register.h"
+#include "core/frame/staff/register.h"
+#include "core/lookups/ini_keys.h"
+#include "core/lookups/register.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
@@ -53,22 +58,27 @@ int prepare(const Options& o) {
     }
     const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
     GLO.SystemINI = ini;
-    GLO.UseSQL = rvframe::keyOn(rvframe::syskey::Default_UseSQL) ? 1 : 0;
-    GLO.Use_DBO = rvframe::keyOn(rvframe::syskey::DBO_Use_DBO) ? 1 : 0;
-    if (GLO.UseSQL == 1) GLO.DS_SQL = rvframe::keyValue(rvframe::syskey::Default_DS_SQL);
-    const std::string driver = rvframe::keyValue(rvframe::syskey::Default_Driver_SQL);
+    GLO.UseSQL = rvlookup::keyOn(rvlookup::syskey::Default_UseSQL) ? 1 : 0;
+    GLO.Use_DBO = rvlookup::keyOn(rvlookup::syskey::DBO_Use_DBO) ? 1 : 0;
+    if (GLO.UseSQL == 1) GLO.DS_SQL = rvlookup::keyValue(rvlookup::syskey::Default_DS_SQL);
+    const std::string driver = rvlookup::keyValue(rvlookup::syskey::Default_Driver_SQL);
     rv::storage::setSqlServerDriver(driver.find_first_not_of(' ') == std::string::npos
-                                        ? std::string(rvframe::syskey::Default_Driver_SQL.readerDef)
+                                        ? std::string(rvlookup::syskey::Default_Driver_SQL.readerDef)
                                         : driver);
     registerProcedures();
     return 0;
 }
 
+// One line per library of the program, each registering its own procedures.
 void registerProcedures() {
-    rvframe::registerFrameProcedures();
-    rvframe::registerSettingsProcedures();
-    rvframe::registerStaffProcedures();
-    rvlookup::registerLookupProcedures();
+    rvlookup::registerProcedures();
+    rvframe::registerProcedures();
+    rvframe::settings::registerProcedures();
+    rvframe::staff::registerProcedures();
+    rvcustomers::registerProcedures();
+    rvassignments::registerProcedures();
+    rvauxiliaries::registerProcedures();
+    rvobjects::registerProcedures();
 }
 
 namespace {

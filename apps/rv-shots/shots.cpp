@@ -45,10 +45,14 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 const std::vector<std::pair<std::string, std::string>>& exclusions() {
-    // Every procedure registered today opens a window. A procedure that only computes or calls
-    // others (and so has nothing to shoot) goes here, with the reason.
-    static const std::vector<std::pair<std::string, std::string>> none;
-    return none;
+    // A procedure that only computes or calls others (and so has nothing to shoot) goes here, with
+    // the reason.
+    static const std::vector<std::pair<std::string, std::string>> list{
+        {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
+        {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
+        {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+    };
+    return list;
 }
 
 std::vector<std::string> windowProcedures() {
@@ -289,6 +293,12 @@ const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
         {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
         {"UPDKURSTYPE", changeFirst(KurTyp, KurTyp_Fields::NrKey)},
+        {"UPDBRANSJE", changeFirst(BRANSJE, BRANSJE_Fields::Key_Bransje)},
+        {"UPDKUNTYPE", changeFirst(KUNTYP, KUNTYP_Fields::Key_Typenr)},
+        {"UPDLAND", changeFirst(LAND, LAND_Fields::Key_Landkode)},
+        {"UPDPOSTSTED", changeFirst(POSTSTED, POSTSTED_Fields::Key_Postnr)},
+        {"UPDATEPOSTSTED", changeFirst(POSTSTED, POSTSTED_Fields::Key_Postnr)},
+        {"UPDATEKOMMUNE", changeFirst(Kommune, Kommune_Fields::Key_Nr)},
         {"UPDCVDET",
          [] {
              changeFirst(CVDet, CVDet_Fields::IDKey)();
@@ -306,8 +316,29 @@ const std::vector<Hint>& hints() {
              STC.CVD_ID = detail;
              GlobalRequest = 1;
          }},
+        {"UPDBRUDD", changeFirst(BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY)},
+        {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
+        {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
+        {"UGRPFORM", changeFirst(OPDUGRP, OPDUGRP_Fields::GRPNR_KEY)},
         {"CVLISTEWIN", employeeOfTheCard},
+        {"KUNDEKORT_RAPP", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},  // the card of the browse's customer
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog
+        {"UPDKUNDE", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},
+        {"UPDKONTAKT", changeFirst(Kontakt, Kontakt_Fields::Key_Id)},
+        {"UPDDISTRIKT", changeFirst(Distrikt, Distrikt_Fields::NrKey)},
+        {"OPD_KUNTILG", changeFirst(KunUser, KunUser_Fields::KUD_IDKey)},
+        {"TBL_KUNTILG", [] { GLO.TMP_ID = 1010; }},  // the access list of the demo office's first customer
+        {"FRMKUNDE",
+         [] {  // the customer of the object that is none yet
+             GLO.TMP_S2 = "OB";
+             GLO.TMP_ID = 2003;
+         }},
+        {"KONFLIKT_SOK_VIS",
+         [] {  // everyone whose name has "Fjell" in it
+             GLO.TMP_S2 = "OB";
+             GLO.TMP_ID = 0;
+             GLO.TMP_S40 = "Fjell";
+         }},
     };
     return list;
 }

@@ -8,7 +8,6 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
 #include "data/integrity/by_name.h"
-#include "runtime/base/procedures.h"
 #include "runtime/storage/database.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -74,11 +73,6 @@ void OMWIN() {
             w.display();
         }
     }
-}
-
-void registerFrameProcedures() {
-    rv::registerProcedure("OMWIN", OMWIN);
-    rv::registerProcedure("START_MENY", START_MENY);
 }
 
 }  // namespace rvframe

@@ -8,12 +8,12 @@
 
 #include "core/frame/menu_actions.h"
 #include "core/frame/session.h"
-#include "core/frame/settings/ini_keys.h"
+#include "core/frame/single_instance.h"
 #include "core/handover/handover.h"
+#include "core/lookups/ini_keys.h"
+#include "core/lookups/startup.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
-#include "core/frame/single_instance.h"
-#include "core/lookups/startup.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
@@ -24,12 +24,14 @@
 #include "runtime/base/procedures.h"
 #include "runtime/report/printer.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 
 namespace rvframe {
 
 using namespace rvdb;
+using namespace rvlookup;  // the settings keys
 using rv::ui::Button;
 using rv::ui::Control;
 using rv::ui::Event;
@@ -114,6 +116,7 @@ private:
     }
     void buildMenus();
     void buildToolbar();
+    void buildRecordToolbar();
     void applyWallpaper();
     void hideBySettings();
     void greyByRights();
@@ -269,6 +272,38 @@ void Frame::buildToolbar() {
     tool(-114, "", "cut1.ico", "Klipp ut").setStandard(StandardAction::Cut);
     tool(-117, "", "copy1.ico", "Kopier").setStandard(StandardAction::Copy);
     tool(-118, "", "paste1.ico", "Lim inn").setStandard(StandardAction::Paste);
+    buildRecordToolbar();
+}
+
+// The record toolbar: it works the list of the window that has the focus, which says what its
+// buttons do there (runtime/ui/record_toolbar.h); the frame itself hears nothing of them.
+void Frame::buildRecordToolbar() {
+    using rv::ui::RecordAction;
+    struct Tool {
+        RecordAction action;
+        const char *icon, *tip;
+    };
+    static const Tool tools[] = {
+        {RecordAction::FirstPage, "vcrfirst.ico", "Go to the First Page"},
+        {RecordAction::PriorPage, "vcrpriorpage.ico", "Go to the Prior Page"},
+        {RecordAction::PriorRecord, "vcrprior.ico", "Go to the Prior Record"},
+        {RecordAction::NextRecord, "vcrnext.ico", "Go to the Next Record"},
+        {RecordAction::NextPage, "vcrnextpage.ico", "Go to the Next Page"},
+        {RecordAction::LastPage, "vcrlast.ico", "Go to the Last Page"},
+        {RecordAction::Locate, "vcrlocate.ico", "Locate a Record"},
+        {RecordAction::Insert, "vcrinsert.ico", "Insert a new Record"},
+        {RecordAction::Change, "vcrchange.ico", "Change the Record"},
+        {RecordAction::Delete, "vcrdelete.ico", "Delete the Record"},
+        {RecordAction::Select, "vcrselect.ico", "Select the Record"},
+        {RecordAction::History, "vcrhistory.ico", "Previous Values"},
+        {RecordAction::Help, "vcrhelp.ico", "Help"},
+    };
+    for (const Tool& t : tools) {
+        Button& b = w_.toolbar().button("");
+        b.setIcon(t.icon);
+        b.setTip(t.tip);
+        rv::ui::recordButton(b, t.action);
+    }
 }
 
 // The frame's wallpaper: the user's, else the installation's, else the built-in picture.

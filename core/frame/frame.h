@@ -14,10 +14,6 @@ void OMWIN();
 // module's menu item had been chosen; losing the focus closes it without a choice.
 void START_MENY();
 
-// Registers the procedures of this library by name (the about window, the start menu), once at
-// start-up.
-void registerFrameProcedures();
-
 // Events that registers post to the frame's thread, and that the frame acts on.
 namespace frame_event {
 inline constexpr int FirstMenuPair = 1025, LastMenuPair = 1056;

@@ -5,8 +5,8 @@
 
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
-#include "core/frame/settings/ini_keys.h"
 #include "core/lookups/company.h"
+#include "core/lookups/ini_keys.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -22,6 +22,7 @@
 namespace rvframe {
 
 using namespace rvdb;
+using namespace rvlookup;  // the settings keys
 using rv::ui::Event;
 using rv::ui::Icon;
 using rv::ui::Window;
@@ -33,12 +34,6 @@ long typedEmployee() {
     char* end = nullptr;
     const long n = std::strtol(s.c_str() + from, &end, 10);
     return *end == '\0' ? n : 0;
-}
-
-std::string employeeSection() {
-    std::string s = LOGANS.clip();
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
 }
 
 namespace {

@@ -10,7 +10,7 @@
 
 namespace rvframe {
 
-inline rv::String<4> LOGANS;    // the employee number as typed; also the employee's section of the system INI
+inline rv::String<4> LOGANS;    // the employee number as typed
 inline rv::String<7> PASSORD;   // the password as typed; wiped as soon as it has been checked
 inline rv::String<40> LOGGNVN;  // the name shown beside the number
 inline rv::Long DAGENSDATO;     // today, taken when the login window opens
@@ -21,6 +21,18 @@ inline rv::Byte Profil;         // the document-handling profile in use
 inline rv::String<10> BEKUNDE;  // the office's terms for customer, assignment and archive
 inline rv::String<10> BEOPPDRAG;
 inline rv::String<15> BEARKIV;
+
+// The library-wide presets a register sets just before it starts another procedure, which reads
+// them when it starts.
+inline rv::Long GLO_Kunde;                // the customer handed between windows
+inline rv::Decimal<11, 0> GLO_Oppdrag;    // the assignment handed between windows
+inline rv::Long GLO_DokKunde;             // the customer of the next new document
+inline rv::String<1> GLO_OppLaasKunde;    // "J": the next new assignment belongs to GLO_Kunde
+inline rv::String<20> GLO_OppRetur;       // "1": the assignment form hands its customer back
+inline rv::Long GLO_NyKunde;              // presets of a new keyword, object link or task
+inline rv::Decimal<11, 0> GLO_NyOppdrag;
+inline rv::Decimal<15, 0> GLO_NyDokTeller;
+inline rv::Long GLO_Ansatt;  // the employee of the envelope print and of the employee card
 
 // Switches and hand-over values that menu items set for the registers.
 inline rv::String<1> INVOICENUMBERSWITCH;  // "1": invoiced transactions' invoice numbers may be changed; blank at start
@@ -37,8 +49,6 @@ inline TaskHandOver TASKHANDOVER;
 
 // The numeric value of LOGANS (0 for a blank or a text that is not a number).
 long typedEmployee();
-// The employee's section of the system INI: LOGANS without blanks.
-std::string employeeSection();
 
 // The login window; returns after a successful login or when the window was closed, and ends the
 // program on Cancel.

@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "core/lookups/ini_keys.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
-#include "runtime/base/ini.h"
-#include "runtime/base/paths.h"
 #include "runtime/ui/window.h"
 
 namespace rvlookup {
@@ -16,8 +15,7 @@ using namespace rvdb;
 namespace {
 
 void layCompanyOver(long employee) {
-    const std::string ini = rv::joinPath(rv::workingFolder(), "RV" + std::to_string(employee) + ".INI");
-    const long company = std::atol(rv::getIni("License", "CCN_ID", "0", ini).c_str());
+    const long company = keyNumberFor(userkey::License_CCN_ID, employee);
     if (company == 0) return;
     CCNNG.clearRecord();
     CCN.ID = company;

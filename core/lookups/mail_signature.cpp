@@ -3,7 +3,6 @@
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
-#include "runtime/base/procedures.h"
 #include "runtime/ui/window.h"
 
 namespace rvlookup {
@@ -32,10 +31,6 @@ void CCT_MAILSIGNATURWIN(std::string_view code1, std::string_view code2) {
             break;
         }
     }
-}
-
-void registerLookupProcedures() {
-    rv::registerProcedure("CCT_MAILSIGNATURWIN", [] { CCT_MAILSIGNATURWIN("MAILSIGN", ""); });
 }
 
 }  // namespace rvlookup

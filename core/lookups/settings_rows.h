@@ -110,7 +110,4 @@ private:
 // ("MAILSIGN" and a blank second code from the user settings) in the window "Signatur e-post".
 void CCT_MAILSIGNATURWIN(std::string_view code1, std::string_view code2);
 
-// Registers CCT_MAILSIGNATURWIN by name (with the codes "MAILSIGN" and blank).
-void registerLookupProcedures();
-
 }  // namespace rvlookup

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/frame/settings/ini_keys.h"
+#include "core/lookups/ini_keys.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -17,7 +17,7 @@ namespace rvlookup {
 using namespace rvdb;
 
 unsigned char reversedScrambleKey() {
-    const std::string v = rvframe::keyValue(rvframe::syskey::Default_ReversedScrambleKey);
+    const std::string v = keyValue(syskey::Default_ReversedScrambleKey);
     char* end = nullptr;
     const long key = std::strtol(v.c_str(), &end, 10);
     return end != v.c_str() && key >= 1 && key <= 255 ? static_cast<unsigned char>(key) : 31;
@@ -70,7 +70,7 @@ void moveMailAccounts(long employee) {
 void CHECKUSERSTARTUP(long employee) {
     {
         rvint::TableUse use{CCTTG};
-        if (use.ok() && rvframe::keyOn(rvframe::syskey::MAIL_UseExtendedMail) && employee != 0) moveMailAccounts(employee);
+        if (use.ok() && keyOn(syskey::MAIL_UseExtendedMail) && employee != 0) moveMailAccounts(employee);
         if (use.ok() && employee == GLO.LogAns) {
             if (SettingsRow bud(rowkind::BUD, employee); bud.read()) {
                 GLO.User.BUD_TOTALACCESS = bud.text("total");

@@ -1,8 +1,62 @@
+// The browse list's state machine.
+//
+// States. A browse is prepared (its tables opened, its view built) and then shows its window;
+// until the first refresh SORTORDER and LASTSORTORDER are 0 and the page is empty. It then browses,
+// one event at a time, until Velg or the window closes. Calling the form is a state of its own:
+// the view is closed, LOCALREQUEST is the form's request (1, 2 or 3), and the page is read again
+// when the form returns. Two states only end things: failed_ (a read failed other than at the end:
+// message 35 was shown, the window is closing, nothing is read or refreshed any more) and, for a
+// list inside a form whose tables could not be opened, !available_ (it stays empty and takes no
+// events). viewFailed_ is a mode rather than a state: once the view could not use its condition
+// (message 36), it reads without the condition and the range limit for the rest of the run.
+//
+// The page. page_ holds at most rows() rows (RECORDCOUNT is its size), and they are consecutive
+// records of the view in the order of the current tab's key, limited by the condition and by the
+// range value resetValue_ (rangeKept_: one was taken). Each row keeps what the list shows, the
+// record images of the primary and of each join (a join that found nothing: its cleared buffer and
+// no position), and its position in the view, from which reading goes on. Nothing else of the view
+// is kept between events: every read starts either from a row at the page's edge (the view stands
+// on its position, and the records after it, or before it, come in one read of what is missing) or
+// from a RESET at the start or the end of the order. A read from a position that no longer exists (the record was
+// deleted or moved in the order) starts from the start of the order instead.
+//
+// The position. CURRENTCHOICE is the selected row, 1..RECORDCOUNT while the page has rows, and 0
+// after a refresh that found none (a scroll that finds the records gone can leave it past an empty
+// page: every use checks it against the page). After every refresh and every new selection the
+// record buffers hold the selected row's records (FILLBUFFER), or are cleared when the page is
+// empty; before every button GETRECORD reads them again from disk, so that the form's write is
+// checked against the record as it is now (a record gone since gives only the row's own values).
+// CURRENTSCROLL (0..100) is the thumb: from the tab's step table (haveSteps, made by
+// INITIALIZEBROWSE from the order's first and last record), or 0, 50 and 100 for a fixed thumb.
+// NEWSELECTPOSTED: at most one NewSelection event is pending.
+//
+// What a refresh keeps. SELECTSORT reads the page again when the order (the tab) or the range value
+// changed, or the window regained the focus (FORCEREFRESH): the first display outside select mode
+// and a changed range value read from the start of the order; otherwise the list locates the key
+// value of the record in the buffers (the selected one, re-read; at the first display in select
+// mode the caller's) in the current order (LOCATEMODE kOnValue), so that the record stays
+// selected, or its neighbour by value. REFRESHPAGE by REFRESHMODE:
+//   kTop (3)       the page was emptied: read forward from the start; the first row is selected.
+//   kBottom (4)    the page was emptied: read backward from the end; the last row is selected.
+//   kFromCurrent (1) from the record the view is on (LOCATERECORD found it): read forward from
+//                  it, and backward for the rest when the order ends before the page is full; that
+//                  record is selected.
+//   kKeep (2), kKeepPage (5), and every mode but kFromCurrent while the page has rows: the page
+//                  stays where it is, read again from its first row (topped up from before it
+//                  when rows have gone); the row that was selected stays selected, else the last.
+//   kNone (0)      between refreshes.
+// LOCATERECORD positions on the first record at or after the buffers' key value (kOnValue) or on
+// the exact record of the buffers (kOnRecord, after the form saved it), reads one record to learn
+// whether one exists there, and refreshes from it (kFromCurrent) or, past the end of the order,
+// shows the last page (kBottom). After Ny and Åpne the saved record is located; after a cancelled
+// form and after Slett the page is kept.
+
 #include "data/forms/browse.h"
 
 #include <algorithm>
 #include <memory>
 
+#include "data/forms/declarations.h"
 #include "data/forms/fieldvalue.h"
 #include "data/integrity/tableuse.h"
 #include "data/integrity/checkopen.h"
@@ -24,7 +78,6 @@ using namespace rv::ui;
 
 namespace {
 
-constexpr int kEndOfFile = 33;
 constexpr int kStepCount = 100;
 constexpr size_t kLocatorChars = 30;
 
@@ -166,6 +219,7 @@ private:
     void POSTNEWSELECTION();
     void placeThumb();
     void REFRESHWINDOW();
+    void REREAD();
 
     // Keys, locators, menu, buttons.
     void ALERTKEY(int code);
@@ -177,15 +231,20 @@ private:
     void callForm(int request);
     void showAfterForm();  // the page after an insert or change: on the record saved, else as it was
     void enableButtons();
+
+    // The frame's record toolbar.
+    bool drivesToolbar() const { return where_ ? d_.toolbar.inForm : d_.toolbar.drives; }
+    void offerToolbar();
+    void toolbarPress(rv::ui::RecordAction a);
 };
 
 Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), primary_(d.table.table()), w_(host), where_(where) {
+    resolve(d_);
     for (const BrowseJoin& j : d_.joins) joined_.push_back(&j.table.table());
     const auto& def = primary_.def();
     for (const BrowseTab& t : d_.tabs) {
         Order o;
         o.key = def.keyIndex(t.key);
-        if (o.key < 0) o.key = 0;  // a definition is code: an unknown key is the first
         const auto& parts = def.keys[o.key].parts;
         if (!t.rangeField.empty()) o.rangeField = fieldIndex(def, t.rangeField);
         if (!t.locatorField.empty()) o.locatorField = fieldIndex(def, t.locatorField);
@@ -280,27 +339,28 @@ void Browse::declareWindow() {
     list_ = &where->list();
     list_->setVisibleRows(d_.rows);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
+    if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
         new_ = &where->button(d_.newCaption);
         if (d_.change) open_ = &where->button("Å&pne");
-        delete_ = &where->button(d_.deleteCaption);
+        if (d_.remove) delete_ = &where->button(d_.deleteCaption);
         if (!d_.newIcon.empty()) new_->setIcon(d_.newIcon);
-        if (!d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
+        if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
         if (!d_.newTip.empty()) new_->setTip(d_.newTip);
         if (open_ && !d_.openTip.empty()) open_->setTip(d_.openTip);
-        if (!d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
+        if (delete_ && !d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
     }
     if (select_) {
         if (!d_.selectTip.empty()) select_->setTip(d_.selectTip);
-        if (selectMode()) select_->isDefault();
-        else if (d_.showSelect) select_->disable();
-        else select_->hide().disable();
+        if (selectMode() && !d_.openIsDefault) select_->isDefault();
+        else if (!selectMode() && d_.showSelect) select_->disable();
+        else if (!selectMode()) select_->hide().disable();
     }
     if (selectMode() && d_.hideChangesInSelect)
         for (Button* b : {new_, open_, delete_})
             if (b) b->hide();
-    if (!selectMode() && open_ && !where_) open_->isDefault();
+    if ((!selectMode() || d_.openIsDefault) && open_ && !where_) open_->isDefault();
 }
 
 void Browse::run() {
@@ -328,7 +388,9 @@ void Browse::run() {
                 FORCEREFRESH = true;
                 REFRESHWINDOW();
                 break;
-            default: handle(e); break;
+            default:
+                if (!handle(e) && !failed_ && d_.event && d_.event(e)) REREAD();
+                break;
         }
     }
     release();
@@ -372,6 +434,10 @@ bool Browse::handle(const Event& e) {
             case EventKind::AlertKey:
                 if (c != list_) return false;
                 ALERTKEY(e.number());
+                return true;
+            case EventKind::RecordPress:
+                if (c != list_ || e.number() < 0 || e.number() >= rv::ui::kRecordActions) return false;
+                toolbarPress(static_cast<rv::ui::RecordAction>(e.number()));
                 return true;
             case EventKind::Rejected:
                 if (where_) return false;
@@ -469,7 +535,7 @@ int Browse::FILLRECORD(int direction, int count) {
     view_->readAhead(ITEMSTOFILL);  // what is missing, in one read
     while (ITEMSTOFILL > 0) {
         int rc = forward ? view_->next() : view_->previous();
-        if (rc == kEndOfFile) {
+        if (rc == rv::err::RecordNotAvailable) {
             RESTORERESETVALUES();
             break;
         }
@@ -706,7 +772,7 @@ void Browse::INITIALIZEBROWSE() {
                 }
             }
             o.haveSteps = true;
-        } else if (rc != kEndOfFile) {
+        } else if (rc != rv::err::RecordNotAvailable) {
             readFailed(rc);
         }
         RESET();
@@ -818,6 +884,15 @@ void Browse::POSTNEWSELECTION() {
     w_->post(EventKind::NewSelection, list_, CURRENTCHOICE);
 }
 
+// What the view keeps changed (a value of its condition): read from the first row again.
+void Browse::REREAD() {
+    RESET();
+    REFRESHMODE = kKeep;
+    REFRESHPAGE();
+    INITIALIZEBROWSE();
+    POSTNEWSELECTION();
+}
+
 void Browse::REFRESHWINDOW() {
     if (failed_) return;
     SELECTSORT();
@@ -828,6 +903,7 @@ void Browse::REFRESHWINDOW() {
     }
     w_->display();
     FORCEREFRESH = false;
+    offerToolbar();
 }
 
 // ---- keys, locators, menu and buttons ------------------------------------------------------------
@@ -854,13 +930,13 @@ void Browse::ALERTKEY(int code) {
         // The list takes Enter, which presses its window's default button: Velg in select mode,
         // else Åpne (a list inside a form has neither).
         if (where_) return;
-        if (selectMode() && select_) {
+        if (selectMode() && select_ && !d_.openIsDefault) {
             press(kSelect);
             return;
         }
         if (open_ && open_->isTheDefault() && hasForm() && d_.change) press(kOpen);
     } else if (code == key::Delete) {
-        if (hasForm()) press(kDelete);
+        if (hasForm() && d_.remove) press(kDelete);
     } else if (code == key::CtrlEnter) {
         if (hasForm() && d_.change) press(kOpen);
     } else if (code >= key::Space || code == key::Backspace) {
@@ -945,7 +1021,10 @@ void Browse::popup() {
     if (d_.popupText) POPUPTEXT = d_.popupText(any, selectMode());
     else if (d_.selectOnly) POPUPTEXT = any && selectMode() ? "&Velg" : "~&Velg";
     else {
-        POPUPTEXT = d_.change ? (any ? "&Ny|Å&pne|&Slett" : "&Ny|~Å&pne|~&Slett") : (any ? "&Ny|&Slett" : "&Ny|~&Slett");
+        const std::string off = any ? "" : "~";
+        POPUPTEXT = "&Ny";
+        if (d_.change) POPUPTEXT += "|" + off + "Å&pne";
+        if (d_.remove) POPUPTEXT += "|" + off + "&Slett";
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
     }
     std::vector<PopupItem> items = parsePopup(POPUPTEXT);
@@ -1023,6 +1102,79 @@ void Browse::callForm(int request) {
     d_.form();
     LOCALRESPONSE = rvdb::GlobalResponse;
     if (rvdb::VCRRequest == 0) RESET();
+}
+
+// ---- the frame's record toolbar ----------------------------------------------------------------
+
+std::array<std::string, rv::ui::kRecordActions> BrowseToolbar::defaultTips() {
+    using rv::ui::RecordAction;
+    std::array<std::string, rv::ui::kRecordActions> tips;
+    auto tip = [&](RecordAction a, const char* text) { tips[static_cast<int>(a)] = text; };
+    tip(RecordAction::LastPage, "Go to the Last Page");
+    tip(RecordAction::FirstPage, "Go to the First Page");
+    tip(RecordAction::NextPage, "Go to the Next Page");
+    tip(RecordAction::PriorPage, "Go to the Prior Page");
+    tip(RecordAction::NextRecord, "Go to the Next Record");
+    tip(RecordAction::PriorRecord, "Go to the Prior Record");
+    tip(RecordAction::Insert, "Insert a new Record");
+    return tips;
+}
+
+namespace {
+// A toolbar button tied to a button of the list acts while that button is shown and enabled.
+bool tiedTo(const Button* b, bool tied) { return tied && b && b->enabled() && !b->hidden(); }
+}  // namespace
+
+// What the toolbar does for this list, told again at every refresh.
+void Browse::offerToolbar() {
+    using rv::ui::RecordAction;
+    if (!drivesToolbar() || failed_) return;
+    const BrowseToolbar& t = d_.toolbar;
+    rv::ui::RecordOffer o;
+    o.target = list_;
+    for (RecordAction a : {RecordAction::LastPage, RecordAction::FirstPage, RecordAction::NextPage, RecordAction::PriorPage,
+                           RecordAction::NextRecord, RecordAction::PriorRecord, RecordAction::Locate})
+        o.on(a) = true;
+    o.on(RecordAction::Insert) = tiedTo(new_, t.insert);
+    o.on(RecordAction::Change) = tiedTo(open_, t.change);
+    o.on(RecordAction::Delete) = tiedTo(delete_, t.remove);
+    o.on(RecordAction::Select) = tiedTo(select_, t.select);
+    o.tips = t.tips;
+    rv::ui::offerRecords(*w_, o);
+}
+
+// A press of the toolbar: the steps as the list's scroll requests, locate into the tab's locator
+// entry, the tied buttons as pressed.
+void Browse::toolbarPress(rv::ui::RecordAction a) {
+    using rv::ui::RecordAction;
+    const BrowseToolbar& t = d_.toolbar;
+    if (t.onPress && t.onPress(a)) return;
+    if (t.whileFocused && w_->focus() != list_) return;
+    switch (a) {
+        case RecordAction::LastPage: PROCESSSCROLL(EventKind::ScrollBottom, 0); break;
+        case RecordAction::FirstPage: PROCESSSCROLL(EventKind::ScrollTop, 0); break;
+        case RecordAction::NextPage: PROCESSSCROLL(EventKind::PageDown, 0); break;
+        case RecordAction::PriorPage: PROCESSSCROLL(EventKind::PageUp, 0); break;
+        case RecordAction::NextRecord: PROCESSSCROLL(EventKind::ScrollDown, 0); break;
+        case RecordAction::PriorRecord: PROCESSSCROLL(EventKind::ScrollUp, 0); break;
+        case RecordAction::Locate:
+            if (Field* entry = locatorEntries_[SORTORDER - 1]; entry && entry->usable()) w_->select(*entry);
+            break;
+        case RecordAction::Insert:
+            if (tiedTo(new_, t.insert)) press(kNew);
+            break;
+        case RecordAction::Change:
+            if (tiedTo(open_, t.change)) press(kOpen);
+            break;
+        case RecordAction::Delete:
+            if (tiedTo(delete_, t.remove)) press(kDelete);
+            break;
+        case RecordAction::Select:
+            if (tiedTo(select_, t.select)) press(kSelect);
+            break;
+        case RecordAction::History:
+        case RecordAction::Help: break;
+    }
 }
 
 void runBrowse(const BrowseDecl& decl) {

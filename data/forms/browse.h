@@ -9,8 +9,7 @@
 //   void TBLKURSTYPE() {
 //       using namespace rvforms;
 //       static const BrowseDecl d = [] {
-//           BrowseDecl b(KURTYP);
-//           b.title = "Kurstyper";
+//           BrowseDecl b(KurTyp, "TBLKURSTYPE", "Kurstyper");
 //           b.tabs = {{"", "KTY:NR_KEY"}};
 //           b.columns = {{"KTY:NR", "Nr", "@n_6", 24, rv::ui::Align::Right}, {"KTY:NAVN", "Navn", "@s30"}};
 //           b.form = UPDKURSTYPE;
@@ -18,6 +17,9 @@
 //       }();
 //       runBrowse(d);
 //   }
+//
+// The names (tables' fields and keys) are resolved when the list runs, and when its module
+// registers it (declarations.h).
 //
 // Nothing here counts records: a page costs a page of reads, the thumb two reads per stop table.
 
@@ -29,6 +31,7 @@
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/control.h"
+#include "runtime/ui/record_toolbar.h"
 
 namespace rv::ui {
 class Window;
@@ -92,8 +95,27 @@ struct BrowseColumn {
 
 enum class RecordCheck { Accept, Skip, Stop };
 
+// The frame's record toolbar (runtime/ui/record_toolbar.h) while the list's window has the focus:
+// its page and record steps and its locate button work the list, its insert, change, delete and
+// select buttons press the list's Ny, Åpne, Slett and Velg where they are tied to them, each
+// enabled while that button is. A browse window drives it unless `drives` is false; a list inside
+// a form only when `inForm` (the form names the list it drives), and with `whileFocused` only while
+// the list has the focus. `onPress` sees every press first (true: it took it).
+struct BrowseToolbar {
+    bool drives = true;
+    bool inForm = false;
+    bool whileFocused = false;
+    bool insert = true, change = true, remove = true, select = true;
+    std::array<std::string, rv::ui::kRecordActions> tips = defaultTips();
+    std::function<bool(rv::ui::RecordAction)> onPress;
+
+    static std::array<std::string, rv::ui::kRecordActions> defaultTips();
+};
+
 struct BrowseDecl {
     explicit BrowseDecl(rv::storage::TableRef primary) : table(primary) {}
+    BrowseDecl(rv::storage::TableRef primary, std::string name_, std::string title_)
+        : table(primary), title(std::move(title_)), name(std::move(name_)) {}
 
     rv::storage::TableRef table;
     std::string title;
@@ -117,6 +139,9 @@ struct BrowseDecl {
     bool noSelect = false;
     bool selectOnly = false;
     bool change = true;
+    // A list without `remove` has no Slett: its records are not deleted from it (the Delete key
+    // does nothing).
+    bool remove = true;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;
@@ -142,6 +167,19 @@ struct BrowseDecl {
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";
     // Other tables the procedure keeps open while it runs.
     std::vector<rv::storage::TableRef> alsoOpens;
+    BrowseToolbar toolbar;
+
+    // Enter presses Åpne also in select mode, where Åpne is then the default button (a double
+    // click still chooses).
+    bool openIsDefault = false;
+    // Controls of the procedure's own in the list's window, after the list (a "Vis" choice below
+    // it): `declare` makes them; `event` gets each event of the window that the list did not take
+    // (runBrowse; a BrowseList's host takes its window's events itself) and answers true when a
+    // value that the view's condition reads changed: the page is then read
+    // again from its first row (the selected record stays selected while it is on the page, else
+    // the last row is), and the stops from the records the view now keeps.
+    std::function<void(rv::ui::Container&)> declare;
+    std::function<bool(const rv::ui::Event&)> event;
 };
 
 // The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.

@@ -24,6 +24,17 @@ int fieldIndex(const TableDef& def, std::string_view name) { return def.fieldInd
 
 bool isTextField(const FieldDef& f) { return f.type == FieldType::String || f.type == FieldType::CString; }
 
+bool integerLimits(const FieldDef& f, Dec& low, Dec& high) {
+    switch (f.type) {
+        case FieldType::Byte: low = Dec(0), high = Dec(255); return true;
+        case FieldType::Short: low = Dec(-32768), high = Dec(32767); return true;
+        case FieldType::UShort: low = Dec(0), high = Dec(65535); return true;
+        case FieldType::Long: low = Dec(int64_t{-2147483648LL}), high = Dec(int64_t{2147483647LL}); return true;
+        case FieldType::ULong: low = Dec(0), high = Dec(int64_t{4294967295LL}); return true;
+        default: return false;
+    }
+}
+
 Dec fieldNumber(const Table& t, int field) {
     const FieldDef& f = t.def().fields[field];
     if (isTextField(f) && !rv::storage::isPictureField(f)) return Dec::parse(fieldText(t, field)).value_or(Dec(0));

@@ -18,6 +18,8 @@ int fieldIndex(const rv::storage::TableDef& def, std::string_view name);
 std::string_view prefixOf(std::string_view name);
 
 bool isTextField(const rv::storage::FieldDef& f);
+// The values an integer field (BYTE, SHORT, USHORT, LONG, ULONG) holds; false for other fields.
+bool integerLimits(const rv::storage::FieldDef& f, rv::Dec& low, rv::Dec& high);
 
 rv::Dec fieldNumber(const rv::storage::Table& t, int field);
 // UTF-8 without trailing blanks for text; a number without trailing decimal zeros otherwise.

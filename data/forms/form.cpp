@@ -5,10 +5,16 @@
 #include <memory>
 #include <mutex>
 
+#include "data/forms/declarations.h"
 #include "data/forms/fieldvalue.h"
-#include "data/integrity/tableuse.h"
+#include "data/forms/shared.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/linkvalues.h"
 #include "data/integrity/messages.h"
+#include "data/integrity/relation_rules.h"
+#include "data/integrity/ri_routines.h"
+#include "data/integrity/tableuse.h"
+#include "runtime/base/collation.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
 #include "runtime/ui/backend.h"
@@ -21,8 +27,6 @@ using namespace rv::ui;
 
 namespace {
 
-constexpr int kDuplicateKey = 40;
-
 // The ditto buffers: the record each form last tried to save.
 std::mutex dittoMutex;
 std::map<std::string, std::string>& processDitto() {
@@ -31,9 +35,27 @@ std::map<std::string, std::string>& processDitto() {
 }
 thread_local std::map<std::string, std::string> threadDitto;
 
+// The integrity routines of the form: those the declaration names, else the table's own. A table
+// of another definition under the same label (a test's) has none.
+struct IntegrityHooks {
+    std::function<void()> snapshot;
+    std::function<int()> update;
+    std::function<int()> remove;
+
+    explicit IntegrityHooks(const FormDecl& d) : snapshot(d.snapshot), update(d.update), remove(d.remove) {
+        const rv::storage::TableDef& def = d.table.def();
+        const rv::storage::TableDef* own = rvint::baseDefinition(def.label);
+        if (!own || own->id != def.id) return;
+        const rvint::TableRoutines r = rvint::routinesOf(def.label);
+        if (!snapshot && r.snapshot) snapshot = r.snapshot;
+        if (!update && r.update) update = [r] { return r.update(r.fromForm); };
+        if (!remove && r.remove) remove = r.remove;
+    }
+};
+
 class Form : public FormWindow {
 public:
-    explicit Form(const FormDecl& d) : d_(d), t_(d.table.table()) {}
+    explicit Form(const FormDecl& d) : d_(d), t_(d.table.table()), routines_(d) { resolve(d); }
     ~Form() override { lists_.clear(); }
     void run();
 
@@ -47,6 +69,7 @@ public:
         lists_.push_back(std::make_unique<BrowseList>(decl, *w_, where));
         return *lists_.back();
     }
+    void readRelated() override;
     void refresh(bool force) override;
     void focus(Control& c) override { w_->select(c); }
     void close() override {
@@ -68,9 +91,23 @@ private:
         Button* button = nullptr;
         int field = -1, tableField = -1, key = -1;
     };
+    // A join: the table's key components set from the fields of the form's table or of an earlier
+    // join.
+    struct Join {
+        Table* table;
+        int key;
+        struct Link {
+            int part;
+            Table* from;
+            int field;
+        };
+        std::vector<Link> links;
+    };
 
     const FormDecl& d_;
     Table& t_;
+    IntegrityHooks routines_;
+    std::vector<Join> joins_;
     std::vector<Table*> opened_;
     int LOCALREQUEST = 0, ORIGINALREQUEST = 0, LOCALRESPONSE = 2;
     RecordImage snapshot_;
@@ -96,6 +133,9 @@ private:
     void LOOKUPRELATED();
     bool lookUp(Lookup& l, bool fromButton);
     void ditto(Control* c);
+    std::string checkUnique();  // "" or the field that holds a value another record holds
+    bool passesOkChecks();      // false: a check told the user and the focus went to its field
+    void limitToField(Control& c, int field);
     void save();
     void saveInsert();
     void saveChange();
@@ -103,6 +143,7 @@ private:
 };
 
 std::string Form::dittoGet() {
+    if (d_.ditto == DittoScope::None) return {};
     std::string cleared;
     auto init = [&](std::map<std::string, std::string>& m) -> std::string& {
         auto it = m.find(dittoName());
@@ -121,6 +162,7 @@ std::string Form::dittoGet() {
 }
 
 void Form::dittoPut() {
+    if (d_.ditto == DittoScope::None) return;
     std::string image = RecordImage::of(t_).bytes;
     if (d_.ditto == DittoScope::Thread) {
         threadDitto[dittoName()] = std::move(image);
@@ -133,11 +175,25 @@ void Form::dittoPut() {
 bool Form::open() {
     std::vector<Table*> tables{&t_};
     for (const auto& l : d_.lookups) tables.push_back(&l.table.table());
+    for (const auto& j : d_.joins) tables.push_back(&j.table.table());
+    for (const auto& u : d_.unique) tables.push_back(&u.other.table());
     for (const auto& r : d_.alsoOpens) tables.push_back(&r.table());
     for (Table* t : tables) {
         if (std::find(opened_.begin(), opened_.end(), t) != opened_.end()) continue;
         if (rvint::useTable(*t) != 0) return false;
         opened_.push_back(t);
+    }
+    std::vector<Table*> sources{&t_};
+    for (const BrowseJoin& j : d_.joins) {
+        Join join{&j.table.table(), j.table.def().keyIndex(j.key), {}};
+        for (const auto& [part, from] : j.links) {
+            Table* src = &t_;
+            for (Table* s : sources)
+                if (prefixOf(from) == s->def().prefix) src = s;
+            join.links.push_back({part, src, fieldIndex(src->def(), from)});
+        }
+        joins_.push_back(std::move(join));
+        sources.push_back(joins_.back().table);
     }
     return true;
 }
@@ -163,11 +219,13 @@ void Form::run() {
         rvdb::GlobalResponse = 2;
         return;
     }
-    if (d_.snapshot) d_.snapshot();
+    if (routines_.snapshot) routines_.snapshot();
     if (LOCALREQUEST == 1 && d_.prime) d_.prime();
     snapshot_ = RecordImage::of(t_);
     dittoGet();
-    if (LOCALREQUEST == 3) {
+    if (d_.started && !d_.started(LOCALREQUEST)) {
+        LOCALRESPONSE = 2;
+    } else if (LOCALREQUEST == 3) {
         deleteRecord();
     } else {
         declareWindow();
@@ -192,13 +250,17 @@ void Form::run() {
                 case EventKind::Rejected:
                     if (c) w_->select(*c);
                     break;
+                case EventKind::Selected:
+                    if (c && c == ok_ && LOCALREQUEST != 6) passesOkChecks();
+                    else ownEvent(e);
+                    break;
                 case EventKind::AlertKey:
                     if (e.number() == key::CtrlQuote && LOCALREQUEST != 6) ditto(c);
                     break;
                 case EventKind::Accepted:
                     if (!c) break;
                     if (c == ok_) {
-                        if (LOCALREQUEST != 6) w_->acceptAll();
+                        if (LOCALREQUEST != 6 && passesOkChecks()) w_->acceptAll();
                     } else if (c == cancel_) {
                         if (finishClose()) {
                             done_ = true;
@@ -241,6 +303,7 @@ void Form::declareWindow() {
         e.field = fieldIndex(def, f.field);
         if (e.field >= 0) {
             e.control = &w_->boundEntry(fieldBinding(t_, e.field), f.picture);
+            limitToField(*e.control, e.field);
         } else {
             int memo = def.memoIndex(f.field);
             std::string_view plain = f.field;
@@ -249,6 +312,7 @@ void Form::declareWindow() {
             e.control = &w_->boundText(memoBinding(t_, memo));
         }
         if (!f.tip.empty()) e.control->setTip(f.tip);
+        if (!f.message.empty()) e.control->setMessage(f.message);
         if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);
@@ -298,7 +362,7 @@ void Form::deleteRecord() {
         int rc;
         {
             BusyCursor busy;
-            rc = d_.remove ? d_.remove() : 1;
+            rc = routines_.remove ? routines_.remove() : 1;
         }
         if (rc == 0) {
             LOCALRESPONSE = 1;
@@ -308,12 +372,24 @@ void Form::deleteRecord() {
     }
 }
 
+void Form::readRelated() {
+    for (const Join& j : joins_) {
+        const auto& parts = j.table->def().keys[j.key].parts;
+        for (const Join::Link& l : j.links) {
+            const auto& to = j.table->def().fields[parts[l.part].field];
+            rvint::copyValue(l.from->def().fields[l.field], l.from->record(), to, j.table->record());
+        }
+        readOrClear(*j.table, j.key);
+    }
+}
+
 void Form::LOOKUPRELATED() {
     for (Lookup& l : lookups_) {
         if (l.tableField < 0 || l.key < 0) continue;
         setFieldText(*l.table, l.tableField, fieldText(t_, l.field));
         if (l.table->get(l.key) != 0) l.table->clearRecord();
     }
+    readRelated();
     if (d_.refreshed) d_.refreshed(*this);
     for (auto& list : lists_) list->refresh(forceLists_);
     forceLists_ = false;
@@ -343,8 +419,13 @@ Form::Entry& Form::addEntry(Control& c, int field, const FormField* decl) {
 
 Field& Form::entry(Container& where, const std::string& field, const std::string& picture) {
     const auto& def = t_.def();
+    resolveEntry(d_, field);
     int f = fieldIndex(def, field);
-    if (f >= 0) return static_cast<Field&>(*addEntry(where.boundEntry(fieldBinding(t_, f), picture), f, nullptr).control);
+    if (f >= 0) {
+        Field& entry = where.boundEntry(fieldBinding(t_, f), picture);
+        limitToField(entry, f);
+        return static_cast<Field&>(*addEntry(entry, f, nullptr).control);
+    }
     int memo = def.memoIndex(field);
     std::string_view plain = field;
     if (memo < 0 && plain.find(':') != std::string_view::npos) memo = def.memoIndex(plain.substr(plain.find(':') + 1));
@@ -363,21 +444,46 @@ Control& Form::own(Control& c) {
     return c;
 }
 
+// A number entry over an integer field takes only what the field holds: a value beyond it is
+// refused at the entry, never stored cut or wrapped (a BYTE's 300 is no 44).
+void Form::limitToField(Control& c, int field) {
+    rv::Dec low, high;
+    if (c.kind() == ControlKind::Entry && integerLimits(t_.def().fields[field], low, high))
+        static_cast<Field&>(c).range(low, high);
+}
+
+bool Form::passesOkChecks() {
+    if (!d_.okChecks) return true;
+    const std::string failed = d_.okChecks();
+    if (failed.empty()) return true;
+    focusField(failed);
+    return false;
+}
+
 bool Form::lookUp(Lookup& l, bool fromButton) {
     if (l.tableField < 0 || l.key < 0) return true;
     std::string code = fieldText(t_, l.field);
     bool blank = code.find_first_not_of(" 0") == std::string::npos;
     if (!fromButton && blank && !l.decl->required) return true;
-    setFieldText(*l.table, l.tableField, code);
-    bool found = !fromButton && l.table->get(l.key) == 0;
+    // A code the other table's field cannot hold names nothing there; the selection then opens
+    // where the nearest value it can hold stands.
+    auto place = [&] {
+        setFieldText(*l.table, l.tableField, code);
+        rv::Dec low, high;
+        const rv::Dec wanted = fieldNumber(t_, l.field);
+        if (!integerLimits(l.table->def().fields[l.tableField], low, high) || fieldNumber(*l.table, l.tableField) == wanted) return true;
+        setFieldNumber(*l.table, l.tableField, wanted < low ? low : high);
+        return false;
+    };
+    bool found = place() && !fromButton && l.table->get(l.key) == 0;
     bool ok = true;
     if (!found) {
-        if (!fromButton) setFieldText(*l.table, l.tableField, code);
+        if (!fromButton) place();
         rvdb::GlobalRequest = 4;
         if (l.decl->select) l.decl->select();
         if (rvdb::GlobalResponse == 1) {
             setFieldText(t_, l.field, fieldText(*l.table, l.tableField));
-        } else if (!fromButton) {
+        } else if (!fromButton && !l.decl->cancelKeeps) {
             w_->select(*l.entry);  // stops an accept-all round too
             ok = false;
         }
@@ -407,25 +513,51 @@ void Form::save() {
         rvint::READONLYMESSAGE();
         return;
     }
-    if (d_.check) {
-        std::string field = d_.check();
-        if (!field.empty()) {
-            focusField(field);
-            return;
-        }
+    std::string failed = checkUnique();
+    if (failed.empty() && d_.check) failed = d_.check();
+    if (!failed.empty()) {
+        focusField(failed);
+        return;
     }
     if (LOCALREQUEST == 1) saveInsert();
     else if (LOCALREQUEST == 2) saveChange();
 }
 
+std::string Form::checkUnique() {
+    for (const FormUnique& u : d_.unique) {
+        const int field = fieldIndex(t_.def(), u.field), id = fieldIndex(t_.def(), u.idField);
+        const bool text = isTextField(t_.def().fields[field]);
+        const std::string mine = fieldText(t_, field);
+        if (text ? mine.empty() : fieldNumber(t_, field).isZero()) continue;
+        Table& other = u.other.table();
+        other.clearRecord();
+        setFieldText(other, field, mine);
+        other.setFrom(other.def().keyIndex(u.key));
+        while (other.next() == 0) {
+            const bool same = text ? rv::collateUtf8(fieldText(other, field), mine, true) == 0
+                                   : fieldNumber(other, field) == fieldNumber(t_, field);
+            if (!same) break;
+            const auto& f = t_.def().fields[id];
+            if (!rvint::sameValue(f, other.record(), f, t_.record())) {
+                message(u.text, "MELDING", Icon::Information, button::Ok);
+                return u.field;
+            }
+        }
+    }
+    return {};
+}
+
 void Form::saveInsert() {
     int rc;
-    if (d_.newId && !d_.idKey.empty()) {
-        dittoPut();
-        rc = rvint::addWithFreshId(t_, t_.def().keyIndex(d_.idKey), d_.newId);
+    dittoPut();
+    const FreshId& fresh = d_.freshId;
+    if (d_.add) {
+        rc = d_.add();
+    } else if (!fresh.field.empty()) {
+        const int field = fieldIndex(t_.def(), fresh.field);
+        rc = rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
+                                   [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
     } else {
-        if (d_.newId) d_.newId();
-        dittoPut();
         rc = t_.add();
     }
     if (rc == 0) {
@@ -434,12 +566,17 @@ void Form::saveInsert() {
         w_->close();
         return;
     }
-    if (rc == kDuplicateKey) {
-        // The form's keys in their order: the first one that another record already holds.
+    if (rc == kAddTold) {
+        // told by the add itself
+    } else if (rc == rv::err::DuplicateKey) {
+        // The form's keys in their order (and the fresh id's last): the first one that another
+        // record already holds.
         std::string label = t_.duplicateKey();
         RecordImage mine = RecordImage::of(t_);
         rv::ErrorState error = rv::errorState();
-        for (const FormKey& k : d_.keys) {
+        std::vector<FormKey> keys = d_.keys;
+        if (!d_.freshId.field.empty()) keys.push_back({d_.freshId.key, d_.freshId.key});
+        for (const FormKey& k : keys) {
             int key = t_.def().keyIndex(k.key);
             if (key < 0) continue;
             int found = t_.get(key);
@@ -464,7 +601,7 @@ void Form::saveChange() {
         int rc = 0;
         if (!snapshot_.sameAs(t_)) {
             BusyCursor busy;
-            rc = d_.update ? d_.update() : 1;
+            rc = routines_.update ? routines_.update() : 1;
         }
         if (rc == 0) {
             LOCALRESPONSE = 1;
@@ -480,8 +617,11 @@ void Form::saveChange() {
         int answer = rvint::STANDARDWARNING(16);
         if (answer == button::Yes) continue;
         if (answer == button::No) {
-            done_ = true;
-            w_->close();
+            // Still not saved: a form that asks whether to save asks it as it closes.
+            if (finishClose()) {
+                done_ = true;
+                w_->close();
+            }
         } else {
             focusFirst();
         }
@@ -494,8 +634,8 @@ bool Form::finishClose() {
     LOCALRESPONSE = 2;
     if (!d_.askSave || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
     int answer = rvint::STANDARDWARNING(33);
-    if (answer == button::Yes) {
-        w_->acceptAll();
+    if (answer == button::Yes) {  // as OK: its own checks first, then every field, then the save
+        if (passesOkChecks()) w_->acceptAll();
         return false;
     }
     if (answer == button::No) return true;

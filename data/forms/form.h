@@ -2,30 +2,28 @@
 // The update form: one record of a table, to insert, change, view or delete it for the browse that
 // called it. It reads GlobalRequest (1 insert, 2 change, 3 delete, 6 view) and the record in the
 // table's buffer, and answers GlobalResponse 1 (done) or 2 (cancelled) with the saved record in the
-// buffer. Change and delete go through the table's integrity routines, given as hooks.
+// buffer. Change and delete go through the table's integrity routines (ri_routines.h), which the
+// form takes from its table unless the declaration names others.
 //
 //   void UPDKURSTYPE() {
 //       using namespace rvforms;
 //       static const FormDecl d = [] {
-//           FormDecl f(KURTYP);
-//           f.name = "UPDKURSTYPE";
-//           f.insertTitle = "Ny kurstype";
-//           f.changeTitle = "Endre kurstype";
-//           f.fields = {{"KTY:NR", "Nr:", "@n_6"}, {"KTY:NAVN", "Navn:", "@s30"}};
-//           f.keys = {{"KTY:NR_KEY", "KTY:NR_KEY"}};
-//           f.snapshot = [] { rvint::RISNAP_KURTYP(); };
-//           f.update = [] { return rvint::RIUPDATE_KURTYP(1); };
-//           f.remove = [] { return rvint::RIDELETE_KURTYP(); };
+//           FormDecl f(KurTyp, "UPDKURSTYPE", "Ny kurstype", "Endre kurstype");
+//           f.fields = {{"KUT:NR", "Nr:", "@s5"}, {"KUT:TEKST", "Tekst:", "@s40"}};
+//           f.keys = {{"KUT:TekstKey", "Etter tekst"}, {"KUT:NrKey", "Etter nr"}};
 //           return f;
 //       }();
 //       runForm(d);
 //   }
+//
+// Every name of a declaration is resolved against the dictionary (declarations.h).
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/forms/browse.h"
+#include "runtime/base/decimal.h"
 #include "runtime/storage/tableref.h"
 
 namespace rv::ui {
@@ -44,6 +42,7 @@ struct FormField {
     std::string picture;  // entries
     std::string tip;
     bool key = false;     // with FormDecl::lockKeyOnChange: only entered on insert
+    std::string message;  // the status bar's text while the field is pointed at
 };
 
 // A unique key tested on a duplicate, with the label message 24 names.
@@ -65,11 +64,39 @@ struct FormLookup {
     std::vector<std::pair<std::string, std::string>> shows;  // field, picture
     bool required = false;
     bool button = true;  // the "..." button beside the entry
+    // A selection cancelled when the entry was left keeps the code as typed and lets an accept-all
+    // round go on (the form's own check at saving decides); by default it stops the round there.
+    bool cancelKeeps = false;
 };
 
-// The copy of the record that Ctrl+' recalls from: one per form and process (every thread), or
-// one per form and thread.
-enum class DittoScope { Process, Thread };
+// A value that no other record of the table may hold, in any letter case: at saving, `other` (an
+// alias of the form's table, so that the record being edited keeps its buffer) is read in `key`
+// from the value on; a record with another `idField` that holds it shows `text` ("MELDING",
+// information icon), the focus goes to the field and the form stays open. A blank or zero value
+// is not looked for, and the record being edited never counts against itself.
+struct FormUnique {
+    std::string field;  // "KUR:NR"
+    rv::storage::TableRef other;
+    std::string key;      // "KUR1:NrKey"
+    std::string idField;  // "KUR:ID"
+    std::string text;     // " Nr finnes fra før"
+};
+
+// A generated id of a new record: at saving an insert `draw` (SET_GUID when it is not given) is
+// set into `field`, and drawn again while another record holds it in `key`; a duplicate of `key`
+// that remains is told with the key's name, after the form's own keys.
+struct FreshId {
+    std::string field;  // "KUR:ID"; empty: the record has no generated id
+    std::string key;    // "KUR:IDKey"
+    std::function<rv::Dec()> draw;
+};
+
+// What FormDecl::add answers when it has told the user of its failure itself.
+inline constexpr int kAddTold = -1;
+
+// The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
+// per form and thread, or none (Ctrl+' does nothing).
+enum class DittoScope { Process, Thread, None };
 
 // What a form's own code reaches while the form runs: its window, its request, and the helpers that
 // make a control take part in the form (focus, ditto, view mode, refresh).
@@ -86,7 +113,9 @@ public:
     virtual rv::ui::Control& own(rv::ui::Control& c) = 0;
     // A browse list inside the form, refreshed with the form and handed its events.
     virtual BrowseList& embed(const BrowseDecl& decl, rv::ui::Container& where) = 0;
-    // Re-reads what the form shows (look-ups, the form's own, the lists) and shows it.
+    // Reads the records of the form's joins again (or clears them) from the record's fields.
+    virtual void readRelated() = 0;
+    // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.
     virtual void refresh(bool force = false) = 0;
     // The focus to a control (which also stops an accept-all round under way).
     virtual void focus(rv::ui::Control& c) = 0;
@@ -96,6 +125,8 @@ public:
 
 struct FormDecl {
     explicit FormDecl(rv::storage::TableRef t) : table(t) {}
+    FormDecl(rv::storage::TableRef t, std::string name_, std::string insertTitle_, std::string changeTitle_ = "Endre")
+        : table(t), name(std::move(name_)), insertTitle(std::move(insertTitle_)), changeTitle(std::move(changeTitle_)) {}
 
     rv::storage::TableRef table;
     std::string name;  // the procedure's name: the ditto buffer is kept under it
@@ -104,19 +135,36 @@ struct FormDecl {
     std::vector<FormField> fields;
     std::vector<FormKey> keys;
     std::vector<FormLookup> lookups;
+    // The records the form shows beside its own (the course's organiser): read by key from the
+    // record's fields at every refresh, before `refreshed`, and cleared (with their memos) when
+    // there is none. `inner` has no meaning here.
+    std::vector<BrowseJoin> joins;
     std::string okTip, cancelTip;
 
     // Defaults of a new record (before the snapshot is taken).
     std::function<void()> prime;
-    // The form's own checks at saving: "" when they pass, else the field that gets the focus (the
-    // check has shown its message).
+    // Runs, with the request, once the tables are open and the record and its copy are taken,
+    // before a delete asks or the window opens: what the form decides before it shows anything (an
+    // access restriction), and values a new record takes that count as a change. false: the form
+    // ends, cancelled (the hook has told the user why).
+    std::function<bool(int request)> started;
+    // The form's own checks at saving, after `unique`: "" when they pass, else the field that gets
+    // the focus (the check has shown its message).
+    std::vector<FormUnique> unique;
     std::function<std::string()> check;
-    // A generated id for a new record: drawn again while `idKey` already holds it.
-    std::function<void()> newId;
-    std::string idKey;
+    // Checks of OK itself, run when it is pressed (or gets the focus) before any field is accepted:
+    // "" when they pass, else the field that gets the focus (the check has told the user).
+    std::function<std::string()> okChecks;
+    FreshId freshId;
+    // The add of an insert in place of the table's own (or the fresh id's): 0 added; else the
+    // error code, told as the table's own add would be (40: message 24 naming the key, others 14),
+    // or kAddTold when the hook has told the user itself. The form stays open after a failure.
+    std::function<int()> add;
 
-    // The table's integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled
-    // back, 2 changed by another station: re-read and told) and the delete (0 deleted, else failed).
+    // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2
+    // changed by another station: re-read and told) and the delete (0 deleted, else failed). Left
+    // empty, each is the table's own (RISNAP_, RIUPDATE_ with the argument the table's forms pass,
+    // RIDELETE_); a table without one has none (an update then fails, a delete is refused).
     std::function<void()> snapshot;
     std::function<int()> update;
     std::function<int()> remove;
@@ -128,6 +176,8 @@ struct FormDecl {
     // The right to change the register: without it the form shows `guardText` and ends.
     std::function<bool()> mayChange;
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";
+    // The form opens its table and the tables its lookups, joins and unique values name (the lists
+    // it embeds open their own); these are the others that its own code reads or writes.
     std::vector<rv::storage::TableRef> alsoOpens;
 
     // A form with a window of its own making: `declare` makes its controls in window order (after

@@ -251,7 +251,7 @@ void snapshotKey(std::string_view table) {
 
 #define RVINT_DEFINE_DELETE(NAME, TABLE, KEY) \
     int RIDELETE_##NAME() { return deleteRecord(TABLE, KEY); }
-#define RVINT_DEFINE_UPDATE(NAME, TABLE) \
+#define RVINT_DEFINE_UPDATE(NAME, TABLE, FROMFORM) \
     int RIUPDATE_##NAME(int fromForm) { return updateRecord(TABLE, fromForm); }
 #define RVINT_DEFINE_SNAPSHOT(NAME, TABLE) \
     void RISNAP_##NAME() { snapshotKey(TABLE); }
@@ -260,7 +260,7 @@ RVINT_UPDATE_ROUTINES(RVINT_DEFINE_UPDATE)
 RVINT_SNAPSHOT_ROUTINES(RVINT_DEFINE_SNAPSHOT)
 
 #define RVINT_LIST_DELETE(NAME, TABLE, KEY) {"RIDELETE_" #NAME, TABLE, KEY, &RIDELETE_##NAME},
-#define RVINT_LIST_UPDATE(NAME, TABLE) {"RIUPDATE_" #NAME, TABLE, &RIUPDATE_##NAME},
+#define RVINT_LIST_UPDATE(NAME, TABLE, FROMFORM) {"RIUPDATE_" #NAME, TABLE, &RIUPDATE_##NAME, FROMFORM},
 #define RVINT_LIST_SNAPSHOT(NAME, TABLE) {"RISNAP_" #NAME, TABLE, &RISNAP_##NAME},
 
 std::span<const DeleteRoutine> deleteRoutines() {
@@ -276,6 +276,20 @@ std::span<const UpdateRoutine> updateRoutines() {
 std::span<const SnapshotRoutine> snapshotRoutines() {
     static const SnapshotRoutine list[] = {RVINT_SNAPSHOT_ROUTINES(RVINT_LIST_SNAPSHOT)};
     return list;
+}
+
+TableRoutines routinesOf(std::string_view table) {
+    TableRoutines r;
+    for (const SnapshotRoutine& s : snapshotRoutines())
+        if (table == s.table) r.snapshot = s.run;
+    for (const UpdateRoutine& u : updateRoutines())
+        if (table == u.table) {
+            r.update = u.run;
+            r.fromForm = u.fromForm;
+        }
+    for (const DeleteRoutine& d : deleteRoutines())
+        if (table == d.table) r.remove = d.run;
+    return r;
 }
 
 }  // namespace rvint

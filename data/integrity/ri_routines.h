@@ -42,6 +42,7 @@ namespace rvint {
     X(KAKU, "Kaku", "KAK:Key_Kategori") \
     X(KAKUXREF, "Kakuxref", "KKX:KKX_IDKey") \
     X(KATEGORI, "Kategori", "KAT:Key_nr") \
+    X(KOMMUNE, "Kommune", "KOM:Key_Nr") \
     X(KONTAKT, "Kontakt", "KON:Key_Id") \
     X(KUNKART, "KUNKART", "KUN:KUNDENR_KEY") \
     X(KUNTYP, "KUNTYP", "KTYP:Key_Typenr") \
@@ -93,71 +94,73 @@ namespace rvint {
     X(UTVLINJE, "UTVLINJE", "UTL:KEY_ID") \
     X(VAREKART, "VAREKART", "VAR:KEY_VARENR")
 
-// The update routines: the name after RIUPDATE_ and the table.
+// The update routines: the name after RIUPDATE_, the table, and the argument its forms pass (1:
+// a record changed by another workstation is told with message 38; 0: with message 15).
 #define RVINT_UPDATE_ROUTINES(X) \
-    X(ANSKART, "ANSKART") \
-    X(ARKLOK, "ArkLok") \
-    X(ARKOBJ, "Arkobj") \
-    X(ARKTYPE, "Arktype") \
-    X(ARTKART, "ARTKART") \
-    X(BRANSJE, "BRANSJE") \
-    X(BRUDDTXT, "BRUDDTXT") \
-    X(CVDET, "CVDet") \
-    X(DISTRIKT, "Distrikt") \
-    X(DOKFIL, "DOKFIL") \
-    X(DOKKLADD, "DokKladd") \
-    X(EGNE, "EGNE") \
-    X(EGNGRP, "EGNGRP") \
-    X(EGNHGRP, "EGNHGRP") \
-    X(KAKU, "Kaku") \
-    X(KATEGORI, "Kategori") \
-    X(KONTAKT, "Kontakt") \
-    X(KUNKART, "KUNKART") \
-    X(KUNTYP, "KUNTYP") \
-    X(KUNUSER, "KunUser") \
-    X(KURS, "Kurs") \
-    X(KURTYP, "KurTyp") \
-    X(LAND, "LAND") \
-    X(MALFIL, "MALFIL") \
-    X(METKAT, "MetKat") \
-    X(METODIKK, "Metodikk") \
-    X(MFELT, "Mfelt") \
-    X(MFKOMM, "Mfkomm") \
-    X(MOTPART, "MOTPART") \
-    X(OAMATRIS, "OAMATRIS") \
-    X(OBJEKT, "Objekt") \
-    X(OBJKAT, "Objkat") \
-    X(OBJKLADD, "Objkladd") \
-    X(OBJKOBL, "Objkobl") \
-    X(OK_KONTO, "OK_Konto") \
-    X(OK_TRANS, "OK_Trans") \
-    X(OPDHGRP, "OPDHGRP") \
-    X(OPDUGRP, "OPDUGRP") \
-    X(OPDUSER, "OpdUser") \
-    X(OPPART, "OPPART") \
-    X(OPPDRAG, "OPPDRAG") \
-    X(OPPKAT, "OppKat") \
-    X(OPPSTAT, "OPPSTAT") \
-    X(OPPTYPE, "OPPTYPE") \
-    X(POSTSTED, "POSTSTED") \
-    X(PROGFIL, "PROGFIL") \
-    X(ROLLE, "Rolle") \
-    X(STIKART, "Stikart") \
-    X(TASK, "Task") \
-    X(TASKKAT, "TaskKat") \
-    X(TASKMAL, "TaskMal") \
-    X(TASKN1, "TaskN1") \
-    X(TASKN2, "TaskN2") \
-    X(TASKN3, "TaskN3") \
-    X(TASKTYP1, "TaskTyp1") \
-    X(TASKTYP2, "TaskTyp2") \
-    X(TASKTYP3, "TaskTyp3") \
-    X(TILKUNDE, "TILKUNDE") \
-    X(TRAKART, "TRAKART") \
-    X(TSTATUS, "TStatus") \
-    X(UTVHODE, "UTVHODE") \
-    X(UTVLINJE, "UTVLINJE") \
-    X(VAREKART, "VAREKART")
+    X(ANSKART, "ANSKART", 0) \
+    X(ARKLOK, "ArkLok", 1) \
+    X(ARKOBJ, "Arkobj", 1) \
+    X(ARKTYPE, "Arktype", 1) \
+    X(ARTKART, "ARTKART", 0) \
+    X(BRANSJE, "BRANSJE", 0) \
+    X(BRUDDTXT, "BRUDDTXT", 0) \
+    X(CVDET, "CVDet", 1) \
+    X(DISTRIKT, "Distrikt", 1) \
+    X(DOKFIL, "DOKFIL", 0) \
+    X(DOKKLADD, "DokKladd", 1) \
+    X(EGNE, "EGNE", 0) \
+    X(EGNGRP, "EGNGRP", 0) \
+    X(EGNHGRP, "EGNHGRP", 0) \
+    X(KAKU, "Kaku", 1) \
+    X(KATEGORI, "Kategori", 0) \
+    X(KOMMUNE, "Kommune", 0) \
+    X(KONTAKT, "Kontakt", 0) \
+    X(KUNKART, "KUNKART", 0) \
+    X(KUNTYP, "KUNTYP", 0) \
+    X(KUNUSER, "KunUser", 1) \
+    X(KURS, "Kurs", 1) \
+    X(KURTYP, "KurTyp", 1) \
+    X(LAND, "LAND", 0) \
+    X(MALFIL, "MALFIL", 0) \
+    X(METKAT, "MetKat", 1) \
+    X(METODIKK, "Metodikk", 1) \
+    X(MFELT, "Mfelt", 1) \
+    X(MFKOMM, "Mfkomm", 1) \
+    X(MOTPART, "MOTPART", 0) \
+    X(OAMATRIS, "OAMATRIS", 0) \
+    X(OBJEKT, "Objekt", 1) \
+    X(OBJKAT, "Objkat", 1) \
+    X(OBJKLADD, "Objkladd", 1) \
+    X(OBJKOBL, "Objkobl", 1) \
+    X(OK_KONTO, "OK_Konto", 1) \
+    X(OK_TRANS, "OK_Trans", 1) \
+    X(OPDHGRP, "OPDHGRP", 0) \
+    X(OPDUGRP, "OPDUGRP", 0) \
+    X(OPDUSER, "OpdUser", 1) \
+    X(OPPART, "OPPART", 0) \
+    X(OPPDRAG, "OPPDRAG", 0) \
+    X(OPPKAT, "OppKat", 1) \
+    X(OPPSTAT, "OPPSTAT", 1) \
+    X(OPPTYPE, "OPPTYPE", 1) \
+    X(POSTSTED, "POSTSTED", 0) \
+    X(PROGFIL, "PROGFIL", 0) \
+    X(ROLLE, "Rolle", 1) \
+    X(STIKART, "Stikart", 1) \
+    X(TASK, "Task", 1) \
+    X(TASKKAT, "TaskKat", 1) \
+    X(TASKMAL, "TaskMal", 1) \
+    X(TASKN1, "TaskN1", 1) \
+    X(TASKN2, "TaskN2", 1) \
+    X(TASKN3, "TaskN3", 1) \
+    X(TASKTYP1, "TaskTyp1", 1) \
+    X(TASKTYP2, "TaskTyp2", 1) \
+    X(TASKTYP3, "TaskTyp3", 1) \
+    X(TILKUNDE, "TILKUNDE", 0) \
+    X(TRAKART, "TRAKART", 0) \
+    X(TSTATUS, "TStatus", 1) \
+    X(UTVHODE, "UTVHODE", 0) \
+    X(UTVLINJE, "UTVLINJE", 0) \
+    X(VAREKART, "VAREKART", 0)
 
 // The snapshot routines: the name after RISNAP_ and the table. Those of tables without update
 // rules do nothing; they exist so that every form can call one.
@@ -180,6 +183,7 @@ namespace rvint {
     X(KAKU, "Kaku") \
     X(KAKUXREF, "Kakuxref") \
     X(KATEGORI, "Kategori") \
+    X(KOMMUNE, "Kommune") \
     X(KONTAKT, "Kontakt") \
     X(KUNKART, "KUNKART") \
     X(KUNTYP, "KUNTYP") \
@@ -236,7 +240,7 @@ namespace rvint {
     X(VAREKART, "VAREKART")
 
 #define RVINT_DECLARE_DELETE(NAME, TABLE, KEY) int RIDELETE_##NAME();
-#define RVINT_DECLARE_UPDATE(NAME, TABLE) int RIUPDATE_##NAME(int fromForm);
+#define RVINT_DECLARE_UPDATE(NAME, TABLE, FROMFORM) int RIUPDATE_##NAME(int fromForm);
 #define RVINT_DECLARE_SNAPSHOT(NAME, TABLE) void RISNAP_##NAME();
 RVINT_DELETE_ROUTINES(RVINT_DECLARE_DELETE)
 RVINT_UPDATE_ROUTINES(RVINT_DECLARE_UPDATE)
@@ -261,6 +265,7 @@ struct UpdateRoutine {
     const char* name;
     const char* table;
     int (*run)(int fromForm);
+    int fromForm;  // what the table's forms pass
 };
 struct SnapshotRoutine {
     const char* name;
@@ -270,5 +275,16 @@ struct SnapshotRoutine {
 std::span<const DeleteRoutine> deleteRoutines();
 std::span<const UpdateRoutine> updateRoutines();
 std::span<const SnapshotRoutine> snapshotRoutines();
+
+// A table's routines, as its update forms call them: by the table's label ("Kurs"; an alias has
+// none of its own), null where the table has no such routine, with the argument its forms pass to
+// the update routine.
+struct TableRoutines {
+    void (*snapshot)() = nullptr;
+    int (*update)(int fromForm) = nullptr;
+    int (*remove)() = nullptr;
+    int fromForm = 1;
+};
+TableRoutines routinesOf(std::string_view table);
 
 }  // namespace rvint

@@ -131,7 +131,7 @@ bool RecordingPrintService::choosePrinter(const Document&) {
 
 bool RecordingPrintService::print(const Document& doc) {
     std::lock_guard lock(m_);
-    Job job{chosen_, doc.title, {}};
+    Job job{chosen_, doc.title, {}, doc};
     for (const Page& p : doc.pages) job.pages.push_back(p.texts());
     jobs_.push_back(std::move(job));
     return true;

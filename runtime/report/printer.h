@@ -56,6 +56,7 @@ public:
         std::string printer;
         std::string title;
         std::vector<std::vector<std::string>> pages;  // the texts of each page
+        Document document;                             // the pages as printed, items and all
     };
     // What the printer dialog answers, and the printer it chooses.
     void answerDialog(bool print, std::string printer = "Skriver 1");

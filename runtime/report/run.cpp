@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
 #include "runtime/report/preview.h"
 #include "runtime/report/printer.h"
@@ -19,9 +20,9 @@ public:
 
     bool next() {
         for (;;) {
-            const int code = feed_.read ? feed_.read() : 33;
+            const int code = feed_.read ? feed_.read() : err::RecordNotAvailable;
             if (code != 0) {
-                if (code != 33 && feed_.readError) feed_.readError(code);
+                if (code != err::RecordNotAvailable && feed_.readError) feed_.readError(code);
                 return false;
             }
             count();

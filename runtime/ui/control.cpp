@@ -214,8 +214,8 @@ std::string Option::shown() const {
 
 // ---- DropList ----
 
-DropList& DropList::row(std::vector<std::string> columns, std::string value) {
-    rows_.push_back({std::move(columns), std::move(value)});
+DropList& DropList::row(std::vector<std::string> columns, std::string value, int fg) {
+    rows_.push_back({std::move(columns), std::move(value), fg});
     changed();
     return *this;
 }
@@ -339,6 +339,12 @@ MenuItem& Menu::separator() { return item("-"); }
 Control& Container::prompt(std::string text) { return adopt(std::make_unique<Control>(window_, this, ControlKind::Prompt, std::move(text))); }
 Field& Container::addField(ControlKind kind, Binding b, std::string picture) {
     return adopt(std::make_unique<Field>(window_, this, kind, std::move(b), std::move(picture)));
+}
+Field& Container::addLabelled(std::string label, Binding b, std::string picture) {
+    Control& p = prompt(std::move(label));
+    Field& f = addField(ControlKind::Entry, std::move(b), std::move(picture));
+    f.label_ = &p;
+    return f;
 }
 Check& Container::addCheck(std::string caption, Binding b) { return adopt(std::make_unique<Check>(window_, this, std::move(caption), std::move(b))); }
 Option& Container::addOption(std::string caption, Binding b) { return adopt(std::make_unique<Option>(window_, this, std::move(caption), std::move(b))); }

@@ -24,7 +24,7 @@ enum class ControlKind {
 enum class Align { Left, Center, Right };
 
 struct Font {
-    std::string name;  // empty: the window's font
+    std::string name = {};  // empty: the window's font
     int size = 0;      // points, 0: the window's size
     bool bold = false, italic = false;
 };
@@ -130,6 +130,8 @@ public:
     Dec low() const { return low_; }
     Dec high() const { return high_; }
     Dec step() const { return step_; }
+    // The prompt declared with the field by Container::field, or nullptr.
+    Control* label() const { return label_; }
 
     // Used by the backends: the text being typed, and reading it back into the variable.
     void setEditText(std::string text);
@@ -137,7 +139,9 @@ public:
     bool commit();  // false: rejected
 
 private:
+    friend class Container;
     std::string picture_, edit_;
+    Control* label_ = nullptr;
     bool editing_ = false;
     Dec low_, high_, step_ = Dec(1);
     bool ranged_ = false;
@@ -166,10 +170,12 @@ private:
     std::string value_;
 };
 
-// Rows of a drop list or combo: display columns and the value stored when the row is chosen.
+// Rows of a drop list or combo: display columns, the value stored when the row is chosen, and the
+// row's text colour (shown and selected alike; kNoColor: the list's own).
 struct DropRow {
     std::vector<std::string> columns;
     std::string value;
+    int fg = kNoColor;
 };
 
 // A row of a list, as the program supplies it: the cells' texts, colours and an icon number.
@@ -177,6 +183,7 @@ struct ListRow {
     std::vector<std::string> cells;
     int fg = kNoColor, bg = kNoColor;
     int icon = 0;
+    int fgCell = 0;  // fg colours every cell (0), or only the nth (1-based)
     bool operator==(const ListRow&) const = default;
 };
 
@@ -193,6 +200,12 @@ public:
     Control& prompt(std::string text);
     template <class T>
     Field& entry(T& variable, std::string picture) { return addField(ControlKind::Entry, bindTo(variable), std::move(picture)); }
+    // A labelled field in one line: its prompt, then an entry bound to the variable through the
+    // picture (`tab.field("Navn:", OPL.FIRMA, "@s100")`); the field keeps its prompt as label().
+    template <class T>
+    Field& field(std::string label, T& variable, std::string picture) {
+        return addLabelled(std::move(label), bindTo(variable), std::move(picture));
+    }
     // An entry or text box over a binding the caller made (a field chosen by name at run time).
     Field& boundEntry(Binding b, std::string picture) { return addField(ControlKind::Entry, std::move(b), std::move(picture)); }
     Field& boundText(Binding b) { return addField(ControlKind::Text, std::move(b), ""); }
@@ -215,6 +228,13 @@ public:
     class List& list();
     class Sheet& sheet();
     Container& group(std::string caption);
+    // The controls of this container stand side by side, left to right (a group of groups), rather
+    // than one below the other.
+    Container& sideBySide(bool on = true) {
+        sideBySide_ = on;
+        return *this;
+    }
+    bool isSideBySide() const { return sideBySide_; }
     Control& image(std::string file);
     class Button& button(std::string caption);
     class Progress& progress();
@@ -224,6 +244,7 @@ public:
 
 protected:
     Field& addField(ControlKind kind, Binding b, std::string picture);
+    Field& addLabelled(std::string label, Binding b, std::string picture);
     Check& addCheck(std::string caption, Binding b);
     class Option& addOption(std::string caption, Binding b);
     class DropList& addDrop(ControlKind kind, Binding b);
@@ -231,6 +252,7 @@ protected:
     C& adopt(std::unique_ptr<C> c);
 
     std::vector<Control*> children_;
+    bool sideBySide_ = false;
 };
 
 // Where the window keeps the controls it owns.
@@ -248,7 +270,7 @@ public:
 class DropList : public Control {
 public:
     DropList(Window& w, Container* parent, ControlKind kind, Binding binding) : Control(w, parent, kind, "") { binding_ = std::move(binding); }
-    DropList& row(std::vector<std::string> columns, std::string value);
+    DropList& row(std::vector<std::string> columns, std::string value, int fg = kNoColor);
     DropList& row(std::string textAndValue) { return row({textAndValue}, textAndValue); }
     DropList& clearRows();
     // The rows made from the entries of a queue (or any range): rowOf(entry) gives a DropRow.
@@ -257,7 +279,7 @@ public:
         clearRows();
         for (const auto& e : entries) {
             DropRow r = rowOf(e);
-            row(std::move(r.columns), std::move(r.value));
+            row(std::move(r.columns), std::move(r.value), r.fg);
         }
         return *this;
     }

@@ -24,6 +24,7 @@ const char* eventName(EventKind kind) {
         case EventKind::ScrollTop: return "ScrollTop";
         case EventKind::ScrollBottom: return "ScrollBottom";
         case EventKind::ScrollDrag: return "ScrollDrag";
+        case EventKind::RecordPress: return "RecordPress";
     }
     return "?";
 }

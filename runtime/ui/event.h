@@ -28,6 +28,7 @@ enum class EventKind {
     ScrollTop,
     ScrollBottom,
     ScrollDrag,    // the thumb was dragged: number() is its position 0..100
+    RecordPress,   // a button of the frame's record toolbar: number() is its RecordAction (record_toolbar.h)
 };
 
 const char* eventName(EventKind kind);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/base/runtime_lock.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
 
@@ -289,6 +290,27 @@ std::string Robot::WindowRef::shownOf(Control* c) const {
     return c->shown();
 }
 
+std::vector<std::string> Robot::WindowRef::cells(Control* list, size_t column) const {
+    std::vector<std::string> out;
+    if (!list || list->kind() != ControlKind::List) return out;
+    RuntimeLock::Hold gui;
+    for (const ListRow& r : static_cast<List*>(list)->rows()) {
+        std::string s = column < r.cells.size() ? r.cells[column] : "";
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::string Robot::WindowRef::selectedCell(Control* list, size_t column) const {
+    const std::vector<std::string> all = cells(list, column);
+    if (all.empty()) return {};
+    RuntimeLock::Hold gui;
+    const int row = static_cast<List*>(list)->selected();
+    return row >= 1 && row <= static_cast<int>(all.size()) ? all[row - 1] : std::string();
+}
+
 bool Robot::WindowRef::prop(Control* c, int which) const {
     if (!c) return false;
     RuntimeLock::Hold gui;
@@ -301,7 +323,8 @@ bool Robot::WindowRef::reachable(Control* c, bool needsUsable) {
         r_->lastError_ = "no window";
         return false;
     }
-    if (!w_->active()) {
+    // The frame's record buttons take presses while a window of the frame's thread covers it.
+    if (!w_->active() && !(c && recordActionOf(*c) >= 0)) {
         r_->lastError_ = "window \"" + w_->title() + "\" is blocked by another window of its thread";
         return false;
     }
@@ -317,11 +340,15 @@ bool Robot::WindowRef::reachable(Control* c, bool needsUsable) {
 }
 
 // What the robot does for the user, given to the procedure once the robot has let go of the runtime
-// lock: the thread it wakes runs at once instead of waiting for the lock.
+// lock: the thread it wakes runs at once instead of waiting for the lock. A press of a record
+// button is routed at once, under the lock, as Window::post routes it.
 class Robot::WindowRef::Sending {
 public:
     explicit Sending(Window* w) : thread_(w ? w->thread() : 0), window_(w ? w->serial() : 0) {}
-    void add(EventKind kind, Control* c, int number) { events_.push_back({window_, kind, c ? c->id() : 0, number, false}); }
+    void add(EventKind kind, Control* c, int number) {
+        if (kind == EventKind::Accepted && c && detail::routeRecordPress(*c)) return;
+        events_.push_back({window_, kind, c ? c->id() : 0, number, false});
+    }
     void send() {
         for (const detail::Pending& p : events_) detail::post(thread_, p);
     }
@@ -459,6 +486,19 @@ Robot::WindowRef& Robot::WindowRef::scroll(Control* list, EventKind request, int
 Robot::WindowRef& Robot::WindowRef::key(Control* control, int code) { return act(control, EventKind::AlertKey, code); }
 Robot::WindowRef& Robot::WindowRef::focus(Control* control) { return act(control, EventKind::Selected, 0); }
 Robot::WindowRef& Robot::WindowRef::close() { return act(w_, EventKind::CloseWindow, 0, false); }
+Robot::WindowRef& Robot::WindowRef::activate() {
+    {
+        RuntimeLock::Hold gui;
+        if (!w_) {
+            r_->lastError_ = "no window";
+            return *this;
+        }
+        w_->postFocus(true);
+    }
+    r_->settle();
+    return *this;
+}
+
 Robot::WindowRef& Robot::WindowRef::postUser(int number) { return act(w_, EventKind::User, number, false); }
 
 }  // namespace rv::ui

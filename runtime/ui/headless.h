@@ -147,6 +147,10 @@ public:
     bool enabled(const T& v) const { return prop(findAny(v), 0); }
     template <class T>
     bool visible(const T& v) const { return prop(findAny(v), 1); }
+    // A list's cells of one column (0-based) without the blanks its picture pads them with, and
+    // the selected row's cell ("" when no row is selected).
+    std::vector<std::string> cells(Control* list, size_t column) const;
+    std::string selectedCell(Control* list, size_t column = 0) const;
 
     // Typing: the text replaces what the field shows, and the field is left (Accepted, or Rejected
     // when it does not fit the picture).
@@ -165,6 +169,7 @@ public:
     WindowRef& key(Control* control, int code);              // an alert key
     WindowRef& focus(Control* control);                      // the field is entered (Selected)
     WindowRef& close();                                      // the window's close box
+    WindowRef& activate();                                   // the window system gives it the focus
     WindowRef& postUser(int number);
 
 private:

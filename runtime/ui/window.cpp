@@ -4,6 +4,7 @@
 
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/ui_state.h"
 
 namespace rv::ui {
@@ -34,6 +35,7 @@ Window::Window(std::string title) : Container(*this, nullptr, ControlKind::Group
 
 void Window::leaveThread() {
     detail::UiThread* t;
+    Window* uncovered = nullptr;
     bool settling;
     {
         std::lock_guard lk(detail::mutex());
@@ -43,15 +45,21 @@ void Window::leaveThread() {
         std::erase(t->windows, this);
         std::erase_if(t->queue, [&](const detail::Pending& p) { return p.window == serial_; });
         // The window it covered takes input again.
-        if (wasActive && !t->windows.empty()) t->windows.back()->tellFocus(*t, true);
+        if (wasActive && !t->windows.empty()) {
+            uncovered = t->windows.back();
+            uncovered->tellFocus(*t, true);
+        }
         settling = detail::settled(*t);  // left from another thread than its own
     }
     t->wake.notify_one();
     if (settling) detail::notifySettling();
+    detail::recordsForget(*this);
+    if (uncovered) detail::recordsFocus(*uncovered);
 }
 
 Window::~Window() {
     if (open_ && !closed_) leaveThread();
+    detail::recordsForget(*this);
     if (open_ && !closed_)
         if (Backend* b = currentBackend()) b->windowClosed(*this);
 }
@@ -123,6 +131,7 @@ void Window::open() {
         t.windows.push_back(this);
         t.queue.push_back({serial_, EventKind::OpenWindow, 0, 0, false});  // for this thread: nobody to wake
     }
+    detail::recordsFocus(*this);
     if (Backend* b = currentBackend()) b->windowOpened(*this);
 }
 
@@ -135,6 +144,7 @@ void Window::close() {
 }
 
 void Window::post(EventKind kind, Control* control, int number) {
+    if (kind == EventKind::Accepted && control && detail::routeRecordPress(*control)) return;
     detail::post(thread_, {serial_, kind, control ? control->id() : 0, number, false});
 }
 
@@ -154,6 +164,7 @@ void Window::postFocus(bool gained) {
         tellFocus(*t, gained);
     }
     t->wake.notify_one();
+    if (gained) detail::recordsFocus(*this);
 }
 
 void Window::select(Control& c) {

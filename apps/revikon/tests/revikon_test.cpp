@@ -5,10 +5,17 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "apps/revikon/tests/demo_session.h"
+#include "data/forms/declarations.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/procedures.h"
 #include "runtime/storage/odbc.h"
 #include "rvdb/dictionary.h"
 
@@ -60,6 +67,25 @@ TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
         EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
 }
 
+// Each library registers its own procedures; the program start registers every library's, and the
+// frame, the shots tool and the tests find them by these names.
+TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
+    rvapp::registerProcedures();
+    std::vector<std::string> names = rv::procedureNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
+                                               "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "FRMKUNDE", "FRMOBJEKT1",
+                                               "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS", "KUNDEKORT_RAPP", "OMWIN",
+                                               "OPD_KUNTILG", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKUNDE",
+                                               "SELECTOBJEKT2", "SELECT_VARE", "START_MENY", "TBLAKT", "TBLBRANSJE",
+                                               "TBLBRUDD", "TBLDISTRIKT", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE",
+                                               "TBLLAND", "TBLUTLAKT", "TBL_KUNTILG", "TPLPOSTSTED", "UGRPFORM",
+                                               "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD",
+                                               "UPDCVDET", "UPDDISTRIKT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE",
+                                               "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDPOSTSTED", "UPD_STC",
+                                               "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+}
+
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
 // "server,database,user,password" connects through that driver (here the SQLite ODBC driver, standing
 // in for the SQL Server one); without the key, or with it blank, through FreeTDS.
@@ -97,6 +123,21 @@ TEST(Revikon, TheSqlServerDriverComesFromTheSystemIni) {
     ::unsetenv("REVIKON_WINDIR");
 }
 
+// Every browse list and form that the program's modules register resolves against the dictionary
+// (registering them would have stopped the program otherwise), and the registers are all there.
+TEST(Revikon, EveryRegisteredDeclarationResolves) {
+    rvapp::registerProcedures();
+    std::set<std::string> names;
+    for (const rvforms::Registered& d : rvforms::registeredDeclarations()) {
+        names.insert(d.name);
+        EXPECT_EQ(d.browse ? rvforms::problems(*d.browse) : rvforms::problems(*d.form), std::vector<std::string>{});
+    }
+    for (const char* name : {"TBLKURS", "UPDKURS", "UPDKURS keywords", "UPDKURS participants", "TBLKURSTYPE",
+                             "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2",
+                             "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
+                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE"})
+        EXPECT_TRUE(names.count(name)) << name;
+}
 
 }  // namespace
 

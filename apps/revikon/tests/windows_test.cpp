@@ -3,6 +3,7 @@
 // printer dialog; driven through the Qt backend with real widgets on the offscreen platform.
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -15,13 +16,18 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <vector>
 
 #include "apps/revikon/tests/demo_session.h"
+#include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/procedures.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
 
@@ -308,6 +314,114 @@ TEST_F(Desk, TheStatusZonesKeepTheirWidthsAndTheClockWhileAMenuMessageShows) {
     QApplication::sendEvent(frame->menuBar(), &none);
     EXPECT_TRUE(zone(1)->text().isEmpty());
     (void)time;
+}
+
+// The postal places run on the frame's own thread, in a window of their own; the frame's record
+// toolbar pages their list while the rest of the frame waits for them.
+TEST_F(Desk, ThePostalPlacesOpenFromTheMenuAndTheRecordToolbarPagesThem) {
+    menuItem(frame, QStringLiteral("Fil|Kartotek|Poststeder..."))->trigger();
+    QWidget* places = nullptr;
+    ASSERT_TRUE(until([&] { return (places = topLevel(QStringLiteral("Poststeder"))) != nullptr; }));
+    rv::ui::testing::settle();
+    auto* list = places->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    auto* records = frame->findChild<QToolBar*>(QStringLiteral("record-toolbar"));
+    ASSERT_NE(records, nullptr);
+    auto tool = [&](const QString& tip) -> QToolButton* {
+        for (auto* b : records->findChildren<QToolButton*>())
+            if (b->toolTip() == tip) return b;
+        return nullptr;
+    };
+    QToolButton *nextPage = tool(QStringLiteral("Go to the Next Page")), *firstPage = tool(QStringLiteral("Go to the First Page")),
+                *nextRecord = tool(QStringLiteral("Go to the Next Record")), *select = tool(QStringLiteral("Select the Record"));
+    ASSERT_TRUE(nextPage && firstPage && nextRecord && select);
+    ASSERT_TRUE(until([&] { return nextPage->isEnabled(); })) << "the list offers its steps";
+    EXPECT_FALSE(select->isEnabled()) << "Velg is hidden: the list was opened from the menu";
+    for (auto* t : frame->findChildren<QToolBar*>()) {
+        if (t != records) {
+            EXPECT_FALSE(t->isEnabled()) << "the frame's own tools wait for its list";
+        }
+    }
+
+    // Twelve places by name, ten rows a page: the next page shows the last ten.
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 10; }));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Bergen"));
+    QTest::mouseClick(nextPage, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return list->topLevelItem(0)->text(1) == QStringLiteral("Drammen"); }));
+    EXPECT_EQ(list->topLevelItem(9)->text(1), QStringLiteral("Trondheim"));
+    QTest::mouseClick(firstPage, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return list->topLevelItem(0)->text(1) == QStringLiteral("Bergen"); }));
+    QTest::mouseClick(nextRecord, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return list->currentItem() && list->currentItem()->text(1) == QStringLiteral("Bodø"); }));
+
+    places->close();
+    ASSERT_TRUE(until([&] { return topLevel(QStringLiteral("Poststeder")) == nullptr; }));
+    rv::ui::testing::settle();
+    EXPECT_TRUE(until([&] { return !nextPage->isEnabled(); })) << "the list went, and its offer with it";
+}
+
+// A new customer typed into the card through its widgets: the sort name follows the name, the
+// country is picked from its list, OK numbers the customer from the office's series (EasyRegn:
+// by tens), and the customer is stored.
+TEST_F(Desk, ANewCustomerIsTypedIntoTheCardAndSaved) {
+    rv::ui::startThread([] {
+        rvdb::KUNKART.clearRecord();
+        rvdb::GlobalRequest = 1;
+        rv::findProcedure("UPDKUNDE")();
+    }, "UPDKUNDE");
+    QMdiSubWindow* card = shown(QStringLiteral("Kunder"));
+    ASSERT_NE(card, nullptr);
+    auto fieldOf = [&](const QString& label) -> QWidget* {
+        for (auto* l : card->widget()->findChildren<QLabel*>())
+            if (l->text() == label && l->isVisible()) return l->buddy();
+        return nullptr;
+    };
+    auto* name = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Navn:")));
+    auto* sort = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Sort/søkenavn:")));
+    auto* phone = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Telefon:")));
+    auto* country = qobject_cast<QComboBox*>(fieldOf(QStringLiteral("Land:")));
+    ASSERT_TRUE(name && sort && phone && country);
+    name->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(name, QStringLiteral("Havbris Eiendom AS"));
+    sort->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(until([&] { return sort->text() == QStringLiteral("HAVBRIS EI"); })) << sort->text().toStdString();
+    phone->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(phone, QStringLiteral("55 10 20 30"));
+    country->setFocus(Qt::TabFocusReason);
+    const int norway = country->findText(QStringLiteral("Norge"));
+    ASSERT_GE(norway, 0);
+    while (country->currentIndex() < norway) QTest::keyClick(country, Qt::Key_Down);
+    rv::ui::testing::settle();
+    QTest::mouseClick(buttonOf(card->widget(), QStringLiteral("OK")), Qt::LeftButton);
+
+    // Each message the save shows is answered, until the card has closed.
+    QStringList told;
+    auto open = [&] {
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget() && sub->widget()->windowTitle() == QStringLiteral("Kunder")) return true;
+        return false;
+    };
+    for (int i = 0; i < 5; ++i) {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(until([&] { return (box = rv::ui::testing::messageBox()) != nullptr || !open(); }));
+        if (!box) break;
+        told << box->text();
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        rv::ui::testing::settle();
+    }
+    EXPECT_FALSE(open());
+    EXPECT_TRUE(told.contains(QStringLiteral("Nummer tildelt : 1040"))) << told.join(QLatin1Char('|')).toStdString();
+
+    using namespace rvdb;
+    rvint::TableUse use{KUNKART};
+    KUNKART.clearRecord();
+    KUN.KUNDENUMMER = 1040;
+    ASSERT_EQ(KUNKART.get(KUNKART_Fields::KUNDENR_KEY), 0);
+    EXPECT_EQ(KUN.KUNDENAVN.clip(), "Havbris Eiendom AS");
+    EXPECT_EQ(KUN.KUNDESORT.clip(), "HAVBRIS EI");
+    EXPECT_EQ(KUN.KUNTLF.clip(), "55 10 20 30");
+    EXPECT_EQ(KUN.KUNLAND.clip(), "NO");
+    EXPECT_EQ(KUN.KUNANSVAR, 12) << "the logged-in employee";
 }
 
 TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {

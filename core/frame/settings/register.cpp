@@ -1,13 +1,13 @@
+#include "core/frame/settings/register.h"
+
 #include "core/frame/settings/settings.h"
-#include "core/lookups/settings_rows.h"
 #include "runtime/base/procedures.h"
 
-namespace rvframe {
+namespace rvframe::settings {
 
-void registerSettingsProcedures() {
+void registerProcedures() {
     rv::registerProcedure("WINSYST", WINSYST);
     rv::registerProcedure("BRUKERWIN", BRUKERWIN);
-    rvlookup::registerLookupProcedures();
 }
 
-}  // namespace rvframe
+}  // namespace rvframe::settings

@@ -11,7 +11,4 @@ void WINSYST();
 // the system INI and in the per-user INI.
 void BRUKERWIN();
 
-// Registers WINSYST, BRUKERWIN and CCT_MAILSIGNATURWIN by name, once at start-up.
-void registerSettingsProcedures();
-
 }  // namespace rvframe

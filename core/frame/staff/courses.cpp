@@ -3,18 +3,17 @@
 
 #include <string>
 
-#include "core/frame/staff/common.h"
+#include "core/frame/staff/declarations.h"
 #include "core/frame/staff/staff.h"
 #include "data/forms/browse.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/form.h"
+#include "data/forms/shared.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/messages.h"
-#include "data/integrity/ri_routines.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/collation.h"
-#include "runtime/base/procedures.h"
+#include "runtime/base/errors.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -23,19 +22,20 @@ namespace rvframe {
 using namespace rvdb;
 using namespace rvforms;
 using namespace rv::ui;
-using staff::readOrClear;
 
 namespace {
 
-constexpr int kEndOfFile = 33;
+rv::Dec courseId() { return rv::Dec(KUR.ID); }
+
+}  // namespace
+
+namespace staff {
 
 // ---- course types ----------------------------------------------------------------------------
 
 const BrowseDecl& courseTypeBrowse() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(KurTyp);
-        b.title = "Kurstype";
-        b.name = "TBLKURSTYPE";
+        BrowseDecl b(KurTyp, "TBLKURSTYPE", "Kurstype");
         b.tabs = {{"Etter tekst", "KUT:TekstKey"}, {"Etter type", "KUT:NrKey"}};
         b.columns = {{"KUT:NR", "Type", "@s5", 24}, {"KUT:TEKST", "Tekst", "@s40", 80}};
         b.form = UPDKURSTYPE;
@@ -46,16 +46,10 @@ const BrowseDecl& courseTypeBrowse() {
 
 const FormDecl& courseTypeForm() {
     static const FormDecl d = [] {
-        FormDecl f(KurTyp);
-        f.name = "UPDKURSTYPE";
-        f.insertTitle = "Ny kurstype";
-        f.changeTitle = "Endre kurstype";
+        FormDecl f(KurTyp, "UPDKURSTYPE", "Ny kurstype", "Endre kurstype");
         f.fields = {{"KUT:NR", "Nr:", "@s5"}, {"KUT:TEKST", "Tekst:", "@s40"}};
         // The text first: a second type with the same text, in any letter case, is named by it.
         f.keys = {{"KUT:TekstKey", "Etter tekst"}, {"KUT:NrKey", "Etter nr"}};
-        f.snapshot = [] { rvint::RISNAP_KURTYP(); };
-        f.update = [] { return rvint::RIUPDATE_KURTYP(1); };
-        f.remove = [] { return rvint::RIDELETE_KURTYP(); };
         return f;
     }();
     return d;
@@ -65,9 +59,7 @@ const FormDecl& courseTypeForm() {
 
 const BrowseDecl& courseBrowse() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(Kurs);
-        b.title = "Kurs";
-        b.name = "TBLKURS";
+        BrowseDecl b(Kurs, "TBLKURS", "Kurs");
         b.joins = {{Objekt, "OBJ:IDKey", {{0, "KUR:OBJ_ID"}}, false}};
         b.tabs = {{"Etter navn", "KUR:NavnKey"},
                   {"Etter nr", "KUR:NrKey"},
@@ -94,50 +86,58 @@ const BrowseDecl& courseBrowse() {
 
 // ---- the course form --------------------------------------------------------------------------
 
-rv::Dec courseId() { return rv::Dec(KUR.ID); }
-
 // The participants: the CV details that point to the course, each with the employee's name.
-BrowseDecl participantList() {
-    BrowseDecl b(CVDet);
-    b.name = "CVDet";
-    b.rows = 5;
-    BrowseTab tab("", "CVD:KUR_IDKey", Locator::None, Stops::Number);
-    tab.rangeField = "CVD:KUR_ID";
-    tab.rangeValue = [] { return courseId().toString(); };
-    b.tabs = {tab};
-    b.joins = {{Tansatt, "TAN:ANSATT_KEY", {{0, "CVD:ANSATTNR"}}, false}};
-    b.columns = {{"CVD:ANSATTNR", "Nr", "@N_4.0", 17},   {"TAN:ANSATTNAVN", "Navn", "@s40", 80},
-                 {"CVD:DATOFRA", "Dato Fra", "@d6.B", 41}, {"CVD:DATOTIL", "Dato Til", "@d6.B", 41},
-                 {"CVD:DAGER", "Dager", "@n4b", 22},       {"CVD:TIMER", "Timer", "@n4b", 20},
-                 {"CVD:RESULTAT", "Resultat", "@s10", 40}, {"CVD:GODKJENT", "Godkj.", "@s1", 28}};
-    b.noSelect = true;
-    b.form = [] {
-        // The CV detail form reads the linked course into the course buffer; the course being
-        // edited here keeps the user's input.
-        RecordImage editing = RecordImage::of(Kurs.table());
-        GLO.TMP_S2 = "KU";
-        UPDCVDET();
-        editing.restore(Kurs.table());
-    };
-    return b;
+const BrowseDecl& courseParticipants() {
+    static const BrowseDecl d = [] {
+        BrowseDecl b(CVDet);
+        b.name = "CVDet";
+        b.rows = 5;
+        BrowseTab tab("", "CVD:KUR_IDKey", Locator::None, Stops::Number);
+        tab.rangeField = "CVD:KUR_ID";
+        tab.rangeValue = [] { return courseId().toString(); };
+        b.tabs = {tab};
+        b.joins = {{Tansatt, "TAN:ANSATT_KEY", {{0, "CVD:ANSATTNR"}}, false}};
+        b.columns = {{"CVD:ANSATTNR", "Nr", "@N_4.0", 17},   {"TAN:ANSATTNAVN", "Navn", "@s40", 80},
+                     {"CVD:DATOFRA", "Dato Fra", "@d6.B", 41}, {"CVD:DATOTIL", "Dato Til", "@d6.B", 41},
+                     {"CVD:DAGER", "Dager", "@n4b", 22},       {"CVD:TIMER", "Timer", "@n4b", 20},
+                     {"CVD:RESULTAT", "Resultat", "@s10", 40}, {"CVD:GODKJENT", "Godkj.", "@s1", 28}};
+        b.noSelect = true;
+        b.form = [] {
+            // The CV detail form reads the linked course into the course buffer; the course being
+            // edited here keeps the user's input.
+            RecordImage editing = RecordImage::of(Kurs.table());
+            GLO.TMP_S2 = "KU";
+            UPDCVDET();
+            editing.restore(Kurs.table());
+        };
+        return b;
+    }();
+    return d;
 }
 
-// The course number is the office's own: another course (another id) may not carry it in any
-// letter case. A course without a number is not checked.
-std::string checkCourseNumber() {
-    if (KUR.NR.blank()) return {};
-    rv::storage::Table& other = KUR_Vis.table();
-    KUR1.NR = KUR.NR;
-    other.setFrom(KUR_Vis_Record::NrKey);
-    const std::string mine = KUR.NR.clip();
-    while (other.next() == 0 && rv::collateUtf8(KUR1.NR.clip(), mine, true) == 0) {
-        if (rv::Dec(KUR1.ID) != rv::Dec(KUR.ID)) {
-            message(" Nr finnes fra før", "MELDING", Icon::Information, button::Ok);
-            return "KUR:NR";
-        }
-    }
-    return {};
+const BrowseDecl& courseKeywords() {
+    static const BrowseDecl d = keywordList(STICV, "STC:KUR_StiKey", "STC:KUR_ID", "STC:STIKKORD", courseId, UPD_STC);
+    return d;
 }
+
+// The course's own fields are the window's (CourseForm); the organiser and the type are shown
+// beside them.
+const FormDecl& courseForm() {
+    static const FormDecl d = [] {
+        FormDecl f(Kurs, "UPDKURS", "Nytt kurs", "Endre kurs");
+        f.freshId = {"KUR:ID", "KUR:IDKey", {}};
+        f.joins = {{Objekt, "OBJ:IDKey", {{0, "KUR:OBJ_ID"}}}, {KurTyp, "KUT:NrKey", {{0, "KUR:KUT_NR"}}}};
+        // The course number is the office's own: no other course may carry it in any letter case.
+        f.unique = {{"KUR:NR", KUR_Vis, "KUR1:NrKey", "KUR:ID", " Nr finnes fra før"}};
+        f.alsoOpens = {Objekt_Vis};  // the organiser's id is checked in it
+        return f;
+    }();
+    return d;
+}
+
+}  // namespace staff
+
+namespace {
 
 struct CourseForm {
     DropList* types = nullptr;
@@ -151,16 +151,9 @@ struct CourseForm {
         t.set(KurTyp_Fields::TekstKey);
         int rc;
         while ((rc = t.next()) == 0) types->row({KUT.TEKST.clip()}, KUT.NR.clip());
-        if (rc == kEndOfFile) return true;
+        if (rc == rv::err::RecordNotAvailable) return true;
         rvint::STANDARDWARNING(35, "KurTyp");
         return false;
-    }
-
-    static void lookupRelated() {
-        OBJ.ID = KUR.OBJ_ID;
-        readOrClear(Objekt, Objekt_Fields::IDKey);
-        KUT.NR = KUR.KUT_NR;
-        readOrClear(KurTyp, KurTyp_Fields::NrKey);
     }
 
     void declare(FormWindow& fw) {
@@ -193,15 +186,13 @@ struct CourseForm {
         info.prompt("Notat:");
         fw.entry(info, "KUR:Notat", "");
         Control& keywordPrompt = info.prompt("Stikkord:");
-        static const BrowseDecl keywords = staff::keywordList("STC:KUR_StiKey", "STC:KUR_ID", courseId);
-        static const BrowseDecl participants = participantList();
-        BrowseList& keywordList = fw.embed(keywords, info);
-        fw.embed(participants, people);
+        BrowseList& keywords = fw.embed(staff::courseKeywords(), info);
+        fw.embed(staff::courseParticipants(), people);
         // A new course gets participants and keywords once it is saved and opened again.
         if (fw.request() == 1) {
             people.hide();
             keywordPrompt.hide();
-            keywordList.hide();
+            keywords.hide();
         }
     }
 
@@ -243,43 +234,17 @@ struct CourseForm {
 
 }  // namespace
 
-void TBLKURSTYPE() { runBrowse(courseTypeBrowse()); }
-void UPDKURSTYPE() { runForm(courseTypeForm()); }
-void TBLKURS() { runBrowse(courseBrowse()); }
+void TBLKURSTYPE() { runBrowse(staff::courseTypeBrowse()); }
+void UPDKURSTYPE() { runForm(staff::courseTypeForm()); }
+void TBLKURS() { runBrowse(staff::courseBrowse()); }
 
 void UPDKURS() {
     CourseForm state;
-    FormDecl f(Kurs);
-    f.name = "UPDKURS";
-    f.insertTitle = "Nytt kurs";
-    f.changeTitle = "Endre kurs";
-    f.keys = {{"KUR:IDKey", "KUR:IDKey"}};
-    f.newId = [] { KUR.ID = staff::newGuid(); };
-    f.idKey = "KUR:IDKey";
-    f.check = checkCourseNumber;
-    f.snapshot = [] { rvint::RISNAP_KURS(); };
-    f.update = [] { return rvint::RIUPDATE_KURS(1); };
-    f.remove = [] { return rvint::RIDELETE_KURS(); };
-    f.alsoOpens = {Objekt, Objekt_Vis, KurTyp, KUR_Vis, CVDet, Tansatt, STICV};
+    FormDecl f = staff::courseForm();
     f.declare = [&](FormWindow& fw) { state.declare(fw); };
     f.opened = [&](FormWindow& fw) { state.opened(fw); };
-    f.refreshed = [](FormWindow&) { CourseForm::lookupRelated(); };
     f.event = [&](FormWindow& fw, const Event& e) { state.event(fw, e); };
     runForm(f);
-}
-
-void registerStaffProcedures() {
-    rv::registerProcedure("TBLKURS", TBLKURS);
-    rv::registerProcedure("UPDKURS", UPDKURS);
-    rv::registerProcedure("TBLKURSTYPE", TBLKURSTYPE);
-    rv::registerProcedure("UPDKURSTYPE", UPDKURSTYPE);
-    rv::registerProcedure("UPDCVDET", UPDCVDET);
-    rv::registerProcedure("UPD_STC", UPD_STC);
-    rv::registerProcedure("VELGANSATT1", VELGANSATT1);
-    rv::registerProcedure("VELGANSATT2", VELGANSATT2);
-    rv::registerProcedure("CVLISTE", CVLISTE);
-    // The employee card's list button: the CV list of the employee in the card's ANSKART buffer.
-    rv::registerProcedure("CVLISTEWIN", [] { CVLISTEWIN(ANS.ANSATTNR); });
 }
 
 }  // namespace rvframe

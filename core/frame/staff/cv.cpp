@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "core/frame/staff/common.h"
+#include "core/frame/staff/declarations.h"
 #include "core/frame/staff/staff.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/form.h"
+#include "data/forms/shared.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
-#include "data/integrity/ri_routines.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/errors.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -21,11 +22,9 @@ namespace rvframe {
 using namespace rvdb;
 using namespace rvforms;
 using namespace rv::ui;
-using staff::readOrClear;
 
 namespace {
 
-constexpr int kEndOfFile = 33;
 constexpr int kCourseType = 40;  // the CV type of a course participation
 
 rv::Dec detailId() { return rv::Dec(CVD.ID); }
@@ -37,7 +36,6 @@ public:
     void declare(FormWindow& fw);
     void opened(FormWindow& fw);
     void event(FormWindow& fw, const Event& e);
-    static void lookupRelated();
     void copyKeywords(int request, bool completed);
 
 private:
@@ -61,7 +59,7 @@ bool DetailForm::fillTypes() {
     t.set(CVType_Fields::IDKey);
     int rc;
     while ((rc = t.next()) == 0) types_->row({CVT.NAVN.clip()}, std::to_string(static_cast<int>(CVT.ID)));
-    if (rc == kEndOfFile) return true;
+    if (rc == rv::err::RecordNotAvailable) return true;
     rvint::STANDARDWARNING(35, "CVType");
     return false;
 }
@@ -74,7 +72,7 @@ bool DetailForm::fillEmployees() {
     int rc;
     while ((rc = t.next()) == 0)
         if (TAN.ANSAKTIV.clip() == "A") employees_->row({TAN.ANSATTNAVN.clip(), TAN.ANSKORTNVN.clip()}, std::to_string(static_cast<long>(TAN.ANSATTNR)));
-    if (rc == kEndOfFile) return true;
+    if (rc == rv::err::RecordNotAvailable) return true;
     rvint::STANDARDWARNING(35, "Tansatt");
     return false;
 }
@@ -117,24 +115,12 @@ void DetailForm::declare(FormWindow& fw) {
     fetchKeywords_ = &w.check("Hent stikkord fra kurs", HENT_STIKKORD).values("1", "");
     fetchKeywords_->hide();
     Control& keywordPrompt = w.prompt("Stikkord:");
-    static const BrowseDecl keywords = staff::keywordList("STC:CVD_StiKey", "STC:CVD_ID", detailId);
-    BrowseList& list = fw.embed(keywords, w);
+    BrowseList& list = fw.embed(staff::cvDetailKeywords(), w);
     // A new detail gets keywords when it is saved (from its course) or when it is opened again.
     if (fw.request() == 1) {
         keywordPrompt.hide();
         list.hide();
     }
-}
-
-void DetailForm::lookupRelated() {
-    ANS.ANSATTNR = CVD.ANSATTNR;
-    readOrClear(ANSKART, ANSKART_Fields::ANSATT_KEY);
-    OBJ.ID = CVD.OBJ_ID;
-    readOrClear(Objekt, Objekt_Fields::IDKey);
-    KUR.ID = CVD.KUR_ID;
-    readOrClear(Kurs, Kurs_Fields::IDKey);
-    CVT.ID = CVD.CVT_ID;
-    readOrClear(CVType, CVType_Fields::IDKey);
 }
 
 void DetailForm::opened(FormWindow& fw) {
@@ -145,7 +131,7 @@ void DetailForm::opened(FormWindow& fw) {
     if (context_ == "AN") employees_->disable();
     if (context_ == "KU") {
         if (fw.request() == 1) {
-            lookupRelated();
+            fw.readRelated();
             copyCourse(fw);
         }
         CVD.CVT_ID = kCourseType;
@@ -240,29 +226,57 @@ void DetailForm::copyKeywords(int request, bool completed) {
         t.clearRecord();
         STC.CVD_ID = CVD.ID;
         STC.STIKKORD = word;
-        rvint::addWithFreshId(t, STICV_Fields::STC_IDKey, [] { STC.ID = staff::newGuid(); });
+        rvint::addWithFreshId(t, STICV_Fields::STC_IDKey, [] { STC.ID = newGuid(); });
     }
 }
 
 }  // namespace
 
+namespace staff {
+
+// The detail's own fields are the window's (DetailForm); its employee, organiser, course and type
+// are shown beside them.
+const FormDecl& cvDetailForm() {
+    static const FormDecl d = [] {
+        FormDecl f(CVDet, "UPDCVDET", "Ny post", "Endre post");
+        f.freshId = {"CVD:ID", "CVD:IDKey", {}};
+        f.joins = {{ANSKART, "ANS:ANSATT_KEY", {{0, "CVD:ANSATTNR"}}},
+                   {Objekt, "OBJ:IDKey", {{0, "CVD:OBJ_ID"}}},
+                   {Kurs, "KUR:IDKey", {{0, "CVD:KUR_ID"}}},
+                   {CVType, "CVT:IDKey", {{0, "CVD:CVT_ID"}}}};
+        // The employees and the other details of the course are read, the keywords copied.
+        f.alsoOpens = {CVDet_Vis, Objekt_Vis, STICV, Tansatt};
+        return f;
+    }();
+    return d;
+}
+
+const BrowseDecl& cvDetailKeywords() {
+    static const BrowseDecl d = keywordList(STICV, "STC:CVD_StiKey", "STC:CVD_ID", "STC:STIKKORD", detailId, UPD_STC);
+    return d;
+}
+
+// Only a keyword of the register, in its spelling; a blank one passes unchecked.
+const FormDecl& keywordForm() {
+    static const FormDecl d = [] {
+        FormDecl f(STICV, "UPD_STC", "Nytt stikkord");
+        f.fields = {{"STC:STIKKORD", "Stikkord:", "@s30"}};
+        FormLookup keyword{"STC:STIKKORD", Stikart, "STK:Key_Stikkord", "STK:STIKKORD", [] { rvint::selectByName("TBLSTIKART"); }, {}};
+        f.lookups = {keyword};
+        f.freshId = {"STC:ID", "STC:STC_IDKey", {}};
+        return f;
+    }();
+    return d;
+}
+
+}  // namespace staff
+
 void UPDCVDET() {
     DetailForm state(GLO.TMP_S2.clip());
     GLO.TMP_S2.clear();
-    FormDecl f(CVDet);
-    f.name = "UPDCVDET";
-    f.insertTitle = "Ny post";
-    f.changeTitle = "Endre post";
-    f.keys = {{"CVD:IDKey", "CVD:IDKey"}};
-    f.newId = [] { CVD.ID = staff::newGuid(); };
-    f.idKey = "CVD:IDKey";
-    f.snapshot = [] { rvint::RISNAP_CVDET(); };
-    f.update = [] { return rvint::RIUPDATE_CVDET(1); };
-    f.remove = [] { return rvint::RIDELETE_CVDET(); };
-    f.alsoOpens = {ANSKART, CVDet_Vis, CVType, Kurs, Objekt, Objekt_Vis, STICV, Tansatt};
+    FormDecl f = staff::cvDetailForm();
     f.declare = [&](FormWindow& fw) { state.declare(fw); };
     f.opened = [&](FormWindow& fw) { state.opened(fw); };
-    f.refreshed = [](FormWindow&) { DetailForm::lookupRelated(); };
     f.event = [&](FormWindow& fw, const Event& e) { state.event(fw, e); };
     f.leaving = [&](int request, bool completed) { state.copyKeywords(request, completed); };
     runForm(f);
@@ -276,22 +290,7 @@ void UPD_STC() {
         GlobalResponse = 2;
         return;
     }
-    static const FormDecl d = [] {
-        FormDecl f(STICV);
-        f.name = "UPD_STC";
-        f.insertTitle = "Nytt stikkord";
-        f.fields = {{"STC:STIKKORD", "Stikkord:", "@s30"}};
-        f.keys = {{"STC:STC_IDKey", "STC:STC_IDKey"}};
-        // Only a keyword of the register, in its spelling; a blank one passes unchecked.
-        FormLookup keyword{"STC:STIKKORD", Stikart, "STK:Key_Stikkord", "STK:STIKKORD", [] { rvint::selectByName("TBLSTIKART"); }, {}};
-        f.lookups = {keyword};
-        f.newId = [] { STC.ID = staff::newGuid(); };
-        f.idKey = "STC:STC_IDKey";
-        f.snapshot = [] { rvint::RISNAP_STICV(); };
-        f.remove = [] { return rvint::RIDELETE_STICV(); };
-        return f;
-    }();
-    runForm(d);
+    runForm(staff::keywordForm());
 }
 
 }  // namespace rvframe

@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "core/frame/staff/common.h"
 #include "core/frame/staff/staff.h"
+#include "data/forms/shared.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/errors.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
 #include "runtime/storage/view.h"
@@ -21,7 +22,6 @@ using namespace rv::report;
 
 namespace {
 
-constexpr int kEndOfFile = 33;
 constexpr int kLightGrey = 0xC0C0C0;
 
 // What the dialog chose for its report, per thread: two CV lists prepared at once on two threads
@@ -60,7 +60,7 @@ void CVLISTEWIN(int32_t employee) {
             t.set(CVType_Fields::IDKey);
             int rc;
             while ((rc = t.next()) == 0) types.row({CVT.NAVN.clip()}, std::to_string(static_cast<int>(CVT.ID)));
-            if (rc != kEndOfFile) {
+            if (rc != rv::err::RecordNotAvailable) {
                 rvint::STANDARDWARNING(35, "CVType");
                 w.close();
                 continue;
@@ -92,7 +92,7 @@ void CVLISTE() {
     }
     Tansatt.table().clearRecord();
     TAN.ANSATTNR = CVAnsattNr;
-    staff::readOrClear(Tansatt, ANSKART_Fields::ANSATT_KEY);
+    rvforms::readOrClear(Tansatt, ANSKART_Fields::ANSATT_KEY);
     rv::String<50> title;
     title = "CV for " + TAN.ANSATTNAVN.clip();
 
@@ -137,9 +137,9 @@ void CVLISTE() {
     feed.readError = [](int) { rvint::STANDARDWARNING(35, "Objekt"); };
     feed.print = [&] {
         CVT.ID = CVD.CVT_ID;
-        staff::readOrClear(CVType, CVType_Fields::IDKey);
+        rvforms::readOrClear(CVType, CVType_Fields::IDKey);
         OBJ.ID = CVD.OBJ_ID;
-        staff::readOrClear(Objekt, Objekt_Fields::IDKey);
+        rvforms::readOrClear(Objekt, Objekt_Fields::IDKey);
         r.print(detail);
     };
     RunOptions options;

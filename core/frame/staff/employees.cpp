@@ -1,5 +1,6 @@
 // "Velg person": the lists from which a form picks an employee.
 
+#include "core/frame/staff/declarations.h"
 #include "core/frame/staff/staff.h"
 #include "data/forms/browse.h"
 #include "rvdb/dictionary.h"
@@ -15,9 +16,7 @@ namespace {
 constexpr int kPassiveColor = 0xFF0000;  // red
 
 BrowseDecl employeeList(bool everyone) {
-    BrowseDecl b(ANSKART);
-    b.title = "Velg person";
-    b.name = everyone ? "VELGANSATT2" : "VELGANSATT1";
+    BrowseDecl b(ANSKART, everyone ? "VELGANSATT2" : "VELGANSATT1", "Velg person");
     b.tabs = {{"Navn", "ANS:KORTNVN_KEY", Locator::Entry, Stops::Text},
               {"Nr", "ANS:ANSATT_KEY", Locator::Entry, Stops::Number}};
     b.columns = {{"ANS:ANSATTNR", "Nr", "@n_4", 0, rv::ui::Align::Right},
@@ -35,14 +34,31 @@ BrowseDecl employeeList(bool everyone) {
 
 }  // namespace
 
-void VELGANSATT1() {
-    static const BrowseDecl d = employeeList(false);
-    runBrowse(d);
+// The plainest of them: the active employees in number order, located by a number's first digit.
+const BrowseDecl& staff::activeByNumber() {
+    static const BrowseDecl d = [] {
+        BrowseDecl b(ANSKART, "VELGANS", "Velg person (kun aktive vises)");
+        b.tabs = {{"", "ANS:ANSATT_KEY", Locator::FirstChar, Stops::Number}};
+        b.columns = {{"ANS:ANSATTNR", "Nr", "@N_4.0", 0, rv::ui::Align::Right}, {"ANS:ANSATTNAVN", "Person", "@s40"}};
+        b.selectOnly = true;
+        b.where = "\"ANSAKTIV\" = 'A'";
+        return b;
+    }();
+    return d;
 }
 
-void VELGANSATT2() {
-    static const BrowseDecl d = employeeList(true);
-    runBrowse(d);
+const BrowseDecl& staff::activeEmployees() {
+    static const BrowseDecl d = employeeList(false);
+    return d;
 }
+
+const BrowseDecl& staff::allEmployees() {
+    static const BrowseDecl d = employeeList(true);
+    return d;
+}
+
+void VELGANS() { runBrowse(staff::activeByNumber()); }
+void VELGANSATT1() { runBrowse(staff::activeEmployees()); }
+void VELGANSATT2() { runBrowse(staff::allEmployees()); }
 
 }  // namespace rvframe

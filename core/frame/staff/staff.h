@@ -17,6 +17,10 @@ int32_t CALENDAR(int32_t start = 0);
 // With GlobalRequest 4 the chosen employee is in the ANSKART buffer and GlobalResponse is 1.
 void VELGANSATT1();
 void VELGANSATT2();
+// "Velg person (kun aktive vises)": the active employees in number order, a digit typed on the
+// list going to the first number not below it; opens at the caller's ANS:ANSATTNR (or the next
+// active employee). Velg on an empty list answers 1 with the buffer cleared.
+void VELGANS();
 
 // Courses and course types.
 void TBLKURS();
@@ -33,9 +37,5 @@ void UPD_STC();
 // reads the employee and the type the dialog of its own thread chose.
 void CVLISTEWIN(int32_t employee);
 void CVLISTE();
-
-// Registers the procedures above by their names; CVLISTEWIN by name takes the employee of the
-// calling thread's ANSKART buffer (the employee card's).
-void registerStaffProcedures();
 
 }  // namespace rvframe

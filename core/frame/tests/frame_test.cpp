@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "core/frame/register.h"
 #include "core/frame/session.h"
 #include "core/frame/single_instance.h"
 #include "core/frame/tests/office.h"
@@ -14,6 +16,7 @@
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 
 namespace rvframe {
@@ -94,11 +97,21 @@ TEST(Frame, TitleMenusAndToolbarFollowTheOfficeAndItsTerms) {
         EXPECT_FALSE(s.frame.get()->status()[2].empty());  // today's date
         EXPECT_EQ(s.frame.get()->icon(), "~revikon.ico");
         // The toolbar's tips name the office's terms as they read, without their hot-key marks.
+        // Then the record toolbar's buttons, one per action, disabled while no list offers them.
         std::vector<std::string> tips;
-        for (Control* c : s.frame.get()->allControls())
-            if (c->kind() == ControlKind::Button && c->parent() == &s.frame.get()->toolbar() && !c->tip().empty()) tips.push_back(c->tip());
+        std::set<int> records;
+        for (Control* c : s.frame.get()->allControls()) {
+            if (c->kind() != ControlKind::Button || c->parent() != &s.frame.get()->toolbar()) continue;
+            if (const int action = rv::ui::recordActionOf(*c); action >= 0) {
+                records.insert(action);
+                EXPECT_FALSE(c->enabled()) << c->tip();
+            } else if (!c->tip().empty()) {
+                tips.push_back(c->tip());
+            }
+        }
         EXPECT_EQ(tips, (std::vector<std::string>{"Navneliste", "Kunder", "Oppdrag", "Gjøremål", "Journal", "E-post", "Dokumenter",
                                                   "Bibliotek", "Klipp ut", "Kopier", "Lim inn"}));
+        EXPECT_EQ(records.size(), static_cast<size_t>(rv::ui::kRecordActions));
     }
     s.close();
     EXPECT_TRUE(s.robot.openWindows().empty());
@@ -223,7 +236,7 @@ TEST(Frame, ASingleInstanceEntryOfAnEndedThreadCountsAsAbsent) {
 
 TEST(Frame, TheAboutWindowTellsTheDatabaseAndTheUser) {
     Started s;
-    registerFrameProcedures();
+    registerProcedures();
     s.start();
     s.frame.menu("Hjelp|Om Revikon");
     auto about = s.robot.window("Om Revikon");

@@ -157,6 +157,19 @@ TEST(Login, ASuccessfulLoginSetsUpTheUsersFilesAndNames) {
     EXPECT_TRUE(GLO.CCN_Filename.str().empty());  // no company register configured
 }
 
+// The employee's own section of the system INI is named by the employee's number, however it was
+// typed: every program of the system, handed the number, reads the same section.
+TEST(Login, ANumberTypedWithALeadingZeroReadsTheEmployeesOwnSection) {
+    testing::Office office;
+    addCaseEmployees();
+    rv::putIni("12", "TipFlag", "1", office.systemIni());
+    Robot r;
+    r.start(LOGGWIN);
+    ASSERT_TRUE(tryLogin(r, "012", "hemmeli"));
+    EXPECT_EQ(GLO.LogAns, 12);
+    EXPECT_TRUE(rv::ui::tipsOff());
+}
+
 TEST(Login, TheAgentIsStartedAfterRvActiveIsWritten) {
     testing::Office office;
     addCaseEmployees();

@@ -2,13 +2,17 @@
 // The office the login and frame tests run in: a data folder with the system INI, a firm record
 // and employees, a workstation folder of its own, and cheap password hashing.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/frame/demo_office.h"
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
+#include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/tests/scoped_env.h"
@@ -17,6 +21,31 @@
 #include "runtime/ui/window.h"
 
 namespace rvframe::testing {
+
+// Every record of a table in a key's order, through `row` (the record in the calling thread's buffer).
+template <class Row>
+void eachRecord(const rv::storage::TableRef& table, int key, Row row) {
+    rvint::TableUse use{table};
+    table.table().set(key);
+    while (table.table().next() == 0) row();
+}
+
+// Every record of a table in a key's order, as `row` makes a value of it.
+template <class T, class Row>
+std::vector<T> records(const rv::storage::TableRef& table, int key, Row row) {
+    std::vector<T> out;
+    eachRecord(table, key, [&] { out.push_back(row()); });
+    return out;
+}
+
+// Adds the table's buffer, cleared and then filled by `fill`, as a record.
+template <class Fill>
+void addRow(const rv::storage::TableRef& table, Fill fill) {
+    rvint::TableUse use{table};
+    table.table().clearRecord();
+    fill();
+    EXPECT_EQ(table.table().add(), 0) << table.def().label;
+}
 
 class Office {
 public:

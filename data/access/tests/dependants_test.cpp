@@ -148,7 +148,9 @@ TEST(RecordsHoldingANumber, RefuseTheDeleteOfTheirRecordThroughTheRoutinesAndThe
                               ". Denne posten kan ikke slettes så lenge denne referansen finnes."
                         : "Denne posten har en referanse fra filen " + c.child.def().label +
                               ".  Denne posten kan ikke slettes så lenge denne referansen finnes.";
-            if (!o.shown.empty()) EXPECT_EQ(o.shown[0], expected);
+            if (!o.shown.empty()) {
+                EXPECT_EQ(o.shown[0], expected);
+            }
         }
     }
 }
@@ -189,7 +191,9 @@ TEST(RecordsHoldingANumber, RefuseAChangeOfItWithOrWithoutTheOldNumberKept) {
                             : "This record is referenced from the file " + c.child.def().label +
                                   ".  Linking field(s) have been restricted from change and have been reset to "
                                   "original values.";
-                if (!o.shown.empty()) EXPECT_EQ(o.shown[0], expected);
+                if (!o.shown.empty()) {
+                    EXPECT_EQ(o.shown[0], expected);
+                }
             }
     }
 }
@@ -240,7 +244,9 @@ TEST(RecordsHoldingANumber, LeaveTheirRecordFreeOnceTheyAreGone) {
             EXPECT_EQ(changed, 0);
             EXPECT_EQ(removed, 0);
             EXPECT_EQ(count(p.table), 0);
-            if (f.customerField) EXPECT_EQ(count(KUNKART, std::string(f.customerField) + " = ?", {n(3)}), 1);
+            if (f.customerField) {
+                EXPECT_EQ(count(KUNKART, std::string(f.customerField) + " = ?", {n(3)}), 1);
+            }
         }
 }
 

@@ -15,23 +15,6 @@ using rv::ui::EventKind;
 namespace key = rv::ui::key;
 namespace button = rv::ui::button;
 
-struct Outcome {
-    std::atomic<int> response{-1};
-    std::atomic<int> chosen{0};
-};
-
-// Starts the browse with a request (and a course number left in the buffer for select mode).
-int startBrowse(Robot& r, Outcome& run, BrowseDecl decl, int request = 0, int startNr = 0) {
-    return r.start([&run, decl, request, startNr] {
-        rvdb::GlobalRequest = request;
-        KUR().nr = startNr;
-        KUR().name = "";
-        runBrowse(decl);
-        run.response = rvdb::GlobalResponse;
-        run.chosen = KUR().nr;
-    });
-}
-
 // ---- scrolling by row, page, top, bottom and thumb over 30 rows shown 5 at a time ----
 
 TEST(Browse, ScrollsByRowPageEndAndThumbReadingOnlyAPage) {

@@ -218,29 +218,32 @@ inline BrowseDecl courseBrowse() {
     return b;
 }
 
+// How a browse the test started ended: its response and the course left in the buffer.
+struct Outcome {
+    std::atomic<int> response{-1};
+    std::atomic<int> chosen{0};
+};
+
+// Starts the browse with a request (and a course number left in the buffer for select mode).
+inline int startBrowse(Robot& r, Outcome& run, BrowseDecl decl, int request = 0, int startNr = 0) {
+    return r.start([&run, decl, request, startNr] {
+        rvdb::GlobalRequest = request;
+        KUR().nr = startNr;
+        KUR().name = "";
+        runBrowse(decl);
+        run.response = rvdb::GlobalResponse;
+        run.chosen = KUR().nr;
+    });
+}
+
 // A running browse seen from the test: the rows' cells, the selected row, the thumb.
 struct Shown {
     Robot::WindowRef w;
     rv::ui::List* list;
 
-    std::vector<std::string> column(size_t c) const {
-        rv::RuntimeLock::Hold gui;
-        std::vector<std::string> out;
-        for (const auto& r : list->rows()) {
-            std::string s = c < r.cells.size() ? r.cells[c] : "";
-            s.erase(0, s.find_first_not_of(' '));
-            s.erase(s.find_last_not_of(' ') + 1);
-            out.push_back(s);
-        }
-        return out;
-    }
+    std::vector<std::string> column(size_t c) const { return w.cells(list, c); }
     std::vector<std::string> numbers() const { return column(0); }
-    std::string selectedCell(size_t c = 0) const {
-        auto col = column(c);
-        rv::RuntimeLock::Hold gui;
-        int s = list->selected();
-        return s >= 1 && s <= static_cast<int>(col.size()) ? col[s - 1] : "";
-    }
+    std::string selectedCell(size_t c = 0) const { return w.selectedCell(list, c); }
     int thumb() const {
         rv::RuntimeLock::Hold gui;
         return list->thumb();

@@ -4,7 +4,10 @@
 
 #include <thread>
 
+#include "data/forms/fieldvalue.h"
 #include "data/forms/tests/fixture.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
 #include "runtime/ui/event.h"
 
 namespace rvforms::testing {
@@ -162,6 +165,118 @@ TEST(Form, ARecordChangedByAnotherStationIsShownAndDittoRecallsTheUsersValues) {
     s.w.close();
 }
 
+// Ctrl+' recalls the field from the record the form last tried to save, unless the form keeps no
+// ditto buffer.
+TEST(Form, CtrlQuoteRecallsTheLastSavedValueUnlessTheFormKeepsNoDittoBuffer) {
+    struct Case {
+        DittoScope scope;
+        const char* name;
+        const char* recalled;
+    };
+    for (const Case& c : {Case{DittoScope::Process, "UPDKURS_DITTO", "Mine"}, Case{DittoScope::None, "UPDKURS_NODITTO", "Anders"}}) {
+        Office office;
+        static FormDecl form = courseForm();
+        form.name = c.name;
+        form.ditto = c.scope;
+        BrowseDecl b = courseBrowse();
+        b.form = [] { runForm(form); };
+        Robot r;
+        r.start([b] { runBrowse(b); });
+        Shown s = shownBrowse(r);
+        s.w.press("Å&pne");  // course 1
+        r.window("Endre kurs").type("Navn:", "Mine").press("OK");
+        s.w.scroll(s.list, EventKind::ScrollDown).press("Å&pne");  // course 2, "Anders"
+        auto f = r.window("Endre kurs");
+        f.key(f.find("Navn:"), key::CtrlQuote);
+        EXPECT_EQ(trimmed(f.shown("Navn:")), c.recalled) << c.name;
+        f.press("Avbryt");
+        s.w.close();
+        r.settle();
+    }
+}
+
+// A form that names no integrity routines takes its table's own, with the argument the table's
+// forms pass: a record another station changed is told with message 38 (KurTyp's forms pass 1) or
+// with message 15 (LAND's pass 0), re-read and shown; the next OK writes; a delete goes through
+// the table's delete routine.
+TEST(Form, WithoutHooksItWritesThroughItsTablesRoutinesWithTheirArgument) {
+    struct Case {
+        TableRef table;
+        const char *code, *text, *key, *told;
+    };
+    const Case cases[] = {
+        {rvdb::KurTyp, "KUT:NR", "KUT:TEKST", "KUT:NrKey",
+         "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button or "
+         "Ctrl+' to recall your changes."},
+        {rvdb::LAND, "LAN:LANDKODE", "LAN:LANDBESKR", "LAN:Key_Landkode", "Denne posten har blitt endret av en annen bruker."},
+    };
+    for (const Case& c : cases) {
+        DataFolder folder;
+        rvdb::GLO.ReadOnly = 0;
+        auto set = [&c](const char* field, const std::string& value) {
+            Table& t = c.table.table();
+            setFieldText(t, fieldIndex(t.def(), field), value);
+        };
+        // The record on this thread's own connection: read by its code, changed to `text` when given.
+        auto stored = [&](const std::string& text = {}) {
+            rvint::TableUse use{c.table};
+            Table& t = c.table.table();
+            t.clearRecord();
+            set(c.code, "NO");
+            if (t.get(t.def().keyIndex(c.key)) != 0) return std::string("(none)");
+            if (!text.empty()) {
+                set(c.text, text);
+                EXPECT_EQ(t.put(), 0);
+            }
+            return fieldText(t, fieldIndex(t.def(), c.text));
+        };
+        {
+            rvint::TableUse use{c.table};
+            c.table.table().clearRecord();
+            set(c.code, "NO");
+            set(c.text, "Norge");
+            ASSERT_EQ(c.table.table().add(), 0);
+        }
+        FormDecl d(c.table);
+        d.fields = {{c.text, "Tekst:", "@s30"}};
+        Robot r;
+        auto start = [&](int request) {
+            r.start([&, request] {
+                rvint::TableUse use{c.table};
+                Table& t = c.table.table();
+                set(c.code, "NO");
+                const int key = t.def().keyIndex(c.key);
+                t.get(key);
+                t.reget(t.position(key));
+                rvdb::GlobalRequest = request;
+                runForm(d);
+            });
+        };
+        start(2);
+        auto f = r.window("Endre");
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        f.type("Tekst:", "Mine");
+        std::thread([&] {
+            stored("Deres");
+            closeThreadStorage();
+        }).join();
+        f.press("OK");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok()) << c.code;
+        EXPECT_EQ(m.text(), c.told);
+        m.answer(button::Ok);
+        EXPECT_EQ(trimmed(f.shown("Tekst:")), "Deres") << c.code;
+        f.type("Tekst:", "Mine").press("OK");
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty()) << c.code;
+        EXPECT_EQ(stored(), "Mine") << c.code;
+        start(3);
+        EXPECT_EQ(answerMessage(r, button::Ok), "Bekreft sletting");
+        r.settle();
+        EXPECT_EQ(stored(), "(none)") << c.code;
+    }
+}
+
 TEST(Form, ViewModeSavesNothing) {
     Office office;
     Robot r;
@@ -312,6 +427,90 @@ TEST(Form, OwnChecksTheSaveQuestionAndALockedKey) {
     EXPECT_TRUE(r.openWindows().empty());
     EXPECT_EQ(response, 1);
     EXPECT_EQ(office.stored(6).code.clip(), "K66");
+}
+
+// The form with `request` on course 6, as the browse hands it over; its answer into `response`.
+void startOnCourse6(Robot& r, const FormDecl& d, int request, std::atomic<int>& response) {
+    r.start([&d, request, &response] {
+        Table& t = KURS.table();
+        t.open();
+        KUR().nr = 6;
+        t.get(0);
+        rvdb::GlobalRequest = request;
+        runForm(d);
+        response = rvdb::GlobalResponse;
+    });
+}
+
+// A form that asks whether to save asks it again when the user gives up a failed save (No to 16):
+// the record is still not saved.
+TEST(Form, AFormThatAsksAsksAgainWhenAFailedSaveIsGivenUp) {
+    Office office;
+    FormDecl d = courseForm();
+    d.name = "UPDKURS_FEILER";
+    d.askSave = true;
+    d.update = [] { return 1; };  // fails, and has said so
+    for (int last : {button::No, button::Cancel}) {
+        std::atomic<int> response{-1};
+        Robot r;
+        startOnCourse6(r, d, 2, response);
+        auto f = r.window("Endre kurs");
+        f.type("Kode:", "K67").press("OK");
+        EXPECT_EQ(answerMessage(r, button::No), "Feil ved oppdatering");
+        EXPECT_EQ(answerMessage(r, last), "Oppdatering avbrutt");
+        r.settle();
+        EXPECT_EQ(r.openWindows().size(), last == button::No ? 0u : 1u);
+        if (last == button::Cancel) {
+            f.press("Avbryt");
+            EXPECT_EQ(answerMessage(r, button::No), "Oppdatering avbrutt");
+            r.settle();
+        }
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(office.stored(6).code.clip(), "K6");
+    }
+}
+
+// The start hook decides before anything shows (false: cancelled, no window, no delete asked);
+// an add of the form's own that has told its failure leaves the form open without a message.
+TEST(Form, TheStartHookAndAnAddOfItsOwn) {
+    Office office;
+    FormDecl d = courseForm();
+    d.name = "UPDKURS_KROKER";
+    std::atomic<int> started{0}, request{0};
+    std::atomic<bool> admits{false};
+    d.started = [&](int r) {
+        ++started;
+        request = r;
+        return admits.load();
+    };
+    d.add = [] { return kAddTold; };
+    for (int req : {2, 3}) {
+        std::atomic<int> response{-1};
+        Robot r;
+        startOnCourse6(r, d, req, response);
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(request, req);
+    }
+    EXPECT_EQ(office.stored(6).nr, 6) << "not deleted";
+    admits = true;
+    Robot r;
+    r.start([&] {
+        KURS.table().open();
+        KURS.table().clearRecord();
+        rvdb::GlobalRequest = 1;
+        runForm(d);
+    });
+    auto f = r.window("Ny kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Nr:", "99").press("OK");
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_EQ(r.openWindows().size(), 1u) << "told by the add: the form stays";
+    f.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(started, 3);
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ Tally tally(const Routines& routines, Operation op) {
     return t;
 }
 
-// The restrict rules of the records that hold an employee's, a customer's or an assignment's
-// number without following a change of it (keyGuards): they keep their record alive.
+// The restrict rules of the records that hold an employee's, a customer's, an assignment's or a
+// municipality's number without following a change of it (keyGuards): they keep their record alive.
 const struct {
     const char* parent;
     const char* child;
@@ -70,25 +70,26 @@ const struct {
     {"KUNKART", "Seaarkart", "SEAA:Key_Frist"},  {"KUNKART", "HistFakt", "HIS:Key_Kunde"},
     {"KUNKART", "KunUser", "KUD:Key_Kun"},       {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG"},
     {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag"},  {"OPPDRAG", "OpdUser", "OPD:Key_Opp"},
+    {"Kommune", "Seakart", "SEA:Key_Kommune"},   {"Kommune", "Seaarkart", "SEAA:Key_Kom"},
 };
 
 TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
-    EXPECT_EQ(deleteRoutines().size(), 67u);
+    EXPECT_EQ(deleteRoutines().size(), 68u);
     const Tally d = tally(deleteRoutines(), Operation::Delete);
-    EXPECT_EQ(d.withRules, 44);
+    EXPECT_EQ(d.withRules, 45);
     EXPECT_EQ(d.own, 106 + static_cast<int>(std::size(kHeldNumbers)));
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 63u);
+    EXPECT_EQ(updateRoutines().size(), 64u);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40);
     EXPECT_EQ(u.own, 82);
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
 
-    EXPECT_EQ(snapshotRoutines().size(), 72u);
+    EXPECT_EQ(snapshotRoutines().size(), 73u);
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
@@ -185,6 +186,34 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
     }
 }
 
+// The forms take a table's routines by its label, with the argument its forms pass: 0 for these
+// 28 tables (a record changed elsewhere is told with message 15), 1 for the other 36.
+TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
+    const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
+                                     "EGNHGRP",  "Kategori", "Kommune", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
+                                     "MOTPART",  "OAMATRIS", "OPDHGRP", "OPDUGRP",  "OPPART",   "OPPDRAG",  "POSTSTED",
+                                     "PROGFIL",  "TILKUNDE", "TRAKART", "UTVHODE",  "UTVLINJE", "VAREKART"};
+    int ones = 0;
+    for (const UpdateRoutine& u : updateRoutines()) {
+        const TableRoutines r = routinesOf(u.table);
+        EXPECT_EQ(r.update, u.run) << u.table;
+        EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
+        ones += r.fromForm;
+    }
+    EXPECT_EQ(ones, 36);
+    const TableRoutines kurs = routinesOf("Kurs");
+    EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
+    EXPECT_EQ(kurs.update, &RIUPDATE_KURS);
+    EXPECT_EQ(kurs.remove, &RIDELETE_KURS);
+    const TableRoutines keywords = routinesOf("STICV");  // only added and deleted
+    EXPECT_EQ(keywords.update, nullptr);
+    EXPECT_EQ(keywords.remove, &RIDELETE_STICV);
+    for (const char* none : {"KUR_Vis", "KURS", "Nothing"}) {
+        const TableRoutines r = routinesOf(none);
+        EXPECT_TRUE(!r.snapshot && !r.update && !r.remove) << none;
+    }
+}
+
 // A transaction is refused over tables of two databases: every table that the routines and the
 // relation managers take into one is a keyed table with a constant name in the data folder.
 TEST(RelationRules, EveryTableOfATransactionLivesInTheDataFolder) {
@@ -236,7 +265,9 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
                  "STIKKORD", "Seaarkart", "Seakart", "TILKUNDE", "TRAKART", "Task", "UTVLINJE"}));
     // The customer look-up's link to the object links is the customer's own rule.
     for (const ResolvedRule& rr : routineRules("KUNKART", Operation::Delete))
-        if (rr.child->label == "Objkobl") EXPECT_EQ(std::string(rr.rule->parent), "KUNKART");
+        if (rr.child->label == "Objkobl") {
+            EXPECT_EQ(std::string(rr.rule->parent), "KUNKART");
+        }
     EXPECT_EQ(children("KUNKART", Operation::Update),
               (V{"Kakuxref", "Metodikk", "Objkobl", "STIKKORD", "Task", "UTVLINJE"}));
     EXPECT_EQ(children("ANSKART", Operation::Update),

@@ -658,6 +658,67 @@ TEST(UpdateRoutines, WithoutASnapshotOfTheRecordAsReadTheOldKeyIsTheStoredOne) {
     }
 }
 
+// A municipality's number lives on in the tax-return tables, which do not follow a change of it:
+// the change is refused while a row holds the number (message 12, the old number back in the
+// buffer), also when no snapshot was taken (the routine reads the old number from the stored
+// record); the delete is refused naming the first table that holds it, Seaarkart before Seakart
+// (the change names the first guard, in the order of the relations).
+TEST(KommuneRoutines, ATaxReturnRowKeepsTheMunicipalityAndItsNumber) {
+    const struct {
+        const char* name;
+        bool seakart, seaarkart;
+        const char *changeRefusedBy, *refusedBy;  // nullptr: changed and deleted
+    } cases[] = {
+        {"used by a taxpayer", true, false, "Seakart", "Seakart"},
+        {"used by a tax return", false, true, "Seaarkart", "Seaarkart"},
+        {"used by a taxpayer and a tax return", true, true, "Seakart", "Seaarkart"},
+        {"used by nothing", false, false, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        add(Kommune, [] {
+            KOM.NR = 301;
+            KOM.NAVN = "Oslo";
+        });
+        if (c.seakart)
+            add(Seakart, [] {
+                SEA.ID = 1;
+                SEA.SKKOMM = 301;
+            });
+        if (c.seaarkart)
+            add(Seaarkart, [] {
+                SEAA.ID = 1;
+                SEAA.SKKOMM = 301;
+            });
+        std::optional<int> changed, deleted;
+        int64_t inBuffer = 0;
+        auto shown = runProcedure([&] {
+            read(Kommune, KOM.Key_Nr, [] { KOM.NR = 301; });
+            KOM.NR = 302;  // no snapshot first
+            changed = RIUPDATE_KOMMUNE(0);
+            inBuffer = rv::Dec(KOM.NR).toInt();
+            read(Kommune, KOM.Key_Nr, [&] { KOM.NR = c.refusedBy ? 301 : 302; });
+            deleted = RIDELETE_KOMMUNE();
+        });
+        if (c.refusedBy) {
+            EXPECT_EQ(changed, 1);
+            EXPECT_EQ(inBuffer, 301);
+            EXPECT_EQ(deleted, 1);
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[0], std::string("This record is referenced from the file ") + c.changeRefusedBy +
+                                    ".  Linking field(s) have been restricted from change and have been reset to original values.");
+            EXPECT_EQ(shown[1], restrictedDelete(c.refusedBy));
+            EXPECT_EQ(count(Kommune, "NR = ?", {n(30100)}), 1);
+        } else {
+            EXPECT_EQ(changed, 0);
+            EXPECT_EQ(deleted, 0);
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(count(Kommune), 0);
+        }
+    }
+}
+
 TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheUpdateAfterItsWait) {
     DataFolder data;
     add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });

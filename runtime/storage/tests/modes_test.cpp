@@ -40,7 +40,9 @@ void useTheDatabase() {
     ASSERT_EQ(t.open(), 0);
     t.clearRecord();
     rec<Customer>(t).number = 1;
-    if (t.get(0) != 0) ASSERT_EQ(t.add(), 0);
+    if (t.get(0) != 0) {
+        ASSERT_EQ(t.add(), 0);
+    }
     t.hold();
     ASSERT_EQ(t.get(0), 0);
 }

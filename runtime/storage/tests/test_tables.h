@@ -185,4 +185,37 @@ private:
     int toParent_[2]{-1, -1}, toChild_[2]{-1, -1};
 };
 
+// Another station that holds one record until it lets go (or is destroyed): a thread with tables
+// of its own opens the table, arms a hold and reads the record with `read` (a get by key, the key
+// set in the table's buffer); held() tells whether it got it.
+class HeldElsewhere {
+public:
+    HeldElsewhere(const TableDef& def, std::function<int(Table&)> read)
+        : child_(
+              [&def, read](Child& self) {
+                  Table& t = threadTable(def);
+                  bool held = t.open() == 0;
+                  t.hold();
+                  held = held && read(t) == 0;
+                  self.signalParent(held ? 'h' : 'f');
+                  self.waitForParent();
+                  t.close();
+              },
+              Child::Station::Thread) {
+        held_ = child_.waitForChild() == 'h';
+    }
+    ~HeldElsewhere() { letGo(); }
+    bool held() const { return held_; }
+    void letGo() {
+        if (gone_) return;
+        gone_ = true;
+        child_.signalChild();
+        child_.wait();
+    }
+
+private:
+    Child child_;
+    bool held_ = false, gone_ = false;
+};
+
 }  // namespace rv::storage::testing

@@ -66,6 +66,7 @@
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/images.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
 #include "runtime/ui/window.h"
@@ -428,6 +429,12 @@ QIcon iconFor(const std::string& name) {
         {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
         {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
         {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
+        // The frame's record toolbar.
+        {"vcrinsert", QStyle::SP_FileIcon},      {"vcrchange", QStyle::SP_FileDialogDetailedView}, {"vcrdelete", QStyle::SP_TrashIcon},
+        {"vcrselect", QStyle::SP_DialogApplyButton}, {"vcrlast", QStyle::SP_MediaSkipForward}, {"vcrfirst", QStyle::SP_MediaSkipBackward},
+        {"vcrnextpage", QStyle::SP_MediaSeekForward}, {"vcrpriorpage", QStyle::SP_MediaSeekBackward}, {"vcrnext", QStyle::SP_ArrowDown},
+        {"vcrprior", QStyle::SP_ArrowUp},        {"vcrlocate", QStyle::SP_FileDialogContentsView}, {"vcrhistory", QStyle::SP_BrowserReload},
+        {"vcrhelp", QStyle::SP_DialogHelpButton},
     };
     auto it = standard.find(stem);
     return it == standard.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
@@ -586,7 +593,8 @@ struct QtBackend::Impl {
         const bool on = v.active && !dialogs.count(v.thread);
         if (v.area) {
             if (v.menuBar) v.menuBar->setEnabled(on);
-            for (QToolBar* t : v.top->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) t->setEnabled(on);
+            for (QToolBar* t : v.top->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+                t->setEnabled(on || t->objectName() == QLatin1String("record-toolbar"));
             if (QWidget* central = static_cast<QMainWindow*>(v.top.data())->centralWidget())
                 for (QWidget* c : central->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (c != v.area) c->setEnabled(on);
@@ -652,7 +660,7 @@ struct QtBackend::Impl {
 
     void build(Window& w);
     void buildFrame(View& v, Window& w);
-    void buildTools(View& v, Window& w, const std::function<void(QWidget*)>& add);
+    void buildTools(View& v, Window& w, const std::function<void(QWidget*, const Control&)>& add);
     QMdiArea* frameArea();
     void detachChildren(View& frame);
     // The outermost widget of a window: its subwindow in the frame, or its top widget.
@@ -1053,9 +1061,21 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             break;
         }
         case ControlKind::Group: {
+            auto& group = static_cast<Container&>(c);
             auto* box = new QGroupBox(q(c.text()));
-            auto* layout = new QVBoxLayout(box);
-            buildContainer(v, w, static_cast<Container&>(c), layout);
+            if (group.isSideBySide()) {
+                // Its controls left to right, each taking its share of the width; without a caption
+                // the box is flat and takes no margins of its own.
+                auto* line = new QHBoxLayout(box);
+                if (c.text().empty()) {
+                    box->setFlat(true);
+                    line->setContentsMargins(0, 0, 0, 0);
+                }
+                for (Control* k : group.children()) line->addWidget(buildControl(v, w, *k), 1);
+            } else {
+                auto* layout = new QVBoxLayout(box);
+                buildContainer(v, w, group, layout);
+            }
             widget = box;
             break;
         }
@@ -1150,7 +1170,7 @@ QHBoxLayout* QtBackend::Impl::buildContainer(View& v, Window& w, Container& box,
     return keepButtons ? buttons : nullptr;
 }
 
-void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QWidget*)>& add) {
+void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QWidget*, const Control&)>& add) {
     const uint64_t serial = w.serial();
     for (Control* c : w.toolbar().children()) {
         if (c->kind() == ControlKind::Button) {
@@ -1163,9 +1183,9 @@ void QtBackend::Impl::buildTools(View& v, Window& w, const std::function<void(QW
                 if (!perform(standard)) press(serial, id);
             });
             v.widgets[id] = b;
-            add(b);
+            add(b, *c);
         } else {
-            add(buildControl(v, w, *c));
+            add(buildControl(v, w, *c), *c);
         }
     }
 }
@@ -1212,7 +1232,21 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
         QToolBar* tools = frame->addToolBar(QString());
         tools->setObjectName(objectNameOf(w.toolbar()));
         tools->setMovable(false);
-        buildTools(v, w, [tools](QWidget* widget) { tools->addWidget(widget); });
+        // The record buttons on a toolbar of their own, which stays usable while a window of the
+        // frame's thread covers the frame: they work that window's list.
+        QToolBar* records = nullptr;
+        buildTools(v, w, [&](QWidget* widget, const Control& c) {
+            if (recordActionOf(c) < 0) {
+                tools->addWidget(widget);
+                return;
+            }
+            if (!records) {
+                records = frame->addToolBar(QString());
+                records->setObjectName(QStringLiteral("record-toolbar"));
+                records->setMovable(false);
+            }
+            records->addWidget(widget);
+        });
     }
     // The frame's own controls, if any, above the MDI area.
     auto* central = new QWidget;
@@ -1290,7 +1324,7 @@ void QtBackend::Impl::build(Window& w) {
     }
     if (!w.toolbar().children().empty()) {
         auto* tools = new QHBoxLayout;
-        buildTools(*v, w, [tools](QWidget* widget) { tools->addWidget(widget); });
+        buildTools(*v, w, [tools](QWidget* widget, const Control&) { tools->addWidget(widget); });
         tools->addStretch(1);
         layout->addLayout(tools);
     }
@@ -1441,7 +1475,26 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 combo->clear();
                 combo->addItems(items);
             }
+            // A row's own colour in the list, and on the box while it is the chosen one.
+            bool coloured = false;
+            for (int i = 0; i < static_cast<int>(drop.rows().size()); ++i) {
+                const int fg = drop.rows()[i].fg;
+                coloured = coloured || fg != kNoColor;
+                combo->setItemData(i, fg == kNoColor ? QVariant() : QVariant(QBrush(QColor(QRgb(fg)))), Qt::ForegroundRole);
+            }
             combo->setCurrentIndex(drop.current() - 1);
+            if (coloured) {
+                const int chosen = drop.current() >= 1 ? drop.rows()[drop.current() - 1].fg : kNoColor;
+                const QColor text = chosen != kNoColor         ? QColor(QRgb(chosen))
+                                    : c.foreground() != kNoColor ? QColor(QRgb(c.foreground()))
+                                                                 : QApplication::palette(combo).color(QPalette::ButtonText);
+                QPalette palette = combo->palette();
+                if (palette.color(QPalette::ButtonText) != text || palette.color(QPalette::Text) != text) {
+                    palette.setColor(QPalette::ButtonText, text);
+                    palette.setColor(QPalette::Text, text);
+                    combo->setPalette(palette);
+                }
+            }
             if (c.kind() == ControlKind::Combo && combo->lineEdit() && !(combo->lineEdit()->hasFocus() && combo->lineEdit()->isModified()))
                 combo->setEditText(q(drop.shown()));
             break;
@@ -1465,7 +1518,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                         // What a picture pads with is not shown: the column is sized and aligned.
                         item->setText(static_cast<int>(i), q(r.cells[i]).trimmed());
                         if (i < list.columns().size()) item->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
-                        if (r.fg != kNoColor) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
+                        if (r.fg != kNoColor && (r.fgCell == 0 || r.fgCell == static_cast<int>(i) + 1)) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
                     }
                     if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);

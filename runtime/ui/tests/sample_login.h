@@ -28,8 +28,7 @@ inline Login login;
 inline void loginWindow() {
     {
         Window w("Pålogging");
-        w.prompt("Brukernr:");
-        auto& nr = w.entry(login.number, "@s4");
+        auto& nr = w.field("Brukernr:", login.number, "@s4");
         w.prompt("Passord:");
         auto& pw = w.password(login.password, "@s7");
         auto& name = w.entry(login.name, "@s40").setReadOnly();

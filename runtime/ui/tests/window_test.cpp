@@ -55,8 +55,15 @@ TEST(Window, LoginChecksOnOkAndTriesAgain) {
     m.answer(button::Ok);
     EXPECT_EQ(w.shown(login.number), "");
     EXPECT_EQ(w.get()->focus(), w.find(login.number));
+    auto* number = static_cast<Field*>(w.find(login.number));
+    EXPECT_EQ(w.find("Brukernr:"), number);
+    {
+        RuntimeLock::Hold hold;
+        ASSERT_TRUE(number->label());  // declared as a labelled field: its prompt comes first
+        EXPECT_EQ(number->label()->text(), "Brukernr:");
+    }
 
-    w.type(login.number, "12").type(login.password, "hemmeli").pressDefault();
+    w.type("Brukernr:", "12").type(login.password, "hemmeli").pressDefault();
     EXPECT_TRUE(login.loggedIn);
     EXPECT_TRUE(r.openWindows().empty());
 }

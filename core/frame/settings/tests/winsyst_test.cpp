@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/frame/settings/ini_keys.h"
 #include "core/frame/settings/settings.h"
 #include "core/frame/settings/tests/settings_office.h"
+#include "core/lookups/ini_keys.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/helpers.h"
 #include "runtime/base/launcher.h"
@@ -14,6 +14,7 @@ namespace rvframe {
 namespace {
 
 using namespace rvdb;
+using namespace rvlookup;
 using rv::ui::Robot;
 using testing::SettingsOffice;
 namespace button = rv::ui::button;

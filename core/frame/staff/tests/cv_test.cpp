@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame/staff/register.h"
 #include "core/frame/staff/staff.h"
 #include "core/frame/staff/tests/staff_office.h"
 #include "runtime/base/dates.h"
@@ -137,7 +138,7 @@ TEST_F(CvList, AnEmployeeWithoutDetailsGetsNoPreview) {
 
 // The employee card's list button reaches the list by name, for the employee in its buffer.
 TEST_F(CvList, TheEmployeeCardReachesItByNameForItsEmployee) {
-    registerStaffProcedures();
+    staff::registerProcedures();
     r.start([] {
         ANS.ANSATTNR = 12;
         rv::Procedure list = rv::findProcedure("CVLISTEWIN");

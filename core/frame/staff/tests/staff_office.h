@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -77,9 +78,7 @@ public:
     // Every record of a table, through `row` (called with the record in the test thread's buffer).
     template <class Row>
     void each(const rv::storage::TableRef& table, int key, Row row) {
-        rvint::TableUse use{table};
-        table.table().set(key);
-        while (table.table().next() == 0) row();
+        eachRecord(table, key, row);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
@@ -371,6 +372,35 @@ TEST(QtWindow, SizesInDialogUnitsGoThroughTheFont) {
     EXPECT_EQ(edit->minimumWidth(), (160 * m.averageCharWidth() + 3) / 4);
     EXPECT_EQ(edit->minimumHeight(), (20 * m.height() + 7) / 8);
     EXPECT_GE(edit->width(), edit->minimumWidth());
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
+// A group declared side by side lays its groups out left to right, at one height.
+TEST(QtWindow, ASideBySideGroupLaysItsControlsLeftToRight) {
+    static std::atomic<int> left{0}, right{0};
+    static std::atomic<bool> done{false};
+    left = right = 0;
+    done = false;
+    startThread([] {
+        Window w("Side om side");
+        Container& sides = w.group("").sideBySide();
+        Container& a = sides.group("Venstre");
+        a.list().column("Nr");
+        Container& b = sides.group("Høyre");
+        b.list().column("Nr");
+        left = a.id();
+        right = b.id();
+        for (const Event& e : w.events()) (void)e;
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Side om side"))) != nullptr && right != 0; }));
+    auto* a = widget<QGroupBox>(top, left);
+    auto* b = widget<QGroupBox>(top, right);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(until([&] { return a->mapTo(top, QPoint()).x() + a->width() <= b->mapTo(top, QPoint()).x(); }));
+    EXPECT_EQ(a->mapTo(top, QPoint()).y(), b->mapTo(top, QPoint()).y());
     top->close();
     EXPECT_TRUE(until([] { return done.load(); }));
 }
@@ -998,7 +1028,10 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
         auto& customer = w.button("&Kunde").setIcon("kunde1.ico");  // found as kunde1.png
         auto& plain = w.button("&Vanlig");
         auto& list = w.list().column("Navn").setIcons({"~kunde1.ico"});
-        list.setRows({{{"Kari"}, 0x0000FF, kNoColor, 1}, {{"Ola"}}});
+        list.column("Nr");
+        ListRow second{{"Ola", "2"}, 0xFF0000};
+        second.fgCell = 2;  // the number only
+        list.setRows({{{"Kari"}, 0x0000FF, kNoColor, 1}, second});
         ids = {heading.id(), entry.id(), save.id(), customer.id(), plain.id(), list.id()};
         for (const Event& e : w.events()) (void)e;
         ids.done = true;
@@ -1026,6 +1059,8 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
     EXPECT_FALSE(tree->topLevelItem(0)->icon(0).isNull());
     EXPECT_TRUE(tree->topLevelItem(1)->icon(0).isNull());
     EXPECT_EQ(tree->topLevelItem(0)->foreground(0).color(), QColor(0x0000FF));
+    EXPECT_NE(tree->topLevelItem(1)->foreground(0).color(), QColor(0xFF0000));
+    EXPECT_EQ(tree->topLevelItem(1)->foreground(1).color(), QColor(0xFF0000));
     top->close();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
     qunsetenv("REVIKON_IMAGES");

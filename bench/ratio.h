@@ -1,11 +1,13 @@
 #pragma once
-// What the benchmarks that set the system beside raw SQLite share: their options, the runs, and the
-// reporter that keeps each benchmark's times for the table of ratios printed after the run.
+// What the benchmarks against raw SQLite share: a reporter that keeps the time per iteration of
+// every run, by the benchmark's name ("walk/ours"), beside the console report as usual; and, for
+// the benchmarks that set ours beside raw at several sizes, their options and runs.
 //
-// Each benchmark runs several times (three unless said), ours and raw interleaved in random order,
-// so that a spell of load on a shared machine falls on both sides alike; the table gives the medians and their ratio, and
-// the ratio of the fastest runs. Google Benchmark's own flags (--benchmark_repetitions=N, ...) come
-// after these defaults and win. Options of our own:
+// Each benchmark of those runs several times (three unless initialize() is told otherwise), ours and
+// raw interleaved in random order, so that a spell of load on a shared machine falls on both sides
+// alike; the table gives the medians and their ratio, and the ratio of the fastest runs. Google
+// Benchmark's own flags (--benchmark_repetitions=N, ...) come after these defaults and win. Options
+// of our own:
 //   --once        every benchmark runs exactly once (for callgrind, whose counts do not depend on
 //                 the load of the machine: valgrind --tool=callgrind --toggle-collect='*Ours*' ...)
 //   --rows=N      only the tables of N records are built and measured
@@ -25,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace rvbench {
 
 struct Options {
     bool once = false;
@@ -73,32 +75,33 @@ inline void shareOneCpu(const Options& o) {
     sched_setaffinity(0, sizeof one, &one);
 }
 
-// The console report as usual, and per benchmark (by the name it was registered with) the median and
-// the fastest time per iteration over its repetitions.
+// The console report as usual, and the time per iteration of every run by the name it was
+// registered with ("walk/ours"): for a benchmark that runs several times the median in `seconds`
+// and the fastest in `fastest`.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    struct Times {
-        double median = 0, fastest = 0;
-    };
-    std::map<std::string, Times> seconds;
+    std::map<std::string, double> seconds, fastest;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             const double t = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            Times& s = seconds[r.run_name.function_name];
-            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) s = {t, t};
-            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") s.median = t;
-            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min") s.fastest = t;
+            const std::string& name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) seconds[name] = fastest[name] = t;
+            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") seconds[name] = t;
+            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min") fastest[name] = t;
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    struct Times {
+        double median = 0, fastest = 0;
+    };
     // Both sides' times; false when either did not run.
     bool pair(const std::string& ours, const std::string& raw, Times& o, Times& r) const {
         auto a = seconds.find(ours), b = seconds.find(raw);
         if (a == seconds.end() || b == seconds.end()) return false;
-        o = a->second;
-        r = b->second;
+        o = {a->second, fastest.count(ours) ? fastest.at(ours) : a->second};
+        r = {b->second, fastest.count(raw) ? fastest.at(raw) : b->second};
         return true;
     }
 };
@@ -116,4 +119,4 @@ inline void printHeader(const char* title) {
     std::printf("\n%-46s %12s %12s %8s %8s\n", title, "ours", "raw", "ours/raw", "fastest");
 }
 
-}  // namespace bench
+}  // namespace rvbench

@@ -1,8 +1,8 @@
-#include "core/frame/settings/ini_values.h"
+#include "core/lookups/ini_values.h"
 
 #include "runtime/base/decimal.h"
 
-namespace rvframe {
+namespace rvlookup {
 
 IniValues::Value& IniValues::value(const IniKey& k) {
     auto it = values_.find(&k);
@@ -33,4 +33,4 @@ void IniValues::writeAll() const {
     }
 }
 
-}  // namespace rvframe
+}  // namespace rvlookup

@@ -1,10 +1,11 @@
 #pragma once
 // Every settings key of the system INI (RVSYSTEM.INI, GLO.SystemINI) and of the per-user INI
 // (RV<n>.INI, GLO.UserINI) that the system settings and user settings windows keep, with its
-// section, form, default and meaning. Every reader and writer of these keys goes through here.
+// section, form, default and meaning. Every reader and writer of these keys, in every program,
+// goes through here.
 //
-//   if (rvframe::keyOn(rvframe::syskey::KUN_Bransje)) ...
-//   const long port = rvframe::keyNumber(rvframe::syskey::MAIL_MailPortReceive);
+//   if (rvlookup::keyOn(rvlookup::syskey::KUN_Bransje)) ...
+//   const long port = rvlookup::keyNumber(rvlookup::syskey::MAIL_MailPortReceive);
 //
 // A flag is on only when its value is its `on` value ("1" for all but [DOK] DOK_Filename, "O");
 // blank, "0" or anything else is off. A key missing from its file takes its default; a key of an
@@ -14,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rvframe {
+namespace rvlookup {
 
 enum class IniFile { System, User };
 enum class KeyForm {
@@ -26,7 +27,7 @@ enum class KeyForm {
 
 struct IniKey {
     IniFile file;
-    const char* section;  // nullptr: the section named by the logged-in employee's number (LOGANS)
+    const char* section;  // nullptr: the logged-in employee's own section (employeeSection())
     const char* name;
     KeyForm form;
     const char* def;        // the default of the settings windows
@@ -78,6 +79,7 @@ namespace userkey {
 extern const IniKey OPP_TBLOpp_SelStatus, OEM_Val, Display_WPMain, Display_WPMainDsp, Mail_MailRefSubject,
     Mail_MailRefMessage, Mail_MailDokOPP, Mail_MailDokKAT, Mail_MailDokCreate, Mail_MailCreateEMLDok, Mail_MailSaveAsEML,
     Mail_MailDeleteWhenUpdate, TAS_CreateUMailNew, TAS_CreateUMailChange, SMS_Sender;
+extern const IniKey License_CCN_ID;  // set by the administration
 }  // namespace userkey
 
 // Every key above, the office-wide ones first, in the order of their tables.
@@ -88,12 +90,23 @@ const IniKey* findIniKey(IniFile file, std::string_view section, std::string_vie
 
 // Where a key lives: the file's path (GLO.SystemINI or GLO.UserINI) and its section.
 std::string iniPathOf(const IniKey& k);
+// The per-user INI of an employee: RV<n>.INI in the data folder (what GLO.UserINI names for the
+// logged-in one).
+std::string userIniPath(long employee);
 std::string sectionOf(const IniKey& k);
+// The logged-in employee's own section of the system INI: the number of GLO.LogAns as plain digits
+// (the number the per-user INI RV<n>.INI is named by, and the one every program is handed), ""
+// before a login.
+std::string employeeSection();
 
 // Reading as the programs do: the reader's default applied.
 std::string keyValue(const IniKey& k);
 bool keyOn(const IniKey& k);
 long keyNumber(const IniKey& k);
+// A per-user key read from another employee's per-user INI than the logged-in one's (a key of the
+// system INI reads as keyValue does).
+std::string keyValueFor(const IniKey& k, long employee);
+long keyNumberFor(const IniKey& k, long employee);
 // Reading as the settings windows do: the window's default applied.
 std::string windowValue(const IniKey& k);
 // Writes the value as given (a Text key cut to its width). INI writes report nothing.
@@ -102,4 +115,4 @@ void writeKey(const IniKey& k, std::string_view value);
 // A number as a whole number (0 for what is none); an amount from its text (0 for none).
 long numberOf(std::string_view text);
 
-}  // namespace rvframe
+}  // namespace rvlookup

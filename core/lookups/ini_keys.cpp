@@ -1,8 +1,7 @@
-#include "core/frame/settings/ini_keys.h"
+#include "core/lookups/ini_keys.h"
 
 #include <cstdlib>
 
-#include "core/frame/session.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/decimal.h"
@@ -10,7 +9,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
 
-namespace rvframe {
+namespace rvlookup {
 
 namespace {
 
@@ -197,6 +196,8 @@ const IniKey Mail_MailDeleteWhenUpdate = numFlag(U, "Mail", "MailDeleteWhenUpdat
 const IniKey TAS_CreateUMailNew = numFlag(U, "TAS", "CreateUMailNew", "the performer is told of a new task by mail");
 const IniKey TAS_CreateUMailChange = numFlag(U, "TAS", "CreateUMailChange", "the performer is told of a changed task by mail");
 const IniKey SMS_Sender = numFlag(U, "SMS", "Sender", "the user's own mobile number is the SMS sender");
+// Kept by the administration.
+const IniKey License_CCN_ID = notWritten(number(U, "License", "CCN_ID", "the company (CCN:ID) the employee works for, 0 none"));
 }  // namespace userkey
 
 const std::vector<const IniKey*>& allIniKeys() {
@@ -229,7 +230,7 @@ const std::vector<const IniKey*>& allIniKeys() {
         &userkey::Mail_MailRefSubject, &userkey::Mail_MailRefMessage, &userkey::Mail_MailDokOPP,
         &userkey::Mail_MailDokKAT, &userkey::Mail_MailDokCreate, &userkey::Mail_MailCreateEMLDok,
         &userkey::Mail_MailSaveAsEML, &userkey::Mail_MailDeleteWhenUpdate, &userkey::TAS_CreateUMailNew,
-        &userkey::TAS_CreateUMailChange, &userkey::SMS_Sender,
+        &userkey::TAS_CreateUMailChange, &userkey::SMS_Sender, &userkey::License_CCN_ID,
     };
     return keys;
 }
@@ -245,26 +246,34 @@ const IniKey* findIniKey(IniFile file, std::string_view section, std::string_vie
 
 std::string iniPathOf(const IniKey& k) { return k.file == IniFile::System ? rvdb::GLO.SystemINI.str() : rvdb::GLO.UserINI.str(); }
 
-std::string sectionOf(const IniKey& k) {
-    if (k.section) return k.section;
-    std::string s = LOGANS.clip();
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
+std::string userIniPath(long employee) { return rv::joinPath(rv::workingFolder(), "RV" + std::to_string(employee) + ".INI"); }
+
+std::string sectionOf(const IniKey& k) { return k.section ? std::string(k.section) : employeeSection(); }
+
+std::string employeeSection() {
+    const long n = rvdb::GLO.LogAns;
+    return n == 0 ? std::string() : std::to_string(n);
 }
 
 namespace {
-// The stored value, or the default when the key is missing (and, where the key says so, blank).
-std::string read(const IniKey& k, const char* def) {
+// The stored value in `path`, or the default when the key is missing (and, where the key says so,
+// blank).
+std::string read(const IniKey& k, const char* def, const std::string& path) {
     static constexpr const char* kMissing = "\x01";
-    std::string v = rv::getIni(sectionOf(k), k.name, kMissing, iniPathOf(k));
+    std::string v = rv::getIni(sectionOf(k), k.name, kMissing, path);
     const bool blankIsMissing = k.section == nullptr || k.file == IniFile::User;
     if (v == kMissing || (blankIsMissing && v.find_first_not_of(' ') == std::string::npos)) return def;
     return v;
 }
+std::string read(const IniKey& k, const char* def) { return read(k, def, iniPathOf(k)); }
 }  // namespace
 
 std::string keyValue(const IniKey& k) { return read(k, k.readerDef); }
 std::string windowValue(const IniKey& k) { return read(k, k.def); }
+std::string keyValueFor(const IniKey& k, long employee) {
+    return k.file == IniFile::User ? read(k, k.readerDef, userIniPath(employee)) : keyValue(k);
+}
+long keyNumberFor(const IniKey& k, long employee) { return numberOf(keyValueFor(k, employee)); }
 bool keyOn(const IniKey& k) { return keyValue(k) == k.on; }
 long keyNumber(const IniKey& k) { return numberOf(keyValue(k)); }
 
@@ -285,4 +294,4 @@ long numberOf(std::string_view text) {
     return d ? static_cast<long>(d->toInt()) : 0;
 }
 
-}  // namespace rvframe
+}  // namespace rvlookup

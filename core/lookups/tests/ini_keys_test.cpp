@@ -1,17 +1,33 @@
-#include "core/frame/settings/ini_keys.h"
-#include "core/frame/settings/accounting.h"
+#include "core/lookups/ini_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "core/frame/settings/tests/settings_office.h"
+#include "rvdb/globals.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+#include "runtime/storage/tests/test_tables.h"
 
-namespace rvframe {
+namespace rvlookup {
 namespace {
 
-using testing::SettingsOffice;
+// A data folder with the system INI and employee 12's per-user INI, employee 12 logged in.
+struct SettingsOffice {
+    SettingsOffice() {
+        rvdb::GLO.SystemINI = rv::joinPath(folder.path(), "RVSYSTEM.INI");
+        rvdb::GLO.UserINI = rv::joinPath(folder.path(), "RV12.INI");
+        rvdb::GLO.LogAns = 12;
+    }
+    std::string system(const char* section, const char* key) const {
+        return rv::getIni(section, key, "<none>", rvdb::GLO.SystemINI.str());
+    }
+    std::string user(const char* section, const char* key) const {
+        return rv::getIni(section, key, "<none>", rvdb::GLO.UserINI.str());
+    }
+    rv::storage::testing::DataFolder folder;
+};
 
 // A value of the key's form other than its default.
 std::string sampleOf(const IniKey& k) {
@@ -38,7 +54,7 @@ TEST(IniKeys, EveryKeyReadsItsDefaultWhenAbsentAndWhatWasWrittenAfterwards) {
         EXPECT_EQ(keyValue(*k), sampleOf(*k));
         EXPECT_EQ(windowValue(*k), sampleOf(*k));
     }
-    EXPECT_EQ(o.system("12", "TipFlag"), "1");  // the employee's section is LOGANS
+    EXPECT_EQ(o.system("12", "TipFlag"), "1");  // the employee's section is the logged-in number
     EXPECT_EQ(o.user("Display", "WPMainDsp"), "C");
 }
 
@@ -57,7 +73,7 @@ TEST(IniKeys, TheDefaultsTheOfficeReliesOn) {
     EXPECT_FALSE(keyOn(Default_KUNKnapp));    // the frame treats it as off ...
     EXPECT_EQ(windowValue(Default_KUNKnapp), "1");  // ... the window shows it ticked
     EXPECT_EQ(keyNumber(Default_ReversedScrambleKey), 31);
-    rv::putIni("Invoice", "PosKid", "-20", o.office.systemIni());
+    rv::putIni("Invoice", "PosKid", "-20", rvdb::GLO.SystemINI.str());
     EXPECT_EQ(keyNumber(Invoice_PosKid), -20);
 }
 
@@ -82,9 +98,9 @@ TEST(IniKeys, AFlagIsOnOnlyWithItsOwnValue) {
 
 TEST(IniKeys, EmployeeAndUserKeysTakeTheirDefaultsWhenBlank) {
     SettingsOffice o;
-    rv::putIni("12", "TBLKun_VisA2", "", o.office.systemIni());
+    rv::putIni("12", "TBLKun_VisA2", "", rvdb::GLO.SystemINI.str());
     rv::putIni("OPP", "TBLOpp_SelStatus", " ", rvdb::GLO.UserINI.str());
-    rv::putIni("Default", "OBJ_Landkode", "", o.office.systemIni());
+    rv::putIni("Default", "OBJ_Landkode", "", rvdb::GLO.SystemINI.str());
     EXPECT_EQ(windowValue(empkey::TBLKun_VisA2), "A");
     EXPECT_EQ(windowValue(userkey::OPP_TBLOpp_SelStatus), "A");
     EXPECT_EQ(windowValue(syskey::Default_OBJ_Landkode), "");  // office-wide keys: only when absent
@@ -92,18 +108,5 @@ TEST(IniKeys, EmployeeAndUserKeysTakeTheirDefaultsWhenBlank) {
     EXPECT_EQ(keyValue(syskey::OPP_DistriktVal), "ØSTLA");
 }
 
-TEST(AccountingSystems, TheListIsSortedByNameAndOffersTheRetiredSystemOnlyWhileStored) {
-    auto names = [](const std::vector<AccountingSystem>& rows) {
-        std::string s;
-        for (const auto& r : rows) s += std::string(r.name) + ";";
-        return s;
-    };
-    EXPECT_EQ(names(accountingChoices("EasyRegn")),
-              "Agresso;Axapta;Completo;DI-Systemer;FACTS;InfoEasy;Navision;Rubicon;Scenario;Standard;Uni Micro;"
-              "Visma Business;Visma Global;");
-    EXPECT_NE(names(accountingChoices("Ulvaro")).find("Ulvaro;Uni Micro;"), std::string::npos);
-    EXPECT_EQ(accountingSystems().size(), 14u);
-}
-
 }  // namespace
-}  // namespace rvframe
+}  // namespace rvlookup

@@ -5,11 +5,11 @@
 #include <map>
 #include <string>
 
-#include "core/frame/settings/ini_keys.h"
+#include "core/lookups/ini_keys.h"
 #include "runtime/base/fields.h"
 #include "runtime/ui/control.h"
 
-namespace rvframe {
+namespace rvlookup {
 
 class IniValues {
 public:
@@ -34,4 +34,4 @@ private:
     std::map<const IniKey*, Value> values_;
 };
 
-}  // namespace rvframe
+}  // namespace rvlookup

@@ -1,0 +1,264 @@
+// The customer register's heavy paths beside raw SQLite doing the same reads.
+//
+// Built once in a temporary data folder, by the storage layer and as plain tables (the same
+// columns, an index on the number) in a database of its own:
+// - 100,000 customers, every one of them without an organisation number, and their responsible
+//   employees. "ours" runs the list of customers with missing information (headless, driven by the
+//   robot as a user would) until its preview shows, which lays out every customer; "raw" reads the
+//   same rows in number order with their responsible employees' names.
+// - The last 1,000 customers' numbers taken after the firm record's last one. "ours" saves a new customer,
+//   which draws past the 1,000 numbers in one write transaction; "raw" does the same reads and
+//   writes with prepared statements. The new customer is taken away again between iterations.
+// After the run the time of ours over raw is printed for each.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/ratio.h"
+#include "core/customers/numbering.h"
+#include "core/customers/printouts.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/report/qt_app.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/headless.h"
+
+namespace {
+
+using namespace rvdb;
+
+constexpr int kCustomers = 100000;
+constexpr int kEmployees = 20;
+constexpr int kTaken = 1000;
+constexpr int kTakenFrom = kCustomers - kTaken + 1;  // the last customers; the firm record's last number is the one before
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "customers_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+std::string nameOf(int i) { return "Kunde " + std::to_string(i); }
+
+void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+
+struct Data {
+    std::string folder;
+    std::filesystem::path old;
+    sqlite3* raw = nullptr;
+
+    void addCustomer(int nr) {
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = nr;
+        KUN.KUNDENAVN = nameOf(nr);
+        KUN.KUNDESORT = "K" + std::to_string(nr % 1000);
+        KUN.KUNTLF = "22 33 44 55";
+        KUN.KUNPOSTNR = "0150";
+        KUN.KUNANSVAR = 1 + nr % kEmployees;
+        KUN.KUNKATEGORI = "A";
+        check(KUNKART.add() == 0, "add customer");
+    }
+
+    void build() {
+        char templ[] = "/tmp/rv-customers-bench-XXXXXX";
+        folder = mkdtemp(templ);
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        GLO.Bekunde = "Kunde";
+        GLOP.F.FIRMA = "Benchkontoret AS";
+        {
+            rvint::TableUse use{KUNKART, ANSKART, Opplysn};
+            check(use.ok(), "open");
+            check(rv::storage::beginTransaction({&KUNKART.table(), &ANSKART.table(), &Opplysn.table()}) == 0, "begin");
+            for (int e = 1; e <= kEmployees; ++e) {
+                ANSKART.clearRecord();
+                ANS.ANSATTNR = e;
+                ANS.ANSATTNAVN = "Ansatt " + std::to_string(e);
+                ANS.ANSAKTIV = "A";
+                check(ANSKART.add() == 0, "add employee");
+            }
+            for (int i = 1; i <= kCustomers; ++i) addCustomer(i);
+            Opplysn.clearRecord();
+            OPL.NR = "1";
+            OPL.SISTEKUNDE = kTakenFrom - 1;
+            check(Opplysn.add() == 0, "add firm record");
+            check(rv::storage::commitTransaction() == 0, "commit");
+        }
+        rv::storage::closeThreadStorage();
+
+        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        exec(raw,
+             "CREATE TABLE k(nr INTEGER, navn TEXT, sort TEXT, tlf TEXT, orgnr TEXT, postnr TEXT, ansvar INTEGER);"
+             "CREATE TABLE a(nr INTEGER, navn TEXT); CREATE TABLE f(nr TEXT, siste INTEGER); BEGIN");
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(raw, "INSERT INTO k VALUES(?,?,?,'22 33 44 55','','0150',?)", -1, &s, nullptr);
+        auto add = [&](int i) {
+            const std::string n = nameOf(i), sort = "K" + std::to_string(i % 1000);
+            sqlite3_bind_int(s, 1, i);
+            sqlite3_bind_text(s, 2, n.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 3, sort.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 4, 1 + i % kEmployees);
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        };
+        for (int i = 1; i <= kCustomers; ++i) add(i);
+        sqlite3_finalize(s);
+        for (int e = 1; e <= kEmployees; ++e)
+            exec(raw, ("INSERT INTO a VALUES(" + std::to_string(e) + ",'Ansatt " + std::to_string(e) + "')").c_str());
+        exec(raw, ("INSERT INTO f VALUES('1'," + std::to_string(kTakenFrom - 1) + ")").c_str());
+        exec(raw, "COMMIT; CREATE UNIQUE INDEX k_nr ON k(nr); CREATE UNIQUE INDEX a_nr ON a(nr)");
+    }
+    void tearDown() {
+        sqlite3_close(raw);
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(folder);
+    }
+} data;
+
+// A field with no digit but 0, as the list reads it.
+bool readsAsZero(const unsigned char* text) {
+    for (; text && *text; ++text)
+        if (*text >= '1' && *text <= '9') return false;
+    return true;
+}
+
+void missingOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        rv::ui::Robot r;
+        r.start([] { rvcustomers::UTSUKOMPLETT({' ', 0}); });
+        check(r.window("Genererer rapport").ok(), "progress window");
+        r.advanceClock(kCustomers / 25 + 10);
+        auto preview = r.window("Forhåndsvisning", std::chrono::seconds(60));
+        check(preview.ok(), "preview");
+        preview.press("Lukk");
+        r.settle();
+    }
+}
+
+void missingRaw(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(data.raw,
+                           "SELECT k.nr, k.navn, k.sort, k.tlf, k.orgnr, k.postnr, a.navn FROM k LEFT JOIN a ON a.nr = k.ansvar "
+                           "ORDER BY k.nr",
+                           -1, &s, nullptr);
+        int listed = 0;
+        std::vector<std::string> lines;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            if (!readsAsZero(sqlite3_column_text(s, 3)) && !readsAsZero(sqlite3_column_text(s, 4)) &&
+                !readsAsZero(sqlite3_column_text(s, 5)))
+                continue;
+            ++listed;
+            lines.push_back(std::to_string(sqlite3_column_int(s, 0)) + reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        }
+        sqlite3_finalize(s);
+        check(listed == kCustomers, "raw list");
+    }
+}
+
+// Takes the new customer away again and sets the firm record's series back.
+void undoDraw() {
+    rvint::TableUse use{KUNKART, Opplysn};
+    KUNKART.clearRecord();
+    KUN.KUNDENUMMER = kTakenFrom + kTaken;
+    check(KUNKART.get(KUNKART_Fields::KUNDENR_KEY) == 0 && KUNKART.erase() == 0, "undo the customer");
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    check(Opplysn.get(Opplysn_Fields::Nr_Key) == 0, "firm record");
+    OPL.SISTEKUNDE = kTakenFrom - 1;
+    check(Opplysn.put() == 0, "undo the series");
+}
+
+void drawOurs(benchmark::State& state) {
+    rvint::TableUse use{KUNKART, Kun_oppslag, Opplysn};  // the card holds its tables open
+    for (auto _ : state) {
+        KUNKART.clearRecord();
+        KUN.KUNDENAVN = "Ny kunde";
+        KUN.KUNANSVAR = 1;
+        check(rvcustomers::addNewCustomer() == 0 && KUN.KUNDENUMMER == kTakenFrom + kTaken, "draw");
+        state.PauseTiming();
+        undoDraw();
+        state.ResumeTiming();
+    }
+}
+
+void drawRaw(benchmark::State& state) {
+    sqlite3_stmt *firm, *find, *store, *add, *remove;
+    sqlite3_prepare_v2(data.raw, "SELECT siste FROM f WHERE nr = '1'", -1, &firm, nullptr);
+    sqlite3_prepare_v2(data.raw, "SELECT nr, navn FROM k WHERE nr = ?", -1, &find, nullptr);
+    sqlite3_prepare_v2(data.raw, "UPDATE f SET siste = ? WHERE nr = '1'", -1, &store, nullptr);
+    sqlite3_prepare_v2(data.raw, "INSERT INTO k VALUES(?, 'Ny kunde', '', '', '', '', 1)", -1, &add, nullptr);
+    sqlite3_prepare_v2(data.raw, "DELETE FROM k WHERE nr = ?", -1, &remove, nullptr);
+    for (auto _ : state) {
+        exec(data.raw, "BEGIN IMMEDIATE");
+        sqlite3_step(firm);
+        int number = sqlite3_column_int(firm, 0) + 1;
+        sqlite3_reset(firm);
+        for (;; ++number) {
+            sqlite3_bind_int(find, 1, number);
+            const bool taken = sqlite3_step(find) == SQLITE_ROW;
+            sqlite3_reset(find);
+            if (!taken) break;
+        }
+        sqlite3_bind_int(store, 1, number);
+        sqlite3_step(store);
+        sqlite3_reset(store);
+        sqlite3_bind_int(add, 1, number);
+        sqlite3_step(add);
+        sqlite3_reset(add);
+        exec(data.raw, "COMMIT");
+        check(number == kTakenFrom + kTaken, "raw draw");
+        state.PauseTiming();
+        sqlite3_bind_int(remove, 1, number);
+        sqlite3_step(remove);
+        sqlite3_reset(remove);
+        sqlite3_bind_int(store, 1, kTakenFrom - 1);
+        sqlite3_step(store);
+        sqlite3_reset(store);
+        state.ResumeTiming();
+    }
+    for (sqlite3_stmt* s : {firm, find, store, add, remove}) sqlite3_finalize(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    check(rv::report::ensureQtApplication(), "Qt application");
+    data.build();
+    benchmark::RegisterBenchmark("missing/ours", missingOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("missing/raw", missingRaw)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("draw/ours", drawOurs)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("draw/raw", drawRaw)->Unit(benchmark::kMillisecond);
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    struct Pair {
+        const char* what;
+        const char* ours;
+        const char* raw;
+    };
+    const Pair pairs[] = {
+        {"list 100,000 customers with missing information", "missing/ours", "missing/raw"},
+        {"draw a customer number past 1,000 taken numbers", "draw/ours", "draw/raw"},
+    };
+    std::printf("\n%-50s %12s %12s %9s\n", "customer register against raw SQLite", "ours", "raw", "ours/raw");
+    for (const Pair& p : pairs) {
+        auto o = reporter.seconds.find(p.ours);
+        auto r = reporter.seconds.find(p.raw);
+        if (o == reporter.seconds.end() || r == reporter.seconds.end()) continue;
+        std::printf("%-50s %9.3f ms %9.3f ms %9.2f\n", p.what, o->second * 1e3, r->second * 1e3, o->second / r->second);
+    }
+    benchmark::Shutdown();
+    data.tearDown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The browse and form declarations of this folder's registers, each built once. They are
+// registered by name with the folder's procedures (register.cpp), which resolves their names; the
+// procedures add the hooks of their own window (a list's "Vis" choice, the activity form's kind) to
+// a copy.
+
+namespace rvforms {
+struct BrowseDecl;
+struct FormDecl;
+}  // namespace rvforms
+
+namespace rvassignments {
+
+const rvforms::BrowseDecl& areaBrowse();
+const rvforms::FormDecl& areaForm();
+const rvforms::BrowseDecl& activityBrowse();  // kind "T"
+const rvforms::BrowseDecl& expenseBrowse();   // kind "M"
+const rvforms::FormDecl& activityForm();
+const rvforms::BrowseDecl& activitySelection();
+const rvforms::BrowseDecl& mainGroupList();
+const rvforms::BrowseDecl& subGroupList();
+const rvforms::FormDecl& mainGroupForm();
+const rvforms::FormDecl& subGroupForm();
+
+}  // namespace rvassignments

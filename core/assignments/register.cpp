@@ -1,0 +1,35 @@
+#include "core/assignments/register.h"
+
+#include "core/assignments/assignments.h"
+#include "core/assignments/declarations.h"
+#include "data/forms/declarations.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/procedures.h"
+
+namespace rvassignments {
+
+void registerProcedures() {
+    rv::registerProcedure("TBLBRUDD", TBLBRUDD);
+    rv::registerProcedure("UPDBRUDD", UPDBRUDD);
+    rv::registerProcedure("TBLAKT", TBLAKT);
+    rv::registerProcedure("TBLUTLAKT", TBLUTLAKT);
+    rv::registerProcedure("UPDART", [] { UPDART(rvdb::ART.ARTSTYPE.clip() == "M" ? 'M' : 'T'); });
+    rv::registerProcedure("SELECTARTKART", SELECTARTKART);
+    rv::registerProcedure("GRPTABELL", GRPTABELL);
+    rv::registerProcedure("HGRPFORM", HGRPFORM);
+    rv::registerProcedure("UGRPFORM", UGRPFORM);
+
+    using rvforms::registerDeclaration;
+    registerDeclaration("TBLBRUDD", areaBrowse);
+    registerDeclaration("UPDBRUDD", areaForm);
+    registerDeclaration("TBLAKT", activityBrowse);
+    registerDeclaration("TBLUTLAKT", expenseBrowse);
+    registerDeclaration("UPDART", activityForm);
+    registerDeclaration("SELECTARTKART", activitySelection);
+    registerDeclaration("GRPTABELL main groups", mainGroupList);
+    registerDeclaration("GRPTABELL sub groups", subGroupList);
+    registerDeclaration("HGRPFORM", mainGroupForm);
+    registerDeclaration("UGRPFORM", subGroupForm);
+}
+
+}  // namespace rvassignments

@@ -1,0 +1,53 @@
+#pragma once
+// The customer card (UPDKUNDE), the contact form (UPDKONTAKT) and the selection of an active
+// customer (SELECTKUNDE). Each takes GlobalRequest and leaves GlobalResponse as every register does
+// (data/forms), on its caller's thread.
+//
+// The card is the main writer of KUNKART: a new customer is numbered and added through
+// addNewCustomer (numbering.h), a change written through RIUPDATE_KUNKART, a delete through
+// RIDELETE_KUNKART. A user who is not the customer's responsible employee, on a customer whose
+// access list (KunUser) names other persons only, is told so and the card does not open (nor
+// delete). The card's sheet has the tabs for the lists of the customer's assignments, documents,
+// links, contacts, keywords and categories; the lists themselves are not on them yet.
+
+#include <string>
+#include <string_view>
+
+#include "runtime/base/decimal.h"
+#include "runtime/base/fields.h"
+
+namespace rvforms {
+struct BrowseDecl;
+struct FormDecl;
+}  // namespace rvforms
+
+namespace rvcustomers {
+
+// The customer of the next new contact: the contacts tab sets it before it calls UPDKONTAKT.
+inline rv::Long NyKontaktKunde;
+
+void UPDKUNDE();
+void UPDKONTAKT();
+void SELECTKUNDE();
+
+// Their declarations, each built once (the procedures title copies with the office's term).
+const rvforms::FormDecl& customerCard();
+const rvforms::FormDecl& contactForm();
+const rvforms::BrowseDecl& customerSelection();
+
+// What the card and the contact form hand the conflict and duplicate search: the kind of the record
+// ("KU" a customer, "KO" a contact), its object, its own number or id, and its values (a blank one
+// is not searched for).
+struct ConflictHandOver {
+    const char* kind;
+    rv::Dec object, own;
+    std::string sort, phone, fax, mobile, orgNo, personNo, name, email;
+};
+// Runs the search by name on this thread; true when it ran (the record is then stamped).
+bool searchConflicts(const ConflictHandOver& h);
+
+// The accounting system's open-postings file of a customer, beside the export file `base`: in the
+// export file's own folder, "dkig<group>d1.txt" when the group is not 0, else "dki<firm>d1.txt".
+std::string openPostingsFile(std::string_view base, long group, long firm);
+
+}  // namespace rvcustomers

@@ -1,0 +1,134 @@
+#include "core/customers/numbering.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/lookups/counters.h"
+#include "core/lookups/ini_keys.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/errors.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/control.h"
+
+namespace rvcustomers {
+
+using namespace rvdb;
+using rv::storage::Table;
+
+namespace {
+
+constexpr int kHoldSeconds = 2;         // the wait for another station's draw
+constexpr int kTransactionWaitMs = 2000;
+
+// Where the draw takes its number from, and how it steps.
+struct Series {
+    bool counter = false;  // the company's counter row; else the firm record
+    long company = 0;
+    int64_t step = 1;
+    int64_t last = 0;
+};
+
+// A step of the draw that failed: rolled back (its error kept for the message), the firm record let
+// go, then told.
+int tell(int id, std::string_view text1, std::string_view text2 = {}) {
+    rvint::SAVEERRORSTATE();
+    Opplysn.release();
+    rvint::STANDARDWARNING(id, text1, text2);
+    return kNotDrawn;
+}
+
+// The series of the customer's responsible employee's company, when the company register is in use
+// and the company has a counter row; else the firm record's. nullopt after a failed counter read
+// (told).
+std::optional<Series> seriesOf(bool companies) {
+    Series s;
+    // With the accounting system's own numbers, customer numbers step by ten.
+    s.step = OPL.REGNSYST == "EasyRegn" && !(OPL.IKKE_NULL_KNR_EASY == "1") ? 10 : 1;
+    s.last = OPL.SISTEKUNDE;
+    if (!companies) return s;
+    s.company = rvlookup::keyNumberFor(rvlookup::userkey::License_CCN_ID, KUN.KUNANSVAR);
+    const rv::String<20> answer = rvlookup::GET_SYSCOUNT(rvlookup::counter::Customer, s.company, 0);
+    if (answer.blank()) {
+        tell(35, "SysCount");
+        return std::nullopt;
+    }
+    if (answer == "x") return s;
+    s.counter = true;
+    s.last = rv::Dec::parse(answer.clip())->toInt();
+    return s;
+}
+
+}  // namespace
+
+int addNewCustomer() {
+    rvint::TableUse use{KUNKART, Kun_oppslag, Opplysn};
+    if (use.ok() && KUN.KUNDENUMMER != 0) return KUNKART.add();  // the user's own number
+
+    const bool companies = !GLO.CCN_Filename.blank();
+    std::optional<rvint::TableUse> counters;
+    if (companies) counters.emplace(std::initializer_list<rv::storage::TableRef>{SysCount});
+    if (!use.ok() || (counters && !counters->ok())) return kNotDrawn;  // told by the open
+
+    // The firm record is held against the other stations' draws from here to the end.
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    Opplysn.hold(kHoldSeconds);
+    if (Opplysn.get(Opplysn_Fields::Nr_Key) != 0) return tell(35, "Opplysn");
+    std::vector<Table*> tables{&KUNKART.table(), &Kun_oppslag.table(), &Opplysn.table()};
+    if (companies) tables.push_back(&SysCount.table());
+    if (rv::storage::beginTransaction(tables, kTransactionWaitMs) != 0) return tell(34, "Insert", "KUNKART");
+
+    const std::optional<Series> series = seriesOf(companies);
+    if (!series) return kNotDrawn;
+    const Series& s = *series;
+    int64_t number = s.step == 1 ? s.last + 1 : (s.last + 1) * 10;
+    // The first number no customer has: only "not found" is free.
+    for (;;) {
+        KUN1.KUNDENUMMER = number;
+        const int rc = Kun_oppslag.get(KUNKART_Fields::KUNDENR_KEY);
+        if (rc == rv::err::RecordNotFound) break;
+        if (rc != 0) return tell(35, "KUNKART");
+        number += s.step;
+    }
+    const std::string last = std::to_string(s.step == 1 ? number : number / 10);
+    bool counterFailed = false;
+    if (s.counter) {
+        GLO.RetVal = rvlookup::UPDATE_SYSCOUNT(rvlookup::counter::Customer, s.company, 0, last);
+        counterFailed = GLO.RetVal != 0;  // told once the customer is saved; the number stays
+    } else {
+        OPL.SISTEKUNDE = std::stol(last);
+        if (Opplysn.put() != 0) return tell(15, "Opplysn");
+    }
+
+    KUN.KUNDENUMMER = number;
+    if (KUNKART.add() != 0 || rv::storage::commitTransaction() != 0) {
+        const rv::ErrorState failure = rv::errorState();
+        rv::storage::rollbackTransaction();
+        Opplysn.release();
+        KUN.KUNDENUMMER = 0;  // the next save draws again
+        rv::restoreErrorState(failure);
+        return failure.code;
+    }
+    Opplysn.release();
+    if (counterFailed)
+        rv::ui::message("Kunne ikke oppdatere teller for " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " nr.!|Sjekk dette.", "MELDING",
+                        rv::ui::Icon::Information);
+    rv::ui::message("Nummer tildelt : " + std::to_string(number), "Melding", rv::ui::Icon::Information);
+    return 0;
+}
+
+void ADDNEWCUSTOMER() {
+    GlobalRequest = 0;
+    const int rc = addNewCustomer();
+    if (rc != 0 && rc != kNotDrawn) rvint::STANDARDWARNING(rc == rv::err::DuplicateKey ? 24 : 14, "KUN:KUNDENR_KEY");
+    GlobalResponse = rc == 0 ? 1 : 2;
+}
+
+}  // namespace rvcustomers

@@ -1,0 +1,48 @@
+// The demo office's rows of the customer card's code tables and of the municipalities.
+
+#include <utility>
+
+#include "core/frame/demo/rows.h"
+#include "rvdb/dictionary.h"
+
+namespace rvframe::demo {
+
+using namespace rvdb;
+
+void addCodeTableRows() {
+    const std::pair<const char*, const char*> places[] = {
+        {"0010", "Oslo"},      {"0150", "Oslo"},      {"1337", "Sandvika"}, {"2000", "Lillestrøm"},
+        {"3015", "Drammen"},   {"4006", "Stavanger"}, {"5003", "Bergen"},   {"7010", "Trondheim"},
+        {"8006", "Bodø"},      {"9008", "Tromsø"},    {"DK-2001", "Frederiksberg"}, {"SE-41101", "Göteborg"}};
+    for (const auto& [number, place] : places)
+        addRecord(POSTSTED, [&] {
+            POS.NUMMER = number;
+            POS.STED = place;
+        });
+    const std::pair<int, const char*> trades[] = {{10, "Handel"}, {20, "Bygg og anlegg"}, {30, "Industri"}, {40, "Tjenester"}};
+    for (const auto& [nr, name] : trades)
+        addRecord(BRANSJE, [&] {
+            BRA.BRANSJENR = nr;
+            BRA.BRANSJENAVN = name;
+        });
+    const std::pair<int, const char*> types[] = {{1, "Aksjeselskap"}, {2, "Enkeltpersonforetak"}, {3, "Forening"}, {4, "Privatperson"}};
+    for (const auto& [nr, text] : types)
+        addRecord(KUNTYP, [&] {
+            KTYP.TYPENR = nr;
+            KTYP.TYPEBESKRIVELSE = text;
+        });
+    const std::pair<const char*, const char*> countries[] = {{"DK", "Danmark"}, {"NO", "Norge"}, {"SE", "Sverige"}, {"DE", "Tyskland"}};
+    for (const auto& [code, name] : countries)
+        addRecord(LAND, [&] {
+            LAN.LANDKODE = code;
+            LAN.LANDBESKR = name;
+        });
+    const std::pair<int, const char*> municipalities[] = {{301, "Oslo"}, {1103, "Stavanger"}, {3201, "Bærum"}, {4601, "Bergen"}, {5001, "Trondheim"}};
+    for (const auto& [nr, name] : municipalities)
+        addRecord(Kommune, [&] {
+            KOM.NR = nr;
+            KOM.NAVN = name;
+        });
+}
+
+}  // namespace rvframe::demo

@@ -1,0 +1,62 @@
+// The demo office's name register: a company that is one of its customers, a person who is that
+// customer's contact, and a company that is no customer yet.
+
+#include "core/frame/demo/rows.h"
+#include "rvdb/dictionary.h"
+
+namespace rvframe::demo {
+
+using namespace rvdb;
+
+namespace {
+
+// The record of `key` that the buffer names gets the object's id in `link`, and is written back.
+template <class Link>
+void link(const rv::storage::TableRef& t, int key, Link setLink) {
+    openCreating(t);
+    if (t.get(key) == 0) {
+        setLink();
+        t.put();
+    }
+    t.close();
+}
+
+}  // namespace
+
+void addObjectRows() {
+    struct Object {
+        long id;
+        const char *name, *sort, *postalAddress, *visitingAddress, *postalCode, *place, *phone, *email, *orgNo, *account, *person;
+    };
+    const Object objects[] = {
+        {2001, "Fjellbakken Regnskap AS", "FJELLBAKKE", "Postboks 12 Sentrum", "Storgata 4", "0101", "OSLO", "22 33 44 55",
+         "post@fjellbakken.no", "912345678", "1503.12.34567", "J"},
+        {2002, "Per Fjell", "FJELL", "Bakkeveien 3", "", "0370", "OSLO", "900 11 222", "per@fjellbakken.no", "", "", "M"},
+        {2003, "Havbris Eiendom AS", "HAVBRIS", "Postboks 88", "Bryggen 1", "5003", "BERGEN", "55 10 20 30", "post@havbris.no",
+         "987654321", "", "J"},
+    };
+    for (const Object& o : objects)
+        addRecord(Objekt, [&] {
+            OBJ.ID = o.id;
+            OBJ.NAVN = o.name;
+            OBJ.SORT = o.sort;
+            OBJ.ADR1 = o.postalAddress;
+            OBJ.ADR2 = o.visitingAddress;
+            OBJ.POSTNR = o.postalCode;
+            OBJ.POSTSTED = o.place;
+            OBJ.LAN_KODE = "NO";
+            OBJ.TLF = o.phone;
+            OBJ.EPOST = o.email;
+            OBJ.ORGNR = o.orgNo;
+            OBJ.KONTONR = o.account;
+            OBJ.PERSON = o.person;
+        });
+    KUNKART.clearRecord();
+    KUN.KUNDENUMMER = 1010;
+    link(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.OBJ_ID = 2001; });
+    Kontakt.clearRecord();
+    KON.ID = 5001;
+    link(Kontakt, Kontakt_Fields::Key_Id, [] { KON.OBJ_ID = 2002; });
+}
+
+}  // namespace rvframe::demo

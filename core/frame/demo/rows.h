@@ -1,0 +1,31 @@
+#pragma once
+// How the demo office (demo_office.h) is filled: rows written through the dictionary's tables, one
+// file per register here (core/frame/demo/<register>.cpp) with the rows of that register's
+// tables, each called by makeDemoOffice. They need nothing of the register itself.
+
+#include <functional>
+
+#include "runtime/storage/tableref.h"
+
+namespace rvframe::demo {
+
+// Opens the table, creating it first when it is missing.
+void openCreating(const rv::storage::TableRef& t);
+// Adds the table's buffer, as `fill` leaves it, as a record; the table is opened (created when
+// missing) and closed again.
+void addRecord(const rv::storage::TableRef& t, const std::function<void()>& fill);
+
+// A numbering counter as the administration's counter window adds it: the last number used of a
+// company's series of one type (20 customers, 50 invoices, 60 journals) and employee (0 the whole
+// company's).
+void addCounter(int type, long company, long employee, long last);
+
+// The rows of each register.
+void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
+void addNumberingRows();  // the company register with its counters, customers with their contacts
+void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
+void addAssignmentRows();  // activity areas, activities and expense kinds, assignment groups
+void addAuxiliaryRows();   // the invoice text lines the activities name, districts, a customer's access list
+void addObjectRows();      // persons and companies of the name register, one of them a customer's
+
+}  // namespace rvframe::demo

@@ -1,0 +1,41 @@
+#include "core/frame/staff/register.h"
+
+#include "core/frame/staff/declarations.h"
+#include "core/frame/staff/staff.h"
+#include "data/forms/declarations.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/procedures.h"
+
+namespace rvframe::staff {
+
+void registerProcedures() {
+    rv::registerProcedure("TBLKURS", TBLKURS);
+    rv::registerProcedure("UPDKURS", UPDKURS);
+    rv::registerProcedure("TBLKURSTYPE", TBLKURSTYPE);
+    rv::registerProcedure("UPDKURSTYPE", UPDKURSTYPE);
+    rv::registerProcedure("UPDCVDET", UPDCVDET);
+    rv::registerProcedure("UPD_STC", UPD_STC);
+    rv::registerProcedure("VELGANS", VELGANS);
+    rv::registerProcedure("VELGANSATT1", VELGANSATT1);
+    rv::registerProcedure("VELGANSATT2", VELGANSATT2);
+    rv::registerProcedure("CVLISTE", CVLISTE);
+    // The employee card's list button: the CV list of the employee in the card's ANSKART buffer.
+    rv::registerProcedure("CVLISTEWIN", [] { CVLISTEWIN(rvdb::ANS.ANSATTNR); });
+
+    // The declarations of the browses and forms, by name: each resolved against the dictionary.
+    using rvforms::registerDeclaration;
+    registerDeclaration("TBLKURSTYPE", courseTypeBrowse);
+    registerDeclaration("UPDKURSTYPE", courseTypeForm);
+    registerDeclaration("TBLKURS", courseBrowse);
+    registerDeclaration("UPDKURS", courseForm);
+    registerDeclaration("UPDKURS keywords", courseKeywords);
+    registerDeclaration("UPDKURS participants", courseParticipants);
+    registerDeclaration("UPDCVDET", cvDetailForm);
+    registerDeclaration("UPDCVDET keywords", cvDetailKeywords);
+    registerDeclaration("UPD_STC", keywordForm);
+    registerDeclaration("VELGANS", activeByNumber);
+    registerDeclaration("VELGANSATT1", activeEmployees);
+    registerDeclaration("VELGANSATT2", allEmployees);
+}
+
+}  // namespace rvframe::staff

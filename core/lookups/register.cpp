@@ -1,0 +1,24 @@
+#include "core/lookups/register.h"
+
+#include "core/lookups/places.h"
+#include "core/lookups/settings_rows.h"
+#include "data/forms/declarations.h"
+#include "runtime/base/procedures.h"
+
+namespace rvlookup {
+
+void registerProcedures() {
+    rv::registerProcedure("CCT_MAILSIGNATURWIN", [] { CCT_MAILSIGNATURWIN("MAILSIGN", ""); });
+    rv::registerProcedure("BROWSEPOSTSTED", BROWSEPOSTSTED);
+    rv::registerProcedure("UPDATEPOSTSTED", UPDATEPOSTSTED);
+    rv::registerProcedure("BROWSEKOMMUNE", BROWSEKOMMUNE);
+    rv::registerProcedure("UPDATEKOMMUNE", UPDATEKOMMUNE);
+
+    using rvforms::registerDeclaration;
+    registerDeclaration("BROWSEPOSTSTED", postalPlaces);
+    registerDeclaration("UPDATEPOSTSTED", postalPlace);
+    registerDeclaration("BROWSEKOMMUNE", municipalities);
+    registerDeclaration("UPDATEKOMMUNE", municipality);
+}
+
+}  // namespace rvlookup

@@ -1,0 +1,23 @@
+#include "core/objects/register.h"
+
+#include "core/objects/declarations.h"
+#include "core/objects/objects.h"
+#include "data/forms/declarations.h"
+#include "runtime/base/procedures.h"
+
+namespace rvobjects {
+
+void registerProcedures() {
+    const std::pair<const char*, void (*)()> procedures[] = {
+        {"SELECTOBJEKT2", SELECTOBJEKT2},
+        {"FRMOBJEKT1", FRMOBJEKT1},
+        {"KONFLIKT_SOK_VIS", KONFLIKT_SOK_VIS},
+    };
+    for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
+
+    using rvforms::registerDeclaration;
+    registerDeclaration("SELECTOBJEKT2", objectSelection);
+    registerDeclaration("FRMOBJEKT1", quickObjectForm);
+}
+
+}  // namespace rvobjects

@@ -1,0 +1,65 @@
+#pragma once
+// The office the name register's tests run in: the frame's test office (data folder, system INI,
+// firm) with the office's terms, employee 20 logged in, and what the tests add: objects,
+// customers, contacts, employees and counterparties.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/frame/tests/office.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/ui/headless.h"
+#include "runtime/ui/tests/answers.h"
+
+namespace rvobjects::testing {
+
+using namespace rvdb;
+using rv::ui::testing::answer;
+using rv::ui::testing::Told;
+using rvframe::testing::addRow;
+
+struct ObjectRow {
+    long id = 0;
+    std::string name{}, sort{}, phone{}, email{}, orgNo{}, personNo{};
+};
+
+class ObjectsOffice {
+public:
+    ObjectsOffice() {
+        GlobalRequest = 0;
+        GlobalResponse = 0;
+        GLO.Bekunde = "&Kunde";
+        GLO.Beoppdrag = "Oppdrag";
+        GLO.LogAns = 20;
+    }
+    ~ObjectsOffice() { GLO.ReadOnly = 0; }
+
+    void object(const ObjectRow& o) {
+        addRow(Objekt, [&] {
+            OBJ.ID = o.id;
+            OBJ.NAVN = o.name;
+            OBJ.SORT = o.sort;
+            OBJ.TLF = o.phone;
+            OBJ.EPOST = o.email;
+            OBJ.ORGNR = o.orgNo;
+            OBJ.PERSNR = o.personNo;
+        });
+    }
+    // The stored objects: "<id> <name>", by id.
+    std::vector<std::string> objects() {
+        std::vector<std::string> out;
+        rvint::TableUse use{Objekt};
+        Objekt.table().set(Objekt_Fields::IDKey);
+        while (Objekt.table().next() == 0) out.push_back(rv::Dec(OBJ.ID).toString() + " " + OBJ.NAVN.clip());
+        return out;
+    }
+
+private:
+    rvframe::testing::Office office_;
+};
+
+}  // namespace rvobjects::testing

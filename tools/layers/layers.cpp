@@ -1,0 +1,253 @@
+#include "tools/layers/layers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace rvlayers {
+
+namespace {
+
+// The layers from the bottom up. A file belongs to the longest folder of the table that holds it;
+// "core/*" stands for every register folder of core, "*" for every other top-level folder (the
+// subsystems: time/, invoicing/, mail/, …), each of them a layer of its own. A file may include
+// its own layer and the layers of a lower rank; layers of one rank (peers) never include each
+// other: they call one another by name (runtime/base/procedures.h).
+struct Entry {
+    const char* folder;
+    int rank;
+};
+constexpr Entry kLayers[] = {
+    {"runtime/base", 0},
+    {"runtime/storage", 1},  // the one place of SQL and of the SQLite API
+    {"runtime/ui", 1},
+    {"runtime/report", 2},
+    {"data/dictionary", 10},
+    {"data/integrity", 11},
+    {"data/access", 12},
+    {"data/forms", 12},
+    {"core/lookups", 20},
+    {"core/handover", 20},
+    {"core/frame", 21},           // the login, the frame and the session values the registers read
+    {"core/frame/settings", 22},  // the frame's own registers: peers of every other register
+    {"core/frame/staff", 22},
+    {"core/*", 22},
+    {"*", 22},
+    {"apps", 30},
+    {"bench", 30},
+    {"cmake", 0},  // the tests' main
+    {"tools", 0},
+};
+
+// Include paths that are not folders of the tree: the dictionary's generated headers.
+constexpr std::pair<const char*, const char*> kGenerated[] = {{"rvdb/", "data/dictionary/"}};
+
+// Files that need raw SQL or the SQLite API on purpose, with the reason. Everything else keeps
+// every statement behind the storage seam (runtime/storage), so that a second engine needs no
+// other change.
+constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
+    {"bench/storage_bench.cpp", "measures the storage layer against the same work in raw SQLite"},
+    {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
+    {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
+    {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
+    {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
+    {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
+};
+
+bool startsWithFolder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// The first n folders of a file's path ("core/customers" of "core/customers/tests/x.cpp"), or ""
+// when the file does not lie that deep.
+std::string firstFolders(const std::string& path, int n) {
+    size_t at = std::string::npos;
+    for (int i = 0; i < n; ++i) {
+        at = path.find('/', at == std::string::npos ? 0 : at + 1);
+        if (at == std::string::npos) return {};
+    }
+    return path.substr(0, at);
+}
+
+bool isSource(const std::filesystem::path& p) {
+    const std::string e = p.extension().string();
+    return e == ".cpp" || e == ".h" || e == ".hpp" || e == ".cc";
+}
+
+bool sqlAllowed(const std::string& path) {
+    return std::any_of(std::begin(kSqlAllowed), std::end(kSqlAllowed), [&](const auto& a) { return path == a.first; });
+}
+
+// The code of a file with comments blanked, and its string literals (with their lines), so that a
+// commented-out call or an SQL word in a comment counts for nothing.
+struct Scanned {
+    std::string code;  // the text with comments and literals replaced by blanks (lines kept)
+    std::vector<std::pair<int, std::string>> literals;
+};
+
+Scanned scan(const std::string& text) {
+    Scanned s;
+    s.code.reserve(text.size());
+    int line = 1;
+    size_t i = 0;
+    auto keep = [&](char c) {
+        s.code += c == '\n' ? '\n' : ' ';
+        if (c == '\n') ++line;
+    };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') keep(text[i++]);
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? text.size() : end + 2;
+            while (i < stop) keep(text[i++]);
+        } else if (c == 'R' && i + 1 < text.size() && text[i + 1] == '"' &&
+                   (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))) {
+            // A raw string: R"delim( ... )delim".
+            const size_t open = text.find('(', i + 2);
+            if (open == std::string::npos) {
+                keep(text[i++]);
+                continue;
+            }
+            const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+            const size_t end = text.find(close, open + 1);
+            const size_t stop = end == std::string::npos ? text.size() : end + close.size();
+            s.literals.push_back({line, text.substr(open + 1, (end == std::string::npos ? text.size() : end) - open - 1)});
+            while (i < stop) keep(text[i++]);
+        } else if (c == '"' || (c == '\'' && !(i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))))) {
+            // (A quote after a digit separates digits: 1'000.)
+            const int at = line;
+            std::string lit;
+            keep(text[i++]);
+            while (i < text.size() && text[i] != c && text[i] != '\n') {
+                if (text[i] == '\\' && i + 1 < text.size()) {
+                    lit += text[i + 1];
+                    keep(text[i++]);
+                } else {
+                    lit += text[i];
+                }
+                keep(text[i++]);
+            }
+            if (i < text.size() && text[i] == c) keep(text[i++]);
+            if (c == '"') s.literals.push_back({at, lit});
+        } else {
+            s.code += c;
+            if (c == '\n') ++line;
+            ++i;
+        }
+    }
+    return s;
+}
+
+// A statement of SQL: a literal that begins with one (after blanks), or holds one after a ';'.
+// Only upper-case keywords count, as every statement of the storage layer is written; a text such
+// as "Process DELETE Error" begins with another word.
+const std::regex& sqlStatement() {
+    static const std::regex r(
+        R"((^|;)\s*(SELECT|INSERT|UPDATE|DELETE|REPLACE|CREATE|DROP|ALTER|PRAGMA|BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE|VACUUM|ATTACH|DETACH|REINDEX|ANALYZE|EXPLAIN|WITH)(\s|$))");
+    return r;
+}
+
+std::string shortened(std::string s) {
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
+}  // namespace
+
+Layer layerOf(const std::string& path) {
+    std::string p = path;
+    for (const auto& [prefix, folder] : kGenerated)
+        if (p.rfind(prefix, 0) == 0) p = folder + p.substr(std::string(prefix).size());
+    const Entry* best = nullptr;
+    std::string unit;
+    bool bestIsWildcard = false;
+    for (const Entry& e : kLayers) {
+        const std::string f = e.folder;
+        const bool wildcard = f.back() == '*';
+        std::string matched;
+        if (f == "*") matched = firstFolders(p, 1);
+        else if (wildcard && startsWithFolder(p, f.substr(0, f.size() - 2))) matched = firstFolders(p, 2);
+        else if (!wildcard && startsWithFolder(p, f)) matched = f;
+        if (matched.empty()) continue;
+        // The longest folder wins; a named folder before a wildcard of the same length.
+        if (!best || matched.size() > unit.size() || (matched.size() == unit.size() && bestIsWildcard && !wildcard)) {
+            best = &e;
+            unit = matched;
+            bestIsWildcard = wildcard;
+        }
+    }
+    // The wildcard of the subsystems never claims the folders whose layers the table names.
+    if (best && std::string(best->folder) == "*" && (unit == "runtime" || unit == "data" || unit == "core")) return {};
+    return best ? Layer{unit, best->rank} : Layer{};
+}
+
+std::vector<Violation> checkFile(const std::string& path, const std::string& text) {
+    std::vector<Violation> out;
+    const Layer own = layerOf(path);
+    if (!own.known()) {
+        out.push_back({path, 0, "the folder is not in the layers table (tools/layers/layers.cpp)"});
+        return out;
+    }
+    const Scanned s = scan(text);
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    static const std::regex sqliteCall(R"(\bsqlite3_\w+\s*\()");
+    const bool rawSql = own.unit == "runtime/storage" || sqlAllowed(path);  // the seam, and the allow-list
+    std::istringstream lines(text), codeLines(s.code);
+    std::string l, code;
+    for (int n = 1; std::getline(lines, l) && std::getline(codeLines, code); ++n) {
+        std::smatch m;
+        if (std::regex_search(l, m, include)) {
+            const std::string target = m[2];
+            if (m[1] == "<") {
+                if (target == "sqlite3.h" && !rawSql)
+                    out.push_back({path, n, "<sqlite3.h> outside runtime/storage"});
+                continue;
+            }
+            const Layer to = layerOf(target);
+            if (!to.known() || to.unit == own.unit) continue;
+            if (to.rank > own.rank)
+                out.push_back({path, n, "\"" + target + "\": " + own.unit + " includes the higher layer " + to.unit});
+            else if (to.rank == own.rank)
+                out.push_back({path, n, "\"" + target + "\": " + own.unit + " includes its peer " + to.unit + " (call it by name)"});
+            continue;
+        }
+        if (!rawSql && std::regex_search(code, m, sqliteCall))
+            out.push_back({path, n, "a call of the SQLite API (" + m.str().substr(0, m.str().find('(')) + ") outside runtime/storage"});
+    }
+    if (!rawSql)
+        for (const auto& [at, lit] : s.literals)
+            if (std::regex_search(lit, sqlStatement()))
+                out.push_back({path, at, "SQL outside runtime/storage: \"" + shortened(lit) + "\""});
+    std::sort(out.begin(), out.end(), [](const Violation& a, const Violation& b) { return a.line < b.line; });
+    return out;
+}
+
+std::vector<Violation> checkTree(const std::filesystem::path& root) {
+    std::vector<Violation> out;
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory() && (name.rfind("build", 0) == 0 || name.front() == '.')) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file() && isSource(it->path())) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string rel = std::filesystem::relative(f, root).generic_string();
+        for (Violation& v : checkFile(rel, text.str())) out.push_back(std::move(v));
+    }
+    return out;
+}
+
+}  // namespace rvlayers

@@ -1,0 +1,17 @@
+// rv-layers <root>: the layer check over a source tree; each violation on a line of its own, and
+// the exit code 1 when there is one.
+
+#include <cstdio>
+
+#include "tools/layers/layers.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: rv-layers <source root>\n");
+        return 2;
+    }
+    const auto found = rvlayers::checkTree(argv[1]);
+    for (const auto& v : found) std::printf("%s:%d: %s\n", v.file.c_str(), v.line, v.what.c_str());
+    if (found.empty()) std::printf("layers: every include goes down, and no SQL is outside runtime/storage\n");
+    return found.empty() ? 0 : 1;
+}
