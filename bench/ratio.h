@@ -104,6 +104,13 @@ public:
         r = {b->second, fastest.count(raw) ? fastest.at(raw) : b->second};
         return true;
     }
+
+    // One line with the times of `ours` and `raw` and their ratio, when both ran.
+    void printRatio(const char* label, const std::string& ours, const std::string& raw) const {
+        auto o = seconds.find(ours), r = seconds.find(raw);
+        if (o == seconds.end() || r == seconds.end()) return;
+        std::printf("\n%-64s %9.3f ms %9.3f ms %9.2f (ours/raw)\n", label, o->second * 1e3, r->second * 1e3, o->second / r->second);
+    }
 };
 
 // One line of the table: what, both medians, their ratio, the ratio of the fastest runs, and a mark

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "budget/register.h"
 #include "core/customers/register.h"
 #include "core/assignments/register.h"
 #include "core/auxiliaries/register.h"
+#include "core/documents/register.h"
 #include "core/frame/demo_office.h"
 #include "core/objects/register.h"
 #include "core/frame/frame.h"
@@ -79,6 +81,8 @@ void registerProcedures() {
     rvassignments::registerProcedures();
     rvauxiliaries::registerProcedures();
     rvobjects::registerProcedures();
+    rvdocuments::registerProcedures();
+    rvbudget::registerProcedures();
 }
 
 namespace {

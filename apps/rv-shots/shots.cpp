@@ -319,7 +319,24 @@ const std::vector<Hint>& hints() {
         {"UPDBRUDD", changeFirst(BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY)},
         {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
         {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
+        {"UPDOPPDRAG", changeFirst(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY)},
+        {"VELGOPPDRAG3", [] { GlobalRequest = 4; }},
+        {"VELGOPPDRAG",
+         [] {  // the active assignments of the first customer
+             rvint::TableUse use{KUNKART};
+             KUNKART.table().set(KUNKART_Fields::KUNDENR_KEY);
+             rvframe::GLO_VelgKunde = KUNKART.table().next() == 0 ? static_cast<long>(KUN.KUNDENUMMER) : 0;
+             GlobalRequest = 4;
+         }},
         {"UGRPFORM", changeFirst(OPDUGRP, OPDUGRP_Fields::GRPNR_KEY)},
+        {"UPDDOKBEH", changeFirst(PROGFIL, PROGFIL_Fields::KeyProfil)},
+        {"UBPMAL", changeFirst(MALFIL, MALFIL_Fields::KeyFilnavn)},
+        {"UPDKAT", changeFirst(Kategori, Kategori_Fields::Key_nr)},
+        {"UPDMALKATCR",
+         [] {  // it only shows a link
+             changeFirst(MalKatCr, MalKatCr_Fields::KEY_Unik)();
+             GlobalRequest = 6;
+         }},
         {"CVLISTEWIN", employeeOfTheCard},
         {"KUNDEKORT_RAPP", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},  // the card of the browse's customer
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog
@@ -339,6 +356,10 @@ const std::vector<Hint>& hints() {
              GLO.TMP_ID = 0;
              GLO.TMP_S40 = "Fjell";
          }},
+        {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
+        {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
+        {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},
+        {"TBLBUDLIN", [] { GLO.TMP_GUID = 1001; }},  // the lines of the demo office's active version
     };
     return list;
 }

@@ -57,8 +57,7 @@ BrowseDecl kindList(char kind) {
     b.whereParams = [kind] { return kindParams(kind, "K"); };
     b.rowStyle = [](rv::ui::ListRow& row) {
         if (ART.ARTPASSIV == 0) return;
-        row.fg = kPassiveColor;  // the number
-        row.fgCell = 1;
+        row.colourCells(kPassiveColor, {0});  // the number
     };
     b.mayChange = mayChangeFixed;
     // The list's own kind goes with every call of the form.

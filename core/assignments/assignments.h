@@ -1,6 +1,6 @@
 #pragma once
-// The assignment register's code tables: activity areas, activities and expense kinds, the
-// activity selection and the assignment groups.
+// The assignment register: the assignments' list, form and selections, and its code tables:
+// activity areas, activities and expense kinds, the activity selection and the assignment groups.
 //
 // The browses and forms take GlobalRequest and leave GlobalResponse as every register does
 // (data/forms); they run on the caller's thread. The frame starts TBLAKT, TBLUTLAKT, TBLBRUDD and
@@ -30,5 +30,25 @@ void UGRPFORM();
 
 // The login's right to change fixed information.
 bool mayChangeFixed();
+
+// "Oversikt <assignments>": the assignments in eight orders, narrowed to one responsible or second
+// responsible and to one status ([OPP] options, the user's stored choices), urgent ones in red; its
+// Ny, Åpne and Slett call UPDOPPDRAG. The frame starts it on a thread of its own; it tells the
+// frame (events 1029 and 1030) while it is open.
+void TBLOPPDRAG();
+
+// The assignment form, called on the caller's thread with GlobalRequest 1 (insert; with GLO.TMP_S20
+// "Kopier oppdrag" a copy of the assignment in the buffer), 2 change, 3 delete, 6 view, and the
+// assignment in the OPPDRAG buffer. It answers GlobalResponse 1 or 2 with the saved record in the
+// buffer; GLO.TMP_GUID holds a completed copy's new number (else 0); after an insert
+// rvframe::GLO_Kunde holds the new assignment's customer.
+void UPDOPPDRAG();
+
+// The assignment selections other registers call by name with GlobalRequest 4: VELGOPPDRAG3 the
+// assignments of one status and responsible (or all) in three orders, opening at the buffer's
+// description and number; VELGOPPDRAG the active assignments of the customer rvframe::GLO_VelgKunde,
+// opening at the buffer's number. GlobalResponse 1 leaves the chosen assignment whole in the buffer.
+void VELGOPPDRAG3();
+void VELGOPPDRAG();
 
 }  // namespace rvassignments

@@ -21,5 +21,9 @@ const rvforms::BrowseDecl& mainGroupList();
 const rvforms::BrowseDecl& subGroupList();
 const rvforms::FormDecl& mainGroupForm();
 const rvforms::FormDecl& subGroupForm();
+const rvforms::BrowseDecl& assignmentBrowse();
+const rvforms::FormDecl& assignmentForm();
+const rvforms::BrowseDecl& assignmentOverview();
+const rvforms::BrowseDecl& customerAssignmentSelection();
 
 }  // namespace rvassignments

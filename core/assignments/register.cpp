@@ -18,6 +18,10 @@ void registerProcedures() {
     rv::registerProcedure("GRPTABELL", GRPTABELL);
     rv::registerProcedure("HGRPFORM", HGRPFORM);
     rv::registerProcedure("UGRPFORM", UGRPFORM);
+    rv::registerProcedure("TBLOPPDRAG", TBLOPPDRAG);
+    rv::registerProcedure("UPDOPPDRAG", UPDOPPDRAG);
+    rv::registerProcedure("VELGOPPDRAG3", VELGOPPDRAG3);
+    rv::registerProcedure("VELGOPPDRAG", VELGOPPDRAG);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBRUDD", areaBrowse);
@@ -30,6 +34,10 @@ void registerProcedures() {
     registerDeclaration("GRPTABELL sub groups", subGroupList);
     registerDeclaration("HGRPFORM", mainGroupForm);
     registerDeclaration("UGRPFORM", subGroupForm);
+    registerDeclaration("TBLOPPDRAG", assignmentBrowse);
+    registerDeclaration("UPDOPPDRAG", assignmentForm);
+    registerDeclaration("VELGOPPDRAG3", assignmentOverview);
+    registerDeclaration("VELGOPPDRAG", customerAssignmentSelection);
 }
 
 }  // namespace rvassignments

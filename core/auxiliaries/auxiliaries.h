@@ -28,4 +28,10 @@ void OPD_KUNTILG();
 // another customer has, is told so and nothing opens.
 void FRMKUNDE();
 
+// "Oppdragstyper" (OPPTYPE) and "Oppdragskategorier" (OppKat) by their code. With GlobalRequest 4
+// each opens at the code in its buffer, and Velg (the default button) leaves the chosen row whole
+// in the buffer with GlobalResponse 1; otherwise the list only shows the codes.
+void TBLOPPTYPE();
+void TBLOPPKAT();
+
 }  // namespace rvauxiliaries

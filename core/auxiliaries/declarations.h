@@ -15,5 +15,7 @@ const rvforms::FormDecl& districtForm();
 const rvforms::BrowseDecl& customerAccessList();
 const rvforms::FormDecl& customerAccessForm();
 const rvforms::FormDecl& quickCustomerForm();
+const rvforms::BrowseDecl& assignmentTypeList();
+const rvforms::BrowseDecl& assignmentCategoryList();
 
 }  // namespace rvauxiliaries

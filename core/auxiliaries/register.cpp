@@ -11,6 +11,7 @@ void registerProcedures() {
     const std::pair<const char*, void (*)()> procedures[] = {
         {"SELECT_VARE", SELECT_VARE}, {"TBLDISTRIKT", TBLDISTRIKT}, {"UPDDISTRIKT", UPDDISTRIKT},
         {"TBL_KUNTILG", TBL_KUNTILG}, {"OPD_KUNTILG", OPD_KUNTILG}, {"FRMKUNDE", FRMKUNDE},
+        {"TBLOPPTYPE", TBLOPPTYPE},   {"TBLOPPKAT", TBLOPPKAT},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -21,6 +22,8 @@ void registerProcedures() {
     registerDeclaration("TBL_KUNTILG", customerAccessList);
     registerDeclaration("OPD_KUNTILG", customerAccessForm);
     registerDeclaration("FRMKUNDE", quickCustomerForm);
+    registerDeclaration("TBLOPPTYPE", assignmentTypeList);
+    registerDeclaration("TBLOPPKAT", assignmentCategoryList);
 }
 
 }  // namespace rvauxiliaries

@@ -79,6 +79,8 @@ bool makeDemoOffice() {
     demo::addAssignmentRows();
     demo::addAuxiliaryRows();
     demo::addObjectRows();
+    demo::addDocumentRows();
+    demo::addBudgetRows();
     return true;
 }
 

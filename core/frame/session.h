@@ -27,8 +27,13 @@ inline rv::String<15> BEARKIV;
 inline rv::Long GLO_Kunde;                // the customer handed between windows
 inline rv::Decimal<11, 0> GLO_Oppdrag;    // the assignment handed between windows
 inline rv::Long GLO_DokKunde;             // the customer of the next new document
+// The customer card's two flags for the assignment form (known elsewhere as the fifth character of
+// GLO_Kaller and as GLO_FraKunde): "J" the new assignment belongs to
+// GLO_Kunde, whose customer entry is then fixed (the assignment list sets "N"); "1" the form puts
+// the customer's number back into the customer buffer as it closes.
 inline rv::String<1> GLO_OppLaasKunde;    // "J": the next new assignment belongs to GLO_Kunde
 inline rv::String<20> GLO_OppRetur;       // "1": the assignment form hands its customer back
+inline rv::Long GLO_VelgKunde;            // the customer whose active assignments VELGOPPDRAG offers
 inline rv::Long GLO_NyKunde;              // presets of a new keyword, object link or task
 inline rv::Decimal<11, 0> GLO_NyOppdrag;
 inline rv::Decimal<15, 0> GLO_NyDokTeller;

@@ -64,6 +64,8 @@ extern const IniKey TIME_DivSWTime;
 // "server,database,user,password"; the program hands it to the storage layer at start.
 extern const IniKey Default_UseSMS, Default_UseSQL, Default_DS_SQL, Default_Driver_SQL, Default_CCN_File,
     Default_ReversedScrambleKey;
+// [MainBud] Ansatt: the employee the budget library's test frame MAINBUD works as (0: none).
+extern const IniKey MainBud_Ansatt;
 }  // namespace syskey
 
 // The logged-in employee's section of the system INI.

@@ -237,10 +237,7 @@ void KONFLIKT_SOK_VIS() {
     std::vector<ListRow> rows;
     for (const Hit& h : hits) {
         ListRow r{{h.sameObject ? "Samme" : "", h.name, h.on, h.ref, h.customerSort, h.assignment, h.responsibleSort}};
-        if (h.sameObject) {
-            r.fg = kSameColor;
-            r.fgCell = 1;
-        }
+        if (h.sameObject) r.colourCells(kSameColor, {0});
         rows.push_back(std::move(r));
     }
     list.setRows(std::move(rows));

@@ -112,6 +112,7 @@ struct PageRow {
 struct Order {
     int key = -1;
     int rangeField = -1;
+    bool rangeLeads = false;  // the range field is the key's first component: a range of the key
     int locatorField = -1;
     int locatorPart = 0;  // its component in the key
     bool descending = false;
@@ -134,8 +135,12 @@ public:
         declareWindow();
     }
     void refresh(bool force);
+    void restart();
     bool handle(const Event& e);
     void hideAll(bool on);
+    void pause() {
+        if (view_) view_->close();
+    }
     List& list() { return *list_; }
     int pageRows() const { return recordCount(); }
     ~Browse() { release(); }
@@ -148,13 +153,18 @@ private:
     std::vector<Table*> opened_;
     std::unique_ptr<View> view_;
     std::vector<Order> orders_;
+    // The declaration of each order: a tab, or one of its variants; the orders of each tab's
+    // variants (the tab's own order is the tab's index).
+    std::vector<const BrowseTab*> orderTabs_;
+    std::vector<std::vector<int>> variantOrders_;
     std::vector<ViewField> columnFields_;
     int LOCALREQUEST = 0, ORIGINALREQUEST = 0, LOCALRESPONSE = 2;
     bool FORCEREFRESH = false, WINDOWINITIALIZED = false;
     bool available_ = true;  // the tables are open
 
     // The list's state.
-    int SORTORDER = 0, LASTSORTORDER = 0;  // 0 before the first refresh
+    int SORTORDER = 0, LASTSORTORDER = 0;  // the tab, 0 before the first refresh
+    int ORDER = -1, LASTORDER = -1;          // the order (the tab's own or a variant's), -1 before
     bool CHANGED = false;
     std::vector<PageRow> page_;  // RECORDCOUNT is its size
     int CURRENTCHOICE = 0;
@@ -169,6 +179,7 @@ private:
     std::string resetValue_;  // the range value the page was read for
     bool rangeKept_ = false;
     bool failed_ = false;     // a read failed: the window is closing
+    bool dueWhenShown_ = false;  // readWhenShown: a refresh came while the list was not shown
     bool viewFailed_ = false; // the view could not open with its condition: it reads without one
 
     // The window: its own, or the host's.
@@ -183,7 +194,14 @@ private:
 
     int rows() const { return std::max(1, d_.rows); }
     int recordCount() const { return static_cast<int>(page_.size()); }
-    Order& order() { return orders_[SORTORDER - 1]; }
+    Order& order() { return orders_[ORDER < 0 ? 0 : ORDER]; }
+    // The declaration of the current order (nullptr for a browse without tabs).
+    const BrowseTab* tabDecl() const { return orderTabs_[ORDER < 0 ? 0 : ORDER]; }
+    bool fixedStops() const { return tabDecl() && tabDecl()->stops == Stops::Fixed; }
+    bool incrementalOrder() const { return tabDecl() && tabDecl()->locator == Locator::Incremental; }
+    int tabCount() const { return std::max<int>(1, static_cast<int>(d_.tabs.size())); }
+    int selectedTab() const;  // from 1: the sheet's tab, or the procedure's own choice of order
+    int chosenOrder() const;  // the order the tab and the declaration's variant choose now
     bool selectMode() const { return ORIGINALREQUEST == 4; }
     bool hasForm() const { return !d_.selectOnly && d_.form; }
 
@@ -242,11 +260,12 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), pri
     resolve(d_);
     for (const BrowseJoin& j : d_.joins) joined_.push_back(&j.table.table());
     const auto& def = primary_.def();
-    for (const BrowseTab& t : d_.tabs) {
+    auto addOrder = [&](const BrowseTab& t) {
         Order o;
         o.key = def.keyIndex(t.key);
         const auto& parts = def.keys[o.key].parts;
         if (!t.rangeField.empty()) o.rangeField = fieldIndex(def, t.rangeField);
+        o.rangeLeads = o.rangeField >= 0 && !parts.empty() && parts[0].field == o.rangeField;
         if (!t.locatorField.empty()) o.locatorField = fieldIndex(def, t.locatorField);
         for (size_t i = 0; i < parts.size() && o.locatorField < 0; ++i)
             if (parts[i].field != o.rangeField) o.locatorField = parts[i].field;
@@ -257,12 +276,20 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), pri
                 o.descending = parts[i].descending;
             }
         orders_.push_back(std::move(o));
+        orderTabs_.push_back(&t);
+        return static_cast<int>(orders_.size()) - 1;
+    };
+    for (const BrowseTab& t : d_.tabs) addOrder(t);
+    for (const BrowseTab& t : d_.tabs) {
+        variantOrders_.emplace_back();
+        for (const BrowseTab& v : t.variants) variantOrders_.back().push_back(addOrder(v));
     }
     if (orders_.empty()) {
         Order o;
         o.key = 0;
         o.locatorField = def.keys.empty() ? 0 : def.keys[0].parts[0].field;
         orders_.push_back(std::move(o));
+        orderTabs_.push_back(nullptr);
     }
     for (const BrowseColumn& c : d_.columns) {
         ViewField vf{&primary_, -1};
@@ -321,13 +348,14 @@ void Browse::declareWindow() {
         w_->mdiChild(d_.mdiChild);
     }
     Container* where = where_ ? where_ : w_;
-    bool tabbed = d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty());
+    bool tabbed = !d_.orderChoice && (d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty()));
     if (tabbed) sheet_ = &where->sheet();
-    locatorValues_.assign(orders_.size(), std::string());
-    locatorEntries_.assign(orders_.size(), nullptr);
-    for (size_t i = 0; i < orders_.size(); ++i) {
+    locatorValues_.assign(tabCount(), std::string());
+    locatorEntries_.assign(tabCount(), nullptr);
+    for (size_t i = 0; i < static_cast<size_t>(tabCount()); ++i) {
         Container* tab = sheet_ ? &sheet_->tab(d_.tabs[i].caption) : where;
         const BrowseTab* t = i < d_.tabs.size() ? &d_.tabs[i] : nullptr;
+        if (sheet_ && t && t->shown && !t->shown()) tab->hide();
         if (t && (t->locator == Locator::Entry || t->locator == Locator::Search || t->locator == Locator::Incremental)) {
             tab->prompt(t->locatorPrompt);
             const auto& f = primary_.def().fields[orders_[i].locatorField];
@@ -339,15 +367,16 @@ void Browse::declareWindow() {
     list_ = &where->list();
     list_->setVisibleRows(d_.rows);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
+    if (!d_.icons.empty()) list_->setIcons(d_.icons);
     if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
-        new_ = &where->button(d_.newCaption);
+        if (d_.insert) new_ = &where->button(d_.newCaption);
         if (d_.change) open_ = &where->button("Å&pne");
         if (d_.remove) delete_ = &where->button(d_.deleteCaption);
-        if (!d_.newIcon.empty()) new_->setIcon(d_.newIcon);
+        if (new_ && !d_.newIcon.empty()) new_->setIcon(d_.newIcon);
         if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
-        if (!d_.newTip.empty()) new_->setTip(d_.newTip);
+        if (new_ && !d_.newTip.empty()) new_->setTip(d_.newTip);
         if (open_ && !d_.openTip.empty()) open_->setTip(d_.openTip);
         if (delete_ && !d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);
     }
@@ -389,7 +418,15 @@ void Browse::run() {
                 REFRESHWINDOW();
                 break;
             default:
-                if (!handle(e) && !failed_ && d_.event && d_.event(e)) REREAD();
+                if (!handle(e) && !failed_ && d_.event && d_.event(e)) {
+                    // A new order or range value (the variant or range a value chooses) is read as a
+                    // change of tab is; otherwise the condition's values changed.
+                    const bool reorders = chosenOrder() != ORDER ||
+                                          (order().rangeField >= 0 && tabDecl() && tabDecl()->rangeValue &&
+                                           tabDecl()->rangeValue() != resetValue_);
+                    if (!reorders) REREAD();
+                    REFRESHWINDOW();
+                }
                 break;
         }
     }
@@ -397,11 +434,50 @@ void Browse::run() {
     rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
 }
 
+namespace {
+
+// Shown: neither the control nor a container above it hidden, and every tab above it selected.
+bool showing(const Control& c) {
+    for (const Control* p = &c; p; p = p->parent()) {
+        if (p->hidden()) return false;
+        if (p->kind() == ControlKind::Tab && p->parent()) {
+            const auto* sheet = static_cast<const Sheet*>(p->parent());
+            if (sheet->selected() < 1 || sheet->tabs()[sheet->selected() - 1] != p) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void Browse::refresh(bool force) {
     if (!available_) return;
+    if (d_.readWhenShown) {
+        if (!showing(*list_)) {
+            dueWhenShown_ = true;
+            return;
+        }
+        if (dueWhenShown_) force = true;
+        dueWhenShown_ = false;
+    }
     if (force) FORCEREFRESH = true;
     REFRESHWINDOW();
     WINDOWINITIALIZED = true;
+}
+
+void Browse::restart() {
+    if (!available_ || failed_) return;
+    if (SORTORDER == 0) {  // not shown yet: the first refresh reads from the start
+        refresh(false);
+        return;
+    }
+    page_.clear();
+    RESET();
+    REFRESHMODE = kTop;
+    REFRESHPAGE();
+    INITIALIZEBROWSE();
+    POSTNEWSELECTION();
+    REFRESHWINDOW();
 }
 
 void Browse::hideAll(bool on) {
@@ -477,13 +553,18 @@ std::string Browse::condition(std::vector<rv::storage::SqlValue>& params) {
         sql = "(" + d_.where + ")";
         if (d_.whereParams) params = d_.whereParams();
     }
+    if (const BrowseTab* t = tabDecl(); t && !t->where.empty()) sql += (sql.empty() ? "(" : " AND (") + t->where + ")";
     Order& o = order();
     if (o.rangeField >= 0 && rangeKept_) {
         const auto& f = primary_.def().fields[o.rangeField];
-        if (!sql.empty()) sql += " AND ";
-        sql += "\"" + f.name + "\" = ?";  // the column's name is the definition's, the value is bound
         setFieldText(primary_, o.rangeField, resetValue_);
-        params.push_back(sqlValueOf(primary_, o.rangeField));
+        if (o.rangeLeads) {
+            view_->range(1);  // a seek on the key, whose first component it is
+        } else {
+            if (!sql.empty()) sql += " AND ";
+            sql += "\"" + f.name + "\" = ?";  // the column's name is the definition's, the value is bound
+            params.push_back(sqlValueOf(primary_, o.rangeField));
+        }
     }
     return sql;
 }
@@ -518,7 +599,7 @@ int Browse::readFailed(int rc) {
 }
 
 void Browse::RESTORERESETVALUES() {
-    const BrowseTab* t = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+    const BrowseTab* t = tabDecl();
     if (t && order().rangeField >= 0 && t->rangeRestore) t->rangeRestore(resetValue_);
 }
 
@@ -569,7 +650,8 @@ void Browse::FILLQUEUE(PageRow& row) {
     row.images.reserve(1 + joined_.size());
     for (size_t i = 0; i < d_.columns.size(); ++i) {
         const ViewField& f = columnFields_[i];
-        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, d_.columns[i].picture) : std::string());
+        const BrowseColumn& c = d_.columns[i];
+        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, c.picture) : c.value ? c.value() : std::string());
     }
     row.images.push_back(RecordImage::of(primary_).bytes);
     for (Table* t : joined_) {
@@ -646,8 +728,7 @@ void Browse::REFRESHPAGE() {
         showPage();
     }
     enableButtons();
-    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed)
-        CURRENTSCROLL = recordCount() < rows() ? 0 : 50;
+    if (fixedStops()) CURRENTSCROLL = recordCount() < rows() ? 0 : 50;
     REFRESHMODE = kNone;
 }
 
@@ -692,9 +773,11 @@ void Browse::GETRECORD() {
 
 void Browse::SELECTSORT() {
     LASTSORTORDER = SORTORDER;
+    LASTORDER = ORDER;
     CHANGED = false;
-    SORTORDER = sheet_ ? std::clamp(sheet_->selected(), 1, static_cast<int>(orders_.size())) : 1;
-    const BrowseTab* tab = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+    SORTORDER = selectedTab();
+    ORDER = chosenOrder();
+    const BrowseTab* tab = tabDecl();
     if (order().rangeField >= 0 && tab && tab->rangeValue) {
         std::string v = tab->rangeValue();
         if (!rangeKept_ || v != resetValue_) {
@@ -703,17 +786,20 @@ void Browse::SELECTSORT() {
             rangeKept_ = true;
         }
     }
-    if (SORTORDER != LASTSORTORDER && tab && tab->locator == Locator::Incremental) {
+    if (ORDER != LASTORDER && tab && tab->locator == Locator::Incremental) {
         // A new incremental order starts from an empty text: with nothing to re-read (the first
         // display) the list opens at the top of the order.
         order().locatorText.clear();
         setFieldText(primary_, order().locatorField, "");
         clearKeyFieldsAfter(primary_, order().key, order().locatorPart + 1);
     }
-    if (SORTORDER != LASTSORTORDER || CHANGED || FORCEREFRESH) {
+    if (ORDER != LASTORDER || CHANGED || FORCEREFRESH) {
         GETRECORD();
         RESET();
-        if ((LASTSORTORDER == 0 && !selectMode()) || CHANGED) {
+        // The first display reads from the start of the order, in select mode from the caller's
+        // value (inside the range); another order keeps the selected record; a new range value of
+        // the same order reads the range from its start.
+        if ((LASTORDER < 0 && !selectMode()) || (CHANGED && LASTORDER >= 0 && ORDER == LASTORDER)) {
             page_.clear();
             REFRESHMODE = kTop;
             REFRESHPAGE();
@@ -728,9 +814,22 @@ void Browse::SELECTSORT() {
     }
 }
 
+int Browse::selectedTab() const {
+    const int chosen = sheet_ ? sheet_->selected() : d_.orderChoice ? d_.orderChoice() : 1;
+    return std::clamp(chosen, 1, tabCount());
+}
+
+int Browse::chosenOrder() const {
+    const int tab = selectedTab();
+    if (d_.tabs.empty()) return 0;
+    const int variant = d_.variant ? d_.variant(tab - 1) : 0;
+    const std::vector<int>& variants = variantOrders_[tab - 1];
+    return variant >= 1 && variant <= static_cast<int>(variants.size()) ? variants[variant - 1] : tab - 1;
+}
+
 void Browse::INITIALIZEBROWSE() {
     Order& o = order();
-    if (!failed_ && (SORTORDER > static_cast<int>(d_.tabs.size()) || d_.tabs[SORTORDER - 1].stops != Stops::Fixed)) {
+    if (!failed_ && !fixedStops()) {
         std::vector<RecordImage> kept{RecordImage::of(primary_)};
         for (Table* t : joined_) kept.push_back(RecordImage::of(*t));
         RESET();
@@ -798,11 +897,11 @@ void Browse::PROCESSSCROLL(EventKind kind, int thumb) {
         case EventKind::ScrollDrag: SCROLLDRAG(thumb); return;
         default: return;
     }
-    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].locator == Locator::Incremental) {
+    if (incrementalOrder()) {
         order().locatorText.clear();
         locatorValues_[SORTORDER - 1].clear();
     }
-    if (SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed) {
+    if (fixedStops()) {
         CURRENTSCROLL = 50;
         if (kind == EventKind::ScrollTop || (missing > 0 && up)) CURRENTSCROLL = 0;
         if (kind == EventKind::ScrollBottom || (missing > 0 && !up)) CURRENTSCROLL = 100;
@@ -873,8 +972,7 @@ void Browse::NEWSELECTION() {
     if (chosen >= 1 && chosen <= recordCount()) CURRENTCHOICE = chosen;
     FILLBUFFER();
     list_->showScrollBar(recordCount() >= rows());
-    bool fixed = SORTORDER <= static_cast<int>(d_.tabs.size()) && d_.tabs[SORTORDER - 1].stops == Stops::Fixed;
-    if (!fixed && recordCount() >= rows()) placeThumb();
+    if (!fixedStops() && recordCount() >= rows()) placeThumb();
     REFRESHWINDOW();
 }
 
@@ -899,7 +997,7 @@ void Browse::REFRESHWINDOW() {
     list_->setThumb(CURRENTSCROLL);
     for (size_t i = 0; i < locatorValues_.size(); ++i) {
         bool incremental = i < d_.tabs.size() && d_.tabs[i].locator == Locator::Incremental;
-        locatorValues_[i] = incremental ? orders_[i].locatorText : std::string();
+        locatorValues_[i] = !incremental ? std::string() : static_cast<int>(i) + 1 == SORTORDER ? order().locatorText : orders_[i].locatorText;
     }
     w_->display();
     FORCEREFRESH = false;
@@ -916,8 +1014,12 @@ void Browse::ALERTKEY(int code) {
         return;
     }
     if (code == key::Insert) {
-        if (hasForm()) press(kNew);
+        if (hasForm() && d_.insert) press(kNew);
     } else if (!any) {
+        return;
+    } else if (code == key::DoubleClick && d_.accept && !hasForm()) {
+        GETRECORD();
+        d_.accept();
         return;
     } else if (code == key::DoubleClick) {
         if (selectMode() && select_) {
@@ -940,7 +1042,7 @@ void Browse::ALERTKEY(int code) {
     } else if (code == key::CtrlEnter) {
         if (hasForm() && d_.change) press(kOpen);
     } else if (code >= key::Space || code == key::Backspace) {
-        const BrowseTab* tab = SORTORDER <= static_cast<int>(d_.tabs.size()) ? &d_.tabs[SORTORDER - 1] : nullptr;
+        const BrowseTab* tab = tabDecl();
         Locator kind = tab ? tab->locator : Locator::FirstChar;
         if (kind == Locator::Incremental) {
             incremental(code);
@@ -1022,9 +1124,11 @@ void Browse::popup() {
     else if (d_.selectOnly) POPUPTEXT = any && selectMode() ? "&Velg" : "~&Velg";
     else {
         const std::string off = any ? "" : "~";
-        POPUPTEXT = "&Ny";
-        if (d_.change) POPUPTEXT += "|" + off + "Å&pne";
-        if (d_.remove) POPUPTEXT += "|" + off + "&Slett";
+        auto item = [&](const std::string& text) { POPUPTEXT += (POPUPTEXT.empty() ? "" : "|") + text; };
+        POPUPTEXT.clear();
+        if (d_.insert) item("&Ny");
+        if (d_.change) item(off + "Å&pne");
+        if (d_.remove) item(off + "&Slett");
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
     }
     std::vector<PopupItem> items = parsePopup(POPUPTEXT);
@@ -1051,8 +1155,9 @@ void Browse::press(Action a) {
         w_->close();
         return;
     }
-    if (!d_.form) return;
+    if (!d_.form || (a == kDelete && !d_.remove)) return;
     if ((a == kOpen || a == kDelete) && page_.empty()) return;
+    if (a == kNew && !d_.insert) return;
     if (d_.mayChange && !d_.mayChange()) {
         message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
         w_->close();
@@ -1188,8 +1293,10 @@ BrowseList::BrowseList(const BrowseDecl& decl, Window& window, Container& where)
 }
 BrowseList::~BrowseList() = default;
 void BrowseList::refresh(bool force) { b_->refresh(force); }
+void BrowseList::restart() { b_->restart(); }
 bool BrowseList::handle(const Event& e) { return b_->handle(e); }
 void BrowseList::hide(bool on) { b_->hideAll(on); }
+void BrowseList::pause() { b_->pause(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 

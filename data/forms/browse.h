@@ -73,6 +73,14 @@ struct BrowseTab {
     std::string rangeField;
     std::function<std::string()> rangeValue;
     std::function<void(const std::string&)> rangeRestore;
+    // The tab is shown only when this says so as the window is made (a setting of the office).
+    std::function<bool()> shown;
+    // A condition of this order's own (over the primary's columns, without bound values), added to
+    // the view's.
+    std::string where;
+    // Other orders of the same tab (their key, range, locator field, stops and condition; caption
+    // and locator kind are the tab's), one of which BrowseDecl::variant chooses.
+    std::vector<BrowseTab> variants;
 };
 
 // A many-to-one look-up from each primary record: `links` fill components of `key` of `table` from
@@ -91,6 +99,9 @@ struct BrowseColumn {
     std::string picture;
     int width = 0;
     rv::ui::Align align = rv::ui::Align::Left;
+    // A column the register works out itself (a text made of several fields, a figure the version
+    // chooses): asked with the row's records in the buffers; `field` is then empty.
+    std::function<std::string()> value{};
 };
 
 enum class RecordCheck { Accept, Skip, Stop };
@@ -139,6 +150,11 @@ struct BrowseDecl {
     bool noSelect = false;
     bool selectOnly = false;
     bool change = true;
+    // Without `insert` the list has no Ny: its records are made elsewhere, and Insert does nothing.
+    bool insert = true;
+    // A list without buttons (selectOnly) inside a form: a double click on a row runs this with the
+    // row's records read again into the buffers (what accepting a row does).
+    std::function<void()> accept;
     // A list without `remove` has no Slett: its records are not deleted from it (the Delete key
     // does nothing).
     bool remove = true;
@@ -152,8 +168,10 @@ struct BrowseDecl {
     std::string newTip, openTip, deleteTip, selectTip;
     // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
     std::function<std::string(bool hasRows, bool selectMode)> popupText;
-    // Colours (and icon) of a row, asked with the row's records in the buffers.
+    // Colours (and icon) of a row, asked with the row's records in the buffers; a row's icon n is
+    // the nth of `icons`.
     std::function<void(rv::ui::ListRow&)> rowStyle;
+    std::vector<std::string> icons;
 
     // The update form, called with GlobalRequest 1, 2 or 3 on this thread.
     std::function<void()> form;
@@ -168,6 +186,17 @@ struct BrowseDecl {
     // Other tables the procedure keeps open while it runs.
     std::vector<rv::storage::TableRef> alsoOpens;
     BrowseToolbar toolbar;
+
+    // The order when a control of the procedure's own chooses it (a "Sorter" option beside the
+    // list) rather than a sheet of tabs: the number of the tab (from 1) whose key orders the list,
+    // asked at every refresh; the tabs then make no sheet.
+    std::function<int()> orderChoice;
+    // A list inside a form that reads nothing while it is not shown (hidden, or on a tab that is not
+    // the selected one): it notes that a refresh is due and reads at the first refresh once shown.
+    bool readWhenShown = false;
+    // The order of a tab (0-based): 0 its own, n its n-th variant; asked at every refresh, so that a
+    // value of the procedure's own (a person filter) can lead the order. Without it: the tab's own.
+    std::function<int(int tab)> variant;
 
     // Enter presses Åpne also in select mode, where Åpne is then the default button (a double
     // click still chooses).
@@ -189,8 +218,8 @@ class Browse;
 
 // A browse list inside another procedure's window (the lists of an update form): its list, locator
 // and buttons are declared into `where`, its tables opened for as long as it lives. The host
-// refreshes it with its own window (every list is filled, also on a tab that is not shown) and hands
-// it every event; the list takes those of its own controls. It never selects: Velg does not exist.
+// refreshes it with its own window (every list is filled, also on a tab that is not shown, unless it
+// reads only when shown) and hands it every event; the list takes those of its own controls. It never selects: Velg does not exist.
 class BrowseList {
 public:
     BrowseList(const BrowseDecl& decl, rv::ui::Window& window, rv::ui::Container& where);
@@ -198,12 +227,20 @@ public:
     BrowseList(const BrowseList&) = delete;
     BrowseList& operator=(const BrowseList&) = delete;
 
-    // Re-reads the page when the parent value, the order or `force` (focus regained) says so.
+    // Re-reads the page when the parent value, the order or `force` (focus regained) says so; a
+    // list that reads only when shown and is not shown only notes that it is due.
     void refresh(bool force = false);
+    // Reads the page again from the start of the order, its first row selected: a value that the
+    // view's condition reads changed (another year, another employee).
+    void restart();
     // True when the event was one of the list's own.
     bool handle(const rv::ui::Event& e);
     // The list with its locator and buttons.
     void hide(bool on = true);
+    // Lets go of the walk and the condition the list keeps on its tables (before the form writes
+    // through them: a routine walking a related table must not see the list's range); the next
+    // read takes them up again.
+    void pause();
     rv::ui::List& list();
     int rows() const;  // rows on the page now
 

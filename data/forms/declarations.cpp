@@ -115,13 +115,19 @@ std::vector<std::string> problemsOf(const BrowseDecl& d, const std::string& owne
     const TableDef& def = d.table.def();
     std::vector<const TableDef*> tables{&def};
     n.joins(d.joins, tables);
-    for (const BrowseTab& t : d.tabs) {
+    auto tab = [&](const BrowseTab& t) {
         n.key(def, t.key, "tab key");
         if (!t.locatorField.empty()) n.field(def, t.locatorField, "tab locator field");
         if (!t.rangeField.empty()) n.field(def, t.rangeField, "tab range field");
+        n.condition(def, t.where);
+    };
+    for (const BrowseTab& t : d.tabs) {
+        tab(t);
+        for (const BrowseTab& v : t.variants) tab(v);
     }
     if (d.tabs.empty() && def.keys.empty()) n.fault("table", def.label, "a list without tabs needs a key");
-    for (const BrowseColumn& c : d.columns) n.fieldIn(tables, c.field, "column");
+    for (const BrowseColumn& c : d.columns)
+        if (!c.field.empty() || !c.value) n.fieldIn(tables, c.field, "column");
     n.condition(def, d.where);
     return std::move(n.problems);
 }

@@ -69,14 +69,24 @@ public:
         lists_.push_back(std::make_unique<BrowseList>(decl, *w_, where));
         return *lists_.back();
     }
+    Control* lookupButton(const std::string& field) override {
+        const int f = fieldIndex(t_.def(), field);
+        for (const Lookup& l : lookups_)
+            if (l.field == f && f >= 0) return l.button;
+        return nullptr;
+    }
     void readRelated() override;
     void refresh(bool force) override;
-    void focus(Control& c) override { w_->select(c); }
+    void focus(Control& c) override {
+        focusPlaced_ = true;
+        w_->select(c);
+    }
     void close() override {
         LOCALRESPONSE = 2;
         done_ = true;
         w_->close();
     }
+    bool leave() override;
 
 private:
     struct Entry {
@@ -116,6 +126,7 @@ private:
     std::vector<Lookup> lookups_;
     std::vector<std::unique_ptr<BrowseList>> lists_;
     bool forceLists_ = false;
+    bool focusPlaced_ = false;  // the form's own code put the focus somewhere
     Button *ok_ = nullptr, *cancel_ = nullptr;
     bool done_ = false;
 
@@ -136,10 +147,16 @@ private:
     std::string checkUnique();  // "" or the field that holds a value another record holds
     bool passesOkChecks();      // false: a check told the user and the focus went to its field
     void limitToField(Control& c, int field);
+    void addLookups(Container& where, Entry& e);
     void save();
     void saveInsert();
+    int addInTransaction(const std::function<int()>& add);  // 0, kAddTold, or the failure's code
+    void tell(const WriteRefusal& r);
     void saveChange();
     bool finishClose();  // false: the form stays open
+    void pauseLists();   // before the routines write: the lists' conditions off the tables
+    enum class Asked { Leave, Saving, Stay };
+    Asked askToSave();   // message 33 when the record holds changes
 };
 
 std::string Form::dittoGet() {
@@ -255,7 +272,12 @@ void Form::run() {
                     else ownEvent(e);
                     break;
                 case EventKind::AlertKey:
-                    if (e.number() == key::CtrlQuote && LOCALREQUEST != 6) ditto(c);
+                    // The ditto key recalls a field; other keys are the lists' (Delete, a double click).
+                    if (e.number() == d_.dittoKey) {
+                        if (LOCALREQUEST != 6) ditto(c);
+                    } else {
+                        ownEvent(e);
+                    }
                     break;
                 case EventKind::Accepted:
                     if (!c) break;
@@ -269,9 +291,10 @@ void Form::run() {
                     } else {
                         bool taken = false;
                         for (Lookup& l : lookups_) {
-                            if (c == l.entry) lookUp(l, false);
-                            else if (c == l.button) lookUp(l, true);
-                            else continue;
+                            const bool button = c == l.button;
+                            if (c != l.entry && !button) continue;
+                            if (button || !d_.lookupsWhenLeft || !e.fromAcceptAll()) lookUp(l, button);
+                            if (l.decl->after && !done_) l.decl->after(*this, button);
                             taken = true;
                         }
                         if (!taken) ownEvent(e);
@@ -316,26 +339,32 @@ void Form::declareWindow() {
         if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);
-        for (const FormLookup& l : d_.lookups) {
-            if (fieldIndex(def, l.field) != e.field) continue;
-            Lookup lk{&l, &l.table.table()};
-            lk.entry = static_cast<Field*>(e.control);
-            lk.field = e.field;
-            lk.key = lk.table->def().keyIndex(l.key);
-            lk.tableField = fieldIndex(lk.table->def(), l.tableField);
-            if (l.button) lk.button = &w_->button("...");
-            for (const auto& [field, picture] : l.shows) {
-                int sf = fieldIndex(lk.table->def(), field);
-                if (sf >= 0) w_->boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
-            }
-            lookups_.push_back(lk);
-        }
+        addLookups(*w_, entries_.back());
     }
     if (d_.declare) d_.declare(*this);
     ok_ = &w_->button("OK").isDefault();
     cancel_ = &w_->button("Avbryt");
     if (!d_.okTip.empty()) ok_->setTip(d_.okTip);
     if (!d_.cancelTip.empty()) cancel_->setTip(d_.cancelTip);
+}
+
+// The lookups of an entry's field: the "..." and the fields they show, after it.
+void Form::addLookups(Container& where, Entry& e) {
+    if (e.field < 0 || e.control->kind() != ControlKind::Entry) return;
+    for (const FormLookup& l : d_.lookups) {
+        if (fieldIndex(t_.def(), l.field) != e.field) continue;
+        Lookup lk{&l, &l.table.table()};
+        lk.entry = static_cast<Field*>(e.control);
+        lk.field = e.field;
+        lk.key = lk.table->def().keyIndex(l.key);
+        lk.tableField = fieldIndex(lk.table->def(), l.tableField);
+        if (l.button) lk.button = &where.button("...");
+        for (const auto& [field, picture] : l.shows) {
+            int sf = fieldIndex(lk.table->def(), field);
+            if (sf >= 0) where.boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
+        }
+        lookups_.push_back(lk);
+    }
 }
 
 void Form::focusFirst() {
@@ -356,8 +385,13 @@ void Form::focusField(const std::string& name) {
     focusFirst();
 }
 
+void Form::pauseLists() {
+    for (auto& list : lists_) list->pause();
+}
+
 void Form::deleteRecord() {
     if (rvint::STANDARDWARNING(32) != button::Ok) return;
+    pauseLists();
     for (;;) {
         int rc;
         {
@@ -407,6 +441,7 @@ void Form::ownEvent(const Event& e) {
     if (d_.event && !done_) d_.event(*this, e);
 }
 
+// The look-ups of the entry's field: a "..." button and the looked-up fields shown after it.
 Form::Entry& Form::addEntry(Control& c, int field, const FormField* decl) {
     Entry e;
     e.control = &c;
@@ -424,7 +459,9 @@ Field& Form::entry(Container& where, const std::string& field, const std::string
     if (f >= 0) {
         Field& entry = where.boundEntry(fieldBinding(t_, f), picture);
         limitToField(entry, f);
-        return static_cast<Field&>(*addEntry(entry, f, nullptr).control);
+        Entry& added = addEntry(entry, f, nullptr);
+        addLookups(where, added);
+        return static_cast<Field&>(*added.control);
     }
     int memo = def.memoIndex(field);
     std::string_view plain = field;
@@ -495,7 +532,7 @@ bool Form::lookUp(Lookup& l, bool fromButton) {
 }
 
 void Form::ditto(Control* c) {
-    if (!c || c->kind() != ControlKind::Entry) return;
+    if (!c) return;
     const auto* address = static_cast<const unsigned char*>(c->binding().address);
     if (address < t_.record() || address >= t_.record() + t_.def().recordSize) return;
     size_t offset = static_cast<size_t>(address - t_.record());
@@ -513,10 +550,11 @@ void Form::save() {
         rvint::READONLYMESSAGE();
         return;
     }
+    focusPlaced_ = false;
     std::string failed = checkUnique();
     if (failed.empty() && d_.check) failed = d_.check();
     if (!failed.empty()) {
-        focusField(failed);
+        if (!focusPlaced_) focusField(failed);
         return;
     }
     if (LOCALREQUEST == 1) saveInsert();
@@ -547,19 +585,58 @@ std::string Form::checkUnique() {
     return {};
 }
 
-void Form::saveInsert() {
-    int rc;
-    dittoPut();
-    const FreshId& fresh = d_.freshId;
-    if (d_.add) {
-        rc = d_.add();
-    } else if (!fresh.field.empty()) {
-        const int field = fieldIndex(t_.def(), fresh.field);
-        rc = rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
-                                   [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
-    } else {
-        rc = t_.add();
+constexpr int kTransactionWaitMs = 2000;
+
+void Form::tell(const WriteRefusal& r) {
+    message(r.text, "MELDING", Icon::Information, button::Ok);
+    if (r.control) w_->select(*r.control);
+    else focusField(r.field);
+}
+
+// The insert's add framed by SaveTransaction: begun, checked, added with what goes with it, and
+// committed; every failure is rolled back first, its error kept for the message that follows.
+int Form::addInTransaction(const std::function<int()>& add) {
+    const SaveTransaction& st = d_.saveTransaction;
+    std::vector<Table*> tables{&t_};
+    for (const auto& r : st.tables) tables.push_back(&r.table());
+    if (rv::storage::beginTransaction(tables, kTransactionWaitMs) != 0) {
+        rvint::SAVEERRORSTATE();
+        rvint::STANDARDWARNING(34, "Insert", t_.def().label);
+        return kAddTold;
     }
+    if (st.check) {
+        const WriteRefusal refusal = st.check();
+        if (!refusal.text.empty()) {
+            rv::storage::rollbackTransaction();
+            tell(refusal);
+            return kAddTold;
+        }
+    }
+    int rc = add();
+    if (rc == 0 && st.alsoAdds) rc = st.alsoAdds();
+    if (rc == 0) rc = rv::storage::commitTransaction();
+    if (rc != 0) {
+        const rv::ErrorState failure = rv::errorState();
+        rv::storage::rollbackTransaction();
+        rv::restoreErrorState(failure);
+    }
+    return rc;
+}
+
+void Form::saveInsert() {
+    dittoPut();
+    pauseLists();
+    focusPlaced_ = false;
+    const FreshId& fresh = d_.freshId;
+    auto add = [&] {
+        if (d_.add) return d_.add();
+        if (fresh.field.empty()) return t_.add();
+        const int field = fieldIndex(t_.def(), fresh.field);
+        return rvint::addWithFreshId(t_, t_.def().keyIndex(fresh.key),
+                                     [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
+    };
+    const SaveTransaction& st = d_.saveTransaction;
+    const int rc = st.insert || st.check || st.alsoAdds ? addInTransaction(add) : add();
     if (rc == 0) {
         LOCALRESPONSE = 1;
         done_ = true;
@@ -591,22 +668,46 @@ void Form::saveInsert() {
     } else {
         rvint::STANDARDWARNING(14);
     }
-    focusFirst();
+    if (rc == kAddTold && focusPlaced_) return;  // the add placed the focus itself
+    if (d_.addFailFocus.empty()) focusFirst();
+    else focusField(d_.addFailFocus);
 }
 
 void Form::saveChange() {
     dittoPut();
+    pauseLists();
     for (;;) {
+        focusPlaced_ = false;
         LOCALRESPONSE = 2;
         int rc = 0;
+        WriteRefusal refusal;
         if (!snapshot_.sameAs(t_)) {
             BusyCursor busy;
-            rc = routines_.update ? routines_.update() : 1;
+            const std::function<WriteRefusal()>& check = d_.saveTransaction.check;
+            if (check && !d_.update) {
+                // The table's own routine, with the check inside its transaction.
+                const rvint::TableRoutines own = rvint::routinesOf(t_.def().label);
+                rc = own.update ? rvint::updateRecord(t_.def().label, own.fromForm, [&] {
+                    refusal = check();
+                    return refusal.text.empty();
+                })
+                                : 1;
+            } else {
+                rc = routines_.update ? routines_.update() : 1;
+            }
+        }
+        if (rc == rvint::kRefusedInside) {
+            tell(refusal);
+            return;
         }
         if (rc == 0) {
             LOCALRESPONSE = 1;
             done_ = true;
             w_->close();
+            return;
+        }
+        if (rc == kAddTold) {  // refused and told
+            if (!focusPlaced_) focusFirst();
             return;
         }
         if (rc == 2) {  // changed by another station: the routine has told so and re-read it
@@ -617,8 +718,9 @@ void Form::saveChange() {
         int answer = rvint::STANDARDWARNING(16);
         if (answer == button::Yes) continue;
         if (answer == button::No) {
-            // Still not saved: a form that asks whether to save asks it as it closes.
-            if (finishClose()) {
+            // Still not saved: a form that asks whether to save asks it as it closes (one that asks
+            // whether to cancel has had its answer).
+            if (d_.askCancel || finishClose()) {
                 done_ = true;
                 w_->close();
             }
@@ -632,15 +734,29 @@ void Form::saveChange() {
 // Leaving without saving: a form that asks does so when the record was changed.
 bool Form::finishClose() {
     LOCALRESPONSE = 2;
-    if (!d_.askSave || (LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return true;
+    if (d_.askCancel && (LOCALREQUEST == 1 || LOCALREQUEST == 2) && !snapshot_.sameAs(t_))
+        return rvint::STANDARDWARNING(23) != button::No;
+    return !d_.askSave || askToSave() == Asked::Leave;
+}
+
+Form::Asked Form::askToSave() {
+    if ((LOCALREQUEST != 1 && LOCALREQUEST != 2) || snapshot_.sameAs(t_)) return Asked::Leave;
     int answer = rvint::STANDARDWARNING(33);
     if (answer == button::Yes) {  // as OK: its own checks first, then every field, then the save
-        if (passesOkChecks()) w_->acceptAll();
-        return false;
+        if (!passesOkChecks()) return Asked::Stay;
+        w_->acceptAll();
+        return Asked::Saving;
     }
-    if (answer == button::No) return true;
+    if (answer == button::No) return Asked::Leave;
     focusFirst();
-    return false;
+    return Asked::Stay;
+}
+
+bool Form::leave() {
+    LOCALRESPONSE = 2;
+    const Asked asked = askToSave();
+    if (asked == Asked::Leave) close();
+    return asked != Asked::Stay;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "data/forms/browse.h"
 #include "runtime/base/decimal.h"
 #include "runtime/storage/tableref.h"
+#include "runtime/ui/event.h"
 
 namespace rv::ui {
 class Control;
@@ -32,6 +33,8 @@ class Field;
 }  // namespace rv::ui
 
 namespace rvforms {
+
+class FormWindow;
 
 struct FormField {
     FormField(std::string field_, std::string prompt_, std::string picture_ = {}, std::string tip_ = {}, bool key_ = false)
@@ -54,7 +57,8 @@ struct FormKey {
 // A code that must exist in another table: when the entry is left holding a code (or is required),
 // the table is read by `key` with `tableField` set to it; when nothing is found the selection
 // procedure runs with GlobalRequest 4, and on a choice the chosen code comes back into the entry.
-// `shows` are fields of the other table shown beside the entry (re-read at each refresh).
+// `shows` are fields of the other table shown beside the entry (re-read at each refresh). The
+// button and the shown fields follow the entry, in `fields` or made by FormWindow::entry.
 struct FormLookup {
     std::string field;
     rv::storage::TableRef table;
@@ -67,6 +71,9 @@ struct FormLookup {
     // A selection cancelled when the entry was left keeps the code as typed and lets an accept-all
     // round go on (the form's own check at saving decides); by default it stops the round there.
     bool cancelKeeps = false;
+    // Runs after the entry was left (looked up or, with FormDecl::lookupsWhenLeft in OK's round,
+    // not) and after its button, told which.
+    std::function<void(FormWindow&, bool fromButton)> after = {};
 };
 
 // A value that no other record of the table may hold, in any letter case: at saving, `other` (an
@@ -91,8 +98,34 @@ struct FreshId {
     std::function<rv::Dec()> draw;
 };
 
-// What FormDecl::add answers when it has told the user of its failure itself.
+// What FormDecl::add (or update) answers when it has told the user of its failure itself; the focus
+// goes to the first field unless the hook put it somewhere (FormWindow::focus).
 inline constexpr int kAddTold = -1;
+
+// Why a save's write was refused by a check inside its transaction (SaveTransaction::check): the
+// text ("MELDING", information icon) and where the focus goes (a field of the table, or a control
+// of the form's own); an empty text lets the write go on.
+struct WriteRefusal {
+    std::string text{};
+    std::string field{};
+    rv::ui::Control* control = nullptr;
+};
+
+// The save's write as one write transaction with what must hold when it is written and what is
+// written with it, so that no other station writes in between:
+// - an insert (when `insert`, or `check` or `alsoAdds` is given) begins a transaction over the
+//   form's table and `tables`, then runs `check`, the add (the fresh id drawn, or FormDecl::add,
+//   which then must tell nothing) and `alsoAdds` (further records that belong to the new one: 0,
+//   or the error code), and commits; any failure rolls it all back before it is told;
+// - a change runs `check` inside the update routine's own transaction, before the record is put.
+// `check` only reads and shows nothing (the transaction is open): a refusal is told after the
+// rollback, and the form stays open.
+struct SaveTransaction {
+    bool insert = false;
+    std::vector<rv::storage::TableRef> tables;
+    std::function<WriteRefusal()> check;
+    std::function<int()> alsoAdds;
+};
 
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
 // per form and thread, or none (Ctrl+' does nothing).
@@ -106,21 +139,29 @@ public:
     virtual rv::ui::Window& window() = 0;
     virtual int request() const = 0;  // LOCALREQUEST: 1 insert, 2 change, 6 view
     virtual void restoreRequest() = 0;  // LOCALREQUEST = ORIGINALREQUEST, after calling another procedure
-    // An entry (a text box for a memo) over a field of the form's table, one of the form's fields.
+    // An entry (a text box for a memo) over a field of the form's table, one of the form's fields;
+    // a field that a lookup names gets its "..." and the fields it shows after it.
     virtual rv::ui::Field& entry(rv::ui::Container& where, const std::string& field, const std::string& picture) = 0;
     // Makes a control the procedure declared itself one of the form's fields: the focus may start
     // there, Ctrl+' recalls its value from the ditto buffer, view mode makes it read-only.
     virtual rv::ui::Control& own(rv::ui::Control& c) = 0;
     // A browse list inside the form, refreshed with the form and handed its events.
     virtual BrowseList& embed(const BrowseDecl& decl, rv::ui::Container& where) = 0;
+    // The "..." button of the look-up on a field ("MAL:PROG"), or nullptr.
+    virtual rv::ui::Control* lookupButton(const std::string& field) = 0;
     // Reads the records of the form's joins again (or clears them) from the record's fields.
     virtual void readRelated() = 0;
     // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.
     virtual void refresh(bool force = false) = 0;
-    // The focus to a control (which also stops an accept-all round under way).
+    // The focus to a control (which also stops an accept-all round under way); a check at saving,
+    // an add or an update that puts it somewhere keeps it there.
     virtual void focus(rv::ui::Control& c) = 0;
     // Leaves the form, cancelled.
     virtual void close() = 0;
+    // Leaves the form as Avbryt does, but when the record holds changes message 33 asks first: Ja
+    // saves (the form closes once the save succeeds), Nei leaves without saving. False when the
+    // form stays (Avbryt).
+    virtual bool leave() = 0;
 };
 
 struct FormDecl {
@@ -135,6 +176,10 @@ struct FormDecl {
     std::vector<FormField> fields;
     std::vector<FormKey> keys;
     std::vector<FormLookup> lookups;
+    // The lookups run only when the user leaves their entry (and from their "..."), not in OK's
+    // round over the fields: values the user did not enter are not looked up again, and only the
+    // checks at saving stop them.
+    bool lookupsWhenLeft = false;
     // The records the form shows beside its own (the course's organiser): read by key from the
     // record's fields at every refresh, before `refreshed`, and cleared (with their memos) when
     // there is none. `inner` has no meaning here.
@@ -162,7 +207,8 @@ struct FormDecl {
     std::function<int()> add;
 
     // The integrity routines: the key snapshot, the update (0 saved, 1 failed and rolled back, 2
-    // changed by another station: re-read and told) and the delete (0 deleted, else failed). Left
+    // changed by another station: re-read and told; kAddTold: refused and told, the form stays
+    // open) and the delete (0 deleted, else failed). Left
     // empty, each is the table's own (RISNAP_, RIUPDATE_ with the argument the table's forms pass,
     // RIDELETE_); a table without one has none (an update then fails, a delete is refused).
     std::function<void()> snapshot;
@@ -170,9 +216,16 @@ struct FormDecl {
     std::function<int()> remove;
 
     bool askSave = false;           // closing with changes asks message 33
+    bool askCancel = false;         // closing with changes asks message 23; No keeps the form open
     bool observesReadOnly = true;   // GLO:ReadOnly refuses insert, delete and saving
     bool lockKeyOnChange = false;   // the key fields are entered on insert only
     DittoScope ditto = DittoScope::Process;
+    // The key that recalls the field with the focus (an entry, check or option group over a field
+    // of the table) from the ditto buffer.
+    int dittoKey = rv::ui::key::CtrlQuote;
+    SaveTransaction saveTransaction;
+    // The field that gets the focus when the insert's add fails (default the first).
+    std::string addFailFocus;
     // The right to change the register: without it the form shows `guardText` and ends.
     std::function<bool()> mayChange;
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";

@@ -1,6 +1,9 @@
 #include "data/forms/shared.h"
 
+#include <filesystem>
+
 #include "data/integrity/helpers.h"
+#include "runtime/ui/backend.h"
 
 namespace rvforms {
 
@@ -31,6 +34,26 @@ BrowseDecl keywordList(rv::storage::TableRef table, const char* key, const char*
     b.deleteIcon = "~deletex.ico";
     b.form = form;
     return b;
+}
+
+std::optional<std::string> chooseFileOrFolder(const std::string& current, const char* filter, bool folder, const char* title) {
+    rv::ui::FileRequest r;
+    r.title = title ? title : folder ? "Velg mappe" : "Velg fil";
+    r.filters = filter ? filter : "";
+    r.folderOnly = folder;
+    if (folder) r.folder = current;
+    else r.file = current;
+    std::error_code ec;
+    const std::filesystem::path before = std::filesystem::current_path(ec);
+    auto chosen = rv::ui::chooseFile(r);
+    if (!before.empty()) std::filesystem::current_path(before, ec);
+    if (chosen && folder) *chosen = withBackslash(*chosen);
+    return chosen;
+}
+
+std::string withBackslash(std::string folder) {
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
 }
 
 }  // namespace rvforms

@@ -27,10 +27,17 @@ bool selectByName(std::string_view name) {
     return rvdb::GlobalResponse == 1;
 }
 
-rv::RunResult runSystemProgram(std::string_view commandLine) {
-    const rv::RunResult result = rv::runProgram(commandLine, false);
+namespace {
+rv::RunResult toldWhenMissing(const rv::RunResult& result) {
     if (result.error == rv::err::FileNotFound) NOTAVAILABLEMESSAGE();
     return result;
+}
+}  // namespace
+
+rv::RunResult runSystemProgram(std::string_view commandLine) { return toldWhenMissing(rv::runProgram(commandLine, false)); }
+
+rv::RunResult runSystemProgram(std::string_view program, const std::vector<std::string>& args) {
+    return toldWhenMissing(rv::runProgram(program, args, false));
 }
 
 }  // namespace rvint

@@ -2,7 +2,9 @@
 // Procedures and programs that a button, lookup or menu item reaches by name, and what the user
 // is told when this build does not have them: one notice, the same everywhere.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/base/launcher.h"
 #include "runtime/base/procedures.h"
@@ -30,5 +32,7 @@ bool selectByName(std::string_view name);
 // A program this installation does not have (error 2) is told with the notice; other failures
 // are the caller's to report or pass over.
 rv::RunResult runSystemProgram(std::string_view commandLine);
+// The same with the program and its arguments given apart (an argument holding blanks stays one).
+rv::RunResult runSystemProgram(std::string_view program, const std::vector<std::string>& args);
 
 }  // namespace rvint

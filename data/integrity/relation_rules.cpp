@@ -25,7 +25,9 @@ constexpr RelationMode Cascade = RelationMode::Cascade;
 // that no record is left on a number that no longer exists. So an employee's time lines, the
 // customers and assignments the employee is responsible for and the employee's access and rate
 // rows; a customer's posted invoice lines, counterparties, tax returns and access list; an
-// assignment's posted invoice lines, rates and access list. Only these carry no action: the
+// assignment's posted invoice lines and access list. An assignment's special rates and allowed
+// activities go with it when it is deleted (a later assignment typed with the same number would
+// inherit them) and hold its number against a change all the same. Only these carry no action: the
 // owner's own look-ups into code tables (a customer's postal place and country; its type and
 // trade, which may be deleted while in use), a login record's look-up of its employee, the object
 // drafts' links to the register (a match waiting for approval), the adjustments of a time line
@@ -61,9 +63,9 @@ const RelationRule kRules[] = {
     {"DOKFIL", "TaskDok", "TDO:DokNrKey", {{{"DOK:TELLER", "TDO:DOKNR"}}}, Cascade, Restrict},
     {"DOKFIL", "MESBOX", "MES:KEY_DOKTeller", {{{"DOK:TELLER", "MES:DOK_TELLER"}}}, Cascade, Cascade},
     {"Kaku", "Kakuxref", "KKX:Key_Kat_KUN", {{{"KAK:KATEGORI", "KKX:KATEGORI"}}}, Cascade, Restrict},
+    {"Kategori", "DOKFIL", "DOK:KeyKategori", {{{"KAT:NUMMER", "DOK:KATEGORI"}}}, None, Restrict},
     {"Kategori", "MALFIL", "MAL:KetKatNr", {{{"KAT:NUMMER", "MAL:KAT_NR"}}}, Cascade, Restrict},
     {"Kategori", "MalKatCr", "MKC:KEY_KATNummer", {{{"KAT:NUMMER", "MKC:KAT_NUMMER"}}}, Cascade, Cascade},
-    {"Kategori", "DOKFIL", "DOK:KeyKategori", {{{"KAT:NUMMER", "DOK:KATEGORI"}}}, None, Restrict},
     {"Kommune", "Seakart", "SEA:Key_Kommune", {{{"KOM:NR", "SEA:SKKOMM"}}}, None, Restrict},
     {"Kommune", "Seaarkart", "SEAA:Key_Kom", {{{"KOM:NR", "SEAA:SKKOMM"}}}, None, Restrict},
     {"Kun_oppslag", "Objkobl", "OBK:KUN_NrKey", {{{"KUN1:KUNDENUMMER", "OBK:KUN_NR"}}}, Cascade, Restrict},
@@ -139,7 +141,8 @@ const RelationRule kRules[] = {
     {"OPPDRAG", "TRAKART", "TRA:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "TRA:TRAOPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "TILKUNDE", "TIL:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "TIL:OPPDRAGNR"}}}, None, Restrict},
     {"OPPDRAG", "MOTPART", "MOT:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "MOT:OPPDRAG"}}}, None, Restrict},
-    {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAM:OPPDRAG"}}}, None, Restrict},
+    {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAM:OPPDRAG"}}}, None, Cascade},
+    {"OPPDRAG", "OPPART", "OAR:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAR:OPPDRAG"}}}, None, Cascade},
     {"OPPDRAG", "DOKFIL", "DOK:KeyOppdrag", {{{"OPP:OPPDRAGNR", "DOK:OPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "HIS:OPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "OpdUser", "OPD:Key_Opp", {{{"OPP:OPPDRAGNR", "OPD:OPPDRAG"}}}, None, Restrict},
@@ -186,6 +189,9 @@ const RelationRule kRules[] = {
     {"EGNGRP", "EGNE", "EGN:KEY_EGP_NAVN", {{{"EGP:EGP_ID", "EGN:EGP_ID"}}}, Cascade, Restrict, RelationScope::Procedures},
     {"EGNHGRP", "EGNGRP", "EGP:EGH_IDKey", {{{"EGH:EGH_ID", "EGP:EGH_ID"}}}, Cascade, Restrict, RelationScope::Procedures},
     {"VAREKART", "AkntoTyp", "AKN:Key_Varenr", {{{"VAR:VARENR", "AKN:VARENR"}}}, None, Restrict, RelationScope::Procedures},
+    // A budget version is not deleted while it has lines; the refusal is the budget register's own.
+    {"BudVer", "BudLin", "BUL:BUL_BUV_IDKey", {{{"BUV:ID", "BUL:BUV_ID"}}}, None, Restrict, RelationScope::Procedures,
+     " Det er angitt budsjettposter. Budsjett kan ikke slettes."},
 };
 
 // A name in the rules that the dictionary does not know is a fault of this table: stop at once.

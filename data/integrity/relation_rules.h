@@ -46,6 +46,9 @@ struct RelationRule {
     RelationMode onUpdate;
     RelationMode onDelete;
     RelationScope scope = RelationScope::Shared;
+    // What the delete routine tells when a related record restricts the delete ("MELDING",
+    // information icon); nullptr: message 13, naming the related table.
+    const char* refusal = nullptr;
 
     int linkCount() const { return links[1].parent ? 2 : 1; }
 };

@@ -15,6 +15,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/storage/schema.h"
 #include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
 
 namespace rvint {
 namespace {
@@ -56,7 +57,12 @@ int deleteRule(const ResolvedRule& rr, const unsigned char* parentRec) {
         bool found = false;
         if (nextChild(rr, child, parentRec, found) != 0) return 1;
         if (!found) return 0;
-        if (rr.mode == RelationMode::Restrict) return refuse(13, rr.child->label);
+        if (rr.mode == RelationMode::Restrict) {
+            if (!rr.rule->refusal) return refuse(13, rr.child->label);
+            SAVEERRORSTATE();
+            rv::ui::message(rr.rule->refusal, "MELDING", rv::ui::Icon::Information, rv::ui::button::Ok);
+            return 1;
+        }
         if (applyDeleteRules(*rr.child, child.record()) != 0) return 1;
         if (child.erase() != 0) return refuse(17, rr.child->label);
     }
@@ -185,7 +191,7 @@ int deleteRecord(std::string_view table, std::string_view reReadKey) {
     return 0;
 }
 
-int updateRecord(std::string_view table, int fromForm) {
+int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside) {
     const TableDef* def = baseDefinition(table);
     if (!def) return 1;
     Table& parent = threadTable(*def);
@@ -198,6 +204,10 @@ int updateRecord(std::string_view table, int fromForm) {
         return 1;
     }
     const std::string position = parent.position(primaryKey(*def));
+    if (inside && !inside()) {
+        rv::storage::rollbackTransaction();
+        return kRefusedInside;
+    }
     // The rule steps run before the record is written: a write that a rollback undoes would leave
     // the table's read version ahead of the stored one, and the form's retry would then be taken
     // for a change by another workstation. Both happen in the one transaction, so the outcome is

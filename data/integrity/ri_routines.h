@@ -17,6 +17,7 @@
 // The caller has the table open and the record in its buffer (read through a browse or a form);
 // the routines open the other tables they need themselves, by the thread's use counters.
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -32,6 +33,8 @@ namespace rvint {
     X(ARTKART, "ARTKART", "ART:ARTNR_KEY") \
     X(BRANSJE, "BRANSJE", "BRA:Key_Bransje") \
     X(BRUDDTXT, "BRUDDTXT", "BRU:BRUDD_KEY") \
+    X(BUDLIN, "BudLin", "BUL:BUL_IDKey") \
+    X(BUDVER, "BudVer", "BUV:BUV_IDKey") \
     X(CVDET, "CVDet", "CVD:IDKey") \
     X(DISTRIKT, "Distrikt", "DIS:NrKey") \
     X(DOKFIL, "DOKFIL", "DOK:KeyTeller") \
@@ -104,7 +107,10 @@ namespace rvint {
     X(ARTKART, "ARTKART", 0) \
     X(BRANSJE, "BRANSJE", 0) \
     X(BRUDDTXT, "BRUDDTXT", 0) \
+    X(BUDLIN, "BudLin", 1) \
+    X(BUDVER, "BudVer", 1) \
     X(CVDET, "CVDet", 1) \
+    X(DISTIM, "DisTim", 1) \
     X(DISTRIKT, "Distrikt", 1) \
     X(DOKFIL, "DOKFIL", 0) \
     X(DOKKLADD, "DokKladd", 1) \
@@ -172,7 +178,10 @@ namespace rvint {
     X(ARTKART, "ARTKART") \
     X(BRANSJE, "BRANSJE") \
     X(BRUDDTXT, "BRUDDTXT") \
+    X(BUDLIN, "BudLin") \
+    X(BUDVER, "BudVer") \
     X(CVDET, "CVDet") \
+    X(DISTIM, "DisTim") \
     X(DISTRIKT, "Distrikt") \
     X(DOKFIL, "DOKFIL") \
     X(DOKKLADD, "DokKladd") \
@@ -249,9 +258,12 @@ RVINT_SNAPSHOT_ROUTINES(RVINT_DECLARE_SNAPSHOT)
 #undef RVINT_DECLARE_UPDATE
 #undef RVINT_DECLARE_SNAPSHOT
 
-// The engine behind the routines, by table label.
+// The engine behind the routines, by table label. An update's `inside` runs in its transaction
+// before anything is written (a value no other record may hold, a counter drawn with the record):
+// false rolls back and answers kRefusedInside, nothing told, for the caller to tell.
+inline constexpr int kRefusedInside = 3;
 int deleteRecord(std::string_view table, std::string_view reReadKey);
-int updateRecord(std::string_view table, int fromForm);
+int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside = {});
 void snapshotKey(std::string_view table);
 
 // The routines as data, in the order of the lists above.

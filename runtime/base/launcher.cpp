@@ -182,13 +182,18 @@ void setLauncher(Launcher* launcher) { currentLauncher.store(launcher); }
 
 RunResult runProgram(std::string_view commandLine, bool wait) {
     std::vector<std::string> words = splitCommandLine(commandLine);
-    const std::string program = words.empty() ? std::string() : programName(words.front());
+    if (words.empty()) return runProgram(std::string_view{}, {}, wait);
+    const std::vector<std::string> args(std::make_move_iterator(words.begin() + 1),
+                                        std::make_move_iterator(words.end()));
+    return runProgram(words.front(), args, wait);
+}
+
+RunResult runProgram(std::string_view name, const std::vector<std::string>& args, bool wait) {
+    const std::string program = programName(name);
     if (!acceptableName(program)) {
         setError(err::FileNotFound, program);
         return RunResult{err::FileNotFound, 0};
     }
-    const std::vector<std::string> args(std::make_move_iterator(words.begin() + 1),
-                                        std::make_move_iterator(words.end()));
     clearError();
     const RunResult result = launcher().run(program, args, wait);
     if (result.error != 0 && errorCode() != result.error) setError(result.error, program);

@@ -29,6 +29,9 @@ struct RunResult {
 // to); the program is not left as a child of this process. Sets the per-thread error state from the
 // result (the program name as its file) and clears it on success.
 RunResult runProgram(std::string_view commandLine, bool wait);
+// The same with the program and its arguments given apart, each argument as it is (nothing split,
+// nothing unquoted).
+RunResult runProgram(std::string_view program, const std::vector<std::string>& args, bool wait);
 
 // What runProgram hands the work to; replaceable for tests.
 class Launcher {

@@ -450,6 +450,17 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
     return succeeded();
 }
 
+std::string Table::queryPlan(int key) {
+    if (!db_ || key < 0 || key >= static_cast<int>(def_.keys.size())) return {};
+    Statement s(db_->handle(), "EXPLAIN QUERY PLAN " + seekSql(key, true, 1, filter_, static_cast<int>(filterParams_.size()) + 1));
+    std::string plan;
+    while (s.ok() && s.step() == SQLITE_ROW) {
+        const unsigned char* detail = sqlite3_column_text(s.get(), 3);
+        plan += (detail ? reinterpret_cast<const char*>(detail) : "") + std::string(";");
+    }
+    return plan;
+}
+
 int Table::readRow(Statement& s, Row& out) {
     sqlite3_stmt* st = s.get();
     out.row = sqlite3_column_int64(st, 0);

@@ -108,6 +108,10 @@ public:
     // the program's own text, never the user's: values come in through params only. An empty
     // condition removes the filter. Resets the walk; 90 when the condition is not valid.
     int setFilter(std::string condition, std::vector<SqlValue> params = {});
+    // How the database reads the walk's next records in a key's order under the current filter:
+    // the details of its query plan, each followed by ';' ("SEARCH KUNDE USING INDEX ..."), or ""
+    // when the table is not open. For tests that hold a walk to its key.
+    std::string queryPlan(int key);
 
     // A token of at most kMaxPositionSize bytes for the current record in a key's order: reset()
     // makes the next next()/previous() start at that record (or where it was, if it is gone);

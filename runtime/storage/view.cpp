@@ -12,6 +12,7 @@
 #include "runtime/base/decimal.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/keycodec.h"
+#include "runtime/storage/rowcodec.h"
 
 namespace rv::storage {
 
@@ -162,6 +163,7 @@ View::~View() { close(); }
 
 View& View::order(int key) {
     order_ = key;
+    range_.clear();
     prepared_ = false;
     return *this;
 }
@@ -186,6 +188,41 @@ View& View::where(std::string condition, std::vector<SqlValue> params) {
 
 View& View::filter(std::function<bool()> predicate) {
     predicate_ = std::move(predicate);
+    return *this;
+}
+
+namespace {
+
+std::string hexBlob(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "x'";
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+View& View::range(int components) {
+    range_.clear();
+    prepared_ = false;
+    const TableDef& d = primary_.def();
+    if (components <= 0 || order_ < 0 || order_ >= static_cast<int>(d.keys.size())) return *this;
+    const KeyDef& k = d.keys[order_];
+    // The leading components, compared as a key without regard to case: the encoding of a text
+    // ignoring case is the start of its encoding with case, and no component's encoding is the
+    // start of another's, so the keys in the range are exactly those that begin with `low`.
+    KeyDef leading{k.name, k.flags | key::NoCase, {}};
+    for (int i = 0; i < components && i < static_cast<int>(k.parts.size()); ++i) leading.parts.push_back(k.parts[i]);
+    const std::string low = encodeKey(d, leading, primary_.record());
+    std::string high = low;  // the least value above every key that begins with `low`
+    while (!high.empty() && static_cast<unsigned char>(high.back()) == 0xFF) high.pop_back();
+    if (!high.empty()) high.back() = static_cast<char>(static_cast<unsigned char>(high.back()) + 1);
+    const std::string column = keyColumn(k);
+    range_ = column + ">=" + hexBlob(low);
+    if (!high.empty()) range_ += " AND " + column + "<" + hexBlob(high);
     return *this;
 }
 
@@ -223,8 +260,10 @@ int View::check() {
 int View::open() {
     if (prepared_) return 0;
     if (int rc = check()) return rc;
-    if (int rc = primary_.setFilter(condition_, params_)) return rc;
-    conditionSet_ = !condition_.empty();
+    std::string condition = condition_;
+    if (!range_.empty()) condition = condition.empty() ? range_ : "(" + condition + ") AND " + range_;
+    if (int rc = primary_.setFilter(condition, params_)) return rc;
+    conditionSet_ = !condition.empty();
     prepared_ = true;
     return 0;
 }

@@ -72,6 +72,11 @@ public:
     View& where(std::string condition, std::vector<SqlValue> params = {});
     // Keeps only the records for which `predicate` holds, asked with every buffer of the view filled.
     View& filter(std::function<bool()> predicate);
+    // Keeps only the records whose first `components` components of the order's key equal those of
+    // the primary's buffer as it is now (text without regard to letter case): the walk seeks between
+    // the two key values that enclose them, so that a range costs the reads of its own records. 0
+    // removes the limit; a new order() removes it too.
+    View& range(int components);
 
     // Starting: before the first record (next) or after the last (previous); at the key value in
     // the primary's buffer (next gives the first record at or after it, previous the last at or
@@ -114,6 +119,7 @@ private:
     std::vector<Join> joins_;
     std::string condition_;
     std::vector<SqlValue> params_;
+    std::string range_;  // the range's condition on the order's key column
     std::function<bool()> predicate_;
     bool prepared_ = false;     // checked, and the condition is on the primary
     bool conditionSet_ = false;  // the primary carries a condition of this view

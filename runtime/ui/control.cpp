@@ -253,6 +253,14 @@ List& List::column(std::string heading, std::string picture, int width, Align al
     return *this;
 }
 
+List& List::setHeading(size_t column, std::string heading) {
+    if (column < columns_.size() && columns_[column].heading != heading) {
+        columns_[column].heading = std::move(heading);
+        changed();
+    }
+    return *this;
+}
+
 void List::setRows(std::vector<ListRow> rows) {
     rows_ = std::move(rows);
     if (selected_ > static_cast<int>(rows_.size())) selected_ = static_cast<int>(rows_.size());

@@ -4,6 +4,7 @@
 // and turns what the user does into events. Everything here is touched only by the window's own
 // thread, or by a backend holding the runtime lock.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -183,7 +184,16 @@ struct ListRow {
     std::vector<std::string> cells;
     int fg = kNoColor, bg = kNoColor;
     int icon = 0;
-    int fgCell = 0;  // fg colours every cell (0), or only the nth (1-based)
+    // A cell's own text colour, before fg (kNoColor or missing: fg's), and the background of the
+    // cells that have a colour of their own while the row is selected (their text keeps it).
+    std::vector<int> cellFg = {};
+    int selectedBg = kNoColor;
+    // Gives the cells (0-based) a text colour of their own: the rest keep fg's.
+    void colourCells(int colour, std::initializer_list<int> which) {
+        cellFg.resize(cells.size(), kNoColor);
+        for (int c : which)
+            if (c >= 0 && c < static_cast<int>(cellFg.size())) cellFg[static_cast<size_t>(c)] = colour;
+    }
     bool operator==(const ListRow&) const = default;
 };
 
@@ -298,6 +308,8 @@ public:
     List(Window& w, Container* parent) : Control(w, parent, ControlKind::List, "") {}
     List& column(std::string heading, std::string picture = "", int width = 0, Align align = Align::Left);
     const std::vector<ListColumn>& columns() const { return columns_; }
+    // A column's heading changed at run time (0-based; a column the list does not have: nothing).
+    List& setHeading(size_t column, std::string heading);
     // The page of rows the list shows, supplied by the program.
     void setRows(std::vector<ListRow> rows);
     const std::vector<ListRow>& rows() const { return rows_; }

@@ -46,6 +46,7 @@ inline constexpr int Backspace = 8;
 inline constexpr int Space = 32;
 inline constexpr int RightClick = 0x1003;  // the right mouse button on a list (its pop-up menu)
 inline constexpr int CtrlQuote = 734;      // Ctrl+' in an entry: the ditto key
+inline constexpr int CtrlH = 584;          // Ctrl+H (Ctrl with the key of virtual-key code 72): another form's ditto key
 // The arrow and page keys, where a window takes them itself (a list turns them into scroll requests).
 inline constexpr int Left = 0x2500;
 inline constexpr int Up = 0x2600;
@@ -59,11 +60,15 @@ inline constexpr int PageDown = 0x2200;
 class Event {
 public:
     Event() = default;
-    Event(EventKind kind, Control* control = nullptr, int number = 0) : kind_(kind), control_(control), number_(number) {}
+    Event(EventKind kind, Control* control = nullptr, int number = 0, bool fromAcceptAll = false)
+        : kind_(kind), control_(control), number_(number), fromAcceptAll_(fromAcceptAll) {}
 
     EventKind kind() const { return kind_; }
     Control* control() const { return control_; }
     int number() const { return number_; }  // user event number, key code, or thumb position
+    // An Accepted or Completed of an "accept all" round (Window::acceptAll), not of the user leaving
+    // a field.
+    bool fromAcceptAll() const { return fromAcceptAll_; }
 
     bool is(EventKind kind) const { return kind_ == kind; }
     bool is(EventKind kind, const Control& c) const { return kind_ == kind && control_ == &c; }
@@ -77,6 +82,7 @@ private:
     EventKind kind_ = EventKind::OpenWindow;
     Control* control_ = nullptr;
     int number_ = 0;
+    bool fromAcceptAll_ = false;
 };
 
 }  // namespace rv::ui

@@ -420,8 +420,17 @@ Robot::WindowRef& Robot::WindowRef::press(Control* c) {
 
 Robot::WindowRef& Robot::WindowRef::pressDefault() { return act(w_ ? w_->defaultButton() : nullptr, EventKind::Accepted, 0); }
 
-Robot::WindowRef& Robot::WindowRef::choose(const std::string& radioCaption) {
-    Control* c = find(radioCaption);
+Robot::WindowRef& Robot::WindowRef::choose(const std::string& radioCaption) { return choose(nullptr, radioCaption); }
+
+Robot::WindowRef& Robot::WindowRef::choose(Control* option, const std::string& radioCaption) {
+    Control* c = nullptr;
+    if (!option) {
+        c = find(radioCaption);
+    } else if (option->kind() == ControlKind::Option) {
+        RuntimeLock::Hold gui;
+        for (Control* r : static_cast<Option*>(option)->children())
+            if (plain(r->text()) == plain(radioCaption)) c = r;
+    }
     if (!c || c->kind() != ControlKind::Radio) return act(nullptr, EventKind::Accepted, 0);
     Sending out(w_);
     {

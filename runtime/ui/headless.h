@@ -162,6 +162,7 @@ public:
     template <class T>
     WindowRef& tick(const T& v, bool on) { return tickCheck(findAny(v), on); }
     WindowRef& choose(const std::string& radioCaption);      // an option group's choice
+    WindowRef& choose(Control* option, const std::string& radioCaption);  // that group's choice
     WindowRef& menu(const std::string& path);                // "Fil|Avslutt", captions without '&'
     WindowRef& chooseTab(const std::string& caption);
     WindowRef& chooseRow(Control* list, int row);            // a list's or drop list's row, 1-based

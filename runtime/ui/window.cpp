@@ -279,7 +279,7 @@ bool Window::accept(Event& e) {
         Control* c = p.control ? control(p.control) : nullptr;
         if (p.control && !c) continue;
         if (p.kind == EventKind::Completed) acceptingAll_ = false;
-        e = Event(p.kind, c, p.number);
+        e = Event(p.kind, c, p.number, p.fromAcceptAll);
         prepare(e);
         if (e.kind() == EventKind::CloseWindow) closing_ = true;
         return true;

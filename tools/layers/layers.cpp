@@ -23,6 +23,7 @@ constexpr Entry kLayers[] = {
     {"runtime/base", 0},
     {"runtime/storage", 1},  // the one place of SQL and of the SQLite API
     {"runtime/ui", 1},
+    {"runtime/office", 1},  // the outside programs that open documents
     {"runtime/report", 2},
     {"data/dictionary", 10},
     {"data/integrity", 11},
@@ -51,6 +52,8 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/storage_bench.cpp", "measures the storage layer against the same work in raw SQLite"},
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
+    {"bench/assignments_bench.cpp", "measures the assignment list against the same reads in raw SQLite"},
+    {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},

@@ -74,16 +74,22 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
-                                               "CCT_MAILSIGNATURWIN", "CVLISTE", "CVLISTEWIN", "FRMKUNDE", "FRMOBJEKT1",
-                                               "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS", "KUNDEKORT_RAPP", "OMWIN",
-                                               "OPD_KUNTILG", "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKUNDE",
-                                               "SELECTOBJEKT2", "SELECT_VARE", "START_MENY", "TBLAKT", "TBLBRANSJE",
-                                               "TBLBRUDD", "TBLDISTRIKT", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE",
-                                               "TBLLAND", "TBLUTLAKT", "TBL_KUNTILG", "TPLPOSTSTED", "UGRPFORM",
-                                               "UPDART", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD",
-                                               "UPDCVDET", "UPDDISTRIKT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE",
-                                               "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDPOSTSTED", "UPD_STC",
-                                               "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2", "WINSYST"}));
+                                               "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN",
+                                               "FRMKUNDE", "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
+                                               "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "RAPKONV",
+                                               "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
+                                               "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "START_MENY",
+                                               "TBLAKT", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER",
+                                               "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH", "TBLKUNTYPE", "TBLKURS",
+                                               "TBLKURSTYPE", "TBLLAND", "TBLMALER", "TBLOPPDRAG", "TBLOPPKAT",
+                                               "TBLOPPTYPE", "TBLUTLAKT", "TBL_KAT", "TBL_KUNTILG", "TPLPOSTSTED",
+                                               "UBPMAL", "UGRPFORM", "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER",
+                                               "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
+                                               "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH", "UPDKAT",
+                                               "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
+                                               "UPDLAND", "UPDMALKATCR", "UPDOPPDRAG", "UPDPOSTSTED", "UPD_STC",
+                                               "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
+                                               "VELGOPPDRAG", "VELGOPPDRAG3", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
@@ -135,7 +141,9 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
     for (const char* name : {"TBLKURS", "UPDKURS", "UPDKURS keywords", "UPDKURS participants", "TBLKURSTYPE",
                              "UPDKURSTYPE", "UPDCVDET", "UPDCVDET keywords", "UPD_STC", "VELGANSATT1", "VELGANSATT2",
                              "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
-                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE"})
+                             "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE",
+                             "TBLDOKBEH", "UPDDOKBEH documents", "TBLMALER", "UBPMAL", "TBL_KAT", "UPDKAT links",
+                             "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

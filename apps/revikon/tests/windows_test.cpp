@@ -360,6 +360,49 @@ TEST_F(Desk, ThePostalPlacesOpenFromTheMenuAndTheRecordToolbarPagesThem) {
     EXPECT_TRUE(until([&] { return !nextPage->isEnabled(); })) << "the list went, and its offer with it";
 }
 
+// The assignment list from the frame's menu, which greys its item while the list is open: the
+// user's own assignments of the demo office, the urgent one in red; Enter opens the form, whose
+// tab "Opplysninger" shows the assignment's fields; closing it unchanged asks nothing.
+TEST_F(Desk, TheAssignmentListAndFormOnTheDemoOffice) {
+    QAction* item = menuItem(frame, QStringLiteral("Fil|Kartotek|Oppdrag..."));
+    ASSERT_NE(item, nullptr);
+    QMdiSubWindow* assignments = open(QStringLiteral("Fil|Kartotek|Oppdrag..."), QStringLiteral("Oversikt Oppdrag"));
+    ASSERT_NE(assignments, nullptr);
+    EXPECT_TRUE(until([&] { return !item->isEnabled(); })) << "one assignment list at a time";
+    auto* list = assignments->widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 2; })) << "the user's own active ones";
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1001"));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Årsoppgjør"));
+    EXPECT_EQ(list->topLevelItem(0)->foreground(1).color(), QColor(255, 0, 0)) << "due tomorrow";
+    EXPECT_NE(list->topLevelItem(1)->foreground(1).color(), QColor(255, 0, 0));
+
+    list->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    QMdiSubWindow* form = shown(QStringLiteral("Oppdrag"));
+    ASSERT_NE(form, nullptr);
+    auto* tabs = form->widget()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    int info = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Opplysninger")) info = i;
+    ASSERT_GE(info, 0);
+    tabs->setCurrentIndex(info);
+    rv::ui::testing::settle();
+    QStringList texts;
+    for (QLineEdit* e : tabs->widget(info)->findChildren<QLineEdit*>())
+        if (e->isVisible()) texts << e->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Årsoppgjør"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("FJELLBAKK"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_LE(form->frameGeometry().height(), area->viewport()->height());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(gone(QStringLiteral("Oppdrag"))) << "nothing changed: nothing asked";
+
+    assignments->close();
+    ASSERT_TRUE(gone(QStringLiteral("Oversikt Oppdrag")));
+    EXPECT_TRUE(until([&] { return item->isEnabled(); }));
+}
+
 // A new customer typed into the card through its widgets: the sort name follows the name, the
 // country is picked from its list, OK numbers the customer from the office's series (EasyRegn:
 // by tens), and the customer is stored.

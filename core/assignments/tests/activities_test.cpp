@@ -2,6 +2,8 @@
 // look-ups, deleting, the rights, another station's change, and the activity selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <string>
 #include <vector>
@@ -40,16 +42,6 @@ void startForm(Robot& r, char kind, long nr = 0, std::atomic<int>* response = nu
         UPDART(kind);
         if (response) *response = GlobalResponse;
     });
-}
-
-void expectMessage(Robot& r, const std::string& text, const std::string& caption = "", int answer = button::Ok) {
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok()) << "no message \"" << text << "\"";
-    EXPECT_EQ(m.text(), text);
-    if (!caption.empty()) {
-        EXPECT_EQ(m.caption(), caption);
-    }
-    m.answer(answer);
 }
 
 // ---- the lists ----------------------------------------------------------------------------------
@@ -116,9 +108,12 @@ TEST(Activities, ActiveSkipsPassiveRecordsAndAllShowsThemWithTheNumberInRed) {
     EXPECT_EQ(list.column(0), (std::vector<std::string>{"10", "40", "30"}));
     w.choose("Alle");
     EXPECT_EQ(list.column(0), (std::vector<std::string>{"10", "20", "40", "30"}));
-    EXPECT_EQ(list.row(2).fg, 0xFF0000);
-    EXPECT_EQ(list.row(2).fgCell, 1) << "the number, not the whole row";
-    EXPECT_EQ(list.row(1).fg, rv::ui::kNoColor);
+    const std::vector<int> passive = list.row(2).cellFg;
+    ASSERT_FALSE(passive.empty());
+    EXPECT_EQ(passive[0], 0xFF0000);
+    EXPECT_TRUE(std::all_of(passive.begin() + 1, passive.end(), [](int c) { return c == rv::ui::kNoColor; }))
+        << "the number, not the whole row";
+    EXPECT_TRUE(list.row(1).cellFg.empty());
     w.choose("Aktive");
     EXPECT_EQ(list.column(0), (std::vector<std::string>{"10", "40", "30"}));
 
@@ -132,7 +127,8 @@ TEST(Activities, ActiveSkipsPassiveRecordsAndAllShowsThemWithTheNumberInRed) {
     EXPECT_EQ(list.selected(), "30") << "the next record in the order";
     w.choose("Alle");
     EXPECT_EQ(list.column(0), (std::vector<std::string>{"10", "20", "40", "30"}));
-    EXPECT_EQ(list.row(3).fg, 0xFF0000);
+    ASSERT_FALSE(list.row(3).cellFg.empty());
+    EXPECT_EQ(list.row(3).cellFg[0], 0xFF0000);
     w.close();
     ASSERT_TRUE(office.storedActivity(40));
     EXPECT_EQ(ART.ARTPASSIV, 1);

@@ -169,6 +169,17 @@ inline ShownList listOf(const rv::ui::Robot::WindowRef& w, int nth = 1) {
     return ShownList{static_cast<rv::ui::List*>(w.findKind(rv::ui::ControlKind::List, nth))};
 }
 
+// The next message box: its text (and caption, when given) checked, answered with `answer`.
+inline void expectMessage(Robot& r, const std::string& text, const std::string& caption = {}, int answer = button::Ok) {
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok()) << "no message \"" << text << "\"";
+    EXPECT_EQ(m.text(), text);
+    if (!caption.empty()) {
+        EXPECT_EQ(m.caption(), caption);
+    }
+    m.answer(answer);
+}
+
 inline std::string shownOf(rv::ui::Control* c) {
     rv::RuntimeLock::Hold lock;
     return c ? c->shown() : "<none>";

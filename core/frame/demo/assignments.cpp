@@ -1,12 +1,95 @@
-// The demo office's rows of the assignment register's code tables: activity areas, time activities
-// and expense kinds (one of them passive), and the main and sub groups of assignments.
+// The demo office's rows of the assignment register: activity areas, time activities and expense
+// kinds (one of them passive), the main and sub groups, progress statuses, types and categories, a
+// few assignments of the demo customers (one due tomorrow, one passive, one archived), and the firm
+// record's numbering (running numbers from 1006).
 
 #include "core/frame/demo/rows.h"
+#include "runtime/base/dates.h"
 #include "rvdb/dictionary.h"
 
 namespace rvframe::demo {
 
 using namespace rvdb;
+
+namespace {
+
+void addAssignments() {
+    struct Code {
+        const char *nr, *name;
+    };
+    long id = 1;
+    for (const char* name : {"Ikke startet", "Pågår", "Venter på kunde", "Ferdig"})
+        addRecord(OPPSTAT, [&] {
+            OST.ID = id;
+            OST.SORT = std::to_string(id++);
+            OST.NAVN = name;
+        });
+    for (const Code& c : {Code{"REV", "Revisjon"}, Code{"REG", "Regnskap"}, Code{"RÅD", "Rådgivning"}})
+        addRecord(OPPTYPE, [&] {
+            OTY.NR = c.nr;
+            OTY.NAVN = c.name;
+        });
+    for (const Code& c : {Code{"A", "Ordinær"}, Code{"H", "Hastesak"}})
+        addRecord(OppKat, [&] {
+            OKA.NR = c.nr;
+            OKA.NAVN = c.name;
+        });
+    struct Assignment {
+        long number, customer;
+        const char *text, *sort;
+        long responsible, second;
+        int main, sub;
+        const char* status;
+        int deadline;  // days from today, 0 none
+        long archive;
+        long activity;
+    };
+    const int32_t today = rv::today();
+    const long archived = rv::yearOf(today) * 100000L + 1;
+    const Assignment assignments[] = {
+        {1001, 1010, "Årsoppgjør", "FJELLBAKK", 12, 20, 2, 2, "A", 1, 0, 21},
+        {1002, 1010, "Løpende regnskap", "FJELLBAKK", 12, 0, 2, 1, "A", 14, 0, 20},
+        {1003, 1020, "Lovpålagt revisjon", "NORDLYS", 20, 12, 1, 1, "A", 30, 0, 10},
+        {1004, 1030, "Skatterådgivning", "SVENSSON", 12, 0, 3, 1, "P", 0, 0, 30},
+        {1005, 1020, "Revisjon i fjor", "NORDLYS", 20, 0, 1, 1, "F", 0, archived, 10},
+    };
+    for (const Assignment& a : assignments)
+        addRecord(OPPDRAG, [&] {
+            OPP.OPPDRAGNR = a.number;
+            OPP.OPPDRKND = a.customer;
+            OPP.OPPDRAGTXT = a.text;
+            OPP.OPPKORT = a.sort;
+            OPP.OPPANSVAR = a.responsible;
+            OPP.OPPSAKBEH = a.second;
+            OPP.OPPHGRPNR = a.main;
+            OPP.OPPUGRPNR = a.sub;
+            OPP.OPPSTATUS = a.status;
+            OPP.OPPFRIST = a.deadline ? today + a.deadline : 0;
+            OPP.OPPARKIVNR = a.archive;
+            if (a.archive) {
+                OPP.OPPUTFD = today - 30;
+                OPP.OPPUTF = a.responsible;
+            }
+            OPP.OPPARTNR = a.activity;
+            OPP.OPPSTART = today - 60;
+            OPP.REGDATO = today - 60;
+            OPP.REGAV = 12;
+        });
+    // New assignments get running numbers after these; the archive counter has given one number.
+    openCreating(Opplysn);
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+        OPL.NUMMERTILDEL = "L";
+        OPL.SISTEOPPDRAG = 1006;
+        OPL.ARKIVNR = 1;
+        OPL.FORSLAG_OPPALTNR = "0";
+        Opplysn.put();
+    }
+    Opplysn.close();
+}
+
+}  // namespace
 
 void addAssignmentRows() {
     struct Area {
@@ -70,6 +153,7 @@ void addAssignmentRows() {
             UGR.UGRPNR = g.sub;
             UGR.UGRPTEKST = g.text;
         });
+    addAssignments();
 }
 
 }  // namespace rvframe::demo

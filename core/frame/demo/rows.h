@@ -24,8 +24,10 @@ void addCounter(int type, long company, long employee, long last);
 void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
 void addNumberingRows();  // the company register with its counters, customers with their contacts
 void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
-void addAssignmentRows();  // activity areas, activities and expense kinds, assignment groups
+void addAssignmentRows();  // activity areas, activities, assignment groups and codes, assignments
 void addAuxiliaryRows();   // the invoice text lines the activities name, districts, a customer's access list
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
+void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
+void addBudgetRows();      // budget versions with lines, available hours, the users' budget rights
 
 }  // namespace rvframe::demo

@@ -47,6 +47,16 @@ void addRow(const rv::storage::TableRef& table, Fill fill) {
     EXPECT_EQ(table.table().add(), 0) << table.def().label;
 }
 
+// The stored record of `table` by `key` from the values `set` puts in the buffer; false when there
+// is none (the record stays in the buffer).
+template <class Set>
+bool storedRecord(const rv::storage::TableRef& table, int key, Set set) {
+    rvint::TableUse use{table};
+    table.table().clearRecord();
+    set();
+    return table.table().get(key) == 0;
+}
+
 class Office {
 public:
     explicit Office(const std::string& firm = "Testkontoret AS") {

@@ -1,6 +1,8 @@
 // The records that hold the number of an employee, a customer, an assignment or an activity keep
 // that record alive: neither its delete nor a change of its number goes through while one exists,
-// through the procedures' routines and the class-based programs' relation managers alike.
+// through the procedures' routines and the class-based programs' relation managers alike. An
+// object's custom fields and an assignment's rates only hold the number: they go with their record's
+// delete.
 
 #include <optional>
 
@@ -80,7 +82,9 @@ const std::vector<Case>& cases() {
         {parent(Kind::Employee), TILKUNDE, "ANSVNR", [] { add(TILKUNDE, [] { TIL.ID = 1, TIL.KUNDENUMMER = 7, TIL.ANSVNR = 5; }); }},
         {parent(Kind::Assignment), HistFakt, "OPPDRAG", [] { add(HistFakt, [] { HIS.ID = 1, HIS.OPPDRAG = 100; }); }},
         {parent(Kind::Assignment), OpdUser, "OPPDRAG", [] { add(OpdUser, [] { OPD.ID = 1, OPD.OPPDRAG = 100, OPD.PERSON = 5; }); }},
-        {parent(Kind::Assignment), OAMATRIS, "OPPDRAG", [] { add(OAMATRIS, [] { OAM.ID = 1, OAM.OPPDRAG = 100, OAM.ANSATT = 5; }); }},
+        // An assignment's rates go with its delete, but hold its number.
+        {parent(Kind::Assignment), OAMATRIS, "OPPDRAG", [] { add(OAMATRIS, [] { OAM.ID = 1, OAM.OPPDRAG = 100, OAM.ANSATT = 5; }); },
+         false},
         {parent(Kind::Activity), TRAKART, "TRAARBART", [] { add(TRAKART, [] { TRA.ID = 1, TRA.TRAARBART = 4; }); }},
         {parent(Kind::Object), ObjfldN, "OBJID", [] { add(ObjfldN, [] { OBN.ID = 1, OBN.OBJID = 3; }); }, false},
     };

@@ -47,11 +47,13 @@ TEST(RelationManagers, TheAdministrationLayerRegistersTheRelationTable) {
     });
     // The relation table's 134 and the five of records that hold an employee's, a customer's or an
     // assignment's number (data/integrity/relation_rules.cpp): the customer look-up's link to the
-    // object links follows the customer's own, eleven relations keep their record alive.
+    // object links follows the customer's own, ten relations keep their record alive, and the
+    // assignment's rates go with it. The assignment's allowed activities (OPPART) are not among
+    // the administration program's tables.
     EXPECT_EQ(t.relations, 134 + 5);
     EXPECT_EQ(t.references, 134 + 5);
     EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5, 0, 1, 89 + 1}));
-    EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)), (std::vector<int>{18 - 11, 0, 94 + 11 + 5, 22}));
+    EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)), (std::vector<int>{18 - 11, 0, 94 + 10 + 5, 22 + 1}));
     EXPECT_EQ(customerCascades,
               (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE"}));
     EXPECT_EQ(customerKeepsOld, (std::vector<std::string>{"Kontakt", "MOTPART", "Seaarkart", "Seakart", "TRAKART",

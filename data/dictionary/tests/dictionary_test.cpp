@@ -30,7 +30,7 @@ uint32_t le32(std::string_view b, size_t at) {
 }
 
 TEST(Dictionary, HoldsEveryDefinitionWithItsDriverOwnerNameAndMemos) {
-    ASSERT_EQ(definitionCount(), 201);
+    ASSERT_EQ(definitionCount(), 203);
     std::map<Driver, int> drivers;
     int encrypted = 0, namedByGlobal = 0, memos = 0, withMemos = 0;
     std::set<std::string> aliasGroups;
@@ -44,16 +44,16 @@ TEST(Dictionary, HoldsEveryDefinitionWithItsDriverOwnerNameAndMemos) {
         if (!d.aliasOf.empty()) aliasGroups.insert(d.aliasOf);
         EXPECT_EQ(d.recordSize, tableSpecs()[i].length) << d.label;
     }
-    EXPECT_EQ(drivers[Driver::TopSpeed], 176);
+    EXPECT_EQ(drivers[Driver::TopSpeed], 178);
     EXPECT_EQ(drivers[Driver::Ascii], 19);
     EXPECT_EQ(drivers[Driver::Dos], 2);
     EXPECT_EQ(drivers[Driver::MsSql], 3);
     EXPECT_EQ(drivers[Driver::Odbc], 1);
-    EXPECT_EQ(encrypted, 96);
+    EXPECT_EQ(encrypted, 97);
     EXPECT_EQ(namedByGlobal, 52);
     EXPECT_EQ(memos, 56);
     EXPECT_EQ(withMemos, 34);
-    EXPECT_EQ(aliasGroups.size(), 25u);
+    EXPECT_EQ(aliasGroups.size(), 27u);
 
     const TableDef* ccn = findDefinition("CCNNG");
     ASSERT_NE(ccn, nullptr);
@@ -232,7 +232,7 @@ TEST(Dictionary, EveryKeyedTableCanBeCreatedWrittenReadAndWalked) {
         }
         t.close();
     }
-    EXPECT_EQ(keyed, 176);
+    EXPECT_EQ(keyed, 178);
 }
 
 // The number fields of the export layouts are as long as their pictures, and a number assigned

@@ -513,5 +513,63 @@ TEST(Form, TheStartHookAndAnAddOfItsOwn) {
     EXPECT_EQ(started, 3);
 }
 
+// A list inside a form takes its keys (Delete calls its form), reads only its range through the
+// key, and lets go of its condition while the form's routine writes: a routine walking the list's
+// table sees every record, also when the list follows a number typed and not yet saved.
+TEST(Form, AListInsideAFormTakesItsKeysAndLeavesItsTableToTheRoutines) {
+    Office office;
+    std::vector<int> listRequests;
+    int seenByUpdate = -1;
+    BrowseDecl courses(KURS);
+    courses.name = "KURS by type";
+    BrowseTab byType("", "KUR:TYPE_KEY", Locator::None, Stops::Fixed);
+    byType.rangeField = "KUR:TYPE";
+    byType.rangeValue = [] { return std::to_string(rec<CourseType>(KURSTYPE.table()).nr); };
+    courses.tabs = {byType};
+    courses.columns = {{"KUR:NR", "Nr", "@n_6"}};
+    courses.rows = 5;
+    courses.noSelect = true;
+    courses.form = [&] {
+        listRequests.push_back(rvdb::GlobalRequest);
+        rvdb::GlobalResponse = 2;
+    };
+    FormDecl d(KURSTYPE, "UPDKURSTYPE_TEST", "Ny type", "Endre type");
+    d.fields = {{"KTY:NR", "Nr:", "@n_6"}, {"KTY:NAVN", "Navn:", "@s20"}};
+    d.declare = [&](FormWindow& fw) { fw.embed(courses, fw.window()); };
+    d.event = [](FormWindow& fw, const rv::ui::Event& e) {
+        if (e.is(EventKind::Accepted)) fw.refresh();  // the list follows the number typed
+    };
+    d.update = [&] {
+        Table& c = KURS.table();
+        c.clearRecord();
+        KUR().type = 1;  // the type as stored
+        seenByUpdate = 0;
+        if (c.setFrom(4) == 0)
+            while (c.next() == 0 && KUR().type == 1) ++seenByUpdate;
+        return KURSTYPE.table().put() == 0 ? 0 : 1;
+    };
+    Robot r;
+    r.start([&] {
+        Table& t = KURSTYPE.table();
+        t.open();
+        rec<CourseType>(t).nr = 1;
+        t.get(0);
+        rvdb::GlobalRequest = 2;
+        runForm(d);
+    });
+    auto f = r.window("Endre type");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    rv::ui::Control* list = f.findKind(rv::ui::ControlKind::List);
+    EXPECT_EQ(f.cells(list, 0), (std::vector<std::string>{"1", "4", "7", "10", "13"}));
+    f.key(list, key::Delete);
+    EXPECT_EQ(listRequests, std::vector<int>{3});
+    f.type("Nr:", "2");
+    EXPECT_EQ(f.cells(list, 0), (std::vector<std::string>{"2", "5", "8", "11", "14"}));
+    f.type("Nr:", "7").press("OK");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(seenByUpdate, 10);
+}
+
 }  // namespace
 }  // namespace rvforms::testing

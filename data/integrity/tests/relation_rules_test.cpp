@@ -57,7 +57,9 @@ Tally tally(const Routines& routines, Operation op) {
 }
 
 // The restrict rules of the records that hold an employee's, a customer's, an assignment's or a
-// municipality's number without following a change of it (keyGuards): they keep their record alive.
+// municipality's number (or a budget version's id) without following a change of it (keyGuards):
+// they keep their record alive. An assignment's rates and allowed activities hold its number too,
+// but go with it when it is deleted (TheRatesAndActivitiesOfAnAssignmentGoWithIt).
 const struct {
     const char* parent;
     const char* child;
@@ -68,28 +70,30 @@ const struct {
     {"ANSKART", "OPPDRAG", "OPP:OPPNR_KEY_A2"},  {"ANSKART", "KUNKART", "KUN:KUNANSVAR_K"},
     {"ANSKART", "TRAKART", "TRA:ANS_KEY"},       {"KUNKART", "MOTPART", "MOT:Key_Kunde"},
     {"KUNKART", "Seaarkart", "SEAA:Key_Frist"},  {"KUNKART", "HistFakt", "HIS:Key_Kunde"},
-    {"KUNKART", "KunUser", "KUD:Key_Kun"},       {"OPPDRAG", "OAMATRIS", "OAM:KEY_OPPDRAG"},
-    {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag"},  {"OPPDRAG", "OpdUser", "OPD:Key_Opp"},
+    {"KUNKART", "KunUser", "KUD:Key_Kun"},       {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag"},
+    {"OPPDRAG", "OpdUser", "OPD:Key_Opp"},
     {"Kommune", "Seakart", "SEA:Key_Kommune"},   {"Kommune", "Seaarkart", "SEAA:Key_Kom"},
+    {"BudVer", "BudLin", "BUL:BUL_BUV_IDKey"},
 };
 
 TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
-    EXPECT_EQ(deleteRoutines().size(), 68u);
+    EXPECT_EQ(deleteRoutines().size(), 70u);
     const Tally d = tally(deleteRoutines(), Operation::Delete);
-    EXPECT_EQ(d.withRules, 45);
-    EXPECT_EQ(d.own, 106 + static_cast<int>(std::size(kHeldNumbers)));
+    EXPECT_EQ(d.withRules, 46);
+    // And the assignment's rates and allowed activities, which its delete takes with it.
+    EXPECT_EQ(d.own, 106 + 2 + static_cast<int>(std::size(kHeldNumbers)));
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 64u);
+    EXPECT_EQ(updateRoutines().size(), 67u);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40);
     EXPECT_EQ(u.own, 82);
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
 
-    EXPECT_EQ(snapshotRoutines().size(), 73u);
+    EXPECT_EQ(snapshotRoutines().size(), 76u);
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
@@ -109,21 +113,23 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
         ++onUpdate[r.onUpdate];
         ++onDelete[r.onDelete];
     }
-    // 134 relations and five more of records that hold an employee's, a customer's or an
+    // 134 relations, five more of records that hold an employee's, a customer's or an
     // assignment's number (time lines, second responsible, posted invoice lines by assignment,
-    // the access lists of customers and assignments). Of the 134, the customer look-up's link to
-    // the object links follows the customer's own (cascade, restrict), and ten more keep their
-    // record alive (restrict on delete).
-    EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5);
+    // the access lists of customers and assignments), and the assignment's allowed activities
+    // (none, cascade: they go with it). Of the 134, the customer look-up's link to the object
+    // links follows the customer's own (cascade, restrict), nine more keep their record alive
+    // (restrict on delete), and the assignment's rates go with it (cascade on delete): a later
+    // assignment typed with the same number would otherwise inherit them.
+    EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1);
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
-    EXPECT_EQ(scopes[RelationScope::Procedures], 3);
-    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5);
+    EXPECT_EQ(scopes[RelationScope::Procedures], 4);
+    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
     EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1);
     EXPECT_EQ(onDelete[RelationMode::None], 18 - 11);
-    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 11 + 5);
-    EXPECT_EQ(onDelete[RelationMode::Cascade], 22);
+    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5);
+    EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2);
     EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
 }
 
@@ -187,7 +193,7 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
 }
 
 // The forms take a table's routines by its label, with the argument its forms pass: 0 for these
-// 28 tables (a record changed elsewhere is told with message 15), 1 for the other 36.
+// 28 tables (a record changed elsewhere is told with message 15), 1 for the other 39.
 TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
     const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
                                      "EGNHGRP",  "Kategori", "Kommune", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
@@ -200,7 +206,7 @@ TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
         EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
         ones += r.fromForm;
     }
-    EXPECT_EQ(ones, 36);
+    EXPECT_EQ(ones, 39);
     const TableRoutines kurs = routinesOf("Kurs");
     EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
     EXPECT_EQ(kurs.update, &RIUPDATE_KURS);
@@ -310,6 +316,23 @@ TEST(RelationRules, TheRecordsThatHoldANumberKeepItsRecordAlive) {
     EXPECT_TRUE(routineRules("KUNTYP", Operation::Delete).empty());
     EXPECT_TRUE(keyGuards("BRANSJE").empty());
     EXPECT_TRUE(keyGuards("KUNTYP").empty());
+}
+
+// An assignment's special rates and allowed activities are deleted with it, in its delete's
+// transaction; a change of its number is still refused while they exist.
+TEST(RelationRules, TheRatesAndActivitiesOfAnAssignmentGoWithIt) {
+    for (const char* child : {"OAMATRIS", "OPPART"}) {
+        SCOPED_TRACE(child);
+        auto is = [&](const ResolvedRule& rr) { return rr.child->label == child; };
+        const auto& deletes = routineRules("OPPDRAG", Operation::Delete);
+        const auto rule = std::find_if(deletes.begin(), deletes.end(), is);
+        ASSERT_NE(rule, deletes.end());
+        EXPECT_EQ(rule->mode, RelationMode::Cascade);
+        const auto tables = labels(transactionTables("OPPDRAG", Operation::Delete));
+        EXPECT_NE(std::find(tables.begin(), tables.end(), child), tables.end());
+        const auto& guards = keyGuards("OPPDRAG");
+        EXPECT_TRUE(std::any_of(guards.begin(), guards.end(), is));
+    }
 }
 
 }  // namespace

@@ -507,5 +507,52 @@ TEST_F(ViewTest, MisbuiltViewsAreRefused) {
     }
 }
 
+// A range keeps the records whose leading key components equal the buffer's, with or without case,
+// walked both ways and from a key value inside it, together with a condition, and read by seeking
+// on the order's key alone.
+TEST_F(ViewTest, ARangeReadsTheRecordsOfItsLeadingComponentsThroughTheKey) {
+    struct {
+        int number;
+        const char* name;
+    } more[] = {{14, "dahl"}, {24, "DAHL"}, {16, "Dahlen"}, {15, "Dahl "}};
+    for (auto& c : more) {
+        kunde.clearRecord();
+        rec<Customer>(kunde).number = c.number;
+        rec<Customer>(kunde).name = c.name;
+        ASSERT_EQ(kunde.add(), 0) << c.name;
+    }
+    auto number = [&] { return std::to_string(rec<Customer>(kunde).number); };
+    {
+        View v(kunde);
+        v.order(CustomerNameKey);
+        rec<Customer>(kunde).name = "dAhL";
+        v.range(1);
+        // "Dahl " is "Dahl" (trailing blanks do not count); "Dahlen" begins with it but is another name.
+        EXPECT_EQ(all(v, true, number), (std::vector<std::string>{"2", "14", "24", "15"}));
+        EXPECT_EQ(all(v, false, number), (std::vector<std::string>{"15", "24", "14", "2"}));
+        rec<Customer>(kunde).name = "Eik";  // past the range: nothing at or after it within it
+        ASSERT_EQ(v.setFrom(), 0);
+        EXPECT_EQ(v.next(), err::RecordNotAvailable);
+        rec<Customer>(kunde).name = "A";
+        ASSERT_EQ(v.setFrom(), 0);
+        ASSERT_EQ(v.next(), 0);
+        EXPECT_EQ(rec<Customer>(kunde).name.clip(), "Dahl");
+        EXPECT_EQ(kunde.queryPlan(CustomerNameKey).find("SCAN"), std::string::npos) << kunde.queryPlan(CustomerNameKey);
+        EXPECT_NE(kunde.queryPlan(CustomerNameKey).find("USING INDEX"), std::string::npos);
+    }
+    // A number leading a key of two, with the view's condition beside it; no range: everything.
+    View v(oppdrag);
+    v.order(AssignmentCustomerKey).where("\"TIMER\" >= ?", {int64_t{200}});
+    rec<Assignment>(oppdrag).customer = 2;
+    v.range(1);
+    auto assignment = [&] { return std::to_string(rec<Assignment>(oppdrag).number); };
+    EXPECT_EQ(all(v, true, assignment), (std::vector<std::string>{"4"}));  // 3 is under 2 hours
+    const std::string plan = oppdrag.queryPlan(AssignmentCustomerKey);
+    EXPECT_NE(plan.find("SEARCH"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    v.range(0);
+    EXPECT_EQ(all(v, true, assignment), (std::vector<std::string>{"1", "5", "4", "6", "2"}));
+}
+
 }  // namespace
 }  // namespace rv::storage

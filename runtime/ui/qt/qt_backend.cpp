@@ -43,6 +43,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QGuiApplication>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -176,15 +177,41 @@ protected:
     }
 };
 
+// The keys of a field that the program hears of: Ctrl+' and Ctrl+H (the forms' ditto keys); 0 for
+// any other.
+int dittoKeyOf(const QKeyEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier)) return 0;
+    return e->key() == Qt::Key_Apostrophe ? key::CtrlQuote : e->key() == Qt::Key_H ? key::CtrlH : 0;
+}
+
+// The same keys on a check box or an option group's radio buttons, for the control they belong to.
+class DittoKeys : public QObject {
+public:
+    DittoKeys(QObject* parent, std::function<void(int)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress)
+            if (const int code = dittoKeyOf(static_cast<QKeyEvent*>(e))) {
+                onKey_(code);
+                return true;
+            }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(int)> onKey_;
+};
+
 class FieldEdit : public QLineEdit {
 public:
     std::function<void()> onUserFocus;
-    std::function<void(int)> onKey;  // the keys the program hears of: Ctrl+' (ditto)
+    std::function<void(int)> onKey;  // dittoKeyOf's keys
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Apostrophe && (e->modifiers() & Qt::ControlModifier) && onKey) {
-            onKey(key::CtrlQuote);
+        if (const int code = dittoKeyOf(e); code && onKey) {
+            onKey(code);
             return;
         }
         QLineEdit::keyPressEvent(e);
@@ -256,6 +283,24 @@ private:
     int extent() const { return verticalScrollBar()->sizeHint().width(); }
 };
 
+// A cell's background while its row is selected, where the program gives one: its text keeps its
+// own colour there.
+constexpr int kSelectedBackground = Qt::UserRole + 1;
+class SelectedColours : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant bg = index.data(kSelectedBackground);
+        if (!bg.isValid()) return;
+        option->palette.setColor(QPalette::Highlight, bg.value<QColor>());
+        const QVariant fg = index.data(Qt::ForegroundRole);
+        if (fg.isValid()) option->palette.setColor(QPalette::HighlightedText, fg.value<QBrush>().color());
+    }
+};
+
 // A list whose rows the program supplies: it never scrolls by itself; scrolling keys, the wheel and
 // its scroll bar become requests to the program, and the bar's thumb stands where the program puts
 // it (0..100).
@@ -264,6 +309,7 @@ public:
     std::function<void(EventKind, int)> onEvent;  // an event for the list, with its number
 
     PagedList() : thumb_(new QScrollBar(Qt::Vertical, this)) {
+        setItemDelegate(new SelectedColours(this));
         thumb_->setObjectName(QStringLiteral("thumb"));
         thumb_->setRange(0, 100);
         thumb_->setPageStep(10);
@@ -428,7 +474,9 @@ QIcon iconFor(const std::string& name) {
         {"openx", QStyle::SP_DialogOpenButton},  {"newx", QStyle::SP_FileIcon},          {"deletex", QStyle::SP_TrashIcon},
         {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
         {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
+        {"felter", QStyle::SP_FileDialogListView}, {"import", QStyle::SP_ArrowDown},
         {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
+        {"huk_ja", QStyle::SP_DialogApplyButton}, {"huk_nei", QStyle::SP_DialogCancelButton},
         // The frame's record toolbar.
         {"vcrinsert", QStyle::SP_FileIcon},      {"vcrchange", QStyle::SP_FileDialogDetailedView}, {"vcrdelete", QStyle::SP_TrashIcon},
         {"vcrselect", QStyle::SP_DialogApplyButton}, {"vcrlast", QStyle::SP_MediaSkipForward}, {"vcrfirst", QStyle::SP_MediaSkipBackward},
@@ -961,6 +1009,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 commitAll(serial);
                 post(serial, id, EventKind::Accepted, on ? 1 : 0);
             });
+            b->installEventFilter(new DittoKeys(b, [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); }));
             widget = b;
             break;
         }
@@ -982,6 +1031,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                         win.post(EventKind::Accepted, option, 0);
                     });
                 });
+                rb->installEventFilter(new DittoKeys(rb, [this, serial, id](int code) { post(serial, id, EventKind::AlertKey, code); }));
                 layout->addWidget(rb);
                 v.widgets[radioId] = rb;
             }
@@ -1502,6 +1552,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         case ControlKind::List: {
             auto& list = static_cast<List&>(c);
             auto* tree = static_cast<PagedList*>(widget);
+            for (size_t i = 0; i < list.columns().size() && static_cast<int>(i) < tree->columnCount(); ++i)
+                if (tree->headerItem()->text(static_cast<int>(i)) != q(list.columns()[i].heading))
+                    tree->headerItem()->setText(static_cast<int>(i), q(list.columns()[i].heading));
             std::string iconNames;
             for (const std::string& name : list.icons()) iconNames += name + "|";
             auto& shownIcons = v.icons[c.id()];
@@ -1518,7 +1571,13 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                         // What a picture pads with is not shown: the column is sized and aligned.
                         item->setText(static_cast<int>(i), q(r.cells[i]).trimmed());
                         if (i < list.columns().size()) item->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
-                        if (r.fg != kNoColor && (r.fgCell == 0 || r.fgCell == static_cast<int>(i) + 1)) item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
+                        const int own = i < r.cellFg.size() ? r.cellFg[i] : kNoColor;
+                        if (own != kNoColor) {
+                            item->setForeground(static_cast<int>(i), QColor(QRgb(own)));
+                            if (r.selectedBg != kNoColor) item->setData(static_cast<int>(i), kSelectedBackground, QColor(QRgb(r.selectedBg)));
+                        } else if (r.fg != kNoColor) {
+                            item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
+                        }
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
                     }
                     if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);
@@ -1569,8 +1628,10 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             const bool newIcon = shownIcon != iconName;
             shownIcon = iconName;
             if (auto* b = qobject_cast<QPushButton*>(widget)) {
-                if (b->text() != q(c.text())) b->setText(q(c.text()));
                 if (newIcon) b->setIcon(iconFor(iconName));
+                // So does a push button.
+                const QString text = c.text().empty() && b->icon().isNull() ? q(c.tip()) : q(c.text());
+                if (b->text() != text) b->setText(text);
                 b->setDefault(static_cast<Button&>(c).isTheDefault());
             } else if (auto* t = qobject_cast<QToolButton*>(widget)) {
                 if (newIcon) t->setIcon(iconFor(iconName));

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -843,14 +844,16 @@ TEST(QtSamples, TheRegisterScrollsByRequestAndItsFormChangesTheRow) {
 
 // ---- keys the program hears of ----
 
-TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
+TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeysOfFieldsReachTheProgram) {
     struct Seen {
         std::vector<int> keys;
-        int listId = 0, entryId = 0, dayId = 0;
+        std::vector<int> from;  // the control of each ditto key
+        int listId = 0, entryId = 0, dayId = 0, checkId = 0, optionId = 0, radioId = 0;
         bool done = false;
     };
     static Seen seen;
     static String<10> text;
+    static String<1> flag, choice;
     {
         RuntimeLock::Hold model;
         seen = Seen{};
@@ -864,8 +867,15 @@ TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
         seen.listId = list.id();
         seen.entryId = entry.id();
         seen.dayId = w.button("17").id();
+        seen.checkId = w.check("Aktiv", flag).id();
+        auto& option = w.option("Type", choice);
+        seen.optionId = option.id();
+        seen.radioId = option.choice("Antall", "A").id();
         for (const Event& e : w.events())
-            if (e.is(EventKind::AlertKey)) seen.keys.push_back(e.number());
+            if (e.is(EventKind::AlertKey)) {
+                seen.keys.push_back(e.number());
+                if (e.number() == key::CtrlQuote || e.number() == key::CtrlH) seen.from.push_back(e.control() ? e.control()->id() : 0);
+            }
         seen.done = true;
     });
     QWidget* top = nullptr;
@@ -883,6 +893,12 @@ TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
     QApplication::sendEvent(tree->viewport(), &menu);
     entry->setFocus();
     QTest::keyClick(entry, Qt::Key_Apostrophe, Qt::ControlModifier);
+    QTest::keyClick(entry, Qt::Key_H, Qt::ControlModifier);
+    auto* check = widget<QCheckBox>(top, ids.checkId);
+    auto* radio = widget<QRadioButton>(top, ids.radioId);
+    ASSERT_TRUE(check && radio);
+    QTest::keyClick(check, Qt::Key_Apostrophe, Qt::ControlModifier);
+    QTest::keyClick(radio, Qt::Key_H, Qt::ControlModifier);
     auto* day = widget<QPushButton>(top, ids.dayId);  // a button takes the arrows, pages and Escape
     ASSERT_NE(day, nullptr);
     day->setFocus();
@@ -892,8 +908,10 @@ TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeyOfAnEntryReachTheProgram) {
     QTest::mouseClick(day, Qt::RightButton);
     settle();
     EXPECT_EQ(underLock<std::vector<int>>([] { return seen.keys; }),
-              (std::vector<int>{'k', key::Backspace, key::Space, key::RightClick, key::CtrlQuote, key::Left, key::PageDown,
-                                key::Escape, key::RightClick}));
+              (std::vector<int>{'k', key::Backspace, key::Space, key::RightClick, key::CtrlQuote, key::CtrlH, key::CtrlQuote,
+                                key::CtrlH, key::Left, key::PageDown, key::Escape, key::RightClick}));
+    // A radio button's key is its option group's.
+    EXPECT_EQ(underLock<std::vector<int>>([] { return seen.from; }), (std::vector<int>{ids.entryId, ids.entryId, ids.checkId, ids.optionId}));
     top->close();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return seen.done; }); }));
 }
@@ -1029,8 +1047,8 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
         auto& plain = w.button("&Vanlig");
         auto& list = w.list().column("Navn").setIcons({"~kunde1.ico"});
         list.column("Nr");
-        ListRow second{{"Ola", "2"}, 0xFF0000};
-        second.fgCell = 2;  // the number only
+        ListRow second{{"Ola", "2"}};
+        second.colourCells(0xFF0000, {1});  // the number only
         list.setRows({{{"Kari"}, 0x0000FF, kNoColor, 1}, second});
         ids = {heading.id(), entry.id(), save.id(), customer.id(), plain.id(), list.id()};
         for (const Event& e : w.events()) (void)e;

@@ -1,0 +1,29 @@
+#include "budget/register.h"
+
+#include "budget/budget.h"
+#include "budget/declarations.h"
+#include "data/forms/declarations.h"
+#include "runtime/base/procedures.h"
+
+namespace rvbudget {
+
+void registerProcedures() {
+    rv::registerProcedure("MAINBUD", MAINBUD);
+    rv::registerProcedure("TBLBUDVER", TBLBUDVER);
+    rv::registerProcedure("UPDATEBUDVER", UPDATEBUDVER);
+    rv::registerProcedure("TBLBUDLIN", TBLBUDLIN);
+    rv::registerProcedure("UPDATEBUDLIN", UPDATEBUDLIN);
+    rv::registerProcedure("TBLDISTIM", TBLDISTIM);
+    rv::registerProcedure("UPDATEDISTIM", UPDATEDISTIM);
+    rv::registerProcedure("COPYDTIWIN", COPYDTIWIN);
+
+    using rvforms::registerDeclaration;
+    registerDeclaration("TBLBUDVER", versionBrowse);
+    registerDeclaration("UPDATEBUDVER", versionForm);
+    registerDeclaration("TBLBUDLIN", lineList);
+    registerDeclaration("UPDATEBUDLIN", lineForm);
+    registerDeclaration("TBLDISTIM", hoursList);
+    registerDeclaration("UPDATEDISTIM", hoursForm);
+}
+
+}  // namespace rvbudget

@@ -1,0 +1,97 @@
+#pragma once
+// The state of one assignment form while it runs (assignment_form.cpp: opening, layout, saving,
+// returning; form_lists.cpp: its drop lists and the look-ups that fill fields and the display).
+
+#include <string>
+#include <vector>
+
+#include "core/assignments/assignment_rules.h"
+#include "core/assignments/numbering.h"
+#include "data/forms/fieldvalue.h"
+#include "runtime/base/decimal.h"
+#include "runtime/ui/control.h"
+
+namespace rv::ui {
+class Event;
+}
+namespace rvforms {
+class FormWindow;
+}
+
+namespace rvassignments {
+
+class AssignmentForm {
+public:
+    // --- what the opening decided -----------------------------------------------------------
+    int request = 0;           // 1 insert (a copy too), 2 change, 3 delete, 6 view
+    bool copying = false;      // a copy of the assignment the caller handed over
+    bool customerFixed = false;  // the customer card's new assignment of its own customer
+    rv::Dec AktivtOppNr;       // the assignment and customer the tabs' lists show
+    long AktivtKunNr = 0;
+    long progressAtOpening = 0;  // OPP.OST_ID
+    Archiving archiving;         // the status at opening; whether to tell the archive number
+    rvforms::RecordImage copy;   // the record as the form took it, for the change mark
+    bool readOnlyLook = false;   // view mode
+
+    long sourceResponsible = 0;  // OPP.OPPANSVAR as handed over (a copy's source's)
+
+    // The defaults of a new assignment, before its window opens.
+    void primeNew();
+    // The access list: may the logged-in employee open the assignment of that number and responsible?
+    static bool mayOpen(const rv::Dec& number, long responsible);
+    bool started(int request);  // false: refused (told)
+
+    // --- the window --------------------------------------------------------------------------
+    rvforms::FormWindow* fw = nullptr;
+    void declare(rvforms::FormWindow& f);
+    void opened();
+    void refreshed();
+    void event(const rv::ui::Event& e);
+    std::string check();  // the save's checks: "" or the field that gets the focus
+    int add();
+    int update();
+    void leaving(bool completed);
+
+    // --- the drop lists and look-ups (form_lists.cpp) -------------------------------------------
+    // The shown values: the chosen row's value (a number as text), blank for none.
+    std::string OST_NAVN, ANAVN, SNAVN, HGRPNAVN, UGRPNAVN;
+    rv::ui::DropList *progress = nullptr, *responsible = nullptr, *second = nullptr, *mainGroup = nullptr,
+                     *subGroup = nullptr;
+    std::vector<Employee> responsibles, seconds;
+    rv::Dec subGroupsOf;                // the main group the sub-group list was filled for
+    bool responsibleDefaultsPending = true;
+    // The customer's name and postal line, the referring and referred objects' names.
+    std::string KNAVN, KADR1, KPOSTNR_STED, KNUMMER, HFRANAVN, HTILNAVN, ANSVNAVN;
+
+    bool fillLists();          // false after a read error (told): the form closes
+    void fillSubGroups();
+    void showChoices();        // the shown values from the record
+    bool listEvent(const rv::ui::Event& e);  // a choice in a list (true: taken)
+    void responsibleDefaults();
+    void customerDisplay();
+    void sortDefault();
+    void referralNames();
+    // The customer entry was left or its "..." chose (the insert's customer-dependent steps).
+    void customerChosen(bool fromButton);
+
+    // --- the form's own controls -----------------------------------------------------------
+    rv::ui::Control *numberEntry = nullptr, *customerEntry = nullptr, *customerButton = nullptr,
+                    *sortEntry = nullptr, *altEntry = nullptr, *statusOption = nullptr, *postalEntry = nullptr,
+                    *postalButton = nullptr, *placeEntry = nullptr, *fromButton = nullptr, *toButton = nullptr;
+    rv::ui::Container *districtLine = nullptr, *typeLine = nullptr, *categoryLine = nullptr;
+    rv::ui::Container* info = nullptr;  // the tab "Opplysninger"
+    rv::ui::Control *phone = nullptr, *fax = nullptr, *mobile = nullptr;
+    std::vector<rv::ui::Control*> archiveInfo;  // "Annen informasjon", hidden while never archived
+    std::vector<rv::ui::Control*> firstTabs;    // the tabs an assignment has only once it is saved
+    rv::ui::Sheet* tabs = nullptr;
+
+private:
+    int told(int rc);  // a draw's refusal: the focus where the user can act
+    void archivingWarning();
+    void statusChosen();
+    void postalCodeLeft(bool inRound);
+    void choosePostalPlace();
+    void chooseReferral(bool from);
+};
+
+}  // namespace rvassignments

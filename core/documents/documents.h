@@ -1,0 +1,38 @@
+#pragma once
+// Document management: the registers of what documents are made and opened with. The document
+// handlers (the outside programs that open templates and documents), the templates, and the
+// archive codes with the templates allowed for each.
+//
+// The lists and forms take GlobalRequest and leave GlobalResponse as every register does
+// (data/forms); they run on the caller's thread, and the frame starts TBLDOKBEH, TBLMALER and
+// TBL_KAT by name, each on a thread of its own. All three registers are system data: adding,
+// changing and deleting need the login's right to change system data (TILGSYST), checked before
+// each form is called and again by the form itself.
+
+namespace rvdocuments {
+
+inline constexpr const char* kNoSystemRight = "Du har ikke tilgang til å endre systemopplysninger";
+
+// The login's right to change system data.
+bool mayChangeSystem();
+
+// "Dokumentbehandlere" (PROGFIL by code), the form of one handler with its templates and its
+// documents, and the selection of a handler (the code to start from in PRO:PROG).
+void TBLDOKBEH();
+void UPDDOKBEH();
+void SELECTPROGFIL();
+
+// "Maler" (MALFIL), with "Vis mal", "Kopier", the merge fields and the supplier import, and the
+// form of one template.
+void TBLMALER();
+void UBPMAL();
+
+// The archive codes (Kategori) titled with the office's term, the form of one code with its
+// allowed templates and its documents, the selection of a code, and the form that removes a
+// template's link to a code (MalKatCr).
+void TBL_KAT();
+void UPDKAT();
+void SELECTKATEGORI();
+void UPDMALKATCR();
+
+}  // namespace rvdocuments

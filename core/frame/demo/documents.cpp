@@ -1,0 +1,127 @@
+// The demo office's rows of the document registers: the office's template folder with a few
+// templates (plain RTF files, which any word processor opens), the archive codes with the
+// templates allowed for each, two document handlers and a few documents.
+
+#include <fstream>
+
+#include "core/frame/demo/rows.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/text.h"
+
+namespace rvframe::demo {
+
+using namespace rvdb;
+
+void addDocumentRows() {
+    // The template folder and the archive folder in the data folder, kept in the firm record with
+    // their closing separator.
+    const std::string templates = rv::joinPath(rv::workingFolder(), "Maler");
+    const std::string archive = rv::joinPath(rv::workingFolder(), "Dokumenter");
+    rv::makeFolder(templates, rv::kOfficeFolderMode);
+    rv::makeFolder(archive, rv::kOfficeFolderMode);
+    openCreating(Opplysn);
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    if (Opplysn.get(OPL.Nr_Key) == 0) {
+        OPL.MALMAPPE = templates + "/";
+        OPL.FILMAPPE = archive + "/";
+        Opplysn.put();
+    }
+    Opplysn.close();
+
+    struct Code {
+        const char* nr;
+        const char* text;
+    };
+    for (const Code& c : {Code{"10", "Brev"}, Code{"20", "Notater"}, Code{"30", "Avtaler"}, Code{"40", "Skatt"}})
+        addRecord(Kategori, [&] {
+            KAT.NUMMER = c.nr;
+            KAT.BESKRIVELSE = c.text;
+        });
+
+    struct Template {
+        const char* file;
+        const char* text;
+        const char* order;
+        const char* code;
+        const char* type;
+        const char* handler;
+        bool supplier;
+    };
+    const Template list[] = {
+        {"Brev.rtf", "Brev til kunde", "1", "10", "rtf", "", false},
+        {"Notat.rtf", "Internt notat", "2", "20", "rtf", "", false},
+        {"Oppdragsavtale.rtf", "Oppdragsavtale", "3", "30", "rtf", "", false},
+        {"Skattemelding.rtf", "Følgebrev skattemelding", "4", "40", "rtf", "", true},
+        {"Faktura.xls", "Fakturagrunnlag (regneark)", "5", "", "", "Calc", false},
+    };
+    for (const Template& t : list) {
+        addRecord(MALFIL, [&] {
+            MAL.FILNAVN = t.file;
+            MAL.BESKRIVELSE = t.text;
+            MAL.REKKEF = t.order;
+            MAL.KAT_NR = t.code;
+            MAL.FILTYPE = t.type;
+            MAL.PROG = t.handler;
+            MAL.MALTYPE = "G";
+            MAL.EKSTERN = t.supplier ? "1" : "";
+        });
+        if (*t.type) std::ofstream(rv::joinPath(templates, t.file)) << "{\\rtf1\\ansi " << rv::utf8ToAnsi(t.text) << "\\par}";
+    }
+    struct Link {
+        const char* code;
+        const char* file;
+    };
+    for (const Link& l : {Link{"10", "Brev.rtf"}, Link{"10", "Notat.rtf"}, Link{"20", "Notat.rtf"}, Link{"30", "Oppdragsavtale.rtf"},
+                          Link{"40", "Skattemelding.rtf"}, Link{"40", "Brev.rtf"}})
+        addRecord(MalKatCr, [&] {
+            MKC.KAT_NUMMER = l.code;
+            MKC.MAL_FILNAVN = l.file;
+        });
+
+    // A handler's program left blank opens with the desktop's program (or the workstation's own,
+    // programs.ini in its settings folder).
+    struct Handler {
+        const char* code;
+        int profile;
+    };
+    for (const Handler& h : {Handler{"Calc", 1}, Handler{"Writer", 1}, Handler{"Writer", 2}})
+        addRecord(PROGFIL, [&] {
+            PRO.PROG = h.code;
+            PRO.PROFIL = h.profile;
+            PRO.MALPATH = templates + "/";
+            PRO.DOKPATH = archive + "/";
+            PRO.EXT = std::string(h.code) == "Calc" ? "xls" : "doc";
+            PRO.MAKROGJENNOPPRETT = "AppRestore";
+            PRO.MAKROAPNE = "FileOpen .Name=";
+        });
+
+    struct Document {
+        long counter;
+        long date;
+        const char* text;
+        const char* code;
+        const char* handler;
+        const char* file;
+    };
+    const Document documents[] = {
+        {1, 81000, "Engasjementsbrev", "10", "", "Brev.rtf"},
+        {2, 81020, "Notat fra møte", "20", "", "Notat.rtf"},
+        {3, 81040, "Fakturagrunnlag mars", "", "Calc", "Fakturagrunnlag.rtf"},
+    };
+    for (const Document& d : documents) {
+        std::ofstream(rv::joinPath(archive, d.file)) << "{\\rtf1\\ansi " << rv::utf8ToAnsi(d.text) << "\\par}";
+        addRecord(DOKFIL, [&] {
+            DOK.TELLER = d.counter;
+            DOK.DATO = d.date;
+            DOK.BESKRIVELSE = d.text;
+            DOK.KATEGORI = d.code;
+            DOK.PROG = d.handler;
+            DOK.ANSATT = 12;
+            DOK.FILNAVN = rv::joinPath(archive, d.file);
+        });
+    }
+}
+
+}  // namespace rvframe::demo
