@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unordered_set>
@@ -376,6 +377,38 @@ std::string Table::sqlFor(int slot) const {
     return seekSql(rel / 8 - 1, (rel / 4) % 2 == 0, rel % 4, {}, 1);
 }
 
+namespace {
+
+// The filter's parameters numbered in order ("?" becomes "?1", "?2", ... outside quotes), so that
+// the condition can stand twice in one statement and bind the same values both times.
+std::string numberedParameters(const std::string& condition) {
+    std::string out;
+    out.reserve(condition.size() + 8);
+    int n = 0;
+    char quote = 0;
+    for (size_t i = 0; i < condition.size(); ++i) {
+        const char c = condition[i];
+        out += c;
+        if (quote) {
+            if (c == quote) quote = 0;  // a doubled quote closes and opens again
+        } else if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
+        } else if (c == '[') {
+            quote = ']';
+        } else if (c == '?') {
+            if (i + 1 < condition.size() && condition[i + 1] >= '0' && condition[i + 1] <= '9') {
+                while (i + 1 < condition.size() && condition[i + 1] >= '0' && condition[i + 1] <= '9') out += condition[++i];
+                n = std::max(n, std::atoi(out.c_str() + out.rfind('?') + 1));
+            } else {
+                out += std::to_string(++n);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 // SELECT ... WHERE [(filter) AND] <seek condition> ORDER BY <key order> LIMIT ?.
 // Conditions: 0 none, 1 strictly after (key value, row), 2 at or after a key value, 3 at or after
 // (key value, row); "after" meaning before when walking backwards. Seek parameters are numbered
@@ -386,6 +419,9 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
     std::string select = "SELECT " + selectColumns(def_) + " FROM " + t;
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
+    const std::string dir = forward ? "" : " DESC";
+    const std::string bounded = filter.empty() ? "" : "(" + numberedParameters(filter) + ")";
+    const std::string filtered = filter.empty() ? "" : bounded + " AND ";
     std::string where;
     int p = firstParam;
     if (kb.empty()) {
@@ -395,13 +431,20 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
         // No two records share a unique key's value: the key value alone says where to go on.
         where = kb + (condition == 1 ? gt : ge) + "?" + std::to_string(p++);
     } else if (condition == 1 || condition == 3) {
-        where = "(" + kb + ",\"$id\")" + (condition == 1 ? gt : ge) + "(?" + std::to_string(p) + ",?" + std::to_string(p + 1) + ")";
-        p += 2;
+        // A key whose values repeat. "(key, row) after (?, ?)" as one row value is searched by the
+        // key value alone, so every seek would read again the records of the value the walk stands
+        // in; two searches of the index, merged in key order in one statement, go straight there:
+        // the rest of that value by row, then the values after it. The result brings the key column
+        // for the merge.
+        const std::string value = "?" + std::to_string(p), row = "?" + std::to_string(p + 1);
+        const std::string keyed = "SELECT " + selectColumns(def_) + "," + kb + " FROM " + t + " WHERE " + filtered;
+        const size_t keyPlace = 3 + def_.fields.size() + def_.memos.size();
+        return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + " UNION ALL " + keyed + kb + gt +
+               value + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
     } else if (condition == 2) {
         where = kb + ge + "?" + std::to_string(p++);
     }
-    if (!filter.empty()) where = "(" + filter + ")" + (where.empty() ? "" : " AND " + where);
-    std::string dir = forward ? "" : " DESC";
+    if (!filter.empty()) where = where.empty() ? bounded : filtered + where;
     std::string order = kb.empty() ? "\"$id\"" + dir : kb + dir + ",\"$id\"" + dir;
     return select + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT ?" + std::to_string(p);
 }

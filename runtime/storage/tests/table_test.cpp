@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -257,6 +258,81 @@ TEST_F(TableTest, WhatAWalkAsksForComesInOneStatementWithTheEnd) {
     ASSERT_EQ(t.erase(), 0);
     ASSERT_EQ(t.standAt(like20), 0);
     EXPECT_EQ(numbers(false, 2), std::vector<int>({18, 16}));
+}
+
+// A key whose values repeat, read page by page as a list does (each page a seek from the row the
+// last one ended on): every record once, in the key's order both ways, each page one statement,
+// with groups of equal values (ignoring case, Norwegian letters) across many page edges; the seek
+// searches the rest of the value by row and does not read the value's records again.
+TEST_F(TableTest, PagesOverRepeatedKeyValuesMeetEachRecordOnceInOrder) {
+    Table& t = openCustomers();
+    // Their order in the name key: Bjørn, then ola ignoring case, then Ærlig, then Åse.
+    const char* names[] = {"ola", "Åse", "Ola", "Bjørn", "OLA", "Ærlig", "ola", "ola"};
+    const int group[] = {1, 3, 1, 0, 1, 2, 1, 1};
+    constexpr int kRecords = 160;
+    std::vector<std::pair<int, int>> byKey;
+    for (int i = 1; i <= kRecords; ++i) {
+        const int n = (i * 5) % 8;
+        ASSERT_EQ(addCustomer(t, i, names[n], i % 3 ? "5" : "1", 80000 + i % 4), 0);
+        byKey.push_back({group[n], i});
+    }
+    std::sort(byKey.begin(), byKey.end());
+    std::vector<int> forward;
+    for (auto [g, i] : byKey) forward.push_back(i);
+    std::vector<int> fiveOrMore;  // the records a filter of at least 5.00 leaves
+    for (int i : forward)
+        if (i % 3) fiveOrMore.push_back(i);
+
+    auto pages = [&](int page, bool ahead) {
+        std::vector<int> out;
+        std::string edge;
+        for (;;) {
+            size_t before = out.size();
+            EXPECT_EQ(statementsOf([&] {
+                          if (edge.empty()) EXPECT_EQ(t.set(NavnKey), 0);
+                          else EXPECT_EQ(t.standAt(edge), 0);
+                          t.readAhead(page);
+                          for (int i = 0; i < page && (ahead ? t.next() : t.previous()) == 0; ++i) out.push_back(rec<Customer>(t).number);
+                      }),
+                      1u);
+            if (out.size() == before) break;
+            edge = t.position(NavnKey);
+            if (out.size() > static_cast<size_t>(kRecords)) break;  // a walk that comes round again
+        }
+        return out;
+    };
+    struct Case {
+        const char* filter;
+        std::vector<SqlValue> params;
+        const std::vector<int>& expected;
+    } cases[] = {
+        {"", {}, forward},
+        {"\"BELOP\" >= ?", {int64_t{500}}, fiveOrMore},
+        // A question mark inside a text is no parameter.
+        {"\"NAVN\" <> 'hvem?' AND \"BELOP\" >= ? AND \"NAVN\" <> ?", {int64_t{500}, std::string("x")}, fiveOrMore},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(t.setFilter(c.filter, c.params), 0);
+        for (int page : {1, 4, 7, 20, 64}) {
+            SCOPED_TRACE(std::string(c.filter) + " page " + std::to_string(page));
+            EXPECT_EQ(pages(page, true), c.expected);
+            EXPECT_EQ(pages(page, false), std::vector<int>(c.expected.rbegin(), c.expected.rend()));
+        }
+        const std::string plan = t.queryPlan(NavnKey);
+        EXPECT_NE(plan.find("=? AND rowid>?"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+    }
+    // Record by record, standing on a record in the middle of a value.
+    ASSERT_EQ(t.setFilter(""), 0);
+    EXPECT_EQ(walk(t, NavnKey, true, numberOf).size(), static_cast<size_t>(kRecords));
+    rec<Customer>(t).number = forward[40];
+    ASSERT_EQ(t.get(NrKey), 0);
+    ASSERT_EQ(t.standAt(t.position(NavnKey)), 0);
+    for (int i = 41; i < 45; ++i) {
+        ASSERT_EQ(t.next(), 0);
+        EXPECT_EQ(rec<Customer>(t).number, forward[i]);
+    }
 }
 
 // Another thread, with its own connection, gives a customer another amount.
