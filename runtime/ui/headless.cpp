@@ -105,6 +105,7 @@ Robot::~Robot() {
         }
     }
     settle();
+    joinEndedThreads();
     setBackend(nullptr);
     setHaltHandler(nullptr);
 }

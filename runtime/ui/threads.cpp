@@ -16,10 +16,12 @@ namespace detail {
 namespace {
 
 // Every thread stays findable by its number (a record of a thread that has ended is small); the
-// ones that have not ended are also listed, for whoever looks at them all.
+// ones that have not ended are also listed, for whoever looks at them all. The threads startThread
+// began keep their handles until they are joined.
 struct Registry {
     std::map<int, std::shared_ptr<UiThread>> byNumber;
     std::vector<std::shared_ptr<UiThread>> live;  // in the order they came
+    std::map<int, std::thread> handles;
     int next = 1;
 
     void add(const std::shared_ptr<UiThread>& t) {
@@ -29,9 +31,11 @@ struct Registry {
     }
 };
 
+// Never destroyed, like the mutex: a thread still ending, or one never joined (still waiting when
+// the process ends), finds it there.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static auto* r = new Registry;
+    return *r;
 }
 
 thread_local std::shared_ptr<UiThread> self;
@@ -123,11 +127,9 @@ void finishThread(const std::shared_ptr<UiThread>& t) {
 int startThread(std::function<void()> procedure, std::string name, int /*stackHint*/) {
     auto t = std::make_shared<UiThread>();
     t->name = std::move(name);
-    {
-        std::lock_guard lk(detail::mutex());
-        detail::registry().add(t);
-    }
-    std::thread([t, procedure = std::move(procedure)] {
+    std::lock_guard lk(detail::mutex());  // the new thread waits for its handle to be kept
+    detail::registry().add(t);
+    detail::registry().handles.emplace(t->number, std::thread([t, procedure = std::move(procedure)] {
         {
             std::lock_guard lk(detail::mutex());
             detail::self = t;
@@ -142,8 +144,26 @@ int startThread(std::function<void()> procedure, std::string name, int /*stackHi
             runThreadEndHooks();
         }
         finishThread(t);
-    }).detach();
+    }));
     return t->number;
+}
+
+void joinEndedThreads() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lk(detail::mutex());
+        auto& handles = detail::registry().handles;
+        for (auto it = handles.begin(); it != handles.end();) {
+            UiThread* t = detail::find(it->first);
+            if (t && t->state == UiThread::State::Done && it->second.get_id() != std::this_thread::get_id()) {
+                ended.push_back(std::move(it->second));
+                it = handles.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (std::thread& t : ended) t.join();  // what is left of them: their thread-local state
 }
 
 int thisThread() {

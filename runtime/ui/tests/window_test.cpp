@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/base/fields.h"
@@ -222,6 +224,31 @@ TEST(Window, EndedThreadsLeaveTheThreadsThatAreLookedAt) {
         EXPECT_FALSE(threadRunning(n));
         EXPECT_FALSE(postToThread(n, EventKind::User, 1));
     }
+}
+
+// A procedure thread's thread-local state (its tables, the libraries' own) is torn down after the
+// thread counts as ended: when the robot is gone, that has happened, so that the process can end
+// with no thread still tearing down beneath it.
+struct SlowTeardown {
+    std::atomic<int>* done = nullptr;
+    ~SlowTeardown() {
+        if (!done) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        done->fetch_add(1);
+    }
+};
+
+TEST(Window, NoEndedProcedureThreadIsStillTearingDownWhenTheRobotIsGone) {
+    std::atomic<int> tornDown{0};
+    {
+        Robot r;
+        for (int i = 0; i < 3; ++i)
+            r.start([&tornDown] {
+                thread_local SlowTeardown t;
+                t.done = &tornDown;
+            });
+    }
+    EXPECT_EQ(tornDown.load(), 3);
 }
 
 TEST(Window, ControlsOnHiddenTabsOrDisabledCannotBeReached) {
