@@ -260,11 +260,9 @@ struct TableLocation {
 };
 TableLocation locateTable(std::string_view diskName);
 
-// Operations on table files by disk name.
+// Whether a table of that disk name exists (removing, renaming and copying go through a Table:
+// removeFile, renameTo, copyTo).
 bool tableExists(std::string_view diskName);
-int removeTable(std::string_view diskName);
-int renameTable(std::string_view from, std::string_view to);
-int copyTable(std::string_view from, std::string_view to);
 
 // The statements the databases of the data folders have run, in this process and on every thread:
 // what a test holds an operation to (a page of a list is one read).
