@@ -6,7 +6,9 @@
 // one on the name) in a database of its own beside it, with the connection settings of ours (WAL,
 // synchronous NORMAL). Each task runs through the storage layer and through raw SQLite: a walk of
 // every record in key order, 10,000 gets by key, 10,000 adds in one transaction (into the table of
-// that size, taken out again untimed), and a page of 20 from the middle. The write-ahead logs are
+// that size, taken out again untimed), a page of 20 from the middle, and a page of 20 in name order
+// after a record in the middle of the records of its name (a few at 1,000 records, thousands at
+// 1,000,000: the seek must not read them again). The write-ahead logs are
 // checkpointed, untimed, after the build and after each round of adds. After the run a table gives
 // the time of ours over raw for each task and size. Options: bench/ratio.h.
 #include <benchmark/benchmark.h>
@@ -39,7 +41,7 @@ constexpr int kSizes[] = {1000, 100000, 1000000};
 constexpr int kGets = 10000;
 constexpr int kAdds = 10000;
 constexpr int kPage = 20;
-constexpr int NrKey = 0;
+constexpr int NrKey = 0, NavnKey = 1;
 
 struct Account {
     Long number;
@@ -143,6 +145,8 @@ void bindRaw(sqlite3_stmt* s, const Source& src) {
 
 // ---- one size: both tables and what the tasks use ----
 
+Account& account(Table& t) { return *reinterpret_cast<Account*>(t.record()); }
+
 struct Size {
     int rows = 0;
     TableDef def;
@@ -150,7 +154,12 @@ struct Size {
     std::vector<int> getNumbers;
     std::vector<Source> adds;  // the records the adds bring, numbered after the table's
     int middle = 0;            // the number in the middle of the key order
-    RawStatement rawWalk, rawGet, rawInsert, rawPage, rawTakeOut;
+    // The record of that number in the name key's order: its position there (among the hundreds or
+    // thousands of records of the same name) and, on the raw side, its name and row.
+    std::string middleByName;
+    std::string middleName;
+    int64_t middleRow = 0;
+    RawStatement rawWalk, rawGet, rawInsert, rawPage, rawTakeOut, rawNamePage;
 
     explicit Size(int n) : rows(n) {}
 
@@ -182,6 +191,9 @@ struct Size {
         }
         check(commitTransaction() == 0, "commit");
         ours = &t;
+        account(t).number = middle;
+        check(t.get(NrKey) == 0, "our middle");
+        middleByName = t.position(NavnKey);
 
         const std::string table = "konto_" + std::to_string(rows);
         check(rawExec(raw, "CREATE TABLE " + table +
@@ -203,6 +215,14 @@ struct Size {
         rawGet = RawStatement(raw, "SELECT " + cols + " FROM " + table + " WHERE number=?1");
         rawPage = RawStatement(raw, "SELECT " + cols + " FROM " + table + " WHERE number>=?1 ORDER BY number LIMIT ?2");
         rawTakeOut = RawStatement(raw, "DELETE FROM " + table + " WHERE number>=?1");
+        // After a record in name order: the rest of its name by row, then the names after it.
+        const std::string named = "SELECT " + cols + ",rowid FROM " + table;
+        rawNamePage = RawStatement(raw, named + " WHERE name=?1 AND rowid>?2 UNION ALL " + named + " WHERE name>?1 ORDER BY 2,7 LIMIT ?3");
+        RawStatement where(raw, "SELECT name,rowid FROM " + table + " WHERE number=?1");
+        sqlite3_bind_int64(where.s, 1, middle);
+        check(sqlite3_step(where.s) == SQLITE_ROW, "raw middle");
+        middleName = reinterpret_cast<const char*>(sqlite3_column_text(where.s, 0));
+        middleRow = sqlite3_column_int64(where.s, 1);
     }
 };
 
@@ -244,8 +264,6 @@ struct Data {
 };
 
 Data data;
-
-Account& account(Table& t) { return *reinterpret_cast<Account*>(t.record()); }
 
 // ---- (a) every record in key order ----
 
@@ -376,6 +394,36 @@ void pageRaw(benchmark::State& state, Size* z) {
     }
 }
 
+// ---- (e) a page of 20 in name order, after a record among many of the same name ----
+
+void namePageOurs(benchmark::State& state, Size* z) {
+    Table& t = *z->ours;
+    for (auto _ : state) {
+        t.standAt(z->middleByName);
+        t.readAhead(kPage);
+        int n = 0;
+        while (n < kPage && t.next() == 0) ++n;
+        check(n == kPage, "our page by name");
+    }
+}
+
+void namePageRaw(benchmark::State& state, Size* z) {
+    sqlite3_stmt* s = z->rawNamePage.s;
+    RawRow r;
+    for (auto _ : state) {
+        sqlite3_bind_text(s, 1, z->middleName.data(), static_cast<int>(z->middleName.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, z->middleRow);
+        sqlite3_bind_int(s, 3, kPage);
+        int n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            readRaw(s, r);
+            ++n;
+        }
+        sqlite3_reset(s);
+        check(n == kPage, "raw page by name");
+    }
+}
+
 struct Task {
     const char* name;
     const char* what;
@@ -390,6 +438,7 @@ const Task kTasks[] = {
     {"get", "10,000 gets by key", getOurs, getRaw, benchmark::kMillisecond, 1.2},
     {"add", "10,000 adds in one transaction", addOurs, addRaw, benchmark::kMillisecond, 1.5},
     {"page", "a page of 20 from the middle", pageOurs, pageRaw, benchmark::kMicrosecond, 1.3},
+    {"namepage", "a page of 20 inside a name's records", namePageOurs, namePageRaw, benchmark::kMicrosecond, 1.3},
 };
 
 std::string runName(const Task& t, const Size& z, const char* side) { return std::string(t.name) + '/' + std::to_string(z.rows) + '/' + side; }
