@@ -130,6 +130,17 @@ void readRaw(sqlite3_stmt* s, RawRow& r) {
     copyText(s, 5, r.phone, sizeof r.phone);
 }
 
+// Steps through the statement's rows, reading each, and resets it; the number of rows.
+int readAllRaw(sqlite3_stmt* s, RawRow& r) {
+    int n = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        readRaw(s, r);
+        ++n;
+    }
+    sqlite3_reset(s);
+    return n;
+}
+
 constexpr const char* kRawColumns = "number, name, amount, date, city, phone";
 
 bool rawExec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -282,12 +293,7 @@ void walkRaw(benchmark::State& state, Size* z) {
     sqlite3_stmt* s = z->rawWalk.s;
     RawRow r;
     for (auto _ : state) {
-        int n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            readRaw(s, r);
-            ++n;
-        }
-        sqlite3_reset(s);
+        const int n = readAllRaw(s, r);
         check(n == z->rows, "raw walk");
         benchmark::DoNotOptimize(r);
     }
@@ -384,12 +390,7 @@ void pageRaw(benchmark::State& state, Size* z) {
     for (auto _ : state) {
         sqlite3_bind_int64(s, 1, z->middle);
         sqlite3_bind_int(s, 2, kPage);
-        int n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            readRaw(s, r);
-            ++n;
-        }
-        sqlite3_reset(s);
+        const int n = readAllRaw(s, r);
         check(n == kPage && r.number == z->middle + kPage - 1, "raw page");
     }
 }
@@ -414,12 +415,7 @@ void namePageRaw(benchmark::State& state, Size* z) {
         sqlite3_bind_text(s, 1, z->middleName.data(), static_cast<int>(z->middleName.size()), SQLITE_STATIC);
         sqlite3_bind_int64(s, 2, z->middleRow);
         sqlite3_bind_int(s, 3, kPage);
-        int n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            readRaw(s, r);
-            ++n;
-        }
-        sqlite3_reset(s);
+        const int n = readAllRaw(s, r);
         check(n == kPage, "raw page by name");
     }
 }
