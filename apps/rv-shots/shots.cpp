@@ -345,6 +345,16 @@ const std::vector<Hint>& hints() {
         {"UPDDISTRIKT", changeFirst(Distrikt, Distrikt_Fields::NrKey)},
         {"OPD_KUNTILG", changeFirst(KunUser, KunUser_Fields::KUD_IDKey)},
         {"TBL_KUNTILG", [] { GLO.TMP_ID = 1010; }},  // the access list of the demo office's first customer
+        {"OPD_TILG", changeFirst(OpdUser, OpdUser_Fields::OPD_IDKey)},
+        {"TBL_OPDTILG", [] { GLO.TMP_ID = 1003; }},  // the access list of the demo office's audit
+        {"UPDOPPSTAT", changeFirst(OPPSTAT, OPPSTAT_Fields::IDKey)},
+        {"UPDOPPTYPE", changeFirst(OPPTYPE, OPPTYPE_Fields::NrKey)},
+        {"UPDOPPKAT", changeFirst(OppKat, OppKat_Fields::NrKey)},
+        {"UPDKAKU", changeFirst(Kaku, Kaku_Fields::Key_Kategori)},
+        {"VELG_KAKU", [] { GlobalRequest = 4; }},
+        {"UPDARKTYPE", changeFirst(Arktype, Arktype_Fields::TypeKey)},
+        {"UPDLOKASJON", changeFirst(ArkLok, ArkLok_Fields::LokasjonKey)},  // with the objects kept there
+        {"UPDARKIVOBJEKT", changeFirst(Arkobj, Arkobj_Fields::IDKey)},
         {"FRMKUNDE",
          [] {  // the customer of the object that is none yet
              GLO.TMP_S2 = "OB";

@@ -305,19 +305,11 @@ TEST(BudgetMenu, TheFramesItemStartsTheVersions) {
         SCOPED_TRACE(right);
         BudgetOffice office;
         registerProcedures();
-        rvframe::addLoginRecord(12, "", "hoy1234");
         GLO.User.BUD_TOTALACCESS = right ? "1" : "0";
         Robot r;
-        r.start(rvframe::MAIN);
-        r.window("Revikon").type(rvframe::LOGANS, "12").type(rvframe::PASSORD, "hoy1234").press("OK");
-        auto frame = r.window("Revikon - Testkontoret AS");
+        auto frame = rvframe::testing::loggedInFrame(r, 12, "hoy1234");
         ASSERT_TRUE(frame.ok()) << r.lastError();
-        rv::ui::Control* item = nullptr;
-        {
-            rv::RuntimeLock::Hold lock;
-            for (rv::ui::Control* c : frame.get()->allControls())
-                if (c->kind() == ControlKind::MenuItem && static_cast<rv::ui::MenuItem*>(c)->menuId() == -97) item = c;
-        }
+        rv::ui::Control* item = rvframe::testing::menuItem(frame, -97);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(frame.enabled(item), right);
         if (right) {

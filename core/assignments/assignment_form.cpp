@@ -9,6 +9,7 @@
 #include "core/frame/session.h"
 #include "core/lookups/ini_keys.h"
 #include "data/forms/form.h"
+#include "data/integrity/access.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -65,30 +66,9 @@ std::string firstChars(const std::string& s, size_t n) {
 
 // ---- opening ---------------------------------------------------------------------------------
 
-// With an access list, only the responsible and the employees on it may open the assignment.
-bool AssignmentForm::mayOpen(const Dec& number, long responsible) {
-    if (responsible == GLO.LogAns) return true;
-    rvint::TableUse use{OpdUser};
-    if (!use.ok()) return false;
-    OpdUser.clearRecord();
-    OPD.OPPDRAG = number;
-    rv::storage::Table& t = OpdUser.table();
-    t.setFrom(OpdUser_Fields::Key_Opp);
-    bool listed = false;
-    while (t.next() == 0 && Dec(OPD.OPPDRAG) == number) {
-        if (OPD.PERSON == GLO.LogAns) return true;
-        listed = true;
-    }
-    return !listed;
-}
-
 // Asked before anything is done with the assignment, a delete included, and of the source of a copy.
 bool AssignmentForm::started(int req) {
-    if ((req != 1 || copying) && !mayOpen(AktivtOppNr, sourceResponsible)) {
-        tell(" Tilgang til " + assignmentTerm() + " er begrenset", "MERK", Icon::Information);
-        return false;
-    }
-    return true;
+    return (req == 1 && !copying) || rvint::openOrTell(rvint::AccessOwner::Assignment, AktivtOppNr, sourceResponsible);
 }
 
 void AssignmentForm::primeNew() {
@@ -561,7 +541,7 @@ const FormDecl& assignmentForm() {
         f.okTip = "Oppdaterer og lukker vinduet";
         f.cancelTip = "Lukker vinduet uten oppdatering";
         f.alsoOpens = {ANSKART, Tansatt,  OPPSTAT, OPDHGRP, OPDUGRP,  Oppdrag_Vis, Opplysn,
-                       KunOppNr, TRA_Oppslag, Objekt_H, POSTSTED, OpdUser, Objekt};
+                       KunOppNr, TRA_Oppslag, Objekt_H, POSTSTED, Objekt};
         return f;
     }();
     return d;

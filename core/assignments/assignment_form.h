@@ -37,8 +37,6 @@ public:
 
     // The defaults of a new assignment, before its window opens.
     void primeNew();
-    // The access list: may the logged-in employee open the assignment of that number and responsible?
-    static bool mayOpen(const rv::Dec& number, long responsible);
     bool started(int request);  // false: refused (told)
 
     // --- the window --------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
-// The auxiliaries of assignments and customers that other registers call by name.
+// The auxiliaries of assignments and customers that the frame and other registers call by name.
 //
-// The browses and forms take GlobalRequest and leave GlobalResponse as every register does
-// (data/forms); they run on the caller's thread.
+// The lists and forms take GlobalRequest and leave GlobalResponse as every register does
+// (data/forms): a list with GlobalRequest 4 chooses (Velg leaves the chosen record in its table's
+// buffer with GlobalResponse 1; Velg on an empty list, or closing it, answers 2), a form serves
+// requests 1 insert, 2 change and 3 delete. They run on the caller's thread.
 
 namespace rvauxiliaries {
 
@@ -11,15 +13,41 @@ namespace rvauxiliaries {
 // default button) leaves the chosen line whole in the buffer with GlobalResponse 1.
 void SELECT_VARE();
 
-// "Distrikter": the districts by name or code, and their form. With GlobalRequest 4 the choice is
-// left in the Distrikt buffer (GlobalResponse 1).
+// The code tables of assignments and customers (code_tables.cpp): "Status fremdrift <assignment>"
+// (by sort code or name, inside the frame), "Typer <assignment>", "Distrikter" and "Kategorier
+// <assignment>" (by name or code, a window of their own; changes need the right to change fixed
+// data), and their forms.
+void TBLOPPSTAT();
+void UPDOPPSTAT();
+void TBLOPPTYPE();
+void UPDOPPTYPE();
 void TBLDISTRIKT();
 void UPDDISTRIKT();
+void TBLOPPKAT();
+void UPDOPPKAT();
 
-// "Tilgang": the access list of the customer whose number GLO:TMP_ID holds when it opens, and the
-// form of one of its persons (picked through VELGANS).
+// The customer categories (categories.cpp): "Kategorier <customer>" and its form, "Velg kategori
+// <customer>" (choosing only), and the form of one link of a customer to a category (KKX:KUNDE
+// set by the caller; insert and delete only).
+void TBLKAKU();
+void UPDKAKU();
+void VELG_KAKU();
+void UPD_KKX();
+
+// "Tilgang": the access list of the customer (TBL_KUNTILG) or assignment (TBL_OPDTILG) whose number
+// GLO:TMP_ID holds when it opens, and the form of one of its persons (picked through VELGANS).
 void TBL_KUNTILG();
 void OPD_KUNTILG();
+void TBL_OPDTILG();
+void OPD_TILG();
+
+// The archive (archive.cpp): "Type Arkivobjekt" and "Lokasjon" with their forms, and the form of
+// one archive object of the assignment in AOB:OPPDRAGNR.
+void TBLARKTYPE();
+void UPDARKTYPE();
+void TBLLOKASJON();
+void UPDLOKASJON();
+void UPDARKIVOBJEKT();
 
 // "Ny <customer>": a new customer from the object GLO:TMP_ID when GLO:TMP_S2 is "OB" (the object's
 // name, addresses and numbers, linked to it), with the logged-in employee as its responsible,
@@ -27,11 +55,5 @@ void OPD_KUNTILG();
 // GlobalResponse 1; else GLO:TMP_ID as it was and GlobalResponse 2. A read-only user, or an object
 // another customer has, is told so and nothing opens.
 void FRMKUNDE();
-
-// "Oppdragstyper" (OPPTYPE) and "Oppdragskategorier" (OppKat) by their code. With GlobalRequest 4
-// each opens at the code in its buffer, and Velg (the default button) leaves the chosen row whole
-// in the buffer with GlobalResponse 1; otherwise the list only shows the codes.
-void TBLOPPTYPE();
-void TBLOPPKAT();
 
 }  // namespace rvauxiliaries

@@ -10,12 +10,28 @@ struct FormDecl;
 namespace rvauxiliaries {
 
 const rvforms::BrowseDecl& textLineSelection();
+const rvforms::BrowseDecl& assignmentStatusList();
+const rvforms::FormDecl& assignmentStatusForm();
+const rvforms::BrowseDecl& assignmentTypeList();
+const rvforms::FormDecl& assignmentTypeForm();
 const rvforms::BrowseDecl& districtList();
 const rvforms::FormDecl& districtForm();
+const rvforms::BrowseDecl& assignmentCategoryList();
+const rvforms::FormDecl& assignmentCategoryForm();
+const rvforms::BrowseDecl& categoryList();
+const rvforms::FormDecl& categoryForm();
+const rvforms::BrowseDecl& categorySelection();
+const rvforms::FormDecl& categoryLinkForm();
 const rvforms::BrowseDecl& customerAccessList();
 const rvforms::FormDecl& customerAccessForm();
+const rvforms::BrowseDecl& assignmentAccessList();
+const rvforms::FormDecl& assignmentAccessForm();
+const rvforms::BrowseDecl& archiveTypeList();
+const rvforms::FormDecl& archiveTypeForm();
+const rvforms::BrowseDecl& locationList();
+const rvforms::BrowseDecl& locationObjects();
+const rvforms::FormDecl& locationForm();
+const rvforms::FormDecl& archiveObjectForm();
 const rvforms::FormDecl& quickCustomerForm();
-const rvforms::BrowseDecl& assignmentTypeList();
-const rvforms::BrowseDecl& assignmentCategoryList();
 
 }  // namespace rvauxiliaries

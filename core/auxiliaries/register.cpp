@@ -9,21 +9,42 @@ namespace rvauxiliaries {
 
 void registerProcedures() {
     const std::pair<const char*, void (*)()> procedures[] = {
-        {"SELECT_VARE", SELECT_VARE}, {"TBLDISTRIKT", TBLDISTRIKT}, {"UPDDISTRIKT", UPDDISTRIKT},
-        {"TBL_KUNTILG", TBL_KUNTILG}, {"OPD_KUNTILG", OPD_KUNTILG}, {"FRMKUNDE", FRMKUNDE},
-        {"TBLOPPTYPE", TBLOPPTYPE},   {"TBLOPPKAT", TBLOPPKAT},
+        {"SELECT_VARE", SELECT_VARE}, {"TBLOPPSTAT", TBLOPPSTAT},   {"UPDOPPSTAT", UPDOPPSTAT},
+        {"TBLOPPTYPE", TBLOPPTYPE},   {"UPDOPPTYPE", UPDOPPTYPE},   {"TBLDISTRIKT", TBLDISTRIKT},
+        {"UPDDISTRIKT", UPDDISTRIKT}, {"TBLOPPKAT", TBLOPPKAT},     {"UPDOPPKAT", UPDOPPKAT},
+        {"TBLKAKU", TBLKAKU},         {"UPDKAKU", UPDKAKU},         {"VELG_KAKU", VELG_KAKU},
+        {"UPD_KKX", UPD_KKX},         {"TBL_KUNTILG", TBL_KUNTILG}, {"OPD_KUNTILG", OPD_KUNTILG},
+        {"TBL_OPDTILG", TBL_OPDTILG}, {"OPD_TILG", OPD_TILG},       {"TBLARKTYPE", TBLARKTYPE},
+        {"UPDARKTYPE", UPDARKTYPE},   {"TBLLOKASJON", TBLLOKASJON}, {"UPDLOKASJON", UPDLOKASJON},
+        {"UPDARKIVOBJEKT", UPDARKIVOBJEKT}, {"FRMKUNDE", FRMKUNDE},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
     using rvforms::registerDeclaration;
     registerDeclaration("SELECT_VARE", textLineSelection);
+    registerDeclaration("TBLOPPSTAT", assignmentStatusList);
+    registerDeclaration("UPDOPPSTAT", assignmentStatusForm);
+    registerDeclaration("TBLOPPTYPE", assignmentTypeList);
+    registerDeclaration("UPDOPPTYPE", assignmentTypeForm);
     registerDeclaration("TBLDISTRIKT", districtList);
     registerDeclaration("UPDDISTRIKT", districtForm);
+    registerDeclaration("TBLOPPKAT", assignmentCategoryList);
+    registerDeclaration("UPDOPPKAT", assignmentCategoryForm);
+    registerDeclaration("TBLKAKU", categoryList);
+    registerDeclaration("UPDKAKU", categoryForm);
+    registerDeclaration("VELG_KAKU", categorySelection);
+    registerDeclaration("UPD_KKX", categoryLinkForm);
     registerDeclaration("TBL_KUNTILG", customerAccessList);
     registerDeclaration("OPD_KUNTILG", customerAccessForm);
+    registerDeclaration("TBL_OPDTILG", assignmentAccessList);
+    registerDeclaration("OPD_TILG", assignmentAccessForm);
+    registerDeclaration("TBLARKTYPE", archiveTypeList);
+    registerDeclaration("UPDARKTYPE", archiveTypeForm);
+    registerDeclaration("TBLLOKASJON", locationList);
+    registerDeclaration("UPDLOKASJON objects", locationObjects);
+    registerDeclaration("UPDLOKASJON", locationForm);
+    registerDeclaration("UPDARKIVOBJEKT", archiveObjectForm);
     registerDeclaration("FRMKUNDE", quickCustomerForm);
-    registerDeclaration("TBLOPPTYPE", assignmentTypeList);
-    registerDeclaration("TBLOPPKAT", assignmentCategoryList);
 }
 
 }  // namespace rvauxiliaries

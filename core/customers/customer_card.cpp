@@ -14,6 +14,7 @@
 #include "core/lookups/ini_keys.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/form.h"
+#include "data/integrity/access.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/ri_routines.h"
@@ -84,17 +85,6 @@ std::string objectTakenBy() {
     while (other.next() == 0 && rv::Dec(KUN1.OBJ_ID) == rv::Dec(KUN.OBJ_ID))
         if (KUN1.KUNDENUMMER != KUN.KUNDENUMMER) return KUN1.KUNDENAVN.clip();
     return {};
-}
-
-// The customer's access list names other persons only, and the user is not its responsible.
-bool accessRestricted() {
-    if (GLO.LogAns == KUN.KUNANSVAR) return false;
-    rv::storage::Table& users = KunUser.table();
-    users.clearRecord();
-    KUD.KUNDE = KUN.KUNDENUMMER;
-    if (users.get(KunUser_Fields::Key_Kun) != 0) return false;
-    KUD.PERSON = GLO.LogAns;
-    return users.get(KunUser_Fields::Key_Kombi) != 0;
 }
 
 // A drop list of codes: its rows' values are the codes; `chosen` holds the code the list shows.
@@ -200,11 +190,7 @@ bool CustomerCard::started(int request) {
         return true;
     }
     // Checked before anything is shown or deleted.
-    if (accessRestricted()) {
-        message(" Tilgang til " + customerTerm() + " er begrenset", "MERK", Icon::Information);
-        return false;
-    }
-    return true;
+    return rvint::openOrTell(rvint::AccessOwner::Customer, rv::Dec(KUN.KUNDENUMMER), KUN.KUNANSVAR);
 }
 
 // ---- the window -------------------------------------------------------------------------------
@@ -740,7 +726,7 @@ const FormDecl& customerCard() {
             const int rc = addNewCustomer();
             return rc == kNotDrawn ? kAddTold : rc;
         };
-        f.alsoOpens = {ANSKART, BRANSJE, KUNTYP, LAND, POSTSTED, Kun_oppslag, KunUser, Opplysn};
+        f.alsoOpens = {ANSKART, BRANSJE, KUNTYP, LAND, POSTSTED, Kun_oppslag, Opplysn};
         return f;
     }();
     return d;

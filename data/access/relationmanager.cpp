@@ -260,10 +260,9 @@ int RelationManager::updateRelated(const Action& a, const unsigned char* old, co
     Table& child = related.file_.table();
     rvint::positionChildren(rr, child, old);
     for (;;) {
-        const int rc = child.next();
-        if (rc == rv::err::RecordNotAvailable) return 0;
-        if (rc != 0) return fail(msg::FileError, related.file_);
-        if (!rvint::linked(rr, old, child.record())) return 0;
+        bool found = false;
+        if (rvint::nextLinked(rr, child, old, found) != 0) return fail(msg::FileError, related.file_);
+        if (!found) return 0;
         const std::string before = copyOf(child);
         switch (updateMode(a)) {
             case RelationMode::Restrict: return fail(msg::RestrictUpdate, related.file_);
@@ -351,10 +350,9 @@ int RelationManager::deleteRelated(const Action& a, const unsigned char* owner) 
     Table& child = related.file_.table();
     rvint::positionChildren(rr, child, owner);
     for (;;) {
-        const int rc = child.next();
-        if (rc == rv::err::RecordNotAvailable) return 0;
-        if (rc != 0) return fail(msg::FileError, related.file_);
-        if (!rvint::linked(rr, owner, child.record())) return 0;
+        bool found = false;
+        if (rvint::nextLinked(rr, child, owner, found) != 0) return fail(msg::FileError, related.file_);
+        if (!found) return 0;
         switch (a.onDelete) {
             case RelationMode::Restrict: return fail(msg::RestrictDelete, related.file_);
             case RelationMode::Clear: {

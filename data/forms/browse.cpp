@@ -1150,8 +1150,8 @@ void Browse::popup() {
 void Browse::press(Action a) {
     GETRECORD();
     if (a == kSelect) {
-        LOCALRESPONSE = 1;
-        if (d_.afterChoice) d_.afterChoice();
+        LOCALRESPONSE = page_.empty() && d_.chooseNeedsRow ? 2 : 1;
+        if (d_.afterChoice && LOCALRESPONSE == 1) d_.afterChoice();
         w_->close();
         return;
     }

@@ -201,6 +201,9 @@ struct BrowseDecl {
     // Enter presses Åpne also in select mode, where Åpne is then the default button (a double
     // click still chooses).
     bool openIsDefault = false;
+    // Velg on an empty page closes the list cancelled (GlobalResponse 2), so that a caller never
+    // takes the cleared buffer for a chosen record; without it the list answers completed.
+    bool chooseNeedsRow = false;
     // Controls of the procedure's own in the list's window, after the list (a "Vis" choice below
     // it): `declare` makes them; `event` gets each event of the window that the list did not take
     // (runBrowse; a BrowseList's host takes its window's events itself) and answers true when a

@@ -137,6 +137,8 @@ private:
     void release();
     void declareWindow();
     void focusFirst();
+    bool refusesChange();  // without the right to change the register: told, true
+    void toUpper(Control* c);
     void ownEvent(const Event& e);
     Entry& addEntry(Control& c, int field, const FormField* decl);
     void focusField(const std::string& name);
@@ -144,7 +146,10 @@ private:
     void LOOKUPRELATED();
     bool lookUp(Lookup& l, bool fromButton);
     void ditto(Control* c);
-    std::string checkUnique();  // "" or the field that holds a value another record holds
+    std::string blankRequired();  // "" or the first required field left blank
+    std::string checkUnique();  // "" or the field that holds a value another record holds (told)
+    WriteRefusal uniqueRefusal();  // the same, untold
+    bool uniqueInside() const { return d_.uniqueInTransaction && !d_.unique.empty(); }
     bool passesOkChecks();      // false: a check told the user and the focus went to its field
     void limitToField(Control& c, int field);
     void addLookups(Container& where, Entry& e);
@@ -243,7 +248,7 @@ void Form::run() {
     if (d_.started && !d_.started(LOCALREQUEST)) {
         LOCALRESPONSE = 2;
     } else if (LOCALREQUEST == 3) {
-        deleteRecord();
+        if (!d_.guardsDelete || !refusesChange()) deleteRecord();
     } else {
         declareWindow();
         w_->open();
@@ -251,8 +256,7 @@ void Form::run() {
             Control* c = e.control();
             switch (e.kind()) {
                 case EventKind::OpenWindow:
-                    if (d_.mayChange && !d_.mayChange()) {
-                        message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
+                    if (refusesChange()) {
                         done_ = true;
                         w_->close();
                         break;
@@ -289,6 +293,7 @@ void Form::run() {
                             w_->close();
                         }
                     } else {
+                        toUpper(c);
                         bool taken = false;
                         for (Lookup& l : lookups_) {
                             const bool button = c == l.button;
@@ -372,6 +377,21 @@ void Form::focusFirst() {
         if (e.control->usable()) {
             w_->select(*e.control);
             return;
+        }
+}
+
+bool Form::refusesChange() {
+    if (!d_.mayChange || d_.mayChange()) return false;
+    message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
+    return true;
+}
+
+// An entry of the form's fields that stores upper case: the text as left, in upper case.
+void Form::toUpper(Control* c) {
+    for (const Entry& e : entries_)
+        if (e.control == c && e.decl && e.decl->upper && e.field >= 0) {
+            setFieldText(t_, e.field, rv::upperText(fieldText(t_, e.field)));
+            w_->display();
         }
 }
 
@@ -551,7 +571,8 @@ void Form::save() {
         return;
     }
     focusPlaced_ = false;
-    std::string failed = checkUnique();
+    std::string failed = blankRequired();
+    if (failed.empty()) failed = checkUnique();
     if (failed.empty() && d_.check) failed = d_.check();
     if (!failed.empty()) {
         if (!focusPlaced_) focusField(failed);
@@ -561,7 +582,26 @@ void Form::save() {
     else if (LOCALREQUEST == 2) saveChange();
 }
 
+std::string Form::blankRequired() {
+    for (const FormField& f : d_.fields) {
+        const int field = f.required ? fieldIndex(t_.def(), f.field) : -1;
+        if (field < 0) continue;
+        const bool blank = isTextField(t_.def().fields[field]) ? fieldText(t_, field).find_first_not_of(' ') == std::string::npos
+                                                              : fieldNumber(t_, field).isZero();
+        if (blank) return f.field;
+    }
+    return {};
+}
+
 std::string Form::checkUnique() {
+    if (uniqueInside() && (LOCALREQUEST == 1 || !d_.update)) return {};  // looked for in the transaction
+    const WriteRefusal r = uniqueRefusal();
+    if (r.text.empty()) return {};
+    message(r.text, "MELDING", Icon::Information, button::Ok);
+    return r.field;
+}
+
+WriteRefusal Form::uniqueRefusal() {
     for (const FormUnique& u : d_.unique) {
         const int field = fieldIndex(t_.def(), u.field), id = fieldIndex(t_.def(), u.idField);
         const bool text = isTextField(t_.def().fields[field]);
@@ -576,10 +616,7 @@ std::string Form::checkUnique() {
                                    : fieldNumber(other, field) == fieldNumber(t_, field);
             if (!same) break;
             const auto& f = t_.def().fields[id];
-            if (!rvint::sameValue(f, other.record(), f, t_.record())) {
-                message(u.text, "MELDING", Icon::Information, button::Ok);
-                return u.field;
-            }
+            if (!rvint::sameValue(f, other.record(), f, t_.record())) return {u.text, u.field};
         }
     }
     return {};
@@ -591,6 +628,7 @@ void Form::tell(const WriteRefusal& r) {
     message(r.text, "MELDING", Icon::Information, button::Ok);
     if (r.control) w_->select(*r.control);
     else focusField(r.field);
+    focusPlaced_ = true;  // the refusal's field keeps it
 }
 
 // The insert's add framed by SaveTransaction: begun, checked, added with what goes with it, and
@@ -604,13 +642,12 @@ int Form::addInTransaction(const std::function<int()>& add) {
         rvint::STANDARDWARNING(34, "Insert", t_.def().label);
         return kAddTold;
     }
-    if (st.check) {
-        const WriteRefusal refusal = st.check();
-        if (!refusal.text.empty()) {
-            rv::storage::rollbackTransaction();
-            tell(refusal);
-            return kAddTold;
-        }
+    WriteRefusal refusal = uniqueInside() ? uniqueRefusal() : WriteRefusal{};
+    if (refusal.text.empty() && st.check) refusal = st.check();
+    if (!refusal.text.empty()) {
+        rv::storage::rollbackTransaction();
+        tell(refusal);
+        return kAddTold;
     }
     int rc = add();
     if (rc == 0 && st.alsoAdds) rc = st.alsoAdds();
@@ -636,7 +673,7 @@ void Form::saveInsert() {
                                      [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
     };
     const SaveTransaction& st = d_.saveTransaction;
-    const int rc = st.insert || st.check || st.alsoAdds ? addInTransaction(add) : add();
+    const int rc = st.insert || st.check || st.alsoAdds || uniqueInside() ? addInTransaction(add) : add();
     if (rc == 0) {
         LOCALRESPONSE = 1;
         done_ = true;
@@ -684,11 +721,12 @@ void Form::saveChange() {
         if (!snapshot_.sameAs(t_)) {
             BusyCursor busy;
             const std::function<WriteRefusal()>& check = d_.saveTransaction.check;
-            if (check && !d_.update) {
-                // The table's own routine, with the check inside its transaction.
+            if ((check || uniqueInside()) && !d_.update) {
+                // The table's own routine, with the checks inside its transaction.
                 const rvint::TableRoutines own = rvint::routinesOf(t_.def().label);
                 rc = own.update ? rvint::updateRecord(t_.def().label, own.fromForm, [&] {
-                    refusal = check();
+                    refusal = uniqueInside() ? uniqueRefusal() : WriteRefusal{};
+                    if (refusal.text.empty() && check) refusal = check();
                     return refusal.text.empty();
                 })
                                 : 1;

@@ -46,6 +46,8 @@ struct FormField {
     std::string tip;
     bool key = false;     // with FormDecl::lockKeyOnChange: only entered on insert
     std::string message;  // the status bar's text while the field is pointed at
+    bool upper = false;   // typed text is stored in upper case, when the entry is left
+    bool required = false;  // a blank text or a zero number stops the save, the focus on the field
 };
 
 // A unique key tested on a duplicate, with the label message 24 names.
@@ -196,6 +198,9 @@ struct FormDecl {
     // The form's own checks at saving, after `unique`: "" when they pass, else the field that gets
     // the focus (the check has shown its message).
     std::vector<FormUnique> unique;
+    // The unique values are looked for inside the save's write transaction (SaveTransaction), after
+    // `check`, so that no other station saves the same value in between; told after the rollback.
+    bool uniqueInTransaction = false;
     std::function<std::string()> check;
     // Checks of OK itself, run when it is pressed (or gets the focus) before any field is accepted:
     // "" when they pass, else the field that gets the focus (the check has told the user).
@@ -226,8 +231,10 @@ struct FormDecl {
     SaveTransaction saveTransaction;
     // The field that gets the focus when the insert's add fails (default the first).
     std::string addFailFocus;
-    // The right to change the register: without it the form shows `guardText` and ends.
+    // The right to change the register: without it the form shows `guardText` and ends, once its
+    // window has opened; with `guardsDelete` a delete is refused too, before it asks to confirm.
     std::function<bool()> mayChange;
+    bool guardsDelete = false;
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";
     // The form opens its table and the tables its lookups, joins and unique values name (the lists
     // it embeds open their own); these are the others that its own code reads or writes.

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/base/collation.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/errors.h"
 
@@ -96,6 +97,30 @@ bool linked(const ResolvedRule& rr, const unsigned char* values, const unsigned 
     for (const auto& [pf, cf] : rr.links)
         if (!sameValue(rr.parent->fields[pf], values, rr.child->fields[cf], childRec)) return false;
     return true;
+}
+
+int nextLinked(const ResolvedRule& rr, Table& child, const unsigned char* values, bool& found) {
+    const bool ignoresCase = rr.child->keys[rr.childKey].nocase();
+    // The same value as far as the key can tell.
+    auto sameInKey = [&](const unsigned char* childRec) {
+        for (const auto& [pf, cf] : rr.links) {
+            const FieldDef& a = rr.parent->fields[pf];
+            const FieldDef& b = rr.child->fields[cf];
+            const bool same = ignoresCase && isText(a.type) && isText(b.type)
+                                  ? rv::collateAnsi(textAt(a, values), textAt(b, childRec), true) == 0
+                                  : sameValue(a, values, b, childRec);
+            if (!same) return false;
+        }
+        return true;
+    };
+    for (;;) {
+        found = false;
+        const int rc = child.next();
+        if (rc == rv::err::RecordNotAvailable) return 0;
+        if (rc != 0) return rc;
+        found = linked(rr, values, child.record());
+        if (found || !sameInKey(child.record())) return 0;
+    }
 }
 
 void copyLinks(const ResolvedRule& rr, const unsigned char* values, unsigned char* childRec) {

@@ -30,6 +30,11 @@ void setWholeNumber(const rv::storage::FieldDef& f, unsigned char* rec, int64_t 
 // hold the owner's values, in the rule's key.
 void positionChildren(const ResolvedRule& rr, rv::storage::Table& child, const unsigned char* values);
 bool linked(const ResolvedRule& rr, const unsigned char* values, const unsigned char* childRec);
+// Reads the next record of the rule's related table after positionChildren: 0 with `found` when it
+// holds the owner's values exactly, 0 without when no more do (the end of the table included), else
+// the read's error. A key that ignores case keeps the records whose text differs from the owner's
+// only in case among those that match (in row order): they are passed over, not taken for the end.
+int nextLinked(const ResolvedRule& rr, rv::storage::Table& child, const unsigned char* values, bool& found);
 void copyLinks(const ResolvedRule& rr, const unsigned char* values, unsigned char* childRec);
 // Whether the owner's linked fields of the rule differ between the two records.
 bool linksChanged(const ResolvedRule& rr, const unsigned char* old, const unsigned char* rec);

@@ -23,11 +23,13 @@ constexpr RelationMode Cascade = RelationMode::Cascade;
 // A related table whose records hold the owner's key but do not follow a change of it depends on
 // the owner all the same: its delete restricts, and so (keyChangeMode) does a change of the key, so
 // that no record is left on a number that no longer exists. So an employee's time lines, the
-// customers and assignments the employee is responsible for and the employee's access and rate
-// rows; a customer's posted invoice lines, counterparties, tax returns and access list; an
-// assignment's posted invoice lines and access list. An assignment's special rates and allowed
-// activities go with it when it is deleted (a later assignment typed with the same number would
-// inherit them) and hold its number against a change all the same. Only these carry no action: the
+// customers and assignments the employee is responsible for and the employee's rate rows; a
+// customer's posted invoice lines, counterparties and tax returns; an assignment's posted invoice
+// lines. An assignment's special rates and allowed activities go with it when it is deleted (a
+// later assignment typed with the same number would inherit them) and hold its number against a
+// change all the same. The access lists follow their customer, assignment and employee through a
+// new number and go with them when they are deleted: a list left on a number would restrict, or
+// open, whoever gets that number next. Only these carry no action: the
 // owner's own look-ups into code tables (a customer's postal place and country; its type and
 // trade, which may be deleted while in use), a login record's look-up of its employee, the object
 // drafts' links to the register (a match waiting for approval), the adjustments of a time line
@@ -36,8 +38,8 @@ const RelationRule kRules[] = {
     {"ANSKART", "TraUt", "TRU:Vis_Key", {{{"ANS:ANSATTNR", "TRU:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "TraUtSal", "TUS:AnsAarKey", {{{"ANS:ANSATTNR", "TUS:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "CVDet", "CVD:AnsattNrKey", {{{"ANS:ANSATTNR", "CVD:ANSATTNR"}}}, Cascade, Restrict},
-    {"ANSKART", "KunUser", "KUD:Key_Ansatt", {{{"ANS:ANSATTNR", "KUD:PERSON"}}}, None, Restrict},
-    {"ANSKART", "OpdUser", "OPD:Key_Ansatt", {{{"ANS:ANSATTNR", "OPD:PERSON"}}}, None, Restrict},
+    {"ANSKART", "KunUser", "KUD:Key_Ansatt", {{{"ANS:ANSATTNR", "KUD:PERSON"}}}, Cascade, Cascade},
+    {"ANSKART", "OpdUser", "OPD:Key_Ansatt", {{{"ANS:ANSATTNR", "OPD:PERSON"}}}, Cascade, Cascade},
     {"ANSKART", "Metodikk", "MET:AnsattKey", {{{"ANS:ANSATTNR", "MET:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "Task", "TAS:AnsattNrKey", {{{"ANS:ANSATTNR", "TAS:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "UTVHODE", "UTH:KEY_ANSATTNR", {{{"ANS:ANSATTNR", "UTH:ANSATTNR"}}}, Cascade, Cascade},
@@ -86,7 +88,7 @@ const RelationRule kRules[] = {
     {"KUNKART", "HistFakt", "HIS:Key_Kunde", {{{"KUN:KUNDENUMMER", "HIS:KUNDENR"}}}, None, Restrict},
     {"KUNKART", "OPPDRAG", "OPP:OPPKUN_KEY", {{{"KUN:KUNDENUMMER", "OPP:OPPDRKND"}}}, None, Restrict},
     {"KUNKART", "DOKFIL", "DOK:KeyKunde", {{{"KUN:KUNDENUMMER", "DOK:KUNDE"}}}, None, Restrict},
-    {"KUNKART", "KunUser", "KUD:Key_Kun", {{{"KUN:KUNDENUMMER", "KUD:KUNDE"}}}, None, Restrict},
+    {"KUNKART", "KunUser", "KUD:Key_Kun", {{{"KUN:KUNDENUMMER", "KUD:KUNDE"}}}, Cascade, Cascade},
     {"Kurs", "STICV", "STC:KUR_StiKey", {{{"KUR:ID", "STC:KUR_ID"}}}, Cascade, Cascade},
     {"Kurs", "CVDet", "CVD:KUR_IDKey", {{{"KUR:ID", "CVD:KUR_ID"}}}, Cascade, Restrict},
     {"KurTyp", "Kurs", "KUR:KUT_NrKey", {{{"KUT:NR", "KUR:KUT_NR"}}}, Cascade, Restrict},
@@ -145,7 +147,7 @@ const RelationRule kRules[] = {
     {"OPPDRAG", "OPPART", "OAR:KEY_OPPDRAG", {{{"OPP:OPPDRAGNR", "OAR:OPPDRAG"}}}, None, Cascade},
     {"OPPDRAG", "DOKFIL", "DOK:KeyOppdrag", {{{"OPP:OPPDRAGNR", "DOK:OPPDRAG"}}}, None, Restrict},
     {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag", {{{"OPP:OPPDRAGNR", "HIS:OPPDRAG"}}}, None, Restrict},
-    {"OPPDRAG", "OpdUser", "OPD:Key_Opp", {{{"OPP:OPPDRAGNR", "OPD:OPPDRAG"}}}, None, Restrict},
+    {"OPPDRAG", "OpdUser", "OPD:Key_Opp", {{{"OPP:OPPDRAGNR", "OPD:OPPDRAG"}}}, Cascade, Cascade},
     {"Oppdrag_Vis", "Objkobl", "OBK:OPP_NrKey", {{{"OPP1:OPPDRAGNR", "OBK:OPP_NR"}}}, Cascade, Restrict},
     {"OppKat", "OPPDRAG", "OPP:OPPKATKey", {{{"OKA:NR", "OPP:OPPKAT"}}}, Cascade, Restrict},
     {"OPPSTAT", "OPPDRAG", "OPP:OST_IDKey", {{{"OST:ID", "OPP:OST_ID"}}}, None, Restrict},

@@ -37,12 +37,7 @@ int refuse(int message, const std::string& table) {
 // Reads the next child of the rule; 0 with `found` when one holds the values, 0 without when the
 // children are done, 1 after a failed read (reported).
 int nextChild(const ResolvedRule& rr, Table& child, const unsigned char* values, bool& found) {
-    found = false;
-    const int rc = child.next();
-    if (rc == rv::err::RecordNotAvailable) return 0;
-    if (rc != 0) return refuse(35, rr.child->label);
-    found = linked(rr, values, child.record());
-    return 0;
+    return nextLinked(rr, child, values, found) == 0 ? 0 : refuse(35, rr.child->label);
 }
 
 int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec);

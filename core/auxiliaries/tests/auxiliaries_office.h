@@ -1,10 +1,11 @@
 #pragma once
 // The office the auxiliaries' tests run in: the frame's test office (data folder, system INI, firm)
 // with the office's term "Kunde", employees 20 (Ola, logged in) and 12 (Kari), what the tests add
-// to it.
+// to it; and the fixture of the tests of windows on it, with the robot that works them.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace rvauxiliaries::testing {
 using namespace rvdb;
 
 using rv::testing::StandIn;
+using rv::ui::ControlKind;
+using rv::ui::Robot;
+using V = std::vector<std::string>;
+namespace button = rv::ui::button;
 using rv::ui::testing::answer;
 using rv::ui::testing::Told;
 using rvframe::testing::addRow;
@@ -49,6 +54,27 @@ public:
 
 private:
     rvframe::testing::Office office_;
+};
+
+class AuxiliariesTest : public ::testing::Test {
+protected:
+    AuxiliariesOffice o;
+    Robot r;
+    std::atomic<int> response{-1};
+
+    // Runs the list (or form) on a thread of its own with the request; its window once it takes
+    // input. `response` gets what it answers.
+    Robot::WindowRef open(void (*procedure)(), const std::string& title, int request = 0) {
+        r.start([=, this] {
+            GlobalRequest = request;
+            procedure();
+            response = GlobalResponse;
+        });
+        return r.window(title);
+    }
+    // The cells of a column of the window's nth list, and the selected row's.
+    static V column(const Robot::WindowRef& w, size_t c, int nth = 1) { return w.cells(w.findKind(ControlKind::List, nth), c); }
+    static std::string selected(const Robot::WindowRef& w, size_t c = 0) { return w.selectedCell(w.findKind(ControlKind::List), c); }
 };
 
 }  // namespace rvauxiliaries::testing

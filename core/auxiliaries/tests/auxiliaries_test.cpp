@@ -12,16 +12,8 @@
 namespace rvauxiliaries::testing {
 namespace {
 
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-namespace button = rv::ui::button;
-
-class Auxiliaries : public ::testing::Test {
+class Auxiliaries : public AuxiliariesTest {
 protected:
-    AuxiliariesOffice o;
-    Robot r;
-    std::atomic<int> response{-1};
 
     void district(const char* nr, const char* name) {
         addRow(Distrikt, [&] {
@@ -39,9 +31,6 @@ protected:
              }))
             if (c == customer) out.push_back(p);
         return out;
-    }
-    std::string selected(const Robot::WindowRef& w, size_t column = 0) {
-        return w.selectedCell(w.findKind(ControlKind::List), column);
     }
 };
 

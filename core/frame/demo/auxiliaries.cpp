@@ -1,5 +1,6 @@
 // The demo office's rows of the auxiliaries: the invoice text lines that the activities name, the
-// districts, and the access list of a customer.
+// districts, the access lists of a customer and of an assignment, the customer categories with
+// their links, and the archive's types, locations and objects.
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
@@ -35,6 +36,52 @@ void addAuxiliaryRows() {
         KUD.PERSON = 20;
         KUD.TILGANG = 1;
     });
+    // Kari may open Nordlys' audit beside Ola, its responsible.
+    addRecord(OpdUser, [] {
+        OPD.ID = 1;
+        OPD.OPPDRAG = 1003;
+        OPD.PERSON = 12;
+        OPD.TILGANG = 1;
+    });
+    for (const char* category : {"AKSJESELSKAP", "LANDBRUK", "NØKKELKUNDE", "REVISJONSPLIKTIG"})
+        addRecord(Kaku, [&] { KAK.KATEGORI = category; });
+    long link = 1;
+    for (auto [customer, category] : {std::pair{1010L, "LANDBRUK"}, std::pair{1020L, "AKSJESELSKAP"},
+                                      std::pair{1020L, "REVISJONSPLIKTIG"}, std::pair{1020L, "NØKKELKUNDE"}})
+        addRecord(Kakuxref, [&] {
+            KKX.ID = link++;
+            KKX.KUNDE = customer;
+            KKX.KATEGORI = category;
+        });
+    for (auto [type, name] : {std::pair{1L, "Perm"}, std::pair{2L, "Arkivboks"}, std::pair{3L, "Digitalt medium"}})
+        addRecord(Arktype, [&] {
+            AOY.TYPE = type;
+            AOY.NAVN = name;
+        });
+    for (auto [code, text] : {std::pair{"A1", "Arkivrom, reol 1"}, std::pair{"A2", "Arkivrom, reol 2"},
+                              std::pair{"K1", "Kjeller, skap 1"}})
+        addRecord(ArkLok, [&] {
+            AOL.LOKASJON = code;
+            AOL.BESKRIVELSE = text;
+        });
+    struct Object {
+        long id, assignment;
+        const char *nr, *name;
+        long type;
+        const char *location, *lent;
+    };
+    for (const Object& o : {Object{1, 1001, "P-1001", "Årsoppgjør, bilag", 1, "A1", "1"},
+                            Object{2, 1001, "", "Årsoppgjør, avstemminger", 1, "A1", ""},
+                            Object{3, 1005, "B-1005", "Revisjon i fjor, arbeidspapirer", 2, "K1", ""}})
+        addRecord(Arkobj, [&] {
+            AOB.ID = o.id;
+            AOB.OPPDRAGNR = o.assignment;
+            AOB.NR = o.nr;
+            AOB.NAVN = o.name;
+            AOB.TYPE = o.type;
+            AOB.LOKASJON = o.location;
+            AOB.UTLAAN = o.lent;
+        });
 }
 
 }  // namespace rvframe::demo

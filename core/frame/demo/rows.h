@@ -25,7 +25,7 @@ void addStaffRows();  // Kari's CV with its types, a course with its organiser a
 void addNumberingRows();  // the company register with its counters, customers with their contacts
 void addCodeTableRows();  // postal places, trades, customer types, countries and municipalities
 void addAssignmentRows();  // activity areas, activities, assignment groups and codes, assignments
-void addAuxiliaryRows();   // the invoice text lines the activities name, districts, a customer's access list
+void addAuxiliaryRows();   // text lines, districts, access lists, customer categories, the archive
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
 void addBudgetRows();      // budget versions with lines, available hours, the users' budget rights

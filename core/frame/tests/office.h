@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "core/frame/demo_office.h"
+#include "core/frame/frame.h"
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/tests/scoped_env.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 
@@ -85,5 +88,23 @@ private:
     std::string windows_;
     std::optional<rv::testing::ScopedEnv> windir_;
 };
+
+// Starts the program's frame on the robot and logs employee `number` in with a login record of
+// `password` (added here); the frame's window once it takes input.
+inline rv::ui::Robot::WindowRef loggedInFrame(rv::ui::Robot& r, long number, const std::string& password,
+                                              const std::string& firm = "Testkontoret AS") {
+    addLoginRecord(number, "", password);
+    r.start(MAIN);
+    r.window("Revikon").type(LOGANS, std::to_string(number)).type(PASSORD, password).press("OK");
+    return r.window("Revikon - " + firm);
+}
+
+// The frame's menu item of that id, or nullptr.
+inline rv::ui::Control* menuItem(const rv::ui::Robot::WindowRef& frame, int id) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : frame.get()->allControls())
+        if (c->kind() == rv::ui::ControlKind::MenuItem && static_cast<rv::ui::MenuItem*>(c)->menuId() == id) return c;
+    return nullptr;
+}
 
 }  // namespace rvframe::testing

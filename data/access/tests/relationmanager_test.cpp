@@ -52,12 +52,13 @@ TEST(RelationManagers, TheAdministrationLayerRegistersTheRelationTable) {
     // the administration program's tables.
     EXPECT_EQ(t.relations, 134 + 5);
     EXPECT_EQ(t.references, 134 + 5);
-    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5, 0, 1, 89 + 1}));
-    EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)), (std::vector<int>{18 - 11, 0, 94 + 10 + 5, 22 + 1}));
+    // The four access-list rules follow their owner's number and go with it.
+    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5 - 4, 0, 1, 89 + 1 + 4}));
+    EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)), (std::vector<int>{18 - 11, 0, 94 + 10 + 5 - 4, 22 + 1 + 4}));
     EXPECT_EQ(customerCascades,
-              (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE"}));
+              (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE", "KunUser"}));
     EXPECT_EQ(customerKeepsOld, (std::vector<std::string>{"Kontakt", "MOTPART", "Seaarkart", "Seakart", "TRAKART",
-                                                          "HistFakt", "OPPDRAG", "DOKFIL", "KunUser"}));
+                                                          "HistFakt", "OPPDRAG", "DOKFIL"}));
 }
 
 TEST(RelationManagers, ProgramsRegisterOnlyRelationsBetweenTheirTables) {

@@ -299,6 +299,27 @@ TEST(Browse, SelectModeOpensAtTheCallersValueAndReturnsTheChoice) {
     s.w.close();
 }
 
+// Velg on an empty page answers completed with the buffer cleared, unless the list needs a row to
+// choose: then it answers cancelled, so that no caller takes the blank record for a choice.
+TEST(Browse, VelgOnAnEmptyPageCompletesUnlessAChoiceNeedsARow) {
+    for (bool needsRow : {false, true}) {
+        SCOPED_TRACE(needsRow);
+        Office office(false);
+        BrowseDecl b = courseBrowse();
+        b.chooseNeedsRow = needsRow;
+        Robot r;
+        Outcome run;
+        startBrowse(r, run, b, 4, 12);
+        Shown s = shownBrowse(r);
+        EXPECT_TRUE(s.w.enabled("&Velg"));
+        s.w.press("&Velg");
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_EQ(run.response, needsRow ? 2 : 1);
+        EXPECT_EQ(run.chosen, 0);
+    }
+}
+
 TEST(Browse, PopupMenuPressesTheButtonsByTheirItems) {
     Office office;
     Robot r;

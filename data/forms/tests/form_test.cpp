@@ -384,7 +384,101 @@ TEST(Form, AReadOnlyUserMayLookButNotCreateChangeOrDelete) {
     s.w.close();
 }
 
+// ---- the right to change the register ----
+
+// Without the right a form for a change ends as its window opens; a delete asks to confirm and is
+// done unless the form guards its deletes too, which refuses it before it asks.
+TEST(Form, WithoutTheRightAChangeEndsAndAGuardedDeleteIsRefusedBeforeItAsks) {
+    const std::string refused = "Du har ikke tilgang til å endre faste opplysninger";
+    const struct {
+        int request;
+        bool guardsDelete;
+        const char* caption;  // the one message
+        int deletes;
+    } cases[] = {
+        {2, false, "ADVARSEL", 0},
+        {3, false, "Bekreft sletting", 1},
+        {3, true, "ADVARSEL", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.request) + (c.guardsDelete ? " guarded" : ""));
+        Office office;
+        FormDecl d = courseForm();
+        d.mayChange = [] { return false; };
+        d.guardsDelete = c.guardsDelete;
+        std::atomic<int> response{-1};
+        Robot r;
+        r.start([&] {
+            Table& t = KURS.table();
+            t.open();
+            KUR().nr = 6;
+            t.get(0);
+            rvdb::GlobalRequest = c.request;
+            runForm(d);
+            response = rvdb::GlobalResponse;
+        });
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), c.caption);
+        if (m.caption() == "ADVARSEL") {
+            EXPECT_EQ(m.text(), refused);
+        }
+        m.answer(button::Ok);
+        r.settle();
+        EXPECT_EQ(routines().deletes, c.deletes);
+        EXPECT_EQ(response, c.deletes == 1 ? 1 : 2);
+        EXPECT_TRUE(r.openWindows().empty());
+    }
+}
+
 // ---- options of the form: checks, the save question, keys entered on insert only ----
+
+// An entry that stores upper case turns the text into upper case as it is left, before its look-up
+// and the save see it.
+TEST(Form, AnUpperCaseEntryStoresWhatIsTypedInUpperCase) {
+    Office office;
+    FormDecl d = courseForm();
+    d.fields[1].upper = true;
+    Robot r;
+    r.start([&] {
+        rvdb::GlobalRequest = 1;
+        runForm(d);
+    });
+    auto f = r.window("Ny kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Nr:", "41").type("Navn:", "øystein").type("Kode:", "k41");
+    EXPECT_EQ(trimmed(f.shown("Navn:")), "ØYSTEIN");
+    f.press("OK");
+    r.settle();
+    EXPECT_EQ(office.stored(41).name.clip(), "ØYSTEIN");
+    EXPECT_EQ(office.stored(41).code.clip(), "k41") << "the other entries as typed";
+}
+
+// A required entry left blank (a text of blanks, a number of 0) stops the save with the focus on
+// it; the first of them in the form's order.
+TEST(Form, ARequiredEntryLeftBlankStopsTheSave) {
+    Office office;
+    FormDecl d = courseForm();
+    d.fields[0].required = d.fields[1].required = true;
+    Robot r;
+    r.start([&] {
+        rvdb::GlobalRequest = 1;
+        runForm(d);
+    });
+    auto f = r.window("Ny kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Navn:", "  ").press("OK");
+    r.settle();
+    EXPECT_EQ(f.get()->focus(), f.find("Nr:"));
+    f.type("Nr:", "42").press("OK");
+    r.settle();
+    EXPECT_EQ(f.get()->focus(), f.find("Navn:"));
+    EXPECT_EQ(office.stored(42).nr, 0) << "nothing saved";
+    f.type("Navn:", "Kari").press("OK");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(office.stored(42).name.clip(), "Kari");
+}
 
 TEST(Form, OwnChecksTheSaveQuestionAndALockedKey) {
     Office office;

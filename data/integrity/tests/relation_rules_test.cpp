@@ -65,13 +65,11 @@ const struct {
     const char* child;
     const char* childKey;
 } kHeldNumbers[] = {
-    {"ANSKART", "KunUser", "KUD:Key_Ansatt"},    {"ANSKART", "OpdUser", "OPD:Key_Ansatt"},
     {"ANSKART", "OAMATRIS", "OAM:KEY_ANSATT"},   {"ANSKART", "OPPDRAG", "OPP:OPPANS_KEY"},
     {"ANSKART", "OPPDRAG", "OPP:OPPNR_KEY_A2"},  {"ANSKART", "KUNKART", "KUN:KUNANSVAR_K"},
     {"ANSKART", "TRAKART", "TRA:ANS_KEY"},       {"KUNKART", "MOTPART", "MOT:Key_Kunde"},
     {"KUNKART", "Seaarkart", "SEAA:Key_Frist"},  {"KUNKART", "HistFakt", "HIS:Key_Kunde"},
-    {"KUNKART", "KunUser", "KUD:Key_Kun"},       {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag"},
-    {"OPPDRAG", "OpdUser", "OPD:Key_Opp"},
+    {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag"},
     {"Kommune", "Seakart", "SEA:Key_Kommune"},   {"Kommune", "Seaarkart", "SEAA:Key_Kom"},
     {"BudVer", "BudLin", "BUL:BUL_BUV_IDKey"},
 };
@@ -80,8 +78,9 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(deleteRoutines().size(), 70u);
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 46);
-    // And the assignment's rates and allowed activities, which its delete takes with it.
-    EXPECT_EQ(d.own, 106 + 2 + static_cast<int>(std::size(kHeldNumbers)));
+    // And the assignment's rates and allowed activities, which its delete takes with it, and the
+    // access lists of customers and assignments by owner and by person, which go with them.
+    EXPECT_EQ(d.own, 106 + 2 + 4 + static_cast<int>(std::size(kHeldNumbers)));
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
@@ -89,7 +88,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(updateRoutines().size(), 67u);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40);
-    EXPECT_EQ(u.own, 82);
+    EXPECT_EQ(u.own, 82 + 4);  // the four access-list rules follow a new number
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
 
@@ -119,17 +118,19 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     // (none, cascade: they go with it). Of the 134, the customer look-up's link to the object
     // links follows the customer's own (cascade, restrict), nine more keep their record alive
     // (restrict on delete), and the assignment's rates go with it (cascade on delete): a later
-    // assignment typed with the same number would otherwise inherit them.
+    // assignment typed with the same number would otherwise inherit them. The four access-list
+    // rules (by customer, by assignment and by person in both) follow their owner's new number and
+    // go with it (cascade, cascade), so that nobody inherits a list made for another.
     EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1);
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
     EXPECT_EQ(scopes[RelationScope::Procedures], 4);
-    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1);
+    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 4);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
-    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1);
+    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 4);
     EXPECT_EQ(onDelete[RelationMode::None], 18 - 11);
-    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5);
-    EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2);
+    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4);
+    EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2 + 4);
     EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
 }
 
@@ -247,12 +248,12 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
         V tables;
     } cases[] = {
         {"OPPDRAG", Operation::Update,
-         {"Arkobj", "Arktra", "Metodikk", "OK_Trans", "Objkobl", "STIKKORD", "Task", "TaskDok", "TaskMal", "TaskN1",
-          "TaskN2", "TaskN3"}},
+         {"Arkobj", "Arktra", "Metodikk", "OK_Trans", "Objkobl", "OpdUser", "STIKKORD", "Task", "TaskDok", "TaskMal",
+          "TaskN1", "TaskN2", "TaskN3"}},
         {"Objekt", Operation::Update,
-         {"ANSKART", "CVDet", "DOKFIL", "DOKOPEN", "KUNKART", "Kakuxref", "Kontakt", "Kurs", "MESBOX", "MOTPART",
-          "Metodikk", "Obakobl", "Objkobl", "STICV", "STIKKORD", "Task", "TaskDok", "TaskMal", "TaskN1", "TaskN2",
-          "TaskN3", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
+         {"ANSKART", "CVDet", "DOKFIL", "DOKOPEN", "KUNKART", "Kakuxref", "Kontakt", "KunUser", "Kurs", "MESBOX",
+          "MOTPART", "Metodikk", "Obakobl", "Objkobl", "OpdUser", "STICV", "STIKKORD", "Task", "TaskDok", "TaskMal",
+          "TaskN1", "TaskN2", "TaskN3", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
         {"POSTSTED", Operation::Update, {"Objekt"}},
         {"UTVHODE", Operation::Update, {"UTVLINJE"}},
         {"BRANSJE", Operation::Update, {}},
@@ -275,12 +276,12 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
             EXPECT_EQ(std::string(rr.rule->parent), "KUNKART");
         }
     EXPECT_EQ(children("KUNKART", Operation::Update),
-              (V{"Kakuxref", "Metodikk", "Objkobl", "STIKKORD", "Task", "UTVLINJE"}));
+              (V{"Kakuxref", "KunUser", "Metodikk", "Objkobl", "STIKKORD", "Task", "UTVLINJE"}));
     EXPECT_EQ(children("ANSKART", Operation::Update),
-              (V{"CVDet", "Metodikk", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
+              (V{"CVDet", "KunUser", "Metodikk", "OpdUser", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
     // The employee's own task link comes before the one of the active employee.
-    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[2].rule->childKey), "TAS:AnsattNrKey");
-    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[3].rule->childKey), "TAS:AktivNrKey");
+    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[4].rule->childKey), "TAS:AnsattNrKey");
+    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[5].rule->childKey), "TAS:AktivNrKey");
 
     const std::vector<int>& groupFields = linkingFields("OPDUGRP");
     ASSERT_EQ(groupFields.size(), 2u);

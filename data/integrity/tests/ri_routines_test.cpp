@@ -365,6 +365,16 @@ void storeEmployeeWithChildren() {
                 UTL.UTL_ID = id;
                 UTL.UTH_ID = id;
             });
+            add(KunUser, [&] {
+                KUD.ID = id;
+                KUD.KUNDE = 100 + id;
+                KUD.PERSON = employee;
+            });
+            add(OpdUser, [&] {
+                OPD.ID = id;
+                OPD.OPPDRAG = 100 + id;
+                OPD.PERSON = employee;
+            });
         }
     };
     children(5, 3);
@@ -381,7 +391,8 @@ struct EmployeeCount {
 };
 const EmployeeCount kEmployeeChildren[] = {
     {CVDet, "ANSATTNR"}, {Metodikk, "ANSATTNR"}, {Task, "ANSATTNR"},   {Task, "AKTIVNR"},
-    {TraUt, "ANSATTNR"}, {TraUtSal, "ANSATTNR"}, {UTVHODE, "ANSATTNR"},
+    {TraUt, "ANSATTNR"}, {TraUtSal, "ANSATTNR"}, {UTVHODE, "ANSATTNR"}, {KunUser, "PERSON"},
+    {OpdUser, "PERSON"},
 };
 
 // Renumbers employee 5 on a procedure thread the way its form does; the routine's result.
@@ -451,7 +462,7 @@ TEST(UpdateRoutines, AFailingChildRollsTheUpdateBackAndTheRetryCascadesFromTheOl
                          "En feil (Creates Duplicate Key (40)) ble oppdaget under forsøket på å oppdatere en post i "
                          "filen.  Mulig årsak: TraUtSal."}));
     EXPECT_EQ(childBuffer, 9);
-    EXPECT_EQ(storedBetween, (std::vector<int>{3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(storedBetween, std::vector<int>(std::size(kEmployeeChildren), 3));
     EXPECT_EQ(retry, 0);
     EXPECT_EQ(count(ANSKART, "ANSATTNR = ?", {n(9)}), 1);
     for (const EmployeeCount& c : kEmployeeChildren)
@@ -755,6 +766,158 @@ TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheUpdateAfterItsWait) {
     EXPECT_EQ(shown[0].substr(shown[0].size() - end.size()), end);
     EXPECT_EQ(count(OPPDRAG, "OPPDRAGNR = ?", {n(100)}), 1);
     EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
+}
+
+// ---- access lists ----
+
+// An access list belongs to its customer, assignment or employee: it follows a new number and goes
+// with its owner, so that whoever is given the number next inherits nothing.
+TEST(AccessLists, AListFollowsItsOwnersNewNumberAndGoesWithIt) {
+    auto access = [] {
+        int id = 0;
+        for (auto [customer, person] : {std::pair{7, 5}, {7, 6}, {9, 5}})
+            add(KunUser, [&] {
+                KUD.ID = ++id;
+                KUD.KUNDE = customer;
+                KUD.PERSON = person;
+            });
+        for (auto [assignment, person] : {std::pair{100, 5}, {100, 6}, {101, 6}})
+            add(OpdUser, [&] {
+                OPD.ID = ++id;
+                OPD.OPPDRAG = assignment;
+                OPD.PERSON = person;
+            });
+    };
+    const DeleteCase cases[] = {
+        {"a customer renumbered",
+         [&] {
+             storeCustomer7();
+             access();
+         },
+         [] {
+             read(KUNKART, KUN.KUNDENR_KEY, [] { KUN.KUNDENUMMER = 7; });
+             RISNAP_KUNKART();
+             KUN.KUNDENUMMER = 8;
+             return RIUPDATE_KUNKART(0);
+         },
+         0, {}, {{KunUser, "KUNDE = ?", 7, 0}, {KunUser, "KUNDE = ?", 8, 2}, {KunUser, "KUNDE = ?", 9, 1}}},
+        {"a customer deleted",
+         [&] {
+             storeCustomer7();
+             access();
+         },
+         deleteCustomer7, 0, {}, {{KunUser, "KUNDE = ?", 7, 0}, {KunUser, "KUNDE = ?", 9, 1}, {OpdUser, "PERSON = ?", 6, 2}}},
+        {"an assignment renumbered",
+         [&] {
+             add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
+             access();
+         },
+         [] {
+             read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+             RISNAP_OPPDRAG();
+             OPP.OPPDRAGNR = 102;
+             return RIUPDATE_OPPDRAG(0);
+         },
+         0, {}, {{OpdUser, "OPPDRAG = ?", 100, 0}, {OpdUser, "OPPDRAG = ?", 102, 2}, {OpdUser, "OPPDRAG = ?", 101, 1}}},
+        {"an assignment deleted",
+         [&] {
+             add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
+             access();
+         },
+         [] {
+             read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+             return RIDELETE_OPPDRAG();
+         },
+         0, {}, {{OpdUser, "OPPDRAG = ?", 100, 0}, {OpdUser, "OPPDRAG = ?", 101, 1}, {KunUser, "KUNDE = ?", 7, 2}}},
+        {"an employee deleted",
+         [&] {
+             storeEmployee5();
+             access();
+         },
+         deleteEmployee5, 0, {},
+         {{KunUser, "PERSON = ?", 5, 0}, {OpdUser, "PERSON = ?", 5, 0}, {KunUser, "PERSON = ?", 6, 1}, {OpdUser, "PERSON = ?", 6, 2}}},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        c.store();
+        std::optional<int> result;
+        EXPECT_EQ(runProcedure([&] { result = c.remove(); }), c.messages);
+        EXPECT_EQ(result, c.result);
+        for (const Count& k : c.after)
+            EXPECT_EQ(count(k.table, k.condition, {n(k.value)}), k.expected) << k.table.def().label << " " << k.condition << " " << k.value;
+    }
+}
+
+// ---- codes that differ in case ----
+
+// A location's code is exact (its own key heeds case) while the archive objects' key ignores case,
+// so the objects of A1 and a1 stand mixed in that key: a changed code moves, and a delete is
+// refused by, only the objects that hold exactly the location's code, wherever they stand.
+TEST(ExactCodes, ALocationMovesAndIsHeldByTheObjectsOfExactlyItsCode) {
+    auto store = [] {
+        for (const char* code : {"A1", "a1", "B1"})
+            add(ArkLok, [=] {
+                AOL.LOKASJON = code;
+                AOL.BESKRIVELSE = code;
+            });
+        int id = 0;
+        for (const char* code : {"A1", "a1", "A1", "b1"})  // the other case first in row order
+            add(Arkobj, [&] {
+                AOB.ID = ++id;
+                AOB.NAVN = code;
+                AOB.LOKASJON = code;
+            });
+    };
+    auto location = [](const char* code) {
+        read(ArkLok, ArkLok_Fields::LokasjonKey, [=] { AOL.LOKASJON = code; });
+    };
+    auto holding = [](const char* code) { return count(Arkobj, "LOKASJON = ?", {std::string(code)}); };
+    const struct {
+        const char* name;
+        std::function<int()> act;
+        int result;
+        std::vector<std::string> messages;
+        std::vector<std::pair<const char*, int>> objects;  // code, objects holding exactly it
+    } cases[] = {
+        {"a1 renamed moves its one object past the A1 before it",
+         [&] {
+             location("a1");
+             RISNAP_ARKLOK();
+             AOL.LOKASJON = "R2";
+             return RIUPDATE_ARKLOK(1);
+         },
+         0, {}, {{"A1", 2}, {"a1", 0}, {"R2", 1}}},
+        {"A1 renamed moves both of its own",
+         [&] {
+             location("A1");
+             RISNAP_ARKLOK();
+             AOL.LOKASJON = "R1";
+             return RIUPDATE_ARKLOK(1);
+         },
+         0, {}, {{"A1", 0}, {"a1", 1}, {"R1", 2}}},
+        {"a1 is held by its object behind an A1",
+         [&] {
+             location("a1");
+             return RIDELETE_ARKLOK();
+         },
+         1, {restrictedDelete("Arkobj")}, {{"a1", 1}, {"A1", 2}}},
+        {"B1 is not held by the object of b1",
+         [&] {
+             location("B1");
+             return RIDELETE_ARKLOK();
+         },
+         0, {}, {{"b1", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        store();
+        std::optional<int> result;
+        EXPECT_EQ(runProcedure([&] { result = c.act(); }), c.messages);
+        EXPECT_EQ(result, c.result);
+        for (auto [code, expected] : c.objects) EXPECT_EQ(holding(code), expected) << code;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+#include "data/integrity/access.h"
+
+#include <string>
+
+#include "runtime/base/errors.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/control.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+
+namespace rvint {
+
+namespace {
+
+using rv::storage::Table;
+
+// A table of its own for one look-up: opened for reading and closed again, so that the thread's
+// table of the same definition keeps its buffer, current record and walk. A table that does not
+// exist yet holds nothing.
+class Reader {
+public:
+    explicit Reader(const rv::storage::TableRef& t) : table_(t.def()), rc_(table_.open()) {
+        if (missing()) rv::clearError();
+    }
+    ~Reader() {
+        if (rc_ == 0) table_.close();
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    bool missing() const { return rc_ == rv::err::FileNotFound; }
+    bool ok() const { return rc_ == 0; }
+    template <class Fields>
+    Fields& rec() {
+        return *reinterpret_cast<Fields*>(table_.record());
+    }
+    Table& table() { return table_; }
+
+private:
+    Table table_;
+    int rc_;
+};
+
+// Reads the record whose key fields `set` puts into the cleared buffer: 0, 35 when there is none,
+// else the error.
+template <class Fields, class Set>
+int lookUp(Reader& r, int key, Set set) {
+    if (r.missing()) return rv::err::RecordNotFound;
+    if (!r.ok()) return rv::err::FileNotOpen;
+    r.table().clearRecord();
+    set(r.rec<Fields>());
+    return r.table().get(key);
+}
+
+// Whether the list has an entry of the owner, and one of the owner and the person: 0 found, 35 not.
+template <class Fields>
+bool listAdmits(const rv::storage::TableRef& list, int ownerKey, int bothKey, const rv::Dec& number, long person) {
+    using namespace rvdb;
+    Reader r(list);
+    auto ofOwner = [&](Fields& f) {
+        if constexpr (requires { f.KUNDE; }) f.KUNDE = static_cast<int32_t>(number.toInt());
+        else f.OPPDRAG = number;
+    };
+    const int any = lookUp<Fields>(r, ownerKey, ofOwner);
+    if (any == rv::err::RecordNotFound) return true;  // no list: open to all
+    if (any != 0) return false;
+    return lookUp<Fields>(r, bothKey, [&](Fields& f) {
+               ofOwner(f);
+               f.PERSON = static_cast<int32_t>(person);
+           }) == 0;
+}
+
+}  // namespace
+
+std::string termOf(AccessOwner owner) {
+    const auto& term = owner == AccessOwner::Customer ? rvdb::GLO.Bekunde : rvdb::GLO.Beoppdrag;
+    return rv::ui::withoutHotKey(term.clip());
+}
+
+bool mayOpen(AccessOwner owner, const rv::Dec& number, long responsible, long employee) {
+    using namespace rvdb;
+    if (responsible == employee) return true;
+    if (owner == AccessOwner::Customer)
+        return listAdmits<KunUser_Fields>(KunUser, KunUser_Fields::Key_Kun, KunUser_Fields::Key_Kombi, number, employee);
+    return listAdmits<OpdUser_Fields>(OpdUser, OpdUser_Fields::Key_Opp, OpdUser_Fields::Key_Kombi, number, employee);
+}
+
+void tellRestricted(AccessOwner owner) {
+    rv::ui::message(" Tilgang til " + termOf(owner) + " er begrenset", "MERK", rv::ui::Icon::Information);
+}
+
+bool openOrTell(AccessOwner owner, const rv::Dec& number, long responsible) {
+    if (mayOpen(owner, number, responsible, rvdb::GLO.LogAns)) return true;
+    tellRestricted(owner);
+    return false;
+}
+
+bool storedResponsible(AccessOwner owner, const rv::Dec& number, long& responsible) {
+    using namespace rvdb;
+    if (owner == AccessOwner::Customer) {
+        Reader r(KUNKART);
+        if (lookUp<KUNKART_Fields>(r, KUNKART_Fields::KUNDENR_KEY,
+                                   [&](KUNKART_Fields& f) { f.KUNDENUMMER = static_cast<int32_t>(number.toInt()); }) != 0)
+            return false;
+        responsible = r.rec<KUNKART_Fields>().KUNANSVAR;
+        return true;
+    }
+    Reader r(OPPDRAG);
+    if (lookUp<OPPDRAG_Fields>(r, OPPDRAG_Fields::OPPDRAG_KEY, [&](OPPDRAG_Fields& f) { f.OPPDRAGNR = number; }) != 0) return false;
+    responsible = r.rec<OPPDRAG_Fields>().OPPANSVAR;
+    return true;
+}
+
+bool onlyResponsibleChangesAccess(AccessOwner owner) {
+    using namespace rvdb;
+    Reader r(Opplysn);
+    if (lookUp<Opplysn_Fields>(r, Opplysn_Fields::Nr_Key, [](Opplysn_Fields& f) { f.NR = "1"; }) != 0) return false;
+    const Opplysn_Fields& firm = r.rec<Opplysn_Fields>();
+    return (owner == AccessOwner::Customer ? firm.ENDRE_ANSV_KUN : firm.ENDRE_ANSV_OPP) == "1";
+}
+
+}  // namespace rvint

@@ -1,0 +1,158 @@
+#include "data/integrity/access.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+
+namespace rvint {
+namespace {
+
+using namespace rvdb;
+using rv::storage::Table;
+using rv::storage::TableRef;
+using rv::storage::testing::DataFolder;
+
+void add(const TableRef& t, const std::function<void()>& fill) {
+    Table& table = t.table();
+    if (!table.isOpen()) {
+        ASSERT_EQ(table.create(), 0);
+        ASSERT_EQ(table.open(), 0);
+    }
+    table.clearRecord();
+    fill();
+    ASSERT_EQ(table.add(), 0) << t.def().label;
+}
+
+// Customer and assignment 7 list employees 12 and 30; 8 lists nobody; customer 9 and assignment 9
+// list 30 only. Employee 20 is responsible for every owner numbered 9.
+void storeLists() {
+    int id = 0;
+    for (auto [owner, person] : {std::pair{7, 12}, {7, 30}, {9, 30}}) {
+        ++id;
+        add(KunUser, [&] {
+            KUD.ID = id;
+            KUD.KUNDE = owner;
+            KUD.PERSON = person;
+        });
+        add(OpdUser, [&] {
+            OPD.ID = id;
+            OPD.OPPDRAG = owner;
+            OPD.PERSON = person;
+        });
+    }
+}
+
+TEST(Access, TheResponsibleAndTheListedOpenAnOwnerWithAListAndEverybodyOneWithout) {
+    DataFolder data;
+    storeLists();
+    const struct {
+        const char* name;
+        int owner;
+        long responsible, employee;
+        bool opens;
+    } cases[] = {
+        {"listed", 7, 40, 12, true},
+        {"listed too", 7, 40, 30, true},
+        {"not listed", 7, 40, 20, false},
+        {"the responsible, not listed", 9, 20, 20, true},
+        {"not the responsible, not listed", 9, 20, 12, false},
+        {"no list", 8, 40, 20, true},
+        {"another owner's list does not count", 10, 40, 12, true},
+    };
+    for (AccessOwner kind : {AccessOwner::Customer, AccessOwner::Assignment})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind == AccessOwner::Customer ? "customer " : "assignment ") + c.name);
+            EXPECT_EQ(mayOpen(kind, rv::Dec(c.owner), c.responsible, c.employee), c.opens);
+        }
+}
+
+// The list is read on a table of its own: the caller's entry stays in its buffer as its current
+// record, and its next write goes to that entry.
+TEST(Access, TheCallersBufferAndCurrentRecordStayAsTheyWere) {
+    DataFolder data;
+    storeLists();
+    Table& t = KunUser.table();
+    t.clearRecord();
+    KUD.ID = 2;
+    ASSERT_EQ(t.get(KunUser_Fields::KUD_IDKey), 0);
+    KUD.PERSON = 31;  // being edited
+    EXPECT_FALSE(mayOpen(AccessOwner::Customer, rv::Dec(7), 40, 31)) << "the edit is not stored";
+    EXPECT_EQ(KUD.PERSON, 31);
+    EXPECT_EQ(KUD.KUNDE, 7);
+    ASSERT_EQ(t.put(), 0);
+    EXPECT_TRUE(mayOpen(AccessOwner::Customer, rv::Dec(7), 40, 31));
+    EXPECT_FALSE(mayOpen(AccessOwner::Customer, rv::Dec(7), 40, 30)) << "entry 2 was 30's";
+}
+
+// Before anybody was given access, the lists' tables do not exist: nothing is restricted.
+TEST(Access, WithoutTheTablesNothingIsRestricted) {
+    DataFolder data;
+    add(KUNKART, [] { KUN.KUNDENUMMER = 7; });
+    for (AccessOwner kind : {AccessOwner::Customer, AccessOwner::Assignment}) EXPECT_TRUE(mayOpen(kind, rv::Dec(7), 40, 20));
+}
+
+TEST(Access, TheOwnersResponsibleAndTheFirmsRuleAsStored) {
+    DataFolder data;
+    add(KUNKART, [] {
+        KUN.KUNDENUMMER = 7;
+        KUN.KUNANSVAR = 12;
+    });
+    add(OPPDRAG, [] {
+        OPP.OPPDRAGNR = 700;
+        OPP.OPPANSVAR = 30;
+    });
+    long responsible = 0;
+    EXPECT_TRUE(storedResponsible(AccessOwner::Customer, rv::Dec(7), responsible));
+    EXPECT_EQ(responsible, 12);
+    EXPECT_TRUE(storedResponsible(AccessOwner::Assignment, rv::Dec(700), responsible));
+    EXPECT_EQ(responsible, 30);
+    EXPECT_FALSE(storedResponsible(AccessOwner::Assignment, rv::Dec(701), responsible)) << "being made";
+    EXPECT_EQ(KUN.KUNANSVAR, 12) << "the thread's buffer as the test left it";
+
+    EXPECT_FALSE(onlyResponsibleChangesAccess(AccessOwner::Customer)) << "no firm record";
+    add(Opplysn, [] {
+        OPL.NR = "1";
+        OPL.ENDRE_ANSV_OPP = "1";
+    });
+    EXPECT_FALSE(onlyResponsibleChangesAccess(AccessOwner::Customer));
+    EXPECT_TRUE(onlyResponsibleChangesAccess(AccessOwner::Assignment));
+}
+
+TEST(Access, TheRefusalNamesTheOfficesOwnTerm) {
+    DataFolder data;
+    storeLists();
+    GLO.Bekunde = "&Klient";
+    GLO.Beoppdrag = "Sak";
+    GLO.LogAns = 20;
+    rv::ui::Robot r;
+    std::atomic<int> opened{-1};
+    std::vector<std::string> told;
+    for (AccessOwner kind : {AccessOwner::Customer, AccessOwner::Assignment}) {
+        r.start([&, kind] { opened = openOrTell(kind, rv::Dec(7), 40) ? 1 : 0; });
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "MERK");
+        told.push_back(m.text());
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+        EXPECT_EQ(opened, 0);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{" Tilgang til Klient er begrenset", " Tilgang til Sak er begrenset"}));
+    r.start([&] { opened = openOrTell(AccessOwner::Customer, rv::Dec(9), 20) ? 1 : 0; });
+    r.settle();
+    EXPECT_EQ(opened, 1) << "the responsible, told nothing";
+    GLO.Bekunde = "";
+    GLO.Beoppdrag = "";
+    GLO.LogAns = 0;
+}
+
+}  // namespace
+}  // namespace rvint
