@@ -125,6 +125,9 @@ void finishThread(const std::shared_ptr<UiThread>& t) {
 }  // namespace
 
 int startThread(std::function<void()> procedure, std::string name, int /*stackHint*/) {
+    // A thread that has ended keeps its stack until it is joined: a long session joins them as it
+    // starts new ones.
+    joinEndedThreads();
     auto t = std::make_shared<UiThread>();
     t->name = std::move(name);
     std::lock_guard lk(detail::mutex());  // the new thread waits for its handle to be kept
