@@ -9,6 +9,9 @@
 // - The last 1,000 customers' numbers taken after the firm record's last one. "ours" saves a new customer,
 //   which draws past the 1,000 numbers in one write transaction; "raw" does the same reads and
 //   writes with prepared statements. The new customer is taken away again between iterations.
+// - The customer browse in name order over all responsibles with a trade filter: "ours" opens the
+//   list (headless) and pages down 1,000 times as a user would; "raw" reads the same pages, each a
+//   keyed query from the last row of the one before.
 // After the run the time of ours over raw is printed for each.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,8 +25,10 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "core/customers/customer_card.h"
 #include "core/customers/numbering.h"
 #include "core/customers/printouts.h"
+#include "data/forms/browse.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -38,6 +43,9 @@ using namespace rvdb;
 constexpr int kCustomers = 100000;
 constexpr int kEmployees = 20;
 constexpr int kTaken = 1000;
+constexpr int kTrades = 4;
+constexpr int kPages = 1000;
+constexpr int kPageRows = 15;
 constexpr int kTakenFrom = kCustomers - kTaken + 1;  // the last customers; the firm record's last number is the one before
 
 void check(bool ok, const char* what) {
@@ -65,6 +73,7 @@ struct Data {
         KUN.KUNPOSTNR = "0150";
         KUN.KUNANSVAR = 1 + nr % kEmployees;
         KUN.KUNKATEGORI = "A";
+        KUN.KUNBRANSJE = static_cast<int16_t>(nr % kTrades);
         check(KUNKART.add() == 0, "add customer");
     }
 
@@ -97,16 +106,18 @@ struct Data {
 
         check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
-             "CREATE TABLE k(nr INTEGER, navn TEXT, sort TEXT, tlf TEXT, orgnr TEXT, postnr TEXT, ansvar INTEGER);"
+             "CREATE TABLE k(nr INTEGER, navn TEXT, sort TEXT, tlf TEXT, orgnr TEXT, postnr TEXT, ansvar INTEGER, kat TEXT, "
+             "bransje INTEGER);"
              "CREATE TABLE a(nr INTEGER, navn TEXT); CREATE TABLE f(nr TEXT, siste INTEGER); BEGIN");
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw, "INSERT INTO k VALUES(?,?,?,'22 33 44 55','','0150',?)", -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO k VALUES(?,?,?,'22 33 44 55','','0150',?,'A',?)", -1, &s, nullptr);
         auto add = [&](int i) {
             const std::string n = nameOf(i), sort = "K" + std::to_string(i % 1000);
             sqlite3_bind_int(s, 1, i);
             sqlite3_bind_text(s, 2, n.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 3, sort.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(s, 4, 1 + i % kEmployees);
+            sqlite3_bind_int(s, 5, i % kTrades);
             sqlite3_step(s);
             sqlite3_reset(s);
         };
@@ -115,7 +126,7 @@ struct Data {
         for (int e = 1; e <= kEmployees; ++e)
             exec(raw, ("INSERT INTO a VALUES(" + std::to_string(e) + ",'Ansatt " + std::to_string(e) + "')").c_str());
         exec(raw, ("INSERT INTO f VALUES('1'," + std::to_string(kTakenFrom - 1) + ")").c_str());
-        exec(raw, "COMMIT; CREATE UNIQUE INDEX k_nr ON k(nr); CREATE UNIQUE INDEX a_nr ON a(nr)");
+        exec(raw, "COMMIT; CREATE UNIQUE INDEX k_nr ON k(nr); CREATE UNIQUE INDEX a_nr ON a(nr); CREATE INDEX k_sort ON k(sort, nr)");
     }
     void tearDown() {
         sqlite3_close(raw);
@@ -229,6 +240,71 @@ void drawRaw(benchmark::State& state) {
     for (sqlite3_stmt* s : {firm, find, store, add, remove}) sqlite3_finalize(s);
 }
 
+// The browse's own declaration in name order, every responsible, trade 2 chosen.
+rvforms::BrowseDecl browseDecl() {
+    rvforms::BrowseDecl b = rvcustomers::customerBrowse();
+    b.orderChoice = [] { return 1; };
+    b.variant = [](int) { return 0; };
+    b.whereParams = [] {
+        return std::vector<rv::storage::SqlValue>{std::string("A"), int64_t{2}, int64_t{2}, int64_t{0}, int64_t{0}, std::string("A"),
+                                                  int64_t{1}};
+    };
+    return b;
+}
+
+void browseOurs(benchmark::State& state) {
+    const rvforms::BrowseDecl b = browseDecl();
+    for (auto _ : state) {
+        rv::ui::Robot r;
+        r.start([&] {
+            rvint::TableUse use{KUNKART};
+            rv::ui::Window w("Kundeoversikt");
+            rvforms::BrowseList list(b, w, w);
+            w.open();
+            list.refresh();
+            for (const rv::ui::Event& e : w.events()) list.handle(e);
+        });
+        auto w = r.window("Kundeoversikt");
+        check(w.ok(), "browse window");
+        rv::ui::Control* list = w.findKind(rv::ui::ControlKind::List);
+        for (int i = 0; i < kPages; ++i) w.scroll(list, rv::ui::EventKind::PageDown);
+        w.close();
+        r.settle();
+    }
+}
+
+void browseRaw(benchmark::State& state) {
+    sqlite3_stmt *first, *next;
+    const char* columns =
+        "SELECT k.nr, k.navn, k.sort, a.navn, k.tlf, k.postnr FROM k LEFT JOIN a ON a.nr = k.ansvar WHERE k.kat = 'A' AND k.bransje = 2 ";
+    sqlite3_prepare_v2(data.raw, (std::string(columns) + "ORDER BY k.sort, k.nr LIMIT 15").c_str(), -1, &first, nullptr);
+    sqlite3_prepare_v2(data.raw, (std::string(columns) + "AND (k.sort, k.nr) > (?, ?) ORDER BY k.sort, k.nr LIMIT 15").c_str(), -1, &next,
+                       nullptr);
+    for (auto _ : state) {
+        std::string sort;
+        int nr = 0, rows = 0;
+        auto read = [&](sqlite3_stmt* s) {
+            std::vector<std::string> page;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                nr = sqlite3_column_int(s, 0);
+                sort = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+                page.push_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+                ++rows;
+            }
+            sqlite3_reset(s);
+        };
+        read(first);
+        for (int i = 0; i < kPages; ++i) {
+            sqlite3_bind_text(next, 1, sort.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(next, 2, nr);
+            read(next);
+        }
+        check(rows == kPageRows * (kPages + 1), "raw pages");
+    }
+    sqlite3_finalize(first);
+    sqlite3_finalize(next);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +316,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("missing/raw", missingRaw)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("draw/ours", drawOurs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("draw/raw", drawRaw)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("browse/ours", browseOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("browse/raw", browseRaw)->Unit(benchmark::kMillisecond);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     struct Pair {
@@ -250,6 +328,7 @@ int main(int argc, char** argv) {
     const Pair pairs[] = {
         {"list 100,000 customers with missing information", "missing/ours", "missing/raw"},
         {"draw a customer number past 1,000 taken numbers", "draw/ours", "draw/raw"},
+        {"customer browse, first page and 1,000 page downs", "browse/ours", "browse/raw"},
     };
     std::printf("\n%-50s %12s %12s %9s\n", "customer register against raw SQLite", "ours", "raw", "ours/raw");
     for (const Pair& p : pairs) {

@@ -43,42 +43,12 @@ constexpr const char* kVersionChanged = " Budsjettets nivå eller type er endret
 // The list's columns whose headings follow the version.
 constexpr size_t kEmployeeColumn = 2, kAssignmentColumn = 3, kFigureColumn = 4;
 
-// The version of `id` into `into`, read through the versions' second buffer; false when there is none.
-bool readVersion(const rv::Dec& id, BudVer_Fields& into) {
-    rvint::TableUse use{BUV_Vis};
-    BUV_Vis.table().clearRecord();
-    BUV1.ID = id;
-    const bool found = !id.isZero() && use.ok() && BUV_Vis.table().get(BudVer_Fields::BUV_IDKey) == 0;
-    into = found ? static_cast<const BudVer_Fields&>(BUV1) : BudVer_Fields{};
-    if (!found) BUV_Vis.table().clearRecord();
-    return found;
-}
-
 bool sameLevels(const BudVer_Fields& a, const BudVer_Fields& b) {
     return a.USEANS == b.USEANS && a.USEOPP == b.USEOPP && a.USETAS == b.USETAS && a.TYPE == b.TYPE;
 }
 
-// Another active line of the line's version, year, period and date with the same level values:
-// read through the lines' second buffer, so that the form's record stays as it is.
-bool activeClash() {
-    if (BUL.AKTIV != "1") return false;
-    Table& t = BUL_Vis.table();
-    t.clearRecord();
-    BUL1.BUV_ID = BUL.BUV_ID;
-    BUL1.AAR = BUL.AAR;
-    BUL1.PERIODE = BUL.PERIODE;
-    BUL1.DATO = BUL.DATO;
-    t.setFrom(BudLin_Fields::BUL_DatoKey);
-    while (t.next() == 0) {
-        if (rv::Dec(BUL1.BUV_ID) != rv::Dec(BUL.BUV_ID) || BUL1.AAR != BUL.AAR || BUL1.PERIODE != BUL.PERIODE || BUL1.DATO != BUL.DATO)
-            break;
-        if (BUL1.AKTIV == "1" && rv::Dec(BUL1.ID) != rv::Dec(BUL.ID) && BUL1.AVD_ID == BUL.AVD_ID && BUL1.ANS_ID == BUL.ANS_ID &&
-            BUL1.KUN_ID == BUL.KUN_ID && rv::Dec(BUL1.OPP_ID) == rv::Dec(BUL.OPP_ID) && BUL1.ART_ID == BUL.ART_ID &&
-            rv::Dec(BUL1.TAS_ID) == rv::Dec(BUL.TAS_ID))
-            return true;
-    }
-    return false;
-}
+// Another active line of the line's version, year, period and date with the same level values.
+bool activeClash() { return BUL.AKTIV == "1" && clashes(BUL, {.sameDate = true, .activeOnly = true}); }
 
 // ---- the list -----------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 namespace rvbudget {
 
 using namespace rvdb;
+using rv::storage::Table;
 
 bool onEmployees(const BudVer_Fields& v) { return v.USEANS == "1"; }
 bool onAssignments(const BudVer_Fields& v) { return v.USEOPP == "1"; }
@@ -94,6 +95,42 @@ bool hasLines(const rv::Dec& version) {
     const int rc = t.next();
     if (rc == rv::err::RecordNotAvailable) return false;
     return rc != 0 || rv::Dec(BUL1.BUV_ID) == version;
+}
+
+bool readVersion(const rv::Dec& id, BudVer_Fields& into) {
+    rvint::TableUse use{BUV_Vis};
+    BUV_Vis.table().clearRecord();
+    BUV1.ID = id;
+    const bool found = !id.isZero() && use.ok() && BUV_Vis.table().get(BudVer_Fields::BUV_IDKey) == 0;
+    into = found ? static_cast<const BudVer_Fields&>(BUV1) : BudVer_Fields{};
+    if (!found) BUV_Vis.table().clearRecord();
+    return found;
+}
+
+bool sameCombination(const BudLin_Fields& a, const BudLin_Fields& b) {
+    return a.AAR == b.AAR && a.PERIODE == b.PERIODE && a.AVD_ID == b.AVD_ID && a.ANS_ID == b.ANS_ID && a.KUN_ID == b.KUN_ID &&
+           rv::Dec(a.OPP_ID) == rv::Dec(b.OPP_ID) && a.ART_ID == b.ART_ID && rv::Dec(a.TAS_ID) == rv::Dec(b.TAS_ID);
+}
+
+bool clashes(const BudLin_Fields& line, ClashRule rule) {
+    const BudLin_Fields l = line;  // the caller's line may be the second buffer itself
+    rvint::TableUse use{BUL_Vis};
+    if (!use.ok()) return true;
+    Table& t = BUL_Vis.table();
+    t.clearRecord();
+    BUL1.BUV_ID = l.BUV_ID;
+    BUL1.AAR = l.AAR;
+    BUL1.PERIODE = l.PERIODE;
+    if (rule.sameDate) BUL1.DATO = l.DATO;
+    t.setFrom(BudLin_Fields::BUL_DatoKey);
+    int rc;
+    while ((rc = t.next()) == 0) {
+        if (rv::Dec(BUL1.BUV_ID) != rv::Dec(l.BUV_ID) || BUL1.AAR != l.AAR || BUL1.PERIODE != l.PERIODE) return false;
+        if (rule.sameDate && BUL1.DATO != l.DATO) return false;
+        if (rule.activeOnly && BUL1.AKTIV != "1") continue;
+        if (rv::Dec(BUL1.ID) != rv::Dec(l.ID) && sameCombination(BUL1, l)) return true;
+    }
+    return rc != rv::err::RecordNotAvailable;
 }
 
 namespace {

@@ -63,6 +63,26 @@ HandOver takeHandOver();
 // build does not have (told as not available) leaves none behind.
 void handOver(const HandOver& context, const std::function<void()>& call);
 
+// The version of `id` read into `into` through the versions' second buffer (BUV_Vis); false, with
+// `into` cleared, when there is none.
+bool readVersion(const rv::Dec& id, rvdb::BudVer_Fields& into);
+
+// Two lines of one year and period with the same department, employee, customer, assignment,
+// activity and task (the combination of which one line only may be active).
+bool sameCombination(const rvdb::BudLin_Fields& a, const rvdb::BudLin_Fields& b);
+
+// What makes another line of the same version, year and period clash with a line: the same
+// department, employee, customer, assignment, activity and task, and, as the rule says, the same
+// date and an active flag.
+struct ClashRule {
+    bool sameDate = false;
+    bool activeOnly = true;
+};
+// Whether a line other than `line` (by id) clashes with it; read through the lines' second buffer
+// (BUL_Vis), so that BudLin's buffer stays as it is. A read that fails other than at the end
+// counts as a clash, so that the caller refuses rather than writes.
+bool clashes(const rvdb::BudLin_Fields& line, ClashRule rule);
+
 // Whether the version has a line: its first in BUL:BUL_BUV_IDKey order, read through the lines'
 // second buffer (BUL_Vis). A read that fails other than at the end counts as a line, so that the
 // caller refuses rather than changes.

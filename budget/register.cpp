@@ -16,6 +16,13 @@ void registerProcedures() {
     rv::registerProcedure("TBLDISTIM", TBLDISTIM);
     rv::registerProcedure("UPDATEDISTIM", UPDATEDISTIM);
     rv::registerProcedure("COPYDTIWIN", COPYDTIWIN);
+    rv::registerProcedure("ENDRE_BULWIN", ENDRE_BULWIN);
+    rv::registerProcedure("HENT_BULWIN", HENT_BULWIN);
+    rv::registerProcedure("RAPBULWIN", RAPBULWIN);
+    rv::registerProcedure("RAPBUL1", RAPBUL1);
+    rv::registerProcedure("DISRAPWIN", DISRAPWIN);
+    rv::registerProcedure("DISRAP1", DISRAP1);
+    rv::registerProcedure("DISRAP2", DISRAP2);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBUDVER", versionBrowse);

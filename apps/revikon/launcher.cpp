@@ -14,12 +14,14 @@
 #include "core/documents/register.h"
 #include "core/frame/demo_office.h"
 #include "core/objects/register.h"
+#include "core/templates/register.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
 #include "core/frame/settings/register.h"
 #include "core/frame/staff/register.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/register.h"
+#include "mail/client/register.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
@@ -83,6 +85,8 @@ void registerProcedures() {
     rvobjects::registerProcedures();
     rvdocuments::registerProcedures();
     rvbudget::registerProcedures();
+    rvtemplates::registerProcedures();
+    rvmail::registerProcedures();
 }
 
 namespace {

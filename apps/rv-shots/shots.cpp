@@ -26,6 +26,7 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/qt/qt_backend.h"
@@ -51,6 +52,9 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+        {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
+        {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
+        {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
     };
     return list;
 }
@@ -332,6 +336,20 @@ const std::vector<Hint>& hints() {
         {"UPDDOKBEH", changeFirst(PROGFIL, PROGFIL_Fields::KeyProfil)},
         {"UBPMAL", changeFirst(MALFIL, MALFIL_Fields::KeyFilnavn)},
         {"UPDKAT", changeFirst(Kategori, Kategori_Fields::Key_nr)},
+        {"UPDDOK", changeFirst(DOKFIL, DOKFIL_Fields::KeyTeller)},
+        {"FRMDOK",
+         [] {  // a letter for the first customer's assignment, to the customer
+             rvframe::GLO_DokKunde = 1010;
+             rvframe::GLO_Oppdrag = rv::Dec(1001);
+             GLO.TMP_S2 = "KU";
+             GLO.TMP_ID = rv::Dec(0);
+         }},
+        {"UPD_STI",
+         [] {  // a new keyword of the first document
+             STIKKORD.table().clearRecord();
+             rvframe::GLO_NyDokTeller = rv::Dec(1);
+             GlobalRequest = 1;
+         }},
         {"UPDMALKATCR",
          [] {  // it only shows a link
              changeFirst(MalKatCr, MalKatCr_Fields::KEY_Unik)();
@@ -370,6 +388,22 @@ const std::vector<Hint>& hints() {
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
         {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},
         {"TBLBUDLIN", [] { GLO.TMP_GUID = 1001; }},  // the lines of the demo office's active version
+        {"ENDRE_BULWIN", [] { GLO.TMP_GUID = 1003; }},  // the demo office's assignment budget
+        {"HENT_BULWIN", [] { GLO.TMP_GUID = 1003; }},
+        {"RAPBULWIN", [] { GLO.TMP_GUID = 1003; }},
+        {"RAPBUL1", [] { GLO.TMP_GUID = 1001; }, "RAPBULWIN", "OK"},  // the budget list's preview, through its window
+        {"DISRAPWIN", [] { GLO.TMP_ID = rv::yearOf(rv::today()); }},
+        {"DISRAP1", [] { GLO.TMP_ID = rv::yearOf(rv::today()); }, "DISRAPWIN", "OK"},
+        {"FRMOBJEKT",
+         [] {  // the object of a customer that has none yet
+             GLO.TMP_S2 = "KU";
+             GLO.TMP_ID = 1020;
+         }},
+        {"DANN_CLIPLISTEWIN",
+         [] {  // the name list of the demo office's first customer
+             GLO.TMP_S2 = "KU";
+             GLO.TMP_ID = 1010;
+         }},
     };
     return list;
 }

@@ -20,6 +20,7 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/base/runtime_lock.h"
@@ -135,8 +136,10 @@ public:
             KUN.KUNREGNSKAPF = second;
         });
     }
-    void assignment(long nr, long customer, const std::string& text, long responsible, long caseHandler) {
+    void assignment(long nr, long customer, const std::string& text, long responsible, long caseHandler,
+                    const std::string& status = "A") {
         add(OPPDRAG, [&] {
+            OPP.OPPSTATUS = status;
             OPP.OPPDRAGNR = nr;
             OPP.OPPDRKND = customer;
             OPP.OPPDRAGTXT = text;
@@ -170,6 +173,35 @@ public:
             BUL.BELOP = *rv::Dec::parse(l.amount);
             BUL.AKTIV = l.active ? "1" : "0";
             BUL.TEKST = l.text;
+        });
+    }
+    // A line as the line form stores it, with its assignment's customer (and a date and a
+    // registration date when given).
+    void line(const LineRow& l, long customer, int32_t date = 0, int32_t registered = 0) {
+        line(l);
+        rvint::TableUse use{BudLin};
+        BUL.ID = l.id;
+        ASSERT_EQ(BudLin.table().get(BudLin_Fields::BUL_IDKey), 0);
+        BUL.KUN_ID = customer;
+        BUL.DATO = date;
+        BUL.REGDATO = registered;
+        ASSERT_EQ(BudLin.table().put(), 0);
+    }
+    // A time transaction on the 10th of its period, its amount the hours at `rate`.
+    void transaction(long id, int year, int period, long employee, long customer, long assignment, const char* kind,
+                     const char* hours, int rate = 100, int activity = 1) {
+        add(TRAKART, [&] {
+            TRA.ID = id;
+            TRA.TRAAAR = year;
+            TRA.TRAPERIODE = period;
+            TRA.TRAANSATTNR = employee;
+            TRA.TRAKUNDE = customer;
+            TRA.TRAOPPDRAG = assignment;
+            TRA.TRAKAT = kind;
+            TRA.TRAARBART = activity;
+            TRA.TRADATO = rv::makeDate(10, period, year);
+            TRA.TRATIMER = *rv::Dec::parse(hours);
+            TRA.TRABELOP = *rv::Dec::parse(hours) * rate;
         });
     }
     // A row of available hours: the months' figures from January on.

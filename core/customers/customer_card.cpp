@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/customers/card_tabs.h"
 #include "core/customers/code_tables.h"
 #include "core/customers/numbering.h"
 #include "core/frame/session.h"
@@ -37,10 +38,8 @@ namespace {
 
 constexpr int kPassiveColor = 0xFF0000;  // an employee who is no longer active: red
 constexpr int kFirmHoldSeconds = 3;
-constexpr int kTaskStack = 25000;
 
-// The office's term for its customers, as text reads it (without the mark of its hot key).
-std::string customerTerm() { return withoutHotKey(GLO.Bekunde.clip()); }
+std::string customerTerm() { return officeTerm(GLO.Bekunde.clip()); }
 
 // The firm's settings the card reads when it opens.
 struct Firm {
@@ -133,12 +132,14 @@ public:
     int update();
 
     // The lists on the tabs keep their selected rows as the file has them before the card calls
-    // anything, or saves (the lists themselves are not on the tabs yet).
-    void saveTabLists() {}
+    // anything, or saves.
+    void saveTabLists() { tabs_.current(); }
+    bool tabEvent(const Event& e) { return tabs_.event(e); }
 
 private:
     FormWindow* fw_ = nullptr;
     Firm firm_;
+    CardTabs tabs_;
     std::string copy_;  // the record as it was when the card opened, without its memo
     std::string placeOf_;  // the postal number the card's place belongs to
 
@@ -325,6 +326,9 @@ void CustomerCard::declare(FormWindow& fw) {
     Container& fromObject = otherTab_->group("Fra objekt");
     fromObject.field("Kontonr.:", OBJ2.KONTONR, "@s20").setReadOnly();
 
+    // ---- the customer's lists
+    tabs_.declare(fw, {assignmentsTab_, documentsTab_, objectsTab_, contactsTab_, keywordsTab_, categoriesTab_});
+
     // ---- the buttons outside the sheet
     Container& buttons = w.group("").sideBySide();
     access_ = &buttons.button("Tilgang");
@@ -442,6 +446,7 @@ void CustomerCard::storeChoice(const CodeChoice& c) {
 // ---- the rules of the fields and buttons -------------------------------------------------------
 
 void CustomerCard::event(FormWindow& fw, const Event& e) {
+    if (tabEvent(e)) return;
     if (e.selected(*sort_)) {
         if (KUN.KUNDESORT.blank()) {
             const rv::String<10> sort = KUN.KUNDENAVN.upper();
@@ -615,7 +620,7 @@ void CustomerCard::openTasks() {
     rvframe::TASKHANDOVER = {};
     rvframe::TASKHANDOVER.customer = KUN.KUNDENUMMER;
     rvframe::TASKHANDOVER.taskOrigin = "E";
-    if (rv::Procedure tasks = rvint::procedureOrTell("TBLTASK")) rv::ui::startThread(tasks, "TBLTASK", kTaskStack);
+    if (rv::Procedure tasks = rvint::procedureOrTell("TBLTASK")) rv::ui::startThread(tasks, "TBLTASK", kThreadStack);
     afterCall();
 }
 
@@ -705,6 +710,8 @@ bool searchConflicts(const ConflictHandOver& h) {
     GLO.TMP_S60 = h.email;
     return rvint::callByName("KONFLIKT_SOK_VIS");
 }
+
+std::string officeTerm(std::string_view term) { return withoutHotKey(std::string(term)); }
 
 std::string openPostingsFile(std::string_view base, long group, long firm) {
     const size_t slash = base.find_last_of("\\/");

@@ -1,5 +1,6 @@
 #include "core/customers/register.h"
 
+#include "core/customers/card_tabs.h"
 #include "core/customers/code_tables.h"
 #include "core/customers/customer_card.h"
 #include "core/customers/numbering.h"
@@ -17,7 +18,7 @@ void registerProcedures() {
         // The print-outs of the caller's thread, for the customer in its KUNKART buffer.
         {"RAPKONV", RAPKONV},         {"KUNDEKORT_RAPP", KUNDEKORT_RAPP},
         // The card, its contacts and the selection of an active customer.
-        {"UPDKUNDE", UPDKUNDE},       {"UPDKONTAKT", UPDKONTAKT}, {"SELECTKUNDE", SELECTKUNDE},
+        {"TBLKUNDE", TBLKUNDE},       {"UPDKUNDE", UPDKUNDE},       {"UPDKONTAKT", UPDKONTAKT}, {"SELECTKUNDE", SELECTKUNDE},
         // The quick new-customer form's save of its new customer (GlobalResponse 1 when added).
         {"ADDNEWCUSTOMER", ADDNEWCUSTOMER},
     };
@@ -36,7 +37,14 @@ void registerProcedures() {
     registerDeclaration("UPDPOSTSTED", postalPlaceForm);
     registerDeclaration("TBLLAND", countryList);
     registerDeclaration("UPDLAND", countryForm);
+    registerDeclaration("TBLKUNDE", customerBrowse);
     registerDeclaration("UPDKUNDE", customerCard);
+    registerDeclaration("UPDKUNDE assignments", cardAssignments);
+    registerDeclaration("UPDKUNDE documents", cardDocuments);
+    registerDeclaration("UPDKUNDE object links", cardObjectLinks);
+    registerDeclaration("UPDKUNDE contacts", cardContacts);
+    registerDeclaration("UPDKUNDE keywords", cardKeywords);
+    registerDeclaration("UPDKUNDE categories", cardCategories);
     registerDeclaration("UPDKONTAKT", contactForm);
     registerDeclaration("SELECTKUNDE", customerSelection);
 }

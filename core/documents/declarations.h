@@ -28,4 +28,8 @@ const rvforms::BrowseDecl& linkedTemplates();   // its "Tilknyttede maler"
 const rvforms::BrowseDecl& archiveDocuments();  // its "Dokumenter"
 const rvforms::FormDecl& templateLinkForm();
 
+const rvforms::FormDecl& keywordForm();
+const rvforms::FormDecl& documentForm();
+const rvforms::BrowseDecl& documentKeywords();  // the document form's "Stikkord:"
+
 }  // namespace rvdocuments

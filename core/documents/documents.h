@@ -35,4 +35,14 @@ void UPDKAT();
 void SELECTKATEGORI();
 void UPDMALKATCR();
 
+// The document information form (DOKFIL): a document's entry changed, shown or deleted, or a new
+// one registered, filing a handed-over file (GLO.TMP_S10 "HentFilX" moves it, "HentFilC" copies it;
+// GLO.BinFil1Navn names it) into the archive as it is saved.
+void UPDDOK();
+
+// The keyword form of customers, assignments and documents (STIKKORD): a new keyword takes the
+// new-keyword presets (GLO_NyKunde, GLO_NyOppdrag, GLO_NyDokTeller); keywords are added and
+// deleted, never changed.
+void UPD_STI();
+
 }  // namespace rvdocuments

@@ -2,6 +2,7 @@
 
 #include "core/documents/declarations.h"
 #include "core/documents/documents.h"
+#include "core/documents/new_document.h"
 #include "data/forms/declarations.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/procedures.h"
@@ -18,6 +19,11 @@ void registerProcedures() {
     rv::registerProcedure("UPDKAT", UPDKAT);
     rv::registerProcedure("SELECTKATEGORI", SELECTKATEGORI);
     rv::registerProcedure("UPDMALKATCR", UPDMALKATCR);
+    rv::registerProcedure("UPD_STI", UPD_STI);
+    rv::registerProcedure("UPDDOK", UPDDOK);
+    rv::registerProcedure("FRMDOK", [] { FRMDOK(); });
+    // The document of the DOKFIL buffer (the row of the caller's list).
+    rv::registerProcedure("SET_DOKOPEN", [] { SET_DOKOPEN(rvdb::DOK.TELLER); });
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLDOKBEH", handlerBrowse);
@@ -34,6 +40,9 @@ void registerProcedures() {
     registerDeclaration("UPDKAT links", linkedTemplates);
     registerDeclaration("UPDKAT documents", archiveDocuments);
     registerDeclaration("UPDMALKATCR", templateLinkForm);
+    registerDeclaration("UPD_STI", keywordForm);
+    registerDeclaration("UPDDOK", documentForm);
+    registerDeclaration("UPDDOK keywords", documentKeywords);
 }
 
 }  // namespace rvdocuments

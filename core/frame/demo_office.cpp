@@ -77,6 +77,7 @@ bool makeDemoOffice() {
     demo::addNumberingRows();
     demo::addCodeTableRows();
     demo::addAssignmentRows();
+    demo::addCustomerRows();
     demo::addAuxiliaryRows();
     demo::addObjectRows();
     demo::addDocumentRows();

@@ -260,20 +260,23 @@ std::string employeeSection() {
 namespace {
 // The stored value in `path`, or the default when the key is missing (and, where the key says so,
 // blank).
-std::string read(const IniKey& k, const char* def, const std::string& path) {
+std::string read(const IniKey& k, const char* def, const std::string& path, const std::string& section) {
     static constexpr const char* kMissing = "\x01";
-    std::string v = rv::getIni(sectionOf(k), k.name, kMissing, path);
+    std::string v = rv::getIni(section, k.name, kMissing, path);
     const bool blankIsMissing = k.section == nullptr || k.file == IniFile::User;
     if (v == kMissing || (blankIsMissing && v.find_first_not_of(' ') == std::string::npos)) return def;
     return v;
 }
+std::string read(const IniKey& k, const char* def, const std::string& path) { return read(k, def, path, sectionOf(k)); }
 std::string read(const IniKey& k, const char* def) { return read(k, def, iniPathOf(k)); }
 }  // namespace
 
 std::string keyValue(const IniKey& k) { return read(k, k.readerDef); }
 std::string windowValue(const IniKey& k) { return read(k, k.def); }
 std::string keyValueFor(const IniKey& k, long employee) {
-    return k.file == IniFile::User ? read(k, k.readerDef, userIniPath(employee)) : keyValue(k);
+    if (k.file == IniFile::User) return read(k, k.readerDef, userIniPath(employee));
+    if (k.section == nullptr) return read(k, k.readerDef, iniPathOf(k), std::to_string(employee));
+    return keyValue(k);
 }
 long keyNumberFor(const IniKey& k, long employee) { return numberOf(keyValueFor(k, employee)); }
 bool keyOn(const IniKey& k) { return keyValue(k) == k.on; }

@@ -105,8 +105,9 @@ std::string employeeSection();
 std::string keyValue(const IniKey& k);
 bool keyOn(const IniKey& k);
 long keyNumber(const IniKey& k);
-// A per-user key read from another employee's per-user INI than the logged-in one's (a key of the
-// system INI reads as keyValue does).
+// A per-user key read from another employee's per-user INI than the logged-in one's, and an
+// employee-section key from that employee's section (another key of the system INI reads as
+// keyValue does).
 std::string keyValueFor(const IniKey& k, long employee);
 long keyNumberFor(const IniKey& k, long employee);
 // Reading as the settings windows do: the window's default applied.

@@ -11,5 +11,7 @@ namespace rvobjects {
 
 const rvforms::BrowseDecl& objectSelection();
 const rvforms::FormDecl& quickObjectForm();
+const rvforms::FormDecl& cardObjectForm();
+const rvforms::FormDecl& objectLinkForm();
 
 }  // namespace rvobjects

@@ -17,6 +17,19 @@ void SELECTOBJEKT2();
 // neither is changed. A read-only user is told so and nothing opens.
 void FRMOBJEKT1();
 
+// "Nytt objekt" of a card, on a thread of its own: GLO:TMP_S2 "KU" and GLO:TMP_ID a customer's number,
+// or "AN" and an employee's, taken as it starts. The object is filled from the card (name, sort
+// name, addresses, numbers) and the person's kind chosen; a reference, organisation or person
+// number another object has is told and the window closes. Saved, the card's link (KUN:OBJ_ID or
+// ANS:OBJ_ID) alone is written over the card as stored, or the failure is told.
+void FRMOBJEKT();
+
+// The link of an object to a customer, an assignment or another object (Objkobl), on the caller's
+// thread with GlobalRequest 1, 2 or 3. A new link is the customer's GLO_NyKunde, the assignment's
+// GLO_NyOppdrag and the object's GLO:TMP_ID, with no role yet; OK needs an object (chosen through
+// SELECTOBJEKT2) and a role.
+void UPDOBJKOBL();
+
 // "Mulige konflikter/duplikater for <name>": the employees, counterparties, contacts, customers and
 // objects that match what the caller left in the scratch globals (GLO:TMP_S2 the kind of the
 // record searched from, GLO:TMP_ID its object, GLO:TMP_ID_2 its own number or id, GLO:TMP_S10 the

@@ -11,6 +11,8 @@ void registerProcedures() {
     const std::pair<const char*, void (*)()> procedures[] = {
         {"SELECTOBJEKT2", SELECTOBJEKT2},
         {"FRMOBJEKT1", FRMOBJEKT1},
+        {"FRMOBJEKT", FRMOBJEKT},
+        {"UPDOBJKOBL", UPDOBJKOBL},
         {"KONFLIKT_SOK_VIS", KONFLIKT_SOK_VIS},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
@@ -18,6 +20,8 @@ void registerProcedures() {
     using rvforms::registerDeclaration;
     registerDeclaration("SELECTOBJEKT2", objectSelection);
     registerDeclaration("FRMOBJEKT1", quickObjectForm);
+    registerDeclaration("FRMOBJEKT", cardObjectForm);
+    registerDeclaration("UPDOBJKOBL", objectLinkForm);
 }
 
 }  // namespace rvobjects

@@ -141,6 +141,25 @@ public:
     void pause() {
         if (view_) view_->close();
     }
+    // The host's own buttons (BrowseList).
+    void current() {
+        if (available_ && !failed_) GETRECORD();
+    }
+    void requery() {
+        if (!available_ || failed_ || SORTORDER == 0) return;
+        REREAD();
+        REFRESHWINDOW();
+    }
+    void locate() {
+        if (!available_ || failed_ || SORTORDER == 0) return;
+        // A selection still waiting to be told names the row selected before: the located one is
+        // told after it.
+        NEWSELECTPOSTED = false;
+        LOCATEMODE = kOnRecord;
+        LOCATERECORD();
+        INITIALIZEBROWSE();
+        REFRESHWINDOW();
+    }
     List& list() { return *list_; }
     int pageRows() const { return recordCount(); }
     ~Browse() { release(); }
@@ -362,18 +381,22 @@ void Browse::declareWindow() {
             int width = isTextField(f) ? static_cast<int>(f.size) : 12;
             if (t->locator == Locator::Incremental) width = static_cast<int>(kLocatorChars);
             locatorEntries_[i] = &tab->entry(locatorValues_[i], "@s" + std::to_string(width));
+            if (!t->locatorTip.empty()) locatorEntries_[i]->setTip(t->locatorTip);
         }
     }
     list_ = &where->list();
     list_->setVisibleRows(d_.rows);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
     if (!d_.icons.empty()) list_->setIcons(d_.icons);
+    if (d_.fixedColumns > 0) list_->setFixedColumns(d_.fixedColumns);
     if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
         if (d_.insert) new_ = &where->button(d_.newCaption);
         if (d_.change) open_ = &where->button("Å&pne");
         if (d_.remove) delete_ = &where->button(d_.deleteCaption);
+        if (delete_ && d_.deleteHidden) delete_->hide();
+        if (new_ && d_.newHidden) new_->hide();
         if (new_ && !d_.newIcon.empty()) new_->setIcon(d_.newIcon);
         if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
         if (new_ && !d_.newTip.empty()) new_->setTip(d_.newTip);
@@ -483,7 +506,7 @@ void Browse::restart() {
 void Browse::hideAll(bool on) {
     list_->hide(on);
     for (Control* c : std::initializer_list<Control*>{new_, open_, delete_})
-        if (c) c->hide(on);
+        if (c) c->hide(on || (c == delete_ && d_.deleteHidden) || (c == new_ && d_.newHidden));
     for (Field* f : locatorEntries_)
         if (f) f->hide(on);
 }
@@ -999,6 +1022,7 @@ void Browse::REFRESHWINDOW() {
         bool incremental = i < d_.tabs.size() && d_.tabs[i].locator == Locator::Incremental;
         locatorValues_[i] = !incremental ? std::string() : static_cast<int>(i) + 1 == SORTORDER ? order().locatorText : orders_[i].locatorText;
     }
+    if (d_.rowShown) d_.rowShown(recordCount());
     w_->display();
     FORCEREFRESH = false;
     offerToolbar();
@@ -1014,7 +1038,7 @@ void Browse::ALERTKEY(int code) {
         return;
     }
     if (code == key::Insert) {
-        if (hasForm() && d_.insert) press(kNew);
+        if (hasForm() && d_.insert && d_.insertDeleteKeys) press(kNew);
     } else if (!any) {
         return;
     } else if (code == key::DoubleClick && d_.accept && !hasForm()) {
@@ -1038,7 +1062,7 @@ void Browse::ALERTKEY(int code) {
         }
         if (open_ && open_->isTheDefault() && hasForm() && d_.change) press(kOpen);
     } else if (code == key::Delete) {
-        if (hasForm() && d_.remove) press(kDelete);
+        if (hasForm() && d_.remove && d_.insertDeleteKeys) press(kDelete);
     } else if (code == key::CtrlEnter) {
         if (hasForm() && d_.change) press(kOpen);
     } else if (code >= key::Space || code == key::Backspace) {
@@ -1131,6 +1155,7 @@ void Browse::popup() {
         if (d_.remove) item(off + "&Slett");
         if (!d_.noSelect) POPUPTEXT += std::string("|-|") + (any && selectMode() ? "&Velg" : "~&Velg");
     }
+    if (POPUPTEXT.empty()) return;  // a list without a pop-up menu
     std::vector<PopupItem> items = parsePopup(POPUPTEXT);
     int chosen = rv::ui::popup(POPUPTEXT);
     int n = 0;
@@ -1226,8 +1251,9 @@ std::array<std::string, rv::ui::kRecordActions> BrowseToolbar::defaultTips() {
 }
 
 namespace {
-// A toolbar button tied to a button of the list acts while that button is shown and enabled.
-bool tiedTo(const Button* b, bool tied) { return tied && b && b->enabled() && !b->hidden(); }
+// A toolbar button tied to a button of the list acts while that button is shown (or pressed only
+// by its keys) and enabled.
+bool tiedTo(const Button* b, bool tied, bool hiddenToo = false) { return tied && b && b->enabled() && (hiddenToo || !b->hidden()); }
 }  // namespace
 
 // What the toolbar does for this list, told again at every refresh.
@@ -1240,9 +1266,9 @@ void Browse::offerToolbar() {
     for (RecordAction a : {RecordAction::LastPage, RecordAction::FirstPage, RecordAction::NextPage, RecordAction::PriorPage,
                            RecordAction::NextRecord, RecordAction::PriorRecord, RecordAction::Locate})
         o.on(a) = true;
-    o.on(RecordAction::Insert) = tiedTo(new_, t.insert);
+    o.on(RecordAction::Insert) = tiedTo(new_, t.insert, d_.newHidden);
     o.on(RecordAction::Change) = tiedTo(open_, t.change);
-    o.on(RecordAction::Delete) = tiedTo(delete_, t.remove);
+    o.on(RecordAction::Delete) = tiedTo(delete_, t.remove, d_.deleteHidden);
     o.on(RecordAction::Select) = tiedTo(select_, t.select);
     o.tips = t.tips;
     rv::ui::offerRecords(*w_, o);
@@ -1266,13 +1292,13 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
             if (Field* entry = locatorEntries_[SORTORDER - 1]; entry && entry->usable()) w_->select(*entry);
             break;
         case RecordAction::Insert:
-            if (tiedTo(new_, t.insert)) press(kNew);
+            if (tiedTo(new_, t.insert, d_.newHidden)) press(kNew);
             break;
         case RecordAction::Change:
             if (tiedTo(open_, t.change)) press(kOpen);
             break;
         case RecordAction::Delete:
-            if (tiedTo(delete_, t.remove)) press(kDelete);
+            if (tiedTo(delete_, t.remove, d_.deleteHidden)) press(kDelete);
             break;
         case RecordAction::Select:
             if (tiedTo(select_, t.select)) press(kSelect);
@@ -1297,6 +1323,9 @@ void BrowseList::restart() { b_->restart(); }
 bool BrowseList::handle(const Event& e) { return b_->handle(e); }
 void BrowseList::hide(bool on) { b_->hideAll(on); }
 void BrowseList::pause() { b_->pause(); }
+void BrowseList::current() { b_->current(); }
+void BrowseList::requery() { b_->requery(); }
+void BrowseList::locate() { b_->locate(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 

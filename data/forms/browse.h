@@ -67,6 +67,7 @@ struct BrowseTab {
     // range field.
     std::string locatorField;
     std::string locatorPrompt = "Søk:";  // Entry and Search
+    std::string locatorTip;
     // A range limit: this key field of the primary equals the parent's value (text, or a number as
     // text) that `rangeValue` gives at each refresh; `rangeRestore` puts the kept value back into
     // the parent's field when a read meets the end of the range.
@@ -156,8 +157,12 @@ struct BrowseDecl {
     // row's records read again into the buffers (what accepting a row does).
     std::function<void()> accept;
     // A list without `remove` has no Slett: its records are not deleted from it (the Delete key
-    // does nothing).
+    // does nothing). With `deleteHidden` Slett is not shown, but the Delete key, the pop-up menu
+    // and the frame's toolbar still press it.
     bool remove = true;
+    bool deleteHidden = false;
+    // Ny likewise: not shown, still pressed by Insert, the pop-up menu and the toolbar.
+    bool newHidden = false;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;
@@ -167,11 +172,21 @@ struct BrowseDecl {
     std::string newIcon, deleteIcon;
     std::string newTip, openTip, deleteTip, selectTip;
     // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
+    // An empty text: the list has no pop-up menu.
     std::function<std::string(bool hasRows, bool selectMode)> popupText;
+    // Without it the Insert and Delete keys on the list press nothing (Ny and Slett only by their
+    // buttons).
+    bool insertDeleteKeys = true;
     // Colours (and icon) of a row, asked with the row's records in the buffers; a row's icon n is
     // the nth of `icons`.
     std::function<void(rv::ui::ListRow&)> rowStyle;
     std::vector<std::string> icons;
+    // The first columns that stay in place when the list scrolls sideways (its number and name).
+    int fixedColumns = 0;
+    // Whenever the list is shown again (a new selection, a page read): the selected row's records
+    // are in the buffers, or the buffers are cleared when the page is empty (`rows` says which);
+    // buttons that follow the selected row are enabled or shown here.
+    std::function<void(int rows)> rowShown;
 
     // The update form, called with GlobalRequest 1, 2 or 3 on this thread.
     std::function<void()> form;
@@ -244,6 +259,15 @@ public:
     // through them: a routine walking a related table must not see the list's range); the next
     // read takes them up again.
     void pause();
+    // The selected row's records read again from disk into the buffers (before a button of the
+    // host acts on them; the read is what a later write is checked against).
+    void current();
+    // A value that the view's condition reads changed (a "Vis" choice): the page is read again
+    // from its first row, the selected record staying selected while it is on it.
+    void requery();
+    // After a child window of the host saved the record in the buffers: the list shows the page
+    // from that record, selected.
+    void locate();
     rv::ui::List& list();
     int rows() const;  // rows on the page now
 

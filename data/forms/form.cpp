@@ -75,6 +75,7 @@ public:
             if (l.field == f && f >= 0) return l.button;
         return nullptr;
     }
+    Control* okButton() override { return ok_; }
     void readRelated() override;
     void refresh(bool force) override;
     void focus(Control& c) override {

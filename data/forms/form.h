@@ -151,6 +151,8 @@ public:
     virtual BrowseList& embed(const BrowseDecl& decl, rv::ui::Container& where) = 0;
     // The "..." button of the look-up on a field ("MAL:PROG"), or nullptr.
     virtual rv::ui::Control* lookupButton(const std::string& field) = 0;
+    // The form's OK button (a form that enables it only once the record is complete).
+    virtual rv::ui::Control* okButton() = 0;
     // Reads the records of the form's joins again (or clears them) from the record's fields.
     virtual void readRelated() = 0;
     // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.

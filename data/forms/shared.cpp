@@ -1,8 +1,15 @@
 #include "data/forms/shared.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "data/forms/fieldvalue.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "runtime/base/collation.h"
+#include "runtime/base/errors.h"
+#include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 
 namespace rvforms {
@@ -54,6 +61,54 @@ std::optional<std::string> chooseFileOrFolder(const std::string& current, const 
 std::string withBackslash(std::string folder) {
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return folder;
+}
+
+rv::ui::Option& addChoices(rv::ui::Option& option, std::initializer_list<std::pair<const char*, const char*>> choices) {
+    for (const auto& [caption, value] : choices) option.choice(caption, value);
+    return option;
+}
+
+bool readEmployees(const rv::storage::TableRef& table, int key, const char* condition, bool byName,
+                   std::vector<Employee>& out) {
+    out.clear();
+    rvint::TableUse use{table};
+    if (!use.ok()) return false;  // told by the open
+    rv::storage::Table& t = table.table();
+    const auto& def = t.def();
+    const int number = fieldIndex(def, "ANSATTNR"), name = fieldIndex(def, "ANSATTNAVN"),
+              shortName = fieldIndex(def, "ANSKORTNVN"), active = fieldIndex(def, "ANSAKTIV");
+    rv::storage::View view(t);
+    view.order(key).where(condition ? condition : "");
+    if (view.set() != 0) {
+        rvint::STANDARDWARNING(36);
+        return false;
+    }
+    int rc;
+    while ((rc = view.next()) == 0)
+        out.push_back({static_cast<long>(fieldNumber(t, number).toInt()), fieldText(t, name),
+                       fieldText(t, shortName), fieldText(t, active) == "A"});
+    view.close();
+    if (rc != rv::err::RecordNotAvailable) {
+        rvint::STANDARDWARNING(35, def.label);
+        return false;
+    }
+    if (byName)
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Employee& a, const Employee& b) { return rv::collateUtf8(a.name, b.name, true) < 0; });
+    return true;
+}
+
+std::vector<rv::ui::DropRow> employeeRows(const std::vector<Employee>& employees) {
+    std::vector<rv::ui::DropRow> rows;
+    for (const Employee& e : employees)
+        rows.push_back({{e.name}, std::to_string(e.number), e.active ? rv::ui::kNoColor : kPassiveColour});
+    return rows;
+}
+
+const Employee* employeeOf(const std::vector<Employee>& employees, long number) {
+    for (const Employee& e : employees)
+        if (e.number == number) return &e;
+    return nullptr;
 }
 
 }  // namespace rvforms

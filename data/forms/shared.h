@@ -2,8 +2,11 @@
 // What the registers share beside the browse list and the form: new ids, a related record read or
 // cleared, the list of a record's keywords, and the file or folder dialog of a "..." button.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/forms/browse.h"
 #include "runtime/base/decimal.h"
@@ -35,5 +38,25 @@ std::optional<std::string> chooseFileOrFolder(const std::string& current, const 
 
 // A folder's name ending in "\\" (an empty name stays empty).
 std::string withBackslash(std::string folder);
+
+// The choices of an option group, each caption with the value it stores.
+rv::ui::Option& addChoices(rv::ui::Option& option, std::initializer_list<std::pair<const char*, const char*>> choices);
+
+inline constexpr int kPassiveColour = 0xFF0000;  // red: an employee who is no longer active
+
+struct Employee {
+    long number = 0;
+    std::string name, shortName;  // UTF-8
+    bool active = false;
+};
+
+// The employees of `table` (ANSKART or Tansatt, one layout) that `condition` keeps, in `key`'s
+// order, sorted by name when asked; false after a read error (message 35 naming the table).
+bool readEmployees(const rv::storage::TableRef& table, int key, const char* condition, bool byName,
+                   std::vector<Employee>& out);
+// Their rows for a drop list: the name, the number as the value, red for one who is not active.
+std::vector<rv::ui::DropRow> employeeRows(const std::vector<Employee>& employees);
+// The employee of that number among them, or nullptr.
+const Employee* employeeOf(const std::vector<Employee>& employees, long number);
 
 }  // namespace rvforms

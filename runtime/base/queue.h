@@ -7,6 +7,7 @@
 //   q.add(order(asc(&Line::name), desc(&Line::amount)));                 // insert in that order
 //   q.get(3);                                                            // by position, 1-based
 //   q.entry.name = "Berg"; q.get(order(asc(&Line::name)));                // first entry with that name
+//   q.getSorted(byName);                               // the same by halving, in a queue kept byName
 //   q.entry.amount = 12; q.put();                                        // write back at the pointer
 //   q.remove();                                                          // delete at the pointer
 // get() that finds nothing returns false and sets error 30 (entry not found). Text fields order
@@ -124,6 +125,17 @@ public:
         }
         setError(err::EntryNotFound);
         return false;
+    }
+
+    // The same, by halving, in a queue kept in that order (its entries added with add(o), or sorted
+    // by it): a keyed look-up that reads a few entries rather than every one.
+    bool getSorted(const QueueOrder<E>& o) {
+        auto it = std::lower_bound(items_.begin(), items_.end(), entry, [&](const E& a, const E& b) { return o.compare(a, b) < 0; });
+        if (it == items_.end() || o.compare(*it, entry) != 0) {
+            setError(err::EntryNotFound);
+            return false;
+        }
+        return get(static_cast<int>(it - items_.begin()) + 1);
     }
 
     bool put() {

@@ -1,6 +1,5 @@
 #include "runtime/office/handlers.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,7 @@
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
-#include "runtime/base/replacement.h"
+#include "runtime/office/files.h"
 
 namespace rv::office {
 namespace {
@@ -56,42 +55,6 @@ ProgramChoice choose(const std::string& given) {
 }
 
 std::string errnoText(int e) { return std::strerror(e); }
-
-// Copies `from` to `to` through a temporary file beside `to`, renamed onto it once complete; `to`
-// must not exist. 0 or an errno; on failure nothing is left at `to`.
-int copyNew(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) {
-        ::close(in);
-        return EEXIST;
-    }
-    FileReplacement out;
-    int rc = out.begin(to, nullptr, kOfficeFileMode);
-    char buffer[65536];
-    while (rc == 0) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno != EINTR) rc = errno;
-            continue;
-        }
-        for (ssize_t done = 0; done < n && rc == 0;) {
-            const ssize_t w = ::write(out.fd(), buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno != EINTR) rc = errno;
-            if (w > 0) done += w;
-        }
-    }
-    ::close(in);
-    if (rc != 0) {
-        out.abandon();
-        return rc;
-    }
-    rc = out.commit();
-    if (rc == 0) setMode(to, kOfficeFileMode);  // the office's file, whatever the umask
-    return rc;
-}
 
 Outcome started(const ProgramChoice& program, const std::string& file) {
     if (program.kind == ProgramChoice::Kind::Missing) return {Outcome::Kind::Missing, program.missing};
@@ -155,8 +118,13 @@ Outcome ProgramHandlers::newDocument(const Handler& handler, const std::string& 
     if (program.kind == ProgramChoice::Kind::Missing) return {Outcome::Kind::Missing, program.missing};
     const std::string from = nativePath(joinPath(trimmed(handler.templateFolder), trimmed(templateName)));
     const std::string to = nativePath(newFile);
-    if (const int e = copyNew(from, to); e != 0) return {Outcome::Kind::CopyFailed, from + ": " + errnoText(e)};
+    if (const int e = copyFile(from, to); e != 0) return {Outcome::Kind::CopyFailed, from + ": " + errnoText(e)};
     return started(program, to);
+}
+
+Outcome ProgramHandlers::startNew(const Handler& handler, const std::string& templateName, const std::string& newFile) {
+    if (!plainFileName(templateName)) return {Outcome::Kind::Refused, templateName};
+    return started(handlerProgram(handler), nativePath(newFile));
 }
 
 Outcome ProgramHandlers::openDocument(const Handler& handler, const std::string& file) {
@@ -177,6 +145,10 @@ Outcome RecordingHandlers::newDocument(const Handler& handler, const std::string
     }
     conversations.push_back({service, "System", true, {*restore, *fromTemplate, *save}});
     return {};
+}
+
+Outcome RecordingHandlers::startNew(const Handler& handler, const std::string& templateName, const std::string& newFile) {
+    return newDocument(handler, templateName, newFile);
 }
 
 Outcome RecordingHandlers::openDocument(const Handler& handler, const std::string& file) {

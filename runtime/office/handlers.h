@@ -87,6 +87,9 @@ public:
     // A new document from the handler's template: the template (`templateFolder` and the name) is
     // copied to `newFile` and opened in the handler's program. A file at `newFile` is never replaced.
     virtual Outcome newDocument(const Handler& handler, const std::string& templateName, const std::string& newFile) = 0;
+    // The same for a document the caller has already made from the template at `newFile`
+    // (copyFile, files.h): only its opening in the handler's program.
+    virtual Outcome startNew(const Handler& handler, const std::string& templateName, const std::string& newFile) = 0;
     // The document (a full path) opened in the handler's program.
     virtual Outcome openDocument(const Handler& handler, const std::string& file) = 0;
 };
@@ -96,6 +99,7 @@ public:
 class ProgramHandlers : public HandlerPrograms {
 public:
     Outcome newDocument(const Handler& handler, const std::string& templateName, const std::string& newFile) override;
+    Outcome startNew(const Handler& handler, const std::string& templateName, const std::string& newFile) override;
     Outcome openDocument(const Handler& handler, const std::string& file) override;
 };
 
@@ -117,6 +121,7 @@ public:
     std::vector<std::string> started;  // the programs started, as their paths were given
 
     Outcome newDocument(const Handler& handler, const std::string& templateName, const std::string& newFile) override;
+    Outcome startNew(const Handler& handler, const std::string& templateName, const std::string& newFile) override;
     Outcome openDocument(const Handler& handler, const std::string& file) override;
 };
 

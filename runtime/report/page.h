@@ -20,7 +20,7 @@ struct Rect {
 enum class Align { Left, Center, Right };
 
 struct Font {
-    std::string name = "Arial";  // Arial, Times New Roman, Courier New and OCR-B are drawn in metric-compatible fonts
+    std::string name = "Arial";  // Arial, MS Sans Serif, Times New Roman, Courier New and OCR-B are drawn in installed fonts
     int size = 10;               // points
     bool bold = false, italic = false;
     int color = 0x000000;

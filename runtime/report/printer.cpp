@@ -59,7 +59,7 @@ QtPrintService::QtPrintService() : d_(std::make_unique<Impl>()) {}
 QtPrintService::QtPrintService(std::string pdfFile) : d_(std::make_unique<Impl>()) { d_->pdf = std::move(pdfFile); }
 QtPrintService::~QtPrintService() = default;
 
-bool QtPrintService::choosePrinter(const Document& doc) {
+bool QtPrintService::choosePrinter(const Document& doc, const std::string& caption) {
     std::lock_guard lock(d_->m);
     d_->fit(doc);
     if (!d_->pdf.empty()) return true;
@@ -67,9 +67,11 @@ bool QtPrintService::choosePrinter(const Document& doc) {
     const int pages = static_cast<int>(doc.pages.size());
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return false;
+    const QString title = QString::fromStdString(caption);
     if (QThread::currentThread() == app->thread()) {
         QPrintDialog dialog(printer);
         dialog.setMinMax(1, pages);
+        if (!title.isEmpty()) dialog.setWindowTitle(title);
         return dialog.exec() == QDialog::Accepted;
     }
     // On the GUI thread without a nested event loop; this thread waits without the runtime lock.
@@ -77,10 +79,11 @@ bool QtPrintService::choosePrinter(const Document& doc) {
     std::future<bool> answer = done->get_future();
     QMetaObject::invokeMethod(
         app,
-        [printer, pages, done] {
+        [printer, pages, done, title] {
             auto* dialog = new QPrintDialog(printer);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->setMinMax(1, pages);
+            if (!title.isEmpty()) dialog->setWindowTitle(title);
             QObject::connect(dialog, &QDialog::finished, [done](int result) { done->set_value(result == QDialog::Accepted); });
             dialog->open();
         },
@@ -108,6 +111,11 @@ bool QtPrintService::print(const Document& doc) {
     return p.end();
 }
 
+void QtPrintService::usePrinter(const std::string& printer) {
+    std::lock_guard lock(d_->m);
+    if (d_->pdf.empty()) d_->get().setPrinterName(QString::fromStdString(printer));
+}
+
 std::string QtPrintService::printerName() const {
     std::lock_guard lock(d_->m);
     if (!d_->pdf.empty()) return d_->pdf;
@@ -122,9 +130,10 @@ void RecordingPrintService::answerDialog(bool print, std::string printer) {
     offered_ = std::move(printer);
 }
 
-bool RecordingPrintService::choosePrinter(const Document&) {
+bool RecordingPrintService::choosePrinter(const Document&, const std::string& caption) {
     std::lock_guard lock(m_);
     ++dialogs_;
+    caption_ = caption;
     if (answer_) chosen_ = offered_;
     return answer_;
 }
@@ -140,6 +149,21 @@ bool RecordingPrintService::print(const Document& doc) {
 std::vector<RecordingPrintService::Job> RecordingPrintService::jobs() const {
     std::lock_guard lock(m_);
     return jobs_;
+}
+
+std::string RecordingPrintService::currentPrinter() const {
+    std::lock_guard lock(m_);
+    return chosen_;
+}
+
+void RecordingPrintService::usePrinter(const std::string& printer) {
+    std::lock_guard lock(m_);
+    chosen_ = printer;
+}
+
+std::string RecordingPrintService::lastCaption() const {
+    std::lock_guard lock(m_);
+    return caption_;
 }
 
 int RecordingPrintService::dialogs() const {

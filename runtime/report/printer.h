@@ -20,12 +20,16 @@ namespace rv::report {
 class PrintService {
 public:
     virtual ~PrintService() = default;
-    // The printer dialog: the user chooses the printer (and copies) the next print() uses; false
-    // when the user cancels. Called from a procedure thread.
-    virtual bool choosePrinter(const Document& doc) = 0;
+    // The printer dialog (titled `caption` when one is given): the user chooses the printer (and
+    // copies) the next print() uses; false when the user cancels. Called from a procedure thread.
+    virtual bool choosePrinter(const Document& doc, const std::string& caption = {}) = 0;
     // Prints every page on the chosen printer (the system's default until one is chosen); false
     // when printing failed.
     virtual bool print(const Document& doc) = 0;
+    // The printer the next print() uses, and the way back to it after a print-out that let the
+    // user choose another for itself alone.
+    virtual std::string currentPrinter() const = 0;
+    virtual void usePrinter(const std::string& printer) = 0;
 };
 
 // The process's print service; nullptr restores the Qt one.
@@ -40,8 +44,10 @@ public:
     // Prints into a PDF file instead of a printer, and chooses without a dialog.
     explicit QtPrintService(std::string pdfFile);
     ~QtPrintService() override;
-    bool choosePrinter(const Document& doc) override;
+    bool choosePrinter(const Document& doc, const std::string& caption = {}) override;
     bool print(const Document& doc) override;
+    std::string currentPrinter() const override { return printerName(); }
+    void usePrinter(const std::string& printer) override;
     std::string printerName() const;
 
 private:
@@ -60,17 +66,21 @@ public:
     };
     // What the printer dialog answers, and the printer it chooses.
     void answerDialog(bool print, std::string printer = "Skriver 1");
-    bool choosePrinter(const Document& doc) override;
+    bool choosePrinter(const Document& doc, const std::string& caption = {}) override;
     bool print(const Document& doc) override;
+    std::string currentPrinter() const override;
+    void usePrinter(const std::string& printer) override;
 
     std::vector<Job> jobs() const;
     int dialogs() const;
+    std::string lastCaption() const;  // the title of the last printer dialog
 
 private:
     mutable std::mutex m_;
     bool answer_ = true;
     std::string offered_ = "Skriver 1", chosen_ = "Standard";
     int dialogs_ = 0;
+    std::string caption_;
     std::vector<Job> jobs_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Drawing the page model: PDF files and page pictures (Qt's QPdfWriter and QPainter).
-// A Qt application object must exist (qt_app.h). Fonts: Arial is drawn in Liberation Sans, Times
+// A Qt application object must exist (qt_app.h). Fonts: Arial and MS Sans Serif are drawn in Liberation Sans, Times
 // New Roman in Liberation Serif, Courier New in Liberation Mono (same metrics), OCR-B in OCR B.
 
 #include <string>

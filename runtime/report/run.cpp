@@ -57,7 +57,8 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
     w.prompt("");  // the user's text line, left empty
     auto& bar = w.progress().setRange(0, 100);
     auto& text = w.prompt("0% ferdig");
-    auto& cancel = w.button("Avbryt");
+    auto& cancel = w.button(options.cancel);
+    cancel.setTip(options.cancelTip);
     w.setTimer(1);
     Reader reader(feed, options, bar, text);
     RunOutcome outcome = RunOutcome::Nothing;

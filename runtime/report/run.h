@@ -11,7 +11,8 @@
 //
 // The progress window: the caption as its title, an empty text line, a bar from 0 to 100, the
 // percentage text ("0% ferdig" at first, then the percentage in three positions and "% ferdig")
-// and the button "Avbryt"; its timer fires every hundredth of a second.
+// and the button "Avbryt" (or the caption the options give); its timer fires every hundredth of a
+// second.
 
 #include <functional>
 #include <string>
@@ -35,6 +36,8 @@ struct RunOptions {
     std::string caption = "Genererer rapport";
     int estimate = 500;  // the records the percentage counts against
     int perTick = 25;    // records printed per timer event
+    std::string cancel = "Avbryt";  // the button that stops the run, and its tip
+    std::string cancelTip;
 };
 
 enum class RunOutcome {

@@ -312,6 +312,12 @@ void Sheet::select(const Container& tab) {
         if (tabs_[i] == &tab) select(static_cast<int>(i) + 1);
 }
 
+Sheet& Sheet::wizard(bool on) {
+    wizard_ = on;
+    changed();
+    return *this;
+}
+
 std::string Sheet::shown() const { return tabs_.empty() ? std::string() : tabs_[selected_ - 1]->text(); }
 
 // ---- Button, Progress, Menu ----

@@ -329,6 +329,14 @@ public:
     // The vertical scroll bar: a list whose page holds every record hides it.
     bool scrollBar() const { return scrollBar_; }
     void showScrollBar(bool on);
+    // The first n columns stay where they are when the list scrolls sideways (the number and the
+    // name of a wide list); the others scroll under them.
+    List& setFixedColumns(int n) {
+        fixedColumns_ = n;
+        changed();
+        return *this;
+    }
+    int fixedColumns() const { return fixedColumns_; }
     std::string shown() const override;
 
 private:
@@ -337,6 +345,7 @@ private:
     int visibleRows_ = 0;
     std::vector<ListRow> rows_;
     int selected_ = 0, thumb_ = 0;
+    int fixedColumns_ = 0;
     bool scrollBar_ = true;
 };
 
@@ -348,11 +357,16 @@ public:
     int selected() const { return selected_; }  // 1-based
     void select(int tab);
     void select(const Container& tab);
+    // A wizard: the tabs show one at a time without their tab bar, and only the program moves from
+    // one to another (select); the user cannot choose a tab.
+    Sheet& wizard(bool on = true);
+    bool isWizard() const { return wizard_; }
     std::string shown() const override;
 
 private:
     std::vector<Container*> tabs_;
     int selected_ = 1;
+    bool wizard_ = false;
 };
 
 class Button : public Control {

@@ -42,6 +42,8 @@ inline constexpr int Delete = 0x2E00;
 inline constexpr int CtrlEnter = 0x10D;
 inline constexpr int DoubleClick = 0x1002;
 inline constexpr int F1 = 0x7000;
+// The function keys F1 to F12.
+constexpr int F(int n) { return F1 + (n - 1) * 0x100; }
 inline constexpr int Backspace = 8;
 inline constexpr int Space = 32;
 inline constexpr int RightClick = 0x1003;  // the right mouse button on a list (its pop-up menu)

@@ -482,6 +482,10 @@ Robot::WindowRef& Robot::WindowRef::chooseTab(const std::string& caption) {
             r_->lastError_ = "tab is hidden";
             return *this;
         }
+        if (sheet->isWizard()) {
+            r_->lastError_ = "the sheet is a wizard: the program chooses its tabs";
+            return *this;
+        }
     }
     return act(sheet, EventKind::NewSelection, index);
 }

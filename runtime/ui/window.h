@@ -65,6 +65,13 @@ public:
     const std::vector<int>& statusZones() const { return statusWidths_; }
     void setStatus(int zone, std::string text);  // zone 1 first
     const std::vector<std::string>& status() const { return status_; }
+    // A key the window takes wherever its focus is (a function key: key::F(n)); each press is an
+    // AlertKey event of the window itself.
+    Window& alertKey(int code) {
+        alertKeys_.push_back(code);
+        return *this;
+    }
+    const std::vector<int>& alertKeys() const { return alertKeys_; }
     // A timer event every `hundredths` (0 stops it).
     void setTimer(int hundredths);
     int timer() const { return timer_; }
@@ -127,6 +134,7 @@ private:
     Menu* menuBar_ = nullptr;
     Container* toolbar_ = nullptr;
     std::vector<int> statusWidths_;
+    std::vector<int> alertKeys_;
     std::vector<std::string> status_;
     int timer_ = 0;
     bool open_ = false, closing_ = false, closed_ = false, acceptingAll_ = false;

@@ -35,6 +35,7 @@ constexpr Entry kLayers[] = {
     {"core/frame/settings", 22},  // the frame's own registers: peers of every other register
     {"core/frame/staff", 22},
     {"core/*", 22},
+    {"mail", 22},  // the mail client library (mail/client) and the mail programs (mail/programs)
     {"*", 22},
     {"apps", 30},
     {"bench", 30},
@@ -56,6 +57,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
+    {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
 };
 

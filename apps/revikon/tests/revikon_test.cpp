@@ -74,24 +74,29 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
-                                               "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "FRMKUNDE",
-                                               "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KONFLIKT_SOK_VIS",
-                                               "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
-                                               "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
-                                               "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "START_MENY", "TBLAKT",
-                                               "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER",
-                                               "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH", "TBLKAKU", "TBLKUNTYPE",
-                                               "TBLKURS", "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER",
-                                               "TBLOPPDRAG", "TBLOPPKAT", "TBLOPPSTAT", "TBLOPPTYPE", "TBLUTLAKT",
-                                               "TBL_KAT", "TBL_KUNTILG", "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL",
-                                               "UGRPFORM", "UPDARKIVOBJEKT", "UPDARKTYPE", "UPDART", "UPDATEBUDLIN",
-                                               "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED",
-                                               "UPDBRANSJE", "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOKBEH",
-                                               "UPDKAKU", "UPDKAT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS",
-                                               "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR", "UPDOPPDRAG",
-                                               "UPDOPPKAT", "UPDOPPSTAT", "UPDOPPTYPE", "UPDPOSTSTED", "UPD_KKX",
-                                               "UPD_STC", "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
-                                               "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
+                                               "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN",
+                                               "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN", "DISRAP1", "DISRAP2",
+                                               "DISRAPWIN", "ENDRE_BULWIN", "FRMDOK", "FRMKUNDE", "FRMOBJEKT",
+                                               "FRMOBJEKT1", "GRPTABELL", "HENT_BULWIN", "HGRPFORM",
+                                               "KONFLIKT_SOK_VIS", "KUNDEKORT_RAPP", "MAINBUD", "OMWIN",
+                                               "OPD_KUNTILG", "OPD_TILG", "RAPBUL1", "RAPBULWIN", "RAPKONV",
+                                               "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
+                                               "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN",
+                                               "START_MENY", "TBLAKT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
+                                               "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH",
+                                               "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE",
+                                               "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLOPPDRAG", "TBLOPPKAT",
+                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLUTLAKT", "TBL_KAT", "TBL_KUNTILG",
+                                               "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL", "UGRPFORM", "UPDARKIVOBJEKT",
+                                               "UPDARKTYPE", "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER",
+                                               "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
+                                               "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH",
+                                               "UPDKAKU", "UPDKAT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE",
+                                               "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR",
+                                               "UPDOBJKOBL", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT", "UPDOPPTYPE",
+                                               "UPDPOSTSTED", "UPD_KKX", "UPD_STC", "UPD_STI", "UTSUKOMPLETT",
+                                               "VELGANS", "VELGANSATT1"}));
+                                               "VELGANSATT2", "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form

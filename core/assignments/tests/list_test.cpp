@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -255,36 +254,13 @@ TEST(AssignmentList, NyPrimesAndSlettIsRefusedForAnothersAssignment) {
 // The list tells the frame's thread as it opens and as it closes.
 TEST(AssignmentList, TheFrameIsToldWhileTheListIsOpen) {
     ListOffice office;
-    std::mutex m;
-    std::vector<int> told;
     Robot r;
-    const int frame = r.start([&] {
-        rv::ui::Window w("Ramme");
-        for (const auto& e : w.events())
-            if (e.kind() == rv::ui::EventKind::User) {
-                std::lock_guard lk(m);
-                told.push_back(e.number());
-            }
-    });
-    auto framed = r.window("Ramme");
-    ASSERT_TRUE(framed.ok());
-    GLO.MainThreadNo = frame;
+    rvframe::testing::FrameEvents frame(r);
     auto w = openList(r);
     ASSERT_TRUE(w.ok()) << r.lastError();
-    r.settle();
-    {
-        std::lock_guard lk(m);
-        EXPECT_EQ(told, (std::vector<int>{1029}));
-    }
+    EXPECT_EQ(frame.told(), (std::vector<int>{1029}));
     w.close();
-    r.settle();
-    {
-        std::lock_guard lk(m);
-        EXPECT_EQ(told, (std::vector<int>{1029, 1030}));
-    }
-    framed.close();
-    r.settle();
-    GLO.MainThreadNo = 0;
+    EXPECT_EQ(frame.told(), (std::vector<int>{1029, 1030}));
 }
 
 }  // namespace

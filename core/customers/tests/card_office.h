@@ -17,6 +17,7 @@
 #include "runtime/base/ini.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
 namespace rvcustomers::testing {
@@ -129,6 +130,24 @@ public:
         return s;
     }
 };
+
+// What a second station (a process of its own) does once the test signals it: renames the stored
+// customer and answers 'o' when that was written, else 'f'.
+inline std::function<void(rv::storage::testing::Child&)> renamesCustomer(long number, std::string name) {
+    return [number, name](rv::storage::testing::Child& self) {
+        self.waitForParent();
+        {
+            rvint::TableUse use{KUNKART};
+            KUNKART.clearRecord();
+            KUN.KUNDENUMMER = number;
+            char result = KUNKART.get(KUNKART_Fields::KUNDENR_KEY) == 0 ? 'o' : 'f';
+            KUN.KUNDENAVN = name;
+            if (KUNKART.put() != 0) result = 'f';
+            self.signalParent(result);
+        }
+        rv::storage::closeThreadStorage();
+    };
+}
 
 // How a form started by the test ended.
 struct Outcome {

@@ -608,19 +608,7 @@ TEST_F(Card, TheOpenPostingsAreHandedTheCustomerAndTheFile) {
 // and shows that station's values; the next OK saves what the card then shows.
 TEST_F(Card, ASecondStationsChangeIsShownAndTheNextOKSavesWhatShows) {
     o.customer({.number = 830, .name = "Nordlys Bygg AS", .sort = "NORDLYS", .responsible = 20});
-    Child other([](Child& self) {
-        self.waitForParent();
-        {
-            rvint::TableUse use{KUNKART};
-            KUNKART.clearRecord();
-            KUN.KUNDENUMMER = 830;
-            char result = KUNKART.get(KUNKART_Fields::KUNDENR_KEY) == 0 ? 'o' : 'f';
-            KUN.KUNDENAVN = "Nordlys Bygg og Anlegg AS";
-            if (KUNKART.put() != 0) result = 'f';
-            self.signalParent(result);
-        }
-        rv::storage::closeThreadStorage();
-    });
+    Child other(renamesCustomer(830, "Nordlys Bygg og Anlegg AS"));
     auto w = openCard(r, out, 2, 830);
     w.type("Telefon:", "77 60 50 40");
     other.signalChild();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -131,6 +132,33 @@ public:
         });
     }
 
+    // An employee (active unless said), with the test's own values.
+    void employee(long nr, const char* name, bool active = true, const std::function<void()>& more = {}) {
+        add(ANSKART, [&] {
+            ANS.ANSATTNR = nr;
+            ANS.ANSATTNAVN = name;
+            ANS.ANSAKTIV = active ? "A" : "P";
+            if (more) more();
+        });
+    }
+    // The customer 100 (sort name "Fjord") and its active assignment 10234 "Årsoppgjør", each with
+    // the test's own values.
+    void fjord(const std::function<void()>& customer = {}, const std::function<void()>& assignment = {}) {
+        add(KUNKART, [&] {
+            KUN.KUNDENUMMER = 100;
+            KUN.KUNDENAVN = "Fjord Bygg AS";
+            KUN.KUNDESORT = "Fjord";
+            if (customer) customer();
+        });
+        add(OPPDRAG, [&] {
+            OPP.OPPDRAGNR = rv::Dec(10234);
+            OPP.OPPDRKND = 100;
+            OPP.OPPDRAGTXT = "Årsoppgjør";
+            OPP.OPPSTATUS = "A";
+            if (assignment) assignment();
+        });
+    }
+
     // The stored record of `table` by `key` from the values `set` puts in the buffer; false when
     // there is none. The record stays in the test thread's buffer.
     template <class Set>
@@ -162,6 +190,14 @@ private:
     rvframe::testing::Office office_;
     std::string stand_, record_;
 };
+
+// The names of the files in a folder (none when it does not exist).
+inline std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    if (fs::exists(folder))
+        for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    return out;
+}
 
 inline std::string trimmed(std::string s) {
     s.erase(0, s.find_first_not_of(' '));

@@ -1,6 +1,8 @@
 // The demo office's budget: this year's hours per employee and month in an active version on the
-// employee level, last year's version (inactive) beside it, both employees' available hours of
-// the year, and the budget rights of the two users.
+// employee level, last year's version (inactive) beside it, a version on the employee and
+// assignment levels with the hours registered on those assignments this year (for the reports
+// against time used and the fetch from registered time), both employees' available hours of the
+// year, and the budget rights of the two users.
 
 #include <string>
 #include <tuple>
@@ -52,6 +54,53 @@ void addBudgetRows() {
                     BUL.REGAV = 12;
                     BUL.REGDATO = rv::today();
                 });
+    // The assignment budget: Kari on the annual accounts, Ola on the audit, 20 hours a month each;
+    // and what they registered there this year up to this month (ordinary time, some extra time,
+    // a sick day that the budgets never count).
+    addRecord(BudVer, [&] {
+        BUV.ID = 1003;
+        BUV.NR = "O1";
+        BUV.TEKST = "Oppdragsbudsjett " + std::to_string(year);
+        BUV.USEAVD = BUV.USEKUN = BUV.USEART = BUV.USETAS = "0";
+        BUV.USEANS = BUV.USEOPP = "1";
+        BUV.TYPE = "A";
+        BUV.AAR = year;
+        BUV.AKTIV = "1";
+    });
+    const int month = rv::monthOf(rv::today());
+    long transaction = 90001;
+    for (const auto& [employee, assignment, customer] : {std::tuple{12L, 1001L, 1010L}, std::tuple{20L, 1003L, 1020L}})
+        for (int period = 1; period <= 12; ++period) {
+            addRecord(BudLin, [&] {
+                BUL.ID = line++;
+                BUL.BUV_ID = 1003;
+                BUL.AAR = year;
+                BUL.PERIODE = period;
+                BUL.ANS_ID = employee;
+                BUL.KUN_ID = customer;
+                BUL.OPP_ID = assignment;
+                BUL.ANTALL = rv::Dec(20);
+                BUL.AKTIV = "1";
+                BUL.REGAV = 12;
+                BUL.REGDATO = rv::today();
+            });
+            if (period > month) continue;
+            for (const auto& [kind, hours] : {std::pair{"V", "17.5"}, std::pair{"M", "2"}, std::pair{"S", "7.5"}})
+                addRecord(TRAKART, [&] {
+                    TRA.ID = transaction++;
+                    TRA.TRAAAR = year;
+                    TRA.TRAPERIODE = period;
+                    TRA.TRAANSATTNR = employee;
+                    TRA.TRAKUNDE = customer;
+                    TRA.TRAOPPDRAG = assignment;
+                    TRA.TRAKAT = kind;
+                    TRA.TRADATO = rv::makeDate(15, period, year);
+                    TRA.TRATIMER = *rv::Dec::parse(hours);
+                    TRA.TRASATS = rv::Dec(1000);
+                    TRA.TRABELOP = *rv::Dec::parse(hours) * 1000;
+                    TRA.TRATXT = "Demo";
+                });
+        }
     // Ordinary hours of 162.50 a month, holiday in July.
     long id = 1;
     for (long employee : {12L, 20L}) {

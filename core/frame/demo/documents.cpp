@@ -1,11 +1,14 @@
 // The demo office's rows of the document registers: the office's template folder with a few
-// templates (plain RTF files, which any word processor opens), the archive codes with the
-// templates allowed for each, two document handlers and a few documents.
+// templates (plain RTF files, which any word processor opens), among them a letter with merge
+// fields and the merge commands of its file types, the archive codes with the templates allowed
+// for each, two document handlers and a few documents, one of them a letter made from the
+// template in the archive's half-year folder.
 
 #include <fstream>
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
 
@@ -26,6 +29,7 @@ void addDocumentRows() {
     if (Opplysn.get(OPL.Nr_Key) == 0) {
         OPL.MALMAPPE = templates + "/";
         OPL.FILMAPPE = archive + "/";
+        if (OPL.STD_OPPNR == 0) OPL.STD_OPPNR = 1001;  // the assignment of new documents without one
         Opplysn.put();
     }
     Opplysn.close();
@@ -73,7 +77,29 @@ void addDocumentRows() {
         const char* code;
         const char* file;
     };
-    for (const Link& l : {Link{"10", "Brev.rtf"}, Link{"10", "Notat.rtf"}, Link{"20", "Notat.rtf"}, Link{"30", "Oppdragsavtale.rtf"},
+    // The letter with merge fields, written between "<<" and ">>" in its file types.
+    addRecord(MALFIL, [&] {
+        MAL.FILNAVN = "Kundebrev.rtf";
+        MAL.BESKRIVELSE = "Brev med kundens adresse";
+        MAL.REKKEF = "6";
+        MAL.KAT_NR = "10";
+        MAL.FILTYPE = "rtf";
+        MAL.MALTYPE = "G";
+    });
+    std::ofstream(rv::joinPath(templates, "Kundebrev.rtf"))
+        << "{\\rtf1\\ansi <<KNAVN>>\\par <<KPADR>>\\par <<KPNR>> <<KPSTED>>\\par\\par <<SPSTED>>, <<DDATOT>>\\par\\par "
+           "<<OVERSKRIFT>>\\par\\par Med vennlig hilsen\\par <<BNAVN>>\\par}";
+    long id = 1;
+    for (const char* type : {"rtf", "doc", "txt"})
+        addRecord(Mfkomm, [&] {
+            MFK.ID = id++;
+            MFK.NAVN = std::string("Flettefelt ") + type;
+            MFK.FILTYPE = type;
+            MFK.TEKST_F = "<<";
+            MFK.TEKST_E = ">>";
+        });
+
+    for (const Link& l : {Link{"10", "Kundebrev.rtf"}, Link{"10", "Brev.rtf"}, Link{"10", "Notat.rtf"}, Link{"20", "Notat.rtf"}, Link{"30", "Oppdragsavtale.rtf"},
                           Link{"40", "Skattemelding.rtf"}, Link{"40", "Brev.rtf"}})
         addRecord(MalKatCr, [&] {
             MKC.KAT_NUMMER = l.code;
@@ -110,6 +136,27 @@ void addDocumentRows() {
         {2, 81020, "Notat fra møte", "20", "", "Notat.rtf"},
         {3, 81040, "Fakturagrunnlag mars", "", "Calc", "Fakturagrunnlag.rtf"},
     };
+    // A letter made from Kundebrev.rtf for the first customer's assignment.
+    const long written = 82530;
+    const std::string folder =
+        archive + "/" + std::to_string(rv::yearOf(written)) + (rv::monthOf(written) <= 6 ? "_1" : "_2");
+    rv::makeFolder(folder, rv::kOfficeFolderMode);
+    const std::string letter = rv::joinPath(folder, "FJEQAB3KXM.rtf");
+    std::ofstream(letter) << rv::utf8ToAnsi("{\\rtf1\\ansi Fjellbakken Regnskap AS\\par Postboks 12 Sentrum\\par 0101 Oslo\\par\\par "
+                                            "Årsoppgjøret\\par\\par Med vennlig hilsen\\par Kari Nordmann\\par}");
+    addRecord(DOKFIL, [&] {
+        DOK.TELLER = 4;
+        DOK.DATO = written;
+        DOK.BESKRIVELSE = "Brev om årsoppgjøret";
+        DOK.KATEGORI = "10";
+        DOK.KUNDE = 1010;
+        DOK.OPPDRAG = 1001;
+        DOK.ANSATT = 12;
+        DOK.REGAV = 12;
+        DOK.REGDATO = written;
+        DOK.DOKUMENT_KODE = "U";
+        DOK.FILNAVN = letter;
+    });
     for (const Document& d : documents) {
         std::ofstream(rv::joinPath(archive, d.file)) << "{\\rtf1\\ansi " << rv::utf8ToAnsi(d.text) << "\\par}";
         addRecord(DOKFIL, [&] {

@@ -28,6 +28,7 @@ void addAssignmentRows();  // activity areas, activities, assignment groups and 
 void addAuxiliaryRows();   // text lines, districts, access lists, customer categories, the archive
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
-void addBudgetRows();      // budget versions with lines, available hours, the users' budget rights
+void addBudgetRows();
+void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments      // budget versions with lines, available hours, the users' budget rights
 
 }  // namespace rvframe::demo

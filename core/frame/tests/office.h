@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/frame/session.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/tests/scoped_env.h"
 #include "runtime/base/runtime_lock.h"
@@ -87,6 +89,44 @@ private:
     rv::storage::testing::DataFolder folder_;
     std::string windows_;
     std::optional<rv::testing::ScopedEnv> windir_;
+};
+
+// A stand-in for the frame's thread: a window "Ramme" whose thread is GLO:MainThreadNo while it
+// lives, keeping the numbers of the events posted to it.
+class FrameEvents {
+public:
+    explicit FrameEvents(rv::ui::Robot& r) : r_(r), thread_(startFrame()), window_(r.window("Ramme")) {
+        EXPECT_TRUE(window_.ok());
+        rvdb::GLO.MainThreadNo = thread_;
+    }
+    ~FrameEvents() {
+        window_.close();
+        r_.settle();
+        rvdb::GLO.MainThreadNo = 0;
+    }
+    std::vector<int> told() {
+        r_.settle();
+        std::lock_guard lk(m_);
+        return told_;
+    }
+
+private:
+    int startFrame() {
+        return r_.start([this] {
+            rv::ui::Window w("Ramme");
+            for (const auto& e : w.events())
+                if (e.kind() == rv::ui::EventKind::User) {
+                    std::lock_guard lk(m_);
+                    told_.push_back(e.number());
+                }
+        });
+    }
+
+    rv::ui::Robot& r_;
+    std::mutex m_;
+    std::vector<int> told_;
+    int thread_;
+    rv::ui::Robot::WindowRef window_;
 };
 
 // Starts the program's frame on the robot and logs employee `number` in with a login record of

@@ -80,5 +80,34 @@ TEST(Queue, GetPutAndRemoveWorkAtThePointer) {
     EXPECT_EQ(q.pointer(), 0);
 }
 
+// In a queue kept in an order, the look-up by halving finds what the look-up entry by entry finds:
+// the first of equal entries, and nothing (error 30) before, between and after them.
+TEST(Queue, GetSortedFindsTheFirstEqualEntryOfAQueueKeptInItsOrder) {
+    Queue<Line> q;
+    auto byName = order(asc(&Line::name));
+    for (auto [n, k] : std::vector<std::pair<const char*, int>>{{"Åse", 1}, {"Berg", 2}, {"Ærlig", 3}, {"Berg", 4}, {"aksel", 5}, {"Zorro", 6}})
+        add(q, n, k, &byName);
+    for (const char* name : {"aksel", "Berg", "Zorro", "Ærlig", "Åse", "Aaa", "Bjørn", "Øystein", "Å"}) {
+        SCOPED_TRACE(name);
+        q.entry = Line{};
+        q.entry.name = name;
+        const bool byScan = q.get(byName);
+        const int at = q.pointer();
+        const int number = q.entry.number;
+        q.entry = Line{};
+        q.entry.name = name;
+        EXPECT_EQ(q.getSorted(byName), byScan);
+        if (byScan) {
+            EXPECT_EQ(q.pointer(), at);
+            EXPECT_EQ(q.entry.number, number);
+        } else {
+            EXPECT_EQ(errorCode(), err::EntryNotFound);
+        }
+    }
+    q.entry.name = "Berg";
+    ASSERT_TRUE(q.getSorted(byName));
+    EXPECT_EQ(q.entry.number, 2) << "the first Berg added";
+}
+
 }  // namespace
 }  // namespace rv

@@ -121,8 +121,8 @@ TEST_F(Output, ReportFontsAreDrawnInInstalledMetricCompatibleFonts) {
     struct Case {
         const char* name;
         const char* family;
-    } cases[] = {{"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-                 {"OCR-B", "OCR B"}, {"OCR B", "OCR B"}};
+    } cases[] = {{"Arial", "Liberation Sans"}, {"MS Sans Serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
+                 {"Courier New", "Liberation Mono"}, {"OCR-B", "OCR B"}, {"OCR B", "OCR B"}};
     for (const Case& c : cases) {
         EXPECT_EQ(drawnFamily(c.name), c.family);
         EXPECT_TRUE(families.contains(QString::fromUtf8(c.family))) << c.family << " is not installed";

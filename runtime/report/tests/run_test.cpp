@@ -144,21 +144,40 @@ TEST_F(Run, PrintingFromThePreviewSendsEveryPageToTheChosenPrinter) {
     EXPECT_NE(std::find(jobs[0].pages.back().begin(), jobs[0].pages.back().end(), "Totalt"), jobs[0].pages.back().end());
 }
 
+// The stop button is "Avbryt", or the caption (and tip) the report gives it.
 TEST_F(Run, AvbrytStopsTheRunWithNoPreviewAndNothingPrinted) {
-    SalesRun run;
-    run.rows = samples::saleRows(2, 3, 20);
-    r.start([&] { run.result = runPreviewed(run.s.report, run.feed(), run.options); });
-    auto progress = r.window("Genererer rapport");
-    r.advanceClock(1);
-    progress.press("Avbryt");
-    r.advanceClock(5);  // no more timer events reach anything
-    r.settle();
-    EXPECT_EQ(run.result.outcome, RunOutcome::Cancelled);
-    EXPECT_FALSE(run.result.printed);
-    EXPECT_EQ(run.printed, 25);
-    EXPECT_TRUE(run.s.report.document().pages.empty());
-    EXPECT_TRUE(r.openWindows().empty());
-    EXPECT_TRUE(printer.jobs().empty());
+    struct Case {
+        const char* caption;  // nullptr: the options' default
+        const char* tip;
+    };
+    for (const Case& c : {Case{nullptr, ""}, Case{"Cancel", "Cancel Report"}}) {
+        SCOPED_TRACE(c.caption ? c.caption : "default");
+        SalesRun run;
+        run.rows = samples::saleRows(2, 3, 20);
+        if (c.caption) {
+            run.options.cancel = c.caption;
+            run.options.cancelTip = c.tip;
+        }
+        r.start([&] { run.result = runPreviewed(run.s.report, run.feed(), run.options); });
+        auto progress = r.window("Genererer rapport");
+        r.advanceClock(1);
+        ui::Control* stop = progress.findKind(ControlKind::Button);
+        ASSERT_NE(stop, nullptr);
+        {
+            RuntimeLock::Hold lock;
+            EXPECT_EQ(stop->text(), c.caption ? c.caption : "Avbryt");
+            EXPECT_EQ(stop->tip(), c.tip);
+        }
+        progress.press(stop);
+        r.advanceClock(5);  // no more timer events reach anything
+        r.settle();
+        EXPECT_EQ(run.result.outcome, RunOutcome::Cancelled);
+        EXPECT_FALSE(run.result.printed);
+        EXPECT_EQ(run.printed, 25);
+        EXPECT_TRUE(run.s.report.document().pages.empty());
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_TRUE(printer.jobs().empty());
+    }
 }
 
 TEST_F(Run, ADirectReportPrintsThePagesSoFarAlsoAfterAvbryt) {

@@ -37,6 +37,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -44,6 +45,8 @@
 #include <QToolButton>
 #include <QGuiApplication>
 #include <QStyledItemDelegate>
+#include <QShortcut>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -283,6 +286,29 @@ private:
     int extent() const { return verticalScrollBar()->sizeHint().width(); }
 };
 
+// The pages of a sheet. A wizard's turn only when the program chooses (Sheet::wizard): its tab bar
+// is hidden, and Ctrl+Tab does not turn the page.
+class SheetTabs : public QTabWidget {
+public:
+    void setWizard(bool on) {
+        wizard_ = on;
+        tabBar()->setVisible(!on);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool turn = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+        if (wizard_ && turn && (e->modifiers() & Qt::ControlModifier)) {
+            e->ignore();
+            return;
+        }
+        QTabWidget::keyPressEvent(e);
+    }
+
+private:
+    bool wizard_ = false;
+};
+
 // A cell's background while its row is selected, where the program gives one: its text keeps its
 // own colour there.
 constexpr int kSelectedBackground = Qt::UserRole + 1;
@@ -335,6 +361,36 @@ public:
         thumb_->setValue(position);
     }
     QScrollBar* thumb() const { return thumb_; }
+    // The first n columns stay when the list scrolls sideways: a view of their own over the list's
+    // left edge, on the list's rows and selection, which never scrolls sideways. It lets the mouse
+    // through to the list under it, so that clicks are the list's own.
+    void setFixedColumns(int n) {
+        if (n <= 0 || fixed_ || n >= columnCount()) return;
+        fixedCount_ = n;
+        fixed_ = new QTreeView(this);
+        fixed_->setObjectName(QStringLiteral("fixed"));
+        fixed_->setModel(model());
+        fixed_->setSelectionModel(selectionModel());
+        fixed_->setItemDelegate(new SelectedColours(fixed_));
+        fixed_->setRootIsDecorated(false);
+        fixed_->setUniformRowHeights(true);
+        fixed_->setFocusPolicy(Qt::NoFocus);
+        fixed_->setFrameShape(QFrame::NoFrame);
+        fixed_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixed_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fixed_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fixed_->header()->setSectionsMovable(false);
+        for (int c = n; c < columnCount(); ++c) fixed_->setColumnHidden(c, true);
+        QObject::connect(header(), &QHeaderView::sectionResized, fixed_, [this](int column, int, int size) {
+            if (column < fixedCount_) fixed_->setColumnWidth(column, size);
+            placeFixed();
+        });
+        QObject::connect(verticalScrollBar(), &QAbstractSlider::valueChanged, fixed_->verticalScrollBar(), &QAbstractSlider::setValue);
+        for (int c = 0; c < n; ++c) fixed_->setColumnWidth(c, columnWidth(c));
+        placeFixed();
+        fixed_->show();
+    }
+    QTreeView* fixedView() const { return fixed_; }
     // The width the column's cells on the page need (with their margins and icons).
     int cellsWidth(int column) const { return sizeHintForColumn(column); }
     // As wide as its columns, as high as the page the program declares (or the layout's default).
@@ -399,6 +455,7 @@ protected:
         const QRect area = viewport()->geometry();
         const int w = thumb_->sizeHint().width();
         thumb_->setGeometry(area.right() + 1, area.top(), w, area.height());
+        placeFixed();
     }
     // A click selects the row and is the list's Accepted (a choice, for lists that take one click).
     void mousePressEvent(QMouseEvent* e) override {
@@ -417,6 +474,17 @@ protected:
 
 private:
     QScrollBar* thumb_;
+    QTreeView* fixed_ = nullptr;
+    int fixedCount_ = 0;
+    // Over the fixed columns of the header and the rows, as wide as they are now.
+    void placeFixed() {
+        if (!fixed_) return;
+        int width = 0;
+        for (int c = 0; c < fixedCount_; ++c) width += header()->sectionSize(c);
+        const QRect area = viewport()->geometry();
+        fixed_->header()->setFixedHeight(header()->height());
+        fixed_->setGeometry(frameWidth(), frameWidth(), std::min(width, area.width()), area.bottom() + 1 - frameWidth());
+    }
     // The row moves at once (the program's next display confirms it), and the program hears of it.
     void moveTo(int row) {
         {
@@ -1080,6 +1148,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 tree->headerItem()->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
             }
             tree->onEvent = [this, serial, id](EventKind k, int n) { post(serial, id, k, n); };
+            tree->setFixedColumns(list.fixedColumns());
             if (list.visibleRows() > 0) {  // tall enough for the page the program shows
                 const int row = tree->fontMetrics().height() + 6;
                 tree->setMinimumHeight(tree->header()->sizeHint().height() + list.visibleRows() * row + 2 * tree->frameWidth());
@@ -1089,7 +1158,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         }
         case ControlKind::Sheet: {
             auto& sheet = static_cast<Sheet&>(c);
-            auto* tabs = new QTabWidget;
+            auto* tabs = new SheetTabs;
             // Each page scrolls when the window is lower than it.
             for (Container* tab : sheet.tabs()) {
                 auto* page = new QWidget;
@@ -1364,6 +1433,16 @@ void QtBackend::Impl::build(Window& w) {
     top->setObjectName(QStringLiteral("window-%1").arg(w.serial()));
     v->top = top;
     watch(top, serial, true);
+    // The function keys the window takes, wherever its focus is inside it.
+    for (int code : w.alertKeys()) {
+        const int n = (code - key::F1) / 0x100 + 1;
+        if (code < key::F1 || n < 1 || n > 12) continue;
+        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + (n - 1)), top);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, context, [this, serial, code] {
+            withWindow(serial, [&](Window& win) { win.post(EventKind::AlertKey, &win, code); });
+        });
+    }
 
     auto* layout = new QVBoxLayout(top);
     if (!w.menuBar().children().empty()) {
@@ -1605,7 +1684,8 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         }
         case ControlKind::Sheet: {
             auto& sheet = static_cast<Sheet&>(c);
-            auto* tabs = static_cast<QTabWidget*>(widget);
+            auto* tabs = static_cast<SheetTabs*>(widget);
+            tabs->setWizard(sheet.isWizard());
             if (sheet.selected() >= 1 && tabs->currentIndex() != sheet.selected() - 1) tabs->setCurrentIndex(sheet.selected() - 1);
             break;
         }

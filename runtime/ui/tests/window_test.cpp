@@ -279,6 +279,34 @@ TEST(Window, ControlsOnHiddenTabsOrDisabledCannotBeReached) {
     w.close();
 }
 
+// A wizard's tabs are turned by the program alone: the user's choice of a tab is refused, and the
+// controls of the other pages stay out of reach until the program shows them.
+TEST(Window, AWizardSheetTurnsOnlyWhenTheProgramChoosesATab) {
+    Robot r;
+    String<10> a, b;
+    r.start([&] {
+        Window w("Veiviser");
+        Sheet& s = w.sheet().wizard();
+        s.tab("1. Velkommen").entry(a, "@s10");
+        s.tab("2. Angi kilde").entry(b, "@s10");
+        auto& next = w.button("&Neste>");
+        for (const Event& e : w.events())
+            if (e.accepted(next)) s.select(2);
+    });
+    auto w = r.window("Veiviser");
+    w.chooseTab("2. Angi kilde");
+    EXPECT_NE(r.lastError().find("wizard"), std::string::npos) << r.lastError();
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Sheet)), "1. Velkommen");
+    w.type(b, "x");
+    EXPECT_NE(r.lastError().find("cannot be reached"), std::string::npos);
+    w.press("&Neste>").type(b, "x");
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Sheet)), "2. Angi kilde");
+    EXPECT_EQ(b, "x");
+    w.type(a, "y");
+    EXPECT_NE(r.lastError().find("cannot be reached"), std::string::npos) << "the first page is out of reach now";
+    w.close();
+}
+
 TEST(Window, TimersAndAcceptAll) {
     Robot r;
     int ticks = 0;

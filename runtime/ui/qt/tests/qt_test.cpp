@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -402,6 +403,40 @@ TEST(QtWindow, ASideBySideGroupLaysItsControlsLeftToRight) {
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(until([&] { return a->mapTo(top, QPoint()).x() + a->width() <= b->mapTo(top, QPoint()).x(); }));
     EXPECT_EQ(a->mapTo(top, QPoint()).y(), b->mapTo(top, QPoint()).y());
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
+// A wizard's pages turn only when the program says: no tab bar to click, and Ctrl+Tab does nothing.
+TEST(QtWindow, AWizardSheetShowsOnePageAtATimeAndOnlyTheProgramTurnsIt) {
+    static std::atomic<int> sheetId{0}, nextId{0};
+    static std::atomic<bool> done{false};
+    sheetId = nextId = 0;
+    done = false;
+    startThread([] {
+        Window w("Veiviser");
+        Sheet& pages = w.sheet().wizard();
+        pages.tab("1. Velkommen").prompt("Første side");
+        pages.tab("2. Angi kilde").prompt("Andre side");
+        auto& next = w.button("&Neste>");
+        sheetId = pages.id();
+        nextId = next.id();
+        for (const Event& e : w.events())
+            if (e.accepted(next)) pages.select(pages.selected() + 1);
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Veiviser"))) != nullptr && nextId != 0; }));
+    auto* tabs = widget<QTabWidget>(top, sheetId);
+    auto* next = widget<QPushButton>(top, nextId);
+    ASSERT_TRUE(tabs && next);
+    EXPECT_TRUE(until([&] { return tabs->tabBar()->isHidden(); }));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(tabs->currentIndex(), 0) << "Ctrl+Tab does not turn a wizard's page";
+    next->click();
+    EXPECT_TRUE(until([&] { return tabs->currentIndex() == 1; }));
     top->close();
     EXPECT_TRUE(until([] { return done.load(); }));
 }

@@ -1,0 +1,128 @@
+#include "core/documents/naming.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/lookups/ini_keys.h"
+#include "data/integrity/helpers.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/collation.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/text.h"
+#include "runtime/office/files.h"
+#include "runtime/ui/backend.h"
+
+namespace rvdocuments {
+
+using namespace rvdb;
+using rv::ui::Icon;
+
+namespace {
+
+constexpr int kTries = 1000;
+constexpr size_t kStoredPath = 255;  // DOK:FILNAVN
+
+constexpr const char* kNoFolder = "Feil ved oppdrettelse av mappe/katalog, kontakt systemkonsulent";
+constexpr const char* kBadPath = "Dette dokumentet finnes fra før, eller path-styringer er feil.  SJEKK DETTE .";
+constexpr const char* kBadName = "Det er blitt tildelt et ugyldig filnavn, du må derfor endre filnavnet";
+
+void stop(const std::string& text, const char* caption) { rv::ui::message(text, caption, Icon::Stop, rv::ui::button::Ok); }
+
+// The letters and digits of a Windows-1252 text.
+std::string lettersAndDigits(std::string_view ansi) {
+    std::string out;
+    for (char c : ansi)
+        if (rv::isLetterAnsi(static_cast<unsigned char>(c)) || rv::isDigitAnsi(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
+// A path the record can hold as it is: Windows-1252 throughout, at most 255 characters.
+bool storable(const std::string& path) {
+    const std::string ansi = rv::utf8ToAnsi(path);
+    return ansi.size() <= kStoredPath && rv::ansiToUtf8(ansi) == path;
+}
+
+// A document of the register has this file (any letter case); the record being made keeps its
+// buffer.
+bool registered(const std::string& path) {
+    rvint::TableUse use{DOK_Oppslag};
+    DOK_Oppslag.clearRecord();
+    DOK1.FILNAVN = path;
+    const bool found = DOK_Oppslag.get(DOK_Oppslag_Record::KeyFil) == 0;
+    DOK_Oppslag.clearRecord();
+    return found;
+}
+
+bool folderReady(const std::string& folder, NewFolder how) {
+    const std::string native = rv::nativePath(folder);
+    if (rv::folderExists(native)) return true;
+    if (how == NewFolder::Announced) rv::ui::message("Ny mappe/katalog dannes: " + folder, "MELDING", Icon::None, rv::ui::button::Ok);
+    if (!rv::makeFolder(native, rv::kOfficeFolderMode)) {
+        rv::ui::message(kNoFolder, "MELDING", Icon::Exclamation, rv::ui::button::Ok);
+        return false;
+    }
+    if (how == NewFolder::Reported) rv::ui::message("Dannet katalog " + folder + ".", "Melding", Icon::None, rv::ui::button::Ok);
+    return true;
+}
+
+}  // namespace
+
+std::string halfYear(int32_t date) { return std::to_string(rv::yearOf(date)) + (rv::monthOf(date) <= 6 ? "_1" : "_2"); }
+
+std::string customerPrefix(std::string_view sortName) {
+    std::string three = rv::utf8ToAnsi(sortName).substr(0, 3);
+    const size_t small = three.find('\xF8');  // ø
+    const size_t at = small != std::string::npos ? small : three.find('\xD8');  // Ø
+    rv::upperAnsiInPlace(three.data(), three.size());
+    if (at != std::string::npos) three[at] = 'O';
+    return rv::ansiToUtf8(lettersAndDigits(three));
+}
+
+std::string plainExtension(std::string_view extension) { return rv::ansiToUtf8(lettersAndDigits(rv::utf8ToAnsi(extension))); }
+
+std::string namePrefix(long customer, const rv::Dec& assignment) {
+    if (rvlookup::keyOn(rvlookup::syskey::DOK_DOK_Filename)) return assignment.toString() + "_";
+    rvint::TableUse use{Kun_oppslag};
+    Kun_oppslag.clearRecord();
+    KUN1.KUNDENUMMER = customer;
+    const std::string prefix = Kun_oppslag.get(Kun_oppslag_Record::KUNDENR_KEY) == 0 ? customerPrefix(KUN1.KUNDESORT.clip()) : "";
+    Kun_oppslag.clearRecord();
+    return prefix;
+}
+
+std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std::string& prefix, const std::string& extension,
+                                              NewFolder how, const std::function<std::string()>& code) {
+    ArchiveFile f;
+    f.folder = root + halfYear(rv::today());
+    if (!folderReady(f.folder, how)) return std::nullopt;
+    const std::string ext = plainExtension(extension);
+    for (int i = 0; i < kTries; ++i) {
+        const std::string name = prefix + (code ? code() : rvint::GET_FILEID()) + (ext.empty() ? "" : "." + ext);
+        f.path = rv::joinPath(f.folder, name);
+        if (!storable(f.path)) {
+            stop(kBadName, "Advarsel !");
+            return std::nullopt;
+        }
+        if (registered(f.path)) continue;
+        const int rc = rv::office::reserveFile(rv::nativePath(f.path));
+        if (rc == EEXIST) continue;
+        if (rc != 0) {
+            const bool badName = rc == ENAMETOOLONG || rc == EINVAL || rc == EILSEQ;
+            stop(badName ? kBadName : kBadPath, badName ? "Advarsel !" : "ADVARSEL !");
+            return std::nullopt;
+        }
+        f.shortName = rv::ansiToUtf8(rv::utf8ToAnsi(name).substr(0, 20));
+        return f;
+    }
+    stop(" Fant ikke ledig filnavn for dokumentet i " + f.folder + "|etter " + std::to_string(kTries) + " forsøk.", "ADVARSEL !");
+    return std::nullopt;
+}
+
+void removeArchiveFile(const std::string& path) {
+    if (!path.empty()) ::unlink(rv::nativePath(path).c_str());
+}
+
+}  // namespace rvdocuments

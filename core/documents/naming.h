@@ -1,0 +1,55 @@
+#pragma once
+// The file of a new document in the office's archive: a folder per half-year under a root folder
+// ("2024_1" January to June, "2024_2" July to December, glued to the root, which is kept with its
+// closing separator), and a name made of the customer's prefix (or the assignment number and "_",
+// when [DOK] DOK_Filename says "O") and a unique code (GET_FILEID), then "." and the extension.
+// A name is taken only when no document of the register has it (any letter case) and it can be
+// created on disk: it is reserved by creating it empty, so that no other workstation gets it; the
+// caller writes the document onto the reservation (runtime/office/files.h) or removes it.
+//
+// Names never leave their folder: the prefix and the extension keep letters and digits only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/base/decimal.h"
+
+namespace rvdocuments {
+
+// "2004_1" or "2004_2".
+std::string halfYear(int32_t date);
+
+// The prefix of a sort name: its first three characters, the first "ø" (else the first "Ø") as
+// "O", upper-cased, and of those the letters and digits only ("bjørn" BJO, "Øst" OST, "A/S" AS).
+std::string customerPrefix(std::string_view sortName);
+
+// The letters and digits of an extension.
+std::string plainExtension(std::string_view extension);
+
+// The first part of the names of a document of this customer and assignment, by the naming mode:
+// the customer's prefix (its sort name read through Kun_oppslag), or the assignment number and "_".
+std::string namePrefix(long customer, const rv::Dec& assignment);
+
+// How a missing half-year folder is told: before it is made ("Ny mappe/katalog dannes: ", the new
+// document) or once it is made ("Dannet katalog ", the filing of a file).
+enum class NewFolder { Announced, Reported };
+
+struct ArchiveFile {
+    std::string folder;     // root and half-year
+    std::string path;       // the reserved file
+    std::string shortName;  // name and extension, at most 20 characters
+};
+
+// Finds and reserves the file for today under `root`; nothing after the user was told why (a folder
+// that cannot be made, a path that cannot be created or stored, no free name in 1000 tries).
+// `code` draws the unique codes (GET_FILEID unless given).
+std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std::string& prefix, const std::string& extension,
+                                              NewFolder how, const std::function<std::string()>& code = {});
+
+// Removes a reserved or written archive file again (a failed registration).
+void removeArchiveFile(const std::string& path);
+
+}  // namespace rvdocuments

@@ -1,0 +1,281 @@
+// The document information form: a handed-over file filed into the half-year folder and moved once
+// the record is stored (a failed add keeps the source and removes the copy); the extension after
+// the last point; who may change the deadline and choose recipient and sender; the active rule;
+// closing with changes asks first.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "core/documents/documents.h"
+#include "core/documents/filing.h"
+#include "core/documents/naming.h"
+#include "core/documents/new_document.h"
+#include "core/documents/tests/documents_office.h"
+#include "core/lookups/ini_keys.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/paths.h"
+#include "runtime/storage/database.h"
+#include "runtime/office/tests/zip_files.h"
+
+namespace rvdocuments::testing {
+namespace {
+
+class FormOffice : public DocumentsOffice {
+public:
+    FormOffice() {
+        archive_ = path("Arkiv") + "/";
+        fs::create_directories(archive_);
+        fs::create_directories(path("Inn"));
+        GLOP.F.FILMAPPE = archive_;
+        employee(12, "Kari Nordmann");
+        employee(20, "Ola Hansen");
+        fjord([] { KUN.KUNANSVAR = 20; }, [] { OPP.OPPANSVAR = 20; });
+        code("0", "Diverse");
+    }
+    std::string folder() const { return archive_ + halfYear(rv::today()); }
+    std::vector<std::string> archived() const { return filesIn(folder()); }
+    // Document 5 of the customer's assignment, with its responsible and the test's own values.
+    void existing(long responsible, const std::function<void()>& more = {}) {
+        add(DOKFIL, [&] {
+            DOK.TELLER = rv::Dec(5);
+            DOK.DATO = rv::today();
+            DOK.BESKRIVELSE = "Brev";
+            DOK.KUNDE = 100;
+            DOK.OPPDRAG = rv::Dec(10234);
+            DOK.ANSATT = responsible;
+            DOK.KATEGORI = "0";
+            if (more) more();
+        });
+    }
+    std::string source(const std::string& name) {
+        const std::string p = path("Inn/" + name);
+        std::ofstream(p, std::ios::binary) << "INNHOLD";
+        return p;
+    }
+    // Every add to DOKFIL fails from now on.
+    void refuseDocuments() {
+        document(1, "", "0", "tom");
+        rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(path("RVSYSTEM.INI")), false);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON DOKFIL BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+    }
+
+private:
+    std::string archive_;
+};
+
+// A new document from the assignment, with a file handed over.
+void startFiling(Robot& r, const std::string& file, const char* how, std::atomic<int>* response) {
+    r.start([=] {
+        rvint::TableUse use{OPPDRAG, DOKFIL};
+        OPPDRAG.table().clearRecord();
+        OPP.OPPDRAGNR = rv::Dec(10234);
+        OPP.OPPDRKND = 100;
+        DOKFIL.table().clearRecord();
+        GLO.TMP_S10 = how;
+        GLO.BinFil1Navn = file;
+        GlobalRequest = 1;
+        UPDDOK();
+        *response = GlobalResponse;
+    });
+}
+
+TEST(Filing, TheExtensionIsTheTextAfterTheLastPoint) {
+    EXPECT_EQ(filedExtension("/inn/brev.docx"), "docx");
+    EXPECT_EQ(filedExtension("C:\\inn\\Brev.2024.pdf"), "pdf");
+    EXPECT_EQ(filedExtension("/inn.d/notat"), "");
+}
+
+TEST(DocumentForm, AHandedOverFileIsFiledAndMovedOnceTheRecordIsStored) {
+    FormOffice office;
+    const std::string source = office.source("brev.docx");
+    Robot r;
+    std::atomic<int> response{0};
+    startFiling(r, source, "HentFilX", &response);
+    Robot::WindowRef w = r.window("Ny dokumentinformasjon");
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(trimmed(w.shown("Dokumentinfo.:")), "brev");
+    EXPECT_EQ(w.shown("Slett hentet fil"), "1");
+    EXPECT_EQ(trimmed(w.shown("Hent fil:")), source);
+    w.press("OK");
+    EXPECT_EQ(answered(r), "Dannet katalog " + office.folder() + ".");
+    r.settle();
+    EXPECT_EQ(response.load(), 1);
+    const std::vector<std::string> files = office.archived();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("FJO", 0), 0u);
+    EXPECT_EQ(files[0].substr(files[0].size() - 5), ".docx");
+    const std::string copy = rv::joinPath(office.folder(), files[0]);
+    EXPECT_EQ(rv::office::testing::fileText(copy), "INNHOLD");
+    EXPECT_FALSE(fs::exists(source));
+    ASSERT_TRUE(office.stored(DOKFIL, DOKFIL_Fields::KeyFil, [&] { DOK.FILNAVN = copy; }));
+    EXPECT_EQ(DOK.BESKRIVELSE.clip(), "brev");
+    EXPECT_EQ(rv::Dec(DOK.OPPDRAG), rv::Dec(10234));
+    EXPECT_EQ(DOK.DOKUMENT_KODE.clip(), "A");
+    EXPECT_EQ(GLO.TMP_S10.clip(), "");
+}
+
+TEST(DocumentForm, AFailedAddKeepsTheSourceAndRemovesTheCopy) {
+    FormOffice office;
+    const std::string source = office.source("brev.docx");
+    office.refuseDocuments();
+    Robot r;
+    std::atomic<int> response{0};
+    startFiling(r, source, "HentFilX", &response);
+    Robot::WindowRef w = r.window("Ny dokumentinformasjon");
+    ASSERT_TRUE(w.ok());
+    w.press("OK");
+    EXPECT_EQ(answered(r), "Dannet katalog " + office.folder() + ".");
+    EXPECT_NE(answered(r), "<none>");  // the add's failure
+    r.settle();
+    EXPECT_EQ(r.openWindows(), std::vector<std::string>{"Ny dokumentinformasjon"});
+    EXPECT_TRUE(office.archived().empty());
+    EXPECT_TRUE(fs::exists(source));
+    w.press("Avbryt");
+    while (r.messagePending()) answered(r, button::No);
+    r.settle();
+    EXPECT_EQ(response.load(), 2);
+}
+
+// The new-document window's making in the same refusing office: the merged file goes again.
+TEST(DocumentForm, ANewDocumentWhoseAddFailsLeavesNoFile) {
+    FormOffice office;
+    GLOP.F.MALMAPPE = office.path("Inn") + "/";
+    office.source("brev.rtf");
+    office.refuseDocuments();
+    Robot r;
+    Made made = Made::Merged;
+    r.start([&] {
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.table().clearRecord();
+        DOK.KUNDE = 100;
+        DOK.OPPDRAG = rv::Dec(10234);
+        DOK.BESKRIVELSE = "Brev";
+        ChosenTemplate t;
+        t.name = "brev.rtf";
+        t.fileType = "rtf";
+        DocumentWindowValues values;
+        made = makeDocument(t, values, {});
+    });
+    EXPECT_EQ(answered(r), "Ny mappe/katalog dannes: " + office.folder());
+    const std::string failure = answered(r);
+    EXPECT_NE(failure.find(" Feil i Dokumenter"), std::string::npos) << failure;
+    r.settle();
+    EXPECT_EQ(made, Made::Nothing);
+    EXPECT_TRUE(office.archived().empty());
+}
+
+TEST(DocumentForm, AFileThatIsGoneStopsTheSaving) {
+    FormOffice office;
+    Robot r;
+    std::atomic<int> response{0};
+    startFiling(r, office.path("Inn/borte.pdf"), "HentFilC", &response);
+    Robot::WindowRef w = r.window("Ny dokumentinformasjon");
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.shown("Slett hentet fil"), "0");
+    w.press("OK");
+    EXPECT_EQ(answered(r), " Angitt fil er ikke tilgjengelig. Sjekk angitt filnavn.");
+    r.settle();
+    w.press("Avbryt");
+    while (r.messagePending()) answered(r, button::No);
+    r.settle();
+    EXPECT_TRUE(office.archived().empty());
+}
+
+// An existing document of person 20, on an assignment and a customer that 20 is responsible for.
+void startChange(Robot& r, std::atomic<int>* response) {
+    r.start([=] {
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.table().clearRecord();
+        DOK.TELLER = rv::Dec(5);
+        DOKFIL.table().get(DOKFIL_Fields::KeyTeller);
+        GlobalRequest = 2;
+        UPDDOK();
+        *response = GlobalResponse;
+    });
+}
+
+TEST(DocumentForm, OnlyTheResponsibleOrThoseTheyAllowChangeTheDeadline) {
+    const struct {
+        long responsible;
+        const char* allowed;  // All_DokFrist in the responsible's section
+        bool deadline, parties;
+    } cases[] = {{20, "", false, false}, {20, "1", true, false}, {12, "", true, true}};
+    for (const auto& c : cases) {
+        FormOffice office;
+        office.existing(c.responsible);
+        rv::putIni(std::to_string(c.responsible), "All_DokFrist", c.allowed, office.path("RVSYSTEM.INI"));
+        Robot r;
+        std::atomic<int> response{0};
+        startChange(r, &response);
+        Robot::WindowRef w = r.window("Endre dokumentinformasjon");
+        ASSERT_TRUE(w.ok());
+        EXPECT_EQ(w.enabled("Fristdato:"), c.deadline) << c.responsible << c.allowed;
+        EXPECT_EQ(w.enabled(buttonWithTip(w, "Velg mottaker")), c.parties) << c.responsible << c.allowed;
+        EXPECT_EQ(w.enabled(buttonWithTip(w, "Velg avsender")), c.parties) << c.responsible << c.allowed;
+        EXPECT_FALSE(w.visible("Dokumentnr.:"));
+        w.press("Avbryt");
+        r.settle();
+    }
+}
+
+TEST(DocumentForm, ADocumentWithADeadlineStaysActiveAndClosingWithChangesAsks) {
+    FormOffice office;
+    office.existing(12, [] { DOK.FRISTDATO = rv::today() + 7; });
+    Robot r;
+    std::atomic<int> response{0};
+    startChange(r, &response);
+    Robot::WindowRef w = r.window("Endre dokumentinformasjon");
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.shown("Aktivt dokument"), "0");
+    w.tick("Aktivt dokument", true);
+    w.tick("Aktivt dokument", false);
+    EXPECT_EQ(answered(r), "Dokumentet har frist, og må fremdeles være aktivt! ");
+    EXPECT_EQ(w.shown("Aktivt dokument"), "1");
+    w.type("Dokumentinfo.:", "Brev endret");
+    w.close();
+    EXPECT_NE(answered(r, button::Yes), "<none>");  // message 33: save the change?
+    r.settle();
+    EXPECT_EQ(response.load(), 1);
+    ASSERT_TRUE(office.stored(DOKFIL, DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = rv::Dec(5); }));
+    EXPECT_EQ(DOK.BESKRIVELSE.clip(), "Brev endret");
+    EXPECT_EQ(long(DOK.AKTIV_ANSATT), 12);
+}
+
+TEST(DocumentForm, AKeywordIsTheDocumentsAloneAndNeverChanged) {
+    FormOffice office;
+    office.existing(12);
+    office.add(Stikart, [] { STK.STIKKORD = "Revisjon"; });
+    rvframe::GLO_NyKunde = 100;  // a hand-over of another window
+    Robot r;
+    std::atomic<int> response{0};
+    startChange(r, &response);
+    Robot::WindowRef w = r.window("Endre dokumentinformasjon");
+    ASSERT_TRUE(w.ok());
+    w.key(listOf(w), key::Insert);
+    Robot::WindowRef k = r.window("Nytt stikkord");
+    ASSERT_TRUE(k.ok());
+    k.type("Stikkord:", "Revisjon");
+    k.press("OK");
+    r.settle();
+    EXPECT_EQ(w.cells(listOf(w), 0), std::vector<std::string>{"Revisjon"});
+    w.press("Avbryt");
+    r.settle();
+    // Stored at once, on the document alone; the form's Avbryt does not take it back.
+    EXPECT_EQ(office.all(STIKKORD, STIKKORD_Fields::Key_Dok,
+                         [] { return rv::Dec(STI.DOKTELLER).toString() + "/" + std::to_string(long(STI.KUNDE)) + "/" +
+                                     rv::Dec(STI.OPPDRAG).toString() + "/" + STI.STIKKORD.clip(); }),
+              std::vector<std::string>{"5/0/0/Revisjon"});
+    // A keyword is never changed in place.
+    r.start([] {
+        GlobalRequest = 2;
+        UPD_STI();
+    });
+    EXPECT_NE(answered(r), "<none>");
+    r.settle();
+}
+
+}  // namespace
+}  // namespace rvdocuments::testing

@@ -1,0 +1,41 @@
+#include "core/handover/mail_handoff.h"
+
+#include <cstdio>
+
+#include "core/handover/handover.h"
+#include "data/integrity/by_name.h"
+#include "rvdb/globals.h"
+#include "runtime/base/ini.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/control.h"
+
+namespace rvhandover {
+
+using namespace rvdb;
+
+void startNewMail(const NewMail& mail) {
+    if (mail.mailLibrary) {
+        // A one-shot file: the callee finds only the section of this mail.
+        const std::string file = GLO.UserTmpINI.clip();
+        std::remove(file.c_str());
+        rv::putIni("CreateMail", "Action", "New", file);
+        rv::putIni("CreateMail", "To_OBJID", mail.recipient.toString(), file);
+        for (const auto& [key, value] : mail.details) rv::putIni("CreateMail", key, value, file);
+        rvint::callByName("CREATENEWMAILINFOWIN");
+        rvint::callByName("EDITMAILWIN");
+        return;
+    }
+    const long assignment = mail.assignment != 0 ? mail.assignment : static_cast<long>(GLOP.F.STD_OPPNR);
+    if (assignment == 0) {
+        rv::ui::message(rv::ui::withoutHotKey(GLO.Beoppdrag.clip()) + " for nytt dokument ikke angitt|i Systemopplysninger",
+                        "MELDING", rv::ui::Icon::Information);
+        return;
+    }
+    writeSection("Mail", {{"Folder", "Outbox"},
+                          {"Document", mail.attachment.empty() ? "Ingen vedlegg" : mail.attachment},
+                          {"OPP", std::to_string(assignment)},
+                          {"DM_OBJ", mail.recipient.toString()}});
+    rvint::runSystemProgram("mapipost.exe");
+}
+
+}  // namespace rvhandover

@@ -1,0 +1,37 @@
+#pragma once
+// A new mail to someone the registers hold (a customer, one of its contacts or linked objects, an
+// employee), handed to the mail programs as the office has them: the mail library of this process,
+// or the MAPI mail sender started beside it. Every register that writes a mail goes through here.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/base/decimal.h"
+
+namespace rvhandover {
+
+struct NewMail {
+    rv::Dec recipient;  // the recipient's object (OBJ:ID); 0 for none
+    // The mail library ([MAIL] UseExtendedMail 1 of the system INI, which the caller reads:
+    // rvlookup::syskey::MAIL_UseExtendedMail) rather than the MAPI mail sender.
+    bool mailLibrary = false;
+    // The keys of [CreateMail] after Action and To_OBJID, in order (To_KUN, To_OPP, an
+    // attachment's), for the mail library.
+    std::vector<std::pair<std::string, std::string>> details;
+    // For the MAPI mail sender: the file to attach ("" none) and the assignment the mail is filed
+    // with (0: the firm's assignment for new documents, OPL:STD_OPPNR of GLOP:F).
+    std::string attachment;
+    long assignment = 0;
+};
+
+// The mail library: the user's hand-over INI (GLO:UserTmpINI) is deleted and written anew with
+// [CreateMail] Action "New", To_OBJID and the details; then CREATENEWMAILINFOWIN and EDITMAILWIN (a
+// new mail, the one [CreateMail] describes) run by name on this thread, which waits for them.
+// The MAPI mail sender: without an assignment to file the mail with, the user is told the
+// assignment term + " for nytt dokument ikke angitt|i Systemopplysninger" ("MELDING") and nothing
+// is written or started; else [Mail] of RVBruker.ini gets Folder "Outbox", Document (the
+// attachment, or "Ingen vedlegg"), OPP and DM_OBJ, and "mapipost.exe" is started without waiting.
+void startNewMail(const NewMail& mail);
+
+}  // namespace rvhandover

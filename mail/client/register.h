@@ -1,0 +1,8 @@
+#pragma once
+
+namespace rvmail {
+
+// Registers the mail library's procedures by name.
+void registerProcedures();
+
+}  // namespace rvmail
