@@ -95,8 +95,8 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR",
                                                "UPDOBJKOBL", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT", "UPDOPPTYPE",
                                                "UPDPOSTSTED", "UPD_KKX", "UPD_STC", "UPD_STI", "UTSUKOMPLETT",
-                                               "VELGANS", "VELGANSATT1"}));
-                                               "VELGANSATT2", "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
+                                               "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
+                                               "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
