@@ -1,24 +1,35 @@
-// The browse list over 100,000 records beside raw SQLite reading the same pages.
+// The browse list beside its floor in raw SQLite, at 1,000, 100,000 and 1,000,000 records.
 //
-// One table of 100,000 courses is built once in a temporary data folder, by the storage layer and
-// as a plain table (the same columns, an index on the number) in a database of its own. "ours"
-// opens the browse list (headless, driven by the robot as a user would) and pages down through
-// 1,000 pages of 10; "raw" reads the same 1,000 pages with one prepared statement that seeks past
-// the last number of the page before. After the run the time of ours over raw is printed.
+// For each size a table of courses is built once per run in a temporary data folder, by the storage
+// layer and as a plain table (the same columns, an index on the number) in a database of its own in
+// WAL mode, as ours is. "ours" opens the browse list (headless, driven by the robot as a user would)
+// and moves 1,000 pages of 10: page down, and at the end of a small table back to the top. "raw" is
+// the fair floor for the same work: a thread of its own opens the database, reads each page with one
+// prepared statement that seeks past the last number of the page before, formats the cells through
+// the browse's pictures, and hands the page to the caller, which waits for it — one hand-over to
+// another thread and back per page, as a page-down of ours pays. After the run the time of ours over
+// raw is printed for each size. Both run on one processor (bench/ratio.h: --any-cpu).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/ratio.h"
 #include "data/forms/browse.h"
 #include "rvdb/globals.h"
+#include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
+#include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/strings.h"
 #include "runtime/storage/schema.h"
@@ -31,9 +42,9 @@ namespace {
 using namespace rv;
 using namespace rv::storage;
 
-constexpr int kRows = 100000;
-constexpr int kPages = 1000;
+constexpr int kMoves = 1000;
 constexpr int kPage = 10;
+constexpr const char* kPictures[] = {"@n_6", "@s30", "@d17"};
 
 struct Course {
     Long nr;
@@ -41,9 +52,10 @@ struct Course {
     Long date;
 };
 
-TableDef& courseDef() {
+template <int Rows>
+const TableDef& courseDef() {
     static TableDef def = [] {
-        return TableBuilder("BENCHKURS", "BKU")
+        return TableBuilder(("BENCHKURS_" + std::to_string(Rows)).c_str(), "BKU")
             .field("NR", FieldType::Long)
             .string("NAVN", 30)
             .field("DATO", FieldType::Long)
@@ -55,8 +67,6 @@ TableDef& courseDef() {
     return def;
 }
 
-const TableRef BENCHKURS(+[]() -> const TableDef& { return courseDef(); });
-
 void check(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "forms_bench: %s failed\n", what);
@@ -64,61 +74,96 @@ void check(bool ok, const char* what) {
     }
 }
 
-std::string nameOf(int i) { return "Kurs " + std::to_string((i * 7919) % kRows); }
+std::string nameOf(int i, int rows) { return "Kurs " + std::to_string((static_cast<int64_t>(i) * 7919) % rows); }
+int dateOf(int i) { return 80000 + i % 5000; }
+
+// One size: our table and the raw one.
+struct Size {
+    int rows;
+    TableRef ref;
+    std::string raw;  // the raw table's name
+};
+
+std::vector<Size>& sizes() {
+    static std::vector<Size> s{{1000, TableRef(&courseDef<1000>), "k1000"},
+                               {100000, TableRef(&courseDef<100000>), "k100000"},
+                               {1000000, TableRef(&courseDef<1000000>), "k1000000"}};
+    return s;
+}
 
 struct Data {
     std::string folder;
     std::filesystem::path old;
-    sqlite3* raw = nullptr;
 
     void build() {
         char templ[] = "/tmp/rv-forms-bench-XXXXXX";
-        folder = mkdtemp(templ);
+        check(mkdtemp(templ) != nullptr, "temporary folder");
+        folder = templ;
         old = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        Table& t = BENCHKURS.table();
-        check(t.create() == 0 && t.open() == 0, "create");
-        check(beginTransaction({&t}) == 0, "begin");
-        auto& c = *reinterpret_cast<Course*>(t.record());
-        for (int i = 1; i <= kRows; ++i) {
-            t.clearRecord();
-            c.nr = i;
-            c.name = nameOf(i);
-            c.date = 80000 + i % 5000;
-            check(t.add() == 0, "add");
-        }
-        check(commitTransaction() == 0, "commit");
-        t.close();
-        closeThreadStorage();
+        sqlite3* raw = nullptr;
+        check(sqlite3_open("raw.db", &raw) == SQLITE_OK, "raw open");
+        sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        for (const Size& z : sizes()) {
+            Table& t = z.ref.table();
+            check(t.create() == 0 && t.open() == 0, "create");
+            check(beginTransaction({&t}) == 0, "begin");
+            auto& c = *reinterpret_cast<Course*>(t.record());
+            for (int i = 1; i <= z.rows; ++i) {
+                t.clearRecord();
+                c.nr = i;
+                c.name = nameOf(i, z.rows);
+                c.date = dateOf(i);
+                check(t.add() == 0, "add");
+            }
+            check(commitTransaction() == 0, "commit");
+            t.close();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
-        sqlite3_exec(raw, "CREATE TABLE k(nr INTEGER, navn TEXT, dato INTEGER); BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw, "INSERT INTO k VALUES(?,?,?)", -1, &s, nullptr);
-        for (int i = 1; i <= kRows; ++i) {
-            std::string n = nameOf(i);
-            sqlite3_bind_int(s, 1, i);
-            sqlite3_bind_text(s, 2, n.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 3, 80000 + i % 5000);
-            sqlite3_step(s);
-            sqlite3_reset(s);
+            std::string sql = "CREATE TABLE " + z.raw + "(nr INTEGER, navn TEXT, dato INTEGER); BEGIN";
+            check(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, "raw table");
+            sqlite3_stmt* s;
+            sqlite3_prepare_v2(raw, ("INSERT INTO " + z.raw + " VALUES(?,?,?)").c_str(), -1, &s, nullptr);
+            for (int i = 1; i <= z.rows; ++i) {
+                std::string n = nameOf(i, z.rows);
+                sqlite3_bind_int(s, 1, i);
+                sqlite3_bind_text(s, 2, n.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(s, 3, dateOf(i));
+                sqlite3_step(s);
+                sqlite3_reset(s);
+            }
+            sqlite3_finalize(s);
+            sql = "COMMIT; CREATE UNIQUE INDEX " + z.raw + "_nr ON " + z.raw + "(nr)";
+            check(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, "raw index");
         }
-        sqlite3_finalize(s);
-        sqlite3_exec(raw, "COMMIT; CREATE UNIQUE INDEX k_nr ON k(nr)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        closeThreadStorage();
     }
     void tearDown() {
-        sqlite3_close(raw);
         std::filesystem::current_path(old);
         std::filesystem::remove_all(folder);
     }
 } data;
 
-rvforms::BrowseDecl browseDecl() {
-    rvforms::BrowseDecl b(BENCHKURS);
+// The moves through a table of `rows`: page down, and back to the top from its last page. Returns
+// the page shown at the end (0 the first).
+template <class Move>
+int movePages(int rows, Move move) {
+    const int pages = rows / kPage;
+    int page = 0;
+    for (int m = 1; m < kMoves; ++m) {
+        bool top = page == pages - 1;
+        move(top);
+        page = top ? 0 : page + 1;
+    }
+    return page;
+}
+
+rvforms::BrowseDecl browseDecl(const TableRef& table) {
+    rvforms::BrowseDecl b(table);
     b.title = "Kurs";
     b.rows = kPage;
     b.tabs = {{"", "BKU:NR_KEY", rvforms::Locator::FirstChar, rvforms::Stops::Number}};
-    b.columns = {{"BKU:NR", "Nr", "@n_6"}, {"BKU:NAVN", "Navn", "@s30"}, {"BKU:DATO", "Dato", "@d17"}};
+    b.columns = {{"BKU:NR", "Nr", kPictures[0]}, {"BKU:NAVN", "Navn", kPictures[1]}, {"BKU:DATO", "Dato", kPictures[2]}};
     return b;
 }
 
@@ -127,8 +172,8 @@ std::string firstCell(ui::List* list) {
     return list->rows().empty() ? std::string() : list->rows().front().cells[0];
 }
 
-void browseOurs(benchmark::State& state) {
-    const rvforms::BrowseDecl decl = browseDecl();
+void browseOurs(benchmark::State& state, const Size& z) {
+    const rvforms::BrowseDecl decl = browseDecl(z.ref);
     for (auto _ : state) {
         ui::Robot r;
         r.start([&] {
@@ -137,48 +182,101 @@ void browseOurs(benchmark::State& state) {
         });
         auto w = r.window("Kurs");
         auto* list = static_cast<ui::List*>(w.findKind(ui::ControlKind::List));
-        for (int p = 1; p < kPages; ++p) w.scroll(list, ui::EventKind::PageDown);
-        check(std::stoi(firstCell(list)) == (kPages - 1) * kPage + 1, "browse pages");
+        int last = movePages(z.rows, [&](bool top) { w.scroll(list, top ? ui::EventKind::ScrollTop : ui::EventKind::PageDown); });
+        check(std::stoi(firstCell(list)) == last * kPage + 1, "browse pages");
         w.close();
     }
 }
 
-void browseRaw(benchmark::State& state) {
-    for (auto _ : state) {
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(data.raw, "SELECT nr, navn, dato FROM k WHERE nr > ? ORDER BY nr LIMIT ?", -1, &s, nullptr);
+// The floor: a thread that reads and formats each page the caller asks for, on its own connection.
+class RawBrowse {
+public:
+    explicit RawBrowse(const Size& z) : z_(z), worker_([this] { run(); }) { ask(Ask::Top); }  // opening shows the first page
+    ~RawBrowse() {
+        ask(Ask::Stop);
+        worker_.join();
+    }
+    enum class Ask { None, Next, Top, Stop };
+    // Hands the request over and waits for its page.
+    void ask(Ask a) {
+        std::unique_lock lk(m_);
+        ask_ = a;
+        request_.notify_one();
+        answered_.wait(lk, [&] { return ask_ == Ask::None; });
+    }
+    const std::vector<std::vector<std::string>>& page() const { return page_; }
+
+private:
+    void run() {
+        sqlite3* db = nullptr;
+        check(sqlite3_open_v2("raw.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK, "raw open");
+        sqlite3_stmt* s = nullptr;
+        std::string sql = "SELECT nr, navn, dato FROM " + z_.raw + " WHERE nr > ? ORDER BY nr LIMIT ?";
+        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK, "raw prepare");
         int last = 0;
-        std::vector<std::string> cells;
-        for (int p = 0; p < kPages; ++p) {
+        std::unique_lock lk(m_);
+        for (;;) {
+            request_.wait(lk, [&] { return ask_ != Ask::None; });
+            if (ask_ == Ask::Stop) break;
+            if (ask_ == Ask::Top) last = 0;
             sqlite3_bind_int(s, 1, last);
             sqlite3_bind_int(s, 2, kPage);
-            cells.clear();
+            page_.clear();
             while (sqlite3_step(s) == SQLITE_ROW) {
                 last = sqlite3_column_int(s, 0);
-                cells.push_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+                std::string name(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+                page_.push_back({format(Dec(last), kPictures[0]), formatText(name, kPictures[1]),
+                                 format(Dec(sqlite3_column_int(s, 2)), kPictures[2])});
             }
             sqlite3_reset(s);
+            ask_ = Ask::None;
+            answered_.notify_one();
         }
+        ask_ = Ask::None;
+        answered_.notify_one();
+        lk.unlock();
         sqlite3_finalize(s);
-        check(last == kPages * kPage, "raw pages");
+        sqlite3_close(db);
+    }
+
+    const Size& z_;
+    std::mutex m_;
+    std::condition_variable request_, answered_;
+    Ask ask_ = Ask::None;
+    std::vector<std::vector<std::string>> page_;
+    std::thread worker_;
+};
+
+void browseRaw(benchmark::State& state, const Size& z) {
+    for (auto _ : state) {
+        RawBrowse b(z);
+        int last = movePages(z.rows, [&](bool top) { b.ask(top ? RawBrowse::Ask::Top : RawBrowse::Ask::Next); });
+        check(std::stoi(b.page().front()[0]) == last * kPage + 1, "raw pages");
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    const rvbench::Options options = rvbench::initialize(argc, argv, 7);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::erase_if(sizes(), [&](const Size& z) { return !options.wants(z.rows); });
     data.build();
-    benchmark::RegisterBenchmark("browse/ours", browseOurs)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("browse/raw", browseRaw)->Unit(benchmark::kMillisecond);
+    for (const Size& z : sizes())
+        for (bool ours : {true, false}) {
+            std::string name = std::string("browse/") + std::to_string(z.rows) + (ours ? "/ours" : "/raw");
+            options.apply(benchmark::RegisterBenchmark(name.c_str(), ours ? browseOurs : browseRaw, z)->Unit(benchmark::kMillisecond));
+        }
+    rvbench::shareOneCpu(options);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto o = reporter.seconds.find("browse/ours");
-    auto r = reporter.seconds.find("browse/raw");
-    if (o != reporter.seconds.end() && r != reporter.seconds.end())
-        std::printf("\n%-52s %9.3f ms %9.3f ms %9.2f (ours/raw)\n", "open a browse of 100,000 and page 1,000 pages",
-                    o->second * 1e3, r->second * 1e3, o->second / r->second);
+    rvbench::printHeader("the browse against its floor in raw SQLite");
+    for (const Size& z : sizes()) {
+        std::string name = "browse/" + std::to_string(z.rows);
+        rvbench::RatioReporter::Times o, r;
+        if (reporter.pair(name + "/ours", name + "/raw", o, r))
+            rvbench::printRatio("open a browse of " + std::to_string(z.rows) + ", move 1,000 pages", o, r, 1e3, "ms", 2.0);
+    }
     benchmark::Shutdown();
     data.tearDown();
     return 0;

@@ -1,9 +1,16 @@
-// The storage layer beside raw SQLite doing the same work through prepared statements.
+// The storage layer beside raw SQLite doing the same work through prepared statements, at 1,000,
+// 100,000 and 1,000,000 records.
 //
-// One table of 100,000 accounts is built once in a temporary data folder, by the storage layer in
-// its database and as a plain table (the same columns, an index on the number and one on the name)
-// in a database of its own next to it. Each task runs once through the storage layer and
-// once through raw SQLite; after the run a table gives the time of ours over raw for each.
+// For each size one table of accounts is built once per run in a temporary data folder, by the
+// storage layer in its database and as a plain table (the same columns, an index on the number and
+// one on the name) in a database of its own beside it, with the connection settings of ours (WAL,
+// synchronous NORMAL). Each task runs through the storage layer and through raw SQLite: a walk of
+// every record in key order, 10,000 gets by key, 10,000 adds in one transaction (into the table of
+// that size, taken out again untimed), a page of 20 from the middle, and a page of 20 in name order
+// after a record in the middle of the records of its name (a few at 1,000 records, thousands at
+// 1,000,000: the seek must not read them again). The write-ahead logs are
+// checkpointed, untimed, after the build and after each round of adds. After the run a table gives
+// the time of ours over raw for each task and size. Options: bench/ratio.h.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,11 +37,11 @@ namespace {
 using namespace rv;
 using namespace rv::storage;
 
-constexpr int kRows = 100000;
+constexpr int kSizes[] = {1000, 100000, 1000000};
 constexpr int kGets = 10000;
 constexpr int kAdds = 10000;
 constexpr int kPage = 20;
-constexpr int NrKey = 0;
+constexpr int NrKey = 0, NavnKey = 1;
 
 struct Account {
     Long number;
@@ -44,32 +52,15 @@ struct Account {
     String<20> phone;
 };
 
-TableDef makeAccountDef(const char* label) {
-    TableDef d = TableBuilder(label, "KTO")
-                     .field("NUMMER", FieldType::Long)
-                     .string("NAVN", 40)
-                     .decimal("BELOP", 11, 2)
-                     .field("DATO", FieldType::Long)
-                     .string("STED", 30)
-                     .string("TELEFON", 20)
-                     .key("NrKey", {"NUMMER"}, key::Primary)
-                     .key("NavnKey", {"NAVN"}, key::Dup | key::NoCase)
-                     .build();
-    registerTable(d);
-    return d;
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "storage_bench: %s failed\n", what);
+        std::exit(1);
+    }
 }
 
-TableDef& accountDef() {
-    static TableDef def = makeAccountDef("KONTO");
-    return def;
-}
-
-TableDef& newAccountDef() {  // the table the adds go into
-    static TableDef def = makeAccountDef("KONTO_NY");
-    return def;
-}
-
-// One account as both sides get it: UTF-8 text for raw SQLite, a record for ours.
+// One account as both sides get it: UTF-8 text for raw SQLite, a record for ours. The i-th of a
+// table of `rows`: the numbers 10001 upwards in an order that is not the order of adding.
 struct Source {
     int number;
     std::string name, city, phone;
@@ -78,39 +69,26 @@ struct Source {
     Account record;
 };
 
-std::vector<Source> makeSources() {
-    const char* first[] = {"Østby", "Andersen", "Ålesund", "Bergé", "Dahl", "Æsøy", "Kristiansen", "Haugen", "Lie", "Nilsen"};
-    const char* second[] = {"Regnskap", "Revisjon", "Bygg", "Transport", "Rørlegger", "Økonomi", "Konsult", "Eiendom"};
-    const char* suffix[] = {"AS", "ANS", "DA", "& Sønn"};
-    const char* cities[] = {"Oslo", "Bergen", "Trondheim", "Tromsø", "Bodø", "Ålesund", "Førde", "Skien"};
-    std::mt19937 rng(20240611);
-    std::vector<int> numbers(kRows);
-    for (int i = 0; i < kRows; ++i) numbers[i] = 10001 + i;
-    for (int i = kRows - 1; i > 0; --i) std::swap(numbers[i], numbers[rng() % (i + 1)]);
-    std::vector<Source> out(kRows);
-    for (int i = 0; i < kRows; ++i) {
-        Source& s = out[i];
-        s.number = numbers[i];
-        s.name = std::string(first[rng() % 10]) + ' ' + second[rng() % 8] + ' ' + suffix[rng() % 4];
-        s.city = cities[rng() % 8];
-        s.phone = std::to_string(40000000 + rng() % 60000000);
-        s.cents = static_cast<int64_t>(rng() % 100000000) - 20000000;
-        s.date = 76000 + static_cast<int>(rng() % 8000);
-        s.record.number = s.number;
-        s.record.name = s.name;
-        s.record.amount = Dec::fromUnits(s.cents, 2);
-        s.record.date = s.date;
-        s.record.city = s.city;
-        s.record.phone = s.phone;
-    }
-    return out;
-}
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "storage_bench: %s failed\n", what);
-        std::exit(1);
-    }
+Source source(int i, int rows) {
+    static const char* first[] = {"Østby", "Andersen", "Ålesund", "Bergé", "Dahl", "Æsøy", "Kristiansen", "Haugen", "Lie", "Nilsen"};
+    static const char* second[] = {"Regnskap", "Revisjon", "Bygg", "Transport", "Rørlegger", "Økonomi", "Konsult", "Eiendom"};
+    static const char* suffix[] = {"AS", "ANS", "DA", "& Sønn"};
+    static const char* cities[] = {"Oslo", "Bergen", "Trondheim", "Tromsø", "Bodø", "Ålesund", "Førde", "Skien"};
+    std::mt19937 rng(static_cast<uint32_t>(i) * 2654435761u + 20240611u);
+    Source s;
+    s.number = 10001 + static_cast<int>(i < rows ? (static_cast<int64_t>(i) * 7919) % rows : i);
+    s.name = std::string(first[rng() % 10]) + ' ' + second[rng() % 8] + ' ' + suffix[rng() % 4];
+    s.city = cities[rng() % 8];
+    s.phone = std::to_string(40000000 + rng() % 60000000);
+    s.cents = static_cast<int64_t>(rng() % 100000000) - 20000000;
+    s.date = 76000 + static_cast<int>(rng() % 8000);
+    s.record.number = s.number;
+    s.record.name = s.name;
+    s.record.amount = Dec::fromUnits(s.cents, 2);
+    s.record.date = s.date;
+    s.record.city = s.city;
+    s.record.phone = s.phone;
+    return s;
 }
 
 // ---- raw SQLite ----
@@ -118,10 +96,11 @@ void check(bool ok, const char* what) {
 struct RawStatement {
     sqlite3_stmt* s = nullptr;
     RawStatement() = default;
-    RawStatement(sqlite3* db, const char* sql) {
-        check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) == SQLITE_OK, sql);
+    RawStatement(sqlite3* db, const std::string& sql) {
+        check(sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) == SQLITE_OK, sql.c_str());
     }
     ~RawStatement() { sqlite3_finalize(s); }
+    RawStatement(const RawStatement&) = delete;
     RawStatement& operator=(RawStatement&& o) noexcept {
         std::swap(s, o.s);
         return *this;
@@ -151,93 +130,143 @@ void readRaw(sqlite3_stmt* s, RawRow& r) {
     copyText(s, 5, r.phone, sizeof r.phone);
 }
 
+// Steps through the statement's rows, reading each, and resets it; the number of rows.
+int readAllRaw(sqlite3_stmt* s, RawRow& r) {
+    int n = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        readRaw(s, r);
+        ++n;
+    }
+    sqlite3_reset(s);
+    return n;
+}
+
 constexpr const char* kRawColumns = "number, name, amount, date, city, phone";
 
 bool rawExec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-void makeRawTable(sqlite3* db, const char* name) {
-    std::string t = name;
-    check(rawExec(db, "DROP TABLE IF EXISTS " + t) &&
-              rawExec(db, "CREATE TABLE " + t + "(number INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE, amount INTEGER NOT NULL, "
-                                                "date INTEGER NOT NULL, city TEXT NOT NULL, phone TEXT NOT NULL)") &&
-              rawExec(db, "CREATE UNIQUE INDEX " + t + "_number ON " + t + "(number)") &&
-              rawExec(db, "CREATE INDEX " + t + "_name ON " + t + "(name)"),
-          "raw table");
-}
-
 void bindRaw(sqlite3_stmt* s, const Source& src) {
     sqlite3_bind_int64(s, 1, src.number);
-    sqlite3_bind_text(s, 2, src.name.data(), static_cast<int>(src.name.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, src.name.data(), static_cast<int>(src.name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(s, 3, src.cents);
     sqlite3_bind_int64(s, 4, src.date);
-    sqlite3_bind_text(s, 5, src.city.data(), static_cast<int>(src.city.size()), SQLITE_STATIC);
-    sqlite3_bind_text(s, 6, src.phone.data(), static_cast<int>(src.phone.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 5, src.city.data(), static_cast<int>(src.city.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 6, src.phone.data(), static_cast<int>(src.phone.size()), SQLITE_TRANSIENT);
 }
 
-// ---- the shared data ----
+// ---- one size: both tables and what the tasks use ----
 
-struct Data {
-    std::string folder;
-    std::filesystem::path previousFolder;
-    std::vector<Source> sources;
-    std::vector<int> getNumbers;
-    int middle = 0;  // the number in the middle of the key order
+Account& account(Table& t) { return *reinterpret_cast<Account*>(t.record()); }
+
+struct Size {
+    int rows = 0;
+    TableDef def;
     Table* ours = nullptr;
-    Table* oursNew = nullptr;
-    sqlite3* raw = nullptr;
-    RawStatement rawWalk, rawGet, rawInsertNew, rawPage;
+    std::vector<int> getNumbers;
+    std::vector<Source> adds;  // the records the adds bring, numbered after the table's
+    int middle = 0;            // the number in the middle of the key order
+    // The record of that number in the name key's order: its position there (among the hundreds or
+    // thousands of records of the same name) and, on the raw side, its name and row.
+    std::string middleByName;
+    std::string middleName;
+    int64_t middleRow = 0;
+    RawStatement rawWalk, rawGet, rawInsert, rawPage, rawTakeOut, rawNamePage;
 
-    void build() {
-        char templ[] = "/tmp/rv-storage-bench-XXXXXX";
-        check(mkdtemp(templ) != nullptr, "temporary folder");
-        folder = templ;
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        sources = makeSources();
-        middle = 10001 + kRows / 2;
+    explicit Size(int n) : rows(n) {}
+
+    void build(sqlite3* raw) {
+        std::string label = "KONTO_" + std::to_string(rows);
+        def = TableBuilder(label.c_str(), "KTO")
+                  .field("NUMMER", FieldType::Long)
+                  .string("NAVN", 40)
+                  .decimal("BELOP", 11, 2)
+                  .field("DATO", FieldType::Long)
+                  .string("STED", 30)
+                  .string("TELEFON", 20)
+                  .key("NrKey", {"NUMMER"}, key::Primary)
+                  .key("NavnKey", {"NAVN"}, key::Dup | key::NoCase)
+                  .build();
+        registerTable(def);
+        middle = 10001 + rows / 2;
         std::mt19937 rng(7);
-        for (int i = 0; i < kGets; ++i) getNumbers.push_back(10001 + static_cast<int>(rng() % kRows));
+        for (int i = 0; i < kGets; ++i) getNumbers.push_back(10001 + static_cast<int>(rng() % rows));
+        for (int i = 0; i < kAdds; ++i) adds.push_back(source(rows + i, rows));
 
-        Table& t = threadTable(accountDef());
+        Table& t = threadTable(def);
         check(t.create() == 0 && t.open() == 0, "our table");
         check(beginTransaction({&t}) == 0, "begin");
-        for (const Source& s : sources) {
+        for (int i = 0; i < rows; ++i) {
+            Source s = source(i, rows);
             std::memcpy(t.record(), &s.record, sizeof(Account));
             check(t.add() == 0, "add");
         }
         check(commitTransaction() == 0, "commit");
         ours = &t;
-        Table& n = threadTable(newAccountDef());
-        check(n.create() == 0 && n.open() == 0, "our new table");
-        oursNew = &n;
+        account(t).number = middle;
+        check(t.get(NrKey) == 0, "our middle");
+        middleByName = t.position(NavnKey);
 
+        const std::string table = "konto_" + std::to_string(rows);
+        check(rawExec(raw, "CREATE TABLE " + table +
+                               "(number INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE, amount INTEGER NOT NULL, "
+                               "date INTEGER NOT NULL, city TEXT NOT NULL, phone TEXT NOT NULL)") &&
+                  rawExec(raw, "CREATE UNIQUE INDEX " + table + "_number ON " + table + "(number)") &&
+                  rawExec(raw, "CREATE INDEX " + table + "_name ON " + table + "(name)"),
+              "raw table");
+        const std::string cols = kRawColumns;
+        rawInsert = RawStatement(raw, "INSERT INTO " + table + "(" + cols + ") VALUES(?1,?2,?3,?4,?5,?6)");
+        check(rawExec(raw, "BEGIN IMMEDIATE"), "raw begin");
+        for (int i = 0; i < rows; ++i) {
+            bindRaw(rawInsert.s, source(i, rows));
+            check(sqlite3_step(rawInsert.s) == SQLITE_DONE, "raw insert");
+            sqlite3_reset(rawInsert.s);
+        }
+        check(rawExec(raw, "COMMIT"), "raw commit");
+        rawWalk = RawStatement(raw, "SELECT " + cols + " FROM " + table + " ORDER BY number");
+        rawGet = RawStatement(raw, "SELECT " + cols + " FROM " + table + " WHERE number=?1");
+        rawPage = RawStatement(raw, "SELECT " + cols + " FROM " + table + " WHERE number>=?1 ORDER BY number LIMIT ?2");
+        rawTakeOut = RawStatement(raw, "DELETE FROM " + table + " WHERE number>=?1");
+        // After a record in name order: the rest of its name by row, then the names after it.
+        const std::string named = "SELECT " + cols + ",rowid FROM " + table;
+        rawNamePage = RawStatement(raw, named + " WHERE name=?1 AND rowid>?2 UNION ALL " + named + " WHERE name>?1 ORDER BY 2,7 LIMIT ?3");
+        RawStatement where(raw, "SELECT name,rowid FROM " + table + " WHERE number=?1");
+        sqlite3_bind_int64(where.s, 1, middle);
+        check(sqlite3_step(where.s) == SQLITE_ROW, "raw middle");
+        middleName = reinterpret_cast<const char*>(sqlite3_column_text(where.s, 0));
+        middleRow = sqlite3_column_int64(where.s, 1);
+    }
+};
+
+struct Data {
+    std::string folder;
+    std::filesystem::path previousFolder;
+    sqlite3* raw = nullptr;
+    sqlite3* oursFile = nullptr;  // our database, for checkpoints only
+    std::deque<Size> sizes;  // a Table keeps its definition's address
+
+    // Both write-ahead logs copied into their databases and emptied, untimed: every timed task starts
+    // from the same state, and no checkpoint falls into one run and not the next.
+    void checkpoint() {
+        check(rawExec(oursFile, "PRAGMA wal_checkpoint(TRUNCATE)") && rawExec(raw, "PRAGMA wal_checkpoint(TRUNCATE)"), "checkpoint");
+    }
+
+    void build(const rvbench::Options& options) {
+        char templ[] = "/tmp/rv-storage-bench-XXXXXX";
+        check(mkdtemp(templ) != nullptr, "temporary folder");
+        folder = templ;
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
         check(sqlite3_open_v2("raw.db", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK, "raw open");
         check(rawExec(raw, "PRAGMA journal_mode=WAL") && rawExec(raw, "PRAGMA synchronous=NORMAL"), "raw pragmas");
-        makeRawTable(raw, "konto");
-        makeRawTable(raw, "konto_ny");
-        {
-            std::string sql = std::string("INSERT INTO konto(") + kRawColumns + ") VALUES(?1,?2,?3,?4,?5,?6)";
-            RawStatement insert(raw, sql.c_str());
-            check(rawExec(raw, "BEGIN IMMEDIATE"), "raw begin");
-            for (const Source& s : sources) {
-                bindRaw(insert.s, s);
-                check(sqlite3_step(insert.s) == SQLITE_DONE, "raw insert");
-                sqlite3_reset(insert.s);
-            }
-            check(rawExec(raw, "COMMIT"), "raw commit");
-        }
-        std::string cols = kRawColumns;
-        rawWalk = RawStatement(raw, ("SELECT " + cols + " FROM konto ORDER BY number").c_str());
-        rawGet = RawStatement(raw, ("SELECT " + cols + " FROM konto WHERE number=?1").c_str());
-        rawInsertNew = RawStatement(raw, ("INSERT INTO konto_ny(" + cols + ") VALUES(?1,?2,?3,?4,?5,?6)").c_str());
-        rawPage = RawStatement(raw, ("SELECT " + cols + " FROM konto WHERE number>=?1 ORDER BY number LIMIT ?2").c_str());
+        for (int n : kSizes)
+            if (options.wants(n)) sizes.emplace_back(n).build(raw);
+        check(sqlite3_open_v2("revikon.db", &oursFile, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "our database");
+        checkpoint();
     }
 
     void tearDown() {
-        rawWalk = RawStatement();
-        rawGet = RawStatement();
-        rawInsertNew = RawStatement();
-        rawPage = RawStatement();
+        sizes.clear();
+        sqlite3_close(oursFile);
         sqlite3_close(raw);
         closeThreadStorage();
         std::filesystem::current_path(previousFolder);
@@ -247,42 +276,35 @@ struct Data {
 
 Data data;
 
-Account& account(Table& t) { return *reinterpret_cast<Account*>(t.record()); }
-
 // ---- (a) every record in key order ----
 
-void walkOurs(benchmark::State& state) {
-    Table& t = *data.ours;
+void walkOurs(benchmark::State& state, Size* z) {
+    Table& t = *z->ours;
     for (auto _ : state) {
         int n = 0;
         t.set(NrKey);
         while (t.next() == 0) ++n;
-        check(n == kRows, "our walk");
+        check(n == z->rows, "our walk");
         benchmark::DoNotOptimize(t.record());
     }
 }
 
-void walkRaw(benchmark::State& state) {
-    sqlite3_stmt* s = data.rawWalk.s;
+void walkRaw(benchmark::State& state, Size* z) {
+    sqlite3_stmt* s = z->rawWalk.s;
     RawRow r;
     for (auto _ : state) {
-        int n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            readRaw(s, r);
-            ++n;
-        }
-        sqlite3_reset(s);
-        check(n == kRows, "raw walk");
+        const int n = readAllRaw(s, r);
+        check(n == z->rows, "raw walk");
         benchmark::DoNotOptimize(r);
     }
 }
 
 // ---- (b) gets by key ----
 
-void getOurs(benchmark::State& state) {
-    Table& t = *data.ours;
+void getOurs(benchmark::State& state, Size* z) {
+    Table& t = *z->ours;
     for (auto _ : state) {
-        for (int number : data.getNumbers) {
+        for (int number : z->getNumbers) {
             account(t).number = number;
             if (t.get(NrKey) != 0) check(false, "our get");
         }
@@ -290,11 +312,11 @@ void getOurs(benchmark::State& state) {
     }
 }
 
-void getRaw(benchmark::State& state) {
-    sqlite3_stmt* s = data.rawGet.s;
+void getRaw(benchmark::State& state, Size* z) {
+    sqlite3_stmt* s = z->rawGet.s;
     RawRow r;
     for (auto _ : state) {
-        for (int number : data.getNumbers) {
+        for (int number : z->getNumbers) {
             sqlite3_bind_int64(s, 1, number);
             if (sqlite3_step(s) != SQLITE_ROW) check(false, "raw get");
             readRaw(s, r);
@@ -304,113 +326,141 @@ void getRaw(benchmark::State& state) {
     }
 }
 
-// ---- (c) adds in one transaction, into an empty table ----
+// ---- (c) adds in one transaction into the table, taken out again untimed ----
 
-void addOurs(benchmark::State& state) {
-    Table& t = *data.oursNew;
+void addOurs(benchmark::State& state, Size* z) {
+    Table& t = *z->ours;
     for (auto _ : state) {
-        state.PauseTiming();
-        t.close();
-        check(t.removeFile() == 0 && t.create() == 0 && t.open() == 0, "our new table");
-        state.ResumeTiming();
         check(beginTransaction({&t}) == 0, "begin");
-        for (int i = 0; i < kAdds; ++i) {
-            std::memcpy(t.record(), &data.sources[i].record, sizeof(Account));
+        std::memcpy(t.record(), &z->adds[0].record, sizeof(Account));
+        if (t.add() != 0) check(false, "our add");
+        const std::string first = t.position(kRecordOrder);
+        for (int i = 1; i < kAdds; ++i) {
+            std::memcpy(t.record(), &z->adds[i].record, sizeof(Account));
             if (t.add() != 0) check(false, "our add");
         }
         check(commitTransaction() == 0, "commit");
+        state.PauseTiming();
+        check(beginTransaction({&t}) == 0 && t.reset(first) == 0, "take out");
+        while (t.next() == 0) check(t.erase() == 0, "take out");
+        check(commitTransaction() == 0, "take out");
+        data.checkpoint();
+        state.ResumeTiming();
     }
 }
 
-void addRaw(benchmark::State& state) {
+void addRaw(benchmark::State& state, Size* z) {
+    sqlite3_stmt* s = z->rawInsert.s;
     for (auto _ : state) {
-        state.PauseTiming();
-        data.rawInsertNew = RawStatement();
-        makeRawTable(data.raw, "konto_ny");
-        data.rawInsertNew = RawStatement(data.raw, (std::string("INSERT INTO konto_ny(") + kRawColumns + ") VALUES(?1,?2,?3,?4,?5,?6)").c_str());
-        state.ResumeTiming();
-        sqlite3_stmt* s = data.rawInsertNew.s;
         check(rawExec(data.raw, "BEGIN IMMEDIATE"), "raw begin");
-        for (int i = 0; i < kAdds; ++i) {
-            bindRaw(s, data.sources[i]);
+        for (const Source& src : z->adds) {
+            bindRaw(s, src);
             if (sqlite3_step(s) != SQLITE_DONE) check(false, "raw insert");
             sqlite3_reset(s);
         }
         check(rawExec(data.raw, "COMMIT"), "raw commit");
+        state.PauseTiming();
+        sqlite3_bind_int64(z->rawTakeOut.s, 1, z->adds[0].number);
+        check(sqlite3_step(z->rawTakeOut.s) == SQLITE_DONE, "raw take out");
+        sqlite3_reset(z->rawTakeOut.s);
+        data.checkpoint();
+        state.ResumeTiming();
     }
 }
 
 // ---- (d) a page of 20 from the middle ----
 
-void pageOurs(benchmark::State& state) {
-    Table& t = *data.ours;
+void pageOurs(benchmark::State& state, Size* z) {
+    Table& t = *z->ours;
     View v(t);
     v.order(NrKey);
     for (auto _ : state) {
-        account(t).number = data.middle;
+        account(t).number = z->middle;
         v.setFrom();
         v.readAhead(kPage);
         int n = 0;
         while (n < kPage && v.next() == 0) ++n;
-        check(n == kPage && account(t).number == data.middle + kPage - 1, "our page");
+        check(n == kPage && account(t).number == z->middle + kPage - 1, "our page");
     }
 }
 
-void pageRaw(benchmark::State& state) {
-    sqlite3_stmt* s = data.rawPage.s;
+void pageRaw(benchmark::State& state, Size* z) {
+    sqlite3_stmt* s = z->rawPage.s;
     RawRow r;
     for (auto _ : state) {
-        sqlite3_bind_int64(s, 1, data.middle);
+        sqlite3_bind_int64(s, 1, z->middle);
         sqlite3_bind_int(s, 2, kPage);
-        int n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            readRaw(s, r);
-            ++n;
-        }
-        sqlite3_reset(s);
-        check(n == kPage && r.number == data.middle + kPage - 1, "raw page");
+        const int n = readAllRaw(s, r);
+        check(n == kPage && r.number == z->middle + kPage - 1, "raw page");
     }
 }
 
-struct Pair {
+// ---- (e) a page of 20 in name order, after a record among many of the same name ----
+
+void namePageOurs(benchmark::State& state, Size* z) {
+    Table& t = *z->ours;
+    for (auto _ : state) {
+        t.standAt(z->middleByName);
+        t.readAhead(kPage);
+        int n = 0;
+        while (n < kPage && t.next() == 0) ++n;
+        check(n == kPage, "our page by name");
+    }
+}
+
+void namePageRaw(benchmark::State& state, Size* z) {
+    sqlite3_stmt* s = z->rawNamePage.s;
+    RawRow r;
+    for (auto _ : state) {
+        sqlite3_bind_text(s, 1, z->middleName.data(), static_cast<int>(z->middleName.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, z->middleRow);
+        sqlite3_bind_int(s, 3, kPage);
+        const int n = readAllRaw(s, r);
+        check(n == kPage, "raw page by name");
+    }
+}
+
+struct Task {
     const char* name;
     const char* what;
-    void (*ours)(benchmark::State&);
-    void (*raw)(benchmark::State&);
+    void (*ours)(benchmark::State&, Size*);
+    void (*raw)(benchmark::State&, Size*);
     benchmark::TimeUnit unit;
+    double limit;  // the ratio aimed at
 };
 
-const Pair kPairs[] = {
-    {"walk", "walk 100,000 records in key order", walkOurs, walkRaw, benchmark::kMillisecond},
-    {"get", "10,000 gets by key", getOurs, getRaw, benchmark::kMillisecond},
-    {"add", "10,000 adds in one transaction", addOurs, addRaw, benchmark::kMillisecond},
-    {"page", "a page of 20 from the middle", pageOurs, pageRaw, benchmark::kMicrosecond},
+const Task kTasks[] = {
+    {"walk", "walk every record in key order", walkOurs, walkRaw, benchmark::kMillisecond, 1.2},
+    {"get", "10,000 gets by key", getOurs, getRaw, benchmark::kMillisecond, 1.2},
+    {"add", "10,000 adds in one transaction", addOurs, addRaw, benchmark::kMillisecond, 1.5},
+    {"page", "a page of 20 from the middle", pageOurs, pageRaw, benchmark::kMicrosecond, 1.3},
+    {"namepage", "a page of 20 inside a name's records", namePageOurs, namePageRaw, benchmark::kMicrosecond, 1.3},
 };
+
+std::string runName(const Task& t, const Size& z, const char* side) { return std::string(t.name) + '/' + std::to_string(z.rows) + '/' + side; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    const rvbench::Options options = rvbench::initialize(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    data.build();
-    for (const Pair& p : kPairs) {
-        benchmark::RegisterBenchmark((std::string(p.name) + "/ours").c_str(), p.ours)->Unit(p.unit);
-        benchmark::RegisterBenchmark((std::string(p.name) + "/raw").c_str(), p.raw)->Unit(p.unit);
-    }
+    data.build(options);
+    for (Size& z : data.sizes)
+        for (const Task& t : kTasks) {
+            options.apply(benchmark::RegisterBenchmark(runName(t, z, "ours").c_str(), t.ours, &z)->Unit(t.unit));
+            options.apply(benchmark::RegisterBenchmark(runName(t, z, "raw").c_str(), t.raw, &z)->Unit(t.unit));
+        }
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-36s %12s %12s %9s\n", "storage layer against raw SQLite", "ours", "raw", "ours/raw");
-    for (const Pair& p : kPairs) {
-        auto o = reporter.seconds.find(std::string(p.name) + "/ours");
-        auto r = reporter.seconds.find(std::string(p.name) + "/raw");
-        if (o == reporter.seconds.end() || r == reporter.seconds.end()) continue;
-        double scale = p.unit == benchmark::kMillisecond ? 1e3 : 1e6;
-        const char* unit = p.unit == benchmark::kMillisecond ? "ms" : "us";
-        double ratio = o->second / r->second;
-        std::printf("%-36s %9.3f %s %9.3f %s %9.2f%s\n", p.what, o->second * scale, unit, r->second * scale, unit, ratio,
-                    ratio > 1.5 ? "  over 1.5" : "");
-    }
+    rvbench::printHeader("storage layer against raw SQLite");
+    for (const Size& z : data.sizes)
+        for (const Task& t : kTasks) {
+            rvbench::RatioReporter::Times o, r;
+            if (!reporter.pair(runName(t, z, "ours"), runName(t, z, "raw"), o, r)) continue;
+            const bool ms = t.unit == benchmark::kMillisecond;
+            rvbench::printRatio(std::string(t.what) + ", " + std::to_string(z.rows), o, r, ms ? 1e3 : 1e6, ms ? "ms" : "us", t.limit);
+        }
     benchmark::Shutdown();
     data.tearDown();
     return 0;

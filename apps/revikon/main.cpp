@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "apps/revikon/launcher.h"
 #include "runtime/ui/qt/qt_backend.h"
@@ -31,8 +33,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rv::ui::QtBackend backend;
     rv::ui::setBackend(&backend);
-    rvapp::startMain([&app](int code) { QMetaObject::invokeMethod(&app, [&app, code] { app.exit(code); }, Qt::QueuedConnection); });
+    const int mainThread = rvapp::startMain(
+        [&app](int code) { QMetaObject::invokeMethod(&app, [&app, code] { app.exit(code); }, Qt::QueuedConnection); });
     const int rc = app.exec();
+    // MAIN has said it ended: what it still shows is closed (on this thread) and its tables let go
+    // before the process ends.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rv::ui::threadRunning(mainThread) && std::chrono::steady_clock::now() < giveUp) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    rv::ui::joinEndedThreads();
     rv::ui::setBackend(nullptr);
     return rc;
 }

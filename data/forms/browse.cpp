@@ -15,9 +15,9 @@
 // range value resetValue_ (rangeKept_: one was taken). Each row keeps what the list shows, the
 // record images of the primary and of each join (a join that found nothing: its cleared buffer and
 // no position), and its position in the view, from which reading goes on. Nothing else of the view
-// is kept between events: every read starts either from a row at the page's edge (view reset to its
-// position; SKIPFIRST passes over the edge row that the reset reads again) or from a RESET at the
-// start or the end of the order. A read from a position that no longer exists (the record was
+// is kept between events: every read starts either from a row at the page's edge (the view stands
+// on its position, and the records after it, or before it, come in one read of what is missing) or
+// from a RESET at the start or the end of the order. A read from a position that no longer exists (the record was
 // deleted or moved in the order) starts from the start of the order instead.
 //
 // The position. CURRENTCHOICE is the selected row, 1..RECORDCOUNT while the page has rows, and 0
@@ -189,7 +189,7 @@ private:
     int CURRENTCHOICE = 0;
     int ITEMSTOFILL = 0;
     int FILLDIRECTION = Forward;
-    bool ADDQUEUE = true, SKIPFIRST = false;
+    bool ADDQUEUE = true;
     int REFRESHMODE = kNone, LOCATEMODE = 0;
     std::string HIGHLIGHTEDPOSITION;
     int CURRENTSCROLL = 0;
@@ -612,7 +612,6 @@ void Browse::RESET() {
         rc = view_->set();
     }
     if (rc != 0) rvint::STANDARDWARNING(36);
-    view_->readAhead(rows());
 }
 
 int Browse::readFailed(int rc) {
@@ -631,18 +630,13 @@ int Browse::FILLRECORD(int direction, int count) {
     FILLDIRECTION = direction;
     ITEMSTOFILL = count;
     bool forward = direction == Forward;
-    std::string edge;
     if (failed_) return ITEMSTOFILL;
-    if (!page_.empty()) {
-        edge = forward ? page_.back().position : page_.front().position;
-        if (view_->reset(edge) != 0) {
-            // The edge row's record can no longer be found in this order: read from the start.
-            RESET();
-            edge.clear();
-        } else {
-            SKIPFIRST = true;
-        }
+    // On from the edge row: the records after it (or before it), whether or not it is still there.
+    if (!page_.empty() && view_->standAt(forward ? page_.back().position : page_.front().position) != 0) {
+        // The edge row's record can no longer be found in this order: read from the start.
+        RESET();
     }
+    view_->readAhead(ITEMSTOFILL);  // what is missing, in one read
     while (ITEMSTOFILL > 0) {
         int rc = forward ? view_->next() : view_->previous();
         if (rc == rv::err::RecordNotAvailable) {
@@ -652,10 +646,6 @@ int Browse::FILLRECORD(int direction, int count) {
         if (rc != 0) {
             readFailed(rc);
             break;
-        }
-        if (SKIPFIRST) {
-            SKIPFIRST = false;
-            if (view_->position() == edge) continue;
         }
         if (d_.recordCheck) {
             RecordCheck check = d_.recordCheck();
@@ -674,12 +664,13 @@ int Browse::FILLRECORD(int direction, int count) {
         }
         --ITEMSTOFILL;
     }
-    SKIPFIRST = false;
     ADDQUEUE = true;
     return ITEMSTOFILL;
 }
 
 void Browse::FILLQUEUE(PageRow& row) {
+    row.shown.cells.reserve(d_.columns.size());
+    row.images.reserve(1 + joined_.size());
     for (size_t i = 0; i < d_.columns.size(); ++i) {
         const ViewField& f = columnFields_[i];
         const BrowseColumn& c = d_.columns[i];

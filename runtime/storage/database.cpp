@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -27,6 +28,13 @@ int collateNorwegian(void*, int na, const void* a, int nb, const void* b) {
 int collateNorwegianNoCase(void*, int na, const void* a, int nb, const void* b) {
     return collateUtf8({static_cast<const char*>(a), static_cast<size_t>(na)}, {static_cast<const char*>(b), static_cast<size_t>(nb)},
                        true);
+}
+
+std::atomic<uint64_t> statementCount{0};
+
+int countStatement(unsigned, void*, void*, void*) {
+    statementCount.fetch_add(1, std::memory_order_relaxed);
+    return 0;
 }
 
 struct ThreadConnections {
@@ -128,6 +136,7 @@ Database* Database::forFolder(const std::string& folder, bool create) {
     settleDatabaseModes(path, made);
     sqlite3_extended_result_codes(d->db_, 1);
     sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
+    sqlite3_trace_v2(d->db_, SQLITE_TRACE_STMT, countStatement, nullptr);
     sqlite3_create_collation(d->db_, "NORWEGIAN", SQLITE_UTF8, nullptr, collateNorwegian);
     sqlite3_create_collation(d->db_, "NORWEGIAN_NOCASE", SQLITE_UTF8, nullptr, collateNorwegianNoCase);
     // Several processes may make or first open the same database at once; switching it to WAL and
@@ -181,9 +190,20 @@ bool Database::execPatiently(std::string_view sql, std::string_view file) {
     }
 }
 
+uint64_t Database::readVersion() const {
+    unsigned int version = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+// PRAGMA data_version leaves out this connection's own commits; the version is read while the
+// pragma's read is open instead, so that it is the same count readVersion() gives.
 uint64_t Database::dataVersion() {
     uint64_t version = 0;
-    if (dataVersion_.ok() && dataVersion_.step() == SQLITE_ROW) version = static_cast<uint64_t>(sqlite3_column_int64(dataVersion_.get(), 0));
+    if (dataVersion_.ok()) {
+        dataVersion_.step();
+        version = readVersion();
+    }
     dataVersion_.reset();
     return version;
 }
@@ -233,6 +253,8 @@ bool Database::rollback() {
     for (auto& [table, count] : writes_) ++count;
     return rc == SQLITE_OK;
 }
+
+uint64_t statementsRun() { return statementCount.load(std::memory_order_relaxed); }
 
 int setSqliteError(sqlite3* db, int rc, std::string_view file) {
     int primary = rc & 0xFF;

@@ -65,11 +65,15 @@ public:
     // The same, retrying while another connection holds a lock that SQLite does not wait for itself.
     bool execPatiently(std::string_view sql, std::string_view file = {});
 
-    // Changes when another connection has committed (PRAGMA data_version).
+    // The data version: it changes with every commit to the database, this connection's and the
+    // others'. readVersion() is the version of the connection's last read (inside a statement's
+    // read, that read's) and costs no statement; dataVersion() begins a read to see the commits of
+    // other connections since. Only equality means anything.
+    uint64_t readVersion() const;
     uint64_t dataVersion();
     // This connection's writes to a table, counted (and all raised by a rollback); the counter
     // stays at its address while the connection lives.
-    const uint64_t* writeCounter(const std::string& table) { return &writes_[table]; }
+    uint64_t* writeCounter(const std::string& table) { return &writes_[table]; }
     void noteWrite(const std::string& table) { ++writes_[table]; }
 
     bool tableExists(const std::string& table);

@@ -89,6 +89,12 @@ void encodeReal(std::string& out, double d) {
 std::string encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record) {
     std::string out;
     out.reserve(32);
+    encodeKey(def, key, record, out);
+    return out;
+}
+
+void encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record, std::string& out) {
+    out.clear();
     for (const KeyPart& part : key.parts) {
         const FieldDef& f = def.fields[part.field];
         const unsigned char* p = record + f.offset;
@@ -112,7 +118,6 @@ std::string encodeKey(const TableDef& def, const KeyDef& key, const unsigned cha
         if (part.descending)
             for (size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(~static_cast<unsigned char>(out[i]));
     }
-    return out;
 }
 
 }  // namespace rv::storage

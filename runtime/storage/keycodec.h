@@ -20,7 +20,8 @@ namespace rv::storage {
 
 inline constexpr int kCollationVersion = 1;
 
-// The key's value in the record buffer.
+// The key's value in the record buffer; the second form writes it into `out` (whose room is kept).
 std::string encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record);
+void encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record, std::string& out);
 
 }  // namespace rv::storage

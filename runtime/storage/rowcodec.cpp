@@ -2,6 +2,8 @@
 #include "runtime/storage/rowcodec.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/base/decimal.h"
@@ -12,9 +14,13 @@
 namespace rv::storage {
 namespace {
 
-// The length of the run of ASCII bytes at the start of p[0..n).
+// The length of the run of ASCII bytes at the start of p[0..n), looked at eight at a time.
 size_t asciiRun(const unsigned char* p, size_t n) {
     size_t i = 0;
+    for (uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080u) break;
+    }
     while (i < n && p[i] < 0x80) ++i;
     return i;
 }
@@ -52,18 +58,20 @@ void utf8IntoField(const unsigned char* s, size_t n, unsigned char* out, size_t 
 void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
     bool negative = units < 0;
     uint64_t u = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-    if (digits < 20) {
-        uint64_t largest = 1;
-        for (int i = 0; i < digits; ++i) largest *= 10;
-        if (u > largest - 1) u = largest - 1;  // saturate, as the field does
-    }
+    static constexpr auto kPowers = [] {
+        std::array<uint64_t, 20> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    if (digits >= 0 && digits < 20 && u > kPowers[digits] - 1) u = kPowers[digits] - 1;  // saturate, as the field does
     if (u == 0) negative = false;
-    std::memset(out, 0, static_cast<size_t>(bytes));
-    for (int nib = 2 * bytes - 1; nib >= 1 && u > 0; --nib, u /= 10) {
-        unsigned char d = static_cast<unsigned char>(u % 10);
-        out[nib / 2] |= (nib % 2 == 0) ? static_cast<unsigned char>(d << 4) : d;
+    // Two digits a byte from the last byte on; the first byte holds the sign and one digit.
+    for (int b = bytes - 1; b >= 1; --b, u /= 100) {
+        unsigned d = static_cast<unsigned>(u % 100);
+        out[b] = static_cast<unsigned char>((d / 10) << 4 | d % 10);
     }
-    if (negative) out[0] |= 0xF0;
+    out[0] = static_cast<unsigned char>((negative ? 0xF0 : 0) | u % 10);
 }
 
 // One scratch text per field, memo and key, sized before anything is bound: the statement keeps
@@ -156,7 +164,7 @@ int bindKeys(sqlite3_stmt* s, int first, const TableDef& def, const unsigned cha
     size_t base = def.fields.size() + def.memos.size();
     for (size_t k = 0; k < def.keys.size(); ++k, ++i) {
         std::string& blob = scratch[base + k];
-        blob = encodeKey(def, def.keys[k], record);
+        encodeKey(def, def.keys[k], record, blob);
         sqlite3_bind_blob(s, i, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
     }
     return i;

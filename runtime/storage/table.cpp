@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unordered_set>
@@ -27,7 +28,6 @@ struct Table::Row {
     int64_t version = 0;
     std::string image;
     std::vector<std::string> memos;
-    std::string keyValue;  // of the walk's key
 };
 
 struct Table::Walk {
@@ -37,17 +37,24 @@ struct Table::Walk {
     std::string startKey;
     int64_t startRow = 0;
     bool positioned = false;  // a record was read: lastKey/lastRow are where the walk stands
+    // The key value of that record in the walk's key, encoded from its cached row (at lastIndex)
+    // only when a seek or a put needs it: reads do not bring the key column.
     std::string lastKey;
+    bool lastKeyPending = false;
+    size_t lastIndex = 0;
     int64_t lastRow = 0;
     bool pastEnd = false;     // the last step in direction `forward` found nothing more
     bool forward = true;
     std::vector<Row> cache;
     size_t cacheSize = 0, cursor = 0;
     bool cacheForward = true;
-    uint64_t dataVersion = 0;  // of the database when the batch was read
+    uint64_t dataVersion = 0;  // of the read that brought the batch
     uint64_t writes = 0;       // this connection's writes to the table then
     std::chrono::steady_clock::time_point checkedAt;
     int batch = 1;
+    bool endAfter = false;     // the read found nothing after its last row
+    bool asked = false;        // the next batch's length is what the caller asked for (readAhead)
+    size_t oneRead = 0;        // steps still served as part of the read that brought the batch
     std::unordered_set<int64_t> skip;  // rows this table moved ahead of the walk by a put
 
     // A fresh walk in `key`'s order that keeps the cache's rows, so that their buffers are reused.
@@ -70,12 +77,13 @@ constexpr int kTokenHeader = 4 + 2 + 8 + 1;
 enum Slot { ByRow, Insert, Update, Delete, Count, VersionOf, FirstGetByKey };
 
 std::string positionToken(int key, int64_t row, const std::string* keyValue) {
-    std::string t = "RVP1";
-    t += static_cast<char>(key & 0xFF);
-    t += static_cast<char>((key >> 8) & 0xFF);
-    for (int i = 0; i < 8; ++i) t += static_cast<char>((static_cast<uint64_t>(row) >> (8 * i)) & 0xFF);
     bool withKey = keyValue && keyValue->size() + kTokenHeader <= kMaxPositionSize;
-    t += withKey ? '\1' : '\0';
+    char head[kTokenHeader] = {'R', 'V', 'P', '1', static_cast<char>(key & 0xFF), static_cast<char>((key >> 8) & 0xFF)};
+    for (int i = 0; i < 8; ++i) head[6 + i] = static_cast<char>((static_cast<uint64_t>(row) >> (8 * i)) & 0xFF);
+    head[14] = withKey ? '\1' : '\0';
+    std::string t;
+    t.reserve(kTokenHeader + (withKey ? keyValue->size() : 0));
+    t.append(head, kTokenHeader);
     if (withKey) t += *keyValue;
     return t;
 }
@@ -369,16 +377,51 @@ std::string Table::sqlFor(int slot) const {
     return seekSql(rel / 8 - 1, (rel / 4) % 2 == 0, rel % 4, {}, 1);
 }
 
-// SELECT ... [, key value] WHERE [(filter) AND] <seek condition> ORDER BY <key order> LIMIT ?.
+namespace {
+
+// The filter's parameters numbered in order ("?" becomes "?1", "?2", ... outside quotes), so that
+// the condition can stand twice in one statement and bind the same values both times.
+std::string numberedParameters(const std::string& condition) {
+    std::string out;
+    out.reserve(condition.size() + 8);
+    int n = 0;
+    char quote = 0;
+    for (size_t i = 0; i < condition.size(); ++i) {
+        const char c = condition[i];
+        out += c;
+        if (quote) {
+            if (c == quote) quote = 0;  // a doubled quote closes and opens again
+        } else if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
+        } else if (c == '[') {
+            quote = ']';
+        } else if (c == '?') {
+            if (i + 1 < condition.size() && condition[i + 1] >= '0' && condition[i + 1] <= '9') {
+                while (i + 1 < condition.size() && condition[i + 1] >= '0' && condition[i + 1] <= '9') out += condition[++i];
+                n = std::max(n, std::atoi(out.c_str() + out.rfind('?') + 1));
+            } else {
+                out += std::to_string(++n);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// SELECT ... WHERE [(filter) AND] <seek condition> ORDER BY <key order> LIMIT ?.
 // Conditions: 0 none, 1 strictly after (key value, row), 2 at or after a key value, 3 at or after
 // (key value, row); "after" meaning before when walking backwards. Seek parameters are numbered
 // from firstParam on, after the filter's own.
 std::string Table::seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const {
     const std::string t = quoteIdentifier(table_);
     std::string kb = key == kRecordOrder ? "" : keyColumn(def_.keys[key]);
-    std::string select = "SELECT " + selectColumns(def_) + (kb.empty() ? "" : ',' + kb) + " FROM " + t;
+    std::string select = "SELECT " + selectColumns(def_) + " FROM " + t;
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
+    const std::string dir = forward ? "" : " DESC";
+    const std::string bounded = filter.empty() ? "" : "(" + numberedParameters(filter) + ")";
+    const std::string filtered = filter.empty() ? "" : bounded + " AND ";
     std::string where;
     int p = firstParam;
     if (kb.empty()) {
@@ -388,13 +431,20 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
         // No two records share a unique key's value: the key value alone says where to go on.
         where = kb + (condition == 1 ? gt : ge) + "?" + std::to_string(p++);
     } else if (condition == 1 || condition == 3) {
-        where = "(" + kb + ",\"$id\")" + (condition == 1 ? gt : ge) + "(?" + std::to_string(p) + ",?" + std::to_string(p + 1) + ")";
-        p += 2;
+        // A key whose values repeat. "(key, row) after (?, ?)" as one row value is searched by the
+        // key value alone, so every seek would read again the records of the value the walk stands
+        // in; two searches of the index, merged in key order in one statement, go straight there:
+        // the rest of that value by row, then the values after it. The result brings the key column
+        // for the merge.
+        const std::string value = "?" + std::to_string(p), row = "?" + std::to_string(p + 1);
+        const std::string keyed = "SELECT " + selectColumns(def_) + "," + kb + " FROM " + t + " WHERE " + filtered;
+        const size_t keyPlace = 3 + def_.fields.size() + def_.memos.size();
+        return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + " UNION ALL " + keyed + kb + gt +
+               value + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
     } else if (condition == 2) {
         where = kb + ge + "?" + std::to_string(p++);
     }
-    if (!filter.empty()) where = "(" + filter + ")" + (where.empty() ? "" : " AND " + where);
-    std::string dir = forward ? "" : " DESC";
+    if (!filter.empty()) where = where.empty() ? bounded : filtered + where;
     std::string order = kb.empty() ? "\"$id\"" + dir : kb + dir + ",\"$id\"" + dir;
     return select + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT ?" + std::to_string(p);
 }
@@ -454,17 +504,13 @@ std::string Table::queryPlan(int key) {
     return plan;
 }
 
-int Table::readRow(Statement& s, Row& out, bool withKey) {
+int Table::readRow(Statement& s, Row& out) {
     sqlite3_stmt* st = s.get();
     out.row = sqlite3_column_int64(st, 0);
     out.version = sqlite3_column_int64(st, 1);
     out.image.resize(def_.recordSize);
     out.memos.resize(def_.memos.size());
     readRecord(st, 2, def_, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
-    if (withKey) {
-        int col = 2 + static_cast<int>(def_.fields.size() + def_.memos.size());
-        out.keyValue.assign(static_cast<const char*>(sqlite3_column_blob(st, col)), static_cast<size_t>(sqlite3_column_bytes(st, col)));
-    }
     return 0;
 }
 
@@ -478,7 +524,7 @@ void Table::loadRow(const Row& r) {
 int Table::stepOne(Statement& s, int notFound) {
     if (!s.ok()) return errorCode();
     int rc = s.step();
-    if (rc == SQLITE_ROW) readRow(s, *one_, false);
+    if (rc == SQLITE_ROW) readRow(s, *one_);
     s.reset();
     if (rc == SQLITE_DONE) return failWith(notFound, openName_);
     if (rc != SQLITE_ROW) return setSqliteError(db_->handle(), rc, openName_);
@@ -531,7 +577,9 @@ int Table::setFrom(int key) {
 }
 
 void Table::readAhead(int rows) {
-    if (walk_) walk_->batch = std::clamp(rows, 1, kMaxBatch);
+    if (!walk_) return;
+    walk_->batch = std::clamp(rows, 1, kMaxBatch);
+    walk_->asked = true;
 }
 
 int Table::next() { return odbc_ ? odbc_->next() : file_ ? file_->next() : step(true); }
@@ -558,8 +606,6 @@ int Table::fetch(bool forward) {
     else if (w.start == Walk::Start::At) condition = 3;
     bool keyed = w.key != kRecordOrder;
 
-    // Taken first: a commit while the batch is read then drops it.
-    uint64_t version = db_->dataVersion();
     uint64_t writes = *writes_;
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
@@ -574,7 +620,7 @@ int Table::fetch(bool forward) {
         }
         ++p;
     }
-    const std::string& k = w.positioned ? w.lastKey : w.startKey;
+    const std::string& k = w.positioned ? walkKey() : w.startKey;  // before the read overwrites its row
     int64_t row = w.positioned ? w.lastRow : w.startRow;
     if (condition == 1 || condition == 3 || condition == 2) {
         if (keyed) sqlite3_bind_blob(st, p++, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
@@ -586,18 +632,46 @@ int Table::fetch(bool forward) {
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {
         if (n == w.cache.size()) w.cache.emplace_back();
-        readRow(s, w.cache[n++], keyed);
+        readRow(s, w.cache[n++]);
     }
+    // The version of the read the rows came from: a commit after it drops them.
+    uint64_t version = db_->readVersion();
     s.reset();
-    if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
-    w.cacheSize = n;
     w.cursor = 0;
+    if (rc != SQLITE_DONE) {
+        w.cacheSize = 0;
+        w.endAfter = false;
+        return setSqliteError(db_->handle(), rc, openName_);
+    }
+    w.cacheSize = n;
+    w.endAfter = n < static_cast<size_t>(w.batch);
     w.cacheForward = forward;
     w.dataVersion = version;
     w.writes = writes;
-    w.checkedAt = std::chrono::steady_clock::now();
+    // What the caller asked for at once (and the end, when the read found it) is served as the one
+    // read it came in; rows read ahead beyond that are looked at again after kFreshFor.
+    w.oneRead = w.asked ? n + (w.endAfter ? 1 : 0) : 0;
+    if (!w.asked) w.checkedAt = std::chrono::steady_clock::now();
+    w.asked = false;
     w.batch = std::min(w.batch * 4, kMaxBatch);
-    return n ? 0 : err::RecordNotAvailable;
+    return 0;
+}
+
+// Whether the walk's next step in this direction, a row or the end that the last read found, can
+// come from that read: not after this connection wrote to the table, and not after another
+// connection committed (looked at kFreshFor after the read, unless the caller asked for the rows).
+bool Table::cacheServes(bool forward) {
+    Walk& w = *walk_;
+    bool held = w.cursor < w.cacheSize || (w.cursor == w.cacheSize && w.endAfter);
+    if (!held || w.cacheForward != forward || w.writes != *writes_) return false;
+    if (w.oneRead > 0) {
+        --w.oneRead;
+        return true;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now - w.checkedAt < kFreshFor) return true;
+    w.checkedAt = now;
+    return db_->dataVersion() == w.dataVersion;
 }
 
 int Table::step(bool forward) {
@@ -605,45 +679,50 @@ int Table::step(bool forward) {
     if (!walk_) return failWith(err::RecordNotAvailable, openName_);
     Walk& w = *walk_;
     for (;;) {
-        bool cacheValid = w.cursor < w.cacheSize && w.cacheForward == forward && w.writes == *writes_;
-        if (cacheValid) {
-            auto now = std::chrono::steady_clock::now();
-            if (now - w.checkedAt >= kFreshFor) {
-                cacheValid = db_->dataVersion() == w.dataVersion;
-                w.checkedAt = now;
-            }
+        if (!cacheServes(forward)) {
+            if (w.cacheForward != forward && !w.asked) w.batch = 1;
+            if (int rc = fetch(forward)) return rc;
+            continue;
         }
-        if (!cacheValid) {
-            if (w.cacheForward != forward) w.batch = 1;
-            int rc = fetch(forward);
-            if (rc == err::RecordNotAvailable) {
-                w.pastEnd = true;
-                w.forward = forward;
-                return failWith(rc, openName_);
-            }
-            if (rc) return rc;
+        if (w.cursor == w.cacheSize) {  // the end, as the read found it
+            w.pastEnd = true;
+            w.forward = forward;
+            return failWith(err::RecordNotAvailable, openName_);
         }
         Row& r = w.cache[w.cursor];
         // Passed over: a row this table moved ahead of the walk, or one deleted while its hold waited.
         bool passOver = !w.skip.empty() && w.skip.count(r.row);
+        // A hold reads the record again, maybe changed: the walk goes on from the key it had.
+        const bool keyFirst = !passOver && holdWait_ >= 0 && w.key != kRecordOrder;
+        if (keyFirst) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(r.image.data()), keyValue_);
         if (!passOver)
             if (int h = takeHold(r, passOver)) return h;
-        if (passOver) {
-            ++w.cursor;
-            w.positioned = true;
-            w.lastKey = r.keyValue;
-            w.lastRow = r.row;
-            continue;
-        }
-        ++w.cursor;
-        loadRow(r);
         w.positioned = true;
+        w.lastRow = r.row;
+        w.lastIndex = w.cursor++;
+        w.lastKeyPending = w.key != kRecordOrder && !keyFirst;
+        if (keyFirst) w.lastKey.swap(keyValue_);
+        if (passOver) continue;
+        loadRow(r);
         w.pastEnd = false;
         w.forward = forward;
-        w.lastKey = r.keyValue;
-        w.lastRow = r.row;
         return succeeded();
     }
+}
+
+const std::string& Table::walkKey() {
+    Walk& w = *walk_;
+    if (w.lastKeyPending) {
+        encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(w.cache[w.lastIndex].image.data()), w.lastKey);
+        w.lastKeyPending = false;
+    }
+    return w.lastKey;
+}
+
+// After a put or erase: when the row written is the one the walk stands on, the rows it read
+// ahead are as they were (a record whose new key lies ahead is passed over by `skip`).
+void Table::wroteWalkRow(int64_t row) {
+    if (walk_ && walk_->positioned && walk_->lastRow == row && walk_->writes + 1 == *writes_) walk_->writes = *writes_;
 }
 
 int Table::get(int key) {
@@ -653,20 +732,25 @@ int Table::get(int key) {
     if (key < 0 || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
     Statement& s = prepared(FirstGetByKey + key);
     if (!s.ok()) return errorCode();
-    std::string value = encodeKey(def_, def_.keys[key], record_.get());
-    sqlite3_bind_blob(s.get(), 1, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    encodeKey(def_, def_.keys[key], record_.get(), keyValue_);
+    sqlite3_bind_blob(s.get(), 1, keyValue_.data(), static_cast<int>(keyValue_.size()), SQLITE_STATIC);
     return readOne(s, err::RecordNotFound);
 }
 
 std::string Table::position(int key) const {
     if (key >= 0 && key < static_cast<int>(def_.keys.size())) {
-        std::string value = encodeKey(def_, def_.keys[key], record_.get());
+        thread_local std::string value;
+        encodeKey(def_, def_.keys[key], record_.get(), value);
         return positionToken(key, current_.row, &value);
     }
     return positionToken(kRecordOrder, current_.row, nullptr);
 }
 
-int Table::reset(const std::string& position) {
+int Table::reset(const std::string& position) { return place(position, false); }
+int Table::standAt(const std::string& position) { return place(position, true); }
+
+// A walk from a position token: starting at its record, or standing on it (`past`).
+int Table::place(const std::string& position, bool past) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
@@ -681,16 +765,22 @@ int Table::reset(const std::string& position) {
         Statement& s = prepared(ByRow);
         sqlite3_bind_int64(s.get(), 1, row);
         int rc = s.step();
-        if (rc == SQLITE_ROW) readRow(s, *one_, false);
+        if (rc == SQLITE_ROW) readRow(s, *one_);
         s.reset();
         if (rc != SQLITE_ROW) return failWith(err::RecordNotFound, openName_);
         value = encodeKey(def_, def_.keys[key], reinterpret_cast<const unsigned char*>(one_->image.data()));
     }
     if (!walk_) walk_ = std::make_unique<Walk>();
     walk_->restart(key);
-    walk_->start = Walk::Start::At;
-    walk_->startKey = value;
-    walk_->startRow = row;
+    if (past) {
+        walk_->positioned = true;
+        walk_->lastKey = std::move(value);
+        walk_->lastRow = row;
+    } else {
+        walk_->start = Walk::Start::At;
+        walk_->startKey = std::move(value);
+        walk_->startRow = row;
+    }
     return succeeded();
 }
 
@@ -755,7 +845,7 @@ int Table::add() {
     }
     s.reset();
     current_ = {sqlite3_last_insert_rowid(db_->handle()), 1};
-    db_->noteWrite(table_);
+    ++*writes_;
     return succeeded();
 }
 
@@ -799,11 +889,12 @@ int Table::put() {
     if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
     noteWrittenInTransaction();
     ++current_.version;
-    db_->noteWrite(table_);
+    ++*writes_;
+    wroteWalkRow(current_.row);
     if (walk_ && walk_->key != kRecordOrder && walk_->positioned) {
         // A record whose new key lies ahead of the walk would be met again: pass over it.
         std::string value = encodeKey(def_, def_.keys[walk_->key], record_.get());
-        int c = compareKeys(value, current_.row, walk_->lastKey, walk_->lastRow);
+        int c = compareKeys(value, current_.row, walkKey(), walk_->lastRow);
         if (walk_->forward ? c > 0 : c < 0) walk_->skip.insert(current_.row);
     }
     return succeeded();
@@ -825,8 +916,9 @@ int Table::erase() {
     if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
     if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
     if (heldRow_ == current_.row) release();
+    ++*writes_;
+    wroteWalkRow(current_.row);
     current_ = {};
-    db_->noteWrite(table_);
     return succeeded();
 }
 
@@ -836,7 +928,7 @@ int Table::empty() {
     if (int rc = requireWritable()) return rc;
     if (!db_->exec("DELETE FROM " + quoteIdentifier(table_), openName_)) return errorCode();
     current_ = {};
-    db_->noteWrite(table_);
+    ++*writes_;
     return succeeded();
 }
 
@@ -915,7 +1007,7 @@ int Table::takeHold(Row& r, bool& gone) {
     if (!s.ok()) return errorCode();
     sqlite3_bind_int64(s.get(), 1, row);
     int rc = s.step();
-    if (rc == SQLITE_ROW) readRow(s, r, false);
+    if (rc == SQLITE_ROW) readRow(s, r);
     s.reset();
     if (rc != SQLITE_ROW) {
         if (!keepsBytes_) lockByte(row, false);
@@ -1008,7 +1100,7 @@ int Table::buildKeys() {
         std::vector<std::string> scratch;
         int rc;
         while ((rc = read.step()) == SQLITE_ROW) {
-            readRow(read, row, false);
+            readRow(read, row);
             int next = bindKeys(write.get(), 1, def_, reinterpret_cast<const unsigned char*>(row.image.data()), scratch);
             sqlite3_bind_int64(write.get(), next, row.row);
             int wrc = write.step();

@@ -25,7 +25,9 @@
 //
 // Reading in key order keeps no statement open between calls: each batch is a fresh seek from the
 // last key value and row, served from a small cache that is dropped whenever the table may have
-// changed (another connection committed, or this connection wrote to it).
+// changed: another connection committed (looked at a moment after the read, except for the rows
+// the caller asked for at once, which are one read), or this connection wrote to it (except a put
+// or erase of the record the walk stands on, which leaves the rows after it as they were).
 
 #include <cstdint>
 #include <initializer_list>
@@ -95,8 +97,9 @@ public:
     int setFrom(int key);
     int next();
     int previous();
-    // The walk's next read from the database fetches this many records at once (a browse reading
-    // a page says how long it is); later reads grow from there.
+    // The walk's next read from the database fetches this many records at once and serves them as
+    // one read, with the end if it finds it (a list says how many rows it is missing); later reads
+    // grow from there. Set, setFrom, reset and standAt start with a read of one.
     void readAhead(int rows);
     // The first record (in row order) whose key value equals the buffer's. The walk is not moved.
     int get(int key);
@@ -112,9 +115,11 @@ public:
 
     // A token of at most kMaxPositionSize bytes for the current record in a key's order: reset()
     // makes the next next()/previous() start at that record (or where it was, if it is gone);
-    // reget() reads that record again.
+    // standAt() places the walk as if it had just read that record, so that next() gives the
+    // record after it and previous() the one before; reget() reads that record again.
     std::string position(int key) const;
     int reset(const std::string& position);
+    int standAt(const std::string& position);
     int reget(const std::string& position);
     int reread();  // the current record again, as stored now (after 89 the next put can succeed)
     // The current record as stored now, into `image` (the record's bytes, without memos): the
@@ -178,13 +183,17 @@ private:
     void restoreVersion(int64_t row, int64_t version);
     int requireOpen();
     int requireWritable();
-    int readRow(Statement& s, Row& out, bool withKey);
+    int readRow(Statement& s, Row& out);
     void loadRow(const Row& r);
     int readOne(Statement& s, int notFound);
     int stepOne(Statement& s, int notFound);
     int readCurrentRow(bool load);
+    int place(const std::string& position, bool past);
     int fetch(bool forward);
+    bool cacheServes(bool forward);
+    const std::string& walkKey();  // of the record the walk stands on
     int step(bool forward);
+    void wroteWalkRow(int64_t row);
     int takeHold(Row& row, bool& gone);
     int openHolds();
     bool lockByte(int64_t row, bool lock);
@@ -207,7 +216,7 @@ private:
     std::unique_ptr<unsigned char[]> record_;
     std::vector<std::string> memos_;
     Database* db_ = nullptr;
-    const uint64_t* writes_ = nullptr;  // this connection's write counter of the table
+    uint64_t* writes_ = nullptr;  // this connection's write counter of the table
     std::string table_;   // the table's name in its database
     std::string folder_;  // the database's folder
     std::string openName_;
@@ -220,6 +229,7 @@ private:
     std::vector<SqlValue> filterParams_;
     std::vector<std::unique_ptr<Statement>> filtered_;
     std::vector<std::string> scratch_;
+    std::string keyValue_;  // what a get looks for, or the key a hold's walk goes on from
     std::string duplicateKey_;
     int holdWait_ = -1;  // >= 0 while armed
     int64_t heldRow_ = 0;
@@ -250,11 +260,13 @@ struct TableLocation {
 };
 TableLocation locateTable(std::string_view diskName);
 
-// Operations on table files by disk name.
+// Whether a table of that disk name exists (removing, renaming and copying go through a Table:
+// removeFile, renameTo, copyTo).
 bool tableExists(std::string_view diskName);
-int removeTable(std::string_view diskName);
-int renameTable(std::string_view from, std::string_view to);
-int copyTable(std::string_view from, std::string_view to);
+
+// The statements the databases of the data folders have run, in this process and on every thread:
+// what a test holds an operation to (a page of a list is one read).
+uint64_t statementsRun();
 
 // Transactions: begin over the thread's connection of the given tables, waiting at most waitMs for
 // other writers (32 when they do not finish in time, 56 when one is already active); a rollback or

@@ -284,12 +284,15 @@ int View::setFrom() {
     return rc;
 }
 
-int View::reset(const std::string& position) {
+int View::reset(const std::string& position) { return place(position, false); }
+int View::standAt(const std::string& position) { return place(position, true); }
+
+int View::place(const std::string& position, bool past) {
     walking_ = false;
     int key;
     if (!positionKey(position, key) || key != order_) return failWith(err::InvalidFilespec, primary_.openName());
     if (int rc = open()) return rc;
-    int rc = primary_.reset(position);
+    int rc = past ? primary_.standAt(position) : primary_.reset(position);
     walking_ = rc == 0;
     return rc;
 }

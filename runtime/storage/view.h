@@ -85,12 +85,16 @@ public:
     int set();
     int setFrom();
     int reset(const std::string& position);
+    // Standing on a position() as if its record had just been read: next() gives the record after
+    // it, previous() the one before (Table::standAt), whether or not it is still there.
+    int standAt(const std::string& position);
 
     // The next or previous record of the view into the buffers of the primary and every joined
     // table; 33 at the end.
     int next();
     int previous();
-    // The next read fetches this many primary records at once: a list says how long its page is.
+    // The next read fetches this many primary records at once, as one read (Table::readAhead): a
+    // list says how many rows it is missing.
     void readAhead(int rows) { primary_.readAhead(rows); }
 
     // A token for the current record in the view's order (Table::position), at most kMaxPositionSize.
@@ -106,6 +110,7 @@ private:
 
     int open();
     int check();
+    int place(const std::string& position, bool past);
     int step(bool forward);
     int lookUp(Join& j);
 

@@ -17,16 +17,23 @@ std::atomic<Backend*> current{nullptr};
 class Blocked {
 public:
     Blocked() {
-        std::lock_guard lk(detail::mutex());
-        auto& t = detail::current();
-        previous_ = t.state;
-        t.state = detail::UiThread::State::Blocked;
-        detail::changed().notify_all();
+        {
+            std::lock_guard lk(detail::mutex());
+            auto& t = detail::current();
+            previous_ = t.state;
+            t.state = detail::UiThread::State::Blocked;
+        }
+        detail::notifySettling();
     }
     ~Blocked() {
-        std::lock_guard lk(detail::mutex());
-        detail::current().state = previous_;
-        detail::changed().notify_all();
+        bool settling;
+        {
+            std::lock_guard lk(detail::mutex());
+            auto& t = detail::current();
+            t.state = previous_;
+            settling = detail::settled(t);
+        }
+        if (settling) detail::notifySettling();
     }
 
 private:

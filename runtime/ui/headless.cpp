@@ -1,8 +1,8 @@
 #include "runtime/ui/headless.h"
 
 #include <algorithm>
-
 #include <mutex>
+#include <vector>
 
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/record_toolbar.h"
@@ -43,10 +43,13 @@ void recordHalt(int code, const std::string& message) {
 
 std::shared_ptr<HeadlessBackend::Request> HeadlessBackend::ask(std::shared_ptr<Request> r) {
     std::unique_lock lk(detail::mutex());
-    r->thread = detail::current().number;
+    auto& t = detail::current();
+    r->thread = t.number;
     pending_.push_back(r);
-    detail::changed().notify_all();
-    detail::changed().wait(lk, [&] { return r->answered; });
+    lk.unlock();
+    detail::notifySettling();
+    lk.lock();
+    t.wake.wait(lk, [&] { return r->answered; });
     return r;
 }
 
@@ -96,10 +99,13 @@ Robot::~Robot() {
     // are ending finish: a window's last call to the backend comes after it has left its thread.
     {
         std::lock_guard lk(detail::mutex());
-        for (auto& r : backend_.pending_) r->answered = true;
-        detail::changed().notify_all();
+        for (auto& r : backend_.pending_) {
+            r->answered = true;
+            if (detail::UiThread* t = detail::find(r->thread)) t->wake.notify_one();
+        }
     }
     settle();
+    joinEndedThreads();
     setBackend(nullptr);
     setHaltHandler(nullptr);
 }
@@ -125,13 +131,13 @@ bool Robot::settledWithDialogs() const {
 
 bool Robot::settle(Timeout timeout) {
     std::unique_lock lk(detail::mutex());
-    return detail::changed().wait_for(lk, timeout, [this] { return settledWithDialogs(); });
+    return detail::settling().wait_for(lk, timeout, [this] { return settledWithDialogs(); });
 }
 
 Robot::WindowRef Robot::window(const std::string& title, Timeout timeout) {
     std::unique_lock lk(detail::mutex());
     Window* found = nullptr;
-    detail::changed().wait_for(lk, timeout, [&] {
+    detail::settling().wait_for(lk, timeout, [&] {
         if (!settledWithDialogs()) return false;
         for (const auto& t : detail::threads())
             if (t->state != UiThread::State::Done && !t->windows.empty() && t->windows.back()->title() == title) {
@@ -155,7 +161,7 @@ std::vector<std::string> Robot::openWindows() {
 std::shared_ptr<HeadlessBackend::Request> Robot::next(HeadlessBackend::Request::Kind kind, Timeout timeout) {
     std::unique_lock lk(detail::mutex());
     std::shared_ptr<HeadlessBackend::Request> found;
-    detail::changed().wait_for(lk, timeout, [&] {
+    detail::settling().wait_for(lk, timeout, [&] {
         for (auto& r : backend_.pending_)
             if (!r->answered && r->kind == kind) {
                 found = r;
@@ -185,8 +191,10 @@ void Robot::Request::answer(int value) {
         r_->answered = true;
         std::erase(robot_->backend_.pending_, r_);
         // The procedure runs again from here: settling waits for its next wait.
-        if (detail::UiThread* t = detail::find(r_->thread)) t->state = UiThread::State::Running;
-        detail::changed().notify_all();
+        if (detail::UiThread* t = detail::find(r_->thread)) {
+            t->state = UiThread::State::Running;
+            t->wake.notify_one();
+        }
     }
     robot_->settle();
 }
@@ -199,8 +207,10 @@ void Robot::Request::answerFile(std::optional<std::string> path) {
         r_->answered = true;
         std::erase(robot_->backend_.pending_, r_);
         // The procedure runs again from here: settling waits for its next wait.
-        if (detail::UiThread* t = detail::find(r_->thread)) t->state = UiThread::State::Running;
-        detail::changed().notify_all();
+        if (detail::UiThread* t = detail::find(r_->thread)) {
+            t->state = UiThread::State::Running;
+            t->wake.notify_one();
+        }
     }
     robot_->settle();
 }
@@ -220,8 +230,8 @@ void Robot::advanceClock(int hundredths) {
                 it->second -= w->timer();
                 t->queue.push_back({w->serial(), EventKind::Timer, 0, 0, false});
             }
+            t->wake.notify_one();
         }
-        detail::changed().notify_all();
     }
     settle();
 }
@@ -330,17 +340,44 @@ bool Robot::WindowRef::reachable(Control* c, bool needsUsable) {
     return true;
 }
 
+// What the robot does for the user, given to the procedure once the robot has let go of the runtime
+// lock: the thread it wakes runs at once instead of waiting for the lock. A press of a record
+// button is routed at once, under the lock, as Window::post routes it.
+class Robot::WindowRef::Sending {
+public:
+    explicit Sending(Window* w) : thread_(w ? w->thread() : 0), window_(w ? w->serial() : 0) {}
+    void add(EventKind kind, Control* c, int number) {
+        if (kind == EventKind::Accepted && c && detail::routeRecordPress(*c)) return;
+        events_.push_back({window_, kind, c ? c->id() : 0, number, false});
+    }
+    void send() {
+        for (const detail::Pending& p : events_) detail::post(thread_, p);
+    }
+
+private:
+    int thread_;
+    uint64_t window_;
+    std::vector<detail::Pending> events_;
+};
+
 Robot::WindowRef& Robot::WindowRef::act(Control* c, EventKind kind, int number, bool needsUsable) {
+    Sending out(w_);
     {
         RuntimeLock::Hold gui;
         if (!reachable(c, needsUsable)) return *this;
-        w_->post(kind, c, number);
+        out.add(kind, c, number);
     }
+    return sendAndSettle(out);
+}
+
+Robot::WindowRef& Robot::WindowRef::sendAndSettle(Sending& out) {
+    out.send();
     r_->settle();
     return *this;
 }
 
 Robot::WindowRef& Robot::WindowRef::typeInto(Control* c, const std::string& text) {
+    Sending out(w_);
     {
         RuntimeLock::Hold gui;
         if (!reachable(c, true)) return *this;
@@ -348,20 +385,19 @@ Robot::WindowRef& Robot::WindowRef::typeInto(Control* c, const std::string& text
         if (k != ControlKind::Entry && k != ControlKind::Password && k != ControlKind::Text && k != ControlKind::Spin) {
             if (k == ControlKind::Combo) {
                 static_cast<DropList*>(c)->type(text);
-                w_->post(EventKind::Accepted, c, -1);
+                out.add(EventKind::Accepted, c, -1);
             } else {
                 r_->lastError_ = "control \"" + c->text() + "\" takes no typing";
             }
         } else if (c->readOnly()) {
             r_->lastError_ = "field is read-only";
         } else {
-            w_->post(EventKind::Selected, c, 0);
+            out.add(EventKind::Selected, c, 0);
             static_cast<Field*>(c)->setEditText(text);
-            w_->post(EventKind::Accepted, c, 0);
+            out.add(EventKind::Accepted, c, 0);
         }
     }
-    r_->settle();
-    return *this;
+    return sendAndSettle(out);
 }
 
 Robot::WindowRef& Robot::WindowRef::tickCheck(Control* c, bool on) {
@@ -397,15 +433,15 @@ Robot::WindowRef& Robot::WindowRef::choose(Control* option, const std::string& r
             if (plain(r->text()) == plain(radioCaption)) c = r;
     }
     if (!c || c->kind() != ControlKind::Radio) return act(nullptr, EventKind::Accepted, 0);
+    Sending out(w_);
     {
         RuntimeLock::Hold gui;
         if (!reachable(c, true)) return *this;
         auto* option = static_cast<Option*>(c->parent());
         option->choose(*static_cast<Radio*>(c));
-        w_->post(EventKind::Accepted, option, 0);
+        out.add(EventKind::Accepted, option, 0);
     }
-    r_->settle();
-    return *this;
+    return sendAndSettle(out);
 }
 
 Robot::WindowRef& Robot::WindowRef::menu(const std::string& path) {

@@ -191,6 +191,8 @@ private:
     WindowRef& typeInto(Control* c, const std::string& text);
     WindowRef& tickCheck(Control* c, bool on);
     WindowRef& act(Control* c, EventKind kind, int number, bool needsUsable = true);
+    class Sending;
+    WindowRef& sendAndSettle(Sending& out);
     bool reachable(Control* c, bool needsUsable);
 
     Robot* r_;

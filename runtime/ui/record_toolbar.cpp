@@ -134,11 +134,14 @@ bool routeRecordPress(const Control& c) {
         if (it == r.offers.end() || !it->second.offer.enabled[action] || !it->second.target) return true;
         target = it->second;
     }
-    std::lock_guard lk(mutex());
-    UiThread* t = find(target.thread);
-    if (!t || t->state == UiThread::State::Done) return true;
-    t->queue.push_back({target.window, EventKind::RecordPress, target.target, action, false});
-    changed().notify_all();
+    UiThread* t;
+    {
+        std::lock_guard lk(mutex());
+        t = find(target.thread);
+        if (!t || t->state == UiThread::State::Done) return true;
+        t->queue.push_back({target.window, EventKind::RecordPress, target.target, action, false});
+    }
+    t->wake.notify_one();  // a thread stays registered by its number: t stays
     return true;
 }
 

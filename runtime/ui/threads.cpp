@@ -15,14 +15,27 @@ namespace rv::ui {
 namespace detail {
 namespace {
 
+// Every thread stays findable by its number (a record of a thread that has ended is small); the
+// ones that have not ended are also listed, for whoever looks at them all. The threads startThread
+// began keep their handles until they are joined.
 struct Registry {
-    std::map<int, std::shared_ptr<UiThread>> threads;
+    std::map<int, std::shared_ptr<UiThread>> byNumber;
+    std::vector<std::shared_ptr<UiThread>> live;  // in the order they came
+    std::map<int, std::thread> handles;
     int next = 1;
+
+    void add(const std::shared_ptr<UiThread>& t) {
+        t->number = next++;
+        byNumber[t->number] = t;
+        live.push_back(t);
+    }
 };
 
+// Never destroyed, like the mutex: a thread still ending, or one never joined (still waiting when
+// the process ends), finds it there.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static auto* r = new Registry;
+    return *r;
 }
 
 thread_local std::shared_ptr<UiThread> self;
@@ -36,7 +49,7 @@ std::mutex& mutex() {
     return *m;
 }
 
-std::condition_variable& changed() {
+std::condition_variable& settling() {
     static auto* cv = new std::condition_variable;
     return *cv;
 }
@@ -44,23 +57,18 @@ std::condition_variable& changed() {
 UiThread& current() {
     if (!self) {
         self = std::make_shared<UiThread>();
-        self->number = registry().next++;
-        registry().threads[self->number] = self;
+        registry().add(self);
     }
     return *self;
 }
 
 UiThread* find(int number) {
-    auto& t = registry().threads;
+    auto& t = registry().byNumber;
     auto it = t.find(number);
     return it == t.end() ? nullptr : it->second.get();
 }
 
-std::vector<std::shared_ptr<UiThread>> threads() {
-    std::vector<std::shared_ptr<UiThread>> out;
-    for (auto& [n, t] : registry().threads) out.push_back(t);
-    return out;
-}
+const std::vector<std::shared_ptr<UiThread>>& threads() { return registry().live; }
 
 bool hasEventFor(const UiThread& t, uint64_t window) {
     for (const Pending& p : t.queue)
@@ -68,18 +76,31 @@ bool hasEventFor(const UiThread& t, uint64_t window) {
     return false;
 }
 
-bool settled() {
-    for (const auto& t : threads()) {
-        if (t == self) continue;  // the thread asking is not waiting for itself
-        switch (t->state) {
-            case UiThread::State::Done:
-            case UiThread::State::Blocked: break;
-            case UiThread::State::Running: return false;
-            case UiThread::State::Waiting:
-                if (!t->windows.empty() && hasEventFor(*t, t->windows.back()->serial())) return false;
-                break;
-        }
+bool settled(const UiThread& t) {
+    switch (t.state) {
+        case UiThread::State::Done:
+        case UiThread::State::Blocked: return true;
+        case UiThread::State::Running: return false;
+        case UiThread::State::Waiting: return t.windows.empty() || !hasEventFor(t, t.windows.back()->serial());
     }
+    return true;
+}
+
+bool settled() {
+    for (const auto& t : registry().live)
+        if (t != self && !settled(*t)) return false;  // the thread asking is not waiting for itself
+    return true;
+}
+
+bool post(int thread, const Pending& p) {
+    UiThread* t;
+    {
+        std::lock_guard lk(mutex());
+        t = find(thread);
+        if (!t) return false;
+        t->queue.push_back(p);
+    }
+    t->wake.notify_one();  // a thread stays registered by its number: t stays
     return true;
 }
 
@@ -92,23 +113,26 @@ namespace {
 HaltHandler haltHandler = nullptr;
 
 void finishThread(const std::shared_ptr<UiThread>& t) {
-    std::lock_guard lk(detail::mutex());
-    t->state = UiThread::State::Done;
-    t->queue.clear();
-    detail::changed().notify_all();
+    {
+        std::lock_guard lk(detail::mutex());
+        t->state = UiThread::State::Done;
+        t->queue.clear();
+        std::erase(detail::registry().live, t);
+    }
+    detail::notifySettling();
 }
 
 }  // namespace
 
 int startThread(std::function<void()> procedure, std::string name, int /*stackHint*/) {
+    // A thread that has ended keeps its stack until it is joined: a long session joins them as it
+    // starts new ones.
+    joinEndedThreads();
     auto t = std::make_shared<UiThread>();
     t->name = std::move(name);
-    {
-        std::lock_guard lk(detail::mutex());
-        t->number = detail::registry().next++;
-        detail::registry().threads[t->number] = t;
-    }
-    std::thread([t, procedure = std::move(procedure)] {
+    std::lock_guard lk(detail::mutex());  // the new thread waits for its handle to be kept
+    detail::registry().add(t);
+    detail::registry().handles.emplace(t->number, std::thread([t, procedure = std::move(procedure)] {
         {
             std::lock_guard lk(detail::mutex());
             detail::self = t;
@@ -123,8 +147,26 @@ int startThread(std::function<void()> procedure, std::string name, int /*stackHi
             runThreadEndHooks();
         }
         finishThread(t);
-    }).detach();
+    }));
     return t->number;
+}
+
+void joinEndedThreads() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lk(detail::mutex());
+        auto& handles = detail::registry().handles;
+        for (auto it = handles.begin(); it != handles.end();) {
+            UiThread* t = detail::find(it->first);
+            if (t && t->state == UiThread::State::Done && it->second.get_id() != std::this_thread::get_id()) {
+                ended.push_back(std::move(it->second));
+                it = handles.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (std::thread& t : ended) t.join();  // what is left of them: their thread-local state
 }
 
 int thisThread() {
@@ -144,11 +186,14 @@ bool threadRunning(int number) {
 }
 
 bool postToThread(int thread, EventKind kind, int number, int controlId) {
-    std::lock_guard lk(detail::mutex());
-    UiThread* t = detail::find(thread);
-    if (!t || t->state == UiThread::State::Done || t->windows.empty()) return false;
-    t->queue.push_back({t->windows.back()->serial(), kind, controlId, number, false});
-    detail::changed().notify_all();
+    UiThread* t;
+    {
+        std::lock_guard lk(detail::mutex());
+        t = detail::find(thread);
+        if (!t || t->state == UiThread::State::Done || t->windows.empty()) return false;
+        t->queue.push_back({t->windows.back()->serial(), kind, controlId, number, false});
+    }
+    t->wake.notify_one();
     return true;
 }
 

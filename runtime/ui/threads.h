@@ -14,6 +14,11 @@ namespace rv::ui {
 // Starts `procedure` on a new thread and returns its number at once. The stack size the old
 // system asked for is only a hint: threads get the platform's default.
 int startThread(std::function<void()> procedure, std::string name = {}, int stackHint = 0);
+// Waits for the threads whose procedure has ended to finish (their thread-local state, the
+// libraries' per-thread teardown), so that none is still tearing down when the process ends: after
+// a test's last action, at the end of the program, and as each new thread starts (an ended thread
+// keeps its stack until it is joined). Threads still running are left as they are.
+void joinEndedThreads();
 // The calling thread's number (the first thread that asks is registered as number 1).
 int thisThread();
 bool threadRunning(int number);

@@ -1,7 +1,9 @@
 #pragma once
 // The window layer's shared state: the procedure threads, their event queues and window stacks.
-// Everything here is guarded by one mutex; its condition variable wakes whoever waits for a change
-// (a thread for its next event, a test for the threads to settle).
+// Everything here is guarded by one mutex. Each thread has its own wake-up, given when an event is
+// queued for it or its dialog is answered; whoever waits for the threads to settle (a test's robot)
+// is woken only when a thread may have settled: it began to wait with nothing to do, entered a
+// dialog, or ended.
 
 #include <condition_variable>
 #include <cstdint>
@@ -34,17 +36,23 @@ struct UiThread {
     State state = State::Running;
     std::deque<Pending> queue;
     std::vector<Window*> windows;  // opened, oldest first: the last one takes input
+    std::condition_variable wake;  // its next event, its dialog's answer
 };
 
 std::mutex& mutex();
-std::condition_variable& changed();
+// What the robot waits on: notifySettling() after a change that may have settled a thread.
+std::condition_variable& settling();
+inline void notifySettling() { settling().notify_all(); }
+// Queues an event for a thread and wakes it (false when there is no such thread); takes mutex().
+bool post(int thread, const Pending& p);
 // The calling thread's record (registered on first use); the mutex must be held.
 UiThread& current();
 UiThread* find(int number);
-std::vector<std::shared_ptr<UiThread>> threads();
+const std::vector<std::shared_ptr<UiThread>>& threads();  // the threads that have not ended, oldest first
 bool hasEventFor(const UiThread& t, uint64_t window);
-// All procedure threads but the calling one are waiting for an event, in a dialog, or done
-// (holding mutex()).
+// The thread waits for an event it has not been given yet, waits in a dialog, or is done.
+bool settled(const UiThread& t);
+// All procedure threads but the calling one have settled (holding mutex()).
 bool settled();
 
 }  // namespace rv::ui::detail

@@ -34,10 +34,12 @@ Window::Window(std::string title) : Container(*this, nullptr, ControlKind::Group
 }
 
 void Window::leaveThread() {
+    detail::UiThread* t;
     Window* uncovered = nullptr;
+    bool settling;
     {
         std::lock_guard lk(detail::mutex());
-        detail::UiThread* t = detail::find(thread_);
+        t = detail::find(thread_);
         if (!t) return;
         bool wasActive = !t->windows.empty() && t->windows.back() == this;
         std::erase(t->windows, this);
@@ -47,8 +49,10 @@ void Window::leaveThread() {
             uncovered = t->windows.back();
             uncovered->tellFocus(*t, true);
         }
-        detail::changed().notify_all();
+        settling = detail::settled(*t);  // left from another thread than its own
     }
+    t->wake.notify_one();
+    if (settling) detail::notifySettling();
     detail::recordsForget(*this);
     if (uncovered) detail::recordsFocus(*uncovered);
 }
@@ -125,8 +129,7 @@ void Window::open() {
         if (!t.windows.empty()) t.windows.back()->tellFocus(t, false);
         focusTold_ = 1;
         t.windows.push_back(this);
-        t.queue.push_back({serial_, EventKind::OpenWindow, 0, 0, false});
-        detail::changed().notify_all();
+        t.queue.push_back({serial_, EventKind::OpenWindow, 0, 0, false});  // for this thread: nobody to wake
     }
     detail::recordsFocus(*this);
     if (Backend* b = currentBackend()) b->windowOpened(*this);
@@ -142,11 +145,7 @@ void Window::close() {
 
 void Window::post(EventKind kind, Control* control, int number) {
     if (kind == EventKind::Accepted && control && detail::routeRecordPress(*control)) return;
-    std::lock_guard lk(detail::mutex());
-    detail::UiThread* t = detail::find(thread_);
-    if (!t) return;
-    t->queue.push_back({serial_, kind, control ? control->id() : 0, number, false});
-    detail::changed().notify_all();
+    detail::post(thread_, {serial_, kind, control ? control->id() : 0, number, false});
 }
 
 void Window::tellFocus(detail::UiThread& t, bool gained) {
@@ -157,13 +156,14 @@ void Window::tellFocus(detail::UiThread& t, bool gained) {
 }
 
 void Window::postFocus(bool gained) {
+    detail::UiThread* t;
     {
         std::lock_guard lk(detail::mutex());
-        detail::UiThread* t = detail::find(thread_);
+        t = detail::find(thread_);
         if (!t || !open_ || closed_) return;
         tellFocus(*t, gained);
-        detail::changed().notify_all();
     }
+    t->wake.notify_one();
     if (gained) detail::recordsFocus(*this);
 }
 
@@ -175,7 +175,7 @@ void Window::select(Control& c) {
 }
 
 void Window::acceptAll() {
-    std::lock_guard lk(detail::mutex());
+    std::unique_lock lk(detail::mutex());
     detail::UiThread* t = detail::find(thread_);
     if (!t) return;
     for (Control* c : all_) {
@@ -188,7 +188,8 @@ void Window::acceptAll() {
     }
     t->queue.push_back({serial_, EventKind::Completed, 0, 0, true});
     acceptingAll_ = true;
-    detail::changed().notify_all();
+    lk.unlock();
+    t->wake.notify_one();
 }
 
 void Window::stopAcceptAll() {
@@ -261,8 +262,12 @@ bool Window::accept(Event& e) {
             std::unique_lock lk(detail::mutex());
             auto& t = detail::current();
             t.state = detail::UiThread::State::Waiting;
-            detail::changed().notify_all();
-            detail::changed().wait(lk, [&] { return detail::hasEventFor(t, serial_); });
+            if (detail::settled(t)) {  // nothing left to do: whoever waits for that is told
+                lk.unlock();
+                detail::notifySettling();
+                lk.lock();
+            }
+            t.wake.wait(lk, [&] { return detail::hasEventFor(t, serial_); });
             for (auto it = t.queue.begin(); it != t.queue.end(); ++it)
                 if (it->window == serial_) {
                     p = *it;
@@ -270,7 +275,6 @@ bool Window::accept(Event& e) {
                     break;
                 }
             t.state = detail::UiThread::State::Running;
-            detail::changed().notify_all();
         }
         Control* c = p.control ? control(p.control) : nullptr;
         if (p.control && !c) continue;

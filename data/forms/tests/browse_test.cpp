@@ -10,6 +10,7 @@
 namespace rvforms::testing {
 namespace {
 
+using rv::storage::testing::statementsOf;
 using rv::ui::EventKind;
 namespace key = rv::ui::key;
 namespace button = rv::ui::button;
@@ -63,6 +64,46 @@ TEST(Browse, ScrollsByRowPageEndAndThumbReadingOnlyAPage) {
     EXPECT_EQ(s.selectedCell(), "17");
     s.w.close();
     EXPECT_EQ(run.response, 2);
+}
+
+// ---- what moving costs: one read per page, and one look-up per joined record ----
+
+TEST(Browse, APageIsOneReadAndEachJoinedRecordOneLookUpMore) {
+    Office office;
+    BrowseDecl plain = courseBrowse();
+    plain.joins.clear();
+    plain.columns.pop_back();  // the joined type's name
+    struct Step {
+        EventKind kind;
+        int first;       // the page's first number after the step
+        uint64_t reads;  // statements without the join
+        int joined;      // records joined: one get each
+    };
+    const Step steps[] = {
+        {EventKind::ScrollDown, 1, 0, 0},    // inside the page: nothing read
+        {EventKind::PageDown, 6, 1, 5},
+        {EventKind::PageDown, 11, 1, 5},
+        {EventKind::PageUp, 6, 1, 5},
+        {EventKind::ScrollUp, 6, 0, 0},
+        {EventKind::ScrollUp, 5, 1, 1},      // at the edge: the one record before it
+        {EventKind::PageUp, 1, 1, 4},        // four left before it, and the end, in the same read
+        {EventKind::ScrollBottom, 26, 1, 5},
+        {EventKind::PageDown, 26, 1, 0},     // nothing after the last page
+    };
+    for (bool withJoin : {false, true}) {
+        SCOPED_TRACE(withJoin ? "joined" : "plain");
+        Robot r;
+        Outcome run;
+        startBrowse(r, run, withJoin ? courseBrowse() : plain);
+        Shown s = shownBrowse(r);
+        for (const Step& st : steps) {
+            SCOPED_TRACE(rv::ui::eventName(st.kind));
+            uint64_t n = statementsOf([&] { s.w.scroll(s.list, st.kind); });
+            EXPECT_EQ(s.numbers().front(), std::to_string(st.first));
+            EXPECT_EQ(n, st.reads + (withJoin ? st.joined : 0));
+        }
+        s.w.close();
+    }
 }
 
 TEST(Browse, ATabKeepsTheSelectedRecordAndADescendingOrderReadsBackwards) {

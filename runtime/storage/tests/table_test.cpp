@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@ using testing::Customer;
 using testing::DataFolder;
 using testing::Document;
 using testing::rec;
+using testing::statementsOf;
 
 constexpr int NrKey = 0, NavnKey = 1, DatoKey = 2;
 
@@ -208,6 +210,190 @@ TEST_F(TableTest, WalkMeetsAChangedRecordOnceAndSurvivesDeletes) {
     EXPECT_EQ(deleted, 25);
     EXPECT_EQ(t.records(), 25);
     EXPECT_EQ(t.erase(), err::RecordNotAvailable);  // nothing current after the walk's end ... or deleted
+}
+
+// ---- what a walk costs ----
+
+TEST_F(TableTest, WhatAWalkAsksForComesInOneStatementWithTheEnd) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 30; ++i) ASSERT_EQ(addCustomer(t, i, i % 2 ? "Ulike" : "Like"), 0);
+    auto numbers = [&](bool forward, int count) {
+        std::vector<int> out;
+        for (int i = 0; i < count && (forward ? t.next() : t.previous()) == 0; ++i) out.push_back(rec<Customer>(t).number);
+        return out;
+    };
+    std::string twenty;
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.set(NrKey), 0);
+                  t.readAhead(20);
+                  EXPECT_EQ(numbers(true, 20).back(), 20);
+                  twenty = t.position(NrKey);
+              }),
+              1u);
+    // Standing on a record: the ten after it, then the end that the same read found.
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.standAt(twenty), 0);
+                  t.readAhead(11);
+                  EXPECT_EQ(numbers(true, 11), std::vector<int>({21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
+                  EXPECT_EQ(errorCode(), err::RecordNotAvailable);
+              }),
+              1u);
+    // Backwards from it; a key with duplicates goes on by key value and row.
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.standAt(twenty), 0);
+                  t.readAhead(3);
+                  EXPECT_EQ(numbers(false, 3), std::vector<int>({19, 18, 17}));
+              }),
+              1u);
+    rec<Customer>(t).number = 20;
+    ASSERT_EQ(t.get(NrKey), 0);
+    const std::string like20 = t.position(NavnKey);
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.standAt(like20), 0);
+                  t.readAhead(5);
+                  EXPECT_EQ(numbers(true, 5), std::vector<int>({22, 24, 26, 28, 30}));
+              }),
+              1u);
+    // A record deleted since: standing where it was.
+    ASSERT_EQ(t.erase(), 0);
+    ASSERT_EQ(t.standAt(like20), 0);
+    EXPECT_EQ(numbers(false, 2), std::vector<int>({18, 16}));
+}
+
+// A key whose values repeat, read page by page as a list does (each page a seek from the row the
+// last one ended on): every record once, in the key's order both ways, each page one statement,
+// with groups of equal values (ignoring case, Norwegian letters) across many page edges; the seek
+// searches the rest of the value by row and does not read the value's records again.
+TEST_F(TableTest, PagesOverRepeatedKeyValuesMeetEachRecordOnceInOrder) {
+    Table& t = openCustomers();
+    // Their order in the name key: Bjørn, then ola ignoring case, then Ærlig, then Åse.
+    const char* names[] = {"ola", "Åse", "Ola", "Bjørn", "OLA", "Ærlig", "ola", "ola"};
+    const int group[] = {1, 3, 1, 0, 1, 2, 1, 1};
+    constexpr int kRecords = 160;
+    std::vector<std::pair<int, int>> byKey;
+    for (int i = 1; i <= kRecords; ++i) {
+        const int n = (i * 5) % 8;
+        ASSERT_EQ(addCustomer(t, i, names[n], i % 3 ? "5" : "1", 80000 + i % 4), 0);
+        byKey.push_back({group[n], i});
+    }
+    std::sort(byKey.begin(), byKey.end());
+    std::vector<int> forward;
+    for (auto [g, i] : byKey) forward.push_back(i);
+    std::vector<int> fiveOrMore;  // the records a filter of at least 5.00 leaves
+    for (int i : forward)
+        if (i % 3) fiveOrMore.push_back(i);
+
+    auto pages = [&](int page, bool ahead) {
+        std::vector<int> out;
+        std::string edge;
+        for (;;) {
+            size_t before = out.size();
+            EXPECT_EQ(statementsOf([&] {
+                          if (edge.empty()) EXPECT_EQ(t.set(NavnKey), 0);
+                          else EXPECT_EQ(t.standAt(edge), 0);
+                          t.readAhead(page);
+                          for (int i = 0; i < page && (ahead ? t.next() : t.previous()) == 0; ++i) out.push_back(rec<Customer>(t).number);
+                      }),
+                      1u);
+            if (out.size() == before) break;
+            edge = t.position(NavnKey);
+            if (out.size() > static_cast<size_t>(kRecords)) break;  // a walk that comes round again
+        }
+        return out;
+    };
+    struct Case {
+        const char* filter;
+        std::vector<SqlValue> params;
+        const std::vector<int>& expected;
+    } cases[] = {
+        {"", {}, forward},
+        {"\"BELOP\" >= ?", {int64_t{500}}, fiveOrMore},
+        // A question mark inside a text is no parameter.
+        {"\"NAVN\" <> 'hvem?' AND \"BELOP\" >= ? AND \"NAVN\" <> ?", {int64_t{500}, std::string("x")}, fiveOrMore},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(t.setFilter(c.filter, c.params), 0);
+        for (int page : {1, 4, 7, 20, 64}) {
+            SCOPED_TRACE(std::string(c.filter) + " page " + std::to_string(page));
+            EXPECT_EQ(pages(page, true), c.expected);
+            EXPECT_EQ(pages(page, false), std::vector<int>(c.expected.rbegin(), c.expected.rend()));
+        }
+        const std::string plan = t.queryPlan(NavnKey);
+        EXPECT_NE(plan.find("=? AND rowid>?"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+    }
+    // Record by record, standing on a record in the middle of a value.
+    ASSERT_EQ(t.setFilter(""), 0);
+    EXPECT_EQ(walk(t, NavnKey, true, numberOf).size(), static_cast<size_t>(kRecords));
+    rec<Customer>(t).number = forward[40];
+    ASSERT_EQ(t.get(NrKey), 0);
+    ASSERT_EQ(t.standAt(t.position(NavnKey)), 0);
+    for (int i = 41; i < 45; ++i) {
+        ASSERT_EQ(t.next(), 0);
+        EXPECT_EQ(rec<Customer>(t).number, forward[i]);
+    }
+}
+
+// Another thread, with its own connection, gives a customer another amount.
+void changeAmountElsewhere(int number, const char* amount) {
+    std::thread([number, amount] {
+        Table& other = openCustomers();
+        rec<Customer>(other).number = number;
+        ASSERT_EQ(other.get(NrKey), 0);
+        rec<Customer>(other).amount = Dec::parse(amount).value();
+        ASSERT_EQ(other.put(), 0);
+    }).join();
+}
+
+TEST_F(TableTest, RowsReadAheadAreLookedAtAgainAndAnotherConnectionsCommitIsSeen) {
+    Table& t = openCustomers();
+    const char* names[] = {"Åse", "bjørn", "Ola", "Anne", "Per", "ola", "Æsa", "Dag", "Eva", "Bjørn"};
+    for (int i = 1; i <= 10; ++i) ASSERT_EQ(addCustomer(t, i, names[i - 1], "1", 80000 + i % 4), 0);
+    const auto aWhile = std::chrono::milliseconds(80);
+    for (int key : {NrKey, NavnKey, DatoKey}) {
+        SCOPED_TRACE(key);
+        const std::vector<std::string> order = walk(t, key, true, numberOf);
+        ASSERT_EQ(t.set(key), 0);
+        ASSERT_EQ(t.next(), 0);  // read alone
+        ASSERT_EQ(t.next(), 0);  // with the next three read ahead
+        std::this_thread::sleep_for(aWhile);
+        // Nothing changed: one look, and the rows read ahead serve.
+        EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 1u);
+        EXPECT_EQ(numberOf(t), order[2]);
+        changeAmountElsewhere(std::stoi(order[3]), "2");
+        std::this_thread::sleep_for(aWhile);
+        // Another connection committed since they were read: the look, and the rows again from
+        // the record the walk stands on.
+        EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 2u);
+        EXPECT_EQ(numberOf(t), order[3]);
+        EXPECT_EQ(rec<Customer>(t).amount, Dec(2));
+        ASSERT_EQ(t.next(), 0);
+        EXPECT_EQ(numberOf(t), order[4]);
+    }
+}
+
+TEST_F(TableTest, AWalkThatWritesEachRecordItMeetsReadsEachRowOnce) {
+    Table& t = openCustomers();
+    constexpr int kRecords = 100;
+    for (int i = 1; i <= kRecords; ++i) ASSERT_EQ(addCustomer(t, i, "K"), 0);
+    // One statement per write, and a few reads for the whole walk (not one per write).
+    uint64_t n = statementsOf([&] {
+        ASSERT_EQ(t.set(NavnKey), 0);
+        while (t.next() == 0) {
+            rec<Customer>(t).amount = Dec(rec<Customer>(t).number);
+            ASSERT_EQ(t.put(), 0);
+        }
+    });
+    EXPECT_LT(n, kRecords + 10u);
+    auto written = [](Table& x) { return std::string(rec<Customer>(x).amount == Dec(rec<Customer>(x).number) ? "ok" : "not"); };
+    EXPECT_EQ(walk(t, NavnKey, true, written), std::vector<std::string>(kRecords, "ok"));
+    n = statementsOf([&] {
+        ASSERT_EQ(t.set(NrKey), 0);
+        while (t.next() == 0) ASSERT_EQ(t.erase(), 0);
+    });
+    EXPECT_LT(n, kRecords + 10u);
+    EXPECT_EQ(t.records(), 0);
 }
 
 TEST_F(TableTest, PositionsResetAndReget) {

@@ -20,6 +20,14 @@
 
 namespace rv::storage::testing {
 
+// The statements the storage layer runs while `act` does its work (on every thread).
+template <class Act>
+uint64_t statementsOf(Act act) {
+    const uint64_t before = statementsRun();
+    act();
+    return statementsRun() - before;
+}
+
 // A customer-like table: number (unique), name (NOCASE, duplicates), amount, a memo.
 struct Customer {
     Long number;

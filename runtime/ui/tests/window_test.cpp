@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/base/fields.h"
@@ -14,6 +17,7 @@
 #include "runtime/ui/tests/sample_login.h"
 #include "runtime/ui/tests/sample_register.h"
 #include "runtime/ui/threads.h"
+#include "runtime/ui/ui_state.h"
 
 namespace rv::ui {
 namespace {
@@ -201,6 +205,50 @@ TEST(Window, ProcedureThreadsRunOneAtATimeAndAWaitingOneBlocksNobody) {
     EXPECT_EQ(done, 5);
     EXPECT_FALSE(overlap);
     waiting.close();
+}
+
+// Threads that have ended are not looked at again: what settling costs does not grow with every
+// procedure a long session has run.
+TEST(Window, EndedThreadsLeaveTheThreadsThatAreLookedAt) {
+    Robot r;
+    auto live = [] {
+        std::lock_guard lk(detail::mutex());
+        return detail::threads().size();
+    };
+    const size_t before = live();
+    std::vector<int> numbers;
+    for (int i = 0; i < 3; ++i) numbers.push_back(r.start([] {}));
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(live(), before);
+    for (int n : numbers) {
+        EXPECT_FALSE(threadRunning(n));
+        EXPECT_FALSE(postToThread(n, EventKind::User, 1));
+    }
+}
+
+// A procedure thread's thread-local state (its tables, the libraries' own) is torn down after the
+// thread counts as ended: when the robot is gone, that has happened, so that the process can end
+// with no thread still tearing down beneath it.
+struct SlowTeardown {
+    std::atomic<int>* done = nullptr;
+    ~SlowTeardown() {
+        if (!done) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        done->fetch_add(1);
+    }
+};
+
+TEST(Window, NoEndedProcedureThreadIsStillTearingDownWhenTheRobotIsGone) {
+    std::atomic<int> tornDown{0};
+    {
+        Robot r;
+        for (int i = 0; i < 3; ++i)
+            r.start([&tornDown] {
+                thread_local SlowTeardown t;
+                t.done = &tornDown;
+            });
+    }
+    EXPECT_EQ(tornDown.load(), 3);
 }
 
 TEST(Window, ControlsOnHiddenTabsOrDisabledCannotBeReached) {
