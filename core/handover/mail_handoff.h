@@ -18,10 +18,10 @@ struct NewMail {
     bool mailLibrary = false;
     // The keys of [CreateMail] after Action and To_OBJID, in order (To_KUN, To_OPP, an
     // attachment's), for the mail library.
-    std::vector<std::pair<std::string, std::string>> details;
+    std::vector<std::pair<std::string, std::string>> details = {};
     // For the MAPI mail sender: the file to attach ("" none) and the assignment the mail is filed
     // with (0: the firm's assignment for new documents, OPL:STD_OPPNR of GLOP:F).
-    std::string attachment;
+    std::string attachment = {};
     long assignment = 0;
 };
 
