@@ -11,5 +11,9 @@ namespace rvobjects {
 
 const rvforms::BrowseDecl& objectSelection();
 const rvforms::FormDecl& quickObjectForm();
+const rvforms::BrowseDecl& categoryBrowse();
+const rvforms::FormDecl& categoryForm();
+const rvforms::BrowseDecl& allCategories();
+const rvforms::BrowseDecl& objectCategories();
 
 }  // namespace rvobjects

@@ -26,4 +26,14 @@ void FRMOBJEKT1();
 // records linked to the same object are, as "Samme".
 void KONFLIKT_SOK_VIS();
 
+// "Kategorier objekt": the object categories by code or by name, with their form UPDATEOBJKAT
+// (a changed code is carried into the links; a category in use is not deleted).
+void TBLOBJKAT();
+void UPDATEOBJKAT();
+
+// "Kobling kategori/objekt": the categories of the object whose id the caller left in GLO:TMP_ID
+// (set to 0), every category on the left and the object's on the right; ">" and "<" link and
+// unlink at once. GlobalResponse is always 2. A read-only user is told so and nothing opens.
+void LEGGTIL_OBAKOBL();
+
 }  // namespace rvobjects

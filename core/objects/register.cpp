@@ -12,12 +12,19 @@ void registerProcedures() {
         {"SELECTOBJEKT2", SELECTOBJEKT2},
         {"FRMOBJEKT1", FRMOBJEKT1},
         {"KONFLIKT_SOK_VIS", KONFLIKT_SOK_VIS},
+        {"TBLOBJKAT", TBLOBJKAT},
+        {"UPDATEOBJKAT", UPDATEOBJKAT},
+        {"LEGGTIL_OBAKOBL", LEGGTIL_OBAKOBL},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
     using rvforms::registerDeclaration;
     registerDeclaration("SELECTOBJEKT2", objectSelection);
     registerDeclaration("FRMOBJEKT1", quickObjectForm);
+    registerDeclaration("TBLOBJKAT", categoryBrowse);
+    registerDeclaration("UPDATEOBJKAT", categoryForm);
+    registerDeclaration("LEGGTIL_OBAKOBL all", allCategories);
+    registerDeclaration("LEGGTIL_OBAKOBL used", objectCategories);
 }
 
 }  // namespace rvobjects

@@ -143,6 +143,11 @@ public:
     }
     List& list() { return *list_; }
     int pageRows() const { return recordCount(); }
+    bool current() {
+        if (page_.empty()) return false;
+        GETRECORD();
+        return true;
+    }
     ~Browse() { release(); }
 
 private:
@@ -1308,5 +1313,6 @@ void BrowseList::hide(bool on) { b_->hideAll(on); }
 void BrowseList::pause() { b_->pause(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
+bool BrowseList::current() { return b_->current(); }
 
 }  // namespace rvforms

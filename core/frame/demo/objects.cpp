@@ -1,6 +1,9 @@
 // The demo office's name register: a company that is one of its customers, a person who is that
 // customer's contact, and a company that is no customer yet.
 
+#include <tuple>
+#include <utility>
+
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
 
@@ -19,6 +22,24 @@ void link(const rv::storage::TableRef& t, int key, Link setLink) {
         t.put();
     }
     t.close();
+}
+
+// The categories of the name register, and the companies' links to them.
+void addObjectCategoryRows() {
+    const std::pair<const char*, const char*> categories[] = {
+        {"KLIENT", "Klient"}, {"LEV", "Leverandør"}, {"SAMARB", "Samarbeidspartner"}, {"EIEND", "Eiendom"}};
+    for (const auto& [code, name] : categories)
+        addRecord(Objkat, [&] {
+            OBA.SORT = code;
+            OBA.NAVN = name;
+        });
+    const std::tuple<long, long, const char*> links[] = {{3001, 2001, "KLIENT"}, {3002, 2003, "EIEND"}, {3003, 2003, "SAMARB"}};
+    for (const auto& [id, object, code] : links)
+        addRecord(Obakobl, [&] {
+            OBB.ID = id;
+            OBB.OBJ_ID = object;
+            OBB.OBA_SORT = code;
+        });
 }
 
 }  // namespace
@@ -57,6 +78,7 @@ void addObjectRows() {
     Kontakt.clearRecord();
     KON.ID = 5001;
     link(Kontakt, Kontakt_Fields::Key_Id, [] { KON.OBJ_ID = 2002; });
+    addObjectCategoryRows();
 }
 
 }  // namespace rvframe::demo

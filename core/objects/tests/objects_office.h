@@ -58,6 +58,8 @@ public:
         return out;
     }
 
+    std::string path(const std::string& name) const { return office_.path(name); }
+
 private:
     rvframe::testing::Office office_;
 };
