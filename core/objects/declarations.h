@@ -15,5 +15,6 @@ const rvforms::BrowseDecl& categoryBrowse();
 const rvforms::FormDecl& categoryForm();
 const rvforms::BrowseDecl& allCategories();
 const rvforms::BrowseDecl& objectCategories();
+const rvforms::FormDecl& draftForm();
 
 }  // namespace rvobjects

@@ -36,4 +36,9 @@ void UPDATEOBJKAT();
 // unlink at once. GlobalResponse is always 2. A read-only user is told so and nothing opens.
 void LEGGTIL_OBAKOBL();
 
+// "Endre kladd": one draft beside the object it is linked to (read again when the form regains the
+// focus); each "<" takes the object's value when it is not blank, the button beside the name turns
+// it between capitals and words with a capital. The number's prompt is the office's customer term.
+void UPDATEOBJKLADD();
+
 }  // namespace rvobjects

@@ -15,6 +15,7 @@ void registerProcedures() {
         {"TBLOBJKAT", TBLOBJKAT},
         {"UPDATEOBJKAT", UPDATEOBJKAT},
         {"LEGGTIL_OBAKOBL", LEGGTIL_OBAKOBL},
+        {"UPDATEOBJKLADD", UPDATEOBJKLADD},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -25,6 +26,7 @@ void registerProcedures() {
     registerDeclaration("UPDATEOBJKAT", categoryForm);
     registerDeclaration("LEGGTIL_OBAKOBL all", allCategories);
     registerDeclaration("LEGGTIL_OBAKOBL used", objectCategories);
+    registerDeclaration("UPDATEOBJKLADD", draftForm);
 }
 
 }  // namespace rvobjects

@@ -85,7 +85,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLOPPDRAG", "TBLOPPKAT", "TBLOPPSTAT", "TBLOPPTYPE", "TBLUTLAKT",
                                                "TBL_KAT", "TBL_KUNTILG", "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDARKIVOBJEKT", "UPDARKTYPE", "UPDART", "UPDATEBUDLIN",
-                                               "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEPOSTSTED",
+                                               "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEOBJKLADD", "UPDATEPOSTSTED",
                                                "UPDBRANSJE", "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH",
                                                "UPDKAKU", "UPDKAT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS",
                                                "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR", "UPDOPPDRAG",
