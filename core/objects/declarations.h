@@ -16,5 +16,6 @@ const rvforms::FormDecl& categoryForm();
 const rvforms::BrowseDecl& allCategories();
 const rvforms::BrowseDecl& objectCategories();
 const rvforms::FormDecl& draftForm();
+const rvforms::BrowseDecl& draftList();
 
 }  // namespace rvobjects

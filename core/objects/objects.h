@@ -41,4 +41,10 @@ void LEGGTIL_OBAKOBL();
 // it between capitals and words with a capital. The number's prompt is the office's customer term.
 void UPDATEOBJKLADD();
 
+// "Importkladd objekter": the drafts with the object each is linked to or may be linked to; the
+// single-row buttons read the selected draft as stored, the bulk actions ask first; every write
+// is refused to a read-only user. "&Tøm alt" empties the draft in one transaction, never while
+// an import started from this window still runs.
+void OBJKLADDWIN();
+
 }  // namespace rvobjects

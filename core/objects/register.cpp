@@ -16,6 +16,7 @@ void registerProcedures() {
         {"UPDATEOBJKAT", UPDATEOBJKAT},
         {"LEGGTIL_OBAKOBL", LEGGTIL_OBAKOBL},
         {"UPDATEOBJKLADD", UPDATEOBJKLADD},
+        {"OBJKLADDWIN", OBJKLADDWIN},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -27,6 +28,7 @@ void registerProcedures() {
     registerDeclaration("LEGGTIL_OBAKOBL all", allCategories);
     registerDeclaration("LEGGTIL_OBAKOBL used", objectCategories);
     registerDeclaration("UPDATEOBJKLADD", draftForm);
+    registerDeclaration("OBJKLADDWIN", draftList);
 }
 
 }  // namespace rvobjects

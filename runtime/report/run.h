@@ -35,6 +35,8 @@ struct RunOptions {
     std::string caption = "Genererer rapport";
     int estimate = 500;  // the records the percentage counts against
     int perTick = 25;    // records printed per timer event
+    // The text line above the bar, asked again after each record printed (none: left empty).
+    std::function<std::string()> line;
 };
 
 enum class RunOutcome {

@@ -1,5 +1,6 @@
 // The demo office's name register: a company that is one of its customers, a person who is that
-// customer's contact, and a company that is no customer yet.
+// customer's contact, and a company that is no customer yet; the object categories, and two
+// imported drafts.
 
 #include <tuple>
 #include <utility>
@@ -42,6 +43,32 @@ void addObjectCategoryRows() {
         });
 }
 
+// Two imported drafts: one that matches a company of the register by telephone, one that is new.
+void addObjectDraftRows() {
+    struct Draft {
+        long id, suggested;
+        const char *name, *sort, *postalAddress, *postalCode, *place, *phone, *cleanedPhone, *match;
+    };
+    const Draft drafts[] = {
+        {4001, 2003, "HAVBRIS EIENDOM", "HAVBRIS", "Postboks 88", "5003", "BERGEN", "55 10 20 30", "55102030", "Telefon"},
+        {4002, 0, "Solberg Bygg AS", "SOLBERG", "Industriveien 7", "7030", "TRONDHEIM", "73 80 90 10", "73809010", ""},
+    };
+    for (const Draft& d : drafts)
+        addRecord(Objkladd, [&] {
+            OIK.ID = d.id;
+            OIK.OBJ_ID_TMP = d.suggested;
+            OIK.NAVN = d.name;
+            OIK.SORT = d.sort;
+            OIK.ADR1 = d.postalAddress;
+            OIK.POSTNR = d.postalCode;
+            OIK.POSTSTED = d.place;
+            OIK.LAN_KODE = "NO";
+            OIK.TLF = d.phone;
+            OIK.TLF_VASKET = d.cleanedPhone;
+            OIK.KOBLING_TMP_TEKST = d.match;
+        });
+}
+
 }  // namespace
 
 void addObjectRows() {
@@ -79,6 +106,7 @@ void addObjectRows() {
     KON.ID = 5001;
     link(Kontakt, Kontakt_Fields::Key_Id, [] { KON.OBJ_ID = 2002; });
     addObjectCategoryRows();
+    addObjectDraftRows();
 }
 
 }  // namespace rvframe::demo
