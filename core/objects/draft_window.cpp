@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/lookups/ini_keys.h"
+#include "core/objects/batched_writes.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
 #include "data/forms/browse.h"
@@ -328,25 +329,15 @@ void DraftWindow::bulk(const std::function<bool()>& change, bool progress, bool 
     list_->pause();
     rv::storage::Table& t = Objkladd.table();
     const int total = t.records();
-    int batch = 0, counted = 0;
-    auto flush = [&] {
-        if (batch == 0) return;
-        rv::storage::commitTransaction();
-        batch = 0;
-    };
-    auto put = [&] {
-        if (batch == 0 && rv::storage::beginTransaction({&t}) != 0) return;
-        t.put();
-        if (++batch == 50) flush();
-    };
+    BatchedWrites writes(t);
     t.set();
     if (!progress) {
         BusyCursor busy;
         while (t.next() == 0)
-            if (change()) put();
-        flush();
+            if (change()) writes.put();
         return;
     }
+    int counted = 0;
     rv::report::RecordFeed feed;
     feed.read = [&] { return t.next(); };
     feed.accept = [&] {
@@ -355,13 +346,15 @@ void DraftWindow::bulk(const std::function<bool()>& change, bool progress, bool 
         if (changed && !countRead) ++counted;
         return changed;
     };
-    feed.print = put;
     rv::report::RunOptions options;
     options.caption = "Oppdaterer objekter";
     options.estimate = total;
     options.line = [&] { return "Nå behandles objekt " + std::to_string(counted) + " av " + std::to_string(total); };
+    feed.print = [&] {
+        writes.put();
+        writes.handled(options.perTick);
+    };
     rv::report::run(feed, options);
-    flush();
 }
 
 void DraftWindow::unlinkedRemoved() {

@@ -5,6 +5,9 @@
 // Each runs on its caller's thread and takes GlobalRequest and leaves GlobalResponse as every
 // register does (data/forms).
 
+#include <string>
+#include <string_view>
+
 namespace rvobjects {
 
 // "Velg objekt": the objects that have a sort name, by sort name or by name. With GlobalRequest 4
@@ -46,5 +49,14 @@ void UPDATEOBJKLADD();
 // is refused to a read-only user. "&Tøm alt" empties the draft in one transaction, never while
 // an import started from this window still runs.
 void OBJKLADDWIN();
+
+// The link search ("Finn mulige"): every object in id order that no draft is linked to or suggested
+// for gets, by the first of its telephone, fax, mobile (cleaned by VASK_TLFNR), e-mail, name,
+// postal address (with the same postal place) and attention that matches, the first draft of that
+// value as possible link, when that draft is free. A progress window; writes in batches of 50.
+void KOBLE_ALLE_OBJ();
+
+// A telephone number cleaned to its digits for comparing; blank when it holds none or only "0".
+std::string VASK_TLFNR(std::string_view number);
 
 }  // namespace rvobjects

@@ -17,6 +17,7 @@ void registerProcedures() {
         {"LEGGTIL_OBAKOBL", LEGGTIL_OBAKOBL},
         {"UPDATEOBJKLADD", UPDATEOBJKLADD},
         {"OBJKLADDWIN", OBJKLADDWIN},
+        {"KOBLE_ALLE_OBJ", KOBLE_ALLE_OBJ},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
