@@ -53,6 +53,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
         {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
         {"KOBLE_ALLE_OBJ", "looks for possible links of the object drafts; its only window is the progress window"},
+        {"OBJKLADDDELETE", "deletes the transferred object drafts; its window closes as soon as it has"},
     };
     return list;
 }

@@ -13,15 +13,9 @@ public:
     BatchedWrites(const BatchedWrites&) = delete;
     BatchedWrites& operator=(const BatchedWrites&) = delete;
 
-    // The current record written back.
-    void put() {
-        if (batch_ == 0 && rv::storage::beginTransaction({&t_}) != 0) {
-            t_.put();  // another writer holds the folder: written on its own
-            return;
-        }
-        t_.put();
-        if (++batch_ == 50) flush();
-    }
+    // The current record written back, or deleted.
+    void put() { write(false); }
+    void erase() { write(true); }
     // One record of a progress run handled: a run's tick of `perTick` records ends the batch.
     void handled(int perTick) {
         if (++handled_ % perTick == 0) flush();
@@ -33,6 +27,12 @@ public:
     }
 
 private:
+    void write(bool erase) {
+        const bool own = batch_ > 0 || rv::storage::beginTransaction({&t_}) == 0;
+        erase ? t_.erase() : t_.put();  // without a batch (another writer holds the folder): on its own
+        if (own && ++batch_ == 50) flush();
+    }
+
     rv::storage::Table& t_;
     int batch_ = 0, handled_ = 0;
 };

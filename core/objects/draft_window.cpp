@@ -134,6 +134,9 @@ private:
     void approveAll(bool linkedOnly);
     void approvalsRemoved();
 
+    DraftTransfer settings(bool single) const;
+    void transferOne();
+    void transferAll();
     void startImport(const char* name, bool ownThread);
     void emptyAll();
     void chooseCategory();
@@ -366,7 +369,7 @@ void DraftWindow::unlinkedRemoved() {
             return true;
         },
         true, true);
-    rvint::callByName("OBJKLADDDELETE");
+    OBJKLADDDELETE();
 }
 
 void DraftWindow::suggestionsTaken() {
@@ -415,6 +418,55 @@ void DraftWindow::approvalsRemoved() {
             return true;
         },
         true, false);
+}
+
+DraftTransfer DraftWindow::settings(bool single) const {
+    DraftTransfer run;
+    run.country = country_;
+    run.person = person_;
+    for (const Chosen& c : chosen_) run.categories.push_back(c.code);
+    run.single = single;
+    return run;
+}
+
+// The selected draft, read as stored; deleted at once once it is transferred.
+void DraftWindow::transferOne() {
+    if (!mayWrite() || !selectedDraft()) return;
+    DraftTransfer run = settings(true);
+    if (OVERFOR_KLADD(run)) {
+        rv::storage::Table& t = Objkladd.table();
+        const rv::Dec id = rv::Dec(OIK.ID);
+        t.clearRecord();
+        OIK.ID = id;
+        if (t.get(Objkladd_Fields::IDKey) == 0) t.erase();
+    }
+    tellTransferResult(run.result);
+}
+
+// Every draft in file order; the transferred ones are cleaned up after the run, and the last
+// failure told once.
+void DraftWindow::transferAll() {
+    if (!ask(" Vil du oppdatere alle poster?")) return;
+    list_->pause();
+    DraftTransfer run = settings(false);
+    rv::storage::Table& t = Objkladd.table();
+    const int total = t.records();
+    int read = 0;
+    t.set();
+    {
+        BusyCursor busy;
+        rv::report::RecordFeed feed;
+        feed.read = [&] { return t.next(); };
+        feed.accept = [&] { return ++read > 0; };
+        feed.print = [&] { OVERFOR_KLADD(run); };
+        rv::report::RunOptions options;
+        options.caption = "Oppdaterer objekter";
+        options.estimate = total;
+        options.line = [&] { return "Nå oppdateres objekt " + std::to_string(read) + " av " + std::to_string(total); };
+        rv::report::run(feed, options);
+    }
+    OBJKLADDDELETE();
+    tellTransferResult(run.result);
 }
 
 void DraftWindow::startImport(const char* name, bool ownThread) {
@@ -504,8 +556,10 @@ void DraftWindow::run() {
         else if (e.accepted(*link_)) link(), done();
         else if (e.accepted(*unlink_)) unlink(), done();
         else if (e.accepted(*dropSuggestion_)) dropSuggestion(), done();
-        else if (e.accepted(*transfer_) || e.accepted(*transferAll_)) {
-            if (mayWrite()) rvint::callByName("OVERFOR_KLADD");
+        else if (e.accepted(*transfer_)) transferOne(), done();
+        else if (e.accepted(*transferAll_)) {
+            if (scope_ == "A") transferAll();
+            else transferOne();
             done();
         } else if (e.accepted(*fromFile_)) {
             GLO.TMP_S2 = "KL";

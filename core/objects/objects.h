@@ -5,8 +5,12 @@
 // Each runs on its caller's thread and takes GlobalRequest and leaves GlobalResponse as every
 // register does (data/forms).
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "runtime/base/procedures.h"
 
 namespace rvobjects {
 
@@ -58,5 +62,37 @@ void KOBLE_ALLE_OBJ();
 
 // A telephone number cleaned to its digits for comparing; blank when it holds none or only "0".
 std::string VASK_TLFNR(std::string_view number);
+
+// A transfer of approved drafts: the settings of the draft window's "O&ppdater" tab and the run's
+// result ('0'; '1' a linked draft could not update its object, '2' an unlinked one could not
+// become an object: the last failure counts).
+struct DraftTransfer {
+    std::string country;                  // the country code of an object without one
+    std::string person = "X";             // the kind of an object without one ("X": none)
+    std::vector<std::string> categories;  // the codes every transferred object is given
+    bool single = false;                  // one draft: one not approved is told so
+    char result = '0';
+    std::optional<rv::Procedure> carried;  // OBJ_OPPDATSRC, looked up once per run
+};
+
+// Transfers the current draft (Objkladd's buffer and current record): its object, postal place,
+// categories and the draft's mark "D" in one transaction, or nothing and the result code. A linked
+// draft lays its non-blank values over the object as stored; it fails when its numbers belong to
+// two objects or only to another one; an unlinked draft fails when any object holds one of its
+// numbers. True when transferred.
+bool OVERFOR_KLADD(DraftTransfer& run);
+// The number of different objects that hold the draft's customer number, organisation number,
+// personal number or external references: 0, 1, or 2 and more.
+int TELL_NOKKELTREFF();
+// The draft's non-blank values laid over the object's buffer, with the run's defaults.
+void KLADD_TIL_OBJEKT(const DraftTransfer& run);
+// The draft's postal code added to the postal places when missing (upper case); 0 or the add's code.
+int NYTT_POSTSTED();
+// The run's categories linked to the object in the buffer; one it has is passed over.
+int LEGG_TIL_KATEGORIER(const DraftTransfer& run);
+// The one message of a run's result '1' or '2'.
+void tellTransferResult(char result);
+// "Rydder i objektkladd": deletes every draft marked "D", then closes.
+void OBJKLADDDELETE();
 
 }  // namespace rvobjects

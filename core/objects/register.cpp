@@ -18,6 +18,7 @@ void registerProcedures() {
         {"UPDATEOBJKLADD", UPDATEOBJKLADD},
         {"OBJKLADDWIN", OBJKLADDWIN},
         {"KOBLE_ALLE_OBJ", KOBLE_ALLE_OBJ},
+        {"OBJKLADDDELETE", OBJKLADDDELETE},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 

@@ -57,7 +57,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
     {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
-    {"core/objects/tests/categories_test.cpp", "a trigger makes a category or link add fail with a write error that is no duplicate"},
+    {"core/objects/tests/objects_office.h", "a trigger makes the name register's adds or changes fail with a write error that is no duplicate"},
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
 };
 

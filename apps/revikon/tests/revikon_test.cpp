@@ -76,7 +76,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
                                                "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "FRMDOK", "FRMKUNDE",
                                                "FRMOBJEKT1", "GRPTABELL", "HGRPFORM", "KOBLE_ALLE_OBJ", "KONFLIKT_SOK_VIS",
-                                               "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD", "OBJKLADDWIN", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
+                                               "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD", "OBJKLADDDELETE", "OBJKLADDWIN", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
                                                "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN", "START_MENY", "TBLAKT",
                                                "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER",

@@ -7,8 +7,6 @@
 
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
-#include "runtime/base/paths.h"
-#include "runtime/storage/database.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -52,13 +50,6 @@ protected:
         Obakobl.table().set(Obakobl_Fields::Vis_OBJKey);
         while (Obakobl.table().next() == 0) out.push_back(rv::Dec(OBB.OBJ_ID).toString() + " " + OBB.OBA_SORT.clip());
         return out;
-    }
-    // Every later add to the table's file fails (a write error that is no duplicate).
-    void refuseAdds(const char* file) {
-        rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(o.path("RVSYSTEM.INI")), false);
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->exec(std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + file +
-                             " BEGIN SELECT RAISE(ABORT, 'nei'); END"));
     }
     Robot::WindowRef openList() {
         r.start(TBLOBJKAT);
@@ -144,7 +135,7 @@ TEST_F(Categories, ACodeChangeIsCarriedAndACategoryInUseStays) {
 // A write error on adding a category is no duplicate: message 14, the form stays open.
 TEST_F(Categories, AWriteErrorIsToldAsTheErrorItIs) {
     category("A", "Advokat");
-    refuseAdds("OBJKAT");
+    o.refuseWrites("OBJKAT");
     auto w = openList();
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.press("&Ny");
@@ -202,7 +193,7 @@ TEST_F(Categories, LinksAreWrittenAtOnceAndNeverTwice) {
 TEST_F(Categories, AFailedLinkIsToldAsTheErrorItIs) {
     category("A", "Advokat");
     link(1, 12, "A");
-    refuseAdds("OBAKOBL");
+    o.refuseWrites("OBAKOBL");
     auto w = openLinks(11);
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.chooseRow(w.findKind(ControlKind::List, 1), 1).press(">");

@@ -10,6 +10,8 @@
 
 #include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/base/paths.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/ui/headless.h"
@@ -59,6 +61,14 @@ public:
     }
 
     std::string path(const std::string& name) const { return office_.path(name); }
+    // Every later add (or, with `updates`, every later change) of the table's file fails with a
+    // write error that is no duplicate.
+    void refuseWrites(const std::string& file, bool updates = false) {
+        rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(path("RVSYSTEM.INI")), false);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec(std::string("CREATE TRIGGER refuse BEFORE ") + (updates ? "UPDATE" : "INSERT") + " ON " + file +
+                             " BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+    }
 
 private:
     rvframe::testing::Office office_;
