@@ -41,6 +41,12 @@ thread_local std::string draftFilter = "A";
 bool linked() { return !rv::Dec(OIK.OBJ_ID).isZero(); }
 bool suggested() { return !rv::Dec(OIK.OBJ_ID_TMP).isZero(); }
 bool approved() { return OIK.GODKJENT_AV != 0; }
+// The possible link becomes the link.
+void takeSuggestion() {
+    OIK.OBJ_ID = rv::Dec(OIK.OBJ_ID_TMP);
+    OIK.OBJ_ID_TMP = 0;
+    OIK.KOBLING_TMP_TEKST = "";
+}
 
 bool shownByFilter() {
     const std::string& f = draftFilter;
@@ -286,9 +292,7 @@ void DraftWindow::approve(bool on) {
 void DraftWindow::link() {
     if (!selectedDraft() || !mayWrite()) return;
     if (suggested()) {
-        OIK.OBJ_ID = rv::Dec(OIK.OBJ_ID_TMP);
-        OIK.OBJ_ID_TMP = 0;
-        OIK.KOBLING_TMP_TEKST = "";
+        takeSuggestion();
         if (Objkladd.table().put() != 0)
             rv::ui::message(" Post kan ikke kobles. Sjekk om kobling allerede er benyttet.", "MELDING", Icon::Information);
         return;
@@ -377,9 +381,7 @@ void DraftWindow::suggestionsTaken() {
     bulk(
         [] {
             if (!suggested()) return false;
-            OIK.OBJ_ID = rv::Dec(OIK.OBJ_ID_TMP);
-            OIK.OBJ_ID_TMP = 0;
-            OIK.KOBLING_TMP_TEKST = "";
+            takeSuggestion();
             return true;
         },
         false, false);

@@ -7,7 +7,6 @@
 
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
-#include "runtime/base/runtime_lock.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -43,12 +42,7 @@ protected:
         return r.window("Endre kladd");
     }
     // The nth "<" of the form, from the top.
-    static Control* take(const Robot::WindowRef& w, int nth) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Button && c->text() == "<" && --nth == 0) return c;
-        return nullptr;
-    }
+    static Control* take(const Robot::WindowRef& w, int nth) { return buttonOf(w, "<", nth); }
     // The stored draft's fields that the tests look at: name, telephone and its cleaned form, postal
     // address, number, postal code and place.
     V stored(long id) {
@@ -81,12 +75,7 @@ TEST_F(DraftForm, TheObjectsValuesAreTakenOverWhenTheyAreNotBlank) {
     w.press(take(w, 18));  // Nr: 0 on the object
     w.press(take(w, 6));   // Postnr/-sted: both blank on the object
 
-    auto* toggle = [&] {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Button && c->text().empty()) return c;
-        return static_cast<Control*>(nullptr);
-    }();
+    Control* toggle = buttonOf(w, "");  // the case button has only its icon
     ASSERT_NE(toggle, nullptr);
     const char* names[] = {"Havbris Eiendom", "HAVBRIS EIENDOM", "Havbris Eiendom"};
     for (const char* name : names) {

@@ -12,7 +12,6 @@
 #include "core/objects/tests/objects_office.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/procedures.h"
-#include "runtime/base/runtime_lock.h"
 #include "runtime/ui/window.h"
 
 namespace rvobjects::testing {
@@ -72,13 +71,6 @@ protected:
     Robot::WindowRef open() {
         r.start(OBJKLADDWIN);
         return r.window("Importkladd objekter");
-    }
-    // The nth button of that caption.
-    static Control* buttonOf(const Robot::WindowRef& w, const std::string& caption, int nth = 1) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Button && c->text() == caption && --nth == 0) return c;
-        return nullptr;
     }
     // The buttons of the "&Vis" tab shown now.
     static V rowButtons(const Robot::WindowRef& w) {

@@ -11,6 +11,7 @@
 #include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -73,5 +74,14 @@ public:
 private:
     rvframe::testing::Office office_;
 };
+
+// The nth button of that caption in the window (captions that read alike without their hot keys,
+// "&Oppdater" and "Oppdater", or many "<"), or nullptr.
+inline rv::ui::Control* buttonOf(const rv::ui::Robot::WindowRef& w, const std::string& caption, int nth = 1) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : w.get()->allControls())
+        if (c->kind() == rv::ui::ControlKind::Button && c->text() == caption && --nth == 0) return c;
+    return nullptr;
+}
 
 }  // namespace rvobjects::testing

@@ -9,7 +9,6 @@
 
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
-#include "runtime/base/runtime_lock.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -218,13 +217,7 @@ TEST_F(Transfer, TheWindowTransfersOneDraftOrAll) {
     EXPECT_EQ(drafts(), (V{"2  by=20", "3  by=20", "4  by=0"}));
     w.chooseTab("O&ppdater");
     w.choose(w.findKind(rv::ui::ControlKind::Option, 2), "Alle");
-    rv::ui::Control* all = nullptr;  // "Oppdater", not the "&Oppdater" of the first tab
-    {
-        rv::RuntimeLock::Hold lock;
-        for (rv::ui::Control* c : w.get()->allControls())
-            if (c->kind() == rv::ui::ControlKind::Button && c->text() == "Oppdater") all = c;
-    }
-    w.press(all);
+    w.press(buttonOf(w, "Oppdater"));  // not the "&Oppdater" of the first tab
     ASSERT_EQ(r.lastError(), "");
     EXPECT_EQ(answer(r, {button::Yes}), (std::vector<Told>{{"MELDING", " Vil du oppdatere alle poster?"}}));
     for (int tick = 0; tick < 100 && !r.messagePending(); ++tick) {
