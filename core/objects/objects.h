@@ -79,7 +79,7 @@ struct DraftTransfer {
 // categories and the draft's mark "D" in one transaction, or nothing and the result code. A linked
 // draft lays its non-blank values over the object as stored; it fails when its numbers belong to
 // two objects or only to another one; an unlinked draft fails when any object holds one of its
-// numbers. True when transferred.
+// numbers. A draft already marked "D" is passed over. True when transferred.
 bool OVERFOR_KLADD(DraftTransfer& run);
 // The number of different objects that hold the draft's customer number, organisation number,
 // personal number or external references: 0, 1, or 2 and more.

@@ -176,6 +176,8 @@ char transferInTransaction(DraftTransfer& run) {
 }  // namespace
 
 bool OVERFOR_KLADD(DraftTransfer& run) {
+    // A draft marked "D" is transferred (or given up) already; its clean-up has not run yet.
+    if (OIK.MRK.clip() == "D") return false;
     if (OIK.GODKJENT_AV == 0) {
         if (run.single) rv::ui::message("Post er ikke godkjent", "MELDING", rv::ui::Icon::Information);
         return false;

@@ -186,6 +186,21 @@ TEST_F(DraftWindow, TheBulkActionsChangeWhatTheySayAndNothingElse) {
     r.settle();
 }
 
+// "Ukoblede" marks every unlinked draft, approved or suggested alike, and the clean-up deletes them.
+TEST_F(DraftWindow, UnlinkedDraftsAreRemovedWhateverTheirState) {
+    threeDrafts();
+    draft({.id = 4, .sort = "ZETA", .name = "Zeta", .approvedBy = 7});
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("&Behandle").press("Ukoblede");
+    EXPECT_EQ(answer(r, {button::Yes}), (std::vector<Told>{{"MELDING", " Vil du at alle poster som ikke er koblet| skal slettes?"}}));
+    finishRun();
+    EXPECT_EQ(drafts(), V{"2 obj=11 tmp=0 by=7 "});
+    EXPECT_EQ(r.openWindows(), V{"Importkladd objekter"});
+    w.close();
+    r.settle();
+}
+
 // With an empty draft every bulk action does nothing after its question.
 TEST_F(DraftWindow, OnAnEmptyDraftTheBulkActionsDoNothing) {
     auto w = open();

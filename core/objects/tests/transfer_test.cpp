@@ -176,6 +176,7 @@ TEST_F(Transfer, ANewObjectTakesTheRunsDefaults) {
     run.categories = {"LEV"};
     for (long id : {1L, 2L}) EXPECT_EQ(transfer(id, run), (std::pair<char, bool>{'0', true})) << id;
     EXPECT_EQ(transfer(3, run), (std::pair<char, bool>{'0', false}));
+    EXPECT_EQ(transfer(1, run), (std::pair<char, bool>{'0', false})) << "transferred already: no second object";
     const V all = objects();
     EXPECT_NE(std::find(all.begin(), all.end(), "Solberg Bygg AS tlf=73 80 90 10 konto= av=0 nr=0 J NO  7030"), all.end());
     EXPECT_NE(std::find(all.begin(), all.end(), "Kari Nordmann tlf= konto= av=0 nr=0 K NO  "), all.end());
