@@ -9,6 +9,7 @@
 
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
+#include "runtime/base/procedures.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -201,6 +202,21 @@ TEST_F(Transfer, AFailureBeforeTheMarkLeavesEverythingAsItWas) {
     EXPECT_EQ(places(), V{"5003 BERGEN"});
     EXPECT_EQ(links(), V{"Havbris Eiendom AS KLIENT"});
     EXPECT_EQ(drafts(), (V{"1  by=20", "2  by=20"}));
+}
+
+// With the firm's OBJ_OPPDAT "A" the records that copy a transferred object follow it, by name,
+// once per object transferred; a failed draft carries nothing.
+TEST_F(Transfer, ATransferredObjectIsCarriedToItsCopiesWhenTheFirmSaysSo) {
+    draft({.id = 1, .object = 11, .phone = "55 99 99 99"});
+    draft({.id = 2, .object = 11, .orgNo = "912345678"});
+    std::vector<std::string> carried;
+    rv::registerProcedure("OBJ_OPPDATSRC", [&] { carried.push_back(rv::Dec(GLO.TMP_ID).toString()); });
+    GLOP.F.OBJ_OPPDAT = "A";
+    EXPECT_EQ(transfer(2), (std::pair<char, bool>{'1', false}));
+    EXPECT_EQ(transfer(1), (std::pair<char, bool>{'0', true}));
+    GLOP.F.OBJ_OPPDAT = "";
+    rv::unregisterProcedure("OBJ_OPPDATSRC");
+    EXPECT_EQ(carried, V{"11"});
 }
 
 // The window: "&Oppdater" transfers the selected draft and deletes it at once; "Oppdater" over all
