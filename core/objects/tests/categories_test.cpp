@@ -11,11 +11,6 @@
 namespace rvobjects::testing {
 namespace {
 
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-namespace button = rv::ui::button;
-
 class Categories : public ::testing::Test {
 protected:
     ObjectsOffice o;

@@ -11,11 +11,6 @@
 namespace rvobjects::testing {
 namespace {
 
-using rv::ui::Control;
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-
 class DraftForm : public ::testing::Test {
 protected:
     ObjectsOffice o;

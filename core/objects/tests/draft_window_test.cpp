@@ -17,12 +17,6 @@
 namespace rvobjects::testing {
 namespace {
 
-using rv::ui::Control;
-using rv::ui::ControlKind;
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-namespace button = rv::ui::button;
-
 struct Draft {
     long id = 0;
     std::string sort{}, name{};

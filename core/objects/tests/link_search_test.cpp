@@ -11,9 +11,6 @@
 namespace rvobjects::testing {
 namespace {
 
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-
 struct Obj {
     long id;
     std::string name{}, phone{}, fax{}, mobile{}, email{}, address{}, place{}, att{};

@@ -21,7 +21,12 @@
 namespace rvobjects::testing {
 
 using namespace rvdb;
+using rv::ui::Control;
+using rv::ui::ControlKind;
+using rv::ui::Robot;
 using rv::ui::testing::answer;
+using V = std::vector<std::string>;
+namespace button = rv::ui::button;
 using rv::ui::testing::Told;
 using rvframe::testing::addRow;
 

@@ -14,10 +14,6 @@
 namespace rvobjects::testing {
 namespace {
 
-using rv::ui::Robot;
-using V = std::vector<std::string>;
-namespace button = rv::ui::button;
-
 struct Drf {
     long id;
     long object = 0;
