@@ -55,6 +55,8 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
         {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
         {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
+        {"KOBLE_ALLE_OBJ", "looks for possible links of the object drafts; its only window is the progress window"},
+        {"OBJKLADDDELETE", "deletes the transferred object drafts; its window closes as soon as it has"},
     };
     return list;
 }

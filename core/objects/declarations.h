@@ -13,5 +13,11 @@ const rvforms::BrowseDecl& objectSelection();
 const rvforms::FormDecl& quickObjectForm();
 const rvforms::FormDecl& cardObjectForm();
 const rvforms::FormDecl& objectLinkForm();
+const rvforms::BrowseDecl& categoryBrowse();
+const rvforms::FormDecl& categoryForm();
+const rvforms::BrowseDecl& allCategories();
+const rvforms::BrowseDecl& objectCategories();
+const rvforms::FormDecl& draftForm();
+const rvforms::BrowseDecl& draftList();
 
 }  // namespace rvobjects

@@ -5,6 +5,13 @@
 // Each runs on its caller's thread and takes GlobalRequest and leaves GlobalResponse as every
 // register does (data/forms).
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/base/procedures.h"
+
 namespace rvobjects {
 
 // "Velg objekt": the objects that have a sort name, by sort name or by name. With GlobalRequest 4
@@ -38,5 +45,67 @@ void UPDOBJKOBL();
 // closed; " Ingen treff på søk" when nothing matches. The record searched from is not listed;
 // records linked to the same object are, as "Samme".
 void KONFLIKT_SOK_VIS();
+
+// "Kategorier objekt": the object categories by code or by name, with their form UPDATEOBJKAT
+// (a changed code is carried into the links; a category in use is not deleted).
+void TBLOBJKAT();
+void UPDATEOBJKAT();
+
+// "Kobling kategori/objekt": the categories of the object whose id the caller left in GLO:TMP_ID
+// (set to 0), every category on the left and the object's on the right; ">" and "<" link and
+// unlink at once. GlobalResponse is always 2. A read-only user is told so and nothing opens.
+void LEGGTIL_OBAKOBL();
+
+// "Endre kladd": one draft beside the object it is linked to (read again when the form regains the
+// focus); each "<" takes the object's value when it is not blank, the button beside the name turns
+// it between capitals and words with a capital. The number's prompt is the office's customer term.
+void UPDATEOBJKLADD();
+
+// "Importkladd objekter": the drafts with the object each is linked to or may be linked to; the
+// single-row buttons read the selected draft as stored, the bulk actions ask first; every write
+// is refused to a read-only user. "&Tøm alt" empties the draft in one transaction, never while
+// an import started from this window still runs.
+void OBJKLADDWIN();
+
+// The link search ("Finn mulige"): every object in id order that no draft is linked to or suggested
+// for gets, by the first of its telephone, fax, mobile (cleaned by VASK_TLFNR), e-mail, name,
+// postal address (with the same postal place) and attention that matches, the first draft of that
+// value as possible link, when that draft is free. A progress window; writes in batches of 50.
+void KOBLE_ALLE_OBJ();
+
+// A telephone number cleaned to its digits for comparing; blank when it holds none or only "0".
+std::string VASK_TLFNR(std::string_view number);
+
+// A transfer of approved drafts: the settings of the draft window's "O&ppdater" tab and the run's
+// result ('0'; '1' a linked draft could not update its object, '2' an unlinked one could not
+// become an object: the last failure counts).
+struct DraftTransfer {
+    std::string country;                  // the country code of an object without one
+    std::string person = "X";             // the kind of an object without one ("X": none)
+    std::vector<std::string> categories;  // the codes every transferred object is given
+    bool single = false;                  // one draft: one not approved is told so
+    char result = '0';
+    std::optional<rv::Procedure> carried;  // OBJ_OPPDATSRC, looked up once per run
+};
+
+// Transfers the current draft (Objkladd's buffer and current record): its object, postal place,
+// categories and the draft's mark "D" in one transaction, or nothing and the result code. A linked
+// draft lays its non-blank values over the object as stored; it fails when its numbers belong to
+// two objects or only to another one; an unlinked draft fails when any object holds one of its
+// numbers. A draft already marked "D" is passed over. True when transferred.
+bool OVERFOR_KLADD(DraftTransfer& run);
+// The number of different objects that hold the draft's customer number, organisation number,
+// personal number or external references: 0, 1, or 2 and more.
+int TELL_NOKKELTREFF();
+// The draft's non-blank values laid over the object's buffer, with the run's defaults.
+void KLADD_TIL_OBJEKT(const DraftTransfer& run);
+// The draft's postal code added to the postal places when missing (upper case); 0 or the add's code.
+int NYTT_POSTSTED();
+// The run's categories linked to the object in the buffer; one it has is passed over.
+int LEGG_TIL_KATEGORIER(const DraftTransfer& run);
+// The one message of a run's result '1' or '2'.
+void tellTransferResult(char result);
+// "Rydder i objektkladd": deletes every draft marked "D", then closes.
+void OBJKLADDDELETE();
 
 }  // namespace rvobjects

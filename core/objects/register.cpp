@@ -14,6 +14,13 @@ void registerProcedures() {
         {"FRMOBJEKT", FRMOBJEKT},
         {"UPDOBJKOBL", UPDOBJKOBL},
         {"KONFLIKT_SOK_VIS", KONFLIKT_SOK_VIS},
+        {"TBLOBJKAT", TBLOBJKAT},
+        {"UPDATEOBJKAT", UPDATEOBJKAT},
+        {"LEGGTIL_OBAKOBL", LEGGTIL_OBAKOBL},
+        {"UPDATEOBJKLADD", UPDATEOBJKLADD},
+        {"OBJKLADDWIN", OBJKLADDWIN},
+        {"KOBLE_ALLE_OBJ", KOBLE_ALLE_OBJ},
+        {"OBJKLADDDELETE", OBJKLADDDELETE},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -22,6 +29,12 @@ void registerProcedures() {
     registerDeclaration("FRMOBJEKT1", quickObjectForm);
     registerDeclaration("FRMOBJEKT", cardObjectForm);
     registerDeclaration("UPDOBJKOBL", objectLinkForm);
+    registerDeclaration("TBLOBJKAT", categoryBrowse);
+    registerDeclaration("UPDATEOBJKAT", categoryForm);
+    registerDeclaration("LEGGTIL_OBAKOBL all", allCategories);
+    registerDeclaration("LEGGTIL_OBAKOBL used", objectCategories);
+    registerDeclaration("UPDATEOBJKLADD", draftForm);
+    registerDeclaration("OBJKLADDWIN", draftList);
 }
 
 }  // namespace rvobjects

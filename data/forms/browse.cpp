@@ -162,6 +162,11 @@ public:
     }
     List& list() { return *list_; }
     int pageRows() const { return recordCount(); }
+    bool current() {
+        if (page_.empty()) return false;
+        GETRECORD();
+        return true;
+    }
     ~Browse() { release(); }
 
 private:
@@ -1329,5 +1334,6 @@ void BrowseList::requery() { b_->requery(); }
 void BrowseList::locate() { b_->locate(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
+bool BrowseList::current() { return b_->current(); }
 
 }  // namespace rvforms

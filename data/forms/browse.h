@@ -273,6 +273,9 @@ public:
     void locate();
     rv::ui::List& list();
     int rows() const;  // rows on the page now
+    // The selected row's records read again into the buffers (the primary's and its joins'), as a
+    // button of the list does before it acts; false when the page is empty.
+    bool current();
 
 private:
     std::unique_ptr<Browse> b_;

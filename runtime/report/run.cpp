@@ -54,7 +54,7 @@ private:
 RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
     ui::Window w("Progress...");
     w.setTitle(options.caption);
-    w.prompt("");  // the user's text line, left empty
+    auto& line = w.prompt("");  // the caller's text line
     auto& bar = w.progress().setRange(0, 100);
     auto& text = w.prompt("0% ferdig");
     auto& cancel = w.button(options.cancel);
@@ -74,6 +74,7 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
         } else if (e.is(ui::EventKind::Timer) && reading) {
             for (int i = 0; i < std::max(1, options.perTick); ++i) {
                 if (feed.print) feed.print();
+                if (options.line) line.setText(options.line());
                 if (!reader.next()) {
                     reading = false;
                     outcome = RunOutcome::Complete;

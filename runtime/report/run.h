@@ -38,6 +38,8 @@ struct RunOptions {
     int perTick = 25;    // records printed per timer event
     std::string cancel = "Avbryt";  // the button that stops the run, and its tip
     std::string cancelTip;
+    // The text line above the bar, asked again after each record printed (none: left empty).
+    std::function<std::string()> line;
 };
 
 enum class RunOutcome {

@@ -471,6 +471,12 @@ Robot::WindowRef& Robot::WindowRef::menu(const std::string& path) {
 
 Robot::WindowRef& Robot::WindowRef::chooseTab(const std::string& caption) {
     Control* tab = find(caption);
+    if (tab && tab->kind() != ControlKind::Tab) {
+        // A button whose caption reads the same without its hot key ("&Oppdater", "O&ppdater").
+        RuntimeLock::Hold gui;
+        for (Control* c : w_->allControls())
+            if (c->kind() == ControlKind::Tab && c->text() == caption) tab = c;
+    }
     if (!tab || tab->kind() != ControlKind::Tab) return act(nullptr, EventKind::NewSelection, 0);
     auto* sheet = static_cast<Sheet*>(tab->parent());
     int index = 0;

@@ -59,9 +59,11 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/assignments_bench.cpp", "measures the assignment list against the same reads in raw SQLite"},
     {"bench/lines_bench.cpp", "measures the time lines' totals and saves against the same SUM and INSERTs in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
+    {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
     {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
+    {"core/objects/tests/objects_office.h", "a trigger makes the name register's adds or changes fail with a write error that is no duplicate"},
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
 };
 

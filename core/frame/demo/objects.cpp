@@ -1,5 +1,9 @@
 // The demo office's name register: a company that is one of its customers, a person who is that
-// customer's contact, and a company that is no customer yet.
+// customer's contact, and a company that is no customer yet; the object categories, and two
+// imported drafts.
+
+#include <tuple>
+#include <utility>
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
@@ -19,6 +23,50 @@ void link(const rv::storage::TableRef& t, int key, Link setLink) {
         t.put();
     }
     t.close();
+}
+
+// The categories of the name register, and the companies' links to them.
+void addObjectCategoryRows() {
+    const std::pair<const char*, const char*> categories[] = {
+        {"KLIENT", "Klient"}, {"LEV", "Leverandør"}, {"SAMARB", "Samarbeidspartner"}, {"EIEND", "Eiendom"}};
+    for (const auto& [code, name] : categories)
+        addRecord(Objkat, [&] {
+            OBA.SORT = code;
+            OBA.NAVN = name;
+        });
+    const std::tuple<long, long, const char*> links[] = {{3001, 2001, "KLIENT"}, {3002, 2003, "EIEND"}, {3003, 2003, "SAMARB"}};
+    for (const auto& [id, object, code] : links)
+        addRecord(Obakobl, [&] {
+            OBB.ID = id;
+            OBB.OBJ_ID = object;
+            OBB.OBA_SORT = code;
+        });
+}
+
+// Two imported drafts: one that matches a company of the register by telephone, one that is new.
+void addObjectDraftRows() {
+    struct Draft {
+        long id, suggested;
+        const char *name, *sort, *postalAddress, *postalCode, *place, *phone, *cleanedPhone, *match;
+    };
+    const Draft drafts[] = {
+        {4001, 2003, "HAVBRIS EIENDOM", "HAVBRIS", "Postboks 88", "5003", "BERGEN", "55 10 20 30", "55102030", "Telefon"},
+        {4002, 0, "Solberg Bygg AS", "SOLBERG", "Industriveien 7", "7030", "TRONDHEIM", "73 80 90 10", "73809010", ""},
+    };
+    for (const Draft& d : drafts)
+        addRecord(Objkladd, [&] {
+            OIK.ID = d.id;
+            OIK.OBJ_ID_TMP = d.suggested;
+            OIK.NAVN = d.name;
+            OIK.SORT = d.sort;
+            OIK.ADR1 = d.postalAddress;
+            OIK.POSTNR = d.postalCode;
+            OIK.POSTSTED = d.place;
+            OIK.LAN_KODE = "NO";
+            OIK.TLF = d.phone;
+            OIK.TLF_VASKET = d.cleanedPhone;
+            OIK.KOBLING_TMP_TEKST = d.match;
+        });
 }
 
 }  // namespace
@@ -57,6 +105,8 @@ void addObjectRows() {
     Kontakt.clearRecord();
     KON.ID = 5001;
     link(Kontakt, Kontakt_Fields::Key_Id, [] { KON.OBJ_ID = 2002; });
+    addObjectCategoryRows();
+    addObjectDraftRows();
 }
 
 }  // namespace rvframe::demo

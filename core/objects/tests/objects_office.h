@@ -10,6 +10,9 @@
 
 #include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/ui/headless.h"
@@ -18,7 +21,12 @@
 namespace rvobjects::testing {
 
 using namespace rvdb;
+using rv::ui::Control;
+using rv::ui::ControlKind;
+using rv::ui::Robot;
 using rv::ui::testing::answer;
+using V = std::vector<std::string>;
+namespace button = rv::ui::button;
 using rv::ui::testing::Told;
 using rvframe::testing::addRow;
 
@@ -58,8 +66,27 @@ public:
         return out;
     }
 
+    std::string path(const std::string& name) const { return office_.path(name); }
+    // Every later add (or, with `updates`, every later change) of the table's file fails with a
+    // write error that is no duplicate.
+    void refuseWrites(const std::string& file, bool updates = false) {
+        rv::storage::Database* db = rv::storage::Database::forFolder(rv::folderOf(path("RVSYSTEM.INI")), false);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec(std::string("CREATE TRIGGER refuse BEFORE ") + (updates ? "UPDATE" : "INSERT") + " ON " + file +
+                             " BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+    }
+
 private:
     rvframe::testing::Office office_;
 };
+
+// The nth button of that caption in the window (captions that read alike without their hot keys,
+// "&Oppdater" and "Oppdater", or many "<"), or nullptr.
+inline rv::ui::Control* buttonOf(const rv::ui::Robot::WindowRef& w, const std::string& caption, int nth = 1) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : w.get()->allControls())
+        if (c->kind() == rv::ui::ControlKind::Button && c->text() == caption && --nth == 0) return c;
+    return nullptr;
+}
 
 }  // namespace rvobjects::testing

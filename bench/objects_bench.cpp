@@ -1,0 +1,327 @@
+// The object draft's link search and transfer beside raw SQLite doing the same lookups and writes.
+//
+// 100,000 objects and 20,000 drafts are built once in a temporary data folder by the storage layer,
+// and as plain tables with the same indexes in a database of their own. "search/ours" is the link
+// search as the draft window runs it (its progress window driven by the robot's clock); "search/
+// raw" reads the objects in id order and, per object, makes the same two skip lookups and up to
+// seven keyed lookups in the drafts, writing each hit in batches of 50. "transfer/ours" transfers
+// every draft (each one a new object: five number lookups, the object's add, the postal place, the
+// draft's mark, in one transaction per draft); "transfer/raw" does the same statements. Each runs
+// once (a second run would find the work done). After the run the ratios are printed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/ratio.h"
+#include "core/objects/objects.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/headless.h"
+
+namespace {
+
+using namespace rvdb;
+
+constexpr int kObjects = 100000;
+constexpr int kDrafts = 20000;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "objects_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+
+// Object i's telephone; every fifth draft has the telephone of an object, the others one of their own.
+std::string phone(int i) { return "22 " + std::to_string(1000000 + i); }
+std::string draftPhone(int d) { return d % 5 == 0 ? phone(d * 5) : "33 " + std::to_string(1000000 + d); }
+std::string digits(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (std::isdigit(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
+struct Data {
+    std::string folder;
+    std::filesystem::path old;
+    sqlite3* raw = nullptr;
+
+    void build() {
+        char templ[] = "/tmp/rv-objects-bench-XXXXXX";
+        folder = mkdtemp(templ);
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        GLO.LogAns = 1;
+        {
+            rvint::TableUse use{Objekt, Objkladd};
+            check(use.ok(), "open");
+            check(rv::storage::beginTransaction({&Objekt.table(), &Objkladd.table()}) == 0, "begin");
+            for (int i = 1; i <= kObjects; ++i) {
+                Objekt.table().clearRecord();
+                OBJ.ID = i;
+                OBJ.NAVN = "Objekt " + std::to_string(i);
+                OBJ.SORT = "O" + std::to_string(i);
+                OBJ.TLF = phone(i);
+                OBJ.EPOST = "post" + std::to_string(i) + "@objekt.no";
+                check(Objekt.table().add() == 0, "add object");
+            }
+            for (int d = 1; d <= kDrafts; ++d) {
+                Objkladd.table().clearRecord();
+                OIK.ID = d;
+                OIK.NAVN = "Kladd " + std::to_string(d);
+                OIK.SORT = "K" + std::to_string(d);
+                OIK.TLF = draftPhone(d);
+                OIK.TLF_VASKET = digits(draftPhone(d));
+                OIK.ORGNR = std::to_string(800000000 + d);
+                OIK.POSTNR = std::to_string(1000 + d % 500);
+                OIK.POSTSTED = "STED";
+                OIK.GODKJENT_AV = 1;
+                check(Objkladd.table().add() == 0, "add draft");
+            }
+            check(rv::storage::commitTransaction() == 0, "commit");
+        }
+        rv::storage::closeThreadStorage();
+
+        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        exec(raw,
+             "CREATE TABLE o(id INTEGER PRIMARY KEY, nr INTEGER, navn TEXT, sort TEXT, tlf TEXT, fax TEXT, mob TEXT, epost TEXT,"
+             " adr1 TEXT, poststed TEXT, att TEXT, orgnr TEXT, persnr TEXT, ref1 TEXT, ref2 TEXT);"
+             "CREATE TABLE d(id INTEGER PRIMARY KEY, obj_id INTEGER, obj_id_tmp INTEGER, tekst TEXT, tlf_v TEXT, fax_v TEXT,"
+             " mob_v TEXT, epost TEXT, navn TEXT, sort TEXT, adr1 TEXT, poststed TEXT, postnr TEXT, att TEXT, nr INTEGER,"
+             " orgnr TEXT, persnr TEXT, ref1 TEXT, ref2 TEXT, tlf TEXT, godkjent INTEGER, mrk TEXT);"
+             "CREATE TABLE p(nummer TEXT PRIMARY KEY, sted TEXT); BEGIN");
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(raw, "INSERT INTO o VALUES(?, 0, ?, ?, ?, '', '', ?, '', '', '', '', '', '', '')", -1, &s, nullptr);
+        for (int i = 1; i <= kObjects; ++i) {
+            const std::string name = "Objekt " + std::to_string(i), sort = "O" + std::to_string(i), tlf = phone(i),
+                              mail = "post" + std::to_string(i) + "@objekt.no";
+            sqlite3_bind_int(s, 1, i);
+            sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 3, sort.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 4, tlf.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 5, mail.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(raw, "INSERT INTO d VALUES(?, 0, 0, '', ?, '', '', '', ?, ?, '', 'STED', ?, '', 0, ?, '', '', '', ?, 1, '')", -1,
+                           &s, nullptr);
+        for (int d = 1; d <= kDrafts; ++d) {
+            const std::string tlf = draftPhone(d), cleaned = digits(tlf), name = "Kladd " + std::to_string(d),
+                              sort = "K" + std::to_string(d), code = std::to_string(1000 + d % 500),
+                              org = std::to_string(800000000 + d);
+            sqlite3_bind_int(s, 1, d);
+            sqlite3_bind_text(s, 2, cleaned.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 4, sort.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 5, code.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 6, org.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 7, tlf.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        exec(raw,
+             "COMMIT;"
+             "CREATE INDEX o_nr ON o(nr); CREATE INDEX o_org ON o(orgnr COLLATE NOCASE); CREATE INDEX o_pers ON o(persnr COLLATE NOCASE);"
+             "CREATE INDEX o_r1 ON o(ref1 COLLATE NOCASE); CREATE INDEX o_r2 ON o(ref2 COLLATE NOCASE);"
+             "CREATE INDEX d_obj ON d(obj_id); CREATE INDEX d_tmp ON d(obj_id_tmp); CREATE INDEX d_tlf ON d(tlf_v COLLATE NOCASE);"
+             "CREATE INDEX d_fax ON d(fax_v COLLATE NOCASE); CREATE INDEX d_mob ON d(mob_v COLLATE NOCASE);"
+             "CREATE INDEX d_epost ON d(epost COLLATE NOCASE); CREATE INDEX d_navn ON d(navn COLLATE NOCASE);"
+             "CREATE INDEX d_adr ON d(adr1 COLLATE NOCASE); CREATE INDEX d_att ON d(att COLLATE NOCASE);"
+             "CREATE INDEX d_mrk ON d(mrk COLLATE NOCASE)");
+    }
+    void tearDown() {
+        sqlite3_close(raw);
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(folder);
+    }
+} data;
+
+int suggestions() {
+    rvint::TableUse use{Objkladd};
+    int n = 0;
+    Objkladd.table().set();
+    while (Objkladd.table().next() == 0) n += rv::Dec(OIK.OBJ_ID_TMP).isZero() ? 0 : 1;
+    return n;
+}
+
+void searchOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        rv::ui::Robot r;
+        r.start(rvobjects::KOBLE_ALLE_OBJ);
+        while (true) {
+            r.settle();
+            if (r.openWindows().empty()) break;
+            r.advanceClock(1);
+        }
+    }
+    check(suggestions() == kDrafts / 5, "the possible links");
+}
+
+void searchRaw(benchmark::State& state) {
+    sqlite3_stmt *objects, *linked, *suggested, *byPhone, *write;
+    sqlite3_prepare_v2(data.raw, "SELECT id, tlf, fax, mob, epost, navn, adr1, poststed, att FROM o ORDER BY id", -1, &objects, nullptr);
+    sqlite3_prepare_v2(data.raw, "SELECT 1 FROM d WHERE obj_id = ? LIMIT 1", -1, &linked, nullptr);
+    sqlite3_prepare_v2(data.raw, "SELECT 1 FROM d WHERE obj_id_tmp = ? LIMIT 1", -1, &suggested, nullptr);
+    const char* lookups[] = {"tlf_v", "fax_v", "mob_v", "epost", "navn", "adr1", "att"};
+    sqlite3_stmt* by[7];
+    for (int i = 0; i < 7; ++i)
+        sqlite3_prepare_v2(data.raw,
+                           (std::string("SELECT id, obj_id, obj_id_tmp, poststed FROM d WHERE ") + lookups[i] +
+                            " = ? COLLATE NOCASE ORDER BY id LIMIT 1")
+                               .c_str(),
+                           -1, &by[i], nullptr);
+    byPhone = by[0];
+    (void)byPhone;
+    sqlite3_prepare_v2(data.raw, "UPDATE d SET obj_id_tmp = ?, tekst = ? WHERE id = ?", -1, &write, nullptr);
+    const char* texts[] = {"Telefon", "Fax", "Mobiltelefon", "E-post", "Navn", "Postadresse", "Attention"};
+    auto exists = [](sqlite3_stmt* s, sqlite3_int64 id) {
+        sqlite3_bind_int64(s, 1, id);
+        const bool found = sqlite3_step(s) == SQLITE_ROW;
+        sqlite3_reset(s);
+        return found;
+    };
+    int found = 0;
+    for (auto _ : state) {
+        int batch = 0;
+        while (sqlite3_step(objects) == SQLITE_ROW) {
+            const sqlite3_int64 id = sqlite3_column_int64(objects, 0);
+            if (exists(linked, id) || exists(suggested, id)) continue;
+            for (int m = 0; m < 7; ++m) {
+                std::string value = reinterpret_cast<const char*>(sqlite3_column_text(objects, 1 + m));
+                if (m < 3) value = digits(value);
+                if (value.empty()) continue;
+                sqlite3_bind_text(by[m], 1, value.c_str(), -1, SQLITE_TRANSIENT);
+                bool hit = false;
+                sqlite3_int64 draft = 0;
+                if (sqlite3_step(by[m]) == SQLITE_ROW && sqlite3_column_int64(by[m], 1) == 0 && sqlite3_column_int64(by[m], 2) == 0) {
+                    draft = sqlite3_column_int64(by[m], 0);
+                    hit = m != 5 || std::string(reinterpret_cast<const char*>(sqlite3_column_text(by[m], 3))) ==
+                                        reinterpret_cast<const char*>(sqlite3_column_text(objects, 7));
+                }
+                sqlite3_reset(by[m]);
+                if (!hit) continue;
+                if (batch == 0) exec(data.raw, "BEGIN");
+                sqlite3_bind_int64(write, 1, id);
+                sqlite3_bind_text(write, 2, texts[m], -1, SQLITE_STATIC);
+                sqlite3_bind_int64(write, 3, draft);
+                sqlite3_step(write);
+                sqlite3_reset(write);
+                ++found;
+                if (++batch == 50) {
+                    exec(data.raw, "COMMIT");
+                    batch = 0;
+                }
+                break;
+            }
+        }
+        if (batch) exec(data.raw, "COMMIT");
+        sqlite3_reset(objects);
+    }
+    check(found == kDrafts / 5, "the raw possible links");
+    for (sqlite3_stmt* s : by) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {objects, linked, suggested, write}) sqlite3_finalize(s);
+}
+
+void transferOurs(benchmark::State& state) {
+    int done = 0;
+    for (auto _ : state) {
+        rvint::TableUse use{Objekt, Objekt_Vis, Objkladd, Obakobl, POSTSTED};
+        rvobjects::DraftTransfer run;
+        run.country = "NO";
+        rv::storage::Table& t = Objkladd.table();
+        t.set();
+        while (t.next() == 0) done += rvobjects::OVERFOR_KLADD(run) ? 1 : 0;
+    }
+    check(done == kDrafts, "the transfer");
+}
+
+void transferRaw(benchmark::State& state) {
+    sqlite3_stmt *drafts, *byNumber[4], *addObject, *place, *addPlace, *mark;
+    sqlite3_prepare_v2(data.raw, "SELECT id, nr, orgnr, persnr, ref1, ref2, navn, sort, tlf, postnr, poststed FROM d ORDER BY id", -1,
+                       &drafts, nullptr);
+    const char* keys[] = {"orgnr", "persnr", "ref1", "ref2"};
+    for (int i = 0; i < 4; ++i)
+        sqlite3_prepare_v2(data.raw, (std::string("SELECT id FROM o WHERE ") + keys[i] + " = ? COLLATE NOCASE LIMIT 1").c_str(), -1,
+                           &byNumber[i], nullptr);
+    sqlite3_prepare_v2(data.raw, "INSERT INTO o VALUES(?, 0, ?, ?, ?, '', '', '', '', ?, '', ?, '', '', '')", -1, &addObject, nullptr);
+    sqlite3_prepare_v2(data.raw, "SELECT 1 FROM p WHERE nummer = ?", -1, &place, nullptr);
+    sqlite3_prepare_v2(data.raw, "INSERT INTO p VALUES(?, ?)", -1, &addPlace, nullptr);
+    sqlite3_prepare_v2(data.raw, "UPDATE d SET mrk = 'D' WHERE id = ?", -1, &mark, nullptr);
+    int done = 0;
+    auto text = [](sqlite3_stmt* s, int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); };
+    for (auto _ : state) {
+        sqlite3_int64 next = 10000000;
+        while (sqlite3_step(drafts) == SQLITE_ROW) {
+            bool taken = false;
+            for (int k = 0; k < 4; ++k) {
+                const std::string v = text(drafts, 2 + k);
+                if (v.empty()) continue;
+                sqlite3_bind_text(byNumber[k], 1, v.c_str(), -1, SQLITE_TRANSIENT);
+                taken = taken || sqlite3_step(byNumber[k]) == SQLITE_ROW;
+                sqlite3_reset(byNumber[k]);
+            }
+            if (taken) continue;
+            exec(data.raw, "BEGIN");
+            const std::string name = text(drafts, 6), sort = text(drafts, 7), tlf = text(drafts, 8), code = text(drafts, 9),
+                              where = text(drafts, 10), org = text(drafts, 2);
+            sqlite3_bind_int64(addObject, 1, ++next);
+            sqlite3_bind_text(addObject, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(addObject, 3, sort.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(addObject, 4, tlf.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(addObject, 5, where.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(addObject, 6, org.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(addObject);
+            sqlite3_reset(addObject);
+            sqlite3_bind_text(place, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+            const bool known = sqlite3_step(place) == SQLITE_ROW;
+            sqlite3_reset(place);
+            if (!known) {
+                sqlite3_bind_text(addPlace, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(addPlace, 2, where.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(addPlace);
+                sqlite3_reset(addPlace);
+            }
+            sqlite3_bind_int64(mark, 1, sqlite3_column_int64(drafts, 0));
+            sqlite3_step(mark);
+            sqlite3_reset(mark);
+            exec(data.raw, "COMMIT");
+            ++done;
+        }
+        sqlite3_reset(drafts);
+    }
+    check(done == kDrafts, "the raw transfer");
+    for (sqlite3_stmt* s : byNumber) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {drafts, addObject, place, addPlace, mark}) sqlite3_finalize(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    data.build();
+    benchmark::RegisterBenchmark("search/ours", searchOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("search/raw", searchRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("transfer/ours", transferOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("transfer/raw", transferRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("link search: 100,000 objects, 20,000 drafts", "search/ours", "search/raw");
+    reporter.printRatio("transfer of 20,000 approved drafts", "transfer/ours", "transfer/raw");
+    benchmark::Shutdown();
+    data.tearDown();
+    return 0;
+}
