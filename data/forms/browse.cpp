@@ -142,9 +142,6 @@ public:
         if (view_) view_->close();
     }
     // The host's own buttons (BrowseList).
-    void current() {
-        if (available_ && !failed_) GETRECORD();
-    }
     void requery() {
         if (!available_ || failed_ || SORTORDER == 0) return;
         REREAD();
@@ -163,7 +160,7 @@ public:
     List& list() { return *list_; }
     int pageRows() const { return recordCount(); }
     bool current() {
-        if (page_.empty()) return false;
+        if (!available_ || failed_ || page_.empty()) return false;
         GETRECORD();
         return true;
     }
@@ -1329,7 +1326,6 @@ void BrowseList::restart() { b_->restart(); }
 bool BrowseList::handle(const Event& e) { return b_->handle(e); }
 void BrowseList::hide(bool on) { b_->hideAll(on); }
 void BrowseList::pause() { b_->pause(); }
-void BrowseList::current() { b_->current(); }
 void BrowseList::requery() { b_->requery(); }
 void BrowseList::locate() { b_->locate(); }
 List& BrowseList::list() { return b_->list(); }

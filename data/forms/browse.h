@@ -262,9 +262,6 @@ public:
     // through them: a routine walking a related table must not see the list's range); the next
     // read takes them up again.
     void pause();
-    // The selected row's records read again from disk into the buffers (before a button of the
-    // host acts on them; the read is what a later write is checked against).
-    void current();
     // A value that the view's condition reads changed (a "Vis" choice): the page is read again
     // from its first row, the selected record staying selected while it is on it.
     void requery();
@@ -273,8 +270,9 @@ public:
     void locate();
     rv::ui::List& list();
     int rows() const;  // rows on the page now
-    // The selected row's records read again into the buffers (the primary's and its joins'), as a
-    // button of the list does before it acts; false when the page is empty.
+    // The selected row's records read again from disk into the buffers (the primary's and its
+    // joins'), as a button of the list does before it acts: the read is what a later write is
+    // checked against. False when the page is empty or the list unavailable.
     bool current();
 
 private:
