@@ -366,6 +366,11 @@ const std::vector<Hint>& hints() {
              GLO.TMP_ID = 0;
              GLO.TMP_S40 = "Fjell";
          }},
+        {"KOPIEROPPWIN",
+         [] {  // the audit's additions, to last year's audit
+             GLO.TMP_GUID = 1005;
+             GLO.TMP_ID = 1003;
+         }},
         {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
         {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},

@@ -6,6 +6,15 @@
 // buffer with GlobalResponse 1; Velg on an empty list, or closing it, answers 2), a form serves
 // requests 1 insert, 2 change and 3 delete. They run on the caller's thread.
 
+#include <functional>
+
+namespace rv {
+class Dec;
+}
+namespace rv::storage {
+class Table;
+}
+
 namespace rvauxiliaries {
 
 // "Velg tekstlinje": the invoice text lines (VAREKART) in number order. With GlobalRequest 4 it
@@ -55,5 +64,18 @@ void UPDARKIVOBJEKT();
 // GlobalResponse 1; else GLO:TMP_ID as it was and GlobalResponse 2. A read-only user, or an object
 // another customer has, is told so and nothing opens.
 void FRMKUNDE();
+
+// "Kopier tillegg <assignment>": the activities, other objects, parties, special rates,
+// counterparties and budget lines of the assignment `source` copied to `target` (the assignment
+// just made from it), in one transaction: all of them, or none with the table and error told (the
+// window stays open). The source must be open to the user. By name the target comes in
+// GLO:TMP_GUID (where the assignment form leaves it) and the source in GLO:TMP_ID, both cleared.
+void KOPIEROPPWIN(const rv::Dec& target, const rv::Dec& source);
+void KOPIEROPPWIN();
+
+// What adds one copied row: addWithFreshId, unless a test puts another in its place (nullptr:
+// back to it) to see that a copy failing half-way leaves nothing.
+using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);
+void setCopyAdd(CopyAdd add);
 
 }  // namespace rvauxiliaries
