@@ -371,6 +371,7 @@ const std::vector<Hint>& hints() {
              GLO.TMP_GUID = 1005;
              GLO.TMP_ID = 1003;
          }},
+        {"HENT_BUDSJETT", [] { GLO.TMP_ID = 1003; }},  // the budget of the audit's tasks
         {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
         {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},

@@ -73,6 +73,20 @@ void FRMKUNDE();
 void KOPIEROPPWIN(const rv::Dec& target, const rv::Dec& source);
 void KOPIEROPPWIN();
 
+// "Masseendring <assignment>": the chosen changes (the second responsible set to the responsible,
+// the external reference to the earlier id, the earlier id or the second description line emptied)
+// made to every assignment open to the user, in one transaction: a failure (a write refused, an
+// assignment another station holds) leaves every assignment as it was and names the one. An
+// assignment the changes leave as it was is not written; those closed to the user are passed over
+// and counted. A read-only user is refused.
+void ENDREOPPWIN();
+
+// "Hent budsjett fra oppgaver": the chosen budget figure summed over the tasks of the assignment
+// GLO:TMP_ID (cleared at once). OK hands back the total rounded to a whole number (half away from
+// zero) in GLO:TMP_ID with "B1" or "B2" in GLO:TMP_S2; Avbryt leaves GLO:TMP_ID 0 and GLO:TMP_S2 as
+// it was. An assignment closed to the user is told and nothing opens.
+void HENT_BUDSJETT();
+
 // What adds one copied row: addWithFreshId, unless a test puts another in its place (nullptr:
 // back to it) to see that a copy failing half-way leaves nothing.
 using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);

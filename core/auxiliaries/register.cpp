@@ -17,7 +17,8 @@ void registerProcedures() {
         {"TBL_OPDTILG", TBL_OPDTILG}, {"OPD_TILG", OPD_TILG},       {"TBLARKTYPE", TBLARKTYPE},
         {"UPDARKTYPE", UPDARKTYPE},   {"TBLLOKASJON", TBLLOKASJON}, {"UPDLOKASJON", UPDLOKASJON},
         {"UPDARKIVOBJEKT", UPDARKIVOBJEKT}, {"FRMKUNDE", FRMKUNDE},
-        {"KOPIEROPPWIN", static_cast<void (*)()>(KOPIEROPPWIN)},
+        {"KOPIEROPPWIN", static_cast<void (*)()>(KOPIEROPPWIN)}, {"ENDREOPPWIN", ENDREOPPWIN},
+        {"HENT_BUDSJETT", HENT_BUDSJETT},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
