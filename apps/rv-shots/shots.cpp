@@ -51,6 +51,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+        {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
     };
     return list;
 }

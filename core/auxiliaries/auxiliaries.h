@@ -87,6 +87,16 @@ void ENDREOPPWIN();
 // it was. An assignment closed to the user is told and nothing opens.
 void HENT_BUDSJETT();
 
+// "Import <customer>": the file window (a read-only user refused). IMP_STD_KUN imports the file
+// GLO:EXT_Filnavn: each line of the standard customer layout adds its customer or puts the
+// layout's fields over the stored one (category "A", status "Vanlig", the firm's due days, blank
+// responsibles the user's, the selection tag cleared), committed every 100 lines, 1000 lines a
+// timer tick. A line whose number is not a whole number above 0, whose numbers do not fit their
+// fields, or whose customer is closed to the user is rejected; the end tells the counts of added,
+// changed and rejected lines with the first rejected line numbers.
+void IMPORTKUNWIN();
+void IMP_STD_KUN();
+
 // What adds one copied row: addWithFreshId, unless a test puts another in its place (nullptr:
 // back to it) to see that a copy failing half-way leaves nothing.
 using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);

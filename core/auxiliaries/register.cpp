@@ -18,7 +18,7 @@ void registerProcedures() {
         {"UPDARKTYPE", UPDARKTYPE},   {"TBLLOKASJON", TBLLOKASJON}, {"UPDLOKASJON", UPDLOKASJON},
         {"UPDARKIVOBJEKT", UPDARKIVOBJEKT}, {"FRMKUNDE", FRMKUNDE},
         {"KOPIEROPPWIN", static_cast<void (*)()>(KOPIEROPPWIN)}, {"ENDREOPPWIN", ENDREOPPWIN},
-        {"HENT_BUDSJETT", HENT_BUDSJETT},
+        {"HENT_BUDSJETT", HENT_BUDSJETT}, {"IMPORTKUNWIN", IMPORTKUNWIN}, {"IMP_STD_KUN", IMP_STD_KUN},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 

@@ -75,7 +75,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
                                                "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "ENDREOPPWIN", "FRMKUNDE",
-                                               "FRMOBJEKT1", "GRPTABELL", "HENT_BUDSJETT", "HGRPFORM", "KONFLIKT_SOK_VIS", "KOPIEROPPWIN",
+                                               "FRMOBJEKT1", "GRPTABELL", "HENT_BUDSJETT", "HGRPFORM", "IMPORTKUNWIN", "IMP_STD_KUN", "KONFLIKT_SOK_VIS", "KOPIEROPPWIN",
                                                "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "RAPKONV", "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
                                                "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "START_MENY", "TBLAKT",
