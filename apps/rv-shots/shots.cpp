@@ -372,6 +372,7 @@ const std::vector<Hint>& hints() {
              GLO.TMP_GUID = 1005;
              GLO.TMP_ID = 1003;
          }},
+        {"OPP_RAP", [] {}, "OPP_RAPWIN", "OK"},  // the active assignments' list, through its dialog
         {"HENT_BUDSJETT", [] { GLO.TMP_ID = 1003; }},  // the budget of the audit's tasks
         {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},

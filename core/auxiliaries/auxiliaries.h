@@ -97,6 +97,14 @@ void HENT_BUDSJETT();
 void IMPORTKUNWIN();
 void IMP_STD_KUN();
 
+// "Liste": the number range, status and options of the assignment list (GLO:TMP_S2 the preset
+// status and GLO:TMP_ID the responsible employee, both cleared), handed to OPP_RAP through
+// GLO:TMP_S2, GLO:TMP_ID, GLO:TMP_ID_1, GLO:TMP_ID_2 and GLO:TMP_S100_1, which it takes and clears:
+// one block per assignment open to the user, the count of the blocks at the end, in the print
+// preview (GlobalResponse 1 when printed from it).
+void OPP_RAPWIN();
+void OPP_RAP();
+
 // What adds one copied row: addWithFreshId, unless a test puts another in its place (nullptr:
 // back to it) to see that a copy failing half-way leaves nothing.
 using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);
