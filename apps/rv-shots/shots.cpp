@@ -51,6 +51,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+        {"RAPTIMEOPPDRAG", "the time report of the dialog RAPTIMEOPPDRAGWIN; the demo office has no time lines to preview"},
         {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
     };
     return list;
@@ -373,6 +374,7 @@ const std::vector<Hint>& hints() {
              GLO.TMP_ID = 1003;
          }},
         {"OPP_RAP", [] {}, "OPP_RAPWIN", "OK"},  // the active assignments' list, through its dialog
+        {"RAPTIMEOPPDRAGWIN", [] { rvframe::GLO_Oppdrag = 1003; }},  // the audit's time
         {"HENT_BUDSJETT", [] { GLO.TMP_ID = 1003; }},  // the budget of the audit's tasks
         {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},

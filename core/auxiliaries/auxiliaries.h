@@ -105,6 +105,13 @@ void IMP_STD_KUN();
 void OPP_RAPWIN();
 void OPP_RAP();
 
+// "Skriv": the settings and period range of the time (or, with GLO:TMP_S2 "K", expense) report of
+// the assignment rvframe::GLO_Oppdrag (only what is not invoiced with rvframe::GLO_Valg "F"), the
+// hand-over copied as it opens; OK runs the report into the print preview. RAPTIMEOPPDRAG runs it
+// on the hand-over with the dialog's defaults. An assignment closed to the user is told.
+void RAPTIMEOPPDRAGWIN();
+void RAPTIMEOPPDRAG();
+
 // What adds one copied row: addWithFreshId, unless a test puts another in its place (nullptr:
 // back to it) to see that a copy failing half-way leaves nothing.
 using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);

@@ -19,7 +19,8 @@ void registerProcedures() {
         {"UPDARKIVOBJEKT", UPDARKIVOBJEKT}, {"FRMKUNDE", FRMKUNDE},
         {"KOPIEROPPWIN", static_cast<void (*)()>(KOPIEROPPWIN)}, {"ENDREOPPWIN", ENDREOPPWIN},
         {"HENT_BUDSJETT", HENT_BUDSJETT}, {"IMPORTKUNWIN", IMPORTKUNWIN}, {"IMP_STD_KUN", IMP_STD_KUN},
-        {"OPP_RAPWIN", OPP_RAPWIN},   {"OPP_RAP", OPP_RAP},
+        {"OPP_RAPWIN", OPP_RAPWIN},   {"OPP_RAP", OPP_RAP}, {"RAPTIMEOPPDRAGWIN", RAPTIMEOPPDRAGWIN},
+        {"RAPTIMEOPPDRAG", RAPTIMEOPPDRAG},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 

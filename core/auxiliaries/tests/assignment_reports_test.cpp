@@ -41,7 +41,10 @@ protected:
     std::vector<Page> printFrom(Robot::WindowRef& dialog) {
         const size_t before = printer.jobs().size();
         dialog.press("OK");
-        if (!r.window("Genererer rapport").ok()) return {};
+        if (!r.window("Genererer rapport").ok()) {
+            ADD_FAILURE() << "no progress window: " << r.lastError() << (r.messagePending() ? " (a message) " + r.nextMessage().text() : "");
+            return {};
+        }
         for (int i = 0; i < 50; ++i) r.advanceClock(1);
         auto preview = r.window("Forhåndsvisning");
         if (!preview.ok()) return {};
@@ -168,6 +171,144 @@ TEST_F(AssignmentList, WithoutOptionsAndAnEmptySelection) {
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
     EXPECT_EQ(printer.jobs().size(), jobs);
+}
+
+}  // namespace
+}  // namespace rvauxiliaries::testing
+
+namespace rvauxiliaries::testing {
+namespace {
+
+class TimeReport : public AssignmentReports {
+protected:
+    // Assignment 700 of customer 1 with time in 2023 periods 10 to 12 and 2024 periods 1 to 3, an
+    // expense, an invoiced line, a line of amount 0 and one with an adjustment of -3,00 hours.
+    void SetUp() override {
+        AssignmentReports::SetUp();
+        addRow(KUNKART, [] { KUN.KUNDENUMMER = 1, KUN.KUNDENAVN = "Fjellbakken AS"; });
+        addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 700, OPP.OPPDRKND = 1, OPP.OPPDRAGTXT = "Revisjon 2023", OPP.OPPANSVAR = 20; });
+        addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 701, OPP.OPPDRKND = 1, OPP.OPPANSVAR = 20; });
+        addRow(ARTKART, [] { ART.ARTSNR = 5, ART.ARTSBESKRIV = "Kontroll"; });
+        ANSKART.table().clearRecord();
+        struct T {
+            long id, year;
+            int period, day, month;
+            const char *kind, *hours, *rate, *amount;
+            long invoice;
+        };
+        for (const T& t : {T{1, 2023, 11, 10, 11, "V", "2.00", "750.00", "1500.00", 0}, T{2, 2023, 12, 5, 12, "V", "1.50", "800.00", "1200.00", 55},
+                           T{3, 2024, 2, 20, 2, "V", "2.00", "0", "1500.00", 0}, T{4, 2024, 3, 1, 3, "V", "1.00", "100", "100.00", 0},
+                           T{5, 2023, 10, 2, 10, "V", "1.00", "100", "100.00", 0}, T{6, 2024, 1, 12, 1, "K", "1.00", "300", "300.00", 0},
+                           T{7, 2024, 1, 15, 1, "V", "1.00", "0", "0", 0}})
+            addRow(TRAKART, [&] {
+                TRA.ID = t.id, TRA.TRAAAR = t.year, TRA.TRAPERIODE = static_cast<int16_t>(t.period), TRA.TRAOPPDRAG = 700;
+                TRA.TRADATO = rv::makeDate(t.day, t.month, static_cast<int>(t.year)), TRA.TRAKAT = t.kind, TRA.TRAANSATTNR = 20;
+                TRA.TRAARBART = 5, TRA.TRATIMER = *rv::Dec::parse(t.hours), TRA.TRASATS = *rv::Dec::parse(t.rate);
+                TRA.TRABELOP = *rv::Dec::parse(t.amount), TRA.TRAFANR = t.invoice, TRA.TRATXT = "Tekst " + std::to_string(t.id);
+            });
+        addRow(TRANTEXT, [] { TTX.TRAID = 1, TTX.TEKST = "Lang tekst til linje 1"; });
+        addRow(Utjevn, [] { UTJ.ID = 1, UTJ.TRAREF = 3, UTJ.ANTALL = *rv::Dec::parse("-3.00"); });
+        rvframe::GLO_Valg = "A";
+    }
+    void TearDown() override {
+        rvframe::GLO_Oppdrag = 0;
+        rvframe::GLO_Valg.clear();
+        AssignmentReports::TearDown();
+    }
+    Robot::WindowRef dialog(const char* kind = "T", const char* choice = "A") {
+        rvframe::GLO_Oppdrag = 700;
+        GLO.TMP_S2 = kind;
+        rvframe::GLO_Valg = choice;
+        auto w = open(RAPTIMEOPPDRAGWIN, "Skriv");
+        if (w.ok()) w.type(w.find("Periode:"), "11").type(w.find("År:"), "2023");
+        return w;
+    }
+    // The short texts of the lines printed, in order.
+    static V lines(const Page& page) {
+        V out;
+        for (const std::string& t : page.texts())
+            if (t.rfind("Tekst ", 0) == 0) out.push_back(t.substr(6));
+        return out;
+    }
+    Robot::WindowRef& to(Robot::WindowRef& w, const char* period, const char* year) {
+        return w.type(w.findKind(ControlKind::Entry, 3), period).type(w.findKind(ControlKind::Entry, 4), year);
+    }
+};
+
+// 11/2023 to 2/2024: the time lines of those periods, newest first, the long text under its line,
+// the totals of what was printed; the hand-over was taken as the dialog opened.
+TEST_F(TimeReport, ThePeriodsNewestFirstWithTheirTotals) {
+    auto w = dialog();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    to(w, "2", "2024");
+    rvframe::GLO_Oppdrag = 701;
+    GLO.TMP_S2 = "K";
+    const auto pages = printFrom(w);
+    ASSERT_EQ(pages.size(), 1u);
+    const Page& p = pages[0];
+    EXPECT_EQ(lines(p), (V{"3", "7", "2", "1"}));
+    for (const char* text : {"Timer", "Fra periode 11 / 2023", "Til periode 2 / 2024", "Revisjon 2023", "Fjellbakken AS", "Kontroll",
+                             "Lang tekst til linje 1", "Totalt:", "Side"})
+        EXPECT_NE(p.findText(text), nullptr) << text;
+    EXPECT_EQ(p.findText("Utj."), nullptr);
+    const V totals = between(p, "Totalt:", "Side");
+    ASSERT_GE(totals.size(), 3u);
+    EXPECT_EQ(totals[0].substr(totals[0].find_first_not_of(' ')), "6,50");
+    EXPECT_EQ(totals[2].substr(totals[2].find_first_not_of(' ')), "4.200,00");
+    const std::string pdf = pdfText(document);
+    for (const char* text : {"Timer", "Lang tekst til linje 1", "4.200,00"}) EXPECT_NE(pdf.find(text), std::string::npos) << text;
+}
+
+// Not invoiced leaves out the invoiced line and the one of amount 0; the expense report lists only
+// the expense; a range with nothing shows nothing; half a period pair is refused.
+TEST_F(TimeReport, TheKindAndNotInvoicedFiltersAndTheRefusals) {
+    auto w = dialog("T", "F");
+    to(w, "2", "2024");
+    EXPECT_EQ(lines(printFrom(w).at(0)), (V{"3", "1"}));
+    w = dialog("K");
+    to(w, "2", "2024");
+    const auto expenses = printFrom(w);
+    ASSERT_EQ(expenses.size(), 1u);
+    EXPECT_EQ(lines(expenses[0]), (V{"6"}));
+    EXPECT_NE(expenses[0].findText("Utlegg"), nullptr);
+
+    const size_t jobs = printer.jobs().size();
+    w = dialog();
+    to(w, "9", "2023");
+    w.press("OK");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(printer.jobs().size(), jobs);
+
+    w = dialog();
+    to(w, "", "2024").press("OK");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Både periode og år må angis"}}));
+    w.press("Avbryt");
+}
+
+// The adjusted hours: in their own column 2,00 and -3,00 with the rate on 0 hours (0); without it
+// the hours as 0 (blank) and no "Utj."; "Beregn sats" 1500,00 over 2,00 hours is 750,00.
+TEST_F(TimeReport, TheAdjustmentModesAndTheComputedRate) {
+    auto w = dialog();
+    to(w, "2", "2024");
+    w.tick("Bruk utjevnet antall", true).tick("Egen kolonne", true).tick("Beregn sats", true);
+    auto pages = printFrom(w);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].findText("Utj."), nullptr);
+    V line3 = between(pages[0], "Tekst 3", "Tekst 7");
+    line3.resize(5);
+    EXPECT_EQ(line3, (V{"      2,00", "     -3,00", "", "  1.500,00", ""})) << "the hours, the adjustment, rate 0, the amount, no invoice";
+    const V line1 = between(pages[0], "Tekst 1", "Lang tekst til linje 1");
+    ASSERT_GE(line1.size(), 3u);
+    EXPECT_EQ(line1[2], "    750,00");
+
+    w = dialog();
+    to(w, "2", "2024");
+    w.tick("Bruk utjevnet antall", true);
+    pages = printFrom(w);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].findText("Utj."), nullptr);
+    EXPECT_EQ(between(pages[0], "Tekst 3", "Tekst 7").at(0), "");
 }
 
 }  // namespace
