@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,24 +78,26 @@ struct Import {
         if (firstRejected.size() < kRejectedNamed) firstRejected.push_back(lineNumber);
     }
 
-    // The layout's fields and the fixed ones into the customer buffer.
+    // The layout's fields and the fixed ones into the customer buffer: each text field at its
+    // position, as wide as the field, blank where the line does not reach.
     void fill(std::string_view line, long responsible, int16_t second) {
-        KUN.KUNDENAVN.setAnsi(at(line, 15, 40));
-        KUN.KUNDESORT.setAnsi(at(line, 55, 10));
+        struct Column {
+            size_t from;
+            size_t width;
+            char* field;
+        };
+        const Column layout[] = {
+            {15, 40, KUN.KUNDENAVN.data()},   {55, 10, KUN.KUNDESORT.data()},  {65, 40, KUN.KUNADR1.data()},  {105, 40, KUN.KUNADR2.data()},
+            {145, 40, KUN.KUNADR3.data()},    {185, 10, KUN.KUNPOSTNR.data()}, {195, 35, KUN.KUNPOSSTED.data()}, {230, 3, KUN.KUNLAND.data()},
+            {233, 40, KUN.KUNREVISOR.data()}, {273, 20, KUN.KUNTLF.data()},    {293, 20, KUN.KUNFAX.data()},  {313, 20, KUN.KUNDLMOB.data()},
+            {333, 60, KUN.KUNDLEM.data()},    {393, 9, KUN.KUNFORETAK.data()}, {402, 11, KUN.KUNPERSNR.data()},
+        };
+        for (const Column& c : layout) {
+            const std::string_view value = at(line, c.from, c.width);
+            std::memset(c.field, ' ', c.width);
+            std::memcpy(c.field, value.data(), value.size());
+        }
         rv::upperAnsiInPlace(KUN.KUNDESORT.data(), 10);
-        KUN.KUNADR1.setAnsi(at(line, 65, 40));
-        KUN.KUNADR2.setAnsi(at(line, 105, 40));
-        KUN.KUNADR3.setAnsi(at(line, 145, 40));
-        KUN.KUNPOSTNR.setAnsi(at(line, 185, 10));
-        KUN.KUNPOSSTED.setAnsi(at(line, 195, 35));
-        KUN.KUNLAND.setAnsi(at(line, 230, 3));
-        KUN.KUNREVISOR.setAnsi(at(line, 233, 40));
-        KUN.KUNTLF.setAnsi(at(line, 273, 20));
-        KUN.KUNFAX.setAnsi(at(line, 293, 20));
-        KUN.KUNDLMOB.setAnsi(at(line, 313, 20));
-        KUN.KUNDLEM.setAnsi(at(line, 333, 60));
-        KUN.KUNFORETAK.setAnsi(at(line, 393, 9));
-        KUN.KUNPERSNR.setAnsi(at(line, 402, 11));
         KUN.KUNANSVAR = responsible;
         KUN.KUNREGNSKAPF = second;
         KUN.KUNFDAGER = static_cast<uint8_t>(GLOP.F.FORFALLSDG & 0xFF);
