@@ -52,6 +52,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
         {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
         {"RAPTIMEOPPDRAG", "the time report of the dialog RAPTIMEOPPDRAGWIN; the demo office has no time lines to preview"},
+        {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
         {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
     };
     return list;

@@ -112,6 +112,12 @@ void OPP_RAP();
 void RAPTIMEOPPDRAGWIN();
 void RAPTIMEOPPDRAG();
 
+// The card of the assignment GLO:TMP_ID (cleared at once; GLO:OpenFileName the caller's name for
+// the work table): " Inkluder dokumenter?", then the card and its parties, counterparties, other
+// objects, archive objects and documents in the print preview. The work table is named for the
+// run and dropped on every way out. GlobalResponse 1 when it ran to its end, else 2.
+void OPPDRAGKORT_RAPP();
+
 // What adds one copied row: addWithFreshId, unless a test puts another in its place (nullptr:
 // back to it) to see that a copy failing half-way leaves nothing.
 using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);

@@ -20,7 +20,7 @@ void registerProcedures() {
         {"KOPIEROPPWIN", static_cast<void (*)()>(KOPIEROPPWIN)}, {"ENDREOPPWIN", ENDREOPPWIN},
         {"HENT_BUDSJETT", HENT_BUDSJETT}, {"IMPORTKUNWIN", IMPORTKUNWIN}, {"IMP_STD_KUN", IMP_STD_KUN},
         {"OPP_RAPWIN", OPP_RAPWIN},   {"OPP_RAP", OPP_RAP}, {"RAPTIMEOPPDRAGWIN", RAPTIMEOPPDRAGWIN},
-        {"RAPTIMEOPPDRAG", RAPTIMEOPPDRAG},
+        {"RAPTIMEOPPDRAG", RAPTIMEOPPDRAG}, {"OPPDRAGKORT_RAPP", OPPDRAGKORT_RAPP},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 

@@ -76,7 +76,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
                                                "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CVLISTE", "CVLISTEWIN", "ENDREOPPWIN", "FRMKUNDE",
                                                "FRMOBJEKT1", "GRPTABELL", "HENT_BUDSJETT", "HGRPFORM", "IMPORTKUNWIN", "IMP_STD_KUN", "KONFLIKT_SOK_VIS", "KOPIEROPPWIN",
-                                               "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "OPD_TILG", "OPP_RAP", "OPP_RAPWIN",
+                                               "KUNDEKORT_RAPP", "MAINBUD", "OMWIN", "OPD_KUNTILG", "OPD_TILG", "OPPDRAGKORT_RAPP", "OPP_RAP", "OPP_RAPWIN",
                                                "RAPKONV", "RAPKONV1", "RAPTIMEOPPDRAG", "RAPTIMEOPPDRAGWIN", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
                                                "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "START_MENY", "TBLAKT",
                                                "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN", "TBLBUDVER",

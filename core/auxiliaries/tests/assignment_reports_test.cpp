@@ -313,3 +313,134 @@ TEST_F(TimeReport, TheAdjustmentModesAndTheComputedRate) {
 
 }  // namespace
 }  // namespace rvauxiliaries::testing
+
+namespace rvauxiliaries::testing {
+namespace {
+
+class AssignmentCard : public AssignmentReports {
+protected:
+    // Assignment 800 of customer 1 with a main party (Kari responsible for it) and another, a
+    // counterparty, a linked object, an archive object and two documents; 801 with nothing.
+    void SetUp() override {
+        AssignmentReports::SetUp();
+        GLO.Bekunde = "&Kunde";
+        GLO.Bearkiv = "Arkiv";
+        for (auto [nr, name] : {std::pair{1L, "Fjellbakken AS"}, std::pair{2L, "Hovedpart AS"}, std::pair{3L, "Annen part AS"}})
+            addRow(KUNKART, [&] { KUN.KUNDENUMMER = nr, KUN.KUNDENAVN = name, KUN.KUNDESORT = name; });
+        for (long nr : {800L, 801L})
+            addRow(OPPDRAG, [&] {
+                OPP.OPPDRAGNR = nr, OPP.OPPDRKND = 1, OPP.OPPDRAGTXT = "Årsoppgjør", OPP.OPPSTATUS = "A", OPP.OPPANSVAR = 20, OPP.OPPSAKBEH = 12;
+                OPPDRAG.table().memo(0) = "Kommentar til oppdraget";
+            });
+        addRow(TILKUNDE, [] { TIL.ID = 1, TIL.OPPDRAGNR = 800, TIL.KUNDENUMMER = 3; });
+        addRow(TILKUNDE, [] { TIL.ID = 2, TIL.OPPDRAGNR = 800, TIL.KUNDENUMMER = 2, TIL.HOVED = "1", TIL.ANSVNR = 12; });
+        addRow(MOTPART, [] { MOT.NUMMER = 5, MOT.OPPDRAG = 800, MOT.NAVN = "Motstander AS", MOT.ADVOKAT = "Advokat Lie"; });
+        addRow(Rolle, [] { ROL.ID = 4, ROL.NAVN = "Revisor"; });
+        addRow(Objekt, [] { OBJ.ID = 60, OBJ.NAVN = "Revisjonsfirma AS"; });
+        addRow(Objkobl, [] { OBK.ID = 1, OBK.OPP_NR = 800, OBK.OBJ_ID = 60, OBK.ROL_ID = 4; });
+        addRow(Arktype, [] { AOY.TYPE = 1, AOY.NAVN = "Perm"; });
+        addRow(Arkobj, [] { AOB.ID = 7, AOB.OPPDRAGNR = 800, AOB.NAVN = "Bilagsperm", AOB.TYPE = 1, AOB.LOKASJON = "A1"; });
+        for (auto [teller, day, text] : {std::tuple{10L, 1, "Eldre brev"}, std::tuple{11L, 20, "Nytt brev"}})
+            addRow(DOKFIL, [&] { DOK.TELLER = teller, DOK.OPPDRAG = 800, DOK.DATO = rv::makeDate(day, 2, 2024), DOK.BESKRIVELSE = text; });
+    }
+    void TearDown() override {
+        GLO.Bekunde.clear();
+        GLO.Bearkiv.clear();
+        AssignmentReports::TearDown();
+    }
+    // The card of `nr`, the documents question answered; the pages printed from the preview.
+    std::vector<Page> card(long nr, int documents) {
+        const size_t before = printer.jobs().size();
+        GLO.OpenFileName = "TMPHJP220";
+        r.start([nr] {
+            GLO.TMP_ID = nr;
+            OPPDRAGKORT_RAPP();
+        });
+        auto question = r.nextMessage();
+        EXPECT_EQ(question.text(), "  Inkluder dokumenter?");
+        EXPECT_EQ(question.caption(), "UTSKRIFT OPPDRAG");
+        question.answer(documents);
+        if (!r.window("Genererer rapport").ok()) return {};
+        workTable = GLO.OpenFileName.clip();
+        EXPECT_TRUE(rv::storage::tableExists(workTable));
+        for (int i = 0; i < 20; ++i) r.advanceClock(1);
+        auto preview = r.window("Forhåndsvisning");
+        if (!preview.ok()) return {};
+        preview.press("Skriv ut");
+        r.settle();
+        const auto jobs = printer.jobs();
+        if (jobs.size() != before + 1) return {};
+        document = jobs.back().document;
+        return document.pages;
+    }
+    // The group headings and the rows' left headings, in order.
+    static V headings(const std::vector<Page>& pages) {
+        V out;
+        for (const Page& p : pages)
+            for (const std::string& t : p.texts())
+                for (const char* h : {"Parter", "Motparter", "Andre objekter", "Arkiv", "Dokumenter", "Annet", "Hovedpart", "Part", "Motpart",
+                                      "Revisor", "Ingen andre forekomster", "Nytt brev", "Eldre brev"})
+                    if (t == h) out.push_back(t);
+        return out;
+    }
+    std::string workTable;
+};
+
+// With the documents: the card block, then the groups in their order, the main party first as
+// "Hovedpart", the documents newest first; the work table is gone after the run.
+TEST_F(AssignmentCard, TheGroupsInTheirOrderAndTheWorkTableGone) {
+    const auto pages = card(800, button::Yes);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(headings(pages), (V{"Parter", "Part", "Hovedpart", "Motparter", "Motpart", "Andre objekter", "Revisor", "Arkiv", "Dokumenter",
+                                  "Nytt brev", "Eldre brev"}));
+    auto onAPage = [&](const char* text) {
+        return std::any_of(pages.begin(), pages.end(), [&](const Page& p) { return p.findText(text) != nullptr; });
+    };
+    for (const char* text : {"Oppdrag 800 Årsoppgjør", "Aktiv", "Kunde (oppdragsgiver)", "1 Fjellbakken AS", "Kommentar til oppdraget", "Partsansvarlig",
+                             "Kari Nordmann", "Motparts advokat", "Advokat Lie", "Revisjonsfirma AS", "Bilagsperm", "Perm", "Arkiv:"})
+        EXPECT_TRUE(onAPage(text)) << text;
+    EXPECT_FALSE(onAPage("Ansvarlig 2:")) << "hidden with the INI's key missing";
+    EXPECT_FALSE(rv::storage::tableExists(workTable));
+    const std::string pdf = pdfText(document);
+    for (const char* text : {"Oppdrag 800", "Hovedpart AS", "Motstander AS", "Nytt brev"}) EXPECT_NE(pdf.find(text), std::string::npos) << text;
+}
+
+// "Nei" leaves the documents out; an assignment with nothing else prints "Annet"; "Avbryt" in the
+// progress window prints nothing and leaves no work table.
+TEST_F(AssignmentCard, NoDocumentsNothingElseAndAvbryt) {
+    V without = headings(card(800, button::No));
+    EXPECT_EQ(std::count(without.begin(), without.end(), "Dokumenter"), 0);
+    EXPECT_EQ(headings(card(801, button::Yes)), (V{"Annet", "Ingen andre forekomster"}));
+
+    const size_t jobs = printer.jobs().size();
+    GLO.OpenFileName = "TMPHJP220";
+    r.start([] {
+        GLO.TMP_ID = 800;
+        OPPDRAGKORT_RAPP();
+    });
+    r.nextMessage().answer(button::Yes);
+    auto progress = r.window("Genererer rapport");
+    ASSERT_TRUE(progress.ok()) << r.lastError();
+    const std::string name = GLO.OpenFileName.clip();
+    progress.press("Avbryt");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(printer.jobs().size(), jobs);
+    EXPECT_FALSE(rv::storage::tableExists(name));
+}
+
+// An assignment closed to the user is told before anything is gathered.
+TEST_F(AssignmentCard, AClosedAssignmentIsNotPrinted) {
+    addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 802, OPP.OPPDRKND = 1, OPP.OPPANSVAR = 12; });
+    addRow(OpdUser, [] { OPD.ID = 1, OPD.OPPDRAG = 802, OPD.PERSON = 12; });
+    r.start([] {
+        GLO.TMP_ID = 802;
+        OPPDRAGKORT_RAPP();
+    });
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MERK", " Tilgang til Oppdrag er begrenset"}}));
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+}
+
+}  // namespace
+}  // namespace rvauxiliaries::testing
