@@ -45,6 +45,10 @@ protected:
             ADD_FAILURE() << "no progress window: " << r.lastError() << (r.messagePending() ? " (a message) " + r.nextMessage().text() : "");
             return {};
         }
+        return printedFromPreview(before);
+    }
+    // The run's timer ticked to its preview, and printed from there: the pages of the new job.
+    std::vector<Page> printedFromPreview(size_t before) {
         for (int i = 0; i < 50; ++i) r.advanceClock(1);
         auto preview = r.window("Forhåndsvisning");
         if (!preview.ok()) return {};
@@ -363,15 +367,7 @@ protected:
         if (!r.window("Genererer rapport").ok()) return {};
         workTable = GLO.OpenFileName.clip();
         EXPECT_TRUE(rv::storage::tableExists(workTable));
-        for (int i = 0; i < 20; ++i) r.advanceClock(1);
-        auto preview = r.window("Forhåndsvisning");
-        if (!preview.ok()) return {};
-        preview.press("Skriv ut");
-        r.settle();
-        const auto jobs = printer.jobs();
-        if (jobs.size() != before + 1) return {};
-        document = jobs.back().document;
-        return document.pages;
+        return printedFromPreview(before);
     }
     // The group headings and the rows' left headings, in order.
     static V headings(const std::vector<Page>& pages) {
