@@ -425,6 +425,40 @@ TEST_F(AssignmentCard, NoDocumentsNothingElseAndAvbryt) {
     EXPECT_FALSE(rv::storage::tableExists(name));
 }
 
+// Two cards at once on two threads: each gathers into a work table of its own, each prints its own
+// assignment, and both tables are gone afterwards.
+TEST_F(AssignmentCard, TwoCardsAtOnceOnTwoThreads) {
+    const size_t jobs = printer.jobs().size();
+    V tables;
+    for (long nr : {800L, 801L}) {
+        GLO.OpenFileName = "TMPHJP220";
+        r.start([nr] {
+            GLO.TMP_ID = nr;
+            OPPDRAGKORT_RAPP();
+        });
+        r.nextMessage().answer(button::No);
+        ASSERT_TRUE(r.window("Genererer rapport").ok()) << r.lastError();
+        tables.push_back(GLO.OpenFileName.clip());
+    }
+    ASSERT_NE(tables[0], tables[1]);
+    for (const std::string& t : tables) EXPECT_TRUE(rv::storage::tableExists(t)) << t;
+    for (int i = 0; i < 50; ++i) r.advanceClock(1);
+    for (int i = 0; i < 2; ++i) {
+        auto preview = r.window("Forhåndsvisning");
+        ASSERT_TRUE(preview.ok()) << r.lastError();
+        preview.press("Skriv ut");
+        r.settle();
+    }
+    const auto printed = printer.jobs();
+    ASSERT_EQ(printed.size(), jobs + 2);
+    V titles{printed[jobs].document.title, printed[jobs + 1].document.title};
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (V{"Oppdrag 800 Årsoppgjør", "Oppdrag 801 Årsoppgjør"}));
+    EXPECT_EQ(headings(printed[jobs + (printed[jobs].document.title.find("801") != std::string::npos ? 0 : 1)].document.pages),
+              (V{"Annet", "Ingen andre forekomster"}));
+    for (const std::string& t : tables) EXPECT_FALSE(rv::storage::tableExists(t)) << t;
+}
+
 // An assignment closed to the user is told before anything is gathered.
 TEST_F(AssignmentCard, AClosedAssignmentIsNotPrinted) {
     addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 802, OPP.OPPDRKND = 1, OPP.OPPANSVAR = 12; });
