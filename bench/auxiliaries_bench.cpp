@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/report_run.h"
 #include "core/auxiliaries/auxiliaries.h"
 #include "core/frame/session.h"
 #include "data/integrity/tableuse.h"
@@ -109,13 +110,7 @@ void listOurs(benchmark::State& state) {
         auto w = r.window("Liste");
         check(w.ok(), "the dialog");
         w.type("Fra", std::to_string(kFirst)).type("Til", std::to_string(kLast)).press("OK");
-        check(r.window("Genererer rapport").ok(), "the progress window");
-        // 25 assignments a tick: every tick at once, then the preview once they are through.
-        r.advanceClock(kAssignments / 25 + 10);
-        auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
-        check(preview.ok(), "the preview");
-        preview.press("Lukk");
-        r.settle();
+        check(rvbench::runToPreviewAndClose(r, kAssignments), "the run to its preview");
     }
 }
 
