@@ -26,6 +26,7 @@
 
 #include "bench/ratio.h"
 #include "core/customers/customer_card.h"
+#include "bench/report_run.h"
 #include "core/customers/numbering.h"
 #include "core/customers/printouts.h"
 #include "data/forms/browse.h"
@@ -146,12 +147,7 @@ void missingOurs(benchmark::State& state) {
     for (auto _ : state) {
         rv::ui::Robot r;
         r.start([] { rvcustomers::UTSUKOMPLETT({' ', 0}); });
-        check(r.window("Genererer rapport").ok(), "progress window");
-        r.advanceClock(kCustomers / 25 + 10);
-        auto preview = r.window("Forhåndsvisning", std::chrono::seconds(60));
-        check(preview.ok(), "preview");
-        preview.press("Lukk");
-        r.settle();
+        check(rvbench::runToPreviewAndClose(r, kCustomers), "the run to its preview");
     }
 }
 

@@ -57,6 +57,9 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
         {"KOBLE_ALLE_OBJ", "looks for possible links of the object drafts; its only window is the progress window"},
         {"OBJKLADDDELETE", "deletes the transferred object drafts; its window closes as soon as it has"},
+        {"RAPTIMEOPPDRAG", "the time report of the dialog RAPTIMEOPPDRAGWIN; the demo office has no time lines to preview"},
+        {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
+        {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
     };
     return list;
 }
@@ -421,6 +424,14 @@ const std::vector<Hint>& hints() {
              GLO.TMP_ID = 0;
              GLO.TMP_S40 = "Fjell";
          }},
+        {"KOPIEROPPWIN",
+         [] {  // the audit's additions, to last year's audit
+             GLO.TMP_GUID = 1005;
+             GLO.TMP_ID = 1003;
+         }},
+        {"OPP_RAP", [] {}, "OPP_RAPWIN", "OK"},  // the active assignments' list, through its dialog
+        {"RAPTIMEOPPDRAGWIN", [] { rvframe::GLO_Oppdrag = 1003; }},  // the audit's time
+        {"HENT_BUDSJETT", [] { GLO.TMP_ID = 1003; }},  // the budget of the audit's tasks
         {"UPDATEBUDVER", changeFirst(BudVer, BudVer_Fields::BUV_IDKey)},
         {"UPDATEBUDLIN", changeFirst(BudLin, BudLin_Fields::BUL_IDKey)},
         {"UPDATEDISTIM", changeFirst(DisTim, DisTim_Fields::ID_Key)},

@@ -6,6 +6,15 @@
 // buffer with GlobalResponse 1; Velg on an empty list, or closing it, answers 2), a form serves
 // requests 1 insert, 2 change and 3 delete. They run on the caller's thread.
 
+#include <functional>
+
+namespace rv {
+class Dec;
+}
+namespace rv::storage {
+class Table;
+}
+
 namespace rvauxiliaries {
 
 // "Velg tekstlinje": the invoice text lines (VAREKART) in number order. With GlobalRequest 4 it
@@ -55,5 +64,63 @@ void UPDARKIVOBJEKT();
 // GlobalResponse 1; else GLO:TMP_ID as it was and GlobalResponse 2. A read-only user, or an object
 // another customer has, is told so and nothing opens.
 void FRMKUNDE();
+
+// "Kopier tillegg <assignment>": the activities, other objects, parties, special rates,
+// counterparties and budget lines of the assignment `source` copied to `target` (the assignment
+// just made from it), in one transaction: all of them, or none with the table and error told (the
+// window stays open). The source must be open to the user. By name the target comes in
+// GLO:TMP_GUID (where the assignment form leaves it) and the source in GLO:TMP_ID, both cleared.
+void KOPIEROPPWIN(const rv::Dec& target, const rv::Dec& source);
+void KOPIEROPPWIN();
+
+// "Masseendring <assignment>": the chosen changes (the second responsible set to the responsible,
+// the external reference to the earlier id, the earlier id or the second description line emptied)
+// made to every assignment open to the user, in one transaction: a failure (a write refused, an
+// assignment another station holds) leaves every assignment as it was and names the one. An
+// assignment the changes leave as it was is not written; those closed to the user are passed over
+// and counted. A read-only user is refused.
+void ENDREOPPWIN();
+
+// "Hent budsjett fra oppgaver": the chosen budget figure summed over the tasks of the assignment
+// GLO:TMP_ID (cleared at once). OK hands back the total rounded to a whole number (half away from
+// zero) in GLO:TMP_ID with "B1" or "B2" in GLO:TMP_S2; Avbryt leaves GLO:TMP_ID 0 and GLO:TMP_S2 as
+// it was. An assignment closed to the user is told and nothing opens.
+void HENT_BUDSJETT();
+
+// "Import <customer>": the file window (a read-only user refused). IMP_STD_KUN imports the file
+// GLO:EXT_Filnavn: each line of the standard customer layout adds its customer or puts the
+// layout's fields over the stored one (category "A", status "Vanlig", the firm's due days, blank
+// responsibles the user's, the selection tag cleared), committed every 100 lines, 1000 lines a
+// timer tick. A line whose number is not a whole number above 0, whose numbers do not fit their
+// fields, or whose customer is closed to the user is rejected; the end tells the counts of added,
+// changed and rejected lines with the first rejected line numbers.
+void IMPORTKUNWIN();
+void IMP_STD_KUN();
+
+// "Liste": the number range, status and options of the assignment list (GLO:TMP_S2 the preset
+// status and GLO:TMP_ID the responsible employee, both cleared), handed to OPP_RAP through
+// GLO:TMP_S2, GLO:TMP_ID, GLO:TMP_ID_1, GLO:TMP_ID_2 and GLO:TMP_S100_1, which it takes and clears:
+// one block per assignment open to the user, the count of the blocks at the end, in the print
+// preview (GlobalResponse 1 when printed from it).
+void OPP_RAPWIN();
+void OPP_RAP();
+
+// "Skriv": the settings and period range of the time (or, with GLO:TMP_S2 "K", expense) report of
+// the assignment rvframe::GLO_Oppdrag (only what is not invoiced with rvframe::GLO_Valg "F"), the
+// hand-over copied as it opens; OK runs the report into the print preview. RAPTIMEOPPDRAG runs it
+// on the hand-over with the dialog's defaults. An assignment closed to the user is told.
+void RAPTIMEOPPDRAGWIN();
+void RAPTIMEOPPDRAG();
+
+// The card of the assignment GLO:TMP_ID (cleared at once; GLO:OpenFileName the caller's name for
+// the work table): " Inkluder dokumenter?", then the card and its parties, counterparties, other
+// objects, archive objects and documents in the print preview. The work table is named for the
+// run and dropped on every way out. GlobalResponse 1 when it ran to its end, else 2.
+void OPPDRAGKORT_RAPP();
+
+// What adds one copied row: addWithFreshId, unless a test puts another in its place (nullptr:
+// back to it) to see that a copy failing half-way leaves nothing.
+using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);
+void setCopyAdd(CopyAdd add);
 
 }  // namespace rvauxiliaries

@@ -1,0 +1,22 @@
+#pragma once
+// What the benchmarks of previewed reports share: a run driven from its progress window through
+// every timer tick to the print preview, which is then closed.
+
+#include <chrono>
+
+#include "runtime/ui/headless.h"
+
+namespace rvbench {
+
+// False when the progress window or the preview does not come.
+inline bool runToPreviewAndClose(rv::ui::Robot& r, int records, int perTick = 25) {
+    if (!r.window("Genererer rapport").ok()) return false;
+    r.advanceClock(records / perTick + 10);
+    auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
+    if (!preview.ok()) return false;
+    preview.press("Lukk");
+    r.settle();
+    return true;
+}
+
+}  // namespace rvbench
