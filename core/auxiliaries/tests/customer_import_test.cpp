@@ -59,7 +59,7 @@ protected:
     std::vector<Told> import(const std::string& path) {
         GLO.EXT_Filnavn = path;
         r.start([] { IMP_STD_KUN(); });
-        auto w = r.window("Processing Records");
+        EXPECT_TRUE(r.window("Processing Records").ok());
         for (int i = 0; i < 100 && !r.messagePending(); ++i) r.advanceClock(1);
         return answer(r, {button::Ok});
     }
