@@ -82,12 +82,12 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "OPD_KUNTILG", "OPD_TILG", "RAPBUL1", "RAPBULWIN", "RAPKONV",
                                                "RAPKONV1", "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE",
                                                "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN",
-                                               "START_MENY", "TBLAKT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
+                                               "START_MENY", "TBLAKT", "TBLANSATT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
                                                "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH",
                                                "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE",
                                                "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLOPPDRAG", "TBLOPPKAT",
                                                "TBLOPPSTAT", "TBLOPPTYPE", "TBLUTLAKT", "TBL_KAT", "TBL_KUNTILG",
-                                               "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL", "UGRPFORM", "UPDARKIVOBJEKT",
+                                               "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL", "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT",
                                                "UPDARKTYPE", "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER",
                                                "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEPOSTSTED", "UPDBRANSJE",
                                                "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH",
@@ -150,7 +150,8 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
                              "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE",
                              "TBLDOKBEH", "UPDDOKBEH documents", "TBLMALER", "UBPMAL", "TBL_KAT", "UPDKAT links",
-                             "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM"})
+                             "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
+                             "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 
