@@ -409,6 +409,11 @@ void EmployeeCard::event(FormWindow& fw, const Event& e) {
         fw.refresh(true);
         return;
     }
+    // A list on the tab now shown reads its page.
+    if (e.is(EventKind::NewSelection) && e.control() && e.control()->kind() == ControlKind::Sheet) {
+        fw.refresh();
+        return;
+    }
     if (e.accepted(*status_)) {
         // Told when the choice becomes "Passiv", not again as OK accepts every field.
         if (ANS.ANSAKTIV == "P" && status != "P") passive();

@@ -231,8 +231,6 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
         }
     if (parent.put() != 0) {
         SAVEERRORSTATE();
-        // Whatever was written inside the transaction before the put goes with it.
-        rv::storage::rollbackTransaction();
         if (savedErrorState().code != rv::err::RecordChanged) {
             STANDARDWARNING(15, def->label);
             return 1;

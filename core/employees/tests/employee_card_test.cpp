@@ -11,6 +11,7 @@
 #include "core/employees/tests/employees_office.h"
 #include "core/lookups/sealed_secrets.h"
 #include "core/lookups/settings_rows.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
 #include "runtime/storage/tests/test_tables.h"
 
@@ -158,7 +159,7 @@ TEST_F(EmployeeCard, ThePassiveWarning) {
     EXPECT_EQ(told.rfind("Person settes passiv. Merk at denne persons ansvar for Sak og Klient bør overføres", 0), 0u) << told;
     w.pressDefault();
     r.settle();
-    EXPECT_EQ(answerNext(r, button::Ok), "");
+    EXPECT_FALSE(r.messagePending()) << "told once, not again as OK accepts every field";
     EXPECT_EQ(r.openWindows(), V{});
     ASSERT_TRUE(o.stored(12));
     EXPECT_EQ(ANS.ANSAKTIV.clip(), "P");
@@ -208,8 +209,8 @@ TEST_F(EmployeeCard, MailPasswordsAreSealedAndReadBackWhole) {
 }
 
 // Another station changes the employee after the card read it: the card's change is refused as
-// changed by another station, and neither its mail rows nor its INI keys are written; saved again
-// (the card now holds the stored record), both land.
+// changed by another station, neither its mail rows nor its INI keys are written, and no write
+// transaction stays open; saved again (the card now holds the stored record), both land.
 TEST_F(EmployeeCard, TwoStationsChangingOneEmployee) {
     mailOn();
     Child other([this](Child& c) {
@@ -234,6 +235,8 @@ TEST_F(EmployeeCard, TwoStationsChangingOneEmployee) {
     ASSERT_TRUE(o.stored(12));
     EXPECT_EQ(ANS.ANSTLF.clip(), "99999999");
     EXPECT_EQ(r.openWindows(), V{"PERSONKORT"});
+    // The refused change left no write transaction open: another writer goes on.
+    o.change(20, [] { ANS.INIT = "OH"; });
     w.chooseTab("Opplysninger");
     w.type("Stilling :", "Partner");
     w.pressDefault();
@@ -243,6 +246,155 @@ TEST_F(EmployeeCard, TwoStationsChangingOneEmployee) {
     EXPECT_EQ(ANS.ANSATTSTILL.clip(), "Partner");
     EXPECT_EQ(slice(rvlookup::rowkind::MAILIN, 12, "password"), "hemmelig");
     EXPECT_EQ(sectionKey(12, "Scan_Folder"), "S:\\Ny\\");
+}
+
+}  // namespace
+}  // namespace rvemployees::testing
+
+namespace rvemployees::testing {
+namespace {
+
+class EmployeeCardTabs : public EmployeeCard {
+protected:
+    void document(long counter, long employee, int32_t date, const std::function<void()>& more = {}) {
+        rvframe::testing::addRow(DOKFIL, [&] {
+            DOK.TELLER = counter;
+            DOK.ANSATT = employee;
+            DOK.DATO = date;
+            DOK.BESKRIVELSE = "Dokument " + std::to_string(counter);
+            if (more) more();
+        });
+    }
+};
+
+// The firm's options and the office's: the per-employee series, the department for Agresso, the
+// name register's data, the invoicing group, the profile and the name register itself.
+TEST_F(EmployeeCard, TheVisibilityRules) {
+    const struct {
+        const char* series;
+        const char* department;
+        const char* accounts;
+        const char* objectData;
+        int useObj;
+        bool seriesShown, departmentShown, nameEnabled, objectShown;
+    } cases[] = {
+        {"", "", "", "", 1, false, false, true, true},
+        {"1", "", "", "", 1, true, false, true, true},
+        {"1", "1", "Agresso", "", 1, true, true, true, true},
+        {"", "1", "Agresso", "A", 0, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.series) + "/" + c.accounts + "/" + c.objectData);
+        GLOP.F.ANSATTSERIE = c.series;
+        GLOP.F.BRUKAVD = c.department;
+        GLOP.F.REGNSYST = c.accounts;
+        GLOP.F.OBJ_OPPDAT = c.objectData;
+        GLO.Use_OBJ = c.useObj;
+        o.change(12, [] { ANS.FAKTURERBAR = "1"; });
+        auto w = open(12);
+        ASSERT_TRUE(w.ok());
+        w.chooseTab("Økonomisk info");
+        EXPECT_EQ(w.visible("Giro Nr:"), c.seriesShown);
+        EXPECT_EQ(w.visible("Siste Journal Nr:"), c.seriesShown);
+        EXPECT_EQ(w.visible("Avd.:"), c.departmentShown);
+        EXPECT_TRUE(w.visible("Faktureringsopplysninger"));
+        w.tick("Fakturaansvar", false);
+        EXPECT_FALSE(w.visible("Faktureringsopplysninger"));
+        w.chooseTab("Opplysninger");
+        EXPECT_EQ(w.enabled("Navn :"), c.nameEnabled);
+        EXPECT_EQ(w.visible("Objekt:"), c.objectShown);
+        EXPECT_FALSE(w.visible("Dok.beh.profil:"));
+        EXPECT_FALSE(w.visible("Bruk Revikon Agent"));
+        w.press("Avbryt");
+        answerNext(r, button::No);
+        r.settle();
+    }
+}
+
+// "&Slett" only for a document without a number, deadline or active handler, after its notice;
+// the entry goes and the list follows. A new card lists nothing (no document of "employee 0").
+TEST_F(EmployeeCardTabs, TheDocumentListAndItsDeleteRule) {
+    document(1, 12, rv::makeDate(1, 3, 2025));
+    document(2, 12, rv::makeDate(2, 3, 2025), [] { DOK.DOKNR = 7; });
+    document(3, 0, rv::makeDate(3, 3, 2025));
+    StandIn form("UPDDOK", [] {
+        if (GlobalRequest == 3) {
+            rvint::TableUse use{DOKFIL};
+            DOKFIL.table().get(DOKFIL_Fields::KeyTeller) == 0 && DOKFIL.table().erase() == 0;
+            GlobalResponse = 1;
+        }
+    });
+    auto w = open(12);
+    ASSERT_TRUE(w.ok());
+    w.chooseTab("Dokumenter");
+    auto* list = listOf(w);
+    EXPECT_EQ(w.cells(list, 1), (V{"Dokument 2", "Dokument 1"})) << "newest first";
+    EXPECT_FALSE(w.enabled("&Slett")) << "a numbered document";
+    w.chooseRow(list, 2);
+    EXPECT_TRUE(w.enabled("&Slett"));
+    w.press("&Slett");
+    EXPECT_EQ(answerNext(r, button::Ok), "Sletter i k k e  dokumentet, kun dokumentoversikt");
+    EXPECT_EQ(w.cells(list, 1), (V{"Dokument 2"}));
+    w.press("Avbryt");
+    r.settle();
+    auto n = open(0);
+    ASSERT_TRUE(n.ok());
+    n.chooseTab("Dokumenter");
+    EXPECT_EQ(n.cells(listOf(n), 1), V{});
+    n.close();
+    answerNext(r, button::No);
+}
+
+// "&Ny" in the CV list primes the employee and the form is called with "AN"; the new entry is
+// then the selected row; a type digit typed on the list goes to the first entry of that type.
+TEST_F(EmployeeCardTabs, ACvEntryAddedAndLocated) {
+    for (auto [id, name] : {std::pair{1, "Utdanning"}, std::pair{2, "Arbeid"}, std::pair{3, "Kurs"}})
+        rvframe::testing::addRow(CVType, [&] {
+            CVT.ID = id;
+            CVT.NAVN = name;
+        });
+    rvframe::testing::addRow(CVDet, [] {
+        CVD.ID = 1;
+        CVD.ANSATTNR = 12;
+        CVD.CVT_ID = 1;
+        CVD.NAVN = "Bachelor";
+    });
+    rvframe::testing::addRow(CVDet, [] {
+        CVD.ID = 2;
+        CVD.ANSATTNR = 12;
+        CVD.CVT_ID = 3;
+        CVD.NAVN = "Skattekurs";
+    });
+    std::string from;
+    long primed = 0;
+    StandIn form("UPDCVDET", [&] {
+        from = GLO.TMP_S2.clip();
+        primed = CVD.ANSATTNR;
+        if (GlobalRequest == 1) {
+            CVD.ID = 3;
+            CVD.CVT_ID = 2;
+            CVD.NAVN = "Revisor";
+            rvint::TableUse use{CVDet};
+            GlobalResponse = CVDet.table().add() == 0 ? 1 : 2;
+        }
+    });
+    auto w = open(12);
+    ASSERT_TRUE(w.ok());
+    w.chooseTab("CV");
+    auto* list = listOf(w, 2);
+    EXPECT_EQ(w.cells(list, 3), (V{"Bachelor", "Skattekurs"}));
+    w.press("&Ny");
+    r.settle();
+    EXPECT_EQ(from, "AN");
+    EXPECT_EQ(primed, 12);
+    EXPECT_EQ(w.cells(list, 3), (V{"Bachelor", "Revisor", "Skattekurs"}));
+    EXPECT_EQ(w.selectedCell(list, 3), "Revisor");
+    w.key(list, '3');
+    EXPECT_EQ(w.selectedCell(list, 3), "Skattekurs");
+    w.key(list, '1');
+    EXPECT_EQ(w.selectedCell(list, 3), "Bachelor");
+    w.press("Avbryt");
+    r.settle();
 }
 
 }  // namespace
