@@ -153,10 +153,7 @@ struct EmployeeBrowse {
 
     void rowShown(int rows) {
         mail->enable(rows > 0 && !ANS.ANSEMAIL.blank());
-        const bool objects = GLO.Use_OBJ == 1 && rows > 0 && ANS.ANSATTNR != 0;
-        const bool has = !rv::Dec(OBJ.ID).isZero();
-        object->hide(!objects || !has);
-        newObject->hide(!objects || has);
+        showObjectButtons(*object, *newObject, rows > 0 && ANS.ANSATTNR != 0, rv::Dec(OBJ.ID));
     }
 
     bool event(const Event& e) {
@@ -182,22 +179,14 @@ struct EmployeeBrowse {
 
     // The new object's form, handed the employee as values its thread takes when it starts.
     bool makeObject() {
-        if (!rereadRow()) return true;
-        const long employee = ANS.ANSATTNR;
-        startByName("FRMOBJEKT", [employee] {
-            GLO.TMP_S2 = "AN";
-            GLO.TMP_ID = employee;
-        });
+        if (rereadRow()) rvhandover::startNewObject("AN", ANS.ANSATTNR, kThreadStack);
         return true;
     }
 
     // The stamp of the search is written alone over the employee as stored, before the search.
     bool searchConflicts() {
         if (!rereadRow()) return true;
-        ANS.KONFLIKT_AV = GLO.LogAns;
-        ANS.KONFLIKT_DATO = rv::today();
-        ANS.KONFLIKT_KL = rv::clockNow();
-        rvint::writeFieldsOver(ANSKART.table(), ANSKART_Fields::ANSATT_KEY, {"ANS:KONFLIKT_AV", "ANS:KONFLIKT_DATO", "ANS:KONFLIKT_KL"});
+        rvhandover::stampConflictSearch(ANSKART.table(), ANSKART_Fields::ANSATT_KEY, "ANS");
         const rv::String<10> sort = ANS.ANSKORTNVN;
         rvhandover::searchConflicts({"AN", rv::Dec(ANS.OBJ_ID), rv::Dec(ANS.ANSATTNR), sort.clip(), ANS.ANSTLF.clip(), {},
                                      ANS.ANSMOB.clip(), {}, ANS.ANSPNR.clip(), ANS.ANSATTNAVN.clip(), ANS.ANSEMAIL.clip()});

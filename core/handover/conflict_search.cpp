@@ -1,7 +1,12 @@
 #include "core/handover/conflict_search.h"
 
+#include "data/forms/fieldvalue.h"
 #include "data/integrity/by_name.h"
+#include "data/integrity/field_write.h"
 #include "rvdb/globals.h"
+#include "runtime/base/dates.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/threads.h"
 
 namespace rvhandover {
 
@@ -20,6 +25,26 @@ bool searchConflicts(const ConflictHandOver& h) {
     GLO.TMP_S40 = h.name;
     GLO.TMP_S60 = h.email;
     return rvint::callByName("KONFLIKT_SOK_VIS");
+}
+
+void stampConflictSearch(rv::storage::Table& t, int key, const char* prefix) {
+    const std::string by = std::string(prefix) + ":KONFLIKT_AV", date = std::string(prefix) + ":KONFLIKT_DATO",
+                      clock = std::string(prefix) + ":KONFLIKT_KL";
+    rvforms::setFieldNumber(t, rvforms::fieldIndex(t.def(), by), rv::Dec(static_cast<long>(GLO.LogAns)));
+    rvforms::setFieldNumber(t, rvforms::fieldIndex(t.def(), date), rv::Dec(rv::today()));
+    rvforms::setFieldNumber(t, rvforms::fieldIndex(t.def(), clock), rv::Dec(rv::clockNow()));
+    rvint::writeFieldsOver(t, key, {by, date, clock});
+}
+
+void startNewObject(const char* kind, long own, int stack) {
+    if (rv::Procedure form = rvint::procedureOrTell("FRMOBJEKT"))
+        rv::ui::startThread(
+            [form, kind, own] {
+                GLO.TMP_S2 = kind;
+                GLO.TMP_ID = own;
+                form();
+            },
+            "FRMOBJEKT", stack);
 }
 
 }  // namespace rvhandover
