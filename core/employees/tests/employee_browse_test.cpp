@@ -3,6 +3,7 @@
 // loop around the card.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,26 @@ TEST_F(EmployeeBrowse, EveryNavigationRequestOfTheLoop) {
         w.close();
         r.settle();
     }
+}
+
+}  // namespace
+}  // namespace rvemployees::testing
+
+namespace rvemployees::testing {
+namespace {
+
+// The envelope's thread takes the highlighted employee as it starts.
+TEST_F(EmployeeBrowse, TheEnvelopeOfTheHighlightedEmployee) {
+    std::atomic<long> printed{0};
+    StandIn envelope("RAPKONV1", [&] { printed = rvframe::GLO_Ansatt; });
+    auto w = open();
+    ASSERT_TRUE(w.ok());
+    w.chooseRow(listOf(w), 2);
+    w.press(byTip(w, "Skriv konvolutt"));
+    r.settle();
+    EXPECT_EQ(printed.load(), 12);
+    w.close();
+    r.settle();
 }
 
 }  // namespace

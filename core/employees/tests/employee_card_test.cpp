@@ -399,3 +399,54 @@ TEST_F(EmployeeCardTabs, ACvEntryAddedAndLocated) {
 
 }  // namespace
 }  // namespace rvemployees::testing
+
+namespace rvemployees::testing {
+namespace {
+
+// The postal number's place from the register, none for an unknown number; the "..." list's place
+// only when one is chosen.
+TEST_F(EmployeeCard, ThePostalPlaceTakesOnlyAChoice) {
+    rvframe::testing::addRow(POSTSTED, [] {
+        POS.NUMMER = "0155";
+        POS.STED = "OSLO";
+    });
+    bool choose = false;
+    StandIn list("TPLPOSTSTED", [&] {
+        POS.NUMMER = "5003";
+        POS.STED = "BERGEN";
+        GlobalResponse = choose ? 1 : 2;
+    });
+    auto w = open(12);
+    ASSERT_TRUE(w.ok());
+    w.chooseTab("Opplysninger");
+    // The place: the entry after the postal number's "..." button.
+    rv::ui::Control* place = nullptr;
+    rv::ui::Control* lookup = nullptr;
+    {
+        rv::RuntimeLock::Hold gui;
+        const auto& all = w.get()->allControls();
+        for (size_t i = 0; i + 1 < all.size() && !place; ++i)
+            if (all[i] == w.find("Postnr/-sted:")) {
+                lookup = all[i + 1];
+                place = all[i + 2];
+            }
+    }
+    ASSERT_TRUE(place && lookup);
+    w.type("Postnr/-sted:", "0155");
+    EXPECT_EQ(w.shown(place), "OSLO");
+    w.type("Postnr/-sted:", "9999");
+    EXPECT_EQ(w.shown(place), "") << "an unknown number has no place";
+    w.press(lookup);
+    r.settle();
+    EXPECT_EQ(w.shown("Postnr/-sted:"), "9999") << "a cancelled list changes nothing";
+    choose = true;
+    w.press(lookup);
+    r.settle();
+    EXPECT_EQ(w.shown("Postnr/-sted:"), "5003");
+    EXPECT_EQ(w.shown(place), "BERGEN");
+    w.press("Avbryt");
+    answerNext(r, button::No);
+}
+
+}  // namespace
+}  // namespace rvemployees::testing
