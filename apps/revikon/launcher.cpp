@@ -9,6 +9,7 @@
 
 #include "budget/register.h"
 #include "core/customers/register.h"
+#include "core/employees/register.h"
 #include "core/assignments/register.h"
 #include "core/auxiliaries/register.h"
 #include "core/documents/register.h"
@@ -80,6 +81,7 @@ void registerProcedures() {
     rvframe::settings::registerProcedures();
     rvframe::staff::registerProcedures();
     rvcustomers::registerProcedures();
+    rvemployees::registerProcedures();
     rvassignments::registerProcedures();
     rvauxiliaries::registerProcedures();
     rvobjects::registerProcedures();

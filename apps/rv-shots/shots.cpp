@@ -399,6 +399,7 @@ const std::vector<Hint>& hints() {
         {"KUNDEKORT_RAPP", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},  // the card of the browse's customer
         {"CVLISTE", employeeOfTheCard, "CVLISTEWIN", "OK"},  // the report's preview, through its dialog
         {"UPDKUNDE", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},
+        {"UPDANSATT", changeFirst(ANSKART, ANSKART_Fields::ANSATT_KEY)},
         {"UPDKONTAKT", changeFirst(Kontakt, Kontakt_Fields::Key_Id)},
         {"UPDDISTRIKT", changeFirst(Distrikt, Distrikt_Fields::NrKey)},
         {"OPD_KUNTILG", changeFirst(KunUser, KunUser_Fields::KUD_IDKey)},

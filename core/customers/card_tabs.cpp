@@ -10,6 +10,7 @@
 #include "core/frame/session.h"
 #include "core/handover/mail_handoff.h"
 #include "core/lookups/ini_keys.h"
+#include "data/forms/document_tab.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/form.h"
 #include "data/forms/shared.h"
@@ -227,10 +228,9 @@ struct CardTabs::State {
     BrowseList *assignmentList = nullptr, *documentList = nullptr, *objectList = nullptr, *contactList = nullptr;
 
     std::string status = "A";      // "Vis": X every status, A, P, F
-    int documentOrder = 1;         // 1 by customer, 2 by archive code (once chosen, for good)
-    std::string archiveCode;       // the archive code chosen
+    DocumentTab documentTab;
     rv::ui::Option* shows = nullptr;
-    Button *copy = nullptr, *chooseCode = nullptr, *documentDelete = nullptr, *showDocument = nullptr;
+    Button* copy = nullptr;
     Button *objectNames = nullptr, *objectMail = nullptr, *contactNames = nullptr, *contactMail = nullptr;
 
     void declare(FormWindow& w, const CardTabPlaces& p) {
@@ -241,8 +241,6 @@ struct CardTabs::State {
                           customerTerm = officeTerm(GLO.Bekunde.clip());
 
         assignments.whereParams = [this] { return std::vector<SqlValue>{status, status}; };
-        documents.orderChoice = [this] { return documentOrder; };
-        documents.tabs[1].rangeValue = [this] { return archiveCode; };
         documents.whereParams = [] { return std::vector<SqlValue>{int64_t{static_cast<long>(KUN.KUNDENUMMER)}}; };
         documents.form = [] {
             if (GlobalRequest != 1) {
@@ -263,11 +261,6 @@ struct CardTabs::State {
             GlobalRequest = 0;
             GlobalResponse = 2;
         };
-        documents.rowShown = [this](int rows) {
-            if (!documentDelete || rows == 0) return;
-            if (DOK.DOKNR != 0 || !rv::Dec(DOK.FRISTDATO).isZero() || DOK.AKTIV_ANSATT != 0) documentDelete->disable();
-            else if (!rv::Dec(DOK.DATO).isZero()) documentDelete->enable();
-        };
         objects.rowShown = [this](int rows) {
             if (objectMail) objectMail->enable(rows > 0 && !OBJ.EPOST.blank());
         };
@@ -283,11 +276,8 @@ struct CardTabs::State {
         copy = &p.assignments->button("&Kopier");
         copy->setTip("Kopier " + assignmentTerm + " og overfør informasjon, med ref. til tidligere " + assignmentTerm);
 
-        documentList = &w.embed(documents, *p.documents);
-        chooseCode = &p.documents->button("Velg " + (archiveTerm.empty() ? std::string("arkivkode") : archiveTerm));
-        chooseCode->setTip("Velg dok.kat.som skal vises");
-        documentDelete = &p.documents->button("&Slett");
-        showDocument = &p.documents->button("&Vis dok");
+        documentList = &documentTab.declare(w, documents, *p.documents, {archiveTerm, "Velg dok.kat.som skal vises", {}, {}, {}},
+                                            [this] { current(); });
 
         objectList = &w.embed(objects, *p.objects);
         objectNames = &p.objects->button("");
@@ -343,38 +333,6 @@ struct CardTabs::State {
         if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0) assignmentList->locate();
     }
 
-    // The archive code's order, once a code is chosen; without a choice the customer's order stays.
-    void chooseArchiveCode() {
-        current();
-        KAT.NUMMER = archiveCode;
-        if (rvint::selectByName("TBL_KAT")) {
-            archiveCode = KAT.NUMMER.clip();
-            documentOrder = 2;
-        }
-        afterCall();
-    }
-
-    void deleteDocument() {
-        if (documentList->rows() == 0) return;
-        current();
-        rv::ui::message("Sletter i k k e  dokumentet, kun dokumentoversikt", "SLETT", rv::ui::Icon::Information);
-        GlobalRequest = 3;
-        callForm("UPDDOK");
-        afterCall();
-        documentList->requery();
-    }
-
-    // The document's file with its program; an opening is recorded for the document of the DOKFIL
-    // buffer (the row just read).
-    void openDocument() {
-        if (documentList->rows() == 0) return;
-        current();
-        if (rvint::RV_OPENFILE(DOK.FILNAVN.clip()) == 1) {
-            rvint::callByName("SET_DOKOPEN");
-        }
-        afterCall();
-    }
-
     void copyNames() {
         current();
         GLO.TMP_S2 = "KU";
@@ -402,12 +360,10 @@ struct CardTabs::State {
             assignmentList->requery();
             return true;
         }
+        if (documentTab.event(e)) return true;
         if (!e.is(rv::ui::EventKind::Accepted) || !e.control()) return false;
         const rv::ui::Control* c = e.control();
         if (c == copy) copyAssignment();
-        else if (c == chooseCode) chooseArchiveCode();
-        else if (c == documentDelete) deleteDocument();
-        else if (c == showDocument) openDocument();
         else if (c == objectNames || c == contactNames) copyNames();
         else if (c == objectMail) {
             current();

@@ -249,10 +249,7 @@ struct CustomerBrowse {
     // The buttons that follow the highlighted customer.
     void rowShown(int rows) {
         mail->enable(rows > 0 && !KUN.KUNDLEM.blank());
-        const bool objects = GLO.Use_OBJ == 1 && rows > 0 && KUN.KUNDENUMMER != 0;
-        const bool has = !rv::Dec(OBJ.ID).isZero();
-        object->hide(!objects || !has);
-        newObject->hide(!objects || has);
+        showObjectButtons(*object, *newObject, rows > 0 && KUN.KUNDENUMMER != 0, rv::Dec(OBJ.ID));
     }
 
     // "Egne" and "For èn ansv." set the responsible the ranged orders read; "Alle" sets nothing.
@@ -331,17 +328,7 @@ struct CustomerBrowse {
     // The new object's form on a thread of its own, handed the customer as values the thread
     // takes when it starts.
     bool makeObject() {
-        if (!rereadRow()) return true;
-        if (rv::Procedure form = rvint::procedureOrTell("FRMOBJEKT")) {
-            const long customer = KUN.KUNDENUMMER;
-            rv::ui::startThread(
-                [form, customer] {
-                    GLO.TMP_S2 = "KU";
-                    GLO.TMP_ID = customer;
-                    form();
-                },
-                "FRMOBJEKT", kThreadStack);
-        }
+        if (rereadRow()) rvhandover::startNewObject("KU", KUN.KUNDENUMMER, kThreadStack);
         return true;
     }
 
@@ -349,10 +336,7 @@ struct CustomerBrowse {
     // change since the list read it is kept, and a failure is told.
     bool searchConflict() {
         if (!rereadRow()) return true;
-        KUN.KONFLIKT_AV = GLO.LogAns;
-        KUN.KONFLIKT_DATO = rv::today();
-        KUN.KONFLIKT_KL = rv::clockNow();
-        rvint::writeFieldsOver(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {"KUN:KONFLIKT_AV", "KUN:KONFLIKT_DATO", "KUN:KONFLIKT_KL"});
+        rvhandover::stampConflictSearch(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, "KUN");
         rvcustomers::searchConflicts({"KU", rv::Dec(KUN.OBJ_ID), rv::Dec(KUN.KUNDENUMMER), KUN.KUNDESORT.clip(), KUN.KUNTLF.clip(),
                                       KUN.KUNFAX.clip(), KUN.KUNDLMOB.clip(), KUN.KUNFORETAK.clip(), KUN.KUNPERSNR.clip(),
                                       KUN.KUNDENAVN.clip(), KUN.KUNDLEM.clip()});

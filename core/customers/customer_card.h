@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/handover/conflict_search.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 
@@ -49,16 +50,9 @@ const rvforms::FormDecl& contactForm();
 const rvforms::BrowseDecl& customerSelection();
 const rvforms::BrowseDecl& customerBrowse();
 
-// What the card and the contact form hand the conflict and duplicate search: the kind of the record
-// ("KU" a customer, "KO" a contact), its object, its own number or id, and its values (a blank one
-// is not searched for).
-struct ConflictHandOver {
-    const char* kind;
-    rv::Dec object, own;
-    std::string sort, phone, fax, mobile, orgNo, personNo, name, email;
-};
-// Runs the search by name on this thread; true when it ran (the record is then stamped).
-bool searchConflicts(const ConflictHandOver& h);
+// The conflict and duplicate search (core/handover), as the card and the contact form call it.
+using rvhandover::ConflictHandOver;
+using rvhandover::searchConflicts;
 
 // The accounting system's open-postings file of a customer, beside the export file `base`: in the
 // export file's own folder, "dkig<group>d1.txt" when the group is not 0, else "dki<firm>d1.txt".

@@ -73,6 +73,7 @@ bool makeDemoOffice() {
     rv::putIni("KUN", "Bransje", "1", ini);  // the menu items of the trades and the customer types
     rv::putIni("KUN", "Type", "1", ini);
     // The registers' rows, each register's in a file of its own (core/frame/demo/).
+    demo::addEmployeeRows();
     demo::addStaffRows();
     demo::addNumberingRows();
     demo::addCodeTableRows();

@@ -179,6 +179,11 @@ const IniKey Vedlegg_epost = flag(S, nullptr, "Vedlegg_epost", "mail filed as a 
 const IniKey KlokkeTXT = flag(S, nullptr, "KlokkeTXT", "the stopwatch puts the clock times into the text of the hours");
 const IniKey BrukNavn = flag(S, nullptr, "BrukNavn", "invoices carry the user's own name");
 const IniKey ReadOnly = notWritten(flag(S, nullptr, "ReadOnly", "the user may look records up but not change them"));
+// Kept by the employee card, for any employee.
+const IniKey Scan_Folder = notWritten(text(S, nullptr, "Scan_Folder", 255, "folder the scanner stores the employee's documents in"));
+const IniKey Var_SalV = notWritten(text(S, nullptr, "Var_SalV", 1, "\"1\": ordinary hours count in the employee's hour bank"));
+const IniKey Var_SalS = notWritten(text(S, nullptr, "Var_SalS", 1, "\"1\": sick hours count in the employee's hour bank"));
+const IniKey Var_SalR = notWritten(text(S, nullptr, "Var_SalR", 1, "\"1\": refunded sick hours count in the hour bank"));
 }  // namespace empkey
 
 namespace userkey {
@@ -199,6 +204,7 @@ const IniKey TAS_CreateUMailChange = numFlag(U, "TAS", "CreateUMailChange", "the
 const IniKey SMS_Sender = numFlag(U, "SMS", "Sender", "the user's own mobile number is the SMS sender");
 // Kept by the administration.
 const IniKey License_CCN_ID = notWritten(number(U, "License", "CCN_ID", "the company (CCN:ID) the employee works for, 0 none"));
+const IniKey DEFAULT_UseAgent = notWritten(number(U, "DEFAULT", "UseAgent", "the user's agent switch (kept by the employee card)"));
 }  // namespace userkey
 
 const std::vector<const IniKey*>& allIniKeys() {
@@ -228,11 +234,12 @@ const std::vector<const IniKey*>& allIniKeys() {
         &empkey::Aktiv_InnDok, &empkey::All_DokFrist, &empkey::Dokimp_Folder, &empkey::Dokimp_OPP,
         &empkey::Dokimp_Kategori, &empkey::Sign_epost, &empkey::Konf_epost, &empkey::Til_epost, &empkey::Emne_epost,
         &empkey::Vedlegg_epost, &empkey::KlokkeTXT, &empkey::BrukNavn, &empkey::ReadOnly,
+        &empkey::Scan_Folder, &empkey::Var_SalV, &empkey::Var_SalS, &empkey::Var_SalR,
         &userkey::OPP_TBLOpp_SelStatus, &userkey::OEM_Val, &userkey::Display_WPMain, &userkey::Display_WPMainDsp,
         &userkey::Mail_MailRefSubject, &userkey::Mail_MailRefMessage, &userkey::Mail_MailDokOPP,
         &userkey::Mail_MailDokKAT, &userkey::Mail_MailDokCreate, &userkey::Mail_MailCreateEMLDok,
         &userkey::Mail_MailSaveAsEML, &userkey::Mail_MailDeleteWhenUpdate, &userkey::TAS_CreateUMailNew,
-        &userkey::TAS_CreateUMailChange, &userkey::SMS_Sender, &userkey::License_CCN_ID,
+        &userkey::TAS_CreateUMailChange, &userkey::SMS_Sender, &userkey::License_CCN_ID, &userkey::DEFAULT_UseAgent,
     };
     return keys;
 }
@@ -282,13 +289,26 @@ long keyNumberFor(const IniKey& k, long employee) { return numberOf(keyValueFor(
 bool keyOn(const IniKey& k) { return keyValue(k) == k.on; }
 long keyNumber(const IniKey& k) { return numberOf(keyValue(k)); }
 
-void writeKey(const IniKey& k, std::string_view value) {
+namespace {
+// A Text key's value cut to its width.
+std::string cutToWidth(const IniKey& k, std::string_view value) {
     std::string v(value);
     if (k.form == KeyForm::Text && k.width > 0) {
         std::string a = rv::utf8ToAnsi(v);
         if (static_cast<int>(a.size()) > k.width) v = rv::ansiToUtf8(a.substr(0, k.width));
     }
-    rv::putIni(sectionOf(k), k.name, v, iniPathOf(k));
+    return v;
+}
+}  // namespace
+
+void writeKey(const IniKey& k, std::string_view value) {
+    rv::putIni(sectionOf(k), k.name, cutToWidth(k, value), iniPathOf(k));
+    rv::clearError();  // INI writes report nothing
+}
+
+void writeKeyFor(const IniKey& k, long employee, std::string_view value) {
+    if (k.file == IniFile::User) rv::putIni(sectionOf(k), k.name, cutToWidth(k, value), userIniPath(employee));
+    else rv::putIni(k.section ? std::string(k.section) : std::to_string(employee), k.name, cutToWidth(k, value), iniPathOf(k));
     rv::clearError();  // INI writes report nothing
 }
 

@@ -74,6 +74,8 @@ extern const IniKey Start_Gjoremaal, TipFlag, All_UTV, TBLKun_VisA, TBLKun_VisA2
     FRMDok_Ansv, Aktiv_UtDok, Aktiv_InnDok, All_DokFrist, Dokimp_Folder, Dokimp_OPP, Dokimp_Kategori, Sign_epost,
     Konf_epost, Til_epost, Emne_epost, Vedlegg_epost, KlokkeTXT, BrukNavn;
 extern const IniKey ReadOnly;  // set by the administration
+// Kept by the employee card for any employee (keyValueFor, writeKeyFor).
+extern const IniKey Scan_Folder, Var_SalV, Var_SalS, Var_SalR;
 }  // namespace empkey
 
 // The per-user INI.
@@ -82,6 +84,7 @@ extern const IniKey OPP_TBLOpp_SelStatus, OEM_Val, Display_WPMain, Display_WPMai
     Mail_MailRefMessage, Mail_MailDokOPP, Mail_MailDokKAT, Mail_MailDokCreate, Mail_MailCreateEMLDok, Mail_MailSaveAsEML,
     Mail_MailDeleteWhenUpdate, TAS_CreateUMailNew, TAS_CreateUMailChange, SMS_Sender;
 extern const IniKey License_CCN_ID;  // set by the administration
+extern const IniKey DEFAULT_UseAgent;  // kept by the employee card
 }  // namespace userkey
 
 // Every key above, the office-wide ones first, in the order of their tables.
@@ -114,6 +117,8 @@ long keyNumberFor(const IniKey& k, long employee);
 std::string windowValue(const IniKey& k);
 // Writes the value as given (a Text key cut to its width). INI writes report nothing.
 void writeKey(const IniKey& k, std::string_view value);
+// The same into another employee's section or per-user INI (as keyValueFor reads them).
+void writeKeyFor(const IniKey& k, long employee, std::string_view value);
 
 // A number as a whole number (0 for what is none); an amount from its text (0 for none).
 long numberOf(std::string_view text);

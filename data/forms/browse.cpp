@@ -259,6 +259,7 @@ private:
     void placeThumb();
     void REFRESHWINDOW();
     void REREAD();
+    void navigateFrom(long vcr);
 
     // Keys, locators, menu, buttons.
     void ALERTKEY(int code);
@@ -1230,11 +1231,45 @@ void Browse::showAfterForm() {
 void Browse::callForm(int request) {
     view_->close();
     LOCALREQUEST = request;
-    rvdb::GlobalRequest = request;
-    rvdb::VCRRequest = 0;
-    d_.form();
-    LOCALRESPONSE = rvdb::GlobalResponse;
-    if (rvdb::VCRRequest == 0) RESET();
+    for (;;) {
+        rvdb::GlobalRequest = LOCALREQUEST;
+        rvdb::VCRRequest = 0;
+        d_.form();
+        LOCALRESPONSE = rvdb::GlobalResponse;
+        if (!d_.navigate || rvdb::VCRRequest == 0) break;
+        navigateFrom(rvdb::VCRRequest);
+    }
+    if (rvdb::VCRRequest == 0 || d_.navigate) RESET();
+}
+
+// One turn of the navigation loop: the highlight moved as the form asked, the row read again by its
+// position (or the buffers cleared for another new record), the view closed again for the form.
+void Browse::navigateFrom(long vcr) {
+    if (vcr == 2000) {
+        if (LOCALREQUEST == 2) LOCALREQUEST = 1;
+        vcr = 2008;
+    }
+    if (LOCALREQUEST == 1 && vcr == 2008) {
+        clearBuffers();
+        for (size_t m = 0; m < primary_.def().memos.size(); ++m) primary_.memo(static_cast<int>(m)).clear();
+        if (order().rangeField >= 0 && rangeKept_) setFieldText(primary_, order().rangeField, resetValue_);
+        if (d_.primeNew) d_.primeNew();
+        return;
+    }
+    RESET();
+    if (!page_.empty()) list_->select(CURRENTCHOICE);
+    switch (vcr) {
+        case 2008: PROCESSSCROLL(EventKind::ScrollDown, 0); break;
+        case 2009: PROCESSSCROLL(EventKind::ScrollUp, 0); break;
+        case 2006: PROCESSSCROLL(EventKind::PageDown, 0); break;
+        case 2007: PROCESSSCROLL(EventKind::PageUp, 0); break;
+        case 2004: PROCESSSCROLL(EventKind::ScrollBottom, 0); break;
+        case 2005: PROCESSSCROLL(EventKind::ScrollTop, 0); break;
+        default: break;
+    }
+    FILLBUFFER();
+    GETRECORD();
+    view_->close();
 }
 
 // ---- the frame's record toolbar ----------------------------------------------------------------

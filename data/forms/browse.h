@@ -193,6 +193,12 @@ struct BrowseDecl {
 
     // The update form, called with GlobalRequest 1, 2 or 3 on this thread.
     std::function<void()> form;
+    // The form is called in the navigation loop: after it returns, the VCRRequest it left moves the
+    // highlight (2008 next row, or a new record for an insert; 2009 prior row; 2006, 2007 a page
+    // down or up; 2004, 2005 the last or first page; 2000 a new record, a change becoming an insert;
+    // any other value: the same row) and the form is called again on the row read again, until it
+    // leaves 0.
+    bool navigate = false;
     // Before Ny calls the form: the new record is cleared (and its range field set); this primes it.
     std::function<void()> primeNew;
     // After Velg, with the chosen record in the buffers, just before the window closes.

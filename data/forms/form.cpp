@@ -653,6 +653,7 @@ int Form::addInTransaction(const std::function<int()>& add) {
     }
     int rc = add();
     if (rc == 0 && st.alsoAdds) rc = st.alsoAdds();
+    if (rc == 0 && st.alsoWrites) st.alsoWrites();
     if (rc == 0) rc = rv::storage::commitTransaction();
     if (rc != 0) {
         const rv::ErrorState failure = rv::errorState();
@@ -675,7 +676,7 @@ void Form::saveInsert() {
                                      [&] { setFieldNumber(t_, field, fresh.draw ? fresh.draw() : newGuid()); });
     };
     const SaveTransaction& st = d_.saveTransaction;
-    const int rc = st.insert || st.check || st.alsoAdds || uniqueInside() ? addInTransaction(add) : add();
+    const int rc = st.insert || st.check || st.alsoAdds || st.alsoWrites || uniqueInside() ? addInTransaction(add) : add();
     if (rc == 0) {
         LOCALRESPONSE = 1;
         done_ = true;
@@ -723,12 +724,15 @@ void Form::saveChange() {
         if (!snapshot_.sameAs(t_) || (d_.alsoChanged && d_.alsoChanged())) {
             BusyCursor busy;
             const std::function<WriteRefusal()>& check = d_.saveTransaction.check;
-            if ((check || uniqueInside()) && !d_.update) {
-                // The table's own routine, with the checks inside its transaction.
+            const std::function<void()>& alsoWrites = d_.saveTransaction.alsoWrites;
+            if ((check || alsoWrites || uniqueInside()) && !d_.update) {
+                // The table's own routine, with the checks (and what is written with the record)
+                // inside its transaction.
                 const rvint::TableRoutines own = rvint::routinesOf(t_.def().label);
                 rc = own.update ? rvint::updateRecord(t_.def().label, own.fromForm, [&] {
                     refusal = uniqueInside() ? uniqueRefusal() : WriteRefusal{};
                     if (refusal.text.empty() && check) refusal = check();
+                    if (refusal.text.empty() && alsoWrites) alsoWrites();
                     return refusal.text.empty();
                 })
                                 : 1;

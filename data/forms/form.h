@@ -122,11 +122,15 @@ struct WriteRefusal {
 // - a change runs `check` inside the update routine's own transaction, before the record is put.
 // `check` only reads and shows nothing (the transaction is open): a refusal is told after the
 // rollback, and the form stays open.
+// - `alsoWrites` writes what belongs with the record outside its table (its settings rows) inside
+//   that transaction, for an insert after the add and for a change before the put: a failed add or
+//   update rolls them back with it. Its own failures are its to handle; the save goes on.
 struct SaveTransaction {
     bool insert = false;
     std::vector<rv::storage::TableRef> tables;
     std::function<WriteRefusal()> check;
     std::function<int()> alsoAdds;
+    std::function<void()> alsoWrites;
 };
 
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one

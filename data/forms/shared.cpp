@@ -7,6 +7,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "rvdb/globals.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/view.h"
@@ -109,6 +110,12 @@ const Employee* employeeOf(const std::vector<Employee>& employees, long number) 
     for (const Employee& e : employees)
         if (e.number == number) return &e;
     return nullptr;
+}
+
+void showObjectButtons(rv::ui::Control& open, rv::ui::Control& make, bool onRecord, const rv::Dec& object) {
+    const bool objects = rvdb::GLO.Use_OBJ == 1 && onRecord;
+    open.hide(!objects || object.isZero());
+    make.hide(!objects || !object.isZero());
 }
 
 }  // namespace rvforms

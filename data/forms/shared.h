@@ -39,6 +39,11 @@ std::optional<std::string> chooseFileOrFolder(const std::string& current, const 
 // A folder's name ending in "\\" (an empty name stays empty).
 std::string withBackslash(std::string folder);
 
+// The pair of buttons of a list's row that open the record's object ("&Objekt") or make one
+// ("N&ytt objekt"): one of them shown while the page has a record and the office uses the name
+// register (GLO:Use_OBJ 1), as the record has an object or not; neither otherwise.
+void showObjectButtons(rv::ui::Control& open, rv::ui::Control& make, bool onRecord, const rv::Dec& object);
+
 // The choices of an option group, each caption with the value it stores.
 rv::ui::Option& addChoices(rv::ui::Option& option, std::initializer_list<std::pair<const char*, const char*>> choices);
 

@@ -86,22 +86,23 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "RAPKONV", "RAPKONV1", "RAPTIMEOPPDRAG", "RAPTIMEOPPDRAGWIN",
                                                "SELECTARTKART", "SELECTKATEGORI", "SELECTKUNDE", "SELECTOBJEKT2",
                                                "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN", "START_MENY",
-                                               "TBLAKT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD", "TBLBUDLIN",
-                                               "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH", "TBLKAKU",
-                                               "TBLKUNDE", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE", "TBLLAND",
-                                               "TBLLOKASJON", "TBLMALER", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
-                                               "TBLOPPDRAG_TIMER", "TBLOPPKAT", "TBLOPPSTAT", "TBLOPPTYPE",
-                                               "TBLUTLAKT", "TBL_KAT", "TBL_KUNTILG", "TBL_OPDTILG", "TPLPOSTSTED",
-                                               "UBPMAL", "UGRPFORM", "UPDARKIVOBJEKT", "UPDARKTYPE", "UPDART",
-                                               "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEKOMMUNE",
-                                               "UPDATEOBJKAT", "UPDATEOBJKLADD", "UPDATEPOSTSTED", "UPDBRANSJE",
-                                               "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH",
-                                               "UPDKAKU", "UPDKAT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE",
-                                               "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR",
-                                               "UPDMATR", "UPDOBJKOBL", "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT",
-                                               "UPDOPPSTAT", "UPDOPPTYPE", "UPDPOSTSTED", "UPD_KKX", "UPD_STC",
-                                               "UPD_STI", "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
-                                               "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
+                                               "TBLAKT", "TBLANSATT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
+                                               "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH",
+                                               "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE",
+                                               "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLOBJKAT", "TBLOPPART",
+                                               "TBLOPPDRAG", "TBLOPPDRAG_TIMER", "TBLOPPKAT", "TBLOPPSTAT",
+                                               "TBLOPPTYPE", "TBLUTLAKT", "TBL_KAT", "TBL_KUNTILG", "TBL_OPDTILG",
+                                               "TPLPOSTSTED", "UBPMAL", "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT",
+                                               "UPDARKTYPE", "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER",
+                                               "UPDATEDISTIM", "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEOBJKLADD",
+                                               "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
+                                               "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH", "UPDKAKU", "UPDKAT",
+                                               "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
+                                               "UPDLAND", "UPDLOKASJON", "UPDMALKATCR", "UPDMATR", "UPDOBJKOBL",
+                                               "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT", "UPDOPPTYPE",
+                                               "UPDPOSTSTED", "UPD_KKX", "UPD_STC", "UPD_STI", "UTSUKOMPLETT",
+                                               "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
+                                               "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
@@ -155,7 +156,8 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
                              "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE",
                              "TBLDOKBEH", "UPDDOKBEH documents", "TBLMALER", "UBPMAL", "TBL_KAT", "UPDKAT links",
-                             "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM"})
+                             "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
+                             "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

@@ -193,13 +193,7 @@ inline rv::ui::Control* besides(const Robot::WindowRef& w, const char* label, in
     return nullptr;
 }
 
-// A control of the window by its tip (the buttons that show "...").
-inline rv::ui::Control* byTip(const Robot::WindowRef& w, const std::string& tip) {
-    rv::RuntimeLock::Hold lock;
-    for (rv::ui::Control* c : w.get()->allControls())
-        if (c->tip() == tip) return c;
-    return nullptr;
-}
+using rvframe::testing::byTip;
 
 // The rows of a drop list: their texts and colours.
 struct Row {

@@ -62,6 +62,14 @@ bool storedRecord(const rv::storage::TableRef& table, int key, Set set) {
     return table.table().get(key) == 0;
 }
 
+// A control of the window by its tip (the icon buttons, the buttons that show "...").
+inline rv::ui::Control* byTip(const rv::ui::Robot::WindowRef& w, const std::string& tip) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : w.get()->allControls())
+        if (c->tip() == tip) return c;
+    return nullptr;
+}
+
 class Office {
 public:
     explicit Office(const std::string& firm = "Testkontoret AS") {
