@@ -2,6 +2,7 @@
 
 #include "core/lookups/places.h"
 #include "core/lookups/settings_rows.h"
+#include "core/lookups/settings_windows.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
 
@@ -9,6 +10,9 @@ namespace rvlookup {
 
 void registerProcedures() {
     rv::registerProcedure("CCT_MAILSIGNATURWIN", [] { CCT_MAILSIGNATURWIN("MAILSIGN", ""); });
+    rv::registerProcedure("CCT_SQLWIN", CCT_SQLWIN);
+    rv::registerProcedure("CCT_SMSWIN", CCT_SMSWIN);
+    rv::registerProcedure("CCT_FACTORINGWIN", CCT_FACTORINGWIN);
     rv::registerProcedure("BROWSEPOSTSTED", BROWSEPOSTSTED);
     rv::registerProcedure("UPDATEPOSTSTED", UPDATEPOSTSTED);
     rv::registerProcedure("BROWSEKOMMUNE", BROWSEKOMMUNE);

@@ -74,7 +74,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
-                                               "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN",
+                                               "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN", "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN",
                                                "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN", "DISRAP1", "DISRAP2",
                                                "DISRAPWIN", "ENDRE_BULWIN", "FRMDOK", "FRMKUNDE", "FRMOBJEKT",
                                                "FRMOBJEKT1", "GRPTABELL", "HENT_BULWIN", "HGRPFORM",
