@@ -1,5 +1,6 @@
 #include "core/lookups/register.h"
 
+#include "core/lookups/pickers.h"
 #include "core/lookups/places.h"
 #include "core/lookups/settings_rows.h"
 #include "core/lookups/settings_windows.h"
@@ -13,12 +14,15 @@ void registerProcedures() {
     rv::registerProcedure("CCT_SQLWIN", CCT_SQLWIN);
     rv::registerProcedure("CCT_SMSWIN", CCT_SMSWIN);
     rv::registerProcedure("CCT_FACTORINGWIN", CCT_FACTORINGWIN);
+    rv::registerProcedure("SELECTDOKWIN", SELECTDOKWIN);
+    rv::registerProcedure("SELECTDOKWIN1", SELECTDOKWIN1);
     rv::registerProcedure("BROWSEPOSTSTED", BROWSEPOSTSTED);
     rv::registerProcedure("UPDATEPOSTSTED", UPDATEPOSTSTED);
     rv::registerProcedure("BROWSEKOMMUNE", BROWSEKOMMUNE);
     rv::registerProcedure("UPDATEKOMMUNE", UPDATEKOMMUNE);
 
     using rvforms::registerDeclaration;
+    registerDeclaration("SELECTDOKWIN", documentPickList);
     registerDeclaration("BROWSEPOSTSTED", postalPlaces);
     registerDeclaration("UPDATEPOSTSTED", postalPlace);
     registerDeclaration("BROWSEKOMMUNE", municipalities);

@@ -1,0 +1,180 @@
+#include "core/lookups/pickers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
+
+namespace rvlookup {
+namespace {
+
+using namespace rvdb;
+using rv::ui::ControlKind;
+using rv::ui::Robot;
+
+// A data folder with a document register and the user's hand-over INI.
+class DocumentPickers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GLO.UserTmpINI = rv::joinPath(folder.path(), "TMP12.INI");
+        GLO.Bekunde = "Klient";
+        GLO.Beoppdrag = "Sak";
+        GLO.DirList.clear();
+        ASSERT_EQ(DOKFIL.create(), 0);
+    }
+    static void document(long counter, long date, long employee, long customer, const std::string& file) {
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.clearRecord();
+        DOK.TELLER = counter;
+        DOK.DATO = date;
+        DOK.ANSATT = employee;
+        DOK.KUNDE = customer;
+        DOK.FILNAVN = file;
+        DOK.BESKRIVELSE = "Dokument " + std::to_string(counter);
+        ASSERT_EQ(DOKFIL.add(), 0);
+    }
+    void handOver(long employee, long customer, long assignment) {
+        rv::putIni("SelectDOK", "ActiveANS", std::to_string(employee), GLO.UserTmpINI.clip());
+        rv::putIni("SelectDOK", "ActiveKUN", std::to_string(customer), GLO.UserTmpINI.clip());
+        rv::putIni("SelectDOK", "ActiveOPP", std::to_string(assignment), GLO.UserTmpINI.clip());
+    }
+    bool handOverExists() const { return std::filesystem::exists(rv::iniPath(GLO.UserTmpINI.clip())); }
+    // Runs a picker on its own thread; its GlobalResponse is kept when it ends.
+    void start(void (*picker)()) {
+        response = -1;
+        robot.start([this, picker] {
+            GlobalResponse = 7;
+            picker();
+            response = GlobalResponse;
+        });
+    }
+    std::vector<std::string> dirList() const {
+        std::vector<std::string> out;
+        for (int i = 1; GLO.DirList.get(i); ++i)
+            out.push_back(GLO.DirList.entry.FULLNAME.clip() + "|" + GLO.DirList.entry.FILENAME.clip() + "|" +
+                          GLO.DirList.entry.SUBDIR.clip());
+        return out;
+    }
+    rv::storage::testing::DataFolder folder;
+    Robot robot;
+    std::atomic<int> response{-1};
+};
+
+TEST_F(DocumentPickers, AttachmentsComeBackNewestFirstAndARepeatedFileIsRefused) {
+    document(1, 80010, 12, 100, "/dok/a.docx");
+    document(2, 80030, 12, 100, "/dok/b.docx");
+    document(3, 80020, 13, 100, "/dok/c.docx");
+    document(4, 80020, 12, 100, "/dok/a.docx");  // another document with the same file
+    document(5, 80020, 12, 200, "/dok/e.docx");
+    handOver(12, 100, 0);
+    start(SELECTDOKWIN);
+    auto w = robot.window("Velg dokument");
+    ASSERT_TRUE(w.ok());
+    EXPECT_FALSE(handOverExists());  // read and deleted at once
+    auto* docs = w.findKind(ControlKind::List, 1);
+    auto* chosen = w.findKind(ControlKind::List, 2);
+    auto* add = w.findKind(ControlKind::Button, 1);
+    EXPECT_EQ(w.cells(docs, 1), (std::vector<std::string>{"Dokument 2", "Dokument 5", "Dokument 4", "Dokument 3", "Dokument 1"}));
+
+    w.chooseTab("Klient");  // the customer's documents
+    EXPECT_EQ(w.cells(docs, 1), (std::vector<std::string>{"Dokument 2", "Dokument 4", "Dokument 3", "Dokument 1"}));
+    w.chooseRow(docs, 4).press(add);  // 80010
+    w.chooseRow(docs, 3).press(add);  // 80020
+    w.chooseRow(docs, 1).press(add);  // 80030
+    w.chooseRow(docs, 2).press(add);  // 80020 again, but a.docx is chosen already
+    auto m = robot.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Vedlegg er allerede angitt");
+    EXPECT_EQ(m.caption(), "MELDING");
+    m.answer(rv::ui::button::Ok);
+    w.chooseTab("Alle").chooseRow(docs, 2).press(add);  // document 5, 80020: after document 3, added before it
+    w.key(docs, rv::ui::key::DoubleClick);              // only the button adds
+    EXPECT_EQ(w.cells(chosen, 1), (std::vector<std::string>{"Dokument 2", "Dokument 3", "Dokument 5", "Dokument 1"}));
+    EXPECT_TRUE(dirList().empty());  // the queue is filled only when the window is done
+    w.press("OK");
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(dirList(), (std::vector<std::string>{"Dokument 2|/dok/b.docx|2", "Dokument 3|/dok/c.docx|3",
+                                                   "Dokument 5|/dok/e.docx|5", "Dokument 1|/dok/a.docx|1"}));
+}
+
+TEST_F(DocumentPickers, AvbrytTheCloseBoxAndAnEmptyChoiceLeaveNoAttachments) {
+    document(1, 80010, 12, 100, "/dok/a.docx");
+    for (const char* how : {"Avbryt", "close", "OK"}) {
+        GLO.DirList.entry.FULLNAME = "gammel";
+        GLO.DirList.add();
+        handOver(12, 100, 0);
+        start(SELECTDOKWIN);
+        auto w = robot.window("Velg dokument");
+        ASSERT_TRUE(w.ok());
+        if (std::string(how) != "OK") w.press(w.findKind(ControlKind::Button, 1));
+        if (std::string(how) == "close") w.close();
+        else w.press(how);
+        ASSERT_TRUE(robot.settle());
+        EXPECT_EQ(response, 2) << how;
+        EXPECT_TRUE(dirList().empty()) << how;
+    }
+}
+
+TEST_F(DocumentPickers, WithoutAHandOverOnlyAlleAndEgneShowAndEgneMeansNoEmployee) {
+    document(1, 80010, 12, 100, "/dok/a.docx");
+    document(2, 80020, 0, 0, "/dok/b.docx");
+    handOver(12, 100, 7);
+    start(SELECTDOKWIN1);
+    robot.window("Velg dokument").press("Velg");  // the first call takes the hand-over away
+    ASSERT_TRUE(robot.settle());
+    GLO.TMP_ID = 0;
+    start(SELECTDOKWIN1);  // a second call without a new hand-over: every value 0
+    auto w = robot.window("Velg dokument");
+    auto* docs = w.findKind(ControlKind::List, 1);
+    w.chooseTab("Klient");
+    EXPECT_FALSE(robot.lastError().empty());  // hidden
+    w.chooseTab("Sak");
+    EXPECT_FALSE(robot.lastError().empty());
+    w.chooseTab("Egne");
+    ASSERT_TRUE(robot.lastError().empty()) << robot.lastError();
+    EXPECT_EQ(w.cells(docs, 1), std::vector<std::string>{"Dokument 2"});
+    w.close();
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(GLO.TMP_ID, rv::Dec(0));  // the close box chooses nothing
+    EXPECT_EQ(response, 2);
+}
+
+TEST_F(DocumentPickers, TheJournalPickerSetsTheCounterOnlyOnAChoice) {
+    document(1, 80010, 12, 100, "/dok/a.docx");
+    document(2, 80020, 12, 100, "/dok/b.docx");
+    handOver(13, 100, 0);
+    GLO.TMP_ID = 0;
+    start(SELECTDOKWIN1);
+    auto w = robot.window("Velg dokument");
+    auto* docs = w.findKind(ControlKind::List, 1);
+    EXPECT_EQ(w.get()->focus(), docs);
+    w.chooseTab("Egne").press("Velg");  // no document of employee 13: nothing happens
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(robot.openWindows(), std::vector<std::string>{"Velg dokument"});
+    EXPECT_EQ(GLO.TMP_ID, rv::Dec(0));
+    w.chooseTab("Klient").chooseRow(docs, 2).key(docs, rv::ui::key::DoubleClick);
+    ASSERT_TRUE(robot.settle());
+    EXPECT_TRUE(robot.openWindows().empty());
+    EXPECT_EQ(GLO.TMP_ID, rv::Dec(1));
+    EXPECT_EQ(response, 2);
+
+    handOver(13, 100, 0);
+    start(SELECTDOKWIN1);
+    auto again = robot.window("Velg dokument");
+    again.press("Velg");  // the first row: the newest
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(GLO.TMP_ID, rv::Dec(2));
+}
+
+}  // namespace
+}  // namespace rvlookup
