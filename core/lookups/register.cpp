@@ -1,10 +1,12 @@
 #include "core/lookups/register.h"
 
+#include "core/lookups/files.h"
 #include "core/lookups/pickers.h"
 #include "core/lookups/places.h"
 #include "core/lookups/settings_rows.h"
 #include "core/lookups/settings_windows.h"
 #include "data/forms/declarations.h"
+#include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
 
 namespace rvlookup {
@@ -16,6 +18,8 @@ void registerProcedures() {
     rv::registerProcedure("CCT_FACTORINGWIN", CCT_FACTORINGWIN);
     rv::registerProcedure("SELECTDOKWIN", SELECTDOKWIN);
     rv::registerProcedure("SELECTDOKWIN1", SELECTDOKWIN1);
+    rv::registerProcedure("FILERENAMEWIN", [] { FILERENAMEWIN(rvdb::GLO.TMP_CS255.str()); });
+    rv::registerProcedure("DIR_FILES", [] { DIR_FILES(rvdb::GLO.TMP_CS255.str()); });
     rv::registerProcedure("BROWSEPOSTSTED", BROWSEPOSTSTED);
     rv::registerProcedure("UPDATEPOSTSTED", UPDATEPOSTSTED);
     rv::registerProcedure("BROWSEKOMMUNE", BROWSEKOMMUNE);

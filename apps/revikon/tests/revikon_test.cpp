@@ -75,8 +75,8 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
                                                "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN", "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN",
-                                               "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN", "DISRAP1", "DISRAP2",
-                                               "DISRAPWIN", "ENDRE_BULWIN", "FRMDOK", "FRMKUNDE", "FRMOBJEKT",
+                                               "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN", "DIR_FILES", "DISRAP1", "DISRAP2",
+                                               "DISRAPWIN", "ENDRE_BULWIN", "FILERENAMEWIN", "FRMDOK", "FRMKUNDE", "FRMOBJEKT",
                                                "FRMOBJEKT1", "GRPTABELL", "HENT_BULWIN", "HGRPFORM",
                                                "KONFLIKT_SOK_VIS", "KUNDEKORT_RAPP", "MAINBUD", "OMWIN",
                                                "OPD_KUNTILG", "OPD_TILG", "RAPBUL1", "RAPBULWIN", "RAPKONV",
