@@ -5,8 +5,13 @@
 //   description, FILENAME the file, SUBDIR the counter), filled only when the window is done;
 //   empty after Avbryt or the close box.
 // - SELECTDOKWIN1: the chosen document's counter in GLO:TMP_ID, left as it was without a choice.
-// Both read [SelectDOK] ActiveANS, ActiveKUN and ActiveOPP of GLO:UserTmpINI and delete that file
+// - SELECTBIBLIOTEKWIN: the library as a tree read level by level; the chosen item's file (1-255)
+//   and name (256-315) as one string of 315 characters, blank without a choice.
+// The first two read [SelectDOK] ActiveANS, ActiveKUN and ActiveOPP of GLO:UserTmpINI and delete that file
 // at once.
+
+#include <string>
+#include <string_view>
 
 namespace rvforms {
 struct BrowseDecl;
@@ -17,7 +22,21 @@ namespace rvlookup {
 void SELECTDOKWIN();
 void SELECTDOKWIN1();
 
-// The document list of both, as registered (its tabs' ranges and captions are set per call).
+std::string SELECTBIBLIOTEKWIN(std::string_view unused);
+// The records the library trees of this process have read (tests hold the lazy loading to it).
+long libraryTreeReads();
+
+// "Velg objekt" over Objekt_Vis: GlobalRequest 4 selects, answering 1 with the chosen object's
+// record re-read into OBJ2 (cleared when the list is empty), else 2. It opens at the first object
+// of the sort-name order; the incremental search of each tab follows the key's own order (Norwegian
+// weight first, letter case only between equals).
+void SELECTOBJ2();
+// Its declaration; with `atCallersObject` the tabs locate through entries, so that a list run with
+// the caller's object in the buffer opens at it (the name register's SELECTOBJEKT2).
+rvforms::BrowseDecl objectPickList(bool atCallersObject);
+const rvforms::BrowseDecl& objectPicker();
+
+// The document list of the first two, as registered (its tabs' ranges and captions are set per call).
 const rvforms::BrowseDecl& documentPickList();
 
 }  // namespace rvlookup

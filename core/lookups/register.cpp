@@ -20,6 +20,7 @@ void registerProcedures() {
     rv::registerProcedure("SELECTDOKWIN1", SELECTDOKWIN1);
     rv::registerProcedure("FILERENAMEWIN", [] { FILERENAMEWIN(rvdb::GLO.TMP_CS255.str()); });
     rv::registerProcedure("DIR_FILES", [] { DIR_FILES(rvdb::GLO.TMP_CS255.str()); });
+    rv::registerProcedure("SELECTOBJ2", SELECTOBJ2);
     rv::registerProcedure("BROWSEPOSTSTED", BROWSEPOSTSTED);
     rv::registerProcedure("UPDATEPOSTSTED", UPDATEPOSTSTED);
     rv::registerProcedure("BROWSEKOMMUNE", BROWSEKOMMUNE);
@@ -27,6 +28,7 @@ void registerProcedures() {
 
     using rvforms::registerDeclaration;
     registerDeclaration("SELECTDOKWIN", documentPickList);
+    registerDeclaration("SELECTOBJ2", objectPicker);
     registerDeclaration("BROWSEPOSTSTED", postalPlaces);
     registerDeclaration("UPDATEPOSTSTED", postalPlace);
     registerDeclaration("BROWSEKOMMUNE", municipalities);

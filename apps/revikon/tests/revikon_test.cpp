@@ -80,7 +80,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "FRMOBJEKT1", "GRPTABELL", "HENT_BULWIN", "HGRPFORM",
                                                "KONFLIKT_SOK_VIS", "KUNDEKORT_RAPP", "MAINBUD", "OMWIN",
                                                "OPD_KUNTILG", "OPD_TILG", "RAPBUL1", "RAPBULWIN", "RAPKONV",
-                                               "RAPKONV1", "SELECTARTKART", "SELECTDOKWIN", "SELECTDOKWIN1", "SELECTKATEGORI", "SELECTKUNDE",
+                                               "RAPKONV1", "SELECTARTKART", "SELECTDOKWIN", "SELECTDOKWIN1", "SELECTKATEGORI", "SELECTKUNDE", "SELECTOBJ2",
                                                "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN",
                                                "START_MENY", "TBLAKT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
                                                "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH",

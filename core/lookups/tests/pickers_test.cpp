@@ -176,5 +176,94 @@ TEST_F(DocumentPickers, TheJournalPickerSetsTheCounterOnlyOnAChoice) {
     EXPECT_EQ(GLO.TMP_ID, rv::Dec(2));
 }
 
+// ---- the object picker ---------------------------------------------------------------------------
+
+class ObjectPicker : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(Objekt.create(), 0); }
+    static void object(long id, const char* name, const char* sort, const char* phone = "") {
+        rvint::TableUse use{Objekt};
+        Objekt.clearRecord();
+        OBJ.ID = id;
+        OBJ.NAVN = name;
+        OBJ.SORT = sort;
+        OBJ.TLF = phone;
+        ASSERT_EQ(Objekt.add(), 0);
+    }
+    // Runs the picker with the request and the caller's object id; its answer and OBJ2 are kept.
+    Robot::WindowRef open(int request, long callersId = 0) {
+        robot.start([this, request, callersId] {
+            Objekt_Vis.table().clearRecord();
+            OBJ2.ID = callersId;
+            GlobalRequest = request;
+            SELECTOBJ2();
+            response = GlobalResponse;
+            chosenId = static_cast<long>(rv::Dec(OBJ2.ID).toInt());
+            phone = OBJ2.TLF.clip();
+        });
+        auto w = robot.window("Velg objekt");
+        list = w.findKind(ControlKind::List, 1);
+        return w;
+    }
+    rv::storage::testing::DataFolder folder;
+    Robot robot;
+    rv::ui::Control* list = nullptr;
+    std::atomic<int> response{-1};
+    long chosenId = -1;
+    std::string phone;
+};
+
+TEST_F(ObjectPicker, ItOpensAtTheFirstObjectAndTheSearchFollowsTheKeysOwnOrder) {
+    object(11, "Alfa", "ALFA");
+    object(12, "Uten sortering", "");
+    object(13, "Gamma", "GAMMA", "22 00 00 13");
+    object(14, "Omega", "OMEGA");
+    object(15, "Ørnen", "ØRN");
+    object(16, "gamle", "gamle");
+    auto w = open(4, 14);
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"Alfa", "gamle", "Gamma", "Omega", "Ørnen"}));
+    EXPECT_EQ(w.selectedCell(list, 0), "Alfa");  // not at the caller's object
+    EXPECT_EQ(static_cast<rv::ui::List*>(list)->fixedColumns(), 2);
+    EXPECT_EQ(static_cast<rv::ui::List*>(list)->columns().size(), 12u);
+
+    // Small letters land among the capitals by the key's order, not after them all.
+    w.key(list, 'g').key(list, 'a').key(list, 'm').key(list, 'm');
+    EXPECT_EQ(w.selectedCell(list, 0), "Gamma");
+    w.key(list, rv::ui::key::Backspace);
+    w.key(list, rv::ui::key::Backspace);  // "ga"
+    EXPECT_EQ(w.selectedCell(list, 0), "gamle");
+    w.key(list, 'x');
+    EXPECT_EQ(w.selectedCell(list, 0), "Omega");
+    w.scroll(list, rv::ui::EventKind::PageDown);  // scrolling clears the search
+    w.key(list, 'a');
+    EXPECT_EQ(w.selectedCell(list, 0), "Alfa");
+
+    w.chooseTab("Navn").key(list, 'o');
+    EXPECT_EQ(w.selectedCell(list, 0), "Omega");
+    w.key(list, rv::ui::key::Backspace).key(list, 'g').key(list, 'a').key(list, 'm').key(list, 'm');
+    w.press("&Velg");
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(chosenId, 13);
+    EXPECT_EQ(phone, "22 00 00 13");  // the whole record re-read
+}
+
+TEST_F(ObjectPicker, AnEmptyListAnswersWithTheBufferClearedAndOnlyASelectionHasVelg) {
+    object(12, "Uten sortering", "");
+    auto w = open(4, 12);
+    w.press("&Velg");
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(chosenId, 0);
+
+    object(13, "Gamma", "GAMMA");
+    auto look = open(0);
+    EXPECT_FALSE(look.visible("&Velg"));
+    look.close();
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(response, 2);
+}
+
 }  // namespace
 }  // namespace rvlookup
