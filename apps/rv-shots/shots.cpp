@@ -55,6 +55,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
         {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
         {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
+        {"DIR_FILES", "lists the files below a folder into GLO:DirList; it has no window"},
     };
     return list;
 }

@@ -26,6 +26,14 @@ std::string SELECTBIBLIOTEKWIN(std::string_view unused);
 // The records the library trees of this process have read (tests hold the lazy loading to it).
 long libraryTreeReads();
 
+// "Velg <assignment>": a customer list (Kun_oppslag) driving an assignment list (Oppdrag_Vis) of
+// active assignments, in four orders by the switches "&Bruk <customer>" and the two "Egne".
+// GlobalRequest 4 selects, answering 1 with both buffers re-read whole (an empty list's cleared),
+// else 2.
+void SELECTOPPWIN();
+const rvforms::BrowseDecl& customerPickList();
+const rvforms::BrowseDecl& assignmentPickList();
+
 // "Velg objekt" over Objekt_Vis: GlobalRequest 4 selects, answering 1 with the chosen object's
 // record re-read into OBJ2 (cleared when the list is empty), else 2. It opens at the first object
 // of the sort-name order; the incremental search of each tab follows the key's own order (Norwegian

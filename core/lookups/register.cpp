@@ -21,6 +21,7 @@ void registerProcedures() {
     rv::registerProcedure("FILERENAMEWIN", [] { FILERENAMEWIN(rvdb::GLO.TMP_CS255.str()); });
     rv::registerProcedure("DIR_FILES", [] { DIR_FILES(rvdb::GLO.TMP_CS255.str()); });
     rv::registerProcedure("SELECTOBJ2", SELECTOBJ2);
+    rv::registerProcedure("SELECTOPPWIN", SELECTOPPWIN);
     rv::registerProcedure("BROWSEPOSTSTED", BROWSEPOSTSTED);
     rv::registerProcedure("UPDATEPOSTSTED", UPDATEPOSTSTED);
     rv::registerProcedure("BROWSEKOMMUNE", BROWSEKOMMUNE);
@@ -29,6 +30,8 @@ void registerProcedures() {
     using rvforms::registerDeclaration;
     registerDeclaration("SELECTDOKWIN", documentPickList);
     registerDeclaration("SELECTOBJ2", objectPicker);
+    registerDeclaration("SELECTOPPWIN", assignmentPickList);
+    registerDeclaration("SELECTOPPWIN_KUNDE", customerPickList);
     registerDeclaration("BROWSEPOSTSTED", postalPlaces);
     registerDeclaration("UPDATEPOSTSTED", postalPlace);
     registerDeclaration("BROWSEKOMMUNE", municipalities);

@@ -54,6 +54,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
     {"bench/assignments_bench.cpp", "measures the assignment list against the same reads in raw SQLite"},
+    {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},

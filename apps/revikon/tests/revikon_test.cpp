@@ -81,7 +81,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "KONFLIKT_SOK_VIS", "KUNDEKORT_RAPP", "MAINBUD", "OMWIN",
                                                "OPD_KUNTILG", "OPD_TILG", "RAPBUL1", "RAPBULWIN", "RAPKONV",
                                                "RAPKONV1", "SELECTARTKART", "SELECTDOKWIN", "SELECTDOKWIN1", "SELECTKATEGORI", "SELECTKUNDE", "SELECTOBJ2",
-                                               "SELECTOBJEKT2", "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN",
+                                               "SELECTOBJEKT2", "SELECTOPPWIN", "SELECTPROGFIL", "SELECT_VARE", "SET_DOKOPEN",
                                                "START_MENY", "TBLAKT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
                                                "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOKBEH",
                                                "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS", "TBLKURSTYPE",

@@ -265,5 +265,113 @@ TEST_F(ObjectPicker, AnEmptyListAnswersWithTheBufferClearedAndOnlyASelectionHasV
     EXPECT_EQ(response, 2);
 }
 
+// ---- the assignment picker -------------------------------------------------------------------------
+
+class AssignmentPicker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GLO.LogAns = 12;
+        GLO.Bekunde = "Klient";
+        GLO.Beoppdrag = "Sak";
+        ASSERT_EQ(KUNKART.create(), 0);
+        ASSERT_EQ(OPPDRAG.create(), 0);
+        customer(100, "Fjord Bygg AS", "FJORD", "A", 12);
+        customer(200, "Berg Regnskap", "BERG", "A", 13);
+        customer(300, "Passiv AS", "PASSIV", "P", 12);
+        customer(400, "Tom AS", "TOM", "A", 13);
+        assignment(1001, 100, "Årsoppgjør", "A", 12);
+        assignment(1002, 100, "Bistand", "A", 13);
+        assignment(1003, 100, "Avsluttet", "F", 12);
+        assignment(2001, 200, "Regnskap", "A", 12);
+    }
+    static void customer(long nr, const char* name, const char* sort, const char* category, long responsible) {
+        rvint::TableUse use{KUNKART};
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = nr;
+        KUN.KUNDENAVN = name;
+        KUN.KUNDESORT = sort;
+        KUN.KUNKATEGORI = category;
+        KUN.KUNANSVAR = responsible;
+        ASSERT_EQ(KUNKART.add(), 0);
+    }
+    static void assignment(long nr, long customer, const char* text, const char* status, long responsible) {
+        rvint::TableUse use{OPPDRAG};
+        OPPDRAG.clearRecord();
+        OPP.OPPDRAGNR = nr;
+        OPP.OPPDRKND = customer;
+        OPP.OPPDRAGTXT = text;
+        OPP.OPPSTATUS = status;
+        OPP.OPPANSVAR = responsible;
+        ASSERT_EQ(OPPDRAG.add(), 0);
+    }
+    Robot::WindowRef open(const char* callersSort = "") {
+        robot.start([this, callersSort] {
+            Kun_oppslag.table().clearRecord();
+            KUN1.KUNDESORT = callersSort;
+            Oppdrag_Vis.table().clearRecord();
+            GlobalRequest = 4;
+            SELECTOPPWIN();
+            response = GlobalResponse;
+            chosen = static_cast<long>(rv::Dec(OPP1.OPPDRAGNR).toInt());
+            customerOf = static_cast<long>(KUN1.KUNDENUMMER);
+        });
+        auto w = robot.window("Velg Sak");
+        customers = w.findKind(ControlKind::List, 1);
+        assignments = w.findKind(ControlKind::List, 2);
+        return w;
+    }
+    rv::storage::testing::DataFolder folder;
+    Robot robot;
+    rv::ui::Control *customers = nullptr, *assignments = nullptr;
+    std::atomic<int> response{-1};
+    long chosen = -1, customerOf = -1;
+};
+
+TEST_F(AssignmentPicker, TheFourOrdersAndBothEgne) {
+    using V = std::vector<std::string>;
+    auto w = open();
+    ASSERT_TRUE(w.ok());
+    auto* useCustomer = w.findKind(ControlKind::Check, 1);
+    auto* ownCustomers = w.findKind(ControlKind::Check, 2);
+    auto* ownAssignments = w.findKind(ControlKind::Check, 3);
+    EXPECT_EQ(w.shown(useCustomer), "1");
+    EXPECT_EQ(w.cells(customers, 0), (V{"Berg Regnskap", "Fjord Bygg AS", "Tom AS"}));  // active customers
+    EXPECT_EQ(w.selectedCell(customers, 0), "Berg Regnskap");
+    EXPECT_EQ(w.cells(assignments, 0), V{"Regnskap"});                                  // order 3
+    w.chooseRow(customers, 2);  // a new customer refills the assignments
+    EXPECT_EQ(w.cells(assignments, 0), (V{"Bistand", "Årsoppgjør"}));
+    w.tick(ownAssignments, true);  // order 2: the user's own of the customer
+    EXPECT_EQ(w.cells(assignments, 0), V{"Årsoppgjør"});
+    w.tick(useCustomer, false);  // order 1: the user's own by number
+    EXPECT_FALSE(static_cast<rv::ui::List*>(customers)->usable());
+    EXPECT_EQ(w.cells(assignments, 0), (V{"Årsoppgjør", "Regnskap"}));
+    w.tick(ownAssignments, false);  // order 4: every active one by description
+    EXPECT_EQ(w.cells(assignments, 0), (V{"Bistand", "Regnskap", "Årsoppgjør"}));
+    w.tick(useCustomer, true).tick(ownCustomers, true);  // the user's own customers
+    EXPECT_EQ(w.cells(customers, 0), V{"Fjord Bygg AS"});
+    EXPECT_EQ(w.cells(assignments, 0), (V{"Bistand", "Årsoppgjør"}));
+    w.chooseRow(assignments, 2).press("&Velg");
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(chosen, 1001);
+    EXPECT_EQ(customerOf, 100);
+}
+
+TEST_F(AssignmentPicker, ACustomerWithoutAssignmentsAnswersWithTheBufferCleared) {
+    auto w = open("TOM");  // a selection opens at the caller's customer
+    EXPECT_EQ(w.selectedCell(customers, 0), "Tom AS");
+    EXPECT_TRUE(w.cells(assignments, 0).empty());
+    w.press("&Velg");
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(customerOf, 400);
+
+    auto again = open();
+    again.close();
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(response, 2);
+}
+
 }  // namespace
 }  // namespace rvlookup
