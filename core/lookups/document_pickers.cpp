@@ -69,6 +69,19 @@ BrowseDecl documentListFor(const DocumentContext& c) {
     return d;
 }
 
+// Both windows' list: filled when the window opens (the focus on it) and read again when the
+// window regains the focus. True when the event was one of these.
+bool refreshes(BrowseList& documents, rv::ui::Window& w, const Event& e) {
+    if (e.is(EventKind::OpenWindow)) {
+        documents.refresh(true);
+        w.select(documents.list());
+        return true;
+    }
+    if (!e.is(EventKind::GainFocus)) return false;
+    documents.refresh(true);
+    return true;
+}
+
 // The window's request taken and both globals cleared, as every called list does.
 void enter() {
     GlobalRequest = 0;
@@ -157,11 +170,8 @@ struct AttachmentPicker {
         bool confirmed = false;
         w.open();
         for (const Event& e : w.events()) {
-            if (e.is(EventKind::OpenWindow)) {
-                documents.refresh(true);
-                w.select(documents.list());
-            } else if (e.is(EventKind::GainFocus)) {
-                documents.refresh(true);
+            if (refreshes(documents, w, e)) {
+                continue;
             } else if (e.accepted(addButton)) {
                 add(documents);
             } else if (e.accepted(ok)) {
@@ -207,11 +217,8 @@ void SELECTDOKWIN1() {
             BrowseList documents(d, w, panel);
             w.open();
             for (const Event& e : w.events()) {
-                if (e.is(EventKind::OpenWindow)) {
-                    documents.refresh(true);
-                    w.select(documents.list());
-                } else if (e.is(EventKind::GainFocus)) {
-                    documents.refresh(true);
+                if (refreshes(documents, w, e)) {
+                    continue;
                 } else if (e.accepted(choose)) {
                     if (documents.rows() == 0) continue;
                     documents.current();
