@@ -357,6 +357,20 @@ TEST_F(AssignmentPicker, TheFourOrdersAndBothEgne) {
     EXPECT_EQ(customerOf, 100);
 }
 
+TEST_F(AssignmentPicker, TheIncrementalSearchOfOrderFourWithBackspaceAndPageDown) {
+    auto w = open();
+    w.tick(w.findKind(ControlKind::Check, 1), false);  // order 4
+    EXPECT_EQ(w.cells(assignments, 0), (std::vector<std::string>{"Bistand", "Regnskap", "Årsoppgjør"}));
+    w.key(assignments, 'r').key(assignments, 'x');
+    EXPECT_EQ(w.selectedCell(assignments, 0), "Årsoppgjør");  // nothing at "rx": the next one
+    w.key(assignments, rv::ui::key::Backspace);  // back to "r"
+    EXPECT_EQ(w.selectedCell(assignments, 0), "Regnskap");
+    w.scroll(assignments, rv::ui::EventKind::PageDown);  // clears the search text
+    w.key(assignments, 'b');
+    EXPECT_EQ(w.selectedCell(assignments, 0), "Bistand");
+    w.close();
+}
+
 TEST_F(AssignmentPicker, ACustomerWithoutAssignmentsAnswersWithTheBufferCleared) {
     auto w = open("TOM");  // a selection opens at the caller's customer
     EXPECT_EQ(w.selectedCell(customers, 0), "Tom AS");
