@@ -60,6 +60,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPTIMEOPPDRAG", "the time report of the dialog RAPTIMEOPPDRAGWIN; the demo office has no time lines to preview"},
         {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
         {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
+        {"DIR_FILES", "lists the files below a folder into GLO:DirList; it has no window"},
     };
     return list;
 }

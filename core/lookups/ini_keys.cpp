@@ -152,6 +152,8 @@ const IniKey Default_Driver_SQL = notWritten(text(S, "Default", "Driver_SQL", 25
     "FreeTDS"));
 const IniKey Default_CCN_File = notWritten(text(S, "Default", "CCN_File", 255, "the file of the company register in the data folder (empty: none)"));
 const IniKey Default_ReversedScrambleKey = notWritten(number(S, "Default", "ReversedScrambleKey", "the key byte of the reversed scrambler of older INI passwords", "31"));
+const IniKey SMS_SecureHost = notWritten(text(S, "SMS", "SecureHost", 80, "the host name of the SMS provider's send address over HTTPS"));
+const IniKey SMS_PlainHost = notWritten(text(S, "SMS", "PlainHost", 80, "the host name of the SMS provider's send address over plain HTTP"));
 const IniKey MainBud_Ansatt = notWritten(number(S, "MainBud", "Ansatt", "the employee the budget library's test frame works as"));
 }  // namespace syskey
 
@@ -228,7 +230,7 @@ const std::vector<const IniKey*>& allIniKeys() {
         &MAIL_olExchangeDomain, &MAIL_MailServerSend, &MAIL_MailPortSend, &MAIL_MailAuthSend, &MAIL_MailSecureSend,
         &TIME_DivSWTime,
         &Default_UseSMS, &Default_UseSQL, &Default_DS_SQL, &Default_Driver_SQL, &Default_CCN_File, &Default_ReversedScrambleKey,
-        &MainBud_Ansatt,
+        &SMS_SecureHost, &SMS_PlainHost, &MainBud_Ansatt,
         &empkey::Start_Gjoremaal, &empkey::TipFlag, &empkey::All_UTV, &empkey::TBLKun_VisA, &empkey::TBLKun_VisA2,
         &empkey::TBLOpp_VisA, &empkey::FRMOpp_Ansv, &empkey::FRMDok_VisMal, &empkey::FRMDok_Ansv, &empkey::Aktiv_UtDok,
         &empkey::Aktiv_InnDok, &empkey::All_DokFrist, &empkey::Dokimp_Folder, &empkey::Dokimp_OPP,

@@ -64,6 +64,9 @@ extern const IniKey TIME_DivSWTime;
 // "server,database,user,password"; the program hands it to the storage layer at start.
 extern const IniKey Default_UseSMS, Default_UseSQL, Default_DS_SQL, Default_Driver_SQL, Default_CCN_File,
     Default_ReversedScrambleKey;
+// [SMS] SecureHost, PlainHost: the host names of the SMS provider's send address over HTTPS and
+// over plain HTTP (the SMS settings window builds the address from them).
+extern const IniKey SMS_SecureHost, SMS_PlainHost;
 // [MainBud] Ansatt: the employee the budget library's test frame MAINBUD works as (0: none).
 extern const IniKey MainBud_Ansatt;
 }  // namespace syskey

@@ -227,6 +227,16 @@ int SettingsRow::writeRow(long newId) {
     return r;
 }
 
+int saveTogether(std::initializer_list<SettingsRow*> rows) {
+    return withSeals([&] {
+        const long first = std::atol(rvint::SET_SECID().c_str());
+        long next = first;
+        for (SettingsRow* row : rows)
+            if (const int r = row->save(next++); r != 0) return r;
+        return 0;
+    });
+}
+
 int SettingsRow::erase() {
     const int r = withSeals([&] {
         for (const RowSlice& s : kind_.slices)

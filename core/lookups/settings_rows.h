@@ -21,6 +21,7 @@
 // blank-padded to 80, cut to the slice) or Typed (the password as typed). The next save turns them
 // into the reference. A blank slice is no password.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,11 @@ private:
     bool exists_ = false;
     long id_ = 0;
 };
+
+// Saves the rows in one transaction (the caller's, when one is active): a new row gets one
+// SET_SECID drawn before any is written plus its place among `rows` (drawn again while another
+// row holds it). 0, or the first failure's code with nothing of any row written.
+int saveTogether(std::initializer_list<SettingsRow*> rows);
 
 // The user's mail signature: edits the content of the logged-in user's row with these codes
 // ("MAILSIGN" and a blank second code from the user settings) in the window "Signatur e-post".

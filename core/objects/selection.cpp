@@ -1,5 +1,6 @@
 // "Velg objekt": the object a form links to, chosen from the name register.
 
+#include "core/lookups/pickers.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
 #include "data/forms/browse.h"
@@ -12,18 +13,11 @@ namespace rvobjects {
 using namespace rvdb;
 using namespace rvforms;
 
+// The declaration of the lookup library's SELECTOBJ2, opened at the caller's object.
 const BrowseDecl& objectSelection() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(Objekt_Vis, "SELECTOBJEKT2", "Velg objekt");
-        b.tabs = {{"Sort/søk", "OBJ2:SortKey", Locator::Entry, Stops::Text}, {"Navn", "OBJ2:NavnKey", Locator::Entry, Stops::Text}};
-        b.columns = {{"OBJ2:NAVN", "Navn", "@s40", 120},         {"OBJ2:SORT", "Sort", "@s10", 40},
-                     {"OBJ2:TLF", "Tlf", "@s20", 44},           {"OBJ2:MOBTLF", "Mobtlf", "@s20", 40},
-                     {"OBJ2:EPOST", "Epost", "@s60", 111},      {"OBJ2:ATT", "Att", "@s40", 140},
-                     {"OBJ2:FAX", "Fax", "@s20", 44},           {"OBJ2:ADR2", "Besøksadresse", "@s40", 100},
-                     {"OBJ2:ADR1", "Postadresse", "@s40", 100}, {"OBJ2:ADR3", "Postadresse2", "@s40", 100},
-                     {"OBJ2:POSTNR", "Postnr", "@s10", 16},     {"OBJ2:POSTSTED", "Poststed", "@s35", 140}};
-        b.where = "\"SORT\" <> ''";  // an object without a sort name is no one to choose
-        b.selectOnly = true;
+        BrowseDecl b = rvlookup::objectPickList(true);
+        b.name = "SELECTOBJEKT2";
         return b;
     }();
     return d;

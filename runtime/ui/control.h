@@ -188,6 +188,9 @@ struct ListRow {
     // cells that have a colour of their own while the row is selected (their text keeps it).
     std::vector<int> cellFg = {};
     int selectedBg = kNoColor;
+    // In a tree list (List::setTree): the row's depth from 1, negative while the row is closed and
+    // has rows below it (its open box shows "+"); 0 in a flat list.
+    int level = 0;
     // Gives the cells (0-based) a text colour of their own: the rest keep fg's.
     void colourCells(int colour, std::initializer_list<int> which) {
         cellFg.resize(cells.size(), kNoColor);
@@ -337,9 +340,19 @@ public:
         return *this;
     }
     int fixedColumns() const { return fixedColumns_; }
+    // A tree: the rows' levels draw them indented with tree lines and open boxes; a click on an open
+    // box, Ctrl+Right or Ctrl+Left asks the program to open or close that row (Expand and Contract
+    // events, number() the row), which answers by supplying the rows anew.
+    List& setTree(bool on = true) {
+        tree_ = on;
+        changed();
+        return *this;
+    }
+    bool tree() const { return tree_; }
     std::string shown() const override;
 
 private:
+    bool tree_ = false;
     std::vector<ListColumn> columns_;
     std::vector<std::string> icons_;
     int visibleRows_ = 0;

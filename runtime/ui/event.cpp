@@ -25,6 +25,8 @@ const char* eventName(EventKind kind) {
         case EventKind::ScrollBottom: return "ScrollBottom";
         case EventKind::ScrollDrag: return "ScrollDrag";
         case EventKind::RecordPress: return "RecordPress";
+        case EventKind::Expand: return "Expand";
+        case EventKind::Contract: return "Contract";
     }
     return "?";
 }

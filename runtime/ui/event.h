@@ -29,6 +29,8 @@ enum class EventKind {
     ScrollBottom,
     ScrollDrag,    // the thumb was dragged: number() is its position 0..100
     RecordPress,   // a button of the frame's record toolbar: number() is its RecordAction (record_toolbar.h)
+    Expand,        // a tree list's request to open a row: number() is the row (1-based)
+    Contract,      // and to close one
 };
 
 const char* eventName(EventKind kind);
@@ -54,6 +56,8 @@ inline constexpr int Left = 0x2500;
 inline constexpr int Up = 0x2600;
 inline constexpr int Right = 0x2700;
 inline constexpr int Down = 0x2800;
+inline constexpr int CtrlLeft = 0x2501;   // a tree list's close key
+inline constexpr int CtrlRight = 0x2701;  // and its open key
 inline constexpr int PageUp = 0x2100;
 inline constexpr int PageDown = 0x2200;
 // A printable character is its own code (its Unicode code point, from the space up).

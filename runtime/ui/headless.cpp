@@ -504,6 +504,8 @@ Robot::WindowRef& Robot::WindowRef::chooseRow(Control* list, int row) {
 
 Robot::WindowRef& Robot::WindowRef::scroll(Control* list, EventKind request, int thumb) { return act(list, request, thumb); }
 Robot::WindowRef& Robot::WindowRef::key(Control* control, int code) { return act(control, EventKind::AlertKey, code); }
+Robot::WindowRef& Robot::WindowRef::expand(Control* tree, int row) { return act(tree, EventKind::Expand, row); }
+Robot::WindowRef& Robot::WindowRef::contract(Control* tree, int row) { return act(tree, EventKind::Contract, row); }
 Robot::WindowRef& Robot::WindowRef::focus(Control* control) { return act(control, EventKind::Selected, 0); }
 Robot::WindowRef& Robot::WindowRef::close() { return act(w_, EventKind::CloseWindow, 0, false); }
 Robot::WindowRef& Robot::WindowRef::activate() {

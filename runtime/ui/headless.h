@@ -168,6 +168,8 @@ public:
     WindowRef& chooseRow(Control* list, int row);            // a list's or drop list's row, 1-based
     WindowRef& scroll(Control* list, EventKind request, int thumb = 0);
     WindowRef& key(Control* control, int code);              // an alert key
+    WindowRef& expand(Control* tree, int row);               // a tree list's open box: open the row
+    WindowRef& contract(Control* tree, int row);             // and close it
     WindowRef& focus(Control* control);                      // the field is entered (Selected)
     WindowRef& close();                                      // the window's close box
     WindowRef& activate();                                   // the window system gives it the focus

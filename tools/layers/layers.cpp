@@ -58,6 +58,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
     {"bench/assignments_bench.cpp", "measures the assignment list against the same reads in raw SQLite"},
     {"bench/lines_bench.cpp", "measures the time lines' totals and saves against the same SUM and INSERTs in raw SQLite"},
+    {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},

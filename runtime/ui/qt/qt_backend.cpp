@@ -58,6 +58,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <condition_variable>
 #include <functional>
@@ -1649,6 +1650,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                     for (size_t i = 0; i < r.cells.size(); ++i) {
                         // What a picture pads with is not shown: the column is sized and aligned.
                         item->setText(static_cast<int>(i), q(r.cells[i]).trimmed());
+                        // A tree's row: indented by its depth, a closed row with rows below it marked.
+                        if (i == 0 && list.tree() && r.level != 0)
+                            item->setText(0, QString(2 * (std::abs(r.level) - 1), QLatin1Char(' ')) + (r.level < 0 ? QStringLiteral("+ ") : QStringLiteral("  ")) + item->text(0));
                         if (i < list.columns().size()) item->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
                         const int own = i < r.cellFg.size() ? r.cellFg[i] : kNoColor;
                         if (own != kNoColor) {

@@ -1,0 +1,190 @@
+#include "core/lookups/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/integrity/helpers.h"
+#include "rvdb/globals.h"
+#include "runtime/base/collation.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/text.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace rvlookup {
+
+using namespace rvdb;
+using rv::ui::Event;
+using rv::ui::Icon;
+
+namespace {
+
+constexpr size_t kPathChars = 254;  // the window's path fields
+constexpr size_t kNameBytes = 255;  // a name the file system takes
+
+size_t lastSeparator(std::string_view p) {
+    const size_t a = p.find_last_of("\\/");
+    return a == std::string_view::npos ? 0 : a + 1;
+}
+
+size_t characters(std::string_view utf8) { return rv::utf8ToAnsi(utf8).size(); }
+
+void tell(const char* text) { rv::ui::message(text, "MELDING", Icon::Exclamation); }
+
+// Why a typed name cannot be the file's new name, or nullptr.
+const char* refusal(const std::string& folder, const std::string& name, const std::string& ext) {
+    if (name.find_first_of("\\/") != std::string::npos || name.find("..") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return " Filnavnet kan ikke inneholde \\, / eller ..";
+    if ((name + ext).size() > kNameBytes || characters(folder + name + ext) > kPathChars) return " Filnavnet er for langt.";
+    return nullptr;
+}
+
+}  // namespace
+
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a new link fails on an existing name just as well.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::unlink(from.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(to.c_str());
+        return e;
+    }
+    return 0;
+}
+
+void FILERENAMEWIN(std::string_view path) {
+    GlobalRequest = 0;
+    GlobalResponse = 0;
+    struct Done {
+        ~Done() { GlobalResponse = 2; }
+    } done;
+    if (GLO.ReadOnly == 1) {
+        rvint::READONLYMESSAGE();
+        return;
+    }
+    const std::string given(path.substr(0, kPathChars));
+    const size_t cut = lastSeparator(given);
+    const std::string folder = given.substr(0, cut), file = given.substr(cut);
+    const size_t dot = file.rfind('.');
+    std::string name = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+
+    rv::ui::Window w("Endre filnavn");
+    rv::ui::Container& line = w.group("").sideBySide();
+    line.prompt("Endre filnavn til:");
+    auto& entry = line.entry(name, "@s254");
+    std::string shownExt = ext;
+    line.entry(shownExt, "@s254").setReadOnly();
+    auto& ok = w.button("&OK").setIcon("save1.ico").isDefault();
+    auto& cancel = w.button("Avbryt").setIcon("cancel1.ico");
+    w.open();
+    for (const Event& e : w.events()) {
+        if (e.is(rv::ui::EventKind::OpenWindow)) w.select(entry);
+        if (e.accepted(cancel)) break;
+        if (!e.accepted(ok)) continue;
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.empty()) {
+            tell(" Navn må angis.");
+            w.select(entry);
+            continue;
+        }
+        if (const char* why = refusal(folder, name, ext)) {
+            tell(why);
+            w.select(entry);
+            continue;
+        }
+        const std::string target = folder + name + ext;
+        const std::string nativeTarget = rv::joinPath(rv::nativePath(folder.empty() ? "." : folder), name + ext);
+        // Taken in any letter case counts (the office finds names without regard to case); the
+        // rename itself refuses a name that another process takes in between.
+        const int r = rv::fileExists(target) ? EEXIST : renameWithoutReplacing(rv::nativePath(given), nativeTarget);
+        if (r == EEXIST) {
+            tell(" Filnavn finnes fra før. Angi annet filnavn.");
+            w.select(entry);
+            continue;
+        }
+        if (r != 0) tell(" Kan ikke endre filnavn. Sjekk om fil er åpnet e.l.");
+        break;
+    }
+}
+
+// ---- the listing ------------------------------------------------------------------------------
+
+namespace {
+
+struct Found {
+    std::string full, name, folder;
+};
+
+// A regular file whose permission bits let this user write it (root included: a file marked
+// read-only stays so).
+bool writable(const struct stat& st) {
+    if (st.st_uid == ::geteuid()) return st.st_mode & S_IWUSR;
+    if (st.st_gid == ::getegid()) return st.st_mode & S_IWGRP;
+    return st.st_mode & S_IWOTH;
+}
+
+// Walks one folder; false when `stop` ended the walk. Below the start a folder that became a link
+// since it was listed is not opened either.
+bool walk(const std::string& folder, bool below, const std::function<bool()>& stop, std::vector<Found>& out) {
+    const std::string native = rv::nativePath(folder);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (below ? O_NOFOLLOW : 0));
+    if (fd < 0) return true;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return true;
+    }
+    std::vector<std::pair<std::string, bool>> entries;  // name, is a folder: read before descending
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string n = d->d_name;
+        if (n.empty() || n[0] == '.') continue;  // ".", "..", and hidden entries
+        struct stat st {};
+        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) entries.emplace_back(n, true);
+        else if (S_ISREG(st.st_mode) && writable(st)) entries.emplace_back(n, false);
+        // Symbolic links, devices, sockets and read-only files are neither listed nor followed.
+    }
+    ::closedir(dir);
+    const std::string prefix = folder + "\\";
+    for (const auto& [n, isFolder] : entries) {
+        if (stop && stop()) return false;
+        if (isFolder) {
+            if (!walk(prefix + n, true, stop, out)) return false;
+        } else {
+            out.push_back({rv::upperText(prefix + n), rv::upperText(n), rv::upperText(folder)});
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void DIR_FILES(std::string_view folder, const std::function<bool()>& stop) {
+    std::vector<Found> found;
+    walk(std::string(folder), false, stop, found);
+    // The process-wide queue is filled once, here, on the caller's thread.
+    for (const Found& f : found) {
+        GLO.DirList.entry = {};
+        GLO.DirList.entry.FULLNAME = f.full;
+        GLO.DirList.entry.FILENAME = f.name;
+        GLO.DirList.entry.SUBDIR = f.folder;
+        GLO.DirList.add();
+    }
+}
+
+}  // namespace rvlookup
