@@ -340,9 +340,10 @@ public:
         return *this;
     }
     int fixedColumns() const { return fixedColumns_; }
-    // A tree: the rows' levels draw them indented with tree lines and open boxes; a click on an open
-    // box, Ctrl+Right or Ctrl+Left asks the program to open or close that row (Expand and Contract
-    // events, number() the row), which answers by supplying the rows anew.
+    // A tree: the rows' levels draw them indented, a closed row with rows below it marked "+".
+    // Right and Left on a row ask the program to open or close it (Expand and Contract events,
+    // number() the row; the headless robot's expand and contract), which answers by supplying the
+    // rows anew; Ctrl+Right and Ctrl+Left reach it as keys.
     List& setTree(bool on = true) {
         tree_ = on;
         changed();

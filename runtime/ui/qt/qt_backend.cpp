@@ -334,6 +334,7 @@ protected:
 class PagedList : public QTreeWidget {
 public:
     std::function<void(EventKind, int)> onEvent;  // an event for the list, with its number
+    bool tree = false;  // a tree list: Right and Left ask to open and close the current row
 
     PagedList() : thumb_(new QScrollBar(Qt::Vertical, this)) {
         setItemDelegate(new SelectedColours(this));
@@ -431,6 +432,14 @@ protected:
             case Qt::Key_Delete: emitEvent(EventKind::AlertKey, key::Delete); return;
             case Qt::Key_Backspace: emitEvent(EventKind::AlertKey, key::Backspace); return;
             case Qt::Key_Space: emitEvent(EventKind::AlertKey, key::Space); return;
+            case Qt::Key_Right:
+            case Qt::Key_Left: {
+                const bool open = e->key() == Qt::Key_Right;
+                if (ctrl) emitEvent(EventKind::AlertKey, open ? key::CtrlRight : key::CtrlLeft);
+                else if (tree && row > 0) emitEvent(open ? EventKind::Expand : EventKind::Contract, row);
+                else break;
+                return;
+            }
             default: break;
         }
         // A printable character is the program's (the list's locator), as its code point.
@@ -1632,6 +1641,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
         case ControlKind::List: {
             auto& list = static_cast<List&>(c);
             auto* tree = static_cast<PagedList*>(widget);
+            tree->tree = list.tree();
             for (size_t i = 0; i < list.columns().size() && static_cast<int>(i) < tree->columnCount(); ++i)
                 if (tree->headerItem()->text(static_cast<int>(i)) != q(list.columns()[i].heading))
                     tree->headerItem()->setText(static_cast<int>(i), q(list.columns()[i].heading));

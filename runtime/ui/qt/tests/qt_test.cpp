@@ -951,6 +951,56 @@ TEST(QtWindow, LocatorKeysOfAListAndTheDittoKeysOfFieldsReachTheProgram) {
     EXPECT_TRUE(until([] { return underLock<bool>([] { return seen.done; }); }));
 }
 
+// A tree list: Right and Left ask to open and close the current row, Ctrl+Right and Ctrl+Left reach
+// the program as keys; a flat list leaves the plain arrows to Qt.
+TEST(QtWindow, TheArrowsOfATreeListAskToOpenAndCloseItsRow) {
+    struct Seen {
+        std::vector<std::string> events;
+        int listId = 0;
+        bool done = false;
+    };
+    static Seen seen;
+    {
+        RuntimeLock::Hold model;
+        seen = Seen{};
+    }
+    startThread([] {
+        Window w("Tre");
+        auto& list = w.list().column("Navn");
+        ListRow closed{{"Klienter"}}, open{{"Maler"}}, leaf{{"Brev"}};
+        closed.level = -1;
+        open.level = 1;
+        leaf.level = 2;
+        list.setRows({closed, open, leaf});
+        list.setTree();
+        seen.listId = list.id();
+        for (const Event& e : w.events()) {
+            if (e.is(EventKind::Expand)) seen.events.push_back("open " + std::to_string(e.number()));
+            if (e.is(EventKind::Contract)) seen.events.push_back("close " + std::to_string(e.number()));
+            if (e.is(EventKind::AlertKey) && (e.number() == key::CtrlRight || e.number() == key::CtrlLeft))
+                seen.events.push_back(e.number() == key::CtrlRight ? "ctrl open" : "ctrl close");
+        }
+        seen.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Tre"))) != nullptr; }));
+    auto* tree = widget<QTreeWidget>(top, underLock<int>([] { return seen.listId; }));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(until([&] { return tree->topLevelItemCount() == 3; }));
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("+ Klienter"));
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QTest::keyClick(tree, Qt::Key_Right);
+    QTest::keyClick(tree, Qt::Key_Left);
+    QTest::keyClick(tree, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_Left, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(underLock<std::vector<std::string>>([] { return seen.events; }),
+              (std::vector<std::string>{"open 1", "close 1", "ctrl open", "ctrl close"}));
+    top->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return seen.done; }); }));
+}
+
 // ---- standard actions ----
 
 TEST(QtWindow, StandardMenuActionsWorkOnTheFocusedFieldWithoutTheProcedure) {
