@@ -60,7 +60,7 @@ long customer() { return OPP.OPPDRKND; }
 
 void ListActions::declare(rv::ui::Container& where) {
     rv::ui::Container& left = where.group("").sideBySide();
-    copy = &left.button("&Kopier").setTip("Kopier " + GLO.Beoppdrag.clip());
+    copy = &left.button("&Kopier").setTip("Kopier " + term(GLO.Beoppdrag));
     done = &left.button("&Utført");
     print = &left.button("Sk&riv ut").setTip("Utskrift av informasjon, med eller uten dokumenter.");
     rv::ui::Container& icons = where.group("").sideBySide();

@@ -99,7 +99,9 @@ TEST(AssignmentListActions, TheAccessListClosesTheNeighbours) {
     for (const char* tip : {"Journal", "Dokumentsamling", "Utskrift av informasjon, med eller uten dokumenter.", "Ny e-post",
                             "Filmappe", "Kopier Oppdrag"}) {
         SCOPED_TRACE(tip);
-        w.press(byTip(w, tip));
+        Control* b = byTip(w, tip);
+        ASSERT_NE(b, nullptr);
+        w.press(b);
         expectMessage(r, " Tilgang til Oppdrag er begrenset", "MERK");
         r.settle();
     }
@@ -322,6 +324,21 @@ TEST(AssignmentNeighbours, TheFoldersAndTheOpenPostingsFile) {
         {"C:\\EASY\\E.TXT", 0, 5, "C:\\EASY\\dki5d1.txt"},
     };
     for (const auto& c : cases) EXPECT_EQ(openPostingsFile(c.file, c.group, c.firm), c.expected) << c.file;
+}
+
+// "Fritekstsøk": [RvFind] of RVBruker.ini with the shown folder, then RVFIND not waited for.
+TEST(AssignmentNeighbours, TheFreeTextSearchInTheFiles) {
+    ActionsOffice office;
+    const std::string file = rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile));
+    std::remove(file.c_str());
+    startFileSearch(assignmentFolders("D:\\DATA\\", rv::Dec(12)).inmail);
+    std::ifstream in(file);
+    const std::string written(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(written, "[RvFind]\r\nStartID=" + rvhandover::startId() + "\r\nUserID=12\r\nEvent=File\r\nFileFolder=D:\\DATA\\files\\12\\inmail\\\r\n");
+    ASSERT_EQ(office.launched.calls.size(), 1u);
+    EXPECT_EQ(office.launched.calls[0].program, "rvfind");
+    EXPECT_TRUE(office.launched.calls[0].args.empty());
+    EXPECT_FALSE(office.launched.calls[0].wait);
 }
 
 }  // namespace
