@@ -232,7 +232,9 @@ TEST(AssignmentListActions, TheDeadlineMarkedDone) {
         Robot r;
         auto w = openList(r);
         ASSERT_TRUE(w.ok()) << r.lastError();
+        EXPECT_FALSE(w.visible("Utført")) << "only on the tab of the deadlines";
         w.chooseTab("Frister");
+        EXPECT_TRUE(w.visible("Utført"));
         ASSERT_EQ(listOf(w).column(0), std::vector<std::string>{"7"});
         w.press("Utført");
         if (mode == "read-only") {
