@@ -128,7 +128,7 @@ void AssignmentForm::declare(FormWindow& f) {
     const std::string customers = term(GLO.Bekunde);
 
     // The strip of buttons to the assignment's neighbour windows.
-    declareTimeButton(w.group("").sideBySide());
+    declareToolbar(w.group("").sideBySide());
 
     // Above the tabs: the assignment, its responsible and its customer.
     Container& head = w.group("").sideBySide();
@@ -337,7 +337,6 @@ void AssignmentForm::opened() {
         tabs->select(*info);
         for (Control* tab : firstTabs) tab->disable();
         statusOption->disable();
-        timeButton->disable();
     } else {
         // The number and the customer of a saved assignment are fixed.
         numberEntry->disable();
@@ -351,6 +350,7 @@ void AssignmentForm::opened() {
         responsible->disable();
         second->disable();
     }
+    toolbarOpened(inserting);
     customerDisplay();
     referralNames();
     archiving.statusAtOpening = OPP.OPPSTATUS.clip();
@@ -391,8 +391,8 @@ void AssignmentForm::event(const Event& e) {
         choosePostalPlace();
     } else if (e.control() == fromButton || e.control() == toButton) {
         chooseReferral(e.control() == fromButton);
-    } else if (e.control() == timeButton) {
-        openTimeLines();
+    } else {
+        toolbarEvent(e);
     }
 }
 

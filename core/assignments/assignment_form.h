@@ -2,6 +2,7 @@
 // The state of one assignment form while it runs (assignment_form.cpp: opening, layout, saving,
 // returning; form_lists.cpp: its drop lists and the look-ups that fill fields and the display).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,19 @@ public:
     rv::ui::Control* timeButton = nullptr;  // its time and expense lines; disabled on insert
     void declareTimeButton(rv::ui::Container& strip);
     void openTimeLines();
+
+    // --- the toolbar to the other neighbours (form_toolbar.cpp) -------------------------------------
+    rv::ui::Control *methodsButton = nullptr, *tasksButton = nullptr, *economyButton = nullptr, *accessButton = nullptr,
+                    *contractsButton = nullptr, *journalButton = nullptr, *mailButton = nullptr, *internetButton = nullptr,
+                    *budgetButton = nullptr, *postingsButton = nullptr;
+    // The re-read step before every call-out: the tabs' lists read their highlighted rows again.
+    std::vector<std::function<void()>> rereads;
+    void declareToolbar(rv::ui::Container& strip);
+    void toolbarOpened(bool inserting);
+    bool toolbarEvent(const rv::ui::Event& e);  // true: a toolbar button, taken
+    void rereadStep();
+    void fetchBudget();
+    void openPostings();
 
 private:
     int told(int rc);  // a draw's refusal: the focus where the user can act

@@ -8,6 +8,7 @@
 #include "core/assignments/assignment_rules.h"
 #include "core/assignments/assignments.h"
 #include "core/assignments/declarations.h"
+#include "core/assignments/list_actions.h"
 #include "core/frame/session.h"
 #include "core/lookups/ini_keys.h"
 #include "data/forms/browse.h"
@@ -179,10 +180,24 @@ void TBLOPPDRAG() {
     b.tabs[2].caption = "Sort pr. navn " + customers;
     if (!rvlookup::keyOn(rvlookup::syskey::OPP_Tidl_id)) b.tabs.erase(b.tabs.begin() + 3);
 
+    ListActions actions;
+    actions.responsibleFilter = &f.TESTFILTER;
+    actions.statusFilter = &f.ATEST;
+    actions.chosenResponsible = &f.AnsvNr;
+    for (size_t i = 0; i < b.tabs.size(); ++i)
+        if (b.tabs[i].caption == "Frister") actions.deadlinesTab = static_cast<int>(i);
+    b.variant = [&actions, order = b.variant](int tab) {
+        actions.tab = tab;
+        return order(tab);
+    };
+    b.rowShown = [&actions](int rows) { actions.shown(rows); };
+    b.locateSaved = [&actions] { return actions.locateSaved; };
+
     Option *status = nullptr, *responsible = nullptr, *secondResponsible = nullptr;
     DropList *chosen = nullptr, *chosenSecond = nullptr;
     rv::ui::Sheet* persons = nullptr;
     b.declare = [&](Container& where) {
+        actions.declare(where);
         Container& below = where.group("").sideBySide();
         status = &addChoices(below.option("Vis", f.ATEST), {{"Alle", "X"}, {"Aktive", "A"}, {"Passive", "P"}, {"Arkiverte", "F"}});
         persons = &below.sheet();
@@ -218,7 +233,8 @@ void TBLOPPDRAG() {
             applySecond();
             return true;
         }
-        return e.newSelection(*persons);
+        if (e.newSelection(*persons)) return true;
+        return actions.event(e);
     };
     runBrowse(b);
     running = outer;

@@ -25,8 +25,11 @@ void startNewMail(const NewMail& mail) {
         rvint::callByName("EDITMAILWIN");
         return;
     }
-    const long assignment = mail.assignment != 0 ? mail.assignment : static_cast<long>(GLOP.F.STD_OPPNR);
-    if (assignment == 0) {
+    // The sender files every mail under the firm's standard assignment unless told another; without
+    // a standard assignment nothing is handed over.
+    const long standard = static_cast<long>(GLOP.F.STD_OPPNR);
+    const long assignment = mail.assignment != 0 ? mail.assignment : standard;
+    if (standard == 0) {
         rv::ui::message(rv::ui::withoutHotKey(GLO.Beoppdrag.clip()) + " for nytt dokument ikke angitt|i Systemopplysninger",
                         "MELDING", rv::ui::Icon::Information);
         return;

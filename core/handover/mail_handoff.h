@@ -28,7 +28,8 @@ struct NewMail {
 // The mail library: the user's hand-over INI (GLO:UserTmpINI) is deleted and written anew with
 // [CreateMail] Action "New", To_OBJID and the details; then CREATENEWMAILINFOWIN and EDITMAILWIN (a
 // new mail, the one [CreateMail] describes) run by name on this thread, which waits for them.
-// The MAPI mail sender: without an assignment to file the mail with, the user is told the
+// The MAPI mail sender: without the firm's standard assignment (also when the mail is filed with
+// another), the user is told the
 // assignment term + " for nytt dokument ikke angitt|i Systemopplysninger" ("MELDING") and nothing
 // is written or started; else [Mail] of RVBruker.ini gets Folder "Outbox", Document (the
 // attachment, or "Ingen vedlegg"), OPP and DM_OBJ, and "mapipost.exe" is started without waiting.

@@ -445,6 +445,10 @@ void Browse::run() {
                 break;
             default:
                 if (!handle(e) && !failed_ && d_.event && d_.event(e)) {
+                    if (d_.locateSaved && d_.locateSaved()) {
+                        locate();
+                        break;
+                    }
                     // A new order or range value (the variant or range a value chooses) is read as a
                     // change of tab is; otherwise the condition's values changed.
                     const bool reorders = chosenOrder() != ORDER ||

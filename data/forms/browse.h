@@ -236,6 +236,9 @@ struct BrowseDecl {
     // the last row is), and the stops from the records the view now keeps.
     std::function<void(rv::ui::Container&)> declare;
     std::function<bool(const rv::ui::Event&)> event;
+    // After `event` answered true: when this says so, the page is read from the record in the
+    // primary's buffer (one that a button of the procedure saved), which is selected.
+    std::function<bool()> locateSaved;
 };
 
 // The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.

@@ -237,7 +237,9 @@ int openOrPrintFile(std::string_view file, bool print) {
     rv::ui::BusyCursor busy;
     const std::string name(clipRight(file));
     std::string real;
-    if (!name.empty() && rv::fileExists(name)) {
+    // A name ending in "\." (or "/.") names the folder itself, which is opened (never printed).
+    const bool folder = !print && name.size() >= 2 && name.back() == '.' && (name[name.size() - 2] == '\\' || name[name.size() - 2] == '/');
+    if (!name.empty() && (rv::fileExists(name) || (folder && rv::folderExists(name)))) {
         if (char* resolved = ::realpath(rv::nativePath(name).c_str(), nullptr)) {
             real = resolved;  // absolute: it cannot be taken for an option of the program
             std::free(resolved);
@@ -249,7 +251,8 @@ int openOrPrintFile(std::string_view file, bool print) {
     }
     struct stat st {};
     int result = kShellOther;
-    if (::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (print || !runnableFile(real, st)))
+    if (::stat(real.c_str(), &st) == 0 &&
+        ((S_ISREG(st.st_mode) && (print || !runnableFile(real, st))) || (folder && S_ISDIR(st.st_mode))))
         result = runShell(print, real);
     if (result > 32) return 1;
     const std::string_view text = shellErrorText(result);

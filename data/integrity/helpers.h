@@ -39,8 +39,10 @@ rv::Dec GET_MVASATS(std::string_view code);
 // They start an outside program (never a shell) with the target as its one argument: "xdg-open"
 // to open, "lp" to print. Only http:, https: and mailto: addresses are opened; a file that is
 // executable (any execute permission, or a program type such as .exe, .bat, .desktop, .sh) is not
-// opened. The wait for the program's exit code is bounded (ShellPrograms::waitLimitMs): a program
-// still running after it counts as started and is reaped in the background.
+// opened. RV_OPENFILE opens a folder named with a trailing "\." ("D:\DATA\files\12\."); a
+// folder named otherwise is no file. The wait for the program's exit code is bounded
+// (ShellPrograms::waitLimitMs): a program still running after it counts as started and is reaped
+// in the background.
 int OPEN_URL(std::string_view address);
 int RV_OPENFILE(std::string_view file);
 int RV_PRINTFILE(std::string_view file);

@@ -281,6 +281,8 @@ TEST_F(HelpersShell, OpenAndPrintFiles) {
         {false, dir_ + "/finnes-ikke.txt", "/bin/true", 2, " Kan ikke finne filen"},
         {true, "   ", "/bin/true", 2, " Kan ikke finne filen"},
         {false, dir_, "/bin/true", 2, " Kan ikke finne filen"},  // a folder is no file
+        {false, dir_ + "\\.", "/bin/true", 1, ""},                    // unless named as the folder itself
+        {true, dir_ + "\\.", "/bin/true", 2, " Kan ikke finne filen"},  // which is never printed
         {false, doc_, "/bin/false", 0, " Kan ikke åpne filen"},
         {true, doc_, "/bin/false", 0, " Kan ikke åpne filen"},
         {false, doc_, dir_ + "/exit3", 0, noAssoc + doc_},

@@ -1,0 +1,108 @@
+// The assignment's neighbours reached by name, its file folders, the mail to its customer, the
+// free-text search in its files and the accounting system's open-postings file.
+
+#include "core/assignments/neighbours.h"
+
+#include "core/frame/session.h"
+#include "core/handover/handover.h"
+#include "core/handover/mail_handoff.h"
+#include "core/lookups/ini_keys.h"
+#include "data/integrity/by_name.h"
+#include "data/integrity/helpers.h"
+#include "rvdb/globals.h"
+#include "runtime/base/paths.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/control.h"
+#include "runtime/ui/threads.h"
+
+namespace rvassignments {
+
+using namespace rvdb;
+
+bool reach(const Neighbour& n) {
+    rv::Procedure target = rvint::procedureOrTell(n.name);
+    if (!target) return false;
+    if (n.handOver) n.handOver();
+    if (n.runs == Runs::Here) {
+        target();
+        return true;
+    }
+    rv::ui::startThread(
+        [target, handOver = n.handOver] {
+            if (handOver) handOver();
+            target();
+        },
+        n.name, kNeighbourStack);
+    return true;
+}
+
+rv::ui::Control* neighbourButton(rv::ui::Container& strip, const char* icon, const std::string& tip) {
+    auto& b = static_cast<rv::ui::Button&>(strip.button(""));
+    b.setIcon(icon);
+    b.setTip(tip);
+    return &b;
+}
+
+void handOverNewChild(const rv::Dec& assignment, long customer) {
+    rvframe::TASKHANDOVER.document = 0;
+    rvframe::TASKHANDOVER.assignment = assignment;
+    rvframe::TASKHANDOVER.customer = customer;
+    rvframe::TASKHANDOVER.further = 0;
+}
+
+AssignmentFolders assignmentFolders(const std::string& root, const rv::Dec& assignment) {
+    std::string base = root;
+    while (!base.empty() && (base.back() == ' ' || base.back() == '\\')) base.pop_back();
+    const std::string files = base + "\\files\\" + assignment.toString() + "\\";
+    return {files, files + "inmail\\", files + "outmail\\"};
+}
+
+namespace {
+void notice(const char* text) { rv::ui::message(text, "MELDING", rv::ui::Icon::Information); }
+}  // namespace
+
+void openFilesFolder(const rv::Dec& assignment) {
+    const std::string root = GLOP.F.FILMAPPE.clip();
+    const std::string folder = assignmentFolders(root, assignment).files;
+    if (!rv::folderExists(folder)) {
+        if (root.empty() || !rv::folderExists(root)) {
+            notice(" Mappe for filer ikke tilgjengelig. Sjekk systemopplysninger.");
+            return;
+        }
+        const std::string files = folder.substr(0, folder.size() - assignment.toString().size() - 1);
+        rv::makeFolder(rv::nativePath(files), rv::kOfficeFolderMode);
+        rv::makeFolder(rv::nativePath(folder), rv::kOfficeFolderMode);
+        if (!rv::folderExists(folder)) {
+            notice(" Mappe for filer ikke tilgjengelig.");
+            return;
+        }
+    }
+    GLO.RetVal = rvint::RV_OPENFILE(folder + ".");
+}
+
+void mailCustomer(const CustomerMail& m) {
+    if (m.address.empty())
+        rv::ui::message("E-post adresse for " + m.name + " er ikke angitt. ", "MELDING", rv::ui::Icon::Information);
+    rvhandover::NewMail mail;
+    mail.recipient = m.objectId;
+    mail.mailLibrary = rvlookup::keyValue(rvlookup::syskey::MAIL_UseExtendedMail) == "1";
+    mail.details = {{"To_KUN", std::to_string(m.customer)}, {"To_OPP", m.assignment.toString()}};
+    mail.assignment = m.filedWith;
+    rvhandover::startNewMail(mail);
+}
+
+void startFileSearch(const std::string& folder) {
+    rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()},
+                                        {"UserID", std::to_string(static_cast<long>(GLO.LogAns))},
+                                        {"Event", "File"},
+                                        {"FileFolder", folder}});
+    rvint::runSystemProgram("rvfind.exe");
+}
+
+std::string openPostingsFile(const std::string& exportFile, long group, long firm) {
+    const size_t cut = exportFile.rfind('\\');
+    const std::string folder = cut == std::string::npos ? std::string() : exportFile.substr(0, cut + 1);
+    return group != 0 ? folder + "dkig" + std::to_string(group) + "d1.txt" : folder + "dki" + std::to_string(firm) + "d1.txt";
+}
+
+}  // namespace rvassignments
