@@ -309,7 +309,7 @@ struct CardTabs::State {
 
     // A copy of the selected assignment: the form starts from it, and once the new one is saved the
     // copy window takes over the parts to copy (handed the new and the copied assignment's numbers in
-    // GLO:TMP_ID and GLO:TMP_ID_1).
+    // GLO:TMP_GUID and GLO:TMP_ID, as the copy window by name takes them).
     void copyAssignment() {
         if (assignmentList->rows() == 0) return;
         current();
@@ -325,8 +325,8 @@ struct CardTabs::State {
             assignmentList->requery();
             return;
         }
-        GLO.TMP_ID = made;
-        GLO.TMP_ID_1 = source;
+        GLO.TMP_GUID = made;
+        GLO.TMP_ID = source;
         rvint::callByName("KOPIEROPPWIN");
         afterCall();
         OPP.OPPDRAGNR = made;

@@ -265,8 +265,8 @@ TEST_F(CardTabs, ACopyCompletedAndOneCancelled) {
     long made = 0, from = 0;
     StandIn copyWindow("KOPIEROPPWIN", [&] {
         ++copies;
-        made = static_cast<long>(rv::Dec(GLO.TMP_ID).toInt());
-        from = static_cast<long>(rv::Dec(GLO.TMP_ID_1).toInt());
+        made = static_cast<long>(rv::Dec(GLO.TMP_GUID).toInt());
+        from = static_cast<long>(rv::Dec(GLO.TMP_ID).toInt());
     });
     rv::putIni("OPP", "TBLOpp_SelStatus", "X", GLO.UserINI.clip());
     auto w = openCustomer(r, out, 1);
