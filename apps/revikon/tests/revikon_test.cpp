@@ -73,7 +73,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
                                                "CCT_MAILSIGNATURWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN",
                                                "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN", "DISRAP1", "DISRAP2",
                                                "DISRAPWIN", "ENDREOPPWIN", "ENDRE_BULWIN", "FRMDOK", "FRMKUNDE",
