@@ -51,7 +51,8 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
     static const std::vector<std::pair<std::string, std::string>> list{
         {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
-        {"ADDNEWCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+        {"ADDNEWCUSTOMER", "adds the new customer of the customer card, which has the window"},
+        {"ADDQUICKCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
         {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
         {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
         {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},

@@ -58,11 +58,14 @@ void TBLLOKASJON();
 void UPDLOKASJON();
 void UPDARKIVOBJEKT();
 
-// "Ny <customer>": a new customer from the object GLO:TMP_ID when GLO:TMP_S2 is "OB" (the object's
-// name, addresses and numbers, linked to it), with the logged-in employee as its responsible,
-// numbered and added as the customer card adds one. Saved: the new number in GLO:TMP_ID and
-// GlobalResponse 1; else GLO:TMP_ID as it was and GlobalResponse 2. A read-only user, or an object
-// another customer has, is told so and nothing opens.
+// "Ny <customer>": a new customer from the object GLO:TMP_ID when GLO:TMP_S2 is "OB" (the
+// object's name, addresses and numbers, linked to it), category "A", status "Vanlig", both
+// responsibles the logged-in employee; the responsibles, type, trade and district chosen ([KUN]
+// switches hide them), the number drawn by the customer register (ADDQUICKCUSTOMER, one
+// transaction with the add) or typed with "Angi nr" ([KUN] Vis_nr). Saved: the new number in
+// GLO:TMP_ID and GlobalResponse 1; else GLO:TMP_ID as it was and GlobalResponse 2 (a failed save
+// is told and the form stays open). A read-only user, no object, or an object another customer
+// has is told so and nothing is saved.
 void FRMKUNDE();
 
 // "Kopier tillegg <assignment>": the activities, other objects, parties, special rates,

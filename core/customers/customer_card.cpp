@@ -74,18 +74,6 @@ Firm readFirm(bool hold) {
     return f;
 }
 
-// The name of another customer than the one on the card that has the card's object; "" when none.
-std::string objectTakenBy() {
-    if (rv::Dec(KUN.OBJ_ID).isZero()) return {};
-    rv::storage::Table& other = Kun_oppslag.table();
-    other.clearRecord();
-    KUN1.OBJ_ID = KUN.OBJ_ID;
-    other.setFrom(Kun_oppslag_Record::OBJ_IDKey);
-    while (other.next() == 0 && rv::Dec(KUN1.OBJ_ID) == rv::Dec(KUN.OBJ_ID))
-        if (KUN1.KUNDENUMMER != KUN.KUNDENUMMER) return KUN1.KUNDENAVN.clip();
-    return {};
-}
-
 // A drop list of codes: its rows' values are the codes; `chosen` holds the code the list shows.
 struct CodeChoice {
     DropList* drop = nullptr;

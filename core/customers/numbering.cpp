@@ -67,9 +67,47 @@ std::optional<Series> seriesOf(bool companies) {
 
 }  // namespace
 
-int addNewCustomer() {
+std::string objectTakenBy() {
+    if (rv::Dec(KUN.OBJ_ID).isZero()) return {};
+    Table& other = Kun_oppslag.table();
+    other.clearRecord();
+    KUN1.OBJ_ID = KUN.OBJ_ID;
+    other.setFrom(Kun_oppslag_Record::OBJ_IDKey);
+    while (other.next() == 0 && rv::Dec(KUN1.OBJ_ID) == rv::Dec(KUN.OBJ_ID))
+        if (KUN1.KUNDENUMMER != KUN.KUNDENUMMER) return KUN1.KUNDENAVN.clip();
+    return {};
+}
+
+namespace {
+
+// The add and the commit of the open transaction; a failure rolls it back, the firm record let go,
+// with the add's error kept for the caller.
+int addAndCommit() {
+    if (KUNKART.add() == 0 && rv::storage::commitTransaction() == 0) return 0;
+    const rv::ErrorState failure = rv::errorState();
+    rv::storage::rollbackTransaction();
+    Opplysn.release();
+    rv::restoreErrorState(failure);
+    return failure.code;
+}
+
+// The user's own number, in a transaction of its own when the object must be checked in it.
+int addTyped(const NewCustomerRules& rules) {
+    if (!rules.objectOnce) return KUNKART.add();
+    if (rv::storage::beginTransaction({&KUNKART.table(), &Kun_oppslag.table()}, kTransactionWaitMs) != 0)
+        return tell(34, "Insert", "KUNKART");
+    if (!objectTakenBy().empty()) {
+        rv::storage::rollbackTransaction();
+        return kObjectTaken;
+    }
+    return addAndCommit();
+}
+
+}  // namespace
+
+int addNewCustomer(const NewCustomerRules& rules) {
     rvint::TableUse use{KUNKART, Kun_oppslag, Opplysn};
-    if (use.ok() && KUN.KUNDENUMMER != 0) return KUNKART.add();  // the user's own number
+    if (use.ok() && KUN.KUNDENUMMER != 0) return addTyped(rules);
 
     const bool companies = !GLO.CCN_Filename.blank();
     std::optional<rvint::TableUse> counters;
@@ -84,31 +122,52 @@ int addNewCustomer() {
     std::vector<Table*> tables{&KUNKART.table(), &Kun_oppslag.table(), &Opplysn.table()};
     if (companies) tables.push_back(&SysCount.table());
     if (rv::storage::beginTransaction(tables, kTransactionWaitMs) != 0) return tell(34, "Insert", "KUNKART");
+    if (rules.objectOnce && !objectTakenBy().empty()) {
+        rv::storage::rollbackTransaction();
+        Opplysn.release();
+        return kObjectTaken;
+    }
 
     const std::optional<Series> series = seriesOf(companies);
     if (!series) return kNotDrawn;
     const Series& s = *series;
+    if (rules.dueDaysWhenDrawn) KUN.KUNFDAGER = static_cast<uint8_t>(OPL.FORFALLSDG & 0xFF);
     int64_t number = s.step == 1 ? s.last + 1 : (s.last + 1) * 10;
-    // The first number no customer has: only "not found" is free.
+    int added = 0;
+    // The first number no customer has (only "not found" is free), that the add then finds free.
     for (;;) {
         KUN1.KUNDENUMMER = number;
         const int rc = Kun_oppslag.get(KUNKART_Fields::KUNDENR_KEY);
-        if (rc == rv::err::RecordNotFound) break;
-        if (rc != 0) return tell(35, "KUNKART");
+        if (rc != rv::err::RecordNotFound) {
+            if (rc != 0) return tell(35, "KUNKART");
+            number += s.step;
+            continue;
+        }
+        KUN.KUNDENUMMER = number;
+        added = KUNKART.add();
+        if (added != rv::err::DuplicateKey) break;  // added, or a failure told below
         number += s.step;
     }
     const std::string last = std::to_string(s.step == 1 ? number : number / 10);
     bool counterFailed = false;
-    if (s.counter) {
+    if (added == 0 && s.counter) {
         GLO.RetVal = rvlookup::UPDATE_SYSCOUNT(rvlookup::counter::Customer, s.company, 0, last);
         counterFailed = GLO.RetVal != 0;  // told once the customer is saved; the number stays
-    } else {
+    } else if (added == 0) {
         OPL.SISTEKUNDE = std::stol(last);
         if (Opplysn.put() != 0) return tell(15, "Opplysn");
     }
+    const std::string counterText = "Kunne ikke oppdatere teller for " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " nr.!|Sjekk dette.";
+    const rv::ui::Icon counterIcon = rules.counterWarns ? rv::ui::Icon::Exclamation : rv::ui::Icon::Information;
+    if (counterFailed && rules.counterMustWrite) {
+        rv::storage::rollbackTransaction();
+        Opplysn.release();
+        KUN.KUNDENUMMER = 0;
+        rv::ui::message(counterText + "|" + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " er ikke lagret.", "MELDING", counterIcon);
+        return kNotDrawn;
+    }
 
-    KUN.KUNDENUMMER = number;
-    if (KUNKART.add() != 0 || rv::storage::commitTransaction() != 0) {
+    if (added != 0 || rv::storage::commitTransaction() != 0) {
         const rv::ErrorState failure = rv::errorState();
         rv::storage::rollbackTransaction();
         Opplysn.release();
@@ -117,10 +176,8 @@ int addNewCustomer() {
         return failure.code;
     }
     Opplysn.release();
-    if (counterFailed)
-        rv::ui::message("Kunne ikke oppdatere teller for " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " nr.!|Sjekk dette.", "MELDING",
-                        rv::ui::Icon::Information);
-    rv::ui::message("Nummer tildelt : " + std::to_string(number), "Melding", rv::ui::Icon::Information);
+    if (counterFailed) rv::ui::message(counterText, "MELDING", counterIcon);
+    if (rules.givenText) rv::ui::message(rules.givenText + std::to_string(number), "Melding", rv::ui::Icon::Information);
     return 0;
 }
 
@@ -128,6 +185,21 @@ void ADDNEWCUSTOMER() {
     GlobalRequest = 0;
     const int rc = addNewCustomer();
     if (rc != 0 && rc != kNotDrawn) rvint::STANDARDWARNING(rc == rv::err::DuplicateKey ? 24 : 14, "KUN:KUNDENR_KEY");
+    GlobalResponse = rc == 0 ? 1 : 2;
+}
+
+void ADDQUICKCUSTOMER() {
+    GlobalRequest = 0;
+    NewCustomerRules rules;
+    rules.givenText = rvlookup::keyOn(rvlookup::syskey::KUN_Vis_tildelt) ? "Tildelt nummer: " : nullptr;
+    rules.counterWarns = rules.dueDaysWhenDrawn = rules.counterMustWrite = rules.objectOnce = true;
+    const int rc = addNewCustomer(rules);
+    if (rc == kObjectTaken)
+        rv::ui::message("Angitt objekt er allerede benyttet til " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " " + KUN1.KUNDENAVN.clip() +
+                            ", og kan ikke benyttes her.",
+                        "Melding", rv::ui::Icon::Information);
+    else if (rc != 0 && rc != kNotDrawn)
+        rv::ui::message(" Feil i Kundekartotek. Feilkode " + std::to_string(rc) + ". Får ikke oppdatert");
     GlobalResponse = rc == 0 ? 1 : 2;
 }
 

@@ -20,7 +20,7 @@ void registerProcedures() {
         // The card, its contacts and the selection of an active customer.
         {"TBLKUNDE", TBLKUNDE},       {"UPDKUNDE", UPDKUNDE},       {"UPDKONTAKT", UPDKONTAKT}, {"SELECTKUNDE", SELECTKUNDE},
         // The quick new-customer form's save of its new customer (GlobalResponse 1 when added).
-        {"ADDNEWCUSTOMER", ADDNEWCUSTOMER},
+        {"ADDNEWCUSTOMER", ADDNEWCUSTOMER}, {"ADDQUICKCUSTOMER", ADDQUICKCUSTOMER},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
     // Started on threads of their own: the selection is what the starter left in the presets when

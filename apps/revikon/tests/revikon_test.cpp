@@ -73,16 +73,18 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN",
-                                               "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN",
-                                               "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
-                                               "CVLISTEWIN", "DANN_CLIPLISTEWIN", "DIR_FILES", "DISRAP1", "DISRAP2",
-                                               "DISRAPWIN", "ENDREOPPWIN", "ENDRE_BULWIN", "FILERENAMEWIN",
-                                               "FRMDOK", "FRMKUNDE", "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPTIM",
-                                               "GRPTABELL", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM",
-                                               "IMPORTKUNWIN", "IMP_STD_KUN", "KOBLE_ALLE_OBJ", "KONFLIKT_SOK_VIS",
-                                               "KOPIEROPPWIN", "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD",
-                                               "OBJKLADDDELETE", "OBJKLADDWIN", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
+<<<<<<< HEAD
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKCUSTOMER", "BROWSEKOMMUNE",
+                                               "BROWSEPOSTSTED", "BRUKERWIN", "CCT_FACTORINGWIN",
+                                               "CCT_MAILSIGNATURWIN", "CCT_SMSWIN", "CCT_SQLWIN", "COPYDTIWIN",
+                                               "CREATENEWMAILINFOWIN", "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN",
+                                               "DIR_FILES", "DISRAP1", "DISRAP2", "DISRAPWIN", "ENDREOPPWIN",
+                                               "ENDRE_BULWIN", "FILERENAMEWIN", "FRMDOK", "FRMKUNDE", "FRMOBJEKT",
+                                               "FRMOBJEKT1", "FRMOPPTIM", "GRPTABELL", "HENT_BUDSJETT",
+                                               "HENT_BULWIN", "HGRPFORM", "IMPORTKUNWIN", "IMP_STD_KUN",
+                                               "KOBLE_ALLE_OBJ", "KONFLIKT_SOK_VIS", "KOPIEROPPWIN",
+                                               "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD", "OBJKLADDDELETE",
+                                               "OBJKLADDWIN", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "OPPDRAGKORT_RAPP", "OPP_RAP", "OPP_RAPWIN", "RAPBUL1", "RAPBULWIN",
                                                "RAPKONV", "RAPKONV1", "RAPTIMEOPPDRAG", "RAPTIMEOPPDRAGWIN",
                                                "SELECTARTKART", "SELECTDOKWIN", "SELECTDOKWIN1", "SELECTKATEGORI",

@@ -152,7 +152,7 @@ class QuickCustomer : public Auxiliaries {
 protected:
     std::atomic<int> adds{0};
     std::atomic<bool> addSucceeds{true};
-    StandIn save{"ADDNEWCUSTOMER", [this] {
+    StandIn save{"ADDQUICKCUSTOMER", [this] {
                      ++adds;
                      GlobalResponse = 2;
                      if (!addSucceeds) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/customers/tests/code_tables_office.h"
+#include "core/customers/tests/series.h"
 #include "core/frame/demo/rows.h"
 #include "core/frame/session.h"
 #include "data/integrity/tableuse.h"
@@ -53,12 +54,7 @@ public:
         OPL.SISTEKUNDE = last;
         ASSERT_EQ(Opplysn.put(), 0);
     }
-    long firmLast() {
-        rvint::TableUse use{Opplysn};
-        Opplysn.clearRecord();
-        OPL.NR = "1";
-        return Opplysn.get(Opplysn_Fields::Nr_Key) == 0 ? static_cast<long>(OPL.SISTEKUNDE) : -1;
-    }
+    long firmLast() { return firmLastCustomer(); }
 
     // The company register in use (its file named by GLO.CCN_Filename) or not.
     void companies(bool inUse) { GLO.CCN_Filename = inUse ? path("CCNNG") : ""; }
@@ -67,14 +63,7 @@ public:
         rv::putIni("License", "CCN_ID", std::to_string(company), path("RV" + std::to_string(employee) + ".INI"));
     }
     void counter(long company, long last) { rvframe::demo::addCounter(20, company, 0, last); }
-    // The company's last customer number, -1 without a counter row.
-    long counterLast(long company) {
-        rvint::TableUse use{SysCount};
-        SysCount.clearRecord();
-        SYC.CTYPE = 20;
-        SYC.CCN_ID = company;
-        return SysCount.get(SysCount_Fields::CounterKey) == 0 ? static_cast<long>(rv::Dec(SYC.IDCOUNT).toInt()) : -1;
-    }
+    long counterLast(long company) { return companyLastCustomer(company); }
 
     std::string path(const std::string& name) const { return office_.path(name); }
 
