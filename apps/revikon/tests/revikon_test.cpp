@@ -73,7 +73,6 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-<<<<<<< HEAD
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKCUSTOMER", "BROWSEKOMMUNE",
                                                "BROWSEPOSTSTED", "BRUKERWIN", "CCT_FACTORINGWIN",
                                                "CCT_MAILSIGNATURWIN", "CCT_SMSWIN", "CCT_SQLWIN", "COPYDTIWIN",
