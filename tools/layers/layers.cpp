@@ -29,7 +29,7 @@ constexpr Entry kLayers[] = {
     {"data/integrity", 11},
     {"data/access", 12},
     {"data/forms", 12},
-    {"core/lookups", 20},
+    {"core/lookups", 19},  // the settings keys and rows, which the hand-over of a program start uses
     {"core/handover", 20},
     // The rules and the store of a time or expense line, which the time registration and invoicing
     // programs link without the assignment register's windows.
