@@ -99,9 +99,7 @@ void TimeFrame::choose(const TimeMenuRow& row) {
         case K::FrameThread:
             if (rv::Procedure p = rvint::procedureOrTell(a.target)) p();
             return;
-        case K::Thread:
-            if (rv::Procedure p = rvint::procedureOrTell(a.target)) rv::ui::startThread(p, a.target, kStack);
-            return;
+        case K::Thread: startOnNewThread(a.target); return;
         default: break;
     }
     switch (row.id) {
@@ -140,5 +138,9 @@ void TimeFrame::run() {
 }  // namespace
 
 void TIMEMAIN() { TimeFrame().run(); }
+
+void startOnNewThread(const char* name) {
+    if (rv::Procedure p = rvint::procedureOrTell(name)) rv::ui::startThread(p, name, kStack);
+}
 
 }  // namespace rvtime

@@ -33,4 +33,7 @@ const std::vector<TimeMenuRow>& timeMenu();
 
 void TIMEMAIN();
 
+// Starts the procedure of that name on a new thread (25000-byte stack), or says it is not available.
+void startOnNewThread(const char* name);
+
 }  // namespace rvtime

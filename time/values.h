@@ -18,6 +18,7 @@ struct ProgramValues {
     rv::String<40> ANSNAVN;  // that employee's name
     rv::Byte GLO_Modus;      // entry mode handed to the time entry form: 1 via customer, 2 via assignment
     rv::String<1> GLO_Visning;  // "D" day list, "M" period list
+    rv::String<64> TmpTilName;  // the work table of the parties of active assignments of the last day list
     // Set once at the start.
     rv::Long GLO_Bruker;           // the user who started the program
     rv::Long GLO_Niva;             // the level the user logged in with (1 or 2)

@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "apps/start/program_start.h"
+#include "core/frame/staff/staff.h"
+#include "runtime/base/procedures.h"
 #include "time/register.h"
 #include "time/start.h"
+#include "time/values.h"
 
 int main(int argc, char** argv) {
     if (argc > 1) {
@@ -14,5 +17,7 @@ int main(int argc, char** argv) {
     }
     rvprogram::readSystemSettings();
     rvtime::registerProcedures();
+    // The working window's calendar, over its date.
+    rv::registerProcedure("CALENDAR", [] { rvtime::TIME.GLO_DATO = rvframe::CALENDAR(rvtime::TIME.GLO_DATO); });
     return rvprogram::runWithQt(argc, argv, "rv-time", rvtime::startProgram);
 }
