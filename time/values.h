@@ -3,6 +3,7 @@
 // shared global, by the runtime lock). The start sets the user, the rights and the firm's words once;
 // the working window sets the year, period, date and employee of registration.
 
+#include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
 
@@ -18,6 +19,8 @@ struct ProgramValues {
     rv::String<40> ANSNAVN;  // that employee's name
     rv::Byte GLO_Modus;      // entry mode handed to the time entry form: 1 via customer, 2 via assignment
     rv::String<1> GLO_Visning;  // "D" day list, "M" period list
+    rv::Long GLO_Kunde;                 // the customer handed to a selection list
+    rv::Decimal<11, 0> GLO_Oppdrag;     // the assignment handed to a selection list
     rv::String<64> TmpTilName;  // the work table of the parties of active assignments of the last day list
     // Set once at the start.
     rv::Long GLO_Bruker;           // the user who started the program
