@@ -13,6 +13,7 @@
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 #include "time/frame.h"
+#include "time/parties.h"
 #include "time/values.h"
 
 namespace rvtime {
@@ -96,12 +97,7 @@ void TIMEREGWIN() {
     };
     auto dayList = [&](int mode) {
         TIME.GLO_Visning = "D";
-        // A new work table on each press, also twice within one hundredth of a second.
-        const std::string before = TIME.TmpTilName.clip();
-        for (int32_t clock = rv::clockNow();; ++clock) {
-            TIME.TmpTilName = "TTIL" + std::to_string(static_cast<long>(TIME.LogAns)) + std::to_string(clock) + ".TMP";
-            if (TIME.TmpTilName.clip() != before) break;
-        }
+        newPartyTable();
         TIME.GLO_Modus = static_cast<uint8_t>(mode);
         if (rv::Procedure p = rvint::procedureOrTell("TBLTIMERDAG")) p();
         w.display();

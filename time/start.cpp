@@ -11,6 +11,7 @@
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "time/parties.h"
 #include "time/values.h"
 
 namespace rvtime {
@@ -32,6 +33,7 @@ void setStartGrant(const rvhandover::StartGrant& grant) {
 void startProgram() {
     setStartGrant(rvhandover::takeStart("Time"));
     rvint::callByName("TIMEMAIN");
+    dropPartyTables();
 }
 
 void OPPSTARTWIN() {

@@ -21,7 +21,6 @@ struct ProgramValues {
     rv::String<1> GLO_Visning;  // "D" day list, "M" period list
     rv::Long GLO_Kunde;                 // the customer handed to a selection list
     rv::Decimal<11, 0> GLO_Oppdrag;     // the assignment handed to a selection list
-    rv::String<64> TmpTilName;  // the work table of the parties of active assignments of the last day list
     // Set once at the start.
     rv::Long GLO_Bruker;           // the user who started the program
     rv::Long GLO_Niva;             // the level the user logged in with (1 or 2)

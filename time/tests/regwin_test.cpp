@@ -55,7 +55,7 @@ protected:
             rv::registerProcedure(name, [this, n = std::string(name)] {
                 {
                     std::lock_guard lk(m_);
-                    started_.push_back({n, rv::ui::thisThread(), TIME.GLO_Modus, TIME.GLO_Visning.clip(), TIME.TmpTilName.clip(),
+                    started_.push_back({n, rv::ui::thisThread(), TIME.GLO_Modus, TIME.GLO_Visning.clip(), GLO.TmpTilNavn.clip(),
                                         static_cast<long>(TIME.GLO_Ansatt)});
                 }
                 rv::ui::Window w(n);
