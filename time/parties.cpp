@@ -11,6 +11,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
+#include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 #include "time/values.h"
@@ -49,6 +50,8 @@ int buildPartyTable() {
     w.prompt("Vent litt...");
     w.open();
     int added = 0;
+    // The rows in one transaction: the table is this run's own, and nothing inside waits for the user.
+    const bool inTransaction = rv::storage::beginTransaction({&TMP_TIL.table()}) == 0;
     TILKUNDE.table().clearRecord();
     TIL.KUNDENUMMER = 0;
     TILKUNDE.table().setFrom(TILKUNDE_Fields::Key_Kunde);
@@ -74,6 +77,10 @@ int buildPartyTable() {
         TTIL.OPPANSVAR = static_cast<long>(OPP.OPPANSVAR);
         if (rvint::addWithFreshId(TMP_TIL.table(), TMP_TIL_Fields::TTIL_IDKey, [] { TTIL.ID = rvforms::newGuid(); }) == 0)
             ++added;
+    }
+    if (inTransaction && rv::storage::commitTransaction() != 0) {
+        rv::storage::rollbackTransaction();
+        added = -1;
     }
     w.close();
     return added;
