@@ -10,6 +10,8 @@
 #include "core/frame/session.h"
 #include "core/frame/single_instance.h"
 #include "core/handover/handover.h"
+#include "core/handover/start_token.h"
+#include "core/lookups/frame_look.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/startup.h"
 #include "data/integrity/by_name.h"
@@ -117,7 +119,6 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildRecordToolbar();
-    void applyWallpaper();
     void hideBySettings();
     void greyByRights();
     void refreshEnabled(int id) { at(id).enable(!greyedByRights_.count(id) && !greyedByRegister_.count(id)); }
@@ -306,24 +307,6 @@ void Frame::buildRecordToolbar() {
     }
 }
 
-// The frame's wallpaper: the user's, else the installation's, else the built-in picture.
-void Frame::applyWallpaper() {
-    if (keyOn(syskey::Default_Hide_Wallpaper)) {
-        w_.setWallpaper("");
-        return;
-    }
-    std::string file = keyValue(userkey::Display_WPMain);
-    std::string how = keyValue(userkey::Display_WPMainDsp);
-    if (file.empty() || !rv::fileExists(rv::nativePath(file))) {
-        file = keyValue(syskey::Default_WPMain);
-        how = keyValue(syskey::Default_WPMainDsp);
-        if (file.empty() || !rv::fileExists(rv::nativePath(file))) return;
-    }
-    w_.setWallpaper(rv::nativePath(file), how == "C"   ? Window::WallpaperMode::Centered
-                                          : how == "T" ? Window::WallpaperMode::Tiled
-                                                       : Window::WallpaperMode::Stretched);
-}
-
 void Frame::hideBySettings() {
     auto hideUnless = [&](int id, bool shown) { at(id).hide(!shown); };
     hideUnless(-98, GLOP.F.BRUKSELVANG == "1");
@@ -385,10 +368,11 @@ void Frame::startProcedure(const MenuAction& a, ActionKind kind) {
 // Writes the program's hand-over section and starts it, without waiting. A program of the system
 // that this installation does not have is told, unless the caller tells it its own way.
 rv::RunResult Frame::runProgram(const MenuAction& a, bool tellMissing) {
-    const std::string user = std::to_string(static_cast<long>(GLO.LogAns)), readOnly = GLO.ReadOnly == 1 ? "1" : "0";
+    const std::string user = std::to_string(static_cast<long>(GLO.LogAns));
+    const rvhandover::StartGrant grant{static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, static_cast<int>(LOGNIVA)};
     switch (a.handOver) {
-        case HandOver::Time: rvhandover::writeSection("Time", {{"StartID", rvhandover::startId()}, {"ReadOnly", readOnly}}); break;
-        case HandOver::Fakt: rvhandover::writeSection("Fakt", {{"StartID", rvhandover::startId()}, {"ReadOnly", readOnly}}); break;
+        case HandOver::Time: rvhandover::handOverStart("Time", grant); break;
+        case HandOver::Fakt: rvhandover::handOverStart("Fakt", grant); break;
         case HandOver::RvFind:
             rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()}, {"UserID", user}, {"Event", "Dok"}, {"FileFolder", ""}});
             break;
@@ -483,12 +467,7 @@ void Frame::special(const MenuAction& a) {
             if (runProgram(a, false).error == rv::err::FileNotFound)
                 rv::ui::message("Du har ikke tilgang til Rapporter", "MELDING", Icon::Exclamation);
             return;
-        case -109:
-            for (const char* file : {"SystemdokumentasjonZQ3.pdf", "rk_hlp.chm", "rvinnhold.htm"}) {
-                GLO.RetVal = rvint::RV_OPENFILE(rv::joinPath(rv::joinPath(rv::workingFolder(), "hlptxt"), file));
-                if (GLO.RetVal == 1) break;
-            }
-            return;
+        case -109: openDocumentation(); return;
         default: return;
     }
 }
@@ -532,7 +511,7 @@ void Frame::run() {
     w_.open();
     rvlookup::CHECKUSERSTARTUP(GLO.LogAns);
     w_.setIcon("~revikon.ico");
-    applyWallpaper();
+    applyFrameWallpaper(w_);  // the user's, else the installation's, else the built-in picture
     hideBySettings();
     if (typedEmployee() == 0) {
         rv::ui::message("Ugyldig innlogging !", "MELDING", Icon::Stop);

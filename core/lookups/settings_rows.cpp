@@ -37,6 +37,11 @@ const RowKind CCN{"CCN", "", 10,
                   {{"number", 1, 20, F::Number}, {"group", 21, 20, F::Number}, {"giro", 41, 20}, {"giroClient", 61, 20},
                    {"exportFile", 501, 255}, {"logo", 756, 255}}};
 const RowKind TRU{"TRU", "", 10, {{"year", 1, 4, F::Number}, {"period", 5, 2, F::Number}}};
+const RowKind TRURIGHT{"TRU", "", 10, {{"balances", 1, 1, F::Number}, {"settlement", 2, 1, F::Number}}};
+const RowKind TIMERIGHT{"TIME", "", 10, {{"own", 1, 1}}};
+const RowKind START{"START", "", 10,
+                    {{"program", 1, 10}, {"user", 11, 9, F::Number}, {"readOnly", 20, 1, F::Number},
+                     {"level", 21, 1, F::Number}, {"expires", 22, 12, F::Number}}};
 }  // namespace rowkind
 
 const RowSlice* RowKind::slice(std::string_view name) const {

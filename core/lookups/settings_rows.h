@@ -59,7 +59,10 @@ extern const RowKind SMS;        // provider, https, url, user, password, sender
 extern const RowKind Factoring;  // company, client, folder, invoiceFile, customerFile, payee, attention,
                                  // address1, address2, postcode, place, giro
 extern const RowKind CCN;        // number, group, giro, giroClient, exportFile, logo
-extern const RowKind TRU;        // year, period
+extern const RowKind TRU;        // year, period (the system-wide row: withdrawals closed up to it)
+extern const RowKind TRURIGHT;   // balances, settlement (a user's time-withdrawal rights: "1" each)
+extern const RowKind TIMERIGHT;  // own ("1": the user registers only his own hours)
+extern const RowKind START;      // program, user, readOnly, level, expires (a program start handed over; code2 its token)
 }  // namespace rowkind
 
 // One row in the making, on the calling thread's CCTTG buffer (the table must be open).

@@ -1183,6 +1183,7 @@ void Browse::popup() {
 void Browse::press(Action a) {
     GETRECORD();
     if (a == kSelect) {
+        if (page_.empty() && d_.emptyChoiceStays) return;
         LOCALRESPONSE = page_.empty() && d_.chooseNeedsRow ? 2 : 1;
         if (d_.afterChoice && LOCALRESPONSE == 1) d_.afterChoice();
         w_->close();

@@ -228,6 +228,9 @@ struct BrowseDecl {
     // Velg on an empty page closes the list cancelled (GlobalResponse 2), so that a caller never
     // takes the cleared buffer for a chosen record; without it the list answers completed.
     bool chooseNeedsRow = false;
+    // Velg (and Enter) on an empty page does nothing: the list stays open until a row is chosen or
+    // the user closes it.
+    bool emptyChoiceStays = false;
     // Controls of the procedure's own in the list's window, after the list (a "Vis" choice below
     // it): `declare` makes them; `event` gets each event of the window that the list did not take
     // (runBrowse; a BrowseList's host takes its window's events itself) and answers true when a

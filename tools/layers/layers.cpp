@@ -29,7 +29,7 @@ constexpr Entry kLayers[] = {
     {"data/integrity", 11},
     {"data/access", 12},
     {"data/forms", 12},
-    {"core/lookups", 20},
+    {"core/lookups", 19},  // the settings keys and rows, which the hand-over of a program start uses
     {"core/handover", 20},
     // The rules and the store of a time or expense line, which the time registration and invoicing
     // programs link without the assignment register's windows.
@@ -62,6 +62,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},
+    {"bench/time_bench.cpp", "measures the time program's party table against the same reads and inserts in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
     {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},

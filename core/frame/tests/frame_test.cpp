@@ -273,5 +273,41 @@ TEST(Frame, WithoutALoginTheFrameRefusesToOpen) {
     EXPECT_EQ(r.haltCode(), 1);
 }
 
+// The frame's wallpaper, through the helper RV-TIME's frame shares: hidden, the user's file missing
+// (the system's with the system's layout), neither file (the built-in picture).
+TEST(Frame, TheWallpaperFallsBackFromTheUserToTheSystemToTheBuiltIn) {
+    using Mode = rv::ui::Window::WallpaperMode;
+    const struct Case {
+        const char *what, *hide;
+        bool userFile, systemFile;
+        const char* shown;  // "system": the system's file
+        Mode mode;
+    } cases[] = {
+        {"hidden", "1", true, true, "", Mode::Stretched},
+        {"the user's file missing", "0", false, true, "system", Mode::Tiled},
+        {"neither file", "0", false, false, "~bak.gif", Mode::Stretched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Started s;
+        const std::string theirs = s.office.path("theirs.gif"), mine = s.office.path("mine.gif");
+        if (c.systemFile) rv::putIni("x", "x", "x", theirs);  // any file will do
+        rv::putIni("Default", "Hide_Wallpaper", c.hide, s.office.systemIni());
+        rv::putIni("Default", "WPMain", theirs, s.office.systemIni());
+        rv::putIni("Default", "WPMainDsp", "T", s.office.systemIni());
+        rv::putIni("Display", "WPMain", c.userFile ? theirs : mine, s.office.path("RV12.INI"));
+        rv::putIni("Display", "WPMainDsp", "C", s.office.path("RV12.INI"));
+        s.start();
+        {
+            rv::RuntimeLock::Hold model;
+            EXPECT_EQ(s.frame.get()->wallpaper(), std::string(c.shown) == "system" ? theirs : std::string(c.shown));
+            if (*c.shown) {
+                EXPECT_EQ(s.frame.get()->wallpaperMode(), c.mode);
+            }
+        }
+        s.close();
+    }
+}
+
 }  // namespace
 }  // namespace rvframe

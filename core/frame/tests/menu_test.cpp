@@ -10,6 +10,7 @@
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
 #include "core/handover/handover.h"
+#include "core/lookups/settings_rows.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -125,8 +126,8 @@ TEST_F(Menu, ProgramsStartWithTheirHandOverWrittenFirst) {
         std::vector<std::string> command;  // program, then its arguments
         std::vector<std::pair<const char*, const char*>> written;  // "Section.Key", value ("today": today's day number)
     } cases[] = {
-        {-93, {"rv-time"}, {{"Time.StartID", "today"}, {"Time.ReadOnly", "0"}}},
-        {-94, {"rv-fakt"}, {{"Fakt.StartID", "today"}, {"Fakt.ReadOnly", "0"}}},
+        {-93, {"rv-time"}, {{"Time.Token", "token"}, {"Time.StartID", "?"}, {"Time.ReadOnly", "?"}}},
+        {-94, {"rv-fakt"}, {{"Fakt.Token", "token"}, {"Fakt.StartID", "?"}, {"Fakt.ReadOnly", "?"}}},
         {-91, {"rvfind"}, {{"RvFind.StartID", "today"}, {"RvFind.UserID", "12"}, {"RvFind.Event", "Dok"}, {"RvFind.FileFolder", ""}}},
         {-88, {"rv-mail"}, {{"Mail.Folder", "Inbox"}}},
         {-56, {"rvtm", "user=12", "action=ExportKunWin"}, {}},
@@ -151,7 +152,17 @@ TEST_F(Menu, ProgramsStartWithTheirHandOverWrittenFirst) {
         for (const auto& [where, value] : c.written) {
             const std::string w = where;
             const std::string section = w.substr(0, w.find('.')), key = w.substr(w.find('.') + 1);
-            EXPECT_EQ(handOver(section.c_str(), key.c_str()), std::string(value) == "today" ? rvhandover::startId() : value) << where;
+            const std::string got = handOver(section.c_str(), key.c_str());
+            if (std::string(value) == "token") {  // a fresh token of 20 hex digits, its start in the database
+                EXPECT_EQ(got.size(), 20u) << where;
+                rvint::TableUse use{CCTTG};
+                rvlookup::SettingsRow row(rvlookup::rowkind::START, rvlookup::kSystemWide, got);
+                ASSERT_TRUE(row.read()) << where;
+                EXPECT_EQ(row.text("program"), section);
+                EXPECT_EQ(row.number("user"), 12);
+                continue;
+            }
+            EXPECT_EQ(got, std::string(value) == "today" ? rvhandover::startId() : value) << where;
         }
     }
 }

@@ -196,6 +196,7 @@ TEST(Dictionary, EveryKeyedTableCanBeCreatedWrittenReadAndWalked) {
     GLO.HJP5_Filename = "HJP50012";
     GLO.HJP6_Filename = "HJP60012";
     GLO.HUT_Filename = "HUT12";
+    GLO.TmpTilNavn = "TTIL121234.TMP";
 
     int keyed = 0;
     std::vector<unsigned char> expected;

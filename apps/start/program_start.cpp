@@ -1,0 +1,99 @@
+#include "apps/start/program_start.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "core/lookups/ini_keys.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/paths.h"
+#include "runtime/storage/odbc.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/qt/qt_backend.h"
+#include "runtime/ui/threads.h"
+
+namespace rvprogram {
+
+using namespace rvdb;
+
+int enterDataFolder(const std::string& folder, bool make, const char* program) {
+    if (folder.empty()) return 0;
+    if (make) rv::makeFolder(folder, rv::kOfficeFolderMode);
+    if (chdir(rv::nativePath(folder).c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot use the data folder %s: %s\n", program, folder.c_str(), std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+void readSystemSettings() {
+    GLO.SystemINI = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
+    GLO.UseSQL = rvlookup::keyOn(rvlookup::syskey::Default_UseSQL) ? 1 : 0;
+    GLO.Use_DBO = rvlookup::keyOn(rvlookup::syskey::DBO_Use_DBO) ? 1 : 0;
+    if (GLO.UseSQL == 1) GLO.DS_SQL = rvlookup::keyValue(rvlookup::syskey::Default_DS_SQL);
+    const std::string driver = rvlookup::keyValue(rvlookup::syskey::Default_Driver_SQL);
+    rv::storage::setSqlServerDriver(driver.find_first_not_of(' ') == std::string::npos
+                                        ? std::string(rvlookup::syskey::Default_Driver_SQL.readerDef)
+                                        : driver);
+}
+
+namespace {
+std::function<void(int)> whenEnded;
+void haltProgram(int code, const std::string&) {
+    if (whenEnded) whenEnded(code);
+    throw rv::ui::Halted{code, {}};
+}
+
+bool hasDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* s = std::getenv(v); s && *s) return true;
+    return false;
+}
+}  // namespace
+
+int startMain(std::function<void()> body, const char* name, std::function<void(int)> ended) {
+    whenEnded = std::move(ended);
+    rv::ui::setHaltHandler(haltProgram);
+    return rv::ui::startThread([body = std::move(body)] {
+        if (GLO.UseSQL == 1 && GLO.DS_SQL.blank()) {
+            rv::ui::message("No SQL Data Source", "WARNING", rv::ui::Icon::Stop);
+            rv::ui::halt(1);
+        }
+        body();
+        if (whenEnded) whenEnded(0);
+    }, name);
+}
+
+int runWithQt(int argc, char** argv, const char* program, std::function<void()> body) {
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "%s: no display (DISPLAY or WAYLAND_DISPLAY) to show the windows on\n", program);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    rv::ui::QtBackend backend;
+    rv::ui::setBackend(&backend);
+    const int mainThread = startMain(std::move(body), "MAIN", [&app](int code) {
+        QMetaObject::invokeMethod(&app, [&app, code] { app.exit(code); }, Qt::QueuedConnection);
+    });
+    const int rc = app.exec();
+    // The body has said it ended: what it still shows is closed (on this thread) and its tables let
+    // go before the process ends.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rv::ui::threadRunning(mainThread) && std::chrono::steady_clock::now() < giveUp) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    rv::ui::joinEndedThreads();
+    rv::ui::setBackend(nullptr);
+    return rc;
+}
+
+}  // namespace rvprogram

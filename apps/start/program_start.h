@@ -1,0 +1,28 @@
+#pragma once
+// What every program of the system does around its own start: the data folder, the system INI and
+// its SQL settings, the halt handler, Qt on the process's main thread and the procedure thread that
+// runs the program's main procedure. `revikon`, `rv-time` (and the next programs) call it.
+
+#include <functional>
+#include <string>
+
+namespace rvprogram {
+
+// Enters `folder` ("" stays in the working folder), making it first when `make`. An exit code other
+// than 0 (with the reason on stderr, prefixed by `program`) when it cannot.
+int enterDataFolder(const std::string& folder, bool make, const char* program);
+
+// Sets GLO.SystemINI (RVSYSTEM.INI of the working folder), GLO.UseSQL, GLO.Use_DBO, GLO.DS_SQL and the
+// SQL Server ODBC driver from [Default] Driver_SQL (blank: "FreeTDS").
+void readSystemSettings();
+
+// Starts `body` on a procedure thread (named `name`) and returns its number. The thread first
+// refuses SQL without a data source ("No SQL Data Source", caption "WARNING", a halt with code 1).
+// `ended(code)` is called on that thread when the body returns (0) or the program halts.
+int startMain(std::function<void()> body, const char* name, std::function<void(int)> ended);
+
+// A program's main(): Qt's application on this thread with the Qt backend, `body` on its procedure
+// thread; returns the program's exit code once the body has ended and its windows are closed.
+int runWithQt(int argc, char** argv, const char* program, std::function<void()> body);
+
+}  // namespace rvprogram

@@ -1,0 +1,32 @@
+#pragma once
+// The start of RV-TIME and RV-FAKT by the frame, which a file the user can write must not decide.
+// The frame stores a random single-use token in the database with the user, the program, the
+// read-only right and the login level, and writes only the token into the program's section of
+// RVBruker.ini ([Time] Token). The program accepts an unexpired token of its own whose row is
+// there, takes the values from that row and deletes it; anything else is refused with the start
+// message, and the section is left as it was.
+
+#include <string>
+#include <string_view>
+
+namespace rvhandover {
+
+// How long a handed-over start stays valid, in seconds.
+inline constexpr long kStartValidFor = 120;
+
+struct StartGrant {
+    long user = 0;
+    bool readOnly = false;
+    int level = 0;  // the level the user logged in with (1 or 2)
+};
+
+// The frame's side: stores the start of `program` (e.g. "Time") and writes [program] Token. CCTTG is
+// opened here. Returns the token ("" and nothing written when the row cannot be stored).
+std::string handOverStart(std::string_view program, const StartGrant& grant);
+
+// The program's side: the grant of the token in [program] Token, or " Programmet skal startes via
+// Revikon.| Programmet lukkes." (caption "MELDING", exclamation icon) and a halt with code 1.
+// On success the row and the keys Token and ReadOnly of the section are gone.
+StartGrant takeStart(std::string_view program);
+
+}  // namespace rvhandover

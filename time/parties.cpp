@@ -1,0 +1,100 @@
+#include "time/parties.h"
+
+#include <string>
+#include <vector>
+
+#include "core/assignments/rules/kept_buffer.h"
+#include "data/forms/shared.h"
+#include "data/integrity/helpers.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+#include "time/values.h"
+
+namespace rvtime {
+
+using namespace rvdb;
+using rvtimelines::detail::KeptBuffer;
+
+namespace {
+std::vector<std::string> named;  // every table name of this program run (under the runtime lock)
+}
+
+void newPartyTable() {
+    // Never the name of the run before, also twice within one hundredth of a second.
+    const std::string before = GLO.TmpTilNavn.clip();
+    for (int32_t clock = rv::clockNow();; ++clock) {
+        GLO.TmpTilNavn = "TTIL" + std::to_string(static_cast<long>(TIME.LogAns)) + std::to_string(clock) + ".TMP";
+        if (GLO.TmpTilNavn.clip() != before) break;
+    }
+    named.push_back(GLO.TmpTilNavn.clip());
+}
+
+void ensurePartyTable() {
+    if (GLO.TmpTilNavn.blank()) newPartyTable();
+}
+
+int buildPartyTable() {
+    ensurePartyTable();
+    rvint::TableUse use{TMP_TIL, TILKUNDE, OPPDRAG, KUNKART};
+    if (TMP_TIL.table().records() > 0) return 0;
+    KeptBuffer assignment(OPPDRAG.table()), customer(KUNKART.table());
+    rv::ui::BusyCursor busy;
+    rv::ui::Window w("Danning grunnlag");
+    w.prompt("Danner søkegrunnlag parter");
+    w.prompt("Vent litt...");
+    w.open();
+    int added = 0;
+    // The rows in one transaction: the table is this run's own, and nothing inside waits for the user.
+    const bool inTransaction = rv::storage::beginTransaction({&TMP_TIL.table()}) == 0;
+    TILKUNDE.table().clearRecord();
+    TIL.KUNDENUMMER = 0;
+    TILKUNDE.table().setFrom(TILKUNDE_Fields::Key_Kunde);
+    for (;;) {
+        const int r = TILKUNDE.table().next();
+        if (r == rv::err::RecordNotAvailable) break;
+        if (r != 0) {
+            rvint::STANDARDWARNING(35, "TILKUNDE");
+            added = -1;
+            break;
+        }
+        if (TIL.OPPDRAGNR == 0) continue;
+        OPPDRAG.table().clearRecord();
+        OPP.OPPDRAGNR = static_cast<long>(TIL.OPPDRAGNR);
+        if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0 || OPP.OPPSTATUS != "A") continue;
+        KUNKART.table().clearRecord();
+        KUN.KUNDENUMMER = static_cast<long>(TIL.KUNDENUMMER);
+        if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) continue;
+        TMP_TIL.table().clearRecord();
+        TTIL.TILKUNDE = static_cast<long>(TIL.KUNDENUMMER);
+        TTIL.TILOPPDRAG = std::to_string(static_cast<long>(TIL.OPPDRAGNR));
+        TTIL.TILSORT = KUN.KUNDESORT.clip();
+        TTIL.OPPANSVAR = static_cast<long>(OPP.OPPANSVAR);
+        if (rvint::addWithFreshId(TMP_TIL.table(), TMP_TIL_Fields::TTIL_IDKey, [] { TTIL.ID = rvforms::newGuid(); }) == 0)
+            ++added;
+    }
+    if (inTransaction && rv::storage::commitTransaction() != 0) {
+        rv::storage::rollbackTransaction();
+        added = -1;
+    }
+    w.close();
+    return added;
+}
+
+void dropPartyTables() {
+    const std::string current = GLO.TmpTilNavn.clip();
+    for (const std::string& name : named) {
+        GLO.TmpTilNavn = name;
+        TMP_TIL.table().close();
+        TMP_TIL.table().removeFile();
+    }
+    named.clear();
+    GLO.TmpTilNavn = current;
+}
+
+}  // namespace rvtime

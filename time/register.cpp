@@ -1,0 +1,30 @@
+#include "time/register.h"
+
+#include "data/forms/declarations.h"
+#include "runtime/base/procedures.h"
+#include "time/frame.h"
+#include "time/regwin.h"
+#include "time/selections.h"
+#include "time/start.h"
+
+namespace rvtime {
+
+void registerProcedures() {
+    rv::registerProcedure("OPPSTARTWIN", OPPSTARTWIN);
+    rv::registerProcedure("TIMEMAIN", TIMEMAIN);
+    rv::registerProcedure("TIMEREGWIN", TIMEREGWIN);
+    rv::registerProcedure("VELGKUNOPPDRAG", VELGKUNOPPDRAG);
+    rv::registerProcedure("VELGKUNDE", VELGKUNDE);
+    rv::registerProcedure("VELGUTLART", VELGUTLART);
+    rv::registerProcedure("VELGTIMEART", VELGTIMEART);
+    rv::registerProcedure("VELGOPPART", VELGOPPART);
+
+    using rvforms::registerDeclaration;
+    registerDeclaration("VELGKUNOPPDRAG", customerAssignments);
+    registerDeclaration("VELGKUNDE", activeCustomers);
+    registerDeclaration("VELGUTLART", expenseKinds);
+    registerDeclaration("VELGTIMEART", timeActivities);
+    registerDeclaration("VELGOPPART", assignmentActivities);
+}
+
+}  // namespace rvtime
