@@ -12,6 +12,7 @@ namespace rvobjects {
 const rvforms::BrowseDecl& objectSelection();
 const rvforms::FormDecl& quickObjectForm();
 const rvforms::FormDecl& cardObjectForm();
+const rvforms::FormDecl& objectForm();
 const rvforms::FormDecl& objectLinkForm();
 const rvforms::BrowseDecl& categoryBrowse();
 const rvforms::FormDecl& categoryForm();

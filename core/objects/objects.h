@@ -31,6 +31,14 @@ void FRMOBJEKT1();
 // ANS:OBJ_ID) alone is written over the card as stored, or the failure is told.
 void FRMOBJEKT();
 
+// The object form ("Nytt navn", "Endre navn"), GlobalRequest 1, 2 or 3 with the object in the
+// Objekt buffer: a name and a sort name (in capitals); a reference, organisation or person number
+// or an outside reference that another object holds, in any letter case, refuses the save, looked
+// for in the save's transaction. A new object gets the office's default country. By the firm's
+// OPL:OBJ_OPPDAT ("A" always, "M" asked) a change is carried on by OBJ_OPPDATSRC on exit. A delete
+// goes through RIDELETE_OBJEKT.
+void UPDOBJEKT();
+
 // The link of an object to a customer, an assignment or another object (Objkobl), on the caller's
 // thread with GlobalRequest 1, 2 or 3. A new link is the customer's GLO_NyKunde, the assignment's
 // GLO_NyOppdrag and the object's GLO:TMP_ID, with no role yet; OK needs an object (chosen through

@@ -89,6 +89,8 @@ struct FormUnique {
     std::string key;      // "KUR1:NrKey"
     std::string idField;  // "KUR:ID"
     std::string text;     // " Nr finnes fra før"
+    // A field of `other` whose value, trailing blanks removed, follows the text (the holder's name).
+    std::string holder{};
 };
 
 // A generated id of a new record: at saving an insert `draw` (SET_GUID when it is not given) is
@@ -127,6 +129,10 @@ struct SaveTransaction {
     std::vector<rv::storage::TableRef> tables;
     std::function<WriteRefusal()> check;
     std::function<int()> alsoAdds;
+    // Written with the record, on an insert after it and on a change before it, in its transaction
+    // (values of the record kept in other tables): 0, or the error code (the whole save is rolled
+    // back, and told as a failed add or update).
+    std::function<int()> alsoWrites;
 };
 
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one

@@ -98,7 +98,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDBRUDD", "UPDCVDET", "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH",
                                                "UPDKAKU", "UPDKAT", "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE",
                                                "UPDKURS", "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR",
-                                               "UPDMATR", "UPDOBJKOBL", "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT",
+                                               "UPDMATR", "UPDOBJEKT", "UPDOBJKOBL", "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT",
                                                "UPDOPPSTAT", "UPDOPPTYPE", "UPDPOSTSTED", "UPD_KKX", "UPD_STC",
                                                "UPD_STI", "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
                                                "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));

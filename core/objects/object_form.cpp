@@ -1,0 +1,361 @@
+// The object form: one person or company of the name register, with the rules of the Objekt table
+// (required names, the five values no other object may hold, the default country, the carrying of
+// a change to where the object is used, what blocks a delete). The list tabs stand on the sheet
+// beside the particulars.
+
+#include <string>
+#include <vector>
+
+#include "core/lookups/free_fields.h"
+#include "core/lookups/ini_keys.h"
+#include "core/objects/declarations.h"
+#include "core/objects/objects.h"
+#include "data/forms/form.h"
+#include "data/integrity/by_name.h"
+#include "data/integrity/helpers.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/dates.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+namespace rvobjects {
+
+using namespace rvdb;
+using namespace rvforms;
+using namespace rv::ui;
+
+namespace {
+
+std::string customerTerm() { return withoutHotKey(GLO.Bekunde.clip()); }
+
+class ObjectForm {
+public:
+    void declare(FormWindow& fw);
+    void opened(FormWindow& fw);
+    void event(FormWindow& fw, const Event& e);
+    std::string okChecks();
+    std::string check();
+    int writeMembers() { return rvlookup::writeFreeFields(rv::Dec(OBJ.ID), members_); }
+    bool membersChanged() const {
+        if (members_.size() != membersAtOpening_.size()) return true;
+        for (size_t i = 0; i < members_.size(); ++i)
+            if (members_[i].value != membersAtOpening_[i].value) return true;
+        return false;
+    }
+    // A postal code found (or chosen): its place, and the focus on to the attention line.
+    // A code left as it was (OK's round over the fields) does nothing.
+    void placeFound() {
+        if (OBJ.POSTNR.blank() || OBJ.POSTNR.clip() == placeOf_) return;
+        placeOf_ = OBJ.POSTNR.clip();
+        POSTSTED.table().clearRecord();
+        POS.NUMMER = OBJ.POSTNR;
+        if (POSTSTED.table().get(POSTSTED_Fields::Key_Postnr) == 0) OBJ.POSTSTED = POS.STED;
+        fw_->refresh(true);
+        fw_->focus(*attention_);
+    }
+    void leaving();
+    void loadMembers() {
+        members_ = rvlookup::objectFreeFields(rv::Dec(OBJ.ID));
+        membersAtOpening_ = members_;
+    }
+
+private:
+    FormWindow* fw_ = nullptr;
+    Sheet* sheet_ = nullptr;
+    Field *name_ = nullptr, *sort_ = nullptr, *attention_ = nullptr;
+    Control *web_ = nullptr, *conflict_ = nullptr;
+    Container* conflictGroup_ = nullptr;
+    DropList* country_ = nullptr;
+    std::string countryChosen_;
+    std::string countryName_;    // LANDNAVN
+    std::string customerShown_;  // KUNDENR_VIS
+    std::string conflictBy_;     // KONFANSNAVN
+    std::string placeOf_;        // the postal code the place was last taken for
+    bool carry_ = false;         // the change goes on to the object's occurrences on exit
+    std::vector<rvlookup::FreeField> members_, membersAtOpening_;
+
+    void fillCountries();
+    void showCountry();
+    void showConflict();
+    void openWeb();
+    void searchConflicts();
+    void afterCall() {
+        fw_->restoreRequest();
+        fw_->refresh(true);
+    }
+};
+
+// The customer whose object this is, for the header: the first by its object key.
+std::string customerOf(const rv::Dec& id) {
+    if (id.isZero()) return {};
+    KUNKART.table().clearRecord();
+    KUN.OBJ_ID = id;
+    if (KUNKART.table().get(KUNKART_Fields::OBJ_IDKey) != 0 || rv::Dec(KUN.OBJ_ID) != id) return {};
+    return customerTerm() + " nr.: " + std::to_string(static_cast<long>(KUN.KUNDENUMMER));
+}
+
+void ObjectForm::declare(FormWindow& fw) {
+    fw_ = &fw;
+    const bool insert = fw.request() == 1;
+    placeOf_ = OBJ.POSTNR.clip();
+    Window& w = fw.window();
+
+    // The header box: the object's main data, whichever tab is shown.
+    Container& header = w.group("").sideBySide();
+    Container& who = header.group("");
+    who.entry(OBJ.NAVN, "@s40").setReadOnly();
+    who.entry(customerShown_, "@s40").setReadOnly();
+    who.entry(OBJ.ADR1, "@s40").setReadOnly();
+    Container& place = who.group("").sideBySide();
+    place.entry(OBJ.POSTNR, "@s10").setReadOnly();
+    place.entry(OBJ.POSTSTED, "@s35").setReadOnly();
+    who.entry(countryName_, "@s40").setReadOnly();
+    Container& reach = header.group("");
+    reach.entry(OBJ.ATT, "@s40").setReadOnly();
+    reach.entry(OBJ.EPOST, "@s60").setReadOnly();
+    reach.field("Tlf:", OBJ.TLF, "@s20").setReadOnly();
+    reach.field("Mob:", OBJ.MOBTLF, "@s20").setReadOnly();
+    reach.field("Fax:", OBJ.FAX, "@s20").setReadOnly();
+    Container& small = header.group("");
+    web_ = &small.button("Web");
+    web_->setTip("Gå til Web-adresse");
+    conflict_ = &small.button("Konfl&ikt");
+    conflict_->setTip("Konflikt-/duplikatsøk");
+
+    sheet_ = &w.sheet();
+    Container& occurrences = sheet_->tab("Forekomster");
+    Container& others = sheet_->tab("Andre objekter");
+    Container& documents = sheet_->tab("Dokumenter");
+    Container& journal = sheet_->tab("Journal");
+    Container& facts = sheet_->tab("Opplysninger");
+    Container& comments = sheet_->tab("Kommentarer");
+    Container& other = sheet_->tab("Annen informasjon");
+
+    // ---- Opplysninger
+    const std::string term = customerTerm();
+    Field& number = static_cast<Field&>(fw.own(facts.field(term + "nr/referansenr.:", OBJ.NR, "@n_10b")));
+    number.setTip("Benyttes ved import og senere krysskobling mot " + term);
+    name_ = &static_cast<Field&>(fw.own(facts.field("Navn:", OBJ.NAVN, "@s40")));
+    sort_ = &static_cast<Field&>(fw.own(facts.field("Sort/søkenavn:", OBJ.SORT, "@s10")));
+    fw.own(facts.field("Postadresse:", OBJ.ADR1, "@s40"));
+    fw.own(facts.field("Postadresse2:", OBJ.ADR3, "@s40"));
+    fw.own(facts.field("Besøksadresse:", OBJ.ADR2, "@s40"));
+    facts.prompt("Postnr./-sted:");
+    fw.entry(facts, "OBJ:POSTNR", "@s10");
+    fw.own(facts.entry(OBJ.POSTSTED, "@s35"));
+    facts.prompt("Land:");
+    country_ = &static_cast<DropList&>(facts.dropList(countryChosen_));
+    attention_ = &static_cast<Field&>(fw.own(facts.field("Attention:", OBJ.ATT, "@s40")));
+    fw.own(facts.field("Telefon:", OBJ.TLF, "@s20"));
+    fw.own(facts.field("Fax:", OBJ.FAX, "@s20"));
+    fw.own(facts.field("Mobil tlf:", OBJ.MOBTLF, "@s20"));
+    fw.own(facts.field("E-post:", OBJ.EPOST, "@s60"));
+    fw.own(facts.field("Organisasjonsnr:", OBJ.ORGNR, "@s9"));
+    fw.own(facts.field("Personnr.:", OBJ.PERSNR, "@s11"));
+    fw.own(facts.field("Kontonr.:", OBJ.KONTONR, "@s20").setTip("Bankgironummer"));
+    fw.own(facts.field("Web:", OBJ.URL, "@s100"));
+    Option& kind = facts.option("", OBJ.PERSON);
+    kind.choice("Juridisk person", "J");
+    kind.choice("Kvinne", "K");
+    kind.choice("Mann", "M");
+    fw.own(kind);
+    fw.own(facts.field("Ekstern ref.1 (medlemsnr):", OBJ.REF1, "@s20"));
+    fw.own(facts.field("Ekstern ref.2:", OBJ.REF2, "@s20"));
+
+    // ---- Kommentarer
+    fw.entry(comments, "OBJ:Notat", "");
+
+    // ---- Annen informasjon
+    conflictGroup_ = &other.group("Siste konflikt-/duplikatsøk");
+    conflictGroup_->prompt("Tidspunkt:");
+    Container& when = conflictGroup_->group("").sideBySide();
+    when.entry(OBJ.KONFLIKT_DATO, "@d6.B").setReadOnly();
+    when.entry(OBJ.KONFLIKT_KL, "@t1").setReadOnly();
+    conflictGroup_->field("Utført av:", conflictBy_, "@s30").setReadOnly();
+
+    if (insert) {
+        // Nothing can stand on the lists before the object exists.
+        sheet_->select(facts);
+        for (Container* tab : {&occurrences, &others, &documents, &journal}) tab->disable();
+    } else {
+        customerShown_ = customerOf(rv::Dec(OBJ.ID));
+    }
+    showConflict();
+}
+
+void ObjectForm::opened(FormWindow&) {
+    fillCountries();
+    showCountry();
+    fw_->window().display();
+}
+
+// Every country by its description, the code as the row's value.
+void ObjectForm::fillCountries() {
+    std::vector<DropRow> rows;
+    rv::storage::Table& t = LAND.table();
+    t.clearRecord();
+    t.set(LAND_Fields::LandbeskrKey);
+    while (t.next() == 0) {
+        const rv::String<35> shown = LAN.LANDBESKR;
+        rows.push_back({{shown.clip()}, LAN.LANDKODE.clip()});
+    }
+    country_->fill(rows, [](const DropRow& r) { return r; });
+}
+
+// The object's country, else the first of the list (the code stays as it is until one is chosen).
+void ObjectForm::showCountry() {
+    countryChosen_.clear();
+    countryName_.clear();
+    const std::string code = OBJ.LAN_KODE.clip();
+    for (const DropRow& r : country_->rows())
+        if (r.value == code) {
+            countryChosen_ = r.value;
+            countryName_ = r.columns.front();
+            return;
+        }
+    if (country_->rows().empty()) return;
+    countryChosen_ = country_->rows().front().value;
+    countryName_ = country_->rows().front().columns.front();
+}
+
+void ObjectForm::showConflict() {
+    conflictBy_.clear();
+    if (OBJ.KONFLIKT_AV != 0) {
+        Tansatt.table().clearRecord();
+        TAN.ANSATTNR = OBJ.KONFLIKT_AV;
+        if (Tansatt.table().get(ANSKART_Fields::ANSATT_KEY) == 0) {
+            const rv::String<30> name = TAN.ANSATTNAVN;
+            conflictBy_ = name.clip();
+        }
+    }
+    conflictGroup_->hide(OBJ.KONFLIKT_AV == 0);
+}
+
+void ObjectForm::event(FormWindow&, const Event& e) {
+    if (!e.is(EventKind::Accepted) || !e.control()) return;
+    const Control* c = e.control();
+    if (c == country_) {
+        if (!countryChosen_.empty()) OBJ.LAN_KODE = countryChosen_;
+        showCountry();
+        fw_->window().display();
+    } else if (c == sort_) {
+        OBJ.SORT = OBJ.SORT.upper();
+        fw_->window().display();
+    } else if (c == web_) {
+        openWeb();
+    } else if (c == conflict_) {
+        searchConflicts();
+    }
+}
+
+void ObjectForm::openWeb() {
+    if (OBJ.URL.blank()) {
+        message(" Web-adresse ikke angitt", "MELDING", Icon::Information);
+        return;
+    }
+    GLO.RetVal = rvint::OPEN_URL(OBJ.URL.clip());
+}
+
+// The values on screen, saved or not; the stamp is kept only when the form is saved.
+void ObjectForm::searchConflicts() {
+    GLO.TMP_S2 = "OB";
+    GLO.TMP_ID = OBJ.ID;
+    GLO.TMP_ID_2 = 0;
+    GLO.TMP_S10 = OBJ.SORT;
+    GLO.TMP_S20 = OBJ.TLF;
+    GLO.TMP_S20_1 = OBJ.FAX;
+    GLO.TMP_S20_2 = OBJ.MOBTLF;
+    GLO.TMP_S20_3 = OBJ.ORGNR;
+    GLO.TMP_S20_4 = OBJ.PERSNR;
+    GLO.TMP_S40 = OBJ.NAVN;
+    GLO.TMP_S60 = OBJ.EPOST;
+    rvint::callByName("KONFLIKT_SOK_VIS");
+    OBJ.KONFLIKT_AV = GLO.LogAns;
+    OBJ.KONFLIKT_DATO = rv::today();
+    OBJ.KONFLIKT_KL = rv::clockNow();
+    showConflict();
+    afterCall();
+}
+
+// The name and the sort name are required: a blank one takes the focus, nothing told.
+std::string ObjectForm::okChecks() {
+    OBJ.SORT = OBJ.SORT.upper();
+    if (OBJ.NAVN.blank()) return "OBJ:NAVN";
+    if (OBJ.SORT.blank()) return "OBJ:SORT";
+    return {};
+}
+
+// A change asks, by the firm's setting, whether it goes on to the object's occurrences ("M" asks
+// also when nothing changed); the answer holds even when the write then fails.
+std::string ObjectForm::check() {
+    if (fw_->request() != 2) return {};
+    const std::string rule = GLOP.F.OBJ_OPPDAT.clip();
+    bool carry = rule == "A";
+    if (rule == "M")
+        carry = message(" Skal andre forekomster av objektet oppdateres?", "MELDING", Icon::Question, button::Yes | button::No,
+                        button::Yes) == button::Yes;
+    carry_ = carry;
+    if (carry_) GLO.TMP_ID = OBJ.ID;
+    return {};
+}
+
+void ObjectForm::leaving() {
+    if (carry_) rvint::callByName("OBJ_OPPDATSRC");
+}
+
+FormUnique held(const char* field, const char* key, const char* text) {
+    return {field, Objekt_Vis, key, "OBJ:ID", text, "OBJ2:NAVN"};
+}
+
+}  // namespace
+
+const FormDecl& objectForm() {
+    static const FormDecl d = [] {
+        FormDecl f(Objekt, "UPDOBJEKT", "Nytt navn", "Endre navn");
+        // Looked for among all other objects, in any letter case, inside the save's transaction.
+        f.unique = {held("OBJ:NR", "OBJ2:NrKey", " Nr finnes fra før på| "),
+                    held("OBJ:ORGNR", "OBJ2:OrgNrKey", " Organisasjonsnr finnes fra før på| "),
+                    held("OBJ:PERSNR", "OBJ2:PersNrKey", " Personnr finnes fra før på| "),
+                    held("OBJ:REF1", "OBJ2:Ref1Key", " Ekstern ref.1 finnes fra før på| "),
+                    held("OBJ:REF2", "OBJ2:Ref2Key", " Ekstern ref.2 finnes fra før på| ")};
+        f.uniqueInTransaction = true;
+        f.freshId = {"OBJ:ID", "OBJ:IDKey", {}};
+        f.lookups = {{"OBJ:POSTNR", POSTSTED, "POS:Key_Postnr", "POS:NUMMER", [] { rvint::selectByName("TPLPOSTSTED"); }, {}}};
+        f.lookupsWhenLeft = true;
+        f.ditto = DittoScope::Thread;
+        f.alsoOpens = {ANSKART, KUNKART, LAND, Tansatt, Objfld1, Objfld10, Objfld20, Objfld40, ObjfldN};
+        f.saveTransaction.tables = {Objfld1, Objfld10, Objfld20, Objfld40, ObjfldN};
+        return f;
+    }();
+    return d;
+}
+
+void UPDOBJEKT() {
+    ObjectForm form;
+    FormDecl f = objectForm();
+    f.prime = [] {
+        Objekt.table().clearRecord();
+        POSTSTED.table().clearRecord();
+    };
+    f.started = [&](int request) {
+        if (request == 1) {
+            const std::string country = rvlookup::keyValue(rvlookup::syskey::Default_OBJ_Landkode);
+            if (!country.empty()) OBJ.LAN_KODE = country.substr(0, 3);
+        }
+        if (request != 3) form.loadMembers();
+        return true;
+    };
+    f.lookups.front().after = [&](FormWindow&, bool) { form.placeFound(); };
+    f.declare = [&](FormWindow& fw) { form.declare(fw); };
+    f.opened = [&](FormWindow& fw) { form.opened(fw); };
+    f.event = [&](FormWindow& fw, const Event& e) { form.event(fw, e); };
+    f.okChecks = [&] { return form.okChecks(); };
+    f.check = [&] { return form.check(); };
+    f.saveTransaction.alsoWrites = [&] { return form.writeMembers(); };
+    f.alsoChanged = [&] { return form.membersChanged(); };
+    f.leaving = [&](int, bool) { form.leaving(); };
+    runForm(f);
+}
+
+}  // namespace rvobjects

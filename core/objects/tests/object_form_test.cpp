@@ -1,0 +1,188 @@
+// The object form: its checks at saving, the carrying of a change, and its delete.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "core/objects/objects.h"
+#include "core/objects/tests/objects_office.h"
+#include "runtime/base/procedures.h"
+
+namespace rvobjects::testing {
+namespace {
+
+struct Held {
+    long id = 0, nr = 0;
+    std::string name{}, sort{}, orgNo{}, personNo{}, ref1{}, ref2{};
+};
+
+class ObjectForm : public ::testing::Test {
+protected:
+    ObjectsOffice o;
+    Robot r;
+    std::atomic<int> response{-1};
+
+    void add(const Held& h) {
+        addRow(Objekt, [&] {
+            OBJ.ID = h.id;
+            OBJ.NR = h.nr;
+            OBJ.NAVN = h.name;
+            OBJ.SORT = h.sort;
+            OBJ.ORGNR = h.orgNo;
+            OBJ.PERSNR = h.personNo;
+            OBJ.REF1 = h.ref1;
+            OBJ.REF2 = h.ref2;
+        });
+    }
+    // The form over a stored object (request 2 or 3) or a new one (1), on a thread of its own.
+    void open(int request, long id = 0) {
+        r.start([this, request, id] {
+            rvint::TableUse use{Objekt};
+            Objekt.table().clearRecord();
+            if (id != 0) {
+                OBJ.ID = id;
+                Objekt.table().get(Objekt_Fields::IDKey);
+            }
+            GlobalRequest = request;
+            UPDOBJEKT();
+            response = GlobalResponse;
+        });
+    }
+    std::string stored(long id, const char* what) {
+        rvint::TableUse use{Objekt};
+        Objekt.table().clearRecord();
+        OBJ.ID = id;
+        if (Objekt.table().get(Objekt_Fields::IDKey) != 0) return "-";
+        const std::string w = what;
+        return w == "SORT" ? OBJ.SORT.clip() : w == "NAVN" ? OBJ.NAVN.clip() : OBJ.ORGNR.clip();
+    }
+};
+
+// Each of the five values another object holds, in any letter case, refuses the save with its
+// message and the other's name, also when the key yields the object's own record first; the
+// first failing check wins; zero and blank are never looked for.
+TEST_F(ObjectForm, AValueAnotherObjectHoldsRefusesTheSave) {
+    add({.id = 1, .nr = 0, .name = "Eget AS", .sort = "EGET", .orgNo = "abc123456", .ref1 = "m-1"});
+    add({.id = 2, .nr = 77, .name = "Annet AS", .sort = "ANNET", .orgNo = "ABC123456", .personNo = "01017012345",
+         .ref1 = "M-1", .ref2 = "R2"});
+    add({.id = 3, .name = "Tredje", .sort = "TREDJE"});  // 0 and blank: never checked against
+    struct Case {
+        const char *label, *value, *told;
+    };
+    const Case cases[] = {
+        {"Navn:", "Eget Holding AS", nullptr},  // a change: an unchanged record is not written, nor checked
+        {"Kundenr/referansenr.:", "77", " Nr finnes fra før på| Annet AS"},
+        {"Kundenr/referansenr.:", "0", " Organisasjonsnr finnes fra før på| Annet AS"},  // its own first in the key
+        {"Organisasjonsnr:", "", " Ekstern ref.1 finnes fra før på| Annet AS"},
+        {"Ekstern ref.1 (medlemsnr):", "", nullptr},
+        {"Personnr.:", "01017012345", " Personnr finnes fra før på| Annet AS"},
+        {"Personnr.:", "", nullptr},
+        {"Ekstern ref.2:", "r2", " Ekstern ref.2 finnes fra før på| Annet AS"},
+    };
+    open(2, 1);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Opplysninger");
+    for (const Case& c : cases) {
+        w.type(c.label, c.value);
+        ASSERT_EQ(r.lastError(), "") << c.label;
+        if (!c.told) continue;
+        w.press("OK");
+        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", c.told}})) << c.label << " " << c.value;
+        ASSERT_EQ(r.openWindows(), V{"Endre navn"});
+    }
+    w.type("Ekstern ref.2:", "").press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(stored(1, "ORGNR"), "");
+
+    // A new object with the name and sort name of another is saved; "abc" is stored as "ABC".
+    open(1);
+    w = r.window("Nytt navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Navn:", "Tredje").press("OK");
+    r.settle();
+    EXPECT_EQ(r.openWindows(), V{"Nytt navn"}) << "no sort name: not saved";
+    w.type("Sort/søkenavn:", "tredje").press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(o.objects().size(), 4u);
+}
+
+// The firm's OPL:OBJ_OPPDAT: "A" carries every change on exit, "M" asks (also when nothing
+// changed), anything else never; the carrying is told the object's id.
+TEST_F(ObjectForm, AChangeIsCarriedByTheFirmsRule) {
+    add({.id = 5, .name = "Fjord AS", .sort = "FJORD"});
+    std::vector<std::string> carried;
+    rv::registerProcedure("OBJ_OPPDATSRC", [&] { carried.push_back(rv::Dec(GLO.TMP_ID).toString()); });
+    struct Case {
+        const char *rule, *name;
+        int answer;  // to the question, 0 when none is asked
+        size_t calls;
+    };
+    const Case cases[] = {{"A", "Fjord Holding AS", 0, 1}, {"M", nullptr, button::Yes, 1}, {"M", "Fjord 2", button::No, 0}, {"", "Fjord 3", 0, 0}};
+    for (const Case& c : cases) {
+        GLOP.F.OBJ_OPPDAT = c.rule;
+        carried.clear();
+        GLO.TMP_ID = 0;
+        open(2, 5);
+        auto w = r.window("Endre navn");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.chooseTab("Opplysninger");
+        if (c.name) w.type("Navn:", c.name);
+        w.press("OK");
+        if (c.answer != 0)
+            EXPECT_EQ(answer(r, {c.answer}), (std::vector<Told>{{"MELDING", " Skal andre forekomster av objektet oppdateres?"}}));
+        r.settle();
+        EXPECT_EQ(response, 1) << c.rule;
+        EXPECT_EQ(carried, c.calls ? V{"5"} : V{}) << c.rule;
+        if (c.name) EXPECT_EQ(stored(5, "NAVN"), c.name);
+    }
+    GLOP.F.OBJ_OPPDAT = "";
+    rv::unregisterProcedure("OBJ_OPPDATSRC");
+}
+
+// A delete is refused while a customer, a document's sender or a journal entry names the object,
+// the table named; a free object goes with its free fields.
+TEST_F(ObjectForm, ADeleteIsRefusedWhileSomethingNamesTheObject) {
+    struct Case {
+        const char* table;
+        std::function<void()> refer;
+    };
+    const Case cases[] = {
+        {"KUNKART", [] { addRow(KUNKART, [] { KUN.KUNDENUMMER = 10; KUN.KUNDENAVN = "K"; KUN.OBJ_ID = 8; }); }},
+        {"DOKFIL", [] { addRow(DOKFIL, [] { DOK.TELLER = 1; DOK.A_OBJ_ID = 8; }); }},
+        {"Journal", [] { addRow(Journal, [] { JOU.ID = 1; JOU.OBJ_ID = 8; }); }},
+    };
+    for (const Case& c : cases) {
+        add({.id = 8, .name = "Bundet", .sort = "BUNDET"});
+        c.refer();
+        open(3, 8);
+        const std::vector<Told> told = answer(r, {button::Ok, button::Ok, button::No});
+        r.settle();
+        ASSERT_EQ(told.size(), 3u) << c.table;
+        EXPECT_NE(told[1].text.find(c.table), std::string::npos) << told[1];
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(stored(8, "NAVN"), "Bundet");
+        // Free again, and gone.
+        rvint::TableUse use{KUNKART, DOKFIL, Journal, Objekt};
+        KUNKART.table().empty();
+        DOKFIL.table().empty();
+        Journal.table().empty();
+        Objekt.table().empty();
+    }
+    add({.id = 9, .name = "Fri", .sort = "FRI"});
+    addRow(Objfld40, [] { OB40.ID = 1; OB40.OBJID = 9; OB40.FID = 10010; OB40.FVAL = "verdi"; });
+    open(3, 9);
+    answer(r, {button::Ok});
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(stored(9, "NAVN"), "-");
+    rvint::TableUse use{Objfld40};
+    Objfld40.table().set(Objfld40_Fields::OBJID_FIDKey);
+    EXPECT_NE(Objfld40.table().next(), 0) << "its free fields went with it";
+}
+
+}  // namespace
+}  // namespace rvobjects::testing
