@@ -3,6 +3,7 @@
 // a change to where the object is used, what blocks a delete). The list tabs stand on the sheet
 // beside the particulars.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ namespace {
 
 std::string customerTerm() { return withoutHotKey(GLO.Bekunde.clip()); }
 
+// A free field's value as it counts for a change: a number without one is 0.
+std::string shownValue(const rvlookup::FreeField& f) {
+    if (f.kind == "N" && f.value.find_first_not_of(' ') == std::string::npos) return "0";
+    return f.value.substr(0, f.value.find_last_not_of(' ') + 1);
+}
+
 class ObjectForm {
 public:
     void declare(FormWindow& fw);
@@ -36,11 +43,15 @@ public:
     void event(FormWindow& fw, const Event& e);
     std::string okChecks();
     std::string check();
-    int writeMembers() { return rvlookup::writeFreeFields(rv::Dec(OBJ.ID), members_); }
-    bool membersChanged() const {
+    int writeMembers() {
+        takeMembers();
+        return rvlookup::writeFreeFields(rv::Dec(OBJ.ID), members_);
+    }
+    bool membersChanged() {
+        takeMembers();
         if (members_.size() != membersAtOpening_.size()) return true;
         for (size_t i = 0; i < members_.size(); ++i)
-            if (members_[i].value != membersAtOpening_[i].value) return true;
+            if (shownValue(members_[i]) != shownValue(membersAtOpening_[i])) return true;
         return false;
     }
     // A postal code found (or chosen): its place, and the focus on to the attention line.
@@ -55,10 +66,7 @@ public:
         fw_->focus(*attention_);
     }
     void leaving();
-    void loadMembers() {
-        members_ = rvlookup::objectFreeFields(rv::Dec(OBJ.ID));
-        membersAtOpening_ = members_;
-    }
+    void loadMembers();
 
 private:
     FormWindow* fw_ = nullptr;
@@ -74,6 +82,13 @@ private:
     std::string placeOf_;        // the postal code the place was last taken for
     bool carry_ = false;         // the change goes on to the object's occurrences on exit
     std::vector<rvlookup::FreeField> members_, membersAtOpening_;
+    // The member fields: dates as day numbers, texts cut to their width.
+    int32_t born_ = 0, memberFrom_ = 0, memberTo_ = 0;
+    std::string department_, memberType_, memberNo2_;
+    Container* categoriesTab_ = nullptr;
+
+    // The form's values into their free fields' entries (a date as its day number's digits).
+    void takeMembers();
 
     void fillCountries();
     void showCountry();
@@ -85,6 +100,9 @@ private:
         fw_->refresh(true);
     }
 };
+
+// The member fields' ids.
+constexpr long kBorn = 20010, kMemberFrom = 50010, kMemberTo = 50020, kDepartment = 50110, kMemberType = 50210, kMemberNo2 = 50310;
 
 // The customer whose object this is, for the header: the first by its object key.
 std::string customerOf(const rv::Dec& id) {
@@ -162,6 +180,15 @@ void ObjectForm::declare(FormWindow& fw) {
     fw.own(kind);
     fw.own(facts.field("Ekstern ref.1 (medlemsnr):", OBJ.REF1, "@s20"));
     fw.own(facts.field("Ekstern ref.2:", OBJ.REF2, "@s20"));
+    facts.field("Født:", born_, "@d6.B");
+    Sheet& aside = facts.sheet();
+    Container& member = aside.tab("Medlem:");
+    categoriesTab_ = &aside.tab("&Kategori:");
+    member.field("Medlem fra dato:", memberFrom_, "@d6.B");
+    member.field("Medlem til dato:", memberTo_, "@d6.B");
+    member.field("Medlem i avdeling:", department_, "@s10");
+    member.field("Medlemstype:", memberType_, "@s1");
+    member.field("Medlemsnr. 2:", memberNo2_, "@s20");
 
     // ---- Kommentarer
     fw.entry(comments, "OBJ:Notat", "");
@@ -178,10 +205,48 @@ void ObjectForm::declare(FormWindow& fw) {
         // Nothing can stand on the lists before the object exists.
         sheet_->select(facts);
         for (Container* tab : {&occurrences, &others, &documents, &journal}) tab->disable();
+        categoriesTab_->hide();
     } else {
         customerShown_ = customerOf(rv::Dec(OBJ.ID));
     }
     showConflict();
+}
+
+// The object's free fields (blank entries for the built-in ones it has none of), the member
+// fields taken from them.
+void ObjectForm::loadMembers() {
+    members_ = rvlookup::objectFreeFields(rv::Dec(OBJ.ID));
+    membersAtOpening_ = members_;
+    auto cut = [](const std::string& v, size_t width) {
+        const std::string clipped = v.substr(0, v.find_last_not_of(' ') + 1);
+        return clipped.substr(0, width);
+    };
+    for (const rvlookup::FreeField& f : members_) {
+        const int32_t day = static_cast<int32_t>(std::atol(f.value.c_str()));
+        switch (f.fieldId) {
+            case kBorn: born_ = day; break;
+            case kMemberFrom: memberFrom_ = day; break;
+            case kMemberTo: memberTo_ = day; break;
+            case kDepartment: department_ = cut(f.value, 10); break;
+            case kMemberType: memberType_ = cut(f.value, 1); break;
+            case kMemberNo2: memberNo2_ = cut(f.value, 20); break;
+            default: break;
+        }
+    }
+}
+
+void ObjectForm::takeMembers() {
+    for (rvlookup::FreeField& f : members_) {
+        switch (f.fieldId) {
+            case kBorn: f.value = std::to_string(born_); break;
+            case kMemberFrom: f.value = std::to_string(memberFrom_); break;
+            case kMemberTo: f.value = std::to_string(memberTo_); break;
+            case kDepartment: f.value = department_; break;
+            case kMemberType: f.value = memberType_; break;
+            case kMemberNo2: f.value = memberNo2_; break;
+            default: break;
+        }
+    }
 }
 
 void ObjectForm::opened(FormWindow&) {

@@ -7,6 +7,7 @@
 
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
 
 namespace rvobjects::testing {
@@ -182,6 +183,56 @@ TEST_F(ObjectForm, ADeleteIsRefusedWhileSomethingNamesTheObject) {
     rvint::TableUse use{Objfld40};
     Objfld40.table().set(Objfld40_Fields::OBJID_FIDKey);
     EXPECT_NE(Objfld40.table().next(), 0) << "its free fields went with it";
+}
+
+
+// The member fields: stored under a new object's id when it is saved; a date cleared to 0 or a
+// text cleared to blank removes the stored value; a record write that fails leaves them as they
+// were, rolled back with it.
+TEST_F(ObjectForm, TheMemberFieldsAreSavedWithTheRecord) {
+    auto members = [] {
+        std::vector<std::string> out;
+        rvint::TableUse use{ObjfldN, Objfld10};
+        for (rv::storage::Table* t : {&ObjfldN.table(), &Objfld10.table()}) {
+            t->set(0);
+            while (t->next() == 0) out.push_back(t == &ObjfldN.table() ? rv::Dec(OBN.OBJID).toString() + " " + std::to_string(static_cast<long>(OBN.FID)) + " " + std::to_string(static_cast<long>(OBN.FVAL))
+                                                                     : rv::Dec(OB10.OBJID).toString() + " " + std::to_string(static_cast<long>(OB10.FID)) + " " + OB10.FVAL.clip());
+        }
+        return out;
+    };
+    open(1);
+    auto w = r.window("Nytt navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Navn:", "Medlem Ny").type("Sort/søkenavn:", "MEDLEM").type("Født:", "02.01.1970").type("Medlem i avdeling:", "Vest");
+    ASSERT_EQ(r.lastError(), "");
+    w.press("OK");
+    r.settle();
+    ASSERT_EQ(response, 1);
+    const std::vector<std::string> stored = o.objects();
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string id = stored.front().substr(0, stored.front().find(' '));
+    const std::string born = std::to_string(rv::makeDate(2, 1, 1970));
+    EXPECT_EQ(members(), (V{id + " 20010 " + born, id + " 50110 Vest"}));
+
+    // A failed write of the record: the member fields stay as they were.
+    o.refuseWrites("OBJEKT", true);
+    r.start([&] {
+        rvint::TableUse use{Objekt};
+        Objekt.table().set(Objekt_Fields::IDKey);
+        Objekt.table().next();
+        GlobalRequest = 2;
+        UPDOBJEKT();
+        response = GlobalResponse;
+    });
+    w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Opplysninger");
+    w.type("Navn:", "Medlem Endret").type("Født:", "").type("Medlem i avdeling:", "Nord").press("OK");
+    const std::vector<Told> told = answer(r, {button::Ok, button::No});
+    r.settle();
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(members(), (V{id + " 20010 " + born, id + " 50110 Vest"}));
 }
 
 }  // namespace
