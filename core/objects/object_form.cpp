@@ -3,6 +3,7 @@
 // a change to where the object is used, what blocks a delete). The list tabs stand on the sheet
 // beside the particulars.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
 #include "data/forms/form.h"
+#include "data/integrity/access.h"
 #include "data/integrity/by_name.h"
+#include "data/integrity/tableuse.h"
 #include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -208,6 +212,19 @@ void ObjectForm::declare(FormWindow& fw) {
         categoriesTab_->hide();
     } else {
         customerShown_ = customerOf(rv::Dec(OBJ.ID));
+        // Where the object occurs, as it is when the form opens.
+        occurrences.setMessage("Relasjoner som er registrert på andre navnekort|eller andre steder ");
+        const std::string assignments = withoutHotKey(GLO.Beoppdrag.clip());
+        List& list = occurrences.list();
+        list.column("Rolle", "@s30", 80)
+            .column(term, "@s40", 100)
+            .column(assignments, "@s40", 100)
+            .column("Objekt", "@s40", 80)
+            .column("Tekst", "@s30", 80)
+            .column(assignments + "nr", "@s11", 40);
+        std::vector<ListRow> rows;
+        for (auto& cells : objectOccurrences(rv::Dec(OBJ.ID))) rows.push_back({std::move(cells)});
+        list.setRows(std::move(rows));
     }
     showConflict();
 }
@@ -368,6 +385,135 @@ std::string ObjectForm::check() {
 void ObjectForm::leaving() {
     if (carry_) rvint::callByName("OBJ_OPPDATSRC");
 }
+
+// ---- where the object occurs -------------------------------------------------------------------
+
+struct Occurrence {
+    std::string role, customer, assignment, owner, text;
+    rv::Dec number;  // the assignment's
+};
+
+// Walks the records of `t` in the key from the value `set` gives on, while `same` holds.
+template <class Set, class Same, class Body>
+void walk(const rv::storage::TableRef& ref, const char* key, Set set, Same same, Body body) {
+    rv::storage::Table& t = ref.table();
+    t.clearRecord();
+    set();
+    t.setFrom(t.def().keyIndex(key));
+    while (t.next() == 0 && same()) body();
+}
+
+std::string cut(std::string_view text, size_t width) {
+    std::string s(text.substr(0, width));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+// A customer's name and responsible employee; blank when it cannot be read.
+std::string customerName(long number, long* responsible = nullptr) {
+    if (number == 0) return {};
+    Kun_oppslag.table().clearRecord();
+    KUN1.KUNDENUMMER = number;
+    if (Kun_oppslag.table().get(Kun_oppslag.def().keyIndex("KUN1:KUNDENR_KEY")) != 0) return {};
+    if (responsible) *responsible = KUN1.KUNANSVAR;
+    return KUN1.KUNDENAVN.clip();
+}
+
+// An assignment's text and customer (Oppdrag_Vis); false when it cannot be read.
+bool readAssignment(const rv::Dec& number) {
+    if (number.isZero()) return false;
+    Oppdrag_Vis.table().clearRecord();
+    OPP1.OPPDRAGNR = number;
+    return Oppdrag_Vis.table().get(Oppdrag_Vis.def().keyIndex("OPP1:OPPDRAG_KEY")) == 0;
+}
+
+// A row of an assignment (and its customer): its texts, blank where one cannot be read.
+void withAssignment(Occurrence& o, const rv::Dec& number, long customer) {
+    o.customer = customerName(customer);
+    if (readAssignment(number)) {
+        o.assignment = OPP1.OPPDRAGTXT.clip();
+        o.number = number;
+    }
+}
+
+// The rows the user may see: an assignment, else a customer, closed to the user by its access list
+// leaves its row out.
+bool openToUser(const rv::Dec& assignment, long customer) {
+    long responsible = 0;
+    if (!assignment.isZero() && rvint::storedResponsible(rvint::AccessOwner::Assignment, assignment, responsible))
+        return rvint::mayOpen(rvint::AccessOwner::Assignment, assignment, responsible, GLO.LogAns);
+    if (customer != 0 && rvint::storedResponsible(rvint::AccessOwner::Customer, rv::Dec(customer), responsible))
+        return rvint::mayOpen(rvint::AccessOwner::Customer, rv::Dec(customer), responsible, GLO.LogAns);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id) {
+    rvint::TableUse use{ANSKART, MOTPART, Objkobl, Rolle, Kontakt, KUNKART, TILKUNDE, Kun_oppslag, Oppdrag_Vis, Objekt_relatert};
+    std::vector<Occurrence> rows;
+    auto add = [&](Occurrence o, const rv::Dec& assignment, long customer) {
+        if (openToUser(assignment, customer)) rows.push_back(std::move(o));
+    };
+    walk(ANSKART, "ANS:OBJ_IDKey", [&] { ANS.OBJ_ID = id; }, [&] { return rv::Dec(ANS.OBJ_ID) == id; },
+         [&] { rows.push_back({"Ansatt", "", "", "", cut(GLOP.F.FIRMA.clip(), 30), {}}); });
+    walk(MOTPART, "MOT:OBJ_ID_MOKey", [&] { MOT.OBJ_ID_MO = id; }, [&] { return rv::Dec(MOT.OBJ_ID_MO) == id; }, [&] {
+        const rv::Dec assignment(MOT.OPPDRAG);
+        const long customer = MOT.KUNDE;
+        Occurrence o{"Motpart", "", "", "", "", {}};
+        withAssignment(o, assignment, customer);
+        add(o, assignment, customer);
+    });
+    walk(MOTPART, "MOT:OBJ_ID_MAKey", [&] { MOT.OBJ_ID_MA = id; }, [&] { return rv::Dec(MOT.OBJ_ID_MA) == id; }, [&] {
+        const rv::Dec assignment(MOT.OPPDRAG);
+        const long customer = MOT.KUNDE;
+        Occurrence o{"Motparts advokat", "", "", "", cut(MOT.NAVN.clip(), 30), {}};
+        withAssignment(o, assignment, customer);
+        add(o, assignment, customer);
+    });
+    walk(Objkobl, "OBK:OBJ_IDKey", [&] { OBK.OBJ_ID = id; }, [&] { return rv::Dec(OBK.OBJ_ID) == id; }, [&] {
+        Occurrence o{"", "", "", "", OBK.TEKST.clip(), {}};
+        Rolle.table().clearRecord();
+        ROL.ID = OBK.ROL_ID;
+        if (Rolle.table().get(Rolle.def().keyIndex("ROL:IDKey")) == 0) o.role = ROL.NAVN.clip();
+        const long customer = OBK.KUN_NR;
+        const rv::Dec assignment(OBK.OPP_NR);
+        o.customer = customerName(customer);
+        if (readAssignment(assignment)) {
+            o.assignment = OPP1.OPPDRAGTXT.clip();
+            o.number = assignment;
+        }
+        if (!rv::Dec(OBK.OBJ1_ID).isZero()) {
+            Objekt_relatert.table().clearRecord();
+            OBJ1.ID = OBK.OBJ1_ID;
+            if (Objekt_relatert.table().get(Objekt_relatert.def().keyIndex("OBJ1:IDKey")) == 0) o.owner = OBJ1.NAVN.clip();
+        }
+        add(o, assignment, customer);
+    });
+    walk(Kontakt, "KON:OBJ_IDKey", [&] { KON.OBJ_ID = id; }, [&] { return rv::Dec(KON.OBJ_ID) == id; }, [&] {
+        const long customer = KON.KUNDENUMMER;
+        add({"Kontaktperson", customerName(customer), "", "", "", {}}, {}, customer);
+    });
+    KUNKART.table().clearRecord();
+    KUN.OBJ_ID = id;
+    if (KUNKART.table().get(KUNKART_Fields::OBJ_IDKey) == 0 && rv::Dec(KUN.OBJ_ID) == id) {
+        const long own = KUN.KUNDENUMMER;
+        walk(TILKUNDE, "TIL:Key_Kunde", [&] { TIL.KUNDENUMMER = own; }, [&] { return TIL.KUNDENUMMER == own; }, [&] {
+            const rv::Dec assignment(TIL.OPPDRAGNR);
+            if (!readAssignment(assignment) || OPP1.OPPDRAGTXT.blank()) return;
+            const long customer = OPP1.OPPDRKND;
+            Occurrence o{"Part", "", OPP1.OPPDRAGTXT.clip(), "", "", assignment};
+            o.customer = customerName(customer);
+            add(o, assignment, customer);
+        });
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Occurrence& a, const Occurrence& b) { return rv::collateUtf8(a.role, b.role, false) < 0; });
+    std::vector<std::vector<std::string>> out;
+    for (const Occurrence& o : rows)
+        out.push_back({o.role, o.customer, o.assignment, o.owner, o.text, o.number.isZero() ? "" : o.number.toString()});
+    return out;
+}
+
+namespace {
 
 FormUnique held(const char* field, const char* key, const char* text) {
     return {field, Objekt_Vis, key, "OBJ:ID", text, "OBJ2:NAVN"};

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/base/decimal.h"
 #include "runtime/base/procedures.h"
 
 namespace rvobjects {
@@ -38,6 +39,11 @@ void FRMOBJEKT();
 // OPL:OBJ_OPPDAT ("A" always, "M" asked) a change is carried on by OBJ_OPPDATSRC on exit. A delete
 // goes through RIDELETE_OBJEKT.
 void UPDOBJEKT();
+// Where the object occurs, sorted by role: rows of role, customer name, assignment text, owner
+// object's name, text and assignment number (blank when 0), as the object form's "Forekomster"
+// shows them. A customer, assignment or role that cannot be read stays blank; a row whose
+// assignment, else customer, is closed to the logged-in user by its access list is left out.
+std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id);
 
 // The link of an object to a customer, an assignment or another object (Objkobl), on the caller's
 // thread with GlobalRequest 1, 2 or 3. A new link is the customer's GLO_NyKunde, the assignment's

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/objects/objects.h"
@@ -233,6 +234,48 @@ TEST_F(ObjectForm, TheMemberFieldsAreSavedWithTheRecord) {
     EXPECT_EQ(told.size(), 2u);
     EXPECT_EQ(response, 2);
     EXPECT_EQ(members(), (V{id + " 20010 " + born, id + " 50110 Vest"}));
+}
+
+
+// Where the object occurs, sorted by role: employee, counterparty on two assignments, lawyer, a
+// link with its role, owner and text, a contact, and the parties of the customer it is; blank
+// where a customer or role cannot be read; a row whose assignment is closed to the user is left out.
+TEST_F(ObjectForm, TheOccurrencesListEveryRoleTheUserMaySee) {
+    GLOP.F.FIRMA = "Revisjon & Råd AS";
+    add({.id = 40, .name = "Midt AS", .sort = "MIDT"});
+    add({.id = 41, .name = "Eier AS", .sort = "EIER"});
+    addRow(ANSKART, [] { ANS.ANSATTNR = 7; ANS.ANSATTNAVN = "Ola"; ANS.OBJ_ID = 40; });
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 100; KUN.KUNDENAVN = "Hovedkunde AS"; KUN.KUNANSVAR = 20; KUN.OBJ_ID = 40; });
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 200; KUN.KUNDENAVN = "Annen Kunde AS"; KUN.KUNANSVAR = 20; });
+    const std::tuple<long, const char*, long, long> assignments[] = {{1, "Tvist", 200, 20}, {2, "Skifte", 200, 20}, {3, "Lukket", 200, 9}, {4, "", 200, 20}};
+    for (const auto& [nr, text, customer, responsible] : assignments)
+        addRow(OPPDRAG, [&] { OPP.OPPDRAGNR = nr; OPP.OPPDRAGTXT = text; OPP.OPPDRKND = customer; OPP.OPPANSVAR = responsible; });
+    addRow(OpdUser, [] { OPD.ID = 1; OPD.OPPDRAG = 3; OPD.PERSON = 9; });  // closed to employee 20
+    addRow(MOTPART, [] { MOT.NUMMER = 1; MOT.OPPDRAG = 1; MOT.KUNDE = 200; MOT.OBJ_ID_MO = 40; });
+    addRow(MOTPART, [] { MOT.NUMMER = 2; MOT.OPPDRAG = 2; MOT.KUNDE = 999; MOT.OBJ_ID_MO = 40; });  // no such customer
+    addRow(MOTPART, [] { MOT.NUMMER = 3; MOT.OPPDRAG = 3; MOT.KUNDE = 200; MOT.OBJ_ID_MO = 40; });  // closed
+    addRow(MOTPART, [] { MOT.NUMMER = 4; MOT.OPPDRAG = 1; MOT.KUNDE = 200; MOT.NAVN = "Motpart Navn"; MOT.OBJ_ID_MA = 40; });
+    addRow(Rolle, [] { ROL.ID = 5; ROL.NAVN = "Styreleder"; });
+    addRow(Objkobl, [] { OBK.ID = 1; OBK.OBJ_ID = 40; OBK.OBJ1_ID = 41; OBK.ROL_ID = 5; OBK.TEKST = "Fra 2020"; });
+    addRow(Objkobl, [] { OBK.ID = 2; OBK.OBJ_ID = 40; OBK.ROL_ID = 6; OBK.KUN_NR = 200; });  // no such role
+    addRow(Kontakt, [] { KON.ID = 1; KON.KUNDENUMMER = 200; KON.OBJ_ID = 40; });
+    addRow(TILKUNDE, [] { TIL.ID = 1; TIL.KUNDENUMMER = 100; TIL.OPPDRAGNR = 2; });
+    addRow(TILKUNDE, [] { TIL.ID = 2; TIL.KUNDENUMMER = 100; TIL.OPPDRAGNR = 4; });  // no text: not listed
+    std::vector<V> rows;
+    r.start([&] { rows = objectOccurrences(rv::Dec(40)); });
+    r.settle();
+    const std::vector<V> expected{
+        {"", "Annen Kunde AS", "", "", "", ""},
+        {"Ansatt", "", "", "", "Revisjon & Råd AS", ""},
+        {"Kontaktperson", "Annen Kunde AS", "", "", "", ""},
+        {"Motpart", "Annen Kunde AS", "Tvist", "", "", "1"},
+        {"Motpart", "", "Skifte", "", "", "2"},
+        {"Motparts advokat", "Annen Kunde AS", "Tvist", "", "Motpart Navn", "1"},
+        {"Part", "Annen Kunde AS", "Skifte", "", "", "2"},
+        {"Styreleder", "", "", "Eier AS", "Fra 2020", ""},
+    };
+    EXPECT_EQ(rows, expected);
+    GLOP.F.FIRMA = "";
 }
 
 }  // namespace
