@@ -13,6 +13,7 @@ const rvforms::BrowseDecl& objectSelection();
 const rvforms::FormDecl& quickObjectForm();
 const rvforms::FormDecl& cardObjectForm();
 const rvforms::FormDecl& objectForm();
+const rvforms::BrowseDecl& objectJournal();
 const rvforms::FormDecl& objectLinkForm();
 const rvforms::BrowseDecl& categoryBrowse();
 const rvforms::FormDecl& categoryForm();

@@ -90,6 +90,9 @@ private:
     int32_t born_ = 0, memberFrom_ = 0, memberTo_ = 0;
     std::string department_, memberType_, memberNo2_;
     Container* categoriesTab_ = nullptr;
+    BrowseList* journal_ = nullptr;
+    std::string linkText_;  // what the selected journal entry is tied to
+    std::string journalNote_;
 
     // The form's values into their free fields' entries (a date as its day number's digits).
     void takeMembers();
@@ -193,6 +196,13 @@ void ObjectForm::declare(FormWindow& fw) {
     member.field("Medlem i avdeling:", department_, "@s10");
     member.field("Medlemstype:", memberType_, "@s1");
     member.field("Medlemsnr. 2:", memberNo2_, "@s20");
+
+    // ---- Journal
+    if (!insert) {
+        journal_ = &fw.embed(objectJournal(), journal);
+        journal.field("", linkText_, "@s250").setReadOnly();
+        journal.textBox(journalNote_).setReadOnly().setMessage("Utvidet beskrivelse");
+    }
 
     // ---- Kommentarer
     fw.entry(comments, "OBJ:Notat", "");
@@ -315,6 +325,18 @@ void ObjectForm::showConflict() {
 }
 
 void ObjectForm::event(FormWindow&, const Event& e) {
+    if (journal_ && e.is(EventKind::NewSelection) && e.control() == &journal_->list()) {
+        const bool read = journal_->current();
+        linkText_ = read ? journalLinkText() : std::string();
+        journalNote_ = read ? JOU.Notat.text() : std::string();
+        fw_->window().display();
+        return;
+    }
+    // A tab shown for the first time reads its list.
+    if (e.is(EventKind::NewSelection) && e.control() && e.control()->kind() == ControlKind::Sheet) {
+        fw_->refresh();
+        return;
+    }
     if (!e.is(EventKind::Accepted) || !e.control()) return;
     const Control* c = e.control();
     if (c == country_) {
@@ -511,6 +533,68 @@ std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id) {
     for (const Occurrence& o : rows)
         out.push_back({o.role, o.customer, o.assignment, o.owner, o.text, o.number.isZero() ? "" : o.number.toString()});
     return out;
+}
+
+std::string journalLinkText() {
+    rvint::TableUse use{Objekt_Vis, Kun_oppslag, Oppdrag_Vis, DOKFIL};
+    std::string text;
+    const rv::Dec object(JOU.OBJ_ID);
+    if (!object.isZero()) {
+        Objekt_Vis.table().clearRecord();
+        OBJ2.ID = object;
+        const bool found = Objekt_Vis.table().get(Objekt_Vis.def().keyIndex("OBJ2:IDKey")) == 0;
+        text = "Objekt: " + (found ? OBJ2.NAVN.clip() : std::string()) + "\r\n";
+    }
+    if (JOU.KUNDENR != 0) {
+        const std::string name = customerName(JOU.KUNDENR);
+        const std::string line = customerTerm() + ": " + name + "\r\n";
+        if (!object.isZero() && rv::Dec(KUN1.OBJ_ID) == object && !name.empty()) text = "Objekt og " + line;
+        else text += line;
+    }
+    const rv::Dec assignment(JOU.OPPDRAGNR);
+    if (!assignment.isZero())
+        text += withoutHotKey(GLO.Beoppdrag.clip()) + ": " + (readAssignment(assignment) ? OPP1.OPPDRAGTXT.clip() : std::string()) + "\r\n";
+    const rv::Dec document(JOU.DOKNR);
+    if (!document.isZero()) {
+        DOKFIL.table().clearRecord();
+        DOK.TELLER = document;
+        const bool found = DOKFIL.table().get(DOKFIL.def().keyIndex("DOK:KeyTeller")) == 0;
+        text += "Dokument: " + (found ? cut(DOK.BESKRIVELSE.clip(), 50) : std::string()) + "\r\n";
+    }
+    return text.substr(0, 250);
+}
+
+const BrowseDecl& objectJournal() {
+    static const BrowseDecl d = [] {
+        BrowseDecl b(Journal);
+        b.name = "UPDOBJEKT journal";
+        b.rows = 6;
+        b.noSelect = true;
+        b.readWhenShown = true;
+        BrowseTab byObject("", "JOU:JOU_OBJ_Key", Locator::None, Stops::Fixed);
+        byObject.rangeField = "JOU:OBJ_ID";
+        byObject.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
+        b.tabs = {byObject};
+        // A private entry is its writer's alone.
+        b.where = "(\"PRIVAT\" <> '1' OR \"REGAV\" = ?)";
+        b.whereParams = [] { return std::vector<rv::storage::SqlValue>{static_cast<int64_t>(GLO.LogAns)}; };
+        b.joins = {{Tansatt, "TAN:ANSATT_KEY", {{0, "JOU:REGAV"}}}, {JouKat, "JKA:JKA_ID_Key", {{0, "JOU:JKA_ID"}}}};
+        b.columns = {{"JOU:PRIVAT", "", "@s1", 8},
+                     {"JOU:DATO", "Dato", "@d6.B", 40},
+                     {"JOU:TID", "Tid", "@t1", 24},
+                     {"JOU:EMNE", "Tekst", "@s50", 140},
+                     {"JKA:NAVN", "Kategori", "@s40", 80},
+                     {"TAN:ANSATTNAVN", "Registrert av", "@s40", 80}};
+        b.change = false;
+        b.remove = false;
+        b.popupText = [](bool, bool) { return std::string(); };
+        b.form = [] {
+            GLO.TMP_ID = OBJ.ID;
+            if (!rvint::callByName("FRMJOURNAL")) GlobalResponse = 2;
+        };
+        return b;
+    }();
+    return d;
 }
 
 namespace {

@@ -44,6 +44,10 @@ void UPDOBJEKT();
 // shows them. A customer, assignment or role that cannot be read stays blank; a row whose
 // assignment, else customer, is closed to the logged-in user by its access list is left out.
 std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id);
+// What the journal entry in the Journal buffer is tied to, a line each: "Objekt: " and its name,
+// the customer ("Objekt og " before it, in place of the object's line, when it is the object's own
+// customer), the assignment and "Dokument: " with the document's description; 250 characters.
+std::string journalLinkText();
 
 // The link of an object to a customer, an assignment or another object (Objkobl), on the caller's
 // thread with GlobalRequest 1, 2 or 3. A new link is the customer's GLO_NyKunde, the assignment's

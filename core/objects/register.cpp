@@ -30,6 +30,7 @@ void registerProcedures() {
     registerDeclaration("FRMOBJEKT1", quickObjectForm);
     registerDeclaration("FRMOBJEKT", cardObjectForm);
     registerDeclaration("UPDOBJEKT", objectForm);
+    registerDeclaration("UPDOBJEKT journal", objectJournal);
     registerDeclaration("UPDOBJKOBL", objectLinkForm);
     registerDeclaration("TBLOBJKAT", categoryBrowse);
     registerDeclaration("UPDATEOBJKAT", categoryForm);

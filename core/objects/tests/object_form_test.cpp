@@ -278,5 +278,56 @@ TEST_F(ObjectForm, TheOccurrencesListEveryRoleTheUserMaySee) {
     GLOP.F.FIRMA = "";
 }
 
+
+// A private journal entry is listed only for the employee who wrote it.
+TEST_F(ObjectForm, APrivateJournalEntryIsItsWritersAlone) {
+    add({.id = 50, .name = "Journalført AS", .sort = "JOURNAL"});
+    const std::tuple<long, const char*, long, const char*> entries[] = {
+        {1, "Åpen", 9, ""}, {2, "Min private", 20, "1"}, {3, "Andres private", 9, "1"}};
+    for (const auto& [id, subject, writer, privat] : entries)
+        addRow(Journal, [&] { JOU.ID = id; JOU.OBJ_ID = 50; JOU.DATO = rv::makeDate(1, 3, 2026) + static_cast<int32_t>(id); JOU.EMNE = subject; JOU.REGAV = writer; JOU.PRIVAT = privat; });
+    open(2, 50);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Journal");
+    r.settle();
+    EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 1), 3), (V{"Min private", "Åpen"}));
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+}
+
+// The link text: a line per thing the entry is tied to; the object's own customer is one line
+// "Objekt og <customer term>: <name>".
+TEST_F(ObjectForm, TheLinkTextNamesWhatTheEntryIsTiedTo) {
+    add({.id = 60, .name = "Lenket AS", .sort = "LENKET"});
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 300; KUN.KUNDENAVN = "Egen Kunde AS"; KUN.OBJ_ID = 60; });
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 301; KUN.KUNDENAVN = "Fremmed AS"; });
+    addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 9; OPP.OPPDRAGTXT = "Årsoppgjør"; OPP.OPPDRKND = 300; });
+    addRow(DOKFIL, [] { DOK.TELLER = 77; DOK.BESKRIVELSE = "Brev om årsoppgjøret"; });
+    struct Case {
+        long object, customer, assignment, document;
+        const char* text;
+    };
+    const Case cases[] = {
+        {60, 0, 0, 0, "Objekt: Lenket AS\r\n"},
+        {60, 300, 0, 0, "Objekt og Kunde: Egen Kunde AS\r\n"},
+        {60, 301, 9, 77, "Objekt: Lenket AS\r\nKunde: Fremmed AS\r\nOppdrag: Årsoppgjør\r\nDokument: Brev om årsoppgjøret\r\n"},
+        {0, 300, 0, 0, "Kunde: Egen Kunde AS\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        r.start([&] {
+            JOU.OBJ_ID = c.object;
+            JOU.KUNDENR = c.customer;
+            JOU.OPPDRAGNR = c.assignment;
+            JOU.DOKNR = c.document;
+            text = journalLinkText();
+        });
+        r.settle();
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 }  // namespace
 }  // namespace rvobjects::testing
