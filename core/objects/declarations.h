@@ -14,6 +14,7 @@ const rvforms::FormDecl& quickObjectForm();
 const rvforms::FormDecl& cardObjectForm();
 const rvforms::FormDecl& objectForm();
 const rvforms::BrowseDecl& objectJournal();
+const rvforms::BrowseDecl& objectDocuments();
 const rvforms::FormDecl& objectLinkForm();
 const rvforms::BrowseDecl& categoryBrowse();
 const rvforms::FormDecl& categoryForm();

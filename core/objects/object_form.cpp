@@ -91,6 +91,12 @@ private:
     std::string department_, memberType_, memberNo2_;
     Container* categoriesTab_ = nullptr;
     BrowseList* journal_ = nullptr;
+    BrowseDecl documentsDecl_{DOKFIL};
+    BrowseList* documents_ = nullptr;
+    std::string direction_ = "U";
+    Option* directionOption_ = nullptr;
+    Control* showDocument_ = nullptr;
+    void openDocument();
     std::string linkText_;  // what the selected journal entry is tied to
     std::string journalNote_;
 
@@ -196,6 +202,21 @@ void ObjectForm::declare(FormWindow& fw) {
     member.field("Medlem i avdeling:", department_, "@s10");
     member.field("Medlemstype:", memberType_, "@s1");
     member.field("Medlemsnr. 2:", memberNo2_, "@s20");
+
+    // ---- Dokumenter: the direction chooses the order ("U" sent to the object, "I" received from it)
+    if (!insert) {
+        documentsDecl_ = objectDocuments();
+        documentsDecl_.columns[4].heading = withoutHotKey(GLO.Bearkiv.clip());
+        documentsDecl_.columns[7].heading = term;
+        documentsDecl_.columns[8].heading = withoutHotKey(GLO.Beoppdrag.clip());
+        documentsDecl_.orderChoice = [this] { return direction_ == "I" ? 2 : 1; };
+        documents_ = &fw.embed(documentsDecl_, documents);
+        direction_ = "U";
+        directionOption_ = &documents.option("", direction_);
+        directionOption_->choice("Sendt til", "U");
+        directionOption_->choice("Mottatt fra", "I");
+        showDocument_ = &documents.button("&Vis dok");
+    }
 
     // ---- Journal
     if (!insert) {
@@ -346,11 +367,23 @@ void ObjectForm::event(FormWindow&, const Event& e) {
     } else if (c == sort_) {
         OBJ.SORT = OBJ.SORT.upper();
         fw_->window().display();
+    } else if (directionOption_ && c == directionOption_) {
+        documents_->requery();
+    } else if (showDocument_ && c == showDocument_) {
+        openDocument();
     } else if (c == web_) {
         openWeb();
     } else if (c == conflict_) {
         searchConflicts();
     }
+}
+
+// The document's file with the program that opens it; an opening is logged for the user.
+void ObjectForm::openDocument() {
+    if (!documents_->current()) return;
+    GLO.RetVal = rvint::RV_OPENFILE(DOK.FILNAVN.clip());
+    if (GLO.RetVal == 1) rvint::callByName("SET_DOKOPEN");
+    afterCall();
 }
 
 void ObjectForm::openWeb() {
@@ -592,6 +625,44 @@ const BrowseDecl& objectJournal() {
             GLO.TMP_ID = OBJ.ID;
             if (!rvint::callByName("FRMJOURNAL")) GlobalResponse = 2;
         };
+        return b;
+    }();
+    return d;
+}
+
+const BrowseDecl& objectDocuments() {
+    static const BrowseDecl d = [] {
+        BrowseDecl b(DOKFIL);
+        b.name = "UPDOBJEKT documents";
+        b.rows = 6;
+        b.noSelect = true;
+        b.readWhenShown = true;
+        auto of = [](const char* key, const char* field) {
+            BrowseTab t("", key, Locator::None, Stops::Fixed);
+            t.rangeField = field;
+            t.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
+            return t;
+        };
+        // Sent to the object, or received from it: both newest first.
+        b.tabs = {of("DOK:M_OBJ_IDKey", "DOK:M_OBJ_ID"), of("DOK:A_OBJ_IDKey", "DOK:A_OBJ_ID")};
+        b.joins = {{ANSKART, "ANS:ANSATT_KEY", {{0, "DOK:ANSATT"}}},
+                   {Kategori, "KAT:Key_nr", {{0, "DOK:KATEGORI"}}},
+                   {OPPDRAG, "OPP:OPPDRAG_KEY", {{0, "DOK:OPPDRAG"}}},
+                   {KUNKART, "KUN:KUNDENR_KEY", {{0, "DOK:KUNDE"}}}};
+        b.columns = {{"DOK:DOK_TYPE", "", "@s2", 10},
+                     {"DOK:DOKUMENT_KODE", "", "@s1", 8},
+                     {"DOK:DATO", "Dato", "@d6.B", 40},
+                     {"DOK:BESKRIVELSE", "Beskrivelse", "@s100", 140},
+                     {"DOK:KATEGORI", "Arkiv", "@s3", 20},
+                     {"KAT:BESKRIVELSE", "", "@s30", 60},
+                     {"ANS:ANSKORTNVN", "Ansv.dok.", "@s15", 50},
+                     {"KUN:KUNDESORT", "Kunde", "@s10", 44},
+                     {"OPP:OPPDRAGTXT", "Oppdrag", "@s30", 100},
+                     {"DOK:FILNAVN", "Filnavn", "@s150", 160}};
+        b.insert = false;
+        b.change = false;
+        b.remove = false;
+        b.popupText = [](bool, bool) { return std::string(); };
         return b;
     }();
     return d;

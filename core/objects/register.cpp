@@ -31,6 +31,7 @@ void registerProcedures() {
     registerDeclaration("FRMOBJEKT", cardObjectForm);
     registerDeclaration("UPDOBJEKT", objectForm);
     registerDeclaration("UPDOBJEKT journal", objectJournal);
+    registerDeclaration("UPDOBJEKT documents", objectDocuments);
     registerDeclaration("UPDOBJKOBL", objectLinkForm);
     registerDeclaration("TBLOBJKAT", categoryBrowse);
     registerDeclaration("UPDATEOBJKAT", categoryForm);

@@ -291,7 +291,7 @@ TEST_F(ObjectForm, APrivateJournalEntryIsItsWritersAlone) {
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.chooseTab("Journal");
     r.settle();
-    EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 1), 3), (V{"Min private", "Åpen"}));
+    EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 2), 3), (V{"Min private", "Åpen"}));  // after the documents
     w.press("Avbryt");
     r.settle();
     EXPECT_EQ(response, 2);
@@ -327,6 +327,31 @@ TEST_F(ObjectForm, TheLinkTextNamesWhatTheEntryIsTiedTo) {
         r.settle();
         EXPECT_EQ(text, c.text);
     }
+}
+
+
+// "Sendt til" lists the documents the object received, "Mottatt fra" those it sent, newest first.
+TEST_F(ObjectForm, TheDirectionChoosesTheDocuments) {
+    add({.id = 70, .name = "Dokument AS", .sort = "DOK"});
+    const std::tuple<long, const char*, long, long, int> documents[] = {
+        {1, "Til oss 1", 70, 0, 1}, {2, "Til oss 2", 70, 0, 5}, {3, "Fra dem", 0, 70, 3}, {4, "Andres", 71, 72, 4}};
+    for (const auto& [counter, text, receiver, sender, day] : documents)
+        addRow(DOKFIL, [&] { DOK.TELLER = counter; DOK.BESKRIVELSE = text; DOK.M_OBJ_ID = receiver; DOK.A_OBJ_ID = sender; DOK.DATO = rv::makeDate(day, 2, 2026); });
+    open(2, 70);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Dokumenter");
+    r.settle();
+    Control* list = w.findKind(ControlKind::List, 1);
+    EXPECT_EQ(w.cells(list, 3), (V{"Til oss 2", "Til oss 1"}));
+    w.choose("Mottatt fra");
+    r.settle();
+    EXPECT_EQ(w.cells(list, 3), (V{"Fra dem"}));
+    w.choose("Sendt til");
+    r.settle();
+    EXPECT_EQ(w.cells(list, 3), (V{"Til oss 2", "Til oss 1"}));
+    w.press("Avbryt");
+    r.settle();
 }
 
 }  // namespace
