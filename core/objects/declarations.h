@@ -15,6 +15,8 @@ const rvforms::FormDecl& cardObjectForm();
 const rvforms::FormDecl& objectForm();
 const rvforms::BrowseDecl& objectJournal();
 const rvforms::BrowseDecl& objectDocuments();
+const rvforms::BrowseDecl& objectLinks();
+const rvforms::BrowseDecl& objectCategoryList();
 const rvforms::FormDecl& objectLinkForm();
 const rvforms::BrowseDecl& categoryBrowse();
 const rvforms::FormDecl& categoryForm();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/frame/session.h"
+#include "core/handover/mail_handoff.h"
 #include "core/lookups/free_fields.h"
 #include "core/lookups/ini_keys.h"
 #include "core/objects/declarations.h"
@@ -91,6 +93,11 @@ private:
     std::string department_, memberType_, memberNo2_;
     Container* categoriesTab_ = nullptr;
     BrowseList* journal_ = nullptr;
+    BrowseList *links_ = nullptr, *categories_ = nullptr;
+    BrowseDecl linksDecl_ = objectLinks(), journalDecl_ = objectJournal();
+    Control *mail_ = nullptr, *chooseCategories_ = nullptr;
+    void mailLinked();
+    void changeCategories();
     BrowseDecl documentsDecl_{DOKFIL};
     BrowseList* documents_ = nullptr;
     std::string direction_ = "U";
@@ -197,11 +204,28 @@ void ObjectForm::declare(FormWindow& fw) {
     Sheet& aside = facts.sheet();
     Container& member = aside.tab("Medlem:");
     categoriesTab_ = &aside.tab("&Kategori:");
+    if (!insert) {
+        categories_ = &fw.embed(objectCategoryList(), *categoriesTab_);
+        chooseCategories_ = &categoriesTab_->button("Å&pne");
+        chooseCategories_->setTip("Endre kategorier på objektet");
+    }
     member.field("Medlem fra dato:", memberFrom_, "@d6.B");
     member.field("Medlem til dato:", memberTo_, "@d6.B");
     member.field("Medlem i avdeling:", department_, "@s10");
     member.field("Medlemstype:", memberType_, "@s1");
     member.field("Medlemsnr. 2:", memberNo2_, "@s20");
+
+    // ---- Andre objekter: the links this object owns
+    if (!insert) {
+        others.setMessage("Legge inn relasjoner til andre objekter|(vises som forekomster på de respektives|navnekort)");
+        // The e-mail button follows the selected row's address.
+        linksDecl_.rowShown = [this](int rows) {
+            if (mail_) mail_->enable(rows > 0 && !OBJ2.EPOST.blank());
+        };
+        links_ = &fw.embed(linksDecl_, others);
+        mail_ = &others.button("E-post");
+        mail_->setTip("Send e-post");
+    }
 
     // ---- Dokumenter: the direction chooses the order ("U" sent to the object, "I" received from it)
     if (!insert) {
@@ -220,7 +244,12 @@ void ObjectForm::declare(FormWindow& fw) {
 
     // ---- Journal
     if (!insert) {
-        journal_ = &fw.embed(objectJournal(), journal);
+        // The selected entry's link text and long text under the list.
+        journalDecl_.rowShown = [this](int rows) {
+            linkText_ = rows > 0 ? journalLinkText() : std::string();
+            journalNote_ = rows > 0 ? JOU.Notat.text() : std::string();
+        };
+        journal_ = &fw.embed(journalDecl_, journal);
         journal.field("", linkText_, "@s250").setReadOnly();
         journal.textBox(journalNote_).setReadOnly().setMessage("Utvidet beskrivelse");
     }
@@ -346,13 +375,6 @@ void ObjectForm::showConflict() {
 }
 
 void ObjectForm::event(FormWindow&, const Event& e) {
-    if (journal_ && e.is(EventKind::NewSelection) && e.control() == &journal_->list()) {
-        const bool read = journal_->current();
-        linkText_ = read ? journalLinkText() : std::string();
-        journalNote_ = read ? JOU.Notat.text() : std::string();
-        fw_->window().display();
-        return;
-    }
     // A tab shown for the first time reads its list.
     if (e.is(EventKind::NewSelection) && e.control() && e.control()->kind() == ControlKind::Sheet) {
         fw_->refresh();
@@ -367,6 +389,10 @@ void ObjectForm::event(FormWindow&, const Event& e) {
     } else if (c == sort_) {
         OBJ.SORT = OBJ.SORT.upper();
         fw_->window().display();
+    } else if (mail_ && c == mail_) {
+        mailLinked();
+    } else if (chooseCategories_ && c == chooseCategories_) {
+        changeCategories();
     } else if (directionOption_ && c == directionOption_) {
         documents_->requery();
     } else if (showDocument_ && c == showDocument_) {
@@ -384,6 +410,27 @@ void ObjectForm::openDocument() {
     GLO.RetVal = rvint::RV_OPENFILE(DOK.FILNAVN.clip());
     if (GLO.RetVal == 1) rvint::callByName("SET_DOKOPEN");
     afterCall();
+}
+
+// A mail to the selected link's object, through the office's mail programs.
+void ObjectForm::mailLinked() {
+    if (!links_->current()) return;
+    if (OBJ2.EPOST.blank()) {
+        message("E-post adresse er ikke angitt. ", "MELDING", Icon::Information);
+        return;
+    }
+    rvhandover::NewMail m;
+    m.recipient = rv::Dec(OBK.OBJ_ID);
+    m.mailLibrary = rvlookup::keyValue(rvlookup::syskey::MAIL_UseExtendedMail) == "1";
+    rvhandover::startNewMail(m);
+    afterCall();
+}
+
+void ObjectForm::changeCategories() {
+    GLO.TMP_ID = OBJ.ID;
+    rvint::callByName("LEGGTIL_OBAKOBL");
+    afterCall();
+    categories_->restart();
 }
 
 void ObjectForm::openWeb() {
@@ -659,6 +706,57 @@ const BrowseDecl& objectDocuments() {
                      {"KUN:KUNDESORT", "Kunde", "@s10", 44},
                      {"OPP:OPPDRAGTXT", "Oppdrag", "@s30", 100},
                      {"DOK:FILNAVN", "Filnavn", "@s150", 160}};
+        b.insert = false;
+        b.change = false;
+        b.remove = false;
+        b.popupText = [](bool, bool) { return std::string(); };
+        return b;
+    }();
+    return d;
+}
+
+const BrowseDecl& objectLinks() {
+    static const BrowseDecl d = [] {
+        BrowseDecl b(Objkobl);
+        b.name = "UPDOBJEKT links";
+        b.rows = 6;
+        b.noSelect = true;
+        b.readWhenShown = true;
+        BrowseTab owned("", "OBK:OBJ1_IDKey", Locator::None, Stops::Fixed);
+        owned.rangeField = "OBK:OBJ1_ID";
+        owned.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
+        b.tabs = {owned};
+        b.joins = {{Objekt_Vis, "OBJ2:IDKey", {{0, "OBK:OBJ_ID"}}}, {Rolle, "ROL:IDKey", {{0, "OBK:ROL_ID"}}}};
+        b.columns = {{"OBJ2:NAVN", "Navn", "@s40", 120}, {"ROL:NAVN", "Rolle", "@s30", 80},  {"OBJ2:TLF", "Tlf", "@s20", 60},
+                     {"OBJ2:MOBTLF", "Mobiltlf", "@s20", 60}, {"OBK:TEKST", "Tekst", "@s30", 80}, {"OBJ2:EPOST", "E-post", "@s40", 100}};
+        // A link between two objects: of no customer and no assignment.
+        b.primeNew = [] {
+            OBK.OBJ1_ID = OBJ.ID;
+            GLO.TMP_ID = OBJ.ID;
+            rvframe::GLO_NyKunde = 0;
+            rvframe::GLO_NyOppdrag = 0;
+        };
+        b.form = [] {
+            if (!rvint::callByName("UPDOBJKOBL")) GlobalResponse = 2;
+        };
+        return b;
+    }();
+    return d;
+}
+
+const BrowseDecl& objectCategoryList() {
+    static const BrowseDecl d = [] {
+        BrowseDecl b(Obakobl);
+        b.name = "UPDOBJEKT categories";
+        b.rows = 5;
+        b.noSelect = true;
+        b.readWhenShown = true;
+        BrowseTab mine("", "OBB:Vis_OBJKey", Locator::None, Stops::Fixed);
+        mine.rangeField = "OBB:OBJ_ID";
+        mine.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
+        b.tabs = {mine};
+        b.joins = {{Objkat, "OBA:SortKey", {{0, "OBB:OBA_SORT"}}}};
+        b.columns = {{"OBA:NAVN", "Kategorier", "@s40", 120}};
         b.insert = false;
         b.change = false;
         b.remove = false;

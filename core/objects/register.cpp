@@ -32,6 +32,8 @@ void registerProcedures() {
     registerDeclaration("UPDOBJEKT", objectForm);
     registerDeclaration("UPDOBJEKT journal", objectJournal);
     registerDeclaration("UPDOBJEKT documents", objectDocuments);
+    registerDeclaration("UPDOBJEKT links", objectLinks);
+    registerDeclaration("UPDOBJEKT categories", objectCategoryList);
     registerDeclaration("UPDOBJKOBL", objectLinkForm);
     registerDeclaration("TBLOBJKAT", categoryBrowse);
     registerDeclaration("UPDATEOBJKAT", categoryForm);

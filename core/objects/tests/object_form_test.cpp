@@ -9,7 +9,11 @@
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
 #include "runtime/base/dates.h"
+#include "core/handover/handover.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/launcher.h"
 #include "runtime/base/procedures.h"
+#include "runtime/base/tests/stand_in.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -291,7 +295,7 @@ TEST_F(ObjectForm, APrivateJournalEntryIsItsWritersAlone) {
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.chooseTab("Journal");
     r.settle();
-    EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 2), 3), (V{"Min private", "Åpen"}));  // after the documents
+    EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 4), 3), (V{"Min private", "Åpen"}));  // after categories, links, documents
     w.press("Avbryt");
     r.settle();
     EXPECT_EQ(response, 2);
@@ -342,7 +346,7 @@ TEST_F(ObjectForm, TheDirectionChoosesTheDocuments) {
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.chooseTab("Dokumenter");
     r.settle();
-    Control* list = w.findKind(ControlKind::List, 1);
+    Control* list = w.findKind(ControlKind::List, 3);  // after categories and links
     EXPECT_EQ(w.cells(list, 3), (V{"Til oss 2", "Til oss 1"}));
     w.choose("Mottatt fra");
     r.settle();
@@ -352,6 +356,66 @@ TEST_F(ObjectForm, TheDirectionChoosesTheDocuments) {
     EXPECT_EQ(w.cells(list, 3), (V{"Til oss 2", "Til oss 1"}));
     w.press("Avbryt");
     r.settle();
+}
+
+
+// The mail to a linked object: the mail library gets [CreateMail] naming the linked object, not
+// the form's; the MAPI sender gets [Mail] with it and the firm's assignment; a row without an
+// address disables the button.
+TEST_F(ObjectForm, AMailGoesToTheLinkedObject) {
+    add({.id = 80, .name = "Eier AS", .sort = "EIER"});
+    add({.id = 81, .name = "Med Post AS", .sort = "MEDPOST"});
+    add({.id = 82, .name = "Uten Post AS", .sort = "UTENPOST"});
+    {
+        rvint::TableUse use{Objekt};
+        Objekt.table().clearRecord();
+        OBJ.ID = 81;
+        Objekt.table().get(Objekt_Fields::IDKey);
+        OBJ.EPOST = "post@medpost.no";
+        Objekt.table().put();
+    }
+    addRow(Objkobl, [] { OBK.ID = 1; OBK.OBJ1_ID = 80; OBK.OBJ_ID = 81; });
+    addRow(Objkobl, [] { OBK.ID = 2; OBK.OBJ1_ID = 80; OBK.OBJ_ID = 82; });
+    GLO.UserTmpINI = o.path("TMP20.INI");
+    rv::RecordingLauncher launched;
+    rv::setLauncher(&launched);
+    V calls;
+    std::string objectId;
+    rv::testing::StandIn info("CREATENEWMAILINFOWIN", [&] {
+        calls.push_back("CREATENEWMAILINFOWIN");
+        GlobalResponse = 2;
+    });
+    rv::testing::StandIn compose("EDITMAILWIN", [&] {
+        calls.push_back("EDITMAILWIN");
+        objectId = rv::getIni("CreateMail", "To_OBJID", "?", GLO.UserTmpINI.clip());
+    });
+    for (const char* extended : {"1", "0"}) {
+        rv::putIni("MAIL", "UseExtendedMail", extended, o.path("RVSYSTEM.INI"));
+        GLOP.F.STD_OPPNR = 900;
+        open(2, 80);
+        auto w = r.window("Endre navn");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.chooseTab("Andre objekter");
+        r.settle();
+        Control* list = w.findKind(ControlKind::List, 2);
+        EXPECT_EQ(w.cells(list, 0), (V{"Med Post AS", "Uten Post AS"}));
+        w.chooseRow(list, 2);
+        EXPECT_FALSE(w.enabled(buttonOf(w, "E-post")));
+        w.chooseRow(list, 1);
+        ASSERT_TRUE(w.enabled(buttonOf(w, "E-post")));
+        w.press(buttonOf(w, "E-post"));
+        r.settle();
+        w.press("Avbryt");
+        r.settle();
+    }
+    EXPECT_EQ(calls, (V{"CREATENEWMAILINFOWIN", "EDITMAILWIN"}));
+    EXPECT_EQ(objectId, "81");
+    ASSERT_EQ(launched.calls.size(), 1u);
+    EXPECT_EQ(launched.calls[0].program, "mapipost");
+    EXPECT_EQ(rv::getIni("Mail", "DM_OBJ", "?", rvhandover::kFile), "81");
+    EXPECT_EQ(rv::getIni("Mail", "OPP", "?", rvhandover::kFile), "900");
+    rv::setLauncher(nullptr);
+    GLOP.F.STD_OPPNR = 0;
 }
 
 }  // namespace
