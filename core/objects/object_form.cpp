@@ -3,6 +3,9 @@
 // a change to where the object is used, what blocks a delete). The list tabs stand on the sheet
 // beside the particulars.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -23,6 +26,9 @@
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/launcher.h"
+#include "runtime/base/paths.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -97,6 +103,10 @@ private:
     BrowseDecl linksDecl_ = objectLinks(), journalDecl_ = objectJournal();
     Control *mail_ = nullptr, *chooseCategories_ = nullptr;
     void mailLinked();
+    Control* fetch_ = nullptr;
+    std::string handBack_;  // the file the outside register's pick is awaited in; blank: none
+    void startFetch();
+    void fetched();
     void changeCategories();
     BrowseDecl documentsDecl_{DOKFIL};
     BrowseList* documents_ = nullptr;
@@ -200,6 +210,9 @@ void ObjectForm::declare(FormWindow& fw) {
     fw.own(kind);
     fw.own(facts.field("Ekstern ref.1 (medlemsnr):", OBJ.REF1, "@s20"));
     fw.own(facts.field("Ekstern ref.2:", OBJ.REF2, "@s20"));
+    fetch_ = &facts.button("&Hent");
+    fetch_->setTip("Hent objekt fra eksternt kartotek");
+    fetch_->hide(!insert || GLO.Use_DBO != 1);
     facts.field("Født:", born_, "@d6.B");
     Sheet& aside = facts.sheet();
     Container& member = aside.tab("Medlem:");
@@ -380,6 +393,10 @@ void ObjectForm::event(FormWindow&, const Event& e) {
         fw_->refresh();
         return;
     }
+    if (e.is(EventKind::Timer)) {
+        fetched();
+        return;
+    }
     if (!e.is(EventKind::Accepted) || !e.control()) return;
     const Control* c = e.control();
     if (c == country_) {
@@ -389,6 +406,8 @@ void ObjectForm::event(FormWindow&, const Event& e) {
     } else if (c == sort_) {
         OBJ.SORT = OBJ.SORT.upper();
         fw_->window().display();
+    } else if (c == fetch_) {
+        startFetch();
     } else if (mail_ && c == mail_) {
         mailLinked();
     } else if (chooseCategories_ && c == chooseCategories_) {
@@ -431,6 +450,77 @@ void ObjectForm::changeCategories() {
     rvint::callByName("LEGGTIL_OBAKOBL");
     afterCall();
     categories_->restart();
+}
+
+// The outside register's selection, in the transfer program, which hands the pick back in a
+// file of the user's own temporary folder; the form looks for it every half second.
+void ObjectForm::startFetch() {
+    if (GLO.ReadOnly == 1) {
+        rvint::READONLYMESSAGE();
+        return;
+    }
+    handBack_ = (rv::joinPath(rv::joinPath(GLO.UserTmpDir.clip(), "TMP"), std::to_string(rv::today()) +
+                                                                                std::to_string(rv::clockNow()) + ".DBO"))
+                    .substr(0, 255);
+    fw_->window().setTimer(50);
+    const rv::RunResult started = rvint::runSystemProgram(
+        "rvtm", {"user=" + std::to_string(static_cast<long>(GLO.LogAns)), "action=BrowseDBOBJWin", "DBO_File=" + handBack_});
+    if (started.error != 0) {
+        // Nothing will come: the waiting stops (a missing program has been told).
+        if (started.error != 2) message(" Kan ikke starte overføringsprogrammet RVTM.", "MELDING", Icon::Exclamation);
+        handBack_.clear();
+        fw_->window().setTimer(0);
+    }
+}
+
+// The hand-back file once the transfer program has finished it: only a regular file of this
+// user, never one reached through a symbolic link.
+void ObjectForm::fetched() {
+    if (handBack_.empty() || fw_->request() != 1 || GLO.Use_DBO != 1) return;
+    struct stat st;
+    if (::lstat(handBack_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+    auto key = [&](const char* name) { return rv::getIni("DBO", name, "", handBack_); };
+    auto clipped = [](const std::string& v) { return v.substr(0, v.find_last_not_of(' ') + 1); };
+    auto cutTo = [&](const std::string& v, size_t width) { return clipped(v.substr(0, width)); };
+    if (clipped(key("Finished")) != "1") return;
+    auto number = [&](const char* name) -> long {
+        const std::string v = clipped(key(name));
+        if (v.empty() || v.find_first_not_of("-0123456789") != std::string::npos) return 0;
+        return std::strtol(v.c_str(), nullptr, 10);
+    };
+    OBJ.NAVN = key("Navn");
+    OBJ.SORT = key("Sort");
+    OBJ.ADR1 = key("Adr1");
+    OBJ.ADR2 = key("Adr2");
+    OBJ.ADR3 = key("Adr3");
+    OBJ.POSTNR = key("Postnr");
+    OBJ.POSTSTED = key("Poststed");
+    OBJ.LAN_KODE = key("LAN_Kode");
+    OBJ.ATT = key("Att");
+    OBJ.TLF = key("Tlf");
+    OBJ.FAX = key("Fax");
+    OBJ.MOBTLF = key("Mobtlf");
+    OBJ.EPOST = key("Epost");
+    OBJ.ORGNR = key("OrgNr");
+    OBJ.PERSNR = key("PersNr");
+    born_ = static_cast<int32_t>(number("FDato"));
+    OBJ.KONTONR = key("KontoNr");
+    OBJ.URL = key("URL");
+    OBJ.PERSON = key("Person");
+    OBJ.REF1 = key("Ref1");
+    OBJ.REF2 = key("Ref2");
+    department_ = cutTo(key("Avd"), 10);
+    memberFrom_ = static_cast<int32_t>(number("MFDato"));
+    memberTo_ = static_cast<int32_t>(number("MTDato"));
+    memberType_ = cutTo(key("MType"), 1);
+    memberNo2_ = cutTo(key("MNr2"), 20);
+    OBJ.NR = number("Nr");
+    ::unlink(handBack_.c_str());
+    handBack_.clear();
+    fw_->window().setTimer(0);
+    placeOf_ = OBJ.POSTNR.clip();
+    showCountry();
+    fw_->window().display();
 }
 
 void ObjectForm::openWeb() {

@@ -1,5 +1,8 @@
 // The object form: its checks at saving, the carrying of a change, and its delete.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -12,6 +15,7 @@
 #include "core/handover/handover.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
+#include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/tests/stand_in.h"
 
@@ -416,6 +420,129 @@ TEST_F(ObjectForm, AMailGoesToTheLinkedObject) {
     EXPECT_EQ(rv::getIni("Mail", "OPP", "?", rvhandover::kFile), "900");
     rv::setLauncher(nullptr);
     GLOP.F.STD_OPPNR = 0;
+}
+
+
+// A stand-in transfer program: a real second process that writes the hand-back file in two steps,
+// first unfinished, then with the keys and Finished=1 last. `link` puts a symbolic link at the name
+// instead; `fail` refuses to start.
+class ForkingRvtm : public rv::Launcher {
+public:
+    std::string file, content;
+    bool link = false, fail = false;
+    std::vector<std::string> args;
+    rv::RunResult run(const std::string&, const std::vector<std::string>& a, bool) override {
+        args = a;
+        if (fail) return {90, 0};
+        for (const std::string& arg : a)
+            if (arg.rfind("DBO_File=", 0) == 0) file = arg.substr(9);
+        const std::string finished = "[DBO]\nFinished=0\n", whole = "[DBO]\n" + content + "Finished=1\n";
+        const std::string staged = file + ".new", target = file + ".elsewhere";
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) return {90, 0};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            auto put = [](const std::string& name, const std::string& text) {
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd >= 0) {
+                    (void)!::write(fd, text.data(), text.size());
+                    ::close(fd);
+                }
+            };
+            if (link) {
+                put(target, whole);
+                (void)!::symlink(target.c_str(), file.c_str());
+                ::_exit(0);
+            }
+            put(file, finished);
+            char c = 0;
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(go[0], &c, 1);  // until the test has looked at the unfinished file
+            put(staged, whole);
+            ::rename(staged.c_str(), file.c_str());
+            ::_exit(0);
+        }
+        char c = 0;
+        if (!link) (void)!::read(ready[0], &c, 1);  // the unfinished file is there
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::close(go[0]);
+        goFd = go[1];
+        child = pid;
+        return {};
+    }
+    // The second step: the keys and Finished=1.
+    void proceed() {
+        if (goFd < 0) return;
+        char c = 0;
+        (void)!::write(goFd, &c, 1);
+        ::close(goFd);
+        goFd = -1;
+    }
+    int goFd = -1;
+    void reap() {
+        proceed();
+        if (child > 0) ::waitpid(child, nullptr, 0);
+        child = 0;
+    }
+    pid_t child = 0;
+};
+
+// "&Hent": the transfer program started with the user, its action and the file as one argument
+// each; nothing read before Finished is 1; then every key, cut or padded, a number that is no
+// number 0, the file deleted; a symbolic link at the name is never read; a failed start is told.
+TEST_F(ObjectForm, TheFetchReadsTheTransferProgramsHandBack) {
+    GLO.Use_DBO = 1;
+    const std::string tmp = o.path("bruker 20") + "/";
+    ASSERT_TRUE(rv::makeFolder(o.path("bruker 20"), 0700));
+    ASSERT_TRUE(rv::makeFolder(tmp + "TMP", 0700));
+    GLO.UserTmpDir = tmp;
+    ForkingRvtm rvtm;
+    rvtm.content = "Navn=Hentet Fra Registeret AS\nSort=HENTETFRAREGISTER\nOrgNr=123456789\nNr=12x\nFDato=" +
+                   std::to_string(rv::makeDate(2, 1, 1970)) + "\nAvd=Vest\n";
+    rv::setLauncher(&rvtm);
+    auto fetchOnce = [&](bool expectRead, bool link = false) {
+        open(1);
+        auto w = r.window("Nytt navn");
+        EXPECT_TRUE(w.ok()) << r.lastError();
+        w.press("&Hent");
+        // The half-second look: nothing before the program has finished its file.
+        r.advanceClock(50);
+        r.settle();
+        EXPECT_EQ(w.shown("Navn:"), "") << "Finished=0: not read";
+        EXPECT_TRUE(link || rv::fileExists(rvtm.file));
+        rvtm.reap();
+        r.advanceClock(50);
+        r.settle();
+        EXPECT_EQ(w.shown("Navn:"), expectRead ? "Hentet Fra Registeret AS" : "");
+        return w;
+    };
+    auto w = fetchOnce(true);
+    EXPECT_EQ(rvtm.args, (V{"user=20", "action=BrowseDBOBJWin", "DBO_File=" + rvtm.file}));
+    EXPECT_EQ(rvtm.file.rfind(tmp + "TMP/", 0), 0u) << rvtm.file;
+    EXPECT_EQ(w.shown("Sort/søkenavn:"), "HENTETFRAR");  // cut to its ten
+    EXPECT_EQ(w.shown("Kundenr/referansenr.:"), std::string(10, ' ')) << "12x is no number: 0, shown blank";
+    EXPECT_FALSE(rv::fileExists(rvtm.file));
+    w.press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+
+    rvtm.link = true;
+    w = fetchOnce(false, true);
+    EXPECT_TRUE(rv::fileExists(rvtm.file + ".elsewhere")) << "the link's target is left alone";
+    w.press("Avbryt");
+    r.settle();
+
+    rvtm.link = false;
+    rvtm.fail = true;
+    open(1);
+    w = r.window("Nytt navn");
+    w.press("&Hent");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Kan ikke starte overføringsprogrammet RVTM."}}));
+    w.press("Avbryt");
+    r.settle();
+    rv::setLauncher(nullptr);
+    GLO.Use_DBO = 0;
 }
 
 }  // namespace
