@@ -468,6 +468,10 @@ public:
         ::close(ready[1]);
         ::close(go[0]);
         goFd = go[1];
+        if (link) {  // that child waits for nothing: no write to a pipe nobody reads
+            ::close(goFd);
+            goFd = -1;
+        }
         child = pid;
         return {};
     }
