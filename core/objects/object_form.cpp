@@ -638,6 +638,26 @@ bool openToUser(const rv::Dec& assignment, long customer) {
     return true;
 }
 
+// A list of the object's records inside the form: `key` limited to `rangeField` = the object's id,
+// read once its tab is shown; `readOnly` lists have no buttons and no pop-up menu.
+BrowseDecl objectList(rv::storage::TableRef table, const char* name, int rows, const char* key, const char* rangeField,
+                      bool readOnly) {
+    BrowseDecl b(table);
+    b.name = name;
+    b.rows = rows;
+    b.noSelect = true;
+    b.readWhenShown = true;
+    BrowseTab t("", key, Locator::None, Stops::Fixed);
+    t.rangeField = rangeField;
+    t.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
+    b.tabs = {t};
+    if (readOnly) {
+        b.insert = b.change = b.remove = false;
+        b.popupText = [](bool, bool) { return std::string(); };
+    }
+    return b;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id) {
@@ -736,15 +756,8 @@ std::string journalLinkText() {
 
 const BrowseDecl& objectJournal() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(Journal);
-        b.name = "UPDOBJEKT journal";
-        b.rows = 6;
-        b.noSelect = true;
-        b.readWhenShown = true;
-        BrowseTab byObject("", "JOU:JOU_OBJ_Key", Locator::None, Stops::Fixed);
-        byObject.rangeField = "JOU:OBJ_ID";
-        byObject.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
-        b.tabs = {byObject};
+        BrowseDecl b = objectList(Journal, "UPDOBJEKT journal", 6, "JOU:JOU_OBJ_Key", "JOU:OBJ_ID", true);
+        b.insert = true;  // a new entry through the journal's own form
         // A private entry is its writer's alone.
         b.where = "(\"PRIVAT\" <> '1' OR \"REGAV\" = ?)";
         b.whereParams = [] { return std::vector<rv::storage::SqlValue>{static_cast<int64_t>(GLO.LogAns)}; };
@@ -755,9 +768,6 @@ const BrowseDecl& objectJournal() {
                      {"JOU:EMNE", "Tekst", "@s50", 140},
                      {"JKA:NAVN", "Kategori", "@s40", 80},
                      {"TAN:ANSATTNAVN", "Registrert av", "@s40", 80}};
-        b.change = false;
-        b.remove = false;
-        b.popupText = [](bool, bool) { return std::string(); };
         b.form = [] {
             GLO.TMP_ID = OBJ.ID;
             if (!rvint::callByName("FRMJOURNAL")) GlobalResponse = 2;
@@ -769,19 +779,9 @@ const BrowseDecl& objectJournal() {
 
 const BrowseDecl& objectDocuments() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(DOKFIL);
-        b.name = "UPDOBJEKT documents";
-        b.rows = 6;
-        b.noSelect = true;
-        b.readWhenShown = true;
-        auto of = [](const char* key, const char* field) {
-            BrowseTab t("", key, Locator::None, Stops::Fixed);
-            t.rangeField = field;
-            t.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
-            return t;
-        };
         // Sent to the object, or received from it: both newest first.
-        b.tabs = {of("DOK:M_OBJ_IDKey", "DOK:M_OBJ_ID"), of("DOK:A_OBJ_IDKey", "DOK:A_OBJ_ID")};
+        BrowseDecl b = objectList(DOKFIL, "UPDOBJEKT documents", 6, "DOK:M_OBJ_IDKey", "DOK:M_OBJ_ID", true);
+        b.tabs.push_back(objectList(DOKFIL, "", 6, "DOK:A_OBJ_IDKey", "DOK:A_OBJ_ID", true).tabs.front());
         b.joins = {{ANSKART, "ANS:ANSATT_KEY", {{0, "DOK:ANSATT"}}},
                    {Kategori, "KAT:Key_nr", {{0, "DOK:KATEGORI"}}},
                    {OPPDRAG, "OPP:OPPDRAG_KEY", {{0, "DOK:OPPDRAG"}}},
@@ -796,10 +796,6 @@ const BrowseDecl& objectDocuments() {
                      {"KUN:KUNDESORT", "Kunde", "@s10", 44},
                      {"OPP:OPPDRAGTXT", "Oppdrag", "@s30", 100},
                      {"DOK:FILNAVN", "Filnavn", "@s150", 160}};
-        b.insert = false;
-        b.change = false;
-        b.remove = false;
-        b.popupText = [](bool, bool) { return std::string(); };
         return b;
     }();
     return d;
@@ -807,15 +803,7 @@ const BrowseDecl& objectDocuments() {
 
 const BrowseDecl& objectLinks() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(Objkobl);
-        b.name = "UPDOBJEKT links";
-        b.rows = 6;
-        b.noSelect = true;
-        b.readWhenShown = true;
-        BrowseTab owned("", "OBK:OBJ1_IDKey", Locator::None, Stops::Fixed);
-        owned.rangeField = "OBK:OBJ1_ID";
-        owned.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
-        b.tabs = {owned};
+        BrowseDecl b = objectList(Objkobl, "UPDOBJEKT links", 6, "OBK:OBJ1_IDKey", "OBK:OBJ1_ID", false);
         b.joins = {{Objekt_Vis, "OBJ2:IDKey", {{0, "OBK:OBJ_ID"}}}, {Rolle, "ROL:IDKey", {{0, "OBK:ROL_ID"}}}};
         b.columns = {{"OBJ2:NAVN", "Navn", "@s40", 120}, {"ROL:NAVN", "Rolle", "@s30", 80},  {"OBJ2:TLF", "Tlf", "@s20", 60},
                      {"OBJ2:MOBTLF", "Mobiltlf", "@s20", 60}, {"OBK:TEKST", "Tekst", "@s30", 80}, {"OBJ2:EPOST", "E-post", "@s40", 100}};
@@ -836,21 +824,9 @@ const BrowseDecl& objectLinks() {
 
 const BrowseDecl& objectCategoryList() {
     static const BrowseDecl d = [] {
-        BrowseDecl b(Obakobl);
-        b.name = "UPDOBJEKT categories";
-        b.rows = 5;
-        b.noSelect = true;
-        b.readWhenShown = true;
-        BrowseTab mine("", "OBB:Vis_OBJKey", Locator::None, Stops::Fixed);
-        mine.rangeField = "OBB:OBJ_ID";
-        mine.rangeValue = [] { return rv::Dec(OBJ.ID).toString(); };
-        b.tabs = {mine};
+        BrowseDecl b = objectList(Obakobl, "UPDOBJEKT categories", 5, "OBB:Vis_OBJKey", "OBB:OBJ_ID", true);
         b.joins = {{Objkat, "OBA:SortKey", {{0, "OBB:OBA_SORT"}}}};
         b.columns = {{"OBA:NAVN", "Kategorier", "@s40", 120}};
-        b.insert = false;
-        b.change = false;
-        b.remove = false;
-        b.popupText = [](bool, bool) { return std::string(); };
         return b;
     }();
     return d;
