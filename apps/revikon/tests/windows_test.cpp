@@ -467,6 +467,42 @@ TEST_F(Desk, ANewCustomerIsTypedIntoTheCardAndSaved) {
     EXPECT_EQ(KUN.KUNANSVAR, 12) << "the logged-in employee";
 }
 
+// A demo office's company opened in the object form: the header names it and the customer it is
+// (the office calls its customers "Kunder"),
+// its particulars stand on "Opplysninger", and Avbryt leaves it as it was.
+TEST_F(Desk, ADemoObjectOpensInTheObjectForm) {
+    rv::ui::startThread([] {
+        using namespace rvdb;
+        rvint::TableUse use{Objekt};
+        Objekt.clearRecord();
+        OBJ.ID = 2001;
+        Objekt.get(Objekt_Fields::IDKey);
+        GlobalRequest = 2;
+        rv::findProcedure("UPDOBJEKT")();
+    }, "UPDOBJEKT");
+    QMdiSubWindow* form = shown(QStringLiteral("Endre navn"));
+    ASSERT_NE(form, nullptr);
+    QStringList header;
+    for (QLineEdit* e : form->widget()->findChildren<QLineEdit*>())
+        if (e->isVisible()) header << e->text();
+    EXPECT_TRUE(header.contains(QStringLiteral("Fjellbakken Regnskap AS"))) << header.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(header.contains(QStringLiteral("Kunder nr.: 1010"))) << header.join(QLatin1Char('|')).toStdString();
+    auto* tabs = form->widget()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    int info = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Opplysninger")) info = i;
+    ASSERT_GE(info, 0);
+    tabs->setCurrentIndex(info);
+    rv::ui::testing::settle();
+    QStringList texts;
+    for (QLineEdit* e : tabs->widget(info)->findChildren<QLineEdit*>())
+        if (e->isVisible()) texts << e->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("https://www.fjellbakken.no"))) << texts.join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(buttonOf(form->widget(), QStringLiteral("Avbryt")), Qt::LeftButton);
+    ASSERT_TRUE(gone(QStringLiteral("Endre navn")));
+}
+
 TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {
     menuItem(frame, QStringLiteral("Fil|Skriver oppsett...."))->trigger();
     QPrintDialog* dialog = nullptr;
