@@ -7,7 +7,8 @@
 // seven keyed lookups in the drafts, writing each hit in batches of 50. "transfer/ours" transfers
 // every draft (each one a new object: five number lookups, the object's add, the postal place, the
 // draft's mark, in one transaction per draft); "transfer/raw" does the same statements. Each runs
-// once (a second run would find the work done). After the run the ratios are printed.
+// once (a second run would find the work done). "save/ours" and "save/raw" change one object at a
+// time through its form and in raw SQLite. After the run the ratios are printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -307,18 +308,93 @@ void transferRaw(benchmark::State& state) {
     for (sqlite3_stmt* s : {drafts, addObject, place, addPlace, mark}) sqlite3_finalize(s);
 }
 
+// Saving a changed object through its form: the name and the organisation number typed, OK (the
+// five values looked for among the other objects, the record written, the member fields with it),
+// on object 50,000 and on. Raw: the same five lookups, the update and six member-field writes in
+// one transaction.
+constexpr int kSaves = 200;
+
+void saveOurs(benchmark::State& state) {
+    int n = 0;
+    for (auto _ : state) {
+        const int id = 50000 + n % 1000, round = n++;
+        rv::ui::Robot r;
+        r.start([id] {
+            rvint::TableUse use{Objekt};
+            Objekt.table().clearRecord();
+            OBJ.ID = id;
+            Objekt.table().get(Objekt_Fields::IDKey);
+            GlobalRequest = 2;
+            rvobjects::UPDOBJEKT();
+        });
+        auto w = r.window("Endre navn");
+        w.chooseTab("Opplysninger");
+        w.type("Navn:", "Endret " + std::to_string(round)).type("Organisasjonsnr:", std::to_string(700000000 + round));
+        w.press("OK");
+        r.settle();
+        check(r.openWindows().empty(), "the object's save");
+    }
+}
+
+void saveRaw(benchmark::State& state) {
+    exec(data.raw, "CREATE TABLE IF NOT EXISTS f(objid INTEGER, fid INTEGER, fval TEXT, PRIMARY KEY(objid, fid))");
+    const char* columns[] = {"nr", "orgnr", "persnr", "ref1", "ref2"};
+    sqlite3_stmt* held[5];
+    for (int i = 0; i < 5; ++i)
+        sqlite3_prepare_v2(data.raw,
+                           (std::string("SELECT id FROM o WHERE ") + columns[i] + " = ? COLLATE NOCASE AND id <> ? LIMIT 1").c_str(), -1,
+                           &held[i], nullptr);
+    sqlite3_stmt *update, *member;
+    sqlite3_prepare_v2(data.raw, "UPDATE o SET navn = ?, orgnr = ? WHERE id = ?", -1, &update, nullptr);
+    sqlite3_prepare_v2(data.raw, "INSERT INTO f VALUES(?, ?, ?) ON CONFLICT(objid, fid) DO UPDATE SET fval = excluded.fval", -1, &member,
+                       nullptr);
+    const int members[] = {20010, 50010, 50020, 50110, 50210, 50310};
+    int n = 0;
+    for (auto _ : state) {
+        const int id = 50000 + n % 1000, round = n++;
+        const std::string name = "Endret " + std::to_string(round), org = std::to_string(700000000 + round);
+        exec(data.raw, "BEGIN");
+        for (int i = 0; i < 5; ++i) {
+            if (i == 1) sqlite3_bind_text(held[i], 1, org.c_str(), -1, SQLITE_TRANSIENT);
+            else sqlite3_bind_text(held[i], 1, "", -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(held[i], 2, id);
+            check(sqlite3_step(held[i]) != SQLITE_ROW || i != 1, "raw: the number is free");
+            sqlite3_reset(held[i]);
+        }
+        sqlite3_bind_text(update, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(update, 2, org.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(update, 3, id);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        for (int fid : members) {
+            sqlite3_bind_int(member, 1, id);
+            sqlite3_bind_int(member, 2, fid);
+            sqlite3_bind_text(member, 3, "0", -1, SQLITE_TRANSIENT);
+            sqlite3_step(member);
+            sqlite3_reset(member);
+        }
+        exec(data.raw, "COMMIT");
+    }
+    for (sqlite3_stmt* s : held) sqlite3_finalize(s);
+    sqlite3_finalize(update);
+    sqlite3_finalize(member);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();
+    benchmark::RegisterBenchmark("save/ours", saveOurs)->Unit(benchmark::kMillisecond)->Iterations(kSaves);
+    benchmark::RegisterBenchmark("save/raw", saveRaw)->Unit(benchmark::kMillisecond)->Iterations(kSaves);
     benchmark::RegisterBenchmark("search/ours", searchOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("search/raw", searchRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("transfer/ours", transferOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("transfer/raw", transferRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("saving a changed object in 100,000 (its form: checks, record, member fields)", "save/ours", "save/raw");
     reporter.printRatio("link search: 100,000 objects, 20,000 drafts", "search/ours", "search/raw");
     reporter.printRatio("transfer of 20,000 approved drafts", "transfer/ours", "transfer/raw");
     benchmark::Shutdown();

@@ -584,7 +584,10 @@ void UPDANSATT() {
     f.refreshed = [&](FormWindow& fw) { card.refreshed(fw); };
     f.event = [&](FormWindow& fw, const Event& e) { card.event(fw, e); };
     f.check = [&] { return card.check(); };
-    f.saveTransaction.alsoWrites = [&] { card.writeMail(); };
+    f.saveTransaction.alsoWrites = [&] {
+        card.writeMail();  // tells its own failures; the save goes on
+        return 0;
+    };
     f.leaving = [&](int request, bool completed) { card.leaving(request, completed); };
     runForm(f);
 }

@@ -109,6 +109,19 @@ int refuse(int id, const std::string& operation, const std::string& table) {
     return 1;
 }
 
+// Each field written by its kind; the first failure stops it, naming its table.
+int writeFields(const rv::Dec& objectId, const std::vector<FreeField>& fields, std::string& failed) {
+    for (const FreeField& f : fields) {
+        const Kind* k = kindOf(f.kind);
+        if (!k) continue;
+        if (const int rc = k->store(k->table.table(), objectId, f); rc != 0) {
+            failed = k->table.def().label;
+            return rc;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 const std::vector<BuiltInField>& builtInFreeFields() {
@@ -143,12 +156,17 @@ int storeFreeFields(const rv::Dec& objectId, const std::vector<FreeField>& field
     rvint::TableUse use{Objfld1, Objfld10, Objfld20, Objfld40, ObjfldN};
     if (!use.ok()) return 1;  // told by the open
     if (rv::storage::beginTransaction(use.tables(), kTransactionWaitMs) != 0) return refuse(34, "Update", "Objfld1");
-    for (const FreeField& f : fields) {
-        const Kind* k = kindOf(f.kind);
-        if (k && k->store(k->table.table(), objectId, f) != 0) return refuse(15, "", k->table.def().label);
-    }
+    std::string failed;
+    if (writeFields(objectId, fields, failed) != 0) return refuse(15, "", failed);
     if (rv::storage::commitTransaction() != 0) return refuse(15, "", "Objfld1");
     return 0;
+}
+
+int writeFreeFields(const rv::Dec& objectId, const std::vector<FreeField>& fields) {
+    rvint::TableUse use{Objfld1, Objfld10, Objfld20, Objfld40, ObjfldN};
+    if (!use.ok()) return 1;
+    std::string failed;
+    return writeFields(objectId, fields, failed);
 }
 
 void GETOBFQ(std::string_view objectId) {

@@ -42,6 +42,10 @@ std::vector<FreeField> objectFreeFields(const rv::Dec& objectId);
 // the row. One transaction: 0 stored; 1 nothing stored (the failure told after the rollback).
 int storeFreeFields(const rv::Dec& objectId, const std::vector<FreeField>& fields);
 
+// The same writes inside the caller's transaction (a record saved with its fields), telling
+// nothing: 0, or the first failure's error code for the caller to roll back and tell.
+int writeFreeFields(const rv::Dec& objectId, const std::vector<FreeField>& fields);
+
 // GLO.OBFQ replaced by objectFreeFields of the object id (a text, as OBJ:ID gives it).
 void GETOBFQ(std::string_view objectId);
 // Every entry of GLO.OBFQ stored by storeFreeFields; the queue is left empty whatever happened.

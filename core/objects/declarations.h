@@ -12,6 +12,11 @@ namespace rvobjects {
 const rvforms::BrowseDecl& objectSelection();
 const rvforms::FormDecl& quickObjectForm();
 const rvforms::FormDecl& cardObjectForm();
+const rvforms::FormDecl& objectForm();
+const rvforms::BrowseDecl& objectJournal();
+const rvforms::BrowseDecl& objectDocuments();
+const rvforms::BrowseDecl& objectLinks();
+const rvforms::BrowseDecl& objectCategoryList();
 const rvforms::FormDecl& objectLinkForm();
 const rvforms::BrowseDecl& categoryBrowse();
 const rvforms::FormDecl& categoryForm();

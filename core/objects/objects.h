@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/base/decimal.h"
 #include "runtime/base/procedures.h"
 
 namespace rvobjects {
@@ -30,6 +31,23 @@ void FRMOBJEKT1();
 // number another object has is told and the window closes. Saved, the card's link (KUN:OBJ_ID or
 // ANS:OBJ_ID) alone is written over the card as stored, or the failure is told.
 void FRMOBJEKT();
+
+// The object form ("Nytt navn", "Endre navn"), GlobalRequest 1, 2 or 3 with the object in the
+// Objekt buffer: a name and a sort name (in capitals); a reference, organisation or person number
+// or an outside reference that another object holds, in any letter case, refuses the save, looked
+// for in the save's transaction. A new object gets the office's default country. By the firm's
+// OPL:OBJ_OPPDAT ("A" always, "M" asked) a change is carried on by OBJ_OPPDATSRC on exit. A delete
+// goes through RIDELETE_OBJEKT.
+void UPDOBJEKT();
+// Where the object occurs, sorted by role: rows of role, customer name, assignment text, owner
+// object's name, text and assignment number (blank when 0), as the object form's "Forekomster"
+// shows them. A customer, assignment or role that cannot be read stays blank; a row whose
+// assignment, else customer, is closed to the logged-in user by its access list is left out.
+std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id);
+// What the journal entry in the Journal buffer is tied to, a line each: "Objekt: " and its name,
+// the customer ("Objekt og " before it, in place of the object's line, when it is the object's own
+// customer), the assignment and "Dokument: " with the document's description; 250 characters.
+std::string journalLinkText();
 
 // The link of an object to a customer, an assignment or another object (Objkobl), on the caller's
 // thread with GlobalRequest 1, 2 or 3. A new link is the customer's GLO_NyKunde, the assignment's

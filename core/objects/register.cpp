@@ -12,6 +12,7 @@ void registerProcedures() {
         {"SELECTOBJEKT2", SELECTOBJEKT2},
         {"FRMOBJEKT1", FRMOBJEKT1},
         {"FRMOBJEKT", FRMOBJEKT},
+        {"UPDOBJEKT", UPDOBJEKT},
         {"UPDOBJKOBL", UPDOBJKOBL},
         {"KONFLIKT_SOK_VIS", KONFLIKT_SOK_VIS},
         {"TBLOBJKAT", TBLOBJKAT},
@@ -28,6 +29,11 @@ void registerProcedures() {
     registerDeclaration("SELECTOBJEKT2", objectSelection);
     registerDeclaration("FRMOBJEKT1", quickObjectForm);
     registerDeclaration("FRMOBJEKT", cardObjectForm);
+    registerDeclaration("UPDOBJEKT", objectForm);
+    registerDeclaration("UPDOBJEKT journal", objectJournal);
+    registerDeclaration("UPDOBJEKT documents", objectDocuments);
+    registerDeclaration("UPDOBJEKT links", objectLinks);
+    registerDeclaration("UPDOBJEKT categories", objectCategoryList);
     registerDeclaration("UPDOBJKOBL", objectLinkForm);
     registerDeclaration("TBLOBJKAT", categoryBrowse);
     registerDeclaration("UPDATEOBJKAT", categoryForm);

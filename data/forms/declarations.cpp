@@ -152,6 +152,7 @@ std::vector<std::string> problemsOf(const FormDecl& d, const std::string& owner)
         if (other.layoutSignature() != def.layoutSignature()) n.fault("unique", other.label, "is no alias of " + def.label);
         n.key(other, u.key, "unique key");
         n.field(def, u.idField, "unique id field");
+        if (!u.holder.empty()) n.field(other, u.holder, "unique holder field");
     }
     if (!d.freshId.field.empty()) {
         n.field(def, d.freshId.field, "fresh id");

@@ -618,7 +618,13 @@ WriteRefusal Form::uniqueRefusal() {
                                    : fieldNumber(other, field) == fieldNumber(t_, field);
             if (!same) break;
             const auto& f = t_.def().fields[id];
-            if (!rvint::sameValue(f, other.record(), f, t_.record())) return {u.text, u.field};
+            if (rvint::sameValue(f, other.record(), f, t_.record())) continue;
+            std::string text = u.text;
+            if (!u.holder.empty()) {
+                const std::string holder = fieldText(other, fieldIndex(other.def(), u.holder));
+                text += holder.substr(0, holder.find_last_not_of(' ') + 1);
+            }
+            return {text, u.field};
         }
     }
     return {};
@@ -653,7 +659,7 @@ int Form::addInTransaction(const std::function<int()>& add) {
     }
     int rc = add();
     if (rc == 0 && st.alsoAdds) rc = st.alsoAdds();
-    if (rc == 0 && st.alsoWrites) st.alsoWrites();
+    if (rc == 0 && st.alsoWrites) rc = st.alsoWrites();
     if (rc == 0) rc = rv::storage::commitTransaction();
     if (rc != 0) {
         const rv::ErrorState failure = rv::errorState();
@@ -721,25 +727,26 @@ void Form::saveChange() {
         LOCALRESPONSE = 2;
         int rc = 0;
         WriteRefusal refusal;
+        bool alsoFailed = false;  // what is written with the record failed: a failed update
         if (!snapshot_.sameAs(t_) || (d_.alsoChanged && d_.alsoChanged())) {
             BusyCursor busy;
             const std::function<WriteRefusal()>& check = d_.saveTransaction.check;
-            const std::function<void()>& alsoWrites = d_.saveTransaction.alsoWrites;
-            if ((check || alsoWrites || uniqueInside()) && !d_.update) {
-                // The table's own routine, with the checks (and what is written with the record)
-                // inside its transaction.
+            const std::function<int()>& alsoWrites = d_.saveTransaction.alsoWrites;
+            if ((check || uniqueInside() || alsoWrites) && !d_.update) {
+                // The table's own routine, with the checks inside its transaction.
                 const rvint::TableRoutines own = rvint::routinesOf(t_.def().label);
                 rc = own.update ? rvint::updateRecord(t_.def().label, own.fromForm, [&] {
                     refusal = uniqueInside() ? uniqueRefusal() : WriteRefusal{};
                     if (refusal.text.empty() && check) refusal = check();
-                    if (refusal.text.empty() && alsoWrites) alsoWrites();
-                    return refusal.text.empty();
+                    if (refusal.text.empty() && alsoWrites && alsoWrites() != 0) alsoFailed = true;
+                    return refusal.text.empty() && !alsoFailed;
                 })
                                 : 1;
             } else {
                 rc = routines_.update ? routines_.update() : 1;
             }
         }
+        if (rc == rvint::kRefusedInside && alsoFailed) rc = 1;
         if (rc == rvint::kRefusedInside) {
             tell(refusal);
             return;

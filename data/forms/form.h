@@ -89,6 +89,8 @@ struct FormUnique {
     std::string key;      // "KUR1:NrKey"
     std::string idField;  // "KUR:ID"
     std::string text;     // " Nr finnes fra før"
+    // A field of `other` whose value, trailing blanks removed, follows the text (the holder's name).
+    std::string holder{};
 };
 
 // A generated id of a new record: at saving an insert `draw` (SET_GUID when it is not given) is
@@ -122,15 +124,16 @@ struct WriteRefusal {
 // - a change runs `check` inside the update routine's own transaction, before the record is put.
 // `check` only reads and shows nothing (the transaction is open): a refusal is told after the
 // rollback, and the form stays open.
-// - `alsoWrites` writes what belongs with the record outside its table (its settings rows) inside
-//   that transaction, for an insert after the add and for a change before the put: a failed add or
-//   update rolls them back with it. Its own failures are its to handle; the save goes on.
+// - `alsoWrites` writes what belongs with the record outside its table (its settings rows, its free
+//   fields) inside that transaction, for an insert after the add and for a change before the put: a
+//   failed add or update rolls them back with it. It answers 0, or an error code that rolls the whole
+//   save back, told as a failed add or update (a writer that tells its own failures answers 0).
 struct SaveTransaction {
     bool insert = false;
     std::vector<rv::storage::TableRef> tables;
     std::function<WriteRefusal()> check;
     std::function<int()> alsoAdds;
-    std::function<void()> alsoWrites;
+    std::function<int()> alsoWrites;
 };
 
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one

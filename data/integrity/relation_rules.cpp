@@ -114,6 +114,9 @@ const RelationRule kRules[] = {
     {"Objekt", "Kontakt", "KON:OBJ_IDKey", {{{"OBJ:ID", "KON:OBJ_ID"}}}, Cascade, Restrict},
     {"Objekt", "ANSKART", "ANS:OBJ_IDKey", {{{"OBJ:ID", "ANS:OBJ_ID"}}}, Cascade, Restrict},
     {"Objekt", "DOKFIL", "DOK:M_OBJ_IDKey", {{{"OBJ:ID", "DOK:M_OBJ_ID"}}}, Cascade, Restrict},
+    // A document's sender and a journal entry name the object too: neither is left dangling.
+    {"Objekt", "DOKFIL", "DOK:A_OBJ_IDKey", {{{"OBJ:ID", "DOK:A_OBJ_ID"}}}, Cascade, Restrict},
+    {"Objekt", "Journal", "JOU:JOU_OBJ_Key", {{{"OBJ:ID", "JOU:OBJ_ID"}}}, Cascade, Restrict},
     {"Objekt", "MOTPART", "MOT:OBJ_ID_MOKey", {{{"OBJ:ID", "MOT:OBJ_ID_MO"}}}, Cascade, Restrict},
     {"Objekt", "Objkobl", "OBK:OBJ_IDKey", {{{"OBJ:ID", "OBK:OBJ_ID"}}}, Cascade, Restrict},
     {"Objekt_relatert", "Objkladd", "OIK:OBJ_ID_TMPKey", {{{"OBJ1:ID", "OIK:OBJ_ID_TMP"}}}, None, None},

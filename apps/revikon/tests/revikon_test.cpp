@@ -101,11 +101,11 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
                                                "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH", "UPDKAKU", "UPDKAT",
                                                "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
-                                               "UPDLAND", "UPDLOKASJON", "UPDMALKATCR", "UPDMATR", "UPDOBJKOBL",
-                                               "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT", "UPDOPPTYPE",
-                                               "UPDPOSTSTED", "UPD_KKX", "UPD_STC", "UPD_STI", "UTSUKOMPLETT",
-                                               "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
-                                               "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
+                                               "UPDLAND", "UPDLOKASJON", "UPDMALKATCR", "UPDMATR", "UPDOBJEKT",
+                                               "UPDOBJKOBL", "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
+                                               "UPDOPPTYPE", "UPDPOSTSTED", "UPD_KKX", "UPD_STC", "UPD_STI",
+                                               "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
+                                               "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form

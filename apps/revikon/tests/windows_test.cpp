@@ -91,6 +91,22 @@ void addCourses() {
     Kurs.close();
 }
 
+// The texts of the visible entries on a form's tab, once the tab is chosen; empty when there is
+// no such tab.
+QStringList textsOnTab(QMdiSubWindow* form, const QString& caption) {
+    QStringList texts;
+    auto* tabs = form->widget()->findChild<QTabWidget*>();
+    if (!tabs) return texts;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != caption) continue;
+        tabs->setCurrentIndex(i);
+        rv::ui::testing::settle();
+        for (QLineEdit* e : tabs->widget(i)->findChildren<QLineEdit*>())
+            if (e->isVisible()) texts << e->text();
+    }
+    return texts;
+}
+
 class Desk : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -381,17 +397,7 @@ TEST_F(Desk, TheAssignmentListAndFormOnTheDemoOffice) {
     QTest::keyClick(list, Qt::Key_Return);
     QMdiSubWindow* form = shown(QStringLiteral("Oppdrag"));
     ASSERT_NE(form, nullptr);
-    auto* tabs = form->widget()->findChild<QTabWidget*>();
-    ASSERT_NE(tabs, nullptr);
-    int info = -1;
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == QStringLiteral("Opplysninger")) info = i;
-    ASSERT_GE(info, 0);
-    tabs->setCurrentIndex(info);
-    rv::ui::testing::settle();
-    QStringList texts;
-    for (QLineEdit* e : tabs->widget(info)->findChildren<QLineEdit*>())
-        if (e->isVisible()) texts << e->text();
+    const QStringList texts = textsOnTab(form, QStringLiteral("Opplysninger"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Årsoppgjør"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("FJELLBAKK"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_LE(form->frameGeometry().height(), area->viewport()->height());
@@ -465,6 +471,32 @@ TEST_F(Desk, ANewCustomerIsTypedIntoTheCardAndSaved) {
     EXPECT_EQ(KUN.KUNTLF.clip(), "55 10 20 30");
     EXPECT_EQ(KUN.KUNLAND.clip(), "NO");
     EXPECT_EQ(KUN.KUNANSVAR, 12) << "the logged-in employee";
+}
+
+// A demo office's company opened in the object form: the header names it and the customer it is
+// (the office calls its customers "Kunder"),
+// its particulars stand on "Opplysninger", and Avbryt leaves it as it was.
+TEST_F(Desk, ADemoObjectOpensInTheObjectForm) {
+    rv::ui::startThread([] {
+        using namespace rvdb;
+        rvint::TableUse use{Objekt};
+        Objekt.clearRecord();
+        OBJ.ID = 2001;
+        Objekt.get(Objekt_Fields::IDKey);
+        GlobalRequest = 2;
+        rv::findProcedure("UPDOBJEKT")();
+    }, "UPDOBJEKT");
+    QMdiSubWindow* form = shown(QStringLiteral("Endre navn"));
+    ASSERT_NE(form, nullptr);
+    QStringList header;
+    for (QLineEdit* e : form->widget()->findChildren<QLineEdit*>())
+        if (e->isVisible()) header << e->text();
+    EXPECT_TRUE(header.contains(QStringLiteral("Fjellbakken Regnskap AS"))) << header.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(header.contains(QStringLiteral("Kunder nr.: 1010"))) << header.join(QLatin1Char('|')).toStdString();
+    const QStringList texts = textsOnTab(form, QStringLiteral("Opplysninger"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("https://www.fjellbakken.no"))) << texts.join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(buttonOf(form->widget(), QStringLiteral("Avbryt")), Qt::LeftButton);
+    ASSERT_TRUE(gone(QStringLiteral("Endre navn")));
 }
 
 TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {

@@ -1,5 +1,5 @@
 // The demo office's name register: a company that is one of its customers, a person who is that
-// customer's contact, and a company that is no customer yet; the object categories, and two
+// customer's contact, a company that is no customer yet and its manager; the object categories, and two
 // imported drafts.
 
 #include <tuple>
@@ -75,13 +75,18 @@ void addObjectRows() {
     struct Object {
         long id;
         const char *name, *sort, *postalAddress, *visitingAddress, *postalCode, *place, *phone, *email, *orgNo, *account, *person;
+        long number = 0;  // the customer's number where the object is one
+        const char *web = "", *mobile = "", *ref1 = "", *comment = "";
     };
     const Object objects[] = {
         {2001, "Fjellbakken Regnskap AS", "FJELLBAKKE", "Postboks 12 Sentrum", "Storgata 4", "0101", "OSLO", "22 33 44 55",
-         "post@fjellbakken.no", "912345678", "1503.12.34567", "J"},
-        {2002, "Per Fjell", "FJELL", "Bakkeveien 3", "", "0370", "OSLO", "900 11 222", "per@fjellbakken.no", "", "", "M"},
+         "post@fjellbakken.no", "912345678", "1503.12.34567", "J", 1010, "https://www.fjellbakken.no", "", "M-1044",
+         "Kunde siden 2009. Årsoppgjør i mars."},
+        {2002, "Per Fjell", "FJELL", "Bakkeveien 3", "", "0370", "OSLO", "", "per@fjellbakken.no", "", "", "M", 0, "", "900 11 222"},
         {2003, "Havbris Eiendom AS", "HAVBRIS", "Postboks 88", "Bryggen 1", "5003", "BERGEN", "55 10 20 30", "post@havbris.no",
-         "987654321", "", "J"},
+         "987654321", "", "J", 0, "https://www.havbris.no"},
+        {2004, "Ingrid Havbris", "HAVBRIS I", "Bryggen 1", "", "5003", "BERGEN", "55 10 20 31", "ingrid@havbris.no", "", "", "K", 0,
+         "", "911 22 333", "", "Daglig leder i Havbris Eiendom AS."},
     };
     for (const Object& o : objects)
         addRecord(Objekt, [&] {
@@ -98,6 +103,11 @@ void addObjectRows() {
             OBJ.ORGNR = o.orgNo;
             OBJ.KONTONR = o.account;
             OBJ.PERSON = o.person;
+            OBJ.NR = o.number;
+            OBJ.URL = o.web;
+            OBJ.MOBTLF = o.mobile;
+            OBJ.REF1 = o.ref1;
+            OBJ.Notat = o.comment;
         });
     KUNKART.clearRecord();
     KUN.KUNDENUMMER = 1010;

@@ -50,13 +50,14 @@ TEST(RelationManagers, TheAdministrationLayerRegistersTheRelationTable) {
     // object links follows the customer's own, ten relations keep their record alive, and the
     // assignment's rates go with it, as a time line's adjustment goes with the line. The assignment's allowed activities (OPPART) are not among
     // the administration program's tables.
-    EXPECT_EQ(t.relations, 134 + 5);
-    EXPECT_EQ(t.references, 134 + 5);
+    // And the object as a document's sender and a journal entry's, which keep it alive.
+    EXPECT_EQ(t.relations, 134 + 5 + 2);
+    EXPECT_EQ(t.references, 134 + 5 + 2);
     // The four access-list rules follow their owner's number and go with it; a time line's
     // adjustment goes with the line.
-    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5 - 4, 0, 1, 89 + 1 + 4}));
+    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5 - 4, 0, 1, 89 + 1 + 4 + 2}));
     EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)),
-              (std::vector<int>{18 - 11 - 1, 0, 94 + 10 + 5 - 4, 22 + 1 + 4 + 1}));
+              (std::vector<int>{18 - 11 - 1, 0, 94 + 10 + 5 - 4 + 2, 22 + 1 + 4 + 1}));
     EXPECT_EQ(customerCascades,
               (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE", "KunUser"}));
     EXPECT_EQ(customerKeepsOld, (std::vector<std::string>{"Kontakt", "MOTPART", "Seaarkart", "Seakart", "TRAKART",
@@ -93,7 +94,7 @@ TEST(RelationManagers, OpeningOneRelatedTableCountsAUseOnEveryRelatedTable) {
     std::vector<int> uses;
     runWithLayer([&] {
         ASSERT_EQ(rm(KUNKART).open(), 0);
-        for (const TableRef& t : {KUNKART, TaskDok, UTVLINJE, Journal}) uses.push_back(fm(t).useCount());
+        for (const TableRef& t : {KUNKART, TaskDok, UTVLINJE, Opplysn}) uses.push_back(fm(t).useCount());
         uses.push_back(KUNKART.isOpen());
         uses.push_back(TaskDok.isOpen());
         rm(KUNKART).close();

@@ -81,7 +81,8 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
     // access lists of customers and assignments by owner and by person, which go with them, and
     // the time line's adjustment, which goes with the line.
-    EXPECT_EQ(d.own, 106 + 2 + 4 + 1 + static_cast<int>(std::size(kHeldNumbers)));
+    // And a document's sender and a journal entry, which keep their object alive.
+    EXPECT_EQ(d.own, 106 + 2 + 4 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)));
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
@@ -89,7 +90,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(updateRoutines().size(), 67u);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40);
-    EXPECT_EQ(u.own, 82 + 4);  // the four access-list rules follow a new number
+    EXPECT_EQ(u.own, 82 + 4 + 2);  // the four access-list rules follow a new number, and the object's sender and journal
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
 
@@ -123,15 +124,15 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     // adjustment (cascade on delete), which the next line given the number inherited. The four
     // access-list rules (by customer, by assignment and by person in both) follow their owner's new
     // number and go with it (cascade, cascade), so that nobody inherits a list made for another.
-    EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1);
+    EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1 + 2);  // + the object as a document's sender and a journal entry's
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
     EXPECT_EQ(scopes[RelationScope::Procedures], 4);
     EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 4);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
-    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 4);
+    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 4 + 2);
     EXPECT_EQ(onDelete[RelationMode::None], 18 - 11 - 1);
-    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4);
+    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4 + 2);
     EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2 + 4 + 1);
     EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
 }
@@ -253,7 +254,7 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
          {"Arkobj", "Arktra", "Metodikk", "OK_Trans", "Objkobl", "OpdUser", "STIKKORD", "Task", "TaskDok", "TaskMal",
           "TaskN1", "TaskN2", "TaskN3"}},
         {"Objekt", Operation::Update,
-         {"ANSKART", "CVDet", "DOKFIL", "DOKOPEN", "KUNKART", "Kakuxref", "Kontakt", "KunUser", "Kurs", "MESBOX",
+         {"ANSKART", "CVDet", "DOKFIL", "DOKOPEN", "Journal", "KUNKART", "Kakuxref", "Kontakt", "KunUser", "Kurs", "MESBOX",
           "MOTPART", "Metodikk", "Obakobl", "Objkobl", "OpdUser", "STICV", "STIKKORD", "Task", "TaskDok", "TaskMal",
           "TaskN1", "TaskN2", "TaskN3", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
         {"POSTSTED", Operation::Update, {"Objekt"}},

@@ -1,0 +1,553 @@
+// The object form: its checks at saving, the carrying of a change, and its delete.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/objects/objects.h"
+#include "core/objects/tests/objects_office.h"
+#include "runtime/base/dates.h"
+#include "core/handover/handover.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/launcher.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/procedures.h"
+#include "runtime/base/tests/stand_in.h"
+
+namespace rvobjects::testing {
+namespace {
+
+struct Held {
+    long id = 0, nr = 0;
+    std::string name{}, sort{}, orgNo{}, personNo{}, ref1{}, ref2{};
+};
+
+class ObjectForm : public ::testing::Test {
+protected:
+    ObjectsOffice o;
+    Robot r;
+    std::atomic<int> response{-1};
+
+    void add(const Held& h) {
+        addRow(Objekt, [&] {
+            OBJ.ID = h.id;
+            OBJ.NR = h.nr;
+            OBJ.NAVN = h.name;
+            OBJ.SORT = h.sort;
+            OBJ.ORGNR = h.orgNo;
+            OBJ.PERSNR = h.personNo;
+            OBJ.REF1 = h.ref1;
+            OBJ.REF2 = h.ref2;
+        });
+    }
+    // The form over a stored object (request 2 or 3) or a new one (1), on a thread of its own.
+    void open(int request, long id = 0) {
+        r.start([this, request, id] {
+            rvint::TableUse use{Objekt};
+            Objekt.table().clearRecord();
+            if (id != 0) {
+                OBJ.ID = id;
+                Objekt.table().get(Objekt_Fields::IDKey);
+            }
+            GlobalRequest = request;
+            UPDOBJEKT();
+            response = GlobalResponse;
+        });
+    }
+    std::string stored(long id, const char* what) {
+        rvint::TableUse use{Objekt};
+        Objekt.table().clearRecord();
+        OBJ.ID = id;
+        if (Objekt.table().get(Objekt_Fields::IDKey) != 0) return "-";
+        const std::string w = what;
+        return w == "SORT" ? OBJ.SORT.clip() : w == "NAVN" ? OBJ.NAVN.clip() : OBJ.ORGNR.clip();
+    }
+};
+
+// Each of the five values another object holds, in any letter case, refuses the save with its
+// message and the other's name, also when the key yields the object's own record first; the
+// first failing check wins; zero and blank are never looked for.
+TEST_F(ObjectForm, AValueAnotherObjectHoldsRefusesTheSave) {
+    add({.id = 1, .nr = 0, .name = "Eget AS", .sort = "EGET", .orgNo = "abc123456", .ref1 = "m-1"});
+    add({.id = 2, .nr = 77, .name = "Annet AS", .sort = "ANNET", .orgNo = "ABC123456", .personNo = "01017012345",
+         .ref1 = "M-1", .ref2 = "R2"});
+    add({.id = 3, .name = "Tredje", .sort = "TREDJE"});  // 0 and blank: never checked against
+    struct Case {
+        const char *label, *value, *told;
+    };
+    const Case cases[] = {
+        {"Navn:", "Eget Holding AS", nullptr},  // a change: an unchanged record is not written, nor checked
+        {"Kundenr/referansenr.:", "77", " Nr finnes fra før på| Annet AS"},
+        {"Kundenr/referansenr.:", "0", " Organisasjonsnr finnes fra før på| Annet AS"},  // its own first in the key
+        {"Organisasjonsnr:", "", " Ekstern ref.1 finnes fra før på| Annet AS"},
+        {"Ekstern ref.1 (medlemsnr):", "", nullptr},
+        {"Personnr.:", "01017012345", " Personnr finnes fra før på| Annet AS"},
+        {"Personnr.:", "", nullptr},
+        {"Ekstern ref.2:", "r2", " Ekstern ref.2 finnes fra før på| Annet AS"},
+    };
+    open(2, 1);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Opplysninger");
+    for (const Case& c : cases) {
+        w.type(c.label, c.value);
+        ASSERT_EQ(r.lastError(), "") << c.label;
+        if (!c.told) continue;
+        w.press("OK");
+        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", c.told}})) << c.label << " " << c.value;
+        ASSERT_EQ(r.openWindows(), V{"Endre navn"});
+    }
+    w.type("Ekstern ref.2:", "").press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(stored(1, "ORGNR"), "");
+
+    // A new object with the name and sort name of another is saved; "abc" is stored as "ABC".
+    open(1);
+    w = r.window("Nytt navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Navn:", "Tredje").press("OK");
+    r.settle();
+    EXPECT_EQ(r.openWindows(), V{"Nytt navn"}) << "no sort name: not saved";
+    w.type("Sort/søkenavn:", "tredje").press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(o.objects().size(), 4u);
+}
+
+// The firm's OPL:OBJ_OPPDAT: "A" carries every change on exit, "M" asks (also when nothing
+// changed), anything else never; the carrying is told the object's id.
+TEST_F(ObjectForm, AChangeIsCarriedByTheFirmsRule) {
+    add({.id = 5, .name = "Fjord AS", .sort = "FJORD"});
+    std::vector<std::string> carried;
+    rv::registerProcedure("OBJ_OPPDATSRC", [&] { carried.push_back(rv::Dec(GLO.TMP_ID).toString()); });
+    struct Case {
+        const char *rule, *name;
+        int answer;  // to the question, 0 when none is asked
+        size_t calls;
+    };
+    const Case cases[] = {{"A", "Fjord Holding AS", 0, 1}, {"M", nullptr, button::Yes, 1}, {"M", "Fjord 2", button::No, 0}, {"", "Fjord 3", 0, 0}};
+    for (const Case& c : cases) {
+        GLOP.F.OBJ_OPPDAT = c.rule;
+        carried.clear();
+        GLO.TMP_ID = 0;
+        open(2, 5);
+        auto w = r.window("Endre navn");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.chooseTab("Opplysninger");
+        if (c.name) w.type("Navn:", c.name);
+        w.press("OK");
+        if (c.answer != 0)
+            EXPECT_EQ(answer(r, {c.answer}), (std::vector<Told>{{"MELDING", " Skal andre forekomster av objektet oppdateres?"}}));
+        r.settle();
+        EXPECT_EQ(response, 1) << c.rule;
+        EXPECT_EQ(carried, c.calls ? V{"5"} : V{}) << c.rule;
+        if (c.name) EXPECT_EQ(stored(5, "NAVN"), c.name);
+    }
+    GLOP.F.OBJ_OPPDAT = "";
+    rv::unregisterProcedure("OBJ_OPPDATSRC");
+}
+
+// A delete is refused while a customer, a document's sender or a journal entry names the object,
+// the table named; a free object goes with its free fields.
+TEST_F(ObjectForm, ADeleteIsRefusedWhileSomethingNamesTheObject) {
+    struct Case {
+        const char* table;
+        std::function<void()> refer;
+    };
+    const Case cases[] = {
+        {"KUNKART", [] { addRow(KUNKART, [] { KUN.KUNDENUMMER = 10; KUN.KUNDENAVN = "K"; KUN.OBJ_ID = 8; }); }},
+        {"DOKFIL", [] { addRow(DOKFIL, [] { DOK.TELLER = 1; DOK.A_OBJ_ID = 8; }); }},
+        {"Journal", [] { addRow(Journal, [] { JOU.ID = 1; JOU.OBJ_ID = 8; }); }},
+    };
+    for (const Case& c : cases) {
+        add({.id = 8, .name = "Bundet", .sort = "BUNDET"});
+        c.refer();
+        open(3, 8);
+        const std::vector<Told> told = answer(r, {button::Ok, button::Ok, button::No});
+        r.settle();
+        ASSERT_EQ(told.size(), 3u) << c.table;
+        EXPECT_NE(told[1].text.find(c.table), std::string::npos) << told[1];
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(stored(8, "NAVN"), "Bundet");
+        // Free again, and gone.
+        rvint::TableUse use{KUNKART, DOKFIL, Journal, Objekt};
+        KUNKART.table().empty();
+        DOKFIL.table().empty();
+        Journal.table().empty();
+        Objekt.table().empty();
+    }
+    add({.id = 9, .name = "Fri", .sort = "FRI"});
+    addRow(Objfld40, [] { OB40.ID = 1; OB40.OBJID = 9; OB40.FID = 10010; OB40.FVAL = "verdi"; });
+    open(3, 9);
+    answer(r, {button::Ok});
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(stored(9, "NAVN"), "-");
+    rvint::TableUse use{Objfld40};
+    Objfld40.table().set(Objfld40_Fields::OBJID_FIDKey);
+    EXPECT_NE(Objfld40.table().next(), 0) << "its free fields went with it";
+}
+
+
+// The member fields: stored under a new object's id when it is saved; a date cleared to 0 or a
+// text cleared to blank removes the stored value; a record write that fails leaves them as they
+// were, rolled back with it.
+TEST_F(ObjectForm, TheMemberFieldsAreSavedWithTheRecord) {
+    auto members = [] {
+        std::vector<std::string> out;
+        rvint::TableUse use{ObjfldN, Objfld10};
+        for (rv::storage::Table* t : {&ObjfldN.table(), &Objfld10.table()}) {
+            t->set(0);
+            while (t->next() == 0) out.push_back(t == &ObjfldN.table() ? rv::Dec(OBN.OBJID).toString() + " " + std::to_string(static_cast<long>(OBN.FID)) + " " + std::to_string(static_cast<long>(OBN.FVAL))
+                                                                     : rv::Dec(OB10.OBJID).toString() + " " + std::to_string(static_cast<long>(OB10.FID)) + " " + OB10.FVAL.clip());
+        }
+        return out;
+    };
+    open(1);
+    auto w = r.window("Nytt navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Navn:", "Medlem Ny").type("Sort/søkenavn:", "MEDLEM").type("Født:", "02.01.1970").type("Medlem i avdeling:", "Vest");
+    ASSERT_EQ(r.lastError(), "");
+    w.press("OK");
+    r.settle();
+    ASSERT_EQ(response, 1);
+    const std::vector<std::string> stored = o.objects();
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string id = stored.front().substr(0, stored.front().find(' '));
+    const std::string born = std::to_string(rv::makeDate(2, 1, 1970));
+    EXPECT_EQ(members(), (V{id + " 20010 " + born, id + " 50110 Vest"}));
+
+    // A failed write of the record: the member fields stay as they were.
+    o.refuseWrites("OBJEKT", true);
+    r.start([&] {
+        rvint::TableUse use{Objekt};
+        Objekt.table().set(Objekt_Fields::IDKey);
+        Objekt.table().next();
+        GlobalRequest = 2;
+        UPDOBJEKT();
+        response = GlobalResponse;
+    });
+    w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Opplysninger");
+    w.type("Navn:", "Medlem Endret").type("Født:", "").type("Medlem i avdeling:", "Nord").press("OK");
+    const std::vector<Told> told = answer(r, {button::Ok, button::No});
+    r.settle();
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(members(), (V{id + " 20010 " + born, id + " 50110 Vest"}));
+}
+
+
+// Where the object occurs, sorted by role: employee, counterparty on two assignments, lawyer, a
+// link with its role, owner and text, a contact, and the parties of the customer it is; blank
+// where a customer or role cannot be read; a row whose assignment is closed to the user is left out.
+TEST_F(ObjectForm, TheOccurrencesListEveryRoleTheUserMaySee) {
+    GLOP.F.FIRMA = "Revisjon & Råd AS";
+    add({.id = 40, .name = "Midt AS", .sort = "MIDT"});
+    add({.id = 41, .name = "Eier AS", .sort = "EIER"});
+    addRow(ANSKART, [] { ANS.ANSATTNR = 7; ANS.ANSATTNAVN = "Ola"; ANS.OBJ_ID = 40; });
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 100; KUN.KUNDENAVN = "Hovedkunde AS"; KUN.KUNANSVAR = 20; KUN.OBJ_ID = 40; });
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 200; KUN.KUNDENAVN = "Annen Kunde AS"; KUN.KUNANSVAR = 20; });
+    const std::tuple<long, const char*, long, long> assignments[] = {{1, "Tvist", 200, 20}, {2, "Skifte", 200, 20}, {3, "Lukket", 200, 9}, {4, "", 200, 20}};
+    for (const auto& [nr, text, customer, responsible] : assignments)
+        addRow(OPPDRAG, [&] { OPP.OPPDRAGNR = nr; OPP.OPPDRAGTXT = text; OPP.OPPDRKND = customer; OPP.OPPANSVAR = responsible; });
+    addRow(OpdUser, [] { OPD.ID = 1; OPD.OPPDRAG = 3; OPD.PERSON = 9; });  // closed to employee 20
+    addRow(MOTPART, [] { MOT.NUMMER = 1; MOT.OPPDRAG = 1; MOT.KUNDE = 200; MOT.OBJ_ID_MO = 40; });
+    addRow(MOTPART, [] { MOT.NUMMER = 2; MOT.OPPDRAG = 2; MOT.KUNDE = 999; MOT.OBJ_ID_MO = 40; });  // no such customer
+    addRow(MOTPART, [] { MOT.NUMMER = 3; MOT.OPPDRAG = 3; MOT.KUNDE = 200; MOT.OBJ_ID_MO = 40; });  // closed
+    addRow(MOTPART, [] { MOT.NUMMER = 4; MOT.OPPDRAG = 1; MOT.KUNDE = 200; MOT.NAVN = "Motpart Navn"; MOT.OBJ_ID_MA = 40; });
+    addRow(Rolle, [] { ROL.ID = 5; ROL.NAVN = "Styreleder"; });
+    addRow(Objkobl, [] { OBK.ID = 1; OBK.OBJ_ID = 40; OBK.OBJ1_ID = 41; OBK.ROL_ID = 5; OBK.TEKST = "Fra 2020"; });
+    addRow(Objkobl, [] { OBK.ID = 2; OBK.OBJ_ID = 40; OBK.ROL_ID = 6; OBK.KUN_NR = 200; });  // no such role
+    addRow(Kontakt, [] { KON.ID = 1; KON.KUNDENUMMER = 200; KON.OBJ_ID = 40; });
+    addRow(TILKUNDE, [] { TIL.ID = 1; TIL.KUNDENUMMER = 100; TIL.OPPDRAGNR = 2; });
+    addRow(TILKUNDE, [] { TIL.ID = 2; TIL.KUNDENUMMER = 100; TIL.OPPDRAGNR = 4; });  // no text: not listed
+    std::vector<V> rows;
+    r.start([&] { rows = objectOccurrences(rv::Dec(40)); });
+    r.settle();
+    const std::vector<V> expected{
+        {"", "Annen Kunde AS", "", "", "", ""},
+        {"Ansatt", "", "", "", "Revisjon & Råd AS", ""},
+        {"Kontaktperson", "Annen Kunde AS", "", "", "", ""},
+        {"Motpart", "Annen Kunde AS", "Tvist", "", "", "1"},
+        {"Motpart", "", "Skifte", "", "", "2"},
+        {"Motparts advokat", "Annen Kunde AS", "Tvist", "", "Motpart Navn", "1"},
+        {"Part", "Annen Kunde AS", "Skifte", "", "", "2"},
+        {"Styreleder", "", "", "Eier AS", "Fra 2020", ""},
+    };
+    EXPECT_EQ(rows, expected);
+    GLOP.F.FIRMA = "";
+}
+
+
+// A private journal entry is listed only for the employee who wrote it.
+TEST_F(ObjectForm, APrivateJournalEntryIsItsWritersAlone) {
+    add({.id = 50, .name = "Journalført AS", .sort = "JOURNAL"});
+    const std::tuple<long, const char*, long, const char*> entries[] = {
+        {1, "Åpen", 9, ""}, {2, "Min private", 20, "1"}, {3, "Andres private", 9, "1"}};
+    for (const auto& [id, subject, writer, privat] : entries)
+        addRow(Journal, [&] { JOU.ID = id; JOU.OBJ_ID = 50; JOU.DATO = rv::makeDate(1, 3, 2026) + static_cast<int32_t>(id); JOU.EMNE = subject; JOU.REGAV = writer; JOU.PRIVAT = privat; });
+    open(2, 50);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Journal");
+    r.settle();
+    EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 4), 3), (V{"Min private", "Åpen"}));  // after categories, links, documents
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+}
+
+// The link text: a line per thing the entry is tied to; the object's own customer is one line
+// "Objekt og <customer term>: <name>".
+TEST_F(ObjectForm, TheLinkTextNamesWhatTheEntryIsTiedTo) {
+    add({.id = 60, .name = "Lenket AS", .sort = "LENKET"});
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 300; KUN.KUNDENAVN = "Egen Kunde AS"; KUN.OBJ_ID = 60; });
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 301; KUN.KUNDENAVN = "Fremmed AS"; });
+    addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 9; OPP.OPPDRAGTXT = "Årsoppgjør"; OPP.OPPDRKND = 300; });
+    addRow(DOKFIL, [] { DOK.TELLER = 77; DOK.BESKRIVELSE = "Brev om årsoppgjøret"; });
+    struct Case {
+        long object, customer, assignment, document;
+        const char* text;
+    };
+    const Case cases[] = {
+        {60, 0, 0, 0, "Objekt: Lenket AS\r\n"},
+        {60, 300, 0, 0, "Objekt og Kunde: Egen Kunde AS\r\n"},
+        {60, 301, 9, 77, "Objekt: Lenket AS\r\nKunde: Fremmed AS\r\nOppdrag: Årsoppgjør\r\nDokument: Brev om årsoppgjøret\r\n"},
+        {0, 300, 0, 0, "Kunde: Egen Kunde AS\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        r.start([&] {
+            JOU.OBJ_ID = c.object;
+            JOU.KUNDENR = c.customer;
+            JOU.OPPDRAGNR = c.assignment;
+            JOU.DOKNR = c.document;
+            text = journalLinkText();
+        });
+        r.settle();
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+
+// "Sendt til" lists the documents the object received, "Mottatt fra" those it sent, newest first.
+TEST_F(ObjectForm, TheDirectionChoosesTheDocuments) {
+    add({.id = 70, .name = "Dokument AS", .sort = "DOK"});
+    const std::tuple<long, const char*, long, long, int> documents[] = {
+        {1, "Til oss 1", 70, 0, 1}, {2, "Til oss 2", 70, 0, 5}, {3, "Fra dem", 0, 70, 3}, {4, "Andres", 71, 72, 4}};
+    for (const auto& [counter, text, receiver, sender, day] : documents)
+        addRow(DOKFIL, [&] { DOK.TELLER = counter; DOK.BESKRIVELSE = text; DOK.M_OBJ_ID = receiver; DOK.A_OBJ_ID = sender; DOK.DATO = rv::makeDate(day, 2, 2026); });
+    open(2, 70);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Dokumenter");
+    r.settle();
+    Control* list = w.findKind(ControlKind::List, 3);  // after categories and links
+    EXPECT_EQ(w.cells(list, 3), (V{"Til oss 2", "Til oss 1"}));
+    w.choose("Mottatt fra");
+    r.settle();
+    EXPECT_EQ(w.cells(list, 3), (V{"Fra dem"}));
+    w.choose("Sendt til");
+    r.settle();
+    EXPECT_EQ(w.cells(list, 3), (V{"Til oss 2", "Til oss 1"}));
+    w.press("Avbryt");
+    r.settle();
+}
+
+
+// The mail to a linked object: the mail library gets [CreateMail] naming the linked object, not
+// the form's; the MAPI sender gets [Mail] with it and the firm's assignment; a row without an
+// address disables the button.
+TEST_F(ObjectForm, AMailGoesToTheLinkedObject) {
+    add({.id = 80, .name = "Eier AS", .sort = "EIER"});
+    add({.id = 81, .name = "Med Post AS", .sort = "MEDPOST"});
+    add({.id = 82, .name = "Uten Post AS", .sort = "UTENPOST"});
+    {
+        rvint::TableUse use{Objekt};
+        Objekt.table().clearRecord();
+        OBJ.ID = 81;
+        Objekt.table().get(Objekt_Fields::IDKey);
+        OBJ.EPOST = "post@medpost.no";
+        Objekt.table().put();
+    }
+    addRow(Objkobl, [] { OBK.ID = 1; OBK.OBJ1_ID = 80; OBK.OBJ_ID = 81; });
+    addRow(Objkobl, [] { OBK.ID = 2; OBK.OBJ1_ID = 80; OBK.OBJ_ID = 82; });
+    GLO.UserTmpINI = o.path("TMP20.INI");
+    rv::RecordingLauncher launched;
+    rv::setLauncher(&launched);
+    V calls;
+    std::string objectId;
+    rv::testing::StandIn info("CREATENEWMAILINFOWIN", [&] {
+        calls.push_back("CREATENEWMAILINFOWIN");
+        GlobalResponse = 2;
+    });
+    rv::testing::StandIn compose("EDITMAILWIN", [&] {
+        calls.push_back("EDITMAILWIN");
+        objectId = rv::getIni("CreateMail", "To_OBJID", "?", GLO.UserTmpINI.clip());
+    });
+    for (const char* extended : {"1", "0"}) {
+        rv::putIni("MAIL", "UseExtendedMail", extended, o.path("RVSYSTEM.INI"));
+        GLOP.F.STD_OPPNR = 900;
+        open(2, 80);
+        auto w = r.window("Endre navn");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.chooseTab("Andre objekter");
+        r.settle();
+        Control* list = w.findKind(ControlKind::List, 2);
+        EXPECT_EQ(w.cells(list, 0), (V{"Med Post AS", "Uten Post AS"}));
+        w.chooseRow(list, 2);
+        EXPECT_FALSE(w.enabled(buttonOf(w, "E-post")));
+        w.chooseRow(list, 1);
+        ASSERT_TRUE(w.enabled(buttonOf(w, "E-post")));
+        w.press(buttonOf(w, "E-post"));
+        r.settle();
+        w.press("Avbryt");
+        r.settle();
+    }
+    EXPECT_EQ(calls, (V{"CREATENEWMAILINFOWIN", "EDITMAILWIN"}));
+    EXPECT_EQ(objectId, "81");
+    ASSERT_EQ(launched.calls.size(), 1u);
+    EXPECT_EQ(launched.calls[0].program, "mapipost");
+    EXPECT_EQ(rv::getIni("Mail", "DM_OBJ", "?", rvhandover::kFile), "81");
+    EXPECT_EQ(rv::getIni("Mail", "OPP", "?", rvhandover::kFile), "900");
+    rv::setLauncher(nullptr);
+    GLOP.F.STD_OPPNR = 0;
+}
+
+
+// A stand-in transfer program: a real second process that writes the hand-back file in two steps,
+// first unfinished, then with the keys and Finished=1 last. `link` puts a symbolic link at the name
+// instead; `fail` refuses to start.
+class ForkingRvtm : public rv::Launcher {
+public:
+    std::string file, content;
+    bool link = false, fail = false;
+    std::vector<std::string> args;
+    rv::RunResult run(const std::string&, const std::vector<std::string>& a, bool) override {
+        args = a;
+        if (fail) return {90, 0};
+        for (const std::string& arg : a)
+            if (arg.rfind("DBO_File=", 0) == 0) file = arg.substr(9);
+        const std::string finished = "[DBO]\nFinished=0\n", whole = "[DBO]\n" + content + "Finished=1\n";
+        const std::string staged = file + ".new", target = file + ".elsewhere";
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) return {90, 0};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            auto put = [](const std::string& name, const std::string& text) {
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd >= 0) {
+                    (void)!::write(fd, text.data(), text.size());
+                    ::close(fd);
+                }
+            };
+            if (link) {
+                put(target, whole);
+                (void)!::symlink(target.c_str(), file.c_str());
+                ::_exit(0);
+            }
+            put(file, finished);
+            char c = 0;
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(go[0], &c, 1);  // until the test has looked at the unfinished file
+            put(staged, whole);
+            ::rename(staged.c_str(), file.c_str());
+            ::_exit(0);
+        }
+        char c = 0;
+        if (!link) (void)!::read(ready[0], &c, 1);  // the unfinished file is there
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::close(go[0]);
+        goFd = go[1];
+        if (link) {  // that child waits for nothing: no write to a pipe nobody reads
+            ::close(goFd);
+            goFd = -1;
+        }
+        child = pid;
+        return {};
+    }
+    // The second step: the keys and Finished=1.
+    void proceed() {
+        if (goFd < 0) return;
+        char c = 0;
+        (void)!::write(goFd, &c, 1);
+        ::close(goFd);
+        goFd = -1;
+    }
+    int goFd = -1;
+    void reap() {
+        proceed();
+        if (child > 0) ::waitpid(child, nullptr, 0);
+        child = 0;
+    }
+    pid_t child = 0;
+};
+
+// "&Hent": the transfer program started with the user, its action and the file as one argument
+// each; nothing read before Finished is 1; then every key, cut or padded, a number that is no
+// number 0, the file deleted; a symbolic link at the name is never read; a failed start is told.
+TEST_F(ObjectForm, TheFetchReadsTheTransferProgramsHandBack) {
+    GLO.Use_DBO = 1;
+    const std::string tmp = o.path("bruker 20") + "/";
+    ASSERT_TRUE(rv::makeFolder(o.path("bruker 20"), 0700));
+    ASSERT_TRUE(rv::makeFolder(tmp + "TMP", 0700));
+    GLO.UserTmpDir = tmp;
+    ForkingRvtm rvtm;
+    rvtm.content = "Navn=Hentet Fra Registeret AS\nSort=HENTETFRAREGISTER\nOrgNr=123456789\nNr=12x\nFDato=" +
+                   std::to_string(rv::makeDate(2, 1, 1970)) + "\nAvd=Vest\n";
+    rv::setLauncher(&rvtm);
+    auto fetchOnce = [&](bool expectRead, bool link = false) {
+        open(1);
+        auto w = r.window("Nytt navn");
+        EXPECT_TRUE(w.ok()) << r.lastError();
+        w.press("&Hent");
+        // The half-second look: nothing before the program has finished its file.
+        r.advanceClock(50);
+        r.settle();
+        EXPECT_EQ(w.shown("Navn:"), "") << "Finished=0: not read";
+        EXPECT_TRUE(link || rv::fileExists(rvtm.file));
+        rvtm.reap();
+        r.advanceClock(50);
+        r.settle();
+        EXPECT_EQ(w.shown("Navn:"), expectRead ? "Hentet Fra Registeret AS" : "");
+        return w;
+    };
+    auto w = fetchOnce(true);
+    EXPECT_EQ(rvtm.args, (V{"user=20", "action=BrowseDBOBJWin", "DBO_File=" + rvtm.file}));
+    EXPECT_EQ(rvtm.file.rfind(tmp + "TMP/", 0), 0u) << rvtm.file;
+    EXPECT_EQ(w.shown("Sort/søkenavn:"), "HENTETFRAR");  // cut to its ten
+    EXPECT_EQ(w.shown("Kundenr/referansenr.:"), std::string(10, ' ')) << "12x is no number: 0, shown blank";
+    EXPECT_FALSE(rv::fileExists(rvtm.file));
+    w.press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+
+    rvtm.link = true;
+    w = fetchOnce(false, true);
+    EXPECT_TRUE(rv::fileExists(rvtm.file + ".elsewhere")) << "the link's target is left alone";
+    w.press("Avbryt");
+    r.settle();
+
+    rvtm.link = false;
+    rvtm.fail = true;
+    open(1);
+    w = r.window("Nytt navn");
+    w.press("&Hent");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Kan ikke starte overføringsprogrammet RVTM."}}));
+    w.press("Avbryt");
+    r.settle();
+    rv::setLauncher(nullptr);
+    GLO.Use_DBO = 0;
+}
+
+}  // namespace
+}  // namespace rvobjects::testing
