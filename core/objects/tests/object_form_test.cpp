@@ -142,12 +142,15 @@ TEST_F(ObjectForm, AChangeIsCarriedByTheFirmsRule) {
         w.chooseTab("Opplysninger");
         if (c.name) w.type("Navn:", c.name);
         w.press("OK");
-        if (c.answer != 0)
+        if (c.answer != 0) {
             EXPECT_EQ(answer(r, {c.answer}), (std::vector<Told>{{"MELDING", " Skal andre forekomster av objektet oppdateres?"}}));
+        }
         r.settle();
         EXPECT_EQ(response, 1) << c.rule;
         EXPECT_EQ(carried, c.calls ? V{"5"} : V{}) << c.rule;
-        if (c.name) EXPECT_EQ(stored(5, "NAVN"), c.name);
+        if (c.name) {
+            EXPECT_EQ(stored(5, "NAVN"), c.name);
+        }
     }
     GLOP.F.OBJ_OPPDAT = "";
     rv::unregisterProcedure("OBJ_OPPDATSRC");
