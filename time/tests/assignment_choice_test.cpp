@@ -14,6 +14,8 @@
 #include "core/lookups/ini_keys.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "time/values.h"
 
@@ -37,6 +39,7 @@ protected:
         TIME.LogAns = 12;
         TIME.BEKUNDE = "Klient";
         GLO.TmpTilNavn.clear();
+        GLO.BinFil1Navn = "eksport.txt";  // the export's file: never the party table's
         for (auto [n, name, sort] : {std::tuple{100L, "Berg AS", "BERG"}, {200L, "Alfa AS", "ALFA"}, {300L, "Kunde AS", "KUNDE"}})
             addRow(KUNKART, [&] {
                 KUN.KUNDENUMMER = n;
@@ -136,10 +139,20 @@ TEST_F(AssignmentChoice, TheSettingChoosesWhoseAssignmentsBothListsShow) {
 TEST_F(AssignmentChoice, ThePartyTableIsBuiltOncePerRunAndChoosingFollowsTheShownTab) {
     setting("A");
     {
-        auto w = open();
+        auto w = open();  // reached before any day list named the run's table: named now
+        EXPECT_FALSE(GLO.TmpTilNavn.blank());
+        EXPECT_EQ(GLO.BinFil1Navn.clip(), "eksport.txt");
         EXPECT_EQ(partyRows(), 0);  // not before the party tab is shown
         w.chooseTab(kParties);
         EXPECT_EQ(partyRows(), 3);
+        {  // the office's word for customer in the headings
+            rv::RuntimeLock::Hold lock;
+            const auto& a = static_cast<rv::ui::List*>(assignments(w))->columns();
+            const auto& p = static_cast<rv::ui::List*>(parties(w))->columns();
+            EXPECT_EQ(a[3].heading, "Klient");
+            EXPECT_EQ(a[4].heading, "Klientnavn");
+            EXPECT_EQ(p[5].heading, "Klient (oppdragsgiver)");
+        }
         w.chooseRow(parties(w), 2);  // BERG 10
         w.pressDefault();
         finish(w);
