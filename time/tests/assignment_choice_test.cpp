@@ -204,6 +204,20 @@ TEST_F(AssignmentChoice, TheSearchEntriesFindTheFirstRowAtOrAfterTheValue) {
     finish(w, true);
 }
 
+TEST_F(AssignmentChoice, OnlyTheShortNameOrderHasAStepThumb) {
+    setting("A");
+    auto w = open();
+    w.scroll(assignments(w), rv::ui::EventKind::ScrollDrag, 50);  // halfway from NI to TRETTI
+    EXPECT_EQ(w.selectedCell(assignments(w)), "10");
+    w.chooseTab("Sort.pr.nr");
+    w.chooseRow(assignments(w), 1);
+    w.scroll(assignments(w), rv::ui::EventKind::ScrollDrag, 50);  // nothing
+    EXPECT_EQ(w.selectedCell(assignments(w)), "9");
+    w.scroll(assignments(w), rv::ui::EventKind::ScrollDrag, 100);  // the last page
+    EXPECT_EQ(w.selectedCell(assignments(w)), "30");
+    finish(w, true);
+}
+
 TEST_F(AssignmentChoice, WithoutTheSelectRequestNothingIsChosen) {
     setting("A");
     auto w = open(false);
