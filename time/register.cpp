@@ -2,6 +2,8 @@
 
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
+#include "time/assignment_choice.h"
+#include "time/calculator.h"
 #include "time/frame.h"
 #include "time/regwin.h"
 #include "time/selections.h"
@@ -18,6 +20,8 @@ void registerProcedures() {
     rv::registerProcedure("VELGUTLART", VELGUTLART);
     rv::registerProcedure("VELGTIMEART", VELGTIMEART);
     rv::registerProcedure("VELGOPPART", VELGOPPART);
+    rv::registerProcedure("VELGOPPDRAG1", VELGOPPDRAG1);
+    rv::registerProcedure("OMTIMEWIN", OMTIMEWIN);
 
     using rvforms::registerDeclaration;
     registerDeclaration("VELGKUNOPPDRAG", customerAssignments);
@@ -25,6 +29,8 @@ void registerProcedures() {
     registerDeclaration("VELGUTLART", expenseKinds);
     registerDeclaration("VELGTIMEART", timeActivities);
     registerDeclaration("VELGOPPART", assignmentActivities);
+    registerDeclaration("VELGOPPDRAG1", entryAssignments);
+    registerDeclaration("VELGOPPDRAG1_PARTER", entryParties);
 }
 
 }  // namespace rvtime

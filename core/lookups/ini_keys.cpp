@@ -282,11 +282,12 @@ std::string read(const IniKey& k, const char* def) { return read(k, def, iniPath
 
 std::string keyValue(const IniKey& k) { return read(k, k.readerDef); }
 std::string windowValue(const IniKey& k) { return read(k, k.def); }
-std::string keyValueFor(const IniKey& k, long employee) {
-    if (k.file == IniFile::User) return read(k, k.readerDef, userIniPath(employee));
-    if (k.section == nullptr) return read(k, k.readerDef, iniPathOf(k), std::to_string(employee));
-    return keyValue(k);
+std::string keyValueFor(const IniKey& k, long employee, const char* def) {
+    if (k.file == IniFile::User) return read(k, def, userIniPath(employee));
+    if (k.section == nullptr) return read(k, def, iniPathOf(k), std::to_string(employee));
+    return read(k, def);
 }
+std::string keyValueFor(const IniKey& k, long employee) { return keyValueFor(k, employee, k.readerDef); }
 long keyNumberFor(const IniKey& k, long employee) { return numberOf(keyValueFor(k, employee)); }
 bool keyOn(const IniKey& k) { return keyValue(k) == k.on; }
 long keyNumber(const IniKey& k) { return numberOf(keyValue(k)); }

@@ -116,6 +116,8 @@ long keyNumber(const IniKey& k);
 // keyValue does).
 std::string keyValueFor(const IniKey& k, long employee);
 long keyNumberFor(const IniKey& k, long employee);
+// The same with a default of the reader's own (a reader for which a missing key means none).
+std::string keyValueFor(const IniKey& k, long employee, const char* def);
 // Reading as the settings windows do: the window's default applied.
 std::string windowValue(const IniKey& k);
 // Writes the value as given (a Text key cut to its width). INI writes report nothing.

@@ -126,7 +126,7 @@ struct Order {
 
 class Browse {
 public:
-    Browse(const BrowseDecl& d, Window* host = nullptr, Container* where = nullptr);
+    Browse(const BrowseDecl& d, Window* host = nullptr, Container* where = nullptr, Sheet* tabsOn = nullptr);
     void run();
     // Embedded in a host window.
     // Without its tables (the user was told) the list stays empty.
@@ -208,6 +208,8 @@ private:
     Window* w_ = nullptr;
     Container* where_ = nullptr;
     Sheet* sheet_ = nullptr;
+    Sheet* hostSheet_ = nullptr;  // the host's sheet that the tabs are made on
+    int firstTab_ = 0;            // the tabs of the sheet before the list's own
     List* list_ = nullptr;
     Button *select_ = nullptr, *new_ = nullptr, *open_ = nullptr, *delete_ = nullptr;
     std::vector<Field*> locatorEntries_;
@@ -278,7 +280,8 @@ private:
     void toolbarPress(rv::ui::RecordAction a);
 };
 
-Browse::Browse(const BrowseDecl& d, Window* host, Container* where) : d_(d), primary_(d.table.table()), w_(host), where_(where) {
+Browse::Browse(const BrowseDecl& d, Window* host, Container* where, Sheet* tabsOn)
+    : d_(d), primary_(d.table.table()), w_(host), where_(where), hostSheet_(tabsOn) {
     resolve(d_);
     for (const BrowseJoin& j : d_.joins) joined_.push_back(&j.table.table());
     const auto& def = primary_.def();
@@ -371,7 +374,12 @@ void Browse::declareWindow() {
     }
     Container* where = where_ ? where_ : w_;
     bool tabbed = !d_.orderChoice && (d_.tabs.size() > 1 || (d_.tabs.size() == 1 && !d_.tabs[0].caption.empty()));
-    if (tabbed) sheet_ = &where->sheet();
+    if (hostSheet_) {
+        sheet_ = hostSheet_;
+        firstTab_ = static_cast<int>(sheet_->tabs().size());
+    } else if (tabbed) {
+        sheet_ = &where->sheet();
+    }
     locatorValues_.assign(tabCount(), std::string());
     locatorEntries_.assign(tabCount(), nullptr);
     for (size_t i = 0; i < static_cast<size_t>(tabCount()); ++i) {
@@ -846,7 +854,8 @@ void Browse::SELECTSORT() {
 }
 
 int Browse::selectedTab() const {
-    const int chosen = sheet_ ? sheet_->selected() : d_.orderChoice ? d_.orderChoice() : 1;
+    const int chosen = sheet_ ? sheet_->selected() - firstTab_ : d_.orderChoice ? d_.orderChoice() : 1;
+    if (hostSheet_ && (chosen < 1 || chosen > tabCount())) return SORTORDER > 0 ? SORTORDER : 1;  // not one of the list's tabs
     return std::clamp(chosen, 1, tabCount());
 }
 
@@ -1358,6 +1367,10 @@ void runBrowse(const BrowseDecl& decl) {
 
 BrowseList::BrowseList(const BrowseDecl& decl, Window& window, Container& where)
     : b_(std::make_unique<Browse>(decl, &window, &where)) {
+    b_->embed();
+}
+BrowseList::BrowseList(const BrowseDecl& decl, Window& window, Container& where, Sheet& tabsOn)
+    : b_(std::make_unique<Browse>(decl, &window, &where, &tabsOn)) {
     b_->embed();
 }
 BrowseList::~BrowseList() = default;

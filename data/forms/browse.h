@@ -37,6 +37,7 @@ namespace rv::ui {
 class Window;
 class Container;
 class Event;
+class Sheet;
 }  // namespace rv::ui
 
 namespace rvforms {
@@ -256,6 +257,10 @@ class Browse;
 class BrowseList {
 public:
     BrowseList(const BrowseDecl& decl, rv::ui::Window& window, rv::ui::Container& where);
+    // The list's orders as tabs of the host's sheet, made there after the tabs it has already (each
+    // with its locator); the list itself goes into `where`. While another tab of the sheet is
+    // selected (one of the host's, or of another list's) the list keeps the order it had.
+    BrowseList(const BrowseDecl& decl, rv::ui::Window& window, rv::ui::Container& where, rv::ui::Sheet& tabsOn);
     ~BrowseList();
     BrowseList(const BrowseList&) = delete;
     BrowseList& operator=(const BrowseList&) = delete;

@@ -19,6 +19,7 @@
 #include "runtime/ui/headless.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "time/calculator.h"
 #include "time/start.h"
 #include "time/values.h"
 
@@ -135,7 +136,7 @@ TEST_F(TimeFrame, AnItemWhosePartIsMissingSaysNotAvailable) {
     rights("11");
     rv::ui::Robot r;
     r.start(TIMEMAIN);
-    for (const char* path : {"Fil|Overføring fakturagrunnlag...", "Fil|Timeuttak|Oppgjør timeuttak...", "Hjelp|Om..."}) {
+    for (const char* path : {"Fil|Overføring fakturagrunnlag...", "Fil|Timeuttak|Oppgjør timeuttak...", "Fil|Timeuttak|Rapport timeuttak..."}) {
         SCOPED_TRACE(path);
         r.window("Revikon Time").menu(path);
         auto m = r.nextMessage();
@@ -144,6 +145,25 @@ TEST_F(TimeFrame, AnItemWhosePartIsMissingSaysNotAvailable) {
         m.answer(button::Ok);
     }
     EXPECT_EQ(GLO.BinFil1Navn.clip(), GLOP.F.EKSPORTFIL.clip());
+    r.window("Registrering").close();
+    r.settle();
+}
+
+TEST_F(TimeFrame, TheAboutBoxOpensOnTheFramesThread) {
+    firm("Nav1");
+    rights("11");
+    rv::registerProcedure("OMTIMEWIN", OMTIMEWIN);
+    rv::ui::Robot r;
+    r.start(TIMEMAIN);
+    auto frame = r.window("Revikon Time");
+    frame.menu("Hjelp|Om...");
+    auto about = r.window("Om");
+    ASSERT_TRUE(about.ok()) << r.lastError();
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_EQ(about.get()->thread(), frame.get()->thread());
+    }
+    about.press("&OK");
     r.window("Registrering").close();
     r.settle();
 }

@@ -77,6 +77,20 @@ void addAssignments() {
             OPP.REGDATO = today - 60;
             OPP.REGAV = 12;
         });
+    // The parties of the annual accounts and of the audit: the time entry finds an assignment by a
+    // party's sort name too.
+    const struct {
+        long id, customer, assignment;
+        const char* main;
+    } parties[] = {{1, 1010, 1001, "1"}, {2, 1030, 1001, ""}, {3, 1020, 1003, "1"}, {4, 1010, 1003, ""}};
+    for (const auto& p : parties)
+        addRecord(TILKUNDE, [&] {
+            TIL.ID = p.id;
+            TIL.KUNDENUMMER = p.customer;
+            TIL.OPPDRAGNR = p.assignment;
+            TIL.ANSVNR = 12;
+            TIL.HOVED = p.main;
+        });
     // New assignments get running numbers after these; the archive counter has given one number.
     openCreating(Opplysn);
     Opplysn.clearRecord();
