@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "core/objects/tests/objects_office.h"
 #include "runtime/base/dates.h"
 #include "core/handover/handover.h"
+#include "data/integrity/helpers.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
@@ -26,6 +31,41 @@ struct Held {
     long id = 0, nr = 0;
     std::string name{}, sort{}, orgNo{}, personNo{}, ref1{}, ref2{};
 };
+
+// The form over a stored object (request 2 or 3) or a new one (1), on a thread of its own of `r`.
+void startForm(Robot& r, std::atomic<int>& response, int request, long id) {
+    r.start([&response, request, id] {
+        rvint::TableUse use{Objekt};
+        Objekt.table().clearRecord();
+        if (id != 0) {
+            OBJ.ID = id;
+            Objekt.table().get(Objekt_Fields::IDKey);
+        }
+        GlobalRequest = request;
+        UPDOBJEKT();
+        response = GlobalResponse;
+    });
+}
+
+// The control with the focus, and the nth button with that tip (the calendar buttons show an icon).
+Control* focused(const Robot::WindowRef& w) {
+    rv::RuntimeLock::Hold lock;
+    return w.get() ? w.get()->focus() : nullptr;
+}
+Control* withTip(const Robot::WindowRef& w, const std::string& tip, int nth = 1) {
+    rv::RuntimeLock::Hold lock;
+    for (Control* c : w.get()->allControls())
+        if (c->kind() == ControlKind::Button && c->tip() == tip && --nth == 0) return c;
+    return nullptr;
+}
+// The control that stands right after `c` in the window (the postal place after the code's button).
+Control* after(const Robot::WindowRef& w, Control* c, int steps = 1) {
+    rv::RuntimeLock::Hold lock;
+    const auto& all = w.get()->allControls();
+    for (size_t i = 0; i + static_cast<size_t>(steps) < all.size(); ++i)
+        if (all[i] == c) return all[i + static_cast<size_t>(steps)];
+    return nullptr;
+}
 
 class ObjectForm : public ::testing::Test {
 protected:
@@ -46,25 +86,17 @@ protected:
         });
     }
     // The form over a stored object (request 2 or 3) or a new one (1), on a thread of its own.
-    void open(int request, long id = 0) {
-        r.start([this, request, id] {
-            rvint::TableUse use{Objekt};
-            Objekt.table().clearRecord();
-            if (id != 0) {
-                OBJ.ID = id;
-                Objekt.table().get(Objekt_Fields::IDKey);
-            }
-            GlobalRequest = request;
-            UPDOBJEKT();
-            response = GlobalResponse;
-        });
-    }
+    void open(int request, long id = 0) { startForm(r, response, request, id); }
     std::string stored(long id, const char* what) {
         rvint::TableUse use{Objekt};
         Objekt.table().clearRecord();
         OBJ.ID = id;
         if (Objekt.table().get(Objekt_Fields::IDKey) != 0) return "-";
         const std::string w = what;
+        if (w == "KONFLIKT")
+            return std::to_string(static_cast<long>(OBJ.KONFLIKT_AV)) + " " + std::to_string(static_cast<long>(OBJ.KONFLIKT_DATO)) +
+                   " " + std::to_string(static_cast<long>(OBJ.KONFLIKT_KL));
+        if (w == "LAN_KODE") return OBJ.LAN_KODE.clip();
         return w == "SORT" ? OBJ.SORT.clip() : w == "NAVN" ? OBJ.NAVN.clip() : OBJ.ORGNR.clip();
     }
 };
@@ -505,13 +537,18 @@ TEST_F(ObjectForm, TheFetchReadsTheTransferProgramsHandBack) {
     ASSERT_TRUE(rv::makeFolder(tmp + "TMP", 0700));
     GLO.UserTmpDir = tmp;
     ForkingRvtm rvtm;
-    rvtm.content = "Navn=Hentet Fra Registeret AS\nSort=HENTETFRAREGISTER\nOrgNr=123456789\nNr=12x\nFDato=" +
-                   std::to_string(rv::makeDate(2, 1, 1970)) + "\nAvd=Vest\n";
+    rvtm.content = "Navn=Hentet Fra Registeret AS\nSort=HENTETFRAREGISTER\nLAN_Kode=SWE\nOrgNr=123456789\nNr=12x\nFDato=" +
+                   std::to_string(rv::makeDate(2, 1, 1970)) + "\nAvd=Vest\nMFDato=\n";
+    // The fetched country replaces the office's default one, in the list too.
+    for (const auto& [code, name] : {std::pair{"NOR", "Norge"}, {"SWE", "Sverige"}})
+        addRow(LAND, [&] { LAN.LANDKODE = code; LAN.LANDBESKR = name; });
+    rv::putIni("Default", "OBJ_Landkode", "NOR", o.path("RVSYSTEM.INI"));
     rv::setLauncher(&rvtm);
     auto fetchOnce = [&](bool expectRead, bool link = false) {
         open(1);
         auto w = r.window("Nytt navn");
         EXPECT_TRUE(w.ok()) << r.lastError();
+        EXPECT_EQ(w.shown(w.findKind(ControlKind::DropList, 1)), "Norge");
         w.press("&Hent");
         // The half-second look: nothing before the program has finished its file.
         r.advanceClock(50);
@@ -530,9 +567,18 @@ TEST_F(ObjectForm, TheFetchReadsTheTransferProgramsHandBack) {
     EXPECT_EQ(w.shown("Sort/søkenavn:"), "HENTETFRAR");  // cut to its ten
     EXPECT_EQ(w.shown("Kundenr/referansenr.:"), std::string(10, ' ')) << "12x is no number: 0, shown blank";
     EXPECT_FALSE(rv::fileExists(rvtm.file));
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::DropList, 1)), "Sverige");
+    EXPECT_EQ(w.shown("Medlem fra dato:"), std::string(10, ' ')) << "an empty date is 0, shown blank";
     w.press("OK");
     r.settle();
     EXPECT_EQ(response, 1);
+    {
+        rvint::TableUse use{Objekt};
+        Objekt.table().set(Objekt_Fields::IDKey);
+        ASSERT_EQ(Objekt.table().next(), 0);
+        EXPECT_EQ(OBJ.LAN_KODE.clip(), "SWE");
+        EXPECT_EQ(OBJ.ORGNR.clip(), "123456789");
+    }
 
     rvtm.link = true;
     w = fetchOnce(false, true);
@@ -549,6 +595,284 @@ TEST_F(ObjectForm, TheFetchReadsTheTransferProgramsHandBack) {
     w.press("Avbryt");
     r.settle();
     rv::setLauncher(nullptr);
+    rv::putIni("Default", "OBJ_Landkode", "", o.path("RVSYSTEM.INI"));
+    GLO.Use_DBO = 0;
+}
+
+
+// Two stations (processes on one data folder) save the same organisation number at the same
+// moment, as new objects or as changes of stored ones: one is stored, the other is told whose it is.
+TEST(ObjectFormStations, OfTwoSavingOneOrganisationNumberAtOnceOneIsRefused) {
+    struct Round {
+        long first, second;  // the object each station changes; 0: a new one
+    };
+    for (const Round& round : {Round{0, 0}, Round{0, 91}, Round{90, 91}}) {
+        SCOPED_TRACE(std::to_string(round.first) + " " + std::to_string(round.second));
+        ObjectsOffice o;
+        o.object({.id = 90, .name = "Stasjon En AS", .sort = "EN"});
+        o.object({.id = 91, .name = "Stasjon To AS", .sort = "TO"});
+        auto station = [](long id) {
+            return [id](rv::storage::testing::Child& self) {
+                Robot r;
+                std::atomic<int> response{-1};
+                startForm(r, response, id ? 2 : 1, id);
+                auto w = r.window(id ? "Endre navn" : "Nytt navn");
+                if (w.ok()) {
+                    w.chooseTab("Opplysninger");
+                    if (!id) w.type("Navn:", "Ny Stasjon AS").type("Sort/søkenavn:", "NY");
+                    w.type("Organisasjonsnr:", "987654321");
+                }
+                self.signalParent(w.ok() && r.lastError().empty() ? 'p' : 'f');
+                self.waitForParent();
+                w.press("OK");
+                std::vector<Told> told;
+                if (r.messagePending()) told = answer(r, {button::Ok});
+                char result = 'f';
+                if (response == 1 && told.empty()) {
+                    result = 's';
+                } else if (told.size() == 1 && told[0].text.rfind(" Organisasjonsnr finnes fra før på| ", 0) == 0) {
+                    w.press("Avbryt");
+                    r.settle();
+                    if (response == 2) result = 'r';
+                }
+                rv::storage::closeThreadStorage();
+                self.signalParent(result);
+            };
+        };
+        rv::storage::testing::Child first(station(round.first)), second(station(round.second));
+        ASSERT_EQ(first.waitForChild(), 'p');
+        ASSERT_EQ(second.waitForChild(), 'p');
+        first.signalChild();
+        second.signalChild();
+        const std::string results{first.waitForChild(), second.waitForChild()};
+        first.wait();
+        second.wait();
+        EXPECT_TRUE(results == "sr" || results == "rs") << results;
+        int holders = 0;
+        rvint::TableUse use{Objekt};
+        Objekt.table().set(Objekt_Fields::IDKey);
+        while (Objekt.table().next() == 0) holders += OBJ.ORGNR.clip() == "987654321";
+        EXPECT_EQ(holders, 1);
+        const size_t added = (round.first == 0 && results[0] == 's') + (round.second == 0 && results[1] == 's');
+        EXPECT_EQ(o.objects().size(), 2u + added) << "a new object only when it was saved";
+    }
+}
+
+// "&Vis dok": the selected document's file goes to the program that opens files (a stand-in that
+// records its argument); only a file it opened is logged as opened, by the document's counter;
+// the form stays cancelled.
+TEST_F(ObjectForm, ShowingADocumentOpensItsFileAndLogsOnlyAnOpening) {
+    add({.id = 75, .name = "Vist AS", .sort = "VIST"});
+    const std::string file = o.path("Brev til Vist.txt"), record = o.path("opened.txt"), opener = o.path("opener");
+    std::ofstream(file) << "Hei";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    addRow(DOKFIL, [&] { DOK.TELLER = 11; DOK.BESKRIVELSE = "Finnes"; DOK.FILNAVN = file; DOK.M_OBJ_ID = 75; DOK.DATO = rv::makeDate(2, 2, 2026); });
+    addRow(DOKFIL, [&] { DOK.TELLER = 12; DOK.BESKRIVELSE = "Borte"; DOK.FILNAVN = o.path("borte.txt"); DOK.M_OBJ_ID = 75; DOK.DATO = rv::makeDate(1, 2, 2026); });
+    V logged;
+    rv::testing::StandIn log("SET_DOKOPEN", [&] { logged.push_back(rv::Dec(DOK.TELLER).toString()); });
+    auto recorded = [&] {
+        std::ifstream in(record);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::filesystem::remove(record);
+        return text;
+    };
+    struct Case {
+        int row;
+        std::string program;
+        std::vector<Told> told;
+        std::string opened;  // what the program was given: its count of arguments, then the first
+        V logged;
+    };
+    const std::string real = std::filesystem::canonical(file).string();
+    const Case cases[] = {
+        {1, opener, {}, "1\n" + real + "\n", {"11"}},
+        {2, opener, {{"MELDING", " Kan ikke finne filen"}}, "", {}},
+        {1, "/bin/false", {{"MELDING", " Kan ikke åpne filen"}}, "", {}},
+    };
+    open(2, 75);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Dokumenter");
+    r.settle();
+    Control* list = w.findKind(ControlKind::List, 3);
+    ASSERT_EQ(w.cells(list, 3), (V{"Finnes", "Borte"}));
+    for (const Case& c : cases) {
+        rvint::setShellPrograms({c.program, c.program, 5000});
+        logged.clear();
+        w.chooseRow(list, c.row).press("&Vis dok");
+        EXPECT_EQ(answer(r, {button::Ok}), c.told) << c.row << " " << c.program;
+        r.settle();
+        EXPECT_EQ(recorded(), c.opened);
+        EXPECT_EQ(logged, c.logged);
+    }
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+    rvint::resetShellPrograms();
+}
+
+// A new object takes the office's default country (none when it is blank, the list then showing
+// its first country while the code stays blank); a chosen country sets the code. A postal code
+// that exists fills the place and moves on to the attention line; an unknown one opens the postal
+// places: cancelled, the code and the focus stay; a pick is taken, its place with it.
+TEST_F(ObjectForm, TheCountryAndThePostalPlace) {
+    for (const auto& [code, name] : {std::pair{"NOR", "Norge"}, {"SWE", "Sverige"}, {"DAN", "Danmark"}})
+        addRow(LAND, [&] { LAN.LANDKODE = code; LAN.LANDBESKR = name; });
+    addRow(POSTSTED, [] { POS.NUMMER = "0155"; POS.STED = "OSLO"; });
+    addRow(POSTSTED, [] { POS.NUMMER = "5003"; POS.STED = "BERGEN"; });
+    int pick = 0;  // 0 cancels the postal places
+    V asked;
+    rv::testing::StandIn places("TPLPOSTSTED", [&] {
+        asked.push_back(POS.NUMMER.clip());
+        if (pick) {
+            POS.NUMMER = "5003";
+            POS.STED = "BERGEN";
+        }
+        GlobalResponse = pick ? 1 : 2;
+    });
+    struct Case {
+        const char* setting;
+        const char* shown;  // the country the list shows
+        int choose;         // a row of the list to choose, 0 none
+        const char* saved;
+    };
+    const Case cases[] = {{"NOR", "Norge", 0, "NOR"}, {"NORGE", "Norge", 0, "NOR"}, {"", "Danmark", 0, ""}, {"", "Danmark", 3, "SWE"}};
+    long saved = 0;
+    for (const Case& c : cases) {
+        rv::putIni("Default", "OBJ_Landkode", c.setting, o.path("RVSYSTEM.INI"));
+        open(1);
+        auto w = r.window("Nytt navn");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        Control* country = w.findKind(ControlKind::DropList, 1);
+        EXPECT_EQ(w.shown(country), c.shown) << c.setting;
+        if (c.choose) w.chooseRow(country, c.choose);
+        w.type("Navn:", "Land AS").type("Sort/søkenavn:", "LAND").press("OK");
+        r.settle();
+        ASSERT_EQ(response, 1);
+        ++saved;
+        EXPECT_EQ(o.objects().size(), static_cast<size_t>(saved));
+    }
+    {
+        V codes;
+        rvint::TableUse use{Objekt};
+        Objekt.table().set(Objekt_Fields::IDKey);
+        while (Objekt.table().next() == 0) codes.push_back(OBJ.LAN_KODE.clip());
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, (V{"", "NOR", "NOR", "SWE"}));
+    }
+
+    open(1);
+    auto w = r.window("Nytt navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    Control* code = w.find("Postnr./-sted:");
+    Control* button = after(w, code);
+    Control* place = after(w, code, 2);
+    Control* attention = w.find("Attention:");
+    w.type(code, "0155");
+    EXPECT_EQ(w.shown(place), "OSLO");
+    EXPECT_EQ(focused(w), attention);
+    w.type(code, "9999");
+    EXPECT_EQ(asked, V{"9999"});
+    EXPECT_EQ(w.shown(code), "9999") << "cancelled: the code as typed";
+    EXPECT_EQ(focused(w), code);
+    pick = 1;
+    w.press(button);
+    EXPECT_EQ(w.shown(code), "5003");
+    EXPECT_EQ(w.shown(place), "BERGEN");
+    EXPECT_EQ(focused(w), attention);
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+    rv::putIni("Default", "OBJ_Landkode", "", o.path("RVSYSTEM.INI"));
+}
+
+// The calendar buttons beside the date of birth and the two member dates: the picker, called by
+// name, starts at the field's date (0 when it has none) and its date goes into the field, which
+// then has the focus; the dates are saved with the object.
+TEST_F(ObjectForm, TheCalendarButtonsPutTheirDateIntoTheField) {
+    std::vector<long> started;
+    int32_t picked = 0;
+    rv::testing::StandIn calendar("CALENDAR", [&] {
+        started.push_back(GLO.RetVal);
+        GLO.RetVal = picked;
+    });
+    open(1);
+    auto w = r.window("Nytt navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Navn:", "Dato AS").type("Sort/søkenavn:", "DATO").type("Født:", "02.01.1970");
+    struct Case {
+        const char* field;
+        int32_t picked;
+        std::string shown;
+    };
+    const Case cases[] = {{"Født:", rv::makeDate(3, 1, 1970), "03.01.1970"},
+                          {"Medlem fra dato:", rv::makeDate(1, 6, 2020), "01.06.2020"},
+                          {"Medlem til dato:", rv::makeDate(31, 12, 2026), "31.12.2026"}};
+    int nth = 0;
+    for (const Case& c : cases) {
+        picked = c.picked;
+        Control* field = w.find(c.field);
+        w.focus(w.find("Navn:")).press(withTip(w, "Kalender", ++nth));
+        ASSERT_EQ(r.lastError(), "") << c.field;
+        EXPECT_EQ(w.shown(field), c.shown) << c.field;
+        EXPECT_EQ(focused(w), field) << c.field;
+    }
+    EXPECT_EQ(started, (std::vector<long>{rv::makeDate(2, 1, 1970), 0, 0}));
+    w.press("OK");
+    r.settle();
+    ASSERT_EQ(response, 1);
+    V dates;
+    rvint::TableUse use{ObjfldN};
+    ObjfldN.table().set(0);
+    while (ObjfldN.table().next() == 0) dates.push_back(std::to_string(static_cast<long>(OBN.FID)) + " " + std::to_string(static_cast<long>(OBN.FVAL)));
+    std::sort(dates.begin(), dates.end());
+    EXPECT_EQ(dates, (V{"20010 " + std::to_string(cases[0].picked), "50010 " + std::to_string(cases[1].picked),
+                        "50020 " + std::to_string(cases[2].picked)}));
+}
+
+// The conflict search is handed what the form shows, saved or not; its stamp (who, day, clock) is
+// shown at once and kept only when the form is saved.
+TEST_F(ObjectForm, TheConflictSearchsStampIsKeptOnlyWhenSaved) {
+    add({.id = 95, .nr = 0, .name = "Konflikt AS", .sort = "KONFLIKT", .orgNo = "111222333", .personNo = ""});
+    addRow(ANSKART, [] { ANS.ANSATTNR = 20; ANS.ANSATTNAVN = "Kari Konfliktsøker"; });
+    V handed;
+    rv::testing::StandIn search("KONFLIKT_SOK_VIS", [&] {
+        handed = {GLO.TMP_S2.clip(), rv::Dec(GLO.TMP_ID).toString(), rv::Dec(GLO.TMP_ID_2).toString(), GLO.TMP_S10.clip(),
+                  GLO.TMP_S20_3.clip(), GLO.TMP_S40.clip()};
+    });
+    rv::FixedNow now(rv::makeDate(17, 12, 2026), 360001);
+    for (const char* leave : {"Avbryt", "OK"}) {
+        open(2, 95);
+        auto w = r.window("Endre navn");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.chooseTab("Opplysninger").type("Navn:", "Konflikt Ny AS");
+        w.chooseTab("Annen informasjon");
+        Control* last = w.find("Siste konflikt-/duplikatsøk");
+        EXPECT_FALSE(w.visible(last)) << "no search yet";
+        w.press("Konfl&ikt");
+        r.settle();
+        EXPECT_EQ(handed, (V{"OB", "95", "0", "KONFLIKT", "111222333", "Konflikt Ny AS"}));
+        EXPECT_TRUE(w.visible(last));
+        EXPECT_EQ(w.shown("Utført av:"), "Kari Konfliktsøker");
+        w.press(leave);
+        r.settle();
+        EXPECT_EQ(stored(95, "KONFLIKT"), std::string(leave) == "OK" ? "20 " + std::to_string(rv::makeDate(17, 12, 2026)) + " 360001" : "0 0 0") << leave;
+    }
+}
+
+// The fetch button only on a new object of an office with the outside register.
+TEST_F(ObjectForm, TheFetchIsOfferedOnlyForANewObjectWithTheOutsideRegister) {
+    add({.id = 96, .name = "Hentes Ikke AS", .sort = "HENTES"});
+    for (const auto& [useDbo, request, offered] : {std::tuple{1, 1, true}, {0, 1, false}, {2, 1, false}, {1, 2, false}}) {
+        GLO.Use_DBO = useDbo;
+        open(request, request == 2 ? 96 : 0);
+        auto w = r.window(request == 1 ? "Nytt navn" : "Endre navn");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        EXPECT_EQ(w.visible(buttonOf(w, "&Hent")), offered) << useDbo << " " << request;
+        w.press("Avbryt");
+        r.settle();
+    }
     GLO.Use_DBO = 0;
 }
 
