@@ -188,17 +188,29 @@ TEST_F(ObjectForm, AChangeIsCarriedByTheFirmsRule) {
     rv::unregisterProcedure("OBJ_OPPDATSRC");
 }
 
-// A delete is refused while a customer, a document's sender or a journal entry names the object,
-// the table named; a free object goes with its free fields.
+// A delete is refused while anything names the object, the table named: also a document's sender
+// and a journal entry, and (the integrity rules' own) a counterparty's lawyer and a link's owner;
+// a free object goes with its free fields.
 TEST_F(ObjectForm, ADeleteIsRefusedWhileSomethingNamesTheObject) {
     struct Case {
         const char* table;
+        rv::storage::TableRef refers;
         std::function<void()> refer;
     };
     const Case cases[] = {
-        {"KUNKART", [] { addRow(KUNKART, [] { KUN.KUNDENUMMER = 10; KUN.KUNDENAVN = "K"; KUN.OBJ_ID = 8; }); }},
-        {"DOKFIL", [] { addRow(DOKFIL, [] { DOK.TELLER = 1; DOK.A_OBJ_ID = 8; }); }},
-        {"Journal", [] { addRow(Journal, [] { JOU.ID = 1; JOU.OBJ_ID = 8; }); }},
+        {"ANSKART", ANSKART, [] { addRow(ANSKART, [] { ANS.ANSATTNR = 3; ANS.OBJ_ID = 8; }); }},
+        {"CVDet", CVDet, [] { addRow(CVDet, [] { CVD.ID = 1; CVD.OBJ_ID = 8; }); }},
+        {"DOKFIL", DOKFIL, [] { addRow(DOKFIL, [] { DOK.TELLER = 1; DOK.M_OBJ_ID = 8; }); }},
+        {"KUNKART", KUNKART, [] { addRow(KUNKART, [] { KUN.KUNDENUMMER = 10; KUN.KUNDENAVN = "K"; KUN.OBJ_ID = 8; }); }},
+        {"Kontakt", Kontakt, [] { addRow(Kontakt, [] { KON.ID = 1; KON.OBJ_ID = 8; }); }},
+        {"Kurs", Kurs, [] { addRow(Kurs, [] { KUR.ID = 1; KUR.OBJ_ID = 8; }); }},
+        {"MOTPART", MOTPART, [] { addRow(MOTPART, [] { MOT.NUMMER = 1; MOT.OBJ_ID_MO = 8; }); }},
+        {"Obakobl", Obakobl, [] { addRow(Obakobl, [] { OBB.ID = 1; OBB.OBJ_ID = 8; }); }},
+        {"Objkobl", Objkobl, [] { addRow(Objkobl, [] { OBK.ID = 1; OBK.OBJ_ID = 8; }); }},
+        {"DOKFIL", DOKFIL, [] { addRow(DOKFIL, [] { DOK.TELLER = 1; DOK.A_OBJ_ID = 8; }); }},
+        {"Journal", Journal, [] { addRow(Journal, [] { JOU.ID = 1; JOU.OBJ_ID = 8; }); }},
+        {"MOTPART", MOTPART, [] { addRow(MOTPART, [] { MOT.NUMMER = 1; MOT.OBJ_ID_MA = 8; }); }},
+        {"Objkobl", Objkobl, [] { addRow(Objkobl, [] { OBK.ID = 1; OBK.OBJ1_ID = 8; }); }},
     };
     for (const Case& c : cases) {
         add({.id = 8, .name = "Bundet", .sort = "BUNDET"});
@@ -211,10 +223,8 @@ TEST_F(ObjectForm, ADeleteIsRefusedWhileSomethingNamesTheObject) {
         EXPECT_EQ(response, 2);
         EXPECT_EQ(stored(8, "NAVN"), "Bundet");
         // Free again, and gone.
-        rvint::TableUse use{KUNKART, DOKFIL, Journal, Objekt};
-        KUNKART.table().empty();
-        DOKFIL.table().empty();
-        Journal.table().empty();
+        rvint::TableUse use{c.refers, Objekt};
+        c.refers.table().empty();
         Objekt.table().empty();
     }
     add({.id = 9, .name = "Fri", .sort = "FRI"});
@@ -424,9 +434,16 @@ TEST_F(ObjectForm, AMailGoesToTheLinkedObject) {
         calls.push_back("CREATENEWMAILINFOWIN");
         GlobalResponse = 2;
     });
+    auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    std::string createMail;
+    rv::putIni("CreateMail", "To_KUN", "123", GLO.UserTmpINI.clip());  // an earlier mail's: gone
     rv::testing::StandIn compose("EDITMAILWIN", [&] {
         calls.push_back("EDITMAILWIN");
         objectId = rv::getIni("CreateMail", "To_OBJID", "?", GLO.UserTmpINI.clip());
+        createMail = bytes(GLO.UserTmpINI.clip());
     });
     for (const char* extended : {"1", "0"}) {
         rv::putIni("MAIL", "UseExtendedMail", extended, o.path("RVSYSTEM.INI"));
@@ -453,8 +470,23 @@ TEST_F(ObjectForm, AMailGoesToTheLinkedObject) {
     EXPECT_EQ(launched.calls[0].program, "mapipost");
     EXPECT_EQ(rv::getIni("Mail", "DM_OBJ", "?", rvhandover::kFile), "81");
     EXPECT_EQ(rv::getIni("Mail", "OPP", "?", rvhandover::kFile), "900");
-    rv::setLauncher(nullptr);
+    EXPECT_EQ(createMail, "[CreateMail]\r\nAction=New\r\nTo_OBJID=81\r\n");
+    EXPECT_EQ(bytes(rv::iniPath(rvhandover::kFile)), "[Mail]\r\nFolder=Outbox\r\nDocument=Ingen vedlegg\r\nOPP=900\r\nDM_OBJ=81\r\n");
+
+    // Without the firm's standard assignment the MAPI sender gets nothing: the user is told.
     GLOP.F.STD_OPPNR = 0;
+    open(2, 80);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Andre objekter");
+    r.settle();
+    w.chooseRow(w.findKind(ControlKind::List, 2), 1).press(buttonOf(w, "E-post"));
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", "Oppdrag for nytt dokument ikke angitt|i Systemopplysninger"}}));
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(launched.calls.size(), 1u) << "no second start";
+    rv::setLauncher(nullptr);
 }
 
 
@@ -874,6 +906,57 @@ TEST_F(ObjectForm, TheFetchIsOfferedOnlyForANewObjectWithTheOutsideRegister) {
         r.settle();
     }
     GLO.Use_DBO = 0;
+}
+
+// A new object opens on "Opplysninger" with the list tabs disabled and the categories hidden; a
+// stored one on "Forekomster" with every tab, the header naming the customer it is.
+TEST_F(ObjectForm, ItOpensOnItsTabsByTheRequest) {
+    add({.id = 97, .name = "Faner AS", .sort = "FANER"});
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 4711; KUN.KUNDENAVN = "Faner AS"; KUN.OBJ_ID = 97; });
+    const char* lists[] = {"Forekomster", "Andre objekter", "Dokumenter", "Journal"};
+    for (const int request : {1, 2}) {
+        open(request, request == 2 ? 97 : 0);
+        auto w = r.window(request == 1 ? "Nytt navn" : "Endre navn");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        EXPECT_EQ(w.shown(w.findKind(ControlKind::Sheet, 1)), request == 1 ? "Opplysninger" : "Forekomster");
+        for (const char* tab : lists) EXPECT_EQ(w.enabled(w.find(tab)), request == 2) << tab;
+        EXPECT_EQ(w.visible(w.find("&Kategori:")), request == 2);
+        {
+            rv::RuntimeLock::Hold lock;
+            bool named = false;
+            for (Control* c : w.get()->allControls()) named = named || c->shown().rfind("Kunde nr.: 4711", 0) == 0;
+            EXPECT_EQ(named, request == 2);
+        }
+        w.press("Avbryt");
+        r.settle();
+        EXPECT_EQ(response, 2);
+    }
+}
+
+// A read-only user: a new object and a delete are refused before any window; a stored one can be
+// looked at, but OK is refused and the form stays open.
+TEST_F(ObjectForm, AReadOnlyUserMayOnlyLook) {
+    add({.id = 98, .name = "Lesbar AS", .sort = "LESBAR"});
+    GLO.ReadOnly = 1;
+    for (const int request : {1, 3}) {
+        open(request, request == 3 ? 98 : 0);
+        EXPECT_EQ(answer(r, {button::Ok}).size(), 1u) << request;
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty()) << request;
+        EXPECT_EQ(response, 2);
+    }
+    open(2, 98);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Opplysninger").type("Navn:", "Endret Likevel").press("OK");
+    EXPECT_EQ(answer(r, {button::Ok}).size(), 1u);
+    r.settle();
+    EXPECT_EQ(r.openWindows(), V{"Endre navn"});
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(stored(98, "NAVN"), "Lesbar AS");
+    GLO.ReadOnly = 0;
 }
 
 }  // namespace
