@@ -87,6 +87,14 @@ protected:
     }
     // The form over a stored object (request 2 or 3) or a new one (1), on a thread of its own.
     void open(int request, long id = 0) { startForm(r, response, request, id); }
+    // The form over stored object `id`, on that tab with its list read.
+    Robot::WindowRef openOn(long id, const char* tab) {
+        open(2, id);
+        auto w = r.window("Endre navn");
+        if (w.ok()) w.chooseTab(tab);
+        r.settle();
+        return w;
+    }
     std::string stored(long id, const char* what) {
         rvint::TableUse use{Objekt};
         Objekt.table().clearRecord();
@@ -212,6 +220,14 @@ TEST_F(ObjectForm, ADeleteIsRefusedWhileSomethingNamesTheObject) {
         {"MOTPART", MOTPART, [] { addRow(MOTPART, [] { MOT.NUMMER = 1; MOT.OBJ_ID_MA = 8; }); }},
         {"Objkobl", Objkobl, [] { addRow(Objkobl, [] { OBK.ID = 1; OBK.OBJ1_ID = 8; }); }},
     };
+    auto freeFields = [](long id) {
+        rvint::TableUse use{Objfld40};
+        int n = 0;
+        Objfld40.table().set(Objfld40_Fields::OBJID_FIDKey);
+        while (Objfld40.table().next() == 0) n += rv::Dec(OB40.OBJID) == rv::Dec(id);
+        return n;
+    };
+    addRow(Objfld40, [] { OB40.ID = 2; OB40.OBJID = 8; OB40.FID = 10010; OB40.FVAL = "blir"; });
     for (const Case& c : cases) {
         add({.id = 8, .name = "Bundet", .sort = "BUNDET"});
         c.refer();
@@ -222,6 +238,7 @@ TEST_F(ObjectForm, ADeleteIsRefusedWhileSomethingNamesTheObject) {
         EXPECT_NE(told[1].text.find(c.table), std::string::npos) << told[1];
         EXPECT_EQ(response, 2);
         EXPECT_EQ(stored(8, "NAVN"), "Bundet");
+        EXPECT_EQ(freeFields(8), 1) << "its free fields stay with it";
         // Free again, and gone.
         rvint::TableUse use{c.refers, Objekt};
         c.refers.table().empty();
@@ -234,9 +251,7 @@ TEST_F(ObjectForm, ADeleteIsRefusedWhileSomethingNamesTheObject) {
     r.settle();
     EXPECT_EQ(response, 1);
     EXPECT_EQ(stored(9, "NAVN"), "-");
-    rvint::TableUse use{Objfld40};
-    Objfld40.table().set(Objfld40_Fields::OBJID_FIDKey);
-    EXPECT_NE(Objfld40.table().next(), 0) << "its free fields went with it";
+    EXPECT_EQ(freeFields(9), 0) << "its free fields went with it";
 }
 
 
@@ -312,6 +327,9 @@ TEST_F(ObjectForm, TheOccurrencesListEveryRoleTheUserMaySee) {
     addRow(Objkobl, [] { OBK.ID = 1; OBK.OBJ_ID = 40; OBK.OBJ1_ID = 41; OBK.ROL_ID = 5; OBK.TEKST = "Fra 2020"; });
     addRow(Objkobl, [] { OBK.ID = 2; OBK.OBJ_ID = 40; OBK.ROL_ID = 6; OBK.KUN_NR = 200; });  // no such role
     addRow(Kontakt, [] { KON.ID = 1; KON.KUNDENUMMER = 200; KON.OBJ_ID = 40; });
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 201; KUN.KUNDENAVN = "Lukket Kunde AS"; KUN.KUNANSVAR = 9; });
+    addRow(KunUser, [] { KUD.ID = 1; KUD.KUNDE = 201; KUD.PERSON = 9; });             // closed to employee 20
+    addRow(Kontakt, [] { KON.ID = 2; KON.KUNDENUMMER = 201; KON.OBJ_ID = 40; });  // so not listed
     addRow(TILKUNDE, [] { TIL.ID = 1; TIL.KUNDENUMMER = 100; TIL.OPPDRAGNR = 2; });
     addRow(TILKUNDE, [] { TIL.ID = 2; TIL.KUNDENUMMER = 100; TIL.OPPDRAGNR = 4; });  // no text: not listed
     std::vector<V> rows;
@@ -475,11 +493,8 @@ TEST_F(ObjectForm, AMailGoesToTheLinkedObject) {
 
     // Without the firm's standard assignment the MAPI sender gets nothing: the user is told.
     GLOP.F.STD_OPPNR = 0;
-    open(2, 80);
-    auto w = r.window("Endre navn");
+    auto w = openOn(80, "Andre objekter");
     ASSERT_TRUE(w.ok()) << r.lastError();
-    w.chooseTab("Andre objekter");
-    r.settle();
     w.chooseRow(w.findKind(ControlKind::List, 2), 1).press(buttonOf(w, "E-post"));
     EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", "Oppdrag for nytt dokument ikke angitt|i Systemopplysninger"}}));
     w.press("Avbryt");
@@ -612,6 +627,14 @@ TEST_F(ObjectForm, TheFetchReadsTheTransferProgramsHandBack) {
         EXPECT_EQ(OBJ.ORGNR.clip(), "123456789");
     }
 
+    // Fetched again, the same organisation number is checked at OK like a typed one.
+    w = fetchOnce(true);
+    w.press("OK");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Organisasjonsnr finnes fra før på| Hentet Fra Registeret AS"}}));
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+
     rvtm.link = true;
     w = fetchOnce(false, true);
     EXPECT_TRUE(rv::fileExists(rvtm.file + ".elsewhere")) << "the link's target is left alone";
@@ -722,11 +745,8 @@ TEST_F(ObjectForm, ShowingADocumentOpensItsFileAndLogsOnlyAnOpening) {
         {2, opener, {{"MELDING", " Kan ikke finne filen"}}, "", {}},
         {1, "/bin/false", {{"MELDING", " Kan ikke åpne filen"}}, "", {}},
     };
-    open(2, 75);
-    auto w = r.window("Endre navn");
+    auto w = openOn(75, "Dokumenter");
     ASSERT_TRUE(w.ok()) << r.lastError();
-    w.chooseTab("Dokumenter");
-    r.settle();
     Control* list = w.findKind(ControlKind::List, 3);
     ASSERT_EQ(w.cells(list, 3), (V{"Finnes", "Borte"}));
     for (const Case& c : cases) {
@@ -957,6 +977,55 @@ TEST_F(ObjectForm, AReadOnlyUserMayOnlyLook) {
     EXPECT_EQ(response, 2);
     EXPECT_EQ(stored(98, "NAVN"), "Lesbar AS");
     GLO.ReadOnly = 0;
+}
+
+// The member fields of a change: a date cleared to 0 and a text cleared to blank remove their
+// stored values, a changed one is written over, and a free field of another id passes through.
+// A new object whose add fails leaves no member field behind.
+TEST_F(ObjectForm, ClearedMemberFieldsAreRemovedAndAFailedAddLeavesNone) {
+    add({.id = 99, .name = "Medlem AS", .sort = "MEDLEM"});
+    const int32_t born = rv::makeDate(2, 1, 1970), from = rv::makeDate(1, 1, 2020);
+    addRow(ObjfldN, [&] { OBN.ID = 1; OBN.OBJID = 99; OBN.FID = 20010; OBN.FVAL = born; });
+    addRow(ObjfldN, [&] { OBN.ID = 2; OBN.OBJID = 99; OBN.FID = 50010; OBN.FVAL = from; });
+    addRow(Objfld10, [] { OB10.ID = 3; OB10.OBJID = 99; OB10.FID = 50110; OB10.FVAL = "Vest"; });
+    addRow(Objfld20, [] { OB20.ID = 4; OB20.OBJID = 99; OB20.FID = 50310; OB20.FVAL = "M-77"; });
+    addRow(Objfld40, [] { OB40.ID = 5; OB40.OBJID = 99; OB40.FID = 10010; OB40.FVAL = "Annet felt"; });
+    auto stored = [] {
+        V out;
+        rvint::TableUse use{ObjfldN, Objfld10, Objfld20, Objfld40};
+        ObjfldN.table().set(0);
+        while (ObjfldN.table().next() == 0) out.push_back(std::to_string(static_cast<long>(OBN.FID)) + " " + std::to_string(static_cast<long>(OBN.FVAL)));
+        Objfld10.table().set(0);
+        while (Objfld10.table().next() == 0) out.push_back(std::to_string(static_cast<long>(OB10.FID)) + " " + OB10.FVAL.clip());
+        Objfld20.table().set(0);
+        while (Objfld20.table().next() == 0) out.push_back(std::to_string(static_cast<long>(OB20.FID)) + " " + OB20.FVAL.clip());
+        Objfld40.table().set(0);
+        while (Objfld40.table().next() == 0) out.push_back(std::to_string(static_cast<long>(OB40.FID)) + " " + OB40.FVAL.clip());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    open(2, 99);
+    auto w = r.window("Endre navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Opplysninger");
+    EXPECT_EQ(w.shown("Født:"), "02.01.1970");
+    EXPECT_EQ(w.shown("Medlemsnr. 2:"), "M-77");
+    w.type("Født:", "").type("Medlem i avdeling:", "").type("Medlemsnr. 2:", "M-78").press("OK");
+    r.settle();
+    ASSERT_EQ(response, 1);
+    EXPECT_EQ(stored(), (V{"10010 Annet felt", "50010 " + std::to_string(from), "50310 M-78"}));
+
+    o.refuseWrites("OBJEKT");
+    open(1);
+    w = r.window("Nytt navn");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Navn:", "Aldri Lagret").type("Sort/søkenavn:", "ALDRI").type("Født:", "03.03.1980").type("Medlemstype:", "A").press("OK");
+    EXPECT_EQ(answer(r, {button::Ok}).size(), 1u) << "the failed add is told";
+    r.settle();
+    EXPECT_EQ(r.openWindows(), V{"Nytt navn"});
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(stored(), (V{"10010 Annet felt", "50010 " + std::to_string(from), "50310 M-78"})) << "nothing of the new object";
 }
 
 }  // namespace
