@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/frame/session.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
 #include "runtime/base/dates.h"
@@ -1026,6 +1027,92 @@ TEST_F(ObjectForm, ClearedMemberFieldsAreRemovedAndAFailedAddLeavesNone) {
     w.press("Avbryt");
     r.settle();
     EXPECT_EQ(stored(), (V{"10010 Annet felt", "50010 " + std::to_string(from), "50310 M-78"})) << "nothing of the new object";
+}
+
+// The list actions hand the object over as their forms take it ("&Ny" of a link: the owner, of
+// no customer or assignment; a journal entry and the categories: GLO:TMP_ID) and write at once:
+// what they stored stays when the form is then cancelled, which still answers cancelled.
+TEST_F(ObjectForm, TheListActionsHandTheObjectOverAndWriteAtOnce) {
+    add({.id = 85, .name = "Handling AS", .sort = "HANDLING"});
+    add({.id = 86, .name = "Lenket AS", .sort = "LENKET"});
+    V handed;
+    rv::testing::StandIn link("UPDOBJKOBL", [&] {
+        handed = {std::to_string(static_cast<int>(GlobalRequest)), rv::Dec(OBK.OBJ1_ID).toString(), rv::Dec(GLO.TMP_ID).toString(),
+                  std::to_string(static_cast<long>(rvframe::GLO_NyKunde)), rv::Dec(rvframe::GLO_NyOppdrag).toString()};
+        OBK.ID = 1;
+        OBK.OBJ_ID = 86;
+        rvint::TableUse use{Objkobl};
+        GlobalResponse = Objkobl.table().add() == 0 ? 1 : 2;
+    });
+    rv::testing::StandIn journal("FRMJOURNAL", [&] {
+        handed = {rv::Dec(GLO.TMP_ID).toString()};
+        addRow(Journal, [] { JOU.ID = 1; JOU.OBJ_ID = 85; JOU.EMNE = "Ny journal"; JOU.DATO = rv::makeDate(1, 1, 2026); });
+        GlobalResponse = 1;
+    });
+    rv::testing::StandIn categories("LEGGTIL_OBAKOBL", [&] {
+        handed = {rv::Dec(GLO.TMP_ID).toString()};
+        addRow(Objkat, [] { OBA.SORT = "VIP"; OBA.NAVN = "Viktig"; });
+        addRow(Obakobl, [] { OBB.ID = 1; OBB.OBJ_ID = 85; OBB.OBA_SORT = "VIP"; });
+        GlobalResponse = 2;
+    });
+    rvframe::GLO_NyKunde = 5;
+    rvframe::GLO_NyOppdrag = 6;
+    struct Case {
+        const char* tab;
+        const char* button;
+        int nth;
+        int list;  // the list that shows the new row: the nth list of the window
+        V handed, shown;
+    };
+    const Case cases[] = {
+        {"Andre objekter", "&Ny", 1, 2, {"1", "85", "85", "0", "0"}, {"Lenket AS"}},
+        {"Journal", "&Ny", 2, 4, {"85"}, {"Ny journal"}},
+        {"Opplysninger", "Å&pne", 1, 1, {"85"}, {"Viktig"}},
+    };
+    for (const Case& c : cases) {
+        handed.clear();
+        auto w = openOn(85, c.tab);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        if (std::string(c.tab) == "Opplysninger") w.chooseTab("&Kategori:");
+        w.press(buttonOf(w, c.button, c.nth));
+        r.settle();
+        EXPECT_EQ(handed, c.handed) << c.tab;
+        Control* list = w.findKind(ControlKind::List, c.list);
+        EXPECT_EQ(w.cells(list, c.list == 4 ? 3 : 0), c.shown) << c.tab;
+        w.press("Avbryt");
+        r.settle();
+        EXPECT_EQ(response, 2) << c.tab;
+    }
+    V stored;
+    rvint::TableUse use{Objkobl, Journal, Obakobl};
+    for (rv::storage::Table* t : {&Objkobl.table(), &Journal.table(), &Obakobl.table()}) {
+        t->set(0);
+        while (t->next() == 0) stored.push_back(t->def().label);
+    }
+    EXPECT_EQ(stored, (V{"Objkobl", "Journal", "Obakobl"}));
+}
+
+// The web button: the address, its trailing blanks gone, to the program that opens addresses (a
+// stand-in recording what it gets); none told " Web-adresse ikke angitt".
+TEST_F(ObjectForm, TheWebButtonOpensTheAddress) {
+    add({.id = 87, .name = "Nett AS", .sort = "NETT"});
+    const std::string record = o.path("web.txt"), opener = o.path("web-opener");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    rvint::setShellPrograms({opener, opener, 5000});
+    auto w = openOn(87, "Opplysninger");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("Web");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Web-adresse ikke angitt"}}));
+    w.type("Web:", "https://www.nett.no/om oss;ls").press("Web");
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    std::ifstream in(record);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "1\nhttps://www.nett.no/om oss;ls\n");
+    EXPECT_EQ(GLO.RetVal, 1);
+    w.press("Avbryt");
+    r.settle();
+    rvint::resetShellPrograms();
 }
 
 }  // namespace
