@@ -1115,5 +1115,24 @@ TEST_F(ObjectForm, TheWebButtonOpensTheAddress) {
     rvint::resetShellPrograms();
 }
 
+// The carrying chosen at OK holds when the write then fails: the form closed on the failure's
+// "Nei" still carries the object on exit.
+TEST_F(ObjectForm, TheCarryingChosenHoldsWhenTheWriteFails) {
+    add({.id = 88, .name = "Feil AS", .sort = "FEIL"});
+    V carried;
+    rv::testing::StandIn carry("OBJ_OPPDATSRC", [&] { carried.push_back(rv::Dec(GLO.TMP_ID).toString()); });
+    GLOP.F.OBJ_OPPDAT = "A";
+    o.refuseWrites("OBJEKT", true);
+    auto w = openOn(88, "Opplysninger");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Navn:", "Feil Endret AS").press("OK");
+    EXPECT_EQ(answer(r, {button::Ok, button::No}).size(), 2u) << "the failed write told, then asked about";
+    r.settle();
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(carried, V{"88"});
+    EXPECT_EQ(stored(88, "NAVN"), "Feil AS");
+    GLOP.F.OBJ_OPPDAT = "";
+}
+
 }  // namespace
 }  // namespace rvobjects::testing
