@@ -790,7 +790,8 @@ std::string journalLinkText() {
 const BrowseDecl& objectJournal() {
     static const BrowseDecl d = [] {
         BrowseDecl b = objectList(Journal, "UPDOBJEKT journal", 6, "JOU:JOU_OBJ_Key", "JOU:OBJ_ID", true);
-        b.insert = true;  // a new entry through the journal's own form
+        b.insert = true;  // a new entry through the journal's own form, by its button alone
+        b.insertDeleteKeys = false;
         // A private entry is its writer's alone.
         b.where = "(\"PRIVAT\" <> '1' OR \"REGAV\" = ?)";
         b.whereParams = [] { return std::vector<rv::storage::SqlValue>{static_cast<int64_t>(GLO.LogAns)}; };
@@ -801,6 +802,8 @@ const BrowseDecl& objectJournal() {
                      {"JOU:EMNE", "Tekst", "@s50", 140},
                      {"JKA:NAVN", "Kategori", "@s40", 80},
                      {"TAN:ANSATTNAVN", "Registrert av", "@s40", 80}};
+        b.icons = {"~Privat.ico"};
+        b.rowStyle = [](ListRow& row) { row.icon = JOU.PRIVAT.clip() == "1" ? 1 : 0; };
         b.form = [] {
             GLO.TMP_ID = OBJ.ID;
             if (!rvint::callByName("FRMJOURNAL")) GlobalResponse = 2;
@@ -829,6 +832,9 @@ const BrowseDecl& objectDocuments() {
                      {"KUN:KUNDESORT", "Kunde", "@s10", 44},
                      {"OPP:OPPDRAGTXT", "Oppdrag", "@s30", 100},
                      {"DOK:FILNAVN", "Filnavn", "@s150", 160}};
+        // A mail is marked by its icon.
+        b.icons = {"~mailsml.ico"};
+        b.rowStyle = [](ListRow& row) { row.icon = DOK.DOK_TYPE.clip() == "M" ? 1 : 0; };
         return b;
     }();
     return d;

@@ -59,6 +59,13 @@ Control* withTip(const Robot::WindowRef& w, const std::string& tip, int nth = 1)
         if (c->kind() == ControlKind::Button && c->tip() == tip && --nth == 0) return c;
     return nullptr;
 }
+// The icon of each row of a list (0 none).
+std::vector<int> icons(Control* list) {
+    rv::RuntimeLock::Hold lock;
+    std::vector<int> out;
+    for (const rv::ui::ListRow& row : static_cast<rv::ui::List*>(list)->rows()) out.push_back(row.icon);
+    return out;
+}
 // The control that stands right after `c` in the window (the postal place after the code's button).
 Control* after(const Robot::WindowRef& w, Control* c, int steps = 1) {
     rv::RuntimeLock::Hold lock;
@@ -364,6 +371,7 @@ TEST_F(ObjectForm, APrivateJournalEntryIsItsWritersAlone) {
     w.chooseTab("Journal");
     r.settle();
     EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 4), 3), (V{"Min private", "Åpen"}));  // after categories, links, documents
+    EXPECT_EQ(icons(w.findKind(ControlKind::List, 4)), (std::vector<int>{1, 0})) << "the private one marked";
     w.press("Avbryt");
     r.settle();
     EXPECT_EQ(response, 2);
@@ -408,7 +416,14 @@ TEST_F(ObjectForm, TheDirectionChoosesTheDocuments) {
     const std::tuple<long, const char*, long, long, int> documents[] = {
         {1, "Til oss 1", 70, 0, 1}, {2, "Til oss 2", 70, 0, 5}, {3, "Fra dem", 0, 70, 3}, {4, "Andres", 71, 72, 4}};
     for (const auto& [counter, text, receiver, sender, day] : documents)
-        addRow(DOKFIL, [&] { DOK.TELLER = counter; DOK.BESKRIVELSE = text; DOK.M_OBJ_ID = receiver; DOK.A_OBJ_ID = sender; DOK.DATO = rv::makeDate(day, 2, 2026); });
+        addRow(DOKFIL, [&] {
+            DOK.TELLER = counter;
+            DOK.BESKRIVELSE = text;
+            DOK.M_OBJ_ID = receiver;
+            DOK.A_OBJ_ID = sender;
+            DOK.DATO = rv::makeDate(day, 2, 2026);
+            DOK.DOK_TYPE = counter == 2 ? "M" : "";  // a mail
+        });
     open(2, 70);
     auto w = r.window("Endre navn");
     ASSERT_TRUE(w.ok()) << r.lastError();
@@ -416,6 +431,7 @@ TEST_F(ObjectForm, TheDirectionChoosesTheDocuments) {
     r.settle();
     Control* list = w.findKind(ControlKind::List, 3);  // after categories and links
     EXPECT_EQ(w.cells(list, 3), (V{"Til oss 2", "Til oss 1"}));
+    EXPECT_EQ(icons(list), (std::vector<int>{1, 0})) << "the mail marked";
     w.choose("Mottatt fra");
     r.settle();
     EXPECT_EQ(w.cells(list, 3), (V{"Fra dem"}));
