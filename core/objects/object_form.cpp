@@ -66,14 +66,17 @@ public:
             if (shownValue(members_[i]) != shownValue(membersAtOpening_[i])) return true;
         return false;
     }
-    // A postal code found (or chosen): its place, and the focus on to the attention line.
-    // A code left as it was (OK's round over the fields) does nothing.
-    void placeFound() {
-        if (OBJ.POSTNR.blank() || OBJ.POSTNR.clip() == placeOf_) return;
-        placeOf_ = OBJ.POSTNR.clip();
+    // A postal code found (or chosen): its place, and the focus on to the attention line. A code
+    // left as it was (OK's round over the fields) does nothing; an unknown one whose selection was
+    // cancelled keeps the focus (the lookup gave it back) and the place.
+    void placeFound(bool fromButton) {
+        if (OBJ.POSTNR.blank() || (!fromButton && OBJ.POSTNR.clip() == placeOf_)) return;
         POSTSTED.table().clearRecord();
         POS.NUMMER = OBJ.POSTNR;
-        if (POSTSTED.table().get(POSTSTED_Fields::Key_Postnr) == 0) OBJ.POSTSTED = POS.STED;
+        const bool found = POSTSTED.table().get(POSTSTED_Fields::Key_Postnr) == 0;
+        if (!found && !fromButton) return;
+        placeOf_ = OBJ.POSTNR.clip();
+        if (found) OBJ.POSTSTED = POS.STED;
         fw_->refresh(true);
         fw_->focus(*attention_);
     }
@@ -119,6 +122,22 @@ private:
 
     // The form's values into their free fields' entries (a date as its day number's digits).
     void takeMembers();
+
+    // A date field with its calendar button beside it.
+    struct Dated {
+        Field* field;
+        Control* button;
+        int32_t* date;
+    };
+    std::vector<Dated> dates_;
+    void calendar(Container& c, const char* label, int32_t& date) {
+        Container& line = c.group("").sideBySide();
+        Field& f = line.field(label, date, "@d6.B");
+        Button& b = line.button("");
+        b.setIcon("kalender.ico").setTip("Kalender");
+        dates_.push_back({&f, &b, &date});
+    }
+    void pickDate(const Dated& d);
 
     void fillCountries();
     void showCountry();
@@ -213,7 +232,7 @@ void ObjectForm::declare(FormWindow& fw) {
     fetch_ = &facts.button("&Hent");
     fetch_->setTip("Hent objekt fra eksternt kartotek");
     fetch_->hide(!insert || GLO.Use_DBO != 1);
-    facts.field("Født:", born_, "@d6.B");
+    calendar(facts, "Født:", born_);
     Sheet& aside = facts.sheet();
     Container& member = aside.tab("Medlem:");
     categoriesTab_ = &aside.tab("&Kategori:");
@@ -222,8 +241,8 @@ void ObjectForm::declare(FormWindow& fw) {
         chooseCategories_ = &categoriesTab_->button("Å&pne");
         chooseCategories_->setTip("Endre kategorier på objektet");
     }
-    member.field("Medlem fra dato:", memberFrom_, "@d6.B");
-    member.field("Medlem til dato:", memberTo_, "@d6.B");
+    calendar(member, "Medlem fra dato:", memberFrom_);
+    calendar(member, "Medlem til dato:", memberTo_);
     member.field("Medlem i avdeling:", department_, "@s10");
     member.field("Medlemstype:", memberType_, "@s1");
     member.field("Medlemsnr. 2:", memberNo2_, "@s20");
@@ -400,7 +419,9 @@ void ObjectForm::event(FormWindow&, const Event& e) {
     if (!e.is(EventKind::Accepted) || !e.control()) return;
     const Control* c = e.control();
     if (c == country_) {
-        if (!countryChosen_.empty()) OBJ.LAN_KODE = countryChosen_;
+        // Only a choice sets the code: OK's round over the fields leaves a code that no country
+        // has (or a blank one) as it is, though the list shows its first country.
+        if (!countryChosen_.empty() && !e.fromAcceptAll()) OBJ.LAN_KODE = countryChosen_;
         showCountry();
         fw_->window().display();
     } else if (c == sort_) {
@@ -418,9 +439,21 @@ void ObjectForm::event(FormWindow&, const Event& e) {
         openDocument();
     } else if (c == web_) {
         openWeb();
+    } else if (auto d = std::find_if(dates_.begin(), dates_.end(), [&](const Dated& x) { return x.button == c; }); d != dates_.end()) {
+        pickDate(*d);
     } else if (c == conflict_) {
         searchConflicts();
     }
+}
+
+// The date picker from the field's date (today when it has none); the date it returns goes into
+// the field, which then has the focus.
+void ObjectForm::pickDate(const Dated& d) {
+    GLO.RetVal = *d.date;
+    if (!rvint::callByName("CALENDAR")) return;
+    *d.date = GLO.RetVal;
+    fw_->window().display();
+    fw_->focus(*d.field);
 }
 
 // The document's file with the program that opens it; an opening is logged for the user.
@@ -757,7 +790,8 @@ std::string journalLinkText() {
 const BrowseDecl& objectJournal() {
     static const BrowseDecl d = [] {
         BrowseDecl b = objectList(Journal, "UPDOBJEKT journal", 6, "JOU:JOU_OBJ_Key", "JOU:OBJ_ID", true);
-        b.insert = true;  // a new entry through the journal's own form
+        b.insert = true;  // a new entry through the journal's own form, by its button alone
+        b.insertDeleteKeys = false;
         // A private entry is its writer's alone.
         b.where = "(\"PRIVAT\" <> '1' OR \"REGAV\" = ?)";
         b.whereParams = [] { return std::vector<rv::storage::SqlValue>{static_cast<int64_t>(GLO.LogAns)}; };
@@ -768,6 +802,8 @@ const BrowseDecl& objectJournal() {
                      {"JOU:EMNE", "Tekst", "@s50", 140},
                      {"JKA:NAVN", "Kategori", "@s40", 80},
                      {"TAN:ANSATTNAVN", "Registrert av", "@s40", 80}};
+        b.icons = {"~Privat.ico"};
+        b.rowStyle = [](ListRow& row) { row.icon = JOU.PRIVAT.clip() == "1" ? 1 : 0; };
         b.form = [] {
             GLO.TMP_ID = OBJ.ID;
             if (!rvint::callByName("FRMJOURNAL")) GlobalResponse = 2;
@@ -796,6 +832,9 @@ const BrowseDecl& objectDocuments() {
                      {"KUN:KUNDESORT", "Kunde", "@s10", 44},
                      {"OPP:OPPDRAGTXT", "Oppdrag", "@s30", 100},
                      {"DOK:FILNAVN", "Filnavn", "@s150", 160}};
+        // A mail is marked by its icon.
+        b.icons = {"~mailsml.ico"};
+        b.rowStyle = [](ListRow& row) { row.icon = DOK.DOK_TYPE.clip() == "M" ? 1 : 0; };
         return b;
     }();
     return d;
@@ -876,7 +915,7 @@ void UPDOBJEKT() {
         if (request != 3) form.loadMembers();
         return true;
     };
-    f.lookups.front().after = [&](FormWindow&, bool) { form.placeFound(); };
+    f.lookups.front().after = [&](FormWindow&, bool fromButton) { form.placeFound(fromButton); };
     f.declare = [&](FormWindow& fw) { form.declare(fw); };
     f.opened = [&](FormWindow& fw) { form.opened(fw); };
     f.event = [&](FormWindow& fw, const Event& e) { form.event(fw, e); };

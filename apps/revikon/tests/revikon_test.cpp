@@ -74,7 +74,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKCUSTOMER", "BROWSEKOMMUNE",
-                                               "BROWSEPOSTSTED", "BRUKERWIN", "CCT_FACTORINGWIN",
+                                               "BROWSEPOSTSTED", "BRUKERWIN", "CALENDAR", "CCT_FACTORINGWIN",
                                                "CCT_MAILSIGNATURWIN", "CCT_SMSWIN", "CCT_SQLWIN", "COPYDTIWIN",
                                                "CREATENEWMAILINFOWIN", "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN",
                                                "DIR_FILES", "DISRAP1", "DISRAP2", "DISRAPWIN", "ENDREOPPWIN",

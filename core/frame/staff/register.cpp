@@ -4,6 +4,7 @@
 #include "core/frame/staff/staff.h"
 #include "data/forms/declarations.h"
 #include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
 
 namespace rvframe::staff {
@@ -19,6 +20,9 @@ void registerProcedures() {
     rv::registerProcedure("VELGANSATT1", VELGANSATT1);
     rv::registerProcedure("VELGANSATT2", VELGANSATT2);
     rv::registerProcedure("CVLISTE", CVLISTE);
+    // The date picker for the registers that call it by name: from the date in GLO:RetVal (today
+    // when 0), the picked date left there.
+    rv::registerProcedure("CALENDAR", [] { rvdb::GLO.RetVal = CALENDAR(rvdb::GLO.RetVal); });
     // The employee card's list button: the CV list of the employee in the card's ANSKART buffer.
     rv::registerProcedure("CVLISTEWIN", [] { CVLISTEWIN(rvdb::ANS.ANSATTNR); });
 

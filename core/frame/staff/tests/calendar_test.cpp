@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/frame/staff/register.h"
 #include "core/frame/staff/staff.h"
 #include "core/frame/staff/tests/staff_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/procedures.h"
+#include "rvdb/globals.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/headless.h"
 
@@ -155,6 +158,24 @@ TEST(Calendar, YearsOutsideItsRangeAreToldAndHeldAtTheLimit) {
         EXPECT_EQ(p.title(), c.title);
         p.w.close();
     }
+}
+
+// By name, for the registers that call it so: it starts at the date in GLO:RetVal and leaves the
+// day picked there, or the date it was given when the user leaves.
+TEST(Calendar, ByNameItTakesAndLeavesItsDateInRetVal) {
+    staff::registerProcedures();
+    for (const bool pick : {true, false}) {
+        Robot r;
+        rvdb::GLO.RetVal = makeDate(15, 3, 2006);
+        r.start([] { rv::findProcedure("CALENDAR")(); });
+        auto w = r.window("Mars 2006");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        if (pick) w.press("20");
+        else w.close();
+        r.settle();
+        EXPECT_EQ(rvdb::GLO.RetVal, pick ? makeDate(20, 3, 2006) : makeDate(15, 3, 2006));
+    }
+    rvdb::GLO.RetVal = 0;
 }
 
 }  // namespace
