@@ -192,8 +192,8 @@ struct FormDecl {
     // checks at saving stop them.
     bool lookupsWhenLeft = false;
     // The records the form shows beside its own (the course's organiser): read by key from the
-    // record's fields at every refresh, before `refreshed`, and cleared (with their memos) when
-    // there is none. `inner` has no meaning here.
+    // record's fields at every refresh (also whenever the window regains the focus), before
+    // `refreshed`, and cleared (with their memos) when there is none. `inner` means nothing here.
     std::vector<BrowseJoin> joins;
     std::string okTip, cancelTip;
 

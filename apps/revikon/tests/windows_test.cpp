@@ -499,6 +499,32 @@ TEST_F(Desk, ADemoObjectOpensInTheObjectForm) {
     ASSERT_TRUE(gone(QStringLiteral("Endre navn")));
 }
 
+// A register of the archive from the frame's menu: the archive types of the demo office by name,
+// inside the frame; Enter opens the highlighted type's form there too.
+TEST_F(Desk, TheArchiveTypesOpenFromTheMenuInsideTheFrame) {
+    QMdiSubWindow* types = open(QStringLiteral("Fil|Kartotek|Arkiv|Typer arkivobjekt..."), QStringLiteral("Type Arkivobjekt"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(topLevel(QStringLiteral("Type Arkivobjekt")), nullptr) << "a register is no window of its own";
+    auto* list = types->widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 3; }));
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Arkivboks"), QStringLiteral("Digitalt medium"), QStringLiteral("Perm")}));
+
+    list->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    QMdiSubWindow* form = shown(QStringLiteral("Endre"));
+    ASSERT_NE(form, nullptr);
+    auto* name = form->widget()->findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Arkivboks"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(gone(QStringLiteral("Endre")));
+    types->close();
+    ASSERT_TRUE(gone(QStringLiteral("Type Arkivobjekt")));
+}
+
 TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {
     menuItem(frame, QStringLiteral("Fil|Skriver oppsett...."))->trigger();
     QPrintDialog* dialog = nullptr;

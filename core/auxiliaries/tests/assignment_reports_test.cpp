@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
+#include "runtime/storage/database.h"
 
 namespace rvauxiliaries::testing {
 namespace {
@@ -58,6 +60,21 @@ protected:
         if (jobs.size() != before + 1) return {};
         document = jobs.back().document;
         return document.pages;
+    }
+    // Several runs at once: their timers ticked to their previews, each printed from there; the
+    // documents of the new jobs.
+    std::vector<Document> printedFromPreviews(size_t before, int runs) {
+        for (int i = 0; i < 50; ++i) r.advanceClock(1);
+        for (int i = 0; i < runs; ++i) {
+            auto preview = r.window("Forhåndsvisning");
+            if (!preview.ok()) break;
+            preview.press("Skriv ut");
+            r.settle();
+        }
+        const auto jobs = printer.jobs();
+        std::vector<Document> out;
+        for (size_t i = before; i < jobs.size(); ++i) out.push_back(jobs[i].document);
+        return out;
     }
     std::string pdfText(const Document& doc) {
         const std::string pdf = rv::joinPath(rv::workingFolder(), "report.pdf");
@@ -315,6 +332,35 @@ TEST_F(TimeReport, TheAdjustmentModesAndTheComputedRate) {
     EXPECT_EQ(between(pages[0], "Tekst 3", "Tekst 7").at(0), "");
 }
 
+// Two dialogs on two threads keep their own hand-over and settings: the time report with a computed
+// rate runs on while the expense dialog opens with its defaults and is set without rates; each
+// prints its own.
+TEST_F(TimeReport, TwoDialogsOnTwoThreadsKeepTheirOwnSettings) {
+    const size_t jobs = printer.jobs().size();
+    auto times = dialog();
+    ASSERT_TRUE(times.ok()) << r.lastError();
+    to(times, "2", "2024").tick("Beregn sats", true).press("OK");
+    ASSERT_TRUE(r.window("Genererer rapport").ok()) << r.lastError();
+    auto expenses = dialog("K");
+    ASSERT_TRUE(expenses.ok()) << r.lastError();
+    ASSERT_NE(expenses.get(), times.get());
+    to(expenses, "2", "2024").tick("Vis sats", false).press("OK");
+    const auto printed = printedFromPreviews(jobs, 2);
+    ASSERT_EQ(printed.size(), 2u) << r.lastError();
+    std::map<std::string, Page> byTitle;
+    for (const Document& d : printed) byTitle[d.title] = d.pages.at(0);
+    ASSERT_EQ(byTitle.size(), 2u);
+    const Page& t = byTitle.at("Timer");
+    EXPECT_EQ(lines(t), (V{"3", "7", "2", "1"}));
+    EXPECT_NE(t.findText("Sats"), nullptr);
+    const V line1 = between(t, "Tekst 1", "Lang tekst til linje 1");
+    ASSERT_GE(line1.size(), 3u);
+    EXPECT_EQ(line1[2], "    750,00") << "the rate computed as this dialog was set";
+    const Page& e = byTitle.at("Utlegg");
+    EXPECT_EQ(lines(e), (V{"6"}));
+    EXPECT_EQ(e.findText("Sats"), nullptr) << "no rates, as this dialog was set";
+}
+
 }  // namespace
 }  // namespace rvauxiliaries::testing
 
@@ -442,21 +488,49 @@ TEST_F(AssignmentCard, TwoCardsAtOnceOnTwoThreads) {
     }
     ASSERT_NE(tables[0], tables[1]);
     for (const std::string& t : tables) EXPECT_TRUE(rv::storage::tableExists(t)) << t;
-    for (int i = 0; i < 50; ++i) r.advanceClock(1);
-    for (int i = 0; i < 2; ++i) {
-        auto preview = r.window("Forhåndsvisning");
-        ASSERT_TRUE(preview.ok()) << r.lastError();
-        preview.press("Skriv ut");
-        r.settle();
-    }
-    const auto printed = printer.jobs();
-    ASSERT_EQ(printed.size(), jobs + 2);
-    V titles{printed[jobs].document.title, printed[jobs + 1].document.title};
+    const auto printed = printedFromPreviews(jobs, 2);
+    ASSERT_EQ(printed.size(), 2u) << r.lastError();
+    V titles{printed[0].title, printed[1].title};
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (V{"Oppdrag 800 Årsoppgjør", "Oppdrag 801 Årsoppgjør"}));
-    EXPECT_EQ(headings(printed[jobs + (printed[jobs].document.title.find("801") != std::string::npos ? 0 : 1)].document.pages),
+    EXPECT_EQ(headings(printed[printed[0].title.find("801") != std::string::npos ? 0 : 1].pages),
               (V{"Annet", "Ingen andre forekomster"}));
     for (const std::string& t : tables) EXPECT_FALSE(rv::storage::tableExists(t)) << t;
+}
+
+// A read of the work table failing half-way (another station changed it so that its rows cannot be
+// read) is told with the table's name; the run ends and the work table is gone afterwards.
+TEST_F(AssignmentCard, AReadErrorIsToldAndTheWorkTableIsGone) {
+    GLO.OpenFileName = "TMPHJP220";
+    r.start([] {
+        GLO.TMP_ID = 800;
+        OPPDRAGKORT_RAPP();
+    });
+    r.nextMessage().answer(button::No);
+    ASSERT_TRUE(r.window("Genererer rapport").ok()) << r.lastError();
+    const std::string name = GLO.OpenFileName.clip();
+    ASSERT_TRUE(rv::storage::tableExists(name));
+    rv::storage::Database* db = rv::storage::Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    const std::string quoted = "\"" + rv::upperText(name) + "\"";
+    // Its sort column computed by an expression that fails whenever a row is read.
+    ASSERT_TRUE(db->exec("ALTER TABLE " + quoted + " DROP COLUMN \"SORT\"; ALTER TABLE " + quoted +
+                         " ADD COLUMN \"SORT\" AS (abs(-9223372036854775807 - 1))"));
+    ASSERT_TRUE(rv::storage::tableExists(name));
+
+    r.advanceClock(1);
+    const auto told = answer(r, {button::Ok});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].caption, "Record Retrieval Error");
+    EXPECT_NE(told[0].text.find("attempting to access a record from the HJPOpp2 file"), std::string::npos) << told[0].text;
+    // The run ends as at the end of the rows: what was read before the error is in the preview.
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok()) << r.lastError();
+    EXPECT_TRUE(rv::storage::tableExists(name)) << "kept while the run's preview is open";
+    preview.press("Lukk");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_FALSE(rv::storage::tableExists(name)) << "dropped although it could not be read";
 }
 
 // An assignment closed to the user is told before anything is gathered.

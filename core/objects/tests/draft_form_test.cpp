@@ -86,6 +86,37 @@ TEST_F(DraftForm, TheObjectsValuesAreTakenOverWhenTheyAreNotBlank) {
     EXPECT_EQ(stored(1), (V{"HAVBRIS EIENDOM", "55 10 20 30", "5510", "Postboks 88", "1234", "5003", ""}));
 }
 
+// The linked object is read again whenever the form regains the focus: another station's change of
+// the object shows then, and "<" takes the changed value.
+TEST_F(DraftForm, TheLinkedObjectIsReadAgainWhenTheFormRegainsTheFocus) {
+    o.object({.id = 12, .name = "Fjordlys AS", .sort = "FJORDLYS", .phone = "55 00 11 22"});
+    draft(3, 12, [] { OIK.NAVN = "FJORDLYS"; });
+    auto w = open(3);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    Control* objectName = w.findKind(ControlKind::Entry, 2);
+    ASSERT_NE(objectName, nullptr);
+    EXPECT_EQ(w.shown(objectName), "Fjordlys AS");
+    {
+        rvint::TableUse use{Objekt};
+        Objekt.table().clearRecord();
+        OBJ.ID = 12;
+        ASSERT_EQ(Objekt.table().get(Objekt_Fields::IDKey), 0);
+        OBJ.NAVN = "Fjordlys Eiendom AS";
+        ASSERT_EQ(Objekt.table().put(), 0);
+    }
+    // The user works in another window and comes back.
+    w.get()->postFocus(false);
+    r.settle();
+    EXPECT_EQ(w.shown(objectName), "Fjordlys AS");
+    w.activate();
+    EXPECT_EQ(w.shown(objectName), "Fjordlys Eiendom AS");
+    w.press(take(w, 1));
+    EXPECT_EQ(w.shown("Navn:"), "Fjordlys Eiendom AS");
+    w.press("OK");
+    r.settle();
+    EXPECT_EQ(stored(3).at(0), "Fjordlys Eiendom AS");
+}
+
 // A draft without an object: every "<" takes nothing.
 TEST_F(DraftForm, AnUnlinkedDraftTakesNothing) {
     draft(2, 0, [] {
