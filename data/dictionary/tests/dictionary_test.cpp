@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
@@ -325,7 +327,8 @@ TEST(Dictionary, BuffersAreNamedByPrefixAndKeptPerThread) {
 }
 
 TEST(DictionaryGenerator, ReportsAMalformedLineWithFileAndLine) {
-    std::string dir = std::filesystem::temp_directory_path() / "rvdb-gen-test";
+    // a folder of this run's own: runs of other build trees go on at the same time
+    std::string dir = std::filesystem::temp_directory_path() / ("rvdb-gen-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     struct Case {
         const char* source;
