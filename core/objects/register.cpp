@@ -22,6 +22,8 @@ void registerProcedures() {
         {"OBJKLADDWIN", OBJKLADDWIN},
         {"KOBLE_ALLE_OBJ", KOBLE_ALLE_OBJ},
         {"OBJKLADDDELETE", OBJKLADDDELETE},
+        {"EKSPORTOBJWIN", EKSPORTOBJWIN},
+        {"IMPORTOBJWIN", IMPORTOBJWIN},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
