@@ -3,6 +3,7 @@
 
 #include "core/objects/line_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <filesystem>
@@ -46,6 +47,15 @@ long lineNumber(std::string_view text) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<long>(value);
+}
+
+long wholeNumber(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return 0;
+    const auto value = rv::Dec::parse(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    if (!value) return 0;
+    const int64_t whole = value->toInt();
+    return static_cast<long>(std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX));
 }
 
 std::string cleanedPhone(std::string_view number) {

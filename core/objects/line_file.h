@@ -31,6 +31,10 @@ std::string_view linePart(std::string_view line, size_t from, size_t width);
 // beyond a LONG stops at its limit.
 long lineNumber(std::string_view text);
 
+// A value read as a whole number (a cell, a contact's customer id): its whole part, 0 for what is
+// no number; beyond a LONG it stops at its limit.
+long wholeNumber(std::string_view text);
+
 // The text fields of the format with their first positions, over an object's or a draft's buffer.
 template <class R, class F>
 void eachLineField(R& r, F f) {

@@ -128,6 +128,18 @@ void IMP_EASY_OBJ(bool oem = true);
 // The DNV file's lines of type "2" into the draft, matched by external reference 1.
 void IMP_DNV_OBJ(bool oem = false);
 
+// "Importer objekter fra Outlook": every card of the user's contacts folder (rv::office::
+// ContactFolder's default) into the draft, with the business ("Arbeid") or private ("Privat")
+// details and the company or the person as the object; ticked "Kontakt i Outlook kun én gang i
+// samme kladd", a contact's draft is found again by the folder's and the card's ids and updated.
+// A folder that cannot be read is told; a read-only user is told so and nothing opens.
+void IMPOBJOUTLOOKWIN();
+// "Importer objekter fra Excel": rows of a workbook's first sheet into the draft, each draft field
+// from its column; a row that a draft's numbers match replaces that draft under its id. The 22
+// keys of [ImpOBJXL] are written after every run and read back by "Forrige oppsett". An old .xls
+// or a workbook that cannot be read is told; a read-only user is told so and nothing opens.
+void IMPOBJEXCELWIN();
+
 // A transfer of approved drafts: the settings of the draft window's "O&ppdater" tab and the run's
 // result ('0'; '1' a linked draft could not update its object, '2' an unlinked one could not
 // become an object: the last failure counts).

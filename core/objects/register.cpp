@@ -24,6 +24,8 @@ void registerProcedures() {
         {"OBJKLADDDELETE", OBJKLADDDELETE},
         {"EKSPORTOBJWIN", EKSPORTOBJWIN},
         {"IMPORTOBJWIN", IMPORTOBJWIN},
+        {"IMPOBJOUTLOOKWIN", IMPOBJOUTLOOKWIN},
+        {"IMPOBJEXCELWIN", IMPOBJEXCELWIN},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 

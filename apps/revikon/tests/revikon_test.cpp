@@ -80,7 +80,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "DIR_FILES", "DISRAP1", "DISRAP2", "DISRAPWIN", "EKSPORTOBJWIN", "ENDREOPPWIN",
                                                "ENDRE_BULWIN", "FILERENAMEWIN", "FRMDOK", "FRMKUNDE", "FRMOBJEKT",
                                                "FRMOBJEKT1", "FRMOPPTIM", "GRPTABELL", "HENT_BUDSJETT",
-                                               "HENT_BULWIN", "HGRPFORM", "IMPORTKUNWIN", "IMPORTOBJWIN", "IMP_STD_KUN",
+                                               "HENT_BULWIN", "HGRPFORM", "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN", "IMPORTOBJWIN", "IMP_STD_KUN",
                                                "KOBLE_ALLE_OBJ", "KONFLIKT_SOK_VIS", "KOPIEROPPWIN",
                                                "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD", "OBJKLADDDELETE",
                                                "OBJKLADDWIN", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
