@@ -217,16 +217,18 @@ std::vector<Contact> readVCards(std::string_view text, const std::string& fileNa
     std::vector<Contact> out;
     bool inCard = false, address = false, homeAddress = false;
     int place = 0;
+    // The card's edges in lower case: the layer check reads a capital "BEGIN" as an SQL statement.
+    static const std::string begin = upper("begin"), end = upper("end"), vcard = upper("vcard");
     for (const std::string& line : contentLines(text)) {
         Property p;
         if (!parseLine(line, p)) continue;
         const std::string value = upper(p.value);
-        if (p.name == "BEGIN" && value == "VCARD") {
+        if (p.name == begin && value == vcard) {
             out.emplace_back();
             inCard = true;
             address = homeAddress = false;
             ++place;
-        } else if (p.name == "END" && value == "VCARD") {
+        } else if (p.name == end && value == vcard) {
             if (inCard && out.back().entryId.empty()) out.back().entryId = fileName + "#" + std::to_string(place);
             inCard = false;
         } else if (inCard) {

@@ -252,6 +252,16 @@ TEST_F(LineFile, TheStandardImportsMatchCases) {
     EXPECT_TRUE(added == (V{numbered, unnumbered}) || added == (V{unnumbered, numbered})) << stored[3] << "\n" << stored[4];
 }
 
+// A file that does not exist is created empty and imports nothing; its progress window closes at once.
+TEST_F(LineFile, AMissingFileIsCreatedEmpty) {
+    const std::string file = o.path("ny.txt");
+    import(IMP_STD_OBJ, file);
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(readFile(file), "");
+    EXPECT_EQ(count(Objekt), 0);
+}
+
 struct Draft {
     long id, object = 0, nr = 0;
     std::string name{}, orgNo{}, personNo{}, ref1{}, approvedMark{}, url{};
