@@ -101,6 +101,16 @@ std::optional<rv::Dec> firstHolding(rv::storage::Table& t, R& buffer, MatchKey k
     return std::nullopt;
 }
 
+// The buffer emptied and, with an id, the record of that id read into it (the record a search
+// found, read whole); false when it is gone.
+template <class R>
+bool readAgain(rv::storage::Table& t, R& buffer, const std::optional<rv::Dec>& id) {
+    t.clearRecord();
+    if (!id) return true;
+    buffer.ID = *id;
+    return t.get(R::IDKey) == 0;
+}
+
 // What the searches under the keys given found: nothing, one record (each search that found
 // something found it), or records that differ.
 struct Matched {

@@ -53,16 +53,10 @@ void IMP_STD_OBJ(bool oem) {
         const Matched m = matchAll(t, OBJ, {MatchKey::Nr, MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Ref1, MatchKey::Ref2},
                                    valuesOfLine(line));
         if (m.conflicting) return;  // the line's numbers belong to different objects
-        t.clearRecord();
-        if (!m.id) {
-            fromObjectLine(OBJ, line);
-            writes.add(Objekt_Fields::IDKey, [] { OBJ.ID = rvforms::newGuid(); });
-            return;
-        }
-        OBJ.ID = *m.id;
-        if (t.get(Objekt_Fields::IDKey) != 0) return writes.lost();  // gone meanwhile
+        if (!readAgain(t, OBJ, m.id)) return writes.lost();  // gone meanwhile
         fromObjectLine(OBJ, line);
-        writes.put();
+        if (m.id) writes.put();
+        else writes.add(Objekt_Fields::IDKey, [] { OBJ.ID = rvforms::newGuid(); });
     });
 }
 
@@ -76,11 +70,7 @@ void IMP_KLADD_OBJ(bool oem) {
         const Matched m = matchAll(t, OIK, {MatchKey::Nr, MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Ref1, MatchKey::Ref2},
                                    valuesOfLine(line));
         if (m.conflicting) return;
-        t.clearRecord();
-        if (m.id) {
-            OIK.ID = *m.id;
-            if (t.get(Objkladd_Fields::IDKey) != 0) return writes.lost();
-        }
+        if (!readAgain(t, OIK, m.id)) return writes.lost();
         fromObjectLine(OIK, line);
         cleanDraftPhones();
         lookUpDraftLink({MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Nr, MatchKey::Ref1, MatchKey::Ref2});
@@ -99,11 +89,7 @@ void IMP_EASY_OBJ(bool oem) {
         MatchValues v;
         v.orgNr = std::string(linePart(line, 345, 9));
         const auto id = firstHolding(t, OBJ, MatchKey::OrgNr, v);
-        t.clearRecord();
-        if (id) {
-            OBJ.ID = *id;
-            if (t.get(Objekt_Fields::IDKey) != 0) return writes.lost();
-        }
+        if (!readAgain(t, OBJ, id)) return writes.lost();
         OBJ.SORT.setAnsi(linePart(line, 7, 10));
         OBJ.NAVN.setAnsi(linePart(line, 22, 30));
         OBJ.ATT.setAnsi(linePart(line, 52, 30));
@@ -135,11 +121,7 @@ void IMP_DNV_OBJ(bool oem) {
         MatchValues v;
         v.ref1 = clipped(linePart(line, 441, 20));
         const auto id = firstHolding(t, OIK, MatchKey::Ref1, v);
-        t.clearRecord();
-        if (id) {
-            OIK.ID = *id;
-            if (t.get(Objkladd_Fields::IDKey) != 0) return writes.lost();
-        }
+        if (!readAgain(t, OIK, id)) return writes.lost();
         OIK.REF1.setAnsi(v.ref1);
         OIK.NAVN.setAnsi(linePart(line, 23, 40));
         OIK.SORT.setAnsi(linePart(line, 64, 10));

@@ -170,9 +170,7 @@ void WorkbookImport::importRow(rv::office::Workbook& book, long row, BatchedWrit
     if (!existing) return writes.add(Objkladd_Fields::IDKey, [] { OIK.ID = rvforms::newGuid(); });
     // The row's record replaces the draft it matched, under that draft's id.
     const Objkladd_Record built = OIK;
-    t.clearRecord();
-    OIK.ID = *existing;
-    if (t.get(Objkladd_Fields::IDKey) != 0) return writes.lost();
+    if (!readAgain(t, OIK, existing)) return writes.lost();
     OIK = built;
     OIK.ID = *existing;
     writes.put();
