@@ -29,6 +29,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/office/contacts.h"
 #include "runtime/ui/qt/qt_backend.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
@@ -450,6 +451,8 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "KU";
              GLO.TMP_ID = 1020;
          }},
+        // The contacts import reads the workstation's contacts folder, which a new workstation lacks.
+        {"IMPOBJOUTLOOKWIN", [] { std::filesystem::create_directories(rv::office::ContactFolder::defaultFolder()); }},
         {"DANN_CLIPLISTEWIN",
          [] {  // the name list of the demo office's first customer
              GLO.TMP_S2 = "KU";

@@ -97,6 +97,29 @@ const IniKey Default_OBJ_Landkode = text(S, "Default", "OBJ_Landkode", 3, "count
 const IniKey DBO_Use_DBO = numFlag(S, "DBO", "Use_DBO", "an outside object register (an ODBC source) is in use");
 const IniKey DBO_DSN_DBO = text(S, "DBO", "DSN_DBO", 250, "the ODBC data source of the outside register");
 const IniKey DBO_Key_DBO = number(S, "DBO", "Key_DBO", "what links an object to the outside register: 1 reference 1, 2 reference 2, 3 customer or reference number", "3");
+// The spreadsheet import of objects.
+const IniKey ImpOBJXL_Col_Navn = notWritten(text(S, "ImpOBJXL", "Col_Navn", 2, "the spreadsheet column of the name"));
+const IniKey ImpOBJXL_Col_Sort = notWritten(text(S, "ImpOBJXL", "Col_Sort", 2, "the spreadsheet column of the sort name"));
+const IniKey ImpOBJXL_Col_Adr2 = notWritten(text(S, "ImpOBJXL", "Col_Adr2", 2, "the spreadsheet column of the visiting address"));
+const IniKey ImpOBJXL_Col_Adr1 = notWritten(text(S, "ImpOBJXL", "Col_Adr1", 2, "the spreadsheet column of the postal address"));
+const IniKey ImpOBJXL_Col_Adr3 = notWritten(text(S, "ImpOBJXL", "Col_Adr3", 2, "the spreadsheet column of the second postal address line"));
+const IniKey ImpOBJXL_Col_Postnr = notWritten(text(S, "ImpOBJXL", "Col_Postnr", 2, "the spreadsheet column of the postal code"));
+const IniKey ImpOBJXL_Col_Poststed = notWritten(text(S, "ImpOBJXL", "Col_Poststed", 2, "the spreadsheet column of the postal place"));
+const IniKey ImpOBJXL_Col_LAN_Kode = notWritten(text(S, "ImpOBJXL", "Col_LAN_Kode", 2, "the spreadsheet column of the country code"));
+const IniKey ImpOBJXL_Col_Att = notWritten(text(S, "ImpOBJXL", "Col_Att", 2, "the spreadsheet column of the attention"));
+const IniKey ImpOBJXL_Col_Tlf = notWritten(text(S, "ImpOBJXL", "Col_Tlf", 2, "the spreadsheet column of the telephone"));
+const IniKey ImpOBJXL_Col_Fax = notWritten(text(S, "ImpOBJXL", "Col_Fax", 2, "the spreadsheet column of the fax"));
+const IniKey ImpOBJXL_Col_Mobtlf = notWritten(text(S, "ImpOBJXL", "Col_Mobtlf", 2, "the spreadsheet column of the mobile"));
+const IniKey ImpOBJXL_Col_Epost = notWritten(text(S, "ImpOBJXL", "Col_Epost", 2, "the spreadsheet column of the e-mail address"));
+const IniKey ImpOBJXL_Col_OrgNr = notWritten(text(S, "ImpOBJXL", "Col_OrgNr", 2, "the spreadsheet column of the organisation number"));
+const IniKey ImpOBJXL_Col_PersNr = notWritten(text(S, "ImpOBJXL", "Col_PersNr", 2, "the spreadsheet column of the personal number"));
+const IniKey ImpOBJXL_Col_Ref1 = notWritten(text(S, "ImpOBJXL", "Col_Ref1", 2, "the spreadsheet column of the external reference 1"));
+const IniKey ImpOBJXL_Col_Ref2 = notWritten(text(S, "ImpOBJXL", "Col_Ref2", 2, "the spreadsheet column of the external reference 2"));
+const IniKey ImpOBJXL_Col_Person = notWritten(text(S, "ImpOBJXL", "Col_Person", 2, "the spreadsheet column of the person flag (J/M/K)"));
+const IniKey ImpOBJXL_Col_Nr = notWritten(text(S, "ImpOBJXL", "Col_Nr", 2, "the spreadsheet column of the customer or reference number"));
+const IniKey ImpOBJXL_Start_Row = notWritten(number(S, "ImpOBJXL", "Start_Row", "the first spreadsheet row imported"));
+const IniKey ImpOBJXL_Antall_Excel = notWritten(number(S, "ImpOBJXL", "Antall_Excel", "the number of spreadsheet rows imported"));
+const IniKey ImpOBJXL_XL_Filnavn = notWritten(text(S, "ImpOBJXL", "XL_Filnavn", 254, "the workbook last imported"));
 // The main windows.
 const IniKey Default_KUNKnapp = readerDefault(flag(S, "Default", "KUNKnapp", "the frame's toolbar offers the customer overview button", "1"), "");
 const IniKey Default_WPMain = text(S, "Default", "WPMain", 255, "wallpaper picture of the main windows");
@@ -220,6 +243,9 @@ const std::vector<const IniKey*>& allIniKeys() {
         &OPP_OPP_OKOMan,
         &FRMDok_Varref, &FRMDok_SettOverskrift, &DOK_DOK_Filename, &DOK_PosFirstUpper, &DOK_BeDokSam,
         &OBJ_Use_OBJ, &Default_OBJ_Landkode, &DBO_Use_DBO, &DBO_DSN_DBO, &DBO_Key_DBO,
+        &ImpOBJXL_Col_Navn, &ImpOBJXL_Col_Sort, &ImpOBJXL_Col_Adr2, &ImpOBJXL_Col_Adr1, &ImpOBJXL_Col_Adr3, &ImpOBJXL_Col_Postnr,
+        &ImpOBJXL_Col_Poststed, &ImpOBJXL_Col_LAN_Kode, &ImpOBJXL_Col_Att, &ImpOBJXL_Col_Tlf, &ImpOBJXL_Col_Fax, &ImpOBJXL_Col_Mobtlf, &ImpOBJXL_Col_Epost,
+        &ImpOBJXL_Col_OrgNr, &ImpOBJXL_Col_PersNr, &ImpOBJXL_Col_Ref1, &ImpOBJXL_Col_Ref2, &ImpOBJXL_Col_Person, &ImpOBJXL_Col_Nr, &ImpOBJXL_Start_Row, &ImpOBJXL_Antall_Excel, &ImpOBJXL_XL_Filnavn,
         &Default_KUNKnapp, &Default_WPMain, &Default_WPMainDsp, &Default_WPLog, &Default_WPLogDsp, &Default_Hide_Wallpaper,
         &OKO_UniMExecute, &OKO_UniSPara, &FAKTURA_EasyKidKort,
         &Invoice_FLinje1, &Invoice_FLinje2, &Invoice_FLinje3, &Invoice_OrgnrTxt, &Invoice_FAdr, &Invoice_FNavn,

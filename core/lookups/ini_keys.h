@@ -59,6 +59,12 @@ extern const IniKey MAIL_UseExtendedMail, MAIL_MailServerReceive, MAIL_MailPortR
     MAIL_DeleteAfterDownload, MAIL_DontSaveAttachments, MAIL_DontSaveEmbeds, MAIL_MailClientType, MAIL_olExchangeDomain,
     MAIL_MailServerSend, MAIL_MailPortSend, MAIL_MailAuthSend, MAIL_MailSecureSend;
 extern const IniKey TIME_DivSWTime;
+// [ImpOBJXL]: the spreadsheet import of objects: the column (letters) of each draft field, blank
+// for a field not imported, the first row, the number of rows and the workbook. The import writes
+// all of them after every run; no settings window does.
+extern const IniKey ImpOBJXL_Col_Navn, ImpOBJXL_Col_Sort, ImpOBJXL_Col_Adr2, ImpOBJXL_Col_Adr1, ImpOBJXL_Col_Adr3, ImpOBJXL_Col_Postnr, ImpOBJXL_Col_Poststed, ImpOBJXL_Col_LAN_Kode,
+    ImpOBJXL_Col_Att, ImpOBJXL_Col_Tlf, ImpOBJXL_Col_Fax, ImpOBJXL_Col_Mobtlf, ImpOBJXL_Col_Epost, ImpOBJXL_Col_OrgNr, ImpOBJXL_Col_PersNr,
+    ImpOBJXL_Col_Ref1, ImpOBJXL_Col_Ref2, ImpOBJXL_Col_Person, ImpOBJXL_Col_Nr, ImpOBJXL_Start_Row, ImpOBJXL_Antall_Excel, ImpOBJXL_XL_Filnavn;
 // Set by the installation, read by the windows; no window writes them.
 // [Default] Driver_SQL (default "FreeTDS") names the ODBC driver of a DS_SQL of the old form
 // "server,database,user,password"; the program hands it to the storage layer at start.

@@ -1,12 +1,13 @@
 // The link search: every object that no draft is linked to or suggested for is looked for among
-// the drafts by its telephone, fax and mobile numbers, e-mail address, name, postal address and
-// attention; the first free draft that matches gets it as its possible link.
+// the drafts by its telephone, fax and mobile numbers (cleaned as the imports clean the drafts'),
+// e-mail address, name, postal address and attention; the first free draft that matches gets it
+// as its possible link.
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
 #include "core/objects/batched_writes.h"
+#include "core/objects/line_file.h"
 #include "core/objects/objects.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
@@ -18,13 +19,6 @@
 namespace rvobjects {
 
 using namespace rvdb;
-
-std::string VASK_TLFNR(std::string_view number) {
-    std::string digits;
-    for (char c : number)
-        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-    return digits == "0" ? std::string() : digits;
-}
 
 namespace {
 
@@ -51,9 +45,9 @@ bool matchObject(rv::storage::Table& drafts) {
     };
     const std::string place = OBJ1.POSTSTED.clip();
     const Matcher matchers[] = {
-        {VASK_TLFNR(OBJ1.TLF.clip()), Objkladd_Fields::Tlf_vasketKey, [](const std::string& v) { OIK.TLF_VASKET = v; }, "Telefon", false},
-        {VASK_TLFNR(OBJ1.FAX.clip()), Objkladd_Fields::Fax_vasketKey, [](const std::string& v) { OIK.FAX_VASKET = v; }, "Fax", false},
-        {VASK_TLFNR(OBJ1.MOBTLF.clip()), Objkladd_Fields::Mobtlf_vasketKey, [](const std::string& v) { OIK.MOBTLF_VASKET = v; },
+        {cleanedPhone(OBJ1.TLF.ansi()), Objkladd_Fields::Tlf_vasketKey, [](const std::string& v) { OIK.TLF_VASKET = v; }, "Telefon", false},
+        {cleanedPhone(OBJ1.FAX.ansi()), Objkladd_Fields::Fax_vasketKey, [](const std::string& v) { OIK.FAX_VASKET = v; }, "Fax", false},
+        {cleanedPhone(OBJ1.MOBTLF.ansi()), Objkladd_Fields::Mobtlf_vasketKey, [](const std::string& v) { OIK.MOBTLF_VASKET = v; },
          "Mobiltelefon", false},
         {OBJ1.EPOST.clip(), Objkladd_Fields::EpostKey, [](const std::string& v) { OIK.EPOST = v; }, "E-post", false},
         {OBJ1.NAVN.clip(), Objkladd_Fields::NavnKey, [](const std::string& v) { OIK.NAVN = v; }, "Navn", false},

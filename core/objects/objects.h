@@ -91,8 +91,54 @@ void OBJKLADDWIN();
 // value as possible link, when that draft is free. A progress window; writes in batches of 50.
 void KOBLE_ALLE_OBJ();
 
-// A telephone number cleaned to its digits for comparing; blank when it holds none or only "0".
+// A telephone number cleaned to its digits for comparing (at most 20; none: blank).
 std::string VASK_TLFNR(std::string_view number);
+
+// "Eksport objekter": the file name proposed in the user data folder (OPL:USER_KAT), "objekt",
+// the clock and ".txt"; OK runs EKSPOBJSTANDARD, a blank name keeps the dialog open.
+void EKSPORTOBJWIN();
+// The export dialog's settings: the format (not read) and the target path.
+struct ExportSettings {
+    std::string format;
+    std::string fileName;
+};
+// Every object in id order appended to the file (cut to 150 characters, created when missing) in
+// the standard object line format, code page 865, under the progress window; appends that fail
+// are told once at the end.
+void EKSPOBJSTANDARD(const ExportSettings& settings);
+
+// "Import objekter": the format ("Standard", "Standard til kladd", "InfoEasy navn", "DNV til kladd")
+// offered by the caller in GLO:TMP_S2 ("KL" the draft window, else the frame; taken and cleared),
+// the character set ("ASCII (DOS)" unless DNV proposes "ANSI (Windows)") and the file; OK runs the
+// import and closes. A read-only user is told so and nothing opens.
+void IMPORTOBJWIN();
+// The four imports of the line file GLO:EXT_Filnavn (created empty when missing), read in code page
+// 865 when `oem`, else Windows-1252. Each refuses a read-only user; new records get fresh ids;
+// writes that fail are told once at the end, lines passed over by the format's rules are not.
+// The standard format into the register: the object that the line's number, organisation or
+// personal number or references find gets the format's fields; none found: a new object; found
+// objects that differ: the line is passed over.
+void IMP_STD_OBJ(bool oem = true);
+// The same into the draft: a new draft needs a name; a matched one is written back under a new id.
+// Each is cleaned and, unlinked, looked up among the objects.
+void IMP_KLADD_OBJ(bool oem = true);
+// The InfoEasy name file into the register, matched by organisation number; [Default]
+// OBJ_Landkode, when set, is every touched object's country.
+void IMP_EASY_OBJ(bool oem = true);
+// The DNV file's lines of type "2" into the draft, matched by external reference 1.
+void IMP_DNV_OBJ(bool oem = false);
+
+// "Importer objekter fra Outlook": every card of the user's contacts folder (rv::office::
+// ContactFolder's default) into the draft, with the business ("Arbeid") or private ("Privat")
+// details and the company or the person as the object; ticked "Kontakt i Outlook kun én gang i
+// samme kladd", a contact's draft is found again by the folder's and the card's ids and updated.
+// A folder that cannot be read is told; a read-only user is told so and nothing opens.
+void IMPOBJOUTLOOKWIN();
+// "Importer objekter fra Excel": rows of a workbook's first sheet into the draft, each draft field
+// from its column; a row that a draft's numbers match replaces that draft under its id. The 22
+// keys of [ImpOBJXL] are written after every run and read back by "Forrige oppsett". An old .xls
+// or a workbook that cannot be read is told; a read-only user is told so and nothing opens.
+void IMPOBJEXCELWIN();
 
 // A transfer of approved drafts: the settings of the draft window's "O&ppdater" tab and the run's
 // result ('0'; '1' a linked draft could not update its object, '2' an unlinked one could not

@@ -22,6 +22,10 @@ void registerProcedures() {
         {"OBJKLADDWIN", OBJKLADDWIN},
         {"KOBLE_ALLE_OBJ", KOBLE_ALLE_OBJ},
         {"OBJKLADDDELETE", OBJKLADDDELETE},
+        {"EKSPORTOBJWIN", EKSPORTOBJWIN},
+        {"IMPORTOBJWIN", IMPORTOBJWIN},
+        {"IMPOBJOUTLOOKWIN", IMPOBJOUTLOOKWIN},
+        {"IMPOBJEXCELWIN", IMPOBJEXCELWIN},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/office/merge_rule.h"
+#include "runtime/office/zip_entry.h"
 
 namespace rv::office::detail {
 namespace {
@@ -262,23 +263,6 @@ bool mergedPart(std::string_view name, Flavour flavour) {
     if (name == "word/document.xml") return true;
     const bool xml = name.size() > 4 && name.substr(name.size() - 4) == ".xml";
     return xml && (name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0);
-}
-
-bool readEntry(zip_t* za, zip_uint64_t i, std::string& out) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, i, 0, &st) != 0) return false;
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(za, i, 0), zip_fclose);
-    if (!f) return false;
-    out.clear();
-    if (st.valid & ZIP_STAT_SIZE) out.reserve(st.size);
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buffer, static_cast<size_t>(n));
-    }
 }
 
 bool utf16(std::string_view xml) {

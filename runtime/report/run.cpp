@@ -16,7 +16,7 @@ namespace {
 class Reader {
 public:
     Reader(const RecordFeed& feed, const RunOptions& options, ui::Progress& bar, ui::Control& text)
-        : feed_(feed), estimate_(options.estimate), bar_(bar), text_(text) {}
+        : feed_(feed), progress_(options.progress), estimate_(options.estimate), bar_(bar), text_(text) {}
 
     bool next() {
         for (;;) {
@@ -34,7 +34,8 @@ private:
     void count() {
         ++read_;
         if (percent_ >= 100) return;
-        percent_ = estimate_ > 0 ? static_cast<int>(std::min<int64_t>(100, read_ * 100 / estimate_)) : 100;
+        const int64_t done = progress_ ? progress_() : read_;
+        percent_ = estimate_ > 0 ? static_cast<int>(std::min<int64_t>(100, done * 100 / estimate_)) : 100;
         if (percent_ == shown_) return;
         shown_ = percent_;
         bar_.setValue(percent_);
@@ -42,6 +43,7 @@ private:
     }
 
     const RecordFeed& feed_;
+    const std::function<int64_t()>& progress_;
     int64_t estimate_;
     ui::Progress& bar_;
     ui::Control& text_;
@@ -56,7 +58,7 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
     w.setTitle(options.caption);
     auto& line = w.prompt("");  // the caller's text line
     auto& bar = w.progress().setRange(0, 100);
-    auto& text = w.prompt("0% ferdig");
+    auto& text = w.prompt(options.startText);
     auto& cancel = w.button(options.cancel);
     cancel.setTip(options.cancelTip);
     w.setTimer(1);
@@ -72,15 +74,17 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
             }
             reading = true;
         } else if (e.is(ui::EventKind::Timer) && reading) {
-            for (int i = 0; i < std::max(1, options.perTick); ++i) {
+            for (int i = 1;; ++i) {
                 if (feed.print) feed.print();
                 if (options.line) line.setText(options.line());
                 if (!reader.next()) {
                     reading = false;
                     outcome = RunOutcome::Complete;
+                    if (!options.endText.empty()) text.setText(options.endText);
                     w.close();
                     break;
                 }
+                if (options.sliceFull ? options.sliceFull() : i >= options.perTick) break;
             }
         } else if (e.accepted(cancel)) {
             if (reading) outcome = RunOutcome::Cancelled;

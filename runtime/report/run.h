@@ -14,6 +14,7 @@
 // and the button "Avbryt" (or the caption the options give); its timer fires every hundredth of a
 // second.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,8 +35,18 @@ struct RecordFeed {
 
 struct RunOptions {
     std::string caption = "Genererer rapport";
-    int estimate = 500;  // the records the percentage counts against
-    int perTick = 25;    // records printed per timer event
+    int64_t estimate = 500;  // the records (or what `progress` counts) the percentage counts against
+    int perTick = 25;        // records printed per timer event
+    // How far the run has come against `estimate`, asked after each record read (none: the records
+    // read, accepted or not); a file read by its bytes counts those.
+    std::function<int64_t()> progress;
+    // Asked after each record printed: true ends the timer event's slice, in place of `perTick`
+    // (a slice of at least one record, however large).
+    std::function<bool()> sliceFull;
+    // The percentage text until the percentage first changes, and the text shown when the records
+    // end, just before the window closes (none: the percentage stays).
+    std::string startText = "0% ferdig";
+    std::string endText;
     std::string cancel = "Avbryt";  // the button that stops the run, and its tip
     std::string cancelTip;
     // The text line above the bar, asked again after each record printed (none: left empty).

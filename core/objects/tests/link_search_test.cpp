@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/objects/line_file.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
 
@@ -76,12 +77,24 @@ protected:
     }
 };
 
+// VASK_TLFNR keeps the digits; the drafts' cleaning leaves a lone "0" blank besides.
 TEST(CleanedNumbers, OnlyTheDigitsCount) {
     struct Case {
-        const char *number, *cleaned;
+        const char *number, *digits, *cleaned;
     };
-    const Case cases[] = {{"22 33-44.55", "22334455"}, {"+47 900 11 222", "4790011222"}, {"ingen", ""}, {"0", ""}, {"", ""}};
-    for (const Case& c : cases) EXPECT_EQ(VASK_TLFNR(c.number), c.cleaned) << c.number;
+    const Case cases[] = {{"22 33-44.55", "22334455", "22334455"},
+                          {"+47 900 11 222", "4790011222", "4790011222"},
+                          {"+1 (2) 3-4", "1234", "1234"},
+                          {"ingen", "", ""},
+                          {"0", "0", ""},
+                          {" (0) - ", "0", ""},
+                          {"00", "00", "00"},
+                          {"", "", ""},
+                          {"12345678901234567890", "12345678901234567890", "12345678901234567890"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(VASK_TLFNR(c.number), c.digits) << c.number;
+        EXPECT_EQ(cleanedPhone(c.number), c.cleaned) << c.number;
+    }
 }
 
 // Each draft's possible link after a run over objects of every kind of match; a second run adds

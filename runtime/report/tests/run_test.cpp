@@ -144,6 +144,45 @@ TEST_F(Run, PrintingFromThePreviewSendsEveryPageToTheChosenPrinter) {
     EXPECT_NE(std::find(jobs[0].pages.back().begin(), jobs[0].pages.back().end(), "Totalt"), jobs[0].pages.back().end());
 }
 
+// A file read by its bytes: slices that end when enough bytes came, the percentage of the bytes,
+// the texts the caller gives before the first change and at the end.
+TEST_F(Run, ASliceAndThePercentageMayCountWhatTheCallerCounts) {
+    SalesRun run;
+    run.rows = samples::saleRows(1, 1, 10);  // 10 records of 30 "bytes" each
+    int64_t slice = 0;
+    run.options.caption = "Processing Records";
+    run.options.estimate = 300;
+    run.options.startText = "0% Completed";
+    run.options.endText = "Process Completed";
+    run.options.progress = [&] { return run.printed * int64_t{30}; };  // the bytes handled
+    run.options.sliceFull = [&] {
+        if (slice < 100) return false;
+        slice = 0;
+        return true;
+    };
+    RecordFeed feed = run.feed();
+    auto read = feed.read;
+    feed.read = [&, read] {
+        const int rc = read();
+        if (rc == 0) slice += 30;
+        return rc;
+    };
+    r.start([&] { run.result.outcome = rv::report::run(feed, run.options); });
+    auto progress = r.window("Processing Records");
+    ASSERT_TRUE(progress.ok()) << r.lastError();
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 2)), "0% Completed");
+    r.advanceClock(1);
+    EXPECT_EQ(run.printed, 3) << "four reads of 30 fill the slice of 100";
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 2)), " 30% ferdig");
+    r.advanceClock(1);
+    EXPECT_EQ(run.printed, 7);
+    r.advanceClock(2);
+    r.settle();
+    EXPECT_EQ(run.printed, 10);
+    EXPECT_EQ(run.result.outcome, RunOutcome::Complete);
+    EXPECT_TRUE(r.openWindows().empty());
+}
+
 // The stop button is "Avbryt", or the caption (and tip) the report gives it.
 TEST_F(Run, AvbrytStopsTheRunWithNoPreviewAndNothingPrinted) {
     struct Case {
