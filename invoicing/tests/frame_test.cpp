@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -229,6 +230,38 @@ TEST_F(FaktFrame, TheCloseIsRefusedWhileTheGuardCountsAndThenRemovesTheRowAndBot
     EXPECT_FALSE(rv::storage::tableExists("HJP30012"));
     EXPECT_FALSE(rv::storage::tableExists("HJP0012"));
     EXPECT_TRUE(rv::storage::tableExists("HODE0012"));
+}
+
+// The wallpaper goes through the helper the other frames use: the user's, else the system's, else
+// the frame's own.
+TEST_F(FaktFrame, TheWallpaperFallsBackFromTheUserToTheSystemToTheFramesOwn) {
+    const std::string theirs = office.path("theirs.gif");
+    std::ofstream(theirs) << "GIF89a";
+    const struct Case {
+        const char* what;
+        const char* hide;
+        std::string user, system;
+        std::string shown;
+    } cases[] = {
+        {"hidden", "1", theirs, theirs, ""},
+        {"the user's file is missing", "0", office.path("mine.gif"), theirs, theirs},
+        {"neither file", "0", office.path("mine.gif"), office.path("none.gif"), "Bakbla.gif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rv::putIni("Default", "Hide_Wallpaper", c.hide, office.systemIni());
+        rv::putIni("Default", "WPMain", c.system, office.systemIni());
+        rv::putIni("Display", "WPMain", c.user, office.path("RV12.INI"));
+        rv::ui::Robot r;
+        auto w = open(r);
+        {
+            rv::RuntimeLock::Hold lock;
+            EXPECT_EQ(w.get()->wallpaper(), c.shown);
+        }
+        w.close();
+        r.settle();
+        givePersonBack();
+    }
 }
 
 }  // namespace

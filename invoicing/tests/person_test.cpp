@@ -314,6 +314,26 @@ TEST_F(PersonChoice, TheFactoringPayeeIsReadOnlyWhenTheFirmUsesFactoring) {
     }
 }
 
+TEST_F(PersonChoice, WithNoBillablePersonOkAsksForOne) {
+    {
+        rvint::TableUse use{ANSKART};
+        ANSKART.table().empty();
+    }
+    addPerson(12, "Kari Nordmann", "NORDMANN", "A", "0");
+    rv::ui::Robot r;
+    r.start(FAKTSTARTWIN);
+    auto w = r.window("Revikon Fakturering");
+    EXPECT_TRUE(offered(w).empty());
+    w.press("OK");
+    auto m = r.nextMessage();
+    EXPECT_EQ(m.text(), kChoose);
+    m.answer(button::Ok);
+    r.window("Revikon Fakturering").close();
+    r.settle();
+    EXPECT_TRUE(r.haltCode().has_value());
+    EXPECT_EQ(aktuserRows(), 0);
+}
+
 TEST_F(PersonChoice, AUserOfZeroEndsTheProgram) {
     setStartGrant({0, false, 2});
     rv::ui::Robot r;
