@@ -1,6 +1,8 @@
 #include "invoicing/start/pickfile.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
@@ -46,6 +48,7 @@ private:
     long rows_ = 0;
     bool readFailed_ = false;
     std::string appendError_;  // the error of a failed append
+    std::unordered_map<long, long> items_;  // activity: its invoice item (0 none)
 };
 
 template <class Decide>
@@ -72,9 +75,15 @@ bool Fill::walk(Decide decide) {
 }
 
 bool Fill::append() {
-    ARTKART.clearRecord();
-    ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
-    const long item = ARTKART.get(ART.ARTNR_KEY) == 0 ? static_cast<long>(ART.ARTHBKTO) : 0;
+    // Each activity's item read once per fill.
+    const long activity = static_cast<long>(TRA.TRAARBART);
+    auto known = items_.find(activity);
+    if (known == items_.end()) {
+        ARTKART.clearRecord();
+        ART.ARTSNR = activity;
+        known = items_.emplace(activity, ARTKART.get(ART.ARTNR_KEY) == 0 ? static_cast<long>(ART.ARTHBKTO) : 0).first;
+    }
+    const long item = known->second;
     HjpImpFa.clearRecord();
     HJP3.ID = ++rows_;
     HJP3.TRAID = static_cast<long>(TRA.ID);
@@ -144,15 +153,17 @@ void DANN_HJELPEDB() {
             byAssignment(fill, rv::storage::kRecordOrder, [] { return TRA.TRAFANR != 0; });
             break;
         case 4: {
+            std::unordered_set<long> picked;  // the customers of the pick list, read once
+            Hjpimpkun.table().set(Hjpimpkun_Fields::Key_Nr);
+            while (Hjpimpkun.table().next() == 0) picked.insert(static_cast<long>(HJP4.KUNDENR));
             TRAKART.clearRecord();
             TRA.TRAFANR = 0;
             TRAKART.table().setFrom(TRAKART_Fields::Key_FaNr);
-            fill.walk([] {
+            TRAKART.table().readAhead(500);  // the walk goes over every uninvoiced transaction
+            fill.walk([&] {
                 if (TRA.TRAFANR != 0) return Step::Stop;
                 if (!inRange(TRA.TRAAAR, TRA.TRAPERIODE)) return Step::Skip;
-                Hjpimpkun.clearRecord();
-                HJP4.KUNDENR = TRA.TRAKUNDE;
-                return Hjpimpkun.get(HJP4.Key_Nr) == 0 ? Step::Take : Step::Skip;
+                return picked.count(static_cast<long>(TRA.TRAKUNDE)) ? Step::Take : Step::Skip;
             });
             break;
         }
