@@ -164,8 +164,9 @@ TEST_F(PickFile, ALastingReadErrorIsToldOnceAndLeavesTheTableEmpty) {
     FAKT.TilAar = 2024;
     FAKT.FraPeriode = 1;
     FAKT.TilPeriode = 12;
-    int reads = 0;
+    int reads = 0, guarded = 0;
     setTransactionReader([&](rv::storage::Table& t) {
+        guarded = workFilesInUse;  // the frame's close is refused while the fill works
         if (++reads <= 2) return t.next();
         return rv::failWith(rv::err::FileSystemError, "TRAKART");
     });
@@ -174,6 +175,8 @@ TEST_F(PickFile, ALastingReadErrorIsToldOnceAndLeavesTheTableEmpty) {
     EXPECT_NE(shown[0].find("TRAKART"), std::string::npos) << shown[0];
     EXPECT_EQ(reads, 3);
     EXPECT_TRUE(picked().empty());
+    EXPECT_EQ(guarded, 1);
+    EXPECT_EQ(workFilesInUse, 0);
 }
 
 }  // namespace
