@@ -26,6 +26,8 @@ namespace rvint {
 // The delete routines: the name after RIDELETE_, the table, and the key whose position re-reads
 // the stored record.
 #define RVINT_DELETE_ROUTINES(X) \
+    X(AKNTOTYP, "AkntoTyp", "AKN:Key_TypeNr") \
+    X(AKONTO, "AKONTO", "AKO:AKO_IDKey") \
     X(ANSKART, "ANSKART", "ANS:ANSATT_KEY") \
     X(ARKLOK, "ArkLok", "AOL:LokasjonKey") \
     X(ARKOBJ, "Arkobj", "AOB:IDKey") \
@@ -42,17 +44,24 @@ namespace rvint {
     X(EGNE, "EGNE", "EGN:KEY_ID") \
     X(EGNGRP, "EGNGRP", "EGP:Key_ID") \
     X(EGNHGRP, "EGNHGRP", "EGH:Key_ID") \
+    X(FACTOR, "Factor", "FAC:Key_ID") \
+    X(HJPIMPKUN, "Hjpimpkun", "HJP4:Key_Nr") \
+    X(HODEKART, "HODEKART", "HOD:KEY_ORDRE") \
+    X(IMPHJP, "Imphjp", "IMP:Oppdrag_Key") \
+    X(JUSTKART, "Justkart", "JUS:JUS_IDKey") \
     X(KAKU, "Kaku", "KAK:Key_Kategori") \
     X(KAKUXREF, "Kakuxref", "KKX:KKX_IDKey") \
     X(KATEGORI, "Kategori", "KAT:Key_nr") \
     X(KOMMUNE, "Kommune", "KOM:Key_Nr") \
     X(KONTAKT, "Kontakt", "KON:Key_Id") \
+    X(KONTLIN, "KontLin", "KONT:KONT_IDKey") \
     X(KUNKART, "KUNKART", "KUN:KUNDENR_KEY") \
     X(KUNTYP, "KUNTYP", "KTYP:Key_Typenr") \
     X(KUNUSER, "KunUser", "KUD:KUD_IDKey") \
     X(KURS, "Kurs", "KUR:IDKey") \
     X(KURTYP, "KurTyp", "KUT:NrKey") \
     X(LAND, "LAND", "LAN:Key_Landkode") \
+    X(LINJEKAR, "LINJEKAR", "LIN:KEY_ID") \
     X(MALFIL, "MALFIL", "MAL:KeyFilnavn") \
     X(MALKATCR, "MalKatCr", "MKC:KEY_Unik") \
     X(METKAT, "MetKat", "MKA:ID_Key") \
@@ -92,6 +101,7 @@ namespace rvint {
     X(TASKTYP3, "TaskTyp3", "TTY3:NrKey") \
     X(TILKUNDE, "TILKUNDE", "TIL:TIL_IDKey") \
     X(TRAKART, "TRAKART", "TRA:KEY_ID") \
+    X(TRAOPD, "TRAOPD", "TRD:TRD_IDKey") \
     X(TSTATUS, "TStatus", "TST:IDKey") \
     X(UTVHODE, "UTVHODE", "UTH:KEY_ID") \
     X(UTVLINJE, "UTVLINJE", "UTL:KEY_ID") \
@@ -100,6 +110,8 @@ namespace rvint {
 // The update routines: the name after RIUPDATE_, the table, and the argument its forms pass (1:
 // a record changed by another workstation is told with message 38; 0: with message 15).
 #define RVINT_UPDATE_ROUTINES(X) \
+    X(AKNTOTYP, "AkntoTyp", 1) \
+    X(AKONTO, "AKONTO", 1) \
     X(ANSKART, "ANSKART", 0) \
     X(ARKLOK, "ArkLok", 1) \
     X(ARKOBJ, "Arkobj", 1) \
@@ -117,16 +129,23 @@ namespace rvint {
     X(EGNE, "EGNE", 0) \
     X(EGNGRP, "EGNGRP", 0) \
     X(EGNHGRP, "EGNHGRP", 0) \
+    X(FACTOR, "Factor", 1) \
+    X(HJPIMPKUN, "Hjpimpkun", 0) \
+    X(HODEKART, "HODEKART", 0) \
+    X(IMPHJP, "Imphjp", 0) \
+    X(JUSTKART, "Justkart", 0) \
     X(KAKU, "Kaku", 1) \
     X(KATEGORI, "Kategori", 0) \
     X(KOMMUNE, "Kommune", 0) \
     X(KONTAKT, "Kontakt", 0) \
+    X(KONTLIN, "KontLin", 0) \
     X(KUNKART, "KUNKART", 0) \
     X(KUNTYP, "KUNTYP", 0) \
     X(KUNUSER, "KunUser", 1) \
     X(KURS, "Kurs", 1) \
     X(KURTYP, "KurTyp", 1) \
     X(LAND, "LAND", 0) \
+    X(LINJEKAR, "LINJEKAR", 0) \
     X(MALFIL, "MALFIL", 0) \
     X(METKAT, "MetKat", 1) \
     X(METODIKK, "Metodikk", 1) \
@@ -163,6 +182,7 @@ namespace rvint {
     X(TASKTYP3, "TaskTyp3", 1) \
     X(TILKUNDE, "TILKUNDE", 0) \
     X(TRAKART, "TRAKART", 0) \
+    X(TRAOPD, "TRAOPD", 1) \
     X(TSTATUS, "TStatus", 1) \
     X(UTVHODE, "UTVHODE", 0) \
     X(UTVLINJE, "UTVLINJE", 0) \
@@ -171,6 +191,8 @@ namespace rvint {
 // The snapshot routines: the name after RISNAP_ and the table. Those of tables without update
 // rules do nothing; they exist so that every form can call one.
 #define RVINT_SNAPSHOT_ROUTINES(X) \
+    X(AKNTOTYP, "AkntoTyp") \
+    X(AKONTO, "AKONTO") \
     X(ANSKART, "ANSKART") \
     X(ARKLOK, "ArkLok") \
     X(ARKOBJ, "Arkobj") \
@@ -189,17 +211,24 @@ namespace rvint {
     X(EGNE, "EGNE") \
     X(EGNGRP, "EGNGRP") \
     X(EGNHGRP, "EGNHGRP") \
+    X(FACTOR, "Factor") \
+    X(HJPIMPKUN, "Hjpimpkun") \
+    X(HODEKART, "HODEKART") \
+    X(IMPHJP, "Imphjp") \
+    X(JUSTKART, "Justkart") \
     X(KAKU, "Kaku") \
     X(KAKUXREF, "Kakuxref") \
     X(KATEGORI, "Kategori") \
     X(KOMMUNE, "Kommune") \
     X(KONTAKT, "Kontakt") \
+    X(KONTLIN, "KontLin") \
     X(KUNKART, "KUNKART") \
     X(KUNTYP, "KUNTYP") \
     X(KUNUSER, "KunUser") \
     X(KURS, "Kurs") \
     X(KURTYP, "KurTyp") \
     X(LAND, "LAND") \
+    X(LINJEKAR, "LINJEKAR") \
     X(MALFIL, "MALFIL") \
     X(MALKATCR, "MalKatCr") \
     X(MESBOX, "MESBOX") \
@@ -243,6 +272,7 @@ namespace rvint {
     X(TILKUNDE, "TILKUNDE") \
     X(TRAKART, "TRAKART") \
     X(TRANTEXT, "TRANTEXT") \
+    X(TRAOPD, "TRAOPD") \
     X(TSTATUS, "TStatus") \
     X(UTVHODE, "UTVHODE") \
     X(UTVLINJE, "UTVLINJE") \

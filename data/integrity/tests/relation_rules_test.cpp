@@ -75,26 +75,27 @@ const struct {
 };
 
 TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
-    EXPECT_EQ(deleteRoutines().size(), 70u);
+    // With the invoicing program's ten tables of its own (VAREKART had its routines already).
+    EXPECT_EQ(deleteRoutines().size(), 70u + 10);
     const Tally d = tally(deleteRoutines(), Operation::Delete);
-    EXPECT_EQ(d.withRules, 46);
+    EXPECT_EQ(d.withRules, 46 + 2);  // a draft head by its lines, an on-account type by its lines
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
     // access lists of customers and assignments by owner and by person, which go with them, and
     // the time line's adjustment, which goes with the line.
     // And a document's sender and a journal entry, which keep their object alive.
-    EXPECT_EQ(d.own, 106 + 2 + 4 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)));
+    EXPECT_EQ(d.own, 106 + 2 + 4 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2);
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 67u);
+    EXPECT_EQ(updateRoutines().size(), 67u + 10);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40);
     EXPECT_EQ(u.own, 82 + 4 + 2);  // the four access-list rules follow a new number, and the object's sender and journal
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
 
-    EXPECT_EQ(snapshotRoutines().size(), 76u);
+    EXPECT_EQ(snapshotRoutines().size(), 76u + 10);
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
@@ -127,7 +128,7 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1 + 2);  // + the object as a document's sender and a journal entry's
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
-    EXPECT_EQ(scopes[RelationScope::Procedures], 4);
+    EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2);  // + the invoicing program's draft heads and on-account types
     EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 4);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
     EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 4 + 2);
@@ -197,12 +198,14 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
 }
 
 // The forms take a table's routines by its label, with the argument its forms pass: 0 for these
-// 28 tables (a record changed elsewhere is told with message 15), 1 for the other 39.
+// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 43.
 TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
     const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
                                      "EGNHGRP",  "Kategori", "Kommune", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
                                      "MOTPART",  "OAMATRIS", "OPDHGRP", "OPDUGRP",  "OPPART",   "OPPDRAG",  "POSTSTED",
-                                     "PROGFIL",  "TILKUNDE", "TRAKART", "UTVHODE",  "UTVLINJE", "VAREKART"};
+                                     "PROGFIL",  "TILKUNDE", "TRAKART", "UTVHODE",  "UTVLINJE", "VAREKART",
+                                     // the invoicing program's drafts, pick lists and adjustments
+                                     "HODEKART", "LINJEKAR", "KontLin", "Justkart", "Imphjp", "Hjpimpkun"};
     int ones = 0;
     for (const UpdateRoutine& u : updateRoutines()) {
         const TableRoutines r = routinesOf(u.table);
@@ -210,7 +213,7 @@ TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
         EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
         ones += r.fromForm;
     }
-    EXPECT_EQ(ones, 39);
+    EXPECT_EQ(ones, 39 + 4);  // + AkntoTyp, AKONTO, Factor, TRAOPD
     const TableRoutines kurs = routinesOf("Kurs");
     EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
     EXPECT_EQ(kurs.update, &RIUPDATE_KURS);
@@ -225,8 +228,11 @@ TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
 }
 
 // A transaction is refused over tables of two databases: every table that the routines and the
-// relation managers take into one is a keyed table with a constant name in the data folder.
+// relation managers take into one is a keyed table with a constant name in the data folder, or one
+// of the invoicing person's work tables, whose names the program makes as a prefix and four digits
+// (never a folder).
 TEST(RelationRules, EveryTableOfATransactionLivesInTheDataFolder) {
+    const std::set<std::string> workTables{"HODEKART", "LINJEKAR", "KontLin", "TRAOPD", "Imphjp", "Hjpimpkun"};
     std::set<std::string> labels;
     for (const RelationRule& r : relationRules())
         if (r.onUpdate != RelationMode::None || r.onDelete != RelationMode::None) labels.insert({r.parent, r.child});
@@ -237,7 +243,7 @@ TEST(RelationRules, EveryTableOfATransactionLivesInTheDataFolder) {
         const TableDef* def = baseDefinition(label);
         ASSERT_NE(def, nullptr) << label;
         EXPECT_EQ(def->driver, rv::storage::Driver::TopSpeed) << label;
-        EXPECT_FALSE(def->diskNameGlobal) << label << " is named by a global";
+        EXPECT_EQ(static_cast<bool>(def->diskNameGlobal), workTables.count(label) == 1) << label << " is named by a global";
         EXPECT_EQ(def->diskName.find_first_of("\\/"), std::string::npos) << label << ": " << def->diskName;
     }
     EXPECT_GT(labels.size(), 60u);

@@ -1,0 +1,198 @@
+// The pick table of the invoice basis beside raw SQLite doing the same selection.
+//
+// Built once in a temporary data folder, by the storage layer and as plain tables in a database of
+// its own: 100,000 time and expense lines of 500 customers over the twelve periods of one year,
+// every fifth invoiced and every fiftieth without an amount; 100 customers picked, every activity
+// with its invoice item.
+// - "pick": DANN_HJELPEDB by customer over the whole year (the pick table made anew and filled in
+//   one transaction, its four keys kept), beside one DELETE and one INSERT ... SELECT with the same
+//   condition and join in raw SQLite into a table with the same four indexes, one transaction.
+// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// the time of ours over raw is printed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/ratio.h"
+#include "invoicing/records/work_tables.h"
+#include "invoicing/start/pickfile.h"
+#include "invoicing/start/values.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/headless.h"
+
+namespace {
+
+using namespace rvdb;
+using rv::Dec;
+
+constexpr int kLines = 100000;
+constexpr int kCustomers = 500;
+constexpr int kPicked = 100;  // customers 1 to 100
+constexpr int kActivities = 20;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "pickfile_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+
+int customerOf(int i) { return 1 + i % kCustomers; }
+int periodOf(int i) { return 1 + (i / 7) % 12; }
+long invoiceOf(int i) { return i % 5 == 0 ? 1000 + i : 0; }
+long amountOf(int i) { return i % 50 == 1 ? 0 : 100 * (1 + i % 90); }  // hundredths
+int activityOf(int i) { return 1 + i % kActivities; }
+
+struct Data {
+    std::string folder;
+    std::filesystem::path old;
+    sqlite3* raw = nullptr;
+    long expected = 0;
+
+    void build() {
+        char templ[] = "/tmp/rv-pick-bench-XXXXXX";
+        folder = mkdtemp(templ);
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        rvfakt::nameWorkTables("12");
+        for (const rv::storage::TableRef* t : {&TRAKART, &ARTKART, &Hjpimpkun, &VAREKART, &AKONTO, &Imphjp})
+            check(t->table().create() == 0 && t->table().open() == 0, "create");
+        rv::storage::Table& lines = TRAKART.table();
+        check(rv::storage::beginTransaction({&lines, &ARTKART.table(), &Hjpimpkun.table()}) == 0, "begin");
+        for (int a = 1; a <= kActivities; ++a) {
+            ARTKART.clearRecord();
+            ART.ARTSNR = a;
+            ART.ARTHBKTO = 4000 + a;
+            check(ARTKART.table().add() == 0, "activity");
+        }
+        for (int c = 1; c <= kPicked; ++c) {
+            Hjpimpkun.clearRecord();
+            HJP4.KUNDENR = c;
+            check(Hjpimpkun.table().add() == 0, "picked customer");
+        }
+        for (int i = 1; i <= kLines; ++i) {
+            lines.clearRecord();
+            TRA.ID = i;
+            TRA.TRAAAR = 2026;
+            TRA.TRAPERIODE = static_cast<short>(periodOf(i));
+            TRA.TRAKUNDE = customerOf(i);
+            TRA.TRAOPPDRAG = customerOf(i) * 10;
+            TRA.TRAANSATTNR = 1 + i % 20;
+            TRA.TRAARBART = static_cast<short>(activityOf(i));
+            TRA.TRAKAT = i % 10 == 0 ? "K" : "V";
+            TRA.TRADATO = 80000 + i % 365;
+            TRA.TRABELOP = Dec::fromUnits(amountOf(i), 2);
+            TRA.TRAFANR = invoiceOf(i);
+            check(lines.add() == 0, "add");
+            if (invoiceOf(i) == 0 && amountOf(i) != 0 && customerOf(i) <= kPicked) ++expected;
+        }
+        check(rv::storage::commitTransaction() == 0, "commit");
+        rv::storage::closeThreadStorage();
+
+        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        exec(raw, "PRAGMA journal_mode=WAL");  // as the storage layer keeps its databases
+        exec(raw, "PRAGMA synchronous=NORMAL");
+        exec(raw,
+             "CREATE TABLE t(id INTEGER PRIMARY KEY, aar INTEGER, periode INTEGER, kunde INTEGER, oppdrag INTEGER, "
+             "ansatt INTEGER, art INTEGER, kat TEXT, dato INTEGER, belop INTEGER, fanr INTEGER);"
+             "CREATE TABLE art(artsnr INTEGER PRIMARY KEY, arthbkto INTEGER);"
+             "CREATE TABLE kun(kundenr INTEGER PRIMARY KEY);"
+             "CREATE TABLE pick(id INTEGER PRIMARY KEY, traid INTEGER, ar INTEGER, kunde INTEGER, oppdrag TEXT, "
+             "periode INTEGER, dato INTEGER, varenr INTEGER, varenavn TEXT, ansatt INTEGER);"
+             "CREATE INDEX pick1 ON pick(ar, kunde, oppdrag, varenr); CREATE INDEX pick2 ON pick(oppdrag, varenr, dato);"
+             "CREATE INDEX pick3 ON pick(kunde, oppdrag, varenr);"
+             "BEGIN");
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(raw, "INSERT INTO t VALUES(?,2026,?,?,?,?,?,?,?,?,?)", -1, &s, nullptr);
+        for (int i = 1; i <= kLines; ++i) {
+            sqlite3_bind_int(s, 1, i);
+            sqlite3_bind_int(s, 2, periodOf(i));
+            sqlite3_bind_int(s, 3, customerOf(i));
+            sqlite3_bind_int(s, 4, customerOf(i) * 10);
+            sqlite3_bind_int(s, 5, 1 + i % 20);
+            sqlite3_bind_int(s, 6, activityOf(i));
+            sqlite3_bind_text(s, 7, i % 10 == 0 ? "K" : "V", -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 8, 80000 + i % 365);
+            sqlite3_bind_int64(s, 9, amountOf(i));
+            sqlite3_bind_int64(s, 10, invoiceOf(i));
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        for (int a = 1; a <= kActivities; ++a)
+            exec(raw, ("INSERT INTO art VALUES(" + std::to_string(a) + "," + std::to_string(4000 + a) + ")").c_str());
+        for (int c = 1; c <= kPicked; ++c) exec(raw, ("INSERT INTO kun VALUES(" + std::to_string(c) + ")").c_str());
+        exec(raw, "COMMIT; CREATE INDEX t_fanr ON t(fanr, id)");
+    }
+    void tearDown() {
+        sqlite3_close(raw);
+        rv::storage::closeThreadStorage();
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(folder);
+    }
+} data;
+
+void pickOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        rvfakt::FAKT.PlukkModus = 4;
+        rvfakt::FAKT.FILTER_TYPE = "B";
+        rvfakt::FAKT.FraAar = 2026;
+        rvfakt::FAKT.FraPeriode = 1;
+        rvfakt::FAKT.TilAar = 2026;
+        rvfakt::FAKT.TilPeriode = 12;
+        rv::ui::Robot r;
+        r.start(rvfakt::DANN_HJELPEDB);
+        check(r.settle(std::chrono::minutes(5)), "our pick");
+        state.PauseTiming();
+        rvint::TableUse use{HjpImpFa};
+        check(HjpImpFa.records() == data.expected, "our rows");
+        state.ResumeTiming();
+    }
+}
+
+void pickRaw(benchmark::State& state) {
+    for (auto _ : state) {
+        exec(data.raw, "BEGIN IMMEDIATE; DELETE FROM pick");
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(data.raw,
+                           "INSERT INTO pick(id, traid, ar, kunde, oppdrag, periode, dato, varenr, ansatt) "
+                           "SELECT row_number() OVER (ORDER BY t.fanr, t.id), t.id, t.aar, t.kunde, CAST(t.oppdrag AS TEXT), "
+                           "t.periode, t.dato, COALESCE(a.arthbkto, 0), t.ansatt "
+                           "FROM t JOIN kun ON kun.kundenr = t.kunde LEFT JOIN art a ON a.artsnr = t.art "
+                           "WHERE t.fanr = 0 AND t.belop <> 0 AND t.aar * 100 + t.periode BETWEEN ? AND ? ORDER BY t.fanr, t.id",
+                           -1, &s, nullptr);
+        sqlite3_bind_int(s, 1, 202601);
+        sqlite3_bind_int(s, 2, 202612);
+        check(sqlite3_step(s) == SQLITE_DONE, "raw pick");
+        sqlite3_finalize(s);
+        exec(data.raw, "COMMIT");
+        state.PauseTiming();
+        check(sqlite3_changes(data.raw) >= 0, "raw rows");
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    data.build();
+    benchmark::RegisterBenchmark("pick/ours", pickOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("pick/raw", pickRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("the pick table by customer over 100,000 transactions", "pick/ours", "pick/raw");
+    benchmark::Shutdown();
+    data.tearDown();
+    return 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The procedures of RV-FAKT, registered by name.
+
+namespace rvfakt {
+void registerProcedures();
+}

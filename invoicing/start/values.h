@@ -1,0 +1,76 @@
+#pragma once
+// RV-FAKT's program-wide values: one set, shared by every thread of the program (guarded, like every
+// shared global, by the runtime lock). The person choice fixes the person invoiced for, the firm's
+// words and the invoice form's settings once; the pick windows hand the pick file its selection.
+// The work-table names are the dictionary's globals (GLO.HOD_Filename ...), the firm record copy
+// GLOP.F.
+
+#include <atomic>
+
+#include "runtime/base/decimal.h"
+#include "runtime/base/fields.h"
+#include "runtime/base/strings.h"
+
+namespace rvfakt {
+
+struct ProgramValues {
+    // The person invoiced for, fixed by the person choice.
+    rv::String<20> FaktPersonTxt;   // the number as text, left-aligned
+    rv::String<4> FaktPersonNr;     // its first four characters
+    rv::Long AnsattNr;              // the number; the frame puts the logged-in user's there afterwards
+    rv::String<40> FaktPersonNavn;  // the person's name
+    rv::Byte BrukNavn;              // 1: invoices carry the person's title and name as sender
+    rv::String<100> FIRMA;          // the sender name of invoices and reports
+    rv::Byte BrukAutFord;           // automatic account distribution of draft lines
+    rv::String<20> RegnSyst;        // the accounting system's name
+    rv::Long CCN_ID;                // the person's company, 0 without company register
+    // The invoice form's settings ([Invoice] of the system INI).
+    rv::String<100> FLinje1, FLinje2, FLinje3;
+    rv::Long PosLinje, PosKonto, PosKtr, PosKid, PosKr, PosOre;
+    rv::Byte Gebyr;  // 0 no fee, 1 an amount, 2 a percentage
+    rv::Decimal<11, 0> GebVare;
+    rv::Decimal<11, 2> GebBelop;
+    rv::Decimal<5, 2> GebProsent;
+    rv::Byte GebUtl;
+    // The factoring company's payee details (only when the firm uses factoring).
+    rv::String<2> FactCompany;
+    rv::String<20> FactClientID;
+    rv::String<60> FactInvoiceName;
+    rv::String<40> FactInvoiceAttention, FactInvoiceAddress1;
+    rv::String<10> FactInvoiceAddress2, FactInvoicePCode;
+    rv::String<35> FactInvoicePOffice;
+    rv::String<20> FactInvoiceAccount;
+    // The user logged in at this workstation (who started the program) and his INI.
+    rv::Long LogAns;
+    // The wizard's flags.
+    rv::Byte FaktOppdatert;  // the print window has posted invoices
+    rv::Byte FraVeiviser;    // the report window is opened from the wizard
+    // What the pick windows hand the pick file.
+    rv::Byte PlukkModus;  // 2 by assignment, 4 by customer, 5 settlement of on-account invoices
+    rv::String<1> FILTER_TYPE;  // "B" both, "T" hours, "U" disbursements, blank none
+    rv::Long FraAar, TilAar;
+    rv::Short FraPeriode, TilPeriode;
+    rv::Decimal<15, 0> TomDato;  // last date of the settlement pick, cleared once read
+};
+
+inline ProgramValues FAKT;
+
+// The close guard: the frame is not closed while a count is above 0. Each account distribution
+// window counts itself while it is open (several may be), each import or fill that works on the
+// person's work files while it runs.
+inline std::atomic<int> distributionsOpen{0};
+inline std::atomic<int> workFilesInUse{0};
+
+// Counts one user of the guard for its lifetime.
+class GuardCount {
+public:
+    explicit GuardCount(std::atomic<int>& count) : count_(count) { ++count_; }
+    ~GuardCount() { --count_; }
+    GuardCount(const GuardCount&) = delete;
+    GuardCount& operator=(const GuardCount&) = delete;
+
+private:
+    std::atomic<int>& count_;
+};
+
+}  // namespace rvfakt

@@ -1,0 +1,84 @@
+#include "runtime/storage/lease.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "runtime/base/errors.h"
+#include "runtime/storage/database.h"
+
+namespace rv::storage {
+
+namespace {
+
+struct Held {
+    int fd = -1;
+    int takes = 0;
+};
+
+// The leases of this process, by folder and name; one open file description each, whose lock the
+// threads share.
+std::mutex leasesMutex;
+std::map<std::string, Held>& leases() {
+    static std::map<std::string, Held> held;
+    return held;
+}
+
+std::string leaseKey(const std::string& folder, std::string_view name) { return folder + '\n' + std::string(name); }
+
+std::string holdName(std::string_view name) { return "~lease." + std::string(name); }
+
+}  // namespace
+
+int takeLease(const std::string& folder, std::string_view name) {
+    std::lock_guard lock(leasesMutex);
+    Held& h = leases()[leaseKey(folder, name)];
+    if (h.takes > 0) {
+        ++h.takes;
+        return succeeded();
+    }
+    const int fd = openHoldsFile(folder, holdName(name));
+    if (fd < 0) {
+        const int e = errno;
+        leases().erase(leaseKey(folder, name));
+        setFileSystemError(e, std::strerror(e), holdName(name));
+        return errorCode();
+    }
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 1;
+    if (fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        const int e = errno;
+        ::close(fd);
+        leases().erase(leaseKey(folder, name));
+        if (e == EAGAIN || e == EACCES) return failWith(err::RecordHeld, holdName(name));
+        setFileSystemError(e, std::strerror(e), holdName(name));
+        return errorCode();
+    }
+    h.fd = fd;
+    h.takes = 1;
+    return succeeded();
+}
+
+void giveLeaseBack(const std::string& folder, std::string_view name) {
+    std::lock_guard lock(leasesMutex);
+    auto it = leases().find(leaseKey(folder, name));
+    if (it == leases().end()) return;
+    if (--it->second.takes > 0) return;
+    ::close(it->second.fd);  // the lock goes with the last descriptor of its open file description
+    leases().erase(it);
+}
+
+bool holdsLease(const std::string& folder, std::string_view name) {
+    std::lock_guard lock(leasesMutex);
+    auto it = leases().find(leaseKey(folder, name));
+    return it != leases().end() && it->second.takes > 0;
+}
+
+}  // namespace rv::storage
