@@ -68,6 +68,15 @@ void UPDARKIVOBJEKT();
 // has is told so and nothing is saved.
 void FRMKUNDE();
 
+// "Internett": the Internet login of the assignment GLO:TMP_ID (taken and cleared at once): one
+// WPub row per assignment, emptied (access level 0) when access is withdrawn and filled anew when
+// it is given again (access level 1). The password is kept only as a hash (internet_login.h): never
+// shown, and an empty entry keeps the stored one; a login id that another assignment's login with
+// access uses, in any letter case, is refused inside the save's transaction. A failed write is told
+// and the window stays open. A read-only user, and one the assignment is closed to, are refused.
+// GlobalResponse 2.
+void WPU_WIN();
+
 // "Kopier tillegg <assignment>": the activities, other objects, parties, special rates,
 // counterparties and budget lines of the assignment `source` copied to `target` (the assignment
 // just made from it), in one transaction: all of them, or none with the table and error told (the

@@ -32,6 +32,8 @@ TEST(AssignmentNumbering, TheFormatsOfTheNumbers) {
     EXPECT_EQ(suggestedAltNumber(2100, Dec(1234567)), "00/4567");
 }
 
+int addDefault() { return addNewAssignment(); }
+
 struct Saved {
     int result = -1;
     long number = -1;
@@ -97,13 +99,13 @@ TEST(AssignmentNumbering, AFailedAddGivesItsNumberBack) {
             OPL.NUMMERTILDEL = scheme;
             OPL.SISTEOPPDRAG = 57;
         });
-        const Saved failed = run(addNewAssignment, [] { readOnly(OPPDRAG); });
+        const Saved failed = run(addDefault, [] { readOnly(OPPDRAG); });
         EXPECT_EQ(failed.result, rv::err::AccessDenied);
         EXPECT_EQ(failed.number, 0);
         EXPECT_TRUE(failed.boxes.empty()) << "the form tells the add's failure";
         EXPECT_EQ(office.firmCounter(), 57);
         EXPECT_EQ(office.customerCounter(1010), -1);
-        const Saved again = run(addNewAssignment);
+        const Saved again = run(addDefault);
         EXPECT_EQ(again.result, 0);
         const long expected = std::string(scheme) == "L" ? 57 : 10100001;
         EXPECT_EQ(again.number, expected);
@@ -121,7 +123,7 @@ TEST(AssignmentNumbering, AFirmRecordHeldElsewhereIsTold) {
         return t.get(Opplysn_Fields::Nr_Key);
     });
     ASSERT_TRUE(holder.held());
-    const Saved s = run(addNewAssignment);
+    const Saved s = run(addDefault);
     holder.letGo();
     EXPECT_EQ(s.result, kNotNumbered);
     ASSERT_EQ(s.boxes.size(), 1u);
@@ -141,7 +143,7 @@ TEST(AssignmentNumbering, AnAlternativeNumberTakenMeanwhileIsRefusedInTheTransac
         OPL.ARKIVNR = 3;
     });
     const Box taken{"MELDING", " Alt.nr. x-1 er benyttet tidligere,| og kan ikke benyttes her."};
-    const Saved added = run(addNewAssignment, [] { OPP.ALT_NR = "x-1"; });
+    const Saved added = run(addDefault, [] { OPP.ALT_NR = "x-1"; });
     EXPECT_EQ(added.result, kAltNumberTaken);
     EXPECT_EQ(added.boxes, (std::vector<Box>{taken}));
     EXPECT_EQ(office.firmCounter(), 10);
