@@ -255,20 +255,8 @@ bool LineForm::activitySteps() {
 // An activity that is not allowed, or not found, is chosen.
 bool LineForm::activityCheck() {
     const bool time = kind == tl::Kind::Time;
-    OPPART.clearRecord();
-    OAR.OPPDRAG = TRA.TRAOPPDRAG;
-    const bool listed = OPPART.get(OPPART_Fields::KEY_OPPDRAG) == 0;
-    bool found;
-    if (!listed) {
-        ARTKART.clearRecord();
-        ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
-        found = ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0;
-    } else {
-        OPPART.clearRecord();
-        OAR.OPPDRAG = TRA.TRAOPPDRAG;
-        OAR.ART = static_cast<long>(TRA.TRAARBART);
-        found = OPPART.get(OPPART_Fields::KEY_Begge) == 0;
-    }
+    bool listed = false;
+    const bool found = tl::activityAllowed(Dec(TRA.TRAOPPDRAG), static_cast<long>(TRA.TRAARBART), listed);
     if (!found) {
         GlobalRequest = 4;
         if (!listed) time ? TBLAKT() : TBLUTLAKT();
@@ -345,16 +333,12 @@ bool LineForm::compute(Control* from) {
 
 void LineForm::periodQuestion() {
     if (periodDeclined || TRA.TRADATO == 0) return;
-    const int month = rv::monthOf(TRA.TRADATO), year = rv::yearOf(TRA.TRADATO);
-    if (month == TRA.TRAPERIODE && year == TRA.TRAAAR) return;
-    const std::string m = std::to_string(month), y = std::to_string(year);
-    const std::string text = "Inneværende periode er " + std::to_string(static_cast<int>(TRA.TRAPERIODE)) + " i " +
-                             std::to_string(static_cast<long>(TRA.TRAAAR)) +
-                             ".|Datoens periode er " + m + " i " + y + ".|Vil du bytte til periode " + m + " i " + y + " ?";
+    const std::string text = tl::periodQuestion(TRA.TRAAAR, TRA.TRAPERIODE, TRA.TRADATO, true);
+    if (text.empty()) return;
     const int answer = rv::ui::message(text, "MELDING", Icon::Question, rv::ui::button::Yes | rv::ui::button::No);
     if (answer == rv::ui::button::Yes) {
-        TRA.TRAPERIODE = month;
-        TRA.TRAAAR = year;
+        TRA.TRAPERIODE = rv::monthOf(TRA.TRADATO);
+        TRA.TRAAAR = rv::yearOf(TRA.TRADATO);
     } else {
         periodDeclined = true;
     }

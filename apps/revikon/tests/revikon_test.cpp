@@ -73,13 +73,13 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKCUSTOMER", "BROWSEKOMMUNE",
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKASSIGNMENT", "ADDQUICKCUSTOMER", "BROWSEKOMMUNE",
                                                "BROWSEPOSTSTED", "BRUKERWIN", "CCT_FACTORINGWIN",
                                                "CCT_MAILSIGNATURWIN", "CCT_SMSWIN", "CCT_SQLWIN", "COPYDTIWIN",
                                                "CREATENEWMAILINFOWIN", "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN",
                                                "DIR_FILES", "DISRAP1", "DISRAP2", "DISRAPWIN", "ENDREOPPWIN",
-                                               "ENDRE_BULWIN", "FILERENAMEWIN", "FRMDOK", "FRMKUNDE", "FRMOBJEKT",
-                                               "FRMOBJEKT1", "FRMOPPTIM", "GRPTABELL", "HENT_BUDSJETT",
+                                               "ENDRE_BULWIN", "FILERENAMEWIN", "FRMDOK", "FRMDOKTIM", "FRMKUNDE", "FRMOBJEKT",
+                                               "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM", "GRPTABELL", "HENT_BUDSJETT",
                                                "HENT_BULWIN", "HGRPFORM", "IMPORTKUNWIN", "IMP_STD_KUN",
                                                "KOBLE_ALLE_OBJ", "KONFLIKT_SOK_VIS", "KOPIEROPPWIN",
                                                "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD", "OBJKLADDDELETE",
@@ -105,7 +105,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDOBJKOBL", "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPD_KKX", "UPD_STC", "UPD_STI",
                                                "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
-                                               "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
+                                               "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WPU_WIN"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
