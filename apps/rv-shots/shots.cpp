@@ -351,6 +351,8 @@ const std::vector<Hint>& hints() {
              rvframe::GLO_Kunde = 1010;
              changeFirst(TRAKART, TRAKART_Fields::KEY_ID)();
          }},
+        // The demo office's first line (a new one always asks whether to save as the shot closes it).
+        {"FRMDOKTIM", changeFirst(TRAKART, TRAKART_Fields::KEY_ID)},
         {"UPDOPPART",
          [] {
              linesOfTheDemoAssignment();

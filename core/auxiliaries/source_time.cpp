@@ -63,9 +63,6 @@ private:
     void prime();
     void proposeActivity();
     bool activitySteps();
-    bool activityCheck();
-    bool areaAndBillability();
-    bool kindCheck();
     void proposeRate();
     void compute();
     void periodQuestion();
@@ -234,57 +231,30 @@ void SourceTime::event(FormWindow& fw, const Event& e) {
     }
 }
 
-// The activity's check, its area and billability, its kind and (new lines) the rate, in order:
-// false when one sent the focus back to the activity.
+// The activity's checks (the line rules') and, for a new line, the rate, in order: false when one
+// sent the focus back to the activity.
 bool SourceTime::activitySteps() {
-    if (!activityCheck() || !areaAndBillability() || !kindCheck()) return false;
-    proposeRate();
-    fw_->refresh();
-    return true;
-}
-
-bool SourceTime::activityCheck() {
-    bool listed = false;
-    if (!tl::activityAllowed(Dec(TRA.TRAOPPDRAG), static_cast<long>(TRA.TRAARBART), listed)) {
-        bool chosen;
+    tl::ActivityDialog dialog;
+    dialog.choose = [this](bool listed) {
         if (listed) {
             rvframe::GLO_Oppdrag = Dec(TRA.TRAOPPDRAG);
             rvframe::TMP_S1 = "T";
-            chosen = rvint::selectByName("TBLOPPART");
-        } else {
-            chosen = rvint::selectByName("TBLAKT");
         }
+        const bool chosen = rvint::selectByName(listed ? "TBLOPPART" : "TBLAKT");
         fw_->restoreRequest();
-        if (!chosen) {
-            fw_->refresh();
-            backToActivity();
-            return false;
-        }
-        TRA.TRAARBART = listed ? static_cast<long>(OAR.ART) : static_cast<long>(ART.ARTSNR);
+        if (chosen) TRA.TRAARBART = listed ? static_cast<long>(OAR.ART) : static_cast<long>(ART.ARTSNR);
+        return chosen;
+    };
+    dialog.warn = warn;
+    const bool passed = tl::checkActivity(tl::Kind::Time, dialog, term(GLO.Bekunde));
+    fw_->refresh();
+    if (!passed) {
+        backToActivity();
+        return false;
     }
-    ARTKART.clearRecord();
-    ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
-    if (ARTKART.get(ARTKART_Fields::ARTNR_KEY) != 0) ARTKART.clearRecord();
-    else if (ART.ARTPASSIV != 0) warn(tl::kPassiveText, "ADVARSEL", false);
+    proposeRate();
     fw_->refresh();
     return true;
-}
-
-bool SourceTime::areaAndBillability() {
-    TRA.TRABRUDD = static_cast<long>(ART.ARTBRUDD);
-    const tl::Billability b = tl::billability(ART.ARTSFAKTBAR.clip(), TRA.TRAKUNDE);
-    if (b == tl::Billability::Fits) return true;
-    warn(tl::billabilityText(b, b == tl::Billability::NotBillable ? "kunde" : term(GLO.Bekunde)), tl::billabilityCaption(b));
-    backToActivity();
-    return false;
-}
-
-bool SourceTime::kindCheck() {
-    const tl::KindFit fit = tl::kindFit(tl::Kind::Time, ART.ARTSTYPE.clip());
-    if (fit == tl::KindFit::Fits) return true;
-    warn(tl::kindText(fit), "ADVARSEL");
-    backToActivity();
-    return false;
 }
 
 // Only a new line's rate is proposed; the source's rate in the message keeps its leading blanks.

@@ -138,6 +138,29 @@ bool activityAllowed(const Dec& assignment, long activity, bool& listed) {
     return found;
 }
 
+bool checkActivity(Kind kind, const ActivityDialog& dialog, const std::string& customerTerm) {
+    bool listed = false;
+    if (!activityAllowed(TRA.TRAOPPDRAG, static_cast<long>(TRA.TRAARBART), listed) && !dialog.choose(listed)) return false;
+    rvint::TableUse use{ARTKART};
+    ARTKART.clearRecord();
+    ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
+    if (ARTKART.get(ARTKART_Fields::ARTNR_KEY) != 0) ARTKART.clearRecord();
+    else if (ART.ARTPASSIV != 0) dialog.warn(kPassiveText, "ADVARSEL", false);
+    rv::clearError();
+    TRA.TRABRUDD = static_cast<long>(ART.ARTBRUDD);
+    const Billability b = billability(ART.ARTSFAKTBAR.clip(), TRA.TRAKUNDE);
+    if (b != Billability::Fits) {
+        dialog.warn(billabilityText(b, b == Billability::NotBillable ? "kunde" : customerTerm), billabilityCaption(b), true);
+        return false;
+    }
+    const KindFit fit = kindFit(kind, ART.ARTSTYPE.clip());
+    if (fit != KindFit::Fits) {
+        dialog.warn(kindText(fit), "ADVARSEL", true);
+        return false;
+    }
+    return true;
+}
+
 std::string periodQuestion(long year, long period, int32_t date, bool namesYears) {
     const int month = rv::monthOf(date), dateYear = rv::yearOf(date);
     if (month == period && dateYear == year) return {};

@@ -8,6 +8,7 @@
 // decimals the line's fields keep.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,20 @@ RateSources readRateSources(const rv::Dec& assignment, long employee, long activ
 // that a choice is made from the same list. The thread's buffers of OPPART and ARTKART are left as
 // they were.
 bool activityAllowed(const rv::Dec& assignment, long activity, bool& listed);
+
+// How a form takes part in the checks of the activity in TRA.TRAARBART: the choice of another one
+// (from the assignment's list when `listed`, else from every activity of the line's kind), true with
+// the chosen one in TRA.TRAARBART; and the telling of a message (with a warning sound or not).
+struct ActivityDialog {
+    std::function<bool(bool listed)> choose;
+    std::function<void(const std::string& text, const char* caption, bool sound)> warn;
+};
+// The checks of a line's activity in their order: allowed on the assignment (else chosen), a
+// passive one warned about (it is kept), the line's area TRA.TRABRUDD taken from it, its
+// billability for the line's customer (`customerTerm` naming the miscellaneous one), its kind. The
+// activity is left in the ARTKART buffer (cleared when there is none). false when the choice was
+// cancelled or a check refused (told): the focus belongs back on the activity.
+bool checkActivity(Kind kind, const ActivityDialog& dialog, const std::string& customerTerm);
 
 // ---- the period of a line ------------------------------------------------------------------------
 
