@@ -137,14 +137,10 @@ void QuickAssignment::declare(FormWindow& fw) {
     description_ = lookedUp(fw, "Beskrivelse:", "OPP:OPPDRAGTXT", "@s40")[1];
     description_->setMessage("Tekst til oppdrag");
     lookedUp(fw, "Sort./søk :", "OPP:OPPKORT", "@s9")[1]->setMessage("Sort./Søk på oppdrag");
-    auto drop = [&](Choice& c, const char* prompt) {
-        c.prompt = &w.prompt(prompt);
-        c.drop = &static_cast<DropList&>(fw.own(w.dropList(c.chosen)));
-    };
-    drop(responsible_, "Ansvarlig:");
-    drop(second_, "Ansvarlig 2:");
-    drop(mainGroup_, "Hovedgruppe:");
-    drop(subGroup_, "Undergruppe:");
+    responsible_.declare(fw, "Ansvarlig:");
+    second_.declare(fw, "Ansvarlig 2:");
+    mainGroup_.declare(fw, "Hovedgruppe:");
+    subGroup_.declare(fw, "Undergruppe:");
     mainGroupDrop_ = mainGroup_.drop;
     district_ = lookedUp(fw, "Distrikt:", "OPP:DIS_NR", "@s5");
     type_ = lookedUp(fw, "Type:", "OPP:OTY_NR", "@s5");

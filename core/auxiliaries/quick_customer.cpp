@@ -90,14 +90,10 @@ void QuickCustomer::declare(FormWindow& fw) {
     w.entry(KUN.KUNDENAVN, "@s40").setReadOnly();
     typedCheck_ = &fw.own(w.check("Angi nr", typed_).values("1", ""));
     numberEntry_ = &static_cast<Field&>(fw.own(w.entry(number_, "@N_6.0B")));
-    auto drop = [&](Choice& c, const char* prompt) {
-        c.prompt = &w.prompt(prompt);
-        c.drop = &static_cast<DropList&>(fw.own(w.dropList(c.chosen)));
-    };
-    drop(responsible_, "Ansvarlig:");
-    drop(second_, "Ansvarlig 2:");
-    drop(type_, "Type:");
-    drop(trade_, "Bransje:");
+    responsible_.declare(fw, "Ansvarlig:");
+    second_.declare(fw, "Ansvarlig 2:");
+    type_.declare(fw, "Type:");
+    trade_.declare(fw, "Bransje:");
     districtControls_.push_back(&w.prompt("Distrikt:"));
     district_ = &fw.own(w.entry(KUN.DIS_NR, "@s5"));
     district_->setMessage("Distrikt");

@@ -1,8 +1,10 @@
 #include "core/auxiliaries/quick_forms.h"
 
+#include "data/forms/form.h"
 #include "data/integrity/messages.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/table.h"
+#include "runtime/ui/window.h"
 
 namespace rvauxiliaries::detail {
 
@@ -17,6 +19,12 @@ void Choice::show(const std::string& number, bool firstWhenNone) {
 void Choice::hide(bool on) {
     prompt->hide(on);
     drop->hide(on);
+}
+
+void Choice::declare(rvforms::FormWindow& fw, const char* promptText) {
+    rv::ui::Window& w = fw.window();
+    prompt = &w.prompt(promptText);
+    drop = &static_cast<rv::ui::DropList&>(fw.own(w.dropList(chosen)));
 }
 
 bool Choice::picked() {

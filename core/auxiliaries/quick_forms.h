@@ -8,6 +8,10 @@
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/control.h"
 
+namespace rvforms {
+class FormWindow;
+}
+
 namespace rvauxiliaries::detail {
 
 // One drop list whose rows' values are numbers, with its prompt; `chosen` the row it shows.
@@ -23,6 +27,8 @@ struct Choice {
     void hide(bool on);
     // The row the user picked, when it is another than the one stored: true, and it is stored.
     bool picked();
+    // Its prompt and list, made in the form's window (the list one of the form's fields).
+    void declare(rvforms::FormWindow& fw, const char* promptText);
 };
 
 // A code table's rows in its key's order, each record's row made by `row`, those that `keep` (when

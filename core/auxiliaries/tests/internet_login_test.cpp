@@ -143,6 +143,29 @@ TEST_F(InternetLogin, ALoginIdIsOneAssignments) {
     EXPECT_EQ(rows().at(1), (Row{701, "1", "KUNDE7", "", "B", 1}));
 }
 
+// A write that fails (here the window's thread has WPub open for reading only) is told, nothing is
+// written, and the window stays open.
+TEST_F(InternetLogin, AFailedWriteIsToldAndTheWindowStays) {
+    r.start([] {
+        WPub.create();
+        ASSERT_EQ(WPub.open(0x40), 0);
+        WPub.used() = 1;
+        GLO.TMP_ID = 700;
+        WPU_WIN();
+    });
+    auto w = r.window("Internett");
+    give(w, "kunde7", "Hemmelig1", "Kari");
+    w.press("OK");
+    const std::vector<Told> boxes = told();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("WPub"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(r.openWindows(), V{"Internett"});
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(hashes().empty());
+}
+
 // A read-only user, and a user not on the assignment's access list, are told and nothing opens.
 TEST_F(InternetLogin, UsersRefused) {
     GLO.ReadOnly = 1;

@@ -87,14 +87,6 @@ protected:
                                           &syskey::OPP_Vis_nr, &syskey::OPP_OPP_Open, &syskey::OPP_Ansv2})
             rvlookup::writeKey(*k, "");
     }
-    void firm(const std::function<void()>& change) {
-        rvint::TableUse use{Opplysn};
-        Opplysn.clearRecord();
-        OPL.NR = "1";
-        ASSERT_EQ(Opplysn.get(Opplysn_Fields::Nr_Key), 0);
-        change();
-        ASSERT_EQ(Opplysn.put(), 0);
-    }
     void run(long customer) {
         r.start([this, customer] {
             GLO.TMP_ID = customer;
@@ -106,36 +98,11 @@ protected:
         run(customer);
         return r.window("Sak - Ny ");
     }
-    // The control after the prompt or check box (the entry or list it names).
-    static Control* after(const Robot::WindowRef& w, const std::string& prompt) {
-        rv::RuntimeLock::Hold lock;
-        const auto& all = w.get()->allControls();
-        for (size_t i = 0; i + 1 < all.size(); ++i)
-            if ((all[i]->kind() == ControlKind::Prompt || all[i]->kind() == ControlKind::Check) && all[i]->text() == prompt)
-                return all[i + 1];
-        return nullptr;
-    }
     static V texts(Control* list) {
         rv::RuntimeLock::Hold lock;
         V out;
         for (const rv::ui::DropRow& row : static_cast<rv::ui::DropList*>(list)->rows()) out.push_back(row.columns.at(0));
         return out;
-    }
-    // Every box shown until the form waits, each answered OK.
-    std::vector<Told> told() {
-        std::vector<Told> out;
-        r.settle();
-        while (r.messagePending()) {
-            auto m = r.nextMessage();
-            out.push_back({m.caption(), m.text()});
-            m.answer(button::Ok);
-            r.settle();
-        }
-        return out;
-    }
-    static Control* focused(const Robot::WindowRef& w) {
-        rv::RuntimeLock::Hold lock;
-        return w.get()->focus();
     }
 };
 

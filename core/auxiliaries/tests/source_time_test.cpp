@@ -110,14 +110,6 @@ protected:
             Journal_Record::Notat = "Kunden ringte om fristen.";
         });
     }
-    void firm(const std::function<void()>& change) {
-        rvint::TableUse use{Opplysn};
-        Opplysn.clearRecord();
-        OPL.NR = "1";
-        ASSERT_EQ(Opplysn.get(Opplysn_Fields::Nr_Key), 0);
-        change();
-        ASSERT_EQ(Opplysn.put(), 0);
-    }
     void run(const char* kind, long customer, long assignment, long id, const std::function<void()>& before = {}) {
         r.start([=, this] {
             if (before) before();
@@ -134,14 +126,6 @@ protected:
         run(kind, customer, assignment, id);
         return r.window("Ny time");
     }
-    // The entry after the prompt.
-    static Control* after(const Robot::WindowRef& w, const std::string& prompt) {
-        rv::RuntimeLock::Hold lock;
-        const auto& all = w.get()->allControls();
-        for (size_t i = 0; i + 1 < all.size(); ++i)
-            if (all[i]->kind() == ControlKind::Prompt && all[i]->text() == prompt) return all[i + 1];
-        return nullptr;
-    }
     // The kind's title, shown after the long text.
     static std::string title(const Robot::WindowRef& w) {
         Control* shows = nullptr;
@@ -152,10 +136,6 @@ protected:
                 if (all[i]->kind() == ControlKind::Text) shows = all[i + 1];
         }
         return shows ? w.shown(shows) : "?";
-    }
-    static Control* focused(const Robot::WindowRef& w) {
-        rv::RuntimeLock::Hold lock;
-        return w.get()->focus();
     }
     static std::string trimmed(std::string s) {
         s.erase(0, s.find_first_not_of(' '));
@@ -181,18 +161,6 @@ protected:
             TRANTEXT.clearRecord();
             TTX.TRAID = l.id;
             if (TRANTEXT.get(TRANTEXT_Fields::TRAID_KEY) == 0) l.longText = TTX.TEKST.clip();
-        }
-        return out;
-    }
-    // Every box shown until the form waits, each answered OK.
-    std::vector<Told> told() {
-        std::vector<Told> out;
-        r.settle();
-        while (r.messagePending()) {
-            auto m = r.nextMessage();
-            out.push_back({m.caption(), m.text()});
-            m.answer(button::Ok);
-            r.settle();
         }
         return out;
     }
@@ -410,6 +378,41 @@ TEST_F(SourceTimeForm, AFailedTextRowLeavesNoLine) {
     EXPECT_TRUE(lines().empty());
     w.press("Avbryt");
     answer(r, {button::No});
+}
+
+// An invoiced line opened for change: its text shown, OK disabled (the store refuses the change as
+// well); the hand-over is not read.
+TEST_F(SourceTimeForm, AnInvoicedLineCannotBeSaved) {
+    addRow(TRAKART, [] {
+        TRA.ID = 9;
+        TRA.TRAOPPDRAG = 700;
+        TRA.TRAKUNDE = 1010;
+        TRA.TRAARBART = 300;
+        TRA.TRAFANR = 5001;
+        TRA.TRAAAR = 2026;
+        TRA.TRAPERIODE = 3;
+    });
+    addRow(TRANTEXT, [] {
+        TTX.TRAID = 9;
+        TTX.TEKST = "Fakturert arbeid";
+    });
+    GLO.TMP_ID_1 = 702;
+    r.start([this] {
+        rvint::TableUse use{TRAKART};
+        TRAKART.clearRecord();
+        TRA.ID = 9;
+        ASSERT_EQ(TRAKART.get(TRAKART_Fields::KEY_ID), 0);
+        GlobalRequest = 2;
+        FRMDOKTIM();
+        response = GlobalResponse;
+    });
+    auto w = r.window("Ny time");
+    EXPECT_FALSE(w.enabled("OK"));
+    EXPECT_EQ(trimmed(title(w)), "");
+    EXPECT_EQ(rv::Dec(GLO.TMP_ID_1), rv::Dec(702));
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
 }
 
 // The assignment closed to the user: told before anything is read, nothing opens, the hand-over
