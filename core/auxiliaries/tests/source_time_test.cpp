@@ -235,6 +235,35 @@ TEST_F(SourceTimeForm, TheActivityProposedInOrder) {
     }
 }
 
+// "..." always opens the list of activities (the activity first set to 0) and passes the focus to
+// the hours; cancelled, the hours entered with no activity open it once more, and a second cancel
+// leaves the focus on the activity.
+TEST_F(SourceTimeForm, TheActivityList) {
+    int opened = 0;
+    long choose = 0;  // 0: cancelled
+    StandIn list{"TBLAKT", [&] {
+                     ++opened;
+                     ART.ARTSNR = choose;
+                     GlobalResponse = choose ? 1 : 2;
+                 }};
+    auto w = start("DO");
+    choose = 304;
+    w.press("...");
+    EXPECT_TRUE(told().empty());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(trimmed(w.shown(after(w, "Aktivitet"))), "304");
+    EXPECT_EQ(focused(w), after(w, "Antall"));
+    choose = 0;
+    w.press("...");
+    r.settle();
+    EXPECT_EQ(opened, 3) << "the hours entered with no activity open the list once more";
+    EXPECT_EQ(trimmed(w.shown(after(w, "Aktivitet"))), "0");
+    EXPECT_EQ(focused(w), after(w, "Aktivitet"));
+    w.press("Avbryt");
+    answer(r, {button::No});
+    r.settle();
+}
+
 // The activity's checks as it is entered: which message, and whether the save is blocked (the
 // focus back on the activity) or the line is saved.
 TEST_F(SourceTimeForm, TheActivityChecks) {
