@@ -105,6 +105,11 @@ protected:
                 return all[i + 1];
         return nullptr;
     }
+    // A text without its leading and trailing blanks (a field shown through its picture).
+    static std::string trimmed(std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
     // The control that has the window's focus.
     static rv::ui::Control* focused(const Robot::WindowRef& w) {
         rv::RuntimeLock::Hold lock;

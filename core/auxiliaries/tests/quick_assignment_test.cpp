@@ -244,6 +244,43 @@ TEST_F(QuickAssignmentForm, TheRoles) {
     EXPECT_TRUE(r.openWindows().empty());
 }
 
+// The switches' defaults (a district only for a customer without one), and a code that is not in its
+// table opening the table's list, whose choice replaces it.
+TEST_F(QuickAssignmentForm, TheDefaultsAndTheCodeLookups) {
+    for (const rvlookup::IniKey* k : {&syskey::OPP_Distrikt, &syskey::OPP_Type}) rvlookup::writeKey(*k, "1");
+    rvlookup::writeKey(syskey::OPP_DistriktVal, "D2");
+    rvlookup::writeKey(syskey::OPP_TypeVal, "T9");
+    addRow(Distrikt, [] {
+        DIS.NR = "D2";
+        DIS.NAVN = "Sør";
+    });
+    addRow(OPPTYPE, [] {
+        OTY.NR = "T9";
+        OTY.NAVN = "Revisjon";
+    });
+    int lists = 0;
+    StandIn districts{"TBLDISTRIKT", [&] {
+                          ++lists;
+                          DIS.NR = "D1";
+                          GlobalResponse = 1;
+                      }};
+    auto w = start(1020);
+    EXPECT_EQ(trimmed(w.shown(after(w, "Distrikt:"))), "D2");
+    EXPECT_EQ(trimmed(w.shown(after(w, "Type:"))), "T9");
+    w.type(after(w, "Distrikt:"), "ZZ");
+    r.settle();
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(trimmed(w.shown(after(w, "Distrikt:"))), "D1");
+    w.type(after(w, "Beskrivelse:"), "Koder");
+    w.press("OK");
+    EXPECT_TRUE(told().empty());
+    r.settle();
+    EXPECT_EQ(handed.district, "D1");
+    EXPECT_EQ(handed.type, "T9");
+    rvlookup::writeKey(syskey::OPP_DistriktVal, "");
+    rvlookup::writeKey(syskey::OPP_TypeVal, "");
+}
+
 // A new main group empties the sub group and offers its own; the sub group picked is saved; with
 // "Åpne etter opprettelse" the assignment form opens on the new assignment.
 TEST_F(QuickAssignmentForm, TheGroupsAndTheAssignmentFormAfter) {

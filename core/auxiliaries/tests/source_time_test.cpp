@@ -137,10 +137,6 @@ protected:
         }
         return shows ? w.shown(shows) : "?";
     }
-    static std::string trimmed(std::string s) {
-        s.erase(0, s.find_first_not_of(' '));
-        return s.substr(0, s.find_last_not_of(' ') + 1);
-    }
     std::vector<Line> lines() {
         std::vector<Line> out = records<Line>(TRAKART, TRAKART_Fields::KEY_ID, [] {
             return Line{TRA.ID,
