@@ -54,6 +54,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
         {"ADDNEWCUSTOMER", "adds the new customer of the customer card, which has the window"},
         {"ADDQUICKCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+        {"ADDQUICKASSIGNMENT", "adds the new assignment of the quick new-assignment form, which has the window"},
         {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
         {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
         {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
@@ -351,6 +352,8 @@ const std::vector<Hint>& hints() {
              rvframe::GLO_Kunde = 1010;
              changeFirst(TRAKART, TRAKART_Fields::KEY_ID)();
          }},
+        // The demo office's first line (a new one always asks whether to save as the shot closes it).
+        {"FRMDOKTIM", changeFirst(TRAKART, TRAKART_Fields::KEY_ID)},
         {"UPDOPPART",
          [] {
              linesOfTheDemoAssignment();
@@ -422,6 +425,8 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "OB";
              GLO.TMP_ID = 2003;
          }},
+        {"FRMOPPDRAG", [] { GLO.TMP_ID = 1010; }},  // a new assignment of the demo office's first customer
+        {"WPU_WIN", [] { GLO.TMP_ID = 1003; }},     // the audit's Internet login
         {"KONFLIKT_SOK_VIS",
          [] {  // everyone whose name has "Fjell" in it
              GLO.TMP_S2 = "OB";

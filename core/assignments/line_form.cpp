@@ -88,9 +88,6 @@ private:
     }
     void backToActivity() { fw->focus(*activity); }
     bool activitySteps();
-    bool activityCheck();
-    bool areaAndBillability();
-    bool kindCheck();
     void proposeRate();
     bool compute(Control* from);
     void periodQuestion();
@@ -242,71 +239,31 @@ void LineForm::event(const Event& e) {
     }
 }
 
-// The activity's check, its area and billability, the kind check and the rate proposal, in order:
-// false when one sent the focus back to the activity.
+// The activity's checks (the line rules') and the rate proposal, in order: false when one sent the
+// focus back to the activity.
 bool LineForm::activitySteps() {
-    if (!activityCheck() || !areaAndBillability() || !kindCheck()) return false;
-    proposeRate();
-    fw->refresh();
-    return true;
-}
-
-// An assignment without a list of its own allows every activity; with one, only those it lists.
-// An activity that is not allowed, or not found, is chosen.
-bool LineForm::activityCheck() {
     const bool time = kind == tl::Kind::Time;
-    OPPART.clearRecord();
-    OAR.OPPDRAG = TRA.TRAOPPDRAG;
-    const bool listed = OPPART.get(OPPART_Fields::KEY_OPPDRAG) == 0;
-    bool found;
-    if (!listed) {
-        ARTKART.clearRecord();
-        ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
-        found = ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0;
-    } else {
-        OPPART.clearRecord();
-        OAR.OPPDRAG = TRA.TRAOPPDRAG;
-        OAR.ART = static_cast<long>(TRA.TRAARBART);
-        found = OPPART.get(OPPART_Fields::KEY_Begge) == 0;
-    }
-    if (!found) {
+    tl::ActivityDialog dialog;
+    dialog.choose = [&](bool listed) {
         GlobalRequest = 4;
         if (!listed) time ? TBLAKT() : TBLUTLAKT();
         else allowedActivities(Dec(TRA.TRAOPPDRAG), time ? 'T' : 'M');
         const bool chosen = GlobalResponse == 1;
         GlobalRequest = 0;
         fw->restoreRequest();
-        if (!chosen) {
-            fw->refresh();
-            backToActivity();
-            return false;
-        }
-        TRA.TRAARBART = listed ? static_cast<long>(OAR.ART) : static_cast<long>(ART.ARTSNR);
+        if (chosen) TRA.TRAARBART = listed ? static_cast<long>(OAR.ART) : static_cast<long>(ART.ARTSNR);
+        return chosen;
+    };
+    dialog.warn = warn;
+    const bool passed = tl::checkActivity(kind, dialog, officeTerm(GLO.Bekunde));
+    fw->refresh();
+    if (!passed) {
+        backToActivity();
+        return false;
     }
-    ARTKART.clearRecord();
-    ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
-    if (ARTKART.get(ARTKART_Fields::ARTNR_KEY) != 0) ARTKART.clearRecord();
-    else if (ART.ARTPASSIV != 0) warn(tl::kPassiveText, "ADVARSEL", false);
+    proposeRate();
     fw->refresh();
     return true;
-}
-
-bool LineForm::areaAndBillability() {
-    TRA.TRABRUDD = static_cast<long>(ART.ARTBRUDD);
-    const tl::Billability b = tl::billability(ART.ARTSFAKTBAR.clip(), TRA.TRAKUNDE);
-    if (b == tl::Billability::Fits) return true;
-    const std::string word = b == tl::Billability::NotBillable ? "kunde" : officeTerm(GLO.Bekunde);
-    warn(tl::billabilityText(b, word), tl::billabilityCaption(b));
-    backToActivity();
-    return false;
-}
-
-bool LineForm::kindCheck() {
-    const tl::KindFit fit = tl::kindFit(kind, ART.ARTSTYPE.clip());
-    if (fit == tl::KindFit::Fits) return true;
-    warn(tl::kindText(fit), "ADVARSEL");
-    backToActivity();
-    return false;
 }
 
 // Only a new line's rate is proposed.
@@ -345,16 +302,12 @@ bool LineForm::compute(Control* from) {
 
 void LineForm::periodQuestion() {
     if (periodDeclined || TRA.TRADATO == 0) return;
-    const int month = rv::monthOf(TRA.TRADATO), year = rv::yearOf(TRA.TRADATO);
-    if (month == TRA.TRAPERIODE && year == TRA.TRAAAR) return;
-    const std::string m = std::to_string(month), y = std::to_string(year);
-    const std::string text = "Inneværende periode er " + std::to_string(static_cast<int>(TRA.TRAPERIODE)) + " i " +
-                             std::to_string(static_cast<long>(TRA.TRAAAR)) +
-                             ".|Datoens periode er " + m + " i " + y + ".|Vil du bytte til periode " + m + " i " + y + " ?";
+    const std::string text = tl::periodQuestion(TRA.TRAAAR, TRA.TRAPERIODE, TRA.TRADATO, true);
+    if (text.empty()) return;
     const int answer = rv::ui::message(text, "MELDING", Icon::Question, rv::ui::button::Yes | rv::ui::button::No);
     if (answer == rv::ui::button::Yes) {
-        TRA.TRAPERIODE = month;
-        TRA.TRAAAR = year;
+        TRA.TRAPERIODE = rv::monthOf(TRA.TRADATO);
+        TRA.TRAAAR = rv::yearOf(TRA.TRADATO);
     } else {
         periodDeclined = true;
     }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/lookups/ini_keys.h"
+#include "data/forms/shared.h"
+#include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/ri_routines.h"
 #include "data/integrity/tableuse.h"
@@ -65,17 +68,27 @@ std::string digits(const Dec& d) { return std::to_string(d.toInt()); }
 // The first number of a running series from `counter` on (from 1) that no assignment has, made by
 // `numberOf`; the counter is left at that number's count. 0 when the series is used up (past
 // `most`, or past 11 digits), -1 after a failed read.
-int64_t firstFree(long& counter, const std::function<Dec(long)>& numberOf, long most = 0) {
+int64_t firstFree(long& counter, const std::function<Dec(long)>& numberOf, long most, int64_t mostNumber) {
     if (counter < 1) counter = 1;
     for (;; ++counter) {
         if (most > 0 && counter > most) return 0;
         const Dec candidate = numberOf(counter);
-        if (candidate.toInt() > kMostNumber) return 0;
+        if (candidate.toInt() > mostNumber) return 0;
         OPP1.OPPDRAGNR = candidate;
         const int rc = Oppdrag_Vis.get(OPPDRAG_Fields::OPPDRAG_KEY);
         if (rc == rv::err::RecordNotFound) return candidate.toInt();
         if (rc != 0) return -1;
     }
+}
+
+// The further customer's row of the new assignment in the OPPDRAG buffer, its main one, under a
+// fresh id: 0 or the add's error code.
+int addFurtherCustomer(long customer) {
+    TILKUNDE.clearRecord();
+    TIL.KUNDENUMMER = customer;
+    TIL.OPPDRAGNR = static_cast<long>(Dec(OPP.OPPDRAGNR).toInt());
+    TIL.HOVED = "1";
+    return rvint::addWithFreshId(TILKUNDE.table(), TILKUNDE_Fields::TIL_IDKey, [] { TIL.ID = rvforms::newGuid(); });
 }
 
 }  // namespace
@@ -99,6 +112,8 @@ std::string suggestedAltNumber(int year, const Dec& number) {
     return s.substr(0, 3) + s.substr(s.size() - 4);
 }
 
+std::string easyRegnText() { return term() + "nr. er større enn InfoEasy kan ta imot."; }
+
 bool altNumberTaken() {
     const std::string mine = OPP.ALT_NR.clip();
     if (mine.empty()) return false;
@@ -119,14 +134,16 @@ void tellAltNumberTaken() {
     OPP.ALT_NR = "";
 }
 
-int addNewAssignment() {
-    rvint::TableUse use{OPPDRAG, Oppdrag_Vis, Opplysn, KunOppNr};
+int addNewAssignment(const NewAssignmentRules& rules) {
+    rvint::TableUse use{OPPDRAG, Oppdrag_Vis, Opplysn, KunOppNr, TILKUNDE};
     if (!use.ok()) return kNotNumbered;  // told by the open
     const bool draw = OPP.OPPDRAGNR == 0;
     std::string scheme;
+    int64_t mostNumber = kMostNumber;
     if (draw) {
         if (!holdFirmRecord()) return kNotNumbered;
         scheme = OPL.NUMMERTILDEL.clip();
+        if (OPL.REGNSYST.clip() == "EasyRegn") mostNumber = kMostEasyRegnNumber;
         if (scheme != "L" && scheme != "Å" && scheme != "K") {
             Opplysn.release();
             say("Type løpenrtildeling for " + term() + " er ikke valgt i systemopplysningene.|Angi nummer, eller velg "
@@ -135,7 +152,7 @@ int addNewAssignment() {
             return kNotNumbered;
         }
     }
-    std::vector<Table*> tables{&OPPDRAG.table(), &Oppdrag_Vis.table(), &Opplysn.table(), &KunOppNr.table()};
+    std::vector<Table*> tables{&OPPDRAG.table(), &Oppdrag_Vis.table(), &Opplysn.table(), &KunOppNr.table(), &TILKUNDE.table()};
     if (rv::storage::beginTransaction(tables, kTransactionWaitMs) != 0)
         return failed([] { rvint::STANDARDWARNING(34, "Insert", "OPPDRAG"); });
     if (altNumberTaken()) return failed(tellAltNumberTaken, kAltNumberTaken);
@@ -157,8 +174,9 @@ int addNewAssignment() {
                 KOP.KUNDENUMMER = customer;
             }
             long counter = exists ? static_cast<long>(KOP.TELLER) + 1 : 1;
-            number = firstFree(counter, [customer](long c) { return customerNumber(customer, c); }, kMostPerCustomer);
+            number = firstFree(counter, [customer](long c) { return customerNumber(customer, c); }, kMostPerCustomer, mostNumber);
             if (number < 0) return failed([] { rvint::STANDARDWARNING(35, "OPPDRAG"); });
+            if (number == 0 && mostNumber == kMostEasyRegnNumber) return failed([] { say(easyRegnText(), "Melding"); });
             if (number == 0)
                 return failed([customer] {
                     say("Alle løpenumre for " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " " + std::to_string(customer) +
@@ -170,8 +188,9 @@ int addNewAssignment() {
                 return failed([] { rvint::STANDARDWARNING(15, "KunOppNr"); });
         } else {
             long counter = OPL.SISTEOPPDRAG;
-            number = firstFree(counter, [&](long c) { return scheme == "L" ? Dec(c) : yearNumber(year, c); });
+            number = firstFree(counter, [&](long c) { return scheme == "L" ? Dec(c) : yearNumber(year, c); }, 0, mostNumber);
             if (number < 0) return failed([] { rvint::STANDARDWARNING(35, "OPPDRAG"); });
+            if (number == 0 && mostNumber == kMostEasyRegnNumber) return failed([] { say(easyRegnText(), "Melding"); });
             if (number == 0)
                 return failed([] { say("Nummer for " + term() + " kan ikke tildeles: telleren er full.", "MELDING"); });
             OPL.SISTEOPPDRAG = counter + 1;
@@ -187,7 +206,8 @@ int addNewAssignment() {
             }
         }
     }
-    if (OPPDRAG.add() != 0 || rv::storage::commitTransaction() != 0) {
+    if (OPPDRAG.add() != 0 || (rules.furtherCustomer != 0 && addFurtherCustomer(rules.furtherCustomer) != 0) ||
+        rv::storage::commitTransaction() != 0) {
         const rv::ErrorState failure = rv::errorState();
         rv::storage::rollbackTransaction();
         Opplysn.release();
@@ -204,8 +224,20 @@ int addNewAssignment() {
         say("Forslag til alt.nr. (" + dropped + ") er benyttet tidligere,| og kan ikke benyttes her. "
             "Alt.nr. fjernes fra " + term() + ".",
             "MELDING");
-    say("Nummer tildelt: " + digits(Dec(OPP.OPPDRAGNR)), "MELDING", rv::ui::Icon::Information);
+    if (rules.givenText) say(rules.givenText + digits(Dec(OPP.OPPDRAGNR)), rules.givenCaption, rv::ui::Icon::Information);
     return 0;
+}
+
+void ADDQUICKASSIGNMENT() {
+    NewAssignmentRules rules;
+    rules.furtherCustomer = static_cast<long>(rv::Dec(GLO.TMP_ID).toInt());
+    GLO.TMP_ID = 0;
+    GlobalRequest = 0;
+    rules.givenText = rvlookup::keyOn(rvlookup::syskey::OPP_Vis_tildelt) ? "Tildelt nummer: " : nullptr;
+    rules.givenCaption = "Melding";
+    const int rc = addNewAssignment(rules);
+    if (rc != 0 && rc != kAltNumberTaken && rc != kNotNumbered) say(" Kan ikke opprette " + term(), "MELDING", rv::ui::Icon::Information);
+    GlobalResponse = rc == 0 ? 1 : 2;
 }
 
 int saveAssignment(Archiving& archiving) {

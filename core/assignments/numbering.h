@@ -12,6 +12,7 @@
 // record taken before it begins: two stations never give one number, and a save that fails gives
 // its number back.
 
+#include <cstdint>
 #include <string>
 
 #include "runtime/base/decimal.h"
@@ -37,14 +38,40 @@ bool altNumberTaken();
 // " Alt.nr. … er benyttet tidligere, …" ("MELDING"), and the number cleared.
 void tellAltNumberTaken();
 
+// How a save of a new assignment differs between the forms that make one. The defaults are the
+// assignment form's.
+struct NewAssignmentRules {
+    // The box that tells a drawn number, followed by it; nullptr: none.
+    const char* givenText = "Nummer tildelt: ";
+    const char* givenCaption = "MELDING";
+    // A further customer of the new assignment (0 none): its TILKUNDE row (the main one) is added
+    // in the transaction of the assignment, after it; a failure rolls both back.
+    long furtherCustomer = 0;
+};
+
+// With the accounting system "EasyRegn" (OPL:REGNSYST) no assignment number may be above this,
+// typed or drawn; the draw of such a number is refused with kEasyRegnText.
+inline constexpr int64_t kMostEasyRegnNumber = 999999;
+// "<term>nr. er større enn InfoEasy kan ta imot."
+std::string easyRegnText();
+
 // Adds the new assignment in the OPPDRAG buffer (its customer set). A typed number is added as it
 // is; with OPP.OPPDRAGNR 0 the number is drawn by the firm record's scheme, past the numbers other
 // assignments have, with the suggested alternative number for "L" and "Å" when the firm record
 // asks for one and the assignment has none. The draw, the alternative number's test and the add
-// are one write transaction. Afterwards the user is told the number given ("Nummer tildelt: ").
+// are one write transaction, with the rules' further customer. Afterwards the user is told the
+// number given (the rules' text). The firm record held by another station past a wait of two
+// seconds is told as a failed read (message 35) and nothing is written.
 // 0: added. kAltNumberTaken, kNotNumbered: told, nothing written. Otherwise the add's error code
 // (40 a duplicate) for the caller to tell; a drawn number is 0 again and the series as before.
-int addNewAssignment();
+int addNewAssignment(const NewAssignmentRules& rules = {});
+
+// The quick new-assignment form's save, by name: the new assignment in the OPPDRAG buffer, with
+// the further customer of its role "Part" in GLO:TMP_ID (0 none; taken and cleared), added with it
+// in one transaction; a drawn number is told ("Tildelt nummer: ", "Melding") only with [OPP]
+// Vis_tildelt. A failed add is told (" Kan ikke opprette <term>", "MELDING"). GlobalResponse 1 when
+// added, else 2 (told).
+void ADDQUICKASSIGNMENT();
 
 // The archiving of a save: the status the record had when the form opened, and whether the form
 // is to tell the archive number when it closes.

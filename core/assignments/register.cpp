@@ -3,6 +3,7 @@
 #include "core/assignments/assignments.h"
 #include "core/assignments/declarations.h"
 #include "core/assignments/lines.h"
+#include "core/assignments/numbering.h"
 #include "data/forms/declarations.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/procedures.h"
@@ -28,6 +29,7 @@ void registerProcedures() {
     rv::registerProcedure("UPDOPPART", UPDOPPART);
     rv::registerProcedure("TBLOPPART", TBLOPPART);
     rv::registerProcedure("UPDMATR", UPDMATR);
+    rv::registerProcedure("ADDQUICKASSIGNMENT", ADDQUICKASSIGNMENT);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBRUDD", areaBrowse);

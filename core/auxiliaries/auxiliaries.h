@@ -68,6 +68,38 @@ void UPDARKIVOBJEKT();
 // has is told so and nothing is saved.
 void FRMKUNDE();
 
+// "<assignment> - Ny": a new assignment for the customer GLO:TMP_ID (taken and cleared; a
+// read-only user is refused before, GLO:TMP_ID left as it was): the customer is the assignment's
+// own, or in the role "Part" (OPL:BRUKPART "1") the main further customer of an assignment for a
+// customer the user picks. Primed with today, status "A", the customer's district and sort word,
+// the responsibles (the customer's with the user's FRMOpp_Ansv, else the user), the [OPP]
+// switches' defaults; checked as the messages say; numbered by the assignment register
+// (ADDQUICKASSIGNMENT: the number, the assignment and the further customer in one transaction) or
+// typed with "Angi nr". A customer closed to the user is refused, the given one at opening and the
+// chosen one. "Åpne etter opprettelse" opens UPDOPPDRAG on the new assignment. GlobalResponse 0.
+void FRMOPPDRAG();
+
+// "Ny time": a time line of the logged-in employee for the document, task or journal entry that
+// GLO:TMP_S2 ("DO", "TA", "JO") and GLO:TMP_ID_2 name, on the customer GLO:TMP_ID and assignment
+// GLO:TMP_ID_1 (GlobalRequest 1; the four taken and cleared at once). The assignment closed to the
+// user is refused before anything is read. Primed with the source's title and text (a journal
+// entry's date), the activity proposed (the assignment's own, the first it allows, the firm's
+// default for the kind); the line rules check the activity, propose the rate and compute amount
+// and cost; a date in another month or year asks whether the line follows it. Saved through the
+// line store: the line and its long text in one transaction, refused in a closed period. A change
+// (the line in the TRAKART buffer) of an invoiced or transferred line is refused by the store.
+// GlobalResponse 1 saved, 2 not.
+void FRMDOKTIM();
+
+// "Internett": the Internet login of the assignment GLO:TMP_ID (taken and cleared at once): one
+// WPub row per assignment, emptied (access level 0) when access is withdrawn and filled anew when
+// it is given again (access level 1). The password is kept only as a hash (internet_login.h): never
+// shown, and an empty entry keeps the stored one; a login id that another assignment's login with
+// access uses, in any letter case, is refused inside the save's transaction. A failed write is told
+// and the window stays open. A read-only user, and one the assignment is closed to, are refused.
+// GlobalResponse 2.
+void WPU_WIN();
+
 // "Kopier tillegg <assignment>": the activities, other objects, parties, special rates,
 // counterparties and budget lines of the assignment `source` copied to `target` (the assignment
 // just made from it), in one transaction: all of them, or none with the table and error told (the

@@ -33,5 +33,7 @@ const rvforms::BrowseDecl& locationObjects();
 const rvforms::FormDecl& locationForm();
 const rvforms::FormDecl& archiveObjectForm();
 const rvforms::FormDecl& quickCustomerForm();
+const rvforms::FormDecl& quickAssignmentForm();
+const rvforms::FormDecl& sourceTimeForm();
 
 }  // namespace rvauxiliaries

@@ -7,6 +7,7 @@
 
 #include "core/auxiliaries/auxiliaries.h"
 #include "core/auxiliaries/declarations.h"
+#include "core/auxiliaries/quick_forms.h"
 #include "core/lookups/ini_keys.h"
 #include "data/forms/form.h"
 #include "data/forms/shared.h"
@@ -56,39 +57,8 @@ bool fromObject(const rv::Dec& id) {
     return true;
 }
 
-// One drop list: its rows' values are numbers; `chosen` the one it shows.
-struct Choice {
-    DropList* drop = nullptr;
-    Control* prompt = nullptr;
-    std::string chosen;
-    std::string stored;  // what the customer's field holds (or the row shown for it)
-
-    // Shows the row of `number`; with none, the first row when `firstWhenNone` (the field keeps
-    // its value until a row is picked), else nothing.
-    void show(long number, bool firstWhenNone) {
-        chosen.clear();
-        for (const DropRow& r : drop->rows())
-            if (r.value == std::to_string(number)) chosen = r.value;
-        if (chosen.empty() && firstWhenNone && !drop->rows().empty()) chosen = drop->rows().front().value;
-        stored = chosen;
-    }
-    void hide(bool on) {
-        prompt->hide(on);
-        drop->hide(on);
-    }
-};
-
-// A code table's rows in its key's order, each record's row made by `row`; false after a read
-// error (message 35 told).
-bool codeRows(const rv::storage::TableRef& table, int key, const char* name, std::vector<DropRow>& rows, DropRow (*row)()) {
-    rv::storage::Table& t = table.table();
-    t.set(key);
-    int rc;
-    while ((rc = t.next()) == 0) rows.push_back(row());
-    if (rc == rv::err::RecordNotAvailable) return true;
-    rvint::STANDARDWARNING(35, name);
-    return false;
-}
+using detail::Choice;
+using detail::codeRows;
 
 constexpr const char* kResponsibles = "\"ANSAKTIV\" = 'A' AND \"ANSVROLLE\" IN ('K', '')";
 
@@ -120,14 +90,10 @@ void QuickCustomer::declare(FormWindow& fw) {
     w.entry(KUN.KUNDENAVN, "@s40").setReadOnly();
     typedCheck_ = &fw.own(w.check("Angi nr", typed_).values("1", ""));
     numberEntry_ = &static_cast<Field&>(fw.own(w.entry(number_, "@N_6.0B")));
-    auto drop = [&](Choice& c, const char* prompt) {
-        c.prompt = &w.prompt(prompt);
-        c.drop = &static_cast<DropList&>(fw.own(w.dropList(c.chosen)));
-    };
-    drop(responsible_, "Ansvarlig:");
-    drop(second_, "Ansvarlig 2:");
-    drop(type_, "Type:");
-    drop(trade_, "Bransje:");
+    responsible_.declare(fw, "Ansvarlig:");
+    second_.declare(fw, "Ansvarlig 2:");
+    type_.declare(fw, "Type:");
+    trade_.declare(fw, "Bransje:");
     districtControls_.push_back(&w.prompt("Distrikt:"));
     district_ = &fw.own(w.entry(KUN.DIS_NR, "@s5"));
     district_->setMessage("Distrikt");
@@ -169,18 +135,17 @@ bool QuickCustomer::fillLists() {
     type_.drop->fill(types, same);
     // The employees show nothing when the customer's is not among them (it keeps its own all the
     // same); a type or trade shows the first row, stored only once picked.
-    responsible_.show(KUN.KUNANSVAR, false);
-    second_.show(KUN.KUNREGNSKAPF, false);
-    trade_.show(KUN.KUNBRANSJE, true);
-    type_.show(KUN.KUNTYPE, true);
+    responsible_.show(std::to_string(static_cast<long>(KUN.KUNANSVAR)), false);
+    second_.show(std::to_string(static_cast<long>(KUN.KUNREGNSKAPF)), false);
+    trade_.show(std::to_string(static_cast<long>(KUN.KUNBRANSJE)), true);
+    type_.show(std::to_string(static_cast<long>(KUN.KUNTYPE)), true);
     return true;
 }
 
 // A row the user picked sets the customer's field; OK's round over the entries, which finds the
 // list as it was shown, changes nothing.
 void QuickCustomer::store(Choice& c) {
-    if (c.chosen.empty() || c.chosen == c.stored) return;
-    c.stored = c.chosen;
+    if (!c.picked()) return;
     const long n = std::stol(c.chosen);
     if (&c == &responsible_) KUN.KUNANSVAR = n;
     else if (&c == &second_) KUN.KUNREGNSKAPF = static_cast<int16_t>(n);

@@ -16,7 +16,7 @@ void registerProcedures() {
         {"UPD_KKX", UPD_KKX},         {"TBL_KUNTILG", TBL_KUNTILG}, {"OPD_KUNTILG", OPD_KUNTILG},
         {"TBL_OPDTILG", TBL_OPDTILG}, {"OPD_TILG", OPD_TILG},       {"TBLARKTYPE", TBLARKTYPE},
         {"UPDARKTYPE", UPDARKTYPE},   {"TBLLOKASJON", TBLLOKASJON}, {"UPDLOKASJON", UPDLOKASJON},
-        {"UPDARKIVOBJEKT", UPDARKIVOBJEKT}, {"FRMKUNDE", FRMKUNDE},
+        {"UPDARKIVOBJEKT", UPDARKIVOBJEKT}, {"FRMKUNDE", FRMKUNDE}, {"WPU_WIN", WPU_WIN}, {"FRMOPPDRAG", FRMOPPDRAG}, {"FRMDOKTIM", FRMDOKTIM},
         {"KOPIEROPPWIN", static_cast<void (*)()>(KOPIEROPPWIN)}, {"ENDREOPPWIN", ENDREOPPWIN},
         {"HENT_BUDSJETT", HENT_BUDSJETT}, {"IMPORTKUNWIN", IMPORTKUNWIN}, {"IMP_STD_KUN", IMP_STD_KUN},
         {"OPP_RAPWIN", OPP_RAPWIN},   {"OPP_RAP", OPP_RAP}, {"RAPTIMEOPPDRAGWIN", RAPTIMEOPPDRAGWIN},
@@ -49,6 +49,8 @@ void registerProcedures() {
     registerDeclaration("UPDLOKASJON", locationForm);
     registerDeclaration("UPDARKIVOBJEKT", archiveObjectForm);
     registerDeclaration("FRMKUNDE", quickCustomerForm);
+    registerDeclaration("FRMOPPDRAG", quickAssignmentForm);
+    registerDeclaration("FRMDOKTIM", sourceTimeForm);
 }
 
 }  // namespace rvauxiliaries

@@ -43,10 +43,8 @@ std::string_view bytes(const rv::String<7>& s) { return s.ansi(); }
 bool sameSeven(const rv::String<7>& a, const rv::String<7>& b) { return sodium_memcmp(a.data(), b.data(), 7) == 0; }
 
 bool verify(const rv::String<128>& hash, const rv::String<7>& typed) {
-    if (hash.blank()) return false;
-    const std::string stored(hash.ansi().substr(0, static_cast<size_t>(hash.length())));
-    const std::string_view pw = bytes(typed).substr(0, static_cast<size_t>(typed.length()));
-    return crypto_pwhash_str_verify(stored.c_str(), pw.data(), pw.size()) == 0;
+    return passwordMatches(hash.ansi().substr(0, static_cast<size_t>(hash.length())),
+                           bytes(typed).substr(0, static_cast<size_t>(typed.length())));
 }
 
 std::string hashOf(std::string_view plain) {
@@ -78,6 +76,15 @@ bool matches(const rv::String<7>& clear, const rv::String<128>& hash, const rv::
 }  // namespace
 
 void useCheapHashing(bool on) { cheap = on; }
+
+std::string passwordHash(std::string_view plain) { return hashOf(plain); }
+
+bool passwordMatches(std::string_view hash, std::string_view typed) {
+    ensureSodium();
+    const std::string stored(hash.substr(0, hash.find_last_not_of(' ') + 1));
+    if (stored.empty()) return false;
+    return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+}
 
 int passwordLevel(const rv::String<7>& typed) {
     ensureSodium();

@@ -5,6 +5,7 @@
 // clear fields. A clear password written into CCFFG later (by the administration) is the current
 // one for its level again until it is converted in turn.
 
+#include <string>
 #include <string_view>
 
 #include "runtime/base/fields.h"
@@ -35,6 +36,12 @@ void convertClearPasswords();
 
 // Stores the hash of `plain` as the employee's password of `level` (1 or 2). CCFPASS must be open.
 bool setPassword(long employee, int level, std::string_view plain);
+
+// A salted slow hash of `plain` (Argon2id, libsodium's string form, at the cost useCheapHashing
+// sets), for any password this system keeps; "" when it cannot be made.
+std::string passwordHash(std::string_view plain);
+// Whether `typed` is the password `hash` was made of; a blank hash never matches.
+bool passwordMatches(std::string_view hash, std::string_view typed);
 
 // Tests hash with the least cost libsodium allows; real logins use its interactive cost.
 void useCheapHashing(bool cheap);

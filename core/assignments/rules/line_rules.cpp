@@ -5,6 +5,7 @@
 #include "core/assignments/rules/kept_buffer.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
 
@@ -19,9 +20,9 @@ constexpr int kPlaces = 2;
 
 using detail::KeptBuffer;
 
-std::string rateText(const Dec& rate) {
+std::string rateText(const Dec& rate, bool padded) {
     std::string s = rv::format(rate, "@N8`2");
-    s.erase(0, s.find_first_not_of(' '));
+    if (!padded) s.erase(0, s.find_first_not_of(' '));
     return s;
 }
 
@@ -66,7 +67,7 @@ std::string billabilityText(Billability b, const std::string& customerWord) {
 
 const char* billabilityCaption(Billability b) { return b == Billability::NotBillable ? "ADVARSEL !" : "ADVARSEL"; }
 
-Proposal proposeRate(Kind kind, const Dec& current, const RateSources& s, const std::string& assignmentWord) {
+Proposal proposeRate(Kind kind, const Dec& current, const RateSources& s, const std::string& assignmentWord, bool padded) {
     Proposal p;
     if (s.timeActivity && s.matrix && !s.matrix->isZero()) {
         p.source = RateSource::Matrix;
@@ -84,7 +85,7 @@ Proposal proposeRate(Kind kind, const Dec& current, const RateSources& s, const 
         return p;
     }
     if (current == p.sourceRate) return p;
-    const std::string rate = rateText(p.sourceRate);
+    const std::string rate = rateText(p.sourceRate, padded);
     switch (p.source) {
         case RateSource::Matrix: p.warning = "Angitt sats avviker fra sats angitt på Person/" + assignmentWord + " (" + rate + ")."; break;
         case RateSource::Activity: p.warning = "Angitt sats avviker fra sats angitt på aktivitet (" + rate + ")."; break;
@@ -113,6 +114,61 @@ RateSources readRateSources(const Dec& assignment, long employee, long activity)
     if (ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0) s.employeeRate = ANS.ANSATTSATS;
     rv::clearError();
     return s;
+}
+
+bool activityAllowed(const Dec& assignment, long activity, bool& listed) {
+    rvint::TableUse use{OPPART, ARTKART};
+    if (!use.ok()) return listed = false;
+    KeptBuffer keepList(OPPART.table()), keepActivity(ARTKART.table());
+    OPPART.clearRecord();
+    OAR.OPPDRAG = assignment;
+    listed = OPPART.get(OPPART_Fields::KEY_OPPDRAG) == 0;
+    bool found;
+    if (!listed) {
+        ARTKART.clearRecord();
+        ART.ARTSNR = activity;
+        found = ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0;
+    } else {
+        OPPART.clearRecord();
+        OAR.OPPDRAG = assignment;
+        OAR.ART = activity;
+        found = OPPART.get(OPPART_Fields::KEY_Begge) == 0;
+    }
+    rv::clearError();
+    return found;
+}
+
+bool checkActivity(Kind kind, const ActivityDialog& dialog, const std::string& customerTerm) {
+    bool listed = false;
+    if (!activityAllowed(TRA.TRAOPPDRAG, static_cast<long>(TRA.TRAARBART), listed) && !dialog.choose(listed)) return false;
+    rvint::TableUse use{ARTKART};
+    ARTKART.clearRecord();
+    ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
+    if (ARTKART.get(ARTKART_Fields::ARTNR_KEY) != 0) ARTKART.clearRecord();
+    else if (ART.ARTPASSIV != 0) dialog.warn(kPassiveText, "ADVARSEL", false);
+    rv::clearError();
+    TRA.TRABRUDD = static_cast<long>(ART.ARTBRUDD);
+    const Billability b = billability(ART.ARTSFAKTBAR.clip(), TRA.TRAKUNDE);
+    if (b != Billability::Fits) {
+        dialog.warn(billabilityText(b, b == Billability::NotBillable ? "kunde" : customerTerm), billabilityCaption(b), true);
+        return false;
+    }
+    const KindFit fit = kindFit(kind, ART.ARTSTYPE.clip());
+    if (fit != KindFit::Fits) {
+        dialog.warn(kindText(fit), "ADVARSEL", true);
+        return false;
+    }
+    return true;
+}
+
+std::string periodQuestion(long year, long period, int32_t date, bool namesYears) {
+    const int month = rv::monthOf(date), dateYear = rv::yearOf(date);
+    if (month == period && dateYear == year) return {};
+    const bool years = namesYears || month == period;
+    auto in = [years](long y) { return years ? " i " + std::to_string(y) : std::string(); };
+    const std::string m = std::to_string(month);
+    return "Inneværende periode er " + std::to_string(period) + in(year) + ".|Datoens periode er " + m + in(dateYear) +
+           ".|Vil du bytte til periode " + m + in(dateYear) + " ?";
 }
 
 Dec hoursToInvoice(const Dec& hours, const Dec& adjustment) {

@@ -7,6 +7,8 @@
 // Money and quantities are exact decimals; every product is rounded half away from zero to the two
 // decimals the line's fields keep.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,14 +69,44 @@ struct Proposal {
 };
 // A rate of 0 takes the source's (the employee's only on a time line: an expense line keeps 0); a
 // rate already given is never replaced, and one that differs from the source is warned about,
-// naming the source (the assignment's own word in the matrix's text).
-Proposal proposeRate(Kind kind, const rv::Dec& current, const RateSources& sources, const std::string& assignmentWord);
+// naming the source (the assignment's own word in the matrix's text), its rate in eight positions
+// with two decimals: trimmed, or with `padded` right-aligned with its leading blanks.
+Proposal proposeRate(Kind kind, const rv::Dec& current, const RateSources& sources, const std::string& assignmentWord,
+                     bool padded = false);
 inline constexpr const char* kRateCaption = "Advarsel";
 
 // The sources of a line's rate as the tables hold them now: the matrix row (OAMATRIS by
 // assignment and employee), the activity (ARTKART) and the employee (ANSKART). The calling thread's
 // buffers of the three tables are left as they were; a missing row counts as 0.
 RateSources readRateSources(const rv::Dec& assignment, long employee, long activity);
+
+// ---- the activity of a line --------------------------------------------------------------------
+
+// Whether the activity may be used on a line of the assignment: with no activities listed for the
+// assignment (OPPART), any activity ARTKART has; else only those listed. `listed` tells which, so
+// that a choice is made from the same list. The thread's buffers of OPPART and ARTKART are left as
+// they were.
+bool activityAllowed(const rv::Dec& assignment, long activity, bool& listed);
+
+// How a form takes part in the checks of the activity in TRA.TRAARBART: the choice of another one
+// (from the assignment's list when `listed`, else from every activity of the line's kind), true with
+// the chosen one in TRA.TRAARBART; and the telling of a message (with a warning sound or not).
+struct ActivityDialog {
+    std::function<bool(bool listed)> choose;
+    std::function<void(const std::string& text, const char* caption, bool sound)> warn;
+};
+// The checks of a line's activity in their order: allowed on the assignment (else chosen), a
+// passive one warned about (it is kept), the line's area TRA.TRABRUDD taken from it, its
+// billability for the line's customer (`customerTerm` naming the miscellaneous one), its kind. The
+// activity is left in the ARTKART buffer (cleared when there is none). false when the choice was
+// cancelled or a check refused (told): the focus belongs back on the activity.
+bool checkActivity(Kind kind, const ActivityDialog& dialog, const std::string& customerTerm);
+
+// ---- the period of a line ------------------------------------------------------------------------
+
+// The question whether the line follows its date into the date's period: "" when the date's year and
+// month are the line's. The years are named in it when `namesYears`, or when only they differ.
+std::string periodQuestion(long year, long period, int32_t date, bool namesYears);
 
 // ---- hours, amount and cost ------------------------------------------------------------------------
 

@@ -205,12 +205,24 @@ int addLine(const LineExtras& extras, Refusal& refusal) {
     return 0;
 }
 
-int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal) {
+// The refusal of the line of the TRAKART buffer as stored now: invoiced or transferred.
+static Refusal lockedAsStored() {
+    KeptBuffer keep(TRA_Oppslag.table());
+    TRA_Oppslag.clearRecord();
+    TRA1.ID = TRA.ID;
+    if (TRA_Oppslag.get(TRAKART_Fields::KEY_ID) != 0) return Refusal::None;
+    if (invoiced(TRA1.TRAFANR)) return Refusal::Invoiced;
+    if (transferred(TRA1.TRAOVERDATO)) return Refusal::Transferred;
+    return Refusal::None;
+}
+
+int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal, bool refuseLocked) {
     refusal = Refusal::None;
-    rvint::TableUse use{TRAKART, TRANTEXT, Utjevn, Opplysn};
+    rvint::TableUse use{TRAKART, TRA_Oppslag, TRANTEXT, Utjevn, Opplysn};
     if (!use.ok()) return 1;  // told by the open
     int failed = 0;
     const int rc = rvint::updateRecord("TRAKART", fromForm, [&] {
+        if (refuseLocked && (refusal = lockedAsStored()) != Refusal::None) return false;
         if (closedNow(failed)) {
             refusal = Refusal::ClosedPeriod;
             return false;

@@ -59,8 +59,9 @@ int addLine(const LineExtras& extras, Refusal& refusal);
 // station's change since is found: 89) through the update routine, with its extras in the same
 // transaction; refused while its year and period are closed in the firm record as stored. 0
 // written; 1 not written and 2 changed by another station (re-read into the buffer), both told by
-// the routine as RIUPDATE_TRAKART tells them; kRefused.
-int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal);
+// the routine as RIUPDATE_TRAKART tells them; kRefused. With `refuseLocked` the line as stored now
+// is refused too when it is invoiced or transferred (for the forms that never change such lines).
+int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal, bool refuseLocked = false);
 
 // Deletes the current line of TRAKART with its text and adjustment, refused when the line as
 // stored now is invoiced, transferred or in a closed period: 0 deleted; 1 failed (told by the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/assignments/rules/line_rules.h"
+#include "runtime/base/dates.h"
 
 namespace rvtimelines {
 namespace {
@@ -101,6 +102,29 @@ TEST(LineRules, RateProposalAndItsWarnings) {
         EXPECT_EQ(p.rate, D(c.rate));
         EXPECT_EQ(p.warning, c.warning);
     }
+}
+
+// The period question: none while the date's year and month are the line's; the years named
+// always when asked to, and otherwise only when they alone differ.
+TEST(LineRules, ThePeriodQuestion) {
+    const struct {
+        long year, period;
+        int day, month, dateYear;
+        bool namesYears;
+        std::string question;
+    } cases[] = {
+        {2026, 3, 14, 3, 2026, false, ""},
+        {2026, 3, 14, 3, 2026, true, ""},
+        {2026, 3, 2, 4, 2026, false, "Inneværende periode er 3.|Datoens periode er 4.|Vil du bytte til periode 4 ?"},
+        {2026, 3, 2, 3, 2027, false, "Inneværende periode er 3 i 2026.|Datoens periode er 3 i 2027.|Vil du bytte til periode 3 i 2027 ?"},
+        {2026, 3, 2, 4, 2026, true, "Inneværende periode er 3 i 2026.|Datoens periode er 4 i 2026.|Vil du bytte til periode 4 i 2026 ?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(periodQuestion(c.year, c.period, rv::makeDate(c.day, c.month, c.dateYear), c.namesYears), c.question)
+            << c.month << "/" << c.dateYear << " " << c.namesYears;
+    // The rate in the warning, right-aligned with its blanks when asked.
+    const RateSources price{std::nullopt, true, D("900"), D("800")};
+    EXPECT_EQ(proposeRate(Kind::Time, D("950"), price, "Sak", true).warning, "Angitt sats avviker fra sats angitt på aktivitet (  900,00).");
 }
 
 TEST(LineRules, ClosedPeriodBillabilityKindAndFieldSize) {

@@ -171,7 +171,7 @@ TEST(LineStore, TheFirstLineIsOneAndTheExtrasFollowTheirRules) {
 
 // The firm record is read as stored when a line is added, changed or deleted: a period closed
 // after the station started refuses; an invoiced or transferred line as stored is not deleted,
-// whatever the caller's copy says.
+// whatever the caller's copy says, nor changed when the caller asks that such lines are refused.
 TEST(LineStore, RefusalsAreDecidedOnWhatIsStored) {
     rv::storage::testing::DataFolder folder;
     closePeriod(0, 0);
@@ -206,6 +206,11 @@ TEST(LineStore, RefusalsAreDecidedOnWhatIsStored) {
         Refusal r;
         EXPECT_EQ(deleteLine(r), kRefused) << c.id;
         EXPECT_EQ(r, c.refusal);
+        // A change from a form that never changes such lines is refused as well, its text unwritten.
+        TRA.TRATIMER = Dec(9);
+        EXPECT_EQ(updateLine({"endret", std::nullopt}, 0, r, true), kRefused) << c.id;
+        EXPECT_EQ(r, c.refusal);
+        EXPECT_EQ(storedLongText(c.id), "");
     }
     EXPECT_EQ(storedLines().size(), 3u);
 

@@ -32,6 +32,8 @@ TEST(AssignmentNumbering, TheFormatsOfTheNumbers) {
     EXPECT_EQ(suggestedAltNumber(2100, Dec(1234567)), "00/4567");
 }
 
+int addDefault() { return addNewAssignment(); }
+
 struct Saved {
     int result = -1;
     long number = -1;
@@ -97,13 +99,13 @@ TEST(AssignmentNumbering, AFailedAddGivesItsNumberBack) {
             OPL.NUMMERTILDEL = scheme;
             OPL.SISTEOPPDRAG = 57;
         });
-        const Saved failed = run(addNewAssignment, [] { readOnly(OPPDRAG); });
+        const Saved failed = run(addDefault, [] { readOnly(OPPDRAG); });
         EXPECT_EQ(failed.result, rv::err::AccessDenied);
         EXPECT_EQ(failed.number, 0);
         EXPECT_TRUE(failed.boxes.empty()) << "the form tells the add's failure";
         EXPECT_EQ(office.firmCounter(), 57);
         EXPECT_EQ(office.customerCounter(1010), -1);
-        const Saved again = run(addNewAssignment);
+        const Saved again = run(addDefault);
         EXPECT_EQ(again.result, 0);
         const long expected = std::string(scheme) == "L" ? 57 : 10100001;
         EXPECT_EQ(again.number, expected);
@@ -121,7 +123,7 @@ TEST(AssignmentNumbering, AFirmRecordHeldElsewhereIsTold) {
         return t.get(Opplysn_Fields::Nr_Key);
     });
     ASSERT_TRUE(holder.held());
-    const Saved s = run(addNewAssignment);
+    const Saved s = run(addDefault);
     holder.letGo();
     EXPECT_EQ(s.result, kNotNumbered);
     ASSERT_EQ(s.boxes.size(), 1u);
@@ -141,7 +143,7 @@ TEST(AssignmentNumbering, AnAlternativeNumberTakenMeanwhileIsRefusedInTheTransac
         OPL.ARKIVNR = 3;
     });
     const Box taken{"MELDING", " Alt.nr. x-1 er benyttet tidligere,| og kan ikke benyttes her."};
-    const Saved added = run(addNewAssignment, [] { OPP.ALT_NR = "x-1"; });
+    const Saved added = run(addDefault, [] { OPP.ALT_NR = "x-1"; });
     EXPECT_EQ(added.result, kAltNumberTaken);
     EXPECT_EQ(added.boxes, (std::vector<Box>{taken}));
     EXPECT_EQ(office.firmCounter(), 10);
@@ -193,6 +195,102 @@ TEST(AssignmentNumbering, AnArchiveCounterThatCannotBeWrittenIsTold) {
     ASSERT_TRUE(office.storedAssignment(5));
     EXPECT_EQ(OPP.OPPSTATUS.clip(), "A");
     EXPECT_EQ(OPP.OPPARKIVNR, 0);
+}
+
+// The quick form's save through ADDQUICKASSIGNMENT: each scheme past the numbers taken, with the
+// suggested alternative number for "L" and "Å", the number told only with [OPP] Vis_tildelt.
+TEST(AssignmentNumbering, TheQuickFormsSaveByEachScheme) {
+    const int year = rv::yearOf(rv::today());
+    const long yearBase = static_cast<long>(year) * 100000;
+    const std::string yy = yearText().substr(2);
+    struct Case {
+        const char* scheme;
+        std::vector<long> taken;
+        const char* told;  // Vis_tildelt
+        long number, counter;
+        std::string alt;
+    } cases[] = {
+        {"L", {500, 501}, "1", 502, 503, yy + "/0502"},
+        {"Å", {yearBase + 17}, "", yearBase + 18, 19, yy + "/0018"},
+        {"K", {}, "1", 10100001, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        RegisterOffice office;
+        office.option("OPP", "Vis_tildelt", c.told);
+        for (long n : c.taken) office.assignment({.number = n, .customer = 1020});
+        office.firm([&] {
+            OPL.NUMMERTILDEL = c.scheme;
+            OPL.SISTEOPPDRAG = std::string(c.scheme) == "L" ? 500 : 17;
+            OPL.FORSLAG_OPPALTNR = "1";
+        });
+        std::string alt = "?";
+        const Saved s = run([&] {
+            GLO.TMP_ID = 0;
+            ADDQUICKASSIGNMENT();
+            alt = OPP.ALT_NR.clip();
+            return static_cast<int>(GlobalResponse);
+        });
+        EXPECT_EQ(s.result, 1);
+        EXPECT_EQ(s.number, c.number);
+        EXPECT_EQ(alt, c.alt);
+        const std::vector<Box> told = *c.told ? std::vector<Box>{{"Melding", "Tildelt nummer: " + std::to_string(c.number)}} : std::vector<Box>{};
+        EXPECT_EQ(s.boxes, told);
+        EXPECT_EQ(std::string(c.scheme) == "K" ? office.customerCounter(1010) : office.firmCounter(), c.counter);
+    }
+}
+
+// The further customer of the role "Part" is added with the assignment, as its main one; when its
+// row cannot be added (here the caller has TILKUNDE open for reading only), neither is the
+// assignment, and the counter is as before.
+TEST(AssignmentNumbering, TheFurtherCustomerIsAddedWithTheAssignment) {
+    RegisterOffice office;
+    office.firm([] { OPL.SISTEOPPDRAG = 40; });
+    const Saved added = run([] {
+        GLO.TMP_ID = 1020;
+        ADDQUICKASSIGNMENT();
+        return static_cast<int>(GlobalResponse);
+    });
+    EXPECT_EQ(added.result, 1);
+    EXPECT_TRUE(rv::Dec(GLO.TMP_ID).isZero());
+    std::vector<std::string> parties;
+    office.each(TILKUNDE, TILKUNDE_Fields::TIL_IDKey, [&] {
+        parties.push_back(std::to_string(static_cast<long>(TIL.KUNDENUMMER)) + " " + std::to_string(static_cast<long>(TIL.OPPDRAGNR)) + " " +
+                          TIL.HOVED.clip());
+    });
+    EXPECT_EQ(parties, (std::vector<std::string>{"1020 40 1"}));
+
+    const Saved failed = run(
+        [] {
+            GLO.TMP_ID = 1020;
+            ADDQUICKASSIGNMENT();
+            return static_cast<int>(GlobalResponse);
+        },
+        [] { readOnly(TILKUNDE); });
+    EXPECT_EQ(failed.result, 2);
+    EXPECT_EQ(failed.boxes, (std::vector<Box>{{"MELDING", " Kan ikke opprette Oppdrag"}}));
+    EXPECT_EQ(office.assignmentNumbers(), (std::vector<long>{40}));
+    EXPECT_EQ(office.firmCounter(), 41);
+}
+
+// With InfoEasy as the accounting system no drawn number is above 999999: the draw is refused,
+// told, and nothing is written; "Å" numbers are always too long for it.
+TEST(AssignmentNumbering, InfoEasyLimitsDrawnNumbers) {
+    for (const char* scheme : {"L", "Å"}) {
+        SCOPED_TRACE(scheme);
+        RegisterOffice office;
+        office.assignment({.number = 999999, .customer = 1010});
+        office.firm([&] {
+            OPL.NUMMERTILDEL = scheme;
+            OPL.SISTEOPPDRAG = 999999;
+            OPL.REGNSYST = "EasyRegn";
+        });
+        const Saved s = run(addDefault);
+        EXPECT_EQ(s.result, kNotNumbered);
+        EXPECT_EQ(s.boxes, (std::vector<Box>{{"Melding", "Oppdragnr. er større enn InfoEasy kan ta imot."}}));
+        EXPECT_EQ(office.firmCounter(), 999999);
+        EXPECT_EQ(office.assignmentNumbers(), (std::vector<long>{999999}));
+    }
 }
 
 // Two processes each saving 100 new assignments into one data folder at the same time, by the

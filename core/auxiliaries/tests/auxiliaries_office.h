@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/window.h"
 #include "runtime/ui/tests/answers.h"
 
 namespace rvauxiliaries::testing {
@@ -71,6 +74,46 @@ protected:
             response = GlobalResponse;
         });
         return r.window(title);
+    }
+    // Every box the procedure shows from here until it waits for the user, each answered OK.
+    std::vector<Told> told() {
+        std::vector<Told> out;
+        r.settle();
+        while (r.messagePending()) {
+            auto m = r.nextMessage();
+            out.push_back({m.caption(), m.text()});
+            m.answer(button::Ok);
+            r.settle();
+        }
+        return out;
+    }
+    // The firm record as `change` leaves it.
+    static void firm(const std::function<void()>& change) {
+        rvint::TableUse use{Opplysn};
+        Opplysn.clearRecord();
+        OPL.NR = "1";
+        ASSERT_EQ(Opplysn.get(Opplysn_Fields::Nr_Key), 0);
+        change();
+        ASSERT_EQ(Opplysn.put(), 0);
+    }
+    // The control after the prompt or check box of that text (the entry or list it names).
+    static rv::ui::Control* after(const Robot::WindowRef& w, const std::string& text) {
+        rv::RuntimeLock::Hold lock;
+        const auto& all = w.get()->allControls();
+        for (size_t i = 0; i + 1 < all.size(); ++i)
+            if ((all[i]->kind() == ControlKind::Prompt || all[i]->kind() == ControlKind::Check) && all[i]->text() == text)
+                return all[i + 1];
+        return nullptr;
+    }
+    // A text without its leading and trailing blanks (a field shown through its picture).
+    static std::string trimmed(std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+    // The control that has the window's focus.
+    static rv::ui::Control* focused(const Robot::WindowRef& w) {
+        rv::RuntimeLock::Hold lock;
+        return w.get()->focus();
     }
     // The cells of a column of the window's nth list, and the selected row's.
     static V column(const Robot::WindowRef& w, size_t c, int nth = 1) { return w.cells(w.findKind(ControlKind::List, nth), c); }

@@ -48,18 +48,6 @@ protected:
         return records<long>(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { return static_cast<long>(KUN.KUNDENUMMER); });
     }
 
-    // Every box the form shows from here until it waits for the user, each answered OK.
-    std::vector<Told> told() {
-        std::vector<Told> out;
-        r.settle();
-        while (r.messagePending()) {
-            auto m = r.nextMessage();
-            out.push_back({m.caption(), m.text()});
-            m.answer(button::Ok);
-            r.settle();
-        }
-        return out;
-    }
     void run(long object) {
         r.start([this, object] {
             GLO.TMP_S2 = "OB";
