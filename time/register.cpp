@@ -2,6 +2,7 @@
 
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
+#include "time/entry.h"
 #include "time/frame.h"
 #include "time/regwin.h"
 #include "time/selections.h"
@@ -18,6 +19,8 @@ void registerProcedures() {
     rv::registerProcedure("VELGUTLART", VELGUTLART);
     rv::registerProcedure("VELGTIMEART", VELGTIMEART);
     rv::registerProcedure("VELGOPPART", VELGOPPART);
+    rv::registerProcedure("TIMEREGISTRERING", TIMEREGISTRERING);
+    rv::registerProcedure("UTLEGGSREGISTRERING", UTLEGGSREGISTRERING);
 
     using rvforms::registerDeclaration;
     registerDeclaration("VELGKUNOPPDRAG", customerAssignments);

@@ -92,6 +92,8 @@ namespace rvint {
     X(TASKTYP3, "TaskTyp3", "TTY3:NrKey") \
     X(TILKUNDE, "TILKUNDE", "TIL:TIL_IDKey") \
     X(TRAKART, "TRAKART", "TRA:KEY_ID") \
+    X(TRAUT, "TraUt", "TRU:KEY_ID") \
+    X(TRAUTSAL, "TraUtSal", "TUS:KEY_ID") \
     X(TSTATUS, "TStatus", "TST:IDKey") \
     X(UTVHODE, "UTVHODE", "UTH:KEY_ID") \
     X(UTVLINJE, "UTVLINJE", "UTL:KEY_ID") \
@@ -163,6 +165,8 @@ namespace rvint {
     X(TASKTYP3, "TaskTyp3", 1) \
     X(TILKUNDE, "TILKUNDE", 0) \
     X(TRAKART, "TRAKART", 0) \
+    X(TRAUT, "TraUt", 1) \
+    X(TRAUTSAL, "TraUtSal", 1) \
     X(TSTATUS, "TStatus", 1) \
     X(UTVHODE, "UTVHODE", 0) \
     X(UTVLINJE, "UTVLINJE", 0) \
@@ -243,6 +247,8 @@ namespace rvint {
     X(TILKUNDE, "TILKUNDE") \
     X(TRAKART, "TRAKART") \
     X(TRANTEXT, "TRANTEXT") \
+    X(TRAUT, "TraUt") \
+    X(TRAUTSAL, "TraUtSal") \
     X(TSTATUS, "TStatus") \
     X(UTVHODE, "UTVHODE") \
     X(UTVLINJE, "UTVLINJE") \
