@@ -4,6 +4,7 @@
 #include "runtime/base/procedures.h"
 #include "time/entry.h"
 #include "time/frame.h"
+#include "time/period_lists.h"
 #include "time/regwin.h"
 #include "time/selections.h"
 #include "time/start.h"
@@ -21,6 +22,12 @@ void registerProcedures() {
     rv::registerProcedure("VELGOPPART", VELGOPPART);
     rv::registerProcedure("TIMEREGISTRERING", TIMEREGISTRERING);
     rv::registerProcedure("UTLEGGSREGISTRERING", UTLEGGSREGISTRERING);
+    rv::registerProcedure("TBLTIMERDAG", TBLTIMERDAG);
+    rv::registerProcedure("TBLTIMERPERIODE", TBLTIMERPERIODE);
+    rv::registerProcedure("TBLUTLEGGPERIODE", TBLUTLEGGPERIODE);
+    rv::registerProcedure("RAPTIMERDAG", RAPTIMERDAG);
+    rv::registerProcedure("RAPTIMERPERIODE", RAPTIMERPERIODE);
+    rv::registerProcedure("RAPUTLEGGPERIODE", RAPUTLEGGPERIODE);
 
     using rvforms::registerDeclaration;
     registerDeclaration("VELGKUNOPPDRAG", customerAssignments);
@@ -28,6 +35,9 @@ void registerProcedures() {
     registerDeclaration("VELGUTLART", expenseKinds);
     registerDeclaration("VELGTIMEART", timeActivities);
     registerDeclaration("VELGOPPART", assignmentActivities);
+    registerDeclaration("TBLTIMERDAG", dayListDecl);
+    registerDeclaration("TBLTIMERPERIODE", +[]() -> const rvforms::BrowseDecl& { return periodListDecl(false); });
+    registerDeclaration("TBLUTLEGGPERIODE", +[]() -> const rvforms::BrowseDecl& { return periodListDecl(true); });
 }
 
 }  // namespace rvtime

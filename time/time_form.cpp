@@ -157,13 +157,11 @@ void TimeForm::declare(FormWindow& f) {
     customerButton = &who.button("...");
     rv::ui::Container& what = w.group("").sideBySide();
     what.prompt(term(TIME.BEOPPDRAG));
-    Control& one = f.own(what.entry(OPPKUN, "@N_10"));
-    Control& oneButton = what.button("...");
-    Control& two = f.own(what.entry(OPPOPP, "@N_10"));
-    Control& twoButton = what.button("...");
-    assignment = mode == 2 ? &two : &one;
-    assignmentButton = mode == 2 ? &twoButton : &oneButton;
-    otherMode = mode == 2 ? std::vector<Control*>{&one, &oneButton} : std::vector<Control*>{&two, &twoButton};
+    // The mode's own field after the prompt; the other mode's is hidden.
+    assignment = &f.own(what.entry(assignmentField(), "@N_10"));
+    assignmentButton = &what.button("...");
+    Control& other = f.own(what.entry(mode == 2 ? OPPKUN : OPPOPP, "@N_10"));
+    otherMode = {&other, &what.button("...")};
     rv::ui::Container& act = w.group("").sideBySide();
     act.prompt("Aktivitet");
     activity = &f.entry(act, "TRA:TRAARBART", "@N_4.0");
