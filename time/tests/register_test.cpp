@@ -17,14 +17,16 @@ namespace {
 TEST(TimeRegister, EveryProcedureAndDeclarationIsThereAndResolves) {
     registerProcedures();
     for (const char* name : {"OPPSTARTWIN", "TIMEMAIN", "TIMEREGWIN", "VELGKUNOPPDRAG", "VELGKUNDE", "VELGUTLART",
-                             "VELGTIMEART", "VELGOPPART"})
+                             "VELGTIMEART", "VELGOPPART", "TIMEREGISTRERING", "UTLEGGSREGISTRERING", "TBLTIMERDAG",
+                             "TBLTIMERPERIODE", "TBLUTLEGGPERIODE", "RAPTIMERDAG", "RAPTIMERPERIODE", "RAPUTLEGGPERIODE"})
         EXPECT_TRUE(rv::findProcedure(name)) << name;
     std::set<std::string> names;
     for (const rvforms::Registered& d : rvforms::registeredDeclarations()) {
         names.insert(d.name);
         EXPECT_EQ(d.browse ? rvforms::problems(*d.browse) : rvforms::problems(*d.form), std::vector<std::string>{}) << d.name;
     }
-    for (const char* name : {"VELGKUNOPPDRAG", "VELGKUNDE", "VELGUTLART", "VELGTIMEART", "VELGOPPART"})
+    for (const char* name : {"VELGKUNOPPDRAG", "VELGKUNDE", "VELGUTLART", "VELGTIMEART", "VELGOPPART", "TBLTIMERDAG",
+                             "TBLTIMERPERIODE", "TBLUTLEGGPERIODE"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 
