@@ -1,12 +1,15 @@
 // The time entry form through the headless backend on a real data folder: a new line's proposal,
 // amount, cost and save with its text and adjustment; the proposal only before the first OK; the
 // billability both ways; both modes; passive and archived assignments; the category posted where
-// the firm says; an invoiced line looked at; the read-only user; the comma of the short text.
+// the firm says; an invoiced line looked at; the read-only user; the comma of the short text and
+// the copy button; the stopwatch.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
+#include "core/lookups/ini_keys.h"
 #include "time/tests/entry_office.h"
 
 namespace rvtime::testing {
@@ -265,6 +268,46 @@ TEST_F(TimeFormTest, TheCommaAndTheCopyButton) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].text, "Møte");
     EXPECT_EQ(lines[1].amount, dec("1900"));
+}
+
+}  // namespace
+}  // namespace rvtime::testing
+
+namespace rvtime::testing {
+namespace {
+
+// The stopwatch: a run of 45 minutes gives 0,75 hours and 2 hours 2,00, with the clock times in
+// the short text when the employee has asked for them; divided, 20 minutes give 0,33 hours and 0,17
+// adjusted.
+TEST_F(TimeFormTest, TheStopwatch) {
+    rvlookup::writeKeyFor(rvlookup::empkey::KlokkeTXT, 12, "1");
+    const struct {
+        const char* divided;
+        int minutes;
+        const char *hours, *adjustment, *text;
+    } cases[] = {
+        {"0", 45, "0,75", "0,00", "Kl: 09:00-09:45"},
+        {"0", 120, "2,00", "0,00", "Kl: 09:00-11:00"},
+        {"1", 20, "0,33", "0,17", "Kl: 09:00-09:20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        rvlookup::writeKey(rvlookup::syskey::TIME_DivSWTime, c.divided);
+        std::optional<rv::FixedNow> now;
+        now.emplace(rv::makeDate(10, 3, 2026), rv::makeClock(9, 0));
+        auto f = newLine();
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        f.press("Start");
+        EXPECT_NE(buttonOf(f, "Stopp"), nullptr);
+        now.emplace(rv::makeDate(10, 3, 2026), rv::makeClock(9, 0) + c.minutes * 6000);
+        f.press("Stopp");
+        r.settle();
+        EXPECT_EQ(trimmed(f.shown("Timer")), c.hours);
+        EXPECT_EQ(trimmed(f.shown("Utj.:")), c.adjustment);
+        EXPECT_EQ(trimmed(f.shown("Tekst")), c.text);
+        f.press("Avbryt");
+        r.settle();
+    }
 }
 
 }  // namespace
