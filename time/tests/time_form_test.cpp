@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/lookups/ini_keys.h"
@@ -308,6 +309,76 @@ TEST_F(TimeFormTest, TheStopwatch) {
         f.press("Avbryt");
         r.settle();
     }
+}
+
+}  // namespace
+}  // namespace rvtime::testing
+
+namespace rvtime::testing {
+namespace {
+
+// Two stations entering new lines through the form at once: every line gets a number of its own,
+// with its own long text and adjustment; a delete then leaves neither row behind.
+TEST(TimeFormStations, TwoProcessesSavingAtOnceGiveEachLineItsOwnNumberTextAndAdjustment) {
+    TimeOffice office;
+    rv::storage::closeThreadStorage();
+    constexpr int kLines = 12;
+    auto station = [](int s) {
+        return rv::storage::testing::Child([s](rv::storage::testing::Child& self) {
+            self.waitForParent();
+            bool ok = true;
+            {
+                Robot r;
+                std::atomic<int> response{0};
+                for (int i = 0; i < kLines && ok; ++i) {
+                    const std::string name = std::to_string(s) + "-" + std::to_string(i);
+                    TIME.GLO_Modus = 1;
+                    startForm(r, TIMEREGISTRERING, response, 1);
+                    auto f = r.window("Ny post");
+                    if (!f.ok()) {
+                        ok = false;
+                        break;
+                    }
+                    f.type("Kunde", "1010").type("Oppdrag", "1001").type("Aktivitet", "20").type("Timer", "1");
+                    f.type("Utj.:", std::to_string(s) + "," + (i < 10 ? "0" : "") + std::to_string(i)).type("Tekst", name);
+                    f.type(f.findKind(ControlKind::Text, 1), "tekst " + name);
+                    f.press("OK");
+                    r.settle();
+                    ok = response == 1 && r.openWindows().empty();
+                }
+            }
+            rv::storage::closeThreadStorage();
+            self.signalParent(ok ? 'd' : 'f');
+        });
+    };
+    rv::storage::testing::Child one = station(1), two = station(2);
+    one.signalChild();
+    two.signalChild();
+    EXPECT_EQ(one.waitForChild(), 'd');
+    EXPECT_EQ(two.waitForChild(), 'd');
+
+    const auto lines = TimeOffice::lines();
+    ASSERT_EQ(lines.size(), 2u * kLines);
+    std::set<long> ids;
+    for (const auto& l : lines) {
+        ids.insert(l.id);
+        EXPECT_EQ(l.longText, "tekst " + l.text) << l.id;
+        const int s = std::stoi(l.text.substr(0, 1)), i = std::stoi(l.text.substr(2));
+        EXPECT_EQ(l.adjustment, Dec::fromUnits(s * 100 + i, 2)) << l.id;
+    }
+    EXPECT_EQ(ids.size(), 2u * kLines);
+    EXPECT_EQ(TimeOffice::rows(Utjevn), 2 * kLines);
+
+    Robot r;
+    std::atomic<int> response{0};
+    startForm(r, TIMEREGISTRERING, response, 3, lines.front().id);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(TimeOffice::rows(TRANTEXT), 2 * kLines - 1);
+    EXPECT_EQ(TimeOffice::rows(Utjevn), 2 * kLines - 1);
 }
 
 }  // namespace
