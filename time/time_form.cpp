@@ -269,7 +269,7 @@ void TimeForm::event(const Event& e) {
             if (c == customer) customerAccepted();
             else if (c == assignment) assignmentAccepted(false, true);
             else if (c == activity) activityLookup(true) && activityRules(true);
-            else if (c == date) rvint::callByName("CALENDAR");
+            else if (c == date && calendar->usable()) event(Event(EventKind::Accepted, calendar));
         }
         return;
     }
@@ -296,9 +296,13 @@ void TimeForm::event(const Event& e) {
     if (c == date) {
         TIME.GLO_ForrigeDato = TRA.TRADATO;
     } else if (c == calendar) {
+        // The calendar works on the program's date: it is lent the line's and given its own back.
+        const long shown = TIME.GLO_DATO;
         TIME.GLO_DATO = TRA.TRADATO;
         rvint::callByName("CALENDAR");
         TRA.TRADATO = static_cast<long>(TIME.GLO_DATO);
+        TIME.GLO_DATO = shown;
+        TIME.GLO_ForrigeDato = TRA.TRADATO;
         backTo(date);
     } else if (c == customer) {
         customerAccepted();

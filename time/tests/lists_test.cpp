@@ -226,5 +226,22 @@ TEST_F(ReportsTest, TheExpenseReportNamesTheEmployeeInEveryLineAndFooter) {
     r.settle();
 }
 
+// "Avbryt" in the progress window prints nothing and shows no preview.
+TEST_F(ReportsTest, CancelledPrintsNothing) {
+    r.start(TBLTIMERPERIODE);
+    auto w = r.window("Timer pr periode");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("Skriv");
+    auto progress = r.window("Genererer rapport");
+    ASSERT_TRUE(progress.ok()) << r.lastError();
+    progress.press("Avbryt");
+    for (int i = 0; i < 20; ++i) r.advanceClock(1);
+    r.settle();
+    EXPECT_EQ(r.openWindows(), (V{"Timer pr periode"}));
+    EXPECT_TRUE(printer.jobs().empty());
+    w.close();
+    r.settle();
+}
+
 }  // namespace
 }  // namespace rvtime::testing

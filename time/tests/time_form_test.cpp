@@ -383,3 +383,48 @@ TEST(TimeFormStations, TwoProcessesSavingAtOnceGiveEachLineItsOwnNumberTextAndAd
 
 }  // namespace
 }  // namespace rvtime::testing
+
+namespace rvtime::testing {
+namespace {
+
+// On a stored line the adjustment is open only to the line's employee and the customer's or
+// assignment's responsibles; on a new line to everyone.
+TEST_F(TimeFormTest, TheAdjustmentOfAStoredLineIsOpenOnlyToItsPeople) {
+    TimeOffice::line({.id = 1, .employee = 20});
+    const struct {
+        long user;
+        bool open;
+    } cases[] = {{12, false}, {20, true}, {14, true}};  // 14 is the customer's responsible
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        TIME.GLO_Bruker = c.user;
+        startForm(r, TIMEREGISTRERING, response, 2, 1);
+        auto f = r.window("Post blir endret");
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        EXPECT_EQ(usable(f.find("Utj.:")), c.open);
+        f.press("Avbryt");
+        r.settle();
+    }
+}
+
+// In OK's round the pair of customer and assignment is not looked up again; the save still holds
+// the assignment to the customer: a customer typed after the assignment has it chosen again.
+TEST_F(TimeFormTest, TheAssignmentIsTheCustomersAtTheSave) {
+    auto f = newLine();
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Kunde", "1010").type("Oppdrag", "1001").type("Aktivitet", "20").type("Timer", "1");
+    f.type("Kunde", "1030");
+    f.press("OK");
+    auto pick = r.window("Velg &Oppdrag");
+    ASSERT_TRUE(pick.ok()) << "the customer's own assignments are offered";
+    pick.press("Velg");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    const auto lines = TimeOffice::lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].customer, 1030);
+    EXPECT_EQ(lines[0].assignment, 3001);
+}
+
+}  // namespace
+}  // namespace rvtime::testing
