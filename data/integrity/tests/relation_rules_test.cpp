@@ -75,7 +75,8 @@ const struct {
 };
 
 TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
-    EXPECT_EQ(deleteRoutines().size(), 70u);
+    // TraUt and TraUtSal have no dependents: their routines frame the one record.
+    EXPECT_EQ(deleteRoutines().size(), 72u);
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 46);
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
@@ -87,14 +88,14 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 67u);
+    EXPECT_EQ(updateRoutines().size(), 69u);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40);
     EXPECT_EQ(u.own, 82 + 4 + 2);  // the four access-list rules follow a new number, and the object's sender and journal
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
 
-    EXPECT_EQ(snapshotRoutines().size(), 76u);
+    EXPECT_EQ(snapshotRoutines().size(), 78u);
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
