@@ -122,6 +122,16 @@ TEST_F(DayListTest, TheDayItsTotalsTheMoveAndTheCopy) {
     EXPECT_EQ(trimmed(w.shown("SUM")), "3,00") << "every category";
     EXPECT_EQ(trimmed(w.shown(TIME.GLO_DATO)), rv::format(Dec(rv::makeDate(31, 3, 2026)), "@d17"));
 
+    TimeOffice::firm(2026, 3);
+    w.press(rvframe::testing::byTip(w, "Neste dato"));
+    w.press(rvframe::testing::byTip(w, "Forrige dato"));
+    EXPECT_FALSE(usable(buttonOf(w, "Ny"))) << "a day of a closed period shows its lines but takes none";
+    EXPECT_FALSE(usable(buttonOf(w, "Åpne")));
+    w.key(w.findKind(ControlKind::List), rv::ui::key::Insert);
+    expectMessage(r, " Periode er avsluttet");
+    r.settle();
+    EXPECT_EQ(r.openWindows().size(), 1u);
+
     TimeOffice::firm(2026, 4);
     w.press("Kopier");
     expectMessage(r, "Skal alle timer i dag kopieres til i morgen?", rv::ui::button::Yes);
