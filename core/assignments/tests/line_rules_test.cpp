@@ -112,6 +112,7 @@ TEST(LineRules, ClosedPeriodBillabilityKindAndFieldSize) {
     } periods[] = {
         {2005, 6, june2005, true}, {2005, 7, june2005, false}, {2006, 1, june2005, false},
         {2004, 12, june2005, true}, {2004, 1, june2005, true}, {2005, 1, june2005, true},
+        {2005, 12, {2006, 2}, true}, {2006, 2, {2006, 2}, true}, {2006, 3, {2006, 2}, false},
         {2026, 1, {0, 0}, false},  // nothing closed
         {0, 0, {0, 0}, false},     // not even a line without year and period
     };
