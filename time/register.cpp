@@ -4,7 +4,9 @@
 #include "runtime/base/procedures.h"
 #include "time/assignment_choice.h"
 #include "time/calculator.h"
+#include "time/entry.h"
 #include "time/frame.h"
+#include "time/period_lists.h"
 #include "time/regwin.h"
 #include "time/selections.h"
 #include "time/start.h"
@@ -22,6 +24,14 @@ void registerProcedures() {
     rv::registerProcedure("VELGOPPART", VELGOPPART);
     rv::registerProcedure("VELGOPPDRAG1", VELGOPPDRAG1);
     rv::registerProcedure("OMTIMEWIN", OMTIMEWIN);
+    rv::registerProcedure("TIMEREGISTRERING", TIMEREGISTRERING);
+    rv::registerProcedure("UTLEGGSREGISTRERING", UTLEGGSREGISTRERING);
+    rv::registerProcedure("TBLTIMERDAG", TBLTIMERDAG);
+    rv::registerProcedure("TBLTIMERPERIODE", TBLTIMERPERIODE);
+    rv::registerProcedure("TBLUTLEGGPERIODE", TBLUTLEGGPERIODE);
+    rv::registerProcedure("RAPTIMERDAG", RAPTIMERDAG);
+    rv::registerProcedure("RAPTIMERPERIODE", RAPTIMERPERIODE);
+    rv::registerProcedure("RAPUTLEGGPERIODE", RAPUTLEGGPERIODE);
 
     using rvforms::registerDeclaration;
     registerDeclaration("VELGKUNOPPDRAG", customerAssignments);
@@ -31,6 +41,9 @@ void registerProcedures() {
     registerDeclaration("VELGOPPART", assignmentActivities);
     registerDeclaration("VELGOPPDRAG1", entryAssignments);
     registerDeclaration("VELGOPPDRAG1_PARTER", entryParties);
+    registerDeclaration("TBLTIMERDAG", dayListDecl);
+    registerDeclaration("TBLTIMERPERIODE", +[]() -> const rvforms::BrowseDecl& { return periodListDecl(false); });
+    registerDeclaration("TBLUTLEGGPERIODE", +[]() -> const rvforms::BrowseDecl& { return periodListDecl(true); });
 }
 
 }  // namespace rvtime

@@ -21,6 +21,16 @@ struct ProgramValues {
     rv::String<1> GLO_Visning;  // "D" day list, "M" period list
     rv::Long GLO_Kunde;                 // the customer handed to a selection list
     rv::Decimal<11, 0> GLO_Oppdrag;     // the assignment handed to a selection list
+    // Kept by the entry forms for the rest of the run: the date and short text last accepted (both
+    // forms), and what the time entry form saved last (its copy button).
+    rv::Long GLO_ForrigeDato;
+    rv::String<15> GLO_ForrigeTekst;
+    rv::String<1> GLO_ForrigeKat;
+    rv::Long GLO_ForrigeKunde;
+    rv::Decimal<11, 0> GLO_ForrigeOppdrag;
+    rv::Long GLO_ForrigeArt;
+    rv::Long GLO_StartTid;  // the stopwatch's start (a clock value), 0 while it does not run
+    rv::String<20> GLO_KalkTekst;  // the hours handed to the calculator by name, and its answer
     // Set once at the start.
     rv::Long GLO_Bruker;           // the user who started the program
     rv::Long GLO_Niva;             // the level the user logged in with (1 or 2)

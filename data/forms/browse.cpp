@@ -723,9 +723,10 @@ void Browse::showPage() {
 
 void Browse::enableButtons() {
     bool any = !page_.empty();
-    if (new_) new_->enable(!d_.locked);
-    if (open_) open_->enable(any && !d_.locked);
-    if (delete_) delete_->enable(any && !d_.locked);
+    const bool shut = d_.locked || (d_.lockedNow && d_.lockedNow());
+    if (new_) new_->enable(!shut);
+    if (open_) open_->enable(any && !shut);
+    if (delete_) delete_->enable(any && !shut);
     if (Field* loc = locatorEntries_[SORTORDER - 1]) loc->enable(any);
 }
 

@@ -167,6 +167,10 @@ struct BrowseDecl {
     // A list the user may only look at: Ny, Åpne and Slett are shown disabled, and their keys, the
     // double click, the pop-up items and the record toolbar do nothing.
     bool locked = false;
+    // Ny, Åpne and Slett shown disabled while this says so, asked whenever the buttons follow the
+    // page (a closed period of the rows shown); unlike `locked`, their keys, the pop-up menu and
+    // the toolbar still call the form, which tells why it does nothing.
+    std::function<bool()> lockedNow;
     // Outside select mode Velg is hidden unless `showSelect` (then it is shown, disabled); in select
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;

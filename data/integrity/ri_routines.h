@@ -102,6 +102,8 @@ namespace rvint {
     X(TILKUNDE, "TILKUNDE", "TIL:TIL_IDKey") \
     X(TRAKART, "TRAKART", "TRA:KEY_ID") \
     X(TRAOPD, "TRAOPD", "TRD:TRD_IDKey") \
+    X(TRAUT, "TraUt", "TRU:KEY_ID") \
+    X(TRAUTSAL, "TraUtSal", "TUS:KEY_ID") \
     X(TSTATUS, "TStatus", "TST:IDKey") \
     X(UTVHODE, "UTVHODE", "UTH:KEY_ID") \
     X(UTVLINJE, "UTVLINJE", "UTL:KEY_ID") \
@@ -183,6 +185,8 @@ namespace rvint {
     X(TILKUNDE, "TILKUNDE", 0) \
     X(TRAKART, "TRAKART", 0) \
     X(TRAOPD, "TRAOPD", 1) \
+    X(TRAUT, "TraUt", 1) \
+    X(TRAUTSAL, "TraUtSal", 1) \
     X(TSTATUS, "TStatus", 1) \
     X(UTVHODE, "UTVHODE", 0) \
     X(UTVLINJE, "UTVLINJE", 0) \
@@ -273,6 +277,8 @@ namespace rvint {
     X(TRAKART, "TRAKART") \
     X(TRANTEXT, "TRANTEXT") \
     X(TRAOPD, "TRAOPD") \
+    X(TRAUT, "TraUt") \
+    X(TRAUTSAL, "TraUtSal") \
     X(TSTATUS, "TStatus") \
     X(UTVHODE, "UTVHODE") \
     X(UTVLINJE, "UTVLINJE") \

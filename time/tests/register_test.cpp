@@ -17,7 +17,9 @@ namespace {
 TEST(TimeRegister, EveryProcedureAndDeclarationIsThereAndResolves) {
     registerProcedures();
     for (const char* name : {"OPPSTARTWIN", "TIMEMAIN", "TIMEREGWIN", "VELGKUNOPPDRAG", "VELGKUNDE", "VELGUTLART",
-                             "VELGTIMEART", "VELGOPPART", "VELGOPPDRAG1", "OMTIMEWIN"})
+                             "VELGTIMEART", "VELGOPPART", "VELGOPPDRAG1", "OMTIMEWIN", "TIMEREGISTRERING",
+                             "UTLEGGSREGISTRERING", "TBLTIMERDAG", "TBLTIMERPERIODE", "TBLUTLEGGPERIODE",
+                             "RAPTIMERDAG", "RAPTIMERPERIODE", "RAPUTLEGGPERIODE"})
         EXPECT_TRUE(rv::findProcedure(name)) << name;
     std::set<std::string> names;
     for (const rvforms::Registered& d : rvforms::registeredDeclarations()) {
@@ -25,7 +27,7 @@ TEST(TimeRegister, EveryProcedureAndDeclarationIsThereAndResolves) {
         EXPECT_EQ(d.browse ? rvforms::problems(*d.browse) : rvforms::problems(*d.form), std::vector<std::string>{}) << d.name;
     }
     for (const char* name : {"VELGKUNOPPDRAG", "VELGKUNDE", "VELGUTLART", "VELGTIMEART", "VELGOPPART", "VELGOPPDRAG1",
-                             "VELGOPPDRAG1_PARTER"})
+                             "VELGOPPDRAG1_PARTER", "TBLTIMERDAG", "TBLTIMERPERIODE", "TBLUTLEGGPERIODE"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

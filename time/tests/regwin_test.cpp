@@ -138,6 +138,7 @@ TEST_F(WorkingWindow, ChoosingAPersonRegistersForHim) {
     w.press("Timer pr periode");
     ASSERT_EQ(started().size(), 1u);
     EXPECT_EQ(started()[0].employee, 14);
+    r.window("TBLTIMERPERIODE").close();  // the list runs on a thread of its own: it outlives the working window
     w.close();
     r.settle();
 }

@@ -66,10 +66,12 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/object_import_bench.cpp", "measures the standard object import against the same lookups and writes in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},
     {"bench/time_bench.cpp", "measures the time program's party table against the same reads and inserts in raw SQLite"},
+    {"bench/time_totals_bench.cpp", "measures a period list's totals against the same SUM ... GROUP BY in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
     {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
     {"core/auxiliaries/tests/assignment_reports_test.cpp", "another station makes the card's work table's rows unreadable (a read error half-way)"},
+    {"core/assignments/tests/line_store_test.cpp", "a trigger makes the second add of a day's copy fail (the copy is all or nothing)"},
     {"core/objects/tests/objects_office.h", "a trigger makes the name register's adds or changes fail with a write error that is no duplicate"},
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
 };

@@ -6,6 +6,7 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
+#include "rvdb/globals.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
 
@@ -217,7 +218,80 @@ Dec expenseCostOf(const Dec& quantity, long expenseKind) {
     return expenseCost(quantity, costPrice);
 }
 
+Dec perUnit(const Dec& total, const Dec& quantity) { return quantity.isZero() ? Dec(0) : (total / quantity).rounded(kPlaces); }
+
 bool fitsAmount(const Dec& amount) { return decltype(TRAKART_Fields::TRABELOP)::holds(amount); }
+
+long stopwatchSeconds(long startClock, long stopClock) {
+    constexpr long kDay = 24L * 60 * 60 * 100;
+    long diff = stopClock - startClock;
+    if (diff < 0) diff += kDay;
+    return (diff + 1) / 100;
+}
+
+StopwatchHours stopwatchHours(long seconds, bool divided) {
+    if (seconds < 0) seconds = 0;
+    const long whole = seconds / 3600, minutes = (seconds % 3600) / 60;
+    Dec rounded(whole);
+    if (minutes == 0 && whole > 0) {
+        // whole hours: nothing to round up
+    } else if (minutes <= 15) {
+        rounded += Dec::fromUnits(25, 2);
+    } else if (minutes <= 30) {
+        rounded += Dec::fromUnits(50, 2);
+    } else if (minutes <= 45) {
+        rounded += Dec::fromUnits(75, 2);
+    } else {
+        rounded += Dec(1);
+    }
+    StopwatchHours out;
+    if (!divided) {
+        out.hours = rounded;
+        return out;
+    }
+    out.hours = (Dec(seconds) / Dec(3600)).rounded(kPlaces);
+    out.adjustment = rounded - out.hours;
+    return out;
+}
+
+bool categoryPosting(std::string_view category, CategoryPosting& out) {
+    const auto& f = GLOP.F;
+    if (category == "A") out = {static_cast<long>(f.AVSPAKT), static_cast<long>(f.AVSPASKUNDE), Dec(f.AVSPASOPPDRAG)};
+    else if (category == "F") out = {static_cast<long>(f.FERIEAKT), static_cast<long>(f.FERIEKUNDE), Dec(f.FERIEOPPDRAG)};
+    else if (category == "S") out = {static_cast<long>(f.SYKART), static_cast<long>(f.SYKKUNDE), Dec(f.SYKOPPDRAG)};
+    else if (category == "R") out = {static_cast<long>(f.REFART), static_cast<long>(Dec(f.REFKUNDE).toInt()), Dec(f.REFOPPDRAG)};
+    else return false;
+    return true;
+}
+
+bool assignmentOfCustomer(const Dec& assignment, long customer) {
+    rvint::TableUse use{OPPDRAG};
+    if (!use.ok()) return false;
+    KeptBuffer keep(OPPDRAG.table());
+    OPPDRAG.clearRecord();
+    OPP.OPPDRKND = customer;
+    OPP.OPPDRAGNR = assignment;
+    const bool found = OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY2) == 0;
+    rv::clearError();
+    return found;
+}
+
+Allowed allowedOnAssignment(const Dec& assignment, long activity) {
+    rvint::TableUse use{OPPART};
+    if (!use.ok()) return Allowed::NoList;
+    KeptBuffer keep(OPPART.table());
+    OPPART.clearRecord();
+    OAR.OPPDRAG = assignment;
+    Allowed out = Allowed::NoList;
+    if (OPPART.get(OPPART_Fields::KEY_OPPDRAG) == 0) {
+        OPPART.clearRecord();
+        OAR.OPPDRAG = assignment;
+        OAR.ART = activity;
+        out = OPPART.get(OPPART_Fields::KEY_Begge) == 0 ? Allowed::Listed : Allowed::NotListed;
+    }
+    rv::clearError();
+    return out;
+}
 
 bool inClosedPeriod(long year, long period, const ClosedPeriod& closed) {
     if (closed.year == 0 && closed.period == 0) return false;

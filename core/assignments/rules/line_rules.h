@@ -125,11 +125,50 @@ rv::Dec expenseCost(const rv::Dec& quantity, const rv::Dec& costPrice);
 // buffers of the two tables are left as they were.
 rv::Dec timeCostOf(const rv::Dec& hours, std::string_view category, long employee);
 rv::Dec expenseCostOf(const rv::Dec& quantity, long expenseKind);
+// A total per unit of a quantity (a cost price from a line's cost), two decimals; a quantity of 0
+// gives 0.
+rv::Dec perUnit(const rv::Dec& total, const rv::Dec& quantity);
 // Whether an amount or a cost fits the line's fields (TRA:TRABELOP, TRA:TRASKOST); one that does not
 // is refused, never stored as all nines.
 bool fitsAmount(const rv::Dec& amount);
 inline constexpr const char* kAmountTooLarge = "Beløpet er for stort til å lagres på transaksjonen.";
 inline constexpr const char* kCostTooLarge = "Kostbeløpet er for stort til å lagres på transaksjonen.";
+
+// ---- the stopwatch -------------------------------------------------------------------------------
+
+// The whole seconds between two clock values (hundredths of a second since midnight, plus one): the
+// difference plus 1, divided by 100 and truncated. A run past midnight counts on over it.
+long stopwatchSeconds(long startClock, long stopClock);
+// The hours a run gives: its minutes over the whole hours rounded up to quarter hours (1-15 minutes
+// ,25, 16-30 ,50, 31-45 ,75, 46-59 the next hour; none over whole hours ,00, and a run under a
+// minute 0,25). Divided: the exact time in the hours (two decimals) and the rounding in the
+// adjustment; otherwise the rounded time in the hours and no adjustment.
+struct StopwatchHours {
+    rv::Dec hours, adjustment;
+};
+StopwatchHours stopwatchHours(long seconds, bool divided);
+
+// ---- the categories posted where the firm says -----------------------------------------------------
+
+// Time off in lieu ("A"), holiday ("F"), sickness ("S") and sickness with refund ("R") always carry
+// the activity, customer and assignment of the firm record (the copy the program read at its
+// start); false for the other categories.
+struct CategoryPosting {
+    long activity = 0;
+    long customer = 0;
+    rv::Dec assignment;
+};
+bool categoryPosting(std::string_view category, CategoryPosting& out);
+
+// ---- an expense's assignment and kind --------------------------------------------------------------
+
+// Whether the assignment is one of the customer's (OPPDRAG by customer and number). The buffer of
+// OPPDRAG is left as it was.
+bool assignmentOfCustomer(const rv::Dec& assignment, long customer);
+// Whether the activity may be used on the assignment: every one when the assignment has no list of
+// its own (OPPART), else only those it lists. The buffer of OPPART is left as it was.
+enum class Allowed { NoList, Listed, NotListed };
+Allowed allowedOnAssignment(const rv::Dec& assignment, long activity);
 
 // ---- the closed period and the locked lines --------------------------------------------------------
 

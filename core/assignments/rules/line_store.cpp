@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "data/integrity/ri_routines.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/storage/schema.h"
@@ -290,6 +292,112 @@ int lineTotals(const Dec& assignment, const LineFilter& f, LineTotals& out) {
         return 0;
     }
     return rc;
+}
+
+const char* spanCondition() {
+    return "\"TRAAAR\" = ? AND \"TRAPERIODE\" = ? AND \"TRAANSATTNR\" = ? AND (? = 0 OR \"TRADATO\" = ?) AND (\"TRAKAT\" = 'K') = ?";
+}
+
+std::vector<st::SqlValue> spanConditionValues(const DaySpan& s) {
+    return {int64_t{s.year}, int64_t{s.period}, int64_t{s.employee}, int64_t{s.date}, int64_t{s.date}, int64_t{s.expenses}};
+}
+
+namespace {
+
+// Walks the span's lines in TRA_Oppslag in date order (the key's year, period and employee as its
+// range), with each line's adjustment joined; `each` runs per line. 0 or the failed read's code.
+template <class Each>
+int walkSpan(const DaySpan& s, bool withAdjustment, Each each) {
+    st::Table& t = TRA_Oppslag.table();
+    KeptBuffer keep(t), keepAdjustment(Utjevn.table());
+    st::View v(t);
+    t.clearRecord();
+    TRA1.TRAAAR = s.year;
+    TRA1.TRAPERIODE = static_cast<int16_t>(s.period);
+    TRA1.TRAANSATTNR = s.employee;
+    v.order(TRAKART_Fields::DATO_KEY).range(3).where(spanCondition(), spanConditionValues(s));
+    if (withAdjustment) v.join(Utjevn.table(), Utjevn_Fields::Key_Ref, {{0, &t, t.def().fieldIndex("ID")}});
+    int rc = v.set();
+    v.readAhead(kTotalsReadAhead);
+    while (rc == 0 && (rc = v.next()) == 0) each();
+    v.close();
+    if (rc == rv::err::RecordNotAvailable) {
+        rv::clearError();
+        return 0;
+    }
+    return rc;
+}
+
+}  // namespace
+
+int spanSums(const DaySpan& s, SpanSums& out) {
+    out = {};
+    rvint::TableUse use{TRA_Oppslag, Utjevn};
+    if (!use.ok()) return rv::errorCode() ? rv::errorCode() : rv::err::FileNotOpen;
+    const std::string_view categories = SpanSums::kCategories;
+    return walkSpan(s, !s.expenses, [&] {
+        const Dec hours(TRA1.TRATIMER), adjustment = s.expenses ? Dec(0) : Dec(UTJ.ANTALL);
+        const size_t c = categories.find(TRA1.TRAKAT.clip());
+        if (c != std::string_view::npos && !TRA1.TRAKAT.clip().empty()) out.category[c] += hours;
+        if (TRA1.TRAKUNDE == kMiscCustomer) {
+            out.internalHours += hours;
+            out.internalAdjustment += adjustment;
+        } else {
+            out.customerHours += hours;
+            out.customerAdjustment += adjustment;
+        }
+        out.amount += Dec(TRA1.TRABELOP);
+    });
+}
+
+int copyDay(const DaySpan& day, Refusal& refusal, int& copied) {
+    refusal = Refusal::None;
+    copied = 0;
+    rvint::TableUse use{TRAKART, TRA_Oppslag, Utjevn, TRASERIE, Opplysn};
+    if (!use.ok()) return rv::errorCode() ? rv::errorCode() : rv::err::FileNotOpen;
+    KeptBuffer keepLine(TRAKART.table());
+    const int32_t next = day.date + 1;
+    const long year = rv::yearOf(next), period = rv::monthOf(next);
+    if (st::beginTransaction(use.tables(), kTransactionWaitMs) != 0) return rv::errorCode();
+    auto fail = [&](int rc) {
+        const rv::ErrorState failure = rv::errorState();
+        st::rollbackTransaction();
+        copied = 0;
+        rv::restoreErrorState(failure);
+        return rc ? rc : rv::err::FileSystemError;
+    };
+    ClosedPeriod closed;
+    int rc = storedClosedPeriod(closed);
+    if (rc != 0) return fail(rc);
+    if (inClosedPeriod(year, period, closed)) {
+        st::rollbackTransaction();
+        refusal = Refusal::ClosedPeriod;
+        return kRefused;
+    }
+    // The day's lines first, then their copies: the walk never meets a line it added.
+    std::vector<std::string> lines;
+    DaySpan time = day;
+    time.expenses = false;
+    const size_t size = TRAKART.def().recordSize;
+    rc = walkSpan(time, false, [&] { lines.emplace_back(reinterpret_cast<const char*>(TRA_Oppslag.table().record()), size); });
+    if (rc != 0) return fail(rc);
+    for (const std::string& image : lines) {
+        std::memcpy(TRAKART.table().record(), image.data(), size);
+        const int64_t id = drawNumber();
+        if (id == 0) return fail(rv::errorCode());
+        TRA.ID = static_cast<int32_t>(id);
+        TRA.TRADATO = next;
+        TRA.TRAAAR = year;
+        TRA.TRAPERIODE = static_cast<int16_t>(period);
+        TRA.TRAFANR = 0;
+        TRA.TRAOVERDATO = 0;
+        TRA.TRABELOP = lineAmount(TRA.TRATIMER, Dec(0), TRA.TRASATS);
+        if ((rc = TRAKART.add()) != 0) return fail(rc);
+        if ((rc = keepNumber(id)) != 0) return fail(rc);
+        ++copied;
+    }
+    if ((rc = st::commitTransaction()) != 0) return fail(rc);
+    return 0;
 }
 
 std::string storedLongText(long id) {

@@ -12,6 +12,7 @@
 // can never reach a new one. The delete takes the line's text and adjustment with it (the
 // relation rules of TRAKART).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,42 @@ int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal, bool re
 // stored now is invoiced, transferred or in a closed period: 0 deleted; 1 failed (told by the
 // routine); kRefused.
 int deleteLine(Refusal& refusal);
+
+// ---- the lines of one employee's day or period -----------------------------------------------------
+
+// One employee's lines of a year and period (date 0), or of one day of it.
+struct DaySpan {
+    long year = 0;
+    long period = 0;
+    long employee = 0;
+    int32_t date = 0;
+    bool expenses = false;  // the expense lines ("K") instead of the time lines
+};
+// The condition over TRAKART's columns of a span's lines, and its values, as a list binds them.
+const char* spanCondition();
+std::vector<rv::storage::SqlValue> spanConditionValues(const DaySpan& s);
+
+// The sums over every line of a span (not a page of them): the hours per category (V, M, O, A, F,
+// S, R), the hours and adjustments of the customers and of the miscellaneous customer, the amounts
+// and, for expenses, the quantities. The buffers of TRA_Oppslag and Utjevn are left as they were.
+struct SpanSums {
+    static constexpr const char* kCategories = "VMOAFSR";
+    rv::Dec category[7];
+    rv::Dec customerHours, customerAdjustment, internalHours, internalAdjustment;
+    rv::Dec amount;
+    rv::Dec hours() const { return customerHours + internalHours; }
+    rv::Dec adjustment() const { return customerAdjustment + internalAdjustment; }
+};
+// 0, or the failed read's code.
+int spanSums(const DaySpan& s, SpanSums& out);
+
+// Copies every time line of the day to the next day as new lines, in one write transaction: all
+// or none. Each copy gets the year and period of the next day, a number drawn as addLine draws one,
+// no invoice number nor transfer date, and an amount computed from its own hours and rate (its
+// text and adjustment are not copied). Refused while the next day's period is closed in the firm
+// record as stored. 0 (with the count copied), kRefused, or the failure's code (nothing written).
+// The TRAKART buffer is left as it was.
+int copyDay(const DaySpan& day, Refusal& refusal, int& copied);
 
 // ---- the lines of an assignment, filtered --------------------------------------------------------
 

@@ -136,6 +136,7 @@ TEST(LineRules, ClosedPeriodBillabilityKindAndFieldSize) {
     } periods[] = {
         {2005, 6, june2005, true}, {2005, 7, june2005, false}, {2006, 1, june2005, false},
         {2004, 12, june2005, true}, {2004, 1, june2005, true}, {2005, 1, june2005, true},
+        {2005, 12, {2006, 2}, true}, {2006, 2, {2006, 2}, true}, {2006, 3, {2006, 2}, false},
         {2026, 1, {0, 0}, false},  // nothing closed
         {0, 0, {0, 0}, false},     // not even a line without year and period
     };
@@ -170,6 +171,39 @@ TEST(LineRules, ClosedPeriodBillabilityKindAndFieldSize) {
     EXPECT_TRUE(fitsAmount(D("999999999.99")));
     EXPECT_FALSE(fitsAmount(D("1000000000")));
     EXPECT_FALSE(fitsAmount(lineAmount(D("9999999.99"), D("0"), D("9999999.99"))));
+}
+
+}  // namespace
+}  // namespace rvtimelines
+
+namespace rvtimelines {
+namespace {
+
+// The stopwatch's seconds from two clock values (past midnight too), and the hours a run gives:
+// quarter hours rounded up, whole hours as they are, a run under a minute a quarter; divided, the
+// exact time in the hours and the rounding in the adjustment.
+TEST(LineRules, TheStopwatch) {
+    constexpr long kHour = 360000;  // hundredths
+    EXPECT_EQ(stopwatchSeconds(1, 1 + 45 * 6000), 45 * 60);
+    EXPECT_EQ(stopwatchSeconds(24 * kHour - 6000, 6000), 120) << "across midnight";
+    const struct {
+        long seconds;
+        bool divided;
+        const char *hours, *adjustment;
+    } cases[] = {
+        {45 * 60, false, "0.75", "0"},    {46 * 60, false, "1.00", "0"},     {20 * 60, true, "0.33", "0.17"},
+        {2 * 3600, false, "2.00", "0"},   {2 * 3600 + 30, false, "2.00", "0"}, {30, false, "0.25", "0"},
+        {15 * 60 + 59, false, "0.25", "0"}, {16 * 60, false, "0.50", "0"},  {2 * 3600 + 10 * 60, false, "2.25", "0"},
+        {2 * 3600, true, "2.00", "0.00"}, {59 * 60, true, "0.98", "0.02"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + (c.divided ? " divided" : ""));
+        const StopwatchHours h = stopwatchHours(c.seconds, c.divided);
+        EXPECT_EQ(h.hours, D(c.hours));
+        EXPECT_EQ(h.adjustment, D(c.adjustment));
+    }
+    EXPECT_EQ(perUnit(D("90"), D("0")), D("0")) << "a quantity of 0 divides to 0";
+    EXPECT_EQ(perUnit(D("100"), D("3")), D("33.33"));
 }
 
 }  // namespace

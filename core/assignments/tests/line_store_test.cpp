@@ -13,6 +13,8 @@
 #include "core/assignments/rules/line_store.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/storage/database.h"
 #include "runtime/storage/tests/test_tables.h"
 
 namespace rvtimelines {
@@ -288,6 +290,113 @@ TEST(LineStore, RateSourcesAsTheTablesHoldThem) {
     EXPECT_EQ(OAM.ANSATT, 98);
     EXPECT_EQ(timeCostOf(*Dec::parse("7.5"), "O", 12), Dec(4500));
     EXPECT_EQ(timeCostOf(*Dec::parse("7.5"), "V", 13), Dec(0));
+}
+
+}  // namespace
+}  // namespace rvtimelines
+
+namespace rvtimelines {
+namespace {
+
+// Employee 12's lines of 31 March 2026: 1 (with an adjustment and a long text) and 2 of time, 3 an
+// expense; 4 of employee 20 that day, 5 of employee 12 on 30 March on customer 99999 (overtime).
+void dayLines() {
+    struct L {
+        long id, employee;
+        int day;
+        const char *category, *hours;
+        long customer, invoice;
+    };
+    for (const L& l : {L{1, 12, 31, "V", "1", 1010, 0}, L{2, 12, 31, "M", "2.5", 1010, 7001}, L{3, 12, 31, "K", "4", 1010, 0},
+                       L{4, 20, 31, "V", "3", 1010, 0}, L{5, 12, 30, "O", "1.5", kMiscCustomer, 0}})
+        addRow(TRAKART, [&] {
+            TRA.ID = l.id;
+            TRA.TRAAAR = 2026;
+            TRA.TRAPERIODE = 3;
+            TRA.TRAANSATTNR = l.employee;
+            TRA.TRADATO = rv::makeDate(l.day, 3, 2026);
+            TRA.TRAKAT = l.category;
+            TRA.TRAKUNDE = l.customer;
+            TRA.TRAOPPDRAG = kAssignment;
+            TRA.TRATIMER = *Dec::parse(l.hours);
+            TRA.TRASATS = Dec(1000);
+            // The stored amount of line 1 counts its adjustment of -0,5.
+            TRA.TRABELOP = l.id == 1 ? Dec(500) : Dec(TRA.TRATIMER) * Dec(1000);
+            TRA.TRAFANR = l.invoice;
+            TRA.TRATXT = "linje " + std::to_string(l.id);
+        });
+    addRow(Utjevn, [] { UTJ.ID = 1, UTJ.TRAREF = 1, UTJ.ANTALL = *Dec::parse("-0.5"); });
+    addRow(TRANTEXT, [] { TTX.TRAID = 1, TTX.TEKST = "lang tekst"; });
+}
+
+// A day's or a period's sums count every line of the span: per category, the miscellaneous
+// customer's apart, the adjustments of the lines that have them.
+TEST(LineStore, TheSumsOfADayOrAPeriod) {
+    rv::storage::testing::DataFolder folder;
+    dayLines();
+    SpanSums day, period, expenses;
+    ASSERT_EQ(spanSums({2026, 3, 12, rv::makeDate(31, 3, 2026), false}, day), 0);
+    ASSERT_EQ(spanSums({2026, 3, 12, 0, false}, period), 0);
+    ASSERT_EQ(spanSums({2026, 3, 12, 0, true}, expenses), 0);
+    EXPECT_EQ(day.category[0], Dec(1));
+    EXPECT_EQ(day.category[1], *Dec::parse("2.5"));
+    EXPECT_EQ(day.hours(), *Dec::parse("3.5"));
+    EXPECT_EQ(day.adjustment(), *Dec::parse("-0.5"));
+    EXPECT_EQ(day.amount, Dec(3000));
+    EXPECT_EQ(period.internalHours, *Dec::parse("1.5")) << "overtime on 99999 is internal";
+    EXPECT_EQ(period.category[2], *Dec::parse("1.5"));
+    EXPECT_EQ(period.customerHours, *Dec::parse("3.5"));
+    EXPECT_EQ(period.internalAdjustment, Dec(0)) << "no adjustment row counts 0";
+    EXPECT_EQ(expenses.hours(), Dec(4));
+    EXPECT_EQ(expenses.amount, Dec(4000));
+}
+
+// The copy of a day: its time lines (not the expense, not another employee's) as new lines of the
+// next day in its own period, not invoiced, each amount from its own hours and rate, without text
+// or adjustment; refused into a closed period; a failure half way leaves nothing.
+TEST(LineStore, ADaysCopyIsAllOrNothing) {
+    rv::storage::testing::DataFolder folder;
+    closePeriod(0, 0);
+    dayLines();
+    const DaySpan day{2026, 3, 12, rv::makeDate(31, 3, 2026), false};
+    Refusal refused;
+    int copied = 0;
+
+    closePeriod(2026, 4);
+    EXPECT_EQ(copyDay(day, refused, copied), kRefused);
+    EXPECT_EQ(refused, Refusal::ClosedPeriod);
+    EXPECT_EQ(rows(TRAKART), 5);
+
+    closePeriod(2026, 2);
+    rv::storage::Database* db = rv::storage::Database::forFolder(folder.path(), false);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("CREATE TRIGGER refuse BEFORE INSERT ON \"TRAKART\" WHEN NEW.\"TRATXT\" = 'linje 2' "
+                         "BEGIN SELECT RAISE(ABORT, 'nei'); END"));
+    EXPECT_NE(copyDay(day, refused, copied), 0);
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(rows(TRAKART), 5) << "the first copy went with the failed second";
+    ASSERT_TRUE(db->exec("DROP TRIGGER refuse"));
+
+    ASSERT_EQ(copyDay(day, refused, copied), 0);
+    EXPECT_EQ(copied, 2);
+    const std::map<long, Stored> lines = storedLines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines.at(6).name, "linje 1");
+    EXPECT_EQ(lines.at(7).name, "linje 2");
+    for (long id : {6L, 7L}) {
+        EXPECT_EQ(lines.at(id).text, "");
+        EXPECT_EQ(lines.at(id).adjustment, Dec(0));
+    }
+    rvint::TableUse use{TRAKART};
+    readLine(6);
+    EXPECT_EQ(TRA.TRADATO, rv::makeDate(1, 4, 2026));
+    EXPECT_EQ(TRA.TRAPERIODE, 4);
+    EXPECT_EQ(Dec(TRA.TRABELOP), Dec(1000)) << "its own hours and rate: the adjustment is not copied";
+    readLine(7);
+    EXPECT_EQ(TRA.TRAFANR, 0);
+    EXPECT_EQ(Dec(TRA.TRABELOP), Dec(2500));
+    // The numbers given are kept: a new line follows them.
+    EXPECT_EQ(add("ny", {}), 8);
 }
 
 }  // namespace

@@ -75,8 +75,9 @@ const struct {
 };
 
 TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
-    // With the invoicing program's ten tables of its own (VAREKART had its routines already).
-    EXPECT_EQ(deleteRoutines().size(), 70u + 10);
+    // With the invoicing program's ten tables of its own (VAREKART had its routines already); TraUt and
+    // TraUtSal have no dependents: their routines frame the one record.
+    EXPECT_EQ(deleteRoutines().size(), 72u + 10);
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 46 + 2);  // a draft head by its lines, an on-account type by its lines
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
@@ -88,14 +89,14 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 67u + 10);
+    EXPECT_EQ(updateRoutines().size(), 69u + 10);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40);
     EXPECT_EQ(u.own, 82 + 4 + 2);  // the four access-list rules follow a new number, and the object's sender and journal
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
 
-    EXPECT_EQ(snapshotRoutines().size(), 76u + 10);
+    EXPECT_EQ(snapshotRoutines().size(), 78u + 10);
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
@@ -198,7 +199,7 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
 }
 
 // The forms take a table's routines by its label, with the argument its forms pass: 0 for these
-// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 43.
+// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 45.
 TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
     const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
                                      "EGNHGRP",  "Kategori", "Kommune", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
@@ -213,7 +214,7 @@ TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
         EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
         ones += r.fromForm;
     }
-    EXPECT_EQ(ones, 39 + 4);  // + AkntoTyp, AKONTO, Factor, TRAOPD
+    EXPECT_EQ(ones, 39 + 6);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal
     const TableRoutines kurs = routinesOf("Kurs");
     EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
     EXPECT_EQ(kurs.update, &RIUPDATE_KURS);

@@ -1,0 +1,176 @@
+// The totals of a period list over 10,000 time lines beside raw SQLite summing the same lines.
+//
+// Built once in a temporary data folder, by the storage layer and as a plain table (the same
+// columns, an index on year, period and employee) in a database of its own: 10,000 time lines of
+// one employee in one period over 50 customers (every tenth on the miscellaneous customer, every
+// fifth with an adjustment), and 10,000 lines of other employees and periods around them. "ours"
+// computes the totals as the period list does (rvtimelines::spanSums: the lines of the span in date
+// order with their adjustments joined); "raw" is one SELECT ... SUM ... GROUP BY over the category
+// and the miscellaneous customer with a LEFT JOIN of the adjustments. After the run the time of ours
+// over raw is printed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/ratio.h"
+#include "core/assignments/rules/line_rules.h"
+#include "core/assignments/rules/line_store.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/storage/table.h"
+
+namespace {
+
+using namespace rvdb;
+using rv::Dec;
+
+constexpr int kLines = 10000;
+constexpr int kOthers = 10000;
+constexpr const char* kCategories = "VMOAFSR";
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "time_totals_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+int64_t cents(const Dec& d) { return (d * Dec(100)).toInt(); }
+
+void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+
+struct Data {
+    std::string folder;
+    std::filesystem::path old;
+    sqlite3* raw = nullptr;
+    Dec expectedHours, expectedAmount;
+
+    void build() {
+        char templ[] = "/tmp/rv-time-totals-bench-XXXXXX";
+        folder = mkdtemp(templ);
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        exec(raw, "PRAGMA journal_mode=WAL");
+        exec(raw, "CREATE TABLE t (id INTEGER PRIMARY KEY, aar INTEGER, periode INTEGER, ansatt INTEGER, dato INTEGER, kat TEXT,"
+                  " kunde INTEGER, timer INTEGER, belop INTEGER)");
+        exec(raw, "CREATE INDEX t_dato ON t (aar, periode, ansatt, dato, id)");
+        exec(raw, "CREATE TABLE u (id INTEGER PRIMARY KEY, traref INTEGER, antall INTEGER)");
+        exec(raw, "CREATE INDEX u_ref ON u (traref)");
+        sqlite3_stmt *addT, *addU;
+        sqlite3_prepare_v2(raw, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?)", -1, &addT, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO u VALUES (?,?,?)", -1, &addU, nullptr);
+        exec(raw, "BEGIN");
+
+        rv::storage::Table& t = TRAKART.table();
+        rv::storage::Table& u = Utjevn.table();
+        check(t.create() == 0 && t.open() == 0 && u.create() == 0 && u.open() == 0, "tables");
+        check(rv::storage::beginTransaction({&t, &u}) == 0, "transaction");
+        for (int i = 1; i <= kLines + kOthers; ++i) {
+            const bool mine = i <= kLines;
+            t.clearRecord();
+            TRA.ID = i;
+            TRA.TRAAAR = 2026;
+            TRA.TRAPERIODE = mine ? 3 : static_cast<int16_t>(1 + i % 12 == 3 ? 4 : 1 + i % 12);
+            TRA.TRAANSATTNR = mine ? 12 : 20;
+            TRA.TRADATO = rv::makeDate(1 + i % 28, 3, 2026);
+            TRA.TRAKAT = std::string(1, kCategories[i % 7]);
+            TRA.TRAKUNDE = i % 10 == 0 ? rvtimelines::kMiscCustomer : 1000 + i % 50;
+            TRA.TRATIMER = Dec::fromUnits(25 * (1 + i % 16), 2);
+            TRA.TRABELOP = Dec(TRA.TRATIMER) * Dec(950);
+            check(t.add() == 0, "add line");
+            sqlite3_bind_int64(addT, 1, i);
+            sqlite3_bind_int64(addT, 2, 2026);
+            sqlite3_bind_int64(addT, 3, TRA.TRAPERIODE);
+            sqlite3_bind_int64(addT, 4, TRA.TRAANSATTNR);
+            sqlite3_bind_int64(addT, 5, TRA.TRADATO);
+            sqlite3_bind_text(addT, 6, TRA.TRAKAT.clip().c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(addT, 7, TRA.TRAKUNDE);
+            sqlite3_bind_int64(addT, 8, cents(Dec(TRA.TRATIMER)));
+            sqlite3_bind_int64(addT, 9, cents(Dec(TRA.TRABELOP)));
+            check(sqlite3_step(addT) == SQLITE_DONE, "raw line");
+            sqlite3_reset(addT);
+            if (mine) {
+                expectedHours += Dec(TRA.TRATIMER);
+                expectedAmount += Dec(TRA.TRABELOP);
+            }
+            if (i % 5 == 0) {
+                u.clearRecord();
+                UTJ.ID = i;
+                UTJ.TRAREF = i;
+                UTJ.ANTALL = Dec::fromUnits(-25, 2);
+                check(u.add() == 0, "add adjustment");
+                sqlite3_bind_int64(addU, 1, i);
+                sqlite3_bind_int64(addU, 2, i);
+                sqlite3_bind_int64(addU, 3, -25);
+                check(sqlite3_step(addU) == SQLITE_DONE, "raw adjustment");
+                sqlite3_reset(addU);
+            }
+        }
+        check(rv::storage::commitTransaction() == 0, "commit");
+        t.close();
+        u.close();
+        exec(raw, "COMMIT");
+        sqlite3_finalize(addT);
+        sqlite3_finalize(addU);
+    }
+    void tearDown() {
+        sqlite3_close(raw);
+        rv::storage::closeThreadStorage();
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(folder);
+    }
+};
+
+Data data;
+
+void totalsOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        rvtimelines::SpanSums s;
+        check(rvtimelines::spanSums({2026, 3, 12, 0, false}, s) == 0, "sums");
+        check(s.hours() == data.expectedHours && s.amount == data.expectedAmount, "our totals");
+        benchmark::DoNotOptimize(s.adjustment());
+    }
+}
+
+void totalsRaw(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(data.raw,
+                           "SELECT t.kat, t.kunde = 99999, SUM(t.timer), SUM(COALESCE(u.antall, 0)), SUM(t.belop) FROM t "
+                           "LEFT JOIN u ON u.traref = t.id WHERE t.aar = ? AND t.periode = ? AND t.ansatt = ? AND t.kat <> 'K' "
+                           "GROUP BY t.kat, t.kunde = 99999",
+                           -1, &s, nullptr);
+        sqlite3_bind_int64(s, 1, 2026);
+        sqlite3_bind_int64(s, 2, 3);
+        sqlite3_bind_int64(s, 3, 12);
+        int64_t hours = 0, amount = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            hours += sqlite3_column_int64(s, 2);
+            amount += sqlite3_column_int64(s, 4);
+        }
+        sqlite3_finalize(s);
+        check(Dec::fromUnits(hours, 2) == data.expectedHours && Dec::fromUnits(amount, 2) == data.expectedAmount, "raw totals");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const rvbench::Options options = rvbench::initialize(argc, argv, 5);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    data.build();
+    options.apply(benchmark::RegisterBenchmark("totals/ours", totalsOurs)->Unit(benchmark::kMillisecond));
+    options.apply(benchmark::RegisterBenchmark("totals/raw", totalsRaw)->Unit(benchmark::kMillisecond));
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("the totals of a period list over 10,000 time lines", "totals/ours", "totals/raw");
+    benchmark::Shutdown();
+    data.tearDown();
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "time/entry_common.h"
+
+#include "core/assignments/rules/line_rules.h"
+#include "rvdb/dictionary.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/control.h"
+#include "time/values.h"
+
+namespace rvtime {
+
+using namespace rvdb;
+namespace tl = rvtimelines;
+using rv::ui::Icon;
+
+std::string term(const rv::String<10>& word) { return rv::ui::withoutHotKey(word.clip()); }
+
+void lockedNotice(const std::string& text) { rv::ui::message(text, "MELDING", Icon::Exclamation); }
+
+void takePreviousText() {
+    if (TRA.TRATXT.clip() == ",") TRA.TRATXT = TIME.GLO_ForrigeTekst;
+    TIME.GLO_ForrigeTekst = TRA.TRATXT;
+}
+
+rvforms::FormDecl lineFormDecl(const char* name, const char* title) {
+    rvforms::FormDecl f(TRAKART, name, title, title);
+    f.keys = {{"TRA:KEY_ID", "Etter ID"}};
+    f.joins = {{ARTKART, "ART:ARTNR_KEY", {{0, "TRA:TRAARBART"}}}, {KUNKART, "KUN:KUNDENR_KEY", {{0, "TRA:TRAKUNDE"}}}};
+    f.ditto = rvforms::DittoScope::Thread;
+    f.alsoOpens = {ANSKART, OAMATRIS, OPPART, OPPDRAG, TRANTEXT, TRA_Oppslag, Utjevn, Opplysn, tl::TRASERIE};
+    return f;
+}
+
+namespace {
+
+int told(tl::Refusal r, const std::function<void()>& focus) {
+    if (r == tl::Refusal::ClosedPeriod) {
+        rv::ui::beep();
+        rv::ui::message(tl::refusalText(r), "MELDING", Icon::Information);
+    } else {
+        rv::ui::message(tl::refusalText(r), "ADVARSEL", Icon::Exclamation);
+    }
+    if (focus) focus();
+    return rvforms::kAddTold;
+}
+
+}  // namespace
+
+int addThroughStore(const tl::LineExtras& extras, const std::function<void()>& focus) {
+    tl::Refusal refused;
+    const int rc = tl::addLine(extras, refused);
+    return rc == tl::kRefused ? told(refused, focus) : rc;
+}
+
+int updateThroughStore(const tl::LineExtras& extras, const std::function<void()>& focus) {
+    tl::Refusal refused;
+    const int rc = tl::updateLine(extras, 0, refused);
+    return rc == tl::kRefused ? told(refused, focus) : rc;
+}
+
+int deleteThroughStore() {
+    tl::Refusal refused;
+    const int rc = tl::deleteLine(refused);
+    return rc == tl::kRefused ? told(refused, nullptr) : rc;
+}
+
+}  // namespace rvtime
