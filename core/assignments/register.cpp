@@ -28,6 +28,10 @@ void registerProcedures() {
     rv::registerProcedure("UPDOPPART", UPDOPPART);
     rv::registerProcedure("TBLOPPART", TBLOPPART);
     rv::registerProcedure("UPDMATR", UPDMATR);
+    rv::registerProcedure("UPDTILKUNDE", UPDTILKUNDE);
+    rv::registerProcedure("UPDMOTPART", UPDMOTPART);
+    rv::registerProcedure("MOTPART_MOTTAKWIN", MOTPART_MOTTAKWIN);
+    rv::registerProcedure("WIN_SENDTIL", WIN_SENDTIL);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBRUDD", areaBrowse);
@@ -51,6 +55,8 @@ void registerProcedures() {
     registerDeclaration("UPDOPPART", allowedActivityFormDecl);
     registerDeclaration("TBLOPPART", allowedActivitySelection);
     registerDeclaration("UPDMATR", rateFormDecl);
+    registerDeclaration("UPDTILKUNDE", partyForm);
+    registerDeclaration("UPDMOTPART", counterpartyForm);
 }
 
 }  // namespace rvassignments

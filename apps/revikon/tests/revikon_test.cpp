@@ -77,12 +77,12 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "BROWSEPOSTSTED", "BRUKERWIN", "CCT_FACTORINGWIN",
                                                "CCT_MAILSIGNATURWIN", "CCT_SMSWIN", "CCT_SQLWIN", "COPYDTIWIN",
                                                "CREATENEWMAILINFOWIN", "CVLISTE", "CVLISTEWIN", "DANN_CLIPLISTEWIN",
-                                               "DIR_FILES", "DISRAP1", "DISRAP2", "DISRAPWIN", "ENDREOPPWIN",
+                                               "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "ENDREOPPWIN",
                                                "ENDRE_BULWIN", "FILERENAMEWIN", "FRMDOK", "FRMKUNDE", "FRMOBJEKT",
                                                "FRMOBJEKT1", "FRMOPPTIM", "GRPTABELL", "HENT_BUDSJETT",
                                                "HENT_BULWIN", "HGRPFORM", "IMPORTKUNWIN", "IMP_STD_KUN",
                                                "KOBLE_ALLE_OBJ", "KONFLIKT_SOK_VIS", "KOPIEROPPWIN",
-                                               "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD", "OBJKLADDDELETE",
+                                               "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD", "MOTPART_MOTTAKWIN", "OBJKLADDDELETE",
                                                "OBJKLADDWIN", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "OPPDRAGKORT_RAPP", "OPP_RAP", "OPP_RAPWIN", "RAPBUL1", "RAPBULWIN",
                                                "RAPKONV", "RAPKONV1", "RAPTIMEOPPDRAG", "RAPTIMEOPPDRAGWIN",
@@ -101,11 +101,11 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDATEPOSTSTED", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
                                                "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH", "UPDKAKU", "UPDKAT",
                                                "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS", "UPDKURSTYPE",
-                                               "UPDLAND", "UPDLOKASJON", "UPDMALKATCR", "UPDMATR", "UPDOBJEKT",
+                                               "UPDLAND", "UPDLOKASJON", "UPDMALKATCR", "UPDMATR", "UPDMOTPART", "UPDOBJEKT",
                                                "UPDOBJKOBL", "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
-                                               "UPDOPPTYPE", "UPDPOSTSTED", "UPD_KKX", "UPD_STC", "UPD_STI",
+                                               "UPDOPPTYPE", "UPDPOSTSTED", "UPDTILKUNDE", "UPD_KKX", "UPD_STC", "UPD_STI",
                                                "UTSUKOMPLETT", "VELGANS", "VELGANSATT1", "VELGANSATT2",
-                                               "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST"}));
+                                               "VELGOPPDRAG", "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL"}));
 }
 
 // The start-up hands [Default] Driver_SQL to the storage layer: a data source of the old form
