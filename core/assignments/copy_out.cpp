@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/assignments/assignments.h"
+#include "core/assignments/file_folder.h"
 #include "core/frame/session.h"
 #include "data/forms/shared.h"
 #include "rvdb/globals.h"
@@ -57,23 +58,7 @@ int copyReplacing(const std::string& from, const std::string& to) {
         return e;
     }
     ::fchmod(out, src.st_mode & 0777);
-    int failed = 0;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < n && !failed;) {
-            const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno != EINTR) failed = errno;
-            else if (w > 0) done += w;
-        }
-        if (failed) break;
-    }
+    int failed = copyContents(in, out);
     if (!failed && ::fsync(out) != 0) failed = errno;
     if (::close(out) != 0 && !failed) failed = errno;
     ::close(in);

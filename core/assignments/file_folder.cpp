@@ -100,6 +100,26 @@ std::string filePath(const std::string& folder, const FileRow& row) {
     return folder + row.name + (row.hasDot ? "." + row.diskType : std::string());
 }
 
+int copyContents(int in, int out) {
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n == 0) return 0;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            done += w;
+        }
+    }
+}
+
 namespace {
 
 // Copies `from` into a new file `to` made exclusively; the errno of a failure (EEXIST: the name is
@@ -115,27 +135,7 @@ int copyExclusive(const std::string& from, const std::string& to) {
         ::close(in);
         return e;
     }
-    char buf[65536];
-    int failed = 0;
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                failed = errno;
-                break;
-            }
-            done += w;
-        }
-        if (failed) break;
-    }
+    int failed = copyContents(in, out);
     if (::close(out) != 0 && !failed) failed = errno;
     ::close(in);
     if (failed) ::unlink(to.c_str());

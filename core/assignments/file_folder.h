@@ -44,6 +44,9 @@ std::string filePath(const std::string& folder, const FileRow& row);
 // `allTaken` says every name was taken.
 std::optional<std::string> copyFile(const std::string& folder, const FileRow& row, bool& allTaken);
 
+// The rest of the open file `in` written to `out`: 0, or the errno of the failure.
+int copyContents(int in, int out);
+
 // "&Beskytt": every write permission taken away. False when it could not be done.
 bool protectFile(const std::string& path);
 

@@ -429,17 +429,7 @@ struct FormTabs::State {
     void conflictSearch() {
         if (counterList->rows() == 0) return;
         counterList->current();
-        GLO.TMP_S2 = "MO";
-        GLO.TMP_ID = MOT.OBJ_ID_MO;
-        GLO.TMP_ID_2 = MOT.NUMMER;
-        GLO.TMP_S10 = MOT.SORT;
-        GLO.TMP_S20 = MOT.TELEFON;
-        GLO.TMP_S20_1 = MOT.TELEFAX;
-        GLO.TMP_S20_2 = MOT.MOBTLF;
-        GLO.TMP_S20_3 = MOT.ORGNR.clip();
-        GLO.TMP_S20_4 = MOT.ORGNR.clip();
-        GLO.TMP_S40 = MOT.NAVN;
-        GLO.TMP_S60 = MOT.EMAIL;
+        conflictHandOver();
         counterList->pause();
         {
             rv::storage::Table& t = MOTPART.table();

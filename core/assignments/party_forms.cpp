@@ -156,6 +156,20 @@ void UPDTILKUNDE() {
 
 // ---- UPDMOTPART ------------------------------------------------------------------------------------
 
+void conflictHandOver() {
+    GLO.TMP_S2 = "MO";
+    GLO.TMP_ID = MOT.OBJ_ID_MO;
+    GLO.TMP_ID_2 = MOT.NUMMER;
+    GLO.TMP_S10 = MOT.SORT;
+    GLO.TMP_S20 = MOT.TELEFON;
+    GLO.TMP_S20_1 = MOT.TELEFAX;
+    GLO.TMP_S20_2 = MOT.MOBTLF;
+    GLO.TMP_S20_3 = MOT.ORGNR.clip();
+    GLO.TMP_S20_4 = MOT.ORGNR.clip();
+    GLO.TMP_S40 = MOT.NAVN;
+    GLO.TMP_S60 = MOT.EMAIL;
+}
+
 namespace {
 
 void fromObject() {
@@ -380,17 +394,7 @@ public:
     }
 
     void conflictSearch() {
-        GLO.TMP_S2 = "MO";
-        GLO.TMP_ID = MOT.OBJ_ID_MO;
-        GLO.TMP_ID_2 = MOT.NUMMER;
-        GLO.TMP_S10 = MOT.SORT;
-        GLO.TMP_S20 = MOT.TELEFON;
-        GLO.TMP_S20_1 = MOT.TELEFAX;
-        GLO.TMP_S20_2 = MOT.MOBTLF;
-        GLO.TMP_S20_3 = MOT.ORGNR.clip();
-        GLO.TMP_S20_4 = MOT.ORGNR.clip();
-        GLO.TMP_S40 = MOT.NAVN;
-        GLO.TMP_S60 = MOT.EMAIL;
+        conflictHandOver();
         rvint::callByName("KONFLIKT_SOK_VIS");
         fw->restoreRequest();
         readObjects();
