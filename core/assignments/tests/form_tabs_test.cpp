@@ -354,6 +354,69 @@ TEST(AssignmentFormTabs, CounterpartiesThroughTheirForm) {
     closeForm(r, f);
 }
 
+// A second counterparty opens with "Hovedmotpart" cleared and disabled; a postal code found gives
+// its place, one not found that is a number is told, "0000" is not.
+TEST(AssignmentFormTabs, ASecondCounterpartyAndThePostalCodes) {
+    TabsOffice o;
+    o.counterparty(11, "Aker", true);
+    o.add(POSTSTED, [] {
+        POS.NUMMER = "5003";
+        POS.STED = "BERGEN";
+    });
+    Robot r;
+    FormRun run;
+    auto f = openSeven(r, run);
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.chooseTab("Motparter");
+    f.press(onTab(f, "Motparter", "&Ny"));
+    auto p = r.window("Ny motpart");
+    ASSERT_TRUE(p.ok()) << r.lastError();
+    EXPECT_EQ(p.shown("Hovedmotpart"), "0");
+    EXPECT_FALSE(p.enabled("Hovedmotpart"));
+    p.type("Navn:", "Bryggen AS").type("Postnr/-sted:", "5003");
+    p.type("Postnr/-sted:", "9999");
+    expectMessage(r, "Postnummer finnes ikke i poststedskartotektet", "A D V A R S E L !");
+    p.type("Postnr/-sted:", "0000");
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    p.type("Postnr/-sted:", "5003");
+    p.press("OK");
+    r.settle();
+    EXPECT_EQ(o.count(MOTPART, MOTPART_Fields::Key_Nr, [] { return MOT.POSTSTEDMOT.clip() == "BERGEN" && MOT.HOVED.blank(); }), 1);
+    EXPECT_EQ(formList(f, kCounterparties).column(0), (V{"Aker", "Bryggen AS"}));
+    f.press("Avbryt");
+    r.settle();
+}
+
+// A new document for a counterparty asks for the recipient: the lawyer ("MA") goes to the
+// new-document window with the counterparty's number.
+TEST(AssignmentFormTabs, ANewDocumentForTheCounterpartysLawyer) {
+    TabsOffice o;
+    o.counterparty(11, "Aker", true);
+    std::mutex m;
+    std::string handed;
+    rv::testing::StandIn frmdok("FRMDOK", [&] {
+        std::lock_guard<std::mutex> lock(m);
+        handed = GLO.TMP_S2.clip() + " " + rv::Dec(GLO.TMP_ID).toString();
+    });
+    Robot r;
+    FormRun run;
+    auto f = openSeven(r, run);
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.chooseTab("Motparter");
+    f.press(onTab(f, "Motparter", "Nytt dokument", true));
+    auto w = r.window("Velg mottaker");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.choose("Motparts advokat").press("OK");
+    r.settle();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_EQ(handed, "MA 11");
+    }
+    f.press("Avbryt");
+    r.settle();
+}
+
 // Keywords: this assignment's in alphabetical order, never a customer's of the same word; Delete
 // deletes through the keyword form.
 TEST(AssignmentFormTabs, TheAssignmentsKeywords) {
