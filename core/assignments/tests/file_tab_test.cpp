@@ -266,6 +266,28 @@ TEST_F(FileTab, RenameOpenAndPrint) {
     EXPECT_NE(shown.find("files/7/referat.Txt"), std::string::npos) << shown;
 }
 
+// "Opprett som nytt dokument" hands the file to the document form, which takes it in and removes it;
+// the list is read again with the row that stood below selected.
+TEST_F(FileTab, AFileBecomesADocument) {
+    rv::makeFolder(o.root + "/files");
+    rv::makeFolder(o.files);
+    makeFile(o.files, "a.txt", 10);
+    makeFile(o.files, "b.txt", 20);
+    std::string handed;
+    rv::testing::StandIn upddok("UPDDOK", [&] {
+        handed = std::to_string(GlobalRequest) + " " + GLO.TMP_S10.clip() + " " + GLO.BinFil1Navn.clip();
+        std::remove(rv::nativePath(GLO.BinFil1Navn.clip()).c_str());
+        GlobalResponse = 1;
+    });
+    open();
+    fw().chooseRow(list.list, 1);
+    press("Opprett som nytt dokument", true);
+    r.settle();
+    EXPECT_EQ(handed, "1 HentFilX " + o.root + "\\files\\7\\a.txt");
+    EXPECT_EQ(list.column(1), (V{"b"}));
+    EXPECT_EQ(list.selected(1), "b");
+}
+
 // One level with attributes, dates and sizes; links are neither listed nor followed.
 TEST(DirFiles1, OneLevelWithAttributes) {
     const std::string folder = ::testing::TempDir() + "level" + std::to_string(::getpid());
