@@ -280,6 +280,15 @@ TEST(AssignmentFormTabs, PartiesThroughTheirForm) {
     ShownList parties = formList(f, kParties);
     EXPECT_EQ(parties.column(0), (V{"Andersen AS", "Berg og Co"}));
     EXPECT_EQ(o.count(TILKUNDE, TILKUNDE_Fields::TIL_IDKey, [] { return TIL.OPPDRAGNR == 7; }), 2);
+    // Its Åpne is hidden, reached by a double click: the main party itself may clear its mark.
+    EXPECT_FALSE(f.visible(onTab(f, "Parter", "Å&pne")));
+    f.chooseRow(parties.list, 1);
+    f.key(parties.list, rv::ui::key::DoubleClick);
+    auto change = r.window("Endre");
+    ASSERT_TRUE(change.ok()) << r.lastError();
+    EXPECT_TRUE(change.enabled("Hovedpart"));
+    change.press("Avbryt");
+    r.settle();
     closeForm(r, f);
 }
 
