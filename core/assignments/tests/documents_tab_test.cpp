@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,6 +155,41 @@ TEST(AssignmentDocuments, SendWritesTheMailHandOff) {
         f.press("Avbryt");
         r.settle();
     }
+}
+
+// The other buttons' hand-overs, each to its window by name with the highlighted document.
+TEST(AssignmentDocuments, EachButtonsHandOver) {
+    TabsOffice o;
+    o.document({.counter = 41});
+    rvframe::GLO_DokTeller = 0;
+    GLO.TMP_S10 = "";
+    std::mutex m;
+    std::vector<std::string> reached;
+    auto note = [&](const char* name) {
+        return [&, name] {
+            std::lock_guard<std::mutex> lock(m);
+            reached.push_back(std::string(name) + " " + std::to_string(GlobalRequest) + " TMP_ID=" + rv::Dec(GLO.TMP_ID).toString() +
+                              " TMP_S10=" + GLO.TMP_S10.clip() + " DokTeller=" + rv::Dec(rvframe::GLO_DokTeller).toString());
+            GlobalResponse = 2;
+        };
+    };
+    rv::testing::StandIn copy("KOPIERDOK_WIN", note("KOPIERDOK_WIN")), send("SENDMESBOX", note("SENDMESBOX")),
+        upddok("UPDDOK", note("UPDDOK"));
+    Robot r;
+    FormRun run;
+    auto f = openSeven(r, run);
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    for (const char* caption : {"&Kopier", "Send &til"}) {
+        f.press(onTab(f, "Dokumenter", caption));
+        r.settle();
+    }
+    f.press(onTab(f, "Dokumenter", "Importer eksternt dokument", true));
+    r.settle();
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(reached, (V{"KOPIERDOK_WIN 0 TMP_ID=41 TMP_S10= DokTeller=0", "SENDMESBOX 0 TMP_ID=41 TMP_S10= DokTeller=41",
+                          "UPDDOK 1 TMP_ID=41 TMP_S10=HentFilC DokTeller=41"}));
+    f.press("Avbryt");
+    r.settle();
 }
 
 // "Sk&riv ut" and "&Vis dok" hand the re-read document's file to the shell's print and open programs.
