@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "apps/revikon/launcher.h"
+#include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
@@ -64,6 +65,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
         {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
         {"DIR_FILES", "lists the files below a folder into GLO:DirList; it has no window"},
+        {"DIR_FILES1", "lists one level of a folder into GLO:DirList; it has no window"},
     };
     return list;
 }
@@ -420,6 +422,13 @@ const std::vector<Hint>& hints() {
         {"UPDARKTYPE", changeFirst(Arktype, Arktype_Fields::TypeKey)},
         {"UPDLOKASJON", changeFirst(ArkLok, ArkLok_Fields::LokasjonKey)},  // with the objects kept there
         {"UPDARKIVOBJEKT", changeFirst(Arkobj, Arkobj_Fields::IDKey)},
+        {"UPDTILKUNDE", changeFirst(TILKUNDE, TILKUNDE_Fields::TIL_IDKey)},   // Nordlys, the main party of 1001
+        {"UPDMOTPART", changeFirst(MOTPART, MOTPART_Fields::Key_Nr)},        // Havbris, searched for conflicts
+        {"WIN_SENDTIL",
+         [] {  // a document's copy-out, into the users' folder of the data folder
+             rvassignments::SEND_FRA = "dokumenter\\brev.doc";
+             GLOP.F.USER_KAT = "brukerdata\\";
+         }},
         {"FRMKUNDE",
          [] {  // the customer of the object that is none yet
              GLO.TMP_S2 = "OB";

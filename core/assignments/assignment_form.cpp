@@ -6,6 +6,7 @@
 #include "core/assignments/assignment_form.h"
 #include "core/assignments/assignments.h"
 #include "core/assignments/declarations.h"
+#include "core/assignments/form_tabs.h"
 #include "core/frame/session.h"
 #include "core/lookups/ini_keys.h"
 #include "data/forms/form.h"
@@ -323,6 +324,10 @@ void AssignmentForm::declare(FormWindow& f) {
     archiveInfo.push_back(&f.entry(other, "OPP:OPPUTFD", "@d6.B").setReadOnly());
     archiveInfo.push_back(&other.prompt("Sist arkivert av:"));
     archiveInfo.push_back(&f.entry(other, "OPP:OPPUTF", "@n_4B").setReadOnly());
+
+    tabLists = std::make_shared<FormTabs>(*this);
+    auto tab = [&](size_t i) { return static_cast<Container*>(firstTabs[i]); };
+    tabLists->declare({tab(0), tab(1), tab(2), tab(3), tab(4), tab(5), info});
 }
 
 void AssignmentForm::opened() {
@@ -351,6 +356,7 @@ void AssignmentForm::opened() {
         second->disable();
     }
     toolbarOpened(inserting);
+    tabLists->opened(inserting);
     customerDisplay();
     referralNames();
     archiving.statusAtOpening = OPP.OPPSTATUS.clip();
@@ -377,6 +383,7 @@ void AssignmentForm::refreshed() {
 // ---- the user's changes -------------------------------------------------------------------------
 
 void AssignmentForm::event(const Event& e) {
+    if (tabLists && tabLists->event(e)) return;
     if (listEvent(e)) return;
     if (e.selected(*sortEntry)) {
         sortDefault();

@@ -3,6 +3,7 @@
 // returning; form_lists.cpp: its drop lists and the look-ups that fill fields and the display).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class FormWindow;
 }
 
 namespace rvassignments {
+
+class FormTabs;
 
 class AssignmentForm {
 public:
@@ -101,6 +104,9 @@ public:
     void rereadStep();
     void fetchBudget();
     void openPostings();
+
+    // --- the lists on the tabs (form_tabs.cpp, file_tab.cpp) -----------------------------------------
+    std::shared_ptr<FormTabs> tabLists;
 
 private:
     int told(int rc);  // a draw's refusal: the focus where the user can act

@@ -7,6 +7,11 @@
 // GRPTABELL by name, each on a thread of its own. They are registers of fixed information: adding,
 // changing and deleting need the login's right to change fixed information (TILGFASTE).
 
+#include <string>
+
+#include "runtime/base/decimal.h"
+#include "runtime/base/strings.h"
+
 namespace rvassignments {
 
 // "Aktivitetsområder" and the form of one area.
@@ -50,5 +55,30 @@ void UPDOPPDRAG();
 // opening at the buffer's number. GlobalResponse 1 leaves the chosen assignment whole in the buffer.
 void VELGOPPDRAG3();
 void VELGOPPDRAG();
+
+// The child forms of the assignment form's tabs, with GlobalRequest 1, 2, 3 or 6 on the record in
+// the buffer: a party of the assignment (UPDTILKUNDE; a new one takes OPP:OPPDRAGNR of the buffer,
+// and is refused, told, when that number is more than TIL:OPPDRAGNR holds) and a counterparty with
+// its lawyer (UPDMOTPART; a new one takes rvframe::GLO_NyOppdrag and GLO_NyKunde).
+// MOTPART_MOTTAKWIN: "Velg mottaker", the counterparty ("MO") or its lawyer ("MA") in GLO:TMP_S2,
+// GLO:TMP_ID as it was, however the window is closed.
+void UPDTILKUNDE();
+void UPDMOTPART();
+void MOTPART_MOTTAKWIN();
+bool assignmentFitsParty(const rv::Dec& assignment);
+// The conflict search's hand-over (GLO:TMP_S2 "MO" and the scratch values) of the counterparty in
+// the MOTPART buffer, for KONFLIKT_SOK_VIS.
+void conflictHandOver();
+
+// "Kopier ut dokument": the document SEND_FRA names (a Windows-style path) to the clipboard, or
+// copied to a file of the user's choice, by default the user's folder under OPL:USER_KAT of the
+// firm. The window takes SEND_FRA when it opens and sets SEND_TIL to its default target, and works
+// on its own copies of both: another window's document never changes it. A copy replaces an
+// existing target through a temporary file in the target's folder renamed over it, so a failed
+// copy leaves no half file; a target that is the document itself is refused.
+inline rv::String<255> SEND_FRA, SEND_TIL;
+void WIN_SENDTIL();
+// The copy itself: 0, or the errno of the failure (EINVAL: the target is the document itself).
+int copyReplacing(const std::string& from, const std::string& to);
 
 }  // namespace rvassignments

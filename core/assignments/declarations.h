@@ -32,5 +32,7 @@ const rvforms::FormDecl& lineFormDecl();
 const rvforms::FormDecl& allowedActivityFormDecl();
 const rvforms::BrowseDecl& allowedActivitySelection();
 const rvforms::FormDecl& rateFormDecl();
+const rvforms::FormDecl& partyForm();         // UPDTILKUNDE
+const rvforms::FormDecl& counterpartyForm();  // UPDMOTPART
 
 }  // namespace rvassignments

@@ -83,11 +83,18 @@ void openFilesFolder(const rv::Dec& assignment) {
 void mailCustomer(const CustomerMail& m) {
     if (m.address.empty())
         rv::ui::message("E-post adresse for " + m.name + " er ikke angitt. ", "MELDING", rv::ui::Icon::Information);
+    mailRecipient(m.objectId, m.customer, m.assignment, m.filedWith);
+}
+
+void mailRecipient(const rv::Dec& objectId, long customer, const rv::Dec& assignment, long filedWith,
+                   const std::string& attachment, const std::vector<std::pair<std::string, std::string>>& more) {
     rvhandover::NewMail mail;
-    mail.recipient = m.objectId;
+    mail.recipient = objectId;
     mail.mailLibrary = rvlookup::keyValue(rvlookup::syskey::MAIL_UseExtendedMail) == "1";
-    mail.details = {{"To_KUN", std::to_string(m.customer)}, {"To_OPP", m.assignment.toString()}};
-    mail.assignment = m.filedWith;
+    mail.details = {{"To_KUN", std::to_string(customer)}, {"To_OPP", assignment.toString()}};
+    mail.details.insert(mail.details.end(), more.begin(), more.end());
+    mail.attachment = attachment;
+    mail.assignment = filedWith;
     rvhandover::startNewMail(mail);
 }
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/base/decimal.h"
 
@@ -62,6 +64,11 @@ struct CustomerMail {
     std::string name, address;
 };
 void mailCustomer(const CustomerMail& m);
+// The hand-off itself: a new mail to the object (0 none) with the customer and the assignment,
+// filed by the MAPI sender with `filedWith`; `attachment` and the [CreateMail] keys after To_OPP
+// describe a document sent along.
+void mailRecipient(const rv::Dec& objectId, long customer, const rv::Dec& assignment, long filedWith,
+                   const std::string& attachment = {}, const std::vector<std::pair<std::string, std::string>>& more = {});
 
 // "Fritekstsøk": [RvFind] of RVBruker.ini (StartID, UserID, Event "File", FileFolder), then RVFIND
 // without waiting.

@@ -30,6 +30,10 @@ void registerProcedures() {
     rv::registerProcedure("TBLOPPART", TBLOPPART);
     rv::registerProcedure("UPDMATR", UPDMATR);
     rv::registerProcedure("ADDQUICKASSIGNMENT", ADDQUICKASSIGNMENT);
+    rv::registerProcedure("UPDTILKUNDE", UPDTILKUNDE);
+    rv::registerProcedure("UPDMOTPART", UPDMOTPART);
+    rv::registerProcedure("MOTPART_MOTTAKWIN", MOTPART_MOTTAKWIN);
+    rv::registerProcedure("WIN_SENDTIL", WIN_SENDTIL);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLBRUDD", areaBrowse);
@@ -53,6 +57,8 @@ void registerProcedures() {
     registerDeclaration("UPDOPPART", allowedActivityFormDecl);
     registerDeclaration("TBLOPPART", allowedActivitySelection);
     registerDeclaration("UPDMATR", rateFormDecl);
+    registerDeclaration("UPDTILKUNDE", partyForm);
+    registerDeclaration("UPDMOTPART", counterpartyForm);
 }
 
 }  // namespace rvassignments

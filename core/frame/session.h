@@ -28,6 +28,7 @@ inline rv::Long GLO_Kunde;                // the customer handed between windows
 inline rv::Decimal<11, 0> GLO_Oppdrag;    // the assignment handed between windows
 inline rv::String<1> GLO_Valg;            // the caller's choice for the next window ("F": not invoiced only)
 inline rv::Long GLO_DokKunde;             // the customer of the next new document
+inline rv::Decimal<15, 0> GLO_DokTeller;  // the document sent as an internal notice (SENDMESBOX)
 // The customer card's two flags for the assignment form (known elsewhere as the fifth character of
 // GLO_Kaller and as GLO_FraKunde): "J" the new assignment belongs to
 // GLO_Kunde, whose customer entry is then fixed (the assignment list sets "N"); "1" the form puts

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "data/integrity/helpers.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
 #include "runtime/ui/backend.h"
@@ -138,28 +143,41 @@ bool writable(const struct stat& st) {
     return st.st_mode & S_IWOTH;
 }
 
-// Walks one folder; false when `stop` ended the walk. Below the start a folder that became a link
-// since it was listed is not opened either.
-bool walk(const std::string& folder, bool below, const std::function<bool()>& stop, std::vector<Found>& out) {
+// The one directory reader of both listings: the entries of one folder level, as the folder's own
+// entries (lstat: a symbolic link is seen as a link and never followed), "." and ".." left out.
+// Below the start a folder that became a link since it was listed is not opened either. False when
+// the folder cannot be read.
+bool readLevel(const std::string& folder, bool below, std::vector<std::pair<std::string, struct stat>>& out) {
     const std::string native = rv::nativePath(folder);
     const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (below ? O_NOFOLLOW : 0));
-    if (fd < 0) return true;
+    if (fd < 0) return false;
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
-        return true;
+        return false;
     }
-    std::vector<std::pair<std::string, bool>> entries;  // name, is a folder: read before descending
     while (const dirent* d = ::readdir(dir)) {
         const std::string n = d->d_name;
-        if (n.empty() || n[0] == '.') continue;  // ".", "..", and hidden entries
+        if (n.empty() || n == "." || n == "..") continue;
         struct stat st {};
         if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        out.emplace_back(n, st);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// Walks one folder; false when `stop` ended the walk.
+bool walk(const std::string& folder, bool below, const std::function<bool()>& stop, std::vector<Found>& out) {
+    std::vector<std::pair<std::string, struct stat>> level;
+    if (!readLevel(folder, below, level)) return true;
+    std::vector<std::pair<std::string, bool>> entries;  // name, is a folder: read before descending
+    for (const auto& [n, st] : level) {
+        if (n[0] == '.') continue;  // hidden entries
         if (S_ISDIR(st.st_mode)) entries.emplace_back(n, true);
         else if (S_ISREG(st.st_mode) && writable(st)) entries.emplace_back(n, false);
         // Symbolic links, devices, sockets and read-only files are neither listed nor followed.
     }
-    ::closedir(dir);
     const std::string prefix = folder + "\\";
     for (const auto& [n, isFolder] : entries) {
         if (stop && stop()) return false;
@@ -183,6 +201,44 @@ void DIR_FILES(std::string_view folder, const std::function<bool()>& stop) {
         GLO.DirList.entry.FULLNAME = f.full;
         GLO.DirList.entry.FILENAME = f.name;
         GLO.DirList.entry.SUBDIR = f.folder;
+        GLO.DirList.add();
+    }
+}
+
+bool writableByUser(std::string_view path) {
+    struct stat st {};
+    return ::lstat(rv::nativePath(path).c_str(), &st) == 0 && writable(st);
+}
+
+static uint8_t fileAttributes(const std::string& name, const struct stat& st) {
+    uint8_t a = 0;
+    if (S_ISDIR(st.st_mode)) a |= kAttrDirectory;
+    else a |= kAttrArchive;
+    if (!writable(st)) a |= kAttrReadOnly;
+    if (!name.empty() && name[0] == '.') a |= kAttrHidden;
+    return a;
+}
+
+void DIR_FILES1(std::string_view folder, const std::function<bool()>& stop) {
+    const std::string f(folder);
+    std::vector<std::pair<std::string, struct stat>> level;
+    readLevel(f, false, level);
+    for (const auto& [n, st] : level) {
+        if (stop && stop()) break;
+        // Folders and regular files; links, devices and sockets are not entries of the office's.
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        struct tm tm {};
+        const time_t when = st.st_mtime;
+        localtime_r(&when, &tm);
+        GLO.DirList.entry = {};
+        GLO.DirList.entry.FULLNAME = f + "\\" + n;
+        GLO.DirList.entry.FILENAME = n;
+        GLO.DirList.entry.SUBDIR = f;
+        GLO.DirList.entry.FILEATTRIB = fileAttributes(n, st);
+        GLO.DirList.entry.FILEDATE = rv::makeDate(tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+        GLO.DirList.entry.FILETIME = rv::makeClock(tm.tm_hour, tm.tm_min, tm.tm_sec);
+        // A size the LONG of the entry cannot hold shows as the largest it can.
+        GLO.DirList.entry.FILESIZE = static_cast<int32_t>(std::min<long long>(st.st_size, INT32_MAX));
         GLO.DirList.add();
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The file procedures of the lookup library: renaming a file within its folder (FILERENAMEWIN)
-// and listing every file below a folder (DIR_FILES).
+// and listing every file below a folder (DIR_FILES) or the entries of one level (DIR_FILES1).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,5 +28,20 @@ int renameWithoutReplacing(const std::string& from, const std::string& to);
 // (neither to files nor to folders). `stop`, asked before each entry, ends the walk (a key the
 // caller saw): the files found so far are added.
 void DIR_FILES(std::string_view folder, const std::function<bool()>& stop = {});
+
+// The attribute bits of a directory entry as the office reads them: read-only (the user may not
+// write it), hidden (its name begins with "."), a folder, and the archive bit every file has.
+inline constexpr uint8_t kAttrReadOnly = 1, kAttrHidden = 2, kAttrDirectory = 16, kAttrArchive = 32;
+
+// Whether the permission bits let this user write the file or folder (root included: a file
+// marked read-only stays so); false when it does not exist.
+bool writableByUser(std::string_view path);
+
+// Adds to GLO:DirList every entry of one level of `folder` (folders included, "." and ".." not):
+// FULLNAME folder + "\\" + the name, FILENAME the name as on disk, SUBDIR the folder, FILEATTRIB,
+// FILEDATE and FILETIME of the last change (local time), FILESIZE in bytes. The same reader as
+// DIR_FILES: symbolic links are neither listed nor followed. `stop`, asked before each entry, ends
+// the listing early.
+void DIR_FILES1(std::string_view folder, const std::function<bool()>& stop = {});
 
 }  // namespace rvlookup

@@ -408,6 +408,7 @@ void Browse::declareWindow() {
         if (d_.remove) delete_ = &where->button(d_.deleteCaption);
         if (delete_ && d_.deleteHidden) delete_->hide();
         if (new_ && d_.newHidden) new_->hide();
+        if (open_ && d_.openHidden) open_->hide();
         if (new_ && !d_.newIcon.empty()) new_->setIcon(d_.newIcon);
         if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
         if (new_ && !d_.newTip.empty()) new_->setTip(d_.newTip);
@@ -521,7 +522,7 @@ void Browse::restart() {
 void Browse::hideAll(bool on) {
     list_->hide(on);
     for (Control* c : std::initializer_list<Control*>{new_, open_, delete_})
-        if (c) c->hide(on || (c == delete_ && d_.deleteHidden) || (c == new_ && d_.newHidden));
+        if (c) c->hide(on || (c == delete_ && d_.deleteHidden) || (c == new_ && d_.newHidden) || (c == open_ && d_.openHidden));
     for (Field* f : locatorEntries_)
         if (f) f->hide(on);
 }
@@ -1320,7 +1321,7 @@ void Browse::offerToolbar() {
                            RecordAction::NextRecord, RecordAction::PriorRecord, RecordAction::Locate})
         o.on(a) = true;
     o.on(RecordAction::Insert) = tiedTo(new_, t.insert, d_.newHidden);
-    o.on(RecordAction::Change) = tiedTo(open_, t.change);
+    o.on(RecordAction::Change) = tiedTo(open_, t.change, d_.openHidden);
     o.on(RecordAction::Delete) = tiedTo(delete_, t.remove, d_.deleteHidden);
     o.on(RecordAction::Select) = tiedTo(select_, t.select);
     o.tips = t.tips;
@@ -1348,7 +1349,7 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
             if (tiedTo(new_, t.insert, d_.newHidden)) press(kNew);
             break;
         case RecordAction::Change:
-            if (tiedTo(open_, t.change)) press(kOpen);
+            if (tiedTo(open_, t.change, d_.openHidden)) press(kOpen);
             break;
         case RecordAction::Delete:
             if (tiedTo(delete_, t.remove, d_.deleteHidden)) press(kDelete);

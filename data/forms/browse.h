@@ -164,6 +164,9 @@ struct BrowseDecl {
     bool deleteHidden = false;
     // Ny likewise: not shown, still pressed by Insert, the pop-up menu and the toolbar.
     bool newHidden = false;
+    // Åpne likewise: not shown, still pressed by a double click, Ctrl+Enter, the pop-up menu and
+    // the toolbar.
+    bool openHidden = false;
     // A list the user may only look at: Ny, Åpne and Slett are shown disabled, and their keys, the
     // double click, the pop-up items and the record toolbar do nothing.
     bool locked = false;

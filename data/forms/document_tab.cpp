@@ -16,15 +16,20 @@ BrowseList& DocumentTab::declare(FormWindow& fw, BrowseDecl& decl, rv::ui::Conta
                                  std::function<void()> current) {
     fw_ = &fw;
     current_ = std::move(current);
+    texts_ = texts;
     decl.orderChoice = [this] { return order_; };
     if (decl.tabs.size() > 1) decl.tabs[1].rangeValue = [this] { return archiveCode_; };
-    decl.rowShown = [this](int rows) {
-        if (!delete_ || rows == 0) return;
-        if (DOK.DOKNR != 0 || !rv::Dec(DOK.FRISTDATO).isZero() || DOK.AKTIV_ANSATT != 0) delete_->disable();
-        else if (!rv::Dec(DOK.DATO).isZero()) delete_->enable();
+    decl.rowShown = [this, own = decl.rowShown](int rows) {
+        if (delete_ && rows > 0) {
+            const long active = DOK.AKTIV_ANSATT;
+            const bool othersActive = active != 0 && !(texts_.me && active == texts_.me());
+            if (DOK.DOKNR != 0 || !rv::Dec(DOK.FRISTDATO).isZero() || othersActive) delete_->disable();
+            else if (!rv::Dec(DOK.DATO).isZero()) delete_->enable();
+        }
+        if (own) own(rows);
     };
     list_ = &fw.embed(decl, where);
-    chooseCode_ = &where.button("Velg " + (texts.archiveTerm.empty() ? std::string("arkivkode") : texts.archiveTerm));
+    chooseCode_ = &where.button(chooseText());
     chooseCode_->setTip(texts.chooseTip);
     delete_ = &where.button("&Slett");
     if (!texts.deleteTip.empty()) delete_->setTip(texts.deleteTip);
@@ -49,8 +54,23 @@ void DocumentTab::afterCall() {
     fw_->refresh(true);
 }
 
-// The archive code's order, once a code is chosen; without a choice the card's order stays.
+std::string DocumentTab::chooseText() const {
+    return "Velg " + (texts_.archiveTerm.empty() ? std::string("arkivkode") : texts_.archiveTerm);
+}
+
+// The archive code's order, once a code is chosen; without a choice the card's order stays. A tab
+// that toggles turns the order on before the choice and off at the next press.
 void DocumentTab::chooseArchiveCode() {
+    if (texts_.toggles && order_ == 2) {
+        order_ = 1;
+        chooseCode_->setText(chooseText());
+        afterCall();
+        return;
+    }
+    if (texts_.toggles) {
+        order_ = 2;
+        chooseCode_->setText("Vis alle");
+    }
     current_();
     KAT.NUMMER = archiveCode_;
     if (rvint::selectByName("TBL_KAT")) {
@@ -63,7 +83,7 @@ void DocumentTab::chooseArchiveCode() {
 void DocumentTab::deleteDocument() {
     if (list_->rows() == 0) return;
     current_();
-    rv::ui::message("Sletter i k k e  dokumentet, kun dokumentoversikt", "SLETT", rv::ui::Icon::Information);
+    rv::ui::message(texts_.deleteNotice, "SLETT", texts_.noticeIcon ? rv::ui::Icon::Information : rv::ui::Icon::None);
     GlobalRequest = 3;
     if (!rvint::callByName("UPDDOK")) {
         GlobalRequest = 0;

@@ -25,12 +25,21 @@ struct DocumentTabTexts {
     std::string archiveTerm;  // the office's term for archive codes, clipped ("" : "arkivkode")
     std::string chooseTip;
     std::string deleteTip, deleteMessage, showTip;
+    // The assignment form's kind of the tab: "Velg <term>" turns the archive-code order on (its text
+    // then "Vis alle", the code the choice leaves, a cancelled one the code that stood there) and
+    // off again; the notice before Slett (default the card's) with or without its icon; and a
+    // document active for the employee `me` gives may still be deleted.
+    bool toggles = false;
+    std::string deleteNotice = "Sletter i k k e  dokumentet, kun dokumentoversikt";
+    bool noticeIcon = true;
+    std::function<long()> me = {};
 };
 
 class DocumentTab {
 public:
     // Embeds `decl` (its order chosen here, its archive-code range and its row hook set) into
-    // `where` with the three buttons; `current` re-reads the selected rows of every list of the
+    // `where` with the three buttons (a row hook of the declaration's own runs after the tab's);
+    // `current` re-reads the selected rows of every list of the
     // card before a button acts.
     BrowseList& declare(FormWindow& fw, BrowseDecl& decl, rv::ui::Container& where, const DocumentTabTexts& texts,
                         std::function<void()> current);
@@ -42,13 +51,22 @@ private:
     void deleteDocument();
     void openDocument();
     void afterCall();
+    std::string chooseText() const;
 
     FormWindow* fw_ = nullptr;
     BrowseList* list_ = nullptr;
     std::function<void()> current_;
     int order_ = 1;  // 1 the card's order, 2 by archive code (once chosen, for good)
     std::string archiveCode_;
+    DocumentTabTexts texts_;
     rv::ui::Button *chooseCode_ = nullptr, *delete_ = nullptr, *show_ = nullptr;
+
+public:
+    BrowseList* list() const { return list_; }
+    rv::ui::Button* deleteButton() const { return delete_; }
+    rv::ui::Button* showButton() const { return show_; }
+    rv::ui::Button* chooseButton() const { return chooseCode_; }
+    bool filtered() const { return order_ == 2; }
 };
 
 }  // namespace rvforms

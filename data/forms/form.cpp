@@ -268,6 +268,10 @@ void Form::run() {
                     if (!done_) focusFirst();
                     break;
                 case EventKind::GainFocus:
+                    // Re-read, and the form's own code told (a list of files that is read again).
+                    refresh(true);
+                    if (d_.event && !done_) d_.event(*this, e);
+                    break;
                 case EventKind::Sized: refresh(true); break;
                 case EventKind::Rejected:
                     if (c) w_->select(*c);

@@ -256,8 +256,9 @@ struct FormDecl {
     // A form with a window of its own making: `declare` makes its controls in window order (after
     // those of `fields`, if any), `opened` runs once the window is open (before the focus goes to
     // the first field), `refreshed` at every refresh after the look-ups, `event` gets every event
-    // that the form and its lists did not take, and `leaving` runs at the end, before the tables
-    // are let go (also for a delete), with the request served and whether it completed.
+    // that the form and its lists did not take (and GainFocus after the form's own refresh), and
+    // `leaving` runs at the end, before the tables are let go (also for a delete), with the request
+    // served and whether it completed.
     std::function<void(FormWindow&)> declare;
     std::function<void(FormWindow&)> opened;
     std::function<void(FormWindow&)> refreshed;

@@ -81,6 +81,16 @@ int message(std::string_view text, std::string_view caption, Icon icon, int butt
     return b->message(r);
 }
 
+int message(const MessageRequest& request) {
+    Backend* b = current;
+    const int buttons = request.buttons ? request.buttons : button::Ok;
+    if (!b) return buttons & button::Cancel ? button::Cancel : buttons & button::No ? button::No : button::Ok;
+    MessageRequest r = request;
+    r.buttons = buttons;
+    Blocked waiting;
+    return b->message(r);
+}
+
 std::vector<PopupItem> parsePopup(std::string_view items) {
     std::vector<PopupItem> out;
     size_t start = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rv::ui {
@@ -30,6 +31,8 @@ struct MessageRequest {
     Icon icon = Icon::None;
     int buttons = button::Ok;  // a sum of button values
     int defaultButton = 0;     // 0: the first of the buttons
+    // Buttons with a caption of their own ("&Motpart" on the Yes button), answered by their value.
+    std::vector<std::pair<int, std::string>> captions = {};
 };
 
 struct PopupItem {
@@ -76,6 +79,8 @@ void beep();
 // Shows a message box and returns the button pressed. "|" in the text is a line break.
 int message(std::string_view text, std::string_view caption = {}, Icon icon = Icon::None, int buttons = button::Ok,
             int defaultButton = 0);
+// The same, with every part of the request (buttons with captions of their own).
+int message(const MessageRequest& request);
 // A pop-up menu given as one text: "|" between items, "-" a separator, "~" before a disabled item
 // ("&Ny|Å&pne|-|~&Velg"). Returns the number of the chosen item counting items only, 0 for none.
 int popup(std::string_view items);

@@ -188,6 +188,8 @@ struct ListRow {
     // cells that have a colour of their own while the row is selected (their text keeps it).
     std::vector<int> cellFg = {};
     int selectedBg = kNoColor;
+    // A cell's own background, kept also while the row is selected (kNoColor or missing: bg's).
+    std::vector<int> cellBg = {};
     // In a tree list (List::setTree): the row's depth from 1, negative while the row is closed and
     // has rows below it (its open box shows "+"); 0 in a flat list.
     int level = 0;

@@ -3,7 +3,8 @@
 // few assignments of the demo customers (one due tomorrow, one passive, one archived), and the firm
 // record's numbering (running numbers from 1006); the employees' wages and rates, a special rate and
 // allowed activities on one assignment, and a few time and expense lines (one with a long text, one
-// with an adjustment, one invoiced).
+// with an adjustment, one invoiced); the parties, counterparties, keywords and a linked object on
+// one assignment's tabs.
 
 #include "core/frame/demo/rows.h"
 #include "runtime/base/dates.h"
@@ -192,6 +193,79 @@ void addTimeLines() {
     });
 }
 
+// Assignment 1001's tabs: two parties (Nordlys the main one), two counterparties with their
+// lawyers (one main, one searched for conflicts), keywords, a linked object in a role; the firm
+// uses parties and counterparties.
+void addFormTabRows() {
+    const struct {
+        long id, customer, responsible;
+        const char* main;
+    } parties[] = {{1, 1020, 20, "1"}, {2, 1030, 0, ""}};
+    for (const auto& p : parties)
+        addRecord(TILKUNDE, [&] {
+            TIL.ID = p.id;
+            TIL.KUNDENUMMER = p.customer;
+            TIL.OPPDRAGNR = 1001;
+            TIL.ANSVNR = p.responsible;
+            TIL.HOVED = p.main;
+        });
+    addRecord(MOTPART, [] {
+        MOT.NUMMER = 1;
+        MOT.OPPDRAG = 1001;
+        MOT.KUNDE = 1010;
+        MOT.HOVED = "1";
+        MOT.NAVN = "Havbris Eiendom AS";
+        MOT.SORT = "HAVBRIS";
+        MOT.ORGNR = "987654321";
+        MOT.EMAIL = "post@havbris.no";
+        MOT.OBJ_ID_MO = 2003;
+        MOT.ADVOKATFIRMA = "Advokatfirmaet Lov & Rett";
+        MOT.ADVOKAT = "Advokat Nils Lund";
+        MOT.ASVEMAIL = "nils@lovogrett.no";
+        MOT.KONFLIKT_AV = 12;
+        MOT.KONFLIKT_DATO = rv::today() - 5;
+        MOT.KONFLIKT_KL = rv::makeClock(10, 15);
+        MOT.KONFLIKT = "Ingen treff";
+    });
+    addRecord(MOTPART, [] {
+        MOT.NUMMER = 2;
+        MOT.OPPDRAG = 1001;
+        MOT.KUNDE = 1010;
+        MOT.NAVN = "Ingrid Havbris";
+        MOT.SORT = "HAVBRIS I";
+        MOT.TELEFON = "55 10 20 31";
+        MOT.OBJ_ID_MO = 2004;
+    });
+    long id = 9001;
+    for (const char* word : {"Frist mars", "Årsoppgjør"})
+        addRecord(STIKKORD, [&] {
+            STI.ID = id++;
+            STI.OPPDRAG = 1001;
+            STI.STIKKORD = word;
+        });
+    addRecord(Rolle, [] {
+        ROL.ID = 31;
+        ROL.NAVN = "Kontaktperson";
+    });
+    addRecord(Objkobl, [] {
+        OBK.ID = 1;
+        OBK.OBJ_ID = 2002;
+        OBK.KUN_NR = 1010;
+        OBK.OPP_NR = 1001;
+        OBK.ROL_ID = 31;
+        OBK.TEKST = "Daglig kontakt";
+    });
+    openCreating(Opplysn);
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+        OPL.BRUKPART = "1";
+        OPL.BRUKMOTPART = "1";
+        Opplysn.put();
+    }
+    Opplysn.close();
+}
+
 }  // namespace
 
 void addAssignmentRows() {
@@ -258,6 +332,7 @@ void addAssignmentRows() {
         });
     addAssignments();
     addTimeLines();
+    addFormTabRows();
 }
 
 }  // namespace rvframe::demo

@@ -1672,6 +1672,10 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                             item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         }
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
+                        if (const int back = i < r.cellBg.size() ? r.cellBg[i] : kNoColor; back != kNoColor) {
+                            item->setBackground(static_cast<int>(i), QColor(QRgb(back)));
+                            item->setData(static_cast<int>(i), kSelectedBackground, QColor(QRgb(back)));
+                        }
                     }
                     if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);
                     items << item;
@@ -2021,6 +2025,8 @@ int QtBackend::message(const MessageRequest& request) {
             if (!(buttons & value)) continue;
             QAbstractButton* b = box->addButton(standard);
             b->setText(buttonText(value));
+            for (const auto& [which, caption] : request.captions)
+                if (which == value) b->setText(q(caption));
             made.emplace_back(b, value);
             if (!first) first = b;
             if (value == request.defaultButton) preferred = b;

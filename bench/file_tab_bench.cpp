@@ -1,0 +1,85 @@
+// The assignment form's "Filer" list of a folder of 10,000 files beside a plain directory walk.
+//
+// "ours" builds the list as the tab does (one level read into GLO:DirList with attributes, dates
+// and sizes, folders skipped, names split at the last ".", types upper-cased and iconed, sorted
+// newest first); "raw" walks the same folder with std::filesystem, taking each regular file's name
+// and change time, sorted by the time. After the run the time of ours over raw is printed.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/ratio.h"
+#include "core/assignments/file_folder.h"
+
+namespace {
+
+constexpr int kFiles = 10000;
+const char* const kTypes[] = {"doc", "pdf", "xlsx", "txt", "jpg", "msg", "Documentation", ""};
+
+std::string folder;
+
+void build() {
+    folder = (std::filesystem::temp_directory_path() / ("rv-filetab-bench-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(folder + "/inmail");
+    std::filesystem::create_directories(folder + "/outmail");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string type = kTypes[i % 8];
+        const std::string path = folder + "/fil " + std::to_string(i) + (type.empty() ? "" : "." + type);
+        std::ofstream(path) << std::string(static_cast<size_t>(i % 500), 'x');
+        std::filesystem::last_write_time(path, now - std::chrono::seconds((i * 7919) % 100000));
+        if (i % 50 == 0) ::chmod(path.c_str(), 0444);
+    }
+}
+
+void ours(benchmark::State& state) {
+    size_t rows = 0;
+    for (auto _ : state) {
+        const std::vector<rvassignments::FileRow> list = rvassignments::listFiles(folder + "\\");
+        rows = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    if (rows != static_cast<size_t>(kFiles)) {
+        std::fprintf(stderr, "file_tab_bench: %zu rows listed\n", rows);
+        std::exit(1);
+    }
+}
+
+void raw(benchmark::State& state) {
+    struct Row {
+        std::string name;
+        std::filesystem::file_time_type changed;
+    };
+    for (auto _ : state) {
+        std::vector<Row> list;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.is_regular_file()) list.push_back({e.path().filename().string(), e.last_write_time()});
+        std::sort(list.begin(), list.end(), [](const Row& a, const Row& b) { return a.changed > b.changed; });
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rvbench::initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    build();
+    benchmark::RegisterBenchmark("files/ours", ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("files/raw", raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("the files tab's list of 10,000 files, newest first", "files/ours", "files/raw");
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
