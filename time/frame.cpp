@@ -6,6 +6,7 @@
 #include "data/integrity/by_name.h"
 #include "rvdb/dictionary.h"
 #include "runtime/report/printer.h"
+#include "runtime/ui/menu_table.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 #include "time/start.h"
@@ -73,23 +74,10 @@ void TimeFrame::build() {
     w_.setSize(310, 225);
     std::map<int, rv::ui::Menu*> menus{{0, &w_.menuBar()}};
     for (const TimeMenuRow& row : timeMenu()) {
-        rv::ui::Menu& parent = *menus.at(row.parent);
-        if (row.submenu) {
-            rv::ui::Menu& sub = parent.menu(row.text);
-            if (*row.message) sub.setMessage(row.message);
-            menus[row.id] = &sub;
-            byId_[row.id] = &sub;
-            continue;
-        }
-        if (std::string_view(row.text) == "-") {
-            parent.separator();
-            continue;
-        }
-        rv::ui::MenuItem& item = parent.item(row.text, row.id);
-        if (*row.message) item.setMessage(row.message);
-        if (row.standard != StandardAction::None) item.setStandard(row.standard);
-        byId_[row.id] = &item;
-        rowOf_[&item] = &row;
+        const rv::ui::MenuRowPlace made = rv::ui::addMenuRow(menus, row);
+        if (!made.control) continue;
+        byId_[row.id] = made.control;
+        if (made.item) rowOf_[made.control] = &row;
     }
 }
 

@@ -20,16 +20,6 @@ using namespace rvdb;
 using rvlookup::SettingsRow;
 namespace rowkind = rvlookup::rowkind;
 
-namespace {
-rvhandover::StartGrant granted;
-}
-
-const rvhandover::StartGrant& startGrant() { return granted; }
-void setStartGrant(const rvhandover::StartGrant& grant) {
-    granted = grant;
-    GLO.ReadOnly = grant.readOnly ? 1 : 0;
-}
-
 void startProgram() {
     setStartGrant(rvhandover::takeStart("Time"));
     rvint::callByName("TIMEMAIN");
@@ -50,7 +40,7 @@ void OPPSTARTWIN() {
                             rv::ui::button::Yes | rv::ui::button::No) == rv::ui::button::Yes)
             rv::ui::halt(1);
     }
-    const long user = granted.user;
+    const long user = startGrant().user;
     if (user == 0) {
         rv::ui::message(" Feil med INI-fil, kontakt systemkonsulent !");
         rv::ui::halt(1);
@@ -79,7 +69,7 @@ void OPPSTARTWIN() {
         GLO.LogAns = user;
         GLO.UserINI = rv::joinPath(rv::workingFolder(), "RV" + std::to_string(user) + ".INI");
         TIME.ANSNAVN = card ? ANS.ANSATTNAVN.clip() : std::string();
-        TIME.GLO_Niva = granted.level;
+        TIME.GLO_Niva = startGrant().level;
         TIME.GLO_TimeRett = time.text("own");
         TIME.GLO_TruSaldo = static_cast<uint8_t>(rights.number("balances"));
         TIME.GLO_TruOppgjor = static_cast<uint8_t>(rights.number("settlement"));

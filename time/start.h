@@ -11,10 +11,9 @@ namespace rvtime {
 // takes the hand-over of [Time] (refused: the start message and a halt), then runs TIMEMAIN by name.
 void startProgram();
 
-// What the hand-over granted: the user, the read-only right (also GLO.ReadOnly) and the login level.
-const rvhandover::StartGrant& startGrant();
-// For the tests: the grant OPPSTARTWIN reads, as if the hand-over had given it.
-void setStartGrant(const rvhandover::StartGrant& grant);
+// What the hand-over granted (core/handover), under the names the program's code uses.
+using rvhandover::setStartGrant;
+using rvhandover::startGrant;
 
 // The start-up window: the firm record into GLOP.F and the firm's words, the user and his INI, his
 // name, level and rights, and the closing point of withdrawals. Halts when the user is 0 or has

@@ -87,4 +87,14 @@ StartGrant takeStart(std::string_view program) {
     return g;
 }
 
+namespace {
+StartGrant granted;
+}
+
+const StartGrant& startGrant() { return granted; }
+void setStartGrant(const StartGrant& grant) {
+    granted = grant;
+    rvdb::GLO.ReadOnly = grant.readOnly ? 1 : 0;
+}
+
 }  // namespace rvhandover

@@ -29,4 +29,10 @@ std::string handOverStart(std::string_view program, const StartGrant& grant);
 // On success the row and the keys Token and ReadOnly of the section are gone.
 StartGrant takeStart(std::string_view program);
 
+// What the hand-over granted this process (one program a process): the user who started it, the
+// read-only right (also GLO.ReadOnly) and the login level. The program's start sets it from
+// takeStart; tests set it as if the hand-over had given it.
+const StartGrant& startGrant();
+void setStartGrant(const StartGrant& grant);
+
 }  // namespace rvhandover

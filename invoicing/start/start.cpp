@@ -8,16 +8,6 @@ namespace rvfakt {
 
 using namespace rvdb;
 
-namespace {
-rvhandover::StartGrant granted;
-}
-
-const rvhandover::StartGrant& startGrant() { return granted; }
-void setStartGrant(const rvhandover::StartGrant& grant) {
-    granted = grant;
-    GLO.ReadOnly = grant.readOnly ? 1 : 0;
-}
-
 void startProgram() {
     setStartGrant(rvhandover::takeStart("Fakt"));
     rvint::callByName("FAKTMAIN");

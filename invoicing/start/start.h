@@ -11,10 +11,8 @@ namespace rvfakt {
 // name; the person's lease is given back when it returns.
 void startProgram();
 
-// What the hand-over granted: the user who started the program, the read-only right (also
-// GLO.ReadOnly) and the login level.
-const rvhandover::StartGrant& startGrant();
-// For the tests: the grant, as if the hand-over had given it.
-void setStartGrant(const rvhandover::StartGrant& grant);
+// What the hand-over granted (core/handover), under the names the program's code uses.
+using rvhandover::setStartGrant;
+using rvhandover::startGrant;
 
 }  // namespace rvfakt
