@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "apps/start/ui_log.h"
 #include "core/lookups/ini_keys.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
@@ -79,7 +80,8 @@ int runWithQt(int argc, char** argv, const char* program, std::function<void()> 
     }
     QApplication app(argc, argv);
     rv::ui::QtBackend backend;
-    rv::ui::setBackend(&backend);
+    const std::unique_ptr<UiLog> log = UiLog::fromEnvironment(backend);
+    rv::ui::setBackend(log ? static_cast<rv::ui::Backend*>(log.get()) : &backend);
     const int mainThread = startMain(std::move(body), "MAIN", [&app](int code) {
         QMetaObject::invokeMethod(&app, [&app, code] { app.exit(code); }, Qt::QueuedConnection);
     });

@@ -23,6 +23,8 @@ int startMain(std::function<void()> body, const char* name, std::function<void(i
 
 // A program's main(): Qt's application on this thread with the Qt backend, `body` on its procedure
 // thread; returns the program's exit code once the body has ended and its windows are closed.
+// With REVIKON_UI_LOG set, what the program shows is logged there and its message boxes answer
+// themselves (apps/start/ui_log.h).
 int runWithQt(int argc, char** argv, const char* program, std::function<void()> body);
 
 }  // namespace rvprogram

@@ -4,6 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "apps/start/ui_log.h"
+#include "runtime/ui/window.h"
+
 #include "rvdb/dictionary.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/threads.h"
@@ -39,6 +49,56 @@ TEST(ProgramStart, SqlWithoutADataSourceEndsTheProgram) {
         EXPECT_EQ(ended, c.starts ? 0 : 1);
     }
     GLO.UseSQL = 0;
+}
+
+// The automation log: each message box answers itself with its default button (the first of its
+// buttons when it names none, or names one it does not have) and is logged with its answer, as is
+// each window opened; the wrapped backend shows the windows but never the message boxes.
+TEST(ProgramStart, TheUiLogRecordsAndAnswersWhatTheProgramShows) {
+    struct Shown : rv::ui::Backend {
+        int messages = 0, opened = 0;
+        void windowOpened(rv::ui::Window&) override { ++opened; }
+        int message(const rv::ui::MessageRequest&) override { return ++messages, button::Cancel; }
+        int popup(const std::vector<rv::ui::PopupItem>&) override { return 0; }
+        std::optional<std::string> chooseFile(const rv::ui::FileRequest&) override { return {}; }
+        void setClipboard(const std::string&) override {}
+        std::string clipboard() override { return {}; }
+    } shown;
+    ::unsetenv("REVIKON_UI_LOG");
+    EXPECT_EQ(UiLog::fromEnvironment(shown), nullptr);
+
+    const std::string path = (std::filesystem::temp_directory_path() / ("rv-ui-log-" + std::to_string(::getpid()))).string();
+    std::remove(path.c_str());
+    ::setenv("REVIKON_UI_LOG", path.c_str(), 1);
+    auto log = UiLog::fromEnvironment(shown);
+    ::unsetenv("REVIKON_UI_LOG");
+    ASSERT_NE(log, nullptr);
+    const struct Case {
+        int buttons, defaultButton, answer;
+    } cases[] = {
+        {0, 0, button::Ok},
+        {button::Yes | button::No, 0, button::Yes},
+        {button::Yes | button::No, button::No, button::No},
+        {button::Yes | button::No | button::Cancel, button::Cancel, button::Cancel},
+        {button::Retry | button::Cancel, button::Ok, button::Retry},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(log->message({"Linje 1|linje\t2", " MELDING", rv::ui::Icon::Question, c.buttons, c.defaultButton}), c.answer) << c.buttons;
+    EXPECT_EQ(log->message({"Med\ttab", "", rv::ui::Icon::None, button::Ok, 0}), button::Ok);
+    rv::ui::Window w("Revikon Time");
+    log->windowOpened(w);
+    EXPECT_EQ(shown.messages, 0);
+    EXPECT_EQ(shown.opened, 1);
+
+    std::ifstream in(path);
+    std::ostringstream got;
+    got << in.rdbuf();
+    std::ostringstream want;
+    want << "start\t" << ::getpid() << "\n";
+    for (const Case& c : cases) want << "message\t MELDING\tLinje 1|linje 2\t" << c.answer << "\n";
+    want << "message\t\tMed tab\t1\nwindow\tRevikon Time\n";
+    EXPECT_EQ(got.str(), want.str());
+    std::remove(path.c_str());
 }
 
 }  // namespace
