@@ -306,6 +306,33 @@ TEST_F(ReportsTest, CancelledPrintsNothing) {
 namespace rvtime::testing {
 namespace {
 
+// The period list's thumb stands on 100 dates evenly spread between its first and last line: the
+// middle is the 15th of a month of lines from the 1st to the 31st; the ends are the first and the
+// last page.
+TEST_F(PeriodListsTest, TheThumbOfThePeriodListStandsOnDates) {
+    for (long id = 10; id < 40; ++id) TimeOffice::line({.id = id, .day = static_cast<int>(id - 9)});
+    r.start(TBLTIMERPERIODE);
+    auto w = r.window("Timer pr periode");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    auto date = [](int day) { return rv::format(Dec(rv::makeDate(day, 3, 2026)), "@d17"); };
+    const struct {
+        int thumb;
+        std::string top;
+        bool lastShown;  // the last line of the month on the page
+    } steps[] = {{50, date(15), false}, {100, "", true}, {1, date(1), false}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.thumb);
+        w.scroll(list, rv::ui::EventKind::ScrollDrag, st.thumb);
+        const V dates = w.cells(list, 0), lines = texts(w);
+        ASSERT_FALSE(dates.empty());
+        if (!st.top.empty()) EXPECT_EQ(trimmed(dates.front()), st.top);
+        EXPECT_EQ(!lines.empty() && lines.back() == "linje 2", st.lastShown);
+    }
+    w.close();
+    r.settle();
+}
+
 // The right-click menu of the day list and of both period lists: "&Ny|Å&pne|&Slett", opening and
 // deleting greyed while the list is empty.
 TEST_F(DayListTest, TheRightClickMenuOfTheLists) {
