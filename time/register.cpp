@@ -10,6 +10,7 @@
 #include "time/regwin.h"
 #include "time/selections.h"
 #include "time/start.h"
+#include "time/values.h"
 
 namespace rvtime {
 
@@ -24,6 +25,11 @@ void registerProcedures() {
     rv::registerProcedure("VELGOPPART", VELGOPPART);
     rv::registerProcedure("VELGOPPDRAG1", VELGOPPDRAG1);
     rv::registerProcedure("OMTIMEWIN", OMTIMEWIN);
+    // The entry form's calculator buttons call it by name: decimal hours in and out, as text in
+    // GLO_KalkTekst, through the one calculator window.
+    rv::registerProcedure("TIMEKALKULATOR", [] {
+        TIME.GLO_KalkTekst = TIMEKALKULATOR(TIME.GLO_KalkTekst.clip(), 1, calc::Decimal, calc::Decimal);
+    });
     rv::registerProcedure("TIMEREGISTRERING", TIMEREGISTRERING);
     rv::registerProcedure("UTLEGGSREGISTRERING", UTLEGGSREGISTRERING);
     rv::registerProcedure("TBLTIMERDAG", TBLTIMERDAG);

@@ -236,6 +236,53 @@ TEST_F(ReportsTest, TheExpenseReportNamesTheEmployeeInEveryLineAndFooter) {
     r.settle();
 }
 
+// The percentage of the progress window counts against 20 lines for the time print-outs and 200
+// for the expense print-out, and stays at 100 for longer lists.
+TEST_F(ReportsTest, TheProgressReachesAHundredAfterTwentyOrTwoHundredLines) {
+    for (long id = 10; id < 40; ++id) TimeOffice::line({.id = id, .day = 31});
+    for (long id = 100; id < 350; ++id) TimeOffice::line({.id = id, .category = "K", .rate = "45", .activity = 500, .day = 12});
+    auto percentText = [](const Robot::WindowRef& p) {
+        for (int i = 1; i <= 6; ++i)
+            if (rv::ui::Control* c = p.findKind(ControlKind::Prompt, i))
+                if (std::string s = p.shown(c); s.find("% ferdig") != std::string::npos) return s;
+        return std::string();
+    };
+    const struct {
+        void (*list)();
+        const char* title;
+        int ticks;  // 25 lines printed each, and the next one read
+        const char* shown;
+    } cases[] = {
+        {TBLTIMERDAG, "Timer pr dag", 0, "  5% ferdig"},  // the first line read
+        {TBLTIMERDAG, "Timer pr dag", 1, "100% ferdig"},
+        {TBLTIMERPERIODE, "Timer pr periode", 1, "100% ferdig"},
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 0, "0% ferdig"},
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 4, " 50% ferdig"},
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 7, " 88% ferdig"},
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 8, "100% ferdig"},
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 9, "100% ferdig"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " after " + std::to_string(c.ticks) + " ticks");
+        r.start(c.list);
+        auto w = r.window(c.title);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.press("Skriv");
+        auto progress = r.window("Genererer rapport");
+        ASSERT_TRUE(progress.ok()) << r.lastError();
+        for (int i = 0; i < c.ticks; ++i) r.advanceClock(1);
+        progress = r.window("Genererer rapport");
+        ASSERT_TRUE(progress.ok()) << "lines are left: the run goes on";
+        EXPECT_EQ(percentText(progress), c.shown);
+        progress.press("Avbryt");
+        for (int i = 0; i < 5; ++i) r.advanceClock(1);
+        r.settle();
+        w.close();
+        r.settle();
+    }
+    EXPECT_TRUE(printer.jobs().empty());
+}
+
 // "Avbryt" in the progress window prints nothing and shows no preview.
 TEST_F(ReportsTest, CancelledPrintsNothing) {
     r.start(TBLTIMERPERIODE);
@@ -251,6 +298,82 @@ TEST_F(ReportsTest, CancelledPrintsNothing) {
     EXPECT_TRUE(printer.jobs().empty());
     w.close();
     r.settle();
+}
+
+}  // namespace
+}  // namespace rvtime::testing
+
+namespace rvtime::testing {
+namespace {
+
+// The period list's thumb stands on 100 dates evenly spread between its first and last line: the
+// middle is the 15th of a month of lines from the 1st to the 31st; the ends are the first and the
+// last page.
+TEST_F(PeriodListsTest, TheThumbOfThePeriodListStandsOnDates) {
+    for (long id = 10; id < 40; ++id) TimeOffice::line({.id = id, .day = static_cast<int>(id - 9)});
+    r.start(TBLTIMERPERIODE);
+    auto w = r.window("Timer pr periode");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    auto date = [](int day) { return rv::format(Dec(rv::makeDate(day, 3, 2026)), "@d17"); };
+    const struct {
+        int thumb;
+        std::string top;
+        bool lastShown;  // the last line of the month on the page
+    } steps[] = {{50, date(15), false}, {100, "", true}, {1, date(1), false}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.thumb);
+        w.scroll(list, rv::ui::EventKind::ScrollDrag, st.thumb);
+        const V dates = w.cells(list, 0), lines = texts(w);
+        ASSERT_FALSE(dates.empty());
+        if (!st.top.empty()) EXPECT_EQ(trimmed(dates.front()), st.top);
+        EXPECT_EQ(!lines.empty() && lines.back() == "linje 2", st.lastShown);
+    }
+    w.close();
+    r.settle();
+}
+
+// The right-click menu of the day list and of both period lists: "&Ny|Å&pne|&Slett", opening and
+// deleting greyed while the list is empty.
+TEST_F(DayListTest, TheRightClickMenuOfTheLists) {
+    const struct {
+        void (*list)();
+        const char* title;
+        int32_t day;  // the day list's day
+        long period;
+        bool rows;
+    } cases[] = {
+        {TBLTIMERDAG, "Timer pr dag", 31, 3, true},
+        {TBLTIMERDAG, "Timer pr dag", 15, 3, false},
+        {TBLTIMERPERIODE, "Timer pr periode", 31, 3, true},
+        {TBLTIMERPERIODE, "Timer pr periode", 31, 5, false},
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 31, 3, true},
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 31, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.rows ? " with rows" : " empty"));
+        TIME.Periode = c.period;
+        TIME.GLO_DATO = rv::makeDate(c.day, 3, 2026);
+        TIME.GLO_Modus = 1;
+        r.start(c.list);
+        auto w = r.window(c.title);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.key(w.findKind(ControlKind::List), rv::ui::key::RightClick);
+        auto popup = r.nextPopup();
+        ASSERT_TRUE(popup.ok());
+        ASSERT_EQ(popup.items().size(), 3u);
+        EXPECT_EQ(popup.items()[0].text, "&Ny");
+        EXPECT_EQ(popup.items()[1].text, "Å&pne");
+        EXPECT_EQ(popup.items()[2].text, "&Slett");
+        EXPECT_TRUE(popup.items()[0].enabled);
+        EXPECT_EQ(popup.items()[1].enabled, c.rows);
+        EXPECT_EQ(popup.items()[2].enabled, c.rows);
+        popup.answer(0);
+        r.settle();
+        EXPECT_EQ(r.openWindows(), (V{c.title})) << "nothing chosen, nothing opened";
+        w.close();
+        r.settle();
+    }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 TEST(TimeRegister, EveryProcedureAndDeclarationIsThereAndResolves) {
     registerProcedures();
     for (const char* name : {"OPPSTARTWIN", "TIMEMAIN", "TIMEREGWIN", "VELGKUNOPPDRAG", "VELGKUNDE", "VELGUTLART",
-                             "VELGTIMEART", "VELGOPPART", "VELGOPPDRAG1", "OMTIMEWIN", "TIMEREGISTRERING",
+                             "VELGTIMEART", "VELGOPPART", "VELGOPPDRAG1", "OMTIMEWIN", "TIMEKALKULATOR", "TIMEREGISTRERING",
                              "UTLEGGSREGISTRERING", "TBLTIMERDAG", "TBLTIMERPERIODE", "TBLUTLEGGPERIODE",
                              "RAPTIMERDAG", "RAPTIMERPERIODE", "RAPUTLEGGPERIODE"})
         EXPECT_TRUE(rv::findProcedure(name)) << name;

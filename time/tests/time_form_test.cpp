@@ -428,3 +428,64 @@ TEST_F(TimeFormTest, TheAssignmentIsTheCustomersAtTheSave) {
 
 }  // namespace
 }  // namespace rvtime::testing
+
+namespace rvtime::testing {
+namespace {
+
+// Request 6 opens a stored line under the title "View Record"; closing it writes nothing.
+TEST_F(TimeFormTest, RequestSixIsTitledViewRecord) {
+    TimeOffice::line({.id = 5, .hours = "2"});
+    startForm(r, TIMEREGISTRERING, response, 6, 5);
+    auto f = r.window("View Record");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    EXPECT_EQ(trimmed(f.shown("Timer")), "2,00");
+    f.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(TimeOffice::lines().at(0).hours, dec("2"));
+}
+
+// The calculator buttons beside the hours and the adjustment hours open the calculator with the
+// field's value; its OK puts the clock time back as decimal hours, the adjustment with its sign.
+TEST_F(TimeFormTest, TheCalculatorButtonsPutTheirResultInTheForm) {
+    auto f = newLine();
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    std::vector<rv::ui::Control*> calcs;
+    {
+        rv::RuntimeLock::Hold lock;
+        for (rv::ui::Control* c : f.get()->allControls())
+            if (c->tip() == "Omregning timer") calcs.push_back(c);
+    }
+    ASSERT_EQ(calcs.size(), 2u);
+    f.type("Kunde", "1010").type("Oppdrag", "1001").type("Aktivitet", "20");
+    const struct {
+        size_t button;
+        const char* field;
+        const char* typed;
+        const char* hoursShown;
+        const char* minutesShown;
+        const char* minutes;
+        const char* result;
+    } cases[] = {
+        {0, "Timer", "2", "   2", " 0", "30", "2,50"},
+        {1, "Utj.:", "-0,5", "   0", "30", "45", "-0,75"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        f.type(c.field, c.typed);
+        f.press(calcs[c.button]);
+        auto k = r.window("Timekalkulator");
+        ASSERT_TRUE(k.ok()) << r.lastError();
+        EXPECT_EQ(k.shown(k.findKind(ControlKind::Spin, 1)), c.hoursShown);
+        EXPECT_EQ(k.shown(k.findKind(ControlKind::Spin, 2)), c.minutesShown);
+        k.type(k.findKind(ControlKind::Spin, 2), c.minutes);
+        k.press("&OK");
+        r.settle();
+        EXPECT_EQ(trimmed(f.shown(c.field)), c.result);
+    }
+    f.press("Avbryt");
+    r.settle();
+}
+
+}  // namespace
+}  // namespace rvtime::testing
