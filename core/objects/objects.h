@@ -55,6 +55,14 @@ std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id);
 // customer), the assignment and "Dokument: " with the document's description; 250 characters.
 std::string journalLinkText();
 
+// The object whose id is in GLO:TMP_ID carried into the records that copy it: its employees,
+// counterparties, counterparties' lawyers (whether their attention line follows too is asked, "&Ja",
+// "J&a til alle", "&Nei" or "N&ei til alle"), contacts and, of its customers, the one with the
+// lowest number. Each record is written with the change test: one another station changed
+// meanwhile is read again and carried once more; what still fails is told in one message at the
+// end. A missing object is told and nothing changes.
+void OBJ_OPPDATSRC();
+
 // The link of an object to a customer, an assignment or another object (Objkobl), on the caller's
 // thread with GlobalRequest 1, 2 or 3. A new link is the customer's GLO_NyKunde, the assignment's
 // GLO_NyOppdrag and the object's GLO:TMP_ID, with no role yet; OK needs an object (chosen through

@@ -14,6 +14,7 @@ void registerProcedures() {
         {"FRMOBJEKT1", FRMOBJEKT1},
         {"FRMOBJEKT", FRMOBJEKT},
         {"UPDOBJEKT", UPDOBJEKT},
+        {"OBJ_OPPDATSRC", OBJ_OPPDATSRC},
         {"UPDOBJKOBL", UPDOBJKOBL},
         {"TBLROLLE", TBLROLLE},
         {"UPDROLLE", UPDROLLE},

@@ -81,6 +81,14 @@ int message(std::string_view text, std::string_view caption, Icon icon, int butt
     return b->message(r);
 }
 
+int message(std::string_view text, std::string_view caption, Icon icon, std::vector<std::string> buttonTexts, int defaultButton) {
+    Backend* b = current;
+    if (!b || buttonTexts.empty()) return 0;
+    MessageRequest r{std::string(text), std::string(caption), icon, 0, defaultButton, std::move(buttonTexts)};
+    Blocked waiting;
+    return b->message(r);
+}
+
 std::vector<PopupItem> parsePopup(std::string_view items) {
     std::vector<PopupItem> out;
     size_t start = 0;

@@ -83,7 +83,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "HENT_BULWIN", "HGRPFORM", "IMPORTKUNWIN", "IMP_STD_KUN",
                                                "KOBLE_ALLE_OBJ", "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIEROPPWIN",
                                                "KUNDEKORT_RAPP", "LEGGTIL_OBAKOBL", "MAINBUD", "OBJKLADDDELETE",
-                                               "OBJKLADDWIN", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
+                                               "OBJKLADDWIN", "OBJ_OPPDATSRC", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "OPPDRAGKORT_RAPP", "OPP_RAP", "OPP_RAPWIN", "RAPBUL1", "RAPBULWIN",
                                                "RAPKONV", "RAPKONV1", "RAPTIMEOPPDRAG", "RAPTIMEOPPDRAGWIN", "SEARCHWINOBJ",
                                                "SELECTARTKART", "SELECTDOKWIN", "SELECTDOKWIN1", "SELECTKATEGORI",
