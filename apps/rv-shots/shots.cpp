@@ -66,6 +66,8 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
         {"DIR_FILES", "lists the files below a folder into GLO:DirList; it has no window"},
         {"DIR_FILES1", "lists one level of a folder into GLO:DirList; it has no window"},
+        {"KONFLIKT_SOK_RAPP", "prints the list the conflict search's window shows, from its button; its only window is the progress window"},
+        {"OBJ_OPPDATSRC", "carries a changed object into its users; it has no window, only the lawyers' question"},
     };
     return list;
 }
@@ -442,6 +444,8 @@ const std::vector<Hint>& hints() {
              GLO.TMP_ID = 0;
              GLO.TMP_S40 = "Fjell";
          }},
+        {"UPDROLLE", changeFirst(Rolle, Rolle_Fields::IDKey)},
+        {"UPDOBJKOBL", changeFirst(Objkobl, Objkobl_Fields::OBK_IDKey)},  // Ingrid Havbris, manager of Havbris Eiendom
         {"KOPIEROPPWIN",
          [] {  // the audit's additions, to last year's audit
              GLO.TMP_GUID = 1005;

@@ -395,13 +395,12 @@ struct FormTabs::State {
 
     void mailCounterparty() {
         if (counterList->rows() == 0) return;
-        rv::ui::MessageRequest ask{"Hvem vil du sende e-post til ?", "Melding", Icon::Exclamation,
-                                   rv::ui::button::Yes | rv::ui::button::No | rv::ui::button::Cancel, rv::ui::button::Cancel};
-        ask.captions = {{rv::ui::button::Yes, "&Motpart"}, {rv::ui::button::No, "&Advokat"}, {rv::ui::button::Cancel, "&Ingen"}};
-        const int answer = rv::ui::message(ask);
-        if (answer == rv::ui::button::Cancel) return;
+        enum { kCounterparty = 1, kLawyer = 2, kNobody = 3 };  // the buttons, in order
+        const int answer = rv::ui::message("Hvem vil du sende e-post til ?", "Melding", Icon::Exclamation,
+                                           {"&Motpart", "&Advokat", "&Ingen"}, kNobody);
+        if (answer != kCounterparty && answer != kLawyer) return;
         counterList->current();
-        if (answer == rv::ui::button::Yes) {
+        if (answer == kCounterparty) {
             if (MOT.EMAIL.blank()) {
                 rv::ui::message("Ingen e-post adresse registrert på motpart.", "Melding", Icon::Information);
                 return;

@@ -91,13 +91,7 @@ private:
 
     // The stamp is the record's: it is stored only when the contact is saved.
     void searchConflicts(FormWindow& fw) {
-        const ConflictHandOver h{"KO", rv::Dec(KON.OBJ_ID), rv::Dec(KON.ID), {}, KON.TELEFON.clip(), KON.FAX.clip(),
-                                 KON.MOBIL.clip(), {}, {}, KON.NAVN.clip(), KON.EMAIL.clip()};
-        if (rvcustomers::searchConflicts(h)) {
-            KON.KONFLIKT_AV = GLO.LogAns;
-            KON.KONFLIKT_DATO = rv::today();
-            KON.KONFLIKT_KL = rv::clockNow();
-        }
+        if (rvhandover::searchConflicts("KO")) rvhandover::stampConflictCheck("KO");
         fw.restoreRequest();
         fw.refresh(true);
     }

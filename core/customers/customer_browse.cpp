@@ -332,14 +332,11 @@ struct CustomerBrowse {
         return true;
     }
 
-    // The stamp of the search is written alone over the customer as stored: another station's
-    // change since the list read it is kept, and a failure is told.
+    // A search that ran to its end writes its stamp alone over the customer as stored: another
+    // station's change since the list read it is kept, and a failure is told.
     bool searchConflict() {
         if (!rereadRow()) return true;
-        rvhandover::stampConflictSearch(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, "KUN");
-        rvcustomers::searchConflicts({"KU", rv::Dec(KUN.OBJ_ID), rv::Dec(KUN.KUNDENUMMER), KUN.KUNDESORT.clip(), KUN.KUNTLF.clip(),
-                                      KUN.KUNFAX.clip(), KUN.KUNDLMOB.clip(), KUN.KUNFORETAK.clip(), KUN.KUNPERSNR.clip(),
-                                      KUN.KUNDENAVN.clip(), KUN.KUNDLEM.clip()});
+        if (rvhandover::searchConflicts("KU")) rvhandover::storeConflictCheck("KU");
         return true;
     }
 

@@ -582,21 +582,8 @@ void CustomerCard::openAccessList() {
 // stored only when the card is saved.
 void CustomerCard::searchConflicts() {
     saveTabLists();
-    const ConflictHandOver h{"KU",
-                             rv::Dec(KUN.OBJ_ID),
-                             rv::Dec(KUN.KUNDENUMMER),
-                             KUN.KUNDESORT.clip(),
-                             KUN.KUNTLF.clip(),
-                             KUN.KUNFAX.clip(),
-                             KUN.KUNDLMOB.clip(),
-                             KUN.KUNFORETAK.clip(),
-                             KUN.KUNPERSNR.clip(),
-                             KUN.KUNDENAVN.clip(),
-                             KUN.KUNDLEM.clip()};
-    if (rvcustomers::searchConflicts(h)) {
-        KUN.KONFLIKT_AV = GLO.LogAns;
-        KUN.KONFLIKT_DATO = rv::today();
-        KUN.KONFLIKT_KL = rv::clockNow();
+    if (rvhandover::searchConflicts("KU")) {
+        rvhandover::stampConflictCheck("KU");
         conflictGroup_->unhide();
     }
     afterCall();

@@ -51,8 +51,6 @@ const rvforms::BrowseDecl& customerSelection();
 const rvforms::BrowseDecl& customerBrowse();
 
 // The conflict and duplicate search (core/handover), as the card and the contact form call it.
-using rvhandover::ConflictHandOver;
-using rvhandover::searchConflicts;
 
 // The accounting system's open-postings file of a customer, beside the export file `base`: in the
 // export file's own folder, "dkig<group>d1.txt" when the group is not 0, else "dki<firm>d1.txt".

@@ -183,13 +183,10 @@ struct EmployeeBrowse {
         return true;
     }
 
-    // The stamp of the search is written alone over the employee as stored, before the search.
+    // A search that ran to its end writes its stamp alone over the employee as stored.
     bool searchConflicts() {
         if (!rereadRow()) return true;
-        rvhandover::stampConflictSearch(ANSKART.table(), ANSKART_Fields::ANSATT_KEY, "ANS");
-        const rv::String<10> sort = ANS.ANSKORTNVN;
-        rvhandover::searchConflicts({"AN", rv::Dec(ANS.OBJ_ID), rv::Dec(ANS.ANSATTNR), sort.clip(), ANS.ANSTLF.clip(), {},
-                                     ANS.ANSMOB.clip(), {}, ANS.ANSPNR.clip(), ANS.ANSATTNAVN.clip(), ANS.ANSEMAIL.clip()});
+        if (rvhandover::searchConflicts("AN")) rvhandover::storeConflictCheck("AN");
         return true;
     }
 

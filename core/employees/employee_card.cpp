@@ -520,18 +520,16 @@ void EmployeeCard::chooseScanFolder() {
     fw_->window().display();
 }
 
-// The search is handed the employee's values; the card is stamped with it, and the stamp is stored
-// only when the card is saved.
+// The search is handed the employee's values; a search that ran to its end stamps the card, and the
+// stamp is stored only when the card is saved.
 void EmployeeCard::searchConflicts() {
     tabs_.current();
-    const rv::String<10> sort = ANS.ANSKORTNVN;
-    rvhandover::searchConflicts({"AN", rv::Dec(ANS.OBJ_ID), rv::Dec(ANS.ANSATTNR), sort.clip(), ANS.ANSTLF.clip(), {},
-                                 ANS.ANSMOB.clip(), {}, ANS.ANSPNR.clip(), ANS.ANSATTNAVN.clip(), ANS.ANSEMAIL.clip()});
+    const bool checked = rvhandover::searchConflicts("AN");
     afterCall();
-    ANS.KONFLIKT_AV = GLO.LogAns;
-    ANS.KONFLIKT_DATO = rv::today();
-    ANS.KONFLIKT_KL = rv::clockNow();
-    conflictGroup_->unhide();
+    if (checked) {
+        rvhandover::stampConflictCheck("AN");
+        conflictGroup_->unhide();
+    }
     fw_->window().display();
 }
 

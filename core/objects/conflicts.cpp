@@ -1,6 +1,6 @@
 // The conflict and duplicate search: who else the office has registered that looks like the party
 // the caller handed over, read from the employees, counterparties, contacts, customers and objects
-// through their look-up buffers (the callers' own buffers are not touched).
+// through their look-up buffers (the callers' own buffers are not touched), and its printed list.
 
 #include <algorithm>
 #include <optional>
@@ -10,10 +10,17 @@
 
 #include "core/objects/objects.h"
 #include "data/integrity/helpers.h"
+#include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/picture.h"
+#include "runtime/base/text.h"
+#include "runtime/report/printer.h"
+#include "runtime/report/report.h"
+#include "runtime/report/run.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -39,9 +46,10 @@ std::string upper(const std::string& utf8) { return rv::upperText(utf8); }
 struct Criteria {
     std::string kind;
     rv::Dec object, own;
-    std::string sort, name, email;                  // upper case
+    std::string sort, name, email;                    // upper case, without trailing blanks
     std::string phone, fax, mobile, orgNo, personNo;  // their digits
-    std::string shownName;
+    std::string shownName;                            // as handed over, without trailing blanks
+    std::string user;                                 // the logged-in user's name
 };
 
 Criteria handedOver() {
@@ -67,7 +75,8 @@ struct Candidate {
     std::optional<rv::Dec> object;  // the object it is linked to
 };
 
-// The label of the last test that matched, in the order of the tests; "" for none.
+// The label of the last test that matched, in the order of the tests; "" for none. A record
+// without a name never matches on the name: it would stand inside every searched name.
 std::string matchedOn(const Criteria& c, const Candidate& r) {
     std::string label;
     auto same = [](const std::string& wanted, const std::optional<std::string>& has, bool asDigits) {
@@ -88,31 +97,55 @@ std::string matchedOn(const Criteria& c, const Candidate& r) {
     return label;
 }
 
+// A row of the result: the record, what matched, and its customer, assignment and responsible
+// employee (numbers 0 when none).
 struct Hit {
     bool sameObject = false;
     std::string name, on, ref;
-    std::string customerSort, assignment, responsibleSort;
+    long customer = 0, assignment = 0, responsible = 0;
+    std::string customerSort, customerName, assignmentText, responsibleSort, responsibleName;
 };
 
-// The customer's sort name, and its responsible employee's short name, of a hit.
+// The customer of a hit read by its number (its short name and name), and with `responsibleToo`
+// its responsible employee.
+void responsibleOf(Hit& h, long employee) {
+    h.responsible = employee;
+    Tansatt.clearRecord();
+    TAN.ANSATTNR = employee;
+    if (employee == 0 || Tansatt.get(Tansatt_Record::ANSATT_KEY) != 0) return;
+    h.responsibleSort = TAN.ANSKORTNVN.clip();
+    h.responsibleName = TAN.ANSATTNAVN.clip();
+}
 void customerOf(Hit& h, long customer, bool responsibleToo) {
-    Kun_oppslag.table().clearRecord();
+    h.customer = customer;
+    Kun_oppslag.clearRecord();
     KUN1.KUNDENUMMER = customer;
-    if (customer == 0 || Kun_oppslag.table().get(Kun_oppslag_Record::KUNDENR_KEY) != 0) return;
+    if (customer == 0 || Kun_oppslag.get(Kun_oppslag_Record::KUNDENR_KEY) != 0) return;
     h.customerSort = KUN1.KUNDESORT.clip();
-    if (!responsibleToo) return;
-    Tansatt.table().clearRecord();
-    TAN.ANSATTNR = KUN1.KUNANSVAR;
-    if (KUN1.KUNANSVAR != 0 && Tansatt.table().get(Tansatt_Record::ANSATT_KEY) == 0) h.responsibleSort = TAN.ANSKORTNVN.clip();
+    h.customerName = KUN1.KUNDENAVN.clip();
+    if (responsibleToo) responsibleOf(h, KUN1.KUNANSVAR);
 }
 
-// One pass over a table in its stored order; `candidate` gives the record's values, `ownKey`
-// whether it is the record searched from, `hit` what its row shows. A read error ends the pass.
+// The search's result: its rows, and whether every pass read its table to the end.
+struct Result {
+    std::vector<Hit> hits;
+    bool complete = true;
+};
+
+// One pass over a table in its stored order, at most as many records as it held when the pass
+// began; `candidate` gives the record's values, `ownKey` whether it is the record searched from,
+// `hit` what its row shows. A read error is told naming the table and ends the pass; the search
+// then does not count as made.
 template <class Values, class Own, class Row>
-void pass(const rv::storage::TableRef& table, const Criteria& c, std::vector<Hit>& hits, Values candidate, Own ownKey, Row hit) {
+void pass(const rv::storage::TableRef& table, const char* name, const Criteria& c, Result& out, Values candidate, Own ownKey,
+          Row hit) {
     rv::storage::Table& t = table.table();
-    t.set();
-    while (t.next() == 0) {
+    const int count = t.records();
+    int rc = count < 0 ? -1 : t.set();
+    t.readAhead(200);
+    for (int read = 0; rc == 0 && read < count; ++read) {
+        rc = t.next();
+        if (rc != 0) break;
         const Candidate r = candidate();
         std::string on = matchedOn(c, r);
         const bool sameObject = r.object && !c.object.isZero() && *r.object == c.object;
@@ -121,14 +154,18 @@ void pass(const rv::storage::TableRef& table, const Criteria& c, std::vector<Hit
         h.sameObject = sameObject;
         h.on = std::move(on);
         hit(h);
-        hits.push_back(std::move(h));
+        out.hits.push_back(std::move(h));
+    }
+    if (rc != 0 && rc != 33) {
+        out.complete = false;
+        rvint::STANDARDWARNING(35, name);
     }
 }
 
-std::vector<Hit> search(const Criteria& c) {
-    std::vector<Hit> hits;
+Result search(const Criteria& c) {
+    Result out;
     pass(
-        Tansatt, c, hits,
+        Tansatt, "Tansatt", c, out,
         [] {
             return Candidate{TAN.ANSKORTNVN.clip(), TAN.ANSATTNAVN.clip(), TAN.ANSEMAIL.clip(), TAN.ANSTLF.clip(), TAN.ANSMOB.clip(),
                              std::nullopt, std::nullopt, TAN.ANSPNR.clip(), rv::Dec(TAN.OBJ_ID)};
@@ -139,7 +176,7 @@ std::vector<Hit> search(const Criteria& c) {
             h.name = TAN.ANSATTNAVN.clip();
         });
     pass(
-        MOT_Oppslag, c, hits,
+        MOT_Oppslag, "MOT_Oppslag", c, out,
         [] {
             return Candidate{MOT1.SORT.clip(), MOT1.NAVN.clip(), MOT1.EMAIL.clip(), MOT1.TELEFON.clip(), MOT1.MOBTLF.clip(),
                              MOT1.TELEFAX.clip(), MOT1.ORGNR.clip(), std::nullopt, rv::Dec(MOT1.OBJ_ID_MO)};
@@ -148,20 +185,20 @@ std::vector<Hit> search(const Criteria& c) {
         [](Hit& h) {
             h.ref = "Motpart";
             h.name = MOT1.NAVN.clip();
-            Oppdrag_Vis.table().clearRecord();
+            h.assignment = static_cast<long>(rv::Dec(MOT1.OPPDRAG).toInt());
+            Oppdrag_Vis.clearRecord();
             OPP1.OPPDRAGNR = MOT1.OPPDRAG;
-            if (Oppdrag_Vis.table().get(Oppdrag_Vis_Record::OPPDRAG_KEY) != 0) return;
-            h.assignment = OPP1.OPPDRAGTXT.clip();
+            if (Oppdrag_Vis.get(Oppdrag_Vis_Record::OPPDRAG_KEY) != 0) return;
+            h.assignmentText = OPP1.OPPDRAGTXT.clip();
+            const long responsible = OPP1.OPPANSVAR;
             customerOf(h, OPP1.OPPDRKND, false);
-            Tansatt.table().clearRecord();
-            TAN.ANSATTNR = OPP1.OPPANSVAR;
-            if (OPP1.OPPANSVAR != 0 && Tansatt.table().get(Tansatt_Record::ANSATT_KEY) == 0) h.responsibleSort = TAN.ANSKORTNVN.clip();
+            responsibleOf(h, responsible);
         });
     pass(
-        KON_Oppslag, c, hits,
+        KON_Oppslag, "KON_Oppslag", c, out,
         [] {
-            return Candidate{std::nullopt,        KON1.NAVN.clip(), KON1.EMAIL.clip(), KON1.TELEFON.clip(), KON1.MOBIL.clip(),
-                             KON1.FAX.clip(),     std::nullopt,     std::nullopt,      rv::Dec(KON1.OBJ_ID)};
+            return Candidate{std::nullopt,    KON1.NAVN.clip(), KON1.EMAIL.clip(), KON1.TELEFON.clip(), KON1.MOBIL.clip(),
+                             KON1.FAX.clip(), std::nullopt,     std::nullopt,      rv::Dec(KON1.OBJ_ID)};
         },
         [&] { return c.kind == "KO" && !c.own.isZero() && rv::Dec(KON1.ID) == c.own; },
         [](Hit& h) {
@@ -170,9 +207,9 @@ std::vector<Hit> search(const Criteria& c) {
             customerOf(h, KON1.KUNDENUMMER, true);
         });
     pass(
-        Kun_oppslag, c, hits,
+        Kun_oppslag, "Kun_oppslag", c, out,
         [] {
-            return Candidate{KUN1.KUNDESORT.clip(), KUN1.KUNDENAVN.clip(), KUN1.KUNDLEM.clip(), KUN1.KUNTLF.clip(),
+            return Candidate{KUN1.KUNDESORT.clip(), KUN1.KUNDENAVN.clip(), KUN1.KUNDLEM.clip(),    KUN1.KUNTLF.clip(),
                              KUN1.KUNDLMOB.clip(),  KUN1.KUNFAX.clip(),    KUN1.KUNFORETAK.clip(), KUN1.KUNPERSNR.clip(),
                              rv::Dec(KUN1.OBJ_ID)};
         },
@@ -180,16 +217,16 @@ std::vector<Hit> search(const Criteria& c) {
         [](Hit& h) {
             h.ref = withoutHotKey(GLO.Bekunde.clip());
             h.name = KUN1.KUNDENAVN.clip();
+            h.customer = KUN1.KUNDENUMMER;
             h.customerSort = KUN1.KUNDESORT.clip();
-            Tansatt.table().clearRecord();
-            TAN.ANSATTNR = KUN1.KUNANSVAR;
-            if (KUN1.KUNANSVAR != 0 && Tansatt.table().get(Tansatt_Record::ANSATT_KEY) == 0) h.responsibleSort = TAN.ANSKORTNVN.clip();
+            h.customerName = KUN1.KUNDENAVN.clip();
+            responsibleOf(h, KUN1.KUNANSVAR);
         });
     // The objects are compared on their values only: the searched object itself is left out.
     pass(
-        Objekt_Vis, c, hits,
+        Objekt_Vis, "Objekt_Vis", c, out,
         [] {
-            return Candidate{OBJ2.SORT.clip(), OBJ2.NAVN.clip(),  OBJ2.EPOST.clip(), OBJ2.TLF.clip(),   OBJ2.MOBTLF.clip(),
+            return Candidate{OBJ2.SORT.clip(), OBJ2.NAVN.clip(),  OBJ2.EPOST.clip(),  OBJ2.TLF.clip(), OBJ2.MOBTLF.clip(),
                              OBJ2.FAX.clip(),  OBJ2.ORGNR.clip(), OBJ2.PERSNR.clip(), std::nullopt};
         },
         [&] { return !c.object.isZero() && rv::Dec(OBJ2.ID) == c.object; },
@@ -197,11 +234,32 @@ std::vector<Hit> search(const Criteria& c) {
             h.ref = "Objekt";
             h.name = OBJ2.NAVN.clip();
         });
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return rv::collateUtf8(a.ref, b.ref, true) < 0; });
-    return hits;
+    std::stable_sort(out.hits.begin(), out.hits.end(), [](const Hit& a, const Hit& b) { return rv::collateUtf8(a.ref, b.ref, true) < 0; });
+    return out;
 }
 
 std::string termOr(const std::string& term, const char* otherwise) { return term.empty() ? otherwise : withoutHotKey(term); }
+std::string numberOrBlank(long n) { return n == 0 ? std::string() : std::to_string(n); }
+// The first n characters (of Windows-1252, as the fields hold them).
+std::string first(const std::string& text, size_t n) { return rv::ansiToUtf8(rv::utf8ToAnsi(text).substr(0, n)); }
+
+// The list the window shows, for its print button (one per thread).
+struct Shown {
+    const Criteria* criteria = nullptr;
+    const std::vector<Hit>* hits = nullptr;
+};
+thread_local Shown shown;
+
+// The three lines of the detail panel: a caption, a number (blank when 0) and a name; the caption
+// only while the number is not 0.
+struct DetailLine {
+    Control *caption, *number, *name;
+    void show(const std::string& text, long n, const std::string& what) {
+        caption->setText(text).hide(n == 0);
+        number->setText(numberOrBlank(n));
+        name->setText(what);
+    }
+};
 
 }  // namespace
 
@@ -212,37 +270,137 @@ void KONFLIKT_SOK_VIS() {
         rvint::READONLYMESSAGE();
         return;
     }
-    const Criteria c = handedOver();
-    rvint::TableUse use{Tansatt, MOT_Oppslag, KON_Oppslag, Kun_oppslag, Objekt_Vis, Oppdrag_Vis};
+    rvint::TableUse use{KON_Oppslag, Kun_oppslag, MOT_Oppslag, Objekt_Vis, Oppdrag_Vis, Tansatt};
     if (!use.ok()) return;
-    std::vector<Hit> hits;
+    Criteria c = handedOver();
+    Result result;
     {
         BusyCursor busy;
-        hits = search(c);
+        Tansatt.clearRecord();
+        TAN.ANSATTNR = GLO.LogAns;
+        if (Tansatt.get(Tansatt_Record::ANSATT_KEY) == 0) c.user = TAN.ANSATTNAVN.clip();
+        result = search(c);
     }
+    const std::vector<Hit>& hits = result.hits;
     if (hits.empty()) {
-        message(" Ingen treff på søk", "Melding", Icon::Information);
+        // An unfinished search is no clean one: what could not be read has been told.
+        if (result.complete) message(" Ingen treff på søk", "Melding", Icon::Information);
+        if (result.complete) GlobalResponse = 1;
         return;
     }
+    const std::string customerTerm = termOr(GLO.Bekunde.clip(), "KUNDE"), assignmentTerm = termOr(GLO.Beoppdrag.clip(), "OPPDRAG");
     Window w("Mulige konflikter/duplikater for " + c.shownName);
-    List& list = w.list();
+    w.sideBySide();
+    Container& side = w.group("");
+    Button& print = side.button("Sk&riv liste");
+    print.setIcon("printx.ico");
+    Container& right = w.group("");
+    List& list = right.list();
     list.column("", "@s5", 25)
         .column("Navn", "@s40", 114)
         .column("Treff på", "@s10", 35)
         .column("Ref", "@s10", 41)
-        .column(termOr(GLO.Bekunde.clip(), "KUNDE"), "@s10", 43)
-        .column(termOr(GLO.Beoppdrag.clip(), "OPPDRAG"), "@s40", 133)
+        .column(customerTerm, "@s10", 43)
+        .column(assignmentTerm, "@s40", 133)
         .column("Ansvarlig", "@s15", 60);
     list.setVisibleRows(static_cast<int>(std::clamp<size_t>(hits.size(), 5, 20)));
     std::vector<ListRow> rows;
     for (const Hit& h : hits) {
-        ListRow r{{h.sameObject ? "Samme" : "", h.name, h.on, h.ref, h.customerSort, h.assignment, h.responsibleSort}};
+        ListRow r{{h.sameObject ? "Samme" : "", h.name, h.on, h.ref, h.customerSort, h.assignmentText, h.responsibleSort}};
         if (h.sameObject) r.colourCells(kSameColor, {0});
         rows.push_back(std::move(r));
     }
     list.setRows(std::move(rows));
+    Container& detail = right.group("");
+    DetailLine lines[3];
+    for (DetailLine& l : lines) {
+        Container& line = detail.group("").sideBySide();
+        l = {&line.prompt(""), &line.prompt(""), &line.prompt("")};
+        l.caption->hide();
+    }
+    auto showDetail = [&] {
+        const int row = list.selected();
+        if (row < 1 || row > static_cast<int>(hits.size())) return;
+        const Hit& h = hits[static_cast<size_t>(row - 1)];
+        lines[0].show(customerTerm, h.customer, h.customerName);
+        lines[1].show(assignmentTerm, h.assignment, h.assignmentText);
+        lines[2].show("Ansvarlig", h.responsible, h.responsibleName);
+    };
+    shown = {&c, &hits};
     w.open();
-    for (const Event& e : w.events()) (void)e;  // the window only shows: it ends when it is closed
+    for (const Event& e : w.events()) {
+        if (e.kind() == EventKind::NewSelection && e.control() == &list) showDetail();
+        else if (e.accepted(print)) {
+            KONFLIKT_SOK_RAPP();
+            w.display();
+        }
+    }
+    shown = {};
+    if (result.complete) GlobalResponse = 1;
+}
+
+void KONFLIKT_SOK_RAPP() {
+    if (!shown.criteria || !shown.hits) return;
+    const Criteria& c = *shown.criteria;
+    const std::vector<Hit>& hits = *shown.hits;
+    using namespace rv::report;
+    // Millimetres on the page, in the report's thousandths of an inch.
+    auto mm = [](int tenths) { return (tenths * 1000 + 127) / 254; };
+    const std::string customerTerm = termOr(GLO.Bekunde.clip(), "KUNDE"), assignmentTerm = termOr(GLO.Beoppdrag.clip(), "OPPDRAG");
+    std::string kindText;
+    if (c.kind == "OB") kindText = " objekt";
+    else if (c.kind == "AN") kindText = " ansatt";
+    else if (c.kind == "KO") kindText = " kontakt";
+    else if (c.kind == "KU") kindText = " " + customerTerm;
+    else if (c.kind == "MO") kindText = " motpart";
+    const std::string heading = first("Mulige konflikter/duplikater for" + kindText, 40);
+    const std::string today = rv::format(rv::Dec(rv::today()), "@d6."), now = rv::format(rv::Dec(rv::clockNow()), "@t1");
+
+    Report r(kA4, Orientation::Portrait);
+    r.title("Mulige konflikter/duplikater");
+    r.font({"Arial", 9}).area({mm(110), mm(290), mm(1850), mm(2500)});
+    Band& head = r.pageHeader({mm(110), mm(110), mm(1850), mm(180)});
+    head.label(heading, {0, 0, mm(1850), mm(60)}).bold().size(12);
+    head.label(c.shownName, {0, mm(60), mm(1850), mm(60)}).bold().size(12);
+    head.label("Ref/Navn", {0, mm(130), mm(360), mm(40)}).bold();
+    head.label(first(customerTerm + "/" + assignmentTerm, 20), {mm(370), mm(130), mm(700), mm(40)}).bold();
+    head.label("Ansvarlig", {mm(1080), mm(130), mm(700), mm(40)}).bold();
+    head.line({mm(10), mm(170), mm(1840), 0});
+
+    const Hit* h = nullptr;
+    Band& line = r.detail(mm(140));
+    line.computed([&] { return h->ref; }, {0, mm(20), mm(190), mm(40)});
+    line.computed([&] { return h->name; }, {mm(190), mm(20), mm(700), mm(40)}).bold();
+    line.computed([&] { return numberOrBlank(h->responsible); }, {mm(860), mm(20), mm(100), mm(40)}).right();
+    line.computed([&] { return first(h->responsibleName, 30); }, {mm(1080), mm(20), mm(770), mm(40)});
+    line.computed([&] { return numberOrBlank(h->customer); }, {mm(210), mm(60), mm(160), mm(40)});
+    line.computed([&] { return first(h->customerName, 30); }, {mm(380), mm(60), mm(700), mm(40)});
+    line.computed([&] { return numberOrBlank(h->assignment); }, {mm(130), mm(100), mm(240), mm(40)});
+    line.computed([&] { return first(h->assignmentText, 30); }, {mm(380), mm(100), mm(700), mm(40)});
+
+    Band& foot = r.pageFooter({mm(110), mm(2800), mm(1850), mm(50)}).size(8);
+    foot.label(c.user, {0, 0, mm(880), mm(40)}).right();
+    foot.label(today, {mm(1400), 0, mm(170), mm(40)});
+    foot.label(now, {mm(1580), 0, mm(90), mm(40)});
+    foot.pageNumber({mm(1670), 0, mm(180), mm(40)});
+
+    size_t next = 0;
+    RecordFeed feed;
+    feed.read = [&] {
+        if (next >= hits.size()) return 33;
+        h = &hits[next++];
+        return 0;
+    };
+    feed.print = [&] { r.print(line); };
+    RunOptions options;
+    options.caption = "Skriver liste";
+    options.estimate = static_cast<int>(hits.size());
+    const RunResult printed = [&] {
+        BusyCursor busy;
+        return runDirect(r, feed, options);
+    }();
+    // Only a list that reached the printer is told as printed.
+    if (printed.printed) message("Liste er skrevet ut", "Melding", Icon::Information);
 }
 
 }  // namespace rvobjects

@@ -10,6 +10,7 @@ struct FormDecl;
 namespace rvobjects {
 
 const rvforms::BrowseDecl& objectSelection();
+const rvforms::BrowseDecl& objectSearch();
 const rvforms::FormDecl& quickObjectForm();
 const rvforms::FormDecl& cardObjectForm();
 const rvforms::FormDecl& objectForm();
@@ -18,6 +19,8 @@ const rvforms::BrowseDecl& objectDocuments();
 const rvforms::BrowseDecl& objectLinks();
 const rvforms::BrowseDecl& objectCategoryList();
 const rvforms::FormDecl& objectLinkForm();
+const rvforms::BrowseDecl& roleList();
+const rvforms::FormDecl& roleForm();
 const rvforms::BrowseDecl& categoryBrowse();
 const rvforms::FormDecl& categoryForm();
 const rvforms::BrowseDecl& allCategories();

@@ -70,7 +70,7 @@ public:
             enableOk();
         } else if (e.accepted(*role_)) {
             enableOk();
-            fw.focus(*text_);
+            if (!e.fromAcceptAll()) fw.focus(*text_);  // OK's pass over the fields goes on
         } else if (e.accepted(*text_)) {
             enableOk();
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/frame/session.h"
+#include "core/handover/conflict_search.h"
 #include "core/handover/mail_handoff.h"
 #include "core/lookups/free_fields.h"
 #include "core/lookups/ini_keys.h"
@@ -564,24 +565,13 @@ void ObjectForm::openWeb() {
     GLO.RetVal = rvint::OPEN_URL(OBJ.URL.clip());
 }
 
-// The values on screen, saved or not; the stamp is kept only when the form is saved.
+// The values on screen, saved or not; a search that ran to its end stamps the object, and the stamp
+// is kept only when the form is saved.
 void ObjectForm::searchConflicts() {
-    GLO.TMP_S2 = "OB";
-    GLO.TMP_ID = OBJ.ID;
-    GLO.TMP_ID_2 = 0;
-    GLO.TMP_S10 = OBJ.SORT;
-    GLO.TMP_S20 = OBJ.TLF;
-    GLO.TMP_S20_1 = OBJ.FAX;
-    GLO.TMP_S20_2 = OBJ.MOBTLF;
-    GLO.TMP_S20_3 = OBJ.ORGNR;
-    GLO.TMP_S20_4 = OBJ.PERSNR;
-    GLO.TMP_S40 = OBJ.NAVN;
-    GLO.TMP_S60 = OBJ.EPOST;
-    rvint::callByName("KONFLIKT_SOK_VIS");
-    OBJ.KONFLIKT_AV = GLO.LogAns;
-    OBJ.KONFLIKT_DATO = rv::today();
-    OBJ.KONFLIKT_KL = rv::clockNow();
-    showConflict();
+    if (rvhandover::searchConflicts("OB")) {
+        rvhandover::stampConflictCheck("OB");
+        showConflict();
+    }
     afterCall();
 }
 

@@ -17,8 +17,14 @@ namespace rvobjects {
 
 // "Velg objekt": the objects that have a sort name, by sort name or by name. With GlobalRequest 4
 // it opens at the object whose id the caller put into OBJ2:ID, and Velg leaves the chosen object
-// whole in the Objekt_Vis buffer (GlobalResponse 1).
+// whole in the Objekt_Vis buffer (GlobalResponse 1). "&Ny" makes an object through FRMOBJEKT1,
+// which is then the highlighted row.
 void SELECTOBJEKT2();
+// "Søk objekt": the objects that have a sort name and whose name, postcode and postal place hold
+// the filters' texts in any letter case. "&Velg" leaves the chosen object's id in GLO:TMP_ID (and
+// the object in the Objekt_Vis buffer); "&Avbryt" leaves GLO:TMP_ID as it was. GlobalResponse is
+// 2 in every case.
+void SEARCHWINOBJ();
 
 // "Nytt objekt": a new object with a name and a sort name, whose organisation and person numbers
 // no other object has. Saved: GLO:TMP_S2 "OK" and GLO:TMP_ID the new object's id; cancelled,
@@ -49,11 +55,24 @@ std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id);
 // customer), the assignment and "Dokument: " with the document's description; 250 characters.
 std::string journalLinkText();
 
+// The object whose id is in GLO:TMP_ID carried into the records that copy it: its employees,
+// counterparties, counterparties' lawyers (whether their attention line follows too is asked, "&Ja",
+// "J&a til alle", "&Nei" or "N&ei til alle"), contacts and, of its customers, the one with the
+// lowest number. Each record is written with the change test: one another station changed
+// meanwhile is read again and carried once more; what still fails is told in one message at the
+// end. A missing object is told and nothing changes.
+void OBJ_OPPDATSRC();
+
 // The link of an object to a customer, an assignment or another object (Objkobl), on the caller's
 // thread with GlobalRequest 1, 2 or 3. A new link is the customer's GLO_NyKunde, the assignment's
 // GLO_NyOppdrag and the object's GLO:TMP_ID, with no role yet; OK needs an object (chosen through
 // SELECTOBJEKT2) and a role.
 void UPDOBJKOBL();
+// "Roller": the roles by description, with their form UPDROLLE ("Beskrivelse:", unique in any
+// letter case). Ny, Åpne and Slett need the right to change fixed data, and the form asks again; a
+// role a contact or a link uses is not deleted.
+void TBLROLLE();
+void UPDROLLE();
 
 // "Mulige konflikter/duplikater for <name>": the employees, counterparties, contacts, customers and
 // objects that match what the caller left in the scratch globals (GLO:TMP_S2 the kind of the
@@ -61,8 +80,15 @@ void UPDOBJKOBL();
 // sort name, GLO:TMP_S20 and GLO:TMP_S20_1 to _4 the telephone, fax, mobile, organisation and
 // person number, GLO:TMP_S40 the name, GLO:TMP_S60 the e-mail address), listed until the window is
 // closed; " Ingen treff på søk" when nothing matches. The record searched from is not listed;
-// records linked to the same object are, as "Samme".
+// records linked to the same object are, as "Samme". Choosing a row shows its customer,
+// assignment and responsible employee below the list; "Sk&riv liste" prints the list. A read-only
+// user is told so and nothing is searched. GlobalResponse is 1 only when every table was read to
+// its end; a table that could not be read is told (message 35) and the search is no clean one.
 void KONFLIKT_SOK_VIS();
+// The list the search on this thread shows, printed on the current printer without preview:
+// headed by the kind and name searched for, three lines a row, the user, date, time and page
+// below; "Liste er skrevet ut" once it reached the printer.
+void KONFLIKT_SOK_RAPP();
 
 // "Kategorier objekt": the object categories by code or by name, with their form UPDATEOBJKAT
 // (a changed code is carried into the links; a category in use is not deleted).

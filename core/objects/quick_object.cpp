@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/handover/conflict_search.h"
 #include "core/lookups/ini_keys.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
@@ -10,6 +11,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
 
 namespace rvobjects {
 
@@ -87,9 +89,23 @@ const FormDecl& quickObjectForm() {
     return d;
 }
 
+// "Konfl&ikt": the search handed the object on screen; one that ran to its end stamps the object,
+// and the stamp is saved with it.
 void FRMOBJEKT1() {
+    FormDecl f = quickObjectForm();
+    Button* conflict = nullptr;
+    f.declare = [&](FormWindow& fw) {
+        conflict = &fw.window().button("Konfl&ikt");
+        conflict->setTip("Konflikt-/duplikatsøk");
+    };
+    f.event = [&](FormWindow& fw, const Event& e) {
+        if (!conflict || !e.accepted(*conflict)) return;
+        if (rvhandover::searchConflicts("OB", &Objekt_relatert.table())) rvhandover::stampConflictCheck("OB", &Objekt_relatert.table());
+        fw.restoreRequest();
+        fw.refresh(true);
+    };
     GlobalRequest = 1;
-    runForm(quickObjectForm());
+    runForm(f);
 }
 
 }  // namespace rvobjects

@@ -10,11 +10,16 @@ namespace rvobjects {
 void registerProcedures() {
     const std::pair<const char*, void (*)()> procedures[] = {
         {"SELECTOBJEKT2", SELECTOBJEKT2},
+        {"SEARCHWINOBJ", SEARCHWINOBJ},
         {"FRMOBJEKT1", FRMOBJEKT1},
         {"FRMOBJEKT", FRMOBJEKT},
         {"UPDOBJEKT", UPDOBJEKT},
+        {"OBJ_OPPDATSRC", OBJ_OPPDATSRC},
         {"UPDOBJKOBL", UPDOBJKOBL},
+        {"TBLROLLE", TBLROLLE},
+        {"UPDROLLE", UPDROLLE},
         {"KONFLIKT_SOK_VIS", KONFLIKT_SOK_VIS},
+        {"KONFLIKT_SOK_RAPP", KONFLIKT_SOK_RAPP},
         {"TBLOBJKAT", TBLOBJKAT},
         {"UPDATEOBJKAT", UPDATEOBJKAT},
         {"LEGGTIL_OBAKOBL", LEGGTIL_OBAKOBL},
@@ -31,6 +36,7 @@ void registerProcedures() {
 
     using rvforms::registerDeclaration;
     registerDeclaration("SELECTOBJEKT2", objectSelection);
+    registerDeclaration("SEARCHWINOBJ", objectSearch);
     registerDeclaration("FRMOBJEKT1", quickObjectForm);
     registerDeclaration("FRMOBJEKT", cardObjectForm);
     registerDeclaration("UPDOBJEKT", objectForm);
@@ -39,6 +45,8 @@ void registerProcedures() {
     registerDeclaration("UPDOBJEKT links", objectLinks);
     registerDeclaration("UPDOBJEKT categories", objectCategoryList);
     registerDeclaration("UPDOBJKOBL", objectLinkForm);
+    registerDeclaration("TBLROLLE", roleList);
+    registerDeclaration("UPDROLLE", roleForm);
     registerDeclaration("TBLOBJKAT", categoryBrowse);
     registerDeclaration("UPDATEOBJKAT", categoryForm);
     registerDeclaration("LEGGTIL_OBAKOBL all", allCategories);

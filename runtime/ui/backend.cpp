@@ -81,12 +81,10 @@ int message(std::string_view text, std::string_view caption, Icon icon, int butt
     return b->message(r);
 }
 
-int message(const MessageRequest& request) {
+int message(std::string_view text, std::string_view caption, Icon icon, std::vector<std::string> buttonTexts, int defaultButton) {
     Backend* b = current;
-    const int buttons = request.buttons ? request.buttons : button::Ok;
-    if (!b) return buttons & button::Cancel ? button::Cancel : buttons & button::No ? button::No : button::Ok;
-    MessageRequest r = request;
-    r.buttons = buttons;
+    if (!b || buttonTexts.empty()) return 0;
+    MessageRequest r{std::string(text), std::string(caption), icon, 0, defaultButton, std::move(buttonTexts)};
     Blocked waiting;
     return b->message(r);
 }

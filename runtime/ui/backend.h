@@ -31,8 +31,9 @@ struct MessageRequest {
     Icon icon = Icon::None;
     int buttons = button::Ok;  // a sum of button values
     int defaultButton = 0;     // 0: the first of the buttons
-    // Buttons with a caption of their own ("&Motpart" on the Yes button), answered by their value.
-    std::vector<std::pair<int, std::string>> captions = {};
+    // Buttons of the message's own captions ("J&a til alle"), in order, in place of `buttons`: the
+    // answer (and `defaultButton`) is a button's number from 1, 0 when the box is closed otherwise.
+    std::vector<std::string> texts{};
 };
 
 struct PopupItem {
@@ -79,8 +80,9 @@ void beep();
 // Shows a message box and returns the button pressed. "|" in the text is a line break.
 int message(std::string_view text, std::string_view caption = {}, Icon icon = Icon::None, int buttons = button::Ok,
             int defaultButton = 0);
-// The same, with every part of the request (buttons with captions of their own).
-int message(const MessageRequest& request);
+// A message box with buttons of its own captions: the number of the button pressed (from 1), 0 when
+// closed without one; `defaultButton` a number too.
+int message(std::string_view text, std::string_view caption, Icon icon, std::vector<std::string> buttonTexts, int defaultButton);
 // A pop-up menu given as one text: "|" between items, "-" a separator, "~" before a disabled item
 // ("&Ny|Å&pne|-|~&Velg"). Returns the number of the chosen item counting items only, 0 for none.
 int popup(std::string_view items);

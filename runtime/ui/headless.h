@@ -88,6 +88,7 @@ public:
         const std::string& caption() const { return r_->message.caption; }
         Icon icon() const { return r_->message.icon; }
         int buttons() const { return r_->message.buttons; }
+        const std::vector<std::string>& buttonTexts() const { return r_->message.texts; }  // captions of its own
         const std::vector<PopupItem>& items() const { return r_->items; }
         const FileRequest& file() const { return r_->file; }
         void answer(int value);                        // a button, or a pop-up item number

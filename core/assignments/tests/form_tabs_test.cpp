@@ -128,12 +128,13 @@ TEST(AssignmentFormTabs, TheEmailButtonsTestTheirAddress) {
         ASSERT_TRUE(m.ok());
         EXPECT_EQ(m.text(), "Hvem vil du sende e-post til ?");
         EXPECT_EQ(m.caption(), "Melding");
-        m.answer(button::Yes);  // "&Motpart"
+        EXPECT_EQ(m.buttonTexts(), (std::vector<std::string>{"&Motpart", "&Advokat", "&Ingen"}));
+        m.answer(1);  // "&Motpart"
     }
     expectMessage(r, "Ingen e-post adresse registrert på motpart.", "Melding");
     r.settle();
     f.press(counterMail);
-    r.nextMessage().answer(button::Cancel);  // "&Ingen"
+    r.nextMessage().answer(3);  // "&Ingen"
     r.settle();
     EXPECT_FALSE(r.messagePending());
     closeForm(r, f);

@@ -225,14 +225,17 @@ struct ObjectChoice {
                     }};
 };
 
-// KONFLIKT_SOK_VIS standing in: what it was handed.
+// KONFLIKT_SOK_VIS standing in: what it was handed; it answers a search run to its end unless
+// `completes` is false.
 struct ConflictSearch {
     std::string kind, phone, name, email, sort;
     long own = 0;
     rv::Dec object;
     std::atomic<int> calls{0};
+    std::atomic<bool> completes{true};
     StandIn standIn{"KONFLIKT_SOK_VIS", [this] {
                         ++calls;
+                        GlobalResponse = completes ? 1 : 2;
                         kind = GLO.TMP_S2.clip();
                         own = static_cast<long>(rv::Dec(GLO.TMP_ID_2).toInt());
                         object = rv::Dec(GLO.TMP_ID);

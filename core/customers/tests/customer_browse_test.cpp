@@ -380,6 +380,20 @@ TEST_F(CustomerBrowse, TheConflictStampKeepsASecondStationsChange) {
     w.close();
 }
 
+// A search that did not run to its end (a read-only user, a table that could not be read) writes
+// no stamp: the stamp would claim a check that was never made.
+TEST_F(CustomerBrowse, AnUnfinishedSearchWritesNoStamp) {
+    ConflictSearch search;
+    search.completes = false;
+    auto w = openBrowse(r);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("Konfl&ikt");
+    r.settle();
+    EXPECT_EQ(search.calls, 1);
+    EXPECT_EQ(o.stored(1).conflictBy, 0);
+    w.close();
+}
+
 // With the name register's data there is no Ny; Insert only tells where customers are made.
 TEST_F(CustomerBrowse, NewCustomersComeFromTheNameRegisterWhenItsDataIsUsed) {
     GLOP.F.OBJ_OPPDAT = "A";

@@ -95,6 +95,7 @@ TEST_F(EmployeeBrowse, ThePerRowButtonsAndTheConflictStamp) {
     std::string kind, name, phone;
     long own = 0, object = 0;
     StandIn search("KONFLIKT_SOK_VIS", [&] {
+        GlobalResponse = 1;  // ran to its end
         kind = GLO.TMP_S2.clip();
         own = static_cast<long>(rv::Dec(GLO.TMP_ID_2).toInt());
         object = static_cast<long>(rv::Dec(GLO.TMP_ID).toInt());

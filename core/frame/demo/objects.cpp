@@ -69,6 +69,22 @@ void addObjectDraftRows() {
         });
 }
 
+// The roles of object links, and the manager of Havbris Eiendom linked to it as its manager.
+void addRoleRows() {
+    const std::pair<long, const char*> roles[] = {{1, "Daglig leder"}, {2, "Styreleder"}, {3, "Revisor"}};
+    for (const auto& [id, name] : roles)
+        addRecord(Rolle, [&] {
+            ROL.ID = id;
+            ROL.NAVN = name;
+        });
+    addRecord(Objkobl, [] {
+        OBK.ID = 6001;
+        OBK.OBJ_ID = 2004;
+        OBK.OBJ1_ID = 2003;
+        OBK.ROL_ID = 1;
+    });
+}
+
 }  // namespace
 
 void addObjectRows() {
@@ -117,6 +133,7 @@ void addObjectRows() {
     link(Kontakt, Kontakt_Fields::Key_Id, [] { KON.OBJ_ID = 2002; });
     addObjectCategoryRows();
     addObjectDraftRows();
+    addRoleRows();
 }
 
 }  // namespace rvframe::demo

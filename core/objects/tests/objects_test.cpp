@@ -208,7 +208,7 @@ TEST_F(Conflicts, TheMatchesOfACustomer) {
                         {"", "Nordlys Eiendom", "Org.nr", "Motpart", "NORD", "Tvist om leie", "KARI"},
                     }))
         << "Nordlys Eiendom by its number only: its name holds neither";
-    EXPECT_EQ(response, 2);
+    EXPECT_EQ(response, 1) << "every table read to its end";
 }
 
 // A contact searched from: the contact itself is left out, others linked to its object are

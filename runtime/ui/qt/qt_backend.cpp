@@ -1999,7 +1999,8 @@ int QtBackend::message(const MessageRequest& request) {
         {button::Cancel, QMessageBox::Cancel},
     };
     const int buttons = request.buttons ? request.buttons : button::Ok;
-    const int none = buttons & button::Cancel ? button::Cancel : buttons & button::No ? button::No : button::Ok;
+    const bool own = !request.texts.empty();
+    const int none = own ? 0 : buttons & button::Cancel ? button::Cancel : buttons & button::No ? button::No : button::Ok;
     auto answer = std::make_shared<Answer<int>>();
     const uint64_t key = d_->waiting([answer, none] { answer->set(none); });
     const int thread = thisThread();
@@ -2021,12 +2022,17 @@ int QtBackend::message(const MessageRequest& request) {
         std::vector<std::pair<QAbstractButton*, int>> made;
         QAbstractButton* first = nullptr;
         QAbstractButton* preferred = nullptr;
+        for (size_t i = 0; own && i < request.texts.size(); ++i) {
+            QAbstractButton* b = box->addButton(q(request.texts[i]), QMessageBox::AcceptRole);
+            const int value = static_cast<int>(i) + 1;
+            made.emplace_back(b, value);
+            if (!first) first = b;
+            if (value == request.defaultButton) preferred = b;
+        }
         for (const auto& [value, standard] : kButtons) {
-            if (!(buttons & value)) continue;
+            if (own || !(buttons & value)) continue;
             QAbstractButton* b = box->addButton(standard);
             b->setText(buttonText(value));
-            for (const auto& [which, caption] : request.captions)
-                if (which == value) b->setText(q(caption));
             made.emplace_back(b, value);
             if (!first) first = b;
             if (value == request.defaultButton) preferred = b;
