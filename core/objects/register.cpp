@@ -1,7 +1,11 @@
 #include "core/objects/register.h"
 
+#include "core/objects/bulk_links.h"
+#include "core/objects/clipboard_list.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
+#include "core/objects/reports.h"
+#include "core/objects/selection_reports.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
 
@@ -22,6 +26,19 @@ void registerProcedures() {
         {"OBJKLADDWIN", OBJKLADDWIN},
         {"KOBLE_ALLE_OBJ", KOBLE_ALLE_OBJ},
         {"OBJKLADDDELETE", OBJKLADDDELETE},
+        {"RAPOBJWIN", RAPOBJWIN},
+        {"DANN_CLIPLISTEWIN", DANN_CLIPLISTEWIN},
+        {"DANN_CLIPLISTE", DANN_CLIPLISTE},
+        {"SELECT_UTVALG", SELECT_UTVALG},
+        {"OBJKOBLWIN", OBJKOBLWIN},
+        {"OBJKOBLPROC", OBJKOBLPROC},
+        {"ENDREOBJWIN", ENDREOBJWIN},
+        {"UTVLISTE1", UTVLISTE1},
+        {"KUNRAP6A", KUNRAP6A},
+        {"RAPOBJ_L1", RAPOBJ_L1},
+        {"RAPOBJ_E1", RAPOBJ_E1},
+        {"OBJKONV", OBJKONV},
+        {"OBJKORT_RAPP", OBJKORT_RAPP},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -41,6 +58,7 @@ void registerProcedures() {
     registerDeclaration("LEGGTIL_OBAKOBL used", objectCategories);
     registerDeclaration("UPDATEOBJKLADD", draftForm);
     registerDeclaration("OBJKLADDWIN", draftList);
+    registerDeclaration("SELECT_UTVALG", selectionChoice);
 }
 
 }  // namespace rvobjects

@@ -16,7 +16,8 @@ namespace {
 class Reader {
 public:
     Reader(const RecordFeed& feed, const RunOptions& options, ui::Progress& bar, ui::Control& text)
-        : feed_(feed), estimate_(options.estimate), bar_(bar), text_(text) {}
+        : feed_(feed), estimate_(options.total ? options.total() : options.estimate), zeroStays_(bool(options.total)),
+          bar_(bar), text_(text) {}
 
     bool next() {
         for (;;) {
@@ -33,7 +34,7 @@ public:
 private:
     void count() {
         ++read_;
-        if (percent_ >= 100) return;
+        if (percent_ >= 100 || (estimate_ <= 0 && zeroStays_)) return;
         percent_ = estimate_ > 0 ? static_cast<int>(std::min<int64_t>(100, read_ * 100 / estimate_)) : 100;
         if (percent_ == shown_) return;
         shown_ = percent_;
@@ -43,6 +44,7 @@ private:
 
     const RecordFeed& feed_;
     int64_t estimate_;
+    bool zeroStays_;
     ui::Progress& bar_;
     ui::Control& text_;
     int64_t read_ = 0;
@@ -56,7 +58,7 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
     w.setTitle(options.caption);
     auto& line = w.prompt("");  // the caller's text line
     auto& bar = w.progress().setRange(0, 100);
-    auto& text = w.prompt("0% ferdig");
+    auto& text = w.prompt(options.startText);
     auto& cancel = w.button(options.cancel);
     cancel.setTip(options.cancelTip);
     w.setTimer(1);

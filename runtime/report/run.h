@@ -14,6 +14,7 @@
 // and the button "Avbryt" (or the caption the options give); its timer fires every hundredth of a
 // second.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,7 +36,11 @@ struct RecordFeed {
 struct RunOptions {
     std::string caption = "Genererer rapport";
     int estimate = 500;  // the records the percentage counts against
+    // The total asked for when the run starts (the records of the primary table), in place of
+    // `estimate`; a total of 0 then keeps "0% ferdig" for the whole run.
+    std::function<int64_t()> total;
     int perTick = 25;    // records printed per timer event
+    std::string startText = "0% ferdig";  // the percentage text until the first change
     std::string cancel = "Avbryt";  // the button that stops the run, and its tip
     std::string cancelTip;
     // The text line above the bar, asked again after each record printed (none: left empty).
