@@ -62,6 +62,12 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
         {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
         {"DIR_FILES", "lists the files below a folder into GLO:DirList; it has no window"},
+        {"DANN_CLIPLISTE", "puts the name list of DANN_CLIPLISTEWIN's choices on the clipboard; it has no window"},
+        {"OBJKONV", "prints the object's envelope directly on the printer; its only window is the progress window"},
+        {"OBJKOBLPROC", "links the customers to their objects; its only window is the progress window"},
+        {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
+        {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
+        {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
     };
     return list;
 }
@@ -450,6 +456,8 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "KU";
              GLO.TMP_ID = 1020;
          }},
+        {"RAPOBJ_L1", [] {}, "RAPOBJWIN", "OK"},  // the object list's preview, through its dialog
+        {"OBJKORT_RAPP", [] { OBJ.ID = 2001; }},   // the card of the demo office's first customer's object
         {"DANN_CLIPLISTEWIN",
          [] {  // the name list of the demo office's first customer
              GLO.TMP_S2 = "KU";

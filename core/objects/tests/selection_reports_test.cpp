@@ -237,6 +237,23 @@ TEST_F(BulkLinks, TheFirstCustomerWinsAndBlankNumbersArePassedOver) {
     EXPECT_EQ(links(), (V{"1001:1", "1002:0", "1003:3", "1004:2", "1005:0"}));
 }
 
+// A customer that cannot be written stays unlinked, and the run tells how many.
+TEST_F(BulkLinks, TheCustomersNotWrittenAreTold) {
+    object(1, 0, "912345678");
+    object(2, 0, "987654321");
+    customer(1001, "912345678");
+    customer(1002, "987654321");
+    o.refuseWrites("KUNKART", true);
+    KOBLE_VIA = "O";
+    r.start([] { OBJKOBLPROC(); });
+    ASSERT_TRUE(r.window("Processing Records").ok()) << r.lastError();
+    r.advanceClock(2);
+    EXPECT_EQ(answer(r, {button::Ok}),
+              (std::vector<Told>{{"MELDING", " Kunne ikke skrive 2 poster (endret på en annen stasjon eller skrivefeil): de er ikke koblet."}}));
+    r.settle();
+    EXPECT_EQ(links(), (V{"1001:0", "1002:0"}));
+}
+
 // A read-only user is told so and nothing changes.
 TEST_F(BulkLinks, AReadOnlyUserIsRefused) {
     object(1, 0, "912345678");
