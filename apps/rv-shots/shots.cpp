@@ -68,6 +68,12 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"DIR_FILES1", "lists one level of a folder into GLO:DirList; it has no window"},
         {"KONFLIKT_SOK_RAPP", "prints the list the conflict search's window shows, from its button; its only window is the progress window"},
         {"OBJ_OPPDATSRC", "carries a changed object into its users; it has no window, only the lawyers' question"},
+        {"DANN_CLIPLISTE", "puts the name list of DANN_CLIPLISTEWIN's choices on the clipboard; it has no window"},
+        {"OBJKONV", "prints the object's envelope directly on the printer; its only window is the progress window"},
+        {"OBJKOBLPROC", "links the customers to their objects; its only window is the progress window"},
+        {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
+        {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
+        {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
     };
     return list;
 }
@@ -471,6 +477,8 @@ const std::vector<Hint>& hints() {
          }},
         // The contacts import reads the workstation's contacts folder, which a new workstation lacks.
         {"IMPOBJOUTLOOKWIN", [] { std::filesystem::create_directories(rv::office::ContactFolder::defaultFolder()); }},
+        {"RAPOBJ_L1", [] {}, "RAPOBJWIN", "OK"},  // the object list's preview, through its dialog
+        {"OBJKORT_RAPP", [] { OBJ.ID = 2001; }},   // the card of the demo office's first customer's object
         {"DANN_CLIPLISTEWIN",
          [] {  // the name list of the demo office's first customer
              GLO.TMP_S2 = "KU";

@@ -1,7 +1,11 @@
 #include "core/objects/register.h"
 
+#include "core/objects/bulk_links.h"
+#include "core/objects/clipboard_list.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
+#include "core/objects/reports.h"
+#include "core/objects/selection_reports.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
 
@@ -31,6 +35,19 @@ void registerProcedures() {
         {"IMPORTOBJWIN", IMPORTOBJWIN},
         {"IMPOBJOUTLOOKWIN", IMPOBJOUTLOOKWIN},
         {"IMPOBJEXCELWIN", IMPOBJEXCELWIN},
+        {"RAPOBJWIN", RAPOBJWIN},
+        {"DANN_CLIPLISTEWIN", DANN_CLIPLISTEWIN},
+        {"DANN_CLIPLISTE", DANN_CLIPLISTE},
+        {"SELECT_UTVALG", SELECT_UTVALG},
+        {"OBJKOBLWIN", OBJKOBLWIN},
+        {"OBJKOBLPROC", OBJKOBLPROC},
+        {"ENDREOBJWIN", ENDREOBJWIN},
+        {"UTVLISTE1", UTVLISTE1},
+        {"KUNRAP6A", KUNRAP6A},
+        {"RAPOBJ_L1", RAPOBJ_L1},
+        {"RAPOBJ_E1", RAPOBJ_E1},
+        {"OBJKONV", OBJKONV},
+        {"OBJKORT_RAPP", OBJKORT_RAPP},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -53,6 +70,7 @@ void registerProcedures() {
     registerDeclaration("LEGGTIL_OBAKOBL used", objectCategories);
     registerDeclaration("UPDATEOBJKLADD", draftForm);
     registerDeclaration("OBJKLADDWIN", draftList);
+    registerDeclaration("SELECT_UTVALG", selectionChoice);
 }
 
 }  // namespace rvobjects

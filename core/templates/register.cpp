@@ -1,10 +1,8 @@
 #include "core/templates/register.h"
 
-#include "core/templates/templates.h"
-#include "runtime/base/procedures.h"
-
 namespace rvtemplates {
 
-void registerProcedures() { rv::registerProcedure("DANN_CLIPLISTEWIN", DANN_CLIPLISTEWIN); }
+// Nothing of its own registered yet: the clipboard name list is the name register's.
+void registerProcedures() {}
 
 }  // namespace rvtemplates

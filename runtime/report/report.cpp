@@ -342,6 +342,7 @@ void Report::startPage() {
     if (pageHeader_) place(layOut(*pageHeader_, n), pageHeader_->at_.x, pageHeader_->at_.y);
     cursor_ = area_.y;
     atTop_ = true;
+    column_ = 0;
 }
 
 void Report::finishPage() {
@@ -354,6 +355,27 @@ void Report::finishPage() {
 // not fit on this one. A band taller than the area still gets a page of its own.
 void Report::flow(const Laid& laid, const Band& band, int keepWith) {
     const int needed = band.at_.y + laid.height;
+    if (band.across_) {
+        // Beside the band before it while the row has room; otherwise the next row starts under it.
+        const int step = band.at_.x + band.at_.width;
+        if (pageOpen_ && column_ > 0 && column_ + step <= area_.width) {
+            place(laid, area_.x + column_ + band.at_.x, rowTop_ + band.at_.y);
+            column_ += step;
+            return;
+        }
+        if (!pageOpen_) startPage();
+        else if (!atTop_ && cursor_ + needed > area_.y + area_.height) {
+            finishPage();
+            startPage();
+        }
+        rowTop_ = cursor_;
+        place(laid, area_.x + band.at_.x, cursor_ + band.at_.y);
+        cursor_ += needed;
+        column_ = step;
+        atTop_ = false;
+        return;
+    }
+    column_ = 0;
     if (!pageOpen_) startPage();
     else if (!atTop_ && cursor_ + needed + keepWith > area_.y + area_.height) {
         finishPage();
@@ -412,7 +434,10 @@ void Report::print(Band& detail) {
     };
     layOutAll(pageOpen_ ? page() : page() + 1);
     int detailHeight = detail.at_.y + laid.height;
-    const bool fits = pageOpen_ && (atTop_ || cursor_ + headersHeight + detailHeight <= area_.y + area_.height);
+    // A band across that goes beside the one before it needs no more room below.
+    const bool beside = detail.across_ && pageOpen_ && column_ > 0 && headers.empty() &&
+                        column_ + detail.at_.x + detail.at_.width <= area_.width;
+    const bool fits = pageOpen_ && (beside || atTop_ || cursor_ + headersHeight + detailHeight <= area_.y + area_.height);
     if (!fits) {
         // The footer of the page being left shows the totals without this detail.
         const bool wasOpen = pageOpen_;
@@ -457,6 +482,7 @@ void Report::clear() {
     pageOpen_ = printedAny_ = false;
     atTop_ = true;
     cursor_ = 0;
+    column_ = 0;
     for (auto& s : state_) s = GroupState{};
     for (auto& t : totals_) t->sum_ = Dec(), t->count_ = 0;
     reportFooterSnap_.reset();

@@ -125,6 +125,12 @@ public:
     Band& bold(bool on = true);
     Band& italic(bool on = true);
     Band& color(int rgb);
+    // A detail of a set width (labels): printed beside the one before it while the row fits in the
+    // report's area, then at the start of a new row below. Its x is the offset of each from the last.
+    Band& across(bool on = true) {
+        across_ = on;
+        return *this;
+    }
 
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     Report& report() const { return report_; }
@@ -139,6 +145,7 @@ private:
     Kind kind_;
     Rect at_;  // page bands: on the page; flowing bands: x and y offsets and the height
     FontChange font_;
+    bool across_ = false;
     std::vector<std::unique_ptr<Control>> controls_;
 };
 
@@ -261,6 +268,7 @@ private:
     bool pageOpen_ = false, printedAny_ = false;
     int cursor_ = 0;
     bool atTop_ = true;
+    int column_ = 0, rowTop_ = 0;  // bands across: where the next of the row goes, and its row's top
 };
 
 }  // namespace rv::report

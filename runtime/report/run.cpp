@@ -16,7 +16,9 @@ namespace {
 class Reader {
 public:
     Reader(const RecordFeed& feed, const RunOptions& options, ui::Progress& bar, ui::Control& text)
-        : feed_(feed), progress_(options.progress), estimate_(options.estimate), bar_(bar), text_(text) {}
+        : feed_(feed), progress_(options.progress),
+          estimate_(options.total ? options.total() : options.estimate), zeroStays_(bool(options.total)),
+          bar_(bar), text_(text) {}
 
     bool next() {
         for (;;) {
@@ -33,7 +35,7 @@ public:
 private:
     void count() {
         ++read_;
-        if (percent_ >= 100) return;
+        if (percent_ >= 100 || (estimate_ <= 0 && zeroStays_)) return;
         const int64_t done = progress_ ? progress_() : read_;
         percent_ = estimate_ > 0 ? static_cast<int>(std::min<int64_t>(100, done * 100 / estimate_)) : 100;
         if (percent_ == shown_) return;
@@ -45,6 +47,7 @@ private:
     const RecordFeed& feed_;
     const std::function<int64_t()>& progress_;
     int64_t estimate_;
+    bool zeroStays_;
     ui::Progress& bar_;
     ui::Control& text_;
     int64_t read_ = 0;

@@ -36,6 +36,9 @@ struct RecordFeed {
 struct RunOptions {
     std::string caption = "Genererer rapport";
     int64_t estimate = 500;  // the records (or what `progress` counts) the percentage counts against
+    // The total asked for when the run starts (the records of the primary table), in place of
+    // `estimate`; a total of 0 then keeps "0% ferdig" for the whole run.
+    std::function<int64_t()> total;
     int perTick = 25;        // records printed per timer event
     // How far the run has come against `estimate`, asked after each record read (none: the records
     // read, accepted or not); a file read by its bytes counts those.
