@@ -43,6 +43,7 @@ struct CompanyForm {
     rv::ui::Field* postalCode = nullptr;
     rv::ui::Control* choosePlace = nullptr;
     rv::ui::Field* place = nullptr;
+    std::string placeOf;  // the postal code the place was last taken for
 
     void declare(FormWindow& fw) {
         rv::ui::Window& w = fw.window();
@@ -54,6 +55,7 @@ struct CompanyForm {
         w.prompt("Poststed:");
         place = &fw.entry(w, "FAC:POSTSTED", "@s35");
         place->setMessage("Poststed for kunden");
+        placeOf = FAC.POSTNR.clip();
         struct Rest {
             const char *field, *prompt, *picture, *tip;
         };
@@ -72,10 +74,13 @@ struct CompanyForm {
         fw.own(w.check("Skal benyttes ", FAC.VISES).values("1", "0"));
     }
 
-    // An accepted postal code takes its place from the register; an unknown one leaves the place
-    // as typed. "..." takes the chosen postal place's code and place.
+    // An accepted postal code other than the one the place was taken for takes its place from the
+    // register; an unknown one leaves the place as typed. OK's round over the fields, meeting the
+    // code unchanged, goes on. "..." takes the chosen postal place's code and place.
     void event(FormWindow& fw, const rv::ui::Event& e) {
         if (e.accepted(*postalCode)) {
+            if (FAC.POSTNR.clip() == placeOf) return;
+            placeOf = FAC.POSTNR.clip();
             POSTSTED.table().clearRecord();
             POS.NUMMER = FAC.POSTNR;
             if (POSTSTED.table().get(POSTSTED_Fields::Key_Postnr) == 0) FAC.POSTSTED = POS.STED;
@@ -85,6 +90,7 @@ struct CompanyForm {
             if (rvint::selectByName("TPLPOSTSTED")) {
                 FAC.POSTNR = POS.NUMMER;
                 FAC.POSTSTED = POS.STED;
+                placeOf = FAC.POSTNR.clip();
             }
             fw.restoreRequest();
             fw.refresh(true);
