@@ -159,7 +159,7 @@ TEST_F(FactoringRegister, AReadOnlyUserCannotAddACompany) {
 
 TEST_F(FactoringRegister, ADigitMovesTheBrowseToTheFirstIdFromIt) {
     company(3, "FinansCredit", 1);
-    company(15, "Femten", 1);
+    company(45, "Førtifem", 1);
     company(31, "Trettien", 1);
     r.start([] { TBLFACT(); });
     auto b = r.window("Ajourhold av factoringselskaper.....");
