@@ -1,5 +1,6 @@
 #include "invoicing/factoring/factoring_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -225,6 +226,12 @@ void DANN_FACTFIL() {
         fail("Feil ved danning av filen, feilkode : " + std::to_string(systemCode(errno)));
         return;
     }
+    // The mode a file made anew would have (mkstemp makes it the owner's alone), or the replaced
+    // file's.
+    struct stat old {};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
     ::close(fd);
     GLO.OpenFileName = temp;
     rv::storage::Table& file = FactFil.table();

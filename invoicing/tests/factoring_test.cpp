@@ -157,6 +157,9 @@ TEST_F(FactoringFile, TheJournalsGiveTheGoldenFile) {
     const auto shown = runExport();
     EXPECT_EQ(readFile(target()), readFile(std::string(FACTORING_TEST_DATA) + "/factoring_file.txt"));
     EXPECT_EQ(filesInOut(), std::vector<std::string>{"fact.txt"}) << "no temporary file stays";
+    { std::ofstream(office.path("plain.txt")) << ""; }
+    EXPECT_EQ(fs::status(target()).permissions(), fs::status(office.path("plain.txt")).permissions())
+        << "the mode of a file made anew";
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "Eksport av faktura til DNB Factoring er ferdig");
     EXPECT_EQ(FACTORING.invoiceSum, dec("2389.19"));
