@@ -64,6 +64,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
     {"bench/object_import_bench.cpp", "measures the standard object import against the same lookups and writes in raw SQLite"},
+    {"bench/factoring_bench.cpp", "measures the factoring file against the same two ordered scans in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},
     {"bench/time_bench.cpp", "measures the time program's party table against the same reads and inserts in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
