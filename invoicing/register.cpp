@@ -1,5 +1,9 @@
 #include "invoicing/register.h"
 
+#include "data/forms/declarations.h"
+#include "invoicing/factoring/companies.h"
+#include "invoicing/factoring/factoring_file.h"
+#include "invoicing/factoring/transfer.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -13,6 +17,12 @@ void registerProcedures() {
     rv::registerProcedure("FAKTSTARTWIN", FAKTSTARTWIN);
     rv::registerProcedure("VEIVISERWIN", VEIVISERWIN);
     rv::registerProcedure("DANN_HJELPEDB", DANN_HJELPEDB);
+    rv::registerProcedure("TBLFACT", TBLFACT);
+    rv::registerProcedure("UPDFACTOR", UPDFACTOR);
+    rv::registerProcedure("OVERFFACTWIN", OVERFFACTWIN);
+    rv::registerProcedure("DANN_FACTFIL", DANN_FACTFIL);
+    rvforms::registerDeclaration("TBLFACT", companyBrowse);
+    rvforms::registerDeclaration("UPDFACTOR", companyForm);
 }
 
 }  // namespace rvfakt

@@ -38,7 +38,7 @@ constexpr Entry kLayers[] = {
     {"core/frame/settings", 22},  // the frame's own registers: peers of every other register
     {"core/frame/staff", 22},
     {"core/*", 22},
-    {"invoicing", 22},  // RV-FAKT's procedures: its start and work tables (invoicing/start, invoicing/records)
+    {"invoicing", 22},  // RV-FAKT's procedures: its start and work tables (invoicing/start, invoicing/records), factoring
     {"mail", 22},  // the mail client library (mail/client) and the mail programs (mail/programs)
     {"*", 22},
     {"apps", 30},
@@ -66,6 +66,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/object_import_bench.cpp", "measures the standard object import against the same lookups and writes in raw SQLite"},
     {"bench/conflicts_bench.cpp", "measures the conflict search against reading the same five tables in raw SQLite"},
     {"bench/object_list_bench.cpp", "measures the object list report against the same join in raw SQLite"},
+    {"bench/factoring_bench.cpp", "measures the factoring file against the same two ordered scans in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},
     {"bench/time_bench.cpp", "measures the time program's party table against the same reads and inserts in raw SQLite"},
     {"bench/time_totals_bench.cpp", "measures a period list's totals against the same SUM ... GROUP BY in raw SQLite"},
