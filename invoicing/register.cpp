@@ -1,5 +1,6 @@
 #include "invoicing/register.h"
 
+#include "invoicing/basis/import.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -13,6 +14,7 @@ void registerProcedures() {
     rv::registerProcedure("FAKTSTARTWIN", FAKTSTARTWIN);
     rv::registerProcedure("VEIVISERWIN", VEIVISERWIN);
     rv::registerProcedure("DANN_HJELPEDB", DANN_HJELPEDB);
+    rv::registerProcedure("IMPORT_OPPDRAG", IMPORT_OPPDRAG);
 }
 
 }  // namespace rvfakt

@@ -264,56 +264,62 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
     return "";
 }
 
-std::string importAssignments(const RunChoice& choice, const RunSettings& settings,
-                              const std::function<bool(long, long)>& progress) {
+namespace {
+
+// The assignment's transactions of the pick table onto the drafts (none when it is left out).
+void gatherAssignment(DraftSet& set, const RunChoice& choice, long a) {
+    if (choice.skipOnAccount) {
+        AKONTO.clearRecord();
+        AKO.OPPDRAG = a;
+        AKONTO.table().setFrom(AKONTO_Fields::OPPDRAG_KEY);
+        if (AKONTO.next() == 0 && Dec(AKO.OPPDRAG) == Dec(a)) return;
+    }
+    OPPDRAG.clearRecord();
+    OPP.OPPDRAGNR = a;
+    if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) OPPDRAG.clearRecord();
+    KUNKART.clearRecord();
+    KUN.KUNDENUMMER = OPP.OPPDRKND;
+    if (KUNKART.get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.clearRecord();
+    set.beginDraft();
+    const std::string key = Dec(a).toString();
+    HjpImpFa.clearRecord();
+    HJP3.OPPDRAG = key;
+    HjpImpFa.table().setFrom(HjpImpFa_Fields::Key_Rapp2);
+    while (HjpImpFa.next() == 0 && HJP3.OPPDRAG.clip() == key) {
+        const long employee = HJP3.ANSATT;
+        const Dec item = HJP3.VARENR;
+        TRAKART.clearRecord();
+        TRA.ID = static_cast<long>(Dec(HJP3.TRAID).toInt());
+        if (TRAKART.get(TRAKART_Fields::KEY_ID) != 0) continue;
+        if (Dec(TRA.TRAOPPDRAG) != Dec(a)) break;
+        if (!set.admits()) continue;
+        VAREKART.clearRecord();
+        VAR.VARENR = item;
+        if (VAREKART.get(VAREKART_Fields::KEY_VARENR) != 0) {
+            VAREKART.clearRecord();
+            VAR.VARENR = item;
+        }
+        set.take(employee);
+    }
+}
+
+}  // namespace
+
+void everyItem(long count, const std::function<void(long)>& one) {
+    for (long i = 0; i < count; ++i) one(i);
+}
+
+std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive) {
     GuardCount busy(workFilesInUse);
     rvint::TableUse use{Imphjp, HjpImpFa, AKONTO, ANSKART, ARTKART, KUNKART, OPPDRAG, TRAKART, TRANTEXT, Utjevn, VAREKART};
     if (!use.ok()) return "Errorkoden er : " + std::to_string(rv::errorCode());
     DraftSet set(choice, settings);
-    const long total = Imphjp.records();
-    long done = 0;
     Table& imp = Imphjp.table();
     imp.set(Imphjp_Fields::Oppdrag_Key);
     std::vector<long> assignments;
     while (imp.next() == 0) assignments.push_back(static_cast<long>(Dec(IMP.OPPDRAGNR).toInt()));
-    for (long a : assignments) {
-        if (progress && done > 0 && done % 25 == 0 && !progress(done, total)) break;
-        ++done;
-        if (choice.skipOnAccount) {
-            AKONTO.clearRecord();
-            AKO.OPPDRAG = a;
-            AKONTO.table().setFrom(AKONTO_Fields::OPPDRAG_KEY);
-            if (AKONTO.next() == 0 && Dec(AKO.OPPDRAG) == Dec(a)) continue;
-        }
-        OPPDRAG.clearRecord();
-        OPP.OPPDRAGNR = a;
-        if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) OPPDRAG.clearRecord();
-        KUNKART.clearRecord();
-        KUN.KUNDENUMMER = OPP.OPPDRKND;
-        if (KUNKART.get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.clearRecord();
-        set.beginDraft();
-        const std::string key = Dec(a).toString();
-        HjpImpFa.clearRecord();
-        HJP3.OPPDRAG = key;
-        HjpImpFa.table().setFrom(HjpImpFa_Fields::Key_Rapp2);
-        while (HjpImpFa.next() == 0 && HJP3.OPPDRAG.clip() == key) {
-            const long employee = HJP3.ANSATT;
-            const Dec item = HJP3.VARENR;
-            TRAKART.clearRecord();
-            TRA.ID = static_cast<long>(Dec(HJP3.TRAID).toInt());
-            if (TRAKART.get(TRAKART_Fields::KEY_ID) != 0) continue;
-            if (Dec(TRA.TRAOPPDRAG) != Dec(a)) break;
-            if (!set.admits()) continue;
-            VAREKART.clearRecord();
-            VAR.VARENR = item;
-            if (VAREKART.get(VAREKART_Fields::KEY_VARENR) != 0) {
-                VAREKART.clearRecord();
-                VAR.VARENR = item;
-            }
-            set.take(employee);
-        }
-    }
-    if (progress) progress(done, total);
+    (drive ? drive : Driver(everyItem))(static_cast<long>(assignments.size()),
+                                        [&](long i) { gatherAssignment(set, choice, assignments[i]); });
     return writeDrafts(set, settings, {&Imphjp.table()});
 }
 

@@ -100,12 +100,15 @@ private:
 // changed.
 std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<rv::storage::Table*> alsoEmpty = {});
 
+// How a run walks its items (assignments or customers): `one(i)` for the items it takes, in order,
+// from 0 to count - 1; a walk that stops early (cancelled) leaves the rest out, and what was
+// gathered is written. everyItem takes all; the procedures walk in their progress window.
+using Driver = std::function<void(long count, const std::function<void(long)>& one)>;
+void everyItem(long count, const std::function<void(long)>& one);
+
 // The import by assignment: the assignments of Imphjp in ascending number, their rows of HjpImpFa
-// (filled just before). `progress` is asked after every 25 assignments (done, total) and ends the
-// gathering when it answers false: what was gathered is written. The pick list is emptied with the
-// write. "" or what failed.
-std::string importAssignments(const RunChoice& choice, const RunSettings& settings,
-                              const std::function<bool(long, long)>& progress = {});
+// (filled just before). The pick list is emptied with the write. "" or what failed.
+std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
 
 // For tests: every add of the writer goes through `write` (Table::add by default; an empty
 // function restores it).

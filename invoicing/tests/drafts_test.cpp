@@ -3,9 +3,11 @@
 // failed write, and a cancelled run that keeps what was gathered.
 
 #include "invoicing/basis/drafts.h"
+#include "invoicing/basis/import.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,7 +163,7 @@ protected:
     }
     static void pick(long assignment) { addRow(Imphjp, [&] { IMP.OPPDRAGNR = assignment; }); }
 
-    std::string run(const std::function<bool(long, long)>& progress = {}) { return importAssignments(choice, settings, progress); }
+    std::string run(const Driver& drive = {}) { return importAssignments(choice, settings, drive); }
 
     static std::vector<std::string> heads() {
         return records<std::string>(HODEKART, HODEKART_Fields::KEY_ORDRE, [] {
@@ -392,14 +394,21 @@ TEST_F(Drafts, ACancelledRunWritesWhatWasGathered) {
         addTransaction({1000 + a, a, 7, 1, "1", "100"});
         pick(a);
     }
-    std::vector<long> asked;
-    EXPECT_EQ(run([&](long done, long total) {
-                  asked.push_back(done);
-                  EXPECT_EQ(total, 30);
-                  return false;
-              }),
-              "");
-    EXPECT_EQ(asked, (std::vector<long>{25, 25}));
+    basisChoice = choice;
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        IMPORT_OPPDRAG();
+        ended = true;
+    });
+    auto progress = r.window("Processing Records");
+    ASSERT_TRUE(progress.ok());
+    r.advanceClock(1);  // one timer event: 25 assignments
+    progress.press("Avbryt");
+    r.advanceClock(5);
+    r.settle();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(r.messagePending());
     EXPECT_EQ(heads().size(), 25u);
     rvint::TableUse use{Imphjp};
     EXPECT_EQ(Imphjp.records(), 0);
