@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "core/assignments/rules/line_rules.h"
 #include "core/assignments/rules/line_store.h"
@@ -52,27 +53,30 @@ RunSettings programSettings() {
 
 void DraftSet::beginDraft() {
     closeLine();
+    if (number_ == 0 && choice_.byCustomer) number_ = 1;
     ++number_;
     GatheredDraft d;
     HODEKART_Fields& h = d.head;
     h.ORDRE = number_;
-    h.KUNDE = OPP.OPPDRKND;
+    h.KUNDE = choice_.byCustomer ? static_cast<long>(TRA.TRAKUNDE) : static_cast<long>(OPP.OPPDRKND);
     h.DATO = choice_.invoiceDate;
     h.KUNDENVN = KUN.KUNDENAVN.clip();
     h.KUNDEKORTNVN = KUN.KUNDESORT.clip();
     h.FORFALL = !choice_.dueDate.isZero() ? choice_.dueDate
                                            : choice_.invoiceDate + Dec(static_cast<long>(KUN.KUNFDAGER));
-    if (choice_.useRemark)
+    if (choice_.useRemark && !choice_.byCustomer)
         h.MERKET = clipped(Dec(OPP.OPPDRAGNR).toString() + " " + OPP.OPPDRAGTXT.clip(), 45);
     else if (!clipped(choice_.markText, 45).empty())
         h.MERKET = clipped(choice_.markText, 45);
-    if (settings_.refOnInvoice && !OPP.OPPEKS_REFNR.clip().empty())
+    if (choice_.byCustomer)
+        ;  // no second marking line
+    else if (settings_.refOnInvoice && !OPP.OPPEKS_REFNR.clip().empty())
         h.MERKET2 = "Ref.: " + OPP.OPPEKS_REFNR.clip();
     else if (choice_.useRemark)
         h.MERKET2 = OPP.TXT2.clip();
     h.STATUS = " ";
-    h.ATTN = OPP.OPPATTN.clip();
-    if (!OPP.OPPFAPONR.clip().empty()) {
+    h.ATTN = choice_.byCustomer ? KUN.KUNREVISOR.clip() : OPP.OPPATTN.clip();
+    if (!choice_.byCustomer && !OPP.OPPFAPONR.clip().empty()) {
         h.ADRESSE1 = OPP.OPPFAKAD1.clip();
         h.ADRESSE2 = OPP.OPPFAKAD2.clip();
         h.POSTNR = OPP.OPPFAPONR.clip();
@@ -115,11 +119,12 @@ void DraftSet::take(long employee) {
     if (!open_) return;
     GatheredDraft& d = drafts_.back();
     const long item = static_cast<long>(Dec(VAR.VARENR).toInt());
-    if (gathering_ && item != currentItem_) closeLine();
+    if (gathering_ && (item != currentItem_ || Dec(TRA.TRAOPPDRAG) != currentAssignment_)) closeLine();
     if (!gathering_) {
         current_ = {};
         gathering_ = true;
         currentItem_ = item;
+        currentAssignment_ = TRA.TRAOPPDRAG;
     }
     const Dec amount = TRA.TRABELOP;
     TRAOPD_Fields ref{};
@@ -148,7 +153,7 @@ void DraftSet::take(long employee) {
     l.KUNDE = TRA.TRAKUNDE;
     l.OPPDRAG = TRA.TRAOPPDRAG;
     l.VARENR = VAR.VARENR;
-    l.BESKRIVELSE = VAR.VARENAVN.clip();
+    l.BESKRIVELSE = choice_.byCustomer && choice_.assignmentText ? OPP.OPPDRAGTXT.clip() : VAR.VARENAVN.clip();
     if (choice_.useUnit) {
         l.ANTALL = Dec(l.ANTALL) + rvtimelines::hoursToInvoice(TRA.TRATIMER, rvtimelines::storedAdjustment(TRA.ID));
         l.BENEVN = clipped(VAR.BENEVN.clip(), 5);
@@ -207,6 +212,7 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                 LINJEKAR.clearRecord();
                 LIN.LIN_ID = ++lineId;
                 LIN.ORDRE = d.head.ORDRE;
+                if (set.choice().byCustomer) LIN.KUNDE = d.head.KUNDE;
                 LIN.BESKRIVELSE = clipped(set.choice().firstLine, 50);
                 if (const int rc = addRow(LINJEKAR.table()); rc != 0)
                     return fail("Feilkode på Linjekart ved skriv førstelinje: ", rc);
@@ -236,9 +242,16 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                 LINJEKAR.clearRecord();
                 LIN.LIN_ID = ++lineId;
                 LIN.ORDRE = d.head.ORDRE;
-                LIN.KUNDE = first.KUNDE;
-                LIN.OPPDRAG = first.OPPDRAG;
-                LIN.BENEVN = first.BENEVN;
+                if (set.choice().byCustomer) {
+                    // The draft's customer, no assignment, the unit of its first line (the
+                    // opening line's blank one when there is one).
+                    LIN.KUNDE = d.head.KUNDE;
+                    if (!d.opening) LIN.BENEVN = first.BENEVN;
+                } else {
+                    LIN.KUNDE = first.KUNDE;
+                    LIN.OPPDRAG = first.OPPDRAG;
+                    LIN.BENEVN = first.BENEVN;
+                }
                 LIN.VARENR = settings.feeItem;
                 LIN.BESKRIVELSE = feeName;
                 LIN.BELOP = settings.fee == 1 ? settings.feeAmount : d.feeSum;
@@ -321,6 +334,74 @@ std::string importAssignments(const RunChoice& choice, const RunSettings& settin
     (drive ? drive : Driver(everyItem))(static_cast<long>(assignments.size()),
                                         [&](long i) { gatherAssignment(set, choice, assignments[i]); });
     return writeDrafts(set, settings, {&Imphjp.table()});
+}
+
+std::string importCustomers(const RunChoice& given, const RunSettings& settings, const Driver& drive) {
+    GuardCount busy(workFilesInUse);
+    RunChoice choice = given;
+    choice.byCustomer = true;
+    choice.lastDate = 0;  // the fill kept the range of periods
+    rvint::TableUse use{Hjpimpkun, HjpImpFa, AKONTO, ANSKART, ARTKART, KUNKART, OPPDRAG, TRAKART, TRANTEXT, Utjevn, VAREKART};
+    if (!use.ok()) return "Errorkoden er : " + std::to_string(rv::errorCode());
+    struct Row {
+        long tra, employee;
+    };
+    std::vector<Row> rows;
+    Table& pick = HjpImpFa.table();
+    pick.set(HjpImpFa_Fields::Key_Rapp3);
+    pick.readAhead(500);
+    int rc;
+    while ((rc = pick.next()) == 0) rows.push_back({static_cast<long>(Dec(HJP3.TRAID).toInt()), static_cast<long>(HJP3.ANSATT)});
+    if (rc != rv::err::RecordNotAvailable) return "Errorkoden er : HjpImpFa " + std::to_string(rc);
+    DraftSet set(choice, settings);
+    std::unordered_map<long, bool> onAccount;  // assignment: has on-account rows
+    long customer = 0;
+    bool started = false;
+    std::string failed;
+    (drive ? drive : Driver(everyItem))(static_cast<long>(rows.size()), [&](long i) {
+        if (!failed.empty()) return;
+        TRAKART.clearRecord();
+        TRA.ID = rows[i].tra;
+        if (const int code = TRAKART.get(TRAKART_Fields::KEY_ID); code != 0) {
+            failed = "Stopp i les fra hjp.fil mot transkart: feil : " + std::to_string(code);
+            return;
+        }
+        if (choice.skipOnAccount) {
+            const long a = static_cast<long>(Dec(TRA.TRAOPPDRAG).toInt());
+            auto known = onAccount.find(a);
+            if (known == onAccount.end()) {
+                AKONTO.clearRecord();
+                AKO.OPPDRAG = a;
+                AKONTO.table().setFrom(AKONTO_Fields::OPPDRAG_KEY);
+                known = onAccount.emplace(a, AKONTO.next() == 0 && Dec(AKO.OPPDRAG) == Dec(a)).first;
+            }
+            if (known->second) return;
+        }
+        if (!set.admits()) return;
+        const long item = ART.ARTHBKTO;
+        if (!started || static_cast<long>(TRA.TRAKUNDE) != customer) {
+            KUNKART.clearRecord();
+            KUN.KUNDENUMMER = TRA.TRAKUNDE;
+            if (KUNKART.get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.clearRecord();
+            customer = TRA.TRAKUNDE;
+            started = true;
+            set.beginDraft();
+        }
+        if (choice.assignmentText) {
+            OPPDRAG.clearRecord();
+            OPP.OPPDRAGNR = TRA.TRAOPPDRAG;
+            if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) OPPDRAG.clearRecord();
+        }
+        VAREKART.clearRecord();
+        VAR.VARENR = item;
+        if (VAREKART.get(VAREKART_Fields::KEY_VARENR) != 0) {
+            VAREKART.clearRecord();
+            VAR.VARENR = item;
+        }
+        set.take(rows[i].employee);
+    });
+    if (!failed.empty()) return failed;
+    return writeDrafts(set, settings, {&Hjpimpkun.table()});
 }
 
 }  // namespace rvfakt

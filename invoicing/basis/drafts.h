@@ -35,6 +35,12 @@ struct RunChoice {
     std::string markText;    // MERKETTEKST
     std::string firstLine;   // FORSTELINJE: an opening line on each draft when not blank
     long fAdr = 0;           // [Invoice] FAdr
+    // The import by customer: one draft per customer numbered from 2, a line per assignment and
+    // text line, the head's attention and address from the customer only, the opening and fee
+    // lines carrying the customer; with `assignmentText` (OPPVALG "Oppdrag") a line's text is its
+    // assignment's description.
+    bool byCustomer = false;
+    bool assignmentText = false;
 };
 
 // The firm's and the invoice settings' part in a run (the program values and GLOP.F by default).
@@ -68,11 +74,13 @@ struct GatheredDraft {
 class DraftSet {
 public:
     DraftSet(const RunChoice& choice, const RunSettings& settings) : choice_(choice), settings_(settings) {}
-    // Starts the next draft for the assignment and customer in the buffers of OPPDRAG and KUNKART.
+    // Starts the next draft for the assignment and customer in the buffers of OPPDRAG and KUNKART
+    // (by customer: the customer only).
     void beginDraft();
     // Takes the transaction in the TRAKART buffer onto the current draft under the text line in
     // VAREKART's buffer (a new line when the text line differs from the transaction taken before);
-    // `employee` is the transaction's employee of the pick row.
+    // `employee` is the transaction's employee of the pick row. By customer with the assignment's
+    // text, the assignment is in OPPDRAG's buffer.
     void take(long employee);
     // Whether the transaction in the TRAKART buffer is one the run invoices: not invoiced, amount
     // not 0, not after the last date, a billable activity that is not written down, of the kind.
@@ -88,11 +96,12 @@ private:
     RunChoice choice_;
     RunSettings settings_;
     std::vector<GatheredDraft> drafts_;
-    int number_ = 0;
+    int number_ = 0;  // by customer the first draft is 2
     bool open_ = false;
     GatheredLine current_;
     bool gathering_ = false;
     long currentItem_ = 0;
+    rv::Dec currentAssignment_;
 };
 
 // Writes the drafts as the person's only drafts, in one transaction over the four tables (and
@@ -109,6 +118,11 @@ void everyItem(long count, const std::function<void(long)>& one);
 // The import by assignment: the assignments of Imphjp in ascending number, their rows of HjpImpFa
 // (filled just before). The pick list is emptied with the write. "" or what failed.
 std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
+
+// The import by customer: the rows of HjpImpFa (filled just before for the customers of Hjpimpkun)
+// by customer, assignment and text line. The pick list is emptied with the write. "" or what
+// failed.
+std::string importCustomers(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
 
 // For tests: every add of the writer goes through `write` (Table::add by default; an empty
 // function restores it).

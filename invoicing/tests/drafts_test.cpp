@@ -90,6 +90,7 @@ protected:
             {10, 71, 8, 1, "1", "1000"},
             {11, 72, 7, 1, "1", "300", "V", 77},
             {12, 73, 7, 1, "3", "300"},
+            {13, 74, 6, 2, "1", "400"},  // a customer with only work that is not billable
         };
         for (const Tra& t : all) addTransaction(t);
         addRow(Utjevn, [] {
@@ -120,6 +121,7 @@ protected:
             KUN.KUNPOSTNR = "0150";
             KUN.KUNPOSSTED = "Oslo";
             KUN.KUNFDAGER = static_cast<uint8_t>(days);
+            KUN.KUNREVISOR = "Revisor";
         });
     }
     static void addAssignment(long nr, long customer, const char* text, const char* invoicePostCode = "") {
@@ -311,6 +313,79 @@ TEST_F(Drafts, TheImportsCases) {
     }
 }
 
+
+TEST_F(Drafts, TheImportByCustomersCases) {
+    const char* plain7 = "2|7|Kunde Sju|80014|||Revisor|Postboks 1|Besøksgate 2|0150|Oslo|Faktura";
+    const char* plain8 = "3|8|Kunde Åtte|80010|||Revisor|Postboks 1|Besøksgate 2|0150|Oslo|Faktura";
+    const struct Case {
+        const char* name;
+        std::function<void(RunChoice&, RunSettings&)> set;
+        std::vector<std::string> heads;  // empty: not compared
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"numbered from 2, a line per assignment and text line, never the assignment's address",
+         [](RunChoice& c, RunSettings&) {
+             c.useRemark = true;  // not used by customer
+         },
+         {plain7, plain8},
+         {"1|2|7|4100|Konsulenttimer|0|0|9600|Ja|25|70||", "2|2|7|4200|Utlegg|0|0|200|Nei|0|70||",
+          "3|2|7|4100|Konsulenttimer|0|0|300|Ja|25|73||", "4|3|8|4100|Konsulenttimer|0|0|1000|Ja|25|71||"}},
+        {"FAdr 2, the marking text, a due date",
+         [](RunChoice& c, RunSettings&) {
+             c.fAdr = 2;
+             c.markText = "Merket  ";
+             c.dueDate = 80100;
+         },
+         {"2|7|Kunde Sju|80100|Merket||Revisor|Besøksgate 2||0150|Oslo|Faktura",
+          "3|8|Kunde Åtte|80100|Merket||Revisor|Besøksgate 2||0150|Oslo|Faktura"},
+         {}},
+        {"the assignment's text, an opening line with the customer, a fixed fee with the opening line's unit",
+         [](RunChoice& c, RunSettings& s) {
+             c.assignmentText = true;
+             c.firstLine = "Akontoavregning";
+             c.useUnit = true;
+             s.fee = 1;
+             s.feeAmount = dec("45");
+         },
+         {plain7, plain8},
+         {"1|2|7|0|Akontoavregning|0|0|0||0|0||", "2|2|7|4100|Revisjon 2024|8.5|1129.41|9600|Ja|25|70|timer|",
+          "3|2|7|4200|Revisjon 2024|2|100|200|Nei|0|70|stk|", "4|2|7|4100|Rådgivning|3|100|300|Ja|25|73|timer|",
+          "5|2|7|9000|Gebyr|0|0|45|Ja|25|0||G", "6|3|8|0|Akontoavregning|0|0|0||0|0||",
+          "7|3|8|4100|Regnskap|1|1000|1000|Ja|25|71|timer|", "8|3|8|9000|Gebyr|0|0|45|Ja|25|0||G"}},
+        {"a percentage fee with the first line's unit; only expenses: a fee of 0",
+         [](RunChoice& c, RunSettings& s) {
+             c.useUnit = true;
+             c.kind = "U";
+             s.fee = 2;
+             s.feePercent = dec("10");
+         },
+         {plain7},
+         {"1|2|7|4200|Utlegg|2|100|200|Nei|0|70|stk|", "2|2|7|9000|Gebyr|0|0|0|Ja|25|0|stk|G"}},
+        {"on-account choice Nei leaves out only the assignment with on-account rows",
+         [](RunChoice& c, RunSettings&) {
+             c.skipOnAccount = true;
+             addRow(AKONTO, [] {
+                 AKO.ID = 1;
+                 AKO.OPPDRAG = 70;
+             });
+         },
+         {plain7, plain8},
+         {"1|2|7|4100|Konsulenttimer|0|0|300|Ja|25|73||", "2|3|8|4100|Konsulenttimer|0|0|1000|Ja|25|71||"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunChoice ch = choice;
+        RunSettings st = settings;
+        c.set(ch, st);
+        for (long k : {6, 7, 8}) addRow(Hjpimpkun, [&] { HJP4.KUNDENR = k; });
+        EXPECT_EQ(importCustomers(ch, st), "");
+        if (!c.heads.empty()) EXPECT_EQ(heads(), c.heads);
+        if (!c.lines.empty()) EXPECT_EQ(lines(), c.lines);
+        rvint::TableUse use{AKONTO, Hjpimpkun};
+        EXPECT_EQ(Hjpimpkun.records(), 0) << "the pick list is emptied";
+        AKONTO.table().empty();
+    }
+}
 
 TEST_F(Drafts, ReferencesAndDistributionGoWithTheirLineOnly) {
     settings.autoDistribution = true;
