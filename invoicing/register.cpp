@@ -15,6 +15,7 @@ void registerProcedures() {
     rv::registerProcedure("VEIVISERWIN", VEIVISERWIN);
     rv::registerProcedure("DANN_HJELPEDB", DANN_HJELPEDB);
     rv::registerProcedure("IMPORT_OPPDRAG", IMPORT_OPPDRAG);
+    rv::registerProcedure("IMPORT_KUNDE", IMPORT_KUNDE);
 }
 
 }  // namespace rvfakt

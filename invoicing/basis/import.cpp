@@ -31,4 +31,11 @@ void IMPORT_OPPDRAG() {
     if (!failed.empty()) rv::ui::message(failed, "Stop", rv::ui::Icon::Stop);
 }
 
+void IMPORT_KUNDE() {
+    RunChoice choice = basisChoice;
+    choice.fAdr = rvlookup::keyNumber(rvlookup::syskey::Invoice_FAdr);
+    const std::string failed = importCustomers(choice, programSettings(), progressWalk("Utplukk poster"));
+    if (!failed.empty()) rv::ui::message(failed, "Stop", rv::ui::Icon::Stop);
+}
+
 }  // namespace rvfakt

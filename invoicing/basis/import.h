@@ -13,6 +13,8 @@ namespace rvfakt {
 inline RunChoice basisChoice;
 
 void IMPORT_OPPDRAG();
+// The import by customer (the pick by customer's "&Start"), "Utplukk poster", 25 rows per timer event.
+void IMPORT_KUNDE();
 
 // The walk of a run in the progress window: `line` as its text line.
 Driver progressWalk(const std::string& line);

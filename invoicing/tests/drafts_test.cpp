@@ -411,51 +411,69 @@ TEST_F(Drafts, AFailedWriteAnywhereKeepsThePreviousDraftsAndThePickList) {
     settings.autoDistribution = true;
     settings.fee = 1;
     choice.firstLine = "Innledning";
-    addRow(HODEKART, [] {
-        HOD.ORDRE = 41;
-        HOD.KUNDENVN = "Forrige kladd";
-    });
-    addRow(LINJEKAR, [] {
-        LIN.LIN_ID = 1;
-        LIN.ORDRE = 41;
-        LIN.BELOP = dec("10");
-    });
-    const std::vector<std::string> before = lines();
-    // Count the adds of a whole run, then fail each one in turn.
-    int adds = 0;
-    setDraftWriter([&](rv::storage::Table& t) {
-        ++adds;
-        return t.add();
-    });
-    // A whole run first: the number of adds it makes.
-    const std::string ok = run();
-    ASSERT_EQ(ok, "");
-    const int total = adds;
-    ASSERT_GT(total, 10);
-    for (int failAt = 1; failAt <= total; ++failAt) {
-        SCOPED_TRACE(failAt);
-        {
-            rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD, KontLin};
-            for (auto t : {&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table()}) t->empty();
-        }
-        addRow(HODEKART, [] { HOD.ORDRE = 41; });
+    const struct Import {
+        const char* name;
+        std::function<std::string(const RunChoice&, const RunSettings&)> run;
+        rv::storage::TableRef pickList;
+        std::function<void()> pick;
+    } imports[] = {
+        {"by assignment", [](const RunChoice& c, const RunSettings& s) { return importAssignments(c, s); }, Imphjp,
+         [] {
+             for (long a : {70, 71, 72, 73}) Drafts::pick(a);
+         }},
+        {"by customer", [](const RunChoice& c, const RunSettings& s) { return importCustomers(c, s); }, Hjpimpkun,
+         [] {
+             for (long k : {7, 8}) addRow(Hjpimpkun, [&] { HJP4.KUNDENR = k; });
+         }},
+    };
+    auto previous = [] {
+        rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD, KontLin, Imphjp, Hjpimpkun};
+        for (auto t : {&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table(), &Imphjp.table(),
+                       &Hjpimpkun.table()})
+            t->empty();
+        addRow(HODEKART, [] {
+            HOD.ORDRE = 41;
+            HOD.KUNDENVN = "Forrige kladd";
+        });
         addRow(LINJEKAR, [] {
             LIN.LIN_ID = 1;
             LIN.ORDRE = 41;
             LIN.BELOP = dec("10");
         });
-        for (long a : {70, 71, 72, 73}) pick(a);
-        int n = 0;
-        setDraftWriter([&](rv::storage::Table& t) { return ++n == failAt ? 90 : t.add(); });
-        const std::string told = run();
-        EXPECT_NE(told, "");
-        EXPECT_EQ(heads().size(), 1u);
-        EXPECT_EQ(lines(), before);
-        EXPECT_TRUE(refs().empty());
-        EXPECT_TRUE(distribution().empty());
-        rvint::TableUse use{Imphjp};
-        EXPECT_EQ(Imphjp.records(), 4) << "the pick list stays for another try";
-        Imphjp.table().empty();
+        addRow(TRAOPD, [] {
+            TRD.ID = 1;
+            TRD.REF = 1;
+        });
+    };
+    for (const Import& im : imports) {
+        SCOPED_TRACE(im.name);
+        previous();
+        im.pick();
+        const std::vector<std::string> before = lines();
+        // A whole run first: the number of adds it makes.
+        int adds = 0;
+        setDraftWriter([&](rv::storage::Table& t) {
+            ++adds;
+            return t.add();
+        });
+        ASSERT_EQ(im.run(choice, settings), "");
+        const int total = adds;
+        ASSERT_GT(total, 10);
+        for (int failAt = 1; failAt <= total; ++failAt) {
+            SCOPED_TRACE(failAt);
+            previous();
+            im.pick();
+            int n = 0;
+            setDraftWriter([&](rv::storage::Table& t) { return ++n == failAt ? 90 : t.add(); });
+            EXPECT_NE(im.run(choice, settings), "");
+            EXPECT_EQ(heads().size(), 1u);
+            EXPECT_EQ(lines(), before);
+            EXPECT_EQ(refs().size(), 1u);
+            EXPECT_TRUE(distribution().empty());
+            rvint::TableUse use{im.pickList};
+            EXPECT_GT(im.pickList.records(), 0) << "the pick list stays for another try";
+        }
+        setDraftWriter({});
     }
 }
 
