@@ -38,7 +38,7 @@ constexpr Entry kLayers[] = {
     {"core/frame/settings", 22},  // the frame's own registers: peers of every other register
     {"core/frame/staff", 22},
     {"core/*", 22},
-    {"invoicing", 22},  // RV-FAKT's procedures: its start and work tables (invoicing/start, invoicing/records)
+    {"invoicing", 22},  // RV-FAKT's procedures: its start, work tables and invoice basis (invoicing/start, records, basis)
     {"mail", 22},  // the mail client library (mail/client) and the mail programs (mail/programs)
     {"*", 22},
     {"apps", 30},
