@@ -477,6 +477,29 @@ TEST_F(Drafts, AFailedWriteAnywhereKeepsThePreviousDraftsAndThePickList) {
     }
 }
 
+TEST_F(Drafts, TheImportTellsAFailedWriteAfterItsRun) {
+    basisChoice = choice;
+    setDraftWriter([](rv::storage::Table& t) { return &t == &HODEKART.table() ? 90 : t.add(); });
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        IMPORT_OPPDRAG();
+        ended = true;
+    });
+    auto progress = r.window("Processing Records");
+    ASSERT_TRUE(progress.ok());
+    r.advanceClock(5);
+    auto told = r.nextMessage();
+    ASSERT_TRUE(told.ok());
+    EXPECT_EQ(told.text(), "Feilkode på Hodekart: 90");
+    told.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(heads().empty());
+    rvint::TableUse use{Imphjp};
+    EXPECT_EQ(Imphjp.records(), 4);
+}
+
 TEST_F(Drafts, ACancelledRunWritesWhatWasGathered) {
     {
         rvint::TableUse use{Imphjp};
