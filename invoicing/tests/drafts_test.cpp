@@ -163,6 +163,14 @@ protected:
             HJP3.KUNDE = t.customer;
         });
     }
+    // IMPORT_OPPDRAG on a procedure thread with the fixture's choice; `ended` once it returned.
+    void startImport(rv::ui::Robot& r, std::atomic<bool>& ended) {
+        basisChoice = choice;
+        r.start([&ended] {
+            IMPORT_OPPDRAG();
+            ended = true;
+        });
+    }
     static void pick(long assignment) { addRow(Imphjp, [&] { IMP.OPPDRAGNR = assignment; }); }
 
     std::string run(const Driver& drive = {}) { return importAssignments(choice, settings, drive); }
@@ -478,14 +486,10 @@ TEST_F(Drafts, AFailedWriteAnywhereKeepsThePreviousDraftsAndThePickList) {
 }
 
 TEST_F(Drafts, TheImportTellsAFailedWriteAfterItsRun) {
-    basisChoice = choice;
     setDraftWriter([](rv::storage::Table& t) { return &t == &HODEKART.table() ? 90 : t.add(); });
     rv::ui::Robot r;
     std::atomic<bool> ended = false;
-    r.start([&] {
-        IMPORT_OPPDRAG();
-        ended = true;
-    });
+    startImport(r, ended);
     auto progress = r.window("Processing Records");
     ASSERT_TRUE(progress.ok());
     r.advanceClock(5);
@@ -510,13 +514,9 @@ TEST_F(Drafts, ACancelledRunWritesWhatWasGathered) {
         addTransaction({1000 + a, a, 7, 1, "1", "100"});
         pick(a);
     }
-    basisChoice = choice;
     rv::ui::Robot r;
     std::atomic<bool> ended = false;
-    r.start([&] {
-        IMPORT_OPPDRAG();
-        ended = true;
-    });
+    startImport(r, ended);
     auto progress = r.window("Processing Records");
     ASSERT_TRUE(progress.ok());
     r.advanceClock(1);  // one timer event: 25 assignments
