@@ -4,6 +4,7 @@
 #include "invoicing/factoring/companies.h"
 #include "invoicing/factoring/factoring_file.h"
 #include "invoicing/factoring/transfer.h"
+#include "invoicing/basis/import.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -23,6 +24,8 @@ void registerProcedures() {
     rv::registerProcedure("DANN_FACTFIL", DANN_FACTFIL);
     rvforms::registerDeclaration("TBLFACT", companyBrowse);
     rvforms::registerDeclaration("UPDFACTOR", companyForm);
+    rv::registerProcedure("IMPORT_OPPDRAG", IMPORT_OPPDRAG);
+    rv::registerProcedure("IMPORT_KUNDE", IMPORT_KUNDE);
 }
 
 }  // namespace rvfakt

@@ -39,6 +39,7 @@ constexpr Entry kLayers[] = {
     {"core/frame/staff", 22},
     {"core/*", 22},
     {"invoicing", 22},  // RV-FAKT's procedures: its start and work tables (invoicing/start, invoicing/records), factoring
+    {"invoicing", 22},  // RV-FAKT's procedures: its start, work tables and invoice basis (invoicing/start, records, basis)
     {"mail", 22},  // the mail client library (mail/client) and the mail programs (mail/programs)
     {"*", 22},
     {"apps", 30},
@@ -60,6 +61,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/assignments_bench.cpp", "measures the assignment list against the same reads in raw SQLite"},
     {"bench/lines_bench.cpp", "measures the time lines' totals and saves against the same SUM and INSERTs in raw SQLite"},
     {"bench/pickfile_bench.cpp", "measures the pick table of the invoice basis against one INSERT ... SELECT in raw SQLite"},
+    {"bench/basis_bench.cpp", "measures the import by customer of the invoice basis against INSERT ... SELECT grouping in raw SQLite"},
     {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},

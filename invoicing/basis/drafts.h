@@ -1,0 +1,131 @@
+#pragma once
+// The draft writer of the invoice basis: a person's picked, uninvoiced work turned into that
+// person's invoice drafts (HODEKART, LINJEKAR, TRAOPD, KontLin). The drafts are gathered in memory
+// first, with only reads, and then written in one short transaction that empties the four tables
+// and fills them anew: a failed write rolls everything back, so the person keeps the drafts he had,
+// and the failure is answered as text. Other stations' writes wait only for the write step.
+//
+// A text line whose transactions sum to 0 gives no draft line, and its transactions get no
+// reference and no distribution row (they stay uninvoiced). The fee line takes customer, assignment
+// and unit from the draft's first text line; a draft without a written line gets no head, no opening
+// line and no fee line.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rvdb/dictionary.h"
+#include "runtime/base/decimal.h"
+
+namespace rv::storage {
+class Table;
+}
+
+namespace rvfakt {
+
+// What the pick window chose for a run.
+struct RunChoice {
+    rv::Dec invoiceDate;    // TILDATO
+    rv::Dec lastDate;       // TILDATO2: later transactions are left out (0: none left out)
+    rv::Dec dueDate;        // FORFAL: 0 the invoice date plus the customer's payment days
+    bool skipOnAccount = false;  // AKTOIMP "Nei": assignments with on-account rows are left out
+    std::string kind;       // FILTER_TYPE: "U" only expenses, "T" only time, else both
+    bool useRemark = false;  // "Bruk Merknad"
+    bool useUnit = false;    // "Bruk benevnelse"
+    std::string markText;    // MERKETTEKST
+    std::string firstLine;   // FORSTELINJE: an opening line on each draft when not blank
+    long fAdr = 0;           // [Invoice] FAdr
+    // The import by customer: one draft per customer numbered from 2, a line per assignment and
+    // text line, the head's attention and address from the customer only, the opening and fee
+    // lines carrying the customer; with `assignmentText` (OPPVALG "Oppdrag") a line's text is its
+    // assignment's description.
+    bool byCustomer = false;
+    bool assignmentText = false;
+};
+
+// The firm's and the invoice settings' part in a run (the program values and GLOP.F by default).
+struct RunSettings {
+    int fee = 0;  // Gebyr: 0 none, 1 an amount, 2 a percentage
+    rv::Dec feeItem, feeAmount, feePercent;
+    bool feeOnExpenses = false;  // GebUtl 1
+    rv::Dec vatPercent;
+    bool refOnInvoice = false;  // OPL:REF_PAA_FAKT "1"
+    bool autoDistribution = false;  // OPL:BRUK_AUTFORD "1"
+    bool departments = false;  // OPL:BRUKAVD not blank
+};
+RunSettings programSettings();
+
+// One text line gathered: the line, the references of its transactions, its distribution rows.
+// Ids are given when written.
+struct GatheredLine {
+    rvdb::LINJEKAR_Fields line{};
+    std::vector<rvdb::TRAOPD_Fields> refs;
+    std::vector<rvdb::KontLin_Fields> distribution;
+};
+struct GatheredDraft {
+    rvdb::HODEKART_Fields head{};
+    bool opening = false;
+    rv::Dec feeSum;  // the percentage fee, each addition rounded to 2 decimals
+    std::vector<GatheredLine> lines;  // only lines whose amount is not 0
+};
+
+// The gathering of one run: drafts added by the import in order, each taking the next draft number
+// (a number whose draft yields no line is not used again).
+class DraftSet {
+public:
+    DraftSet(const RunChoice& choice, const RunSettings& settings) : choice_(choice), settings_(settings) {}
+    // Starts the next draft for the assignment and customer in the buffers of OPPDRAG and KUNKART
+    // (by customer: the customer only).
+    void beginDraft();
+    // Takes the transaction in the TRAKART buffer onto the current draft under the text line in
+    // VAREKART's buffer (a new line when the text line differs from the transaction taken before);
+    // `employee` is the transaction's employee of the pick row. By customer with the assignment's
+    // text, the assignment is in OPPDRAG's buffer.
+    void take(long employee);
+    // Whether the transaction in the TRAKART buffer is one the run invoices: not invoiced, amount
+    // not 0, not after the last date, a billable activity that is not written down, of the kind.
+    bool admits() const;
+    // Closes the line in work: the set is complete.
+    void finish() { closeLine(); }
+    const std::vector<GatheredDraft>& drafts() const { return drafts_; }
+    const RunChoice& choice() const { return choice_; }
+    int lastNumber() const { return number_; }
+
+private:
+    void closeLine();
+    RunChoice choice_;
+    RunSettings settings_;
+    std::vector<GatheredDraft> drafts_;
+    int number_ = 0;  // by customer the first draft is 2
+    bool open_ = false;
+    GatheredLine current_;
+    bool gathering_ = false;
+    long currentItem_ = 0;
+    rv::Dec currentAssignment_;
+};
+
+// Writes the drafts as the person's only drafts, in one transaction over the four tables (and
+// empties `alsoEmpty` in it, the pick list). "" when written; otherwise what failed, and nothing is
+// changed.
+std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<rv::storage::Table*> alsoEmpty = {});
+
+// How a run walks its items (assignments or customers): `one(i)` for the items it takes, in order,
+// from 0 to count - 1; a walk that stops early (cancelled) leaves the rest out, and what was
+// gathered is written. everyItem takes all; the procedures walk in their progress window.
+using Driver = std::function<void(long count, const std::function<void(long)>& one)>;
+void everyItem(long count, const std::function<void(long)>& one);
+
+// The import by assignment: the assignments of Imphjp in ascending number, their rows of HjpImpFa
+// (filled just before). The pick list is emptied with the write. "" or what failed.
+std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
+
+// The import by customer: the rows of HjpImpFa (filled just before for the customers of Hjpimpkun)
+// by customer, assignment and text line. The pick list is emptied with the write. "" or what
+// failed.
+std::string importCustomers(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
+
+// For tests: every add of the writer goes through `write` (Table::add by default; an empty
+// function restores it).
+void setDraftWriter(std::function<int(rv::storage::Table&)> write);
+
+}  // namespace rvfakt
