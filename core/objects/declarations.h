@@ -10,6 +10,7 @@ struct FormDecl;
 namespace rvobjects {
 
 const rvforms::BrowseDecl& objectSelection();
+const rvforms::BrowseDecl& objectBrowse();  // TBLOBJEKT
 const rvforms::FormDecl& quickObjectForm();
 const rvforms::FormDecl& cardObjectForm();
 const rvforms::FormDecl& objectForm();

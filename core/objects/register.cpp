@@ -10,6 +10,7 @@ namespace rvobjects {
 void registerProcedures() {
     const std::pair<const char*, void (*)()> procedures[] = {
         {"SELECTOBJEKT2", SELECTOBJEKT2},
+        {"TBLOBJEKT", TBLOBJEKT},
         {"FRMOBJEKT1", FRMOBJEKT1},
         {"FRMOBJEKT", FRMOBJEKT},
         {"UPDOBJEKT", UPDOBJEKT},
@@ -31,6 +32,7 @@ void registerProcedures() {
 
     using rvforms::registerDeclaration;
     registerDeclaration("SELECTOBJEKT2", objectSelection);
+    registerDeclaration("TBLOBJEKT", objectBrowse);
     registerDeclaration("FRMOBJEKT1", quickObjectForm);
     registerDeclaration("FRMOBJEKT", cardObjectForm);
     registerDeclaration("UPDOBJEKT", objectForm);

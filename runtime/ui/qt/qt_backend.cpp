@@ -1672,6 +1672,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                             item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         }
                         if (r.bg != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.bg)));
+                        if (i < r.cellBg.size() && r.cellBg[i] != kNoColor) item->setBackground(static_cast<int>(i), QColor(QRgb(r.cellBg[i])));
+                        const int cellIcon = i < r.cellIcons.size() ? r.cellIcons[i] : 0;
+                        if (cellIcon >= 1 && cellIcon <= static_cast<int>(pictures.size())) item->setIcon(static_cast<int>(i), pictures[cellIcon - 1]);
                     }
                     if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);
                     items << item;
