@@ -447,17 +447,16 @@ struct ObjectList {
     bool sendSms() {
         rv::Procedure p = rvint::procedureOrTell("SMSWIN");
         if (!p) return false;
-        std::string request(1000, ' ');
-        request.replace(0, 20, OBJ.MOBTLF.clip().substr(0, 20));
-        request.replace(20, 5, OBJ.LAN_KODE.clip().substr(0, 5));
+        std::string request = OBJ.MOBTLF.clip().substr(0, 20);
+        request.resize(20, ' ');
+        request += OBJ.LAN_KODE.clip().substr(0, 5);
+        request.resize(1000, ' ');
         listHandOver.sms = request;
         p();
         std::string answer = listHandOver.sms;
         listHandOver.sms.clear();
-        answer.erase(answer.find_last_not_of(' ') == std::string::npos ? 0 : answer.find_last_not_of(' ') + 1);
         if (answer.find_first_not_of(' ') == std::string::npos) return true;
         auto part = [&](size_t from, size_t n) { return from < answer.size() ? trimmed(answer.substr(from, n)) : std::string(); };
-        (void)0;
         rereadRow();
         GLO.TMP_ID = rv::Dec(OBJ.ID);
         journalEntry("SMS", "Sendt SMS til " + part(0, 20) + " fra " + part(20, 20), part(100, std::string::npos));

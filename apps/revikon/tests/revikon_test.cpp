@@ -97,7 +97,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT",
                                                "TBLDOKBEH", "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS",
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER",
-                                               "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG", "TBLOPPDRAG_TIMER",
+                                               "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG", "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER",
                                                "TBLOPPKAT", "TBLOPPSTAT", "TBLOPPTYPE", "TBLUTLAKT",
                                                "TBL_KAT", "TBL_KUNTILG", "TBL_OPDTILG", "TPLPOSTSTED",
                                                "UBPMAL", "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT",

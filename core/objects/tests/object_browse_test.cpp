@@ -12,7 +12,12 @@
 #include "core/objects/tests/objects_office.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/launcher.h"
+#include "runtime/base/tests/stand_in.h"
+#include "runtime/report/printer.h"
 #include "runtime/ui/event.h"
+#include "runtime/ui/threads.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -270,6 +275,294 @@ TEST(ObjectListTexts, ClipboardAndCallRecord) {
     EXPECT_EQ(rec.substr(0, 9), std::string("12345678\0", 9));
     EXPECT_EQ(rec.substr(30, 4), std::string("Per\0", 4));
     EXPECT_EQ(rec.substr(270), std::string(4, '\0'));
+}
+
+}  // namespace
+}  // namespace rvobjects::testing
+
+namespace rvobjects::testing {
+namespace {
+
+using rv::testing::StandIn;
+
+// One object with every field an action reads, a customer of its own and an assignment.
+class ActionOffice : public ListOffice {
+public:
+    ActionOffice() {
+        change(2, [] {
+            OBJ.EPOST = "post@alfa.no";
+            OBJ.TLF = "";
+            OBJ.MOBTLF = "90011222";
+            OBJ.LAN_KODE = "47";
+            OBJ.URL = "www.alfa.no";
+        });
+        GLO.UserTmpINI = path("TMP20.INI");
+    }
+    template <class F>
+    void change(long id, F f) {
+        rvint::TableUse use{Objekt};
+        Objekt.table().clearRecord();
+        OBJ.ID = id;
+        ASSERT_EQ(Objekt.table().get(Objekt_Fields::IDKey), 0);
+        f();
+        ASSERT_EQ(Objekt.table().put(), 0);
+    }
+    std::string systemIni() const { return path("RVSYSTEM.INI"); }
+};
+
+class ObjectActions : public ::testing::Test {
+protected:
+    ActionOffice o;
+    Robot r;
+    Robot::WindowRef open() {
+        r.start(TBLOBJEKT);
+        return r.window("Navneliste");
+    }
+};
+
+// The buttons that hand the highlighted object to a procedure of another library: the values in
+// their order, on the list's thread or one of its own, and the list afterwards.
+TEST_F(ObjectActions, EachButtonsHandOver) {
+    int listThread = 0;
+    std::vector<std::string> seen;
+    int seenThread = 0;
+    auto record = [&](std::string what) {
+        seen.push_back(std::move(what));
+        seenThread = rv::ui::thisThread();
+    };
+    StandIn conflict("KONFLIKT_SOK_VIS", [&] {
+        record(GLO.TMP_S2.clip() + "|" + rv::Dec(GLO.TMP_ID).toString() + "|" + GLO.TMP_S10.clip() + "|" + GLO.TMP_S20_2.clip() +
+               "|" + GLO.TMP_S40.clip() + "|" + GLO.TMP_S60.clip());
+    });
+    StandIn journal("FRMJOURNAL", [&] {
+        record(rv::Dec(GLO.TMP_ID).toString() + "|" + listHandOver.journalKind + "|" + listHandOver.journalSubject);
+    });
+    StandIn assignments("TBLOPPDRAG_OBJEKT", [&] { record(rv::Dec(GLO.TMP_ID).toString() + "|" + rv::Dec(GLO.TMP_ID_1).toString()); });
+    StandIn newCustomer("FRMKUNDE", [&] {
+        record(GLO.TMP_S2.clip() + "|" + rv::Dec(GLO.TMP_ID).toString());
+        addRow(KUNKART, [] {
+            KUN.KUNDENUMMER = 77;
+            KUN.OBJ_ID = 2;
+            KUN.KUNKATEGORI = "A";
+        });
+    });
+    StandIn newAssignment("FRMOPPDRAG", [&] { record(rv::Dec(GLO.TMP_ID).toString()); });
+    StandIn customer("UPDKUNDE", [&] { record(std::to_string(GlobalRequest) + "|" + std::to_string(KUN.KUNDENUMMER)); });
+    StandIn card("OBJKORT_RAPP", [&] { record(OBJ.NAVN.clip()); });
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::List* list = listOf(w);
+    w.chooseRow(list, 1);  // alfa as
+    EXPECT_TRUE(w.visible("&Ny Kunde"));
+    EXPECT_FALSE(w.visible("&Kunde"));
+    const struct {
+        const char* button;
+        std::string values;
+        bool ownThread;
+    } cases[] = {
+        {"Konfl&ikt", "OB|2|ALFA|90011222|alfa as|post@alfa.no", false},
+        {"Ny journalføring", "2||", false},
+        {"&Skriv ut", "alfa as", false},
+        {"&Ny Kunde", "OB|2", false},
+        {"&Kunde", "2|77", false},  // the new customer joined to the row after the reload
+        {"", "77", false},          // the new assignment (icon only)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values);
+        seen.clear();
+        if (*c.button) w.press(c.button);
+        else w.press(buttonWithTip(w, "Opprett Oppdrag tilknyttet objekt"));
+        r.settle();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], c.values);
+        if (listThread == 0) listThread = seenThread;
+        EXPECT_EQ(seenThread == listThread, !c.ownThread);
+    }
+    // The object's assignments, on a thread of its own, once the row plays a part.
+    addRow(OPPDRAG, [] {
+        OPP.OPPDRAGNR = 5;
+        OPP.OPPDRKND = 77;
+    });
+    w.press("Utvalg");  // only a post to the frame; the list reads the row again on the next press
+    seen.clear();
+    w.press("Ikke merk utvalg");
+    w.chooseRow(list, 1);
+    w.press(buttonWithTip(w, "Åpne oversikt Oppdrag tilknyttet objekt"));
+    r.settle();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "2|77");
+    EXPECT_NE(seenThread, listThread);
+    w.close();
+}
+
+// The conflict search's stamp goes through the update routine; a read-only user stamps nothing.
+TEST_F(ObjectActions, TheConflictStamp) {
+    StandIn conflict("KONFLIKT_SOK_VIS", [] {});
+    const rv::FixedNow now(kToday, 4200);
+    for (int readOnly : {1, 0}) {
+        GLO.ReadOnly = static_cast<rv::Byte>(readOnly);
+        auto w = open();
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.chooseRow(listOf(w), 1);
+        w.press("Konfl&ikt");
+        r.settle();
+        w.close();
+        r.settle();
+        rvint::TableUse use{Objekt};
+        OBJ.ID = 2;
+        ASSERT_EQ(Objekt.table().get(Objekt_Fields::IDKey), 0);
+        EXPECT_EQ(OBJ.KONFLIKT_AV, readOnly ? 0 : 20);
+        EXPECT_EQ(OBJ.KONFLIKT_DATO, readOnly ? 0 : kToday);
+    }
+    GLO.ReadOnly = 0;
+}
+
+// SMS: the request's number and country code, the journal entry's texts from the answer; an
+// answer left blank makes none.
+TEST_F(ObjectActions, TheSmsAndItsJournalEntry) {
+    rv::putIni("Default", "UseSMS", "1", o.systemIni());
+    std::string request, answer = std::string(1000, ' ');
+    answer.replace(0, 8, "90011222");
+    answer.replace(20, 3, "Ola");
+    answer.replace(100, 9, "Hei der  ");
+    bool blank = false;
+    StandIn sms("SMSWIN", [&] {
+        request = listHandOver.sms;
+        listHandOver.sms = blank ? std::string(1000, ' ') : answer;
+    });
+    std::vector<std::string> entries;
+    StandIn journal("FRMJOURNAL", [&] {
+        entries.push_back(rv::Dec(GLO.TMP_ID).toString() + "|" + listHandOver.journalKind + "|" + listHandOver.journalSubject + "|" +
+                          listHandOver.journalNote);
+    });
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseRow(listOf(w), 1);
+    EXPECT_TRUE(w.enabled("Send SMS"));
+    w.press("Send SMS");
+    r.settle();
+    ASSERT_EQ(request.size(), 1000u);
+    EXPECT_EQ(request.substr(0, 25), "90011222            47   ");
+    EXPECT_EQ(entries, (V{"2|SMS|Sendt SMS til 90011222 fra Ola|Hei der"}));
+    blank = true;
+    w.press("Send SMS");
+    r.settle();
+    EXPECT_EQ(entries.size(), 1u) << "not ticked: no entry";
+    w.chooseRow(listOf(w), 2);  // Cirkus: no mobile number
+    EXPECT_FALSE(w.enabled("Send SMS"));
+    w.close();
+    r.settle();
+    rv::putIni("Default", "UseSMS", "0", o.systemIni());
+    auto again = open();
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again.visible("Send SMS"));
+    again.close();
+}
+
+// Both mail paths; with extended mail off a read-only user is told and nothing is written.
+TEST_F(ObjectActions, BothMailPathsAndTheReadOnlyRefusal) {
+    rv::RecordingLauncher launched;
+    rv::setLauncher(&launched);
+    std::string objectId = "?", action = "?";
+    StandIn info("CREATENEWMAILINFOWIN", [] { GlobalResponse = 2; });
+    StandIn compose("EDITMAILWIN", [&] {
+        objectId = rv::getIni("CreateMail", "To_OBJID", "?", GLO.UserTmpINI.clip());
+        action = rv::getIni("CreateMail", "Action", "?", GLO.UserTmpINI.clip());
+    });
+    rv::putIni("MAIL", "UseExtendedMail", "1", o.systemIni());
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseRow(listOf(w), 1);
+    w.press("Ny e-post");
+    r.settle();
+    EXPECT_EQ(action, "New");
+    EXPECT_EQ(objectId, "2");
+    rv::putIni("MAIL", "UseExtendedMail", "0", o.systemIni());
+    GLOP.F.STD_OPPNR = 900;
+    GLO.ReadOnly = 1;
+    w.press("Ny e-post");
+    EXPECT_EQ(answer(r, {button::Ok}).size(), 1u) << "the read-only notice";
+    r.settle();
+    EXPECT_TRUE(launched.calls.empty());
+    EXPECT_EQ(rv::getIni("Mail", "DM_OBJ", "?", "RVBruker.ini"), "?");
+    GLO.ReadOnly = 0;
+    w.press("Ny e-post");
+    r.settle();
+    ASSERT_EQ(launched.calls.size(), 1u);
+    EXPECT_EQ(launched.calls[0].program, "mapipost");
+    EXPECT_EQ(rv::getIni("Mail", "DM_OBJ", "?", "RVBruker.ini"), "2");
+    EXPECT_EQ(rv::getIni("Mail", "OPP", "?", "RVBruker.ini"), "900");
+    w.close();
+    r.settle();
+    GLOP.F.STD_OPPNR = 0;
+    rv::setLauncher(nullptr);
+}
+
+// The envelope after a cancelled printer dialog: nothing printed, the printer set back; the
+// telephone with only a mobile number, choosing "&Tlf": told, nothing dialled; the new document's
+// refusals.
+TEST_F(ObjectActions, RefusalsOfTheEnvelopeTheCallAndTheNewDocument) {
+    rv::report::RecordingPrintService printed;
+    rv::report::setPrintService(&printed);
+    int envelopes = 0, calls = 0, documents = 0;
+    StandIn envelope("OBJKONV", [&] { ++envelopes; });
+    StandIn dial("TAPI_MAKECALL", [&] { ++calls; });
+    std::string document;
+    StandIn frmdok("FRMDOK", [&] {
+        ++documents;
+        document = GLO.TMP_S2.clip() + "|" + rv::Dec(GLO.TMP_ID).toString() + "|" + rv::Dec(rvframe::GLO_Oppdrag).toString() + "|" +
+                   std::to_string(rvframe::GLO_DokKunde);
+    });
+    addRow(OPPDRAG, [] {
+        OPP.OPPDRAGNR = 900;
+        OPP.OPPDRKND = 5;
+        OPP.OPPSTATUS = "F";
+    });
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseRow(listOf(w), 1);
+    printed.answerDialog(false);
+    w.press("Skriv ut konvolutt");
+    r.settle();
+    EXPECT_EQ(envelopes, 0) << "cancelled: nothing printed";
+    EXPECT_EQ(printed.currentPrinter(), "Standard");
+
+    w.press("Ring opp");
+    auto p = r.nextPopup();
+    ASSERT_TRUE(p.ok());
+    p.answer(1);  // &Tlf
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Tlf. ikke angitt"}}));
+    r.settle();
+    EXPECT_EQ(calls, 0);
+
+    const struct {
+        long standard;
+        const char* status;
+        const char* told;
+    } refusals[] = {{0, "", "Oppdrag for nytt dokument ikke angitt|i Systemopplysninger"},
+                    {901, "", "Ugyldig Oppdrag for nytt dokument angitt|i Systemopplysninger"},
+                    {900, "F", "Arkivert Oppdrag angitt for nytt dokument|i Systemopplysninger."}};
+    for (const auto& c : refusals) {
+        GLOP.F.STD_OPPNR = c.standard;
+        w.press("Nytt dokument");
+        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", c.told}}));
+        r.settle();
+    }
+    EXPECT_EQ(documents, 0);
+    {
+        rvint::TableUse use{OPPDRAG};
+        OPP.OPPDRAGNR = 900;
+        ASSERT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
+        OPP.OPPSTATUS = "A";
+        ASSERT_EQ(OPPDRAG.table().put(), 0);
+    }
+    w.press("Nytt dokument");
+    r.settle();
+    EXPECT_EQ(document, "OB|2|900|5");
+    w.close();
+    r.settle();
+    GLOP.F.STD_OPPNR = 0;
+    rv::report::setPrintService(nullptr);
 }
 
 }  // namespace
