@@ -339,7 +339,7 @@ struct ObjectList {
         if (c == call) return dial();
         if (c == journal) return newJournal();
         if (c == web) {
-            rvint::callByName("OPEN_URL");
+            GLO.RetVal = rvint::OPEN_URL(OBJ.URL.clip());
             return false;
         }
         if (c == copy) return copyText();

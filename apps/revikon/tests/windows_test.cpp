@@ -545,3 +545,24 @@ TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {
 }  // namespace
 
 int main(int argc, char** argv) { return rvapp::testing::runTests(argc, argv); }
+
+// The name list from the frame's menu: the demo office's objects in Sort/søk order inside the
+// frame, the counterparty's role icon in its own column.
+TEST_F(Desk, TheNameListOpensFromTheMenuInsideTheFrame) {
+    QMdiSubWindow* names = open(QStringLiteral("Fil|Kartotek|Objekt..."), QStringLiteral("Navneliste"));
+    ASSERT_NE(names, nullptr);
+    auto* list = names->widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() >= 4; }));
+    QStringList shown;
+    int havbris = -1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        shown << list->topLevelItem(i)->text(3);
+        if (shown.back() == QStringLiteral("Havbris Eiendom AS")) havbris = i;
+    }
+    EXPECT_LT(shown.indexOf(QStringLiteral("Per Fjell")), shown.indexOf(QStringLiteral("Fjellbakken Regnskap AS")));
+    ASSERT_GE(havbris, 0);
+    EXPECT_FALSE(list->topLevelItem(havbris)->icon(1).isNull()) << "the counterparty's icon";
+    names->close();
+    ASSERT_TRUE(gone(QStringLiteral("Navneliste")));
+}

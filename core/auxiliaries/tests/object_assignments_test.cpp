@@ -69,13 +69,17 @@ protected:
             OPD.PERSON = 12;
         });
     }
-    Robot::WindowRef open(long object, long customer) {
+    Robot::WindowRef open(long object, long customer, const char* name = "Per Hansen") {
         r.start([object, customer] {
             GLO.TMP_ID = object;
             GLO.TMP_ID_1 = customer;
             TBLOPPDRAG_OBJEKT();
         });
-        return r.window("Oppdrag tilknyttet objekt Per Hansen");
+        return r.window(std::string("Oppdrag tilknyttet objekt ") + name);
+    }
+    static std::string openName() {
+        rv::RuntimeLock::Hold lock;
+        return GLO.OpenFileName.clip();
     }
     static V rows(const Robot::WindowRef& w) {
         auto* list = static_cast<rv::ui::List*>(w.findKind(ControlKind::List));
@@ -155,6 +159,32 @@ TEST_F(ObjectAssignments, TheWorkTableGoesOnEveryWayOut) {
     r.settle();
     EXPECT_TRUE(r.openWindows().empty()) << "the window closed";
     EXPECT_FALSE(tableExists(own));
+}
+
+// Two windows on two threads: each its own table, each dropped with its window alone.
+TEST_F(ObjectAssignments, TwoWindowsKeepTheirOwnTables) {
+    addRow(Objekt, [] {
+        OBJ.ID = 902;
+        OBJ.NAVN = "Kari Lund";
+        OBJ.SORT = "KARI";
+    });
+    counterparty(4, 201, 902, 0);
+    auto first = open(900, 7);
+    ASSERT_TRUE(first.ok()) << r.lastError();
+    const std::string firstName = openName();
+    auto second = open(902, 0, "Kari Lund");
+    ASSERT_TRUE(second.ok()) << r.lastError();
+    const std::string secondName = openName();
+    EXPECT_NE(firstName, secondName);
+    EXPECT_EQ(rows(second), (V{"201 Motpart 2"}));
+    EXPECT_EQ(rows(first).size(), 4u);
+    second.close();
+    r.settle();
+    EXPECT_FALSE(tableExists(secondName));
+    EXPECT_TRUE(tableExists(firstName));
+    first.close();
+    r.settle();
+    EXPECT_FALSE(tableExists(firstName));
 }
 
 }  // namespace

@@ -241,6 +241,11 @@ TEST_F(ObjectList, MarkingAddingAndTakingOut) {
     EXPECT_FALSE(w.visible("Trekk fra i utvalg") && w.visible("Legg til i utvalg"));
     w.chooseRow(list, 2);
     EXPECT_TRUE(w.visible("Legg til i utvalg"));
+    GLO.ReadOnly = 1;
+    w.press("Legg til i utvalg");
+    EXPECT_EQ(answer(r, {button::Ok}).size(), 1u) << "the read-only notice";
+    EXPECT_EQ(o.lines(), (V{"1:7/0/2"})) << "a read-only user adds nothing";
+    GLO.ReadOnly = 0;
     w.press("Legg til i utvalg");
     EXPECT_EQ(o.lines(), (V{"1:7/0/2", "2:7/0/4"}));
     EXPECT_EQ(bgOfName(2), 0xFFFF00);
