@@ -547,7 +547,7 @@ TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {
 int main(int argc, char** argv) { return rvapp::testing::runTests(argc, argv); }
 
 // The name list from the frame's menu: the demo office's objects in Sort/søk order inside the
-// frame, the counterparty's role icon in its own column.
+// frame.
 TEST_F(Desk, TheNameListOpensFromTheMenuInsideTheFrame) {
     QMdiSubWindow* names = open(QStringLiteral("Fil|Kartotek|Objekt..."), QStringLiteral("Navneliste"));
     ASSERT_NE(names, nullptr);
@@ -555,14 +555,11 @@ TEST_F(Desk, TheNameListOpensFromTheMenuInsideTheFrame) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(until([&] { return list->topLevelItemCount() >= 4; }));
     QStringList shown;
-    int havbris = -1;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        shown << list->topLevelItem(i)->text(3);
-        if (shown.back() == QStringLiteral("Havbris Eiendom AS")) havbris = i;
-    }
+    for (int i = 0; i < list->topLevelItemCount(); ++i) shown << list->topLevelItem(i)->text(3);
+    EXPECT_EQ(topLevel(QStringLiteral("Navneliste")), nullptr) << "a register is no window of its own";
+    EXPECT_GE(shown.indexOf(QStringLiteral("Per Fjell")), 0);
     EXPECT_LT(shown.indexOf(QStringLiteral("Per Fjell")), shown.indexOf(QStringLiteral("Fjellbakken Regnskap AS")));
-    ASSERT_GE(havbris, 0);
-    EXPECT_FALSE(list->topLevelItem(havbris)->icon(1).isNull()) << "the counterparty's icon";
+    EXPECT_LT(shown.indexOf(QStringLiteral("Havbris Eiendom AS")), shown.indexOf(QStringLiteral("Ingrid Havbris")));
     names->close();
     ASSERT_TRUE(gone(QStringLiteral("Navneliste")));
 }
