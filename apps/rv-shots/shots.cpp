@@ -443,6 +443,11 @@ const std::vector<Hint>& hints() {
              GLO.TMP_ID = 2003;
          }},
         {"FRMOPPDRAG", [] { GLO.TMP_ID = 1010; }},  // a new assignment of the demo office's first customer
+        {"TBLOPPDRAG_OBJEKT",
+         [] {  // the assignments of the demo office's customer company (its own, a party's, a counterparty)
+             GLO.TMP_ID = 2001;
+             GLO.TMP_ID_1 = 1010;
+         }},
         {"WPU_WIN", [] { GLO.TMP_ID = 1003; }},     // the audit's Internet login
         {"KONFLIKT_SOK_VIS",
          [] {  // everyone whose name has "Fjell" in it

@@ -158,4 +158,11 @@ void OPPDRAGKORT_RAPP();
 using CopyAdd = int (*)(rv::storage::Table& table, int idKey, const std::function<void()>& setId);
 void setCopyAdd(CopyAdd add);
 
+// The assignments of the object GLO:TMP_ID, whose customer is GLO:TMP_ID_1 (0 none), both taken
+// as it starts and left as they are, on a thread of its own: one row per part the object plays
+// (customer, party, counterparty, counterparty's lawyer), assignments closed to the user left
+// out, filtered by status (the user's [OPP] TBLOpp_SelStatus, "A" when empty) and role. The work
+// table is the window's own and gone on every way out.
+void TBLOPPDRAG_OBJEKT();
+
 }  // namespace rvauxiliaries

@@ -10,6 +10,7 @@ struct FormDecl;
 namespace rvauxiliaries {
 
 const rvforms::BrowseDecl& textLineSelection();
+const rvforms::BrowseDecl& objectAssignmentList();  // TBLOPPDRAG_OBJEKT
 const rvforms::BrowseDecl& assignmentStatusList();
 const rvforms::FormDecl& assignmentStatusForm();
 const rvforms::BrowseDecl& assignmentTypeList();

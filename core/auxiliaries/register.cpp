@@ -21,11 +21,13 @@ void registerProcedures() {
         {"HENT_BUDSJETT", HENT_BUDSJETT}, {"IMPORTKUNWIN", IMPORTKUNWIN}, {"IMP_STD_KUN", IMP_STD_KUN},
         {"OPP_RAPWIN", OPP_RAPWIN},   {"OPP_RAP", OPP_RAP}, {"RAPTIMEOPPDRAGWIN", RAPTIMEOPPDRAGWIN},
         {"RAPTIMEOPPDRAG", RAPTIMEOPPDRAG}, {"OPPDRAGKORT_RAPP", OPPDRAGKORT_RAPP},
+        {"TBLOPPDRAG_OBJEKT", TBLOPPDRAG_OBJEKT},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
     using rvforms::registerDeclaration;
     registerDeclaration("SELECT_VARE", textLineSelection);
+    registerDeclaration("TBLOPPDRAG_OBJEKT", objectAssignmentList);
     registerDeclaration("TBLOPPSTAT", assignmentStatusList);
     registerDeclaration("UPDOPPSTAT", assignmentStatusForm);
     registerDeclaration("TBLOPPTYPE", assignmentTypeList);

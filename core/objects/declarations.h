@@ -11,6 +11,7 @@ namespace rvobjects {
 
 const rvforms::BrowseDecl& objectSelection();
 const rvforms::BrowseDecl& objectSearch();
+const rvforms::BrowseDecl& objectBrowse();  // TBLOBJEKT
 const rvforms::FormDecl& quickObjectForm();
 const rvforms::FormDecl& cardObjectForm();
 const rvforms::FormDecl& objectForm();

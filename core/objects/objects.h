@@ -5,6 +5,7 @@
 // Each runs on its caller's thread and takes GlobalRequest and leaves GlobalResponse as every
 // register does (data/forms).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,5 +198,48 @@ int LEGG_TIL_KATEGORIER(const DraftTransfer& run);
 void tellTransferResult(char result);
 // "Rydder i objektkladd": deletes every draft marked "D", then closes.
 void OBJKLADDDELETE();
+
+// "Navneliste", the name register's list, on a thread of its own (GlobalRequest 4: a selection
+// list whose "&Velg" answers GlobalResponse 1). It posts 1049 to the frame as it opens and 1056 as
+// it closes.
+void TBLOBJEKT();
+
+// What a row of the list shows of the object in the Objekt buffer and its customer in KUNKART's
+// (the tables open): the customer status code ("A", "P", "1"-"4", blank without a customer) and
+// its icon, the role code ('0' none, '1' own assignment, '2' further customer, '3' counterparty or
+// lawyer) and its icon, whether it stands in the selection (with the customer's number, else with
+// 0), and the membership state by free fields 50010 and 50020 against `today` (0 none, 1 not yet,
+// 2 current, 3 ended) with its icon.
+struct ObjectRowFacts {
+    std::string status;
+    int statusIcon = 0;
+    char role = '0';
+    int roleIcon = 0;
+    bool inSelection = false;
+    int membership = 0;
+    int memberIcon = 0;
+};
+ObjectRowFacts objectRowFacts(long selection, int32_t today);
+
+// A line of the selection for the customer (0 none) and object: its id the highest plus one,
+// drawn in the add's transaction; false when it cannot be added (the same line is there).
+bool addLine(long selection, long customer, const rv::Dec& object);
+
+// The clipboard texts of the object in the buffer, lines ending in a carriage return alone.
+std::string objectAddressText();
+std::string objectFaxText();
+// The call record for TAPI_MAKECALL: number (30) and name (120), null-filled, an empty
+// application name (120) and a zero error (4): 274 characters.
+std::string callRecord(const std::string& number, const std::string& name);
+
+// What the list hands the procedures of other libraries it reaches by name, and what they answer,
+// on the thread that calls them: SMSWIN's request and answer (1000 characters each), FRMJOURNAL's
+// kind, subject and note, and TAPI_MAKECALL's call record.
+struct ListHandOver {
+    std::string sms;
+    std::string journalKind, journalSubject, journalNote;
+    std::string call;
+};
+inline thread_local ListHandOver listHandOver;
 
 }  // namespace rvobjects

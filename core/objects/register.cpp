@@ -15,6 +15,7 @@ void registerProcedures() {
     const std::pair<const char*, void (*)()> procedures[] = {
         {"SELECTOBJEKT2", SELECTOBJEKT2},
         {"SEARCHWINOBJ", SEARCHWINOBJ},
+        {"TBLOBJEKT", TBLOBJEKT},
         {"FRMOBJEKT1", FRMOBJEKT1},
         {"FRMOBJEKT", FRMOBJEKT},
         {"UPDOBJEKT", UPDOBJEKT},
@@ -54,6 +55,7 @@ void registerProcedures() {
     using rvforms::registerDeclaration;
     registerDeclaration("SELECTOBJEKT2", objectSelection);
     registerDeclaration("SEARCHWINOBJ", objectSearch);
+    registerDeclaration("TBLOBJEKT", objectBrowse);
     registerDeclaration("FRMOBJEKT1", quickObjectForm);
     registerDeclaration("FRMOBJEKT", cardObjectForm);
     registerDeclaration("UPDOBJEKT", objectForm);

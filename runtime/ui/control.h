@@ -188,8 +188,10 @@ struct ListRow {
     // cells that have a colour of their own while the row is selected (their text keeps it).
     std::vector<int> cellFg = {};
     int selectedBg = kNoColor;
-    // A cell's own background, kept also while the row is selected (kNoColor or missing: bg's).
+    // A cell's own background, kept also while the row is selected (kNoColor or missing: bg's), and
+    // its own icon before its text (0 or missing: none; n the nth of the list's icons).
     std::vector<int> cellBg = {};
+    std::vector<int> cellIcons = {};
     // In a tree list (List::setTree): the row's depth from 1, negative while the row is closed and
     // has rows below it (its open box shows "+"); 0 in a flat list.
     int level = 0;

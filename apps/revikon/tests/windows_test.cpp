@@ -545,3 +545,21 @@ TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {
 }  // namespace
 
 int main(int argc, char** argv) { return rvapp::testing::runTests(argc, argv); }
+
+// The name list from the frame's menu: the demo office's objects in Sort/søk order inside the
+// frame.
+TEST_F(Desk, TheNameListOpensFromTheMenuInsideTheFrame) {
+    QMdiSubWindow* names = open(QStringLiteral("Fil|Kartotek|Objekt..."), QStringLiteral("Navneliste"));
+    ASSERT_NE(names, nullptr);
+    auto* list = names->widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() >= 4; }));
+    QStringList shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) shown << list->topLevelItem(i)->text(3);
+    EXPECT_EQ(topLevel(QStringLiteral("Navneliste")), nullptr) << "a register is no window of its own";
+    EXPECT_GE(shown.indexOf(QStringLiteral("Per Fjell")), 0);
+    EXPECT_LT(shown.indexOf(QStringLiteral("Per Fjell")), shown.indexOf(QStringLiteral("Fjellbakken Regnskap AS")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Havbris Eiendom AS")), shown.indexOf(QStringLiteral("Ingrid Havbris")));
+    names->close();
+    ASSERT_TRUE(gone(QStringLiteral("Navneliste")));
+}

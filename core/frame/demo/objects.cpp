@@ -1,11 +1,12 @@
 // The demo office's name register: a company that is one of its customers, a person who is that
 // customer's contact, a company that is no customer yet and its manager; the object categories, and two
-// imported drafts.
+// imported drafts; a counterparty and its lawyer, a selection and two memberships.
 
 #include <tuple>
 #include <utility>
 
 #include "core/frame/demo/rows.h"
+#include "runtime/base/dates.h"
 #include "rvdb/dictionary.h"
 
 namespace rvframe::demo {
@@ -83,6 +84,49 @@ void addRoleRows() {
         OBK.OBJ1_ID = 2003;
         OBK.ROL_ID = 1;
     });
+// What the name list shows of the objects: Havbris Eiendom the counterparty of the annual
+// accounts and Ingrid Havbris its lawyer; the office's newsletter selection with the customer
+// company and Per Fjell (kept from before as a line without a customer); Per Fjell's membership,
+// current since last year, and Ingrid Havbris's, ended last month.
+void addObjectListRows() {
+    const struct {
+        long id, assignment, counterparty, lawyer;
+        const char *name, *sort;
+    } counterparties[] = {{6001, 1001, 2003, 2004, "Havbris Eiendom AS", "HAVBRIS"}};
+    for (const auto& m : counterparties)
+        addRecord(MOTPART, [&] {
+            MOT.NUMMER = m.id;
+            MOT.OPPDRAG = m.assignment;
+            MOT.KUNDE = 1010;
+            MOT.HOVED = "1";
+            MOT.NAVN = m.name;
+            MOT.SORT = m.sort;
+            MOT.OBJ_ID_MO = m.counterparty;
+            MOT.OBJ_ID_MA = m.lawyer;
+        });
+    addRecord(UTVHODE, [] {
+        UTH.UTH_ID = 1;
+        UTH.ANSATTNR = 12;
+        UTH.NAVN = "Nyhetsbrev";
+    });
+    const std::tuple<long, long, long> lines[] = {{1, 1010, 2001}, {2, 0, 2002}};
+    for (const auto& [id, customer, object] : lines)
+        addRecord(UTVLINJE, [&] {
+            UTL.UTL_ID = id;
+            UTL.UTH_ID = 1;
+            UTL.KUNDENUMMER = customer;
+            UTL.OBJ_ID = object;
+        });
+    const int32_t today = rv::today();
+    const std::tuple<long, long, long, int32_t> members[] = {
+        {7001, 2002, 50010, today - 400}, {7002, 2004, 50010, today - 700}, {7003, 2004, 50020, today - 30}};
+    for (const auto& [id, object, field, date] : members)
+        addRecord(ObjfldN, [&] {
+            OBN.ID = id;
+            OBN.OBJID = object;
+            OBN.FID = field;
+            OBN.FVAL = date;
+        });
 }
 
 }  // namespace
@@ -134,6 +178,7 @@ void addObjectRows() {
     addObjectCategoryRows();
     addObjectDraftRows();
     addRoleRows();
+    addObjectListRows();
 }
 
 }  // namespace rvframe::demo

@@ -89,4 +89,12 @@ inline rv::ui::Control* buttonOf(const rv::ui::Robot::WindowRef& w, const std::s
     return nullptr;
 }
 
+// The button of that tip (an icon button without a caption), or nullptr.
+inline rv::ui::Control* buttonWithTip(const rv::ui::Robot::WindowRef& w, const std::string& tip) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : w.get()->allControls())
+        if (c->kind() == rv::ui::ControlKind::Button && c->tip() == tip) return c;
+    return nullptr;
+}
+
 }  // namespace rvobjects::testing

@@ -1676,6 +1676,8 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                             item->setBackground(static_cast<int>(i), QColor(QRgb(back)));
                             item->setData(static_cast<int>(i), kSelectedBackground, QColor(QRgb(back)));
                         }
+                        const int cellIcon = i < r.cellIcons.size() ? r.cellIcons[i] : 0;
+                        if (cellIcon >= 1 && cellIcon <= static_cast<int>(pictures.size())) item->setIcon(static_cast<int>(i), pictures[cellIcon - 1]);
                     }
                     if (r.icon >= 1 && r.icon <= static_cast<int>(pictures.size())) item->setIcon(0, pictures[r.icon - 1]);
                     items << item;
