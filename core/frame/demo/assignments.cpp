@@ -219,6 +219,7 @@ void addFormTabRows() {
         MOT.ORGNR = "987654321";
         MOT.EMAIL = "post@havbris.no";
         MOT.OBJ_ID_MO = 2003;
+        MOT.OBJ_ID_MA = 2004;
         MOT.ADVOKATFIRMA = "Advokatfirmaet Lov & Rett";
         MOT.ADVOKAT = "Advokat Nils Lund";
         MOT.ASVEMAIL = "nils@lovogrett.no";

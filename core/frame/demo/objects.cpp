@@ -84,26 +84,13 @@ void addRoleRows() {
         OBK.OBJ1_ID = 2003;
         OBK.ROL_ID = 1;
     });
-// What the name list shows of the objects: Havbris Eiendom the counterparty of the annual
-// accounts and Ingrid Havbris its lawyer; the office's newsletter selection with the customer
-// company and Per Fjell (kept from before as a line without a customer); Per Fjell's membership,
-// current since last year, and Ingrid Havbris's, ended last month.
+}
+
+// What the name list shows of the objects (Havbris Eiendom the counterparty of the annual accounts
+// and Ingrid Havbris its lawyer are the assignments' demo rows): the office's newsletter selection
+// with the customer company and Per Fjell (kept from before as a line without a customer); Per
+// Fjell's membership, current since last year, and Ingrid Havbris's, ended last month.
 void addObjectListRows() {
-    const struct {
-        long id, assignment, counterparty, lawyer;
-        const char *name, *sort;
-    } counterparties[] = {{6001, 1001, 2003, 2004, "Havbris Eiendom AS", "HAVBRIS"}};
-    for (const auto& m : counterparties)
-        addRecord(MOTPART, [&] {
-            MOT.NUMMER = m.id;
-            MOT.OPPDRAG = m.assignment;
-            MOT.KUNDE = 1010;
-            MOT.HOVED = "1";
-            MOT.NAVN = m.name;
-            MOT.SORT = m.sort;
-            MOT.OBJ_ID_MO = m.counterparty;
-            MOT.OBJ_ID_MA = m.lawyer;
-        });
     addRecord(UTVHODE, [] {
         UTH.UTH_ID = 1;
         UTH.ANSATTNR = 12;
