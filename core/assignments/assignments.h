@@ -66,9 +66,6 @@ void UPDTILKUNDE();
 void UPDMOTPART();
 void MOTPART_MOTTAKWIN();
 bool assignmentFitsParty(const rv::Dec& assignment);
-// The conflict search's hand-over (GLO:TMP_S2 "MO" and the scratch values) of the counterparty in
-// the MOTPART buffer, for KONFLIKT_SOK_VIS.
-void conflictHandOver();
 
 // "Kopier ut dokument": the document SEND_FRA names (a Windows-style path) to the clipboard, or
 // copied to a file of the user's choice, by default the user's folder under OPL:USER_KAT of the

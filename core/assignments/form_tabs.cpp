@@ -11,6 +11,7 @@
 #include "core/assignments/file_tab.h"
 #include "core/assignments/neighbours.h"
 #include "core/frame/session.h"
+#include "core/handover/conflict_search.h"
 #include "core/lookups/ini_keys.h"
 #include "data/forms/document_tab.h"
 #include "data/forms/form.h"
@@ -424,29 +425,14 @@ struct FormTabs::State {
         startNewDocument(GLO.TMP_S2.clip(), Dec(GLO.TMP_ID));
     }
 
-    // The conflict search of the selected counterparty, stamped on its record first.
+    // The conflict search of the selected counterparty; its record is stamped only when the search
+    // ran to its end, the stamp written over the stored record (a failure is told).
     void conflictSearch() {
         if (counterList->rows() == 0) return;
         counterList->current();
-        conflictHandOver();
         counterList->pause();
-        {
-            rv::storage::Table& t = MOTPART.table();
-            const Dec number = Dec(MOT.NUMMER);
-            t.clearRecord();
-            MOT.NUMMER = number;
-            int rc = t.get(MOTPART_Fields::Key_Nr);
-            if (rc == 0) {
-                MOT.KONFLIKT_AV = static_cast<long>(GLO.LogAns);
-                MOT.KONFLIKT_DATO = rv::today();
-                MOT.KONFLIKT_KL = rv::clockNow();
-                rc = t.put();
-            }
-            // The search runs all the same; a stamp that was not written is told.
-            if (rc != 0) rvint::STANDARDWARNING(15, "MOTPART");
-        }
         form.rereadStep();
-        rvint::callByName("KONFLIKT_SOK_VIS");
+        if (rvhandover::searchConflicts("MO")) rvhandover::storeConflictCheck("MO");
         afterCall();
     }
 

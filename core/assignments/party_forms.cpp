@@ -6,6 +6,7 @@
 
 #include "core/assignments/assignments.h"
 #include "core/frame/session.h"
+#include "core/handover/conflict_search.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/form.h"
 #include "data/forms/shared.h"
@@ -155,20 +156,6 @@ void UPDTILKUNDE() {
 }
 
 // ---- UPDMOTPART ------------------------------------------------------------------------------------
-
-void conflictHandOver() {
-    GLO.TMP_S2 = "MO";
-    GLO.TMP_ID = MOT.OBJ_ID_MO;
-    GLO.TMP_ID_2 = MOT.NUMMER;
-    GLO.TMP_S10 = MOT.SORT;
-    GLO.TMP_S20 = MOT.TELEFON;
-    GLO.TMP_S20_1 = MOT.TELEFAX;
-    GLO.TMP_S20_2 = MOT.MOBTLF;
-    GLO.TMP_S20_3 = MOT.ORGNR.clip();
-    GLO.TMP_S20_4 = MOT.ORGNR.clip();
-    GLO.TMP_S40 = MOT.NAVN;
-    GLO.TMP_S60 = MOT.EMAIL;
-}
 
 namespace {
 
@@ -394,14 +381,11 @@ public:
     }
 
     void conflictSearch() {
-        conflictHandOver();
-        rvint::callByName("KONFLIKT_SOK_VIS");
+        const bool searched = rvhandover::searchConflicts("MO");
         fw->restoreRequest();
         readObjects();
-        // Saved with the record on OK only.
-        MOT.KONFLIKT_AV = static_cast<long>(GLO.LogAns);
-        MOT.KONFLIKT_DATO = rv::today();
-        MOT.KONFLIKT_KL = rv::clockNow();
+        // Only a search that ran to its end stamps; saved with the record on OK only.
+        if (searched) rvhandover::stampConflictCheck("MO");
         showStamp();
         fw->refresh();
     }

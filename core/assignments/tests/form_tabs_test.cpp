@@ -140,8 +140,8 @@ TEST(AssignmentFormTabs, TheEmailButtonsTestTheirAddress) {
     closeForm(r, f);
 }
 
-// The conflict search stamps the counterparty with the user, the day and the clock before the
-// search runs; a stamp that cannot be written is told and the search runs all the same.
+// The conflict search stamps the counterparty with the user, the day and the clock once the
+// search has run to its end; a stamp that cannot be written is told.
 TEST(AssignmentFormTabs, TheConflictSearchStampsTheCounterparty) {
     TabsOffice o;
     o.counterparty(11, "Aker", true, "post@aker.no");
@@ -149,6 +149,7 @@ TEST(AssignmentFormTabs, TheConflictSearchStampsTheCounterparty) {
     rv::testing::StandIn search("KONFLIKT_SOK_VIS", [&] {
         handed.push_back(GLO.TMP_S2.clip() + " " + rv::Dec(GLO.TMP_ID).toString() + " " + rv::Dec(GLO.TMP_ID_2).toString() +
                          " " + GLO.TMP_S40.clip() + " " + GLO.TMP_S60.clip());
+        GlobalResponse = 1;  // the search ran to its end
     });
     Robot r;
     FormRun run;
