@@ -900,8 +900,8 @@ TEST_F(ObjectForm, TheCalendarButtonsPutTheirDateIntoTheField) {
                         "50020 " + std::to_string(cases[2].picked)}));
 }
 
-// The conflict search is handed what the form shows, saved or not; its stamp (who, day, clock) is
-// shown at once and kept only when the form is saved.
+// The conflict search is handed what the form shows, saved or not; the stamp of a search that ran
+// to its end (who, day, clock) is shown at once and kept only when the form is saved.
 TEST_F(ObjectForm, TheConflictSearchsStampIsKeptOnlyWhenSaved) {
     add({.id = 95, .nr = 0, .name = "Konflikt AS", .sort = "KONFLIKT", .orgNo = "111222333", .personNo = ""});
     addRow(ANSKART, [] { ANS.ANSATTNR = 20; ANS.ANSATTNAVN = "Kari Konfliktsøker"; });
@@ -909,6 +909,7 @@ TEST_F(ObjectForm, TheConflictSearchsStampIsKeptOnlyWhenSaved) {
     rv::testing::StandIn search("KONFLIKT_SOK_VIS", [&] {
         handed = {GLO.TMP_S2.clip(), rv::Dec(GLO.TMP_ID).toString(), rv::Dec(GLO.TMP_ID_2).toString(), GLO.TMP_S10.clip(),
                   GLO.TMP_S20_3.clip(), GLO.TMP_S40.clip()};
+        GlobalResponse = 1;  // the search ran to its end
     });
     rv::FixedNow now(rv::makeDate(17, 12, 2026), 360001);
     for (const char* leave : {"Avbryt", "OK"}) {
