@@ -167,7 +167,8 @@ const BrowseDecl& objectAssignmentList() {
         b.insert = false;
         b.remove = false;
         b.popupText = [](bool, bool) { return std::string(); };
-        // Å&pne: the row's assignment in its form.
+        // Å&pne: the row's assignment in its form, offered only for a row with an assignment.
+        b.openFollowsRow = [] { return !rv::Dec(TOBJF.OPP_NR).isZero(); };
         b.form = [] {
             if (rv::Dec(TOBJF.OPP_NR).isZero()) return;
             GlobalRequest = 2;

@@ -471,8 +471,8 @@ struct ObjectList {
     }
 
     bool dial() {
-        // " Start samtale ?": the choices as a menu, the message box having only its standard buttons.
-        const int choice = rv::ui::popup("&Tlf|&Mobiltlf|&Avbryt");
+        const int choice =
+            rv::ui::message(" Start samtale ?", "MELDING", Icon::Question, {"&Tlf", "&Mobiltlf", "&Avbryt"}, 3);
         if (choice != 1 && choice != 2) return false;
         const std::string number = choice == 1 ? OBJ.TLF.clip() : OBJ.MOBTLF.clip();
         if (number.empty()) {
@@ -493,8 +493,12 @@ struct ObjectList {
     }
 
     bool copyText() {
-        // " Hva skal kopieres fra objekt?": the choices as a menu.
-        const int choice = rv::ui::popup("&E-post adresse|&Adresseinfo|&Faksinfo|&Avbryt");
+        if (OBJ.ID == 0) {
+            rv::ui::message(" Objekt er ikke valgt. Kan ikke kopiere", "Melding", Icon::Information);
+            return false;
+        }
+        const int choice = rv::ui::message(" Hva skal kopieres fra objekt?", "Melding", Icon::Question,
+                                           {"&E-post adresse", "&Adresseinfo", "&Faksinfo", "&Avbryt"}, 4);
         if (choice == 1) {
             if (OBJ.EPOST.blank()) {
                 rv::ui::message("E-post adresse ikke angitt", "MELDING", Icon::Information);

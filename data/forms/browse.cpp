@@ -1042,6 +1042,10 @@ void Browse::REFRESHWINDOW() {
         locatorValues_[i] = !incremental ? std::string() : static_cast<int>(i) + 1 == SORTORDER ? order().locatorText : orders_[i].locatorText;
     }
     if (d_.rowShown) d_.rowShown(recordCount());
+    if (open_ && d_.openFollowsRow) {
+        const bool shut = d_.locked || (d_.lockedNow && d_.lockedNow());
+        open_->enable(recordCount() > 0 && !shut && d_.openFollowsRow());
+    }
     w_->display();
     FORCEREFRESH = false;
     offerToolbar();

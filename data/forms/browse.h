@@ -198,6 +198,9 @@ struct BrowseDecl {
     // are in the buffers, or the buffers are cleared when the page is empty (`rows` says which);
     // buttons that follow the selected row are enabled or shown here.
     std::function<void(int rows)> rowShown;
+    // Åpne enabled only while this says so of the selected row (asked with its records in the
+    // buffers, whenever `rowShown` is); a double click and the keys still call the form.
+    std::function<bool()> openFollowsRow;
 
     // The update form, called with GlobalRequest 1, 2 or 3 on this thread.
     std::function<void()> form;

@@ -271,7 +271,10 @@ int OPEN_URL(std::string_view address) {
         warn(" URL ikke angitt");
         return 2;
     }
-    if (openableAddress(a) && runShell(false, std::string(a)) > 32) return 1;
+    // A web address is mostly stored without its scheme ("www.firma.no"), which the desktop's
+    // opener would take for a file name: it opens as http.
+    const std::string target = startsWithNoCase(a, "www.") && a.size() > 4 ? "http://" + std::string(a) : std::string(a);
+    if (openableAddress(target) && runShell(false, target) > 32) return 1;
     warn(" Kan ikke åpne URL");
     return 0;
 }

@@ -3,6 +3,7 @@
 // after "Sk&riv ut".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,23 @@ TEST_F(ObjectAssignments, RolesInOrderAndBothFilters) {
     w = open(900, 0);
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(rows(w), (V{"301 Motpart 2", "301 Motparts advokat 2"}));
+    w.close();
+}
+
+// "Å&pne" follows the highlighted row: offered only for a row with an assignment number.
+TEST_F(ObjectAssignments, OpenOnlyForARowWithAnAssignment) {
+    counterparty(4, 0, 900, 0);  // left without its assignment
+    auto w = open(900, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.choose(w.findKind(ControlKind::Option, 1), "Alle");
+    const V all = rows(w);
+    auto* list = static_cast<rv::ui::List*>(w.findKind(ControlKind::List));
+    const auto at = std::find(all.begin(), all.end(), "0 Motpart 2");
+    ASSERT_NE(at, all.end()) << ::testing::PrintToString(all);
+    w.chooseRow(list, static_cast<int>(at - all.begin()) + 1);
+    EXPECT_FALSE(w.enabled("Å&pne"));
+    w.chooseRow(list, 1);
+    EXPECT_TRUE(w.enabled("Å&pne"));
     w.close();
 }
 

@@ -4,12 +4,16 @@
 // record, and the stamp of the conflict search.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/frame/session.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
+#include "data/integrity/helpers.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/ini.h"
@@ -503,6 +507,52 @@ TEST_F(ObjectActions, BothMailPathsAndTheReadOnlyRefusal) {
     rv::setLauncher(nullptr);
 }
 
+// The clipboard question with its own buttons ("&Avbryt" copies nothing) and the web address
+// handed to the opener as it stands.
+TEST_F(ObjectActions, TheClipboardQuestionAndTheWebAddress) {
+    const std::string opened = o.path("opened");
+    const std::string opener = o.path("opener.sh");
+    {
+        std::FILE* f = std::fopen(opener.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "#!/bin/sh\nprintf '%%s' \"$1\" > '%s'\n", opened.c_str());
+        std::fclose(f);
+        ::chmod(opener.c_str(), 0700);
+    }
+    rvint::setShellPrograms({opener, opener, 5000});
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseRow(listOf(w), 1);  // alfa as
+    rv::ui::setClipboard("før");
+    const struct {
+        int button;
+        const char* copied;
+    } cases[] = {{4, "før"}, {1, "post@alfa.no"}};
+    for (const auto& c : cases) {
+        w.press("Kopier objektinformasjon til utklippstavle");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "Melding");
+        EXPECT_EQ(m.text(), " Hva skal kopieres fra objekt?");
+        EXPECT_EQ(m.buttonTexts(), (std::vector<std::string>{"&E-post adresse", "&Adresseinfo", "&Faksinfo", "&Avbryt"}));
+        m.answer(c.button);
+        r.settle();
+        EXPECT_EQ(rv::ui::clipboard(), c.copied) << c.button;
+    }
+    w.press("Gå til web-adresse");
+    r.settle();
+    std::string got;
+    if (std::FILE* f = std::fopen(opened.c_str(), "r")) {
+        char buf[200] = {};
+        got.assign(buf, std::fread(buf, 1, sizeof buf - 1, f));
+        std::fclose(f);
+    }
+    EXPECT_EQ(got, "http://www.alfa.no");
+    w.close();
+    r.settle();
+    rvint::resetShellPrograms();
+}
+
 // The envelope after a cancelled printer dialog: nothing printed, the printer set back; the
 // telephone with only a mobile number, choosing "&Tlf": told, nothing dialled; the new document's
 // refusals.
@@ -533,8 +583,11 @@ TEST_F(ObjectActions, RefusalsOfTheEnvelopeTheCallAndTheNewDocument) {
     EXPECT_EQ(printed.currentPrinter(), "Standard");
 
     w.press("Ring opp");
-    auto p = r.nextPopup();
+    auto p = r.nextMessage();
     ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.caption(), "MELDING");
+    EXPECT_EQ(p.text(), " Start samtale ?");
+    EXPECT_EQ(p.buttonTexts(), (std::vector<std::string>{"&Tlf", "&Mobiltlf", "&Avbryt"}));
     p.answer(1);  // &Tlf
     EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Tlf. ikke angitt"}}));
     r.settle();

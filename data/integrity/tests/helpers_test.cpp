@@ -238,6 +238,8 @@ TEST_F(HelpersShell, OpenUrl) {
         {"https://www.revikon.no", "/bin/true", 1, nullptr},
         {"HTTP://www.revikon.no/om ", "/bin/true", 1, nullptr},
         {"mailto:post@revikon.no", "/bin/true", 1, nullptr},
+        {"www.revikon.no", "/bin/true", 1, nullptr},
+        {"www.", "/bin/true", 0, " Kan ikke åpne URL"},
         {"https://www.revikon.no", "/bin/false", 0, " Kan ikke åpne URL"},
         {"https://www.revikon.no", "/finnes/ikke/xdg-open", 0, " Kan ikke åpne URL"},
         {"file:///etc/passwd", "/bin/true", 0, " Kan ikke åpne URL"},
@@ -261,6 +263,8 @@ TEST_F(HelpersShell, OpenUrl) {
     EXPECT_EQ(recorded(), "") << "no address, no program";
     EXPECT_EQ(runShown([] { return OPEN_URL(" https://a.no/?q=1 2;rm -rf x "); }).result, 1);
     EXPECT_EQ(recorded(), "1\nhttps://a.no/?q=1 2;rm -rf x\n");
+    EXPECT_EQ(runShown([] { return OPEN_URL("www.a.no"); }).result, 1);
+    EXPECT_EQ(recorded(), "1\nhttp://www.a.no\n");
 }
 
 TEST_F(HelpersShell, OpenAndPrintFiles) {
