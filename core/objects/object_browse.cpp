@@ -265,20 +265,22 @@ struct ObjectList {
         web = &row.button("Gå til web-adresse");
         copy = &row.button("Kopier objektinformasjon til utklippstavle");
         envelope = &row.button("Skriv ut konvolutt");
-        card = &row.button("&Skriv ut");
-        reports = &row.button("Rapporter");
-        selections = &row.button("Utvalg");
-        conflict = &row.button("Konfl&ikt");
+        // A second row, so that the buttons fit a window of the screen's width.
+        Container& more = where.group("").sideBySide();
+        card = &more.button("&Skriv ut");
+        reports = &more.button("Rapporter");
+        selections = &more.button("Utvalg");
+        conflict = &more.button("Konfl&ikt");
         conflict->setTip("Konflikt-/duplikatsøk");
-        document = &row.button("Nytt dokument");
+        document = &more.button("Nytt dokument");
         const std::string customerTerm = term(GLO.Bekunde), assignmentTerm = term(GLO.Beoppdrag);
-        newCustomer = &row.button("&Ny " + customerTerm);
+        newCustomer = &more.button("&Ny " + customerTerm);
         newCustomer->setTip("Opprett som ny " + customerTerm);
-        customer = &row.button("&" + customerTerm);
+        customer = &more.button("&" + customerTerm);
         customer->setTip("Åpne " + customerTerm + "kort");
-        newAssignment = &row.button("");
+        newAssignment = &more.button("");
         newAssignment->setIcon("nyoppdrag.ico").setTip("Opprett " + assignmentTerm + " tilknyttet objekt");
-        assignments = &row.button("");
+        assignments = &more.button("");
         assignments->setIcon("oppdrag.ico").setTip("Åpne oversikt " + assignmentTerm + " tilknyttet objekt");
 
         Container& below = where.group("").sideBySide();
