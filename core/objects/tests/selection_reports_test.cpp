@@ -116,6 +116,29 @@ TEST_F(Selections, OwnAndAllSelections) {
     EXPECT_EQ(owner, "Ola Hansen");
 }
 
+// The first letter typed goes to the first selection of that name, whoever owns it; closing the
+// list without "&Velg" answers cancelled with the highlighted header left in the buffer.
+TEST_F(Selections, TheLetterLocatorAndClosingWithoutAChoice) {
+    r.start([] {
+        GlobalRequest = 4;
+        SELECT_UTVALG();
+        response = GlobalResponse;
+        taken = UTH.UTH_ID;
+    });
+    auto w = r.window("Velg utvalg");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    Control* list = w.findKind(ControlKind::List);
+    w.choose("Alle");
+    w.key(list, 't');
+    EXPECT_EQ(w.selectedCell(list), "Tom");
+    w.key(list, 'j');
+    EXPECT_EQ(w.selectedCell(list), "Julekort");
+    w.close();
+    r.settle();
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(taken, 1) << "the highlighted header stays in the buffer";
+}
+
 // The list: the object of a line with both, the customer of a line with only that, a gone customer
 // left out; the selection is taken from GLO:TMP_ID, which is cleared; the percentage stays at 0.
 TEST_F(Selections, TheListOfASelection) {
