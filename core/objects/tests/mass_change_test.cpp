@@ -9,6 +9,7 @@
 #include "core/frame/session.h"
 #include "core/objects/bulk_links.h"
 #include "core/objects/tests/objects_office.h"
+#include "runtime/base/ini.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -187,6 +188,29 @@ TEST_F(MassChange, CustomersFromObjectsAndTheCountrySwap) {
     EXPECT_EQ(customers(), (V{"101 Objekt 4 4  0 0", "102 Objekt 1 1 SWE 255 12", "103 Objekt 2 2 SWE 255 12",
                               "2001 Finnes 0  0 0", "3001 Objekt 3 3 Nor 255 12"}));
     EXPECT_EQ(counter(), 103);
+}
+
+// With customers' second responsible in use ([KUN] Ansv2 "1") the second list is shown and
+// required, and the customers made take it.
+TEST_F(MassChange, TheSecondResponsible) {
+    ASSERT_TRUE(rv::putIni("KUN", "Ansv2", "1", GLO.SystemINI.clip()));
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.tick("Opprette alle objekter som Kunde", true);
+    EXPECT_TRUE(shown(w, "Ansvarlig 2:"));
+    w.chooseRow(w.findKind(ControlKind::DropList, 1), 1);
+    confirm(w);
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Ansvarlig 2 er ikke valgt"}}));
+    w.chooseRow(w.findKind(ControlKind::DropList, 2), 1);
+    confirm(w);
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Melding", " Alle poster er ferdig endret."}}));
+    r.settle();
+    rvint::TableUse use{KUNKART};
+    KUN.KUNDENUMMER = 3001;
+    ASSERT_EQ(KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY), 0);
+    EXPECT_EQ(int32_t(KUN.KUNANSVAR), 12);
+    EXPECT_EQ(int32_t(KUN.KUNREGNSKAPF), 12);
+    rv::putIni("KUN", "Ansv2", "", GLO.SystemINI.clip());
 }
 
 // "Nei" to the question changes nothing and closes.
