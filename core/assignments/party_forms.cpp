@@ -97,8 +97,28 @@ const FormDecl& partyForm() {
 
 void UPDTILKUNDE() {
     Control* main = nullptr;
+    Control* customerEntry = nullptr;
     bool otherMain = false;
+    // The customer selection opens when the customer entry is entered while its number names no
+    // customer; not again when the focus comes back to the entry from that selection.
+    bool selectionShown = false;
     FormDecl f = partyForm();
+    auto customerNamed = [] {
+        if (TIL.KUNDENUMMER == 0) return false;
+        Kun_oppslag.table().clearRecord();
+        KUN1.KUNDENUMMER = TIL.KUNDENUMMER;
+        return Kun_oppslag.table().get(KUNKART_Fields::KUNDENR_KEY) == 0;
+    };
+    auto chooseCustomer = [&](FormWindow& fw) {
+        selectionShown = true;
+        Kun_oppslag.table().clearRecord();
+        GlobalRequest = 4;
+        f.lookups[0].select();
+        if (GlobalResponse == 1) TIL.KUNDENUMMER = KUN1.KUNDENUMMER;
+        GlobalRequest = 0;
+        fw.restoreRequest();
+        fw.refresh();
+    };
     f.lookups[0].after = [](FormWindow& fw, bool fromButton) {
         if (fromButton && fw.okButton()) fw.focus(*fw.okButton());
     };
@@ -130,7 +150,7 @@ void UPDTILKUNDE() {
         main->setTip(kMainPartyTip);
         Container& party = w.group("").sideBySide();
         party.prompt("Part:");
-        fw.entry(party, "TIL:KUNDENUMMER", "@N_6.0");
+        customerEntry = &fw.entry(party, "TIL:KUNDENUMMER", "@N_6.0");
         if (Control* b = fw.lookupButton("TIL:KUNDENUMMER")) b->setTip("Oppslag");
         Container& resp = w.group("").sideBySide();
         resp.prompt("Ansvarlig:");
@@ -142,14 +162,14 @@ void UPDTILKUNDE() {
         fw.window().setTitle(fw.request() == 1 ? "Ny" : fw.request() == 2 ? "Endre" : "View Record");
         if (otherMain) main->disable();
         // A party without a customer opens the customer selection at once.
-        if (fw.request() == 1 && TIL.KUNDENUMMER == 0) {
-            Kun_oppslag.table().clearRecord();
-            GlobalRequest = 4;
-            f.lookups[0].select();
-            if (GlobalResponse == 1) TIL.KUNDENUMMER = KUN1.KUNDENUMMER;
-            GlobalRequest = 0;
-            fw.restoreRequest();
-            fw.refresh();
+        if (fw.request() == 1 && TIL.KUNDENUMMER == 0) chooseCustomer(fw);
+    };
+    f.event = [&](FormWindow& fw, const rv::ui::Event& e) {
+        if (!e.is(rv::ui::EventKind::Selected)) return;
+        if (e.control() != customerEntry) {
+            selectionShown = false;
+        } else if (!selectionShown && fw.request() != 3 && !customerNamed()) {
+            chooseCustomer(fw);
         }
     };
     runForm(f);

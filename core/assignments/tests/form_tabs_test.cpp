@@ -289,6 +289,24 @@ TEST(AssignmentFormTabs, PartiesThroughTheirForm) {
     auto change = r.window("Endre");
     ASSERT_TRUE(change.ok()) << r.lastError();
     EXPECT_TRUE(change.enabled("Hovedpart"));
+    // Entering the customer entry while its number names no customer opens the selection, once
+    // for each time the entry is entered.
+    o.customers_.choose = [] { return false; };
+    const int before = o.customers_.called;
+    rv::ui::Control* customer = change.findKind(ControlKind::Entry, 1);
+    rv::ui::Control* responsible = change.findKind(ControlKind::Entry, 2);
+    change.focus(customer);
+    EXPECT_EQ(o.customers_.called, before) << "the number names a customer";
+    change.type(customer, "0");
+    change.focus(responsible).focus(customer);
+    r.settle();
+    EXPECT_EQ(o.customers_.called, before + 1);
+    change.focus(customer);
+    r.settle();
+    EXPECT_EQ(o.customers_.called, before + 1) << "not again while the focus stays";
+    change.focus(responsible).focus(customer);
+    r.settle();
+    EXPECT_EQ(o.customers_.called, before + 2);
     change.press("Avbryt");
     r.settle();
     closeForm(r, f);
