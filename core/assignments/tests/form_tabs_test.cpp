@@ -384,7 +384,7 @@ TEST(AssignmentFormTabs, CounterpartiesThroughTheirForm) {
 }
 
 // A second counterparty opens with "Hovedmotpart" cleared and disabled; a postal code found gives
-// its place, one not found that is a number is told, "0000" is not.
+// its place, one not found that is a number is told, "0000" is not; "..." takes the place chosen.
 TEST(AssignmentFormTabs, ASecondCounterpartyAndThePostalCodes) {
     TabsOffice o;
     o.counterparty(11, "Aker", true);
@@ -408,7 +408,26 @@ TEST(AssignmentFormTabs, ASecondCounterpartyAndThePostalCodes) {
     p.type("Postnr/-sted:", "0000");
     r.settle();
     EXPECT_FALSE(r.messagePending());
-    p.type("Postnr/-sted:", "5003");
+    // "..." opens the postal places at the code typed and takes the code and place chosen.
+    std::string primed;
+    rv::testing::StandIn places("TPLPOSTSTED", [&] {
+        primed = POS.NUMMER.clip();
+        POS.NUMMER = "5003";
+        POS.STED = "BERGEN";
+        GlobalResponse = 1;
+    });
+    rv::ui::Control* lookup = nullptr;
+    {
+        rv::RuntimeLock::Hold gui;
+        const auto& line = p.find("Postnr/-sted:")->parent()->children();
+        for (rv::ui::Control* c : line)
+            if (c->kind() == ControlKind::Button) lookup = c;
+    }
+    ASSERT_NE(lookup, nullptr);
+    p.press(lookup);
+    r.settle();
+    EXPECT_EQ(primed, "0000");
+    EXPECT_EQ(p.shown("Postnr/-sted:"), "5003");
     p.press("OK");
     r.settle();
     EXPECT_EQ(o.count(MOTPART, MOTPART_Fields::Key_Nr, [] { return MOT.POSTSTEDMOT.clip() == "BERGEN" && MOT.HOVED.blank(); }), 1);
