@@ -18,6 +18,8 @@
 #include "data/integrity/helpers.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include "runtime/ui/record_toolbar.h"
+#include "runtime/ui/threads.h"
 
 namespace rvassignments::testing {
 namespace {
@@ -103,6 +105,34 @@ TEST(AssignmentDocuments, TheDeleteRule) {
     expectMessage(r, "Sletter i k k e  dokumentet, kun dokumentoversikten", "SLETT");
     r.settle();
     EXPECT_EQ(calls, (V{"3 1"}));
+    f.press("Avbryt");
+    r.settle();
+}
+
+// The frame's record buttons reach the documents list: the next record moves the highlight, the
+// change opens the highlighted document's register entry.
+TEST(AssignmentDocuments, TheRecordButtonsServeTheList) {
+    DocumentsOffice o;
+    std::vector<std::string> calls;
+    rv::testing::StandIn upddok("UPDDOK", [&] {
+        calls.push_back(std::to_string(GlobalRequest) + " " + rv::Dec(DOK.TELLER).toString());
+        GlobalResponse = 2;
+    });
+    Robot r;
+    FormRun run;
+    const int thread = startForm(r, run, 2, 7);
+    auto f = r.window("Oppdrag");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    ShownList docs = formList(f, kDocuments);
+    f.focus(docs.list);
+    auto press = [&](rv::ui::RecordAction a) {
+        rv::ui::postToThread(thread, rv::ui::EventKind::RecordPress, static_cast<int>(a), docs.list->id());
+        r.settle();
+    };
+    press(rv::ui::RecordAction::NextRecord);
+    EXPECT_EQ(f.selectedCell(docs.list, 3), "Dokument 3");
+    press(rv::ui::RecordAction::Change);
+    EXPECT_EQ(calls, (V{"2 3"}));
     f.press("Avbryt");
     r.settle();
 }

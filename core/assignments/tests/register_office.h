@@ -185,8 +185,9 @@ struct FormRun {
     std::atomic<long> guid{-1};
 };
 
-inline void startForm(Robot& r, FormRun& run, int request, long number = 0, std::function<void()> prime = {}) {
-    r.start([&run, request, number, prime] {
+// Starts the form on a thread of its own, which it returns.
+inline int startForm(Robot& r, FormRun& run, int request, long number = 0, std::function<void()> prime = {}) {
+    return r.start([&run, request, number, prime] {
         rvint::TableUse use{OPPDRAG, KUNKART};
         OPPDRAG.table().clearRecord();
         OPPDRAG.table().memo(0).clear();
