@@ -69,18 +69,6 @@ bool rereadRow() {
     return found;
 }
 
-// A procedure of another library on a thread of its own, handed `prepare`'s values as the thread
-// starts.
-template <class Prepare>
-void startByName(const char* name, Prepare prepare) {
-    if (rv::Procedure p = rvint::procedureOrTell(name))
-        rv::ui::startThread(
-            [p, prepare] {
-                prepare();
-                p();
-            },
-            name, kThreadStack);
-}
 
 }  // namespace
 
@@ -209,7 +197,7 @@ struct EmployeeBrowse {
     bool printEnvelope() {
         if (!rereadRow()) return true;
         const long employee = ANS.ANSATTNR;
-        startByName("RAPKONV1", [employee] { rvframe::GLO_Ansatt = employee; });
+        rvint::startByName("RAPKONV1", [employee] { rvframe::GLO_Ansatt = employee; }, kThreadStack);
         return true;
     }
 
@@ -225,7 +213,7 @@ struct EmployeeBrowse {
 
     bool openHours() {
         rereadRow();
-        startByName("TBLDISTIM", [] {});
+        rvint::startByName("TBLDISTIM", {}, kThreadStack);
         return true;
     }
 };

@@ -162,17 +162,6 @@ bool rereadRow() {
     return found;
 }
 
-// A procedure reached by name on a thread of its own, handed `prepare`'s values as it starts.
-template <class Prepare>
-void startByName(const char* name, Prepare prepare) {
-    if (rv::Procedure p = rvint::procedureOrTell(name))
-        rv::ui::startThread(
-            [p, prepare] {
-                prepare();
-                p();
-            },
-            name, kStack);
-}
 
 }  // namespace
 
@@ -348,7 +337,7 @@ struct ObjectList {
         if (c == envelope) return printEnvelope();
         if (c == card) return rvint::callByName("OBJKORT_RAPP");
         if (c == reports) {
-            startByName("RAPOBJWIN", [] {});
+            rvint::startByName("RAPOBJWIN", {}, kStack);
             return false;
         }
         if (c == selections) {
@@ -367,10 +356,10 @@ struct ObjectList {
         if (c == assignments) {
             const rv::Dec id = rv::Dec(OBJ.ID);
             const long number = KUN.KUNDENUMMER;
-            startByName("TBLOPPDRAG_OBJEKT", [id, number] {
+            rvint::startByName("TBLOPPDRAG_OBJEKT", [id, number] {
                 GLO.TMP_ID = id;
                 GLO.TMP_ID_1 = number;
-            });
+            }, kStack);
             return false;
         }
         return false;

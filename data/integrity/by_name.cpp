@@ -3,6 +3,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/threads.h"
 
 namespace rvint {
 
@@ -25,6 +26,17 @@ bool selectByName(std::string_view name) {
     if (!callByName(name)) rvdb::GlobalResponse = 2;
     rvdb::GlobalRequest = 0;
     return rvdb::GlobalResponse == 1;
+}
+
+void startByName(std::string_view name, std::function<void()> prepare, int stackHint) {
+    rv::Procedure p = procedureOrTell(name);
+    if (!p) return;
+    rv::ui::startThread(
+        [p, prepare = std::move(prepare)] {
+            if (prepare) prepare();
+            p();
+        },
+        std::string(name), stackHint);
 }
 
 namespace {

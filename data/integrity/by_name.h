@@ -2,6 +2,7 @@
 // Procedures and programs that a button, lookup or menu item reaches by name, and what the user
 // is told when this build does not have them: one notice, the same everywhere.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ bool callByName(std::string_view name);
 // the user chose a record (GlobalResponse 1). One this build does not have is told and answers
 // cancelled (GlobalResponse 2).
 bool selectByName(std::string_view name);
+
+// Starts the procedure of that name on a thread of its own (told when this build has none); the
+// thread runs `prepare` first, so that the values it hands over are set on the thread that reads
+// them.
+void startByName(std::string_view name, std::function<void()> prepare, int stackHint = 0);
 
 // Starts one of the system's own programs by its command line, without waiting (rv::runProgram).
 // A program this installation does not have (error 2) is told with the notice; other failures
