@@ -10,7 +10,7 @@ namespace rvbench {
 
 // False when the progress window or the preview does not come.
 inline bool runToPreviewAndClose(rv::ui::Robot& r, int records, int perTick = 25) {
-    if (!r.window("Genererer rapport").ok()) return false;
+    if (!r.window("Genererer rapport", std::chrono::seconds(600)).ok()) return false;
     r.advanceClock(records / perTick + 10);
     auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
     if (!preview.ok()) return false;
