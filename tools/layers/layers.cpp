@@ -67,6 +67,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
     {"bench/object_import_bench.cpp", "measures the standard object import against the same lookups and writes in raw SQLite"},
     {"bench/conflicts_bench.cpp", "measures the conflict search against reading the same five tables in raw SQLite"},
+    {"bench/object_browse_bench.cpp", "measures the name list's pages against the same reads in raw SQLite"},
     {"bench/object_list_bench.cpp", "measures the object list report against the same join in raw SQLite"},
     {"bench/factoring_bench.cpp", "measures the factoring file against the same two ordered scans in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},

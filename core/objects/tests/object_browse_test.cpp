@@ -140,6 +140,40 @@ TEST_F(ObjectList, TypeAhead) {
     w.close();
 }
 
+// The frame is told when the list opens (1049) and when it closes (1056); in select mode "&Velg"
+// hands the highlighted object back.
+TEST_F(ObjectList, TheFrameIsToldAndSelectModeChooses) {
+    {
+        rvframe::testing::FrameEvents frame(r);
+        auto w = open();
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.close();
+        r.settle();
+        EXPECT_EQ(frame.told(), (std::vector<int>{1049, 1056}));
+    }
+    static long chosen = 0;
+    static int response = 0;
+    r.start([] {
+        GlobalRequest = 4;
+        TBLOBJEKT();
+        response = GlobalResponse;
+        chosen = static_cast<long>(rv::Dec(OBJ.ID).toInt());
+    });
+    auto w = r.window("Navneliste");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::List* list = listOf(w);
+    const V shown = names(list);
+    ASSERT_GE(shown.size(), 2u);
+    w.chooseRow(list, 2).press("&Velg");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_NE(chosen, 0);
+    rvint::TableUse use{Objekt};
+    OBJ.ID = chosen;
+    ASSERT_EQ(Objekt.table().get(Objekt_Fields::IDKey), 0);
+    EXPECT_EQ(OBJ.NAVN.clip(), shown[1]);
+}
+
 // The icons of a row: status by own assignment, further customer and category; the role; the
 // membership at its date boundaries.
 TEST_F(ObjectList, TheRowsIcons) {
