@@ -174,6 +174,40 @@ TEST_F(ObjectList, TheFrameIsToldAndSelectModeChooses) {
     EXPECT_EQ(OBJ.NAVN.clip(), shown[1]);
 }
 
+// The search window's find is highlighted in the list; a find without a sort value, or none,
+// leaves the highlight where it was.
+TEST_F(ObjectList, TheSearchPositionsTheList) {
+    static long found = 0;
+    rv::testing::StandIn search("SEARCHWINOBJ", [] { GLO.TMP_ID = found; });
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::List* list = listOf(w);
+    const V shown = names(list);
+    ASSERT_GE(shown.size(), 3u);
+    auto highlighted = [&] {
+        rv::RuntimeLock::Hold gui;
+        const int at = list->selected();
+        return at >= 1 && at <= static_cast<int>(shown.size()) ? shown[static_cast<size_t>(at - 1)] : std::string();
+    };
+    long lastId = 0;
+    {
+        rvint::TableUse use{Objekt};
+        Objekt.table().set(Objekt_Fields::IDKey);
+        while (Objekt.table().next() == 0)
+            if (OBJ.NAVN.clip() == shown.back()) lastId = static_cast<long>(rv::Dec(OBJ.ID).toInt());
+    }
+    ASSERT_NE(lastId, 0);
+    found = lastId;
+    w.press("S&øk...");
+    r.settle();
+    EXPECT_EQ(highlighted(), shown.back());
+    found = 0;
+    w.press("S&øk...");
+    r.settle();
+    EXPECT_EQ(highlighted(), shown.back()) << "nothing found: the highlight stays";
+    w.close();
+}
+
 // The icons of a row: status by own assignment, further customer and category; the role; the
 // membership at its date boundaries.
 TEST_F(ObjectList, TheRowsIcons) {
