@@ -12,10 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/work_folder.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -41,15 +41,11 @@ std::string name(const char* kind, int i) { return std::string(kind) + " " + std
 std::string phone(int i) { return "22 " + std::to_string(1000000 + i); }
 
 struct Data {
-    std::string folder;
-    std::filesystem::path old;
+    rvbench::WorkFolder folder;
     sqlite3* raw = nullptr;
 
     void build() {
-        char templ[] = "/tmp/rv-conflicts-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder.enter("conflicts-bench");
         GLO.LogAns = 1;
         GLO.Bekunde = "Kunde";
         GLO.Beoppdrag = "Oppdrag";
@@ -115,7 +111,7 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(sqlite3_open((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE o(id INTEGER PRIMARY KEY, sort TEXT, navn TEXT, epost TEXT, tlf TEXT, mob TEXT, fax TEXT, orgnr TEXT, persnr TEXT);"
              "CREATE TABLE k(nr INTEGER PRIMARY KEY, sort TEXT, navn TEXT, epost TEXT, tlf TEXT, mob TEXT, fax TEXT, orgnr TEXT,"
@@ -171,8 +167,7 @@ struct Data {
     }
     void tearDown() {
         sqlite3_close(raw);
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
+        folder.leave();
     }
 } data;
 

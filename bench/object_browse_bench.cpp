@@ -12,15 +12,14 @@
 // printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/work_folder.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -62,20 +61,16 @@ std::string phoneOf(int i) { return "22 " + std::to_string(1000000 + i); }
 long customerOf(int object) { return 1000 + object; }
 
 struct Data {
-    std::string folder;
-    std::filesystem::path old;
+    rvbench::WorkFolder folder;
     sqlite3* raw = nullptr;
 
     void build() {
-        char templ[] = "/tmp/rv-object-browse-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder.enter("object-browse-bench");
         GLO.LogAns = 1;
         GLO.Bekunde = "Kunde";
         GLO.Beoppdrag = "Oppdrag";
-        GLO.SystemINI = folder + "/RVSYSTEM.INI";
-        GLO.UserTmpINI = folder + "/TMP1.INI";
+        GLO.SystemINI = folder.path() + "/RVSYSTEM.INI";
+        GLO.UserTmpINI = folder.path() + "/TMP1.INI";
         buildOurs();
         buildRaw();
     }
@@ -141,7 +136,7 @@ struct Data {
     }
 
     void buildRaw() {
-        check(sqlite3_open((folder + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(sqlite3_open((folder.path() + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "PRAGMA journal_mode=WAL;"
              "CREATE TABLE o(id INTEGER, navn TEXT, sort TEXT, tlf TEXT, fax TEXT, mobtlf TEXT, persnr TEXT, orgnr TEXT, att TEXT,"
@@ -206,8 +201,7 @@ struct Data {
 
     void tearDown() {
         sqlite3_close(raw);
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
+        folder.leave();
     }
 } data;
 

@@ -7,15 +7,14 @@
 // formats the same fields of each row. After the run the ratio is printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/work_folder.h"
 #include "bench/report_run.h"
 #include "core/objects/reports.h"
 #include "data/integrity/tableuse.h"
@@ -46,15 +45,11 @@ void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, n
 long objectOf(int c) { return c <= 25000 ? c : (c - 25000) * 2; }
 
 struct Data {
-    std::string folder;
-    std::filesystem::path old;
+    rvbench::WorkFolder folder;
     sqlite3* raw = nullptr;
 
     void build() {
-        char templ[] = "/tmp/rv-object-list-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder.enter("object-list-bench");
         {
             rvint::TableUse use{Objekt, KUNKART};
             check(use.ok(), "open");
@@ -79,7 +74,7 @@ struct Data {
             }
             check(rv::storage::commitTransaction() == 0, "commit");
         }
-        check(sqlite3_open((folder + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(sqlite3_open((folder.path() + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "CREATE TABLE o(id INTEGER, navn TEXT, sort TEXT, adr1 TEXT, postnr TEXT, poststed TEXT, tlf TEXT);"
                   "CREATE TABLE k(nr INTEGER, navn TEXT, obj_id INTEGER); BEGIN");
         sqlite3_stmt* o;
@@ -111,8 +106,7 @@ struct Data {
     }
     void tearDown() {
         sqlite3_close(raw);
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
+        folder.leave();
     }
 } data;
 
