@@ -41,7 +41,8 @@ void check(bool ok, const char* what) {
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 
-// Customer c's object: the first 25,000 objects have one customer each, 2,500 of them a second.
+// Customer c's object: the first 25,000 objects have one customer each, 5,000 of them (the even
+// ones up to 10,000) a second.
 long objectOf(int c) { return c <= 25000 ? c : (c - 25000) * 2; }
 
 struct Data {
@@ -110,7 +111,7 @@ struct Data {
     }
 } data;
 
-constexpr int kRows = kObjects + 2500;
+constexpr int kRows = kObjects + (kCustomers - 25000);  // a row per object, one more per second customer
 
 void listOurs(benchmark::State& state) {
     rvobjects::RAPP_SORT = "S";
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
     auto o = reporter.seconds.find("list/ours");
     auto r = reporter.seconds.find("list/raw");
     if (o != reporter.seconds.end() && r != reporter.seconds.end())
-        std::printf("\n%-50s %9.3f ms %9.3f ms %9.2f\n", "object list, 102,500 rows into the page model", o->second * 1e3,
+        std::printf("\n%-50s %9.3f ms %9.3f ms %9.2f\n", "object list, 105,000 rows into the page model", o->second * 1e3,
                     r->second * 1e3, o->second / r->second);
     benchmark::Shutdown();
     data.tearDown();
