@@ -122,7 +122,8 @@ TEST_F(Output, ReportFontsAreDrawnInInstalledMetricCompatibleFonts) {
         const char* name;
         const char* family;
     } cases[] = {{"Arial", "Liberation Sans"}, {"MS Sans Serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
-                 {"Courier New", "Liberation Mono"}, {"OCR-B", "OCR B"}, {"OCR B", "OCR B"}};
+                 {"Courier New", "Liberation Mono"}, {"OCR-B", "OCR B"}, {"OCR B", "OCR B"},
+                 {"OCR-B-10 BT", "OCR B"}};
     for (const Case& c : cases) {
         EXPECT_EQ(drawnFamily(c.name), c.family);
         EXPECT_TRUE(families.contains(QString::fromUtf8(c.family))) << c.family << " is not installed";
