@@ -686,6 +686,25 @@ std::string draftFingerprint(long draft) {
     return d.fingerprint;
 }
 
+std::string kidSwitch() {
+    const Opplysn_Fields& f = GLOP.F;
+    if (f.ANSATTSERIE.clip() == "1") {
+        rvint::TableUse use{ANSKART};
+        ANS.ANSATTNR = static_cast<int32_t>(std::atol(FAKT.FaktPersonNr.clip().c_str()));
+        if (use.ok() && ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0) return ANS.ANSEAKID.clip() == "Ja" ? "Ja" : "Nei";
+        return "Nei";
+    }
+    return f.EASYKID.clip() == "1" ? "Ja" : "Nei";
+}
+
+PrintResult proofPrint(long draft) {
+    PrintRun run;
+    run.draft = draft;
+    run.proof = true;
+    run.easyKid = kidSwitch();
+    return printInvoices(run);
+}
+
 PrintResult layOutInvoices(const PrintRun& run) { return runWith(run, false); }
 
 PrintResult printInvoices(const PrintRun& run) { return runWith(run, true); }

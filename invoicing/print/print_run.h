@@ -86,6 +86,14 @@ PrintResult printInvoices(const PrintRun& run);
 // The pages only, without progress window, preview or messages (tests, benchmark).
 PrintResult layOutInvoices(const PrintRun& run);
 
+// The KID switch as the firm's settings give it: "Ja" when OPL.EASYKID is "1", or with the
+// employee series (OPL.ANSATTSERIE "1") the invoicing person's ANS.ANSEAKID; else "Nei".
+std::string kidSwitch();
+
+// A proof print ("KLADD") of one draft (0: every draft) with its preview, as the draft browse
+// makes it.
+PrintResult proofPrint(long draft);
+
 // A fingerprint of the draft's head and lines as they are in the person's work tables now (read
 // on the calling thread): the same text as long as neither head nor any line changed; "" when the
 // draft does not exist.
