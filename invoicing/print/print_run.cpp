@@ -385,7 +385,7 @@ private:
         // Page header.
         auto& h = report_.pageHeader(sp.header);
         h.bold();
-        if (sp.logo) {
+        if (sp.logo && !s_.logo.empty()) {
             const Cell c = cellOf(Part::Logo, s_.layout);
             h.image(s_.logo, Rect{c.x, c.y, c.width, c.height});
         }
