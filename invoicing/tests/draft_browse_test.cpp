@@ -18,6 +18,7 @@
 #include "runtime/base/procedures.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
 namespace rvfakt {
@@ -129,6 +130,36 @@ TEST_F(DraftBrowse, LinesWithoutHeadsAreEmptiedOnlyBesideAnEmptyHeadsTable) {
     EXPECT_EQ(count(LINJEKAR), 0);
     b.close();
     r.settle();
+}
+
+// The heads table cannot be made while another station writes: told, and the lines are kept.
+TEST_F(DraftBrowse, ADraftTableThatCannotBeOpenedIsToldAndNothingIsEmptied) {
+    line(1, 4, 45, "100.00");
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 1; });
+    rv::storage::testing::Child writer([](rv::storage::testing::Child& self) {
+        rvint::TableUse use{KUNKART};
+        self.signalParent(use.ok() && rv::storage::beginTransaction({&KUNKART.table()}) == 0 ? 'w' : 'x');
+        self.waitForParent();
+        rv::storage::rollbackTransaction();
+        self.signalParent();
+    });
+    ASSERT_EQ(writer.waitForChild(), 'w');
+    r.start(TBL_FAKT);
+    std::vector<std::string> told;
+    while (told.size() < 2) {
+        rv::ui::Robot::Request m = r.nextMessage(std::chrono::seconds(30));
+        if (!m.ok()) break;
+        told.push_back(m.text());
+        m.answer(button::Ok);
+    }
+    r.settle();
+    writer.signalChild();
+    writer.waitForChild();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("File Is Already Locked"), std::string::npos) << told[0];
+    EXPECT_EQ(told[1], "Fakturakladdene kan ikke åpnes nå.|Ingen kladder er endret.");
+    EXPECT_FALSE(r.window("Registrerte fakturakladder", std::chrono::milliseconds(100)).ok());
+    EXPECT_EQ(count(LINJEKAR), 1);
 }
 
 TEST_F(DraftBrowse, TheCustomerWordIsInTheTabsAndColumns) {

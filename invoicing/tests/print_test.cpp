@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/lookups/ini_keys.h"
 #include "invoicing/kid/kid.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/fakt_office.h"
@@ -216,6 +217,157 @@ TEST_F(InvoicePrint, EachLayoutPrintsAThreePageInvoiceAndAVoidedCreditNote) {
         EXPECT_NE(fonts.find("OCRB"), std::string::npos) << fonts;
     }
     if (!getenv("KEEP_INVOICE_PDF")) std::filesystem::remove_all(dir);
+}
+
+// The texts of a page, and how often a text is on it.
+int times(const Page& page, const std::string& text) {
+    int n = 0;
+    for (const Item& i : page.items) n += i.kind == Item::Kind::Text && i.text == text;
+    return n;
+}
+
+TEST_F(InvoicePrint, TheSenderPayeeAndGiroOptions) {
+    addRow(OPPDRAG, [] {
+        OPP.OPPDRAGNR = Dec(70);
+        OPP.OPPDRAGTXT = "Revisjon";
+        OPP.OPPANSVAR = 12;
+    });
+    draft(1, 45, "Faktura", 2, "100.50", 70);
+    const std::string kid = rvkid::kidFor(rvkid::KidFormat::VismaGlobal, {.invoice = "1001", .customer = 45}).text;
+    struct Case {
+        const char* what;
+        const char* formType;
+        std::function<void(PrintRun&)> set;
+        std::function<void(const Page&)> check;
+    };
+    const Case cases[] = {
+        {"plain paper", "Uten fortrykk", [](PrintRun&) {},
+         [&](const Page& p) {
+             EXPECT_EQ(times(p, "Revisor AS"), 3);  // the header, the giro's receipt and the payee
+             EXPECT_TRUE(has(p, "Storgata 1"));
+             EXPECT_TRUE(has(p, "Tredje linje")) << "the third closing line here too";
+             EXPECT_TRUE(has(p, "Org.nr. 987654321"));
+             EXPECT_TRUE(has(p, "Telefon : 22 00 00 00"));
+             EXPECT_TRUE(has(p, "70")) << "the assignment in its column";
+             EXPECT_FALSE(has(p, "Revisjon")) << "no assignment heading";
+             EXPECT_FALSE(has(p, "Øresavr.")) << "no rounding account";
+             EXPECT_EQ(ocrItem(p, kid), nullptr) << "KID switch blank";
+         }},
+        {"pre-printed paper", "Med fortrykk+1", [](PrintRun& r) { r.easyKid = "Ja"; },
+         [&](const Page& p) {
+             EXPECT_EQ(times(p, "Revisor AS"), 0);
+             EXPECT_FALSE(has(p, "Storgata 1"));
+             EXPECT_FALSE(has(p, "0150"));
+             EXPECT_EQ(ocrItem(p, "1234.56.78903"), nullptr) << "no account";
+             EXPECT_TRUE(has(p, "Org.nr. 987654321"));
+             EXPECT_TRUE(has(p, "Telefon : 22 00 00 00"));
+             EXPECT_NE(ocrItem(p, kid), nullptr);
+         }},
+        {"our reference", "Uten fortrykk", [](PrintRun& r) { r.ourRef = "Ola"; },
+         [&](const Page& p) {
+             EXPECT_EQ(times(p, "v/Ola"), 2);  // the sender's first line and the payee's
+             EXPECT_EQ(times(p, "Storgata 1"), 1) << "the payee's address only";
+         }},
+        {"our reference in the firm name", "Uten fortrykk", [](PrintRun& r) { r.ourRef = "Revisor"; },
+         [&](const Page& p) {
+             EXPECT_TRUE(has(p, "Storgata 1"));
+             EXPECT_EQ(times(p, "v/Revisor"), 1) << "the payee's line takes it";
+         }},
+        {"responsible employee", "Uten fortrykk", [](PrintRun& r) { r.responsible = true; },
+         [&](const Page& p) {
+             EXPECT_TRUE(has(p, "v/Partner Kari Revisor"));
+             EXPECT_TRUE(has(p, "v/Kari Revisor"));
+         }},
+        {"special: assignment heading", "Spesial", [](PrintRun&) {},
+         [&](const Page& p) {
+             EXPECT_TRUE(has(p, "Revisjon"));
+             EXPECT_TRUE(has(p, "Beskrivelse"));
+             EXPECT_TRUE(has(p, "Tredje linje"));
+         }},
+        {"logo, KID switch off", "Med logo", [](PrintRun& r) { r.easyKid = "Nei"; },
+         [&](const Page& p) {
+             bool logo = false;
+             for (const Item& i : p.items) logo |= i.kind == Item::Kind::Image && i.text == "logo.png";
+             EXPECT_TRUE(logo);
+             EXPECT_FALSE(has(p, kid));
+             const Item* kroner = p.findText("251");
+             ASSERT_NE(kroner, nullptr);
+             EXPECT_EQ(kroner->font.name, "Arial") << "the amount in Arial without the KID";
+         }},
+        {"special with logo prints the KID whatever the switch", "Spesial m/logo", [](PrintRun& r) { r.easyKid = "Nei"; },
+         [&](const Page& p) { EXPECT_NE(ocrItem(p, kid), nullptr); }},
+    };
+    GLOP.F.LOGO = "logo.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintRun run;
+        run.formType = c.formType;
+        run.account = "1234.56.78903";
+        c.set(run);
+        const PrintResult r = layOutInvoices(run);
+        ASSERT_EQ(r.document.pages.size(), 1u) << r.error;
+        c.check(r.document.pages[0]);
+    }
+
+    // The firm name hidden in the header ([Invoice] FNavn 1) stays in the giro part.
+    rvlookup::writeKey(rvlookup::syskey::Invoice_FNavn, "1");
+    PrintRun run;
+    run.formType = "Uten fortrykk";
+    EXPECT_EQ(times(layOutInvoices(run).document.pages[0], "Revisor AS"), 2);
+}
+
+TEST_F(InvoicePrint, RoundingOverridingSeriesAndFactoring) {
+    draft(1, 45, "Faktura", 1, "100.50");
+    // Rounding: 125,625 -> 125,63 -> 126,00 with 0,37.
+    GLOP.F.KONTOAVR = 7770;
+    PrintRun run;
+    PrintResult r = layOutInvoices(run);
+    EXPECT_EQ(r.drafts.at(0).total.toFixed(2), "126.00");
+    EXPECT_TRUE(has(r.document.pages[0], "Øresavr."));
+    EXPECT_TRUE(has(r.document.pages[0], "0,37"));
+    EXPECT_NE(ocrItem(r.document.pages[0], "126"), nullptr);
+
+    // The employee series: the numbers follow the person's last number.
+    GLOP.F.ANSATTSERIE = "1";
+    {
+        rvint::TableUse use{ANSKART};
+        ANS.ANSATTNR = 12;
+        ASSERT_EQ(ANSKART.get(ANSKART_Fields::ANSATT_KEY), 0);
+        ANS.ANSFNR = 77;
+        ASSERT_EQ(ANSKART.put(), 0);
+    }
+    EXPECT_EQ(layOutInvoices(run).drafts.at(0).invoice, 78);
+
+    // The overriding amount takes the giro's amount box.
+    {
+        rvint::TableUse use{HODEKART};
+        HOD.ORDRE = 1;
+        ASSERT_EQ(HODEKART.get(HODEKART_Fields::KEY_ORDRE), 0);
+        HOD.OVRMRK = 1;
+        HOD.OVERBELOP = dec("99.90");
+        HOD.OVERTXT = "Betal innen fristen";
+        ASSERT_EQ(HODEKART.put(), 0);
+    }
+    r = layOutInvoices(run);
+    EXPECT_NE(ocrItem(r.document.pages[0], "99"), nullptr);
+    EXPECT_NE(ocrItem(r.document.pages[0], "90"), nullptr);
+    EXPECT_TRUE(has(r.document.pages[0], "99,90"));
+    EXPECT_TRUE(has(r.document.pages[0], "Betal innen fristen"));
+
+    // SG factoring: the payee, the payment information and the KID of the factoring company.
+    GLOP.F.FACTOR = "1";
+    FAKT.FactCompany = "SG";
+    FAKT.FactClientID = "12";
+    FAKT.FactInvoiceName = "SG Finans AS";
+    FAKT.FactInvoiceAccount = "8888.77.66666";
+    run.easyKid = "Ja";
+    r = layOutInvoices(run);
+    const Page& p = r.document.pages[0];
+    EXPECT_TRUE(has(p, "SG Finans AS"));
+    EXPECT_NE(ocrItem(p, "8888.77.66666"), nullptr);
+    EXPECT_TRUE(has(p, "Leverandørnr: 12 Debitornr:     45"));
+    EXPECT_EQ(r.drafts.at(0).kid, rvkid::kidFor(rvkid::KidFormat::SgFactoring, {.invoice = "78", .client = 12}).text);
+    EXPECT_EQ(r.drafts.at(0).kid.size(), 16u);
 }
 
 TEST_F(InvoicePrint, TheEightFormTypesAndAnUnknownOne) {
