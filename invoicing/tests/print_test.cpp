@@ -22,6 +22,7 @@
 #include "rvdb/globals.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
+#include "runtime/report/tests/pdf_text.h"
 #include "runtime/base/dates.h"
 
 namespace rvfakt::print {
@@ -37,22 +38,8 @@ using rvframe::testing::addRow;
 
 Dec dec(const char* s) { return *Dec::parse(s); }
 
-std::string output(const std::string& command) {
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return {};
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    return pclose(p) == 0 ? out : std::string();
-}
-
-std::vector<std::string> pdfPages(const std::string& pdf) {
-    const std::string out = output("pdftotext -enc UTF-8 '" + pdf + "' -");
-    std::vector<std::string> pages;
-    size_t start = 0;
-    for (size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1) pages.push_back(out.substr(start, ff - start));
-    return pages;
-}
+using rv::report::testing::output;
+using rv::report::testing::pdfPages;
 
 bool has(const Page& page, const std::string& text) { return page.findText(text) != nullptr; }
 
