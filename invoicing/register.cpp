@@ -5,6 +5,8 @@
 #include "invoicing/factoring/factoring_file.h"
 #include "invoicing/factoring/transfer.h"
 #include "invoicing/basis/import.h"
+#include "invoicing/drafts/draft_browse.h"
+#include "invoicing/drafts/lines_report.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -26,6 +28,8 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPDFACTOR", companyForm);
     rv::registerProcedure("IMPORT_OPPDRAG", IMPORT_OPPDRAG);
     rv::registerProcedure("IMPORT_KUNDE", IMPORT_KUNDE);
+    rv::registerProcedure("TBL_FAKT", TBL_FAKT);
+    rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
 }
 
 }  // namespace rvfakt

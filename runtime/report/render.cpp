@@ -21,7 +21,9 @@ std::string drawnFamily(const std::string& name) {
     if (n == "arial" || n == "helvetica" || n == "ms sans serif" || n.isEmpty()) return "Liberation Sans";
     if (n == "times new roman" || n == "times") return "Liberation Serif";
     if (n == "courier new" || n == "courier") return "Liberation Mono";
-    if (n == "ocr-b" || n == "ocr b" || n == "ocrb" || n.startsWith("ocr-b ") || n.startsWith("ocr b ")) return "OCR B";
+    if (n == "ocr-b" || n == "ocr b" || n == "ocrb" || n.startsWith("ocr-b ") || n.startsWith("ocr-b-") ||
+        n.startsWith("ocr b "))
+        return "OCR B";
     return name;
 }
 

@@ -25,6 +25,7 @@ constexpr Entry kLayers[] = {
     {"runtime/ui", 1},
     {"runtime/office", 1},  // the outside programs that open documents
     {"runtime/report", 2},
+    {"invoicing/kid", 1},  // check digits and KIDs: pure functions over runtime/base, linked by every program that writes a KID
     {"data/dictionary", 10},
     {"data/integrity", 11},
     {"data/access", 12},

@@ -14,6 +14,7 @@
 
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
+#include "runtime/report/tests/pdf_text.h"
 #include "runtime/report/tests/sample_report.h"
 
 namespace rv::report {
@@ -35,24 +36,8 @@ protected:
     fs::path dir_;
 };
 
-// What a command writes to its standard output; empty when it fails.
-std::string output(const std::string& command) {
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return {};
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    return pclose(p) == 0 ? out : std::string();
-}
-
-// The text of each page of a PDF, as pdftotext extracts it.
-std::vector<std::string> pdfPages(const std::string& pdf) {
-    const std::string out = output("pdftotext -enc UTF-8 '" + pdf + "' -");
-    std::vector<std::string> pages;
-    size_t start = 0;
-    for (size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1) pages.push_back(out.substr(start, ff - start));
-    return pages;
-}
+using testing::output;
+using testing::pdfPages;
 
 // Every text of the page model is found on its page of the PDF, in reading order.
 void expectSameTexts(const Document& doc, const std::vector<std::string>& pdf) {
@@ -122,7 +107,8 @@ TEST_F(Output, ReportFontsAreDrawnInInstalledMetricCompatibleFonts) {
         const char* name;
         const char* family;
     } cases[] = {{"Arial", "Liberation Sans"}, {"MS Sans Serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
-                 {"Courier New", "Liberation Mono"}, {"OCR-B", "OCR B"}, {"OCR B", "OCR B"}};
+                 {"Courier New", "Liberation Mono"}, {"OCR-B", "OCR B"}, {"OCR B", "OCR B"},
+                 {"OCR-B-10 BT", "OCR B"}};
     for (const Case& c : cases) {
         EXPECT_EQ(drawnFamily(c.name), c.family);
         EXPECT_TRUE(families.contains(QString::fromUtf8(c.family))) << c.family << " is not installed";

@@ -1,0 +1,68 @@
+#include "invoicing/print/giro.h"
+
+#include "invoicing/records/invoice_totals.h"
+
+namespace rvfakt::print {
+
+namespace {
+
+std::string clip(const std::string& s) {
+    const size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
+Giro giroValues(const GiroInput& in) {
+    Giro g;
+    const bool invoice = clip(in.title) == "Faktura";
+    g.title = invoice ? "Faktura" : "Kreditnota";
+    g.nota = invoice ? "Faktura nr :" : "Kreditnota nr :";
+    g.total = in.total.withScale(2);
+    g.rounding = rv::Dec::fromUnits(0, 2);
+    if (in.rounding) {
+        const rv::Dec rounded = roundedToKroner(g.total);
+        g.rounding = (rounded - g.total).withScale(2);
+        g.total = rounded;
+    }
+    GiroAmount amount = giroAmount(g.total);
+
+    g.payerNumber = std::to_string(in.customer);
+    g.payerName = in.name;
+    g.payerAddress1 = in.address1;
+    g.payerAddress2 = in.address2;
+    g.payerPostCode = in.postCode;
+    g.payerPlace = in.place;
+    g.payee = in.payee;
+    if (in.responsible) g.payee.attention = "v/" + clip(in.responsibleName);
+    if (!blank(in.ourRef)) g.payee.attention = "v/" + clip(in.ourRef);
+
+    // A credit note, or an invoice that owes nothing: the form is voided.
+    g.voided = !invoice || g.total.sign() < 0;
+    if (g.voided) {
+        amount = {};
+        g.payerNumber = std::string(6, 'X');
+        g.payerName = g.payerAddress1 = g.payerAddress2 = std::string(21, 'X');
+        g.payerPostCode = std::string(10, 'X');
+        g.payerPlace = std::string(25, 'X');
+    }
+    if (in.sgFactoring) g.payee = in.sgPayee;
+    if (in.overriding) {
+        amount = giroAmount(in.overridingAmount);
+        g.overridingAmount = in.overridingAmount.withScale(2);
+        g.showOverriding = true;
+    }
+    g.kroner = std::to_string(amount.kroner);
+    g.ore = amount.oreText();
+    g.control = amountControlDigit(amount.kroner, amount.ore);
+    if (amount.kroner != 0 && in.kidOn && in.kidFormat != rvkid::KidFormat::None) {
+        const rvkid::Kid kid = rvkid::kidFor(in.kidFormat, in.kidNumbers);
+        g.kid = kid.text;
+        g.kidOverflow = kid.overflow;
+    }
+    return g;
+}
+
+}  // namespace rvfakt::print
