@@ -9,6 +9,7 @@
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
 #include "invoicing/start/wizard.h"
+#include "invoicing/transfer/transfer.h"
 #include "runtime/base/procedures.h"
 
 namespace rvfakt {
@@ -26,6 +27,10 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPDFACTOR", companyForm);
     rv::registerProcedure("IMPORT_OPPDRAG", IMPORT_OPPDRAG);
     rv::registerProcedure("IMPORT_KUNDE", IMPORT_KUNDE);
+    rv::registerProcedure("OVERFREGNSKAPWIN", OVERFREGNSKAPWIN);
+    rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
+    rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);
+    rv::registerProcedure("OVERF_STD_JOURNAL", OVERF_STD_JOURNAL);
 }
 
 }  // namespace rvfakt

@@ -87,6 +87,11 @@ ExportRun::ExportRun(std::string fileName) : name_(std::move(fileName)) {
     path_ = name_.empty() ? std::string() : nativePath(name_);
 }
 
+ExportRun::~ExportRun() {
+    for (const Kind& k : kinds_)
+        if (k.counted) k.table->releaseUse();
+}
+
 bool ExportRun::add(const LineBuilder& line) {
     if (!line.refusal().empty()) {
         if (outcome_ != Refused) fail(Refused, line.refusal());
@@ -112,7 +117,8 @@ std::string ExportRun::missingText() const {
 }
 
 int ExportRun::markKind(Table& table, std::function<bool()> unmarked, std::function<void()> setMark) {
-    kinds_.push_back({&table, std::move(unmarked), std::move(setMark)});
+    const bool counted = table.acquire() == 0;
+    kinds_.push_back({&table, std::move(unmarked), std::move(setMark), counted});
     return static_cast<int>(kinds_.size()) - 1;
 }
 

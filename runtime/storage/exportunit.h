@@ -47,6 +47,9 @@ public:
 
     // `fileName` as the user gave it (trailing blanks dropped; nativePath applied).
     explicit ExportRun(std::string fileName);
+    ~ExportRun();  // lets go of the marked tables
+    ExportRun(const ExportRun&) = delete;
+    ExportRun& operator=(const ExportRun&) = delete;
 
     // Adds a built line: false (and the run refused) when the line has a refusal.
     bool add(const LineBuilder& line);
@@ -61,7 +64,8 @@ public:
 
     // A kind of mark on `table`: `unmarked` tells from the record buffer whether the record still
     // waits to be sent, `setMark` marks it in the buffer. The table must be open while the run
-    // lives. Returns the kind's number for mark().
+    // lives; the run counts a use of it (Table::acquire) until it ends, so that the table is still
+    // open when the marks are written. Returns the kind's number for mark().
     int markKind(Table& table, std::function<bool()> unmarked, std::function<void()> setMark);
     // The current record of the kind's table gets the mark when the run commits.
     void mark(int kind);
@@ -83,6 +87,7 @@ private:
         Table* table;
         std::function<bool()> unmarked;
         std::function<void()> setMark;
+        bool counted;
     };
     struct Mark {
         int kind;
