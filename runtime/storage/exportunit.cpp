@@ -146,6 +146,7 @@ ExportRun::Outcome ExportRun::commit() {
     if (const std::string why = refuseName(path_); !why.empty()) return fail(Refused, why);
     if (lines_ == 0) return fail(Nothing, {});
     const std::string told = " Ingenting er overført.";
+    int e = 0;
 
     std::vector<Table*> tables;
     for (const Kind& k : kinds_)
@@ -158,6 +159,7 @@ ExportRun::Outcome ExportRun::commit() {
     }
     auto rollback = [&](Outcome outcome, std::string text) {
         if (transaction) rollbackTransaction();
+        errno_ = e;
         return fail(outcome, std::move(text) + told);
     };
 
@@ -165,13 +167,15 @@ ExportRun::Outcome ExportRun::commit() {
     // in it) and the new lines, into the temporary file.
     struct stat old {};
     const int current = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (current < 0 && errno != ENOENT)
-        return rollback(Failed, "Filen " + name_ + " kan ikke leses: " + systemText(errno) + ".");
+    if (current < 0 && errno != ENOENT) {
+        e = errno;
+        return rollback(Failed, "Filen " + name_ + " kan ikke leses: " + systemText(e) + ".");
+    }
     const bool existed = current >= 0;
     if (existed) ::fstat(current, &old);
     FileReplacement out;
-    int e = out.begin(path_, existed ? &old : nullptr, 0666);
-    if (e == 0 && existed) e = copyInto(current, out.fd());
+    e = out.begin(path_, existed ? &old : nullptr, 0666);
+    if (e == 0 && existed && append_) e = copyInto(current, out.fd());
     if (existed) ::close(current);
     if (e == 0) e = injectedAt(Step::TempWrite);
     if (e == 0) e = writeAll(out.fd(), bytes_.data(), bytes_.size());

@@ -51,6 +51,10 @@ public:
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
 
+    // The file is written anew: what it held is not kept (a file that is replaced as a whole, once
+    // the user has said so). Without it the new lines follow the old.
+    void replaceWhole() { append_ = false; }
+
     // Adds a built line: false (and the run refused) when the line has a refusal.
     bool add(const LineBuilder& line);
     // Adds a line already encoded, with its line end.
@@ -74,6 +78,7 @@ public:
     Outcome commit();
     Outcome outcome() const { return outcome_; }
     const std::string& failure() const { return failure_; }  // the message for the user
+    int systemError() const { return errno_; }  // the errno of a failed file step, else 0
     const std::string& refusal() const { return failure_; }
     const std::string& path() const { return path_; }
 
@@ -101,6 +106,8 @@ private:
     std::vector<Mark> marks_;
     Outcome outcome_ = Nothing;
     std::string failure_;
+    bool append_ = true;
+    int errno_ = 0;
 };
 
 }  // namespace rv::storage
