@@ -11,6 +11,7 @@
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
 #include "invoicing/start/wizard.h"
+#include "invoicing/transfer/transfer.h"
 #include "runtime/base/procedures.h"
 
 namespace rvfakt {
@@ -30,6 +31,10 @@ void registerProcedures() {
     rv::registerProcedure("IMPORT_KUNDE", IMPORT_KUNDE);
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
+    rv::registerProcedure("OVERFREGNSKAPWIN", OVERFREGNSKAPWIN);
+    rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
+    rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);
+    rv::registerProcedure("OVERF_STD_JOURNAL", OVERF_STD_JOURNAL);
 }
 
 }  // namespace rvfakt

@@ -1,10 +1,6 @@
 #include "invoicing/factoring/factoring_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +14,8 @@
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/lineformat.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 
@@ -27,35 +25,27 @@ using namespace rvdb;
 
 namespace {
 
-constexpr int kRecordLength = 255;
 constexpr long kSevenDigits = 9999999;
 constexpr long kFourDigits = 9999;
 
-// The value right-aligned in `width` characters, zero-filled, a minus in the first position;
-// nothing when it does not fit.
-std::optional<std::string> numberField(int64_t value, int width) {
-    const bool negative = value < 0;
-    const std::string digits = std::to_string(negative ? -value : value);
-    const int room = width - (negative ? 1 : 0);
-    if (static_cast<int>(digits.size()) > room) return std::nullopt;
-    return std::string(negative ? "-" : "") + std::string(room - digits.size(), '0') + digits;
-}
+using rv::storage::LineBuilder;
+using rv::storage::LineLayout;
 
-std::optional<std::string> amountField(const rv::Dec& amount, int width) {
-    return numberField(amount.withScale(2).units(), width);
-}
+// The two record formats of company 2, in Windows-1252 at their full 255 characters.
+const LineLayout kBundle = LineLayout::fixed(
+    "N54", 255,
+    {{"TYPE", 1, 3}, {"KLIENT", 4, 4}, {"NULL", 8, 2}, {"DATO", 10, 6}, {"BUNT", 16, 3}, {"NOM", 19, 3},
+     {"FAKTURA", 22, 13}, {"KREDIT", 35, 13}},
+    rv::storage::CodePage::Ansi1252);
+const LineLayout kInvoice = LineLayout::fixed(
+    "N55", 255,
+    {{"TYPE", 1, 3}, {"KUNDE", 5, 7}, {"KLIENT", 12, 4}, {"NULL", 16, 2}, {"DATO", 18, 6}, {"BUNT", 24, 3},
+     {"NOM", 27, 3}, {"FAKTDATO", 30, 6}, {"FAKTURANR", 36, 7}, {"BELOP", 43, 11}, {"KODE", 54, 5}, {"FORFALL", 59, 6}},
+    rv::storage::CodePage::Ansi1252);
 
-std::string dateField(long date) {
-    const rv::Ymd d = rv::splitDate(static_cast<int32_t>(date));
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d%02d", d.day % 100, d.month % 100, d.year % 100);
-    return text;
-}
-
-// Puts `text` at the 1-based position `from` of the record.
-void place(std::string& record, int from, const std::string& text) { record.replace(from - 1, text.size(), text); }
-
-std::string field(std::optional<std::string> text, int width) { return text ? *text : std::string(width, '*'); }
+// An amount in øre, zero-filled with the minus first.
+int64_t ore(const rv::Dec& amount) { return amount.withScale(2).units(); }
+bool fits(const rv::Dec& amount, int width) { return rv::storage::zeroFilled(ore(amount), width).has_value(); }
 
 void fail(const std::string& text) { rv::ui::message(text, "FEIL!", rv::ui::Icon::Stop); }
 
@@ -94,7 +84,7 @@ std::string tooLong(const FactoringInvoice& invoice) {
         return named + "fakturanummeret har mer enn 7 siffer.";
     if (invoice.customer < 0 || invoice.customer > kSevenDigits)
         return named + "kundenummeret " + std::to_string(invoice.customer) + " har mer enn 7 siffer.";
-    if (!amountField(invoice.total, 11))
+    if (!fits(invoice.total, 11))
         return named + "beløpet " + invoice.total.toFixed(2) + " får ikke plass i feltet.";
     return {};
 }
@@ -114,36 +104,34 @@ int systemCode(int error) {
     return 90;
 }
 
+// A value wider than its field leaves the record's refusal; DANN_FACTFIL checks every value first.
+void fillBundle(LineBuilder& b, long client, long exportDate, const rv::Dec& invoiceSum, const rv::Dec& creditSum) {
+    b.clear();
+    b.put(0, "N54").zeros(1, client).put(2, "00").date(3, static_cast<int32_t>(exportDate), rv::storage::DateFormat::DDMMYY);
+    b.put(4, "001").put(5, "NOM").zeros(6, ore(invoiceSum)).zeros(7, ore(creditSum));
+}
+
+void fillInvoice(LineBuilder& b, long client, long exportDate, const FactoringInvoice& invoice) {
+    using rv::storage::DateFormat;
+    b.clear();
+    b.put(0, invoice.total.sign() < 0 ? "N56" : "N55").zeros(1, invoice.customer).zeros(2, client).put(3, "00");
+    b.date(4, static_cast<int32_t>(exportDate), DateFormat::DDMMYY).put(5, "001").put(6, "NOM");
+    b.date(7, static_cast<int32_t>(invoice.invoiceDate), DateFormat::DDMMYY).zeros(8, invoice.number);
+    b.zeros(9, ore(invoice.total)).put(10, "9170V").date(11, static_cast<int32_t>(invoice.dueDate), DateFormat::DDMMYY);
+}
+
 }  // namespace
 
 std::string bundleRecord(long client, long exportDate, const rv::Dec& invoiceSum, const rv::Dec& creditSum) {
-    std::string r(kRecordLength, ' ');
-    place(r, 1, "N54");
-    place(r, 4, field(numberField(client, 4), 4));
-    place(r, 8, "00");
-    place(r, 10, dateField(exportDate));
-    place(r, 16, "001");
-    place(r, 19, "NOM");
-    place(r, 22, field(amountField(invoiceSum, 13), 13));
-    place(r, 35, field(amountField(creditSum, 13), 13));
-    return r;
+    LineBuilder b(kBundle);
+    fillBundle(b, client, exportDate, invoiceSum, creditSum);
+    return b.text();
 }
 
 std::string invoiceRecord(long client, long exportDate, const FactoringInvoice& invoice) {
-    std::string r(kRecordLength, ' ');
-    place(r, 1, invoice.total.sign() < 0 ? "N56" : "N55");
-    place(r, 5, field(numberField(invoice.customer, 7), 7));
-    place(r, 12, field(numberField(client, 4), 4));
-    place(r, 16, "00");
-    place(r, 18, dateField(exportDate));
-    place(r, 24, "001");
-    place(r, 27, "NOM");
-    place(r, 30, dateField(invoice.invoiceDate));
-    place(r, 36, field(numberField(invoice.number, 7), 7));
-    place(r, 43, field(amountField(invoice.total, 11), 11));
-    place(r, 54, "9170V");
-    place(r, 59, dateField(invoice.dueDate));
-    return r;
+    LineBuilder b(kInvoice);
+    fillInvoice(b, client, exportDate, invoice);
+    return b.text();
 }
 
 void DANN_FACTFIL() {
@@ -213,59 +201,33 @@ void DANN_FACTFIL() {
         fail(refused + " Filen er ikke dannet.");
         return;
     }
-    if (!amountField(run.invoiceSum, 13) || !amountField(run.creditSum, 13)) {
+    if (!fits(run.invoiceSum, 13) || !fits(run.creditSum, 13)) {
         fail("Summen av fakturaene får ikke plass i feltet. Filen er ikke dannet.");
         return;
     }
 
-    // The file: a temporary file in the target's folder, renamed over the target at the end.
-    std::string temp = (std::filesystem::path(target).parent_path() / ".factfil-XXXXXX").string();
-    if (std::filesystem::path(target).parent_path().empty()) temp = ".factfil-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        fail("Feil ved danning av filen, feilkode : " + std::to_string(systemCode(errno)));
+    // The file, written whole through the export unit: a temporary file in the target's folder,
+    // renamed over the target at the end.
+    rv::storage::ExportRun file(target);
+    file.replaceWhole();
+    const long exportDate = rv::today();
+    LineBuilder bundle(kBundle), record(kInvoice);
+    fillBundle(bundle, client, exportDate, run.invoiceSum, run.creditSum);
+    file.add(bundle);
+    rc = walkInvoices(history, run.fromJournal, run.toJournal, firmRate, [&](const FactoringInvoice& invoice) {
+        fillInvoice(record, client, exportDate, invoice);
+        return file.add(record);
+    });
+    if (rc != 0) {
+        fail("Feil ved lesing av fakturahistorikken, feilkode : " + std::to_string(rc) + ". Filen er ikke dannet.");
         return;
     }
-    // The mode a file made anew would have (mkstemp makes it the owner's alone), or the replaced
-    // file's.
-    struct stat old {};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-    ::close(fd);
-    GLO.OpenFileName = temp;
-    rv::storage::Table& file = FactFil.table();
-    const long exportDate = rv::today();
-    std::string failed;
-    if (int open = file.open(0x22); open != 0) {
-        failed = "Feil ved danning av filen, feilkode : " + std::to_string(open);
-    } else {
-        file.setFixedLineLength(true);
-        auto write = [&](const std::string& record) {
-            FAC1.STRENG.setAnsi(record);
-            if (int add = file.add(); add != 0) {
-                failed = "Feil ved skriving til filen, feilkode : " + std::to_string(add);
-                return false;
-            }
-            return true;
-        };
-        if (write(bundleRecord(client, exportDate, run.invoiceSum, run.creditSum))) {
-            rc = walkInvoices(history, run.fromJournal, run.toJournal, firmRate, [&](const FactoringInvoice& invoice) {
-                return write(invoiceRecord(client, exportDate, invoice));
-            });
-            if (rc != 0 && failed.empty())
-                failed = "Feil ved lesing av fakturahistorikken, feilkode : " + std::to_string(rc);
-        }
-        file.setFixedLineLength(false);
-        if (int closed = file.close(); closed != 0 && failed.empty())
-            failed = "Feil ved skriving til filen, feilkode : " + std::to_string(closed);
+    if (file.outcome() == rv::storage::ExportRun::Refused) {
+        fail(file.refusal() + ". Filen er ikke dannet.");
+        return;
     }
-    if (failed.empty() && std::rename(temp.c_str(), target.c_str()) != 0)
-        failed = "Feil ved danning av filen, feilkode : " + std::to_string(systemCode(errno));
-    GLO.OpenFileName = name;
-    if (!failed.empty()) {
-        ::unlink(temp.c_str());
-        fail(failed + ". Filen er ikke dannet.");
+    if (file.commit() != rv::storage::ExportRun::Done) {
+        fail("Feil ved danning av filen, feilkode : " + std::to_string(systemCode(file.systemError())));
         return;
     }
     run.written = true;

@@ -11,8 +11,9 @@
 // sums, then the records. An invoice's customer, dates and number come from its first line; its
 // total is the sum of its lines with their VAT (invoice_totals.h).
 //
-// The file is written into a temporary file in the target folder and renamed over the name at the
-// end: a run that fails or stops leaves no file and an existing file as it was. An existing file is
+// The records are built by the line engine and the file is written whole through the export unit
+// (runtime/storage/lineformat.h, exportunit.h): into a temporary file in the target folder, renamed
+// over the name at the end, so a run that fails or stops leaves no file and an existing file as it was. An existing file is
 // replaced only when the user says so; a name in the data folder (the working folder) is refused.
 // A read or write error stops the run with a message; so does a value longer than its field
 // (a customer or invoice number above 9999999, a client number above 9999, an amount beyond its

@@ -40,12 +40,25 @@ int FileReplacement::begin(const std::string& path, const struct stat* old, mode
 }
 
 int FileReplacement::commit() {
+    if (const int error = sync()) return error;
+    return install();
+}
+
+int FileReplacement::sync() {
     if (fd_ < 0) return EBADF;
     int error = ::fsync(fd_) != 0 ? errno : 0;
     if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
-    if (error == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0) error = errno;
-    if (error != 0) {
+    synced_ = error == 0;
+    if (error != 0) ::unlink(temp_.c_str());
+    return error;
+}
+
+int FileReplacement::install() {
+    if (!synced_) return EBADF;
+    synced_ = false;
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temp_.c_str());
         return error;
     }
@@ -59,6 +72,10 @@ int FileReplacement::commit() {
 }
 
 void FileReplacement::abandon() {
+    if (synced_) {  // synced, not installed
+        synced_ = false;
+        ::unlink(temp_.c_str());
+    }
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;

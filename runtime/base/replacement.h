@@ -28,11 +28,18 @@ public:
     // Syncs and closes the temporary file, renames it over the path and syncs the folder. 0 or an
     // errno; on failure the temporary file is removed and the old file stays.
     int commit();
+    // commit() in its two steps, for a caller that does work between them: sync() syncs and
+    // closes the temporary file (on failure it is removed); install() renames it over the path and
+    // syncs the folder (on failure the temporary file is removed and the old file stays).
+    int sync();
+    int install();
+    const std::string& path() const { return path_; }  // the file replaced (a link resolved)
     // Closes and removes the temporary file.
     void abandon();
 
 private:
     int fd_ = -1;
+    bool synced_ = false;
     std::string path_, temp_;
 };
 

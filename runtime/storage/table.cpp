@@ -133,6 +133,14 @@ struct ThreadTransaction {
         int64_t row, version;
     };
     std::vector<Written> written;
+    // The (table, row) pairs of `written`, so that a transaction of many writes notes each row in
+    // constant time.
+    struct WrittenHash {
+        size_t operator()(const std::pair<const Table*, int64_t>& w) const {
+            return std::hash<const void*>()(w.first) ^ (std::hash<int64_t>()(w.second) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_set<std::pair<const Table*, int64_t>, WrittenHash> writtenRows;
     std::vector<Table*> keeping;  // tables that keep the bytes of rows written in the transaction
 };
 
@@ -1321,8 +1329,7 @@ int rollbackTransaction() {
 void Table::noteWrittenInTransaction() {
     auto& tx = threadTransaction();
     if (tx.databases.empty()) return;
-    for (const auto& w : tx.written)
-        if (w.table == this && w.row == current_.row) return;
+    if (!tx.writtenRows.insert({this, current_.row}).second) return;
     tx.written.push_back({this, current_.row, current_.version});
 }
 

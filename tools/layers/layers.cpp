@@ -71,6 +71,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/object_browse_bench.cpp", "measures the name list's pages against the same reads in raw SQLite"},
     {"bench/object_list_bench.cpp", "measures the object list report against the same join in raw SQLite"},
     {"bench/factoring_bench.cpp", "measures the factoring file against the same two ordered scans in raw SQLite"},
+    {"bench/transfer_bench.cpp", "measures the Standard transfer against the same reads, lines and mark update in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},
     {"bench/time_bench.cpp", "measures the time program's party table against the same reads and inserts in raw SQLite"},
     {"bench/time_totals_bench.cpp", "measures a period list's totals against the same SUM ... GROUP BY in raw SQLite"},

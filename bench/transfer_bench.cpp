@@ -1,0 +1,234 @@
+// The Standard transfer beside raw SQLite doing the same reads, bytes and mark update.
+//
+// One journal of 100,000 posted lines (20,000 invoices of 5 lines, VAT codes "250" and "0" in
+// turn, every tenth invoice a credit note), all "Nei", is built once by the storage layer, and as a
+// plain table with the same index in a database of its own. "transfer/ours" is the Standard Start
+// for the journal alone (its progress window driven by the robot's clock): the lines built in
+// memory, the file written through a synced temporary file and renamed, and every line marked "Ja"
+// in one transaction. "transfer/raw" reads the plain table in (journal, invoice) order, formats
+// the same 103-character lines, writes and syncs them and marks each row by its id in one
+// transaction. The ratio is printed, and the two files are compared.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/ratio.h"
+#include "data/integrity/tableuse.h"
+#include "invoicing/transfer/transfer.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/procedures.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/headless.h"
+
+namespace {
+
+using namespace rvdb;
+
+constexpr int kInvoices = 20000, kLines = 5;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "transfer_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+
+long long amountOf(long i, int l) { return (10000 + (i * 37 + l * 101) % 50000) * (i % 10 == 0 ? -1 : 1); }
+const char* codeOf(int l) { return l % 2 == 0 ? "250" : "0"; }
+
+struct Data {
+    std::string folder, out;
+    std::filesystem::path old;
+    sqlite3* raw = nullptr;
+    const int32_t date = rv::makeDate(5, 3, 2024), due = rv::makeDate(19, 3, 2024);
+
+    void build() {
+        char templ[] = "/tmp/rv-transfer-bench-XXXXXX";
+        folder = mkdtemp(templ);
+        out = folder + "/ut";
+        std::filesystem::create_directories(out);
+        old = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        {
+            rvint::TableUse use{HistFakt};
+            check(use.ok(), "open");
+            check(rv::storage::beginTransaction({&HistFakt.table()}) == 0, "begin");
+            long id = 0;
+            for (long invoice = 1; invoice <= kInvoices; ++invoice)
+                for (int l = 0; l < kLines; ++l) {
+                    HistFakt.table().clearRecord();
+                    HIS.ID = ++id;
+                    HIS.JOURNALNR = 1;
+                    HIS.FAKTURANR = invoice;
+                    HIS.KUNDENR = invoice % 997 + 1;
+                    HIS.OPPDRAG = invoice % 500 + 1;
+                    HIS.VARENR = 10 + l;
+                    HIS.FAKTDATO = date;
+                    HIS.FORFALLDATO = due;
+                    HIS.BELOP = rv::Dec::fromUnits(amountOf(invoice, l), 2);
+                    HIS.MVAKODE = codeOf(l);
+                    HIS.KONTO = 3000;
+                    HIS.OVERFREGN = "Nei";
+                    HIS.REGNPER = "03";
+                    HIS.REGNSKAR = "2024";
+                    check(HistFakt.table().add() == 0, "add line");
+                }
+            check(rv::storage::commitTransaction() == 0, "commit");
+        }
+        rv::storage::closeThreadStorage();
+
+        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        exec(raw,
+             "CREATE TABLE h(id INTEGER PRIMARY KEY, journalnr INTEGER, fakturanr INTEGER, kundenr INTEGER, oppdrag INTEGER,"
+             " varenr INTEGER, faktdato INTEGER, forfalldato INTEGER, belop INTEGER, mvakode TEXT, konto INTEGER,"
+             " overfregn TEXT, avdeling INTEGER, regnper TEXT, regnskar TEXT); BEGIN");
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(raw, "INSERT INTO h VALUES(?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 3000, 'Nei', 0, '03', '2024')", -1, &s, nullptr);
+        long id = 0;
+        for (long invoice = 1; invoice <= kInvoices; ++invoice)
+            for (int l = 0; l < kLines; ++l) {
+                sqlite3_bind_int64(s, 1, ++id);
+                sqlite3_bind_int64(s, 2, invoice);
+                sqlite3_bind_int64(s, 3, invoice % 997 + 1);
+                sqlite3_bind_int64(s, 4, invoice % 500 + 1);
+                sqlite3_bind_int(s, 5, 10 + l);
+                sqlite3_bind_int(s, 6, date);
+                sqlite3_bind_int(s, 7, due);
+                sqlite3_bind_int64(s, 8, amountOf(invoice, l));
+                sqlite3_bind_text(s, 9, codeOf(l), -1, SQLITE_STATIC);
+                sqlite3_step(s);
+                sqlite3_reset(s);
+            }
+        sqlite3_finalize(s);
+        exec(raw, "COMMIT; CREATE INDEX h_jour ON h(journalnr, fakturanr)");
+    }
+    void tearDown() {
+        sqlite3_close(raw);
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(folder);
+    }
+} data;
+
+void transferOurs(benchmark::State& state) {
+    rv::registerProcedure("OVERF_STD_JOURNAL", rvfakt::OVERF_STD_JOURNAL);
+    for (auto _ : state) {
+        rvfakt::TRANSFER = {};
+        rvfakt::TRANSFER.TESTNAVN = "Nei";
+        rvfakt::TRANSFER.JOURNR = 1;
+        rvfakt::TRANSFER.FILNAVN = data.out + "/ours.txt";
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        rv::storage::ExportRun::Outcome outcome = rv::storage::ExportRun::Nothing;
+        r.start([&] {
+            outcome = rvfakt::runTransfer(*rvfakt::transferFormat("Standard"));
+            ended = true;
+        });
+        while (!ended) {
+            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
+            r.advanceClock(100);
+        }
+        r.settle();
+        check(outcome == rv::storage::ExportRun::Done, "the transfer");
+    }
+}
+
+void integer(char* at, long long v, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%*lld", width, v);
+    std::copy(text, text + width, at);
+}
+
+void transferRaw(benchmark::State& state) {
+    sqlite3_stmt* scan;
+    sqlite3_prepare_v2(data.raw,
+                       "SELECT id, journalnr, kundenr, fakturanr, oppdrag, faktdato, forfalldato, varenr, belop, konto, mvakode,"
+                       " avdeling, regnper, regnskar FROM h WHERE journalnr = ?1 AND overfregn = 'Nei' ORDER BY journalnr, fakturanr",
+                       -1, &scan, nullptr);
+    sqlite3_stmt* mark;
+    sqlite3_prepare_v2(data.raw, "UPDATE h SET overfregn = 'Ja' WHERE id = ?1 AND overfregn = 'Nei'", -1, &mark, nullptr);
+    long lines = 0;
+    for (auto _ : state) {
+        std::string bytes;
+        std::vector<long long> ids;
+        sqlite3_bind_int(scan, 1, 1);
+        char line[106];
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(scan, 0));
+            std::fill(line, line + 103, ' ');
+            line[0] = '3';
+            integer(line + 1, sqlite3_column_int64(scan, 1), 10);
+            integer(line + 11, sqlite3_column_int64(scan, 2), 10);
+            integer(line + 21, sqlite3_column_int64(scan, 3), 10);
+            integer(line + 31, sqlite3_column_int64(scan, 4), 10);
+            for (int d = 0; d < 2; ++d) {
+                const rv::Ymd ymd = rv::splitDate(sqlite3_column_int(scan, 5 + d));
+                char text[16];
+                std::snprintf(text, sizeof text, "%04d%02d%02d", ymd.year, ymd.month, ymd.day);
+                std::copy(text, text + 8, line + 41 + 8 * d);
+            }
+            integer(line + 57, sqlite3_column_int64(scan, 7), 9);
+            const long long ore = sqlite3_column_int64(scan, 8);
+            char text[32];
+            std::snprintf(text, sizeof text, "%s%lld.%02lld", ore < 0 ? "-" : "", std::llabs(ore) / 100, std::llabs(ore) % 100);
+            std::snprintf(line + 66, 14, "%13s", text);
+            const long long konto = sqlite3_column_int64(scan, 9);
+            if (konto != 0) integer(line + 79, konto, 6);
+            else std::fill(line + 79, line + 85, ' ');
+            const long long rate = std::atoll(reinterpret_cast<const char*>(sqlite3_column_text(scan, 10))) / 10;
+            std::copy_n(rate != 0 ? "Ja " : "Nei", 3, line + 85);
+            integer(line + 88, sqlite3_column_int64(scan, 11), 4);
+            integer(line + 92, std::atoll(reinterpret_cast<const char*>(sqlite3_column_text(scan, 12))), 2);
+            integer(line + 94, std::atoll(reinterpret_cast<const char*>(sqlite3_column_text(scan, 13))), 4);
+            std::snprintf(line + 98, 6, "%5s", (std::to_string(rate) + ".00").c_str());
+            line[103] = '\r', line[104] = '\n';
+            bytes.append(line, 105);
+        }
+        sqlite3_reset(scan);
+        const std::string path = data.out + "/raw.txt";
+        FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
+        exec(data.raw, "BEGIN IMMEDIATE");
+        for (long long id : ids) {
+            sqlite3_bind_int64(mark, 1, id);
+            sqlite3_step(mark);
+            sqlite3_reset(mark);
+        }
+        std::rename((path + ".tmp").c_str(), path.c_str());
+        exec(data.raw, "COMMIT");
+        lines = static_cast<long>(ids.size());
+    }
+    sqlite3_finalize(scan);
+    sqlite3_finalize(mark);
+    check(lines == kInvoices * kLines, "the raw export");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    data.build();
+    benchmark::RegisterBenchmark("transfer/ours", transferOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("transfer/raw", transferRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("Standard transfer: one journal of 100,000 lines, read, written and marked", "transfer/ours", "transfer/raw");
+    const bool same = std::system(("cmp -s '" + data.out + "/ours.txt' '" + data.out + "/raw.txt'").c_str()) == 0;
+    std::printf("the two files are %s\n", same ? "the same" : "DIFFERENT");
+    benchmark::Shutdown();
+    data.tearDown();
+    return same ? 0 : 1;
+}

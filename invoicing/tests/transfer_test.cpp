@@ -1,0 +1,541 @@
+// The transfer to accounting: a Standard run over a small office, byte for byte against golden
+// files written by hand from the format's tables; a second run that adds nothing and a resend that
+// repeats the journal; failures at each step of writing that leave file and marks as they were;
+// "Avbryt" and refused values that write nothing; two processes sending one journal at once; the
+// window's proposals and Start buttons per accounting system.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "invoicing/tests/fakt_office.h"
+#include "invoicing/transfer/transfer.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/procedures.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/table.h"
+
+namespace rvfakt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rvdb;
+using rv::storage::ExportRun;
+using rvframe::testing::addRow;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+std::string golden(const char* name) { return readFile(std::string(FACTORING_TEST_DATA) + "/" + name); }
+
+struct Customer {
+    long number;
+    const char* name;
+    const char* status;
+    int tag;
+    const char* company = "";
+    const char* person = "";
+};
+struct Assignment {
+    double number;
+    long customer;
+    const char* text;
+    int tag;
+    long responsible, handler;
+    long frame1, frame2;
+};
+struct Line {
+    long journal, invoice, customer;
+    long assignment, item;
+    const char* amount;
+    const char* code;
+    long account;
+    const char* sent;
+};
+
+class Transfer : public ::testing::Test {
+public:
+    Transfer() {
+        fs::create_directories("ut");
+        TRANSFER = {};
+        TRANSFER.FILNAVN = target();
+        TRANSFER.JOURNR = 7;
+        TRANSFER.OVERFBER = 1;
+        GLO.Bekunde = "Klient";
+        GLO.Beoppdrag = "Sak";
+        rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
+        rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);
+        rv::registerProcedure("OVERF_STD_JOURNAL", OVERF_STD_JOURNAL);
+    }
+    ~Transfer() override {
+        ExportRun::failAt(ExportRun::Step::None);
+        for (const char* step : {"OVERF_STD_OPPDRAG", "OVERF_STD_KUNDER", "OVERF_STD_JOURNAL"}) rv::unregisterProcedure(step);
+    }
+    static std::string target() { return fs::absolute("ut/standard.txt").string(); }
+
+    void customers(const std::vector<Customer>& list) {
+        for (const Customer& c : list)
+            addRow(KUNKART, [&] {
+                KUN.KUNDENUMMER = c.number;
+                KUN.KUNDENAVN = c.name;
+                KUN.KUNSTATUS = c.status;
+                KUN.KUNTAG = c.tag;
+                KUN.KUNFORETAK = c.company;
+                KUN.KUNPERSNR = c.person;
+                if (c.number == 1001) {
+                    KUN.KUNADR1 = "Postboks 12";
+                    KUN.KUNTLF = "64 94 00 00";
+                    KUN.KUNDESORT = "AASBYGG";
+                    KUN.KUNANSVAR = 12;
+                    KUN.KUNFDAGER = 14;
+                    KUN.KUNPOSTNR = "1430";
+                    KUN.KUNPOSSTED = "Ås";
+                    KUN.KUNDLEM = "post@aasbygg.no";
+                    KUN.KUNLAND = "NO";
+                    KUN.KUNKATEGORI = "A";
+                }
+            });
+    }
+    void assignments(const std::vector<Assignment>& list) {
+        for (const Assignment& a : list)
+            addRow(OPPDRAG, [&] {
+                OPP.OPPDRAGNR = rv::Dec::fromReal(a.number);
+                OPP.OPPDRKND = a.customer;
+                OPP.OPPDRAGTXT = a.text;
+                OPP.OPPTAG = a.tag;
+                OPP.OPPANSVAR = a.responsible;
+                OPP.OPPSAKBEH = a.handler;
+                OPP.OPPRAM1 = a.frame1;
+                OPP.OPPRAM2 = a.frame2;
+                OPP.OPPSTATUS = "A";
+            });
+    }
+    void history(const std::vector<Line>& lines) {
+        for (const Line& l : lines)
+            addRow(HistFakt, [&] {
+                HIS.ID = ++id_;
+                HIS.JOURNALNR = l.journal;
+                HIS.FAKTURANR = l.invoice;
+                HIS.KUNDENR = l.customer;
+                HIS.OPPDRAG = l.assignment;
+                HIS.VARENR = l.item;
+                HIS.FAKTDATO = rv::makeDate(15, 3, 2024);
+                HIS.FORFALLDATO = rv::makeDate(29, 3, 2024);
+                HIS.BELOP = *rv::Dec::parse(l.amount);
+                HIS.MVAKODE = l.code;
+                HIS.KONTO = l.account;
+                HIS.OVERFREGN = l.sent;
+                HIS.AVDELING = l.journal == 7 && l.invoice == 301 ? 12 : 0;
+                HIS.REGNPER = "03";
+                HIS.REGNSKAR = "2024";
+            });
+    }
+    // The office of the golden files: tags 0, 1 and 2, a contact customer, an assignment whose
+    // customer is gone, a credit note, VAT codes "250", "NEI" and "0", a journal whose first line
+    // went before.
+    void office() {
+        customers({{1001, "Ås Bygg AS", "Vanlig", 0, "987654321"},
+                   {1002, "Kari Nordmann", "", 2, "", "01017012345"},
+                   {1003, "Kontakt Person", "Kontakt", 0},
+                   {1004, "Sendt Før AS", "Vanlig", 1}});
+        assignments({{5001, 1001, "Årsoppgjør 2024", 0, 12, 7, 15000, 0},
+                     {5002, 1002, "Skattemelding", 2, 12, 0, 0, 2500},
+                     {5003, 1003, "Kontaktsak", 0, 12, 0, 0, 0},
+                     {5004, 1004, "Sendt sak", 1, 12, 0, 0, 0},
+                     {5005, 9999, "Uten kunde", 0, 3, 0, 0, 0}});
+        history({{7, 300, 1001, 5001, 10, "100.00", "250", 3000, "Ja"},
+                 {7, 301, 1001, 5001, 10, "1234.50", "250", 3000, "Nei"},
+                 {7, 301, 1001, 5001, 11, "0.40", "NEI", 0, "Nei"},
+                 {7, 302, 1002, 5002, 10, "-500.00", "0", 3000, "Nei"},
+                 {8, 303, 1001, 5001, 10, "50.00", "250", 3000, "Nei"}});
+    }
+
+    // The marks as stored: tags by number, HIS:OVERFREGN by invoice and item.
+    std::string marks() {
+        std::string out;
+        rvint::TableUse use{KUNKART, OPPDRAG, HistFakt};
+        for (auto* t : {&KUNKART.table(), &OPPDRAG.table(), &HistFakt.table()}) {
+            t->set(rv::storage::kRecordOrder);
+            while (t->next() == 0) {
+                if (t == &KUNKART.table()) out += std::to_string(KUN.KUNDENUMMER) + ":" + std::to_string(KUN.KUNTAG) + " ";
+                if (t == &OPPDRAG.table()) out += OPP.OPPDRAGNR.value().toString() + ":" + std::to_string(OPP.OPPTAG) + " ";
+                if (t == &HistFakt.table())
+                    out += std::to_string(HIS.FAKTURANR) + "/" + HIS.VARENR.value().toString() + ":" + HIS.OVERFREGN.clip() + " ";
+            }
+        }
+        return out;
+    }
+
+    // Runs the Standard Start on a procedure thread, moving the clock while the progress windows
+    // run; every message is kept and answered by `answer` (OK when none is given).
+    std::vector<std::string> start(const std::function<int(const std::string&)>& answer = nullptr,
+                                   ExportRun::Outcome* outcome = nullptr) {
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        ExportRun::Outcome got = ExportRun::Nothing;
+        r.start([&] {
+            got = runTransfer(*transferFormat("Standard"));
+            ended = true;
+        });
+        std::vector<std::string> shown;
+        for (int i = 0; !ended && i < 10000; ++i) {
+            if (r.messagePending()) {
+                auto m = r.nextMessage();
+                shown.push_back(m.text());
+                m.answer(answer ? answer(m.text()) : rv::ui::button::Ok);
+            } else {
+                r.advanceClock(10);
+            }
+        }
+        r.settle();
+        EXPECT_TRUE(ended);
+        if (outcome) *outcome = got;
+        return shown;
+    }
+
+private:
+    rvfakt::testing::FaktOffice office_;
+    long id_ = 0;
+};
+
+// A second office inside a test, for a table of cases that each need a fresh one.
+struct FreshOffice : Transfer {
+    void TestBody() override {}
+};
+
+int no(const std::string&) { return rv::ui::button::No; }
+int yes(const std::string&) { return rv::ui::button::Yes; }
+const char* kResendOne = "Journal 7 har 1 linje som er overført før.|Vil du sende den på nytt?";
+const char* kResendAll = "Journal 7 har 4 linjer som er overført før.|Vil du sende dem på nytt?";
+
+TEST_F(Transfer, StandardRunEqualsTheGoldenFileAndASecondRunAddsNothing) {
+    office();
+    ExportRun::Outcome outcome;
+    EXPECT_EQ(start(no, &outcome), std::vector<std::string>{kResendOne});
+    EXPECT_EQ(outcome, ExportRun::Done);
+    const std::string first = golden("standard.golden");
+    EXPECT_EQ(readFile(target()), first);
+    EXPECT_EQ(marks(), "1001:1 1002:1 1003:0 1004:1 5001:1 5002:1 5003:0 5004:1 5005:1 "
+                       "300/10:Ja 301/10:Ja 301/11:Ja 302/10:Ja 303/10:Nei ");
+
+    // Again: every tag is 1 and every line "Ja"; declining the resend writes nothing.
+    EXPECT_EQ(start(no, &outcome), std::vector<std::string>{kResendAll});
+    EXPECT_EQ(outcome, ExportRun::Nothing);
+    EXPECT_EQ(readFile(target()), first);
+
+    // The resend repeats the journal's lines after the first run's; the marks stay.
+    EXPECT_EQ(start(yes, &outcome), std::vector<std::string>{kResendAll});
+    EXPECT_EQ(outcome, ExportRun::Done);
+    EXPECT_EQ(readFile(target()), first + golden("standard_resend.golden"));
+    EXPECT_EQ(marks(), "1001:1 1002:1 1003:0 1004:1 5001:1 5002:1 5003:0 5004:1 5005:1 "
+                       "300/10:Ja 301/10:Ja 301/11:Ja 302/10:Ja 303/10:Nei ");
+}
+
+TEST_F(Transfer, WithAlleEveryOrdinaryCustomerGoesAgain) {
+    office();
+    TRANSFER.OVERFALLE = 1;
+    TRANSFER.OVERFBER = 0;
+    start(no);
+    std::string types;
+    std::istringstream lines(readFile(target()));
+    for (std::string l; std::getline(lines, l);) types += l.substr(0, 11) + "|";
+    EXPECT_EQ(types, "2      1001|2      1002|2      1004|3         7|3         7|3         7|");
+}
+
+TEST_F(Transfer, AFailureAtAnyStepOfWritingLeavesFileAndMarks) {
+    struct Case {
+        ExportRun::Step step;
+        const char* told;
+    };
+    const Case cases[] = {
+        {ExportRun::Step::TempWrite, "Feil ved skriving til en midlertidig fil ved "},
+        {ExportRun::Step::Sync, "Feil ved lagring av filen "},
+        {ExportRun::Step::Rename, "Feil ved omdøping til "},
+        {ExportRun::Step::Commit, "Merkene kunne ikke lagres (feilkode 90). Filen "},
+    };
+    office();
+    const std::string old = "en tidligere overføring\r\n";
+    const std::string before = marks();
+    for (const Case& c : cases) {
+        writeFile(target(), old);
+        ExportRun::failAt(c.step);
+        ExportRun::Outcome outcome;
+        const std::vector<std::string> shown = start(no, &outcome);
+        ExportRun::failAt(ExportRun::Step::None);
+        EXPECT_EQ(outcome, ExportRun::Failed);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].rfind(c.told, 0), 0u) << shown[1];
+        EXPECT_NE(shown[1].find("Ingenting er overført."), std::string::npos) << shown[1];
+        EXPECT_EQ(readFile(target()), old);
+        EXPECT_EQ(marks(), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 1) << "a temporary file is left";
+    }
+    // Without an old file a failed commit leaves none.
+    fs::remove(target());
+    ExportRun::failAt(ExportRun::Step::Commit);
+    start(no);
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_EQ(marks(), before);
+}
+
+TEST_F(Transfer, AvbrytInTheFirstStepLeavesNoByteAndNoMark) {
+    office();
+    std::vector<Assignment> many;
+    for (int i = 0; i < 80; ++i) many.push_back({6000.0 + i, 1001, "Mange", 0, 1, 0, 0, 0});
+    assignments(many);
+    const std::string before = marks();
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        runTransfer(*transferFormat("Standard"));
+        ended = true;
+    });
+    auto progress = r.window("Processing Records");
+    ASSERT_TRUE(progress.ok());
+    r.advanceClock(1);  // one timer event: 25 assignments
+    progress.press("Avbryt");
+    for (int i = 0; i < 100 && !ended; ++i) r.advanceClock(10);
+    r.settle();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_EQ(marks(), before);
+}
+
+TEST_F(Transfer, AValueThatCannotBeWrittenRefusesTheRunNamingRecordAndField) {
+    struct Case {
+        std::function<void(Transfer&)> add;
+        const char* told;
+    };
+    const Case cases[] = {
+        {[](Transfer& t) { t.customers({{2001, "Feil Org", "Vanlig", 0, "98765x321"}}); },
+         "Kundelinje, felt KUNFORETAK: \"98765x321\" er ikke et tall. Ingenting er overført."},
+        {[](Transfer& t) { t.assignments({{12345678901.0, 1001, "For langt nummer", 0, 1, 0, 0, 0}}); },
+         "Oppdragslinje, felt OPPDRAGNR: tallet 12345678901 får ikke plass i 10 tegn. Ingenting er overført."},
+    };
+    for (const Case& c : cases) {
+        FreshOffice fresh;  // its own office
+        fresh.office();
+        c.add(fresh);
+        const std::string before = fresh.marks();
+        ExportRun::Outcome outcome;
+        EXPECT_EQ(fresh.start(no, &outcome), (std::vector<std::string>{kResendOne, c.told}));
+        EXPECT_EQ(outcome, ExportRun::Refused);
+        EXPECT_FALSE(fs::exists(target()));
+        EXPECT_EQ(fresh.marks(), before);
+    }
+}
+
+TEST_F(Transfer, ACharacterTheCodePageLacksIsToldBeforeWriting) {
+    office();
+    customers({{2002, "Euro € AS", "Vanlig", 0}});
+    const std::string warning = "Tegnene € finnes ikke i filens tegnsett og skrives som \"?\".|Vil du overføre likevel?";
+    EXPECT_EQ(start(no), (std::vector<std::string>{kResendOne, warning}));
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_EQ(start([](const std::string& text) { return text == kResendOne ? rv::ui::button::No : rv::ui::button::Yes; }),
+              (std::vector<std::string>{kResendOne, warning}));
+    EXPECT_NE(readFile(target()).find("2      2002Euro ? AS"), std::string::npos);
+}
+
+TEST_F(Transfer, AFileOfTheDataIsRefused) {
+    office();
+    const std::string before = marks();
+    for (const char* name : {"revikon.db", "REVIKON.DB-wal", "  "}) {
+        TRANSFER.FILNAVN = name;
+        ExportRun::Outcome outcome;
+        const std::vector<std::string> shown = start(no, &outcome);
+        EXPECT_EQ(outcome, ExportRun::Refused) << name;
+        ASSERT_EQ(shown.size(), 1u) << name;
+        EXPECT_NE(shown[0].find("Ingenting er overført."), std::string::npos);
+    }
+    EXPECT_EQ(marks(), before);
+}
+
+// Two processes build the journal's lines at once and commit one after the other: the lines are
+// in the file once, and the second is told that another station sent them.
+TEST_F(Transfer, TwoProcessesSendingOneJournalWriteItOnce) {
+    office();
+    rv::storage::closeThreadStorage();  // each process opens its own connections
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int code = 10;
+            {
+                rvint::TableUse use{HistFakt};
+                rv::storage::Table& t = HistFakt.table();
+                ExportRun run(target());
+                const int kind = run.markKind(t, [] { return HIS.OVERFREGN.clip() == "Nei"; }, [] { HIS.OVERFREGN = "Ja"; });
+                const rv::storage::LineLayout layout = rv::storage::LineLayout::fixed("Linje", 12, {{"FAKTURANR", 1, 12}});
+                rv::storage::LineBuilder b(layout);
+                HIS.JOURNALNR = 7;
+                HIS.FAKTURANR = 0;
+                t.setFrom(HistFakt_Fields::Key_JourFakt);
+                while (t.next() == 0 && HIS.JOURNALNR == 7) {
+                    if (HIS.OVERFREGN.clip() != "Nei") continue;
+                    b.clear();
+                    b.integer(0, HIS.FAKTURANR);
+                    run.add(b);
+                    run.mark(kind);
+                }
+                char c = 'r';
+                (void)!::write(ready[1], &c, 1);
+                (void)!::read(go[0], &c, 1);
+                code = run.commit() == ExportRun::Done ? 0 : run.outcome() == ExportRun::Conflict ? 1 : 2;
+            }
+            rv::storage::closeThreadStorage();
+            ::_exit(code);
+        }
+        children.push_back(child);
+    }
+    char c;
+    for (int p = 0; p < 2; ++p) ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);
+    std::vector<int> codes;
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        codes.push_back(WEXITSTATUS(status));
+    }
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{0, 1}));  // one wrote, one was told
+    EXPECT_EQ(readFile(target()), "         301\r\n         301\r\n         302\r\n");
+    EXPECT_NE(marks().find("300/10:Ja 301/10:Ja 301/11:Ja 302/10:Ja 303/10:Nei"), std::string::npos);
+}
+
+// ---- the window
+
+TEST_F(Transfer, TheWindowShowsTheStartOfTheFirmsFormatOnly) {
+    struct Case {
+        const char* system;
+        const char* shownName;  // "" no Start
+        bool assignments, customers;
+    };
+    const Case cases[] = {
+        {"Standard", "Standard", true, true}, {"Completo", "Completo", false, true}, {"Rubicon", "Rubicon", false, false},
+        {"VismaGlobal", "VismaGlobal", false, false}, {"FACTS", "FACTS", true, true}, {"DI", "DI", true, true},
+        {"Nav1", "Navision", true, true}, {"Ulvaro", "", false, true}, {"Standard2", "", false, true},
+    };
+    for (const Case& c : cases) {
+        GLOP.F.REGNSYST = c.system;
+        TRANSFER.OVERFBER = 0;
+        rv::ui::Robot r;
+        r.start(OVERFREGNSKAPWIN);
+        auto w = r.window("Overføring Regnskap");
+        ASSERT_TRUE(w.ok()) << c.system;
+        int starts = 0;
+        for (rv::ui::Control* control : w.get()->allControls())
+            if (control->text() == "&Start" && w.visible(control)) ++starts;
+        const bool hasFormat = *c.shownName != 0;
+        EXPECT_EQ(starts, hasFormat ? 1 : 0) << c.system;
+        EXPECT_EQ(w.shown("Overføring til"), hasFormat ? c.shownName : c.system);
+        EXPECT_EQ(w.visible(TRANSFER.OVERFBER), c.assignments) << c.system;
+        if (c.assignments) {
+            EXPECT_NE(w.find("Overfør Sak"), nullptr) << c.system;
+        }
+        EXPECT_EQ(w.visible(TRANSFER.TESTNAVN), c.customers) << c.system;
+        EXPECT_NE(w.find("Overf. Klient også ?"), nullptr) << c.system;
+        EXPECT_EQ(w.visible("Alle"), c.customers) << c.system;
+        EXPECT_EQ(TRANSFER.OVERFBER == 1, c.assignments) << c.system;
+        w.press("Lukk");
+        r.settle();
+    }
+}
+
+TEST_F(Transfer, TheWindowProposesTheJournalAndFileOfTheSeries) {
+    testing::addPerson(12, "Per Hansen", "PH");
+    {
+        rvint::TableUse use{ANSKART, Opplysn};
+        ANS.ANSATTNR = 12;
+        ASSERT_EQ(ANSKART.table().get(ANSKART_Fields::ANSATT_KEY), 0);
+        ANS.ANSJNR = 42;
+        ANS.ANSEXPFIL = "/tmp/per.txt";
+        ASSERT_EQ(ANSKART.table().put(), 0);
+        OPL.NR = "1";
+        ASSERT_EQ(Opplysn.table().get(Opplysn_Fields::Nr_Key), 0);
+        OPL.SISTEJOURNALNR = 17;
+        ASSERT_EQ(Opplysn.table().put(), 0);
+    }
+    testing::addPerson(13, "Ola Uten", "OU");
+    GLOP.F.REGNSYST = "Standard";
+    GLOP.F.EKSPORTFIL = "/tmp/firma.txt";
+    struct Case {
+        const char* series;
+        const char* person;
+        long journal;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"1", "12", 42, "/tmp/per.txt"},
+        {"1", "13", 0, "/tmp/firma.txt"},  // no file of his own: the firm's
+        {"0", "12", 17, "/tmp/firma.txt"},  // no company register: the firm record's last journal
+    };
+    for (const Case& c : cases) {
+        GLOP.F.ANSATTSERIE = c.series;
+        FAKT.FaktPersonNr = c.person;
+        TRANSFER.JOURNR = 99;
+        rv::ui::Robot r;
+        r.start(OVERFREGNSKAPWIN);
+        auto w = r.window("Overføring Regnskap");
+        ASSERT_TRUE(w.ok());
+        EXPECT_EQ(TRANSFER.JOURNR, c.journal) << c.series << "/" << c.person;
+        EXPECT_EQ(TRANSFER.FILNAVN, c.file) << c.series << "/" << c.person;
+        w.press("Lukk");
+        r.settle();
+    }
+}
+
+TEST_F(Transfer, StartRunsOncePerOpeningAndNotForAReadOnlyUser) {
+    office();
+    GLOP.F.REGNSYST = "Standard";
+    GLOP.F.EKSPORTFIL = target();
+    for (const int readOnly : {1, 0}) {
+        GLO.ReadOnly = readOnly;
+        rv::ui::Robot r;
+        r.start(OVERFREGNSKAPWIN);
+        auto w = r.window("Overføring Regnskap");
+        ASSERT_TRUE(w.ok());
+        rv::ui::Control* start = nullptr;
+        for (rv::ui::Control* control : w.get()->allControls())
+            if (control->text() == "&Start" && w.visible(control)) start = control;
+        ASSERT_NE(start, nullptr);
+        TRANSFER.JOURNR = 8;  // the journal without lines sent before: no question
+        w.press(start);
+        if (readOnly) {
+            auto m = r.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text(), " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
+            m.answer(rv::ui::button::Ok);
+            r.settle();
+            EXPECT_FALSE(fs::exists(target()));
+        } else {
+            for (int i = 0; i < 50; ++i) r.advanceClock(10);
+            r.settle();
+            EXPECT_TRUE(fs::exists(target()));
+        }
+        EXPECT_FALSE(w.enabled(start));  // one Start per opening
+        w.press("Lukk");
+        r.settle();
+    }
+    GLO.ReadOnly = 0;
+}
+
+}  // namespace
+}  // namespace rvfakt

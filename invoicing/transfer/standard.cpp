@@ -1,0 +1,255 @@
+// The Standard format: the system's own fixed-width transfer file in code page 865. One run writes
+// the assignments not sent before (optional), the customers not sent before (optional) and every
+// line of the journal not sent before, each line type "1", "2" or "3" in its first position and
+// written to its layout's full length (the end of its last field).
+//
+// What is sent: every assignment and customer whose tag is not 1 (any other tag, 0 or 2-255, is
+// "not sent"); with "Alle" every one; only those of ordinary customers (status "Vanlig" or blank),
+// an assignment without its customer counting as one of a blank status. Every line of the journal
+// still "Nei"; when the journal has lines already sent ("Ja"), the user is asked whether they go
+// again, and they keep their mark. KUN.KUNFORETAK and KUN.KUNPERSNR are written as numbers, so a
+// personal number's leading zero is not in the file.
+
+#include <string>
+
+#include "data/integrity/helpers.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "invoicing/transfer/transfer.h"
+#include "rvdb/dictionary.h"
+#include "runtime/report/run.h"
+#include "runtime/storage/lineformat.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
+
+namespace rvfakt {
+
+using namespace rvdb;
+using rv::storage::IntegerFormat;
+using rv::storage::LineBuilder;
+using rv::storage::LineLayout;
+
+namespace {
+
+const IntegerFormat kBlankZero{rv::storage::Align::Right, rv::storage::Fill::Blank, true};
+
+const LineLayout kAssignmentLine = LineLayout::fixed(
+    "Oppdragslinje", 136,
+    {{"TYPE", 1, 1}, {"OPPDRAGNR", 2, 10}, {"OPPDRAGTXT", 12, 40}, {"TXT2", 52, 40}, {"OPPDRKND", 92, 10},
+     {"OPPANSVAR", 102, 4}, {"OPPSAKBEH", 106, 4}, {"OPPRAM1", 110, 13}, {"OPPRAM2", 123, 13}, {"OPPSTATUS", 136, 1}});
+
+const LineLayout kCustomerLine = LineLayout::fixed(
+    "Kundelinje", 391,
+    {{"TYPE", 1, 1},          {"KUNDENUMMER", 2, 10},  {"KUNDENAVN", 12, 40},   {"KUNADR1", 52, 40},
+     {"KUNADR2", 92, 40},     {"KUNADR3", 132, 40},    {"KUNTLF", 172, 20},     {"KUNFAX", 192, 20},
+     {"KUNDESORT", 212, 10},  {"KUNANSVAR", 222, 4},   {"KUNREGNSKAPF", 226, 4}, {"KUNFDAGER", 230, 2},
+     {"KUNPOSTNR", 232, 10},  {"KUNPOSSTED", 242, 35}, {"KUNDLMOB", 277, 20},   {"KUNDLEM", 297, 60},
+     {"KUNFORETAK", 357, 9},  {"KUNPERSNR", 377, 11},  {"KUNLAND", 388, 3},     {"KUNKATEGORI", 391, 1}});
+
+const LineLayout kInvoiceLine = LineLayout::fixed(
+    "Fakturalinje", 103,
+    {{"TYPE", 1, 1},        {"JOURNALNR", 2, 10},   {"KUNDENR", 12, 10}, {"FAKTURANR", 22, 10}, {"OPPDRAG", 32, 10},
+     {"FAKTDATO", 42, 8},   {"FORFALLDATO", 50, 8}, {"VARENR", 58, 9},   {"BELOP", 67, 13},     {"KONTO", 80, 6},
+     {"MVA", 86, 3},        {"AVDELING", 89, 4},    {"REGNPER", 93, 2},  {"REGNSKAR", 95, 4},   {"MVASATS", 99, 5}});
+
+int64_t whole(const rv::Dec& d) { return d.truncated(0).withScale(0).units(); }
+
+bool ordinaryCustomer() {
+    const std::string status = KUN.KUNSTATUS.clip();
+    return status == "Vanlig" || status.empty();
+}
+
+bool sentMark(const std::string& mark, const char* word) {
+    std::string m = mark;
+    for (char& c : m) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    std::string w = word;
+    for (char& c : w) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return m == w;
+}
+bool isNei() { return sentMark(HIS.OVERFREGN.clip(), "Nei"); }
+bool isJa() { return sentMark(HIS.OVERFREGN.clip(), "Ja"); }
+
+// One step's walk in its progress window ("Processing Records", 25 records a tick, estimate 1000).
+// False when the run is dropped: "Avbryt", or a read error (told with STANDARDWARNING 35 naming
+// `table`).
+bool walk(TransferRun& run, const char* table, const rv::report::RecordFeed& records) {
+    bool failed = false;
+    rv::report::RecordFeed feed = records;
+    feed.readError = [&](int) {
+        rvint::STANDARDWARNING(35, table);
+        failed = true;
+    };
+    rv::report::RunOptions o;
+    o.caption = "Processing Records";
+    o.estimate = 1000;
+    o.perTick = 25;
+    o.startText = "0% Completed";
+    o.endText = "Process Completed";
+    const rv::report::RunOutcome outcome = rv::report::run(feed, o);
+    if (outcome == rv::report::RunOutcome::Cancelled || failed) run.dropped = true;
+    return !run.dropped;
+}
+
+void assignmentLine(LineBuilder& b) {
+    b.clear();
+    b.put(0, "1")
+        .integer(1, whole(OPP.OPPDRAGNR), kBlankZero)
+        .text(2, OPP.OPPDRAGTXT.ansi())
+        .text(3, OPP.TXT2.ansi())
+        .integer(4, OPP.OPPDRKND)
+        .integer(5, OPP.OPPANSVAR)
+        .integer(6, OPP.OPPSAKBEH)
+        .amount(7, OPP.OPPRAM1)
+        .amount(8, OPP.OPPRAM2)
+        .text(9, OPP.OPPSTATUS.ansi());
+}
+
+void customerLine(LineBuilder& b) {
+    b.clear();
+    b.put(0, "2")
+        .integer(1, KUN.KUNDENUMMER)
+        .text(2, KUN.KUNDENAVN.ansi())
+        .text(3, KUN.KUNADR1.ansi())
+        .text(4, KUN.KUNADR2.ansi())
+        .text(5, KUN.KUNADR3.ansi())
+        .text(6, KUN.KUNTLF.ansi())
+        .text(7, KUN.KUNFAX.ansi())
+        .text(8, KUN.KUNDESORT.ansi())
+        .integer(9, KUN.KUNANSVAR, kBlankZero)
+        .integer(10, KUN.KUNREGNSKAPF, kBlankZero)
+        .integer(11, KUN.KUNFDAGER)
+        .text(12, KUN.KUNPOSTNR.ansi())
+        .text(13, KUN.KUNPOSSTED.ansi())
+        .text(14, KUN.KUNDLMOB.ansi())
+        .text(15, KUN.KUNDLEM.ansi())
+        .textAsInteger(16, KUN.KUNFORETAK.ansi())
+        .textAsInteger(17, KUN.KUNPERSNR.ansi())
+        .text(18, KUN.KUNLAND.ansi())
+        .text(19, KUN.KUNKATEGORI.ansi());
+}
+
+void invoiceLine(LineBuilder& b) {
+    const rv::Dec rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
+    b.clear();
+    b.put(0, "3")
+        .integer(1, HIS.JOURNALNR)
+        .integer(2, HIS.KUNDENR)
+        .integer(3, HIS.FAKTURANR)
+        .integer(4, whole(HIS.OPPDRAG))
+        .date(5, static_cast<int32_t>(whole(HIS.FAKTDATO)))
+        .date(6, static_cast<int32_t>(whole(HIS.FORFALLDATO)))
+        .integer(7, whole(HIS.VARENR))
+        .amount(8, HIS.BELOP)
+        .integer(9, HIS.KONTO, kBlankZero)
+        .text(10, rate.isZero() ? "Nei" : "Ja")
+        .integer(11, HIS.AVDELING)
+        .textAsInteger(12, HIS.REGNPER.ansi())
+        .textAsInteger(13, HIS.REGNSKAR.ansi())
+        .amount(14, rate.truncated(0));  // the whole percent, as the format has it
+}
+
+// The tag steps: every record of `t` not tagged 1 (with "Alle" every record) of an ordinary
+// customer, in the order stored.
+void tagStep(rv::storage::Table& t, const LineLayout& layout, void (*build)(LineBuilder&), rv::Byte& tag,
+             const char* tagColumn, const std::function<void()>& joinCustomer) {
+    TransferRun* run = currentTransfer();
+    if (!run || run->dropped) return;
+    const bool all = TRANSFER.OVERFALLE == 1;
+    if (all) {
+        t.setFilter("");
+    } else if (t.setFilter(std::string(tagColumn) + " <> ?", {int64_t{1}}) != 0) {
+        rvint::STANDARDWARNING(36);
+    }
+    t.set(rv::storage::kRecordOrder);
+    t.readAhead(200);
+    const int kind = run->file.markKind(t, [&tag, all] { return all || tag != 1; }, [&tag] { tag = 1; });
+    LineBuilder b(layout);
+    rv::report::RecordFeed feed;
+    feed.read = [&] {
+        const int rc = t.next();
+        if (rc == 0 && joinCustomer) joinCustomer();
+        return rc;
+    };
+    feed.accept = ordinaryCustomer;
+    feed.print = [&] {
+        build(b);
+        run->file.add(b);
+        run->file.mark(kind);
+    };
+    walk(*run, "KUNKART", feed);
+    t.setFilter("");
+}
+
+}  // namespace
+
+void OVERF_STD_OPPDRAG() {
+    rvint::TableUse use{KUNKART, OPPDRAG};
+    if (!use.ok()) {
+        if (TransferRun* run = currentTransfer()) run->dropped = true;
+        return;
+    }
+    rv::storage::Table& customers = KUNKART.table();
+    tagStep(OPPDRAG.table(), kAssignmentLine, assignmentLine, OPP.OPPTAG, "OPPTAG", [&customers] {
+        KUN.KUNDENUMMER = OPP.OPPDRKND;
+        if (customers.get(KUNKART_Fields::KUNDENR_KEY) != 0) customers.clearRecord();
+    });
+}
+
+void OVERF_STD_KUNDER() {
+    rvint::TableUse use{KUNKART};
+    if (!use.ok()) {
+        if (TransferRun* run = currentTransfer()) run->dropped = true;
+        return;
+    }
+    tagStep(KUNKART.table(), kCustomerLine, customerLine, KUN.KUNTAG, "KUNTAG", nullptr);
+}
+
+void OVERF_STD_JOURNAL() {
+    TransferRun* run = currentTransfer();
+    if (!run || run->dropped) return;
+    rvint::TableUse use{HistFakt};
+    if (!use.ok()) {
+        run->dropped = true;
+        return;
+    }
+    rv::storage::Table& t = HistFakt.table();
+    const int32_t journal = TRANSFER.JOURNR;
+    auto start = [&] {
+        HIS.JOURNALNR = journal;
+        HIS.FAKTURANR = 0;
+        t.setFrom(HistFakt_Fields::Key_JourFakt);
+        t.readAhead(200);
+    };
+    auto read = [&] {
+        const int rc = t.next();
+        return rc == 0 && HIS.JOURNALNR != journal ? 33 : rc;
+    };
+
+    // The resend check: lines of the journal sent before go again only when the user says so.
+    long sent = 0;
+    start();
+    for (int rc = read(); rc == 0; rc = read())
+        if (isJa()) ++sent;
+    bool resend = false;
+    if (sent > 0)
+        resend = rv::ui::message("Journal " + std::to_string(journal) + " har " + std::to_string(sent) +
+                                     (sent == 1 ? " linje som er overført før.|Vil du sende den på nytt?"
+                                                : " linjer som er overført før.|Vil du sende dem på nytt?"),
+                                 "Overføring Regnskap", rv::ui::Icon::Question, rv::ui::button::Yes | rv::ui::button::No,
+                                 rv::ui::button::No) == rv::ui::button::Yes;
+
+    const int kind = run->file.markKind(t, isNei, [] { HIS.OVERFREGN = "Ja"; });
+    LineBuilder b(kInvoiceLine);
+    rv::report::RecordFeed feed;
+    feed.read = read;
+    feed.accept = [&] { return isNei() || (resend && isJa()); };
+    feed.print = [&] {
+        invoiceLine(b);
+        run->file.add(b);
+        if (isNei()) run->file.mark(kind);  // a line sent again keeps its mark
+    };
+    start();
+    walk(*run, "HistFakt", feed);
+}
+
+}  // namespace rvfakt
