@@ -8,6 +8,7 @@
 #include "invoicing/drafts/draft_browse.h"
 #include "invoicing/drafts/lines_report.h"
 #include "invoicing/lookup/selections.h"
+#include "invoicing/onaccount/onaccount.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -48,6 +49,17 @@ void registerProcedures() {
     rvforms::registerDeclaration("KUNVALG", customerChoice);
     rvforms::registerDeclaration("TPLPOSTSTED", postalPlaceChoice);
     rvforms::registerDeclaration("UPDPOSTSTED", postalPlaceEntry);
+    rv::registerProcedure("TBL_AKTYPE", TBL_AKTYPE);
+    rv::registerProcedure("UPD_AKTYPE", UPD_AKTYPE);
+    rvforms::registerDeclaration("TBL_AKTYPE", typeBrowse);
+    rvforms::registerDeclaration("UPD_AKTYPE", typeForm);
+    rv::registerProcedure("UPD_AKONTO", UPD_AKONTO);
+    rvforms::registerDeclaration("UPD_AKONTO", onAccountForm);
+    rv::registerProcedure("TBL_AKONTOTRANSER", TBL_AKONTOTRANSER);
+    rv::registerProcedure("AKONTOTRANS_RAPP", AKONTOTRANS_RAPP);
+    rv::registerProcedure("IMPORTAKONTOWIN", IMPORTAKONTOWIN);
+    rv::registerProcedure("MERKETWIN", MERKETWIN);
+    rv::registerProcedure("DANN_AKONTOKLADD", DANN_AKONTOKLADD);
 }
 
 }  // namespace rvfakt

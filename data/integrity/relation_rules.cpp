@@ -195,9 +195,10 @@ const RelationRule kRules[] = {
     {"EGNHGRP", "EGNGRP", "EGP:EGH_IDKey", {{{"EGH:EGH_ID", "EGP:EGH_ID"}}}, Cascade, Restrict, RelationScope::Procedures},
     {"VAREKART", "AkntoTyp", "AKN:Key_Varenr", {{{"VAR:VARENR", "AKN:VARENR"}}}, None, Restrict, RelationScope::Procedures},
     // The invoicing program's own tables: a draft head keeps its number while it has lines, an
-    // on-account type while on-account lines are of it.
+    // on-account type while on-account lines are of it (neither changed nor deleted: a line would
+    // keep the old number, naming no type).
     {"HODEKART", "LINJEKAR", "LIN:KEY_ORDRE", {{{"HOD:ORDRE", "LIN:ORDRE"}}}, None, Restrict, RelationScope::Procedures},
-    {"AkntoTyp", "AKONTO", "AKO:Type_Key", {{{"AKN:TYPENR", "AKO:TYPE"}}}, None, Restrict, RelationScope::Procedures},
+    {"AkntoTyp", "AKONTO", "AKO:Type_Key", {{{"AKN:TYPENR", "AKO:TYPE"}}}, Restrict, Restrict, RelationScope::Procedures},
     // A budget version is not deleted while it has lines; the refusal is the budget register's own.
     {"BudVer", "BudLin", "BUL:BUL_BUV_IDKey", {{{"BUV:ID", "BUL:BUV_ID"}}}, None, Restrict, RelationScope::Procedures,
      " Det er angitt budsjettposter. Budsjett kan ikke slettes."},

@@ -103,6 +103,14 @@ void DraftSet::beginDraft() {
     gathering_ = false;
 }
 
+void DraftSet::add(GatheredDraft d) {
+    closeLine();
+    d.head.ORDRE = ++number_;
+    for (GatheredLine& g : d.lines) g.line.ORDRE = number_;
+    drafts_.push_back(std::move(d));
+    open_ = false;
+}
+
 bool DraftSet::admits() const {
     if (TRA.TRAFANR != 0 || Dec(TRA.TRABELOP).isZero()) return false;
     if (!choice_.lastDate.isZero() && Dec(static_cast<long>(TRA.TRADATO)) > choice_.lastDate) return false;
@@ -177,7 +185,7 @@ void DraftSet::closeLine() {
     current_ = {};
 }
 
-std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<Table*> alsoEmpty) {
+std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<Table*> alsoEmpty, const AlsoWrite& also) {
     set.finish();
     rvint::TableUse use{HODEKART, LINJEKAR, Linje, TRAOPD, KontLin, TRAUTJ};
     if (!use.ok()) return "Errorkoden er : " + std::to_string(rv::errorCode());
@@ -185,7 +193,9 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
     // they are stored.
     std::vector<Table*> tables{&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table(), &TRAUTJ.table()};
     tables.insert(tables.end(), alsoEmpty.begin(), alsoEmpty.end());
-    if (const int rc = rv::storage::beginTransaction(tables); rc != 0)
+    std::vector<Table*> inTransaction = tables;
+    inTransaction.insert(inTransaction.end(), also.tables.begin(), also.tables.end());
+    if (const int rc = rv::storage::beginTransaction(inTransaction); rc != 0)
         return "Errorkoden er : " + std::to_string(rc);
     std::string failed;
     auto fail = [&](std::string text, int rc) {
@@ -217,7 +227,8 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                 LINJEKAR.clearRecord();
                 LIN.LIN_ID = ++lineId;
                 LIN.ORDRE = d.head.ORDRE;
-                if (set.choice().byCustomer) LIN.KUNDE = d.head.KUNDE;
+                if (set.choice().byCustomer || set.choice().onAccount) LIN.KUNDE = d.head.KUNDE;
+                if (set.choice().onAccount) LIN.MVA = "Nei";
                 LIN.BESKRIVELSE = clipped(set.choice().firstLine, 50);
                 if (const int rc = addRow(LINJEKAR.table()); rc != 0)
                     return fail("Feilkode på Linjekart ved skriv førstelinje: ", rc);
@@ -247,7 +258,9 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                 LINJEKAR.clearRecord();
                 LIN.LIN_ID = ++lineId;
                 LIN.ORDRE = d.head.ORDRE;
-                if (set.choice().byCustomer) {
+                if (set.choice().onAccount && d.opening) {
+                    LIN.KUNDE = d.head.KUNDE;  // the opening line's: no assignment, no unit
+                } else if (set.choice().byCustomer) {
                     // The draft's customer, no assignment, the unit of its first line (the
                     // opening line's blank one when there is one).
                     LIN.KUNDE = d.head.KUNDE;
@@ -269,6 +282,8 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                                 rc);
             }
         }
+        if (also.write)
+            if (const int rc = also.write(); rc != 0) return fail("Errorkoden er : ", rc);
         return true;
     };
     if (!run()) {

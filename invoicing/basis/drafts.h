@@ -41,6 +41,10 @@ struct RunChoice {
     // assignment's description.
     bool byCustomer = false;
     bool assignmentText = false;
+    // The on-account import: drafts made whole by the import (DraftSet::add); the opening line
+    // carries the draft's customer and VAT "Nei", and the fee line takes customer, assignment and
+    // unit from the draft's first written line (the opening line when there is one).
+    bool onAccount = false;
 };
 
 // The firm's and the invoice settings' part in a run (the program values and GLOP.F by default).
@@ -85,6 +89,8 @@ public:
     // Whether the transaction in the TRAKART buffer is one the run invoices: not invoiced, amount
     // not 0, not after the last date, a billable activity that is not written down, of the kind.
     bool admits() const;
+    // Adds a draft the caller made whole (head and lines), as the next draft number.
+    void add(GatheredDraft d);
     // Closes the line in work: the set is complete.
     void finish() { closeLine(); }
     const std::vector<GatheredDraft>& drafts() const { return drafts_; }
@@ -104,10 +110,18 @@ private:
     rv::Dec currentAssignment_;
 };
 
+// Further writes inside the drafts' transaction: the tables they write (taken into it) and the
+// writes, after the drafts (0, or an error code that rolls everything back).
+struct AlsoWrite {
+    std::vector<rv::storage::Table*> tables;
+    std::function<int()> write;
+};
+
 // Writes the drafts as the person's only drafts, in one transaction over the four tables (and
-// empties `alsoEmpty` in it, the pick list). "" when written; otherwise what failed, and nothing is
-// changed.
-std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<rv::storage::Table*> alsoEmpty = {});
+// empties `alsoEmpty` in it, the pick list; `also` writes with them). "" when written; otherwise
+// what failed, and nothing is changed.
+std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<rv::storage::Table*> alsoEmpty = {},
+                        const AlsoWrite& also = {});
 
 // How a run walks its items (assignments or customers): `one(i)` for the items it takes, in order,
 // from 0 to count - 1; a walk that stops early (cancelled) leaves the rest out, and what was

@@ -605,6 +605,46 @@ int Table::nextResult() {
     return failWith(err::UnsupportedDriverFunction, def_.label);
 }
 
+// Binds values from parameter 1 on; returns the next parameter number.
+int Table::bindValues(sqlite3_stmt* st, const std::vector<SqlValue>& values) {
+    int p = 1;
+    for (const SqlValue& v : values) {
+        if (auto i = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, p, *i);
+        else if (auto d = std::get_if<double>(&v)) sqlite3_bind_double(st, p, *d);
+        else {
+            const std::string& text = std::get<std::string>(v);
+            sqlite3_bind_text(st, p, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        ++p;
+    }
+    return p;
+}
+
+// One aggregate read: a DECIMAL is stored as its scaled integer, so the database's integer sum is
+// exact (an overflow is an error, never a rounded total). The walk and its filter are not touched.
+int Table::sum(std::string_view field, Dec& total, const std::string& condition, const std::vector<SqlValue>& params) {
+    total = Dec(0);
+    if (odbc_ || file_) return failWith(err::UnsupportedDriverFunction, def_.label);
+    if (int rc = requireOpen()) return rc;
+    const int f = def_.fieldIndex(field);
+    if (f < 0) return failWith(err::InvalidFilespec, def_.label);
+    const FieldDef& fd = def_.fields[f];
+    const bool decimal = fd.type == FieldType::Decimal;
+    if (!decimal && fd.type != FieldType::Long && fd.type != FieldType::Short && fd.type != FieldType::Byte &&
+        fd.type != FieldType::ULong && fd.type != FieldType::UShort)
+        return failWith(err::InvalidFilespec, def_.label);
+    std::string sql = "SELECT sum(" + quoteIdentifier(fd.name) + ") FROM " + quoteIdentifier(table_);
+    if (!condition.empty()) sql += " WHERE " + numberedParameters(condition);
+    Statement s(db_->handle(), sql);
+    if (!s.ok()) return setSqliteError(db_->handle(), s.prepareResult(), openName_);
+    bindValues(s.get(), params);
+    const int rc = s.step();
+    if (rc != SQLITE_ROW) return setSqliteError(db_->handle(), rc, openName_);
+    if (sqlite3_column_type(s.get(), 0) != SQLITE_NULL)
+        total = decimal ? Dec::fromUnits(sqlite3_column_int64(s.get(), 0), fd.places) : Dec(sqlite3_column_int64(s.get(), 0));
+    return succeeded();
+}
+
 int Table::fetch(bool forward) {
     Walk& w = *walk_;
     int condition = 0;
@@ -618,16 +658,7 @@ int Table::fetch(bool forward) {
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
     sqlite3_stmt* st = s.get();
-    int p = 1;
-    for (const SqlValue& v : filterParams_) {
-        if (auto i = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, p, *i);
-        else if (auto d = std::get_if<double>(&v)) sqlite3_bind_double(st, p, *d);
-        else {
-            const std::string& text = std::get<std::string>(v);
-            sqlite3_bind_text(st, p, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        }
-        ++p;
-    }
+    int p = bindValues(st, filterParams_);
     const std::string& k = w.positioned ? walkKey() : w.startKey;  // before the read overwrites its row
     int64_t row = w.positioned ? w.lastRow : w.startRow;
     if (condition == 1 || condition == 3 || condition == 2) {

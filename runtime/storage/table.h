@@ -38,9 +38,12 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/base/decimal.h"
 #include "runtime/storage/linefile.h"
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/schema.h"
+
+struct sqlite3_stmt;
 
 namespace rv::storage {
 
@@ -112,6 +115,10 @@ public:
     // the details of its query plan, each followed by ';' ("SEARCH KUNDE USING INDEX ..."), or ""
     // when the table is not open. For tests that hold a walk to its key.
     std::string queryPlan(int key);
+    // The sum of a DECIMAL or integer field over the records an SQL condition keeps (all without
+    // one; the program's own text, values through `params`, as setFilter), in one read of the
+    // database, exact; 0 for none. The walk and its filter stay as they are. Keyed tables only.
+    int sum(std::string_view field, rv::Dec& total, const std::string& condition = {}, const std::vector<SqlValue>& params = {});
 
     // A token of at most kMaxPositionSize bytes for the current record in a key's order: reset()
     // makes the next next()/previous() start at that record (or where it was, if it is gone);
@@ -184,6 +191,7 @@ private:
     int requireOpen();
     int requireWritable();
     int readRow(Statement& s, Row& out);
+    static int bindValues(sqlite3_stmt* st, const std::vector<SqlValue>& values);
     void loadRow(const Row& r);
     int readOne(Statement& s, int notFound);
     int stepOne(Statement& s, int notFound);

@@ -354,10 +354,26 @@ public:
         return *this;
     }
     bool tree() const { return tree_; }
+    // Drag and drop between lists: a list whose rows can be dragged names what they carry (its
+    // kind); a list that accepts rows of a kind gets a Drop event when one is let go on it, with
+    // the row (1-based, of the list it came from) and that list as the event's source().
+    List& setDragKind(std::string kind) {
+        dragKind_ = std::move(kind);
+        changed();
+        return *this;
+    }
+    const std::string& dragKind() const { return dragKind_; }
+    List& acceptDrops(std::string kind) {
+        dropKind_ = std::move(kind);
+        changed();
+        return *this;
+    }
+    const std::string& dropKind() const { return dropKind_; }
     std::string shown() const override;
 
 private:
     bool tree_ = false;
+    std::string dragKind_, dropKind_;
     std::vector<ListColumn> columns_;
     std::vector<std::string> icons_;
     int visibleRows_ = 0;

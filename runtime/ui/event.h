@@ -31,6 +31,7 @@ enum class EventKind {
     RecordPress,   // a button of the frame's record toolbar: number() is its RecordAction (record_toolbar.h)
     Expand,        // a tree list's request to open a row: number() is the row (1-based)
     Contract,      // and to close one
+    Drop,          // a list's row let go on this list: number() is the row, source() the list it came from
 };
 
 const char* eventName(EventKind kind);
@@ -75,6 +76,10 @@ public:
     // An Accepted or Completed of an "accept all" round (Window::acceptAll), not of the user leaving
     // a field.
     bool fromAcceptAll() const { return fromAcceptAll_; }
+    // Of a Drop: the list the row was dragged from.
+    Control* source() const { return source_; }
+    void setSource(Control* c) { source_ = c; }
+    bool dropped(const Control& on, const Control& from) const { return kind_ == EventKind::Drop && control_ == &on && source_ == &from; }
 
     bool is(EventKind kind) const { return kind_ == kind; }
     bool is(EventKind kind, const Control& c) const { return kind_ == kind && control_ == &c; }
@@ -89,6 +94,7 @@ private:
     Control* control_ = nullptr;
     int number_ = 0;
     bool fromAcceptAll_ = false;
+    Control* source_ = nullptr;
 };
 
 }  // namespace rv::ui

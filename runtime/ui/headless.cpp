@@ -506,6 +506,29 @@ Robot::WindowRef& Robot::WindowRef::scroll(Control* list, EventKind request, int
 Robot::WindowRef& Robot::WindowRef::key(Control* control, int code) { return act(control, EventKind::AlertKey, code); }
 Robot::WindowRef& Robot::WindowRef::expand(Control* tree, int row) { return act(tree, EventKind::Expand, row); }
 Robot::WindowRef& Robot::WindowRef::contract(Control* tree, int row) { return act(tree, EventKind::Contract, row); }
+Robot::WindowRef& Robot::WindowRef::drag(Control* from, int row, Control* to) {
+    {
+        RuntimeLock::Hold gui;
+        if (!reachable(from, true) || !reachable(to, true)) return *this;
+        if (from->kind() != ControlKind::List || to->kind() != ControlKind::List) {
+            r_->lastError_ = "drag: not a list";
+            return *this;
+        }
+        const std::string& kind = static_cast<List*>(from)->dragKind();
+        if (kind.empty() || static_cast<List*>(to)->dropKind() != kind) {
+            r_->lastError_ = "drag: the list does not take these rows";
+            return *this;
+        }
+        if (row < 1 || row > static_cast<int>(static_cast<List*>(from)->rows().size())) {
+            r_->lastError_ = "drag: no such row";
+            return *this;
+        }
+        w_->postDrop(*to, *from, row);
+    }
+    r_->settle();
+    return *this;
+}
+
 Robot::WindowRef& Robot::WindowRef::focus(Control* control) { return act(control, EventKind::Selected, 0); }
 Robot::WindowRef& Robot::WindowRef::close() { return act(w_, EventKind::CloseWindow, 0, false); }
 Robot::WindowRef& Robot::WindowRef::activate() {

@@ -171,6 +171,9 @@ public:
     WindowRef& key(Control* control, int code);              // an alert key
     WindowRef& expand(Control* tree, int row);               // a tree list's open box: open the row
     WindowRef& contract(Control* tree, int row);             // and close it
+    // Drags row `row` of the list `from` onto the list `to`: a Drop on `to` when it accepts the
+    // kind `from` carries (else nothing, with lastError saying why).
+    WindowRef& drag(Control* from, int row, Control* to);
     WindowRef& focus(Control* control);                      // the field is entered (Selected)
     WindowRef& close();                                      // the window's close box
     WindowRef& activate();                                   // the window system gives it the focus

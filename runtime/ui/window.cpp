@@ -148,6 +148,10 @@ void Window::post(EventKind kind, Control* control, int number) {
     detail::post(thread_, {serial_, kind, control ? control->id() : 0, number, false});
 }
 
+void Window::postDrop(Control& target, Control& source, int row) {
+    detail::post(thread_, {serial_, EventKind::Drop, target.id(), row, false, source.id()});
+}
+
 void Window::tellFocus(detail::UiThread& t, bool gained) {
     const int state = gained ? 1 : -1;
     if (focusTold_ == state) return;
@@ -280,6 +284,7 @@ bool Window::accept(Event& e) {
         if (p.control && !c) continue;
         if (p.kind == EventKind::Completed) acceptingAll_ = false;
         e = Event(p.kind, c, p.number, p.fromAcceptAll);
+        if (p.source) e.setSource(control(p.source));
         prepare(e);
         if (e.kind() == EventKind::CloseWindow) closing_ = true;
         return true;

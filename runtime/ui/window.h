@@ -98,6 +98,8 @@ public:
     void stopAcceptAll();
     // An event for this window, from this thread.
     void post(EventKind kind, Control* control = nullptr, int number = 0);
+    // A Drop on `target` of row `row` of the list `source` (the backends' drag and drop).
+    void postDrop(Control& target, Control& source, int row);
     // GainFocus or LoseFocus, posted only when it changes what the window was last told: the
     // model tells a window when another of its thread covers or uncovers it, the backend when the
     // window system moves the focus, and the two never tell it twice.

@@ -936,6 +936,32 @@ TEST_F(TableTest, FilterLimitsWalksWithBoundValues) {
     EXPECT_EQ(walk(t, NrKey, true, numberOf).size(), 20u);
 }
 
+// A sum is one exact read: decimals as their scaled integers (never a rounded float), bound values,
+// the walk and its filter untouched; a text field or an unknown one is refused.
+TEST_F(TableTest, SumsAreExactAndLeaveTheWalkAlone) {
+    Table& t = openCustomers();
+    rv::Dec total;
+    ASSERT_EQ(t.sum("BELOP", total), 0);
+    EXPECT_EQ(total, rv::Dec(0)) << "no records";
+    for (int i = 1; i <= 10; ++i) ASSERT_EQ(addCustomer(t, i, i % 2 ? "Odd" : "Even", "0.10"), 0);
+    ASSERT_EQ(addCustomer(t, 11, "Even", "-0.20"), 0);
+    ASSERT_EQ(t.setFilter("\"NAVN\" = ?", {std::string("Odd")}), 0);
+    ASSERT_EQ(t.set(NrKey), 0);
+    ASSERT_EQ(t.next(), 0);
+    ASSERT_EQ(t.sum("BELOP", total), 0);
+    EXPECT_EQ(total, *rv::Dec::parse("0.80")) << "0.10 ten times, less 0.20: exactly";
+    ASSERT_EQ(t.sum("BELOP", total, "\"NAVN\" = ?", {std::string("Even")}), 0);
+    EXPECT_EQ(total, *rv::Dec::parse("0.30"));
+    ASSERT_EQ(t.sum("NUMMER", total, "\"NAVN\" = ?", {std::string("Even' OR '1'='1")}), 0);
+    EXPECT_EQ(total, rv::Dec(0)) << "a value stays a value";
+    ASSERT_EQ(t.sum("NUMMER", total), 0);
+    EXPECT_EQ(total, rv::Dec(66));
+    EXPECT_EQ(t.next(), 0) << "the walk goes on where it stood";
+    EXPECT_EQ(numberOf(t), "3") << "and keeps its filter";
+    EXPECT_NE(t.sum("NAVN", total), 0);
+    EXPECT_NE(t.sum("NOSUCH", total), 0);
+}
+
 TEST_F(TableTest, ReadOnlyOpenRefusesWrites) {
     Table& t = openCustomers();
     t.close();

@@ -13,6 +13,10 @@
 #include <QMdiSubWindow>
 #include <QComboBox>
 #include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -331,10 +335,24 @@ protected:
 // A list whose rows the program supplies: it never scrolls by itself; scrolling keys, the wheel and
 // its scroll bar become requests to the program, and the bar's thumb stands where the program puts
 // it (0..100).
+// What a dragged row carries: its window, its list, the row and the list's kind.
+inline const QString kRowMime = QStringLiteral("application/x-revikon-row");
+
 class PagedList : public QTreeWidget {
 public:
     std::function<void(EventKind, int)> onEvent;  // an event for the list, with its number
     bool tree = false;  // a tree list: Right and Left ask to open and close the current row
+    // Drag and drop between the lists of one window: the kind this list's rows carry, the kind it
+    // takes, and what a drop tells (the source list's id and row).
+    quint64 serial = 0;
+    int controlId = 0;
+    QString dragKind, dropKind;
+    std::function<void(int source, int row)> onDrop;
+    void takeDrops(bool on) {
+        setAcceptDrops(on);
+        viewport()->setAcceptDrops(on);
+        setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::DragOnly);
+    }
 
     PagedList() : thumb_(new QScrollBar(Qt::Vertical, this)) {
         setItemDelegate(new SelectedColours(this));
@@ -470,6 +488,8 @@ protected:
     // A click selects the row and is the list's Accepted (a choice, for lists that take one click).
     void mousePressEvent(QMouseEvent* e) override {
         setFocus(Qt::MouseFocusReason);
+        pressed_ = e->button() == Qt::LeftButton && itemAt(e->position().toPoint()) != nullptr;
+        pressAt_ = e->position().toPoint();
         if (QTreeWidgetItem* it = itemAt(e->position().toPoint())) {
             const int row = indexOfTopLevelItem(it) + 1;
             moveTo(row);
@@ -481,9 +501,64 @@ protected:
         if (itemAt(e->position().toPoint())) emitEvent(EventKind::AlertKey, key::DoubleClick);
         e->accept();
     }
+    // A row of a list whose rows carry a kind is dragged once the pointer has moved far enough
+    // with the left button down.
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (dragKind.isEmpty()) {
+            QTreeWidget::mouseMoveEvent(e);
+            return;
+        }
+        if (!pressed_ || !(e->buttons() & Qt::LeftButton) || !currentItem()) return;
+        if ((e->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance()) return;
+        pressed_ = false;
+        startDrag(Qt::CopyAction);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        pressed_ = false;
+        QTreeWidget::mouseReleaseEvent(e);
+    }
+    QStringList mimeTypes() const override { return {kRowMime}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+        if (dragKind.isEmpty() || items.isEmpty()) return nullptr;
+        auto* data = new QMimeData;
+        const int row = indexOfTopLevelItem(items.front()) + 1;
+        data->setData(kRowMime, QStringLiteral("%1 %2 %3 %4").arg(serial).arg(controlId).arg(row).arg(dragKind).toUtf8());
+        return data;
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    // The source list's id and row of what is dragged over the list, when it may take it.
+    bool takes(const QMimeData* data, int& source, int& row) const {
+        if (dropKind.isEmpty() || !data || !data->hasFormat(kRowMime)) return false;
+        const QStringList parts = QString::fromUtf8(data->data(kRowMime)).split(' ');
+        if (parts.size() != 4 || parts[0].toULongLong() != serial || parts[3] != dropKind) return false;
+        source = parts[1].toInt();
+        row = parts[2].toInt();
+        return source != 0 && row > 0;
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        int source, row;
+        if (takes(e->mimeData(), source, row)) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        int source, row;
+        if (takes(e->mimeData(), source, row)) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dropEvent(QDropEvent* e) override {
+        int source, row;
+        if (!takes(e->mimeData(), source, row)) {
+            e->ignore();
+            return;
+        }
+        e->acceptProposedAction();
+        if (onDrop) onDrop(source, row);
+    }
 
 private:
     QScrollBar* thumb_;
+    bool pressed_ = false;
+    QPoint pressAt_;
     QTreeView* fixed_ = nullptr;
     int fixedCount_ = 0;
     // Over the fixed columns of the header and the rows, as wide as they are now.
@@ -1158,6 +1233,19 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 tree->headerItem()->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
             }
             tree->onEvent = [this, serial, id](EventKind k, int n) { post(serial, id, k, n); };
+            tree->serial = serial;
+            tree->controlId = id;
+            tree->dragKind = q(list.dragKind());
+            tree->dropKind = q(list.dropKind());
+            if (!list.dragKind().empty()) tree->setDragEnabled(true);
+            if (!list.dropKind().empty()) tree->takeDrops(true);
+            tree->onDrop = [this, serial, id](int source, int row) {
+                withWindow(serial, [&](Window& w) {
+                    Control* target = w.control(id);
+                    Control* from = w.control(source);
+                    if (target && from) w.postDrop(*target, *from, row);
+                });
+            };
             tree->setFixedColumns(list.fixedColumns());
             if (list.visibleRows() > 0) {  // tall enough for the page the program shows
                 const int row = tree->fontMetrics().height() + 6;
