@@ -188,8 +188,12 @@ TEST_F(OnAccountImport, TheRunsCases) {
         ASSERT_EQ(result.failed, "");
         EXPECT_EQ(result.drafts, 3);
         EXPECT_TRUE(result.passedOver.empty());
-        if (!c.heads.empty()) EXPECT_EQ(heads(), c.heads);
-        if (!c.lines.empty()) EXPECT_EQ(lines(), c.lines);
+        if (!c.heads.empty()) {
+            EXPECT_EQ(heads(), c.heads);
+        }
+        if (!c.lines.empty()) {
+            EXPECT_EQ(lines(), c.lines);
+        }
         EXPECT_TRUE(picks().empty());
         expectSoundDrafts();
     }

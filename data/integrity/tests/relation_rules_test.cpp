@@ -91,16 +91,16 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
 
     EXPECT_EQ(updateRoutines().size(), 69u + 10);
     const Tally u = tally(updateRoutines(), Operation::Update);
-    EXPECT_EQ(u.withRules, 40);
-    EXPECT_EQ(u.own, 82 + 4 + 2);  // the four access-list rules follow a new number, and the object's sender and journal
+    EXPECT_EQ(u.withRules, 40 + 1);  // an on-account type keeps its number while lines carry it
+    EXPECT_EQ(u.own, 82 + 4 + 2 + 1);  // the four access-list rules follow a new number, and the object's sender and journal
     EXPECT_EQ(u.throughAlias, 4);
-    EXPECT_EQ(u.restrict, 1);  // POSTSTED on Objekt
+    EXPECT_EQ(u.restrict, 1 + 1);  // POSTSTED on Objekt, AKONTO on AkntoTyp
 
     EXPECT_EQ(snapshotRoutines().size(), 78u + 10);
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
-    EXPECT_EQ(copying, 40);
+    EXPECT_EQ(copying, 40 + 1);
 
     std::set<std::string> snapshotTables;
     for (const SnapshotRoutine& s : snapshotRoutines()) snapshotTables.insert(s.table);
