@@ -38,6 +38,28 @@ Dec vatOf(const std::string& code, const Dec& percent) { return code == "Ja" ? p
 
 void setDraftWriter(std::function<int(Table&)> write) { writer() = std::move(write); }
 
+void assignmentAddress(HODEKART_Fields& h) {
+    h.ADRESSE1 = OPP.OPPFAKAD1.clip();
+    h.ADRESSE2 = OPP.OPPFAKAD2.clip();
+    h.POSTNR = OPP.OPPFAPONR.clip();
+    h.POSTSTED = OPP.OPPFAKPSTED.clip();
+}
+
+void customerAddress(HODEKART_Fields& h, long fAdr) {
+    switch (fAdr) {
+        case 1:
+            h.ADRESSE1 = KUN.KUNADR1.clip();
+            h.ADRESSE2 = KUN.KUNADR3.clip();
+            break;
+        case 2: h.ADRESSE1 = KUN.KUNADR2.clip(); break;
+        default:
+            h.ADRESSE1 = KUN.KUNADR1.clip();
+            h.ADRESSE2 = KUN.KUNADR2.clip();
+    }
+    h.POSTNR = KUN.KUNPOSTNR.clip();
+    h.POSTSTED = KUN.KUNPOSSTED.clip();
+}
+
 RunSettings programSettings() {
     RunSettings s;
     s.fee = FAKT.Gebyr;
@@ -77,25 +99,8 @@ void DraftSet::beginDraft() {
         h.MERKET2 = OPP.TXT2.clip();
     h.STATUS = " ";
     h.ATTN = choice_.byCustomer ? KUN.KUNREVISOR.clip() : OPP.OPPATTN.clip();
-    if (!choice_.byCustomer && !OPP.OPPFAPONR.clip().empty()) {
-        h.ADRESSE1 = OPP.OPPFAKAD1.clip();
-        h.ADRESSE2 = OPP.OPPFAKAD2.clip();
-        h.POSTNR = OPP.OPPFAPONR.clip();
-        h.POSTSTED = OPP.OPPFAKPSTED.clip();
-    } else {
-        switch (choice_.fAdr) {
-            case 1:
-                h.ADRESSE1 = KUN.KUNADR1.clip();
-                h.ADRESSE2 = KUN.KUNADR3.clip();
-                break;
-            case 2: h.ADRESSE1 = KUN.KUNADR2.clip(); break;
-            default:
-                h.ADRESSE1 = KUN.KUNADR1.clip();
-                h.ADRESSE2 = KUN.KUNADR2.clip();
-        }
-        h.POSTNR = KUN.KUNPOSTNR.clip();
-        h.POSTSTED = KUN.KUNPOSSTED.clip();
-    }
+    if (!choice_.byCustomer && !OPP.OPPFAPONR.clip().empty()) assignmentAddress(h);
+    else customerAddress(h, choice_.fAdr);
     h.KREFAKT = "Faktura";
     d.opening = !clipped(choice_.firstLine, 50).empty();
     drafts_.push_back(std::move(d));

@@ -138,6 +138,11 @@ std::string importAssignments(const RunChoice& choice, const RunSettings& settin
 // failed.
 std::string importCustomers(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
 
+// A head's address: the assignment's invoice address (OPPDRAG's buffer), or the customer's
+// (KUNKART's) by [Invoice] FAdr: 1 the postal lines, 2 the visiting line alone, else the first two.
+void assignmentAddress(rvdb::HODEKART_Fields& h);
+void customerAddress(rvdb::HODEKART_Fields& h, long fAdr);
+
 // For tests: every add of the writer goes through `write` (Table::add by default; an empty
 // function restores it).
 void setDraftWriter(std::function<int(rv::storage::Table&)> write);

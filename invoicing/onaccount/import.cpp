@@ -61,23 +61,9 @@ GatheredDraft draftOf(const OnAccountRun& run, const RunSettings& settings) {
     h.STATUS = "A";
     const auto invoicePostCode = Dec::parse(OPP.OPPFAPONR.clip());
     if (invoicePostCode && !invoicePostCode->isZero()) {
-        h.ADRESSE1 = OPP.OPPFAKAD1.clip();
-        h.ADRESSE2 = OPP.OPPFAKAD2.clip();
-        h.POSTNR = OPP.OPPFAPONR.clip();
-        h.POSTSTED = OPP.OPPFAKPSTED.clip();
+        assignmentAddress(h);
     } else {
-        switch (run.fAdr) {
-            case 1:
-                h.ADRESSE1 = KUN.KUNADR1.clip();
-                h.ADRESSE2 = KUN.KUNADR3.clip();
-                break;
-            case 2: h.ADRESSE1 = KUN.KUNADR2.clip(); break;
-            default:
-                h.ADRESSE1 = KUN.KUNADR1.clip();
-                h.ADRESSE2 = KUN.KUNADR2.clip();
-        }
-        h.POSTNR = KUN.KUNPOSTNR.clip();
-        h.POSTSTED = KUN.KUNPOSSTED.clip();
+        customerAddress(h, run.fAdr);
         h.MERKET = clipped(run.mark, 45);
     }
     d.opening = !clipped(run.firstLine, 50).empty();
