@@ -32,9 +32,9 @@ void registerProcedures() {
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
     rv::registerProcedure("OVERFREGNSKAPWIN", OVERFREGNSKAPWIN);
-    rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
-    rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);
-    rv::registerProcedure("OVERF_STD_JOURNAL", OVERF_STD_JOURNAL);
+    for (const NamedStep& s : transferSteps()) rv::registerProcedure(s.name, s.step);
+    rv::registerProcedure("HENTFACTSWIN", HENTFACTSWIN);
+    rv::registerProcedure("HENTSALDI_FACTS", HENTSALDI_FACTS);
 }
 
 }  // namespace rvfakt
