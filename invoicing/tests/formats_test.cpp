@@ -182,21 +182,36 @@ TEST_F(Transfer, AResendRepeatsTheCustomerPostingsAndKeepsTheMarks) {
 }
 
 TEST_F(Transfer, TheNotesLetTheUserStopBeforeAnythingIsWritten) {
-    FormatOffice office;
-    office.build();
-    office.history({{7, 307, 8888, 5001, 10, "10.00", "0", 3000, "Nei"}});
-    office.firm("VismaGlobal", false, false);
-    const std::string before = office.marks();
-    ExportRun::Outcome outcome;
-    const std::vector<std::string> shown = office.start(nullptr, &outcome);  // every question answered "OK"
-    EXPECT_EQ(outcome, ExportRun::Nothing);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], std::string(kNotes) +
-                            "|Faktura 303: \"Berg, Dahl; Partnere\" skrives med blank for skilletegnet"
-                            "|Kunde 8888 finnes ikke (faktura 307): navn og adresse blir blanke"
-                            "|Vil du overføre likevel?");
-    EXPECT_FALSE(fs::exists(target()));
-    EXPECT_EQ(office.marks(), before);
+    struct Case {
+        const char* system;
+        std::function<void(FormatOffice&)> add;
+        const char* notes;
+    };
+    const Case cases[] = {
+        {"VismaGlobal",
+         [](FormatOffice& o) { o.history({{7, 307, 8888, 5001, 10, "10.00", "0", 3000, "Nei"}}); },
+         "|Faktura 303: \"Berg, Dahl; Partnere\" skrives med blank for skilletegnet"
+         "|Kunde 8888 finnes ikke (faktura 307): navn og adresse blir blanke"},
+        {"Rubicon", [](FormatOffice&) { GLOP.F.FIRMANREASY = 1234; },
+         "|Faktura 301 får ingen KID: firmanummeret 1234 har mer enn 3 siffer"
+         "|Faktura 303 får ingen KID: firmanummeret 1234 har mer enn 3 siffer"
+         "|Faktura 305 får ingen KID: firmanummeret 1234 har mer enn 3 siffer"
+         "|Faktura 303: \"Berg, Dahl; Partnere\" skrives med blank for skilletegnet"},
+    };
+    for (const Case& c : cases) {
+        FormatOffice office;
+        office.build();
+        office.firm(c.system, false, false);
+        c.add(office);
+        const std::string before = office.marks();
+        ExportRun::Outcome outcome;
+        const std::vector<std::string> shown = office.start(nullptr, &outcome);  // every question answered "OK"
+        EXPECT_EQ(outcome, ExportRun::Nothing) << c.system;
+        ASSERT_EQ(shown.size(), 2u) << c.system;
+        EXPECT_EQ(shown[1], std::string(kNotes) + c.notes + "|Vil du overføre likevel?");
+        EXPECT_FALSE(fs::exists(target()));
+        EXPECT_EQ(office.marks(), before);
+    }
 }
 
 TEST_F(Transfer, ANumberWiderThanItsFieldRefusesTheRun) {

@@ -14,6 +14,12 @@
 // - a separator inside a text ("," and '"' in VismaGlobal and Rubicon, ";" in Navision) becomes a
 //   blank, told before anything is written;
 // - a customer missing for a posting gives blank texts and zero numbers, told the same way.
+//
+// The KIDs are rows of invoicing/kid: VismaGlobal and Rubicon their own, DI, Navision and FACTS the
+// "FACTS" row (invoice 8, customer 6, MOD11). The printed giro of a DI office uses the "DI" row and
+// a Navision ("Nav1") office prints none, so their printed and exported KIDs differ. DI, VismaGlobal
+// and Rubicon write a KID when the total before rounding is 1.00 or more, Navision and FACTS after
+// it; the print decides after rounding.
 
 #include <string>
 
@@ -384,14 +390,14 @@ void comLawyer(LineBuilder& b) {
 // ---- the formats' records
 
 const JournalFormat kCompletoJournal{
-    "Completo", {Rounding::AtClose, false, true, false, rvkid::KidFormat::None, false}, &kComPosting, comPosting, "",
+    "Completo", {Rounding::AtClose, false, true, false, rvkid::KidFormat::None, false}, &kComPosting, comPosting, "", false,
     "Eksport av faktura til regnskap", "Eksport av hovedboksposter til regnskap", 300};
 const JournalFormat kVismaGlobalJournal{
     "VismaGlobal", {Rounding::AtClose, true, false, false, rvkid::KidFormat::VismaGlobal, false}, &kVismaPosting,
-    vismaPosting, ",\""};
+    vismaPosting, ",\"", true};
 const JournalFormat kRubiconJournal{
     "Rubicon", {Rounding::AtClose, true, false, false, rvkid::KidFormat::Rubicon, false}, &kRubiconPosting,
-    rubiconPosting, ",\""};
+    rubiconPosting, ",\"", true};
 const JournalFormat kNavisionJournal{
     "Navision", {Rounding::OnLastLine, false, false, true, rvkid::KidFormat::Facts, true}, &kNavPosting, navPosting,
     ";"};

@@ -57,11 +57,12 @@ JournalLine snapshot() {
 }
 
 void note(TransferRun& run, const std::string& text) {
-    if (std::find(run.notes.begin(), run.notes.end(), text) == run.notes.end()) run.notes.push_back(text);
+    if (run.noted.insert(text).second) run.notes.push_back(text);
 }
 
-// The customer of a posting into KUN: blank (and told, for a customer posting) when there is none.
-void customerOf(TransferRun& run, const Posting& p) {
+// The customer of a posting into KUN: blank when there is none (and told, when the posting would
+// carry its name and address).
+void customerOf(TransferRun& run, const Posting& p, bool texts) {
     rv::storage::Table& customers = KUNKART.table();
     if (p.kind == Posting::Rounding) {
         customers.clearRecord();
@@ -70,7 +71,7 @@ void customerOf(TransferRun& run, const Posting& p) {
     KUN.KUNDENUMMER = p.line.customer;
     if (customers.get(KUNKART_Fields::KUNDENR_KEY) == 0) return;
     customers.clearRecord();
-    if (p.kind == Posting::Customer)
+    if (p.kind == Posting::Customer && texts)
         note(run, "Kunde " + std::to_string(p.line.customer) + " finnes ikke (faktura " + std::to_string(p.line.invoice) +
                       "): navn og adresse blir blanke");
 }
@@ -142,7 +143,7 @@ std::vector<JournalLine> readJournal(TransferRun& run, int key, bool markFirst, 
 void writePostings(TransferRun& run, const JournalFormat& format, const std::vector<Posting>& postings) {
     LineBuilder b(*format.posting);
     for (const Posting& p : postings) {
-        customerOf(run, p);
+        customerOf(run, p, format.customerTexts);
         inHand = p.kind == Posting::Customer ? "Faktura " + std::to_string(p.line.invoice) : std::string(format.name);
         b.clear();
         format.write(b, p);

@@ -79,6 +79,7 @@ struct JournalFormat {
     const rv::storage::LineLayout* posting;
     void (*write)(rv::storage::LineBuilder& b, const Posting& p);
     const char* separators = "";  // characters a text must not hold (they become blanks)
+    bool customerTexts = false;   // customer postings carry the customer's name and address
     const char* customerText = "";  // the progress window's line of the customer postings step
     const char* ledgerText = "";
     int estimate = 300;

@@ -8,6 +8,7 @@
 // run, and the steps after it do nothing. After the last step the unit writes the file and the
 // marks together, or nothing.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct TransferRun {
     // What the user is told before anything is written, with the choice to stop: texts whose
     // separators became blanks, customers that are missing, KIDs that could not be built.
     std::vector<std::string> notes;
+    std::set<std::string> noted;  // the notes already in `notes`
     int resend = -1;  // the answer to the resend question: -1 not asked yet, 0 no, 1 yes
 };
 // The calling thread's run while a Start runs its steps (nullptr otherwise).
