@@ -177,45 +177,19 @@ const LineLayout kNavCustomer = LineLayout::delimitedBy("Navision-kunde", ';', n
 const LineLayout kNavAssignment = LineLayout::delimitedBy("Navision-oppdrag", ';', numbered(5, {}));
 const LineLayout kNavPosting = LineLayout::delimitedBy("Navision-postering", ';', numbered(14, {}));
 
-// The texts of a customer line of Navision and DI, in their order (fields 3-17).
+// The texts of a customer line of DI and Navision, in their order (fields 3-17).
 std::vector<std::string_view> customerTexts() {
     return {KUN.KUNDENAVN.ansi(), KUN.KUNDESORT.ansi(),  KUN.KUNADR1.ansi(),  KUN.KUNADR2.ansi(),   KUN.KUNADR3.ansi(),
             KUN.KUNPOSTNR.ansi(), KUN.KUNPOSSTED.ansi(), KUN.KUNLAND.ansi(),  KUN.KUNREVISOR.ansi(), KUN.KUNTLF.ansi(),
             KUN.KUNFAX.ansi(),    KUN.KUNDLMOB.ansi(),   KUN.KUNDLEM.ansi(),  KUN.KUNFORETAK.ansi(), KUN.KUNPERSNR.ansi()};
 }
 
-void navCustomer(LineBuilder& b) {
-    b.put(0, "1").integer(1, KUN.KUNDENUMMER, kEmptyZero);
-    int f = 2;
-    for (std::string_view t : customerTexts()) b.text(f++, cleanText(t));
-    b.integer(17, KUN.KUNANSVAR, kEmptyZero).integer(18, KUN.KUNREGNSKAPF, kEmptyZero);
-}
-
-void navAssignment(LineBuilder& b) {
-    b.put(0, "2")
-        .integer(1, wholeNumber(OPP.OPPDRAGNR), kEmptyZero)
-        .integer(2, OPP.OPPDRKND, kEmptyZero)
-        .text(3, cleanText(OPP.OPPDRAGTXT.ansi()))
-        .integer(4, OPP.OPPANSVAR, kEmptyZero);
-}
-
-void navPosting(LineBuilder& b, const P& p) {
-    const JournalLine& l = p.line;
-    const bool customer = p.kind == P::Customer;
-    b.put(0, "3").integer(1, l.journal, kEmptyZero).text(2, l.year).text(3, l.period);
-    if (customer) b.integer(4, l.invoice, kEmptyZero).integer(5, l.customer, kEmptyZero).integer(6, l.assignment, kEmptyZero);
-    b.date(7, l.date).date(8, l.due);
-    b.amount(9, p.amount, kNavAmount);
-    b.integer(10, accountOf(p), kEmptyZero);
-    if (p.kind == P::Ledger) b.put(11, p.vat ? "1" : "0");
-    b.integer(12, department(l), kEmptyZero);
-    b.text(13, p.kid);
-}
-
-// ---- DI and FACTS: fixed width, the same layouts
+// ---- DI and FACTS: fixed width, the same layouts; Navision writes the same records and fields
+// separated (its amounts without padding, its texts without trailing blanks)
 
 const AmountFormat kDiAmount{',', 2, false, rv::storage::Align::Right, rv::storage::Fill::Blank,
                              AmountFormat::Zero::Blank};
+const AmountFormat& amountFormat(const LineBuilder& b) { return b.layout().delimited ? kNavAmount : kDiAmount; }
 
 const LineLayout kDiCustomer = LineLayout::fixed(
     "DI-kunde", 438,
@@ -236,7 +210,7 @@ const LineLayout kDiPosting = LineLayout::fixed(
 void diCustomer(LineBuilder& b) {
     b.put(0, "1").integer(1, KUN.KUNDENUMMER, kEmptyZero);
     int f = 2;
-    for (std::string_view t : customerTexts()) b.text(f++, t);
+    for (std::string_view t : customerTexts()) b.text(f++, cleanText(t));
     b.integer(17, KUN.KUNANSVAR, kEmptyZero).integer(18, KUN.KUNREGNSKAPF, kEmptyZero);
 }
 
@@ -244,7 +218,7 @@ void diAssignment(LineBuilder& b) {
     b.put(0, "2")
         .integer(1, wholeNumber(OPP.OPPDRAGNR), kEmptyZero)
         .integer(2, OPP.OPPDRKND, kEmptyZero)
-        .text(3, OPP.OPPDRAGTXT.ansi())
+        .text(3, cleanText(OPP.OPPDRAGTXT.ansi()))
         .integer(4, OPP.OPPANSVAR, kEmptyZero);
 }
 
@@ -254,7 +228,7 @@ void diPosting(LineBuilder& b, const P& p) {
     b.put(0, "3").integer(1, l.journal, kEmptyZero).text(2, l.year).text(3, l.period);
     if (customer) b.integer(4, l.invoice, kEmptyZero).integer(5, l.customer, kEmptyZero).integer(6, l.assignment, kEmptyZero);
     b.date(7, l.date).date(8, l.due);
-    b.amount(9, p.amount, kDiAmount);
+    b.amount(9, p.amount, amountFormat(b));
     b.integer(10, accountOf(p), kEmptyZero);
     if (p.kind == P::Ledger) b.put(11, p.vat ? "1" : "0");
     b.integer(12, department(l), kEmptyZero);
@@ -399,7 +373,7 @@ const JournalFormat kRubiconJournal{
     "Rubicon", {Rounding::AtClose, true, false, false, rvkid::KidFormat::Rubicon, false}, &kRubiconPosting,
     rubiconPosting, ",\"", true};
 const JournalFormat kNavisionJournal{
-    "Navision", {Rounding::OnLastLine, false, false, true, rvkid::KidFormat::Facts, true}, &kNavPosting, navPosting,
+    "Navision", {Rounding::OnLastLine, false, false, true, rvkid::KidFormat::Facts, true}, &kNavPosting, diPosting,
     ";"};
 const JournalFormat kDiJournal{
     "DI", {Rounding::AtClose, false, false, true, rvkid::KidFormat::Facts, false}, &kDiPosting, diPosting};
@@ -438,8 +412,8 @@ void OVERF_GLOB_HOVEDBOK() { journalLedgerStep(kVismaGlobalJournal); }
 void OVERF_RUB_FAKTURA() { journalCustomerStep(kRubiconJournal); }
 void OVERF_RUB_HOVEDBOK() { journalLedgerStep(kRubiconJournal); }
 
-void OVERF_NAV_KUNDER() { registerStep({Source::Customers, Select::Untagged, -1, &kNavCustomer, navCustomer, ";", "", 5000}); }
-void OVERF_NAV_OPPDRAG() { registerStep({Source::Assignments, Select::Untagged, -1, &kNavAssignment, navAssignment, ";"}); }
+void OVERF_NAV_KUNDER() { registerStep({Source::Customers, Select::Untagged, -1, &kNavCustomer, diCustomer, ";", "", 5000}); }
+void OVERF_NAV_OPPDRAG() { registerStep({Source::Assignments, Select::Untagged, -1, &kNavAssignment, diAssignment, ";"}); }
 void OVERF_NAV_FAKTURA() { journalCustomerStep(kNavisionJournal); }
 void OVERF_NAV_HOVEDBOK() { journalLedgerStep(kNavisionJournal); }
 

@@ -294,7 +294,10 @@ std::vector<Posting> ledgerPostings(const JournalRules& rules, const std::vector
     return out;
 }
 
-void journalCustomerStep(const JournalFormat& format) {
+namespace {
+
+// The customer postings (and the rounding posting) or the ledger postings of the journal.
+void journalStep(const JournalFormat& format, bool ledger) {
     TransferRun* run = running();
     if (!run) return;
     rvint::TableUse use{HistFakt, KUNKART};
@@ -303,41 +306,38 @@ void journalCustomerStep(const JournalFormat& format) {
         return;
     }
     separators = format.separators;
+    const int kind = ledger ? run->file.markKind(HistFakt.table(), isNei, [] { HIS.OVERFREGN = "Ja"; }) : -1;
     const std::vector<JournalLine> lines =
-        readJournal(*run, HistFakt_Fields::Key_Eksp, false, false, -1, format.estimate, format.customerText);
-    if (run->dropped) return;
-    const rvkid::KidFormat kid = format.rules.kid;
-    auto kidOf = [&](const JournalLine& l) {
-        const std::string invoice = std::to_string(l.invoice);
-        rvkid::KidNumbers n;
-        n.invoice = invoice;
-        n.customer = l.customer;
-        n.firm = GLOP.F.FIRMANREASY;
-        const rvkid::Kid k = rvkid::kidFor(kid, n);
-        if (!k.overflow.empty()) note(*run, "Faktura " + invoice + " får ingen KID: " + k.overflow);
-        return k.text;
-    };
-    writePostings(*run, format, customerPostings(format.rules, lines, roundingAccount(),
-                                                 kid == rvkid::KidFormat::None ? nullptr : std::function(kidOf)));
+        readJournal(*run, ledger ? HistFakt_Fields::Key_Eksp1 : HistFakt_Fields::Key_Eksp, ledger,
+                    ledger && format.rules.skipZeroLines, kind, format.estimate,
+                    ledger ? format.ledgerText : format.customerText);
+    if (!run->dropped) {
+        if (ledger) {
+            writePostings(*run, format, ledgerPostings(format.rules, lines));
+        } else {
+            const rvkid::KidFormat kid = format.rules.kid;
+            auto kidOf = [&](const JournalLine& l) {
+                const std::string invoice = std::to_string(l.invoice);
+                rvkid::KidNumbers n;
+                n.invoice = invoice;
+                n.customer = l.customer;
+                n.firm = GLOP.F.FIRMANREASY;
+                const rvkid::Kid k = rvkid::kidFor(kid, n);
+                if (!k.overflow.empty()) note(*run, "Faktura " + invoice + " får ingen KID: " + k.overflow);
+                return k.text;
+            };
+            writePostings(*run, format,
+                          customerPostings(format.rules, lines, roundingAccount(),
+                                           kid == rvkid::KidFormat::None ? nullptr : std::function(kidOf)));
+        }
+    }
     separators = "";
 }
 
-void journalLedgerStep(const JournalFormat& format) {
-    TransferRun* run = running();
-    if (!run) return;
-    rvint::TableUse use{HistFakt, KUNKART};
-    if (!use.ok()) {
-        run->dropped = true;
-        return;
-    }
-    separators = format.separators;
-    const int kind = run->file.markKind(HistFakt.table(), isNei, [] { HIS.OVERFREGN = "Ja"; });
-    const std::vector<JournalLine> lines = readJournal(*run, HistFakt_Fields::Key_Eksp1, true,
-                                                       format.rules.skipZeroLines, kind, format.estimate, format.ledgerText);
-    if (run->dropped) return;
-    writePostings(*run, format, ledgerPostings(format.rules, lines));
-    separators = "";
-}
+}  // namespace
+
+void journalCustomerStep(const JournalFormat& format) { journalStep(format, false); }
+void journalLedgerStep(const JournalFormat& format) { journalStep(format, true); }
 
 void registerStep(const RegisterStep& step) {
     TransferRun* run = running();
