@@ -98,8 +98,9 @@ bool walkRecords(TransferRun& run, const char* table, rv::report::RecordFeed fee
 
 namespace {
 
-// The journal's lines still "Nei" (with a resend also those sent before), in `key` order: from
-// each mark of `marks` in turn (the key begins with the mark), or from the journal's start.
+// The journal's lines still "Nei" (with a resend also those sent before), in `key` order: with
+// `markFirst` (the key begins with the mark) from "Ja" and then from "Nei", else in one pass from
+// the first mark of the journal.
 std::vector<JournalLine> readJournal(TransferRun& run, int key, bool markFirst, bool skipZero, int markKind,
                                      int estimate, const char* text) {
     std::vector<JournalLine> lines;
