@@ -35,9 +35,6 @@ void registerProcedures() {
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
     rv::registerProcedure("OVERFREGNSKAPWIN", OVERFREGNSKAPWIN);
-    rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
-    rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);
-    rv::registerProcedure("OVERF_STD_JOURNAL", OVERF_STD_JOURNAL);
     rv::registerProcedure("ANSVALG", ANSVALG);
     rv::registerProcedure("OPDVALG", OPDVALG);
     rv::registerProcedure("SELECTAKNTOTYP", SELECTAKNTOTYP);
@@ -55,6 +52,9 @@ void registerProcedures() {
     rv::registerProcedure("UPDLINJER", UPDLINJER);
     rv::registerProcedure("TBL_VARE", TBL_VARE);
     rvforms::registerDeclaration("TBL_VARE", itemChoice);
+    for (const NamedStep& s : transferSteps()) rv::registerProcedure(s.name, s.step);
+    rv::registerProcedure("HENTFACTSWIN", HENTFACTSWIN);
+    rv::registerProcedure("HENTSALDI_FACTS", HENTSALDI_FACTS);
 }
 
 }  // namespace rvfakt
