@@ -185,6 +185,18 @@ TEST_F(WithdrawalListTest, TheListItsSumsAndTheSettledRow) {
     r.settle();
     EXPECT_EQ(withdrawals().size(), 7u);
     EXPECT_EQ(withdrawals()[5].hours, dec("4"));
+    // Another period chosen in the start window shows once the list has the focus again.
+    TIME.Periode = 5;
+    {
+        rv::RuntimeLock::Hold gui;
+        w.get()->postFocus(false);
+    }
+    r.settle();
+    w.activate();
+    r.settle();
+    EXPECT_EQ(w.cells(list, 1), (V{"V"}));
+    EXPECT_EQ(trimmed(w.shown("Totalt:")), "-7,00");
+    TIME.Periode = 3;
     w.close();
     r.settle();
 
@@ -207,6 +219,7 @@ TEST_F(WithdrawalListTest, TheUseRuleAndTheQuantity) {
     w.press("Ny");
     auto f = r.window("Nytt uttak");
     ASSERT_TRUE(f.ok());
+    EXPECT_EQ(buttonOf(f, "Avbryt"), nullptr) << "closing the window cancels";
     f.choose("Motregnes");
     f.choose("Ferie");
     f.choose("Utbetales");

@@ -162,6 +162,51 @@ TEST_F(SettlementTest, TheWindowFetchesIntoItsOwnListAndAsksBeforeClosing) {
     EXPECT_TRUE(r.openWindows().empty());
 }
 
+// "&Utskrift" prints the list by year with its sums and enables "&Oppdater", which marks every
+// line paid after the question and empties the list.
+TEST_F(SettlementTest, TheListIsPrintedAndMarkedPaid) {
+    ASSERT_TRUE(rv::report::ensureQtApplication());
+    rv::report::RecordingPrintService printer;
+    rv::report::setPrintService(&printer);
+    r.start(TBLOPPGJORUTTAK);
+    auto w = r.window("Oppgjør timeuttak");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("Hent uttak");
+    auto h = r.window("Hent uttak");
+    ASSERT_TRUE(h.ok());
+    h.press("OK");
+    r.settle();
+    EXPECT_FALSE(w.enabled(w.find("&Oppdater")));
+    w.press("Utskrift");
+    ASSERT_TRUE(r.window("Genererer rapport").ok());
+    for (int i = 0; i < 20; ++i) r.advanceClock(1);
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok()) << r.lastError();
+    preview.press("Skriv ut");
+    r.settle();
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    const auto jobs = printer.jobs();
+    std::string page;
+    for (const std::string& t : jobs.back().pages.at(0)) page += t + "\n";
+    for (const char* s : {"Oppgjør timeuttak", "Kari Nordmann", "Ola Berg", "Variabel tid", "Overtid", "Sum:", "Totalt:", "15,00", "Dato:",
+                          "Tid:", "Side"})
+        EXPECT_NE(page.find(s), std::string::npos) << s << "\n" << page;
+    EXPECT_TRUE(w.enabled(w.find("&Oppdater")));
+    w.press("Oppdater");
+    expectMessage(r, "Vil du sette disse linjene som utbetalt?", rv::ui::button::Yes);
+    r.settle();
+    EXPECT_TRUE(w.cells(w.findKind(ControlKind::List), 0).empty());
+    EXPECT_FALSE(w.enabled(w.find("&Oppdater")));
+    EXPECT_FALSE(w.enabled(w.find("&Utskrift")));
+    long paid = 0;
+    for (const StoredWithdrawal& s : withdrawals()) paid += s.settled == rv::today() ? 1 : 0;
+    EXPECT_EQ(paid, 6);
+    w.close();
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty()) << "nothing left to ask about";
+    rv::report::setPrintService(nullptr);
+}
+
 // "Utbetalte timeuttak" from 2025/11 to 2026/2: one line per person, year and type with the hours
 // in their period's column, and the group and report sums; read back from a real PDF.
 TEST_F(SettlementTest, PaidWithdrawalsAcrossAYearEndReadBackFromAPdf) {
@@ -312,6 +357,38 @@ TEST_F(ExportTest, TheFileByteForByteAndASecondRunChangesNothing) {
     const ExportOutcome again = run(f);
     EXPECT_EQ(again.selected, 0);
     EXPECT_EQ(contents(), golden);
+}
+
+// The window: "Nei" leaves it open, "Ja" exports what it shows and closes it; a read-only user
+// gets the notice and no window.
+TEST_F(ExportTest, TheWindowAsksAndExports) {
+    line(1, "V", "2", "950", "1900", "800", "Bilag");
+    line(2, "V", "1", "950", "950", "0", "Dato", 20);
+    r.start(OVERFGRUNNLAGWIN);
+    auto w = r.window("Overføring fakturagrunnlag");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_FALSE(w.visible(w.find("Dato:")));
+    w.tick(w.find("Angi også dato"), true);
+    EXPECT_TRUE(w.visible(w.find("Dato:")));
+    w.press("OK");
+    expectMessage(r, "Skal eksport startes?", 2);
+    r.settle();
+    EXPECT_TRUE(w.ok());
+    EXPECT_EQ(contents(), "");
+    w.press("OK");
+    expectMessage(r, "Skal eksport startes?", 1);
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(contents(), "2026;3;20260310;1010;1001;12;3000;Time;2,00;950,00;1900,00;800,00;Bilag;Bilag\r\n") << "only the day chosen";
+
+    GLO.ReadOnly = 1;
+    r.start(OVERFGRUNNLAGWIN);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    GLO.ReadOnly = 0;
 }
 
 // An append that fails in the second batch: the first batch stays exported and marked, nothing
