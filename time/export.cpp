@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,9 @@ int ExportFile::append(std::string_view ansi) {
 int64_t ExportFile::size() { return BinFil1.table().fileSize(); }
 int ExportFile::cutTo(int64_t length) { return BinFil1.table().cutFile(length); }
 
-std::string basisLine() {
+namespace {
+
+std::string basisAccount() {
     std::string account = "0";
     ARTKART.clearRecord();
     ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
@@ -68,13 +71,32 @@ std::string basisLine() {
         VAR.VARENR = ART.ARTHBKTO;
         if (VAREKART.get(VAREKART_Fields::KEY_VARENR) == 0) account = signedFormat(Dec(VAR.KTO), "N_6");
     }
-    std::string description = TRA.TRATXT.clip();
-    if (description.empty()) {
-        OPPDRAG.clearRecord();
-        OPP.OPPDRAGNR = TRA.TRAOPPDRAG;
-        if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) == 0) description = OPP.OPPDRAGTXT.clip();
-    }
     rv::clearError();
+    return account;
+}
+
+std::string basisAssignmentText() {
+    OPPDRAG.clearRecord();
+    OPP.OPPDRAGNR = TRA.TRAOPPDRAG;
+    const std::string text = OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) == 0 ? OPP.OPPDRAGTXT.clip() : std::string();
+    rv::clearError();
+    return text;
+}
+
+}  // namespace
+
+std::string basisLine(BasisLookups* lookups) {
+    auto cached = [](std::map<std::string, std::string>* cache, const std::string& key, std::string (*look)()) {
+        if (!cache) return look();
+        auto it = cache->find(key);
+        if (it == cache->end()) it = cache->emplace(key, look()).first;
+        return it->second;
+    };
+    const std::string account =
+        cached(lookups ? &lookups->accounts : nullptr, std::to_string(static_cast<long>(TRA.TRAARBART)), basisAccount);
+    std::string description = TRA.TRATXT.clip();
+    if (description.empty())
+        description = cached(lookups ? &lookups->assignments : nullptr, Dec(TRA.TRAOPPDRAG).toString(), basisAssignmentText);
     const char sep = ';';
     std::string line;
     line += std::to_string(static_cast<long>(TRA.TRAAAR)) + sep;
@@ -101,6 +123,7 @@ ExportOutcome exportBasis(const ExportChoice& c, ExportFile& file, const std::fu
     out.total = t.records();
     const int32_t today = rv::today();
     std::vector<std::pair<Dec, std::string>> batch;  // the transaction, and its line or "" (no amount)
+    BasisLookups lookups;  // the run's accounts and assignment texts, each looked up once
 
     // The batch's marks in one transaction, its lines appended before they are committed.
     auto flushBatch = [&]() -> int {
@@ -152,7 +175,7 @@ ExportOutcome exportBasis(const ExportChoice& c, ExportFile& file, const std::fu
         if (TRA.TRAPERIODE < c.periodFrom || TRA.TRAPERIODE > c.periodTo) continue;
         if (c.byDate && (TRA.TRADATO < c.dateFrom || TRA.TRADATO > c.dateTo)) continue;
         ++seen;
-        batch.emplace_back(Dec(TRA.ID), Dec(TRA.TRABELOP) > Dec(0) ? basisLine() : std::string());
+        batch.emplace_back(Dec(TRA.ID), Dec(TRA.TRABELOP) > Dec(0) ? basisLine(&lookups) : std::string());
         if (static_cast<int>(batch.size()) == kExportBatch) {
             if ((out.failure = flushBatch())) break;
             if (progress) progress(seen);

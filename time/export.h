@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,14 @@ struct ExportOutcome {
 
 inline constexpr int kExportBatch = 50;
 
+// The accounts (by activity) and assignment texts (by assignment) a run has looked up.
+struct BasisLookups {
+    std::map<std::string, std::string> accounts, assignments;
+};
+
 // The line of the transaction in the TRAKART buffer (UTF-8, without its line end); looks up the
-// activity, its invoice item and the assignment.
-std::string basisLine();
+// activity, its invoice item and the assignment (once per run, with `lookups`).
+std::string basisLine(BasisLookups* lookups = nullptr);
 
 ExportOutcome exportBasis(const ExportChoice& choice, ExportFile& file, const std::function<void(long selected)>& progress = {});
 

@@ -8,6 +8,9 @@
 
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/base/picture.h"
+#include "runtime/report/printer.h"
+#include "runtime/report/qt_app.h"
 #include "runtime/storage/database.h"
 #include "time/bank.h"
 #include "time/bank_forms.h"
@@ -146,6 +149,34 @@ TEST_F(BankTest, TheOverviewTitleAndFigures) {
     EXPECT_EQ(V(shown.begin() + 32 + 15, shown.end()), (V{"25,00", "-7,50", "17,50", "", "17,50"})) << "holiday";
     w.close();
     r.settle();
+}
+
+// "&Skriv" prints the window's title, the employee and both tables, and today's date below.
+TEST_F(BankTest, TheOverviewPrintsWhatItShows) {
+    ASSERT_TRUE(rv::report::ensureQtApplication());
+    rv::report::RecordingPrintService printer;
+    rv::report::setPrintService(&printer);
+    r.start(OVERSIKTUTTAKWIN);
+    auto w = r.window("Oversikt uttak for 12 Kari Nordmann pr. periode  3/2026");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("Skriv");
+    ASSERT_TRUE(r.window("Genererer rapport").ok());
+    for (int i = 0; i < 10; ++i) r.advanceClock(1);
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok()) << r.lastError();
+    preview.press("Skriv ut");
+    r.settle();
+    const auto jobs = printer.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    std::string page;
+    for (const std::string& t : jobs.back().pages.at(0)) page += t + "\n";
+    const std::string today = rv::format(Dec(rv::today()), "d6.");
+    for (const char* text : {"Oversikt uttak for 12 Kari Nordmann pr. periode  3/2026", "Uttak denne periode", "Uttak hittil",
+                             "Disponibelt/Rest", "Avspasering:", "-7,50", "17,50", "8,00", today.c_str()})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    w.close();
+    r.settle();
+    rv::report::setPrintService(nullptr);
 }
 
 // ---- the withdrawal list and form ---------------------------------------------------------------
