@@ -196,6 +196,8 @@ struct FormDecl {
     // `refreshed`, and cleared (with their memos) when there is none. `inner` means nothing here.
     std::vector<BrowseJoin> joins;
     std::string okTip, cancelTip;
+    // Without it the form has no Avbryt: closing its window cancels.
+    bool cancelButton = true;
 
     // Defaults of a new record (before the snapshot is taken).
     std::function<void()> prime;

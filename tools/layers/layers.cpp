@@ -75,6 +75,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/line_transactions_bench.cpp", "measures the totals behind a draft line against the same joined SUM in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},
     {"bench/time_bench.cpp", "measures the time program's party table against the same reads and inserts in raw SQLite"},
+    {"bench/time_bank_bench.cpp", "measures the time bank's builder and the invoice-basis export against the same sums and reads in raw SQLite"},
     {"bench/time_totals_bench.cpp", "measures a period list's totals against the same SUM ... GROUP BY in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
