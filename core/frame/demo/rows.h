@@ -30,6 +30,7 @@ void addObjectRows();      // persons and companies of the name register, one of
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
 void addBudgetRows();
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
+void addDraftRows();      // Kari's invoice draft with two lines and the time lines behind them
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments      // budget versions with lines, available hours, the users' budget rights
 
 }  // namespace rvframe::demo
