@@ -236,6 +236,20 @@ TEST_F(LineForm, TheTransactionsButtonHandsTheirTotalBack) {
     w.press("OK");
     r.settle();
     EXPECT_EQ(stored(7), "7|7|0|Linje 7|0|0|0|275.00|Nei|0|0");
+    // A credit note's line: its references cannot be reset, at the second opening neither.
+    w = open(2, 7, "K");
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        w.press(buttonWithTip(w, "Endrer time/utleggstranser for linjen"));
+        t = r.window("Transaksjoner for tekstlinje");
+        ASSERT_TRUE(t.ok());
+        EXPECT_FALSE(t.enabled("&Nullstill"));
+        t.close();
+        r.settle();
+        w = r.window("Endrer en tekstlinje....");
+    }
+    w.press("Avbryt");
+    r.settle();
     // Cancel on an unchanged line asks nothing.
     w = open(2, 3);
     w.press("Avbryt");
