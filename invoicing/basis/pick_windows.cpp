@@ -158,6 +158,14 @@ const BrowseDecl& customerPicks() {
     return d;
 }
 
+// The due date follows its override: "Nei" clears it and greys it with its prompt.
+void dueDateFollows(rv::ui::Field& due) {
+    const bool on = PICK.JN.clip() != "Nei";
+    if (!on) PICK.FORFAL = 0;
+    due.enable(on);
+    if (due.label()) due.label()->enable(on);
+}
+
 // What differs between the two windows.
 struct PickKind {
     rv::storage::TableRef pickTable;
@@ -216,6 +224,14 @@ public:
     }
     BrowseList& left() { return *left_; }
     BrowseList& right() { return *right_; }
+    // The controls both windows have: the due-date override with its entry, the owner choice under
+    // the candidates and "&Merket".
+    void common(rv::ui::Option& override, rv::ui::Field& due, rv::ui::Option& owner, rv::ui::Button& mark) {
+        override_ = &override;
+        due_ = &due;
+        owner_ = &owner;
+        mark_ = &mark;
+    }
 
     // Runs the window; `own` takes the events of the window's own controls (true: taken, and the
     // pick list is read again), `fillAll` is ">>" and `beforeRun` what Start and print set first.
@@ -252,6 +268,12 @@ public:
                 startRun(beforeRun);
             } else if (e.accepted(*close_)) {
                 break;
+            } else if (override_ && e.accepted(*override_)) {
+                dueDateFollows(*due_);
+            } else if (owner_ && e.accepted(*owner_)) {
+                left_->requery();
+            } else if (mark_ && e.accepted(*mark_)) {
+                rv::ui::startThread(MERKETTEKSTWIN, "MERKETTEKSTWIN", kStack);
             } else if (ownButton(e) && own(e)) {
                 right_->refresh(true);
             } else if (!left_->handle(e)) {
@@ -328,16 +350,10 @@ private:
     const BrowseDecl& rightDecl_;
     std::unique_ptr<BrowseList> left_, right_;
     rv::ui::Button *add_ = nullptr, *all_ = nullptr, *remove_ = nullptr, *clear_ = nullptr;
-    rv::ui::Button *start_ = nullptr, *close_ = nullptr, *print_ = nullptr;
+    rv::ui::Button *start_ = nullptr, *close_ = nullptr, *print_ = nullptr, *mark_ = nullptr;
+    rv::ui::Option *override_ = nullptr, *owner_ = nullptr;
+    rv::ui::Field* due_ = nullptr;
 };
-
-// The due date follows its override: "Nei" clears it and greys it with its prompt.
-void dueDateFollows(rv::ui::Field& due) {
-    const bool on = PICK.JN.clip() != "Nei";
-    if (!on) PICK.FORFAL = 0;
-    due.enable(on);
-    if (due.label()) due.label()->enable(on);
-}
 
 // The heads of both windows: invoice date, due-date override and due date, on-account choice.
 rv::ui::Field& declareDates(rv::ui::Container& top, rv::ui::Option*& override, rv::ui::Option*& onAccount,
@@ -376,8 +392,6 @@ rv::ui::Option& kindChoice(rv::ui::Container& where, const char* caption) {
     o.choice("Utlegg", "U");
     return o;
 }
-
-void startMarkText() { rv::ui::startThread(MERKETTEKSTWIN, "MERKETTEKSTWIN", kStack); }
 
 }  // namespace
 
@@ -435,6 +449,7 @@ void TBL_IMPHJP() {
     pw.setTips("Legger til fakturering", "Legger alle til fakturering (enten for Pålogget eller Alle)",
                "Fjerner den valgte fra faktureringen", "Sletter alle for fakturering");
     pw.declareEnd();
+    pw.common(*override, due, *owner, mark);
     dueDateFollows(due);
     auto pickAgain = [&] {
         PICK.FraOppdrag = rv::Dec(1);
@@ -443,14 +458,8 @@ void TBL_IMPHJP() {
     };
     pw.run(
         [&](const Event& e) {
-            if (e.accepted(*override)) {
-                dueDateFollows(due);
-            } else if (e.accepted(*owner)) {
-                pw.left().requery();
-            } else if (e.accepted(*remark)) {
+            if (e.accepted(*remark)) {
                 mark.enable(PICK.BRUKMERKNAD.clip() != "1");
-            } else if (e.accepted(mark)) {
-                startMarkText();
             } else if (e.accepted(range)) {
                 if (!pw.emptyPicks()) return false;
                 FRATILOPPWIN();
@@ -526,6 +535,7 @@ void TBL_HJPIMPKUN() {
     pw.setTips("Legger til fakturering", "Legger alle til fakturering (for pålogget eller alle)", "Fjerner fra fakturering",
                "Sletter alle for fakturering");
     pw.declareEnd();
+    pw.common(*override, due, *owner, mark);
     dueDateFollows(due);
     // Start and print take the window's span of years and periods.
     auto takeSpan = [&] {
@@ -537,13 +547,7 @@ void TBL_HJPIMPKUN() {
     };
     pw.run(
         [&](const Event& e) {
-            if (e.accepted(*override)) {
-                dueDateFollows(due);
-            } else if (e.accepted(*owner)) {
-                pw.left().requery();
-            } else if (e.accepted(mark)) {
-                startMarkText();
-            } else if (e.accepted(range)) {
+            if (e.accepted(range)) {
                 PICK.GLO_FILTEREGNE = PICK.FILTER_EGNE;
                 FRATILKUNWIN();
                 if (PICK.Avbrutt == 1) {

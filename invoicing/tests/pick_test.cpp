@@ -221,14 +221,25 @@ TEST_F(Pick, ASecondOpeningKeepsTheProgramsChoicesAndResetsTheRest) {
     EXPECT_EQ(static_cast<long>(PICK.TILDATO), rv::today());
     w.choose(w.find(PICK.JN), "Ja");
     EXPECT_TRUE(w.enabled(PICK.FORFAL));
+    // "&Merket" on a thread of its own: the pick window stays usable while it is open.
+    w.press("&Merket");
+    auto mark = r.window("Merket");
+    ASSERT_TRUE(mark.ok());
+    w.choose(w.find(PICK.JN), "Nei");
+    EXPECT_EQ(r.lastError(), "");
+    mark.type(PICK.MERKETTEKST, "Ny merking").press("OK");
+    r.settle();
+    EXPECT_EQ(PICK.MERKETTEKST.clip(), "Ny merking");
+    EXPECT_EQ(pickChoice(false).markText, "Ny merking");
     w.tick(PICK.BRUKMERKNAD, true);
     EXPECT_FALSE(w.enabled("&Merket"));
     w.press("Lukk");
     r.settle();
 }
 
-TEST_F(Pick, OneSeriesPerEmployeeGreysTheOwnerChoiceAndTyping) {
+TEST_F(Pick, OneSeriesPerEmployeeGreysTheOwnerChoiceAndTypingAndAutomaticDistributionTheTextChoice) {
     GLOP.F.ANSATTSERIE = "1";
+    GLOP.F.BRUK_AUTFORD = "1";
     rv::ui::Robot r;
     for (auto* procedure : {TBL_IMPHJP, TBL_HJPIMPKUN}) {
         r.start(procedure);
@@ -236,10 +247,15 @@ TEST_F(Pick, OneSeriesPerEmployeeGreysTheOwnerChoiceAndTyping) {
         ASSERT_TRUE(w.ok());
         EXPECT_FALSE(w.enabled(PICK.FILTER_EGNE));
         EXPECT_FALSE(w.enabled("&Legg til"));
+        if (procedure == TBL_HJPIMPKUN) {
+            EXPECT_FALSE(w.enabled(PICK.OPPVALG));
+            EXPECT_EQ(PICK.OPPVALG.clip(), "Vare");
+        }
         w.press("Lukk");
         r.settle();
     }
     GLOP.F.ANSATTSERIE = "";
+    GLOP.F.BRUK_AUTFORD = "";
 }
 
 TEST_F(Pick, ByCustomerAutomaticPicksTakeOnlyActiveCustomersOfTheOwnerChoice) {
