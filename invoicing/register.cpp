@@ -5,6 +5,7 @@
 #include "invoicing/factoring/factoring_file.h"
 #include "invoicing/factoring/transfer.h"
 #include "invoicing/basis/import.h"
+#include "invoicing/basis/pick.h"
 #include "invoicing/drafts/draft_browse.h"
 #include "invoicing/drafts/lines_report.h"
 #include "invoicing/drafts/line_form.h"
@@ -21,6 +22,7 @@ namespace rvfakt {
 
 void registerProcedures() {
     rv::registerProcedure("FAKTMAIN", FAKTMAIN);
+    rv::registerProcedure("OMFAKTWIN", OMFAKTWIN);
     rv::registerProcedure("FAKTSTARTWIN", FAKTSTARTWIN);
     rv::registerProcedure("VEIVISERWIN", VEIVISERWIN);
     rv::registerProcedure("DANN_HJELPEDB", DANN_HJELPEDB);
@@ -32,6 +34,18 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPDFACTOR", companyForm);
     rv::registerProcedure("IMPORT_OPPDRAG", IMPORT_OPPDRAG);
     rv::registerProcedure("IMPORT_KUNDE", IMPORT_KUNDE);
+    rv::registerProcedure("TBL_IMPHJP", TBL_IMPHJP);
+    rv::registerProcedure("TBL_HJPIMPKUN", TBL_HJPIMPKUN);
+    rv::registerProcedure("DANN_IMPHJP", DANN_IMPHJP);
+    rv::registerProcedure("DANN_HJPIMPKUN", DANN_HJPIMPKUN);
+    rv::registerProcedure("FRATILOPPWIN", FRATILOPPWIN);
+    rv::registerProcedure("FRATILKUNWIN", FRATILKUNWIN);
+    rv::registerProcedure("UBP_IMP", UBP_IMP);
+    rv::registerProcedure("UBP_IMPKUN", UBP_IMPKUN);
+    rv::registerProcedure("MERKETTEKSTWIN", MERKETTEKSTWIN);
+    rv::registerProcedure("VELGTYPEWIN", VELGTYPEWIN);
+    rv::registerProcedure("IMPHJP_RAPP", IMPHJP_RAPP);
+    rv::registerProcedure("HJPIMPKUN_RAPP", HJPIMPKUN_RAPP);
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
     rv::registerProcedure("OVERFREGNSKAPWIN", OVERFREGNSKAPWIN);

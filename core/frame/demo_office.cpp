@@ -85,6 +85,7 @@ bool makeDemoOffice() {
     demo::addBudgetRows();
     demo::addTimeBankRows(ini);
     demo::addDraftRows();
+    demo::addInvoicingRows();
     return true;
 }
 

@@ -165,6 +165,13 @@ public:
         GETRECORD();
         return true;
     }
+    bool currentAt(int row) {
+        if (!available_ || failed_ || row < 1 || row > recordCount()) return false;
+        CURRENTCHOICE = row;
+        list_->select(row);
+        GETRECORD();
+        return true;
+    }
     ~Browse() { release(); }
 
 private:
@@ -761,7 +768,7 @@ void Browse::showPage() {
 void Browse::enableButtons() {
     bool any = !page_.empty();
     const bool shut = d_.locked || (d_.lockedNow && d_.lockedNow());
-    if (new_) new_->enable(!shut);
+    if (new_) new_->enable(!shut && (!d_.newFollows || d_.newFollows()));
     if (open_) open_->enable(any && !shut);
     if (delete_) delete_->enable(any && !shut);
     if (Field* loc = locatorEntries_[SORTORDER - 1]) loc->enable(any);
@@ -1426,5 +1433,6 @@ void BrowseList::locate() { b_->locate(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 bool BrowseList::current() { return b_->current(); }
+bool BrowseList::current(int row) { return b_->currentAt(row); }
 
 }  // namespace rvforms

@@ -164,6 +164,9 @@ struct BrowseDecl {
     bool deleteHidden = false;
     // Ny likewise: not shown, still pressed by Insert, the pop-up menu and the toolbar.
     bool newHidden = false;
+    // Ny shown disabled while this says so (a setting of the office); Insert and the pop-up menu
+    // still press it.
+    std::function<bool()> newFollows;
     // Åpne likewise: not shown, still pressed by a double click, Ctrl+Enter, the pop-up menu and
     // the toolbar.
     bool openHidden = false;
@@ -307,6 +310,8 @@ public:
     // joins'), as a button of the list does before it acts: the read is what a later write is
     // checked against. False when the page is empty or the list unavailable.
     bool current();
+    // The same for the page's row (1-based), which becomes the selected one: the row a drag took.
+    bool current(int row);
 
 private:
     std::unique_ptr<Browse> b_;

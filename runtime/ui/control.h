@@ -19,7 +19,7 @@ class Container;
 
 enum class ControlKind {
     Prompt, Entry, Password, Text, Check, Option, Radio, Spin, DropList, Combo, List, Sheet, Tab, Group,
-    Image, Button, Progress, Region, Menu, MenuItem, Toolbar,
+    Image, Button, Progress, Region, Menu, MenuItem, Toolbar, Divider,
 };
 
 enum class Align { Left, Center, Right };
@@ -254,6 +254,8 @@ public:
     bool isSideBySide() const { return sideBySide_; }
     Control& image(std::string file);
     class Button& button(std::string caption);
+    // A vertical divider panel between the controls before and after it (on a toolbar).
+    Control& divider();
     class Progress& progress();
     Control& region();
 
@@ -354,10 +356,16 @@ public:
         return *this;
     }
     bool tree() const { return tree_; }
+    // Rows of `source` (another list of the window) may be dragged onto this list: each drop is a
+    // Dropped event of this list, number() the dragged row and source() the list it came from.
+    List& acceptDropsFrom(const List& source);
+    bool acceptsDropsFrom(const Control& source) const;
+    const std::vector<int>& dropSources() const { return dropSources_; }
     std::string shown() const override;
 
 private:
     bool tree_ = false;
+    std::vector<int> dropSources_;  // ids of the lists whose rows it takes
     std::vector<ListColumn> columns_;
     std::vector<std::string> icons_;
     int visibleRows_ = 0;

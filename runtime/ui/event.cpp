@@ -27,6 +27,7 @@ const char* eventName(EventKind kind) {
         case EventKind::RecordPress: return "RecordPress";
         case EventKind::Expand: return "Expand";
         case EventKind::Contract: return "Contract";
+        case EventKind::Dropped: return "Dropped";
     }
     return "?";
 }

@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QComboBox>
 #include <QCursor>
+#include <QDrag>
+#include <QMimeData>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -64,6 +66,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "runtime/base/ini.h"
@@ -335,6 +338,12 @@ class PagedList : public QTreeWidget {
 public:
     std::function<void(EventKind, int)> onEvent;  // an event for the list, with its number
     bool tree = false;  // a tree list: Right and Left ask to open and close the current row
+    // Dragging rows between lists of one window: a source's row leaves as "<serial> <id> <row>"; a
+    // target takes the drags whose source `takesFrom` names and tells them to `onDrop`.
+    QByteArray dragTag;  // "<serial> <id>" of a list whose rows may be dragged, else empty
+    std::function<bool(uint64_t serial, int id)> takesFrom;
+    std::function<void(int sourceId, int row)> onDrop;
+    static constexpr const char* kRowMime = "application/x-revikon-list-row";
 
     PagedList() : thumb_(new QScrollBar(Qt::Vertical, this)) {
         setItemDelegate(new SelectedColours(this));
@@ -470,12 +479,49 @@ protected:
     // A click selects the row and is the list's Accepted (a choice, for lists that take one click).
     void mousePressEvent(QMouseEvent* e) override {
         setFocus(Qt::MouseFocusReason);
+        pressRow_ = 0;
         if (QTreeWidgetItem* it = itemAt(e->position().toPoint())) {
             const int row = indexOfTopLevelItem(it) + 1;
             moveTo(row);
-            if (e->button() == Qt::LeftButton) emitEvent(EventKind::Accepted, row);
+            if (e->button() == Qt::LeftButton) {
+                emitEvent(EventKind::Accepted, row);
+                pressRow_ = row;
+                pressAt_ = e->position().toPoint();
+            }
         }
         e->accept();
+    }
+    // A row pressed and moved far enough is dragged (a list whose rows another list takes).
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (dragTag.isEmpty() || pressRow_ == 0 || !(e->buttons() & Qt::LeftButton) ||
+            (e->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance()) {
+            QTreeWidget::mouseMoveEvent(e);
+            return;
+        }
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(kRowMime), dragTag + ' ' + QByteArray::number(pressRow_));
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        pressRow_ = 0;
+        drag->exec(Qt::CopyAction);
+        e->accept();
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (dropFrom(e->mimeData())) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (dropFrom(e->mimeData())) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dropEvent(QDropEvent* e) override {
+        const auto from = dropFrom(e->mimeData());
+        if (!from) {
+            e->ignore();
+            return;
+        }
+        e->acceptProposedAction();
+        if (onDrop) onDrop(from->first, from->second);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (itemAt(e->position().toPoint())) emitEvent(EventKind::AlertKey, key::DoubleClick);
@@ -486,6 +532,19 @@ private:
     QScrollBar* thumb_;
     QTreeView* fixed_ = nullptr;
     int fixedCount_ = 0;
+    int pressRow_ = 0;
+    QPoint pressAt_;
+    // The source list's id and the row of a drag this list takes.
+    std::optional<std::pair<int, int>> dropFrom(const QMimeData* data) const {
+        if (!data || !takesFrom || !data->hasFormat(QString::fromLatin1(kRowMime))) return std::nullopt;
+        const QList<QByteArray> parts = data->data(QString::fromLatin1(kRowMime)).split(' ');
+        if (parts.size() != 3) return std::nullopt;
+        bool ok1 = false, ok2 = false, ok3 = false;
+        const uint64_t serial = parts[0].toULongLong(&ok1);
+        const int id = parts[1].toInt(&ok2), row = parts[2].toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3 || row < 1 || !takesFrom(serial, id)) return std::nullopt;
+        return std::pair{id, row};
+    }
     // Over the fixed columns of the header and the rows, as wide as they are now.
     void placeFixed() {
         if (!fixed_) return;
@@ -1158,6 +1217,27 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 tree->headerItem()->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
             }
             tree->onEvent = [this, serial, id](EventKind k, int n) { post(serial, id, k, n); };
+            // Rows dragged between the window's lists, as the lists declared before it opened.
+            for (Control* other : w.allControls())
+                if (other->kind() == ControlKind::List && static_cast<List*>(other)->acceptsDropsFrom(list)) {
+                    tree->dragTag = QByteArray::number(static_cast<qulonglong>(serial)) + ' ' + QByteArray::number(id);
+                    break;
+                }
+            if (!list.dropSources().empty()) {
+                const std::vector<int> sources = list.dropSources();
+                tree->setAcceptDrops(true);
+                tree->viewport()->setAcceptDrops(true);
+                tree->takesFrom = [serial, sources](uint64_t s, int source) {
+                    return s == serial && std::find(sources.begin(), sources.end(), source) != sources.end();
+                };
+                tree->onDrop = [this, serial, id](int source, int row) {
+                    withWindow(serial, [&](Window& win) {
+                        auto* target = dynamic_cast<List*>(win.control(id));
+                        auto* from = dynamic_cast<List*>(win.control(source));
+                        if (target && from) win.postDrop(*target, *from, row);
+                    });
+                };
+            }
             tree->setFixedColumns(list.fixedColumns());
             if (list.visibleRows() > 0) {  // tall enough for the page the program shows
                 const int row = tree->fontMetrics().height() + 6;
@@ -1233,6 +1313,13 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         }
         case ControlKind::Progress: widget = new QProgressBar; break;
         case ControlKind::Region:
+        case ControlKind::Divider: {
+            auto* line = new QFrame;
+            line->setFrameShape(QFrame::VLine);
+            line->setFrameShadow(QFrame::Sunken);
+            widget = line;
+            break;
+        }
         default: widget = new QWidget; break;
     }
     widget->setObjectName(objectNameOf(c));
@@ -1361,6 +1448,9 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
         QToolBar* tools = frame->addToolBar(QString());
         tools->setObjectName(objectNameOf(w.toolbar()));
         tools->setMovable(false);
+        if (const std::string picture = findImageFile(w.toolbarPicture()); !picture.empty())
+            tools->setStyleSheet(QStringLiteral("QToolBar#%1 { background-image: url(\"%2\"); }")
+                                     .arg(tools->objectName(), q(picture)));
         // The record buttons on a toolbar of their own, which stays usable while a window of the
         // frame's thread covers the frame: they work that window's list.
         QToolBar* records = nullptr;
