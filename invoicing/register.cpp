@@ -7,6 +7,10 @@
 #include "invoicing/basis/import.h"
 #include "invoicing/drafts/draft_browse.h"
 #include "invoicing/drafts/lines_report.h"
+#include "invoicing/posting/checks.h"
+#include "invoicing/posting/log_viewer.h"
+#include "invoicing/posting/posting.h"
+#include "invoicing/posting/print_window.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -35,6 +39,11 @@ void registerProcedures() {
     rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
     rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);
     rv::registerProcedure("OVERF_STD_JOURNAL", OVERF_STD_JOURNAL);
+    rv::registerProcedure("FAKTUTSKRIFTWIN", posting::FAKTUTSKRIFTWIN);
+    rv::registerProcedure("SJEKKFORDELING", [] { posting::SJEKKFORDELING(); });
+    rv::registerProcedure("PRO_SjekkOp", [] { posting::PRO_SjekkOp(); });
+    rv::registerProcedure("OPPDATERFAKTURA", posting::OPPDATERFAKTURA);
+    rv::registerProcedure("LOGGFAKTWIN", posting::LOGGFAKTWIN);
 }
 
 }  // namespace rvfakt

@@ -6,8 +6,8 @@
 
 namespace rvfakt {
 
-Driver progressWalk(const std::string& line) {
-    return [line](long count, const std::function<void(long)>& one) {
+Driver progressWalk(const std::string& line, bool cancellable) {
+    return [line, cancellable](long count, const std::function<void(long)>& one) {
         long at = 0;
         rv::report::RecordFeed feed;
         feed.read = [&] { return at < count ? 0 : 33; };
@@ -20,6 +20,7 @@ Driver progressWalk(const std::string& line) {
         o.endText = "Process Completed";
         o.line = [line] { return line; };
         o.progress = [&] { return static_cast<int64_t>(at); };
+        o.cancellable = cancellable;
         rv::report::run(feed, o);
     };
 }

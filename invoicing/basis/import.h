@@ -16,7 +16,8 @@ void IMPORT_OPPDRAG();
 // The import by customer (the pick by customer's "&Start"), "Utplukk poster", 25 rows per timer event.
 void IMPORT_KUNDE();
 
-// The walk of a run in the progress window: `line` as its text line.
-Driver progressWalk(const std::string& line);
+// The walk of a run in the progress window: `line` as its text line; not `cancellable`: its
+// "Avbryt" disabled.
+Driver progressWalk(const std::string& line, bool cancellable = true);
 
 }  // namespace rvfakt
