@@ -111,6 +111,42 @@ std::string checkFree(long firstInvoice, long count, long journal) {
     return "";
 }
 
+namespace {
+
+// One number stored in its source: the journal number or the last invoice number, as the one field
+// of the card, the counter or the firm record read just before. 0, or the code with `failure` the
+// log line.
+int storeNumber(const NumberSources& s, bool journal, long value, std::string& failure) {
+    int rc = injected(Write::Number);
+    std::string where;
+    if (s.employeeSeries) {
+        where = "ANSKART";
+        if (rc == 0) rc = readCard();
+        if (rc == 0) {
+            (journal ? ANS.ANSJNR : ANS.ANSFNR) = static_cast<int32_t>(value);
+            rc = ANSKART.table().put();
+        }
+    } else if (journal ? s.counterJournal : s.counterInvoice) {
+        where = "SysCount";
+        const int type = journal ? rvlookup::counter::Journal : rvlookup::counter::Invoice;
+        if (rc == 0 && rvlookup::UPDATE_SYSCOUNT(type, FAKT.CCN_ID, 0, std::to_string(value)) != 0)
+            rc = rv::errorCode() != 0 ? rv::errorCode() : 1;
+    } else {
+        where = "Opplysn";
+        if (rc == 0) rc = readFirm();
+        if (rc == 0) {
+            (journal ? OPL.SISTEJOURNALNR : OPL.SISTEFAKTNR) = static_cast<int32_t>(value);
+            rc = Opplysn.table().put();
+        }
+    }
+    if (rc != 0)
+        failure = std::string("Feil ved skriv av siste ") + (journal ? "journalnummer (" : "fakturanummer (") + where +
+                  ") Kode " + std::to_string(rc);
+    return rc;
+}
+
+}  // namespace
+
 int takeNumbers(TakenNumbers& taken, std::string& failure) {
     taken.sources = readSources();
     const NumberSources& s = taken.sources;
@@ -120,56 +156,11 @@ int takeNumbers(TakenNumbers& taken, std::string& failure) {
     }
     taken.lastBefore = s.lastInvoice;
     taken.journal = s.lastJournal + 1;
-    int rc = injected(Write::Number);
-    std::string where;
-    if (s.employeeSeries) {
-        where = "ANSKART";
-        if (rc == 0) rc = readCard();
-        if (rc == 0) {
-            ANS.ANSJNR = static_cast<int32_t>(taken.journal);
-            rc = ANSKART.table().put();
-        }
-    } else if (s.counterJournal) {
-        where = "SysCount";
-        if (rc == 0 && rvlookup::UPDATE_SYSCOUNT(rvlookup::counter::Journal, FAKT.CCN_ID, 0, std::to_string(taken.journal)) != 0)
-            rc = rv::errorCode() != 0 ? rv::errorCode() : 1;
-    } else {
-        where = "Opplysn";
-        if (rc == 0) rc = readFirm();
-        if (rc == 0) {
-            OPL.SISTEJOURNALNR = static_cast<int32_t>(taken.journal);
-            rc = Opplysn.table().put();
-        }
-    }
-    if (rc != 0) failure = "Feil ved skriv av siste journalnummer (" + where + ") Kode " + std::to_string(rc);
-    return rc;
+    return storeNumber(s, true, taken.journal, failure);
 }
 
 int storeLastInvoice(const TakenNumbers& taken, long last, std::string& failure) {
-    const NumberSources& s = taken.sources;
-    int rc = injected(Write::Number);
-    std::string where;
-    if (s.employeeSeries) {
-        where = "ANSKART";
-        if (rc == 0) rc = readCard();
-        if (rc == 0) {
-            ANS.ANSFNR = static_cast<int32_t>(last);
-            rc = ANSKART.table().put();
-        }
-    } else if (s.counterInvoice) {
-        where = "SysCount";
-        if (rc == 0 && rvlookup::UPDATE_SYSCOUNT(rvlookup::counter::Invoice, FAKT.CCN_ID, 0, std::to_string(last)) != 0)
-            rc = rv::errorCode() != 0 ? rv::errorCode() : 1;
-    } else {
-        where = "Opplysn";
-        if (rc == 0) rc = readFirm();
-        if (rc == 0) {
-            OPL.SISTEFAKTNR = static_cast<int32_t>(last);
-            rc = Opplysn.table().put();
-        }
-    }
-    if (rc != 0) failure = "Feil ved skriv av siste fakturanummer (" + where + ") Kode " + std::to_string(rc);
-    return rc;
+    return storeNumber(taken.sources, false, last, failure);
 }
 
 }  // namespace rvfakt::posting

@@ -110,6 +110,7 @@ int readLines(Head& d) {
 struct Failure {
     std::string text;
     bool stop = false;
+    std::string told;  // what the user is told, when it differs from the log's text
 };
 
 class Posting {
@@ -126,7 +127,7 @@ public:
 
 private:
     bool fail(std::string text, bool stop = false) {
-        failure_ = {std::move(text), stop};
+        failure_ = {std::move(text), stop, {}};
         return false;
     }
     bool failWrite(const std::string& what, int rc) { return fail(what + n(static_cast<long>(rc)) + " Kl : " + logTime()); }
@@ -144,7 +145,13 @@ private:
 bool Posting::prepare(std::vector<HODEKART_Fields>& heads) {
     if (const int rc = readHeads(heads); rc != 0) return fail("Feil ved les av HODEKART, feilkode : " + n(static_cast<long>(rc)));
     std::string why;
-    if (takeNumbers(numbers_, why) != 0) return fail(why);
+    if (takeNumbers(numbers_, why) != 0) {
+        // The message spells the word as it always has; the log line as the log does.
+        std::string told = why;
+        if (const size_t at = told.find("journalnummer ("); at != std::string::npos) told.replace(at, 7, "jornal");
+        failure_ = {why, false, told};
+        return false;
+    }
     departments_ = OPL.BRUKAVD.clip() == "1";
     if (numbers_.sources.employeeSeries) {
         OPL.NR = "1";
@@ -479,10 +486,10 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
                       ".|Ingen faktura er oppdatert.");
     log.line("Oppdatering av fakturaer start. Personnr.: " + FAKT.FaktPersonTxt.clip() + " Dato : " + logDate() +
              " Tid : " + logTime());
-    auto failed = [&](const std::string& why) {
+    auto failed = [&](const std::string& why, const std::string& told = {}) {
         log.line("Oppdateringen er rullet tilbake, ingen faktura er oppdatert. Årsak :");
         log.line(why);
-        return refuse(why);
+        return refuse(told.empty() ? why : told);
     };
     RunSign sign;
     if (!sign.ok()) return failed("En annen oppdatering av fakturaer for denne personen pågår nå. Prøv igjen senere.");
@@ -505,7 +512,7 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
             ++done;
         });
         if (ok && done < count) {
-            p.failure_ = {"Oppdateringen ble avbrutt.", false};
+            p.failure_ = {"Oppdateringen ble avbrutt.", false, {}};
             ok = false;
         }
     }
@@ -514,7 +521,7 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
     if (!ok) {
         rv::storage::rollbackTransaction();
         result.stop = p.failure_.stop;
-        return failed(p.failure_.text);
+        return failed(p.failure_.text, p.failure_.told);
     }
     if (const int rc = rv::storage::commitTransaction(); rc != 0) {
         rv::storage::rollbackTransaction();

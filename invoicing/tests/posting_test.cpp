@@ -20,6 +20,7 @@
 #include "core/lookups/settings_rows.h"
 #include "invoicing/posting/checks.h"
 #include "invoicing/posting/lock.h"
+#include "invoicing/posting/log_viewer.h"
 #include "invoicing/posting/log.h"
 #include "invoicing/posting/numbering.h"
 #include "invoicing/posting/print_window.h"
@@ -314,6 +315,7 @@ TEST_F(Posting, AFailureAtAnyKindOfWriteLeavesEveryTableAsBefore) {
     struct Case {
         Write kind;
         const char* logged;
+        const char* told = nullptr;  // the message, when it differs from the log line
     };
     const Case cases[] = {
         {Write::History, "Feil ved ADD til HistFakt, feilkode : 90"},
@@ -321,7 +323,8 @@ TEST_F(Posting, AFailureAtAnyKindOfWriteLeavesEveryTableAsBefore) {
         {Write::LongText, "Feil ved skriv av langtekst til transaksjon 501 Feilkode : 90"},
         {Write::OnAccount, "Feil ved PUT til Akonto, feilkode : 90"},
         {Write::Assignment, "Feil ved PUT til Oppdrag, feilkode : 90"},
-        {Write::Number, "Feil ved skriv av siste journalnummer (Opplysn) Kode 90"},
+        {Write::Number, "Feil ved skriv av siste journalnummer (Opplysn) Kode 90",
+         "Feil ved skriv av siste jornalnummer (Opplysn) Kode 90"},
         {Write::WorkTables, "Feil ved fjerning av arbeidstabellen"},
     };
     const std::string before = everyTable();
@@ -330,7 +333,7 @@ TEST_F(Posting, AFailureAtAnyKindOfWriteLeavesEveryTableAsBefore) {
         failWrites(c.kind);
         const PostResult r = post();
         EXPECT_FALSE(r.posted);
-        EXPECT_NE(r.failure.find(c.logged), std::string::npos) << r.failure;
+        EXPECT_EQ(r.failure.find(c.told ? c.told : c.logged), 0u) << r.failure;
         EXPECT_EQ(everyTable(), before);
         std::vector<std::string> lines;
         ASSERT_TRUE(readLog(lines));
@@ -730,6 +733,47 @@ TEST_F(Posting, ThePrintWindowsOpening) {
     r.settle();
     EXPECT_FALSE(unfinishedRun());
     EXPECT_EQ(firmLock(), 0);
+}
+
+// The viewer: no log, an empty and disabled list; a log read whole, a line of 120 characters
+// shown in full, and the file closed again (a run can begin while the window is open).
+TEST_F(Posting, TheLogViewerShowsTheLinesAndKeepsNoFileOpen) {
+    auto rowsShown = [](rv::ui::Robot& r, bool& enabled) {
+        auto w = r.window("Logg av fakturaoppdatering");
+        std::vector<std::string> rows;
+        if (!w.ok()) return rows;
+        rv::RuntimeLock::Hold lock;
+        auto* list = static_cast<rv::ui::List*>(w.findKind(rv::ui::ControlKind::List));
+        enabled = list->enabled();
+        for (const rv::ui::ListRow& row : list->rows()) rows.push_back(row.cells.at(0));
+        return rows;
+    };
+    bool enabled = true;
+    {
+        rv::ui::Robot r;
+        r.start(LOGGFAKTWIN);
+        EXPECT_TRUE(rowsShown(r, enabled).empty());
+        EXPECT_FALSE(enabled);
+        r.window("Logg av fakturaoppdatering").close();
+        r.settle();
+    }
+    const std::string full(120, 'x');
+    {
+        PostingLog log;
+        ASSERT_TRUE(log.begin());
+        log.line("første linje");
+        log.line(full + "kuttes");
+    }
+    rv::ui::Robot r;
+    r.start(LOGGFAKTWIN);
+    for (int i = 0; i < 20 && r.window("Reading File", std::chrono::milliseconds(20)).ok(); ++i) r.advanceClock(2);
+    EXPECT_EQ(rowsShown(r, enabled), (std::vector<std::string>{"første linje", full}));
+    EXPECT_TRUE(enabled);
+    PostingLog next;
+    EXPECT_TRUE(next.begin());  // the viewer holds no file
+    next.end();
+    r.window("Logg av fakturaoppdatering").close();
+    r.settle();
 }
 
 // The whole run through the window: printed with the numbers it will get, posted, the window
