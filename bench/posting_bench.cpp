@@ -86,11 +86,14 @@ struct Data {
         exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,
              "CREATE TABLE firm(nr INTEGER PRIMARY KEY, lastinv INTEGER, lastjour INTEGER);"
+             // The history's eleven keys as indexes, the transactions' key on the invoice number.
              "CREATE TABLE his(id INTEGER PRIMARY KEY, fanr INTEGER, jour INTEGER, kunde INTEGER, oppdrag INTEGER, "
-             "belop INTEGER, type TEXT);"
+             "belop INTEGER, type TEXT, varenr INTEGER, konto INTEGER, overf TEXT, aar TEXT, per TEXT);"
              "CREATE INDEX his1 ON his(fanr); CREATE INDEX his2 ON his(jour, fanr); CREATE INDEX his3 ON his(oppdrag);"
-             "CREATE INDEX his4 ON his(kunde, fanr);"
-             "CREATE TABLE tra(id INTEGER PRIMARY KEY, fanr INTEGER, belop INTEGER);"
+             "CREATE INDEX his4 ON his(kunde, fanr); CREATE INDEX his5 ON his(fanr, oppdrag, varenr);"
+             "CREATE INDEX his6 ON his(kunde); CREATE INDEX his7 ON his(varenr); CREATE INDEX his8 ON his(jour, konto, oppdrag);"
+             "CREATE INDEX his9 ON his(jour, overf, aar, per, fanr); CREATE INDEX his10 ON his(overf, jour, aar, per, konto);"
+             "CREATE TABLE tra(id INTEGER PRIMARY KEY, fanr INTEGER, belop INTEGER); CREATE INDEX tra1 ON tra(fanr);"
              "CREATE TABLE hode(ordre INTEGER PRIMARY KEY, kunde INTEGER);"
              "CREATE TABLE lin(lin_id INTEGER PRIMARY KEY, ordre INTEGER, belop INTEGER); CREATE INDEX lin1 ON lin(ordre);"
              "CREATE TABLE ref(id INTEGER PRIMARY KEY, ref INTEGER, transnr INTEGER, belop INTEGER);"
@@ -99,7 +102,7 @@ struct Data {
              "BEGIN");
         exec(raw, ("INSERT INTO firm VALUES(1, " + std::to_string(history) + ", 1)").c_str());
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw, "INSERT INTO his VALUES(?,?,1,0,?,10000,'')", -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO his VALUES(?,?,1,0,?,10000,'',0,0,'Nei','2024','3')", -1, &s, nullptr);
         for (int i = 1; i <= history; ++i) {
             sqlite3_bind_int(s, 1, i);
             sqlite3_bind_int(s, 2, i);
@@ -223,7 +226,8 @@ void postRaw(benchmark::State& state) {
         sqlite3_prepare_v2(db, "SELECT ordre, kunde FROM hode ORDER BY ordre", -1, &heads, nullptr);
         sqlite3_prepare_v2(db, "SELECT lin_id, belop FROM lin WHERE ordre = ? ORDER BY ordre, lin_id", -1, &lines, nullptr);
         sqlite3_prepare_v2(db, "SELECT transnr, belop FROM ref WHERE ref = ? ORDER BY ref, id", -1, &refs, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO his(fanr, jour, kunde, oppdrag, belop, type) VALUES(?, ?, ?, 0, ?, '')", -1, &his,
+        sqlite3_prepare_v2(db, "INSERT INTO his(fanr, jour, kunde, oppdrag, belop, type, varenr, konto, overf, aar, per) "
+                           "VALUES(?, ?, ?, 0, ?, '', 0, 0, 'Nei', '2024', '3')", -1, &his,
                            nullptr);
         sqlite3_prepare_v2(db, "UPDATE tra SET fanr = ?, belop = ? WHERE id = ? AND fanr = 0", -1, &tra, nullptr);
         long invoice = last;

@@ -79,31 +79,36 @@ int readHeads(std::vector<HODEKART_Fields>& heads) {
     }
 }
 
-// A draft's lines with their references and distribution rows; 0 or the read's code.
-int readLines(Head& d) {
-    Table& l = LINJEKAR.table();
-    LINJEKAR.clearRecord();
-    LIN.ORDRE = d.head.ORDRE;
-    int rc = l.setFrom(LINJEKAR_Fields::KEY_ORDRE);
-    while (rc == 0 && (rc = l.next()) == 0 && LIN.ORDRE == d.head.ORDRE) d.lines.push_back({LIN, {}, {}});
-    if (rc != 0 && rc != rv::err::RecordNotAvailable) return rc;
-    for (Line& line : d.lines) {
-        Table& r = TRAOPD.table();
-        TRAOPD.clearRecord();
-        TRD.REF = line.line.LIN_ID;
-        rc = r.setFrom(TRAOPD_Fields::Ref_key);
-        while (rc == 0 && (rc = r.next()) == 0 && TRD.REF == line.line.LIN_ID) line.refs.push_back(TRD);
-        if (rc != 0 && rc != rv::err::RecordNotAvailable) return rc;
-        Table& k = KontLin.table();
-        KontLin.clearRecord();
-        KONT.LIN_ID = Dec(static_cast<long>(line.line.LIN_ID));
-        rc = k.setFrom(KontLin_Fields::LIN_IDKey);
-        while (rc == 0 && (rc = k.next()) == 0 && Dec(KONT.LIN_ID) == Dec(static_cast<long>(line.line.LIN_ID)))
-            line.distribution.push_back(KONT);
-        if (rc != 0 && rc != rv::err::RecordNotAvailable) return rc;
+// Every line of the drafts with its references and distribution rows, read in three walks (not
+// three seeks per line): by draft number, each draft's lines in LIN.KEY_ORDRE order. 0 or the
+// read's code.
+using DraftLines = std::map<long, std::vector<Line>>;
+template <class Each>
+int walk(const rv::storage::TableRef& table, int key, Each each) {
+    Table& t = table.table();
+    if (const int rc = t.set(key); rc != 0) return rc;
+    t.readAhead(500);
+    for (;;) {
+        const int rc = t.next();
+        if (rc == rv::err::RecordNotAvailable) return 0;
+        if (rc != 0) return rc;
+        each();
     }
+}
+int readLines(DraftLines& drafts) {
+    std::map<long, std::vector<TRAOPD_Fields>> refs;
+    std::map<std::string, std::vector<KontLin_Fields>> distribution;
+    int rc = walk(TRAOPD, TRAOPD_Fields::Ref_key, [&] { refs[TRD.REF].push_back(TRD); });
+    if (rc == 0) rc = walk(KontLin, KontLin_Fields::LIN_IDKey, [&] { distribution[Dec(KONT.LIN_ID).toString()].push_back(KONT); });
+    if (rc == 0) rc = walk(LINJEKAR, LINJEKAR_Fields::KEY_ORDRE, [&] {
+        Line l{LIN, {}, {}};
+        if (auto it = refs.find(LIN.LIN_ID); it != refs.end()) l.refs = std::move(it->second);
+        if (auto it = distribution.find(Dec(static_cast<long>(LIN.LIN_ID)).toString()); it != distribution.end())
+            l.distribution = std::move(it->second);
+        drafts[LIN.ORDRE].push_back(std::move(l));
+    });
     rv::clearError();
-    return 0;
+    return rc;
 }
 
 // A failure of the run: the cause for the log and the user.
@@ -122,6 +127,7 @@ public:
     bool postHead(const HODEKART_Fields& h, long invoice);
     bool finish(long last);
 
+    DraftLines lines_;
     Failure failure_;
     TakenNumbers numbers_;
 
@@ -135,15 +141,39 @@ private:
     bool settle(const Dec& assignment);
     bool transactions(const Head& d, const Line& l, long invoice);
     bool onAccount(const HODEKART_Fields& h, const LINJEKAR_Fields& l);
+    long accountOf(long employee, const Dec& item);
 
     const PostRun& run_;
     PostingLog& log_;
     bool departments_ = false;
     std::set<std::string> settled_;  // the assignments whose on-account rows this run settled
+    std::map<long, long> employeeAccount_;                 // ANS.ANSKONTO by employee, as read once
+    std::map<std::string, std::pair<long, bool>> items_;  // VAR.KTO and VAR.OVERSTYR = 1 by item
 };
+
+long Posting::accountOf(long employee, const Dec& item) {
+    auto e = employeeAccount_.find(employee);
+    if (e == employeeAccount_.end()) {
+        ANSKART.clearRecord();
+        ANS.ANSATTNR = static_cast<int32_t>(employee);
+        const long account = ANSKART.table().get(ANSKART_Fields::ANSATT_KEY) == 0 ? static_cast<long>(ANS.ANSKONTO) : 0;
+        e = employeeAccount_.emplace(employee, account).first;
+    }
+    auto i = items_.find(item.toString());
+    if (i == items_.end()) {
+        VAREKART.clearRecord();
+        VAR.VARENR = item;
+        const bool found = VAREKART.table().get(VAREKART_Fields::KEY_VARENR) == 0;
+        i = items_.emplace(item.toString(), std::make_pair(found ? static_cast<long>(VAR.KTO) : 0L, found && VAR.OVERSTYR == 1)).first;
+    }
+    rv::clearError();
+    return e->second != 0 && i->second.second ? e->second : i->second.first;
+}
 
 bool Posting::prepare(std::vector<HODEKART_Fields>& heads) {
     if (const int rc = readHeads(heads); rc != 0) return fail("Feil ved les av HODEKART, feilkode : " + n(static_cast<long>(rc)));
+    if (const int rc = readLines(lines_); rc != 0)
+        return fail("Feil ved les av fakturalinjene, feilkode : " + n(static_cast<long>(rc)));
     std::string why;
     if (takeNumbers(numbers_, why) != 0) {
         // The message spells the word as it always has; the log line as the log does.
@@ -309,7 +339,7 @@ bool Posting::postHead(const HODEKART_Fields& h, long invoice) {
     log_.line("Akt.for hver record start for fakt. " + n(invoice));
     Head d;
     d.head = h;
-    if (const int rc = readLines(d); rc != 0) return fail("Feil ved les av kladd " + n(static_cast<long>(h.ORDRE)) + ", feilkode : " + n(static_cast<long>(rc)));
+    if (auto it = lines_.find(h.ORDRE); it != lines_.end()) d.lines = std::move(it->second);
     auto base = [&](const LINJEKAR_Fields* l) {
         HistFakt.clearRecord();
         HIS.FAKTURANR = static_cast<int32_t>(invoice);
@@ -340,33 +370,25 @@ bool Posting::postHead(const HODEKART_Fields& h, long invoice) {
     for (const Line& line : d.lines) {
         const LINJEKAR_Fields& l = line.line;
         if (!onAccount(h, l)) return false;
-        if (run_.wasPrinted && !Dec(l.OPPDRAG).isZero()) {
-            OPPDRAG.clearRecord();
-            OPP.OPPDRAGNR = Dec(l.OPPDRAG);
-            if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0) {
-                OPP.OPPFDATO = Dec(h.DATO);
-                int rc = injected(Write::Assignment);
-                if (rc == 0) rc = OPPDRAG.table().put();
-                if (rc != 0) return failWrite("Feil ved PUT til Oppdrag, feilkode : ", rc);
-            }
+        // The line's assignment: its last-invoice date, and its responsible employee for the account.
+        OPPDRAG.clearRecord();
+        OPP.OPPDRAGNR = Dec(l.OPPDRAG);
+        const bool assignment = !Dec(l.OPPDRAG).isZero() && OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) == 0;
+        const long responsible = assignment ? static_cast<long>(OPP.OPPANSVAR) : 0;
+        if (run_.wasPrinted && assignment) {
+            OPP.OPPFDATO = Dec(h.DATO);
+            int rc = injected(Write::Assignment);
+            if (rc == 0) rc = OPPDRAG.table().put();
+            if (rc != 0) return failWrite("Feil ved PUT til Oppdrag, feilkode : ", rc);
         }
         if (!transactions(d, line, invoice)) return false;
         if (line.distribution.empty()) {
             // The account and department of the line: the item's account, or the responsible
             // employee's where the item lets it be overridden; what cannot be read counts as 0.
-            OPPDRAG.clearRecord();
-            OPP.OPPDRAGNR = Dec(l.OPPDRAG);
-            if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) OPPDRAG.clearRecord();
-            const long responsible = OPP.OPPANSVAR;
-            ANSKART.clearRecord();
-            ANS.ANSATTNR = static_cast<int32_t>(responsible);
-            if (ANSKART.table().get(ANSKART_Fields::ANSATT_KEY) != 0) ANSKART.clearRecord();
-            VAREKART.clearRecord();
-            VAR.VARENR = Dec(l.VARENR);
-            if (VAREKART.table().get(VAREKART_Fields::KEY_VARENR) != 0) VAREKART.clearRecord();
+            const long account = accountOf(responsible, Dec(l.VARENR));
             base(&l);
             HIS.BELOP = Dec(l.BELOP);
-            HIS.KONTO = ANS.ANSKONTO != 0 && VAR.OVERSTYR == 1 ? static_cast<int32_t>(ANS.ANSKONTO) : static_cast<int32_t>(VAR.KTO);
+            HIS.KONTO = static_cast<int32_t>(account);
             if (departments_) HIS.AVDELING = static_cast<int32_t>(responsible);
             if (!writeHistory(l.LIN_ID)) return false;
         } else {
