@@ -7,6 +7,7 @@
 #include "invoicing/basis/import.h"
 #include "invoicing/drafts/draft_browse.h"
 #include "invoicing/drafts/lines_report.h"
+#include "invoicing/lookup/selections.h"
 #include "invoicing/posting/checks.h"
 #include "invoicing/posting/log_viewer.h"
 #include "invoicing/posting/posting.h"
@@ -44,6 +45,18 @@ void registerProcedures() {
     rv::registerProcedure("PRO_SjekkOp", [] { posting::PRO_SjekkOp(); });
     rv::registerProcedure("OPPDATERFAKTURA", posting::OPPDATERFAKTURA);
     rv::registerProcedure("LOGGFAKTWIN", posting::LOGGFAKTWIN);
+    rv::registerProcedure("ANSVALG", ANSVALG);
+    rv::registerProcedure("OPDVALG", OPDVALG);
+    rv::registerProcedure("SELECTAKNTOTYP", SELECTAKNTOTYP);
+    rv::registerProcedure("KUNVALG", KUNVALG);
+    rv::registerProcedure("TPLPOSTSTED", TPLPOSTSTED);
+    rv::registerProcedure("UPDPOSTSTED", UPDPOSTSTED);
+    rvforms::registerDeclaration("ANSVALG", personChoice);
+    rvforms::registerDeclaration("OPDVALG", assignmentChoice);
+    rvforms::registerDeclaration("SELECTAKNTOTYP", onAccountTypeChoice);
+    rvforms::registerDeclaration("KUNVALG", customerChoice);
+    rvforms::registerDeclaration("TPLPOSTSTED", postalPlaceChoice);
+    rvforms::registerDeclaration("UPDPOSTSTED", postalPlaceEntry);
 }
 
 }  // namespace rvfakt

@@ -1,10 +1,12 @@
 #include "invoicing/posting/checks.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "data/integrity/tableuse.h"
 #include "invoicing/posting/posting.h"
+#include "invoicing/records/draft_rules.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/report/run.h"
@@ -22,23 +24,17 @@ namespace {
 
 std::string n(long v) { return std::to_string(v); }
 
-// The line in LINJEKAR's buffer: "" when it has no distribution or one that adds up to its
-// amount, else the message naming its draft.
-std::string checkLine() {
-    Table& k = KontLin.table();
-    KontLin.clearRecord();
-    const Dec line(static_cast<long>(LIN.LIN_ID));
-    KONT.LIN_ID = line;
-    int rc = k.setFrom(KontLin_Fields::LIN_IDKey);
-    bool any = false;
-    Dec sum;
-    while (rc == 0 && (rc = k.next()) == 0 && Dec(KONT.LIN_ID) == line) {
-        any = true;
-        sum = sum + Dec(KONT.BELOP);
-    }
-    if (rc != 0 && rc != rv::err::RecordNotAvailable)
-        return "Konteringsfordelingen kan ikke leses, feilkode : " + n(static_cast<long>(rc));
-    if (!any || sum == Dec(LIN.BELOP)) return "";
+// The lines whose distribution does not add up to their amount, by the drafts' link check.
+std::set<long> unevenLines() {
+    std::set<long> lines;
+    for (const BrokenLink& b : brokenDraftLinks())
+        if (b.kind == BrokenLink::Kind::DistributionSum) lines.insert(static_cast<long>(b.id.toInt()));
+    return lines;
+}
+
+// The message for the line in LINJEKAR's buffer when it is one of `uneven`, else "".
+std::string checkLine(const std::set<long>& uneven) {
+    if (!uneven.count(static_cast<long>(LIN.LIN_ID))) return "";
     return "Linjebeløp stemmer ikke med kont.fordeling på ordre " + n(static_cast<long>(LIN.ORDRE)) + ". Sjekk dette";
 }
 
@@ -47,12 +43,13 @@ std::string checkLine() {
 std::string distributionMismatch() {
     rvint::TableUse use{KontLin, LINJEKAR};
     if (!use.ok()) return "Fakturakladdene kan ikke åpnes.";
-    Table& l = LINJEKAR.table();
-    int rc = l.set(LINJEKAR_Fields::KEY_ID);
-    while (rc == 0 && (rc = l.next()) == 0)
-        if (std::string why = checkLine(); !why.empty()) return why;
-    if (rc != rv::err::RecordNotAvailable) return "Feil ved les av LINJEKAR, feilkode : " + n(static_cast<long>(rc));
-    return "";
+    const std::set<long> uneven = unevenLines();
+    if (uneven.empty()) return "";
+    LINJEKAR.clearRecord();
+    LIN.LIN_ID = static_cast<int32_t>(*uneven.begin());
+    if (const int rc = LINJEKAR.table().get(LINJEKAR_Fields::KEY_ID); rc != 0)
+        return "Feil ved les av LINJEKAR, feilkode : " + n(static_cast<long>(rc));
+    return checkLine(uneven);
 }
 
 CheckResult SJEKKFORDELING() {
@@ -60,6 +57,7 @@ CheckResult SJEKKFORDELING() {
     if (!use.ok()) return CheckResult::Found;
     Table& l = LINJEKAR.table();
     const int64_t lines = l.records();
+    const std::set<long> uneven = unevenLines();
     std::string why;
     long read = 0;
     int rc = l.set(LINJEKAR_Fields::KEY_ID);
@@ -75,7 +73,7 @@ CheckResult SJEKKFORDELING() {
         ++read;
         return 0;
     };
-    feed.print = [&] { why = checkLine(); };
+    feed.print = [&] { why = checkLine(uneven); };
     rv::report::RunOptions o;
     o.caption = "Processing Records";
     o.estimate = lines;

@@ -18,11 +18,16 @@ PostingLog::~PostingLog() { end(); }
 bool PostingLog::begin() {
     rv::storage::Table& t = LoggOpp.table();
     if (t.isOpen()) t.close();
-    // Removed and made anew (not emptied): the lines then go straight into the file.
-    t.removeFile();
-    if (t.create() != 0 || t.open(0x12) != 0) return false;
-    open_ = true;
-    return true;
+    // Removed and made anew (not emptied): the lines then go straight into the file. Another
+    // station starting its run at the same moment may remove it between the two steps: again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        t.removeFile();
+        if (t.create() == 0 && t.open(0x12) == 0) {
+            open_ = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 void PostingLog::line(const std::string& text) {

@@ -12,6 +12,7 @@
 #include "invoicing/basis/import.h"
 #include "invoicing/posting/log.h"
 #include "invoicing/posting/numbering.h"
+#include "invoicing/records/pending_adjustments.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
@@ -409,7 +410,7 @@ bool Posting::finish(long last) {
     log_.line("Ferdig med oppdatering, før skriv av siste fakturanummer kl : " + logTime());
     std::string why;
     if (storeLastInvoice(numbers_, last, why) != 0) return fail(why);
-    for (rv::storage::TableRef t : {HODEKART, LINJEKAR, KontLin, TRAOPD}) {
+    for (rv::storage::TableRef t : {HODEKART, LINJEKAR, KontLin, TRAOPD, TRAUTJ}) {
         int rc = injected(Write::WorkTables);
         if (rc == 0) rc = t.table().empty();
         if (rc != 0) return fail("Feil ved fjerning av arbeidstabellen " + t.table().openName() + ", feilkode : " + n(static_cast<long>(rc)));
@@ -516,15 +517,23 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
     RunSign sign;
     if (!sign.ok()) return failed("En annen oppdatering av fakturaer for denne personen pågår nå. Prøv igjen senere.");
     std::optional<rvint::TableUse> use;
-    use.emplace(std::initializer_list<rv::storage::TableRef>{HODEKART, LINJEKAR, KontLin, TRAOPD, HistFakt, TRAKART,
-                                                             TRANTEXT, AKONTO, AkntoTyp, OPPDRAG, ANSKART, VAREKART,
-                                                             Opplysn, SysCount});
+    use.emplace(std::initializer_list<rv::storage::TableRef>{HODEKART, LINJEKAR, KontLin, TRAOPD, TRAUTJ, HistFakt,
+                                                             TRAKART, TRANTEXT, Utjevn, AKONTO, AkntoTyp, OPPDRAG,
+                                                             ANSKART, VAREKART, Opplysn, SysCount});
     if (!use->ok()) return failed("Tabellene kan ikke åpnes, feilkode : " + n(static_cast<long>(rv::errorCode())));
     if (const int rc = rv::storage::beginTransaction(use->tables(), 10000); rc != 0)
         return failed("Oppdateringen kan ikke begynne nå (andre skriver), feilkode : " + n(static_cast<long>(rc)));
     Posting p(run, log);
     std::vector<HODEKART_Fields> heads;
     bool ok = p.prepare(heads);
+    // The changes that waited with the drafts (adjustment hours, short texts) go into their
+    // transactions first; marking them invoiced follows.
+    if (ok) {
+        if (const int rc = applyPendingAdjustments(); rc != 0) {
+            p.failure_ = {"Feil ved skriv av utjevning til transaksjonene, feilkode : " + n(static_cast<long>(rc)), false, {}};
+            ok = false;
+        }
+    }
     long done = 0;
     if (ok) {
         const long count = static_cast<long>(heads.size());
@@ -564,7 +573,7 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
     // program still has open stays, empty.
     use.reset();
     log.line("Har lukket database kl : " + logTime());
-    for (rv::storage::TableRef t : {HODEKART, LINJEKAR, KontLin, TRAOPD})
+    for (rv::storage::TableRef t : {HODEKART, LINJEKAR, KontLin, TRAOPD, TRAUTJ})
         if (t.table().used == 0) removeWorkTable(t);
     std::string person = FAKT.FaktPersonTxt.clip();
     person.resize(20, ' ');

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,8 +56,8 @@ std::string dump(const rv::storage::TableRef& t) {
 
 std::string everyTable() {
     std::string out;
-    for (rv::storage::TableRef t : {HODEKART, LINJEKAR, KontLin, TRAOPD, HistFakt, TRAKART, TRANTEXT, AKONTO, OPPDRAG,
-                                    Opplysn, ANSKART, SysCount})
+    for (rv::storage::TableRef t : {HODEKART, LINJEKAR, KontLin, TRAOPD, TRAUTJ, HistFakt, TRAKART, TRANTEXT, Utjevn,
+                                    AKONTO, OPPDRAG, Opplysn, ANSKART, SysCount})
         out += t.def().label + ":" + dump(t);
     return out;
 }
@@ -244,12 +245,19 @@ TEST_F(Posting, TransactionsAreMarkedWithTheirLongTextsAndCreditNotesAddTheirRef
     head(2, 7, "", 777);
     line(2, 11, "-50.00");
     ref(3, 11, 503, "-50.00");
+    addRow(TRAUTJ, [] {  // a short text changed behind the line, waiting for the posting
+        TRJ.TRANSNR = 501;
+        TRJ.REF = 10;
+        TRJ.TEKST = 1;
+        TRJ.TRATXT = "ny kort";
+    });
     const PostResult r = post();
     ASSERT_TRUE(r.posted) << r.failure;
     long invoice = 0;
     std::string text;
-    EXPECT_EQ(traAmount(501, &invoice), dec("100.00"));
+    EXPECT_EQ(traAmount(501, &invoice, &text), dec("100.00"));
     EXPECT_EQ(invoice, 1001);
+    EXPECT_EQ(text, "ny kort");
     EXPECT_EQ(traAmount(502, &invoice), dec("0.00"));
     EXPECT_EQ(invoice, 1001);
     EXPECT_EQ(traAmount(503, &invoice, &text), dec("250.00"));
@@ -312,6 +320,12 @@ TEST_F(Posting, AFailureAtAnyKindOfWriteLeavesEveryTableAsBefore) {
     ref(1, 1, 501, "100.00", "tekst");
     head(2, 7, "R");
     line(2, 2, "50.00", 40);
+    addRow(TRAUTJ, [] {
+        TRJ.TRANSNR = 501;
+        TRJ.REF = 1;
+        TRJ.TEKST = 1;
+        TRJ.TRATXT = "ny kort";
+    });
     struct Case {
         Write kind;
         const char* logged;
@@ -650,6 +664,7 @@ TEST_F(Posting, TwoProcessesPostingAtOnceShareOneSeries) {
                     self.signalParent('r');
                     self.waitForParent();
                     const PostResult r = post();
+                    if (!r.posted) std::fprintf(stderr, "not posted: %s\n", r.failure.c_str());
                     self.signalParent(r.posted ? 'p' : 'f');
                 }
             };
