@@ -791,6 +791,38 @@ TEST_F(Posting, TheLogViewerShowsTheLinesAndKeepsNoFileOpen) {
     r.settle();
 }
 
+// The window's controls: the client-funds mark shows the client-funds account, "Opp Ansv" empties
+// and disables "Vår ref"; both keep their state to the next opening.
+TEST_F(Posting, ThePrintWindowsClientMarkAndResponsible) {
+    {
+        rvint::TableUse use{Opplysn};
+        OPL.NR = "1";
+        ASSERT_EQ(Opplysn.get(OPL.Nr_Key), 0);
+        OPL.GIRONR = "1234.56.78901";
+        OPL.GIRONR_KMIDLER = "9999.11.22222";
+        ASSERT_EQ(Opplysn.put(), 0);
+    }
+    FAKT.KLIMID = "";
+    FAKT.OPPANSV = "0";
+    rv::ui::Robot r;
+    r.start(FAKTUTSKRIFTWIN);
+    auto w = r.window("Fakturautskrift");
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.shown("Giro Nr:"), "1234.56.78901");
+    w.tick(FAKT.KLIMID, true);
+    EXPECT_EQ(w.shown("Giro Nr:"), "9999.11.22222");
+    w.type("Vår ref :", "Kari");
+    w.tick(FAKT.OPPANSV, true);
+    EXPECT_EQ(w.shown("Vår ref :"), "");
+    EXPECT_FALSE(w.enabled("Vår ref :"));
+    EXPECT_FALSE(w.enabled("&Oppdater"));
+    w.press("Lukk");
+    r.settle();
+    EXPECT_FALSE(r.messagePending());  // not printed: no warning
+    EXPECT_EQ(FAKT.KLIMID.clip(), "1");
+    EXPECT_EQ(FAKT.OPPANSV.clip(), "1");
+}
+
 // The whole run through the window: printed with the numbers it will get, posted, the window
 // closed; printing and closing without posting warns.
 TEST_F(Posting, ThePrintWindowPrintsAndPostsWhatItPrinted) {
