@@ -816,6 +816,17 @@ TEST_F(Posting, ThePrintWindowsClientMarkAndResponsible) {
     EXPECT_EQ(w.shown("Vår ref :"), "");
     EXPECT_FALSE(w.enabled("Vår ref :"));
     EXPECT_FALSE(w.enabled("&Oppdater"));
+    // "Avbryt" in the distribution check: nothing printed.
+    head(1, 7);
+    line(1, 1, "100.00");
+    w.press("&Start utskrift");
+    auto check = r.window("Processing Records");
+    ASSERT_TRUE(check.ok());
+    check.press("Avbryt");
+    w = r.window("Fakturautskrift");
+    ASSERT_TRUE(w.ok());
+    EXPECT_FALSE(r.window("Forhåndsvisning", std::chrono::milliseconds(100)).ok());
+    EXPECT_FALSE(w.enabled("&Oppdater"));
     w.press("Lukk");
     r.settle();
     EXPECT_FALSE(r.messagePending());  // not printed: no warning
