@@ -389,6 +389,17 @@ TEST_F(Posting, ATransactionPostedByAnotherRunSinceTheCheckStopsTheRun) {
     EXPECT_EQ(everyTable(), before);
 }
 
+TEST_F(Posting, ATransactionMissingAtPostingIsAFinding) {
+    head(1, 7);
+    line(1, 1, "100.00");
+    ref(1, 1, 999, "100.00");
+    const std::string before = everyTable();
+    const PostResult r = post();
+    EXPECT_FALSE(r.posted);
+    EXPECT_EQ(r.failure, "Transaksjon 999 på kladd 1 finnes ikke.|Ingen faktura er oppdatert.");
+    EXPECT_EQ(everyTable(), before);
+}
+
 TEST_F(Posting, OnlyWhatWasPrintedIsPosted) {
     head(1, 7);
     line(1, 1, "100.00");
