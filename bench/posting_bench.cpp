@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/work_folder.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/posting/posting.h"
 #include "invoicing/records/work_tables.h"
@@ -48,16 +49,12 @@ void exec(sqlite3* db, const char* sql) {
 }
 
 struct Data {
-    std::string folder;
-    std::filesystem::path old;
+    rvbench::WorkFolder folder;
     sqlite3* raw = nullptr;
     long nextTransaction = 1;
 
     void build(int history) {
-        char templ[] = "/tmp/rv-posting-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder.enter("posting-bench");
         rvfakt::nameWorkTables("12");
         rvfakt::FAKT.FaktPersonNr = "12";
         rvfakt::FAKT.FaktPersonTxt = "12";
@@ -81,7 +78,7 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(sqlite3_open((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");  // as the storage layer keeps its databases
         exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,
@@ -187,8 +184,7 @@ struct Data {
     void tearDown() {
         sqlite3_close(raw);
         rv::storage::closeThreadStorage();
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
+        folder.leave();
     }
 } data;
 
