@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -389,17 +390,6 @@ TEST_F(Posting, ATransactionPostedByAnotherRunSinceTheCheckStopsTheRun) {
     EXPECT_EQ(everyTable(), before);
 }
 
-TEST_F(Posting, ATransactionMissingAtPostingIsAFinding) {
-    head(1, 7);
-    line(1, 1, "100.00");
-    ref(1, 1, 999, "100.00");
-    const std::string before = everyTable();
-    const PostResult r = post();
-    EXPECT_FALSE(r.posted);
-    EXPECT_EQ(r.failure, "Transaksjon 999 på kladd 1 finnes ikke.|Ingen faktura er oppdatert.");
-    EXPECT_EQ(everyTable(), before);
-}
-
 TEST_F(Posting, OnlyWhatWasPrintedIsPosted) {
     head(1, 7);
     line(1, 1, "100.00");
@@ -435,30 +425,53 @@ TEST_F(Posting, OnlyWhatWasPrintedIsPosted) {
     EXPECT_TRUE(r.posted) << r.failure;
 }
 
-TEST_F(Posting, TwoCreditNotesAgainstOneInvoiceAreRefused) {
-    head(1, 7, "", 777);
-    line(1, 1, "-10.00");
-    head(2, 7, "", 777);
-    line(2, 2, "-20.00");
-    const std::string before = everyTable();
-    const PostResult r = post();
-    EXPECT_FALSE(r.posted);
-    EXPECT_EQ(r.failure, "Kladd 1 og kladd 2 krediterer begge faktura 777.|Bare én kreditnota mot en faktura kan "
-                         "oppdateres i samme kjøring.");
-    EXPECT_EQ(everyTable(), before);
-}
-
-TEST_F(Posting, DraftWindowsOpenRefuseTheRunBeforeAnyWrite) {
-    head(1, 7);
-    line(1, 1, "100.00");
-    const std::string before = everyTable();
-    {
-        GuardCount open(draftWindowsOpen);
+// Runs refused before or while writing: nothing changed, the cause told.
+TEST_F(Posting, RefusedRunsChangeNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> drafts;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a transaction missing at posting",
+         [] {
+             head(1, 7);
+             line(1, 1, "100.00");
+             ref(1, 1, 999, "100.00");
+         },
+         "Transaksjon 999 på kladd 1 finnes ikke.|Ingen faktura er oppdatert."},
+        {"two credit notes against one invoice",
+         [] {
+             head(1, 7, "", 777);
+             line(1, 1, "-10.00");
+             head(2, 7, "", 777);
+             line(2, 2, "-20.00");
+         },
+         "Kladd 1 og kladd 2 krediterer begge faktura 777.|Bare én kreditnota mot en faktura kan oppdateres i samme "
+         "kjøring."},
+        {"a draft window open",
+         [] {
+             head(1, 7);
+             line(1, 1, "100.00");
+             ++draftWindowsOpen;
+         },
+         "Fakturakladdene er åpne i et annet vindu (kladd, fordeling, splitt eller kladdeliste).|Lukk det og oppdater "
+         "på nytt. Ingen faktura er oppdatert."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (rv::storage::TableRef t : {HODEKART, LINJEKAR, TRAOPD}) {
+            rvint::TableUse use{t};
+            t.table().empty();
+        }
+        c.drafts();
+        const std::string before = everyTable();
         const PostResult r = post();
+        draftWindowsOpen = 0;
         EXPECT_FALSE(r.posted);
-        EXPECT_NE(r.failure.find("Fakturakladdene er åpne i et annet vindu"), std::string::npos);
+        EXPECT_EQ(r.failure, c.told);
+        EXPECT_EQ(everyTable(), before);
     }
-    EXPECT_EQ(everyTable(), before);
 }
 
 // The three sources of the numbers.
