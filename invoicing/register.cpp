@@ -11,6 +11,10 @@
 #include "invoicing/drafts/line_form.h"
 #include "invoicing/drafts/transactions.h"
 #include "invoicing/lookup/selections.h"
+#include "invoicing/posting/checks.h"
+#include "invoicing/posting/log_viewer.h"
+#include "invoicing/posting/posting.h"
+#include "invoicing/posting/print_window.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -49,6 +53,11 @@ void registerProcedures() {
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
     rv::registerProcedure("OVERFREGNSKAPWIN", OVERFREGNSKAPWIN);
+    rv::registerProcedure("FAKTUTSKRIFTWIN", posting::FAKTUTSKRIFTWIN);
+    rv::registerProcedure("SJEKKFORDELING", [] { posting::SJEKKFORDELING(); });
+    rv::registerProcedure("PRO_SjekkOp", [] { posting::PRO_SjekkOp(); });
+    rv::registerProcedure("OPPDATERFAKTURA", posting::OPPDATERFAKTURA);
+    rv::registerProcedure("LOGGFAKTWIN", posting::LOGGFAKTWIN);
     rv::registerProcedure("ANSVALG", ANSVALG);
     rv::registerProcedure("OPDVALG", OPDVALG);
     rv::registerProcedure("SELECTAKNTOTYP", SELECTAKNTOTYP);

@@ -17,14 +17,15 @@ rv::report::RunOptions processOptions(const std::string& line, int64_t estimate)
     return o;
 }
 
-Driver progressWalk(const std::string& line) {
-    return [line](long count, const std::function<void(long)>& one) {
+Driver progressWalk(const std::string& line, bool cancellable) {
+    return [line, cancellable](long count, const std::function<void(long)>& one) {
         long at = 0;
         rv::report::RecordFeed feed;
         feed.read = [&] { return at < count ? 0 : 33; };
         feed.print = [&] { one(at++); };
         rv::report::RunOptions o = processOptions(line, count);
         o.progress = [&] { return static_cast<int64_t>(at); };
+        o.cancellable = cancellable;
         rv::report::run(feed, o);
     };
 }

@@ -72,6 +72,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/object_list_bench.cpp", "measures the object list report against the same join in raw SQLite"},
     {"bench/factoring_bench.cpp", "measures the factoring file against the same two ordered scans in raw SQLite"},
     {"bench/transfer_bench.cpp", "measures the Standard transfer against the same reads, lines and mark update in raw SQLite"},
+    {"bench/posting_bench.cpp", "measures the posting of invoices against the same reads and writes in raw SQLite"},
     {"bench/line_transactions_bench.cpp", "measures the totals behind a draft line against the same joined SUM in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},
     {"bench/time_bench.cpp", "measures the time program's party table against the same reads and inserts in raw SQLite"},
