@@ -5,8 +5,11 @@
 #include "invoicing/factoring/factoring_file.h"
 #include "invoicing/factoring/transfer.h"
 #include "invoicing/basis/import.h"
+#include "invoicing/drafts/distribution.h"
 #include "invoicing/drafts/draft_browse.h"
+#include "invoicing/drafts/draft_form.h"
 #include "invoicing/drafts/lines_report.h"
+#include "invoicing/drafts/split.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -31,6 +34,10 @@ void registerProcedures() {
     rv::registerProcedure("IMPORT_KUNDE", IMPORT_KUNDE);
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
+    rv::registerProcedure("UPDFAKT", UPDFAKT);
+    rv::registerProcedure("TBL_KONTLIN", TBL_KONTLIN);
+    rv::registerProcedure("UPDKONTLIN", UPDKONTLIN);
+    rv::registerProcedure("SPLITTFAKTWIN", SPLITTFAKTWIN);
     rv::registerProcedure("OVERFREGNSKAPWIN", OVERFREGNSKAPWIN);
     rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
     rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);

@@ -83,6 +83,7 @@ bool makeDemoOffice() {
     demo::addObjectRows();
     demo::addDocumentRows();
     demo::addBudgetRows();
+    demo::addInvoicingRows();
     return true;
 }
 

@@ -253,6 +253,9 @@ struct BrowseDecl {
     // After `event` answered true: when this says so, the page is read from the record in the
     // primary's buffer (one that a button of the procedure saved), which is selected.
     std::function<bool()> locateSaved;
+    // Asked whenever the browse window is to close (its close button, Escape, Velg, the frame):
+    // false keeps it open, the hook having told why (a list whose rows must first agree).
+    std::function<bool()> mayClose;
 };
 
 // The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.

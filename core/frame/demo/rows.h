@@ -29,6 +29,7 @@ void addAuxiliaryRows();   // text lines, districts, access lists, customer cate
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
 void addBudgetRows();
+void addInvoicingRows();   // the invoicing person Kari's drafts with a distributed line, the split items
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments      // budget versions with lines, available hours, the users' budget rights
 
