@@ -14,6 +14,7 @@
 
 #include "invoicing/drafts/distribution.h"
 #include "invoicing/drafts/draft_writes.h"
+#include "invoicing/drafts/split.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/fakt_office.h"
 #include "rvdb/globals.h"
@@ -386,6 +387,61 @@ TEST_F(DraftForm, TheCreditNoteIsFetchedFromTheForm) {
     EXPECT_EQ(draftTotal(1, total), 0);
     EXPECT_EQ(total, dec("-300"));
     EXPECT_EQ(distributed(), std::vector<std::string>{"-300.00"});
+}
+
+// The split window: the lookup takes a customer only when the selection completed, the VAT-free
+// amount is closed without its split item, no customer or no amount writes nothing, and the split
+// writes the old draft's negative line and the new draft.
+TEST_F(DraftForm, TheSplitWindowTakesAChosenCustomerAndSplits) {
+    GLOP.F.SPLITTVAREFRI = Dec(0);
+    GLOP.F.SPLITTVAREPLIKTIG = Dec(4100);
+    head(1);
+    line(5, 1, "1000");
+    addRow(KUNKART, [] {
+        KUN.KUNDENUMMER = 2002;
+        KUN.KUNDENAVN = "Havn AS";
+    });
+    int completed = 0;
+    rv::testing::StandIn select("KUNVALG", [&] {
+        if (completed++ == 0) {
+            KUN.KUNDENUMMER = 2002;  // left in the buffer, but cancelled
+            GlobalResponse = 2;
+            return;
+        }
+        KUN.KUNDENUMMER = 2002;
+        GlobalResponse = 1;
+    });
+    const SplitValues old{1004, 1, Dec(80000), Dec(80014)};
+    r.start([&] { startSplit(old); });
+    auto w = r.window("Overfør til ny faktura");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_FALSE(w.enabled("Fritt beløp:"));
+    w.press("...");
+    r.settle();
+    EXPECT_EQ(trimmed(w.shown("Kunde:")), "0");
+    w.press("OK");
+    expectMessage("NyttKundenr. er ikke valgt, splitt av faktura utføres ikke !");
+    r.settle();
+    EXPECT_FALSE(r.window("Overfør til ny faktura", std::chrono::milliseconds(100)).ok());
+
+    r.start([&] { startSplit(old); });
+    w = r.window("Overfør til ny faktura");
+    ASSERT_TRUE(w.ok());
+    w.press("...");
+    r.settle();
+    EXPECT_EQ(trimmed(w.shown("Kunde:")), "2002");
+    w.type("Pliktig beløp:", "400");
+    w.press("OK");
+    r.settle();
+    EXPECT_FALSE(r.window("Overfør til ny faktura", std::chrono::milliseconds(100)).ok());
+    Dec total;
+    EXPECT_EQ(draftTotal(1, total), 0);
+    EXPECT_EQ(total, dec("600"));
+    EXPECT_EQ(draftTotal(2, total), 0);
+    EXPECT_EQ(total, dec("400"));
+    ASSERT_TRUE(rvframe::testing::storedRecord(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { HOD.ORDRE = 2; }));
+    EXPECT_EQ(HOD.KUNDE, 2002);
+    EXPECT_EQ(HOD.MERKET.clip(), "Splittfaktura Kunde : Fjord AS");
 }
 
 }  // namespace
