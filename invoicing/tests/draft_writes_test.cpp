@@ -178,15 +178,6 @@ protected:
             LIN.BELOP = dec(amount);
         });
     }
-    static void distribution(long id, long lineId, long employee, const char* amount) {
-        addRow(KontLin, [&] {
-            KONT.KONT_ID = Dec(id);
-            KONT.LIN_ID = Dec(lineId);
-            KONT.ANSATT = static_cast<int32_t>(employee);
-            KONT.KONTO = 3000;
-            KONT.BELOP = dec(amount);
-        });
-    }
     static void reference(long id, long lineId, long transaction, const char* amount) {
         addRow(TRAOPD, [&] {
             TRD.ID = Dec(id);

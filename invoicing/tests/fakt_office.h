@@ -45,6 +45,17 @@ inline void setFirm(const std::string& system, const char* factor = "0") {
     ASSERT_EQ(Opplysn.put(), 0);
 }
 
+// A distribution row of a draft line on account 3000.
+inline void distribution(long id, long lineId, long employee, const char* amount) {
+    rvframe::testing::addRow(KontLin, [&] {
+        KONT.KONT_ID = rv::Dec(id);
+        KONT.LIN_ID = rv::Dec(lineId);
+        KONT.ANSATT = static_cast<int32_t>(employee);
+        KONT.KONTO = 3000;
+        KONT.BELOP = *rv::Dec::parse(amount);
+    });
+}
+
 // Runs `body` on a procedure thread; the texts of the messages it shows, each answered with OK.
 inline std::vector<std::string> runProcedure(const std::function<void()>& body) {
     rv::ui::Robot r;
