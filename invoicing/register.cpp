@@ -10,6 +10,7 @@
 #include "invoicing/drafts/draft_form.h"
 #include "invoicing/drafts/lines_report.h"
 #include "invoicing/drafts/split.h"
+#include "invoicing/lookup/selections.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -42,6 +43,18 @@ void registerProcedures() {
     rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
     rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);
     rv::registerProcedure("OVERF_STD_JOURNAL", OVERF_STD_JOURNAL);
+    rv::registerProcedure("ANSVALG", ANSVALG);
+    rv::registerProcedure("OPDVALG", OPDVALG);
+    rv::registerProcedure("SELECTAKNTOTYP", SELECTAKNTOTYP);
+    rv::registerProcedure("KUNVALG", KUNVALG);
+    rv::registerProcedure("TPLPOSTSTED", TPLPOSTSTED);
+    rv::registerProcedure("UPDPOSTSTED", UPDPOSTSTED);
+    rvforms::registerDeclaration("ANSVALG", personChoice);
+    rvforms::registerDeclaration("OPDVALG", assignmentChoice);
+    rvforms::registerDeclaration("SELECTAKNTOTYP", onAccountTypeChoice);
+    rvforms::registerDeclaration("KUNVALG", customerChoice);
+    rvforms::registerDeclaration("TPLPOSTSTED", postalPlaceChoice);
+    rvforms::registerDeclaration("UPDPOSTSTED", postalPlaceEntry);
 }
 
 }  // namespace rvfakt

@@ -54,6 +54,7 @@
 #include "data/forms/browse.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "data/forms/declarations.h"
@@ -179,6 +180,8 @@ private:
     std::vector<const BrowseTab*> orderTabs_;
     std::vector<std::vector<int>> variantOrders_;
     std::vector<ViewField> columnFields_;
+    std::vector<ViewField> rowFields_;  // BrowseDecl::rowFields
+    void leaveRowFields(const std::vector<RecordImage>& called);
     int LOCALREQUEST = 0, ORIGINALREQUEST = 0, LOCALRESPONSE = 2;
     bool FORCEREFRESH = false, WINDOWINITIALIZED = false;
     bool available_ = true;  // the tables are open
@@ -316,15 +319,17 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where, Sheet* tabsO
         orders_.push_back(std::move(o));
         orderTabs_.push_back(nullptr);
     }
-    for (const BrowseColumn& c : d_.columns) {
+    auto viewField = [&](const std::string& name) {
         ViewField vf{&primary_, -1};
-        std::string_view pre = prefixOf(c.field);
+        std::string_view pre = prefixOf(name);
         if (!pre.empty() && pre != primary_.def().prefix)
             for (Table* t : joined_)
                 if (t->def().prefix == pre) vf.table = t;
-        vf.field = fieldIndex(vf.table->def(), c.field);
-        columnFields_.push_back(vf);
-    }
+        vf.field = fieldIndex(vf.table->def(), name);
+        return vf;
+    };
+    for (const BrowseColumn& c : d_.columns) columnFields_.push_back(viewField(c.field));
+    for (const std::string& f : d_.rowFields) rowFields_.push_back(viewField(f));
 }
 
 // ---- the procedure's frame -------------------------------------------------------------------
@@ -432,6 +437,11 @@ void Browse::run() {
     LOCALRESPONSE = 2;
     rvdb::GlobalRequest = 0;
     rvdb::GlobalResponse = 0;
+    std::vector<RecordImage> called;  // the buffers as the caller left them
+    if (d_.rowFieldsOnly) {
+        called.push_back(RecordImage::of(primary_));
+        for (Table* t : joined_) called.push_back(RecordImage::of(*t));
+    }
     if (!prepare()) {
         release();
         rvdb::GlobalResponse = 2;
@@ -475,8 +485,34 @@ void Browse::run() {
                 break;
         }
     }
+    if (d_.rowFieldsOnly && LOCALRESPONSE != 1) leaveRowFields(called);
     release();
     rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
+}
+
+void Browse::leaveRowFields(const std::vector<RecordImage>& called) {
+    if (page_.empty() || CURRENTCHOICE < 1 || CURRENTCHOICE > recordCount()) {
+        clearBuffers();
+        return;
+    }
+    std::vector<Table*> tables{&primary_};
+    tables.insert(tables.end(), joined_.begin(), joined_.end());
+    for (size_t i = 0; i < tables.size() && i < called.size(); ++i) called[i].restore(*tables[i]);
+    const PageRow& row = page_[CURRENTCHOICE - 1];
+    auto copy = [&](const ViewField& f) {
+        if (f.field < 0) return;
+        const size_t i = static_cast<size_t>(std::find(tables.begin(), tables.end(), f.table) - tables.begin());
+        if (i >= row.images.size()) return;
+        const auto& fd = f.table->def().fields[f.field];
+        if (fd.offset + fd.size > row.images[i].size()) return;
+        std::memcpy(f.table->record() + fd.offset, row.images[i].data() + fd.offset, fd.size);
+    };
+    for (const ViewField& f : columnFields_) copy(f);
+    for (const ViewField& f : rowFields_) copy(f);
+    const BrowseTab* tab = tabDecl();
+    if (!tab || order().locatorField < 0) return;
+    if (tab->locator == Locator::Incremental) setFieldText(primary_, order().locatorField, order().locatorText);
+    else if (tab->locator == Locator::Entry || tab->locator == Locator::Search) setFieldText(primary_, order().locatorField, "");
 }
 
 namespace {

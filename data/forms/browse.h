@@ -256,6 +256,12 @@ struct BrowseDecl {
     // Asked whenever the browse window is to close (its close button, Escape, Velg, the frame):
     // false keeps it open, the hook having told why (a list whose rows must first agree).
     std::function<bool()> mayClose;
+    // The buffers a selection list leaves when it closes without a choice: only the highlighted
+    // row's fields (the columns' and `rowFields`) over what the buffers held when it was called,
+    // with the field of the current tab's locator blank (an incremental tab's: its typed text); a
+    // cleared record when the page is empty. A choice still reads the chosen records in full.
+    bool rowFieldsOnly = false;
+    std::vector<std::string> rowFields;  // fields a row holds that no column shows ("ANS:ANSATTNR")
 };
 
 // The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.

@@ -7,6 +7,7 @@
 #include "core/assignments/rules/line_rules.h"
 #include "core/assignments/rules/line_store.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/records/draft_rules.h"
 #include "invoicing/start/values.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/table.h"
@@ -178,9 +179,11 @@ void DraftSet::closeLine() {
 
 std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<Table*> alsoEmpty) {
     set.finish();
-    rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD, KontLin};
+    rvint::TableUse use{HODEKART, LINJEKAR, Linje, TRAOPD, KontLin, TRAUTJ};
     if (!use.ok()) return "Errorkoden er : " + std::to_string(rv::errorCode());
-    std::vector<Table*> tables{&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table()};
+    // The changes that waited in the drafts go with them: the new drafts find the transactions as
+    // they are stored.
+    std::vector<Table*> tables{&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table(), &TRAUTJ.table()};
     tables.insert(tables.end(), alsoEmpty.begin(), alsoEmpty.end());
     if (const int rc = rv::storage::beginTransaction(tables); rc != 0)
         return "Errorkoden er : " + std::to_string(rc);
@@ -202,7 +205,9 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                 feeVat = VAR.MVAKODE.clip();
             }
         }
-        long lineId = 0, refId = 0, distId = 0;
+        // The ids count on from the highest of each table (0: emptied above), the drafts' one rule.
+        long lineId = highestLineId();
+        Dec refId = highestReferenceId(), distId = highestDistributionId();
         for (const GatheredDraft& d : set.drafts()) {
             if (d.lines.empty()) continue;  // no head, no opening line, no fee line
             HODEKART.clearRecord();
@@ -225,14 +230,14 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                 for (const TRAOPD_Fields& r : g.refs) {
                     TRAOPD.clearRecord();
                     TRD = r;
-                    TRD.ID = ++refId;
+                    TRD.ID = refId += Dec(1);
                     TRD.REF = lineId;
                     if (const int rc = addRow(TRAOPD.table()); rc != 0) return fail("Feilkode på Traopd: ", rc);
                 }
                 for (const KontLin_Fields& k : g.distribution) {
                     KontLin.clearRecord();
                     KONT = k;
-                    KONT.KONT_ID = ++distId;
+                    KONT.KONT_ID = distId += Dec(1);
                     KONT.LIN_ID = lineId;
                     if (const int rc = addRow(KontLin.table()); rc != 0) return fail("Feilkode på KontLin: ", rc);
                 }

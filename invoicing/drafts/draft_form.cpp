@@ -13,6 +13,8 @@
 #include "invoicing/drafts/distribution.h"
 #include "invoicing/drafts/draft_writes.h"
 #include "invoicing/drafts/split.h"
+#include "invoicing/records/draft_rules.h"
+#include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -335,7 +337,8 @@ struct DraftForm {
             rv::ui::message("Hvis du legger til en tekstlinje, vil ikke timespesifikasjonene stemme med notakopien senere",
                             "ADVARSEL!", Icon::Exclamation);
         LIN.ORDRE = HOD.ORDRE;
-        // TODO(line form): GLO:OverfKunde := HOD:KUNDE and GLO:FaktType ("F"/"K") for UPDLINJER.
+        FAKT.OverfKunde = HOD.KUNDE;
+        FAKT.FaktType = HOD.KREFAKT.clip() == "Faktura" ? "F" : "K";
         GlobalRequest = 1;
         rvint::callByName("UPDLINJER");
     }
@@ -348,10 +351,12 @@ struct DraftForm {
             return;
         }
         const Dec before = LIN.BELOP;
-        // TODO(line form): GLO:BelopFor := the amount before; the transactions button may change it.
-        const Dec referencesBefore = before;
+        // The line form's transactions button hands their total back here.
+        FAKT.BelopFor = before;
+        FAKT.FaktType = HOD.KREFAKT.clip() == "Faktura" ? "F" : "K";
         GlobalRequest = request;
         rvint::callByName("UPDLINJER");
+        const Dec referencesBefore = FAKT.BelopFor;
         if (request != 2 || GlobalResponse != 1) return;
         const int response = GlobalResponse;
         const int vcr = VCRRequest;
@@ -363,7 +368,13 @@ struct DraftForm {
                 rv::ui::message("Beløp endret, rekalkulering av transaksjoner foretas !!", "MERK");
             lines->pause();
             const std::string failed = rescaleLine({id, before, refs > 0 ? referencesBefore : after, after});
-            if (!failed.empty()) rv::ui::message(failed + "|Linjens fordeling og transaksjoner er som før.", "MELDING", Icon::Exclamation);
+            if (!failed.empty()) {
+                // TODO(line form): the line's own save takes the rescale into its transaction; until
+                // then the line goes back to the amount its rows still add up to.
+                const std::string back = rescaleLine({id, before, before, before});
+                rv::ui::message(failed + (back.empty() ? "|Linjens beløp, fordeling og transaksjoner er som før." : "|" + back),
+                                "MELDING", Icon::Exclamation);
+            }
         }
         GlobalResponse = response;
         VCRRequest = vcr;

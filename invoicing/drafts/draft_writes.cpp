@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/integrity/helpers.h"
+#include "invoicing/records/draft_rules.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
@@ -57,8 +58,7 @@ int erase(const rv::storage::TableRef& t) {
 // A KontLin row with a SET_GUID id, drawn again while another row holds it.
 int addDistribution() {
     if (const int rc = injected()) return rc;
-    return rvint::addWithFreshId(KontLin.table(), KontLin_Fields::KONT_IDKey,
-                                 [] { KONT.KONT_ID = *Dec::parse(rvint::SET_GUID()); });
+    return addDistributionRow();
 }
 
 // One transaction over `tables` around `body`, whose text ("" when it wrote all) is the answer;
@@ -129,11 +129,6 @@ int writeScaled(const rv::storage::TableRef& table, int key, const std::vector<R
     return 0;
 }
 
-long highest(const rv::storage::TableRef& t, int key, const std::function<long()>& value) {
-    t.set(key);
-    return t.previous() == 0 ? value() : 0;
-}
-
 }  // namespace
 
 namespace {
@@ -189,16 +184,6 @@ int referenceCount(long lineId, int& count) {
 void setDraftWriteFault(std::function<int(int nth)> hook) {
     std::lock_guard lock(hookMutex);
     writeHook = std::move(hook);
-}
-
-// TODO(draft rules): the draft records' own numbering replaces these two once it lands.
-long nextDraftNumber() {
-    rvint::TableUse use{Hode};
-    return highest(Hode, Hode_Record::KEY_ORDRE, [] { return static_cast<long>(HOD1.ORDRE); }) + 1;
-}
-long nextLineId() {
-    rvint::TableUse use{Linje};
-    return highest(Linje, Linje_Record::KEY_ID, [] { return static_cast<long>(LIN1.LIN_ID); }) + 1;
 }
 
 std::vector<Dec> scaledAmounts(const Dec& oldAmount, const Dec& newAmount, const std::vector<Dec>& rows) {
@@ -462,8 +447,8 @@ CreditNoteResult fetchCreditNote(bool departments, const Dec& vatPercent) {
         if (const int rc = add(HODEKART); rc != 0) return "Kreditnotaen ble ikke skrevet (Hode), feilkoden er : " + code(rc);
         if (const int rc = HjpKrnota.empty(); rc != 0) return "Feil ved tømming av hjelpefil for kr.nota, kode : " + code(rc);
         nextLine = nextLineId();
-        TRAOPD.set(TRAOPD_Fields::TRD_IDKey);
-        int64_t refId = TRAOPD.previous() == 0 ? Dec(TRD.ID).toInt() : 0;
+        // The whole set of references counts on from the highest id (never the number of rows).
+        Dec refId = highestReferenceId();
         for (const Tx& t : txs) {
             Group& g = groups[{t.assignment, t.item}];
             if (g.lineId == 0) {
@@ -474,7 +459,8 @@ CreditNoteResult fetchCreditNote(bool departments, const Dec& vatPercent) {
             if (!g.byEmployee.count(t.employee)) g.employeeOrder.push_back(t.employee);
             g.byEmployee[t.employee] -= t.amount;
             TRAOPD.clearRecord();
-            TRD.ID = Dec(++refId);
+            refId += Dec(1);
+            TRD.ID = refId;
             TRD.REF = i32(g.lineId);
             TRD.TRANSNR = i32(t.id);
             TRD.BELOP = -t.amount;

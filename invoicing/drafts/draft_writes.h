@@ -78,8 +78,4 @@ int referenceCount(long lineId, int& count);
 // a code other than 0 fails that write with it. For the tests that fail each write in turn.
 void setDraftWriteFault(std::function<int(int nth)> hook);
 
-// The draft rules' numbers until the draft records' own land: one above the highest, 1 when none.
-long nextDraftNumber();
-long nextLineId();
-
 }  // namespace rvfakt

@@ -14,7 +14,7 @@ using namespace rv::report;
 namespace {
 
 // Millimetres in the report's thousandths of an inch.
-constexpr int mm(double millimetres) { return static_cast<int>(millimetres * 1000 / 25.4 + 0.5); }
+constexpr int mm(int millimetres) { return (millimetres * 10000 + 127) / 254; }
 
 }  // namespace
 

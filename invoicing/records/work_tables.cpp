@@ -31,6 +31,7 @@ void nameWorkTables(std::string_view personNr) {
     GLO.LIN_Filename = workTableName("LIN", personNr);
     GLO.KONT_Filename = workTableName("KONT", personNr);
     GLO.TRD_Filename = workTableName("REF", personNr);
+    GLO.TRJ_Filename = workTableName("TRJ", personNr);
     GLO.HJP_Filename = workTableName("HJP", personNr);
     GLO.IMP_Filename = workTableName("IMP", personNr);
     GLO.HJP3_Filename = workTableName("HJP3", personNr);

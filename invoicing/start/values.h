@@ -51,6 +51,16 @@ struct ProgramValues {
     rv::Long FraAar, TilAar;
     rv::Short FraPeriode, TilPeriode;
     rv::Decimal<15, 0> TomDato;  // last date of the settlement pick, cleared once read
+    // The draft form's hand-overs to the line form and the transactions behind a line, set and read
+    // on the one thread around the call.
+    rv::Long OverfKunde;            // the draft's customer for a new line, cleared once taken
+    rv::String<1> FaktType;         // "F" an invoice, "K" a credit note
+    rv::Decimal<11, 2> BelopFor;    // the line's amount before the edit
+    rv::Long TransLinje;            // the line whose transactions TBL_TRANS shows
+    // What TBL_TRANS leaves: the line's totals as its window last showed them.
+    rv::Decimal<11, 2> OVERBELOP;   // "Totalt :", the sum of the references' amounts
+    rv::Decimal<9, 2> OVERTIMER;    // "Sum antall :", the transactions' hours
+    rv::Decimal<9, 2> OVERUTJEVN;   // "Sum utjevn.timer", their adjustment hours
 };
 
 inline ProgramValues FAKT;

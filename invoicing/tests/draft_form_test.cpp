@@ -149,6 +149,7 @@ TEST_F(DraftForm, ANewDraftIsFilledFromItsCustomerAndSaved) {
     EXPECT_EQ(HOD.KUNDEKORTNVN.clip(), "FJORD");
     EXPECT_EQ(Dec(HOD.FORFALL), Dec(HOD.DATO) + Dec(14));
     EXPECT_EQ(HOD.STATUS.clip(), "V");
+    EXPECT_EQ(brokenLinks(), "");
 }
 
 // The lines of a new draft are written before its head: it cannot be cancelled while it has any.
@@ -214,6 +215,13 @@ TEST_F(DraftForm, ALinesAmountScalesItsRowsAndADeleteTakesThem) {
     line(5, 1, "1000");
     distribution(11, 5, 12, "600");
     distribution(12, 5, 13, "400");
+    for (long id : {1, 2, 3})
+        addRow(TRAOPD, [&] {
+            TRD.ID = Dec(id);
+            TRD.REF = 5;
+            TRD.TRANSNR = static_cast<int32_t>(100 + id);
+            TRD.BELOP = dec("333.33");
+        });
     rv::testing::StandIn lineForm("UPDLINJER", [] {
         if (GlobalRequest == 2) {
             LIN.BELOP = dec("500");
@@ -226,12 +234,22 @@ TEST_F(DraftForm, ALinesAmountScalesItsRowsAndADeleteTakesThem) {
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.chooseTab("Linjer");
     w.press("Åpne");
+    expectMessage("Beløp endret, rekalkulering av transaksjoner foretas !!");
     r.settle();
     EXPECT_EQ(distributed(), (std::vector<std::string>{"300.00", "200.00"}));
+    EXPECT_EQ(records<std::string>(TRAOPD, TRAOPD_Fields::TRD_IDKey, [] { return Dec(TRD.BELOP).toFixed(2); }),
+              (std::vector<std::string>{"166.66", "166.67", "166.67"}));
+    EXPECT_EQ(brokenLinks(), "");
     w.press("Slett");
     answerNext();  // message 32
+    expectMessage("Skal transer utsettes eller nullstilles ? NB Velges nullstill, blir time/utlegg oppdatert med null i beløp", 2);
     r.settle();
     EXPECT_TRUE(distributed().empty());
+    // "&Nullstilles": kept at 0 under the draft, for posting to write off.
+    EXPECT_EQ(records<std::string>(TRAOPD, TRAOPD_Fields::TRD_IDKey,
+                                   [] { return std::to_string(static_cast<long>(TRD.REF)) + " " + Dec(TRD.BELOP).toFixed(2); }),
+              (std::vector<std::string>{"-1 0.00", "-1 0.00", "-1 0.00"}));
+    EXPECT_EQ(brokenLinks(), "");
     EXPECT_TRUE(records<long>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] { return static_cast<long>(LIN.LIN_ID); }).empty());
     w.press("Avbryt");
     r.settle();
@@ -299,6 +317,20 @@ TEST_F(DraftForm, TheDistributionClosesOnlyWhenItsRowsAddUp) {
     });
     EXPECT_EQ(rows.size(), 3u);
     EXPECT_NE(std::find(rows.begin(), rows.end(), "12 3012 12 100.00"), rows.end());
+    // A second row for the same employee on the line: message 24 naming the key.
+    d.press("Ny");
+    f = r.window("Oppdaterer poster..");
+    ASSERT_TRUE(f.ok());
+    f.chooseRow(f.findKind(rv::ui::ControlKind::DropList), 1);
+    f.press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_NE(m.text().find("KONT:Key_Ansatt"), std::string::npos) << m.text();
+    m.answer(button::Ok);
+    r.settle();
+    f.press("Avbryt");
+    answerNext(button::No);  // message 33
+    r.settle();
     d.close();
     r.settle();
     EXPECT_FALSE(r.window("Konteringsfordeling", std::chrono::milliseconds(100)).ok());
@@ -378,6 +410,7 @@ TEST_F(DraftForm, TheCreditNoteIsFetchedFromTheForm) {
     EXPECT_EQ(draftTotal(1, total), 0);
     EXPECT_EQ(total, dec("-300"));
     EXPECT_EQ(distributed(), std::vector<std::string>{"-300.00"});
+    EXPECT_EQ(brokenLinks(), "");
 }
 
 // The split window: the lookup takes a customer only when the selection completed, the VAT-free
@@ -433,6 +466,44 @@ TEST_F(DraftForm, TheSplitWindowTakesAChosenCustomerAndSplits) {
     ASSERT_TRUE(rvframe::testing::storedRecord(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { HOD.ORDRE = 2; }));
     EXPECT_EQ(HOD.KUNDE, 2002);
     EXPECT_EQ(HOD.MERKET.clip(), "Splittfaktura Kunde : Fjord AS");
+    EXPECT_EQ(brokenLinks(), "");
+}
+
+// The draft number is taken when the form opens: a head given it meanwhile makes the save fail
+// with message 24 naming the key; a read-only user opens a draft but does not save it.
+TEST_F(DraftForm, ATakenNumberIsToldAndAReadOnlyUserDoesNotSave) {
+    open(1);
+    auto w = r.window("Legger til en kladd");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    head(1);  // another station's
+    w.type("Kunde:", "1004");
+    w.press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_NE(m.text().find("HOD:KEY_ORDRE"), std::string::npos) << m.text();
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_TRUE(r.window("Legger til en kladd").ok());
+    w.type("Merket:", "x");  // the head changed: closing asks whether to save
+    w.press("Avbryt");
+    answerNext(button::No);
+    r.settle();
+
+    GLO.ReadOnly = 1;
+    open(2, 1);
+    w = r.window("Endrer en kladd");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Merket:", "Lest");
+    w.press("OK");
+    answerNext();  // the read-only notice
+    r.settle();
+    EXPECT_TRUE(r.window("Endrer en kladd").ok());
+    ASSERT_TRUE(rvframe::testing::storedRecord(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { HOD.ORDRE = 1; }));
+    EXPECT_EQ(HOD.MERKET.clip(), "");
+    w.press("Avbryt");
+    answerNext(button::No);
+    r.settle();
+    GLO.ReadOnly = 0;
 }
 
 }  // namespace

@@ -241,6 +241,7 @@ protected:
 TEST_F(DraftWrites, RescaleScalesDistributionAndReferencesWithTheLine) {
     lineWithRows();
     EXPECT_EQ(rescaleLine({5, dec("1000"), dec("1000"), dec("500")}), "");
+    EXPECT_EQ(brokenLinks(), "");
     EXPECT_EQ(amounts(KontLin), (std::vector<std::string>{"300.00", "200.00"}));
     EXPECT_EQ(amounts(TRAOPD), (std::vector<std::string>{"250.00", "150.00", "100.00"}));
     EXPECT_EQ(records<std::string>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] { return Dec(LIN.BELOP).toFixed(2); }),
@@ -257,10 +258,12 @@ TEST_F(DraftWrites, DeletingALineTakesItsRowsAndDropsOrWritesOffItsReferences) {
     distribution(13, 6, 12, "50");
     reference(4, 6, 104, "50");
     EXPECT_EQ(deleteDraftLine(5, LineReferences::Drop), "");
+    EXPECT_EQ(brokenLinks(), "");
     EXPECT_EQ(amounts(KontLin), std::vector<std::string>{"50.00"});
     EXPECT_EQ(amounts(TRAOPD), std::vector<std::string>{"50.00"});
     // Written off: kept at 0 under the draft, the transaction untouched until posting.
     EXPECT_EQ(deleteDraftLine(6, LineReferences::WriteOff), "");
+    EXPECT_EQ(brokenLinks(), "");
     EXPECT_TRUE(amounts(KontLin).empty());
     EXPECT_EQ(records<long>(TRAOPD, TRAOPD_Fields::TRD_IDKey, [] { return static_cast<long>(TRD.REF); }), std::vector<long>{writeOffRef(1)});
     EXPECT_EQ(amounts(TRAOPD), std::vector<std::string>{"0.00"});
@@ -268,6 +271,10 @@ TEST_F(DraftWrites, DeletingALineTakesItsRowsAndDropsOrWritesOffItsReferences) {
               std::vector<std::string>{"500.00"});
     EXPECT_EQ(records<long>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] { return static_cast<long>(LIN.LIN_ID); }), std::vector<long>{});
     EXPECT_NE(deleteDraftLine(6, LineReferences::Drop), "");  // gone already: told
+    // Only an amount-0 reference under an existing draft is a write-off; others are broken links.
+    reference(7, writeOffRef(99), 105, "0");
+    reference(8, writeOffRef(1), 106, "5");
+    EXPECT_EQ(brokenDraftLinks().size(), 2u) << brokenLinks();
 }
 
 TEST_F(DraftWrites, SplitMovesTheAmountsToANewDraft) {
@@ -278,6 +285,7 @@ TEST_F(DraftWrites, SplitMovesTheAmountsToANewDraft) {
     long made = 0;
     EXPECT_EQ(splitDraft(s, &made), "");
     EXPECT_EQ(made, 5);
+    EXPECT_EQ(brokenLinks(), "");
     struct L {
         long id, draft, customer;
         std::string text, amount, vat;
@@ -299,6 +307,7 @@ TEST_F(DraftWrites, SplitMovesTheAmountsToANewDraft) {
     // A credit: two lines that cancel out, and a "Kreditnota".
     SplitRequest c{7, 4, Dec(80000), Dec(80014), 7, dec("100"), dec("-200"), 5000, 5001, dec("25"), "Klient"};
     EXPECT_EQ(splitDraft(c, &made), "");
+    EXPECT_EQ(brokenLinks(), "");
     ASSERT_TRUE(rvframe::testing::storedRecord(HODEKART, HODEKART_Fields::KEY_ORDRE, [&] { HOD.ORDRE = static_cast<int32_t>(made); }));
     EXPECT_EQ(HOD.KREFAKT.clip(), "Kreditnota");
     Dec total;
@@ -325,6 +334,7 @@ TEST_F(DraftWrites, CreditNoteGroupsTheInvoicesTransactions) {
     EXPECT_EQ(creditNoteRefusal("Klient"), "");
     const CreditNoteResult r = fetchCreditNote(true, dec("25"));
     ASSERT_EQ(r.failure, "");
+    EXPECT_EQ(brokenLinks(), "");
     EXPECT_EQ(r.lines, 3);
     EXPECT_EQ(r.references, 5);
     EXPECT_EQ(r.withoutItem, std::vector<long>{});
@@ -395,6 +405,7 @@ TEST_F(DraftWrites, CreditNoteGroupsATransactionWithoutItemUnderItemZero) {
     creditHead();
     const CreditNoteResult r = fetchCreditNote(false, dec("25"));
     ASSERT_EQ(r.failure, "");
+    EXPECT_EQ(brokenLinks(), "");
     EXPECT_EQ(r.withoutItem, (std::vector<long>{201, 202}));
     EXPECT_EQ(records<std::string>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] { return Dec(LIN.VARENR).toString() + " " + Dec(LIN.BELOP).toFixed(2); }),
               std::vector<std::string>{"0 -150.00"});
@@ -431,6 +442,7 @@ TEST_F(DraftWrites, AFailureAtAnyWriteLeavesTheTablesAsTheyWere) {
             return 0;
         });
         ASSERT_EQ(c.run(), "") << c.name;  // counts the writes, and makes them
+        EXPECT_EQ(brokenLinks(), "") << c.name;
         {
             // Back to the fixture's rows for the failing runs.
             setDraftWriteFault({});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "invoicing/records/draft_rules.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/storage/table.h"
@@ -315,6 +316,7 @@ TEST_F(Drafts, TheImportsCases) {
         EXPECT_EQ(importAssignments(ch, st), "");
         if (!c.heads.empty()) EXPECT_EQ(heads(), c.heads);
         if (!c.lines.empty()) EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(brokenDraftLinks(), std::vector<BrokenLink>{});
         EXPECT_EQ(rvint::TableUse({Imphjp}).ok() ? Imphjp.records() : -1, 0) << "the pick list is emptied";
         rvint::TableUse use{AKONTO};
         AKONTO.table().empty();
@@ -389,6 +391,7 @@ TEST_F(Drafts, TheImportByCustomersCases) {
         EXPECT_EQ(importCustomers(ch, st), "");
         if (!c.heads.empty()) EXPECT_EQ(heads(), c.heads);
         if (!c.lines.empty()) EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(brokenDraftLinks(), std::vector<BrokenLink>{});
         rvint::TableUse use{AKONTO, Hjpimpkun};
         EXPECT_EQ(Hjpimpkun.records(), 0) << "the pick list is emptied";
         AKONTO.table().empty();
@@ -413,6 +416,7 @@ TEST_F(Drafts, ReferencesAndDistributionGoWithTheirLineOnly) {
     // the text line's.
     EXPECT_EQ(distribution(), (std::vector<std::string>{"1|1|3100|7500|12|12", "2|1|3000|2000|13|13",
                                                         "3|4|3100|1000|12|12", "4|6|3100|300|12|12"}));
+    EXPECT_EQ(brokenDraftLinks(), std::vector<BrokenLink>{}) << "each line's rows add up to it";
 }
 
 TEST_F(Drafts, AFailedWriteAnywhereKeepsThePreviousDraftsAndThePickList) {

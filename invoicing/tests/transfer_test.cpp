@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,7 +50,7 @@ struct Customer {
     const char* person = "";
 };
 struct Assignment {
-    double number;
+    int64_t number;  // wider than an assignment number holds
     long customer;
     const char* text;
     int tag;
@@ -111,7 +112,7 @@ public:
     void assignments(const std::vector<Assignment>& list) {
         for (const Assignment& a : list)
             addRow(OPPDRAG, [&] {
-                OPP.OPPDRAGNR = rv::Dec::fromReal(a.number);
+                OPP.OPPDRAGNR = rv::Dec(a.number);
                 OPP.OPPDRKND = a.customer;
                 OPP.OPPDRAGTXT = a.text;
                 OPP.OPPTAG = a.tag;
@@ -293,7 +294,7 @@ TEST_F(Transfer, AFailureAtAnyStepOfWritingLeavesFileAndMarks) {
 TEST_F(Transfer, AvbrytInTheFirstStepLeavesNoByteAndNoMark) {
     office();
     std::vector<Assignment> many;
-    for (int i = 0; i < 80; ++i) many.push_back({6000.0 + i, 1001, "Mange", 0, 1, 0, 0, 0});
+    for (int i = 0; i < 80; ++i) many.push_back({6000 + i, 1001, "Mange", 0, 1, 0, 0, 0});
     assignments(many);
     const std::string before = marks();
     rv::ui::Robot r;
@@ -322,7 +323,7 @@ TEST_F(Transfer, AValueThatCannotBeWrittenRefusesTheRunNamingRecordAndField) {
     const Case cases[] = {
         {[](Transfer& t) { t.customers({{2001, "Feil Org", "Vanlig", 0, "98765x321"}}); },
          "Kundelinje, felt KUNFORETAK: \"98765x321\" er ikke et tall. Ingenting er overført."},
-        {[](Transfer& t) { t.assignments({{12345678901.0, 1001, "For langt nummer", 0, 1, 0, 0, 0}}); },
+        {[](Transfer& t) { t.assignments({{12345678901LL, 1001, "For langt nummer", 0, 1, 0, 0, 0}}); },
          "Oppdragslinje, felt OPPDRAGNR: tallet 12345678901 får ikke plass i 10 tegn. Ingenting er overført."},
     };
     for (const Case& c : cases) {

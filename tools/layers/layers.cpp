@@ -73,6 +73,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/object_list_bench.cpp", "measures the object list report against the same join in raw SQLite"},
     {"bench/factoring_bench.cpp", "measures the factoring file against the same two ordered scans in raw SQLite"},
     {"bench/transfer_bench.cpp", "measures the Standard transfer against the same reads, lines and mark update in raw SQLite"},
+    {"bench/line_transactions_bench.cpp", "measures the totals behind a draft line against the same joined SUM in raw SQLite"},
     {"bench/auxiliaries_bench.cpp", "measures the assignment list and the mass change against the same reads and update in raw SQLite"},
     {"bench/time_bench.cpp", "measures the time program's party table against the same reads and inserts in raw SQLite"},
     {"bench/time_totals_bench.cpp", "measures a period list's totals against the same SUM ... GROUP BY in raw SQLite"},
@@ -225,6 +226,10 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
     static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     static const std::regex sqliteCall(R"(\bsqlite3_\w+\s*\()");
     const bool rawSql = own.unit == "runtime/storage" || sqlAllowed(path);  // the seam, and the allow-list
+    // The invoicing program's money and quantities are exact decimals, all of its code: no double,
+    // no float, no conversion of a Dec to or from one.
+    static const std::regex binaryFloat(R"(\b(double|float|fromDouble|toDouble)\b)");
+    const bool exactOnly = startsWithFolder(path, "invoicing");
     std::istringstream lines(text), codeLines(s.code);
     std::string l, code;
     for (int n = 1; std::getline(lines, l) && std::getline(codeLines, code); ++n) {
@@ -246,6 +251,8 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
         }
         if (!rawSql && std::regex_search(code, m, sqliteCall))
             out.push_back({path, n, "a call of the SQLite API (" + m.str().substr(0, m.str().find('(')) + ") outside runtime/storage"});
+        if (exactOnly && std::regex_search(code, m, binaryFloat))
+            out.push_back({path, n, "binary floating point (" + m.str() + ") under invoicing/: amounts are rv::Dec"});
     }
     if (!rawSql)
         for (const auto& [at, lit] : s.literals)

@@ -1,6 +1,6 @@
 #pragma once
 // The layer check: every #include of the source tree goes down the layers (or stays in its own
-// folder), and no SQL is written outside runtime/storage. `./dev test` runs it over the tree
+// folder), no SQL is written outside runtime/storage, and no double or float under invoicing/. `./dev test` runs it over the tree
 // (label layers); tools/layers/tests runs it over small trees of its own.
 
 #include <filesystem>

@@ -106,6 +106,35 @@ TEST(Layers, SqlAndTheSqliteApiStayBehindTheStorageSeam) {
     }
 }
 
+// The invoicing program's code holds no binary floating point: its amounts are exact decimals.
+TEST(Layers, InvoicingCodeHasNoBinaryFloatingPoint) {
+    const struct Case {
+        const char* file;
+        const char* text;
+        int line;  // of the violation, 0 for none
+    } cases[] = {
+        {"invoicing/drafts/a.cpp", "double sum = 0;", 1},
+        {"invoicing/records/a.h", "\nfloat rate(float x);", 2},
+        {"invoicing/tests/a.cpp", "LIN.BELOP = rv::Dec::fromDouble(x);", 1},
+        {"invoicing/print/a.cpp", "w.value(amount.toDouble());", 1},
+        {"invoicing/kid/a.cpp", "long double x;", 1},
+        // Words in comments and texts, longer names, and code elsewhere are not its concern.
+        {"invoicing/drafts/a.cpp", "// a double click opens the line\nmessage(\"float\");", 0},
+        {"invoicing/drafts/a.cpp", "int doubled = 2; bool floating = doubleClick;", 0},
+        {"core/customers/a.cpp", "double width = 2.5;", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        const auto found = checkFile(c.file, c.text);
+        if (c.line == 0) {
+            EXPECT_TRUE(found.empty()) << found.front().what;
+        } else {
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0].line, c.line) << found[0].what;
+        }
+    }
+}
+
 // The walk over a tree: every source file found and checked, build folders passed over.
 TEST(Layers, TheTreeIsWalkedWithoutItsBuildFolders) {
     char templ[] = "/tmp/rv-layers-XXXXXX";
