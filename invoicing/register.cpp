@@ -9,7 +9,9 @@
 #include "invoicing/drafts/draft_browse.h"
 #include "invoicing/drafts/draft_form.h"
 #include "invoicing/drafts/lines_report.h"
+#include "invoicing/drafts/line_form.h"
 #include "invoicing/drafts/split.h"
+#include "invoicing/drafts/transactions.h"
 #include "invoicing/lookup/selections.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
@@ -55,6 +57,11 @@ void registerProcedures() {
     rvforms::registerDeclaration("KUNVALG", customerChoice);
     rvforms::registerDeclaration("TPLPOSTSTED", postalPlaceChoice);
     rvforms::registerDeclaration("UPDPOSTSTED", postalPlaceEntry);
+    rv::registerProcedure("TBL_TRANS", TBL_TRANS);
+    rv::registerProcedure("UPDATETRAOPD", UPDATETRAOPD);
+    rv::registerProcedure("UPDLINJER", UPDLINJER);
+    rv::registerProcedure("TBL_VARE", TBL_VARE);
+    rvforms::registerDeclaration("TBL_VARE", itemChoice);
 }
 
 }  // namespace rvfakt
