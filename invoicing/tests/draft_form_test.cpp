@@ -14,6 +14,7 @@
 
 #include "invoicing/drafts/distribution.h"
 #include "invoicing/drafts/draft_writes.h"
+#include "invoicing/drafts/line_form.h"
 #include "invoicing/drafts/split.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/fakt_office.h"
@@ -504,6 +505,41 @@ TEST_F(DraftForm, ATakenNumberIsToldAndAReadOnlyUserDoesNotSave) {
     answerNext(button::No);
     r.settle();
     GLO.ReadOnly = 0;
+}
+
+// With the line form itself: a changed amount on "Åpne" scales the line's distribution rows.
+TEST_F(DraftForm, TheLineFormsNewAmountScalesTheDistribution) {
+    rv::testing::StandIn lineForm("UPDLINJER", UPDLINJER);
+    head(1);
+    addRow(LINJEKAR, [] {
+        LIN.LIN_ID = 5;
+        LIN.ORDRE = 1;
+        LIN.KUNDE = 1004;
+        LIN.VARENR = Dec(4100);
+        LIN.BESKRIVELSE = "Konsulenttimer";
+        LIN.ANTALL = Dec(1);
+        LIN.SATS = dec("1000");
+        LIN.BELOP = dec("1000");
+        LIN.MVA = "Ja";
+        LIN.MVAPROS = dec("25");
+    });
+    distribution(11, 5, 12, "600");
+    distribution(12, 5, 13, "400");
+    open(2, 1);
+    auto w = r.window("Endrer en kladd");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Linjer");
+    w.press("Åpne");
+    auto l = r.window("Endrer en tekstlinje....");
+    ASSERT_TRUE(l.ok()) << r.lastError();
+    l.type("Beløp:", "500");
+    l.press("OK");
+    r.settle();
+    while (r.messagePending()) ADD_FAILURE() << "told: " << r.nextMessage().text();
+    EXPECT_EQ(distributed(), (std::vector<std::string>{"300.00", "200.00"}));
+    EXPECT_EQ(brokenLinks(), "");
+    w.press("Avbryt");
+    r.settle();
 }
 
 }  // namespace
