@@ -6,9 +6,12 @@
 #include "invoicing/factoring/transfer.h"
 #include "invoicing/basis/import.h"
 #include "invoicing/basis/pick.h"
+#include "invoicing/drafts/distribution.h"
 #include "invoicing/drafts/draft_browse.h"
+#include "invoicing/drafts/draft_form.h"
 #include "invoicing/drafts/lines_report.h"
 #include "invoicing/drafts/line_form.h"
+#include "invoicing/drafts/split.h"
 #include "invoicing/drafts/transactions.h"
 #include "invoicing/lookup/selections.h"
 #include "invoicing/posting/checks.h"
@@ -52,6 +55,10 @@ void registerProcedures() {
     rv::registerProcedure("HJPIMPKUN_RAPP", HJPIMPKUN_RAPP);
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
+    rv::registerProcedure("UPDFAKT", UPDFAKT);
+    rv::registerProcedure("TBL_KONTLIN", TBL_KONTLIN);
+    rv::registerProcedure("UPDKONTLIN", UPDKONTLIN);
+    rv::registerProcedure("SPLITTFAKTWIN", SPLITTFAKTWIN);
     rv::registerProcedure("OVERFREGNSKAPWIN", OVERFREGNSKAPWIN);
     rv::registerProcedure("FAKTUTSKRIFTWIN", posting::FAKTUTSKRIFTWIN);
     rv::registerProcedure("SJEKKFORDELING", [] { posting::SJEKKFORDELING(); });

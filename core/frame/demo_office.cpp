@@ -84,7 +84,6 @@ bool makeDemoOffice() {
     demo::addDocumentRows();
     demo::addBudgetRows();
     demo::addTimeBankRows(ini);
-    demo::addDraftRows();
     demo::addInvoicingRows();
     return true;
 }

@@ -469,6 +469,12 @@ void Browse::run() {
                 FORCEREFRESH = true;
                 REFRESHWINDOW();
                 break;
+            case EventKind::CloseWindow:
+                if (d_.mayClose && !d_.mayClose()) {
+                    w_->keepOpen();
+                    break;
+                }
+                [[fallthrough]];
             default:
                 if (!handle(e) && !failed_ && d_.event && d_.event(e)) {
                     if (d_.locateSaved && d_.locateSaved()) {

@@ -256,6 +256,9 @@ struct BrowseDecl {
     // After `event` answered true: when this says so, the page is read from the record in the
     // primary's buffer (one that a button of the procedure saved), which is selected.
     std::function<bool()> locateSaved;
+    // Asked whenever the browse window is to close (its close button, Escape, Velg, the frame):
+    // false keeps it open, the hook having told why (a list whose rows must first agree).
+    std::function<bool()> mayClose;
     // The buffers a selection list leaves when it closes without a choice: only the highlighted
     // row's fields (the columns' and `rowFields`) over what the buffers held when it was called,
     // with the field of the current tab's locator blank (an incremental tab's: its typed text); a

@@ -788,6 +788,7 @@ void Form::saveChange() {
 
 // Leaving without saving: a form that asks does so when the record was changed.
 bool Form::finishClose() {
+    if (d_.mayCancel && !d_.mayCancel()) return false;
     LOCALRESPONSE = 2;
     if (d_.askCancel && (LOCALREQUEST == 1 || LOCALREQUEST == 2) && !snapshot_.sameAs(t_))
         return rvint::STANDARDWARNING(23) != button::No;

@@ -84,6 +84,10 @@ int readHeads(std::vector<HODEKART_Fields>& heads) {
 // three seeks per line): by draft number, each draft's lines in LIN.KEY_ORDRE order. 0 or the
 // read's code.
 using DraftLines = std::map<long, std::vector<Line>>;
+// The references of lines deleted from their draft with the work reset ("&Nullstilles"): kept at
+// amount 0 under TRD:REF = -the draft's number, so that posting writes their transactions off on
+// the draft's invoice. By draft number.
+using WrittenOff = std::map<long, std::vector<TRAOPD_Fields>>;
 template <class Each>
 int walk(const rv::storage::TableRef& table, int key, Each each) {
     Table& t = table.table();
@@ -96,7 +100,7 @@ int walk(const rv::storage::TableRef& table, int key, Each each) {
         each();
     }
 }
-int readLines(DraftLines& drafts) {
+int readLines(DraftLines& drafts, WrittenOff& writtenOff) {
     std::map<long, std::vector<TRAOPD_Fields>> refs;
     std::map<std::string, std::vector<KontLin_Fields>> distribution;
     int rc = walk(TRAOPD, TRAOPD_Fields::Ref_key, [&] { refs[TRD.REF].push_back(TRD); });
@@ -108,6 +112,8 @@ int readLines(DraftLines& drafts) {
             l.distribution = std::move(it->second);
         drafts[LIN.ORDRE].push_back(std::move(l));
     });
+    for (auto& [ref, rows] : refs)
+        if (ref < 0) writtenOff[-ref] = std::move(rows);
     rv::clearError();
     return rc;
 }
@@ -129,6 +135,7 @@ public:
     bool finish(long last);
 
     DraftLines lines_;
+    WrittenOff writtenOff_;
     Failure failure_;
     TakenNumbers numbers_;
 
@@ -173,7 +180,7 @@ long Posting::accountOf(long employee, const Dec& item) {
 
 bool Posting::prepare(std::vector<HODEKART_Fields>& heads) {
     if (const int rc = readHeads(heads); rc != 0) return fail("Feil ved les av HODEKART, feilkode : " + n(static_cast<long>(rc)));
-    if (const int rc = readLines(lines_); rc != 0)
+    if (const int rc = readLines(lines_, writtenOff_); rc != 0)
         return fail("Feil ved les av fakturalinjene, feilkode : " + n(static_cast<long>(rc)));
     std::string why;
     if (takeNumbers(numbers_, why) != 0) {
@@ -341,6 +348,11 @@ bool Posting::postHead(const HODEKART_Fields& h, long invoice) {
     Head d;
     d.head = h;
     if (auto it = lines_.find(h.ORDRE); it != lines_.end()) d.lines = std::move(it->second);
+    if (auto it = writtenOff_.find(h.ORDRE); it != writtenOff_.end()) {
+        Line off;
+        off.refs = std::move(it->second);
+        if (!transactions(d, off, invoice)) return false;
+    }
     auto base = [&](const LINJEKAR_Fields* l) {
         HistFakt.clearRecord();
         HIS.FAKTURANR = static_cast<int32_t>(invoice);

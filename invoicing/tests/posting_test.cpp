@@ -243,6 +243,8 @@ TEST_F(Posting, TransactionsAreMarkedWithTheirLongTextsAndCreditNotesAddTheirRef
     line(1, 10, "180.00");
     ref(1, 10, 501, "100.00", "ny lang tekst");
     ref(2, 10, 502, "0.00", "");  // set to 0 behind the line: invoiced at 0, its text replaced by blank
+    transaction(504, 0, "60.00");
+    ref(4, -1, 504, "0.00");  // its line deleted with the work reset: written off on the draft's invoice
     head(2, 7, "", 777);
     line(2, 11, "-50.00");
     ref(3, 11, 503, "-50.00");
@@ -260,6 +262,8 @@ TEST_F(Posting, TransactionsAreMarkedWithTheirLongTextsAndCreditNotesAddTheirRef
     EXPECT_EQ(invoice, 1001);
     EXPECT_EQ(text, "ny kort");
     EXPECT_EQ(traAmount(502, &invoice), dec("0.00"));
+    EXPECT_EQ(invoice, 1001);
+    EXPECT_EQ(traAmount(504, &invoice), dec("0.00"));
     EXPECT_EQ(invoice, 1001);
     EXPECT_EQ(traAmount(503, &invoice, &text), dec("250.00"));
     EXPECT_EQ(invoice, 777);  // keeps the invoice it was first invoiced on

@@ -30,10 +30,9 @@ void addAuxiliaryRows();   // text lines, districts, access lists, customer cate
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
 void addBudgetRows();
-void addInvoicingRows();   // the factoring companies
+void addInvoicingRows();   // the factoring companies; the invoicing person Kari's drafts with a distributed line, the split items
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
-void addDraftRows();      // Kari's invoice draft with two lines and the time lines behind them
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments      // budget versions with lines, available hours, the users' budget rights
 
 }  // namespace rvframe::demo
