@@ -1,13 +1,18 @@
-// The Standard transfer beside raw SQLite doing the same reads, bytes and mark update.
+// The Standard and VismaGlobal transfers beside raw SQLite doing the same reads, bytes and mark
+// update.
 //
-// One journal of 100,000 posted lines (20,000 invoices of 5 lines, VAT codes "250" and "0" in
-// turn, every tenth invoice a credit note), all "Nei", is built once by the storage layer, and as a
-// plain table with the same index in a database of its own. "transfer/ours" is the Standard Start
+// Two journals of 100,000 posted lines each (20,000 invoices of 5 lines, VAT codes "250" and "0" in
+// turn, every tenth invoice a credit note), all "Nei", customers without a card, are built once by
+// the storage layer, and as a plain table with the same indexes in a database of its own. "transfer/ours" is the Standard Start
 // for the journal alone (its progress window driven by the robot's clock): the lines built in
 // memory, the file written through a synced temporary file and renamed, and every line marked "Ja"
 // in one transaction. "transfer/raw" reads the plain table in (journal, invoice) order, formats
 // the same 103-character lines, writes and syncs them and marks each row by its id in one
-// transaction. The ratio is printed, and the two files are compared.
+// transaction. "visma/ours" is the VismaGlobal Start for journal 2 (its two progress windows, the
+// notes answered "Ja"): one customer posting per invoice with its KID and one ledger posting per
+// account, written and marked the same way; "visma/raw" runs the two GROUP BY queries (gross
+// amounts summed per invoice and per account), formats the same 46-field lines, writes and syncs
+// them and marks the journal in one transaction. The ratios are printed, and the files compared.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,6 +25,7 @@
 
 #include "bench/ratio.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/kid/kid.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -64,11 +70,12 @@ struct Data {
             check(use.ok(), "open");
             check(rv::storage::beginTransaction({&HistFakt.table()}) == 0, "begin");
             long id = 0;
+            for (int journal = 1; journal <= 2; ++journal)
             for (long invoice = 1; invoice <= kInvoices; ++invoice)
                 for (int l = 0; l < kLines; ++l) {
                     HistFakt.table().clearRecord();
                     HIS.ID = ++id;
-                    HIS.JOURNALNR = 1;
+                    HIS.JOURNALNR = journal;
                     HIS.FAKTURANR = invoice;
                     HIS.KUNDENR = invoice % 997 + 1;
                     HIS.OPPDRAG = invoice % 500 + 1;
@@ -93,11 +100,13 @@ struct Data {
              " varenr INTEGER, faktdato INTEGER, forfalldato INTEGER, belop INTEGER, mvakode TEXT, konto INTEGER,"
              " overfregn TEXT, avdeling INTEGER, regnper TEXT, regnskar TEXT); BEGIN");
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw, "INSERT INTO h VALUES(?, 1, ?, ?, ?, ?, ?, ?, ?, ?, 3000, 'Nei', 0, '03', '2024')", -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO h VALUES(?1, ?10, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 3000, 'Nei', 0, '03', '2024')", -1, &s, nullptr);
         long id = 0;
+        for (int journal = 1; journal <= 2; ++journal)
         for (long invoice = 1; invoice <= kInvoices; ++invoice)
             for (int l = 0; l < kLines; ++l) {
                 sqlite3_bind_int64(s, 1, ++id);
+                sqlite3_bind_int(s, 10, journal);
                 sqlite3_bind_int64(s, 2, invoice);
                 sqlite3_bind_int64(s, 3, invoice % 997 + 1);
                 sqlite3_bind_int64(s, 4, invoice % 500 + 1);
@@ -110,7 +119,10 @@ struct Data {
                 sqlite3_reset(s);
             }
         sqlite3_finalize(s);
-        exec(raw, "COMMIT; CREATE INDEX h_jour ON h(journalnr, fakturanr)");
+        exec(raw,
+             "COMMIT; CREATE INDEX h_jour ON h(journalnr, fakturanr);"
+             " CREATE INDEX h_eksp ON h(journalnr, overfregn, regnskar, regnper, fakturanr);"
+             " CREATE INDEX h_eksp1 ON h(overfregn, journalnr, regnskar, regnper, konto)");
     }
     void tearDown() {
         sqlite3_close(raw);
@@ -215,6 +227,101 @@ void transferRaw(benchmark::State& state) {
     check(lines == kInvoices * kLines, "the raw export");
 }
 
+void vismaOurs(benchmark::State& state) {
+    for (const char* step : {"OVERF_GLOB_FAKTURA", "OVERF_GLOB_HOVEDBOK"})
+        for (const rvfakt::NamedStep& s : rvfakt::transferSteps())
+            if (std::string(s.name) == step) rv::registerProcedure(s.name, s.step);
+    for (auto _ : state) {
+        rvfakt::TRANSFER = {};
+        rvfakt::TRANSFER.JOURNR = 2;
+        rvfakt::TRANSFER.FILNAVN = data.out + "/visma-ours.txt";
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        rv::storage::ExportRun::Outcome outcome = rv::storage::ExportRun::Nothing;
+        r.start([&] {
+            outcome = rvfakt::runTransfer(*rvfakt::transferFormat("VismaGlobal"));
+            ended = true;
+        });
+        while (!ended) {
+            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Yes);
+            r.advanceClock(100);
+        }
+        r.settle();
+        check(outcome == rv::storage::ExportRun::Done, "the transfer");
+    }
+}
+
+// The VismaGlobal line of the raw side: the fields as the format's table has them, texts blank.
+std::string line(bool customer, long long number, long long customerNo, long long account, long long amount,
+                 bool vatFlag, const std::string& kid) {
+    const bool debit = customer ? amount > 0 : amount >= 0;
+    const long long magnitude = std::llabs(amount);
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "97,010324,%06lld,%s,0001,\"%-30s\",0000,00000,%06lld,%06lld,%s,000,000000.0000,00000000000.00,"
+                  "%011lld.%02lld,000000,%s,0000000000,00000000.00,\"%-25s\",%06lld,000000,"
+                  "\"%30s\",\"%30s\",\"%30s\",\"%6s\",\"%25s\",\"%30s\",\"%15s\",\"%15s\",\"%5s\",\"%15s\",\"%15s\",99999999.99,"
+                  "\"%30s\",\"%30s\",\"%30s\",\"%6s\",\"%25s\",000,0000,0001,00,001,00,01\r\n",
+                  number, customer ? "050324" : "010324", customer ? "UTG.FAKT REVIKON" : "FRA FAKTURERING REVIKON",
+                  debit ? account : 0, debit ? 0 : account, vatFlag ? "01" : "00", magnitude / 100, magnitude % 100,
+                  customer ? "190324" : "000000", kid.c_str(), customer ? customerNo : 0, "", "", "", "", "", "", "", "", "",
+                  "", "", "", "", "", "", "");
+    return text;
+}
+
+#define GROSS "CASE WHEN mvakode = '0' THEN belop WHEN belop >= 0 THEN (belop * 125 + 50) / 100 ELSE -((-belop * 125 + 50) / 100) END"
+
+void vismaRaw(benchmark::State& state) {
+    sqlite3_stmt* invoices;
+    sqlite3_prepare_v2(data.raw,
+                       "SELECT fakturanr, kundenr, sum(" GROSS ") FROM h WHERE journalnr = ?1 AND overfregn = 'Nei'"
+                       " GROUP BY regnskar, regnper, fakturanr ORDER BY regnskar, regnper, fakturanr",
+                       -1, &invoices, nullptr);
+    sqlite3_stmt* accounts;
+    sqlite3_prepare_v2(data.raw,
+                       "SELECT konto, sum(" GROSS "), (SELECT mvakode FROM h AS l WHERE l.journalnr = h.journalnr AND"
+                       " l.overfregn = 'Nei' AND l.konto = h.konto ORDER BY regnskar DESC, regnper DESC, id DESC LIMIT 1)"
+                       " FROM h WHERE overfregn = 'Nei' AND journalnr = ?1 GROUP BY konto ORDER BY konto",
+                       -1, &accounts, nullptr);
+    long postings = 0;
+    for (auto _ : state) {
+        std::string bytes;
+        sqlite3_bind_int(invoices, 1, 2);
+        while (sqlite3_step(invoices) == SQLITE_ROW) {
+            const long long invoice = sqlite3_column_int64(invoices, 0), customer = sqlite3_column_int64(invoices, 1);
+            const long long total = sqlite3_column_int64(invoices, 2);
+            std::string kid;
+            if (total >= 100) {
+                const std::string base = std::to_string(customer) + std::to_string(invoice);
+                kid = base + rvkid::mod11(base);
+            }
+            bytes += line(true, invoice, customer, customer, total, false, kid);
+            ++postings;
+        }
+        sqlite3_reset(invoices);
+        sqlite3_bind_int(accounts, 1, 2);
+        while (sqlite3_step(accounts) == SQLITE_ROW) {
+            const long long total = -sqlite3_column_int64(accounts, 1);
+            const bool rate = std::string(reinterpret_cast<const char*>(sqlite3_column_text(accounts, 2))) != "0";
+            if (total != 0) bytes += line(false, 2, 0, sqlite3_column_int64(accounts, 0), total, rate, "");
+            ++postings;
+        }
+        sqlite3_reset(accounts);
+        const std::string path = data.out + "/visma-raw.txt";
+        FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
+        exec(data.raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 2 AND overfregn = 'Nei'");
+        std::rename((path + ".tmp").c_str(), path.c_str());
+        exec(data.raw, "COMMIT");
+    }
+    sqlite3_finalize(invoices);
+    sqlite3_finalize(accounts);
+    check(postings == kInvoices + 1, "the raw export");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,11 +330,18 @@ int main(int argc, char** argv) {
     data.build();
     benchmark::RegisterBenchmark("transfer/ours", transferOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("transfer/raw", transferRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("visma/ours", vismaOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("visma/raw", vismaRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("Standard transfer: one journal of 100,000 lines, read, written and marked", "transfer/ours", "transfer/raw");
-    const bool same = std::system(("cmp -s '" + data.out + "/ours.txt' '" + data.out + "/raw.txt'").c_str()) == 0;
-    std::printf("the two files are %s\n", same ? "the same" : "DIFFERENT");
+    reporter.printRatio("VismaGlobal transfer: one journal of 100,000 lines, grouped, written and marked", "visma/ours",
+                        "visma/raw");
+    auto sameFiles = [](const std::string& a, const std::string& b) {
+        return std::system(("cmp -s '" + data.out + "/" + a + "' '" + data.out + "/" + b + "'").c_str()) == 0;
+    };
+    const bool same = sameFiles("ours.txt", "raw.txt") && sameFiles("visma-ours.txt", "visma-raw.txt");
+    std::printf("the files of each pair are %s\n", same ? "the same" : "DIFFERENT");
     benchmark::Shutdown();
     data.tearDown();
     return same ? 0 : 1;

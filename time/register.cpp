@@ -3,6 +3,7 @@
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
 #include "time/assignment_choice.h"
+#include "time/bank_forms.h"
 #include "time/calculator.h"
 #include "time/entry.h"
 #include "time/frame.h"
@@ -38,6 +39,15 @@ void registerProcedures() {
     rv::registerProcedure("RAPTIMERDAG", RAPTIMERDAG);
     rv::registerProcedure("RAPTIMERPERIODE", RAPTIMERPERIODE);
     rv::registerProcedure("RAPUTLEGGPERIODE", RAPUTLEGGPERIODE);
+    rv::registerProcedure("TBLUTTAK", TBLUTTAK);
+    rv::registerProcedure("UPDUTTAK", UPDUTTAK);
+    rv::registerProcedure("OVERSIKTUTTAKWIN", OVERSIKTUTTAKWIN);
+    rv::registerProcedure("TBLSALDOUTTAK", TBLSALDOUTTAK);
+    rv::registerProcedure("UPDSALDOUTTAK", UPDSALDOUTTAK);
+    rv::registerProcedure("HENTSALDIWIN", HENTSALDIWIN);
+    rv::registerProcedure("TBLOPPGJORUTTAK", TBLOPPGJORUTTAK);
+    rv::registerProcedure("RAPTIMEUTTAKWIN", RAPTIMEUTTAKWIN);
+    rv::registerProcedure("OVERFGRUNNLAGWIN", OVERFGRUNNLAGWIN);
 
     using rvforms::registerDeclaration;
     registerDeclaration("VELGKUNOPPDRAG", customerAssignments);

@@ -30,7 +30,8 @@ struct ProgramValues {
     rv::Decimal<11, 0> GLO_ForrigeOppdrag;
     rv::Long GLO_ForrigeArt;
     rv::Long GLO_StartTid;  // the stopwatch's start (a clock value), 0 while it does not run
-    rv::String<20> GLO_KalkTekst;  // the hours handed to the calculator by name, and its answer
+    rv::String<20> GLO_KalkTekst;
+    rv::Long GLO_SaldoAar;  // the year of new balances, handed from their list to the form and the wizard  // the hours handed to the calculator by name, and its answer
     // Set once at the start.
     rv::Long GLO_Bruker;           // the user who started the program
     rv::Long GLO_Niva;             // the level the user logged in with (1 or 2)

@@ -84,6 +84,8 @@ bool makeDemoOffice() {
     demo::addDocumentRows();
     demo::addBudgetRows();
     demo::addOnAccountRows();
+    demo::addTimeBankRows(ini);
+    demo::addInvoicingRows();
     return true;
 }
 

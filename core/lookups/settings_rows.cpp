@@ -42,6 +42,8 @@ const RowKind TIMERIGHT{"TIME", "", 10, {{"own", 1, 1}}};
 const RowKind START{"START", "", 10,
                     {{"program", 1, 10}, {"user", 11, 9, F::Number}, {"readOnly", 20, 1, F::Number},
                      {"level", 21, 1, F::Number}, {"expires", 22, 12, F::Number}}};
+const RowKind POSTRUN{"FAKTOPPD", "", 10,
+                      {{"person", 1, 20}, {"date", 21, 9, F::Number}, {"clock", 30, 9, F::Number}}};
 }  // namespace rowkind
 
 const RowSlice* RowKind::slice(std::string_view name) const {

@@ -63,6 +63,7 @@ extern const RowKind TRU;        // year, period (the system-wide row: withdrawa
 extern const RowKind TRURIGHT;   // balances, settlement (a user's time-withdrawal rights: "1" each)
 extern const RowKind TIMERIGHT;  // own ("1": the user registers only his own hours)
 extern const RowKind START;      // program, user, readOnly, level, expires (a program start handed over; code2 its token)
+extern const RowKind POSTRUN;    // person, date, clock (the invoicing person's: an invoice posting run began and has not ended)
 }  // namespace rowkind
 
 // One row in the making, on the calling thread's CCTTG buffer (the table must be open).

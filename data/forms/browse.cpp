@@ -165,6 +165,13 @@ public:
         GETRECORD();
         return true;
     }
+    bool currentAt(int row) {
+        if (!available_ || failed_ || row < 1 || row > recordCount()) return false;
+        CURRENTCHOICE = row;
+        list_->select(row);
+        GETRECORD();
+        return true;
+    }
     ~Browse() { release(); }
 
 private:
@@ -462,6 +469,12 @@ void Browse::run() {
                 FORCEREFRESH = true;
                 REFRESHWINDOW();
                 break;
+            case EventKind::CloseWindow:
+                if (d_.mayClose && !d_.mayClose()) {
+                    w_->keepOpen();
+                    break;
+                }
+                [[fallthrough]];
             default:
                 if (!handle(e) && !failed_ && d_.event && d_.event(e)) {
                     if (d_.locateSaved && d_.locateSaved()) {
@@ -761,7 +774,7 @@ void Browse::showPage() {
 void Browse::enableButtons() {
     bool any = !page_.empty();
     const bool shut = d_.locked || (d_.lockedNow && d_.lockedNow());
-    if (new_) new_->enable(!shut);
+    if (new_) new_->enable(!shut && (!d_.newFollows || d_.newFollows()));
     if (open_) open_->enable(any && !shut);
     if (delete_) delete_->enable(any && !shut);
     if (Field* loc = locatorEntries_[SORTORDER - 1]) loc->enable(any);
@@ -1426,5 +1439,6 @@ void BrowseList::locate() { b_->locate(); }
 List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 bool BrowseList::current() { return b_->current(); }
+bool BrowseList::current(int row) { return b_->currentAt(row); }
 
 }  // namespace rvforms

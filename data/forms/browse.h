@@ -164,6 +164,9 @@ struct BrowseDecl {
     bool deleteHidden = false;
     // Ny likewise: not shown, still pressed by Insert, the pop-up menu and the toolbar.
     bool newHidden = false;
+    // Ny shown disabled while this says so (a setting of the office); Insert and the pop-up menu
+    // still press it.
+    std::function<bool()> newFollows;
     // Åpne likewise: not shown, still pressed by a double click, Ctrl+Enter, the pop-up menu and
     // the toolbar.
     bool openHidden = false;
@@ -253,6 +256,9 @@ struct BrowseDecl {
     // After `event` answered true: when this says so, the page is read from the record in the
     // primary's buffer (one that a button of the procedure saved), which is selected.
     std::function<bool()> locateSaved;
+    // Asked whenever the browse window is to close (its close button, Escape, Velg, the frame):
+    // false keeps it open, the hook having told why (a list whose rows must first agree).
+    std::function<bool()> mayClose;
     // The buffers a selection list leaves when it closes without a choice: only the highlighted
     // row's fields (the columns' and `rowFields`) over what the buffers held when it was called,
     // with the field of the current tab's locator blank (an incremental tab's: its typed text); a
@@ -307,6 +313,8 @@ public:
     // joins'), as a button of the list does before it acts: the read is what a later write is
     // checked against. False when the page is empty or the list unavailable.
     bool current();
+    // The same for the page's row (1-based), which becomes the selected one: the row a drag took.
+    bool current(int row);
 
 private:
     std::unique_ptr<Browse> b_;

@@ -353,9 +353,9 @@ void Form::declareWindow() {
     }
     if (d_.declare) d_.declare(*this);
     ok_ = &w_->button("OK").isDefault();
-    cancel_ = &w_->button("Avbryt");
+    if (d_.cancelButton) cancel_ = &w_->button("Avbryt");
     if (!d_.okTip.empty()) ok_->setTip(d_.okTip);
-    if (!d_.cancelTip.empty()) cancel_->setTip(d_.cancelTip);
+    if (cancel_ && !d_.cancelTip.empty()) cancel_->setTip(d_.cancelTip);
 }
 
 // The lookups of an entry's field: the "..." and the fields they show, after it.
@@ -788,6 +788,7 @@ void Form::saveChange() {
 
 // Leaving without saving: a form that asks does so when the record was changed.
 bool Form::finishClose() {
+    if (d_.mayCancel && !d_.mayCancel()) return false;
     LOCALRESPONSE = 2;
     if (d_.askCancel && (LOCALREQUEST == 1 || LOCALREQUEST == 2) && !snapshot_.sameAs(t_))
         return rvint::STANDARDWARNING(23) != button::No;

@@ -196,6 +196,8 @@ struct FormDecl {
     // `refreshed`, and cleared (with their memos) when there is none. `inner` means nothing here.
     std::vector<BrowseJoin> joins;
     std::string okTip, cancelTip;
+    // Without it the form has no Avbryt: closing its window cancels.
+    bool cancelButton = true;
 
     // Defaults of a new record (before the snapshot is taken).
     std::function<void()> prime;
@@ -233,6 +235,10 @@ struct FormDecl {
     // not count for the save question.
     std::function<bool()> alsoChanged;
 
+    // Asked before the form closes without saving (Avbryt, the close button, Nei to message 33
+    // excepted): false keeps it open, the hook having told why (a new record that others already
+    // point to).
+    std::function<bool()> mayCancel;
     bool askSave = false;           // closing with changes asks message 33
     bool askCancel = false;         // closing with changes asks message 23; No keeps the form open
     bool observesReadOnly = true;   // GLO:ReadOnly refuses insert, delete and saving

@@ -6,20 +6,26 @@
 
 namespace rvfakt {
 
-Driver progressWalk(const std::string& line) {
-    return [line](long count, const std::function<void(long)>& one) {
+rv::report::RunOptions processOptions(const std::string& line, int64_t estimate) {
+    rv::report::RunOptions o;
+    o.caption = "Processing Records";
+    o.estimate = estimate;
+    o.perTick = 25;
+    o.startText = "0% Completed";
+    o.endText = "Process Completed";
+    o.line = [line] { return line; };
+    return o;
+}
+
+Driver progressWalk(const std::string& line, bool cancellable) {
+    return [line, cancellable](long count, const std::function<void(long)>& one) {
         long at = 0;
         rv::report::RecordFeed feed;
         feed.read = [&] { return at < count ? 0 : 33; };
         feed.print = [&] { one(at++); };
-        rv::report::RunOptions o;
-        o.caption = "Processing Records";
-        o.estimate = count;
-        o.perTick = 25;
-        o.startText = "0% Completed";
-        o.endText = "Process Completed";
-        o.line = [line] { return line; };
+        rv::report::RunOptions o = processOptions(line, count);
         o.progress = [&] { return static_cast<int64_t>(at); };
+        o.cancellable = cancellable;
         rv::report::run(feed, o);
     };
 }

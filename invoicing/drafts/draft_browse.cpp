@@ -6,6 +6,7 @@
 #include "data/integrity/tableuse.h"
 #include "invoicing/drafts/lines_report.h"
 #include "invoicing/print/print_run.h"
+#include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
@@ -102,6 +103,7 @@ BrowseDecl draftBrowse() {
 }
 
 void TBL_FAKT() {
+    GuardCount showing(draftWindowsOpen);  // no posting run while the drafts are shown
     rvint::TableUse use{HODEKART, LINJEKAR, KUNKART};
     if (!use.ok()) {
         rv::ui::message("Fakturakladdene kan ikke åpnes nå.|Ingen kladder er endret.", "MELDING");

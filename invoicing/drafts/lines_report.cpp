@@ -5,8 +5,8 @@
 
 #include "data/integrity/tableuse.h"
 #include "data/integrity/messages.h"
-#include "runtime/base/picture.h"
 #include "invoicing/start/values.h"
+#include "runtime/base/picture.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/report.h"
@@ -151,6 +151,7 @@ struct Tables {
 }  // namespace
 
 void KLADDER_RAPP() {
+    GuardCount showing(draftWindowsOpen);  // no posting run while the drafts are shown
     Tables tables;
     if (!tables.use.ok()) return;
     LinesReport r;

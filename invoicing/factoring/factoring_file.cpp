@@ -9,6 +9,7 @@
 
 #include "data/integrity/tableuse.h"
 #include "invoicing/factoring/transfer_report.h"
+#include "invoicing/records/count_window.h"
 #include "invoicing/records/invoice_totals.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -52,7 +53,9 @@ void fail(const std::string& text) { rv::ui::message(text, "FEIL!", rv::ui::Icon
 // One walk over the chosen journals in HIS:Key_JourFakt order: each complete invoice goes to
 // `take` (false stops the walk). 0, or the code of the read error that ended it.
 int walkInvoices(rv::storage::Table& history, long from, long to, const rv::Dec& firmRate,
-                 const std::function<bool(const FactoringInvoice&)>& take) {
+                 const std::function<bool(const FactoringInvoice&)>& take, CountWindow& shown) {
+    long lines = 0;
+    shown.show(0);
     HIS.JOURNALNR = static_cast<int32_t>(from);
     HIS.FAKTURANR = 0;
     if (int rc = history.setFrom(HistFakt_Fields::Key_JourFakt)) return rc;
@@ -63,6 +66,7 @@ int walkInvoices(rv::storage::Table& history, long from, long to, const rv::Dec&
         if (rc == 33) break;
         if (rc != 0) return rc;
         if (HIS.JOURNALNR > to) break;
+        shown.show(++lines);
         if (open && open->number != HIS.FAKTURANR) {
             if (!take(*open)) return 0;
             open.reset();
@@ -141,6 +145,7 @@ void DANN_FACTFIL() {
     run.creditSum = rv::Dec::fromUnits(0, 2);
     rvint::TableUse use{HistFakt, Factor};
     if (!use.ok()) return;
+    CountWindow shown("Eksport av faktura til factoringselskap");
 
     FAC.ID = static_cast<int32_t>(run.company);
     if (run.company == 0 || Factor.get(Factor_Fields::Key_ID) != 0) {
@@ -148,14 +153,23 @@ void DANN_FACTFIL() {
         return;
     }
     const std::string companyName = FAC.NAVN.clip();
+    shown.window().setTitle("Eksport av faktura til " + companyName);
     const long client = FAC.KLINR;
-    if (FAC.ID == 3) {
-        rv::ui::message("Kan ikke danne bunt. Format for FinansCredit er ikke definert");
-        rv::ui::message("Kan ikke danne poster. Format for FinansCredit er ikke definert");
-        return;
-    }
+    rv::storage::Table& history = HistFakt.table();
+    const rv::Dec firmRate = GLOP.F.MVAPROSENT;
+    // A company without a record format: the bundle's message, FinansCredit's twice for each of the
+    // journals' invoices (as it is taken and where its record would be written), and no file, no
+    // completion message and no report.
     if (FAC.ID != 2) {
-        rv::ui::message("Ingen gyldige factoringselskaper er valgt");
+        if (FAC.ID != 3) {
+            rv::ui::message("Ingen gyldige factoringselskaper er valgt");
+            return;
+        }
+        rv::ui::message("Kan ikke danne bunt. Format for FinansCredit er ikke definert");
+        walkInvoices(history, run.fromJournal, run.toJournal, firmRate, [](const FactoringInvoice&) {
+            for (int i = 0; i < 2; ++i) rv::ui::message("Kan ikke danne poster. Format for FinansCredit er ikke definert");
+            return true;
+        }, shown);
         return;
     }
     if (client < 0 || client > kFourDigits) {
@@ -184,15 +198,13 @@ void DANN_FACTFIL() {
         return;
 
     // First pass: the sums, and every value checked against its field before anything is written.
-    rv::storage::Table& history = HistFakt.table();
-    const rv::Dec firmRate = GLOP.F.MVAPROSENT;
     std::string refused;
     int rc = walkInvoices(history, run.fromJournal, run.toJournal, firmRate, [&](const FactoringInvoice& invoice) {
         refused = tooLong(invoice);
         if (!refused.empty()) return false;
         (invoice.total.sign() < 0 ? run.creditSum : run.invoiceSum) += invoice.total;
         return true;
-    });
+    }, shown);
     if (rc != 0) {
         fail("Feil ved lesing av fakturahistorikken, feilkode : " + std::to_string(rc) + ". Filen er ikke dannet.");
         return;
@@ -217,7 +229,7 @@ void DANN_FACTFIL() {
     rc = walkInvoices(history, run.fromJournal, run.toJournal, firmRate, [&](const FactoringInvoice& invoice) {
         fillInvoice(record, client, exportDate, invoice);
         return file.add(record);
-    });
+    }, shown);
     if (rc != 0) {
         fail("Feil ved lesing av fakturahistorikken, feilkode : " + std::to_string(rc) + ". Filen er ikke dannet.");
         return;

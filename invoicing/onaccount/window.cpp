@@ -167,8 +167,7 @@ void IMPORTAKONTOWIN() {
     rv::ui::Control& none = middle.button("<<");
     rv::ui::Container& rightSide = sides.group("Oppdrag til fakturering");
     BrowseList right(rightList, w, rightSide);
-    left.list().setDragKind("AKONTO");
-    right.list().acceptDrops("AKONTO");
+    right.list().acceptDropsFrom(left.list());
 
     rv::ui::Container& values = w.group("");
     values.prompt("Faktura dato :");
@@ -233,7 +232,7 @@ void IMPORTAKONTOWIN() {
                 left.refresh(true);
                 right.refresh(true);
                 continue;
-            case EventKind::Drop:
+            case EventKind::Dropped:
                 // A row of the left list dropped on the right one: the row's assignment.
                 if (e.dropped(right.list(), left.list())) {
                     const auto& rows = left.list().rows();

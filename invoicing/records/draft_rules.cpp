@@ -78,6 +78,17 @@ Dec lineAmount(const Dec& rate, const Dec& quantity, const Dec& discountPercent)
     return (rate * quantity * (Dec(100) - discountPercent) / Dec(100)).rounded(2).withScale(2);
 }
 
+namespace {
+
+// The reference in TRAOPD's buffer is one the draft form kept for posting to write off when it
+// deleted its line: amount 0 under −the number of an existing draft.
+bool writtenOff(const std::map<long, long>& heads) {
+    const long ref = static_cast<long>(TRD.REF);
+    return ref < 0 && heads.count(-ref) != 0 && Dec(TRD.BELOP).isZero();
+}
+
+}  // namespace
+
 std::vector<BrokenLink> brokenDraftLinks() {
     using Kind = BrokenLink::Kind;
     std::vector<BrokenLink> out;
@@ -121,7 +132,7 @@ std::vector<BrokenLink> brokenDraftLinks() {
     }
     TRAOPD.table().set(TRAOPD_Fields::TRD_IDKey);
     while (TRAOPD.next() == 0)
-        if (lines.find(static_cast<long>(TRD.REF)) == lines.end())
+        if (lines.find(static_cast<long>(TRD.REF)) == lines.end() && !writtenOff(heads))
             out.push_back({Kind::ReferenceWithoutLine, TRD.ID,
                            "Transaksjon " + number(TRD.ID) + ": linje " + std::to_string(static_cast<long>(TRD.REF)) +
                                " finnes ikke"});

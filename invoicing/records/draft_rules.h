@@ -60,7 +60,8 @@ struct BrokenLink {
         LineWithoutHead,       // LIN:ORDRE names no head
         LineOfAnotherCustomer, // LIN:KUNDE is not its head's HOD:KUNDE (0, a line not tied to one, is not)
         DistributionWithoutLine,  // KONT:LIN_ID names no line
-        ReferenceWithoutLine,  // TRD:REF names no line
+        ReferenceWithoutLine,  // TRD:REF names no line (nor, at amount 0, −a draft: a deleted line's
+                               // reference kept for posting to write off)
         DistributionSum,       // a line's KontLin amounts do not add up to its LIN:BELOP
     };
     Kind kind;

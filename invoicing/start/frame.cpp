@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/lookups/frame_look.h"
 #include "data/integrity/by_name.h"
@@ -77,9 +78,11 @@ const std::vector<FaktMenuRow>& faktMenu() {
         {m::Documentation, -38, "&Dokumentasjon...", "", A::Own},
         {-40, -38, "&Om Fakturering", "", A::Frame, "OMFAKTWIN"},
         {m::Wizard, kToolbar, "Veiviser for fakturering", "", A::Thread, "VEIVISERWIN", None, false, "wizard1.ico"},
+        {0, kToolbar, "-", "", A::Own},
         {-42, kToolbar, "Ajourhold fakturakladd", "", A::Thread, "TBL_FAKT", None, false, "fakt1.ico"},
         {-43, kToolbar, "Fakturautskrift med oppdatering", "", A::Thread, "FAKTUTSKRIFTWIN", None, false, "Printer1.ico"},
         {-44, kToolbar, "Rapporter", "", A::Thread, "FAKTRAPWIN", None, false, "report1.ico"},
+        {0, kToolbar, "-", "", A::Own},
         {m::Exchange, kToolbar, "Datautveksling InfoEasy", "", A::Own, nullptr, None, false, "infoeasy.ico"},
     };
     return rows;
@@ -116,8 +119,13 @@ void FaktFrame::build() {
     w_.applicationFrame();
     w_.setIcon("fakt1.ico");
     w_.setWallpaper("Bakbla.gif", rv::ui::Window::WallpaperMode::Stretched);
+    w_.setToolbarPicture("toolbarg.jpg");
     std::map<int, rv::ui::Menu*> menus{{0, &w_.menuBar()}};
     for (const FaktMenuRow& row : faktMenu()) {
+        if (row.parent == kToolbar && std::string_view(row.text) == "-") {
+            w_.toolbar().divider();
+            continue;
+        }
         if (row.parent == kToolbar) {
             rv::ui::Button& b = w_.toolbar().button("");
             b.setIcon(row.icon);
@@ -231,6 +239,15 @@ void FaktFrame::run() {
 }  // namespace
 
 void FAKTMAIN() { FaktFrame().run(); }
+
+void OMFAKTWIN() {
+    rv::ui::Window w("Om Fakturering");
+    w.prompt("Revikon Fakturering").setFont({"", 14, true, false});
+    w.prompt("Fakturering for " + FAKT.FaktPersonNavn.clip());
+    auto& ok = w.button("&OK").isDefault();
+    for (const rv::ui::Event& e : w.events())
+        if (e.accepted(ok)) break;
+}
 
 void startOnNewThread(const char* name) {
     if (rv::Procedure p = rvint::procedureOrTell(name)) rv::ui::startThread(p, name, kStack);

@@ -23,7 +23,7 @@ inline constexpr int PickCustomers = -9, PickAssignments = -10, Import = -7, Tra
 enum class FaktAction { Thread, Frame, Run, Own };
 
 // One row of the frame's menu and toolbar: a sub-menu (`submenu`), an item, a separator (text "-"),
-// or a toolbar button (parent kToolbar: text the tip, `icon` its picture), under the row `parent`
+// or a toolbar button (parent kToolbar: text the tip, `icon` its picture; text "-" a divider panel), under the row `parent`
 // (0 the menu bar).
 inline constexpr int kToolbar = 1;
 struct FaktMenuRow {
@@ -39,6 +39,8 @@ struct FaktMenuRow {
 const std::vector<FaktMenuRow>& faktMenu();
 
 void FAKTMAIN();
+// The about window: the program's name and the person invoiced for.
+void OMFAKTWIN();
 
 // The messages of a refused close.
 inline constexpr const char* kDistributionOpen = "Programmet kan ikke lukkes før konteringsfordeling er ferdig !";

@@ -6,6 +6,7 @@
 
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/records/count_window.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
@@ -128,13 +129,8 @@ void setTransactionReader(std::function<int(Table&)> read) { reader() = std::mov
 
 void DANN_HJELPEDB() {
     GuardCount busy(workFilesInUse);
-    rv::Long count;
-    rv::ui::Window w("Danner hjelpedatabase");
-    w.setSize(188, 46);
-    w.setFont({"Arial", 10});
-    w.prompt("Behandler poster").setFont({"Arial", 10, true});
-    w.field("Antall poster behandlet:", count, "@n8").setReadOnly();
-    w.open();
+    CountWindow w("Danner hjelpedatabase");
+    rv::Long& count = w.counter();
     const int mode = FAKT.PlukkModus;
     rvint::TableUse use{TRAKART, VAREKART, ARTKART, AKONTO, Imphjp, Hjpimpkun};
     if (!use.ok()) return;

@@ -45,6 +45,18 @@ struct ProgramValues {
     // The wizard's flags.
     rv::Byte FaktOppdatert;  // the print window has posted invoices
     rv::Byte FraVeiviser;    // the report window is opened from the wizard
+    // The invoice print window (FAKTUTSKRIFTWIN) and its run: printed and not yet posted ("Ja",
+    // "Nei"), the numbering sources found when it opened, and the first and last invoice number of
+    // the latest posting run of the firm's or the company's series.
+    rv::String<5> Utskrevet;
+    rv::Byte BrukSysCountFakt, BrukSysCountJour;
+    rv::String<20> SysCountFakt, SysCountJour;
+    rv::Decimal<9, 0> FraFaktNr, TilFaktNr;
+    // The print window's own fields, kept between its openings.
+    rv::String<2> REGNSKPER;
+    rv::String<4> REGNSKAAR;
+    rv::String<1> KLIMID;
+    rv::String<1> OPPANSV;
     // What the pick windows hand the pick file.
     rv::Byte PlukkModus;  // 2 by assignment, 4 by customer, 5 settlement of on-account invoices
     rv::String<1> FILTER_TYPE;  // "B" both, "T" hours, "U" disbursements, blank none
@@ -70,6 +82,9 @@ inline ProgramValues FAKT;
 // person's work files while it runs.
 inline std::atomic<int> distributionsOpen{0};
 inline std::atomic<int> workFilesInUse{0};
+// The windows that show or change the person's drafts (the draft browse and form, the lines
+// report, the split): a posting run is refused while one is open.
+inline std::atomic<int> draftWindowsOpen{0};
 
 // Counts one user of the guard for its lifetime.
 class GuardCount {

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -532,6 +536,100 @@ TEST_F(Drafts, ACancelledRunWritesWhatWasGathered) {
     EXPECT_EQ(heads().size(), 25u);
     rvint::TableUse use{Imphjp};
     EXPECT_EQ(Imphjp.records(), 0);
+}
+
+// Another station keeps working while an import of 100,000 transactions runs: the gathering holds no
+// write lock and the write step is shorter than the storage's busy wait, so every time line the
+// other process saves from the middle of the gathering to the end of the run is stored.
+TEST_F(Drafts, AnotherProcessSavesTimeLinesWhileAnImportRuns) {
+    constexpr long kMany = 100000;
+    {
+        rvint::TableUse tra{TRAKART}, pick{HjpImpFa};
+        ASSERT_EQ(rv::storage::beginTransaction({&TRAKART.table(), &HjpImpFa.table()}), 0);
+        for (long i = 1; i <= kMany; ++i) {
+            TRAKART.clearRecord();
+            TRA.ID = 1000 + i;
+            TRA.TRAOPPDRAG = 73;
+            TRA.TRAKUNDE = 7;
+            TRA.TRAARBART = static_cast<short>(i % 2 == 0 ? 1 : 3);
+            TRA.TRATIMER = 1;
+            TRA.TRABELOP = Dec::fromUnits(100 + i % 900, 2);
+            TRA.TRAKAT = "V";
+            TRA.TRADATO = 1000;
+            TRA.TRAANSATTNR = 12;
+            ASSERT_EQ(TRAKART.table().add(), 0);
+            HjpImpFa.clearRecord();
+            HJP3.ID = ++rows_;
+            HJP3.TRAID = 1000 + i;
+            HJP3.OPPDRAG = "73";
+            HJP3.VARENR = i % 2 == 0 ? 4100 : 4300;
+            HJP3.DATO = 1000;
+            HJP3.ANSATT = 12;
+            HJP3.KUNDE = 7;
+            ASSERT_EQ(HjpImpFa.table().add(), 0);
+        }
+        ASSERT_EQ(rv::storage::commitTransaction(), 0);
+    }
+    rv::storage::closeThreadStorage();  // each process opens its own connections
+
+    int start[2], stop[2], saved[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(stop), 0);
+    ASSERT_EQ(::pipe(saved), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other station: waits for the word, then saves time lines until told to stop; exits 0
+        // only when every save was stored and at least one was made.
+        int code = 0;
+        long count = 0;
+        char c;
+        (void)!::read(start[0], &c, 1);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        {
+            rvint::TableUse use{TRAKART};
+            while (::read(stop[0], &c, 1) != 1) {
+                TRAKART.clearRecord();
+                TRA.ID = 500000 + ++count;
+                TRA.TRAOPPDRAG = 999;
+                TRA.TRAKUNDE = 9;
+                TRA.TRAARBART = 1;
+                TRA.TRATIMER = 1;
+                TRA.TRADATO = 1000;
+                const bool stored = TRAKART.table().add() == 0;
+                if (count == 1) (void)!::write(saved[1], "s", 1);
+                if (!stored) {
+                    code = 1;
+                    break;
+                }
+                ::usleep(20000);
+            }
+        }
+        rv::storage::closeThreadStorage();
+        ::_exit(code != 0 ? code : count > 0 ? 0 : 2);
+    }
+    // Only the child writes these: a child that ends early is seen as the end of its pipe.
+    ::close(start[0]);
+    ::close(saved[1]);
+    ::close(stop[0]);
+    const std::string told = run([&](long count, const std::function<void(long)>& one) {
+        for (long i = 0; i < count; ++i) {
+            if (i == count / 2) {
+                // Halfway through the gathering the other station saves its first line.
+                char c = 'g';
+                (void)!::write(start[1], &c, 1);
+                (void)!::read(saved[0], &c, 1);
+            }
+            one(i);
+        }
+    });
+    ASSERT_EQ(::write(stop[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a save failed, 2: none was made";
+    EXPECT_EQ(told, "");
+    EXPECT_GT(records<long>(TRAOPD, TRAOPD_Fields::TRD_IDKey, [] { return 1L; }).size(), static_cast<size_t>(kMany));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "invoicing/records/invoice_totals.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/picture.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
 #include "runtime/storage/table.h"
@@ -226,6 +228,56 @@ TEST_F(FactoringFile, RunsThatFailLeaveNoFile) {
         EXPECT_FALSE(fs::exists(office.path("FACT.TXT")));
         EXPECT_FALSE(FACTORING.written);
     }
+}
+
+TEST_F(FactoringFile, TheRunCountsTheLinesOfEachPassInItsWindow) {
+    severalJournals();
+    long lines = 0;
+    {
+        rvint::TableUse use{HistFakt};
+        HistFakt.table().set(HistFakt_Fields::Key_JourFakt);
+        while (HistFakt.table().next() == 0) lines += HIS.JOURNALNR >= 7 && HIS.JOURNALNR <= 8;
+    }
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        DANN_FACTFIL();
+        ended = true;
+    });
+    auto done = r.nextMessage();
+    ASSERT_TRUE(done.ok());
+    EXPECT_EQ(done.text(), "Eksport av faktura til DNB Factoring er ferdig");
+    // The second pass's count of the journals' lines, under the company's name.
+    auto w = r.window("Eksport av faktura til DNB Factoring", std::chrono::milliseconds(200));
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Antall poster behandlet:"), rv::format(rv::Dec(lines), "@n8"));
+    done.answer(rv::ui::button::Ok);
+    for (int i = 0; i < 50 && !ended; ++i) {
+        r.settle();
+        const auto now = r.openWindows();
+        if (std::find(now.begin(), now.end(), "Forhåndsvisning") != now.end()) r.window("Forhåndsvisning").close();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_GT(lines, 0);
+}
+
+TEST_F(FactoringFile, FinansCreditIsToldForEachInvoiceAndGetsNoFileNoCompletionAndNoReport) {
+    severalJournals();
+    FACTORING.company = 3;
+    // The journals' invoices, as the history holds them.
+    std::set<long> invoices;
+    {
+        rvint::TableUse use{HistFakt};
+        HistFakt.table().set(HistFakt_Fields::Key_JourFakt);
+        while (HistFakt.table().next() == 0)
+            if (HIS.JOURNALNR >= 7 && HIS.JOURNALNR <= 8) invoices.insert(static_cast<long>(HIS.FAKTURANR));
+    }
+    ASSERT_FALSE(invoices.empty());
+    std::vector<std::string> expected{"Kan ikke danne bunt. Format for FinansCredit er ikke definert"};
+    expected.insert(expected.end(), 2 * invoices.size(), "Kan ikke danne poster. Format for FinansCredit er ikke definert");
+    EXPECT_EQ(runExport(), expected);
+    EXPECT_TRUE(filesInOut().empty());
+    EXPECT_FALSE(FACTORING.written);
 }
 
 TEST_F(FactoringFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {

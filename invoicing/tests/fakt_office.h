@@ -11,6 +11,7 @@
 
 #include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/records/draft_rules.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/start.h"
 #include "invoicing/start/values.h"
@@ -43,6 +44,24 @@ inline void setFirm(const std::string& system, const char* factor = "0") {
     OPL.REGNSYST = system;
     OPL.FACTOR = factor;
     ASSERT_EQ(Opplysn.put(), 0);
+}
+
+// What the check of the drafts' links finds broken, one text a line ("" when the drafts are sound).
+inline std::string brokenLinks() {
+    std::string out;
+    for (const BrokenLink& b : brokenDraftLinks()) out += b.text + "\n";
+    return out;
+}
+
+// A distribution row of a draft line on account 3000.
+inline void distribution(long id, long lineId, long employee, const char* amount) {
+    rvframe::testing::addRow(KontLin, [&] {
+        KONT.KONT_ID = rv::Dec(id);
+        KONT.LIN_ID = rv::Dec(lineId);
+        KONT.ANSATT = static_cast<int32_t>(employee);
+        KONT.KONTO = 3000;
+        KONT.BELOP = *rv::Dec::parse(amount);
+    });
 }
 
 // Runs `body` on a procedure thread; the texts of the messages it shows, each answered with OK.

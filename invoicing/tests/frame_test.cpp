@@ -155,6 +155,29 @@ TEST_F(FaktFrame, TheOfficesWordsNameThePicksAndTheFactoringExportGoesToRvtmForT
     r.settle();
 }
 
+TEST_F(FaktFrame, TheToolbarHasItsDividersAndPictureAndTheAboutWindowNamesThePerson) {
+    rv::registerProcedure("OMFAKTWIN", OMFAKTWIN);
+    rv::ui::Robot r;
+    auto w = open(r);
+    {
+        rv::RuntimeLock::Hold lock;
+        std::vector<rv::ui::ControlKind> kinds;
+        for (rv::ui::Control* c : w.get()->toolbar().children()) kinds.push_back(c->kind());
+        using K = rv::ui::ControlKind;
+        EXPECT_EQ(kinds, (std::vector<K>{K::Button, K::Divider, K::Button, K::Button, K::Button, K::Divider, K::Button}));
+        EXPECT_EQ(w.get()->toolbarPicture(), "toolbarg.jpg");
+    }
+    w.menu("Hjelp|Om Fakturering");
+    auto about = r.window("Om Fakturering");
+    ASSERT_TRUE(about.ok());
+    EXPECT_NE(about.find("Fakturering for " + FAKT.FaktPersonNavn.clip()), nullptr);
+    about.press("&OK");
+    r.settle();
+    w.close();
+    r.settle();
+    rv::unregisterProcedure("OMFAKTWIN");
+}
+
 TEST_F(FaktFrame, AReadOnlyUserCannotImportOrTransfer) {
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly);

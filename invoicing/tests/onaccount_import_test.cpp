@@ -271,9 +271,9 @@ TEST_F(ImportWindow, PickingByButtonByTypeAndByDragging) {
     m.answer(button::Ok);
     r.settle();
     // A row of the left list dragged onto the right one; again: the message with its blank.
-    w().drag(left, 1, right);
+    w().drop(left, 1, right);
     EXPECT_EQ(shownPicks(), (std::vector<std::string>{"70", "71"})) << r.lastError();
-    w().drag(left, 1, right);
+    w().drop(left, 1, right);
     auto again = r.nextMessage();
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.text(), " Oppdraget ligger allerede til fakturering !");

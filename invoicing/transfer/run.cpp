@@ -1,6 +1,7 @@
 // The formats of the transfer window and the Start button's run: the steps called by name into one
 // export unit, then the file and marks written together.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,24 @@ void tell(const std::string& text) { rv::ui::message(text, "Overføring Regnskap
 
 TransferRun* currentTransfer() { return current; }
 
+const std::vector<NamedStep>& transferSteps() {
+    static const std::vector<NamedStep> steps{
+        {"OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG},     {"OVERF_STD_KUNDER", OVERF_STD_KUNDER},
+        {"OVERF_STD_JOURNAL", OVERF_STD_JOURNAL},     {"OVERF_COM_KUNDER", OVERF_COM_KUNDER},
+        {"OVERF_COM_FAKTURA", OVERF_COM_FAKTURA},     {"OVERF_COM_HOVEDBOK", OVERF_COM_HOVEDBOK},
+        {"OVERF_COM_OPPDRAG", OVERF_COM_OPPDRAG},     {"OVERF_COM_MOTPART", OVERF_COM_MOTPART},
+        {"OVERF_GLOB_FAKTURA", OVERF_GLOB_FAKTURA},   {"OVERF_GLOB_HOVEDBOK", OVERF_GLOB_HOVEDBOK},
+        {"OVERF_RUB_FAKTURA", OVERF_RUB_FAKTURA},     {"OVERF_RUB_HOVEDBOK", OVERF_RUB_HOVEDBOK},
+        {"OVERF_NAV_KUNDER", OVERF_NAV_KUNDER},       {"OVERF_NAV_OPPDRAG", OVERF_NAV_OPPDRAG},
+        {"OVERF_NAV_FAKTURA", OVERF_NAV_FAKTURA},     {"OVERF_NAV_HOVEDBOK", OVERF_NAV_HOVEDBOK},
+        {"OVERF_DI_KUNDER", OVERF_DI_KUNDER},         {"OVERF_DI_OPPDRAG", OVERF_DI_OPPDRAG},
+        {"OVERF_DI_FAKTURA", OVERF_DI_FAKTURA},       {"OVERF_DI_HOVEDBOK", OVERF_DI_HOVEDBOK},
+        {"OVERF_FACTS_KUNDER", OVERF_FACTS_KUNDER},   {"OVERF_FACTS_OPPDRAG", OVERF_FACTS_OPPDRAG},
+        {"OVERF_FACTS_FAKTURA", OVERF_FACTS_FAKTURA}, {"OVERF_FACTS_HOVEDBOK", OVERF_FACTS_HOVEDBOK},
+    };
+    return steps;
+}
+
 const TransferFormat* transferFormat(const std::string& system) {
     std::string name = system;
     name.erase(name.find_last_not_of(' ') + 1);
@@ -91,6 +110,15 @@ ExportRun::Outcome runTransfer(const TransferFormat& format) {
     if (file.outcome() == ExportRun::Refused) {
         tell(file.refusal() + ". Ingenting er overført.");
         return ExportRun::Refused;
+    }
+    if (!run.notes.empty()) {
+        std::string text = "Merk før overføringen:";
+        const size_t shown = std::min<size_t>(run.notes.size(), 12);
+        for (size_t i = 0; i < shown; ++i) text += "|" + run.notes[i];
+        if (run.notes.size() > shown) text += "|... og " + std::to_string(run.notes.size() - shown) + " til";
+        if (rv::ui::message(text + "|Vil du overføre likevel?", "Overføring Regnskap", rv::ui::Icon::Question,
+                            rv::ui::button::Yes | rv::ui::button::No, rv::ui::button::No) != rv::ui::button::Yes)
+            return ExportRun::Nothing;
     }
     if (!file.missing().empty() &&
         rv::ui::message("Tegnene " + file.missingText() + " finnes ikke i filens tegnsett og skrives som \"?\".|Vil du overføre likevel?",

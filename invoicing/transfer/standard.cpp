@@ -15,6 +15,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/transfer/journal.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "runtime/report/run.h"
@@ -52,48 +53,13 @@ const LineLayout kInvoiceLine = LineLayout::fixed(
      {"FAKTDATO", 42, 8},   {"FORFALLDATO", 50, 8}, {"VARENR", 58, 9},   {"BELOP", 67, 13},     {"KONTO", 80, 6},
      {"MVA", 86, 3},        {"AVDELING", 89, 4},    {"REGNPER", 93, 2},  {"REGNSKAR", 95, 4},   {"MVASATS", 99, 5}});
 
-int64_t whole(const rv::Dec& d) { return d.truncated(0).withScale(0).units(); }
-
-bool ordinaryCustomer() {
-    const std::string status = KUN.KUNSTATUS.clip();
-    return status == "Vanlig" || status.empty();
-}
-
-bool sentMark(const std::string& mark, const char* word) {
-    std::string m = mark;
-    for (char& c : m) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    std::string w = word;
-    for (char& c : w) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return m == w;
-}
-bool isNei() { return sentMark(HIS.OVERFREGN.clip(), "Nei"); }
-bool isJa() { return sentMark(HIS.OVERFREGN.clip(), "Ja"); }
-
-// One step's walk in its progress window ("Processing Records", 25 records a tick, estimate 1000).
-// False when the run is dropped: "Avbryt", or a read error (told with STANDARDWARNING 35 naming
-// `table`).
-bool walk(TransferRun& run, const char* table, const rv::report::RecordFeed& records) {
-    bool failed = false;
-    rv::report::RecordFeed feed = records;
-    feed.readError = [&](int) {
-        rvint::STANDARDWARNING(35, table);
-        failed = true;
-    };
-    rv::report::RunOptions o;
-    o.caption = "Processing Records";
-    o.estimate = 1000;
-    o.perTick = 25;
-    o.startText = "0% Completed";
-    o.endText = "Process Completed";
-    const rv::report::RunOutcome outcome = rv::report::run(feed, o);
-    if (outcome == rv::report::RunOutcome::Cancelled || failed) run.dropped = true;
-    return !run.dropped;
-}
+bool isNei() { return lineUnsent(); }
+bool isJa() { return lineSent(); }
 
 void assignmentLine(LineBuilder& b) {
     b.clear();
     b.put(0, "1")
-        .integer(1, whole(OPP.OPPDRAGNR), kBlankZero)
+        .integer(1, wholeNumber(OPP.OPPDRAGNR), kBlankZero)
         .text(2, OPP.OPPDRAGTXT.ansi())
         .text(3, OPP.TXT2.ansi())
         .integer(4, OPP.OPPDRKND)
@@ -135,10 +101,10 @@ void invoiceLine(LineBuilder& b) {
         .integer(1, HIS.JOURNALNR)
         .integer(2, HIS.KUNDENR)
         .integer(3, HIS.FAKTURANR)
-        .integer(4, whole(HIS.OPPDRAG))
-        .date(5, static_cast<int32_t>(whole(HIS.FAKTDATO)))
-        .date(6, static_cast<int32_t>(whole(HIS.FORFALLDATO)))
-        .integer(7, whole(HIS.VARENR))
+        .integer(4, wholeNumber(HIS.OPPDRAG))
+        .date(5, static_cast<int32_t>(wholeNumber(HIS.FAKTDATO)))
+        .date(6, static_cast<int32_t>(wholeNumber(HIS.FORFALLDATO)))
+        .integer(7, wholeNumber(HIS.VARENR))
         .amount(8, HIS.BELOP)
         .integer(9, HIS.KONTO, kBlankZero)
         .text(10, rate.isZero() ? "Nei" : "Ja")
@@ -148,60 +114,14 @@ void invoiceLine(LineBuilder& b) {
         .amount(14, rate.truncated(0));  // the whole percent, as the format has it
 }
 
-// The tag steps: every record of `t` not tagged 1 (with "Alle" every record) of an ordinary
-// customer, in the order stored.
-void tagStep(rv::storage::Table& t, const LineLayout& layout, void (*build)(LineBuilder&), rv::Byte& tag,
-             const char* tagColumn, const std::function<void()>& joinCustomer) {
-    TransferRun* run = currentTransfer();
-    if (!run || run->dropped) return;
-    const bool all = TRANSFER.OVERFALLE == 1;
-    if (all) {
-        t.setFilter("");
-    } else if (t.setFilter(std::string(tagColumn) + " <> ?", {int64_t{1}}) != 0) {
-        rvint::STANDARDWARNING(36);
-    }
-    t.set(rv::storage::kRecordOrder);
-    t.readAhead(200);
-    const int kind = run->file.markKind(t, [&tag, all] { return all || tag != 1; }, [&tag] { tag = 1; });
-    LineBuilder b(layout);
-    rv::report::RecordFeed feed;
-    feed.read = [&] {
-        const int rc = t.next();
-        if (rc == 0 && joinCustomer) joinCustomer();
-        return rc;
-    };
-    feed.accept = ordinaryCustomer;
-    feed.print = [&] {
-        build(b);
-        run->file.add(b);
-        run->file.mark(kind);
-    };
-    walk(*run, "KUNKART", feed);
-    t.setFilter("");
-}
-
 }  // namespace
 
 void OVERF_STD_OPPDRAG() {
-    rvint::TableUse use{KUNKART, OPPDRAG};
-    if (!use.ok()) {
-        if (TransferRun* run = currentTransfer()) run->dropped = true;
-        return;
-    }
-    rv::storage::Table& customers = KUNKART.table();
-    tagStep(OPPDRAG.table(), kAssignmentLine, assignmentLine, OPP.OPPTAG, "OPPTAG", [&customers] {
-        KUN.KUNDENUMMER = OPP.OPPDRKND;
-        if (customers.get(KUNKART_Fields::KUNDENR_KEY) != 0) customers.clearRecord();
-    });
+    registerStep({RegisterStep::Source::Assignments, RegisterStep::Select::Untagged, -1, &kAssignmentLine, assignmentLine});
 }
 
 void OVERF_STD_KUNDER() {
-    rvint::TableUse use{KUNKART};
-    if (!use.ok()) {
-        if (TransferRun* run = currentTransfer()) run->dropped = true;
-        return;
-    }
-    tagStep(KUNKART.table(), kCustomerLine, customerLine, KUN.KUNTAG, "KUNTAG", nullptr);
+    registerStep({RegisterStep::Source::Customers, RegisterStep::Select::Untagged, -1, &kCustomerLine, customerLine});
 }
 
 void OVERF_STD_JOURNAL() {
@@ -225,18 +145,7 @@ void OVERF_STD_JOURNAL() {
         return rc == 0 && HIS.JOURNALNR != journal ? 33 : rc;
     };
 
-    // The resend check: lines of the journal sent before go again only when the user says so.
-    long sent = 0;
-    start();
-    for (int rc = read(); rc == 0; rc = read())
-        if (isJa()) ++sent;
-    bool resend = false;
-    if (sent > 0)
-        resend = rv::ui::message("Journal " + std::to_string(journal) + " har " + std::to_string(sent) +
-                                     (sent == 1 ? " linje som er overført før.|Vil du sende den på nytt?"
-                                                : " linjer som er overført før.|Vil du sende dem på nytt?"),
-                                 "Overføring Regnskap", rv::ui::Icon::Question, rv::ui::button::Yes | rv::ui::button::No,
-                                 rv::ui::button::No) == rv::ui::button::Yes;
+    const bool resend = resendJournal(*run);
 
     const int kind = run->file.markKind(t, isNei, [] { HIS.OVERFREGN = "Ja"; });
     LineBuilder b(kInvoiceLine);
@@ -249,7 +158,7 @@ void OVERF_STD_JOURNAL() {
         if (isNei()) run->file.mark(kind);  // a line sent again keeps its mark
     };
     start();
-    walk(*run, "HistFakt", feed);
+    walkRecords(*run, "HistFakt", feed, 1000);
 }
 
 }  // namespace rvfakt

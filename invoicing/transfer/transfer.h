@@ -8,7 +8,9 @@
 // run, and the steps after it do nothing. After the last step the unit writes the file and the
 // marks together, or nothing.
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/base/fields.h"
 #include "runtime/storage/exportunit.h"
@@ -32,6 +34,11 @@ struct TransferRun {
     explicit TransferRun(const std::string& fileName) : file(fileName) {}
     rv::storage::ExportRun file;
     bool dropped = false;  // a step was cancelled or could not read: nothing is written
+    // What the user is told before anything is written, with the choice to stop: texts whose
+    // separators became blanks, customers that are missing, KIDs that could not be built.
+    std::vector<std::string> notes;
+    std::set<std::string> noted;  // the notes already in `notes`
+    int resend = -1;  // the answer to the resend question: -1 not asked yet, 0 no, 1 yes
 };
 // The calling thread's run while a Start runs its steps (nullptr otherwise).
 TransferRun* currentTransfer();
@@ -56,5 +63,42 @@ void OVERFREGNSKAPWIN();
 void OVERF_STD_OPPDRAG();
 void OVERF_STD_KUNDER();
 void OVERF_STD_JOURNAL();
+
+// The accounting formats' steps on the journal driver (formats.cpp, journal.h).
+void OVERF_COM_KUNDER();
+void OVERF_COM_FAKTURA();
+void OVERF_COM_HOVEDBOK();
+void OVERF_COM_OPPDRAG();
+void OVERF_COM_MOTPART();
+void OVERF_GLOB_FAKTURA();
+void OVERF_GLOB_HOVEDBOK();
+void OVERF_RUB_FAKTURA();
+void OVERF_RUB_HOVEDBOK();
+void OVERF_NAV_KUNDER();
+void OVERF_NAV_OPPDRAG();
+void OVERF_NAV_FAKTURA();
+void OVERF_NAV_HOVEDBOK();
+void OVERF_DI_KUNDER();
+void OVERF_DI_OPPDRAG();
+void OVERF_DI_FAKTURA();
+void OVERF_DI_HOVEDBOK();
+void OVERF_FACTS_KUNDER();
+void OVERF_FACTS_OPPDRAG();
+void OVERF_FACTS_FAKTURA();
+void OVERF_FACTS_HOVEDBOK();
+
+// Every step of every format by its name, for the register and the tests.
+struct NamedStep {
+    const char* name;
+    void (*step)();
+};
+const std::vector<NamedStep>& transferSteps();
+
+// The balance import from FACTS (balance.cpp): the window "Hent økonomisk informasjon fra FACTS"
+// and the import of the file named by [OKO] UniSPara.
+void HENTFACTSWIN();
+void HENTSALDI_FACTS();
+// For tests: the import's commit fails as if the storage had refused it.
+void balanceImportFailsAtCommit(bool on);
 
 }  // namespace rvfakt

@@ -64,6 +64,7 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
     auto& text = w.prompt(options.startText);
     auto& cancel = w.button(options.cancel);
     cancel.setTip(options.cancelTip);
+    if (!options.cancellable) cancel.disable();
     w.setTimer(1);
     Reader reader(feed, options, bar, text);
     RunOutcome outcome = RunOutcome::Nothing;
@@ -90,6 +91,7 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
                 if (options.sliceFull ? options.sliceFull() : i >= options.perTick) break;
             }
         } else if (e.accepted(cancel)) {
+            if (reading && options.confirmCancel && !options.confirmCancel()) continue;
             if (reading) outcome = RunOutcome::Cancelled;
             reading = false;
             w.close();

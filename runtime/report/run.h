@@ -52,6 +52,10 @@ struct RunOptions {
     std::string endText;
     std::string cancel = "Avbryt";  // the button that stops the run, and its tip
     std::string cancelTip;
+    // Asked when the cancel button is pressed: false goes on with the run (none: it stops). And
+    // false disables the button for the whole run (a run that must not stop half-way).
+    std::function<bool()> confirmCancel;
+    bool cancellable = true;
     // The text line above the bar, asked again after each record printed (none: left empty).
     std::function<std::string()> line;
 };

@@ -331,4 +331,30 @@ int FileDriver::add(size_t bytes) {
     return succeeded();
 }
 
+int64_t FileDriver::size() {
+    if (requireOpen()) return -1;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        failSystem(errno, openName_);
+        return -1;
+    }
+    succeeded();
+    return static_cast<int64_t>(st.st_size);
+}
+
+int FileDriver::flush() {
+    if (int rc = requireOpen()) return rc;
+    if (::fdatasync(fd_) != 0) return failSystem(errno, openName_);
+    return succeeded();
+}
+
+int FileDriver::cutTo(int64_t length) {
+    if (int rc = requireOpen()) return rc;
+    if (!writable_) return failWith(err::AccessDenied, openName_);
+    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return failSystem(errno, openName_);
+    buffer_.clear();
+    bufferLength_ = 0;
+    return succeeded();
+}
+
 }  // namespace rv::storage

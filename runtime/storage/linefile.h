@@ -80,6 +80,11 @@ public:
     int set();  // the walk to the start of the file
     int next();
     int add(size_t bytes);
+    // A file open for writing: its length in bytes (-1 on failure), its data written through to
+    // the disk, and a cut back to a length it had (what was appended after it goes).
+    int64_t size();
+    int flush();
+    int cutTo(int64_t length);
     // Sets error 80 ("Unsupported File Driver Function") and returns it.
     int unsupported() const;
 

@@ -106,11 +106,15 @@ std::string formatDate(int32_t date, DateFormat format) {
     return text;
 }
 
-std::optional<std::string> periodDate(int period, int year) {
-    if (period == 0 || year == 0) return std::string(8, ' ');
+std::optional<std::string> periodDate(int period, int year, int yearDigits) {
+    const bool two = yearDigits == 2;
+    if (period == 0 || year == 0) return std::string(two ? 6 : 8, ' ');
     if (period < 0 || period > 99 || year < 0 || year > 9999) return std::nullopt;
     char text[16];
-    std::snprintf(text, sizeof text, "01%02d%04d", period, year);
+    if (two)
+        std::snprintf(text, sizeof text, "01%02d%02d", period, year % 100);
+    else
+        std::snprintf(text, sizeof text, "01%02d%04d", period, year);
     return text;
 }
 
@@ -188,7 +192,7 @@ LineBuilder& LineBuilder::put(int field, std::string_view ansi) {
 }
 
 LineBuilder& LineBuilder::integer(int field, int64_t value, IntegerFormat format) {
-    if (auto t = formatInteger(value, layout_->delimited ? 0 : width(field), format)) return put(field, *t);
+    if (auto t = formatInteger(value, width(field), format)) return put(field, *t);
     refuse(field, "tallet " + plainDigits(value) + " får ikke plass i " + std::to_string(width(field)) + " tegn");
     return *this;
 }
@@ -200,7 +204,7 @@ LineBuilder& LineBuilder::zeros(int field, int64_t value) {
 }
 
 LineBuilder& LineBuilder::amount(int field, const Dec& value, AmountFormat format) {
-    if (auto t = formatAmount(value, layout_->delimited ? 0 : width(field), format)) return put(field, *t);
+    if (auto t = formatAmount(value, width(field), format)) return put(field, *t);
     refuse(field, "beløpet " + value.toFixed(format.places) + " får ikke plass i " + std::to_string(width(field)) + " tegn");
     return *this;
 }

@@ -93,8 +93,9 @@ std::optional<std::string> formatAmount(const Dec& amount, int width, AmountForm
 enum class DateFormat : uint8_t { YYYYMMDD, DDMMYY };
 // A day number; 0 (or out of range) gives blanks of the format's width.
 std::string formatDate(int32_t date, DateFormat format = DateFormat::YYYYMMDD);
-// "01" + the period as two digits + the year as four; a period or year of 0 gives 8 blanks.
-std::optional<std::string> periodDate(int period, int year);
+// "01" + the period as two digits + the year as four (or its last two with `yearDigits` 2); a
+// period or year of 0 gives blanks of that width.
+std::optional<std::string> periodDate(int period, int year, int yearDigits = 4);
 
 struct TextFormat {
     bool trim = false;    // leading and trailing blanks dropped first

@@ -983,6 +983,13 @@ void Table::setFixedLineLength(bool fixed) {
 bool Table::fixedLineLength() const { return file_ && file_->fixedLength(); }
 size_t Table::lastReadBytes() const { return file_ ? file_->lastReadBytes() : 0; }
 bool Table::lastLineCut() const { return file_ && file_->lastLineCut(); }
+int64_t Table::fileSize() {
+    if (file_) return file_->size();
+    setError(err::UnsupportedDriverFunction);
+    return -1;
+}
+int Table::flushFile() { return file_ ? file_->flush() : failWith(err::UnsupportedDriverFunction); }
+int Table::cutFile(int64_t length) { return file_ ? file_->cutTo(length) : failWith(err::UnsupportedDriverFunction); }
 
 // ---- holds ----
 

@@ -169,6 +169,11 @@ public:
     bool fixedLineLength() const;
     size_t lastReadBytes() const;
     bool lastLineCut() const;
+    // A line or binary file open for writing: its length (-1 on failure), a flush to the disk, and a
+    // cut back to a length it had; 80 (-1 for the length) on other tables.
+    int64_t fileSize();
+    int flushFile();
+    int cutFile(int64_t length);
 
     // Outside tables (odbc.h): runs a statement of the program's own text on the table's connection,
     // each '?' bound to the next of `params` (never user text in the SQL); nextResult() reads the

@@ -1,5 +1,7 @@
 #include "runtime/ui/control.h"
 
+#include <algorithm>
+
 #include "runtime/base/picture.h"
 #include "runtime/ui/window.h"
 
@@ -283,6 +285,16 @@ List& List::setIcons(std::vector<std::string> icons) {
     return *this;
 }
 
+List& List::acceptDropsFrom(const List& source) {
+    if (&source != this && !acceptsDropsFrom(source)) dropSources_.push_back(source.id());
+    changed();
+    return *this;
+}
+
+bool List::acceptsDropsFrom(const Control& source) const {
+    return std::find(dropSources_.begin(), dropSources_.end(), source.id()) != dropSources_.end();
+}
+
 void List::showScrollBar(bool on) {
     if (scrollBar_ == on) return;
     scrollBar_ = on;
@@ -364,6 +376,7 @@ Check& Container::addCheck(std::string caption, Binding b) { return adopt(std::m
 Option& Container::addOption(std::string caption, Binding b) { return adopt(std::make_unique<Option>(window_, this, std::move(caption), std::move(b))); }
 DropList& Container::addDrop(ControlKind kind, Binding b) { return adopt(std::make_unique<DropList>(window_, this, kind, std::move(b))); }
 List& Container::list() { return adopt(std::make_unique<List>(window_, this)); }
+Control& Container::divider() { return adopt(std::make_unique<Control>(window_, this, ControlKind::Divider, "")); }
 Sheet& Container::sheet() { return adopt(std::make_unique<Sheet>(window_, this)); }
 Container& Container::group(std::string caption) { return adopt(std::make_unique<Container>(window_, this, ControlKind::Group, std::move(caption))); }
 Control& Container::image(std::string file) { return adopt(std::make_unique<Control>(window_, this, ControlKind::Image, std::move(file))); }

@@ -19,7 +19,7 @@ class Container;
 
 enum class ControlKind {
     Prompt, Entry, Password, Text, Check, Option, Radio, Spin, DropList, Combo, List, Sheet, Tab, Group,
-    Image, Button, Progress, Region, Menu, MenuItem, Toolbar,
+    Image, Button, Progress, Region, Menu, MenuItem, Toolbar, Divider,
 };
 
 enum class Align { Left, Center, Right };
@@ -254,6 +254,8 @@ public:
     bool isSideBySide() const { return sideBySide_; }
     Control& image(std::string file);
     class Button& button(std::string caption);
+    // A vertical divider panel between the controls before and after it (on a toolbar).
+    Control& divider();
     class Progress& progress();
     Control& region();
 
@@ -354,26 +356,16 @@ public:
         return *this;
     }
     bool tree() const { return tree_; }
-    // Drag and drop between lists: a list whose rows can be dragged names what they carry (its
-    // kind); a list that accepts rows of a kind gets a Drop event when one is let go on it, with
-    // the row (1-based, of the list it came from) and that list as the event's source().
-    List& setDragKind(std::string kind) {
-        dragKind_ = std::move(kind);
-        changed();
-        return *this;
-    }
-    const std::string& dragKind() const { return dragKind_; }
-    List& acceptDrops(std::string kind) {
-        dropKind_ = std::move(kind);
-        changed();
-        return *this;
-    }
-    const std::string& dropKind() const { return dropKind_; }
+    // Rows of `source` (another list of the window) may be dragged onto this list: each drop is a
+    // Dropped event of this list, number() the dragged row and source() the list it came from.
+    List& acceptDropsFrom(const List& source);
+    bool acceptsDropsFrom(const Control& source) const;
+    const std::vector<int>& dropSources() const { return dropSources_; }
     std::string shown() const override;
 
 private:
     bool tree_ = false;
-    std::string dragKind_, dropKind_;
+    std::vector<int> dropSources_;  // ids of the lists whose rows it takes
     std::vector<ListColumn> columns_;
     std::vector<std::string> icons_;
     int visibleRows_ = 0;

@@ -27,7 +27,7 @@ const char* eventName(EventKind kind) {
         case EventKind::RecordPress: return "RecordPress";
         case EventKind::Expand: return "Expand";
         case EventKind::Contract: return "Contract";
-        case EventKind::Drop: return "Drop";
+        case EventKind::Dropped: return "Dropped";
     }
     return "?";
 }

@@ -31,7 +31,7 @@ enum class EventKind {
     RecordPress,   // a button of the frame's record toolbar: number() is its RecordAction (record_toolbar.h)
     Expand,        // a tree list's request to open a row: number() is the row (1-based)
     Contract,      // and to close one
-    Drop,          // a list's row let go on this list: number() is the row, source() the list it came from
+    Dropped,       // a row of another list was dragged onto this list: number() the row (1-based), source() that list
 };
 
 const char* eventName(EventKind kind);
@@ -67,8 +67,8 @@ inline constexpr int PageDown = 0x2200;
 class Event {
 public:
     Event() = default;
-    Event(EventKind kind, Control* control = nullptr, int number = 0, bool fromAcceptAll = false)
-        : kind_(kind), control_(control), number_(number), fromAcceptAll_(fromAcceptAll) {}
+    Event(EventKind kind, Control* control = nullptr, int number = 0, bool fromAcceptAll = false, Control* source = nullptr)
+        : kind_(kind), control_(control), number_(number), fromAcceptAll_(fromAcceptAll), source_(source) {}
 
     EventKind kind() const { return kind_; }
     Control* control() const { return control_; }
@@ -76,10 +76,8 @@ public:
     // An Accepted or Completed of an "accept all" round (Window::acceptAll), not of the user leaving
     // a field.
     bool fromAcceptAll() const { return fromAcceptAll_; }
-    // Of a Drop: the list the row was dragged from.
+    // A Dropped event's list the row was dragged from.
     Control* source() const { return source_; }
-    void setSource(Control* c) { source_ = c; }
-    bool dropped(const Control& on, const Control& from) const { return kind_ == EventKind::Drop && control_ == &on && source_ == &from; }
 
     bool is(EventKind kind) const { return kind_ == kind; }
     bool is(EventKind kind, const Control& c) const { return kind_ == kind && control_ == &c; }
@@ -88,6 +86,8 @@ public:
     bool newSelection(const Control& c) const { return is(EventKind::NewSelection, c); }
     bool user(int number) const { return kind_ == EventKind::User && number_ == number; }
     bool alertKey(const Control& c, int code) const { return is(EventKind::AlertKey, c) && number_ == code; }
+    // A row of `from` dropped onto `onto`.
+    bool dropped(const Control& onto, const Control& from) const { return is(EventKind::Dropped, onto) && source_ == &from; }
 
 private:
     EventKind kind_ = EventKind::OpenWindow;

@@ -346,9 +346,9 @@ bool Robot::WindowRef::reachable(Control* c, bool needsUsable) {
 class Robot::WindowRef::Sending {
 public:
     explicit Sending(Window* w) : thread_(w ? w->thread() : 0), window_(w ? w->serial() : 0) {}
-    void add(EventKind kind, Control* c, int number) {
+    void add(EventKind kind, Control* c, int number, Control* source = nullptr) {
         if (kind == EventKind::Accepted && c && detail::routeRecordPress(*c)) return;
-        events_.push_back({window_, kind, c ? c->id() : 0, number, false});
+        events_.push_back({window_, kind, c ? c->id() : 0, number, false, source ? source->id() : 0});
     }
     void send() {
         for (const detail::Pending& p : events_) detail::post(thread_, p);
@@ -506,29 +506,27 @@ Robot::WindowRef& Robot::WindowRef::scroll(Control* list, EventKind request, int
 Robot::WindowRef& Robot::WindowRef::key(Control* control, int code) { return act(control, EventKind::AlertKey, code); }
 Robot::WindowRef& Robot::WindowRef::expand(Control* tree, int row) { return act(tree, EventKind::Expand, row); }
 Robot::WindowRef& Robot::WindowRef::contract(Control* tree, int row) { return act(tree, EventKind::Contract, row); }
-Robot::WindowRef& Robot::WindowRef::drag(Control* from, int row, Control* to) {
+Robot::WindowRef& Robot::WindowRef::drop(Control* from, int row, Control* onto) {
+    Sending out(w_);
     {
         RuntimeLock::Hold gui;
-        if (!reachable(from, true) || !reachable(to, true)) return *this;
-        if (from->kind() != ControlKind::List || to->kind() != ControlKind::List) {
-            r_->lastError_ = "drag: not a list";
+        if (!reachable(from, true) || !reachable(onto, true)) return *this;
+        if (from->kind() != ControlKind::List || onto->kind() != ControlKind::List) {
+            r_->lastError_ = "only a list's row is dragged onto a list";
             return *this;
         }
-        const std::string& kind = static_cast<List*>(from)->dragKind();
-        if (kind.empty() || static_cast<List*>(to)->dropKind() != kind) {
-            r_->lastError_ = "drag: the list does not take these rows";
+        if (!static_cast<List*>(onto)->acceptsDropsFrom(*from)) {
+            r_->lastError_ = "the list takes no drops from that list";
             return *this;
         }
         if (row < 1 || row > static_cast<int>(static_cast<List*>(from)->rows().size())) {
-            r_->lastError_ = "drag: no such row";
+            r_->lastError_ = "no such row to drag";
             return *this;
         }
-        w_->postDrop(*to, *from, row);
+        out.add(EventKind::Dropped, onto, row, from);
     }
-    r_->settle();
-    return *this;
+    return sendAndSettle(out);
 }
-
 Robot::WindowRef& Robot::WindowRef::focus(Control* control) { return act(control, EventKind::Selected, 0); }
 Robot::WindowRef& Robot::WindowRef::close() { return act(w_, EventKind::CloseWindow, 0, false); }
 Robot::WindowRef& Robot::WindowRef::activate() {

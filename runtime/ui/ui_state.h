@@ -27,7 +27,7 @@ struct Pending {
     int control = 0;
     int number = 0;
     bool fromAcceptAll = false;
-    int source = 0;  // a Drop's source list
+    int source = 0;  // a Dropped event's source list
 };
 
 struct UiThread {

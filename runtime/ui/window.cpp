@@ -148,8 +148,9 @@ void Window::post(EventKind kind, Control* control, int number) {
     detail::post(thread_, {serial_, kind, control ? control->id() : 0, number, false});
 }
 
-void Window::postDrop(Control& target, Control& source, int row) {
-    detail::post(thread_, {serial_, EventKind::Drop, target.id(), row, false, source.id()});
+void Window::postDrop(const List& target, const List& source, int row) {
+    if (!target.acceptsDropsFrom(source) || row < 1) return;
+    detail::post(thread_, {serial_, EventKind::Dropped, target.id(), row, false, source.id()});
 }
 
 void Window::tellFocus(detail::UiThread& t, bool gained) {
@@ -283,8 +284,9 @@ bool Window::accept(Event& e) {
         Control* c = p.control ? control(p.control) : nullptr;
         if (p.control && !c) continue;
         if (p.kind == EventKind::Completed) acceptingAll_ = false;
-        e = Event(p.kind, c, p.number, p.fromAcceptAll);
-        if (p.source) e.setSource(control(p.source));
+        Control* source = p.source ? control(p.source) : nullptr;
+        if (p.source && !source) continue;
+        e = Event(p.kind, c, p.number, p.fromAcceptAll, source);
         prepare(e);
         if (e.kind() == EventKind::CloseWindow) closing_ = true;
         return true;

@@ -60,6 +60,13 @@ public:
 
     Menu& menuBar() { return *menuBar_; }
     Container& toolbar() { return *toolbar_; }
+    // A picture behind the toolbar's buttons ("" none).
+    Window& setToolbarPicture(std::string file) {
+        toolbarPicture_ = std::move(file);
+        touched();
+        return *this;
+    }
+    const std::string& toolbarPicture() const { return toolbarPicture_; }
     // The status bar's zones by their widths in dialog units (0 or less: the rest of the bar).
     void setStatusZones(std::vector<int> widths);
     const std::vector<int>& statusZones() const { return statusWidths_; }
@@ -98,8 +105,8 @@ public:
     void stopAcceptAll();
     // An event for this window, from this thread.
     void post(EventKind kind, Control* control = nullptr, int number = 0);
-    // A Drop on `target` of row `row` of the list `source` (the backends' drag and drop).
-    void postDrop(Control& target, Control& source, int row);
+    // A row of `source` dropped onto `target` (a list that accepts drops from it; otherwise nothing).
+    void postDrop(const List& target, const List& source, int row);
     // GainFocus or LoseFocus, posted only when it changes what the window was last told: the
     // model tells a window when another of its thread covers or uncovers it, the backend when the
     // window system moves the focus, and the two never tell it twice.
@@ -129,6 +136,7 @@ private:
     std::vector<std::unique_ptr<Control>> owned_;
     std::string icon_;
     std::string wallpaper_;
+    std::string toolbarPicture_;
     WallpaperMode wallpaperMode_ = WallpaperMode::Centered;
     Placement placement_ = Placement::Auto;
     bool frame_ = false;

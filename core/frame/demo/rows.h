@@ -4,6 +4,7 @@
 // tables, each called by makeDemoOffice. They need nothing of the register itself.
 
 #include <functional>
+#include <string>
 
 #include "runtime/storage/tableref.h"
 
@@ -30,7 +31,9 @@ void addObjectRows();      // persons and companies of the name register, one of
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
 void addBudgetRows();
 void addOnAccountRows();   // on-account types and the standing on-account lines of three assignments
+void addInvoicingRows();   // the factoring companies; the invoicing person Kari's drafts with a distributed line, the split items
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
+void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments      // budget versions with lines, available hours, the users' budget rights
 
 }  // namespace rvframe::demo

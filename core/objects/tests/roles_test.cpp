@@ -1,6 +1,7 @@
 // The roles and their gate, and the link form's owner, object and role.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -166,9 +167,14 @@ TEST_F(Roles, ANewLinkIsOwnedByItsCaller) {
         EXPECT_FALSE(f.enabled("OK")) << "an object, no role";
         f.chooseRow(f.findKind(ControlKind::DropList), 1);
         EXPECT_TRUE(f.enabled("OK"));
+        const V before = links();
         f.press("OK");
         r.settle();
-        EXPECT_EQ(links().back(), c.stored);
+        // Fresh ids are not drawn in order: the new link is the one that was not there before.
+        V added;
+        for (const std::string& l : links())
+            if (std::find(before.begin(), before.end(), l) == before.end()) added.push_back(l);
+        EXPECT_EQ(added, V{c.stored});
     }
 }
 

@@ -32,7 +32,7 @@ uint32_t le32(std::string_view b, size_t at) {
 }
 
 TEST(Dictionary, HoldsEveryDefinitionWithItsDriverOwnerNameAndMemos) {
-    ASSERT_EQ(definitionCount(), 203);
+    ASSERT_EQ(definitionCount(), 206);
     std::map<Driver, int> drivers;
     int encrypted = 0, namedByGlobal = 0, memos = 0, withMemos = 0;
     std::set<std::string> aliasGroups;
@@ -46,16 +46,16 @@ TEST(Dictionary, HoldsEveryDefinitionWithItsDriverOwnerNameAndMemos) {
         if (!d.aliasOf.empty()) aliasGroups.insert(d.aliasOf);
         EXPECT_EQ(d.recordSize, tableSpecs()[i].length) << d.label;
     }
-    EXPECT_EQ(drivers[Driver::TopSpeed], 178);
+    EXPECT_EQ(drivers[Driver::TopSpeed], 181);
     EXPECT_EQ(drivers[Driver::Ascii], 19);
     EXPECT_EQ(drivers[Driver::Dos], 2);
     EXPECT_EQ(drivers[Driver::MsSql], 3);
     EXPECT_EQ(drivers[Driver::Odbc], 1);
-    EXPECT_EQ(encrypted, 97);
-    EXPECT_EQ(namedByGlobal, 52);
+    EXPECT_EQ(encrypted, 98);
+    EXPECT_EQ(namedByGlobal, 54);
     EXPECT_EQ(memos, 56);
     EXPECT_EQ(withMemos, 34);
-    EXPECT_EQ(aliasGroups.size(), 27u);
+    EXPECT_EQ(aliasGroups.size(), 28u);
 
     const TableDef* ccn = findDefinition("CCNNG");
     ASSERT_NE(ccn, nullptr);
@@ -189,6 +189,7 @@ TEST(Dictionary, EveryKeyedTableCanBeCreatedWrittenReadAndWalked) {
     GLO.LIN_Filename = "LIN0007";
     GLO.KONT_Filename = "KONT0007";
     GLO.TRD_Filename = "REF0007";
+    GLO.TRJ_Filename = "TRJ0007";
     GLO.IMP_Filename = "IMP0007";
     GLO.HJP_Filename = "HJP0007";
     GLO.HJP1_Filename = "HJP10007";
@@ -235,7 +236,7 @@ TEST(Dictionary, EveryKeyedTableCanBeCreatedWrittenReadAndWalked) {
         }
         t.close();
     }
-    EXPECT_EQ(keyed, 178);
+    EXPECT_EQ(keyed, 181);
 }
 
 // The number fields of the export layouts are as long as their pictures, and a number assigned

@@ -530,5 +530,32 @@ TEST_F(LineFileTest, BinaryFilesCopyBlockByBlock) {
     EXPECT_TRUE(readFile("Kopier/KOPI.BIN") == source);  // the folder found, the new name as written
 }
 
+// An appended piece that must not stay: the file's length before it, a flush, and the cut back;
+// the next append goes on from the cut. Keyed tables and files opened to read refuse.
+TEST_F(LineFileTest, AFileIsCutBackToALengthItHad) {
+    writeFile("eksport.txt", "linje 1\r\n");
+    TableDef def = TableBuilder("BinFil1", "BIN1").driver(Driver::Dos).diskName("eksport.txt").string("F1", 100).build();
+    Table t(def);
+    ASSERT_EQ(t.open(), 0);
+    const int64_t before = t.fileSize();
+    EXPECT_EQ(before, 9);
+    std::memcpy(t.record(), "linje 2\r\n", 9);
+    ASSERT_EQ(t.add(9), 0);
+    EXPECT_EQ(t.flushFile(), 0);
+    EXPECT_EQ(t.fileSize(), 18);
+    EXPECT_EQ(t.cutFile(before), 0);
+    EXPECT_EQ(readFile("eksport.txt"), "linje 1\r\n");
+    std::memcpy(t.record(), "linje 3\r\n", 9);
+    ASSERT_EQ(t.add(9), 0);
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(readFile("eksport.txt"), "linje 1\r\nlinje 3\r\n");
+    EXPECT_EQ(t.fileSize(), -1);
+    EXPECT_EQ(errorCode(), err::FileNotOpen);
+    ASSERT_EQ(t.open(0x40), 0);  // read only
+    EXPECT_EQ(t.cutFile(0), err::AccessDenied);
+    ASSERT_EQ(t.close(), 0);
+    EXPECT_EQ(readFile("eksport.txt"), "linje 1\r\nlinje 3\r\n");
+}
+
 }  // namespace
 }  // namespace rv::storage

@@ -92,6 +92,8 @@ TEST(LineFormat, Dates) {
     EXPECT_EQ(shown(periodDate(0, 2024)), "        ");
     EXPECT_EQ(shown(periodDate(3, 0)), "        ");
     EXPECT_EQ(shown(periodDate(100, 2024)), kNone);
+    EXPECT_EQ(shown(periodDate(3, 2004, 2)), "010304");
+    EXPECT_EQ(shown(periodDate(0, 2004, 2)), "      ");
 }
 
 TEST(LineFormat, Texts) {

@@ -14,8 +14,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -68,6 +66,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "runtime/base/ini.h"
@@ -335,24 +334,16 @@ protected:
 // A list whose rows the program supplies: it never scrolls by itself; scrolling keys, the wheel and
 // its scroll bar become requests to the program, and the bar's thumb stands where the program puts
 // it (0..100).
-// What a dragged row carries: its window, its list, the row and the list's kind.
-inline const QString kRowMime = QStringLiteral("application/x-revikon-row");
-
 class PagedList : public QTreeWidget {
 public:
     std::function<void(EventKind, int)> onEvent;  // an event for the list, with its number
     bool tree = false;  // a tree list: Right and Left ask to open and close the current row
-    // Drag and drop between the lists of one window: the kind this list's rows carry, the kind it
-    // takes, and what a drop tells (the source list's id and row).
-    quint64 serial = 0;
-    int controlId = 0;
-    QString dragKind, dropKind;
-    std::function<void(int source, int row)> onDrop;
-    void takeDrops(bool on) {
-        setAcceptDrops(on);
-        viewport()->setAcceptDrops(on);
-        setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::DragOnly);
-    }
+    // Dragging rows between lists of one window: a source's row leaves as "<serial> <id> <row>"; a
+    // target takes the drags whose source `takesFrom` names and tells them to `onDrop`.
+    QByteArray dragTag;  // "<serial> <id>" of a list whose rows may be dragged, else empty
+    std::function<bool(uint64_t serial, int id)> takesFrom;
+    std::function<void(int sourceId, int row)> onDrop;
+    static constexpr const char* kRowMime = "application/x-revikon-list-row";
 
     PagedList() : thumb_(new QScrollBar(Qt::Vertical, this)) {
         setItemDelegate(new SelectedColours(this));
@@ -488,79 +479,72 @@ protected:
     // A click selects the row and is the list's Accepted (a choice, for lists that take one click).
     void mousePressEvent(QMouseEvent* e) override {
         setFocus(Qt::MouseFocusReason);
-        pressed_ = e->button() == Qt::LeftButton && itemAt(e->position().toPoint()) != nullptr;
-        pressAt_ = e->position().toPoint();
+        pressRow_ = 0;
         if (QTreeWidgetItem* it = itemAt(e->position().toPoint())) {
             const int row = indexOfTopLevelItem(it) + 1;
             moveTo(row);
-            if (e->button() == Qt::LeftButton) emitEvent(EventKind::Accepted, row);
+            if (e->button() == Qt::LeftButton) {
+                emitEvent(EventKind::Accepted, row);
+                pressRow_ = row;
+                pressAt_ = e->position().toPoint();
+            }
         }
         e->accept();
+    }
+    // A row pressed and moved far enough is dragged (a list whose rows another list takes).
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (dragTag.isEmpty() || pressRow_ == 0 || !(e->buttons() & Qt::LeftButton) ||
+            (e->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance()) {
+            QTreeWidget::mouseMoveEvent(e);
+            return;
+        }
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(kRowMime), dragTag + ' ' + QByteArray::number(pressRow_));
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        pressRow_ = 0;
+        drag->exec(Qt::CopyAction);
+        e->accept();
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (dropFrom(e->mimeData())) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (dropFrom(e->mimeData())) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dropEvent(QDropEvent* e) override {
+        const auto from = dropFrom(e->mimeData());
+        if (!from) {
+            e->ignore();
+            return;
+        }
+        e->acceptProposedAction();
+        if (onDrop) onDrop(from->first, from->second);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (itemAt(e->position().toPoint())) emitEvent(EventKind::AlertKey, key::DoubleClick);
         e->accept();
     }
-    // A row of a list whose rows carry a kind is dragged once the pointer has moved far enough
-    // with the left button down.
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (dragKind.isEmpty()) {
-            QTreeWidget::mouseMoveEvent(e);
-            return;
-        }
-        if (!pressed_ || !(e->buttons() & Qt::LeftButton) || !currentItem()) return;
-        if ((e->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance()) return;
-        pressed_ = false;
-        startDrag(Qt::CopyAction);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        pressed_ = false;
-        QTreeWidget::mouseReleaseEvent(e);
-    }
-    QStringList mimeTypes() const override { return {kRowMime}; }
-    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
-        if (dragKind.isEmpty() || items.isEmpty()) return nullptr;
-        auto* data = new QMimeData;
-        const int row = indexOfTopLevelItem(items.front()) + 1;
-        data->setData(kRowMime, QStringLiteral("%1 %2 %3 %4").arg(serial).arg(controlId).arg(row).arg(dragKind).toUtf8());
-        return data;
-    }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-    // The source list's id and row of what is dragged over the list, when it may take it.
-    bool takes(const QMimeData* data, int& source, int& row) const {
-        if (dropKind.isEmpty() || !data || !data->hasFormat(kRowMime)) return false;
-        const QStringList parts = QString::fromUtf8(data->data(kRowMime)).split(' ');
-        if (parts.size() != 4 || parts[0].toULongLong() != serial || parts[3] != dropKind) return false;
-        source = parts[1].toInt();
-        row = parts[2].toInt();
-        return source != 0 && row > 0;
-    }
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        int source, row;
-        if (takes(e->mimeData(), source, row)) e->acceptProposedAction();
-        else e->ignore();
-    }
-    void dragMoveEvent(QDragMoveEvent* e) override {
-        int source, row;
-        if (takes(e->mimeData(), source, row)) e->acceptProposedAction();
-        else e->ignore();
-    }
-    void dropEvent(QDropEvent* e) override {
-        int source, row;
-        if (!takes(e->mimeData(), source, row)) {
-            e->ignore();
-            return;
-        }
-        e->acceptProposedAction();
-        if (onDrop) onDrop(source, row);
-    }
 
 private:
     QScrollBar* thumb_;
-    bool pressed_ = false;
-    QPoint pressAt_;
     QTreeView* fixed_ = nullptr;
     int fixedCount_ = 0;
+    int pressRow_ = 0;
+    QPoint pressAt_;
+    // The source list's id and the row of a drag this list takes.
+    std::optional<std::pair<int, int>> dropFrom(const QMimeData* data) const {
+        if (!data || !takesFrom || !data->hasFormat(QString::fromLatin1(kRowMime))) return std::nullopt;
+        const QList<QByteArray> parts = data->data(QString::fromLatin1(kRowMime)).split(' ');
+        if (parts.size() != 3) return std::nullopt;
+        bool ok1 = false, ok2 = false, ok3 = false;
+        const uint64_t serial = parts[0].toULongLong(&ok1);
+        const int id = parts[1].toInt(&ok2), row = parts[2].toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3 || row < 1 || !takesFrom(serial, id)) return std::nullopt;
+        return std::pair{id, row};
+    }
     // Over the fixed columns of the header and the rows, as wide as they are now.
     void placeFixed() {
         if (!fixed_) return;
@@ -1233,19 +1217,27 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 tree->headerItem()->setTextAlignment(static_cast<int>(i), columnAlignment(list.columns()[i]));
             }
             tree->onEvent = [this, serial, id](EventKind k, int n) { post(serial, id, k, n); };
-            tree->serial = serial;
-            tree->controlId = id;
-            tree->dragKind = q(list.dragKind());
-            tree->dropKind = q(list.dropKind());
-            if (!list.dragKind().empty()) tree->setDragEnabled(true);
-            if (!list.dropKind().empty()) tree->takeDrops(true);
-            tree->onDrop = [this, serial, id](int source, int row) {
-                withWindow(serial, [&](Window& w) {
-                    Control* target = w.control(id);
-                    Control* from = w.control(source);
-                    if (target && from) w.postDrop(*target, *from, row);
-                });
-            };
+            // Rows dragged between the window's lists, as the lists declared before it opened.
+            for (Control* other : w.allControls())
+                if (other->kind() == ControlKind::List && static_cast<List*>(other)->acceptsDropsFrom(list)) {
+                    tree->dragTag = QByteArray::number(static_cast<qulonglong>(serial)) + ' ' + QByteArray::number(id);
+                    break;
+                }
+            if (!list.dropSources().empty()) {
+                const std::vector<int> sources = list.dropSources();
+                tree->setAcceptDrops(true);
+                tree->viewport()->setAcceptDrops(true);
+                tree->takesFrom = [serial, sources](uint64_t s, int source) {
+                    return s == serial && std::find(sources.begin(), sources.end(), source) != sources.end();
+                };
+                tree->onDrop = [this, serial, id](int source, int row) {
+                    withWindow(serial, [&](Window& win) {
+                        auto* target = dynamic_cast<List*>(win.control(id));
+                        auto* from = dynamic_cast<List*>(win.control(source));
+                        if (target && from) win.postDrop(*target, *from, row);
+                    });
+                };
+            }
             tree->setFixedColumns(list.fixedColumns());
             if (list.visibleRows() > 0) {  // tall enough for the page the program shows
                 const int row = tree->fontMetrics().height() + 6;
@@ -1321,6 +1313,13 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         }
         case ControlKind::Progress: widget = new QProgressBar; break;
         case ControlKind::Region:
+        case ControlKind::Divider: {
+            auto* line = new QFrame;
+            line->setFrameShape(QFrame::VLine);
+            line->setFrameShadow(QFrame::Sunken);
+            widget = line;
+            break;
+        }
         default: widget = new QWidget; break;
     }
     widget->setObjectName(objectNameOf(c));
@@ -1449,6 +1448,9 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
         QToolBar* tools = frame->addToolBar(QString());
         tools->setObjectName(objectNameOf(w.toolbar()));
         tools->setMovable(false);
+        if (const std::string picture = findImageFile(w.toolbarPicture()); !picture.empty())
+            tools->setStyleSheet(QStringLiteral("QToolBar#%1 { background-image: url(\"%2\"); }")
+                                     .arg(tools->objectName(), q(picture)));
         // The record buttons on a toolbar of their own, which stays usable while a window of the
         // frame's thread covers the frame: they work that window's list.
         QToolBar* records = nullptr;

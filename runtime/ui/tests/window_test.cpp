@@ -144,6 +144,50 @@ TEST(Window, ListShowsAPageAndScrollRequestsReachTheProgram) {
     w.close();
 }
 
+// ---- a row of one list dragged onto another ----
+
+TEST(Window, ARowDroppedOnAListThatTakesItsDragsReachesTheProgramWithItsSource) {
+    Robot r;
+    std::vector<std::string> dropped;
+    r.start([&] {
+        Window w("Plukk");
+        List& left = w.list();
+        left.column("Nr");
+        List& right = w.list();
+        right.column("Nr");
+        List& other = w.list();  // takes no drops
+        other.column("Nr");
+        right.acceptDropsFrom(left);
+        right.acceptDropsFrom(left);  // once is enough
+        left.setRows({{{"10"}}, {{"20"}}, {{"30"}}});
+        for (const Event& e : w.events())
+            if (e.is(EventKind::Dropped)) {
+                dropped.push_back(left.rows()[static_cast<size_t>(e.number() - 1)].cells[0] + (e.dropped(right, left) ? " from left" : " ?"));
+                right.setRows({{{left.rows()[static_cast<size_t>(e.number() - 1)].cells[0]}}});
+            }
+    });
+    auto w = r.window("Plukk");
+    Control* left = w.findKind(ControlKind::List, 1);
+    Control* right = w.findKind(ControlKind::List, 2);
+    Control* other = w.findKind(ControlKind::List, 3);
+    {
+        RuntimeLock::Hold gui;
+        EXPECT_EQ(static_cast<List*>(right)->dropSources().size(), 1u);
+    }
+    w.drop(left, 2, right);
+    EXPECT_EQ(r.lastError(), "");
+    EXPECT_EQ(w.cells(right, 0), std::vector<std::string>{"20"});
+    // Not onto a list that takes no drops from it, not back, not a row the list does not show.
+    w.drop(left, 1, other);
+    EXPECT_NE(r.lastError().find("no drops"), std::string::npos);
+    w.drop(right, 1, left);
+    EXPECT_NE(r.lastError().find("no drops"), std::string::npos);
+    w.drop(left, 4, right);
+    EXPECT_NE(r.lastError().find("no such row"), std::string::npos);
+    EXPECT_EQ(dropped, std::vector<std::string>{"20 from left"});
+    w.close();
+}
+
 // ---- a second procedure on its own thread posts a user event to the first ----
 
 TEST(Window, AnotherThreadPostsAUserEvent) {

@@ -314,9 +314,9 @@ TEST(QtWindow, ListsChecksTabsAndMenusBecomeEvents) {
     EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Kunder")) == nullptr; }));
 }
 
-// A row dragged from a list onto a list that takes its kind is a Drop there, with the row and the
-// list it came from; a list of another kind does not take it.
-TEST(QtWindow, ARowDraggedOntoAListThatTakesItsKindIsADrop) {
+// A row dragged from a list onto a list that takes its drags is a Dropped event there, with the row
+// and the list it came from; a list that takes another list's rows does not take it.
+TEST(QtWindow, ARowDraggedOntoAListThatTakesItsDragsIsDropped) {
     struct State {
         std::vector<std::string> seen;
         bool done = false;
@@ -333,16 +333,15 @@ TEST(QtWindow, ARowDraggedOntoAListThatTakesItsKindIsADrop) {
         auto& to = w.list().column("Nr");
         auto& other = w.list().column("Nr");
         from.setRows({{{"70"}}, {{"71"}}});
-        from.setDragKind("AKONTO");
-        to.acceptDrops("AKONTO");
-        other.acceptDrops("ANNET");
+        to.acceptDropsFrom(from);
+        other.acceptDropsFrom(to);
         auto& quit = w.button("Lukk");
         s.fromId = from.id();
         s.toId = to.id();
         s.otherId = other.id();
         for (const Event& e : w.events()) {
             if (e.dropped(to, from)) s.seen.push_back("drop " + std::to_string(e.number()));
-            else if (e.is(EventKind::Drop)) s.seen.push_back("other drop");
+            else if (e.is(EventKind::Dropped)) s.seen.push_back("other drop");
             else if (e.accepted(quit)) break;
         }
         s.done = true;
@@ -369,7 +368,7 @@ TEST(QtWindow, ARowDraggedOntoAListThatTakesItsKindIsADrop) {
         QCoreApplication::sendEvent(on->viewport(), &drop);
         return drop.isAccepted();
     };
-    EXPECT_FALSE(letGo(other)) << "another kind";
+    EXPECT_FALSE(letGo(other)) << "it takes another list's rows";
     EXPECT_TRUE(letGo(to));
     ASSERT_TRUE(until([] { return !underLock<std::vector<std::string>>([] { return s.seen; }).empty(); }));
     EXPECT_EQ(underLock<std::vector<std::string>>([] { return s.seen; }), (std::vector<std::string>{"drop 2"}));

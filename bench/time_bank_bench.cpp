@@ -1,0 +1,323 @@
+// The time bank's builder and the export of the invoice basis, each beside raw SQLite doing the
+// same work.
+//
+// Built once in a temporary data folder, by the storage layer and as plain tables in a database of
+// their own:
+// - builder: an employee-year of 5,000 time lines (every kind, twelve periods) and 500
+//   withdrawals (both uses, some settled) with an opening balance, among 5,000 lines and 500
+//   withdrawals of another employee. "bank/ours" is DANN_UTTAKGRUNNLAG up to period 6;
+//   "bank/raw" the same sums as two SELECT ... SUM ... GROUP BY and the balance's row.
+// - export: 100,000 lines of one period (one in seven an expense, every tenth without an amount).
+//   "export/ours" runs the export (its lines through the binary file, its marks in a transaction
+//   per 50), the marks taken off again between runs outside the timing; "export/raw" reads the
+//   same lines with their activity's account and assignment's text joined, formats them and writes
+//   them to a plain file (without marking).
+// After the runs the ratios of ours over raw are printed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/ratio.h"
+#include "bench/work_folder.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/dates.h"
+#include "runtime/storage/table.h"
+#include "time/bank.h"
+#include "time/export.h"
+
+namespace {
+
+using namespace rvdb;
+using rv::Dec;
+
+constexpr int kBankLines = 5000, kWithdrawals = 500, kExportLines = 100000;
+constexpr const char* kKinds = "VMOFASR";
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "time_bank_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+int64_t cents(const Dec& d) { return (d * Dec(100)).toInt(); }
+
+struct Data {
+    rvbench::WorkFolder folder;
+    sqlite3* raw = nullptr;
+    Dec expectedRest;
+
+    void build() {
+        folder.enter("time-bank-bench");
+        check(sqlite3_open((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        exec(raw, "PRAGMA journal_mode=WAL");
+        exec(raw, "CREATE TABLE t (id INTEGER PRIMARY KEY, aar INTEGER, periode INTEGER, ansatt INTEGER, dato INTEGER, kat TEXT, kunde INTEGER,"
+                  " oppdrag INTEGER, art INTEGER, timer INTEGER, sats INTEGER, belop INTEGER, kost INTEGER, txt TEXT, overdato INTEGER)");
+        exec(raw, "CREATE INDEX t_l8 ON t (aar, ansatt, kat, dato)");
+        exec(raw, "CREATE TABLE u (id INTEGER PRIMARY KEY, ansatt INTEGER, aar INTEGER, periode INTEGER, dato INTEGER, kat TEXT, bruk TEXT,"
+                  " antall INTEGER, overdato INTEGER)");
+        exec(raw, "CREATE INDEX u_vis ON u (ansatt, aar, periode, dato, kat, bruk)");
+        exec(raw, "CREATE TABLE s (id INTEGER PRIMARY KEY, ansatt INTEGER, aar INTEGER, v INTEGER, m INTEGER, o INTEGER, f INTEGER,"
+                  " a INTEGER, sy INTEGER, r INTEGER)");
+        exec(raw, "CREATE UNIQUE INDEX s_key ON s (ansatt, aar)");
+        exec(raw, "CREATE TABLE art (nr INTEGER PRIMARY KEY, hbkto INTEGER)");
+        exec(raw, "CREATE TABLE var (nr INTEGER PRIMARY KEY, kto INTEGER)");
+        exec(raw, "CREATE TABLE opp (nr INTEGER PRIMARY KEY, txt TEXT)");
+        exec(raw, "INSERT INTO art VALUES (20, 7), (500, 8)");
+        exec(raw, "INSERT INTO var VALUES (7, 3000)");
+        exec(raw, "INSERT INTO opp VALUES (1001, 'Løpende regnskap')");
+        exec(raw, "BEGIN");
+        sqlite3_stmt *addT, *addU;
+        sqlite3_prepare_v2(raw, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)", -1, &addT, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO u VALUES (?,?,?,?,?,?,?,?,?)", -1, &addU, nullptr);
+        exec(raw, "INSERT INTO s VALUES (1, 12, 2026, 2000, 0, 1000, 2500, 500, 0, 0)");
+
+        rv::storage::Table& t = TRAKART.table();
+        rv::storage::Table& u = TraUt.table();
+        rv::storage::Table& s = TraUtSal.table();
+        rv::storage::Table& art = ARTKART.table();
+        rv::storage::Table& var = VAREKART.table();
+        rv::storage::Table& opp = OPPDRAG.table();
+        for (rv::storage::Table* x : {&t, &u, &s, &art, &var, &opp}) check(x->create() == 0 && x->open() == 0, "tables");
+        check(rv::storage::beginTransaction({&t, &u, &s, &art, &var, &opp}) == 0, "transaction");
+        art.clearRecord();
+        ART.ARTSNR = 20;
+        ART.ARTHBKTO = 7;
+        check(art.add() == 0, "activity");
+        art.clearRecord();
+        ART.ARTSNR = 500;
+        ART.ARTHBKTO = 8;
+        check(art.add() == 0, "expense kind");
+        var.clearRecord();
+        VAR.VARENR = 7;
+        VAR.KTO = 3000;
+        check(var.add() == 0, "item");
+        opp.clearRecord();
+        OPP.OPPDRAGNR = 1001;
+        OPP.OPPDRAGTXT = "Løpende regnskap";
+        check(opp.add() == 0, "assignment");
+        s.clearRecord();
+        TUS.ID = 1;
+        TUS.ANSATTNR = 12;
+        TUS.AAR = 2026;
+        TUS.ANTALL_V = Dec(20);
+        TUS.ANTALL_O = Dec(10);
+        TUS.ANTALL_F = Dec(25);
+        TUS.ANTALL_A = Dec(5);
+        check(s.add() == 0, "balance");
+
+        // The bank's lines (year 2025, so that the export's year has only its own).
+        const int total = 2 * kBankLines + kExportLines;
+        for (int i = 1; i <= total; ++i) {
+            const bool bank = i <= 2 * kBankLines;
+            const bool expense = !bank && i % 7 == 0;
+            t.clearRecord();
+            TRA.ID = i;
+            TRA.TRAAAR = bank ? 2025 : 2026;
+            TRA.TRAPERIODE = bank ? 1 + i % 12 : 3;
+            TRA.TRAANSATTNR = bank && i % 2 == 0 ? 14 : 12;
+            TRA.TRADATO = rv::makeDate(1 + i % 28, TRA.TRAPERIODE, TRA.TRAAAR);
+            TRA.TRAKAT = expense ? std::string("K") : std::string(1, kKinds[i % 7]);
+            TRA.TRAKUNDE = 1010;
+            TRA.TRAOPPDRAG = 1001;
+            TRA.TRAARBART = expense ? 500 : 20;
+            TRA.TRATIMER = Dec::fromUnits(25 * (1 + i % 16), 2);
+            TRA.TRASATS = Dec(i % 10 == 0 ? 0 : 950);
+            TRA.TRABELOP = (Dec(TRA.TRATIMER) * Dec(TRA.TRASATS)).rounded(2);
+            TRA.TRASKOST = (Dec(TRA.TRATIMER) * Dec(400)).rounded(2);
+            TRA.TRATXT = i % 3 == 0 ? std::string() : "Linje " + std::to_string(i);
+            check(t.add() == 0, "add line");
+            sqlite3_bind_int64(addT, 1, i);
+            sqlite3_bind_int64(addT, 2, TRA.TRAAAR);
+            sqlite3_bind_int64(addT, 3, TRA.TRAPERIODE);
+            sqlite3_bind_int64(addT, 4, TRA.TRAANSATTNR);
+            sqlite3_bind_int64(addT, 5, TRA.TRADATO);
+            sqlite3_bind_text(addT, 6, TRA.TRAKAT.clip().c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(addT, 7, 1010);
+            sqlite3_bind_int64(addT, 8, 1001);
+            sqlite3_bind_int64(addT, 9, TRA.TRAARBART);
+            sqlite3_bind_int64(addT, 10, cents(Dec(TRA.TRATIMER)));
+            sqlite3_bind_int64(addT, 11, cents(Dec(TRA.TRASATS)));
+            sqlite3_bind_int64(addT, 12, cents(Dec(TRA.TRABELOP)));
+            sqlite3_bind_int64(addT, 13, cents(Dec(TRA.TRASKOST)));
+            sqlite3_bind_text(addT, 14, TRA.TRATXT.clip().c_str(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(addT) == SQLITE_DONE, "raw line");
+            sqlite3_reset(addT);
+        }
+        for (int i = 1; i <= 2 * kWithdrawals; ++i) {
+            u.clearRecord();
+            TRU.ID = i;
+            TRU.ANSATTNR = i % 2 == 0 ? 14 : 12;
+            TRU.AAR = 2025;
+            TRU.PERIODE = 1 + i % 12;
+            TRU.DATO = rv::makeDate(1 + i % 28, TRU.PERIODE, 2025);
+            TRU.TRAKAT = std::string(1, kKinds[i % 7]);
+            TRU.BRUK = i % 3 == 0 ? "M" : "U";
+            TRU.ANTALL = Dec::fromUnits(i % 5 == 0 ? -150 : 75, 2);
+            TRU.OVERDATO = i % 4 == 0 ? rv::makeDate(1, 12, 2025) : 0;
+            check(u.add() == 0, "add withdrawal");
+            sqlite3_bind_int64(addU, 1, i);
+            sqlite3_bind_int64(addU, 2, TRU.ANSATTNR);
+            sqlite3_bind_int64(addU, 3, 2025);
+            sqlite3_bind_int64(addU, 4, TRU.PERIODE);
+            sqlite3_bind_int64(addU, 5, TRU.DATO);
+            sqlite3_bind_text(addU, 6, TRU.TRAKAT.clip().c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(addU, 7, TRU.BRUK.clip().c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(addU, 8, cents(Dec(TRU.ANTALL)));
+            sqlite3_bind_int64(addU, 9, TRU.OVERDATO);
+            check(sqlite3_step(addU) == SQLITE_DONE, "raw withdrawal");
+            sqlite3_reset(addU);
+        }
+        check(rv::storage::commitTransaction() == 0, "commit");
+        exec(raw, "COMMIT");
+        sqlite3_finalize(addT);
+        sqlite3_finalize(addU);
+        for (rv::storage::Table* x : {&t, &u, &s, &art, &var, &opp}) x->close();
+        // The balance is of 2026: the builder's year 2025 starts from none.
+        expectedRest = rawRest();
+    }
+
+    // The "Variabel tid" remainder up to period 6 by raw SQLite: M registered (V, S and R are not
+    // counted without their flags), and the withdrawals of V, M, S, R by their use.
+    Dec rawRest() const {
+        int64_t sum = 0;
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(raw, "SELECT kat, SUM(timer) FROM t WHERE aar = 2025 AND ansatt = 12 AND periode <= 6 GROUP BY kat", -1, &s,
+                           nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const std::string kat = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (kat == "M") sum += sqlite3_column_int64(s, 1);
+        }
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(raw,
+                           "SELECT kat, bruk, overdato <> 0, periode = 6, SUM(antall) FROM u WHERE ansatt = 12 AND aar = 2025 AND "
+                           "periode <= 6 GROUP BY kat, bruk, overdato <> 0, periode = 6",
+                           -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const std::string kat = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const std::string bruk = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const bool group = kat == "V" || kat == "M" || kat == "S" || kat == "R";
+            if (group && ((bruk == "M" && (kat == "V" || kat == "M")) || bruk == "U")) sum += sqlite3_column_int64(s, 4);
+        }
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(raw, "SELECT v + m + sy + r FROM s WHERE ansatt = 12 AND aar = 2025", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) sum += sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return Dec::fromUnits(sum, 2);
+    }
+
+    void tearDown() {
+        sqlite3_close(raw);
+        rv::storage::closeThreadStorage();
+        folder.leave();
+    }
+};
+
+Data data;
+
+void bankOurs(benchmark::State& state) {
+    rvint::TableUse use{Tansatt, TRAKART, TraUt, TraUtSal};
+    for (auto _ : state) {
+        const rvtime::BankFigures f = rvtime::DANN_UTTAKGRUNNLAG({12, 2025, 6});
+        check(Dec(f.REST_SUM) == data.expectedRest, "our bank");
+    }
+}
+
+void bankRaw(benchmark::State& state) {
+    for (auto _ : state) check(data.rawRest() == data.expectedRest, "raw bank");
+}
+
+// Takes the export's marks off again and empties its file, outside the timing.
+void unmark() {
+    rv::storage::Table& t = TRAKART.table();
+    check(rv::storage::beginTransaction({&t}) == 0, "unmark transaction");
+    t.set();
+    while (t.next() == 0)
+        if (TRA.TRAOVERDATO != 0) {
+            TRA.TRAOVERDATO = 0;
+            check(t.put() == 0, "unmark");
+        }
+    check(rv::storage::commitTransaction() == 0, "unmark commit");
+    std::FILE* f = std::fopen("eksport.txt", "wb");
+    std::fclose(f);
+}
+
+void exportOurs(benchmark::State& state) {
+    GLO.BinFil1Navn = "eksport.txt";
+    rvint::TableUse use{TRAKART, TRA_Oppslag, ARTKART, VAREKART, OPPDRAG, BinFil1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        unmark();
+        state.ResumeTiming();
+        rvtime::ExportFile file;
+        const rvtime::ExportOutcome o = rvtime::exportBasis({2026, 3, 3, false, 0, 0}, file);
+        check(o.failure == 0 && o.selected == kExportLines, "our export");
+    }
+}
+
+void exportRaw(benchmark::State& state) {
+    for (auto _ : state) {
+        std::FILE* out = std::fopen("raw.txt", "wb");
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(data.raw,
+                           "SELECT t.aar, t.periode, t.dato, t.kunde, t.oppdrag, t.ansatt, COALESCE(var.kto, 0), t.kat, t.timer, t.sats, "
+                           "t.belop, t.kost, t.txt, CASE WHEN t.txt = '' THEN COALESCE(opp.txt, '') ELSE t.txt END FROM t "
+                           "LEFT JOIN art ON art.nr = t.art LEFT JOIN var ON var.nr = art.hbkto LEFT JOIN opp ON opp.nr = t.oppdrag "
+                           "WHERE t.overdato = 0 AND t.aar = 2026 AND t.periode BETWEEN 3 AND 3",
+                           -1, &s, nullptr);
+        long n = 0;
+        char line[1024];
+        auto money = [](int64_t c, char* to) {
+            std::snprintf(to, 32, "%s%lld,%02lld", c < 0 ? "-" : "", static_cast<long long>(std::llabs(c) / 100),
+                          static_cast<long long>(std::llabs(c) % 100));
+        };
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++n;
+            if (sqlite3_column_int64(s, 10) <= 0) continue;
+            char h[32], r[32], b[32], k[32];
+            money(sqlite3_column_int64(s, 8), h);
+            money(sqlite3_column_int64(s, 9), r);
+            money(sqlite3_column_int64(s, 10), b);
+            money(sqlite3_column_int64(s, 11), k);
+            const int32_t d = static_cast<int32_t>(sqlite3_column_int64(s, 2));
+            const int len = std::snprintf(line, sizeof line, "%lld;%lld;%04d%02d%02d;%lld;%lld;%lld;%lld;%s;%s;%s;%s;%s;%s;%s\r\n",
+                                          static_cast<long long>(sqlite3_column_int64(s, 0)), static_cast<long long>(sqlite3_column_int64(s, 1)),
+                                          rv::yearOf(d), rv::monthOf(d), rv::dayOf(d), static_cast<long long>(sqlite3_column_int64(s, 3)),
+                                          static_cast<long long>(sqlite3_column_int64(s, 4)), static_cast<long long>(sqlite3_column_int64(s, 5)),
+                                          static_cast<long long>(sqlite3_column_int64(s, 6)),
+                                          std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 7))) == "K" ? "Stk" : "Time", h, r,
+                                          b, k, reinterpret_cast<const char*>(sqlite3_column_text(s, 12)),
+                                          reinterpret_cast<const char*>(sqlite3_column_text(s, 13)));
+            std::fwrite(line, 1, static_cast<size_t>(len), out);
+        }
+        sqlite3_finalize(s);
+        std::fclose(out);
+        check(n == kExportLines, "raw export");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const rvbench::Options options = rvbench::initialize(argc, argv, 3);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    data.build();
+    options.apply(benchmark::RegisterBenchmark("bank/ours", bankOurs)->Unit(benchmark::kMillisecond));
+    options.apply(benchmark::RegisterBenchmark("bank/raw", bankRaw)->Unit(benchmark::kMillisecond));
+    options.apply(benchmark::RegisterBenchmark("export/ours", exportOurs)->Unit(benchmark::kMillisecond)->Iterations(1));
+    options.apply(benchmark::RegisterBenchmark("export/raw", exportRaw)->Unit(benchmark::kMillisecond)->Iterations(1));
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("the bank of an employee-year of 5,000 lines and 500 withdrawals", "bank/ours", "bank/raw");
+    reporter.printRatio("the export of 100,000 lines (ours marks them, raw only reads and writes)", "export/ours", "export/raw");
+    benchmark::Shutdown();
+    data.tearDown();
+    return 0;
+}

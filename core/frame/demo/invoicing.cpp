@@ -1,0 +1,121 @@
+// The demo office's rows of invoicing: the factoring companies, the payees of sold invoices (id 1
+// the office's own ledger, never offered for a transfer; DNB Factoring with its record format and
+// FinansCredit without one, both in use; a company no longer used); the invoicing person Kari's (12)
+// drafts: a draft for Fjellbakken (1010) from its open time lines, its line split over two
+// responsible employees with the transactions behind it, a second draft, and the firm's split
+// items; invoice 1 (assignment 1002) can be credited from a new draft.
+
+#include <string>
+
+#include "core/frame/demo/rows.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/dates.h"
+
+namespace rvframe::demo {
+
+using namespace rvdb;
+using rv::Dec;
+
+void addInvoicingRows() {
+    struct Company {
+        long id;
+        const char *name, *address, *postCode, *place, *account;
+        long client, kidLength;
+        const char* file;
+        int inUse;
+    };
+    for (const Company& c : {Company{1, "Egen reskontro", "", "", "", "", 0, 0, "", 1},
+                             Company{2, "DNB Factoring", "Postboks 1600 Sentrum", "0021", "OSLO", "1503.12.34567", 37, 9,
+                                     "factoring\\dnb.txt", 1},
+                             Company{3, "FinansCredit", "Postboks 50", "5804", "BERGEN", "5201.05.55555", 12, 9, "", 1},
+                             Company{4, "Gamle Factoring", "Storgata 1", "7011", "TRONDHEIM", "", 5, 7, "", 0}})
+        addRecord(Factor, [&] {
+            FAC.ID = c.id;
+            FAC.NAVN = c.name;
+            FAC.ADRESSE1 = c.address;
+            FAC.POSTNR = c.postCode;
+            FAC.POSTSTED = c.place;
+            FAC.BAKKONTO = c.account;
+            FAC.KLINR = c.client;
+            FAC.LENGDEKID = c.kidLength;
+            FAC.FILNAVN = c.file;
+            FAC.VISES = static_cast<uint8_t>(c.inUse);
+        });
+    // The person's work tables by their names (prefix and the person's number in four digits).
+    const std::string hod = GLO.HOD_Filename.clip(), lin = GLO.LIN_Filename.clip(), kont = GLO.KONT_Filename.clip(),
+                      trd = GLO.TRD_Filename.clip();
+    GLO.HOD_Filename = "HODE0012";
+    GLO.LIN_Filename = "LIN0012";
+    GLO.KONT_Filename = "KONT0012";
+    GLO.TRD_Filename = "REF0012";
+    const int32_t today = rv::today();
+    struct Head {
+        long number, customer;
+        const char *name, *sort;
+    };
+    for (const Head& h : {Head{1, 1010, "Fjellbakken AS", "FJELLBAKK"}, Head{2, 1020, "Nordlys Regnskap", "NORDLYS"}})
+        addRecord(HODEKART, [&] {
+            HOD.ORDRE = static_cast<int32_t>(h.number);
+            HOD.KUNDE = static_cast<int32_t>(h.customer);
+            HOD.KUNDENVN = h.name;
+            HOD.KUNDEKORTNVN = h.sort;
+            HOD.DATO = Dec(today);
+            HOD.FORFALL = Dec(today + 14);
+            HOD.KREFAKT = "Faktura";
+            HOD.STATUS = " ";
+        });
+    struct Line {
+        long id, draft, customer, item, assignment;
+        const char *text, *amount;
+    };
+    for (const Line& l : {Line{1, 1, 1010, 2, 1001, "Honorar regnskap", "9775"}, Line{2, 1, 1010, 9, 1001, "Utlegg", "100"},
+                          Line{3, 2, 1020, 1, 1003, "Honorar revisjon", "12300"}})
+        addRecord(LINJEKAR, [&] {
+            LIN.LIN_ID = static_cast<int32_t>(l.id);
+            LIN.ORDRE = static_cast<int32_t>(l.draft);
+            LIN.KUNDE = static_cast<int32_t>(l.customer);
+            LIN.VARENR = Dec(l.item);
+            LIN.OPPDRAG = Dec(l.assignment);
+            LIN.BESKRIVELSE = l.text;
+            LIN.BELOP = *Dec::parse(l.amount);
+            LIN.MVA = l.item == 9 ? "Nei" : "Ja";
+            LIN.MVAPROS = l.item == 9 ? Dec(0) : Dec(25);
+        });
+    struct Row {
+        long id, line, employee;
+        const char* amount;
+    };
+    for (const Row& r : {Row{1, 1, 12, "4025"}, Row{2, 1, 20, "5750"}})
+        addRecord(KontLin, [&] {
+            KONT.KONT_ID = Dec(r.id);
+            KONT.LIN_ID = Dec(r.line);
+            KONT.ANSATT = static_cast<int32_t>(r.employee);
+            KONT.AVDELING = static_cast<int32_t>(r.employee);
+            KONT.KONTO = 3010;
+            KONT.BELOP = *Dec::parse(r.amount);
+        });
+    for (const Row& r : {Row{1, 1, 1, "4025"}, Row{2, 1, 2, "5750"}, Row{3, 2, 3, "100"}, Row{4, 3, 5, "6500"}, Row{5, 3, 6, "5800"}})
+        addRecord(TRAOPD, [&] {
+            TRD.ID = Dec(r.id);
+            TRD.REF = static_cast<int32_t>(r.line);
+            TRD.TRANSNR = static_cast<int32_t>(r.employee);
+            TRD.BELOP = *Dec::parse(r.amount);
+        });
+    GLO.HOD_Filename = hod;
+    GLO.LIN_Filename = lin;
+    GLO.KONT_Filename = kont;
+    GLO.TRD_Filename = trd;
+    // The split items: the VAT-free and the VAT-liable text line.
+    openCreating(Opplysn);
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+        OPL.SPLITTVAREFRI = Dec(9);
+        OPL.SPLITTVAREPLIKTIG = Dec(2);
+        Opplysn.put();
+    }
+    Opplysn.close();
+}
+
+}  // namespace rvframe::demo

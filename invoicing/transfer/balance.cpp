@@ -1,0 +1,276 @@
+// The balances that FACTS sends back: "Hent økonomisk informasjon fra FACTS" (HENTFACTSWIN) and the
+// import of the file named by [OKO] UniSPara (HENTSALDI_FACTS). Each "2" line gives one
+// assignment's balance and its date; a customer's balance is the sum of its assignments' lines.
+//
+// The import is whole or nothing:
+// - the file is claimed first (renamed to a name of this process's own, never over another file),
+//   so that no other station reads it at the same time and a new export under the same name is
+//   never lost;
+// - every "2" line is read strictly (the assignment a whole number, the balance digits with "." or
+//   "," and an optional "-", the date a valid DDMMYYYY); one bad line imports nothing and gives the
+//   file back, and the user is shown the bad lines;
+// - an assignment or customer that does not exist is skipped and named, never written elsewhere;
+// - the customer's total is the sum over the whole file of its assignments' lines (by the
+//   assignment's customer, not by the number the line repeats);
+// - assignments and customers are written in one transaction; the file is removed only after it
+//   committed, and given back when it did not.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/lookups/files.h"
+#include "core/lookups/ini_keys.h"
+#include "data/integrity/tableuse.h"
+#include "invoicing/transfer/transfer.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/text.h"
+#include "runtime/storage/lineformat.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+namespace rvfakt {
+
+using namespace rvdb;
+
+namespace {
+
+bool failCommit = false;
+
+constexpr size_t kPathChars = 150;  // the line table's file name
+
+void tell(const std::string& text) { rv::ui::message(text, "MELDING", rv::ui::Icon::Exclamation); }
+
+struct Balance {
+    int line = 0;
+    int64_t assignment = 0;
+    rv::Dec amount;
+    int32_t date = 0;
+};
+
+std::string trimmed(std::string_view s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos) return {};
+    return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
+}
+
+// A balance: optional "-", digits, and "." or "," with one or two decimals.
+std::optional<rv::Dec> balanceOf(std::string_view field) {
+    const std::string t = trimmed(field);
+    size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
+    const size_t digits = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == digits) return std::nullopt;
+    if (i < t.size()) {
+        if (t[i] != '.' && t[i] != ',') return std::nullopt;
+        const size_t point = ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        if (i == point || i - point > 2 || i != t.size()) return std::nullopt;
+    }
+    return rv::Dec::parse(t);
+}
+
+// The "2" line `text` (number `no`), or why it cannot be read.
+std::string parse(const std::string& text, int no, Balance& b) {
+    b.line = no;
+    if (text.size() < 59) return "for kort";
+    const auto assignment = rv::storage::textNumber(text.substr(21, 10));
+    if (!assignment || trimmed(text.substr(21, 10)).empty()) return "oppdragsnummeret er ikke et tall";
+    b.assignment = *assignment;
+    const auto amount = balanceOf(text.substr(31, 20));
+    if (!amount) return "saldoen \"" + rv::ansiToUtf8(trimmed(text.substr(31, 20))) + "\" er ikke et beløp";
+    b.amount = *amount;
+    const std::string d = text.substr(51, 8);
+    if (d.find_first_not_of("0123456789") != std::string::npos) return "datoen \"" + rv::ansiToUtf8(d) + "\" er ugyldig";
+    const int day = std::stoi(d.substr(0, 2)), month = std::stoi(d.substr(2, 2)), year = std::stoi(d.substr(4, 4));
+    if (!rv::isValidDate(day, month, year)) return "datoen \"" + d + "\" er ugyldig";
+    b.date = rv::makeDate(day, month, year);
+    return {};
+}
+
+// Lists at most 12 lines of `items` after `head`.
+std::string listed(const std::string& head, const std::vector<std::string>& items) {
+    std::string text = head;
+    const size_t shown = std::min<size_t>(items.size(), 12);
+    for (size_t i = 0; i < shown; ++i) text += "|" + items[i];
+    if (items.size() > shown) text += "|... og " + std::to_string(items.size() - shown) + " til";
+    return text;
+}
+
+// Gives the claimed file back its name; told when a new file has taken the name meanwhile.
+void giveBack(const std::string& claimed, const std::string& native, const std::string& shown) {
+    if (rvlookup::renameWithoutReplacing(claimed, native) != 0)
+        tell(" Saldofilen kunne ikke få tilbake navnet " + shown + " og ligger som " + claimed + ".");
+}
+
+// The import once the file is claimed: 0 when it committed.
+bool importClaimed(const std::string& claimed, const std::string& native, const std::string& shown, int& count,
+                   std::vector<std::string>& skipped) {
+    std::ifstream in(claimed, std::ios::binary);
+    if (!in) {
+        giveBack(claimed, native, shown);
+        tell(" Kan ikke åpne importfilen for saldi");
+        return false;
+    }
+    std::vector<Balance> balances;
+    std::vector<std::string> bad;
+    int no = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++no;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.empty() || text[0] != '2') continue;
+        Balance b;
+        if (const std::string why = parse(text, no, b); !why.empty())
+            bad.push_back("Linje " + std::to_string(no) + ": " + why);
+        else
+            balances.push_back(b);
+    }
+    in.close();
+    if (!bad.empty()) {
+        giveBack(claimed, native, shown);
+        tell(listed(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", bad));
+        return false;
+    }
+
+    rvint::TableUse use{OPPDRAG, KUNKART};
+    if (!use.ok()) {
+        giveBack(claimed, native, shown);
+        return false;
+    }
+    rv::storage::Table& assignments = OPPDRAG.table();
+    rv::storage::Table& customers = KUNKART.table();
+    struct Total {
+        rv::Dec amount;
+        int32_t date = 0;
+    };
+    std::map<int32_t, Total> totals;
+    std::vector<Balance> found;
+    for (const Balance& b : balances) {
+        assignments.clearRecord();
+        OPP.OPPDRAGNR = rv::Dec(b.assignment);
+        if (assignments.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) {
+            skipped.push_back("Linje " + std::to_string(b.line) + ": oppdrag " + std::to_string(b.assignment) + " finnes ikke");
+            continue;
+        }
+        const int32_t customer = OPP.OPPDRKND;
+        KUN.KUNDENUMMER = customer;
+        if (customers.get(KUNKART_Fields::KUNDENR_KEY) != 0) {
+            skipped.push_back("Linje " + std::to_string(b.line) + ": kunde " + std::to_string(customer) + " til oppdrag " +
+                              std::to_string(b.assignment) + " finnes ikke");
+            continue;
+        }
+        Total& t = totals[customer];
+        t.amount += b.amount;
+        t.date = b.date;
+        found.push_back(b);
+    }
+
+    std::string failure;
+    if (const int rc = rv::storage::beginTransaction({&assignments, &customers})) {
+        failure = "kunne ikke starte en transaksjon (feilkode " + std::to_string(rc) + ")";
+    } else {
+        for (const Balance& b : found) {
+            OPP.OPPDRAGNR = rv::Dec(b.assignment);
+            int rc = assignments.get(OPPDRAG_Fields::OPPDRAG_KEY);
+            if (rc == 0) {
+                OPP.OPPIMPBEL2 = b.amount;
+                OPP.OPPIMPDATO = b.date;
+                rc = assignments.put();
+            }
+            if (rc != 0) {
+                failure = "oppdrag " + std::to_string(b.assignment) + " kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
+                break;
+            }
+        }
+        for (auto it = totals.begin(); failure.empty() && it != totals.end(); ++it) {
+            KUN.KUNDENUMMER = it->first;
+            int rc = customers.get(KUNKART_Fields::KUNDENR_KEY);
+            if (rc == 0) {
+                KUN.KUNKLISAL = it->second.amount;
+                KUN.KUNKLIDATO = it->second.date;
+                rc = customers.put();
+            }
+            if (rc != 0)
+                failure = "kunde " + std::to_string(it->first) + " kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
+        }
+        if (failure.empty()) {
+            const int rc = failCommit ? 90 : rv::storage::commitTransaction();
+            if (rc != 0) failure = "kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
+        }
+        if (!failure.empty()) rv::storage::rollbackTransaction();
+    }
+    if (!failure.empty()) {
+        giveBack(claimed, native, shown);
+        tell(" Saldiene " + failure + ". Ingenting er importert.");
+        return false;
+    }
+    ::unlink(claimed.c_str());
+    count = static_cast<int>(found.size());
+    return true;
+}
+
+}  // namespace
+
+void balanceImportFailsAtCommit(bool on) { failCommit = on; }
+
+void HENTSALDI_FACTS() {
+    rv::ui::Window w("Importerer saldi");
+    w.prompt("Import pågår. Vent litt...");
+    rv::ui::Control& count = w.prompt("Antall :      0");
+    w.open();
+    std::string path = rvlookup::keyValue(rvlookup::syskey::OKO_UniSPara);
+    path.erase(path.find_last_not_of(' ') + 1);
+    const std::string native = path.empty() ? std::string() : rv::nativePath(path);
+    int imported = 0;
+    std::vector<std::string> skipped;
+    if (rv::utf8ToAnsi(path).size() > kPathChars) {
+        tell(" Filnavnet til saldofilen er lengre enn " + std::to_string(kPathChars) + " tegn:|" + path +
+             "|Ingenting er importert.");
+    } else if (path.empty() || ::access(native.c_str(), F_OK) != 0) {
+        tell(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
+    } else {
+        const std::string claimed = native + ".rv-saldi-" + std::to_string(::getpid());
+        const int rc = rvlookup::renameWithoutReplacing(native, claimed);
+        if (rc == ENOENT)
+            tell(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
+        else if (rc != 0)
+            tell(" Kan ikke åpne importfilen for saldi");
+        else if (importClaimed(claimed, native, path, imported, skipped)) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "Antall : %6d", imported);
+            count.setText(shown);
+            w.display();
+            if (!skipped.empty()) tell(listed(" Disse linjene er hoppet over:", skipped));
+        }
+    }
+    w.close();
+}
+
+void HENTFACTSWIN() {
+    rv::ui::Window w("Hent økonomisk informasjon fra FACTS");
+    auto& text = w.prompt("Henter saldi fra KUNDE og OPPDRAG");
+    auto& start = w.button("&Start").isDefault();
+    auto& cancel = w.button("Avbryt");
+    text.setText("Henter saldi fra " + GLO.Bekunde.clip() + " og " + GLO.Beoppdrag.clip());
+    w.open();
+    for (const rv::ui::Event& e : w.events()) {
+        if (e.accepted(start)) {
+            HENTSALDI_FACTS();
+            w.display();
+            w.close();
+        } else if (e.accepted(cancel)) {
+            w.close();
+        }
+    }
+}
+
+}  // namespace rvfakt

@@ -1,0 +1,402 @@
+#include "invoicing/transfer/journal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "data/integrity/helpers.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/report/run.h"
+#include "runtime/base/text.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/backend.h"
+
+namespace rvfakt {
+
+using namespace rvdb;
+using rv::Dec;
+using rv::storage::LineBuilder;
+
+namespace {
+
+// What cleanText tells about: the format's separators and the record in hand.
+thread_local const char* separators = "";
+thread_local std::string inHand;
+
+bool markIs(const char* word) {
+    std::string m = HIS.OVERFREGN.clip();
+    for (char& c : m) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return m == word;
+}
+
+bool isNei() { return lineUnsent(); }
+
+bool ordinaryCustomer() {
+    const std::string status = KUN.KUNSTATUS.clip();
+    return status == "Vanlig" || status.empty();
+}
+
+JournalLine snapshot() {
+    JournalLine l;
+    l.journal = HIS.JOURNALNR;
+    l.invoice = HIS.FAKTURANR;
+    l.customer = HIS.KUNDENR;
+    l.account = HIS.KONTO;
+    l.department = HIS.AVDELING;
+    l.assignment = wholeNumber(HIS.OPPDRAG);
+    l.date = static_cast<int32_t>(wholeNumber(HIS.FAKTDATO));
+    l.due = static_cast<int32_t>(wholeNumber(HIS.FORFALLDATO));
+    l.year = HIS.REGNSKAR.ansi();
+    l.period = HIS.REGNPER.ansi();
+    l.amount = HIS.BELOP;
+    l.rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
+    return l;
+}
+
+void note(TransferRun& run, const std::string& text) {
+    if (run.noted.insert(text).second) run.notes.push_back(text);
+}
+
+// The customer of a posting into KUN: blank when there is none (and told, when the posting would
+// carry its name and address).
+void customerOf(TransferRun& run, const Posting& p, bool texts) {
+    rv::storage::Table& customers = KUNKART.table();
+    if (p.kind == Posting::Rounding) {
+        customers.clearRecord();
+        return;
+    }
+    KUN.KUNDENUMMER = p.line.customer;
+    if (customers.get(KUNKART_Fields::KUNDENR_KEY) == 0) return;
+    customers.clearRecord();
+    if (p.kind == Posting::Customer && texts)
+        note(run, "Kunde " + std::to_string(p.line.customer) + " finnes ikke (faktura " + std::to_string(p.line.invoice) +
+                      "): navn og adresse blir blanke");
+}
+
+}  // namespace
+
+bool walkRecords(TransferRun& run, const char* table, rv::report::RecordFeed feed, int estimate, const char* text) {
+    bool failed = false;
+    feed.readError = [&](int) {
+        rvint::STANDARDWARNING(35, table);
+        failed = true;
+    };
+    rv::report::RunOptions o;
+    o.caption = "Processing Records";
+    o.estimate = estimate;
+    o.perTick = 25;
+    o.startText = "0% Completed";
+    o.endText = "Process Completed";
+    if (*text) o.line = [text] { return std::string(text); };
+    const rv::report::RunOutcome outcome = rv::report::run(feed, o);
+    if (outcome == rv::report::RunOutcome::Cancelled || failed) run.dropped = true;
+    return !run.dropped;
+}
+
+namespace {
+
+// The journal's lines still "Nei" (with a resend also those sent before), in `key` order: with
+// `markFirst` (the key begins with the mark) from "Ja" and then from "Nei", else in one pass from
+// the first mark of the journal.
+std::vector<JournalLine> readJournal(TransferRun& run, int key, bool markFirst, bool skipZero, int markKind,
+                                     int estimate, const char* text) {
+    std::vector<JournalLine> lines;
+    rv::storage::Table& t = HistFakt.table();
+    const int32_t journal = TRANSFER.JOURNR;
+    const bool resend = resendJournal(run);
+    std::vector<const char*> starts;
+    if (resend) starts.push_back("Ja");
+    starts.push_back("Nei");
+    size_t pass = 0;
+    auto start = [&] {
+        t.clearRecord();
+        HIS.JOURNALNR = journal;
+        HIS.OVERFREGN = starts[pass];
+        t.setFrom(key);
+        t.readAhead(200);
+    };
+    auto wanted = [&] { return lineUnsent() || (resend && lineSent()); };
+    rv::report::RecordFeed feed;
+    feed.read = [&] {
+        for (;;) {
+            const int rc = t.next();
+            if (rc != 0) return rc;
+            const bool inRun = HIS.JOURNALNR == journal && (!markFirst || markIs(pass == 0 && resend ? "JA" : "NEI"));
+            if (inRun) return 0;
+            if (!markFirst || ++pass >= starts.size()) return 33;
+            start();
+        }
+    };
+    feed.accept = [&] { return wanted() && !(skipZero && HIS.BELOP.value().isZero()); };
+    feed.print = [&] {
+        lines.push_back(snapshot());
+        if (markKind >= 0 && lineUnsent()) run.file.mark(markKind);  // a line sent again keeps its mark
+    };
+    if (!markFirst) starts.resize(1);  // by journal first: one pass from the first mark
+    start();
+    walkRecords(run, "HistFakt", feed, estimate, text);
+    return lines;
+}
+
+void writePostings(TransferRun& run, const JournalFormat& format, const std::vector<Posting>& postings) {
+    LineBuilder b(*format.posting);
+    for (const Posting& p : postings) {
+        customerOf(run, p, format.customerTexts);
+        inHand = p.kind == Posting::Customer ? "Faktura " + std::to_string(p.line.invoice) : std::string(format.name);
+        b.clear();
+        format.write(b, p);
+        run.file.add(b);
+    }
+}
+
+// The run of the calling thread, or nullptr when there is none or it was dropped.
+TransferRun* running() {
+    TransferRun* run = currentTransfer();
+    return run && !run->dropped ? run : nullptr;
+}
+
+}  // namespace
+
+Dec JournalLine::gross() const {
+    if (rate.isZero()) return amount;
+    Dec factor = rate;
+    factor /= Dec(100);
+    factor += Dec(1);
+    Dec g = amount;
+    g *= factor;
+    return g.rounded(2);
+}
+
+bool lineUnsent() { return markIs("NEI"); }
+bool lineSent() { return markIs("JA"); }
+
+bool resendJournal(TransferRun& run) {
+    if (run.resend >= 0) return run.resend == 1;
+    rvint::TableUse use{HistFakt};
+    rv::storage::Table& t = HistFakt.table();
+    const int32_t journal = TRANSFER.JOURNR;
+    t.clearRecord();
+    HIS.JOURNALNR = journal;
+    t.setFrom(HistFakt_Fields::Key_JourFakt);
+    t.readAhead(200);
+    long sent = 0;
+    while (t.next() == 0 && HIS.JOURNALNR == journal)
+        if (lineSent()) ++sent;
+    run.resend = 0;
+    if (sent > 0 &&
+        rv::ui::message("Journal " + std::to_string(journal) + " har " + std::to_string(sent) +
+                            (sent == 1 ? " linje som er overført før.|Vil du sende den på nytt?"
+                                       : " linjer som er overført før.|Vil du sende dem på nytt?"),
+                        "Overføring Regnskap", rv::ui::Icon::Question, rv::ui::button::Yes | rv::ui::button::No,
+                        rv::ui::button::No) == rv::ui::button::Yes)
+        run.resend = 1;
+    return run.resend == 1;
+}
+
+int64_t wholeNumber(const Dec& d) { return d.truncated(0).withScale(0).units(); }
+
+int64_t storedNumber(std::string_view ansi) { return rv::storage::textNumber(ansi).value_or(0); }
+
+bool departmentsInUse() { return GLOP.F.BRUKAVD.clip() == "1"; }
+long roundingAccount() { return GLOP.F.KONTOAVR; }
+
+std::string cleanText(std::string_view ansi) {
+    std::string text(ansi);
+    bool changed = false;
+    for (char& c : text)
+        if (c != 0 && std::strchr(separators, c)) {
+            c = ' ';
+            changed = true;
+        }
+    if (changed)
+        if (TransferRun* run = currentTransfer()) {
+            std::string shown(ansi);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            note(*run, inHand + ": \"" + rv::ansiToUtf8(shown) + "\" skrives med blank for skilletegnet");
+        }
+    return text;
+}
+
+std::vector<Posting> customerPostings(const JournalRules& rules, const std::vector<JournalLine>& lines, long account,
+                                      const std::function<std::string(const JournalLine&)>& kidOf) {
+    std::vector<Posting> out;
+    Dec total, summed, roundingTotal;
+    const JournalLine* last = nullptr;
+    bool rounded = false;
+    auto close = [&] {
+        Dec amount = total;
+        const bool zero = total.isZero();
+        if (rules.rounding == JournalRules::Rounding::AtClose && !(zero && !rules.zeroInvoices) && account != 0) {
+            amount = total.rounded(0).withScale(2);
+            roundingTotal += total - amount;
+        }
+        if (!zero || rules.zeroInvoices) {
+            Posting p;
+            p.kind = Posting::Customer;
+            p.line = *last;
+            p.amount = amount;
+            const Dec& kidTotal = rules.kidAfterRounding ? amount : summed;
+            if (kidOf && kidTotal >= Dec(1)) p.kid = kidOf(*last);
+            out.push_back(std::move(p));
+        }
+        total = Dec();
+        summed = Dec();
+        rounded = false;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const JournalLine& l = lines[i];
+        if (last && l.invoice != last->invoice) close();
+        last = &l;
+        const Dec g = l.gross();
+        total += g;
+        summed += g;
+        const bool lastOfInvoice = i + 1 == lines.size() || lines[i + 1].invoice != l.invoice;
+        if (rules.rounding == JournalRules::Rounding::OnLastLine && account != 0 && lastOfInvoice && !rounded) {
+            const Dec r = total.rounded(0).withScale(2);
+            roundingTotal += total - r;
+            total = r;
+            rounded = true;
+        }
+    }
+    if (!last) return out;
+    close();
+    if (account != 0 && !roundingTotal.isZero()) {
+        Posting p;
+        p.kind = Posting::Rounding;
+        p.line = *last;
+        p.amount = roundingTotal;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<Posting> ledgerPostings(const JournalRules& rules, const std::vector<JournalLine>& lines) {
+    std::vector<Posting> out;
+    std::optional<Posting> group;
+    auto close = [&] {
+        if (group && !group->amount.isZero()) out.push_back(*group);
+        group.reset();
+    };
+    for (const JournalLine& l : lines) {
+        if (rules.skipZeroLines && l.amount.isZero()) continue;
+        if (!group || rules.ledgerPerLine || l.journal != group->line.journal || l.account != group->line.account) {
+            close();
+            group = Posting{};
+            group->kind = Posting::Ledger;
+        }
+        group->amount -= l.gross();
+        group->line = l;
+        group->vat = !l.rate.isZero();
+    }
+    close();
+    return out;
+}
+
+namespace {
+
+// The customer postings (and the rounding posting) or the ledger postings of the journal.
+void journalStep(const JournalFormat& format, bool ledger) {
+    TransferRun* run = running();
+    if (!run) return;
+    rvint::TableUse use{HistFakt, KUNKART};
+    if (!use.ok()) {
+        run->dropped = true;
+        return;
+    }
+    separators = format.separators;
+    const int kind = ledger ? run->file.markKind(HistFakt.table(), isNei, [] { HIS.OVERFREGN = "Ja"; }) : -1;
+    const std::vector<JournalLine> lines =
+        readJournal(*run, ledger ? HistFakt_Fields::Key_Eksp1 : HistFakt_Fields::Key_Eksp, ledger,
+                    ledger && format.rules.skipZeroLines, kind, format.estimate,
+                    ledger ? format.ledgerText : format.customerText);
+    if (!run->dropped) {
+        if (ledger) {
+            writePostings(*run, format, ledgerPostings(format.rules, lines));
+        } else {
+            const rvkid::KidFormat kid = format.rules.kid;
+            auto kidOf = [&](const JournalLine& l) {
+                const std::string invoice = std::to_string(l.invoice);
+                rvkid::KidNumbers n;
+                n.invoice = invoice;
+                n.customer = l.customer;
+                n.firm = GLOP.F.FIRMANREASY;
+                const rvkid::Kid k = rvkid::kidFor(kid, n);
+                if (!k.overflow.empty()) note(*run, "Faktura " + invoice + " får ingen KID: " + k.overflow);
+                return k.text;
+            };
+            writePostings(*run, format,
+                          customerPostings(format.rules, lines, roundingAccount(),
+                                           kid == rvkid::KidFormat::None ? nullptr : std::function(kidOf)));
+        }
+    }
+    separators = "";
+}
+
+}  // namespace
+
+void journalCustomerStep(const JournalFormat& format) { journalStep(format, false); }
+void journalLedgerStep(const JournalFormat& format) { journalStep(format, true); }
+
+void registerStep(const RegisterStep& step) {
+    TransferRun* run = running();
+    if (!run) return;
+    rvint::TableUse use{KUNKART, OPPDRAG, MOTPART};
+    if (!use.ok()) {
+        run->dropped = true;
+        return;
+    }
+    using S = RegisterStep::Source;
+    rv::storage::Table& customers = KUNKART.table();
+    rv::storage::Table& t = step.source == S::Customers     ? customers
+                            : step.source == S::Assignments ? OPPDRAG.table()
+                                                            : MOTPART.table();
+    const bool tags = step.select == RegisterStep::Select::Untagged;
+    const bool all = TRANSFER.OVERFALLE == 1;
+    const bool join = step.source == S::Assignments && step.select != RegisterStep::Select::All;
+    const char* tagColumn = step.source == S::Customers ? "KUNTAG" : "OPPTAG";
+    if (tags && !all && t.setFilter(std::string(tagColumn) + " <> ?", {int64_t{1}}) != 0) rvint::STANDARDWARNING(36);
+    t.set(step.order);
+    t.readAhead(200);
+    int kind = -1;
+    if (tags) {
+        rv::Byte& tag = step.source == S::Customers ? KUN.KUNTAG : OPP.OPPTAG;
+        kind = run->file.markKind(t, [&tag, all] { return all || tag != 1; }, [&tag] { tag = 1; });
+    }
+    separators = step.separators;
+    LineBuilder b(*step.layout);
+    std::optional<LineBuilder> second;
+    if (step.secondLayout) second.emplace(*step.secondLayout);
+    rv::report::RecordFeed feed;
+    feed.read = [&] {
+        const int rc = t.next();
+        if (rc == 0 && join) {
+            KUN.KUNDENUMMER = OPP.OPPDRKND;
+            if (customers.get(KUNKART_Fields::KUNDENR_KEY) != 0) customers.clearRecord();
+        }
+        return rc;
+    };
+    if (step.select != RegisterStep::Select::All) feed.accept = ordinaryCustomer;
+    feed.print = [&] {
+        inHand = step.source == S::Customers     ? "Kunde " + std::to_string(KUN.KUNDENUMMER)
+                 : step.source == S::Assignments ? "Oppdrag " + OPP.OPPDRAGNR.value().toString()
+                                                 : "Motpart " + MOT.NUMMER.value().toString();
+        b.clear();
+        step.write(b);
+        run->file.add(b);
+        if (second) {
+            second->clear();
+            step.writeSecond(*second);
+            run->file.add(*second);
+        }
+        if (kind >= 0) run->file.mark(kind);
+    };
+    const char* table = step.source == S::Counterparties ? "MOTPART" : join || step.source == S::Customers ? "KUNKART" : "OPPDRAG";
+    walkRecords(*run, table, feed, step.estimate, step.text);
+    if (tags && !all) t.setFilter("");
+    separators = "";
+}
+
+}  // namespace rvfakt
