@@ -36,5 +36,7 @@ const rvforms::FormDecl& archiveObjectForm();
 const rvforms::FormDecl& quickCustomerForm();
 const rvforms::FormDecl& quickAssignmentForm();
 const rvforms::FormDecl& sourceTimeForm();
+const rvforms::BrowseDecl& accountTypeList();
+const rvforms::FormDecl& accountTypeForm();
 
 }  // namespace rvauxiliaries
