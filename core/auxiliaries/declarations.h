@@ -38,5 +38,6 @@ const rvforms::FormDecl& quickAssignmentForm();
 const rvforms::FormDecl& sourceTimeForm();
 const rvforms::BrowseDecl& accountTypeList();
 const rvforms::FormDecl& accountTypeForm();
+const rvforms::FormDecl& ledgerEntryForm();
 
 }  // namespace rvauxiliaries

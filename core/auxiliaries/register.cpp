@@ -22,6 +22,7 @@ void registerProcedures() {
         {"OPP_RAPWIN", OPP_RAPWIN},   {"OPP_RAP", OPP_RAP}, {"RAPTIMEOPPDRAGWIN", RAPTIMEOPPDRAGWIN},
         {"RAPTIMEOPPDRAG", RAPTIMEOPPDRAG}, {"OPPDRAGKORT_RAPP", OPPDRAGKORT_RAPP},
         {"TBLOPPDRAG_OBJEKT", TBLOPPDRAG_OBJEKT}, {"TBL_OKO_KONTO", TBL_OKO_KONTO}, {"UPD_OKO_KONTO", UPD_OKO_KONTO},
+        {"UPD_OKO_TRANS", UPD_OKO_TRANS},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -55,6 +56,7 @@ void registerProcedures() {
     registerDeclaration("FRMDOKTIM", sourceTimeForm);
     registerDeclaration("TBL_OKO_KONTO", accountTypeList);
     registerDeclaration("UPD_OKO_KONTO", accountTypeForm);
+    registerDeclaration("UPD_OKO_TRANS", ledgerEntryForm);
 }
 
 }  // namespace rvauxiliaries
