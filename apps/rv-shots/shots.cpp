@@ -430,6 +430,8 @@ const std::vector<Hint>& hints() {
         {"UPDARKTYPE", changeFirst(Arktype, Arktype_Fields::TypeKey)},
         {"UPDLOKASJON", changeFirst(ArkLok, ArkLok_Fields::LokasjonKey)},  // with the objects kept there
         {"UPDARKIVOBJEKT", changeFirst(Arkobj, Arkobj_Fields::IDKey)},
+        {"UPD_OKO_KONTO", changeFirst(OK_Konto, OK_Konto_Fields::SortKey)},
+        {"UPD_OKO_TRANS", changeFirst(OK_Trans, OK_Trans_Fields::OKT_IDKey)},  // a claim of 1001
         {"UPDTILKUNDE", changeFirst(TILKUNDE, TILKUNDE_Fields::TIL_IDKey)},   // Nordlys, the main party of 1001
         {"UPDMOTPART", changeFirst(MOTPART, MOTPART_Fields::Key_Nr)},        // Havbris, searched for conflicts
         {"WIN_SENDTIL",

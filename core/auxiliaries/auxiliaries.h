@@ -22,6 +22,17 @@ namespace rvauxiliaries {
 // default button) leaves the chosen line whole in the buffer with GlobalResponse 1.
 void SELECT_VARE();
 
+// "Kontotyper": the account types of the economy per assignment, by sort number or name, and
+// their form "Oppdater kontotype" (economy_accounts.cpp). Account type 1 is made when missing and
+// never deleted.
+void TBL_OKO_KONTO();
+void UPD_OKO_KONTO();
+// "Oppdatere transaksjoner": a claim or payment of the assignment in OKT:OPP_NR (economy_ledger.cpp);
+// on insert GLO:TMP_ID (taken and cleared) presets the account type. Type 1 takes payments only; a
+// claim stored on it asks kClaimOnInvoicedAccount (Ja makes it a payment, Nei keeps it).
+extern const char* const kClaimOnInvoicedAccount;
+void UPD_OKO_TRANS();
+
 // The code tables of assignments and customers (code_tables.cpp): "Status fremdrift <assignment>"
 // (by sort code or name, inside the frame), "Typer <assignment>", "Distrikter" and "Kategorier
 // <assignment>" (by name or code, a window of their own; changes need the right to change fixed

@@ -36,5 +36,8 @@ const rvforms::FormDecl& archiveObjectForm();
 const rvforms::FormDecl& quickCustomerForm();
 const rvforms::FormDecl& quickAssignmentForm();
 const rvforms::FormDecl& sourceTimeForm();
+const rvforms::BrowseDecl& accountTypeList();
+const rvforms::FormDecl& accountTypeForm();
+const rvforms::FormDecl& ledgerEntryForm();
 
 }  // namespace rvauxiliaries

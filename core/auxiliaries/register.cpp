@@ -21,7 +21,8 @@ void registerProcedures() {
         {"HENT_BUDSJETT", HENT_BUDSJETT}, {"IMPORTKUNWIN", IMPORTKUNWIN}, {"IMP_STD_KUN", IMP_STD_KUN},
         {"OPP_RAPWIN", OPP_RAPWIN},   {"OPP_RAP", OPP_RAP}, {"RAPTIMEOPPDRAGWIN", RAPTIMEOPPDRAGWIN},
         {"RAPTIMEOPPDRAG", RAPTIMEOPPDRAG}, {"OPPDRAGKORT_RAPP", OPPDRAGKORT_RAPP},
-        {"TBLOPPDRAG_OBJEKT", TBLOPPDRAG_OBJEKT},
+        {"TBLOPPDRAG_OBJEKT", TBLOPPDRAG_OBJEKT}, {"TBL_OKO_KONTO", TBL_OKO_KONTO}, {"UPD_OKO_KONTO", UPD_OKO_KONTO},
+        {"UPD_OKO_TRANS", UPD_OKO_TRANS},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -53,6 +54,9 @@ void registerProcedures() {
     registerDeclaration("FRMKUNDE", quickCustomerForm);
     registerDeclaration("FRMOPPDRAG", quickAssignmentForm);
     registerDeclaration("FRMDOKTIM", sourceTimeForm);
+    registerDeclaration("TBL_OKO_KONTO", accountTypeList);
+    registerDeclaration("UPD_OKO_KONTO", accountTypeForm);
+    registerDeclaration("UPD_OKO_TRANS", ledgerEntryForm);
 }
 
 }  // namespace rvauxiliaries

@@ -123,6 +123,13 @@ rv::Dec GET_MVASATS(std::string_view code) {
     return rv::Dec::fromUnits(value->units(), value->scale() + 1).withScale(2);
 }
 
+rv::Dec lineVatRate(std::string_view code, const rv::Dec& firmRate) {
+    std::string word(code.substr(0, code.find_last_not_of(' ') + 1));
+    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (word == "JA") return firmRate.withScale(2);
+    return GET_MVASATS(code);
+}
+
 // ---- Outside programs ----------------------------------------------------------------------------
 
 namespace {

@@ -32,6 +32,11 @@ std::string SCRAMBLE_TEXT(std::string_view text);
 // for anything else.
 rv::Dec GET_MVASATS(std::string_view code);
 
+// The VAT rate in percent of a posted line's code as invoicing charges it: posting writes the rate
+// times ten ("250" is 25.00); "Ja" of older postings is the firm's rate `firmRate` (OPL:MVAPROSENT),
+// not GET_MVASATS' fixed 24; "Nei" none (any case). Every reader of posted lines takes this one.
+rv::Dec lineVatRate(std::string_view code, const rv::Dec& firmRate);
+
 // Opening web addresses and files with the workstation's associated program, and printing files.
 // Results: 1 opened/printed (the program started and exited with 0), 0 failed (after a message with
 // the caption "MELDING"), 2 no address given / file not found (after a message).

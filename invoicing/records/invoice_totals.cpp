@@ -17,13 +17,6 @@ rv::Dec percentOf(const rv::Dec& amount, const rv::Dec& rate) {
 
 }  // namespace
 
-rv::Dec lineVatRate(std::string_view code, const rv::Dec& firmRate) {
-    std::string word(code.substr(0, code.find_last_not_of(' ') + 1));
-    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (word == "JA") return firmRate.withScale(2);
-    return rvint::GET_MVASATS(code);
-}
-
 rv::Dec lineTotal(const rv::Dec& amount, const rv::Dec& rate) {
     return (amount + percentOf(amount, rate)).withScale(2);
 }

@@ -104,7 +104,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
                                                "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLUTLAKT", "TBL_KAT",
-                                               "TBL_KUNTILG", "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL",
+                                               "TBL_KUNTILG", "TBL_OKO_KONTO", "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM",
                                                "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEOBJKLADD",
@@ -115,7 +115,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDMATR", "UPDMOTPART", "UPDOBJEKT", "UPDOBJKOBL",
                                                "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDTILKUNDE",
-                                               "UPD_KKX", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVLISTE1",
+                                               "UPD_KKX", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVLISTE1",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
                                                "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
                                                "WPU_WIN"}));

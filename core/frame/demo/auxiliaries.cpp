@@ -1,9 +1,14 @@
 // The demo office's rows of the auxiliaries: the invoice text lines that the activities name, the
 // districts, the access lists of a customer and of an assignment, the customer categories with
-// their links, and the archive's types, locations and objects.
+// their links, the archive's types, locations and objects, and the economy's account types with
+// the claims and payments of an assignment.
+
+#include <tuple>
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/decimal.h"
 
 namespace rvframe::demo {
 
@@ -81,6 +86,31 @@ void addAuxiliaryRows() {
             AOB.TYPE = o.type;
             AOB.LOKASJON = o.location;
             AOB.UTLAAN = o.lent;
+        });
+    // Account type 1 carries the invoiced amount as its claim.
+    for (auto [nr, sort, name] : {std::tuple{1L, 1L, "Fakturert honorar"}, std::tuple{2L, 20L, "Klientmidler"},
+                                  std::tuple{3L, 30L, "Gebyrer og avgifter"}})
+        addRecord(OK_Konto, [&] {
+            OKK.NR = nr;
+            OKK.SORT = sort;
+            OKK.NAVN = name;
+        });
+    struct Entry {
+        long id, account, daysAgo;
+        const char *side, *amount, *text;
+    };
+    for (const Entry& e : {Entry{1, 2, 90, "D", "25000.00", "Innbetalt til klientkonto"},
+                           Entry{2, 2, 60, "K", "12500.00", "Utbetalt kreditor"},
+                           Entry{3, 3, 45, "D", "1850.00", "Tinglysingsgebyr"},
+                           Entry{4, 1, 20, "K", "8000.00", "Innbetaling a konto"}})
+        addRecord(OK_Trans, [&] {
+            OKT.ID = e.id;
+            OKT.OKK_NR = e.account;
+            OKT.OPP_NR = 1001;
+            OKT.DATO = rv::today() - e.daysAgo;
+            OKT.POST = e.side;
+            OKT.BELOP = rv::Dec::parse(e.amount).value_or(rv::Dec(0));
+            OKT.TEKST = e.text;
         });
 }
 
