@@ -7,6 +7,7 @@
 #include "invoicing/basis/import.h"
 #include "invoicing/drafts/draft_browse.h"
 #include "invoicing/drafts/lines_report.h"
+#include "invoicing/registers/adjustments.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -35,6 +36,10 @@ void registerProcedures() {
     rv::registerProcedure("OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG);
     rv::registerProcedure("OVERF_STD_KUNDER", OVERF_STD_KUNDER);
     rv::registerProcedure("OVERF_STD_JOURNAL", OVERF_STD_JOURNAL);
+    rv::registerProcedure("TBL_BEH", TBL_BEH);
+    rv::registerProcedure("UPD_BEH", UPD_BEH);
+    rvforms::registerDeclaration("TBL_BEH", adjustmentBrowse);
+    rvforms::registerDeclaration("UPD_BEH", adjustmentForm);
 }
 
 }  // namespace rvfakt

@@ -84,6 +84,7 @@ bool makeDemoOffice() {
     demo::addDocumentRows();
     demo::addBudgetRows();
     demo::addTimeBankRows(ini);
+    demo::addInvoicingRows();
     return true;
 }
 

@@ -51,6 +51,8 @@ struct ProgramValues {
     rv::Long FraAar, TilAar;
     rv::Short FraPeriode, TilPeriode;
     rv::Decimal<15, 0> TomDato;  // last date of the settlement pick, cleared once read
+    // The year the adjustments register shows and gives its new rows (set as the list opens).
+    rv::Long BehAar;
 };
 
 inline ProgramValues FAKT;

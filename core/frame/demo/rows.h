@@ -32,6 +32,7 @@ void addDocumentRows();    // templates and their folder, archive codes and link
 void addBudgetRows();
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
+void addInvoicingRows();  // the invoicing program's work-in-progress balances and adjustments
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments      // budget versions with lines, available hours, the users' budget rights
 
 }  // namespace rvframe::demo
