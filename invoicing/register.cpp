@@ -8,6 +8,7 @@
 #include "invoicing/drafts/draft_browse.h"
 #include "invoicing/drafts/lines_report.h"
 #include "invoicing/registers/adjustments.h"
+#include "invoicing/registers/assignment_list.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -40,6 +41,8 @@ void registerProcedures() {
     rv::registerProcedure("UPD_BEH", UPD_BEH);
     rvforms::registerDeclaration("TBL_BEH", adjustmentBrowse);
     rvforms::registerDeclaration("UPD_BEH", adjustmentForm);
+    rv::registerProcedure("OPPDRAGVALG", OPPDRAGVALG);
+    rvforms::registerDeclaration("OPPDRAGVALG", assignmentList);
 }
 
 }  // namespace rvfakt
