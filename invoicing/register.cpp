@@ -19,6 +19,8 @@
 #include "invoicing/posting/log_viewer.h"
 #include "invoicing/posting/posting.h"
 #include "invoicing/posting/print_window.h"
+#include "invoicing/registers/adjustments.h"
+#include "invoicing/registers/assignment_list.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -97,6 +99,12 @@ void registerProcedures() {
     for (const NamedStep& s : transferSteps()) rv::registerProcedure(s.name, s.step);
     rv::registerProcedure("HENTFACTSWIN", HENTFACTSWIN);
     rv::registerProcedure("HENTSALDI_FACTS", HENTSALDI_FACTS);
+    rv::registerProcedure("TBL_BEH", TBL_BEH);
+    rv::registerProcedure("UPD_BEH", UPD_BEH);
+    rvforms::registerDeclaration("TBL_BEH", adjustmentBrowse);
+    rvforms::registerDeclaration("UPD_BEH", adjustmentForm);
+    rv::registerProcedure("OPPDRAGVALG", OPPDRAGVALG);
+    rvforms::registerDeclaration("OPPDRAGVALG", assignmentList);
 }
 
 }  // namespace rvfakt

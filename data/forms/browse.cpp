@@ -406,6 +406,7 @@ void Browse::declareWindow() {
             locatorEntries_[i] = &tab->entry(locatorValues_[i], "@s" + std::to_string(width));
             if (!t->locatorTip.empty()) locatorEntries_[i]->setTip(t->locatorTip);
         }
+        if (t && t->declare) t->declare(*tab);
     }
     list_ = &where->list();
     list_->setVisibleRows(d_.rows);
@@ -1140,6 +1141,17 @@ void Browse::ALERTKEY(int code) {
     } else if (code >= key::Space || code == key::Backspace) {
         const BrowseTab* tab = tabDecl();
         Locator kind = tab ? tab->locator : Locator::FirstChar;
+        if (tab && tab->locatorOf >= 0 && tab->locatorOf < tabCount() && sheet_ && code > key::Space && code < 0x10000) {
+            Field* other = locatorEntries_[static_cast<size_t>(tab->locatorOf)];
+            if (!other || rv::unicodeToAnsi(static_cast<char32_t>(code)) < 0) return;
+            sheet_->select(firstTab_ + tab->locatorOf + 1);
+            REFRESHWINDOW();
+            std::string typed;
+            rv::appendUtf8(typed, static_cast<char32_t>(code));
+            other->setEditText(typed);
+            w_->select(*other);
+            return;
+        }
         if (kind == Locator::Incremental) {
             incremental(code);
         } else if (code >= key::Space && code < 0x10000) {

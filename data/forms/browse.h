@@ -83,6 +83,12 @@ struct BrowseTab {
     // Other orders of the same tab (their key, range, locator field, stops and condition; caption
     // and locator kind are the tab's), one of which BrowseDecl::variant chooses.
     std::vector<BrowseTab> variants;
+    // A tab without a locator of its own (Locator::None) that hands the characters typed on the
+    // list to the locator entry of another tab (0-based), bringing that tab to the front.
+    int locatorOf = -1;
+    // Controls of the tab's own on its page of the sheet, after its locator (a button that chooses
+    // the parent of its range); their events go to BrowseDecl::event.
+    std::function<void(rv::ui::Container&)> declare;
 };
 
 // A many-to-one look-up from each primary record: `links` fill components of `key` of `table` from

@@ -73,6 +73,8 @@ struct ProgramValues {
     rv::Decimal<11, 2> OVERBELOP;   // "Totalt :", the sum of the references' amounts
     rv::Decimal<9, 2> OVERTIMER;    // "Sum antall :", the transactions' hours
     rv::Decimal<9, 2> OVERUTJEVN;   // "Sum utjevn.timer", their adjustment hours
+    // The year the adjustments register shows and gives its new rows (set as the list opens).
+    rv::Long BehAar;
 };
 
 inline ProgramValues FAKT;

@@ -3,7 +3,9 @@
 // FinansCredit without one, both in use; a company no longer used); the invoicing person Kari's (12)
 // drafts: a draft for Fjellbakken (1010) from its open time lines, its line split over two
 // responsible employees with the transactions behind it, a second draft, and the firm's split
-// items; invoice 1 (assignment 1002) can be credited from a new draft.
+// items; invoice 1 (assignment 1002) can be credited from a new draft; the work in progress: this
+// year's and last year's balances at 1 January with their adjustments, per customer and per
+// assignment, two of them for one customer and assignment.
 
 #include <string>
 
@@ -116,6 +118,26 @@ void addInvoicingRows() {
         Opplysn.put();
     }
     Opplysn.close();
+    // The work in progress at 1 January with its adjustments.
+    const int year = rv::yearOf(rv::today());
+    struct Adjustment {
+        long id;
+        int year;
+        long customer, assignment;
+        const char *balance, *adjustment;
+    };
+    for (const Adjustment& a : {Adjustment{8001, year, 1010, 1001, "42500.00", "-2500.00"},
+                                Adjustment{8002, year, 1010, 1001, "1200.00", "0"},
+                                Adjustment{8003, year, 1020, 0, "18000.00", "1500.00"},
+                                Adjustment{8004, year - 1, 1030, 0, "9600.50", "-600.50"}})
+        addRecord(Justkart, [&] {
+            JUS.ID = a.id;
+            JUS.AAR = a.year;
+            JUS.KUNDE = a.customer;
+            JUS.OPPDRAG = a.assignment;
+            JUS.SALDO11 = *rv::Dec::parse(a.balance);
+            JUS.JUST = *rv::Dec::parse(a.adjustment);
+        });
 }
 
 }  // namespace rvframe::demo

@@ -34,6 +34,7 @@ void addOnAccountRows();   // on-account types and the standing on-account lines
 void addInvoicingRows();   // the factoring companies; the invoicing person Kari's drafts with a distributed line, the split items
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
+void addInvoicingRows();  // the invoicing program's work-in-progress balances and adjustments
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments      // budget versions with lines, available hours, the users' budget rights
 
 }  // namespace rvframe::demo
