@@ -2,6 +2,8 @@
 // unique sort number).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -162,11 +164,14 @@ protected:
         });
         return r.window("Oppdatere transaksjoner");
     }
+    // The stored rows in sorted order: their ids are drawn fresh, not in the order they were made.
     V stored() {
-        return records<std::string>(OK_Trans, OK_Trans_Fields::OKT_IDKey, [] {
+        V rows = records<std::string>(OK_Trans, OK_Trans_Fields::OKT_IDKey, [] {
             return rv::Dec(OKT.OKK_NR).toString() + " " + OKT.POST.clip() + " " + rv::Dec(OKT.BELOP).toString() + " " +
                    rv::Dec(OKT.OPP_NR).toString() + (OKT.DATO == rv::today() && OKT.REGAV == 20 ? " today/20" : "");
         });
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
 };
 

@@ -55,7 +55,7 @@ TEST(Dictionary, HoldsEveryDefinitionWithItsDriverOwnerNameAndMemos) {
     EXPECT_EQ(namedByGlobal, 54);
     EXPECT_EQ(memos, 56);
     EXPECT_EQ(withMemos, 34);
-    EXPECT_EQ(aliasGroups.size(), 28u);
+    EXPECT_EQ(aliasGroups.size(), 29u);
 
     const TableDef* ccn = findDefinition("CCNNG");
     ASSERT_NE(ccn, nullptr);

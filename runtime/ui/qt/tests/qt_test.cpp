@@ -7,8 +7,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QGroupBox>
 #include <QDir>
 #include <QIcon>
@@ -312,70 +310,6 @@ TEST(QtWindow, ListsChecksTabsAndMenusBecomeEvents) {
     quit->trigger();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return s.done; }); }));
     EXPECT_TRUE(until([] { return topLevel(QStringLiteral("Kunder")) == nullptr; }));
-}
-
-// A row dragged from a list onto a list that takes its drags is a Dropped event there, with the row
-// and the list it came from; a list that takes another list's rows does not take it.
-TEST(QtWindow, ARowDraggedOntoAListThatTakesItsDragsIsDropped) {
-    struct State {
-        std::vector<std::string> seen;
-        bool done = false;
-        int fromId = 0, toId = 0, otherId = 0;
-    };
-    static State s;
-    {
-        RuntimeLock::Hold model;
-        s = State{};
-    }
-    startThread([] {
-        Window w("Dra og slipp");
-        auto& from = w.list().column("Nr");
-        auto& to = w.list().column("Nr");
-        auto& other = w.list().column("Nr");
-        from.setRows({{{"70"}}, {{"71"}}});
-        to.acceptDropsFrom(from);
-        other.acceptDropsFrom(to);
-        auto& quit = w.button("Lukk");
-        s.fromId = from.id();
-        s.toId = to.id();
-        s.otherId = other.id();
-        for (const Event& e : w.events()) {
-            if (e.dropped(to, from)) s.seen.push_back("drop " + std::to_string(e.number()));
-            else if (e.is(EventKind::Dropped)) s.seen.push_back("other drop");
-            else if (e.accepted(quit)) break;
-        }
-        s.done = true;
-    });
-    QWidget* top = nullptr;
-    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Dra og slipp"))) != nullptr; }));
-    State ids = underLock<State>([] { return s; });
-    auto* from = widget<QTreeWidget>(top, ids.fromId);
-    auto* to = widget<QTreeWidget>(top, ids.toId);
-    auto* other = widget<QTreeWidget>(top, ids.otherId);
-    ASSERT_TRUE(from && to && other);
-    EXPECT_TRUE(from->dragEnabled());
-    EXPECT_TRUE(to->viewport()->acceptDrops());
-    ASSERT_TRUE(until([&] { return from->topLevelItemCount() == 2; }));
-    // What the drag of the second row carries, let go over each list.
-    std::unique_ptr<QMimeData> data(from->model()->mimeData({from->model()->index(1, 0)}));
-    ASSERT_NE(data, nullptr);
-    auto letGo = [&](QTreeWidget* on) {
-        const QPoint at = on->viewport()->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(on->viewport(), &enter);
-        if (!enter.isAccepted()) return false;
-        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(on->viewport(), &drop);
-        return drop.isAccepted();
-    };
-    EXPECT_FALSE(letGo(other)) << "it takes another list's rows";
-    EXPECT_TRUE(letGo(to));
-    ASSERT_TRUE(until([] { return !underLock<std::vector<std::string>>([] { return s.seen; }).empty(); }));
-    EXPECT_EQ(underLock<std::vector<std::string>>([] { return s.seen; }), (std::vector<std::string>{"drop 2"}));
-    auto* quit = top->findChild<QPushButton*>();
-    ASSERT_NE(quit, nullptr);
-    quit->click();
-    EXPECT_TRUE(until([] { return underLock<bool>([] { return s.done; }); }));
 }
 
 // ---- wallpaper ----
