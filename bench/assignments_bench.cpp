@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "core/assignments/assignments.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -39,12 +40,7 @@ constexpr int kArchivedEvery = 100;
 constexpr int kPageDowns = 100;
 constexpr int kPage = 12;  // the list's rows
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "assignments_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

@@ -20,6 +20,7 @@
 
 #include "bench/ratio.h"
 #include "bench/report_run.h"
+#include "bench/setup_checks.h"
 #include "core/auxiliaries/auxiliaries.h"
 #include "core/frame/session.h"
 #include "data/integrity/tableuse.h"
@@ -36,12 +37,7 @@ using namespace rvdb;
 constexpr int kAssignments = 100000;
 constexpr int kFirst = 50001, kLast = 51000;  // one percent
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "auxiliaries_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/drafts.h"
 #include "invoicing/records/work_tables.h"
@@ -36,20 +37,9 @@ constexpr int kLines = 100000;
 constexpr int kCustomers = 500;
 constexpr int kActivities = 20;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "basis_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "basis_bench: %s: %s\n", sql, err ? err : "");
-        std::exit(1);
-    }
-}
+using rvbench::exec;
 
 int customerOf(int i) { return 1 + i % kCustomers; }
 long assignmentOf(int i) { return customerOf(i) * 10 + (i / kCustomers) % 2; }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "budget/budget.h"
 #include "budget/reports.h"
 #include "data/integrity/tableuse.h"
@@ -58,12 +59,7 @@ Tx transactionOf(int i) {
     return {1 + i % 12, 1 + (i / 12) % kEmployees, 1 + (i / 60) % (kAssignments * 3 / 2), kinds[i % 8], 100 + (i * 7) % 800};
 }
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "budget_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

@@ -16,6 +16,7 @@
 
 #include "bench/ratio.h"
 #include "bench/work_folder.h"
+#include "bench/setup_checks.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -29,12 +30,7 @@ using namespace rvdb;
 
 constexpr int kObjects = 100000, kCustomers = 20000, kCounterparties = 20000, kContacts = 10000, kEmployees = 200;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "conflicts_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 
 std::string name(const char* kind, int i) { return std::string(kind) + " " + std::to_string(i); }

@@ -22,6 +22,7 @@
 #include <tuple>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/drafts/draft_writes.h"
 #include "invoicing/records/work_tables.h"
@@ -36,20 +37,9 @@ using rv::Dec;
 constexpr int kTransactions = 5000;
 constexpr long kInvoice = 900;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "credit_note_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "credit_note_bench: %s: %s\n", sql, err ? err : "");
-        std::exit(1);
-    }
-}
+using rvbench::exec;
 
 long assignmentOf(int i) { return 100 + i % 50; }
 int activityOf(int i) { return 1 + i % 10; }

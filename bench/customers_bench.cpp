@@ -27,6 +27,7 @@
 #include "bench/ratio.h"
 #include "core/customers/customer_card.h"
 #include "bench/report_run.h"
+#include "bench/setup_checks.h"
 #include "core/customers/numbering.h"
 #include "core/customers/printouts.h"
 #include "data/forms/browse.h"
@@ -49,12 +50,7 @@ constexpr int kPages = 1000;
 constexpr int kPageRows = 15;
 constexpr int kTakenFrom = kCustomers - kTaken + 1;  // the last customers; the firm record's last number is the one before
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "customers_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 std::string nameOf(int i) { return "Kunde " + std::to_string(i); }
 

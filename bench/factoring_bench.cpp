@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/factoring/factoring_file.h"
 #include "rvdb/dictionary.h"
@@ -33,12 +34,7 @@ using namespace rvdb;
 
 constexpr int kJournals = 100, kInvoices = 200, kLines = 5;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "factoring_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "data/forms/browse.h"
 #include "rvdb/globals.h"
 #include "runtime/base/decimal.h"
@@ -67,12 +68,7 @@ const TableDef& courseDef() {
     return def;
 }
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "forms_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 std::string nameOf(int i, int rows) { return "Kurs " + std::to_string((static_cast<int64_t>(i) * 7919) % rows); }
 int dateOf(int i) { return 80000 + i % 5000; }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/print/print_run.h"
 #include "invoicing/records/work_tables.h"
@@ -29,12 +30,7 @@ using namespace rvdb;
 
 constexpr int kInvoices = 1000, kLines = 10;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "invoice_print_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 struct Data {
     std::string folder;

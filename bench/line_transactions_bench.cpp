@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "invoicing/drafts/transactions.h"
 #include "invoicing/records/work_tables.h"
 #include "rvdb/dictionary.h"
@@ -33,12 +34,7 @@ constexpr int kReferences = 40000;
 constexpr long kLine = 2;  // every fourth reference: 10,000
 constexpr int kLines = 4;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "line_transactions_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

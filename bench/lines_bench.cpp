@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "core/assignments/rules/line_store.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -38,12 +39,7 @@ constexpr int kEmployees = 20;
 constexpr long kEmployee = 5;
 constexpr int kSaves = 10000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "lines_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

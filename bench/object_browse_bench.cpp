@@ -20,6 +20,7 @@
 
 #include "bench/ratio.h"
 #include "bench/work_folder.h"
+#include "bench/setup_checks.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -43,12 +44,7 @@ constexpr int kMembers = 5000;           // objects 1 ..
 constexpr long kMemberFrom = 50010, kMemberTo = 50020;
 constexpr int kMoves = 1000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "object_browse_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

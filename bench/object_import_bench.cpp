@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -33,12 +34,7 @@ using namespace rvdb;
 constexpr int kObjects = 100000;
 constexpr int kLines = 100000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "object_import_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

@@ -16,6 +16,7 @@
 #include "bench/ratio.h"
 #include "bench/work_folder.h"
 #include "bench/report_run.h"
+#include "bench/setup_checks.h"
 #include "core/objects/reports.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -32,12 +33,7 @@ using namespace rvdb;
 constexpr int kObjects = 100000;
 constexpr int kCustomers = 30000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "object_list_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

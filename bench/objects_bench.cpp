@@ -20,6 +20,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -34,12 +35,7 @@ using namespace rvdb;
 constexpr int kObjects = 100000;
 constexpr int kDrafts = 20000;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "objects_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

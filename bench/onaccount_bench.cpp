@@ -21,6 +21,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/onaccount/onaccount.h"
 #include "invoicing/records/work_tables.h"
@@ -36,20 +37,9 @@ constexpr int kLines = 100000;
 constexpr int kAssignments = 1000;
 constexpr int kTypes = 10;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "onaccount_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "onaccount_bench: %s: %s\n", sql, err ? err : "");
-        std::exit(1);
-    }
-}
+using rvbench::exec;
 
 long assignmentOf(int i) { return 100000 + i % kAssignments; }
 long customerOf(long assignment) { return assignment / 10; }

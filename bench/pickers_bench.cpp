@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "core/lookups/pickers.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -32,12 +33,7 @@ constexpr int kCustomers = 1000;
 constexpr int kPageDowns = 1000;
 int page = 0;  // the rows the picker's list shows, which the raw reads take as their page
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "pickers_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

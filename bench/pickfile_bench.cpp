@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/start/pickfile.h"
 #include "invoicing/start/values.h"
@@ -37,12 +38,7 @@ constexpr int kCustomers = 500;
 constexpr int kPicked = 100;  // customers 1 to 100
 constexpr int kActivities = 20;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "pickfile_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

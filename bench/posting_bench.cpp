@@ -19,6 +19,7 @@
 
 #include "bench/ratio.h"
 #include "bench/work_folder.h"
+#include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/posting/posting.h"
 #include "invoicing/records/work_tables.h"
@@ -33,20 +34,9 @@ using rv::Dec;
 
 constexpr int kDrafts = 1000, kLines = 10, kRefs = 3;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "posting_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "posting_bench: %s: %s\n", sql, err ? err : "");
-        std::exit(1);
-    }
-}
+using rvbench::exec;
 
 struct Data {
     rvbench::WorkFolder folder;

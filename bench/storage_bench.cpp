@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
@@ -52,12 +53,7 @@ struct Account {
     String<20> phone;
 };
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "storage_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 // One account as both sides get it: UTF-8 text for raw SQLite, a record for ours. The i-th of a
 // table of `rows`: the numbers 10001 upwards in an order that is not the order of adding.

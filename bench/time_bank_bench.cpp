@@ -24,6 +24,7 @@
 
 #include "bench/ratio.h"
 #include "bench/work_folder.h"
+#include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -40,12 +41,7 @@ using rv::Dec;
 constexpr int kBankLines = 5000, kWithdrawals = 500, kExportLines = 100000;
 constexpr const char* kKinds = "VMOFASR";
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "time_bank_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 int64_t cents(const Dec& d) { return (d * Dec(100)).toInt(); }
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "core/assignments/rules/line_rules.h"
 #include "core/assignments/rules/line_store.h"
 #include "rvdb/dictionary.h"
@@ -33,12 +34,7 @@ constexpr int kLines = 10000;
 constexpr int kOthers = 10000;
 constexpr const char* kCategories = "VMOAFSR";
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "time_totals_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 int64_t cents(const Dec& d) { return (d * Dec(100)).toInt(); }
 

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/kid/kid.h"
 #include "invoicing/transfer/transfer.h"
@@ -40,12 +41,7 @@ using namespace rvdb;
 
 constexpr int kInvoices = 20000, kLines = 5;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "transfer_bench: %s failed\n", what);
-        std::exit(1);
-    }
-}
+using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 

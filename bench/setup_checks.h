@@ -1,0 +1,29 @@
+#pragma once
+// A benchmark's checks of its own set-up: a step that failed ends the run, named after the program
+// ("<benchmark>: <step> failed"), so that no figure is printed for work that was not done.
+
+#include <errno.h>  // program_invocation_short_name
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace rvbench {
+
+inline void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "%s: %s failed\n", program_invocation_short_name, what);
+        std::exit(1);
+    }
+}
+
+// One statement (or several) on a raw SQLite connection, the floor the benchmark measures against.
+inline void exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, sql, err ? err : "");
+        std::exit(1);
+    }
+}
+
+}  // namespace rvbench
