@@ -186,9 +186,10 @@ void transferRaw(benchmark::State& state) {
             }
             integer(line + 57, sqlite3_column_int64(scan, 7), 9);
             const long long ore = sqlite3_column_int64(scan, 8);
-            char text[32];
-            std::snprintf(text, sizeof text, "%s%lld.%02lld", ore < 0 ? "-" : "", std::llabs(ore) / 100, std::llabs(ore) % 100);
-            std::snprintf(line + 66, 14, "%13s", text);
+            const long long cents = std::llabs(ore) % 100;
+            const std::string text = std::string(ore < 0 ? "-" : "") + std::to_string(std::llabs(ore) / 100) + "." +
+                                     (cents < 10 ? "0" : "") + std::to_string(cents);
+            std::snprintf(line + 66, 14, "%13s", text.c_str());
             const long long konto = sqlite3_column_int64(scan, 9);
             if (konto != 0) integer(line + 79, konto, 6);
             else std::fill(line + 79, line + 85, ' ');

@@ -40,7 +40,7 @@ void readLines(EconomyFigures& f) {
     rv::storage::Table& t = OK_Konto.table();
     t.set(OK_Konto_Fields::SortKey);
     while (t.next() == 0) {
-        AccountLine l{rv::Dec(OKK.NR), static_cast<long>(OKK.SORT), OKK.NAVN.clip()};
+        AccountLine l{rv::Dec(OKK.NR), static_cast<long>(OKK.SORT), OKK.NAVN.clip(), {}, {}, {}};
         const auto s = f.sums.find(l.nr);
         const AccountSums sums = s == f.sums.end() ? AccountSums{} : s->second;
         l.claim = l.nr == rv::Dec(1) ? f.invoiced : sums.claim;

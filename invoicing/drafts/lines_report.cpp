@@ -163,7 +163,10 @@ void KLADDER_RAPP() {
     feed.read = [&] { return r.read(); };
     feed.readError = [](int) { rvint::STANDARDWARNING(35, "LINJEKAR"); };
     feed.print = [&] { r.print(); };
-    rv::report::runPreviewed(r.report(), feed, {.caption = "Genererer rapport", .estimate = 500});
+    rv::report::RunOptions options;
+    options.caption = "Genererer rapport";
+    options.estimate = 500;
+    rv::report::runPreviewed(r.report(), feed, options);
 }
 
 rv::report::Document draftLinesDocument() {

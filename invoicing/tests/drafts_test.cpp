@@ -318,8 +318,12 @@ TEST_F(Drafts, TheImportsCases) {
         }
         for (long a : {70, 71, 72, 73}) pick(a);
         EXPECT_EQ(importAssignments(ch, st), "");
-        if (!c.heads.empty()) EXPECT_EQ(heads(), c.heads);
-        if (!c.lines.empty()) EXPECT_EQ(lines(), c.lines);
+        if (!c.heads.empty()) {
+            EXPECT_EQ(heads(), c.heads);
+        }
+        if (!c.lines.empty()) {
+            EXPECT_EQ(lines(), c.lines);
+        }
         EXPECT_EQ(brokenDraftLinks(), std::vector<BrokenLink>{});
         EXPECT_EQ(rvint::TableUse({Imphjp}).ok() ? Imphjp.records() : -1, 0) << "the pick list is emptied";
         rvint::TableUse use{AKONTO};
@@ -393,8 +397,12 @@ TEST_F(Drafts, TheImportByCustomersCases) {
         c.set(ch, st);
         for (long k : {6, 7, 8}) addRow(Hjpimpkun, [&] { HJP4.KUNDENR = k; });
         EXPECT_EQ(importCustomers(ch, st), "");
-        if (!c.heads.empty()) EXPECT_EQ(heads(), c.heads);
-        if (!c.lines.empty()) EXPECT_EQ(lines(), c.lines);
+        if (!c.heads.empty()) {
+            EXPECT_EQ(heads(), c.heads);
+        }
+        if (!c.lines.empty()) {
+            EXPECT_EQ(lines(), c.lines);
+        }
         EXPECT_EQ(brokenDraftLinks(), std::vector<BrokenLink>{});
         rvint::TableUse use{AKONTO, Hjpimpkun};
         EXPECT_EQ(Hjpimpkun.records(), 0) << "the pick list is emptied";

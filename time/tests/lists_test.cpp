@@ -326,7 +326,9 @@ TEST_F(PeriodListsTest, TheThumbOfThePeriodListStandsOnDates) {
         w.scroll(list, rv::ui::EventKind::ScrollDrag, st.thumb);
         const V dates = w.cells(list, 0), lines = texts(w);
         ASSERT_FALSE(dates.empty());
-        if (!st.top.empty()) EXPECT_EQ(trimmed(dates.front()), st.top);
+        if (!st.top.empty()) {
+            EXPECT_EQ(trimmed(dates.front()), st.top);
+        }
         EXPECT_EQ(!lines.empty() && lines.back() == "linje 2", st.lastShown);
     }
     w.close();

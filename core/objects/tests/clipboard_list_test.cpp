@@ -21,7 +21,7 @@ using rvframe::testing::addRow;
 // place leaves the space), each ended by a lone CR, and a CR between entries.
 TEST(ClipList, TheLinesOfAnEntry) {
     const ClipEntry full{"Ola", "", "Postboks 1", "", "0150", "", "ola@x.no", "22", "", "90"};
-    const ClipEntry second{"Ola", "", "", "Boks 2", "", "OSLO"};
+    const ClipEntry second{"Ola", "", "", "Boks 2", "", "OSLO", "", "", "", ""};
     const struct {
         const ClipEntry& entry;
         ClipLines lines;

@@ -250,7 +250,9 @@ TEST_F(MassChange, TheRefusals) {
         r.start([] { ENDREOBJWIN(); });
         auto m = r.nextMessage();
         ASSERT_TRUE(m.ok());
-        if (!readOnly) EXPECT_EQ(m.text(), "Du har ikke tilgang til å endre systemopplysninger");
+        if (!readOnly) {
+            EXPECT_EQ(m.text(), "Du har ikke tilgang til å endre systemopplysninger");
+        }
         m.answer(button::Ok);
         r.settle();
         EXPECT_TRUE(r.openWindows().empty());
