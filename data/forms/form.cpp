@@ -76,6 +76,7 @@ public:
         return nullptr;
     }
     Control* okButton() override { return ok_; }
+    Control* cancelButton() override { return cancel_; }
     void readRelated() override;
     void refresh(bool force) override;
     void focus(Control& c) override {
@@ -663,12 +664,19 @@ int Form::addInTransaction(const std::function<int()>& add) {
     }
     int rc = add();
     if (rc == 0 && st.alsoAdds) rc = st.alsoAdds();
-    if (rc == 0 && st.alsoWrites) rc = st.alsoWrites();
+    bool alsoFailed = false;
+    if (rc == 0 && st.alsoWrites) alsoFailed = (rc = st.alsoWrites()) != 0;
     if (rc == 0) rc = rv::storage::commitTransaction();
     if (rc != 0) {
         const rv::ErrorState failure = rv::errorState();
         rv::storage::rollbackTransaction();
         rv::restoreErrorState(failure);
+    }
+    if (alsoFailed && st.alsoWritesFailure) {
+        if (refusal = st.alsoWritesFailure(); !refusal.text.empty()) {
+            tell(refusal);
+            return kAddTold;
+        }
     }
     return rc;
 }
@@ -750,7 +758,11 @@ void Form::saveChange() {
                 rc = routines_.update ? routines_.update() : 1;
             }
         }
-        if (rc == rvint::kRefusedInside && alsoFailed) rc = 1;
+        if (rc == rvint::kRefusedInside && alsoFailed) {
+            const auto& told = d_.saveTransaction.alsoWritesFailure;
+            refusal = told ? told() : WriteRefusal{};
+            if (refusal.text.empty()) rc = 1;
+        }
         if (rc == rvint::kRefusedInside) {
             tell(refusal);
             return;

@@ -128,12 +128,16 @@ struct WriteRefusal {
 //   fields) inside that transaction, for an insert after the add and for a change before the put: a
 //   failed add or update rolls them back with it. It answers 0, or an error code that rolls the whole
 //   save back, told as a failed add or update (a writer that tells its own failures answers 0).
+// - `alsoWritesFailure` tells a failed `alsoWrites` in its own words: asked after the rollback, a
+//   text is told as a refusal of `check` is (the form stays open), in place of the failed add's or
+//   update's message.
 struct SaveTransaction {
     bool insert = false;
     std::vector<rv::storage::TableRef> tables;
     std::function<WriteRefusal()> check;
     std::function<int()> alsoAdds;
     std::function<int()> alsoWrites;
+    std::function<WriteRefusal()> alsoWritesFailure;
 };
 
 // The copy of the record that Ctrl+' recalls from: one per form and process (every thread), one
@@ -160,6 +164,8 @@ public:
     virtual rv::ui::Control* lookupButton(const std::string& field) = 0;
     // The form's OK button (a form that enables it only once the record is complete).
     virtual rv::ui::Control* okButton() = 0;
+    // Its "Avbryt", nullptr without one (a form that may not be cancelled while it adds a record).
+    virtual rv::ui::Control* cancelButton() = 0;
     // Reads the records of the form's joins again (or clears them) from the record's fields.
     virtual void readRelated() = 0;
     // Re-reads what the form shows (look-ups, joins, the form's own, the lists) and shows it.

@@ -171,6 +171,8 @@ struct DraftForm {
         filledFrom = isNew() ? 0 : static_cast<long>(HOD.KUNDE);
         fillTypes();
         follow();
+        // A new draft is left by saving it or by closing its window (which refuses while it has lines).
+        if (rv::ui::Control* cancel = f.cancelButton(); cancel && isNew()) cancel->disable();
         f.window().display();
     }
 
@@ -343,41 +345,18 @@ struct DraftForm {
         rvint::callByName("UPDLINJER");
     }
 
+    // The line form writes a new amount with the line's distribution rows and references scaled
+    // to it, in its own save.
     void changeLine(int request) {
-        const long id = LIN.LIN_ID;
-        if (request == 2 && distributionOpenFor(id)) {
+        if (request == 2 && distributionOpenFor(LIN.LIN_ID)) {
             rv::ui::message(kLineHeld, "MELDING");
             VCRRequest = 0;
             return;
         }
-        const Dec before = LIN.BELOP;
-        // The line form's transactions button hands their total back here.
-        FAKT.BelopFor = before;
         FAKT.FaktType = HOD.KREFAKT.clip() == "Faktura" ? "F" : "K";
+        if (request == 2) lines->pause();
         GlobalRequest = request;
         rvint::callByName("UPDLINJER");
-        const Dec referencesBefore = FAKT.BelopFor;
-        if (request != 2 || GlobalResponse != 1) return;
-        const int response = GlobalResponse;
-        const int vcr = VCRRequest;
-        const Dec after = LIN.BELOP;
-        if (after != before || referencesBefore != after) {
-            int refs = 0;
-            referenceCount(id, refs);
-            if (referencesBefore != after && refs > 0)
-                rv::ui::message("Beløp endret, rekalkulering av transaksjoner foretas !!", "MERK");
-            lines->pause();
-            const std::string failed = rescaleLine({id, before, refs > 0 ? referencesBefore : after, after});
-            if (!failed.empty()) {
-                // TODO(line form): the line's own save takes the rescale into its transaction; until
-                // then the line goes back to the amount its rows still add up to.
-                const std::string back = rescaleLine({id, before, before, before});
-                rv::ui::message(failed + (back.empty() ? "|Linjens beløp, fordeling og transaksjoner er som før." : "|" + back),
-                                "MELDING", Icon::Exclamation);
-            }
-        }
-        GlobalResponse = response;
-        VCRRequest = vcr;
     }
 
     void deleteLine() {

@@ -199,34 +199,23 @@ std::vector<Dec> scaledAmounts(const Dec& oldAmount, const Dec& newAmount, const
     return out;
 }
 
-std::string rescaleLine(const LineRescale& r) {
-    rvint::TableUse use{LINJEKAR, KontLin, TRAOPD};
+std::string rescaleLineRows(const LineRescale& r) {
+    writeNo = 0;
+    if (!rv::storage::inTransaction()) return "Linjens fordeling og transaksjoner kan bare skrives med linjen.";
+    rvint::TableUse use{KontLin, TRAOPD};
     if (!use.ok()) return "Kladdene kan ikke åpnes, feilkoden er : " + code(rv::errorCode());
-    return inTransaction({&LINJEKAR.table(), &KontLin.table(), &TRAOPD.table()}, [&]() -> std::string {
-        LINJEKAR.clearRecord();
-        LIN.LIN_ID = i32(r.lineId);
-        if (const int rc = LINJEKAR.get(LINJEKAR_Fields::KEY_ID); rc != 0)
-            return "Linjen finnes ikke lenger, feilkoden er : " + code(rc);
-        if (Dec(LIN.BELOP) != r.newAmount) {
-            LIN.BELOP = r.newAmount;
-            if (const int rc = put(LINJEKAR); rc != 0) return "Linjen ble ikke skrevet, feilkoden er : " + code(rc);
-        }
-        if (r.oldDistribution != r.newAmount) {
-            const std::vector<Row> rows = distributionRows(r.lineId);
-            std::vector<Dec> old;
-            for (const Row& row : rows) old.push_back(row.amount);
-            if (const int rc = writeScaled(KontLin, KontLin_Fields::KONT_IDKey, rows, scaledAmounts(r.oldDistribution, r.newAmount, old), true))
-                return "Feil ved aut. endring av fordeling, feilkoden er : " + code(rc);
-        }
-        if (r.oldReferences != r.newAmount) {
-            const std::vector<Row> rows = referenceRows(r.lineId);
-            std::vector<Dec> old;
-            for (const Row& row : rows) old.push_back(row.amount);
-            if (const int rc = writeScaled(TRAOPD, TRAOPD_Fields::TRD_IDKey, rows, scaledAmounts(r.oldReferences, r.newAmount, old), false))
-                return "Feil ved aut. endring av transaksjoner, feilkoden er : " + code(rc);
-        }
-        return "";
-    });
+    auto scale = [&](const rv::storage::TableRef& table, int key, const std::vector<Row>& rows, const Dec& old, bool distribution) {
+        std::vector<Dec> amounts;
+        for (const Row& row : rows) amounts.push_back(row.amount);
+        return writeScaled(table, key, rows, scaledAmounts(old, r.newAmount, amounts), distribution);
+    };
+    if (r.oldDistribution != r.newAmount)
+        if (const int rc = scale(KontLin, KontLin_Fields::KONT_IDKey, distributionRows(r.lineId), r.oldDistribution, true))
+            return "Feil ved aut. endring av fordeling, feilkoden er : " + code(rc);
+    if (r.oldReferences != r.newAmount)
+        if (const int rc = scale(TRAOPD, TRAOPD_Fields::TRD_IDKey, referenceRows(r.lineId), r.oldReferences, false))
+            return "Feil ved aut. endring av transaksjoner, feilkoden er : " + code(rc);
+    return "";
 }
 
 std::string deleteDraftLine(long lineId, LineReferences refs) {

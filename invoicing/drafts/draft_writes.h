@@ -6,7 +6,8 @@
 // - scaledAmounts: a line's distribution rows or references scaled to a new amount, exact to the
 //   cent: each row becomes new × row / old to two places (half away from zero), the first row
 //   takes what is left, so the rows add up to the new amount exactly; old 0 gives all to the first.
-// - rescaleLine: a line's new amount with its distribution rows and references scaled to it.
+// - rescaleLineRows: a line's distribution rows and references scaled to its new amount, inside
+//   the transaction of the line's own save (the line form's), which writes the line.
 // - deleteDraftLine: a line with its distribution rows, and its references dropped or kept at 0.
 // - splitDraft: the old draft's negative lines, the new head and its lines.
 // - fetchCreditNote: a credit note's head, lines, references and distribution from the
@@ -23,15 +24,17 @@ namespace rvfakt {
 
 std::vector<rv::Dec> scaledAmounts(const rv::Dec& oldAmount, const rv::Dec& newAmount, const std::vector<rv::Dec>& rows);
 
-// The line `lineId` gets `newAmount`; its distribution rows are scaled from `oldDistribution`
-// when that differs from the new amount, its references from `oldReferences` likewise. The
-// distribution's failure is told as "Feil ved aut. endring av fordeling, feilkoden er : " and the
-// code, the references' as "Feil ved aut. endring av transaksjoner, feilkoden er : ".
+// The rows of the line `lineId` follow its `newAmount`: its distribution rows are scaled from
+// `oldDistribution` when that differs from the new amount, its references from `oldReferences`
+// likewise. Only inside a write transaction that the caller opened and ends (the line form's save,
+// which puts the line after it and rolls it all back on any failure). The distribution's failure
+// is told as "Feil ved aut. endring av fordeling, feilkoden er : " and the code, the references'
+// as "Feil ved aut. endring av transaksjoner, feilkoden er : ".
 struct LineRescale {
     long lineId = 0;
     rv::Dec oldDistribution, oldReferences, newAmount;
 };
-std::string rescaleLine(const LineRescale& r);
+std::string rescaleLineRows(const LineRescale& r);
 
 // What becomes of a deleted line's references: dropped (the transactions wait for a later
 // invoice), or kept with amount 0 under the draft (TRD:REF = −the draft number), which posting

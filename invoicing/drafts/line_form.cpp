@@ -6,6 +6,7 @@
 #include "data/forms/browse.h"
 #include "data/forms/form.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/drafts/draft_writes.h"
 #include "invoicing/drafts/transactions.h"
 #include "invoicing/records/draft_rules.h"
 #include "invoicing/start/values.h"
@@ -61,6 +62,10 @@ struct LineForm {
     bool itemFill = false;  // on from opening until OK
     rv::String<40> assignmentText;  // OPPDRAGNVN
     std::string percent;            // the percent radio's value
+    // On a change, what the line's rows add up to: the distribution to the amount the line had when
+    // the form opened, the references to the same or, after their window, to their total.
+    Dec distributionAt, referencesAt;
+    std::string rowsFailed;  // why the rows could not follow the new amount
     std::vector<Assignment> assignments;
     rv::ui::Field *itemNumber = nullptr, *amount = nullptr, *quantity = nullptr, *unit = nullptr, *rate = nullptr,
                   *discount = nullptr;
@@ -160,6 +165,7 @@ struct LineForm {
 
     void opened(FormWindow& fw) {
         const int request = fw.request();
+        distributionAt = referencesAt = Dec(LIN.BELOP);
         vatDefault();
         customerLabel->setText(GLO.Bekunde.clip() + "nr:");
         assignmentLabel->setText(GLO.Beoppdrag.clip() + ":");
@@ -208,7 +214,7 @@ struct LineForm {
         fw.restoreRequest();
         readItem();
         LIN.BELOP = Dec(FAKT.OVERBELOP);
-        FAKT.BelopFor = Dec(FAKT.OVERBELOP);
+        referencesAt = Dec(FAKT.OVERBELOP);
         if (!Dec(LIN.ANTALL).isZero()) LIN.ANTALL = Dec(FAKT.OVERTIMER) + Dec(FAKT.OVERUTJEVN);
     }
 
@@ -270,6 +276,26 @@ struct LineForm {
         if (assignmentText.blank()) LIN.OPPDRAG = Dec(0);
         return "";
     }
+
+    // ---- the rows that follow a changed amount, in the save's own transaction ---------------------
+
+    LineRescale rescale() const { return {static_cast<long>(LIN.LIN_ID), distributionAt, referencesAt, Dec(LIN.BELOP)}; }
+    bool rowsFollow() const { return distributionAt != Dec(LIN.BELOP) || referencesAt != Dec(LIN.BELOP); }
+
+    void tellRecalculation() const {
+        if (referencesAt == Dec(LIN.BELOP)) return;
+        int refs = 0;
+        referenceCount(LIN.LIN_ID, refs);
+        if (refs > 0) rv::ui::message("Beløp endret, rekalkulering av transaksjoner foretas !!", "MERK");
+    }
+
+    int writeRows() {
+        rowsFailed = rescaleLineRows(rescale());
+        return rowsFailed.empty() ? 0 : 1;
+    }
+    WriteRefusal rowsRefusal() const {
+        return {rowsFailed + "|Linjen er ikke lagret: beløp, fordeling og transaksjoner er som før.", "LIN:BELOP"};
+    }
 };
 
 }  // namespace
@@ -289,10 +315,20 @@ void UPDLINJER() {
     f.opened = [&s](FormWindow& fw) { s.opened(fw); };
     f.event = [&s](FormWindow& fw, const rv::ui::Event& e) { s.event(fw, e); };
     f.okChecks = [&s] { return s.okChecks(); };
-    f.check = [] {
+    const bool change = GlobalRequest == 2;
+    f.check = [&s, change] {
         if (LIN.MVA.clip() == "Nei") LIN.MVAPROS = Dec(0);
+        if (change) s.tellRecalculation();
         return std::string();
     };
+    if (change) {
+        // A new amount takes the line's distribution rows and references with it, in the line's own
+        // write: all of it is written, or none.
+        f.alsoOpens.push_back(KontLin);
+        f.alsoChanged = [&s] { return s.rowsFollow(); };
+        f.saveTransaction.alsoWrites = [&s] { return s.writeRows(); };
+        f.saveTransaction.alsoWritesFailure = [&s] { return s.rowsRefusal(); };
+    }
     f.keys = {{"LIN:KEY_ID", "LIN:KEY_ID"}};
     f.add = [] {
         LIN.LIN_ID = nextLineId();

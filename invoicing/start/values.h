@@ -67,7 +67,6 @@ struct ProgramValues {
     // on the one thread around the call.
     rv::Long OverfKunde;            // the draft's customer for a new line, cleared once taken
     rv::String<1> FaktType;         // "F" an invoice, "K" a credit note
-    rv::Decimal<11, 2> BelopFor;    // the line's amount before the edit
     rv::Long TransLinje;            // the line whose transactions TBL_TRANS shows
     // What TBL_TRANS leaves: the line's totals as its window last showed them.
     rv::Decimal<11, 2> OVERBELOP;   // "Totalt :", the sum of the references' amounts

@@ -96,6 +96,7 @@ protected:
             LIN.VARENR = Dec(4100);
             LIN.BESKRIVELSE = "Linje";
             LIN.BELOP = dec(amount);
+            LIN.MVA = "Ja";  // the item's
         });
     }
     static std::vector<std::string> distributed() {
@@ -165,6 +166,7 @@ TEST_F(DraftForm, ANewDraftWithLinesCannotBeCancelled) {
     open(1);
     auto w = r.window("Legger til en kladd");
     ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_FALSE(w.enabled("Avbryt")) << "a new draft is saved, or its window closed";
     w.type("Kunde:", "1004");
     w.chooseTab("Linjer");
     w.press("Ny");
@@ -210,7 +212,8 @@ TEST_F(DraftForm, ANegativeInvoiceIsSavedAfterTheWarningAndOnAccountNeedsAType) 
     r.settle();
 }
 
-// A changed amount scales the line's distribution rows; a deleted line takes its rows with it.
+// A changed amount scales the line's distribution rows and references, in the line form's save; a
+// deleted line takes its rows with it.
 TEST_F(DraftForm, ALinesAmountScalesItsRowsAndADeleteTakesThem) {
     head(1);
     line(5, 1, "1000");
@@ -223,20 +226,19 @@ TEST_F(DraftForm, ALinesAmountScalesItsRowsAndADeleteTakesThem) {
             TRD.TRANSNR = static_cast<int32_t>(100 + id);
             TRD.BELOP = dec("333.33");
         });
-    rv::testing::StandIn lineForm("UPDLINJER", [] {
-        if (GlobalRequest == 2) {
-            LIN.BELOP = dec("500");
-            EXPECT_EQ(LINJEKAR.put(), 0);
-            GlobalResponse = 1;
-        }
-    });
+    rv::testing::StandIn lineForm("UPDLINJER", UPDLINJER);
     open(2, 1);
     auto w = r.window("Endrer en kladd");
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.chooseTab("Linjer");
     w.press("Åpne");
+    auto l = r.window("Endrer en tekstlinje....");
+    ASSERT_TRUE(l.ok()) << r.lastError();
+    l.type("Beløp:", "500");
+    l.press("OK");
     expectMessage("Beløp endret, rekalkulering av transaksjoner foretas !!");
     r.settle();
+    EXPECT_FALSE(r.window("Endrer en tekstlinje....", std::chrono::milliseconds(100)).ok());
     EXPECT_EQ(distributed(), (std::vector<std::string>{"300.00", "200.00"}));
     EXPECT_EQ(records<std::string>(TRAOPD, TRAOPD_Fields::TRD_IDKey, [] { return Dec(TRD.BELOP).toFixed(2); }),
               (std::vector<std::string>{"166.66", "166.67", "166.67"}));
@@ -486,7 +488,7 @@ TEST_F(DraftForm, ATakenNumberIsToldAndAReadOnlyUserDoesNotSave) {
     r.settle();
     EXPECT_TRUE(r.window("Legger til en kladd").ok());
     w.type("Merket:", "x");  // the head changed: closing asks whether to save
-    w.press("Avbryt");
+    w.close();  // a new draft has no "Avbryt"
     answerNext(button::No);
     r.settle();
 

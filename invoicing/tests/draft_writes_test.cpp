@@ -1,12 +1,13 @@
 // The writes of the draft form and its windows: scaling exact to the cent (a table of cases and a
-// property over random amounts), the rescale, the line delete, the split and the credit-note fetch
-// with their edge cases, and a failure at each of their writes in turn leaving the person's tables
-// as they were, row by row, with a message.
+// property over random amounts), the line form's new amount with its rows rescaled, the line
+// delete, the split and the credit-note fetch with their edge cases, and a failure at each of their
+// writes in turn leaving the person's tables as they were, row by row, with a message.
 
 #include "invoicing/drafts/draft_writes.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -14,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "invoicing/drafts/line_form.h"
 #include "invoicing/records/work_tables.h"
+#include "invoicing/start/values.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/storage/table.h"
+#include "runtime/ui/headless.h"
 
 namespace rvfakt {
 namespace {
@@ -223,6 +227,59 @@ protected:
         HOD.AVREGNPOSTNR = 900;
         HOD.STATUS = "V";
     }
+    // The line form changing line `id` to `amount` and saving it, after the transactions window when
+    // asked (the amount then starts as their total), `beforeOk` run just before OK: "" when it
+    // saved, else what it told (the form is then cancelled). The recalculation notice is answered,
+    // not told.
+    std::string saveLineAmount(long id, const char* amount, bool transactionsFirst = false,
+                               const std::function<void()>& beforeOk = {}) {
+        std::atomic<int> response{-1};
+        r.start([&response, id] {
+            rvint::TableUse use{LINJEKAR};
+            LINJEKAR.clearRecord();
+            LIN.LIN_ID = static_cast<int32_t>(id);
+            LINJEKAR.get(LINJEKAR_Fields::KEY_ID);
+            FAKT.FaktType = "F";
+            GlobalRequest = 2;
+            UPDLINJER();
+            response = GlobalResponse;
+        });
+        auto w = r.window("Endrer en tekstlinje....");
+        if (!w.ok()) {
+            ADD_FAILURE() << "no line form: " << r.lastError();
+            return "no line form";
+        }
+        if (transactionsFirst) {
+            for (int n = 1; rv::ui::Control* b = w.findKind(rv::ui::ControlKind::Button, n); ++n)
+                if (b->tip() == "Endrer time/utleggstranser for linjen") w.press(b);
+            auto t = r.window("Transaksjoner for tekstlinje");
+            if (!t.ok()) {
+                ADD_FAILURE() << "no transactions window: " << r.lastError();
+                return "no transactions window";
+            }
+            t.close();
+            r.settle();
+            w = r.window("Endrer en tekstlinje....");
+        }
+        w.type("Beløp:", amount);
+        if (beforeOk) beforeOk();
+        w.press("OK");
+        std::string told;
+        while (r.settle() && r.messagePending()) {
+            auto m = r.nextMessage();
+            if (m.text() != "Beløp endret, rekalkulering av transaksjoner foretas !!") told += m.text();
+            m.answer(rv::ui::button::Ok);
+        }
+        if (told.empty()) {
+            EXPECT_EQ(response, 1) << "not saved, and nothing told";
+            return response == 1 ? "" : "not saved";
+        }
+        // Not saved: the form stays open with the user's values, for another try or "Avbryt".
+        EXPECT_TRUE(r.window("Endrer en tekstlinje....", std::chrono::milliseconds(100)).ok()) << told;
+        w.press("Avbryt");
+        while (r.settle() && r.messagePending()) r.nextMessage().answer(rv::ui::button::Yes);  // message 23
+        return told;
+    }
     void invoice900() {
         transaction(201, 900, 7, 70, 1, 12, "100");
         transaction(202, 900, 7, 70, 1, 13, "200");
@@ -236,20 +293,33 @@ protected:
     }
 
     FaktOffice office;
+    rv::ui::Robot r;
 };
 
-TEST_F(DraftWrites, RescaleScalesDistributionAndReferencesWithTheLine) {
+TEST_F(DraftWrites, TheLineFormsNewAmountScalesDistributionAndReferencesWithTheLine) {
     lineWithRows();
-    EXPECT_EQ(rescaleLine({5, dec("1000"), dec("1000"), dec("500")}), "");
+    EXPECT_EQ(saveLineAmount(5, "500"), "");
     EXPECT_EQ(brokenLinks(), "");
     EXPECT_EQ(amounts(KontLin), (std::vector<std::string>{"300.00", "200.00"}));
     EXPECT_EQ(amounts(TRAOPD), (std::vector<std::string>{"250.00", "150.00", "100.00"}));
     EXPECT_EQ(records<std::string>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] { return Dec(LIN.BELOP).toFixed(2); }),
               std::vector<std::string>{"500.00"});
-    // References handed back at the new amount already (the transactions window) stay.
-    EXPECT_EQ(rescaleLine({5, dec("500"), dec("700"), dec("700")}), "");
+    // References handed back by the transactions window (their total now 700) stay as they are;
+    // the distribution follows the line from 500.
+    {
+        rvint::TableUse use{TRAOPD};
+        TRD.ID = Dec(1);
+        ASSERT_EQ(TRAOPD.get(TRAOPD_Fields::TRD_IDKey), 0);
+        TRD.BELOP = dec("450");
+        ASSERT_EQ(TRAOPD.put(), 0);
+    }
+    EXPECT_EQ(saveLineAmount(5, "700", true), "");
     EXPECT_EQ(amounts(KontLin), (std::vector<std::string>{"420.00", "280.00"}));
-    EXPECT_EQ(amounts(TRAOPD), (std::vector<std::string>{"250.00", "150.00", "100.00"}));
+    EXPECT_EQ(amounts(TRAOPD), (std::vector<std::string>{"450.00", "150.00", "100.00"}));
+    EXPECT_EQ(brokenLinks(), "");
+    // Outside the save of the line nothing is scaled.
+    EXPECT_NE(rescaleLineRows({5, dec("700"), dec("700"), dec("100")}), "");
+    EXPECT_EQ(amounts(KontLin), (std::vector<std::string>{"420.00", "280.00"}));
 }
 
 TEST_F(DraftWrites, DeletingALineTakesItsRowsAndDropsOrWritesOffItsReferences) {
@@ -422,7 +492,14 @@ TEST_F(DraftWrites, AFailureAtAnyWriteLeavesTheTablesAsTheyWere) {
         std::function<std::string()> run;
     };
     const Case cases[] = {
-        {"rescale", [] { return rescaleLine({5, dec("1000"), dec("1000"), dec("333")}); }},
+        {"line form's new amount",
+         [this] {
+             const std::string told = saveLineAmount(5, "333");
+             if (!told.empty()) {
+                 EXPECT_EQ(told.rfind("Feil ved aut. endring av ", 0), 0u) << told;
+             }
+             return told;
+         }},
         {"delete, dropped", [] { return deleteDraftLine(5, LineReferences::Drop); }},
         {"delete, written off", [] { return deleteDraftLine(5, LineReferences::WriteOff); }},
         {"split",
@@ -460,6 +537,20 @@ TEST_F(DraftWrites, AFailureAtAnyWriteLeavesTheTablesAsTheyWere) {
         }
         restore(before);
     }
+    // The line form's own write of the line failing (another writer changed it meanwhile) takes
+    // the rows it rescaled back with it.
+    const auto rows = std::pair{amounts(KontLin), amounts(TRAOPD)};
+    const std::string told = saveLineAmount(5, "333", false, [] {
+        rvint::TableUse use{LINJEKAR};
+        LIN.LIN_ID = 5;
+        ASSERT_EQ(LINJEKAR.get(LINJEKAR_Fields::KEY_ID), 0);
+        LIN.BESKRIVELSE = "Endret annensteds";
+        ASSERT_EQ(LINJEKAR.put(), 0);
+    });
+    EXPECT_EQ(told, "Denne posten har blitt endret av en annen bruker.");
+    EXPECT_EQ(std::pair(amounts(KontLin), amounts(TRAOPD)), rows);
+    EXPECT_EQ(records<std::string>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] { return Dec(LIN.BELOP).toFixed(2); }),
+              std::vector<std::string>{"1000.00"});
 }
 
 }  // namespace

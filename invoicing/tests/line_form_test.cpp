@@ -220,7 +220,6 @@ TEST_F(LineForm, TheTransactionsButtonHandsTheirTotalBack) {
         TRD.TRANSNR = 500;
         TRD.BELOP = dec("275");
     });
-    FAKT.BelopFor = dec("999");
     auto w = open(2, 7);
     rv::ui::Control* transactions = buttonWithTip(w, "Endrer time/utleggstranser for linjen");
     ASSERT_NE(transactions, nullptr);
@@ -232,10 +231,16 @@ TEST_F(LineForm, TheTransactionsButtonHandsTheirTotalBack) {
     r.settle();
     w = r.window("Endrer en tekstlinje....");
     EXPECT_EQ(trimmed(w.shown("Beløp:")), "275.00");
-    EXPECT_EQ(Dec(FAKT.BelopFor).toFixed(2), "275.00");
     w.press("OK");
     r.settle();
+    EXPECT_FALSE(r.messagePending()) << "the references are at the amount already: nothing to recalculate";
     EXPECT_EQ(stored(7), "7|7|0|Linje 7|0|0|0|275.00|Nei|0|0");
+    {
+        rvint::TableUse use{TRAOPD};
+        TRD.ID = 1;
+        ASSERT_EQ(TRAOPD.get(TRAOPD_Fields::TRD_IDKey), 0);
+        EXPECT_EQ(Dec(TRD.BELOP).toFixed(2), "275.00");
+    }
     // A credit note's line: its references cannot be reset, at the second opening neither.
     w = open(2, 7, "K");
     for (int opening = 1; opening <= 2; ++opening) {

@@ -536,6 +536,16 @@ void startOnCourse6(Robot& r, const FormDecl& d, int request, std::atomic<int>& 
     });
 }
 
+// The form for a new course, as the browse hands it over.
+void startNewCourse(Robot& r, const FormDecl& d) {
+    r.start([&d] {
+        KURS.table().open();
+        KURS.table().clearRecord();
+        rvdb::GlobalRequest = 1;
+        runForm(d);
+    });
+}
+
 // A form that asks whether to save asks it again when the user gives up a failed save (No to 16):
 // the record is still not saved.
 TEST(Form, AFormThatAsksAsksAgainWhenAFailedSaveIsGivenUp) {
@@ -590,12 +600,7 @@ TEST(Form, TheStartHookAndAnAddOfItsOwn) {
     EXPECT_EQ(office.stored(6).nr, 6) << "not deleted";
     admits = true;
     Robot r;
-    r.start([&] {
-        KURS.table().open();
-        KURS.table().clearRecord();
-        rvdb::GlobalRequest = 1;
-        runForm(d);
-    });
+    startNewCourse(r, d);
     auto f = r.window("Ny kurs");
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.type("Nr:", "99").press("OK");
@@ -605,6 +610,55 @@ TEST(Form, TheStartHookAndAnAddOfItsOwn) {
     f.press("Avbryt");
     r.settle();
     EXPECT_EQ(started, 3);
+}
+
+// What is written with a new record goes with it: its failure rolls the record back too and is
+// told in the writer's own words, the form left open with the focus where the writer said; the
+// next OK writes both.
+TEST(Form, AFailureOfWhatIsWrittenWithTheRecordIsToldInItsOwnWords) {
+    Office office;
+    FormDecl d = courseForm();
+    d.name = "UPDKURS_MED_TYPE";
+    d.alsoOpens = {KURSTYPE};
+    std::atomic<bool> fails{true};
+    d.saveTransaction.alsoWrites = [&] {
+        Table& k = KURSTYPE.table();
+        k.clearRecord();
+        rec<CourseType>(k).nr = 9;
+        rec<CourseType>(k).name = "Med kurset";
+        if (const int rc = k.add(); rc != 0) return rc;
+        return fails ? 5 : 0;
+    };
+    d.saveTransaction.alsoWritesFailure = [] { return WriteRefusal{"Typen ble ikke skrevet", "KUR:KODE"}; };
+    auto types = [] {
+        Table& k = KURSTYPE.table();
+        k.open();
+        const int n = k.records();
+        k.close();
+        return n;
+    };
+    Robot r;
+    startNewCourse(r, d);
+    auto f = r.window("Ny kurs");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Nr:", "99").type("Navn:", "Med").type("Kode:", "K99").press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Typen ble ikke skrevet");
+    EXPECT_EQ(m.caption(), "MELDING");
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_EQ(r.openWindows().size(), 1u);
+    EXPECT_EQ(f.get()->focus(), f.find("Kode:"));
+    EXPECT_EQ(office.count(), 30);
+    EXPECT_EQ(types(), 2);
+    fails = false;
+    f.press("OK");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(office.stored(99).name.clip(), "Med");
+    EXPECT_EQ(types(), 3);
 }
 
 // A list inside a form takes its keys (Delete calls its form), reads only its range through the
