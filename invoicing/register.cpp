@@ -21,6 +21,7 @@
 #include "invoicing/posting/print_window.h"
 #include "invoicing/registers/adjustments.h"
 #include "invoicing/registers/assignment_list.h"
+#include "invoicing/reports/reports.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -105,6 +106,11 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPD_BEH", adjustmentForm);
     rv::registerProcedure("OPPDRAGVALG", OPPDRAGVALG);
     rvforms::registerDeclaration("OPPDRAGVALG", assignmentList);
+    rv::registerProcedure("FAKTRAPWIN", FAKTRAPWIN);
+    rv::registerProcedure("RAPBEHKLIENT", RAPBEHKLIENT);
+    rv::registerProcedure("RAPBEHOPPDRAG", RAPBEHOPPDRAG);
+    rv::registerProcedure("RAPBEHANTALL", RAPBEHANTALL);
+    rv::registerProcedure("RAPJOURNALOVERF", RAPJOURNALOVERF);
 }
 
 }  // namespace rvfakt

@@ -9,6 +9,17 @@
 
 namespace rvfakt {
 
+namespace {
+// A row's read of another table that failed: its code and the table, reported by the next read.
+struct FailedRead {
+    int code = 0;
+    std::string table;
+};
+thread_local FailedRead failed;
+}  // namespace
+
+void failRead(const std::string& table) { failed = {rv::errorCode() ? rv::errorCode() : rv::err::RecordNotFound, table}; }
+
 std::function<int64_t()> sizeOf(rv::storage::TableRef table) {
     return [table] { return static_cast<int64_t>(table.records()); };
 }
@@ -21,9 +32,16 @@ rv::report::RunResult runInvoicingReport(rv::report::Report& report, const Invoi
     if (!use.ok()) return {};
 
     bool opened = false, ended = false, first = true;
+    std::string readTable = run.tableName;
+    failed = {};
     rv::report::RecordFeed feed;
     feed.read = [&]() -> int {
         if (ended) return rv::err::RecordNotAvailable;
+        if (failed.code != 0) {
+            ended = true;
+            readTable = failed.table;
+            return rv::failWith(failed.code);
+        }
         if (!opened) {
             opened = true;
             int rc = 0;
@@ -52,7 +70,7 @@ rv::report::RunResult runInvoicingReport(rv::report::Report& report, const Invoi
         if (t == RowTest::End) ended = true;
         return t == RowTest::Accepted;
     };
-    feed.readError = [&](int) { rvint::STANDARDWARNING(35, run.tableName); };
+    feed.readError = [&](int) { rvint::STANDARDWARNING(35, readTable); };
     feed.print = [&] {
         if (first) {
             first = false;
@@ -73,6 +91,7 @@ rv::report::RunResult runInvoicingReport(rv::report::Report& report, const Invoi
     options.lineText = run.writingLine ? "Skriver rapport...." : "";
     const rv::report::RunResult result = rv::report::runPreviewed(report, feed, options);
     if (run.view) run.view->close();
+    failed = {};
     rvdb::GlobalResponse = result.printed ? 1 : 2;
     return result;
 }

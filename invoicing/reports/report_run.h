@@ -87,6 +87,11 @@ struct InvoicingReport {
 // The record count of a table, for InvoicingReport::total (the table is open by then).
 std::function<int64_t()> sizeOf(rv::storage::TableRef table);
 
+// From a row's work: a read of another table failed (its code in the thread's error state). The
+// run ends there as after a read error of its own rows: message 35 names `table`, and the pages
+// made so far are previewed.
+void failRead(const std::string& table);
+
 // Runs the report to its preview (see above); GlobalResponse is set.
 rv::report::RunResult runInvoicingReport(rv::report::Report& report, const InvoicingReport& run);
 
