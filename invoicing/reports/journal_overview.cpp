@@ -50,7 +50,7 @@ void RAPJOURNALOVERF() {
     report.title("Oversikt journaler").font({"Arial", 10}).area({500, 1550, 7300, 9600});
     Band& h = report.pageHeader({500, 400, 7300, 1100});
     h.box({0, 0, 7300, 750});
-    h.field(s.Aar, "@N_4.0", {6500, 60, 700, 0}).right();
+    h.field(s.Aar, "@N_4.0", {6500, 80, 700, 0}).right();
     h.field(firm, "@s100", {150, 80, 5800, 0}).font("Arial", 12).bold().italic();
     h.field(title, "@s60", {150, 420, 6000, 0}).bold();
     h.label("Konto", {300, 850, 0, 0}).font("Arial", 11).bold().italic();
@@ -61,8 +61,8 @@ void RAPJOURNALOVERF() {
     Band& jh = journal.header(360);
     jh.label("Journal nummer :", {0, 60, 0, 0}).font("Arial", 12).bold().italic();
     jh.field(HIS.JOURNALNR, "@N_10.0", {1800, 60, 1200, 0}).font("Arial", 12).bold().italic().right();
-    jh.label("Periode :", {3600, 80, 0, 0}).font("Arial", 10).italic();
-    jh.field(HIS.REGNPER, "@N_2.0", {4350, 80, 300, 0}).right();
+    jh.label("Periode :", {3600, 60, 0, 0}).font("Arial", 10).italic();
+    jh.field(HIS.REGNPER, "@N_2.0", {4350, 60, 300, 0}).right();
 
     Group& account = report.group(HIS.KONTO);
     Band& af = account.footer(240).font("Arial", 11);

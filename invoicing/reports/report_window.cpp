@@ -199,9 +199,9 @@ private:
         Container& copies = sheet_->tab("Fakturakopi/vedlegg");
         // Every invoice number a LONG holds.
         copies.prompt("Fra Fakturanr :");
-        copies.spin(s.FraFakt, "@n-11", Dec(INT32_MIN), Dec(INT32_MAX));
+        copies.spin(s.FraFakt, "@n-_11", Dec(INT32_MIN), Dec(INT32_MAX));
         copies.prompt("Til Fakturanr :");
-        copies.spin(s.TilFakt, "@n-11", Dec(INT32_MIN), Dec(INT32_MAX));
+        copies.spin(s.TilFakt, "@n-_11", Dec(INT32_MIN), Dec(INT32_MAX));
         printOf_ = &copies.option("Utskrift av", s.VELGSP);
         printOf_->choice("Fakturakopi", "Nota");
         printOf_->choice("Spesifikasjon pr. dato", "Spesifikasjon");
