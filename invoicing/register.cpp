@@ -106,11 +106,7 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPD_BEH", adjustmentForm);
     rv::registerProcedure("OPPDRAGVALG", OPPDRAGVALG);
     rvforms::registerDeclaration("OPPDRAGVALG", assignmentList);
-    rv::registerProcedure("FAKTRAPWIN", FAKTRAPWIN);
-    rv::registerProcedure("RAPBEHKLIENT", RAPBEHKLIENT);
-    rv::registerProcedure("RAPBEHOPPDRAG", RAPBEHOPPDRAG);
-    rv::registerProcedure("RAPBEHANTALL", RAPBEHANTALL);
-    rv::registerProcedure("RAPJOURNALOVERF", RAPJOURNALOVERF);
+    registerReportProcedures();
 }
 
 }  // namespace rvfakt

@@ -104,12 +104,14 @@ public:
 private:
     static std::string term(const rv::String<10>& word) { return word.clip(); }
 
+    // The width of the rows' labels (dialog units), so that the fields of the rows line up.
+    static constexpr int kPromptWidth = 76;
     // A row "label  from  to" of a tab; with the lookups of `what` (each "..." beside its field)
     // when it is given.
     template <class T, class U>
     Pair range(Container& tab, const std::string& label, T& from, U& to, const char* picture, const Register* what = nullptr) {
         Container& row = tab.group("").sideBySide();
-        row.prompt(label);
+        row.prompt(label).setSize(kPromptWidth, 0);
         Pair p{what ? *what : Register::Customer};
         p.from = &row.entry(from, picture);
         if (what) p.fromLookup = &lookupButton(row);
@@ -129,7 +131,7 @@ private:
     }
     static void headings(Container& tab) {
         Container& row = tab.group("").sideBySide();
-        row.prompt("");
+        row.prompt("").setSize(kPromptWidth, 0);
         row.prompt("Fra");
         row.prompt("Til");
     }

@@ -7,6 +7,10 @@
 
 namespace rvfakt {
 
+// Registers the window and the reports above by name (RV-FAKT's registry calls it; so does the
+// tool that pictures every window).
+void registerReportProcedures();
+
 void FAKTRAPWIN();
 void RAPBEHKLIENT();
 void RAPBEHOPPDRAG();
