@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/report_run.h"
 #include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/reports/reports.h"
@@ -227,12 +228,7 @@ void wipOurs(benchmark::State& state) {
         rvfakt::REPORT.NIVA = "K";
         rv::ui::Robot r;
         r.start(rvfakt::RAPBEHKLIENT);
-        check(r.window("Genererer rapport", std::chrono::seconds(600)).ok(), "the progress window");
-        r.advanceClock(kAssignments / 25 + 10);
-        auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
-        check(preview.ok(), "the preview");
-        preview.press("Skriv ut");
-        r.settle();
+        check(rvbench::runToPreviewAndClose(r, kAssignments, 25, "Skriv ut"), "the list to its preview, printed");
     }
     const auto jobs = printer.jobs();
     check(!jobs.empty() && !jobs.back().pages.empty(), "the printed list");
@@ -248,14 +244,17 @@ void wipOurs(benchmark::State& state) {
 }
 
 std::string amount(long long cents) {
-    char text[40];
     const long long a = cents < 0 ? -cents : cents;
-    std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", a / 100, a % 100);
-    std::string s = text;
     // Thousands with commas, as "@n-15.2" shows them.
-    const size_t point = s.find('.');
-    const size_t first = cents < 0 ? 1 : 0;
-    for (long p = static_cast<long>(point) - 3; p > static_cast<long>(first); p -= 3) s.insert(static_cast<size_t>(p), ",");
+    const std::string whole = std::to_string(a / 100);
+    std::string s = cents < 0 ? "-" : "";
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) s += ',';
+        s += whole[i];
+    }
+    s += '.';
+    s += static_cast<char>('0' + a % 100 / 10);
+    s += static_cast<char>('0' + a % 10);
     return s;
 }
 

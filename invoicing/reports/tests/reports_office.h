@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
+#include "runtime/report/tests/page_rows.h"
 #include "runtime/report/tests/pdf_text.h"
 
 namespace rvfakt::testing {
@@ -117,27 +116,7 @@ public:
     }
     // Each page's texts as lines: the non-blank texts of one height, left to right, trimmed, joined
     // by " | ".
-    static std::vector<std::string> lines(const rv::report::Document& doc) {
-        std::vector<std::string> out;
-        for (const auto& page : doc.pages) {
-            std::map<int, std::vector<const rv::report::Item*>> rows;
-            for (const auto& i : page.items)
-                if (i.kind == rv::report::Item::Kind::Text && i.text.find_first_not_of(' ') != std::string::npos)
-                    rows[i.rect.y].push_back(&i);
-            for (auto& [y, items] : rows) {
-                std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->rect.x < b->rect.x; });
-                std::string line;
-                for (const auto* i : items) {
-                    std::string t = i->text;
-                    t.erase(0, t.find_first_not_of(' '));
-                    t.erase(t.find_last_not_of(' ') + 1);
-                    line += (line.empty() ? "" : " | ") + t;
-                }
-                out.push_back(line);
-            }
-        }
-        return out;
-    }
+    static std::vector<std::string> lines(const rv::report::Document& doc) { return rv::report::testing::pageRows(doc); }
     // The document as a PDF, as `pdftotext -layout` reads it.
     std::string pdfText(const rv::report::Document& doc) const {
         const std::string pdf = path("report.pdf");
