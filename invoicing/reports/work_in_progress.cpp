@@ -167,6 +167,13 @@ Rect at(Rect r, int y) {
     return r;
 }
 
+// A customer's line of the amount lists: a rule above its number and name, in bold.
+void customerLine(Band& b) {
+    b.line({0, 10, kWidth, 0});
+    b.field(KUN.KUNDENUMMER, "@N_6.0", at(kNumberCol, 40)).right().bold();
+    b.field(KUN.KUNDENAVN, "@s30", at(kNameCol, 40)).bold();
+}
+
 // What the three lists share: the headings of the run, the page header and footer, and the reading
 // of the assignments in an order from a start.
 class WorkInProgressList {
@@ -289,9 +296,7 @@ public:
         Band& detail = report_.detail(0);
         detail_ = &detail;
         Band& f = customer.footer(260).font("Arial", 9);
-        f.line({0, 10, kWidth, 0});
-        f.field(KUN.KUNDENUMMER, "@N_6.0", at(kNumberCol, 40)).right().bold();
-        f.field(KUN.KUNDENAVN, "@s30", at(kNameCol, 40)).bold();
+        customerLine(f);
         const char* pictures[6] = {"@n-15.2", "@n-13.2", "@n-13.2", "@n-13.2", "@n-13.2", "@n-13.2"};
         rv::Decimal<9, 2>* values[5] = {&v_.TOTBELASTET, &v_.FAKTURERT, &v_.JUSTERT, &v_.REST, &v_.TOTTILFAKT};
         f.total(report_.sum(v_.BEHOLD11, &customer), pictures[0], at(kAmountCols[0], 40)).right();
@@ -334,9 +339,7 @@ public:
         totalsFooter();
         Group& customer = report_.group(OPP.OPPDRKND);
         Band& h = customer.header(260).font("Arial", 9);
-        h.line({0, 10, kWidth, 0});
-        h.field(KUN.KUNDENUMMER, "@N_6.0", at(kNumberCol, 40)).right().bold();
-        h.field(KUN.KUNDENAVN, "@s30", at(kNameCol, 40)).bold();
+        customerLine(h);
         Band& d = report_.detail(200).font("Arial", 9);
         d.field(OPP.OPPDRAGNR, "@N_10.0", at(kAssignmentCol, 0)).right();
         d.field(OPP.OPPDRAGTXT, "@s30", at(kTextCol, 0));
