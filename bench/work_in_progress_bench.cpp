@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("wip/raw", wipRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("work in progress per customer: 10,000 assignments, 1,000,000 transactions", "wip/ours", "wip/raw");
+    reporter.printRatio("work in progress per customer: 10,000 assignments, 1,000,000 transactions, 200,000 invoice lines", "wip/ours", "wip/raw");
     const bool same = oursTotals == rawTotals;
     std::printf("the totals are %s\n  ours %s\n  raw  %s\n", same ? "the same" : "DIFFERENT", oursTotals.c_str(), rawTotals.c_str());
     benchmark::Shutdown();
