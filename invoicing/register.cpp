@@ -21,6 +21,7 @@
 #include "invoicing/posting/print_window.h"
 #include "invoicing/registers/adjustments.h"
 #include "invoicing/registers/assignment_list.h"
+#include "invoicing/reports/reports.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
 #include "invoicing/start/pickfile.h"
@@ -105,6 +106,7 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPD_BEH", adjustmentForm);
     rv::registerProcedure("OPPDRAGVALG", OPPDRAGVALG);
     rvforms::registerDeclaration("OPPDRAGVALG", assignmentList);
+    registerReportProcedures();
 }
 
 }  // namespace rvfakt

@@ -25,6 +25,9 @@
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/reports/reports.h"
+#include "invoicing/reports/selection.h"
+#include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -76,6 +79,11 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
     };
     return list;
+}
+
+void registerProcedures() {
+    rvapp::registerProcedures();
+    rvfakt::registerReportProcedures();
 }
 
 std::vector<std::string> windowProcedures() {
@@ -323,6 +331,13 @@ void linesOfTheDemoAssignment() {
     rvframe::TRA_TYPE = "T";
 }
 
+void invoicingReports() {
+    rvfakt::FAKT.FIRMA = GLOP.F.FIRMA.clip();
+    rvfakt::REPORT = {};
+    rvfakt::setOpeningValues(rvfakt::REPORT);
+    rvfakt::REPORT.VIS_TIL_FAKTURERING = "T";
+}
+
 const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
         {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
@@ -486,6 +501,13 @@ const std::vector<Hint>& hints() {
         {"IMPOBJOUTLOOKWIN", [] { std::filesystem::create_directories(rv::office::ContactFolder::defaultFolder()); }},
         {"RAPOBJ_L1", [] {}, "RAPOBJWIN", "OK"},  // the object list's preview, through its dialog
         {"OBJKORT_RAPP", [] { OBJ.ID = 2001; }},   // the card of the demo office's first customer's object
+        // RV-FAKT's report window and its lists, with the selection the window opens with (the
+        // quantities of time) and the firm as the invoicing program's heading.
+        {"FAKTRAPWIN", invoicingReports},
+        {"RAPBEHKLIENT", invoicingReports},
+        {"RAPBEHOPPDRAG", invoicingReports},
+        {"RAPBEHANTALL", invoicingReports},
+        {"RAPJOURNALOVERF", invoicingReports},
         {"DANN_CLIPLISTEWIN",
          [] {  // the name list of the demo office's first customer
              GLO.TMP_S2 = "KU";
@@ -538,7 +560,9 @@ std::vector<Shot> takeShots(rv::ui::QtBackend& backend, const Options& options) 
     o.demo = true;
     Shot login;
     login.name = "LOGGWIN";
-    if (rvapp::prepare(o) != 0) {
+    const int prepared = rvapp::prepare(o);
+    rvfakt::registerReportProcedures();
+    if (prepared != 0) {
         login.problem = "the data folder could not be prepared";
         return {login};
     }

@@ -42,6 +42,10 @@ struct Shot {
     std::string problem;  // why there is no picture; empty when there is one
 };
 
+// Registers the procedures shot: the program's (rvapp::registerProcedures) and RV-FAKT's report
+// window with its lists.
+void registerProcedures();
+
 // The procedures registered by name that open no window, with the reason they are passed over.
 const std::vector<std::pair<std::string, std::string>>& exclusions();
 

@@ -6,16 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
+#include "runtime/report/tests/page_rows.h"
 #include "runtime/ui/headless.h"
 
 namespace rvbudget::testing {
@@ -46,28 +45,7 @@ public:
         return jobs_.empty() ? none : jobs_.back().document;
     }
     // The lines of every page between `top` and `bottom` (thousandths of an inch), in order.
-    std::vector<std::string> lines(int top = 0, int bottom = 1 << 30) const {
-        std::vector<std::string> out;
-        for (const auto& page : document().pages) {
-            std::map<int, std::vector<const rv::report::Item*>> rows;
-            for (const auto& i : page.items)
-                if (i.kind == rv::report::Item::Kind::Text && i.text.find_first_not_of(' ') != std::string::npos && i.rect.y >= top &&
-                    i.rect.y < bottom)
-                    rows[i.rect.y].push_back(&i);
-            for (auto& [y, items] : rows) {
-                std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->rect.x < b->rect.x; });
-                std::string line;
-                for (const auto* i : items) {
-                    std::string t = i->text;
-                    t.erase(0, t.find_first_not_of(' '));
-                    t.erase(t.find_last_not_of(' ') + 1);
-                    line += (line.empty() ? "" : " | ") + t;
-                }
-                out.push_back(line);
-            }
-        }
-        return out;
-    }
+    std::vector<std::string> lines(int top = 0, int bottom = 1 << 30) const { return rv::report::testing::pageRows(document(), top, bottom); }
     // The document as a PDF, as `pdftotext -layout` reads it.
     std::string pdfText() const {
         const auto pdf = std::filesystem::temp_directory_path() / ("rv-budget-report-" + std::to_string(::getpid()) + ".pdf");

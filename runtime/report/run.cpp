@@ -59,7 +59,7 @@ private:
 RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
     ui::Window w("Progress...");
     w.setTitle(options.caption);
-    auto& line = w.prompt("");  // the caller's text line
+    auto& line = w.prompt(options.lineText);  // the caller's text line
     auto& bar = w.progress().setRange(0, 100);
     auto& text = w.prompt(options.startText);
     auto& cancel = w.button(options.cancel);

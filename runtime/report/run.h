@@ -56,7 +56,9 @@ struct RunOptions {
     // false disables the button for the whole run (a run that must not stop half-way).
     std::function<bool()> confirmCancel;
     bool cancellable = true;
-    // The text line above the bar, asked again after each record printed (none: left empty).
+    // The text line above the bar as the window opens, and the text asked for it again after each
+    // record printed (none: it stays).
+    std::string lineText;
     std::function<std::string()> line;
 };
 

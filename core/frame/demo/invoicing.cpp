@@ -5,7 +5,8 @@
 // responsible employees with the transactions behind it, a second draft, and the firm's split
 // items; invoice 1 (assignment 1002) can be credited from a new draft; the work in progress: this
 // year's and last year's balances at 1 January with their adjustments, per customer and per
-// assignment, two of them for one customer and assignment.
+// assignment, two of them for one customer and assignment; invoice 1 itself posted in journal 1, not yet
+// transferred, and the firm's invoice and journal series standing after it.
 
 #include <string>
 
@@ -115,9 +116,32 @@ void addInvoicingRows() {
     if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
         OPL.SPLITTVAREFRI = Dec(9);
         OPL.SPLITTVAREPLIKTIG = Dec(2);
+        if (OPL.SISTEFAKTNR == 0) OPL.SISTEFAKTNR = 1;
+        if (OPL.SISTEJOURNALNR == 0) OPL.SISTEJOURNALNR = 1;
         Opplysn.put();
     }
     Opplysn.close();
+    // Invoice 1: Fjellbakken's bookkeeping on assignment 1002, forty days ago.
+    const int32_t invoiced = today - 40;
+    addRecord(HistFakt, [&] {
+        HIS.ID = Dec(1);
+        HIS.FAKTURANR = 1;
+        HIS.JOURNALNR = 1;
+        HIS.KUNDENR = 1010;
+        HIS.KUNDENAVN = "Fjellbakken AS";
+        HIS.OPPDRAG = Dec(1002);
+        HIS.VARENR = Dec(2);
+        HIS.BESKRIVELSE = "Bokføring";
+        HIS.FAKTDATO = Dec(invoiced);
+        HIS.FORFALLDATO = Dec(invoiced + 14);
+        HIS.REGNSKAR = std::to_string(rv::yearOf(invoiced));
+        const int month = rv::monthOf(invoiced);
+        HIS.REGNPER = (month < 10 ? "0" : "") + std::to_string(month);
+        HIS.KONTO = 3000;
+        HIS.MVAKODE = "250";
+        HIS.BELOP = Dec(1900);
+        HIS.OVERFREGN = "Nei";
+    });
     // The work in progress at 1 January with its adjustments.
     const int year = rv::yearOf(rv::today());
     struct Adjustment {

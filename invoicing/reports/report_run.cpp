@@ -1,0 +1,99 @@
+#include "invoicing/reports/report_run.h"
+
+#include "data/forms/shared.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/globals.h"
+#include "runtime/base/errors.h"
+#include "runtime/storage/view.h"
+
+namespace rvfakt {
+
+namespace {
+// A row's read of another table that failed: its code and the table, reported by the next read.
+struct FailedRead {
+    int code = 0;
+    std::string table;
+};
+thread_local FailedRead failed;
+}  // namespace
+
+void failRead(const std::string& table) { failed = {rv::errorCode() ? rv::errorCode() : rv::err::RecordNotFound, table}; }
+
+std::function<int64_t()> sizeOf(rv::storage::TableRef table) {
+    return [table] { return static_cast<int64_t>(table.records()); };
+}
+
+rv::report::RunResult runInvoicingReport(rv::report::Report& report, const InvoicingReport& run) {
+    rvdb::GlobalResponse = 2;
+    std::vector<const rv::storage::TableDef*> defs;
+    for (const rv::storage::TableRef& t : run.tables) defs.push_back(&t.def());
+    rvint::TableUse use(defs);
+    if (!use.ok()) return {};
+
+    bool opened = false, ended = false, first = true;
+    std::string readTable = run.tableName;
+    failed = {};
+    rv::report::RecordFeed feed;
+    feed.read = [&]() -> int {
+        if (ended) return rv::err::RecordNotAvailable;
+        if (failed.code != 0) {
+            ended = true;
+            readTable = failed.table;
+            return rv::failWith(failed.code);
+        }
+        if (!opened) {
+            opened = true;
+            int rc = 0;
+            if (run.view) {
+                if (run.start) {
+                    run.view->primary().clearRecord();
+                    run.start();
+                    rc = run.view->setFrom();
+                } else {
+                    rc = run.view->set();
+                }
+            } else if (run.open) {
+                rc = run.open();
+            }
+            if (rc != 0) {
+                rvint::STANDARDWARNING(36);
+                ended = true;
+                return rv::err::RecordNotAvailable;
+            }
+        }
+        if (run.view) return run.view->next();
+        return run.read ? run.read() : rv::err::RecordNotAvailable;
+    };
+    feed.accept = [&] {
+        const RowTest t = run.test ? run.test() : RowTest::Accepted;
+        if (t == RowTest::End) ended = true;
+        return t == RowTest::Accepted;
+    };
+    feed.readError = [&](int) { rvint::STANDARDWARNING(35, readTable); };
+    feed.print = [&] {
+        if (first) {
+            first = false;
+            if (run.opened) run.opened();
+        }
+        for (const RelatedRow& r : run.related) {
+            r.table.clearRecord();
+            r.setKey();
+            rvforms::readOrClear(r.table, r.key);
+        }
+        if (run.row) run.row();
+    };
+
+    rv::report::RunOptions options;
+    options.caption = "Genererer rapport";
+    options.estimate = run.estimate;
+    options.total = run.total;
+    options.lineText = run.writingLine ? "Skriver rapport...." : "";
+    const rv::report::RunResult result = rv::report::runPreviewed(report, feed, options);
+    if (run.view) run.view->close();
+    failed = {};
+    rvdb::GlobalResponse = result.printed ? 1 : 2;
+    return result;
+}
+
+}  // namespace rvfakt

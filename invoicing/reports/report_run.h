@@ -1,0 +1,98 @@
+#pragma once
+// The run every report of RV-FAKT's report set goes through: its tables opened through the use
+// counters for the run, the rows of one view read a slice at a time under the progress window
+// ("Genererer rapport", "0% ferdig", a text line of "Skriver rapport...." or none, "Avbryt"), each
+// row through the report's row test (accepted, filtered, or the end), its related rows looked up
+// (a missing one leaves its buffers cleared, memos too, so its fields print blank), the report's
+// own work for the row (which prints its detail, prints it under a condition, or prints an
+// invisible detail that only feeds the sums), and the pages shown in the print preview.
+//
+//   ReportSelection s = takeSelection();                  // first of all: the report's values
+//   rv::storage::View view(OPPDRAG.table());
+//   view.order(OPPDRAG_Fields::OPPDRAG_KEY).where("\"OPPDRKND\" <> ?", {int64_t{99999}});
+//   InvoicingReport run;
+//   run.tables = {OPPDRAG, KUNKART};
+//   run.tableName = "OPPDRAG";
+//   run.view = &view;
+//   run.start = [&] { OPP.OPPDRAGNR = s.FraOppdrag; };    // none: from the start of the key
+//   run.test = [&] { return inRange() ? RowTest::Accepted : RowTest::Filtered; };
+//   run.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = OPP.OPPDRKND; }}};
+//   run.opened = [&] { heading = "..."; };                 // when the first row is accepted
+//   run.row = [&] { compute(); report.print(detail); };
+//   runInvoicingReport(report, run);
+//
+// No row accepted: the progress window closes at once and nothing is shown or told. "Avbryt"
+// stops the run: nothing is shown. A view that cannot be opened is message 36 and the run ends as
+// when nothing is found; a read error other than the end is message 35 with the table's name,
+// and the pages made so far are previewed. The thread's GlobalResponse is 1 when the user printed
+// the pages from the preview, else 2. The old file driver's read-ahead switch for a scan
+// ("QUICKSCAN=on" and "off") has no counterpart: the storage layer's walks read ahead by
+// themselves.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/report/report.h"
+#include "runtime/report/run.h"
+#include "runtime/storage/tableref.h"
+
+namespace rv::storage {
+class View;
+}
+
+namespace rvfakt {
+
+enum class RowTest {
+    Accepted,  // the row is processed
+    Filtered,  // passed over; reading goes on
+    End,       // reading stops as at the end of the data
+};
+
+// A row of another table read for each accepted row by a unique key: `setKey` puts the key's
+// fields from the current row into the table's buffer.
+struct RelatedRow {
+    rv::storage::TableRef table;
+    int key;
+    std::function<void()> setKey;
+};
+
+struct InvoicingReport {
+    // Opened for the run (created when missing) unless the thread holds them open already.
+    std::vector<rv::storage::TableRef> tables;
+    std::string tableName;  // the table message 35 names
+
+    // The rows: a view the report has built (order, joins, condition), opened as the progress
+    // window opens; `start` puts a start value into its primary's buffer (the view then starts at
+    // it), without `start` it starts at the beginning of its key. Or, for rows that are not one
+    // view's, `open` (0, or an error for message 36) and `read` (0, 33 at the end, or an error).
+    rv::storage::View* view = nullptr;
+    std::function<void()> start;
+    std::function<int()> open;
+    std::function<int()> read;
+
+    std::function<RowTest()> test;  // none: every row is accepted
+    std::vector<RelatedRow> related;
+    std::function<void()> opened;   // the run's headings, set as the first row is accepted
+    std::function<void()> row;      // the row's work: it prints what it prints
+
+    // The rows the percentage counts against: a fixed number, or `total` asked as the run starts
+    // (the record count of the table read, sizeOf).
+    int64_t estimate = 500;
+    std::function<int64_t()> total;
+    bool writingLine = false;  // the text line "Skriver rapport...." (else empty)
+};
+
+// The record count of a table, for InvoicingReport::total (the table is open by then).
+std::function<int64_t()> sizeOf(rv::storage::TableRef table);
+
+// From a row's work: a read of another table failed (its code in the thread's error state). The
+// run ends there as after a read error of its own rows: message 35 names `table`, and the pages
+// made so far are previewed.
+void failRead(const std::string& table);
+
+// Runs the report to its preview (see above); GlobalResponse is set.
+rv::report::RunResult runInvoicingReport(rv::report::Report& report, const InvoicingReport& run);
+
+}  // namespace rvfakt

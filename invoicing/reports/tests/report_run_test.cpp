@@ -1,0 +1,225 @@
+// The run of the report set, driven as a user runs a report: the progress window with its texts,
+// the row test's three outcomes, the related rows read or cleared, nothing found, "Avbryt", the
+// preview left without printing, a read error and a view that cannot be opened; and the selection
+// a report works with.
+#include "invoicing/reports/report_run.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "invoicing/reports/selection.h"
+#include "invoicing/reports/tests/reports_office.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/storage/view.h"
+
+namespace rvfakt::testing {
+namespace {
+
+using rv::ui::ControlKind;
+
+std::string shownOf(rv::ui::Control* c) {
+    rv::RuntimeLock::Hold lock;
+    return c ? c->shown() : "<none>";
+}
+
+// A small report over the assignments in number order: each line the assignment, its customer's
+// name and the customer's memo; the rows the test filters, and the row where it ends reading.
+struct AssignmentList {
+    std::set<long> filtered;
+    long endAt = 0;
+    int failAt = 0;  // a read error on this read (1-based), through `read` in place of the view
+    bool badView = false;
+    bool writing = false;
+    int64_t estimate = 500;
+    bool byTableSize = false;
+
+    int openedCalls = 0, rows = 0;
+    int response = -1;
+    rv::report::RunResult result;
+
+    void run() {
+        rv::report::Report report(rv::report::kA4);
+        report.title("Oppdrag").area({500, 1000, 7000, 9500});
+        report.pageHeader({500, 400, 7000, 400}).computed([this] { return "Åpnet " + std::to_string(openedCalls); }, {0, 0, 0, 0});
+        auto& line = report.detail(200);
+        line.field(OPP.OPPDRAGNR, "@n_6", {0, 0, 600, 0});
+        line.field(KUN.KUNDENAVN, "@s40", {800, 0, 3000, 0});
+        line.computed([] { return KUN.KUNKOMM.text(); }, {4000, 0, 2000, 0});
+
+        rv::storage::View view(OPPDRAG.table());
+        view.order(OPPDRAG_Fields::OPPDRAG_KEY);
+        if (badView) view.where("\"OPPDRKND\" <> <> ?", {int64_t{1}});
+        InvoicingReport r;
+        r.tables = {OPPDRAG, KUNKART};
+        r.tableName = "OPPDRAG";
+        int reads = 0;
+        if (failAt) {
+            r.open = [&] { return view.set(); };
+            r.read = [&] { return ++reads == failAt ? rv::failWith(rv::err::RecordNotFound) : view.next(); };
+        } else {
+            r.view = &view;
+        }
+        r.test = [this] {
+            const long nr = static_cast<long>(OPP.OPPDRAGNR.value().toInt());
+            if (nr == endAt) return RowTest::End;
+            return filtered.count(nr) ? RowTest::Filtered : RowTest::Accepted;
+        };
+        r.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = OPP.OPPDRKND; }}};
+        r.opened = [this] { ++openedCalls; };
+        r.row = [&] {
+            ++rows;
+            report.print(line);
+        };
+        r.estimate = estimate;
+        if (byTableSize) r.total = sizeOf(OPPDRAG);
+        r.writingLine = writing;
+        result = runInvoicingReport(report, r);
+        response = GlobalResponse;
+    }
+};
+
+class ReportRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        customer(1, "Fjellbakken AS", 12, "Betaler sent");
+        for (long nr = 101; nr <= 160; ++nr) assignment(nr, nr == 102 ? 2 : 1, "Oppdrag " + std::to_string(nr));
+    }
+    void start() {
+        r.start([this] { list.run(); });
+    }
+    std::vector<std::string> printedLines() const { return ReportsOffice::lines(o.printed()); }
+
+    ReportsOffice o;
+    AssignmentList list;
+    rv::ui::Robot r;
+};
+
+TEST_F(ReportRun, RowsAreTestedTheirRelatedRowsReadOrClearedAndThePagesPrintedFromThePreview) {
+    list.filtered = {103};
+    list.endAt = 105;  // the end: 105 and what follows are not read
+    start();
+    ASSERT_TRUE(toPreview(r));
+    EXPECT_EQ(list.openedCalls, 1);
+    // The missing customer of 102 prints blank, its memo too (not the memo of 101's customer).
+    EXPECT_EQ(printedLines(), (std::vector<std::string>{"Åpnet 1", "101 | Fjellbakken AS | Betaler sent", "102", "104 | Fjellbakken AS | Betaler sent"}));
+    EXPECT_EQ(list.result.outcome, rv::report::RunOutcome::Complete);
+    EXPECT_TRUE(list.result.printed);
+    EXPECT_EQ(list.response, 1);
+    EXPECT_EQ(o.printer.jobs().size(), 1u);
+}
+
+TEST_F(ReportRun, NothingAcceptedClosesTheProgressWindowAtOnceAndShowsNothing) {
+    for (long nr = 101; nr <= 160; ++nr) list.filtered.insert(nr);
+    start();
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(list.result.outcome, rv::report::RunOutcome::Nothing);
+    EXPECT_EQ(list.openedCalls, 0);
+    EXPECT_EQ(list.response, 2);
+    EXPECT_TRUE(o.printer.jobs().empty());
+}
+
+TEST_F(ReportRun, AvbrytStopsTheRunAndShowsNothing) {
+    start();
+    auto progress = r.window("Genererer rapport");
+    ASSERT_TRUE(progress.ok());
+    r.advanceClock(1);
+    EXPECT_EQ(list.rows, 25);
+    progress.press("Avbryt");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(list.result.outcome, rv::report::RunOutcome::Cancelled);
+    EXPECT_EQ(list.response, 2);
+    EXPECT_TRUE(o.printer.jobs().empty());
+}
+
+TEST_F(ReportRun, ThePreviewClosedWithoutPrintingPrintsNothing) {
+    start();
+    ASSERT_TRUE(toPreview(r, false));
+    EXPECT_EQ(list.rows, 60);
+    EXPECT_FALSE(list.result.printed);
+    EXPECT_EQ(list.response, 2);
+    EXPECT_TRUE(o.printer.jobs().empty());
+}
+
+TEST_F(ReportRun, WithMoreRowsThanTheEstimateThePercentageStaysAt100UntilTheEnd) {
+    list.estimate = 10;
+    list.writing = true;
+    start();
+    auto progress = r.window("Genererer rapport");
+    ASSERT_TRUE(progress.ok());
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 1)), "Skriver rapport....");
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 2)), " 10% ferdig");  // the first row read
+    r.advanceClock(1);
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 2)), "100% ferdig");
+    r.advanceClock(1);
+    EXPECT_EQ(list.rows, 50);
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 2)), "100% ferdig");
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Progress)), "100");
+    ASSERT_TRUE(toPreview(r));
+    EXPECT_EQ(list.rows, 60);
+}
+
+TEST_F(ReportRun, TheEstimateCanBeTheTablesSizeAndTheTextLineEmpty) {
+    list.byTableSize = true;
+    start();
+    auto progress = r.window("Genererer rapport");
+    ASSERT_TRUE(progress.ok());
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 1)), "");
+    r.advanceClock(1);  // 26 of the 60 rows read
+    EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 2)), " 43% ferdig");
+    ASSERT_TRUE(toPreview(r));
+}
+
+TEST_F(ReportRun, AReadErrorIsToldAndThePagesMadeSoFarArePreviewed) {
+    list.failAt = 5;
+    start();
+    ASSERT_TRUE(r.window("Genererer rapport").ok());
+    r.advanceClock(1);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Error: (Record Not Found (35)) attempting to access a record from the OPPDRAG file.  Returning to previous window.");
+    m.answer(rv::ui::button::Ok);
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok());
+    preview.press("Skriv ut");
+    r.settle();
+    EXPECT_EQ(list.rows, 4);
+    EXPECT_EQ(printedLines().size(), 5u);
+    EXPECT_EQ(list.response, 1);
+}
+
+TEST_F(ReportRun, AViewThatCannotBeOpenedIsToldAndNothingIsShown) {
+    list.badView = true;
+    start();
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "View Open Error");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(list.rows, 0);
+    EXPECT_EQ(list.response, 2);
+}
+
+// The copy handed to a thread is taken once; without one a report takes the program's values.
+TEST(ReportSelectionCopy, AReportWorksWithTheCopyHandedToItsThread) {
+    REPORT = {};
+    REPORT.FraKunde = rv::Dec(7);
+    ReportSelection copy = REPORT;
+    copy.FraKunde = rv::Dec(1010);
+    handSelection(copy);
+    REPORT.FraKunde = rv::Dec(2020);
+    EXPECT_EQ(takeSelection().FraKunde.value(), rv::Dec(1010));
+    EXPECT_EQ(takeSelection().FraKunde.value(), rv::Dec(2020));
+    EXPECT_EQ(REPORT.TestAktiv.clip(), "X");  // a kept value's start
+    REPORT = {};
+}
+
+}  // namespace
+}  // namespace rvfakt::testing
