@@ -21,6 +21,7 @@
 #include "invoicing/posting/print_window.h"
 #include "invoicing/registers/adjustments.h"
 #include "invoicing/registers/assignment_list.h"
+#include "invoicing/registers/text_lines.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/start/frame.h"
 #include "invoicing/start/person.h"
@@ -96,7 +97,9 @@ void registerProcedures() {
     rv::registerProcedure("UPDATETRAOPD", UPDATETRAOPD);
     rv::registerProcedure("UPDLINJER", UPDLINJER);
     rv::registerProcedure("TBL_VARE", TBL_VARE);
-    rvforms::registerDeclaration("TBL_VARE", itemChoice);
+    rv::registerProcedure("UPDVARE", UPDVARE);
+    rvforms::registerDeclaration("TBL_VARE", itemRegister);
+    rvforms::registerDeclaration("UPDVARE", itemForm);
     for (const NamedStep& s : transferSteps()) rv::registerProcedure(s.name, s.step);
     rv::registerProcedure("HENTFACTSWIN", HENTFACTSWIN);
     rv::registerProcedure("HENTSALDI_FACTS", HENTSALDI_FACTS);

@@ -367,6 +367,7 @@ const std::vector<Hint>& hints() {
          }},
         {"UPDBRUDD", changeFirst(BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY)},
         {"UPDART", changeFirst(ARTKART, ARTKART_Fields::ARTNR_KEY)},
+        {"UPDVARE", changeFirst(VAREKART, VAREKART_Fields::KEY_VARENR)},
         {"HGRPFORM", changeFirst(OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY)},
         {"UPDOPPDRAG", changeFirst(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY)},
         {"TBLOPPDRAG_TIMER", linesOfTheDemoAssignment},

@@ -17,10 +17,13 @@ class Table;
 
 namespace rvauxiliaries {
 
-// "Velg tekstlinje": the invoice text lines (VAREKART) in number order. With GlobalRequest 4 it
-// opens at the first line whose number is at or above the one in the VAREKART buffer, and Velg (the
-// default button) leaves the chosen line whole in the buffer with GlobalResponse 1.
+// "Velg tekstlinje": the invoice text lines (VAREKART) in number order, a digit typed on the list
+// going to the first line at or above it. With GlobalRequest 4 it opens at the first line whose
+// number is at or above the one in the VAREKART buffer, and Velg (the default button) leaves the
+// chosen line whole in the buffer with GlobalResponse 1; otherwise Velg is hidden. Lines are added,
+// changed, viewed (GlobalRequest 6) and deleted in UPDVARE (core/lookups/text_lines.h).
 void SELECT_VARE();
+void UPDVARE();
 
 // "Kontotyper": the account types of the economy per assignment, by sort number or name, and
 // their form "Oppdater kontotype" (economy_accounts.cpp). Account type 1 is made when missing and

@@ -10,6 +10,7 @@ struct FormDecl;
 namespace rvauxiliaries {
 
 const rvforms::BrowseDecl& textLineSelection();
+const rvforms::FormDecl& textLineForm();
 const rvforms::BrowseDecl& objectAssignmentList();  // TBLOPPDRAG_OBJEKT
 const rvforms::BrowseDecl& assignmentStatusList();
 const rvforms::FormDecl& assignmentStatusForm();

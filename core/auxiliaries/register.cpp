@@ -9,7 +9,7 @@ namespace rvauxiliaries {
 
 void registerProcedures() {
     const std::pair<const char*, void (*)()> procedures[] = {
-        {"SELECT_VARE", SELECT_VARE}, {"TBLOPPSTAT", TBLOPPSTAT},   {"UPDOPPSTAT", UPDOPPSTAT},
+        {"SELECT_VARE", SELECT_VARE}, {"UPDVARE", UPDVARE}, {"TBLOPPSTAT", TBLOPPSTAT},   {"UPDOPPSTAT", UPDOPPSTAT},
         {"TBLOPPTYPE", TBLOPPTYPE},   {"UPDOPPTYPE", UPDOPPTYPE},   {"TBLDISTRIKT", TBLDISTRIKT},
         {"UPDDISTRIKT", UPDDISTRIKT}, {"TBLOPPKAT", TBLOPPKAT},     {"UPDOPPKAT", UPDOPPKAT},
         {"TBLKAKU", TBLKAKU},         {"UPDKAKU", UPDKAKU},         {"VELG_KAKU", VELG_KAKU},
@@ -28,6 +28,7 @@ void registerProcedures() {
 
     using rvforms::registerDeclaration;
     registerDeclaration("SELECT_VARE", textLineSelection);
+    registerDeclaration("UPDVARE", textLineForm);
     registerDeclaration("TBLOPPDRAG_OBJEKT", objectAssignmentList);
     registerDeclaration("TBLOPPSTAT", assignmentStatusList);
     registerDeclaration("UPDOPPSTAT", assignmentStatusForm);

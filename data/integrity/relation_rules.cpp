@@ -8,6 +8,7 @@
 
 #include "data/dictionary/support.h"
 #include "runtime/storage/schema.h"
+#include "runtime/storage/table.h"
 
 namespace rvint {
 namespace {
@@ -193,7 +194,12 @@ const RelationRule kRules[] = {
     // Relations of tables that only the procedure-based programs use.
     {"EGNGRP", "EGNE", "EGN:KEY_EGP_NAVN", {{{"EGP:EGP_ID", "EGN:EGP_ID"}}}, Cascade, Restrict, RelationScope::Procedures},
     {"EGNHGRP", "EGNGRP", "EGP:EGH_IDKey", {{{"EGH:EGH_ID", "EGP:EGH_ID"}}}, Cascade, Restrict, RelationScope::Procedures},
+    // A text line stays while an on-account type, an on-account line or an activity names it, so
+    // that no later line is written without its item. Neither of the last two has a key on it: they
+    // are looked for by one read of the field.
     {"VAREKART", "AkntoTyp", "AKN:Key_Varenr", {{{"VAR:VARENR", "AKN:VARENR"}}}, None, Restrict, RelationScope::Procedures},
+    {"VAREKART", "AKONTO", nullptr, {{{"VAR:VARENR", "AKO:VARENR"}}}, None, Restrict, RelationScope::Procedures},
+    {"VAREKART", "ARTKART", nullptr, {{{"VAR:VARENR", "ART:ARTHBKTO"}}}, None, Restrict, RelationScope::Procedures},
     // The invoicing program's own tables: a draft head keeps its number while it has lines, an
     // on-account type while on-account lines are of it (neither changed nor deleted: a line would
     // keep the old number, naming no type).
@@ -218,7 +224,15 @@ int fieldOf(const TableDef& def, std::string_view qualified, const RelationRule&
     badRule(r, "field");
 }
 
-int keyOf(const TableDef& def, std::string_view qualified, const RelationRule& r) {
+int keyOf(const TableDef& def, const char* qualifiedKey, const RelationRule& r) {
+    if (!qualifiedKey) {
+        // Without a key the routines can only look whether a record refers.
+        const bool restrictOnly = r.onUpdate != Cascade && r.onDelete != Cascade && r.onUpdate != RelationMode::Clear &&
+                                  r.onDelete != RelationMode::Clear;
+        if (r.scope != RelationScope::Procedures || r.linkCount() != 1 || !restrictOnly) badRule(r, "key");
+        return rv::storage::kRecordOrder;
+    }
+    const std::string_view qualified = qualifiedKey;
     const size_t colon = qualified.find(':');
     const std::string_view name = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
     for (size_t i = 0; i < def.keys.size(); ++i)

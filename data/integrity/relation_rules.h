@@ -41,7 +41,11 @@ struct LinkedFields {
 struct RelationRule {
     const char* parent;    // the owning table's label
     const char* child;     // the related table's label
-    const char* childKey;  // the key that finds the related records; the linked fields lead it
+    // The key that finds the related records; the linked fields lead it. nullptr: the related
+    // table has no key on the linked field, and whether a record refers is one read by the field's
+    // value (Table::holds) that leaves the related table's buffer alone; such a relation has one
+    // link, only restricts, and belongs to the procedure-based programs.
+    const char* childKey;
     std::array<LinkedFields, 2> links;
     RelationMode onUpdate;
     RelationMode onDelete;
@@ -59,7 +63,8 @@ std::span<const RelationRule> relationRules();
 enum class Operation { Update, Delete };
 
 // A rule resolved against the dictionary: the base definitions of both tables, the child key's
-// number and the linked fields' numbers (parent field, child field), for one operation.
+// number (kRecordOrder for a relation without a key) and the linked fields' numbers (parent field,
+// child field), for one operation.
 struct ResolvedRule {
     const RelationRule* rule = nullptr;
     const rv::storage::TableDef* parent = nullptr;

@@ -43,21 +43,50 @@ int nextChild(const ResolvedRule& rr, Table& child, const unsigned char* values,
 int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec);
 void takeSnapshot(const TableDef& def, const Table& t);
 
+// A relation without a key on the related table: whether a record holds the owner's value is one
+// read, which leaves the related table's buffer and walk as its user on this thread had them. 0
+// with `found` set, 1 after a failed read (reported).
+int keylessChild(const ResolvedRule& rr, const unsigned char* values, bool& found) {
+    std::vector<unsigned char> image(rr.child->recordSize);
+    const auto& [parentField, childField] = rr.links.front();
+    copyValue(rr.parent->fields[parentField], values, rr.child->fields[childField], image.data());
+    return threadTable(*rr.child).holds(childField, image.data(), found) == 0 ? 0 : refuse(35, rr.child->label);
+}
+
+// A delete that a related record restricts: told by the rule's own text or message 13; 1.
+int refuseDelete(const ResolvedRule& rr) {
+    if (!rr.rule->refusal) return refuse(13, rr.child->label);
+    SAVEERRORSTATE();
+    rv::ui::message(rr.rule->refusal, "MELDING", rv::ui::Icon::Information, rv::ui::button::Ok);
+    return 1;
+}
+
+// A change of the owner's key that a related record restricts: message 12, the old values back
+// into the owner's buffer; 1.
+int refuseChange(const ResolvedRule& rr, const unsigned char* old, unsigned char* parentRec) {
+    refuse(12, rr.child->label);
+    for (const auto& link : rr.links) {
+        const FieldDef& f = rr.parent->fields[link.first];
+        std::memcpy(parentRec + f.offset, old + f.offset, f.size);
+    }
+    return 1;
+}
+
 // A delete rule: refuses while a child exists (restrict), or deletes every child after its own
 // rules (cascade). 0 when the parent may go, 1 when refused or failed (reported, rolled back).
 int deleteRule(const ResolvedRule& rr, const unsigned char* parentRec) {
+    if (rr.childKey == rv::storage::kRecordOrder) {
+        bool found = false;
+        if (keylessChild(rr, parentRec, found) != 0) return 1;
+        return found ? refuseDelete(rr) : 0;
+    }
     Table& child = threadTable(*rr.child);
     positionChildren(rr, child, parentRec);
     for (;;) {
         bool found = false;
         if (nextChild(rr, child, parentRec, found) != 0) return 1;
         if (!found) return 0;
-        if (rr.mode == RelationMode::Restrict) {
-            if (!rr.rule->refusal) return refuse(13, rr.child->label);
-            SAVEERRORSTATE();
-            rv::ui::message(rr.rule->refusal, "MELDING", rv::ui::Icon::Information, rv::ui::button::Ok);
-            return 1;
-        }
+        if (rr.mode == RelationMode::Restrict) return refuseDelete(rr);
         if (applyDeleteRules(*rr.child, child.record()) != 0) return 1;
         if (child.erase() != 0) return refuse(17, rr.child->label);
     }
@@ -73,20 +102,18 @@ int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec) {
 // refuses while a child holds the old values (restrict; the old values go back into the parent's
 // buffer), or gives every such child the new values (cascade). 0 done, 1 refused or failed.
 int updateRule(const ResolvedRule& rr, const unsigned char* old, unsigned char* parentRec) {
+    if (rr.childKey == rv::storage::kRecordOrder) {
+        bool found = false;
+        if (keylessChild(rr, old, found) != 0) return 1;
+        return found ? refuseChange(rr, old, parentRec) : 0;
+    }
     Table& child = threadTable(*rr.child);
     positionChildren(rr, child, old);
     for (;;) {
         bool found = false;
         if (nextChild(rr, child, old, found) != 0) return 1;
         if (!found) return 0;
-        if (rr.mode == RelationMode::Restrict) {
-            refuse(12, rr.child->label);
-            for (const auto& link : rr.links) {
-                const FieldDef& f = rr.parent->fields[link.first];
-                std::memcpy(parentRec + f.offset, old + f.offset, f.size);
-            }
-            return 1;
-        }
+        if (rr.mode == RelationMode::Restrict) return refuseChange(rr, old, parentRec);
         // The walk passes over a rewritten record that its new values move ahead of it.
         takeSnapshot(*rr.child, child);
         copyLinks(rr, parentRec, child.record());
@@ -222,7 +249,7 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
         for (const ResolvedRule& rr : routineRules(def->label, Operation::Update)) {
             if (updateRule(rr, old, parent.record()) == 0) continue;
             rv::storage::rollbackTransaction();
-            copyLinks(rr, parent.record(), threadTable(*rr.child).record());
+            if (rr.childKey != rv::storage::kRecordOrder) copyLinks(rr, parent.record(), threadTable(*rr.child).record());
             return 1;
         }
     }

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "data/forms/browse.h"
 #include "data/forms/form.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/drafts/draft_writes.h"
 #include "invoicing/drafts/transactions.h"
 #include "invoicing/records/draft_rules.h"
+#include "invoicing/registers/text_lines.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -20,32 +20,7 @@ namespace rvfakt {
 using namespace rvdb;
 using namespace rvforms;
 using rv::Dec;
-using rv::ui::Align;
 using rv::ui::Icon;
-
-const BrowseDecl& itemChoice() {
-    static const BrowseDecl d = [] {
-        BrowseDecl b(VAREKART, "TBL_VARE", "Poster i tekstlinjekartoteket");
-        BrowseTab byNumber("Sort.pr nr", "VAR:KEY_VARENR", Locator::Entry, Stops::Number);
-        byNumber.locatorPrompt = "Søk nr:";
-        BrowseTab byText("Sort.pr tekst", "VAR:KEY_VARENVN", Locator::Entry, Stops::Text);
-        byText.locatorPrompt = "Søk tekst:";
-        b.tabs = {byNumber, byText};
-        b.columns = {{"VAR:VARENR", "Nr", "@N_9.0", 0, Align::Right},
-                     {"VAR:VARENAVN", "Tekst", "@s50"},
-                     {"VAR:PRIS", "Pris", "@N-_12.2", 0, Align::Right},
-                     {"VAR:MVAKODE", "Mva", "@s3"},
-                     {"VAR:KTO", "Konto", "@N_8.0", 0, Align::Right}};
-        b.selectOnly = true;
-        b.popupText = [](bool hasRows, bool selectMode) { return std::string(hasRows && selectMode ? "&Velg" : "~&Velg"); };
-        b.chooseNeedsRow = true;
-        b.afterChoice = [] { LIN.VARENR = VAR.VARENR; };
-        return b;
-    }();
-    return d;
-}
-
-void TBL_VARE() { runBrowse(itemChoice()); }
 
 namespace {
 

@@ -4,8 +4,8 @@
 // buffer (for an insert: LIN:ORDRE set, the draft's customer in FAKT.OverfKunde) and FAKT.FaktType
 // ("F" an invoice, "K" a credit note).
 //
-// The item (TBL_VARE) gives the text, the rate and the VAT code: on insert when its number is
-// accepted, from "..." in every request; typing another number on a change copies nothing, and OK
+// The item (TBL_VARE, invoicing/registers/text_lines.h) gives the text, the rate and the VAT code:
+// on insert when its number is accepted, from "..." in every request; typing another number on a change copies nothing, and OK
 // refuses a VAT code other than the item's. The amount is lineAmount(rate, quantity, discount)
 // (draft_rules.h); a line with transactions takes their total from TBL_TRANS. A changed amount
 // scales the line's distribution rows and references to it (rescaleLineRows, draft_writes.h) inside
@@ -17,18 +17,8 @@
 // assignments are compulsory ("Skal angis") an invoice line with an amount needs one; a stored one
 // without is opened with its amount locked. A new line's id is one above the highest.
 
-namespace rvforms {
-struct BrowseDecl;
-}
-
 namespace rvfakt {
 
 void UPDLINJER();
-
-// The items (VAREKART) to choose from, "Poster i tekstlinjekartoteket": with GlobalRequest 4 the
-// chosen item is left in VAREKART's buffer and its number in LIN:VARENR, GlobalResponse 1; 2 when
-// none was chosen.
-const rvforms::BrowseDecl& itemChoice();
-void TBL_VARE();
 
 }  // namespace rvfakt

@@ -117,36 +117,34 @@ std::string createIndexSql(const TableDef&, const KeyDef& key, const std::string
            indexName(table, key) + " ON " + quoteIdentifier(table) + '(' + keyColumn(key) + ')';
 }
 
+void bindField(sqlite3_stmt* s, int i, const FieldDef& f, const unsigned char* record, std::string& scratch) {
+    const unsigned char* p = record + f.offset;
+    switch (f.type) {
+        case FieldType::Byte: sqlite3_bind_int64(s, i, *p); break;
+        case FieldType::Short: sqlite3_bind_int64(s, i, load<int16_t>(p)); break;
+        case FieldType::UShort: sqlite3_bind_int64(s, i, load<uint16_t>(p)); break;
+        case FieldType::Long: sqlite3_bind_int64(s, i, load<int32_t>(p)); break;
+        case FieldType::ULong: sqlite3_bind_int64(s, i, load<uint32_t>(p)); break;
+        case FieldType::Real: sqlite3_bind_double(s, i, load<double>(p)); break;
+        case FieldType::Decimal:
+            sqlite3_bind_int64(s, i, detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units());
+            break;
+        case FieldType::String:
+        case FieldType::CString: {
+            std::string_view chars = fieldText(f, p);
+            scratch.clear();
+            appendAnsiAsUtf8(scratch, p, chars.size());
+            sqlite3_bind_text(s, i, scratch.data(), static_cast<int>(scratch.size()), SQLITE_STATIC);
+            break;
+        }
+    }
+}
+
 int bindRecord(sqlite3_stmt* s, int first, const TableDef& def, const unsigned char* record,
                const std::vector<std::string>& memos, std::vector<std::string>& scratch) {
     sizeScratch(scratch, def);
     int i = first;
-    for (size_t fi = 0; fi < def.fields.size(); ++fi) {
-        const FieldDef& f = def.fields[fi];
-        const unsigned char* p = record + f.offset;
-        switch (f.type) {
-            case FieldType::Byte: sqlite3_bind_int64(s, i, *p); break;
-            case FieldType::Short: sqlite3_bind_int64(s, i, load<int16_t>(p)); break;
-            case FieldType::UShort: sqlite3_bind_int64(s, i, load<uint16_t>(p)); break;
-            case FieldType::Long: sqlite3_bind_int64(s, i, load<int32_t>(p)); break;
-            case FieldType::ULong: sqlite3_bind_int64(s, i, load<uint32_t>(p)); break;
-            case FieldType::Real: sqlite3_bind_double(s, i, load<double>(p)); break;
-            case FieldType::Decimal:
-                sqlite3_bind_int64(s, i, detail::unpackDecimal(p, static_cast<int>(f.size), f.places).units());
-                break;
-            case FieldType::String:
-            case FieldType::CString: {
-                std::string_view chars = fieldText(f, p);
-                size_t n = chars.size();
-                std::string& text = scratch[fi];
-                text.clear();
-                appendAnsiAsUtf8(text, p, n);
-                sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-                break;
-            }
-        }
-        ++i;
-    }
+    for (size_t fi = 0; fi < def.fields.size(); ++fi, ++i) bindField(s, i, def.fields[fi], record, scratch[fi]);
     for (size_t m = 0; m < def.memos.size(); ++m, ++i) {
         std::string& text = scratch[def.fields.size() + m];
         text.clear();

@@ -25,6 +25,9 @@ std::string selectColumns(const TableDef& def);
 std::string createTableSql(const TableDef& def, const std::string& schema, const std::string& table);
 std::string createIndexSql(const TableDef& def, const KeyDef& key, const std::string& schema, const std::string& table);
 
+// Binds one field of a record image to parameter `i`, as its column holds it; `scratch` keeps
+// converted text alive until the statement has run.
+void bindField(sqlite3_stmt* s, int i, const FieldDef& f, const unsigned char* record, std::string& scratch);
 // Binds fields then memos from parameter `first` on; returns the next parameter number. `scratch`
 // keeps converted text alive until the statement has run.
 int bindRecord(sqlite3_stmt* s, int first, const TableDef& def, const unsigned char* record,

@@ -645,6 +645,23 @@ int Table::sum(std::string_view field, Dec& total, const std::string& condition,
     return succeeded();
 }
 
+// One read that stops at the first record found; the walk, its filter and the buffer stay.
+int Table::holds(int field, const unsigned char* image, bool& found) {
+    found = false;
+    if (odbc_ || file_) return failWith(err::UnsupportedDriverFunction, def_.label);
+    if (int rc = requireOpen()) return rc;
+    if (field < 0 || field >= static_cast<int>(def_.fields.size())) return failWith(err::InvalidFilespec, def_.label);
+    const FieldDef& fd = def_.fields[field];
+    Statement s(db_->handle(), "SELECT 1 FROM " + quoteIdentifier(table_) + " WHERE " + quoteIdentifier(fd.name) + " = ?1 LIMIT 1");
+    if (!s.ok()) return setSqliteError(db_->handle(), s.prepareResult(), openName_);
+    std::string scratch;
+    bindField(s.get(), 1, fd, image, scratch);
+    const int rc = s.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
+    found = rc == SQLITE_ROW;
+    return succeeded();
+}
+
 int Table::fetch(bool forward) {
     Walk& w = *walk_;
     int condition = 0;

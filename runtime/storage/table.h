@@ -120,6 +120,12 @@ public:
     // database, exact; 0 for none. The walk and its filter stay as they are. Keyed tables only.
     int sum(std::string_view field, rv::Dec& total, const std::string& condition = {}, const std::vector<SqlValue>& params = {});
 
+    // Whether a record holds in the field (its number) exactly the value that the field has in
+    // `image`, a record of this table's layout: one read of the database that stops at the first,
+    // for a relation whose related table has no key on the field. The walk, its filter and the
+    // buffer stay as they are. Keyed tables only.
+    int holds(int field, const unsigned char* image, bool& found);
+
     // A token of at most kMaxPositionSize bytes for the current record in a key's order: reset()
     // makes the next next()/previous() start at that record (or where it was, if it is gone);
     // standAt() places the walk as if it had just read that record, so that next() gives the

@@ -15,19 +15,30 @@ namespace rvframe::demo {
 using namespace rvdb;
 
 void addAuxiliaryRows() {
+    // The text lines: those the activities and on-account types name, and a few that nothing
+    // names yet (which may be deleted).
     struct Line {
         long nr;
         const char* text;
         long account;
         const char* vat;
+        const char* price = "0";
+        const char* unit = "";
+        int overrides = 0;
     };
-    for (const Line& l : {Line{1, "Honorar revisjon", 3000, "Ja"}, Line{2, "Honorar regnskap", 3010, "Ja"},
-                          Line{3, "Honorar rådgivning", 3020, "Ja"}, Line{9, "Utlegg", 3900, "Nei"}})
+    for (const Line& l : {Line{1, "Honorar revisjon", 3000, "Ja", "1150", "t"}, Line{2, "Honorar regnskap", 3010, "Ja", "850", "t"},
+                          Line{3, "Honorar rådgivning", 3020, "Ja", "1350", "t"}, Line{9, "Utlegg", 3900, "Nei", "0", "", 1},
+                          Line{20, "Kjøregodtgjørelse", 7100, "Nei", "4.03", "km", 1},
+                          Line{50, "Fakturagebyr", 3600, "Ja", "65", "stk"},
+                          Line{1050, "Årsoppgjør og skattemelding", 3030, "Ja", "9500", "stk"}})
         addRecord(VAREKART, [&] {
             VAR.VARENR = l.nr;
             VAR.VARENAVN = l.text;
             VAR.KTO = l.account;
             VAR.MVAKODE = l.vat;
+            VAR.PRIS = *rv::Dec::parse(l.price);
+            VAR.BENEVN = l.unit;
+            VAR.OVERSTYR = static_cast<uint8_t>(l.overrides);
         });
     for (auto [nr, name] : {std::pair{"01", "Oslo og Akershus"}, std::pair{"02", "Vestlandet"}, std::pair{"03", "Nord-Norge"}})
         addRecord(Distrikt, [&] {

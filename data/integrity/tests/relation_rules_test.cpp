@@ -83,8 +83,9 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
     // access lists of customers and assignments by owner and by person, which go with them, and
     // the time line's adjustment, which goes with the line.
-    // And a document's sender and a journal entry, which keep their object alive.
-    EXPECT_EQ(d.own, 106 + 2 + 4 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2);
+    // And a document's sender and a journal entry, which keep their object alive, and an
+    // on-account line and an activity, which keep their text line.
+    EXPECT_EQ(d.own, 106 + 2 + 4 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2 + 2);
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
@@ -129,7 +130,9 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1 + 2);  // + the object as a document's sender and a journal entry's
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
-    EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2);  // + the invoicing program's draft heads and on-account types
+    // + the invoicing program's draft heads and on-account types, and the text lines named by
+    // on-account lines and activities
+    EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2 + 2);
     EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 4);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
     EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 4 + 2);
@@ -141,18 +144,33 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
 
 // Every name of every relation is the dictionary's: the tables, the key, the fields with their
 // tables' prefixes; the linked fields lead the key and have one type and size, except the two
-// links that pair numbers of different types.
+// links that pair numbers of different types. A relation without a key is one whose related table has
+// none on the field (else the key would be named): one link that only restricts, in the
+// procedure-based programs.
 TEST(RelationRules, EveryRelationNamesTheDictionarysTablesKeysAndFields) {
     const std::set<std::string> mixedNumbers{"OPP:OPPDRAGNR TIL:OPPDRAGNR", "ART:ARTSNR TRA:TRAARBART"};
     auto split = [](std::string_view q) {
         const size_t colon = q.find(':');
         return std::pair{std::string(q.substr(0, colon)), std::string(q.substr(colon + 1))};
     };
+    int keyless = 0;
     for (const RelationRule& r : relationRules()) {
-        SCOPED_TRACE(std::string(r.parent) + " -> " + r.child + " " + r.childKey);
+        SCOPED_TRACE(std::string(r.parent) + " -> " + r.child + " " + (r.childKey ? r.childKey : "(no key)"));
         const TableDef* owner = rvdb::findDefinition(r.parent);
         const TableDef* related = rvdb::findDefinition(r.child);
         ASSERT_TRUE(owner && related);
+        if (!r.childKey) {
+            ++keyless;
+            EXPECT_EQ(r.scope, RelationScope::Procedures);
+            ASSERT_EQ(r.linkCount(), 1);
+            EXPECT_NE(r.onUpdate, RelationMode::Cascade);
+            EXPECT_NE(r.onDelete, RelationMode::Cascade);
+            const int cf = related->fieldIndex(split(r.links[0].child).second);
+            ASSERT_GE(cf, 0);
+            EXPECT_GE(owner->fieldIndex(split(r.links[0].parent).second), 0);
+            for (const auto& k : related->keys) EXPECT_NE(k.parts.front().field, cf) << "a key leads with the field: " << k.name;
+            continue;
+        }
         const auto [keyPrefix, keyName] = split(r.childKey);
         EXPECT_EQ(keyPrefix, related->prefix);
         const int key = related->keyIndex(keyName);
@@ -175,6 +193,7 @@ TEST(RelationRules, EveryRelationNamesTheDictionarysTablesKeysAndFields) {
             }
         }
     }
+    EXPECT_EQ(keyless, 2) << "the text line named by an on-account line and by an activity";
 }
 
 TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {

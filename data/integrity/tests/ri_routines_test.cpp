@@ -14,6 +14,7 @@
 
 #include "data/integrity/messages.h"
 #include "data/integrity/relation_rules.h"
+#include "data/integrity/tableuse.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 #include "rvdb/dictionary.h"
@@ -349,6 +350,75 @@ TEST(DeleteRoutines, RestrictAndCascadeInOneTransaction) {
             EXPECT_EQ(cond.empty() ? count(k.table) : count(k.table, cond, {n(k.value)}), k.expected)
                 << k.table.def().label << " " << cond << " " << k.value;
         }
+    }
+}
+
+// A text line stays while an on-account type, an on-account line or an activity names it (message
+// 13 naming the table); neither of the last two has a key on the item, and looking for them leaves
+// the caller's record of that table as it was. Another item's references do not count.
+TEST(DeleteRoutines, ATextLineNamedByATypeAnOnAccountLineOrAnActivityStays) {
+    const struct {
+        const char* name;
+        const char* table;  // the reference that keeps item 20; nullptr: none does
+    } cases[] = {{"nothing names it", nullptr}, {"an on-account type", "AkntoTyp"}, {"an on-account line", "AKONTO"},
+                 {"an activity", "ARTKART"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        for (int nr : {20, 21}) add(VAREKART, [nr] { VAR.VARENR = nr; });
+        const std::string table = c.table ? c.table : "";
+        auto item = [&](const char* of) { return table == of ? 20 : 21; };
+        add(AkntoTyp, [&] {
+            AKN.TYPENR = 1;
+            AKN.VARENR = item("AkntoTyp");
+        });
+        add(AKONTO, [&] {
+            AKO.ID = 1;
+            AKO.VARENR = item("AKONTO");
+        });
+        add(ARTKART, [&] {
+            ART.ARTSNR = 5;
+            ART.ARTHBKTO = item("ARTKART");
+        });
+        add(ARTKART, [] { ART.ARTSNR = 6; });  // names no text line (0)
+        std::optional<int> result;
+        long activityInBuffer = 0;
+        auto shown = runProcedure([&] {
+            TableUse use{ARTKART, VAREKART};  // the caller's, as a form holds them
+            read(ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = 6; });  // its activity
+            read(VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = 20; });
+            result = RIDELETE_VAREKART();
+            activityInBuffer = ART.ARTSNR;
+        });
+        EXPECT_EQ(result, c.table ? 1 : 0);
+        EXPECT_EQ(shown, c.table ? std::vector<std::string>{restrictedDelete(c.table)} : std::vector<std::string>{});
+        EXPECT_EQ(count(VAREKART, "VARENR = ?", {n(20)}), c.table ? 1 : 0);
+        EXPECT_EQ(count(VAREKART), c.table ? 2 : 1);
+        EXPECT_EQ(activityInBuffer, 6) << "the caller's activity stays in its buffer";
+    }
+}
+
+// A text line's number does not change while an activity names it (the line would be left
+// without its item), and does once nothing does.
+TEST(UpdateRoutines, ATextLineNamedByAnActivityKeepsItsNumber) {
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        DataFolder data;
+        add(VAREKART, [] { VAR.VARENR = 20; });
+        add(ARTKART, [named] {
+            ART.ARTSNR = 5;
+            ART.ARTHBKTO = named ? 20 : 0;
+        });
+        std::optional<int> result;
+        auto shown = runProcedure([&] {
+            read(VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = 20; });
+            RISNAP_VAREKART();
+            VAR.VARENR = 30;
+            result = RIUPDATE_VAREKART(0);
+        });
+        EXPECT_EQ(result, named ? 1 : 0);
+        EXPECT_EQ(shown.size(), named ? 1u : 0u);
+        EXPECT_EQ(count(VAREKART, "VARENR = ?", {n(named ? 20 : 30)}), 1);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -960,6 +961,41 @@ TEST_F(TableTest, SumsAreExactAndLeaveTheWalkAlone) {
     EXPECT_EQ(numberOf(t), "3") << "and keeps its filter";
     EXPECT_NE(t.sum("NAVN", total), 0);
     EXPECT_NE(t.sum("NOSUCH", total), 0);
+}
+
+// Whether a record holds a field's value is one read by the value as its column stores it (a
+// decimal's scaled integer, a text exactly), whatever the walk, its filter and the buffer hold.
+TEST_F(TableTest, HoldsFindsAFieldsValueAndLeavesTheWalkAndBufferAlone) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 6; ++i) ASSERT_EQ(addCustomer(t, i, i % 2 ? "Odd" : "Even", i == 4 ? "12.50" : "0"), 0);
+    ASSERT_EQ(t.setFilter("\"NAVN\" = ?", {std::string("Odd")}), 0);
+    ASSERT_EQ(t.set(NrKey), 0);
+    ASSERT_EQ(t.next(), 0);
+    std::vector<unsigned char> image(t.def().recordSize);
+    const std::vector<unsigned char> buffer(t.record(), t.record() + t.def().recordSize);
+    const int amount = t.def().fieldIndex("BELOP"), name = t.def().fieldIndex("NAVN");
+    const struct {
+        int field;
+        const char* name;
+        const char* amount;
+        bool found;
+    } cases[] = {{amount, "", "12.50", true}, {amount, "", "12.5", true}, {amount, "", "12.51", false},
+                 {name, "Even", "0", true}, {name, "even", "0", false}, {name, "Even' OR '1'='1", "0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.amount);
+        std::memcpy(image.data(), t.record(), image.size());
+        auto& probe = *reinterpret_cast<Customer*>(image.data());
+        probe.name = c.name;
+        probe.amount = Dec::parse(c.amount).value();
+        bool found = !c.found;
+        ASSERT_EQ(t.holds(c.field, image.data(), found), 0);
+        EXPECT_EQ(found, c.found);
+    }
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), t.record())) << "the buffer stays";
+    EXPECT_EQ(t.next(), 0);
+    EXPECT_EQ(numberOf(t), "3") << "the walk goes on where it stood, with its filter";
+    bool found = false;
+    EXPECT_NE(t.holds(99, image.data(), found), 0);
 }
 
 TEST_F(TableTest, ReadOnlyOpenRefusesWrites) {
