@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "bench/basis_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/work_folder.h"
@@ -42,7 +43,7 @@ constexpr long kFirst = 100000;
 long assignmentOf(int i) { return kFirst + i % kAssignments; }
 long customerOf(long assignment) { return (assignment - kFirst) / 4 + 1; }
 int activityOf(int i) { return 1 + (i / kAssignments) % kActivities; }
-long itemOf(int activity) { return 4000 + (activity - 1) / 2; }
+long itemOf(int activity) { return rvbench::basisItemOf(activity); }
 long amountOf(int i) { return 100 * (1 + i % 90); }  // hundredths
 // Each assignment's history: three of five rows on account, one settled, one a fee.
 const char* historyType(int i) {
@@ -65,21 +66,7 @@ struct Data {
                                              &OPPDRAG.table(), &AKONTO.table(), &AkntoTyp.table(), &HistFakt.table(),
                                              &HjpImpFa.table()}) == 0,
               "begin");
-        for (int a = 1; a <= kActivities; ++a) {
-            ARTKART.clearRecord();
-            ART.ARTSNR = a;
-            ART.ARTHBKTO = itemOf(a);
-            ART.ARTSFAKTBAR = "J";
-            ART.ARTVURD = "V";
-            check(ARTKART.table().add() == 0, "activity");
-        }
-        for (int a = 1; a <= kActivities; a += 2) {
-            VAREKART.clearRecord();
-            VAR.VARENR = itemOf(a);
-            VAR.VARENAVN = "Tekstlinje " + std::to_string(itemOf(a));
-            VAR.MVAKODE = "Ja";
-            check(VAREKART.table().add() == 0, "item");
-        }
+        rvbench::addBasisActivities(kActivities);
         AkntoTyp.clearRecord();
         AKN.TYPENR = 1;
         AKN.VARENR = itemOf(1);
@@ -178,12 +165,7 @@ struct Data {
         }
         sqlite3_finalize(s);
         sqlite3_finalize(h);
-        for (int a = 1; a <= kActivities; ++a)
-            exec(raw, ("INSERT INTO art VALUES(" + std::to_string(a) + "," + std::to_string(itemOf(a)) + ",'J')").c_str());
-        for (int a = 1; a <= kActivities; a += 2)
-            exec(raw, ("INSERT INTO var VALUES(" + std::to_string(itemOf(a)) + ",'Tekstlinje " + std::to_string(itemOf(a)) +
-                       "','Ja')")
-                          .c_str());
+        rvbench::addRawBasisActivities(raw, kActivities);
         exec(raw, ("INSERT INTO typ VALUES(1," + std::to_string(itemOf(1)) + ")").c_str());
         for (long c = 1; c <= customerOf(kFirst + kAssignments - 1); ++c)
             exec(raw, ("INSERT INTO kun VALUES(" + std::to_string(c) + ",'Kunde " + std::to_string(c) + "',14)").c_str());

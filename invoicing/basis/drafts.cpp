@@ -432,9 +432,17 @@ std::string settleAssignment(DraftSet& set, long a) {
     set.beginDraft(customer);
     takeAssignment(set, a);
     if (!onAccount) return "";
+    // The assignment's history in its key's order (a condition on the column would read all of it).
     Dec invoiced;
-    if (const int rc = HistFakt.table().sum("BELOP", invoiced, "\"OPPDRAG\" = ? AND \"TYPE\" = 'A'", {int64_t{a}}); rc != 0)
-        return "Errorkoden er : HistFakt " + std::to_string(rc);
+    Table& his = HistFakt.table();
+    HistFakt.clearRecord();
+    HIS.OPPDRAG = a;
+    his.setFrom(HistFakt_Fields::Key_Oppdrag);
+    his.readAhead(20);
+    int rc;
+    while ((rc = his.next()) == 0 && Dec(HIS.OPPDRAG) == Dec(a))
+        if (HIS.TYPE.clip() == "A") invoiced = invoiced + Dec(HIS.BELOP);
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) return "Errorkoden er : HistFakt " + std::to_string(rc);
     AkntoTyp.clearRecord();
     AKN.TYPENR = type;
     if (AkntoTyp.get(AkntoTyp_Fields::Key_TypeNr) != 0) AkntoTyp.clearRecord();

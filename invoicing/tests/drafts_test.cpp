@@ -18,6 +18,7 @@
 
 #include "invoicing/records/draft_rules.h"
 #include "invoicing/records/work_tables.h"
+#include "invoicing/tests/basis_office.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/storage/table.h"
 
@@ -31,17 +32,6 @@ using rvframe::testing::addRow;
 using rvframe::testing::records;
 
 Dec dec(const char* s) { return *Dec::parse(s); }
-
-struct Tra {
-    long id, assignment, customer;
-    short activity;
-    const char* hours;
-    const char* amount;
-    const char* kind = "V";
-    long invoice = 0;
-    long date = 1000;
-    long employee = 12;
-};
 
 class Drafts : public ::testing::Test {
 protected:
@@ -80,7 +70,7 @@ protected:
             });
         addCustomer(7, "Kunde Sju", 14);
         addCustomer(8, "Kunde Åtte", 10);
-        addAssignment(70, 7, "Revisjon 2024");
+        addAssignment(70, 7, "Revisjon 2024", "", "PO-991");
         addAssignment(71, 8, "Regnskap", "2000");
         addAssignment(72, 7, "Alt fakturert");
         addAssignment(73, 7, "Rådgivning");
@@ -115,58 +105,9 @@ protected:
     }
     ~Drafts() override { setDraftWriter({}); }
 
-    static void addCustomer(long nr, const char* name, int days) {
-        addRow(KUNKART, [&] {
-            KUN.KUNDENUMMER = nr;
-            KUN.KUNDENAVN = name;
-            KUN.KUNDESORT = "SORT";
-            KUN.KUNADR1 = "Postboks 1";
-            KUN.KUNADR2 = "Besøksgate 2";
-            KUN.KUNADR3 = "Postlinje 3";
-            KUN.KUNPOSTNR = "0150";
-            KUN.KUNPOSSTED = "Oslo";
-            KUN.KUNFDAGER = static_cast<uint8_t>(days);
-            KUN.KUNREVISOR = "Revisor";
-        });
-    }
-    static void addAssignment(long nr, long customer, const char* text, const char* invoicePostCode = "") {
-        addRow(OPPDRAG, [&] {
-            OPP.OPPDRAGNR = nr;
-            OPP.OPPDRKND = customer;
-            OPP.OPPDRAGTXT = text;
-            OPP.TXT2 = "Linje to";
-            OPP.OPPATTN = "Ola";
-            OPP.OPPEKS_REFNR = nr == 70 ? "PO-991" : "";
-            OPP.OPPFAPONR = invoicePostCode;
-            OPP.OPPFAKAD1 = "Fakturaadresse 1";
-            OPP.OPPFAKAD2 = "Fakturaadresse 2";
-            OPP.OPPFAKPSTED = "Bergen";
-        });
-    }
     // The transaction and its row of the pick table.
     void addTransaction(const Tra& t) {
-        addRow(TRAKART, [&] {
-            TRA.ID = t.id;
-            TRA.TRAOPPDRAG = t.assignment;
-            TRA.TRAKUNDE = t.customer;
-            TRA.TRAARBART = t.activity;
-            TRA.TRATIMER = dec(t.hours);
-            TRA.TRABELOP = dec(t.amount);
-            TRA.TRAKAT = t.kind;
-            TRA.TRAFANR = t.invoice;
-            TRA.TRADATO = t.date;
-            TRA.TRAANSATTNR = t.employee;
-        });
-        const long item = t.activity == 3 ? 4300 : t.activity == 4 ? 4200 : 4100;
-        addRow(HjpImpFa, [&] {
-            HJP3.ID = ++rows_;
-            HJP3.TRAID = t.id;
-            HJP3.OPPDRAG = std::to_string(t.assignment);
-            HJP3.VARENR = item;
-            HJP3.DATO = t.date;
-            HJP3.ANSATT = t.employee;
-            HJP3.KUNDE = t.customer;
-        });
+        addPickedTransaction(t, t.activity == 3 ? 4300 : t.activity == 4 ? 4200 : 4100, ++rows_);
     }
     // IMPORT_OPPDRAG on a procedure thread with the fixture's choice; `ended` once it returned.
     void startImport(rv::ui::Robot& r, std::atomic<bool>& ended) {
@@ -188,23 +129,8 @@ protected:
                    "|" + HOD.POSTNR.clip() + "|" + HOD.POSTSTED.clip() + "|" + HOD.KREFAKT.clip();
         });
     }
-    // id|draft|customer|item|text|quantity|rate|amount|vat|vat %|assignment|unit|kind
-    static std::vector<std::string> lines() {
-        return records<std::string>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] {
-            return std::to_string(static_cast<long>(LIN.LIN_ID)) + "|" + std::to_string(static_cast<long>(LIN.ORDRE)) +
-                   "|" + std::to_string(static_cast<long>(LIN.KUNDE)) + "|" + Dec(LIN.VARENR).toString() + "|" +
-                   LIN.BESKRIVELSE.clip() + "|" + Dec(LIN.ANTALL).toString() + "|" + Dec(LIN.SATS).toString() + "|" +
-                   Dec(LIN.BELOP).toString() + "|" + LIN.MVA.clip() + "|" + Dec(LIN.MVAPROS).toString() + "|" +
-                   Dec(LIN.OPPDRAG).toString() + "|" + LIN.BENEVN.clip() + "|" + LIN.LINTYPE.clip();
-        });
-    }
-    // id|line|transaction|amount|text
-    static std::vector<std::string> refs() {
-        return records<std::string>(TRAOPD, TRAOPD_Fields::TRD_IDKey, [] {
-            return Dec(TRD.ID).toString() + "|" + std::to_string(static_cast<long>(TRD.REF)) + "|" +
-                   std::to_string(static_cast<long>(TRD.TRANSNR)) + "|" + Dec(TRD.BELOP).toString() + "|" + TRD.ETEKST.clip();
-        });
-    }
+    static std::vector<std::string> lines() { return draftLines(); }
+    static std::vector<std::string> refs() { return draftRefs(); }
     // id|line|account|amount|department|employee
     static std::vector<std::string> distribution() {
         return records<std::string>(KontLin, KontLin_Fields::KONT_IDKey, [] {

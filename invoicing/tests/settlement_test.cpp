@@ -18,6 +18,7 @@
 #include "invoicing/onaccount/onaccount.h"
 #include "invoicing/records/draft_rules.h"
 #include "invoicing/records/work_tables.h"
+#include "invoicing/tests/basis_office.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
@@ -27,6 +28,7 @@ namespace rvfakt {
 namespace {
 
 using namespace rvdb;
+using namespace testing;
 using rv::Dec;
 using rv::ui::ControlKind;
 using rv::ui::Robot;
@@ -38,17 +40,6 @@ Dec dec(const char* s) { return *Dec::parse(s); }
 
 // An assignment numbered by year: its number and text make a reference above 45 characters.
 constexpr long kLong = 202400084;
-
-struct Tra {
-    long id, assignment, customer;
-    short activity;
-    const char* hours;
-    const char* amount;
-    const char* kind = "V";
-    long invoice = 0;
-    long date = 1000;
-    long employee = 12;
-};
 
 class Settlement : public ::testing::Test {
 protected:
@@ -152,33 +143,6 @@ protected:
     }
     ~Settlement() override { setDraftWriter({}); }
 
-    static void addCustomer(long nr, const char* name, int days) {
-        addRow(KUNKART, [&] {
-            KUN.KUNDENUMMER = nr;
-            KUN.KUNDENAVN = name;
-            KUN.KUNDESORT = "SORT" + std::to_string(nr);
-            KUN.KUNADR1 = "Postboks 1";
-            KUN.KUNADR2 = "Besøksgate 2";
-            KUN.KUNADR3 = "Postlinje 3";
-            KUN.KUNPOSTNR = "0150";
-            KUN.KUNPOSSTED = "Oslo";
-            KUN.KUNFDAGER = static_cast<uint8_t>(days);
-        });
-    }
-    static void addAssignment(long nr, long customer, const char* text, const char* invoicePostCode = "") {
-        addRow(OPPDRAG, [&] {
-            OPP.OPPDRAGNR = nr;
-            OPP.OPPDRKND = customer;
-            OPP.OPPDRAGTXT = text;
-            OPP.OPPKORT = "K" + std::to_string(nr);
-            OPP.TXT2 = "Linje to";
-            OPP.OPPATTN = "Ola";
-            OPP.OPPFAPONR = invoicePostCode;
-            OPP.OPPFAKAD1 = "Fakturaadresse 1";
-            OPP.OPPFAKAD2 = "Fakturaadresse 2";
-            OPP.OPPFAKPSTED = "Bergen";
-        });
-    }
     static void onAccountLine(long id, long assignment, long customer, long type) {
         addRow(AKONTO, [&] {
             AKO.ID = id;
@@ -191,28 +155,7 @@ protected:
     }
     // The transaction and its row of the pick table, as the fill makes it.
     void addTransaction(const Tra& t) {
-        addRow(TRAKART, [&] {
-            TRA.ID = t.id;
-            TRA.TRAOPPDRAG = t.assignment;
-            TRA.TRAKUNDE = t.customer;
-            TRA.TRAARBART = t.activity;
-            TRA.TRATIMER = dec(t.hours);
-            TRA.TRABELOP = dec(t.amount);
-            TRA.TRAKAT = t.kind;
-            TRA.TRAFANR = t.invoice;
-            TRA.TRADATO = t.date;
-            TRA.TRAANSATTNR = t.employee;
-        });
-        const long item = t.activity == 4 ? 4200 : t.activity == 6 ? 0 : 4100;
-        addRow(HjpImpFa, [&] {
-            HJP3.ID = ++rows_;
-            HJP3.TRAID = t.id;
-            HJP3.OPPDRAG = std::to_string(t.assignment);
-            HJP3.VARENR = item;
-            HJP3.DATO = t.date;
-            HJP3.ANSATT = t.employee;
-            HJP3.KUNDE = t.customer;
-        });
+        addPickedTransaction(t, t.activity == 4 ? 4200 : t.activity == 6 ? 0 : 4100, ++rows_);
     }
     static void pick(long assignment) { addRow(Imphjp, [&] { IMP.OPPDRAGNR = assignment; }); }
     static void pickAll() {
@@ -252,29 +195,13 @@ protected:
                    HOD.POSTSTED.clip() + "|" + HOD.KREFAKT.clip();
         });
     }
-    // id|draft|customer|item|text|quantity|rate|amount|vat|vat %|assignment|unit|kind
-    static std::vector<std::string> lines() {
-        return records<std::string>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] {
-            return std::to_string(static_cast<long>(LIN.LIN_ID)) + "|" + std::to_string(static_cast<long>(LIN.ORDRE)) + "|" +
-                   std::to_string(static_cast<long>(LIN.KUNDE)) + "|" + Dec(LIN.VARENR).toString() + "|" + LIN.BESKRIVELSE.clip() +
-                   "|" + Dec(LIN.ANTALL).toString() + "|" + Dec(LIN.SATS).toString() + "|" + Dec(LIN.BELOP).toString() + "|" +
-                   LIN.MVA.clip() + "|" + Dec(LIN.MVAPROS).toString() + "|" + Dec(LIN.OPPDRAG).toString() + "|" + LIN.BENEVN.clip() +
-                   "|" + LIN.LINTYPE.clip();
-        });
-    }
-    // id|line|transaction|amount
-    static std::vector<std::string> refs() {
-        return records<std::string>(TRAOPD, TRAOPD_Fields::TRD_IDKey, [] {
-            return Dec(TRD.ID).toString() + "|" + std::to_string(static_cast<long>(TRD.REF)) + "|" +
-                   std::to_string(static_cast<long>(TRD.TRANSNR)) + "|" + Dec(TRD.BELOP).toString();
-        });
-    }
+    static std::vector<std::string> lines() { return draftLines(); }
     static long count(const rv::storage::TableRef& t) {
         rvint::TableUse use{t};
         return t.records();
     }
 
-    testing::FaktOffice office;
+    FaktOffice office;
     RunChoice choice;
     RunSettings settings;
     long rows_ = 0;
@@ -294,11 +221,11 @@ TEST_F(Settlement, TheRunsCases) {
          "the on-account line's customer, or without one the assignment's and no deduction; below 0 a credit note, "
          "exactly 0 an invoice",
          [](RunChoice&, RunSettings&) {},
-         {"1|9|Kunde Ni|SORT9|80000|80020|80 Revisjon 2024||R|Ola|Postboks 1|Besøksgate 2|0150|Oslo|Faktura",
-          "2|8|Kunde Åtte|SORT8|80000|80010|81 Regnskap||R|Ola|Fakturaadresse 1|Fakturaadresse 2|2000|Bergen|Kreditnota",
-          "3|8|Kunde Åtte|SORT8|80000|80010|82 Rådgivning uten akonto||R|Ola|Postboks 1|Besøksgate 2|0150|Oslo|Faktura",
-          "4|7|Kunde Sju|SORT7|80000|80014|83 Skatt||R|Ola|Postboks 1|Besøksgate 2|0150|Oslo|Faktura",
-          "5|7|Kunde Sju|SORT7|80000|80014|202400084 Et svært langt oppdragsnavn som går||R|Ola|Postboks 1|Besøksgate 2|0150|"
+         {"1|9|Kunde Ni|SORT|80000|80020|80 Revisjon 2024||R|Ola|Postboks 1|Besøksgate 2|0150|Oslo|Faktura",
+          "2|8|Kunde Åtte|SORT|80000|80010|81 Regnskap||R|Ola|Fakturaadresse 1|Fakturaadresse 2|2000|Bergen|Kreditnota",
+          "3|8|Kunde Åtte|SORT|80000|80010|82 Rådgivning uten akonto||R|Ola|Postboks 1|Besøksgate 2|0150|Oslo|Faktura",
+          "4|7|Kunde Sju|SORT|80000|80014|83 Skatt||R|Ola|Postboks 1|Besøksgate 2|0150|Oslo|Faktura",
+          "5|7|Kunde Sju|SORT|80000|80014|202400084 Et svært langt oppdragsnavn som går||R|Ola|Postboks 1|Besøksgate 2|0150|"
           "Oslo|Faktura"},
          {"1|1|9|0|Akontoavregning|0|0|0|Nei|0|0||T", "2|1|9|0||0|0|300||0|80||V",
           "3|1|9|4100|Konsulenttimer|0|0|9500|Ja|25|80||V", "4|1|9|4200|Utlegg|0|0|200|Nei|0|80||V",
@@ -316,11 +243,11 @@ TEST_F(Settlement, TheRunsCases) {
              s.fee = 1;
              s.feeAmount = dec("45");
          },
-         {"1|9|Kunde Ni|SORT9|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura",
-          "2|8|Kunde Åtte|SORT8|80000|80030|Vår ref||R|Ola|Fakturaadresse 1|Fakturaadresse 2|2000|Bergen|Kreditnota",
-          "3|8|Kunde Åtte|SORT8|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura",
-          "4|7|Kunde Sju|SORT7|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura",
-          "5|7|Kunde Sju|SORT7|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura"},
+         {"1|9|Kunde Ni|SORT|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura",
+          "2|8|Kunde Åtte|SORT|80000|80030|Vår ref||R|Ola|Fakturaadresse 1|Fakturaadresse 2|2000|Bergen|Kreditnota",
+          "3|8|Kunde Åtte|SORT|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura",
+          "4|7|Kunde Sju|SORT|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura",
+          "5|7|Kunde Sju|SORT|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura"},
          {"1|1|9|0||0|0|300||0|80||V", "2|1|9|4100|Konsulenttimer|0|0|9500|Ja|25|80||V",
           "3|1|9|4200|Utlegg|0|0|200|Nei|0|80||V", "4|1|9|5000|" + d + "|0|0|-6000|Ja|25|80||V",
           "5|1|9|9000|Gebyr|0|0|45|Ja|25|80||G", "6|2|8|5000|" + d + "|0|0|-3000|Ja|25|81||V",
@@ -361,8 +288,8 @@ TEST_F(Settlement, TheRunsCases) {
         EXPECT_TRUE(picks().empty()) << "the pick list is emptied";
     }
     // The references of the lines written: none for the transactions of 83's line of sum 0.
-    EXPECT_EQ(refs(), (std::vector<std::string>{"1|1|3|300", "2|2|1|7500", "3|2|2|2000", "4|3|7|200", "5|8|10|1000",
-                                                "6|11|13|1200"}));
+    EXPECT_EQ(draftRefs(), (std::vector<std::string>{"1|1|3|300|", "2|2|1|7500|", "3|2|2|2000|", "4|3|7|200|", "5|8|10|1000|",
+                                                     "6|11|13|1200|"}));
 }
 
 TEST_F(Settlement, AnEmptyPickListEmptiesTheDraftsAndWritesNone) {
@@ -402,7 +329,7 @@ TEST_F(Settlement, AFailedWriteAnywhereKeepsThePreviousDraftsAndThePickList) {
         EXPECT_NE(settleOnAccount(choice, settings), "");
         EXPECT_EQ(heads().size(), 1u);
         EXPECT_EQ(lines(), before);
-        EXPECT_EQ(refs().size(), 1u);
+        EXPECT_EQ(draftRefs().size(), 1u);
         EXPECT_EQ(count(KontLin), 0);
         EXPECT_EQ(picks(), (std::vector<long>{80, 81, 82, 83, kLong})) << "the pick list stays for another try";
     }
@@ -549,7 +476,7 @@ TEST_F(SettlementWindow, StartAsksThenFillsUpToTheDateAndSettlesWithTheTextsOfMe
     w().press("&Start");
     r.nextMessage().answer(button::Ok);
     finishRuns();
-    EXPECT_EQ(heads(), (std::vector<std::string>{"1|7|Kunde Sju|SORT7|" + std::to_string(rv::today()) + "|" +
+    EXPECT_EQ(heads(), (std::vector<std::string>{"1|7|Kunde Sju|SORT|" + std::to_string(rv::today()) + "|" +
                                                   std::to_string(rv::today() + 14) +
                                                   "|Min merking||R|Ola|Postboks 1|Besøksgate 2|0150|Oslo|Faktura"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"1|1|7|0|Avregning 2024|0|0|0|Nei|0|0||T",

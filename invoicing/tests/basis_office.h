@@ -1,0 +1,117 @@
+#pragma once
+// What the tests of the invoice basis's draft writer share: the customers and assignments of their
+// drafts, a transaction with its row of the pick table (as the fill makes it), and the drafts' lines
+// and references as text.
+
+#include <string>
+#include <vector>
+
+#include "core/frame/tests/office.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/decimal.h"
+
+namespace rvfakt::testing {
+
+using rvframe::testing::addRow;
+using rvframe::testing::records;
+
+// A transaction: on its assignment and customer, by its activity, hours and amount, of its kind
+// ("K" an expense), invoice number, date and employee.
+struct Tra {
+    long id, assignment, customer;
+    short activity;
+    const char* hours;
+    const char* amount;
+    const char* kind = "V";
+    long invoice = 0;
+    long date = 1000;
+    long employee = 12;
+};
+
+// A customer with its postal and visiting addresses and `days` of credit.
+inline void addCustomer(long nr, const char* name, int days) {
+    addRow(rvdb::KUNKART, [&] {
+        using rvdb::KUN;
+        KUN.KUNDENUMMER = nr;
+        KUN.KUNDENAVN = name;
+        KUN.KUNDESORT = "SORT";
+        KUN.KUNADR1 = "Postboks 1";
+        KUN.KUNADR2 = "Besøksgate 2";
+        KUN.KUNADR3 = "Postlinje 3";
+        KUN.KUNPOSTNR = "0150";
+        KUN.KUNPOSSTED = "Oslo";
+        KUN.KUNFDAGER = static_cast<uint8_t>(days);
+        KUN.KUNREVISOR = "Revisor";
+    });
+}
+
+// An assignment with an invoice address of its own, used when `invoicePostCode` is given.
+inline void addAssignment(long nr, long customer, const char* text, const char* invoicePostCode = "",
+                          const char* outsideRef = "") {
+    addRow(rvdb::OPPDRAG, [&] {
+        using rvdb::OPP;
+        OPP.OPPDRAGNR = nr;
+        OPP.OPPDRKND = customer;
+        OPP.OPPDRAGTXT = text;
+        OPP.OPPKORT = "K" + std::to_string(nr);
+        OPP.TXT2 = "Linje to";
+        OPP.OPPATTN = "Ola";
+        OPP.OPPEKS_REFNR = outsideRef;
+        OPP.OPPFAPONR = invoicePostCode;
+        OPP.OPPFAKAD1 = "Fakturaadresse 1";
+        OPP.OPPFAKAD2 = "Fakturaadresse 2";
+        OPP.OPPFAKPSTED = "Bergen";
+    });
+}
+
+// The transaction and its row `row` of the pick table under the text line `item`.
+inline void addPickedTransaction(const Tra& t, long item, long row) {
+    addRow(rvdb::TRAKART, [&] {
+        using rvdb::TRA;
+        TRA.ID = t.id;
+        TRA.TRAOPPDRAG = t.assignment;
+        TRA.TRAKUNDE = t.customer;
+        TRA.TRAARBART = t.activity;
+        TRA.TRATIMER = *rv::Dec::parse(t.hours);
+        TRA.TRABELOP = *rv::Dec::parse(t.amount);
+        TRA.TRAKAT = t.kind;
+        TRA.TRAFANR = t.invoice;
+        TRA.TRADATO = t.date;
+        TRA.TRAANSATTNR = t.employee;
+    });
+    addRow(rvdb::HjpImpFa, [&] {
+        using rvdb::HJP3;
+        HJP3.ID = row;
+        HJP3.TRAID = t.id;
+        HJP3.OPPDRAG = std::to_string(t.assignment);
+        HJP3.VARENR = item;
+        HJP3.DATO = t.date;
+        HJP3.ANSATT = t.employee;
+        HJP3.KUNDE = t.customer;
+    });
+}
+
+// id|draft|customer|item|text|quantity|rate|amount|vat|vat %|assignment|unit|kind
+inline std::vector<std::string> draftLines() {
+    using namespace rvdb;
+    using rv::Dec;
+    return records<std::string>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] {
+        return std::to_string(static_cast<long>(LIN.LIN_ID)) + "|" + std::to_string(static_cast<long>(LIN.ORDRE)) + "|" +
+               std::to_string(static_cast<long>(LIN.KUNDE)) + "|" + Dec(LIN.VARENR).toString() + "|" + LIN.BESKRIVELSE.clip() +
+               "|" + Dec(LIN.ANTALL).toString() + "|" + Dec(LIN.SATS).toString() + "|" + Dec(LIN.BELOP).toString() + "|" +
+               LIN.MVA.clip() + "|" + Dec(LIN.MVAPROS).toString() + "|" + Dec(LIN.OPPDRAG).toString() + "|" + LIN.BENEVN.clip() +
+               "|" + LIN.LINTYPE.clip();
+    });
+}
+
+// id|line|transaction|amount|text
+inline std::vector<std::string> draftRefs() {
+    using namespace rvdb;
+    using rv::Dec;
+    return records<std::string>(TRAOPD, TRAOPD_Fields::TRD_IDKey, [] {
+        return Dec(TRD.ID).toString() + "|" + std::to_string(static_cast<long>(TRD.REF)) + "|" +
+               std::to_string(static_cast<long>(TRD.TRANSNR)) + "|" + Dec(TRD.BELOP).toString() + "|" + TRD.ETEKST.clip();
+    });
+}
+
+}  // namespace rvfakt::testing
