@@ -57,8 +57,7 @@ void registerProcedures() {
     rv::registerProcedure("VELGTYPEWIN", VELGTYPEWIN);
     rv::registerProcedure("IMPHJP_RAPP", IMPHJP_RAPP);
     rv::registerProcedure("HJPIMPKUN_RAPP", HJPIMPKUN_RAPP);
-    rv::registerProcedure("AKONTOAVREGNINGWIN", AKONTOAVREGNINGWIN);
-    rv::registerProcedure("DANN_AVREGNINGSNOTAER", DANN_AVREGNINGSNOTAER);
+    registerSettlementProcedures();
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
     rv::registerProcedure("UPDFAKT", UPDFAKT);

@@ -25,6 +25,8 @@
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/basis/settlement.h"
+#include "invoicing/records/work_tables.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -74,8 +76,14 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
         {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
         {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
+        {"DANN_AVREGNINGSNOTAER", "settles the pick list of AKONTOAVREGNINGWIN's window; its only window is the progress window"},
     };
     return list;
+}
+
+void registerProcedures() {
+    rvapp::registerProcedures();
+    rvfakt::registerSettlementProcedures();
 }
 
 std::vector<std::string> windowProcedures() {
@@ -486,6 +494,9 @@ const std::vector<Hint>& hints() {
         {"IMPOBJOUTLOOKWIN", [] { std::filesystem::create_directories(rv::office::ContactFolder::defaultFolder()); }},
         {"RAPOBJ_L1", [] {}, "RAPOBJWIN", "OK"},  // the object list's preview, through its dialog
         {"OBJKORT_RAPP", [] { OBJ.ID = 2001; }},   // the card of the demo office's first customer's object
+        // RV-FAKT's settlement window on the first user's work tables, as the program's person
+        // choice names them.
+        {"AKONTOAVREGNINGWIN", [] { rvfakt::nameWorkTables(std::to_string(rvframe::demoUsers().front().number)); }},
         {"DANN_CLIPLISTEWIN",
          [] {  // the name list of the demo office's first customer
              GLO.TMP_S2 = "KU";
@@ -538,7 +549,9 @@ std::vector<Shot> takeShots(rv::ui::QtBackend& backend, const Options& options) 
     o.demo = true;
     Shot login;
     login.name = "LOGGWIN";
-    if (rvapp::prepare(o) != 0) {
+    const int prepared = rvapp::prepare(o);
+    rvfakt::registerSettlementProcedures();
+    if (prepared != 0) {
         login.problem = "the data folder could not be prepared";
         return {login};
     }

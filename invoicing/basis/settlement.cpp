@@ -20,6 +20,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/procedures.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -200,6 +201,11 @@ void AKONTOAVREGNINGWIN() {
             FAKT.TomDato = static_cast<long>(lastDate);
             FAKT.FILTER_TYPE = "B";
         });
+}
+
+void registerSettlementProcedures() {
+    rv::registerProcedure("AKONTOAVREGNINGWIN", AKONTOAVREGNINGWIN);
+    rv::registerProcedure("DANN_AVREGNINGSNOTAER", DANN_AVREGNINGSNOTAER);
 }
 
 }  // namespace rvfakt

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     rv::ui::QtBackend qt;
     backend = &qt;
     rv::ui::setBackend(&qt);
-    rvapp::registerProcedures();
+    rvshots::registerProcedures();
     std::vector<std::string> names{"LOGGWIN", "MAIN"};
     for (const std::string& n : rvshots::windowProcedures()) names.push_back(n);
     for (const std::string& name : names)
