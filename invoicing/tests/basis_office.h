@@ -1,12 +1,18 @@
 #pragma once
-// What the tests of the invoice basis's draft writer share: the customers and assignments of their
-// drafts, a transaction with its row of the pick table (as the fill makes it), and the drafts' lines
-// and references as text.
+// What the tests of the invoice basis's draft writer share: the activities and text lines, the
+// customers and assignments of their drafts, a transaction with its row of the pick table (as the fill makes it), and the drafts' lines
+// and references as text, the draft of an earlier run and a run failed at each of its writes.
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/frame/tests/office.h"
+#include "data/integrity/tableuse.h"
+#include "invoicing/basis/drafts.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/decimal.h"
 
@@ -27,6 +33,48 @@ struct Tra {
     long date = 1000;
     long employee = 12;
 };
+
+// An activity: billable ("J") or not, valued ("V") or written down, under its text line.
+struct Activity {
+    short nr;
+    const char* billable;
+    const char* valuation;
+    long item;
+};
+
+inline void addActivities(std::initializer_list<Activity> activities) {
+    for (const Activity& a : activities)
+        addRow(rvdb::ARTKART, [&] {
+            using rvdb::ART;
+            ART.ARTSNR = a.nr;
+            ART.ARTSFAKTBAR = a.billable;
+            ART.ARTVURD = a.valuation;
+            ART.ARTHBKTO = a.item;
+        });
+}
+
+// A text line on account 3000: its name, VAT ("Ja"/"Nei"), unit and whether the unit may be
+// overridden.
+struct Item {
+    long nr;
+    const char* name;
+    const char* vat;
+    const char* unit;
+    int overstyr = 0;
+};
+
+inline void addItems(std::initializer_list<Item> items) {
+    for (const Item& i : items)
+        addRow(rvdb::VAREKART, [&] {
+            using rvdb::VAR;
+            VAR.VARENR = i.nr;
+            VAR.VARENAVN = i.name;
+            VAR.MVAKODE = i.vat;
+            VAR.BENEVN = i.unit;
+            VAR.OVERSTYR = static_cast<uint8_t>(i.overstyr);
+            VAR.KTO = 3000;
+        });
+}
 
 // A customer with its postal and visiting addresses and `days` of credit.
 inline void addCustomer(long nr, const char* name, int days) {
@@ -112,6 +160,52 @@ inline std::vector<std::string> draftRefs() {
         return Dec(TRD.ID).toString() + "|" + std::to_string(static_cast<long>(TRD.REF)) + "|" +
                std::to_string(static_cast<long>(TRD.TRANSNR)) + "|" + Dec(TRD.BELOP).toString() + "|" + TRD.ETEKST.clip();
     });
+}
+
+// The drafts hold only a draft of an earlier run (41, "Forrige kladd"), with a line and a reference.
+inline void addPreviousDraft() {
+    using namespace rvdb;
+    {
+        rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD, KontLin};
+        for (auto t : {&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table()}) t->empty();
+    }
+    addRow(HODEKART, [] {
+        HOD.ORDRE = 41;
+        HOD.KUNDENVN = "Forrige kladd";
+    });
+    addRow(LINJEKAR, [] {
+        LIN.LIN_ID = 1;
+        LIN.ORDRE = 41;
+        LIN.BELOP = *rv::Dec::parse("10");
+    });
+    addRow(TRAOPD, [] {
+        TRD.ID = 1;
+        TRD.REF = 1;
+    });
+}
+
+// After `prepare`, `run` once whole to count the draft writer's writes (more than `least`), then
+// once for each write failing with code 90, each after `prepare` again and followed by `check`. The
+// draft writer writes again at the end.
+inline void failEachWrite(const std::function<void()>& prepare, const std::function<std::string()>& run,
+                          const std::function<void()>& check, int least) {
+    prepare();
+    int writes = 0;
+    setDraftWriter([&](rv::storage::Table& t) {
+        ++writes;
+        return t.add();
+    });
+    ASSERT_EQ(run(), "");
+    ASSERT_GT(writes, least);
+    for (int failAt = 1; failAt <= writes; ++failAt) {
+        SCOPED_TRACE(failAt);
+        prepare();
+        int n = 0;
+        setDraftWriter([&](rv::storage::Table& t) { return ++n == failAt ? 90 : t.add(); });
+        EXPECT_NE(run(), "");
+        check();
+    }
+    setDraftWriter({});
 }
 
 }  // namespace rvfakt::testing

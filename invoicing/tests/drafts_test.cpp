@@ -38,36 +38,9 @@ protected:
     Drafts() {
         nameWorkTables("12");
         // Activities: 1 and 3 billable time, 2 not billable, 4 a billable expense, 5 written down.
-        const struct {
-            short nr;
-            const char* billable;
-            const char* valuation;
-            long item;
-        } acts[] = {{1, "J", "V", 4100}, {2, "N", "V", 4100}, {3, "J", "V", 4300}, {4, "J", "V", 4200}, {5, "J", "N", 4100}};
-        for (const auto& a : acts)
-            addRow(ARTKART, [&] {
-                ART.ARTSNR = a.nr;
-                ART.ARTSFAKTBAR = a.billable;
-                ART.ARTVURD = a.valuation;
-                ART.ARTHBKTO = a.item;
-            });
-        const struct {
-            long nr;
-            const char* name;
-            const char* vat;
-            const char* unit;
-            int overstyr;
-        } items[] = {{4100, "Konsulenttimer", "Ja", "timer1234", 1}, {4200, "Utlegg", "Nei", "stk", 0},
-                     {4300, "Reise", "Ja", "", 0}, {9000, "Gebyr", "Ja", "", 0}};
-        for (const auto& i : items)
-            addRow(VAREKART, [&] {
-                VAR.VARENR = i.nr;
-                VAR.VARENAVN = i.name;
-                VAR.MVAKODE = i.vat;
-                VAR.BENEVN = i.unit;
-                VAR.OVERSTYR = static_cast<uint8_t>(i.overstyr);
-                VAR.KTO = 3000;
-            });
+        addActivities({{1, "J", "V", 4100}, {2, "N", "V", 4100}, {3, "J", "V", 4300}, {4, "J", "V", 4200}, {5, "J", "N", 4100}});
+        addItems({{4100, "Konsulenttimer", "Ja", "timer1234", 1}, {4200, "Utlegg", "Nei", "stk"}, {4300, "Reise", "Ja", ""},
+                  {9000, "Gebyr", "Ja", ""}});
         addCustomer(7, "Kunde Sju", 14);
         addCustomer(8, "Kunde Åtte", 10);
         addAssignment(70, 7, "Revisjon 2024", "", "PO-991");
@@ -377,53 +350,29 @@ TEST_F(Drafts, AFailedWriteAnywhereKeepsThePreviousDraftsAndThePickList) {
          }},
     };
     auto previous = [] {
-        rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD, KontLin, Imphjp, Hjpimpkun};
-        for (auto t : {&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table(), &Imphjp.table(),
-                       &Hjpimpkun.table()})
-            t->empty();
-        addRow(HODEKART, [] {
-            HOD.ORDRE = 41;
-            HOD.KUNDENVN = "Forrige kladd";
-        });
-        addRow(LINJEKAR, [] {
-            LIN.LIN_ID = 1;
-            LIN.ORDRE = 41;
-            LIN.BELOP = dec("10");
-        });
-        addRow(TRAOPD, [] {
-            TRD.ID = 1;
-            TRD.REF = 1;
-        });
+        addPreviousDraft();
+        rvint::TableUse use{Imphjp, Hjpimpkun};
+        for (auto t : {&Imphjp.table(), &Hjpimpkun.table()}) t->empty();
     };
     for (const Import& im : imports) {
         SCOPED_TRACE(im.name);
-        previous();
-        im.pick();
-        const std::vector<std::string> before = lines();
-        // A whole run first: the number of adds it makes.
-        int adds = 0;
-        setDraftWriter([&](rv::storage::Table& t) {
-            ++adds;
-            return t.add();
-        });
-        ASSERT_EQ(im.run(choice, settings), "");
-        const int total = adds;
-        ASSERT_GT(total, 10);
-        for (int failAt = 1; failAt <= total; ++failAt) {
-            SCOPED_TRACE(failAt);
+        auto prepare = [&] {
             previous();
             im.pick();
-            int n = 0;
-            setDraftWriter([&](rv::storage::Table& t) { return ++n == failAt ? 90 : t.add(); });
-            EXPECT_NE(im.run(choice, settings), "");
-            EXPECT_EQ(heads().size(), 1u);
-            EXPECT_EQ(lines(), before);
-            EXPECT_EQ(refs().size(), 1u);
-            EXPECT_TRUE(distribution().empty());
-            rvint::TableUse use{im.pickList};
-            EXPECT_GT(im.pickList.records(), 0) << "the pick list stays for another try";
-        }
-        setDraftWriter({});
+        };
+        prepare();
+        const std::vector<std::string> before = lines();
+        failEachWrite(
+            prepare, [&] { return im.run(choice, settings); },
+            [&] {
+                EXPECT_EQ(heads().size(), 1u);
+                EXPECT_EQ(lines(), before);
+                EXPECT_EQ(refs().size(), 1u);
+                EXPECT_TRUE(distribution().empty());
+                rvint::TableUse use{im.pickList};
+                EXPECT_GT(im.pickList.records(), 0) << "the pick list stays for another try";
+            },
+            10);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "invoicing/onaccount/onaccount.h"
 #include "invoicing/records/draft_rules.h"
 #include "invoicing/records/work_tables.h"
+#include "invoicing/tests/basis_office.h"
 #include "invoicing/tests/fakt_office.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -43,8 +44,8 @@ protected:
             VAR.VARENAVN = "Fakturagebyr";
             VAR.MVAKODE = "Ja";
         });
-        customer(7, "Kunde Sju", 14);
-        customer(8, "Kunde Åtte", 10);
+        testing::addCustomer(7, "Kunde Sju", 14);
+        testing::addCustomer(8, "Kunde Åtte", 10);
         assignment(70, 7, "Revisjon 2024", "5000");
         assignment(71, 8, "Regnskap", "");
         assignment(72, 7, "Rådgivning", "ikke");
@@ -66,18 +67,6 @@ protected:
     }
     ~OnAccountImport() override { setDraftWriter({}); }
 
-    static void customer(long nr, const char* name, int days) {
-        addRow(KUNKART, [&] {
-            KUN.KUNDENUMMER = nr;
-            KUN.KUNDENAVN = name;
-            KUN.KUNADR1 = "Postboks 1";
-            KUN.KUNADR2 = "Besøksgate 2";
-            KUN.KUNADR3 = "Postlinje 3";
-            KUN.KUNPOSTNR = "0150";
-            KUN.KUNPOSSTED = "Oslo";
-            KUN.KUNFDAGER = static_cast<uint8_t>(days);
-        });
-    }
     static void assignment(long nr, long customer, const char* text, const char* invoicePostCode) {
         addRow(OPPDRAG, [&] {
             OPP.OPPDRAGNR = nr;

@@ -52,35 +52,12 @@ protected:
         nameWorkTables("12");
         // Activities: 1 billable time, 2 not billable, 4 a billable expense, 5 written down, 6
         // billable time naming no text line.
-        const struct {
-            short nr;
-            const char* billable;
-            const char* valuation;
-            long item;
-        } acts[] = {{1, "J", "V", 4100}, {2, "N", "V", 4100}, {4, "J", "V", 4200}, {5, "J", "N", 4100}, {6, "J", "V", 0}};
-        for (const auto& a : acts)
-            addRow(ARTKART, [&] {
-                ART.ARTSNR = a.nr;
-                ART.ARTSFAKTBAR = a.billable;
-                ART.ARTVURD = a.valuation;
-                ART.ARTHBKTO = a.item;
-            });
-        const struct {
-            long nr;
-            const char* name;
-            const char* vat;
-            const char* unit;
-        } items[] = {{4100, "Konsulenttimer", "Ja", "timer1234"}, {4200, "Utlegg", "Nei", "stk"},
-                     {5000, "Akonto revisjon", "Ja", ""},          {5100, "Akonto rådgivning", "Nei", ""},
-                     {9000, "Gebyr", "Ja", ""}};
-        for (const auto& i : items)
-            addRow(VAREKART, [&] {
-                VAR.VARENR = i.nr;
-                VAR.VARENAVN = i.name;
-                VAR.MVAKODE = i.vat;
-                VAR.BENEVN = i.unit;
-                VAR.KTO = 3000;
-            });
+        addActivities({{1, "J", "V", 4100}, {2, "N", "V", 4100}, {4, "J", "V", 4200}, {5, "J", "N", 4100}, {6, "J", "V", 0}});
+        addItems({{4100, "Konsulenttimer", "Ja", "timer1234"},
+                  {4200, "Utlegg", "Nei", "stk"},
+                  {5000, "Akonto revisjon", "Ja", ""},
+                  {5100, "Akonto rådgivning", "Nei", ""},
+                  {9000, "Gebyr", "Ja", ""}});
         for (const auto& [nr, item] : {std::pair{300L, 5000L}, std::pair{301L, 5100L}})
             addRow(AkntoTyp, [&] {
                 AKN.TYPENR = nr;
@@ -164,27 +141,6 @@ protected:
     static std::vector<long> picks() {
         return records<long>(Imphjp, Imphjp_Fields::Oppdrag_Key, [] { return static_cast<long>(Dec(IMP.OPPDRAGNR).toInt()); });
     }
-    // A draft of an earlier run, with a line and a reference, the only one.
-    static void previousDraft() {
-        {
-            rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD, KontLin};
-            for (auto t : {&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table()}) t->empty();
-        }
-        addRow(HODEKART, [] {
-            HOD.ORDRE = 41;
-            HOD.KUNDENVN = "Forrige kladd";
-        });
-        addRow(LINJEKAR, [] {
-            LIN.LIN_ID = 1;
-            LIN.ORDRE = 41;
-            LIN.BELOP = dec("10");
-        });
-        addRow(TRAOPD, [] {
-            TRD.ID = 1;
-            TRD.REF = 1;
-        });
-    }
-
     // draft|customer|name|sort|date|due|mark|mark 2|status|attn|address 1|address 2|post code|place|kind
     static std::vector<std::string> heads() {
         return records<std::string>(HODEKART, HODEKART_Fields::KEY_ORDRE, [] {
@@ -277,7 +233,7 @@ TEST_F(Settlement, TheRunsCases) {
         RunChoice ch = choice;
         RunSettings st = settings;
         c.set(ch, st);
-        previousDraft();
+        addPreviousDraft();
         pickAll();
         EXPECT_EQ(settleOnAccount(ch, st), "");
         if (!c.heads.empty()) {
@@ -293,7 +249,7 @@ TEST_F(Settlement, TheRunsCases) {
 }
 
 TEST_F(Settlement, AnEmptyPickListEmptiesTheDraftsAndWritesNone) {
-    previousDraft();
+    addPreviousDraft();
     EXPECT_EQ(settleOnAccount(choice, settings), "");
     EXPECT_EQ(count(HODEKART), 0);
     EXPECT_EQ(count(LINJEKAR), 0);
@@ -308,31 +264,21 @@ TEST_F(Settlement, AFailedWriteAnywhereKeepsThePreviousDraftsAndThePickList) {
             rvint::TableUse use{Imphjp};
             Imphjp.table().empty();
         }
-        previousDraft();
+        addPreviousDraft();
         pickAll();
     };
     prepare();
     const std::vector<std::string> before = lines();
-    int adds = 0;
-    setDraftWriter([&](rv::storage::Table& t) {
-        ++adds;
-        return t.add();
-    });
-    ASSERT_EQ(settleOnAccount(choice, settings), "");
-    const int total = adds;
-    ASSERT_GT(total, 20);
-    for (int failAt = 1; failAt <= total; ++failAt) {
-        SCOPED_TRACE(failAt);
-        prepare();
-        int n = 0;
-        setDraftWriter([&](rv::storage::Table& t) { return ++n == failAt ? 90 : t.add(); });
-        EXPECT_NE(settleOnAccount(choice, settings), "");
-        EXPECT_EQ(heads().size(), 1u);
-        EXPECT_EQ(lines(), before);
-        EXPECT_EQ(draftRefs().size(), 1u);
-        EXPECT_EQ(count(KontLin), 0);
-        EXPECT_EQ(picks(), (std::vector<long>{80, 81, 82, 83, kLong})) << "the pick list stays for another try";
-    }
+    failEachWrite(
+        prepare, [&] { return settleOnAccount(choice, settings); },
+        [&] {
+            EXPECT_EQ(heads().size(), 1u);
+            EXPECT_EQ(lines(), before);
+            EXPECT_EQ(draftRefs().size(), 1u);
+            EXPECT_EQ(count(KontLin), 0);
+            EXPECT_EQ(picks(), (std::vector<long>{80, 81, 82, 83, kLong})) << "the pick list stays for another try";
+        },
+        20);
     // The fee line's failure names the draft and the line.
     prepare();
     setDraftWriter([](rv::storage::Table& t) { return &t == &LINJEKAR.table() && LIN.LINTYPE.clip() == "G" ? 90 : t.add(); });
@@ -448,7 +394,7 @@ TEST_F(SettlementWindow, PickingByButtonByDragAndByType) {
 }
 
 TEST_F(SettlementWindow, StartAsksThenFillsUpToTheDateAndSettlesWithTheTextsOfMerket) {
-    previousDraft();
+    addPreviousDraft();
     {
         rvint::TableUse use{HjpImpFa};
         HjpImpFa.table().empty();  // the fill makes it
