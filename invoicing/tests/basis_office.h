@@ -112,6 +112,27 @@ inline void addAssignment(long nr, long customer, const char* text, const char* 
     });
 }
 
+// An on-account line of the assignment's customer (its sort name "SORT" and the number), of the
+// type, for the amount on the text line 4100 + id, its VAT "Ja" or "Nei" and its own attention.
+inline void addOnAccountLine(long id, long customer, long assignment, long type, const char* amount, const char* vat,
+                             const char* attn = "") {
+    addRow(rvdb::AKONTO, [&] {
+        using rvdb::AKO;
+        AKO.ID = id;
+        AKO.KUNDE = customer;
+        AKO.KUNDEKORT = "SORT" + std::to_string(customer);
+        AKO.OPPDRAG = assignment;
+        AKO.TYPE = type;
+        AKO.VARENR = 4100 + id;
+        AKO.BESKRIVELSE = "Akonto " + std::to_string(id);
+        AKO.ANTALL = 1;
+        AKO.SATS = *rv::Dec::parse(amount);
+        AKO.BELOP = *rv::Dec::parse(amount);
+        AKO.MVA = vat;
+        AKO.ATTN = attn;
+    });
+}
+
 // The transaction and its row `row` of the pick table under the text line `item`.
 inline void addPickedTransaction(const Tra& t, long item, long row) {
     addRow(rvdb::TRAKART, [&] {

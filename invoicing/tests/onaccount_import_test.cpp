@@ -57,10 +57,10 @@ protected:
             AKN.TYPENR = 44;
             AKN.BESKRIVELSE = "Førtifire";
         });
-        line(1, 7, 70, 300, "1500", "Ja");
-        line(2, 8, 71, 44, "1000", "Nei");
-        line(3, 7, 72, 300, "200", "Ja", "Per Hansen");
-        line(4, 7, 70, 44, "999", "Ja");  // a second line of 70: never imported
+        testing::addOnAccountLine(1, 7, 70, 300, "1500", "Ja");
+        testing::addOnAccountLine(2, 8, 71, 44, "1000", "Nei");
+        testing::addOnAccountLine(3, 7, 72, 300, "200", "Ja", "Per Hansen");
+        testing::addOnAccountLine(4, 7, 70, 44, "999", "Ja");  // a second line of 70: never imported
         settings.vatPercent = dec("25");
         settings.feeItem = 9000;
         run.invoiceDate = 80000;
@@ -79,22 +79,6 @@ protected:
             OPP.OPPFAKAD1 = "Fakturaadresse 1";
             OPP.OPPFAKAD2 = "Fakturaadresse 2";
             OPP.OPPFAKPSTED = "Bergen";
-        });
-    }
-    static void line(long id, long customer, long assignment, long type, const char* amount, const char* vat, const char* attn = "") {
-        addRow(AKONTO, [&] {
-            AKO.ID = id;
-            AKO.KUNDE = customer;
-            AKO.KUNDEKORT = "SORT" + std::to_string(customer);
-            AKO.OPPDRAG = assignment;
-            AKO.TYPE = type;
-            AKO.VARENR = 4100 + id;
-            AKO.BESKRIVELSE = "Akonto " + std::to_string(id);
-            AKO.ANTALL = 1;
-            AKO.SATS = dec(amount);
-            AKO.BELOP = dec(amount);
-            AKO.MVA = vat;
-            AKO.ATTN = attn;
         });
     }
     static void pick(long a) { addRow(Imphjp, [&] { IMP.OPPDRAGNR = a; }); }

@@ -74,11 +74,11 @@ protected:
         addAssignment(kLong, 7, "Et svært langt oppdragsnavn som går langt over førti tegn");
         // 80's first on-account line is customer 9's; its second (another type) is never read.
         // 82 has none: the next line in the key's order is 83's.
-        onAccountLine(1, 80, 9, 300);
-        onAccountLine(2, 81, 8, 300);
-        onAccountLine(3, 83, 7, 300);
-        onAccountLine(4, kLong, 7, 301);
-        onAccountLine(5, 80, 7, 301);
+        addOnAccountLine(1, 9, 80, 300, "1000", "Ja");
+        addOnAccountLine(2, 8, 81, 300, "1000", "Ja");
+        addOnAccountLine(3, 7, 83, 300, "1000", "Ja");
+        addOnAccountLine(4, 7, kLong, 301, "1000", "Ja");
+        addOnAccountLine(5, 7, 80, 301, "1000", "Ja");
         const Tra all[] = {
             {1, 80, 7, 1, "7.5", "7500"},
             {2, 80, 7, 1, "2", "2000", "V", 0, 1001, 13},  // adjusted to 0 hours
@@ -120,16 +120,6 @@ protected:
     }
     ~Settlement() override { setDraftWriter({}); }
 
-    static void onAccountLine(long id, long assignment, long customer, long type) {
-        addRow(AKONTO, [&] {
-            AKO.ID = id;
-            AKO.OPPDRAG = assignment;
-            AKO.KUNDE = customer;
-            AKO.KUNDEKORT = "SORT" + std::to_string(customer);
-            AKO.TYPE = type;
-            AKO.BELOP = dec("1000");
-        });
-    }
     // The transaction and its row of the pick table, as the fill makes it.
     void addTransaction(const Tra& t) {
         addPickedTransaction(t, t.activity == 4 ? 4200 : t.activity == 6 ? 0 : 4100, ++rows_);
