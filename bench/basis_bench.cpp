@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/basis_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
@@ -44,7 +45,7 @@ using rvbench::exec;
 int customerOf(int i) { return 1 + i % kCustomers; }
 long assignmentOf(int i) { return customerOf(i) * 10 + (i / kCustomers) % 2; }
 int activityOf(int i) { return 1 + i % kActivities; }
-long itemOf(int activity) { return 4000 + (activity - 1) / 2; }
+long itemOf(int activity) { return rvbench::basisItemOf(activity); }
 long amountOf(int i) { return 100 * (1 + i % 90); }  // hundredths
 
 struct Data {
@@ -65,21 +66,7 @@ struct Data {
         check(rv::storage::beginTransaction({&TRAKART.table(), &ARTKART.table(), &VAREKART.table(), &KUNKART.table(),
                                              &HjpImpFa.table()}) == 0,
               "begin");
-        for (int a = 1; a <= kActivities; ++a) {
-            ARTKART.clearRecord();
-            ART.ARTSNR = a;
-            ART.ARTHBKTO = itemOf(a);
-            ART.ARTSFAKTBAR = "J";
-            ART.ARTVURD = "V";
-            check(ARTKART.table().add() == 0, "activity");
-        }
-        for (int a = 1; a <= kActivities; a += 2) {
-            VAREKART.clearRecord();
-            VAR.VARENR = itemOf(a);
-            VAR.VARENAVN = "Tekstlinje " + std::to_string(itemOf(a));
-            VAR.MVAKODE = "Ja";
-            check(VAREKART.table().add() == 0, "item");
-        }
+        rvbench::addBasisActivities(kActivities);
         for (int c = 1; c <= kCustomers; ++c) {
             KUNKART.clearRecord();
             KUN.KUNDENUMMER = c;
@@ -138,12 +125,7 @@ struct Data {
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
-        for (int a = 1; a <= kActivities; ++a)
-            exec(raw, ("INSERT INTO art VALUES(" + std::to_string(a) + "," + std::to_string(itemOf(a)) + ",'J')").c_str());
-        for (int a = 1; a <= kActivities; a += 2)
-            exec(raw, ("INSERT INTO var VALUES(" + std::to_string(itemOf(a)) + ",'Tekstlinje " + std::to_string(itemOf(a)) +
-                       "','Ja')")
-                          .c_str());
+        rvbench::addRawBasisActivities(raw, kActivities);
         for (int c = 1; c <= kCustomers; ++c)
             exec(raw, ("INSERT INTO kun VALUES(" + std::to_string(c) + ",'Kunde " + std::to_string(c) + "')").c_str());
         exec(raw, "COMMIT");

@@ -6,6 +6,7 @@
 #include "invoicing/factoring/transfer.h"
 #include "invoicing/basis/import.h"
 #include "invoicing/basis/pick.h"
+#include "invoicing/basis/settlement.h"
 #include "invoicing/drafts/distribution.h"
 #include "invoicing/drafts/draft_browse.h"
 #include "invoicing/drafts/draft_form.h"
@@ -58,6 +59,7 @@ void registerProcedures() {
     rv::registerProcedure("VELGTYPEWIN", VELGTYPEWIN);
     rv::registerProcedure("IMPHJP_RAPP", IMPHJP_RAPP);
     rv::registerProcedure("HJPIMPKUN_RAPP", HJPIMPKUN_RAPP);
+    registerSettlementProcedures();
     rv::registerProcedure("TBL_FAKT", TBL_FAKT);
     rv::registerProcedure("KLADDER_RAPP", KLADDER_RAPP);
     rv::registerProcedure("UPDFAKT", UPDFAKT);

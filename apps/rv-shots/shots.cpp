@@ -28,6 +28,8 @@
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
 #include "invoicing/start/values.h"
+#include "invoicing/basis/settlement.h"
+#include "invoicing/records/work_tables.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -77,6 +79,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
         {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
         {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
+        {"DANN_AVREGNINGSNOTAER", "settles the pick list of AKONTOAVREGNINGWIN's window; its only window is the progress window"},
     };
     return list;
 }
@@ -84,6 +87,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
 void registerProcedures() {
     rvapp::registerProcedures();
     rvfakt::registerReportProcedures();
+    rvfakt::registerSettlementProcedures();
 }
 
 std::vector<std::string> windowProcedures() {
@@ -509,6 +513,9 @@ const std::vector<Hint>& hints() {
         {"RAPBEHOPPDRAG", invoicingReports},
         {"RAPBEHANTALL", invoicingReports},
         {"RAPJOURNALOVERF", invoicingReports},
+        // RV-FAKT's settlement window on the first user's work tables, as the program's person
+        // choice names them.
+        {"AKONTOAVREGNINGWIN", [] { rvfakt::nameWorkTables(std::to_string(rvframe::demoUsers().front().number)); }},
         {"DANN_CLIPLISTEWIN",
          [] {  // the name list of the demo office's first customer
              GLO.TMP_S2 = "KU";
@@ -563,6 +570,7 @@ std::vector<Shot> takeShots(rv::ui::QtBackend& backend, const Options& options) 
     login.name = "LOGGWIN";
     const int prepared = rvapp::prepare(o);
     rvfakt::registerReportProcedures();
+    rvfakt::registerSettlementProcedures();
     if (prepared != 0) {
         login.problem = "the data folder could not be prepared";
         return {login};

@@ -43,14 +43,14 @@ struct Shot {
 };
 
 // Registers the procedures shot: the program's (rvapp::registerProcedures) and RV-FAKT's report
-// window with its lists.
+// window with its lists and its settlement window with its run.
 void registerProcedures();
 
 // The procedures registered by name that open no window, with the reason they are passed over.
 const std::vector<std::pair<std::string, std::string>>& exclusions();
 
 // The procedures registered by name that open a window, in name order (register the procedures
-// first: rvapp::registerProcedures).
+// first: registerProcedures).
 std::vector<std::string> windowProcedures();
 
 // The file name of a procedure's picture.

@@ -372,7 +372,10 @@ void Form::addLookups(Container& where, Entry& e) {
         if (l.button) lk.button = &where.button("...");
         for (const auto& [field, picture] : l.shows) {
             int sf = fieldIndex(lk.table->def(), field);
-            if (sf >= 0) where.boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
+            if (sf < 0) continue;
+            Control& shown = where.boundEntry(fieldBinding(*lk.table, sf), picture).setReadOnly();
+            shown.setFont(l.showsFont);
+            if (l.showsColor != rv::ui::kNoColor) shown.setColors(l.showsColor);
         }
         lookups_.push_back(lk);
     }

@@ -76,6 +76,9 @@ struct FormLookup {
     // Runs after the entry was left (looked up or, with FormDecl::lookupsWhenLeft in OK's round,
     // not) and after its button, told which.
     std::function<void(FormWindow&, bool fromButton)> after = {};
+    // The look of the fields it shows (a name in red): their font and text colour.
+    rv::ui::Font showsFont = {};
+    int showsColor = rv::ui::kNoColor;
 };
 
 // A value that no other record of the table may hold, in any letter case: at saving, `other` (an

@@ -10,6 +10,7 @@
 #include "invoicing/records/draft_rules.h"
 #include "invoicing/start/values.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/text.h"
 #include "runtime/storage/table.h"
 
 namespace rvfakt {
@@ -27,12 +28,28 @@ std::function<int(Table&)>& writer() {
 
 int addRow(Table& t) { return writer() ? writer()(t) : t.add(); }
 
+// The text without trailing blanks, cut to `max` characters (not bytes: æ, ø and å are two).
 std::string clipped(std::string s, size_t max) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s.size() > max ? s.substr(0, max) : s;
+    size_t at = 0;
+    for (size_t chars = 0; at < s.size() && chars < max; ++chars) rv::nextCodePoint(s, at);
+    return s.substr(0, at);
 }
 
 Dec vatOf(const std::string& code, const Dec& percent) { return code == "Ja" ? percent : Dec(0); }
+
+// What a failed empty of a table of the run tells: the settlement names a draft table as its stop
+// messages do, with the file error after the code.
+std::string emptyFailure(const RunChoice& choice, const Table& t, int rc) {
+    const char* label = !choice.settlement            ? nullptr
+                        : &t == &LINJEKAR.table()     ? "LIN1"
+                        : &t == &HODEKART.table()     ? "HOD1"
+                        : &t == &KontLin.table()      ? "KONT1"
+                        : &t == &TRAOPD.table()       ? "TRAOPD1"
+                                                      : nullptr;
+    if (!label) return "Errorkoden er : " + std::to_string(rc);
+    return std::string("Errokoden er : ") + label + " " + std::to_string(rc) + " Filerror : " + rv::errorText();
+}
 
 }  // namespace
 
@@ -75,29 +92,35 @@ RunSettings programSettings() {
 }
 
 void DraftSet::beginDraft() {
+    beginDraft(choice_.byCustomer ? static_cast<long>(TRA.TRAKUNDE) : static_cast<long>(OPP.OPPDRKND));
+}
+
+void DraftSet::beginDraft(long customer) {
     closeLine();
     if (number_ == 0 && choice_.byCustomer) number_ = 1;
     ++number_;
     GatheredDraft d;
     HODEKART_Fields& h = d.head;
     h.ORDRE = number_;
-    h.KUNDE = choice_.byCustomer ? static_cast<long>(TRA.TRAKUNDE) : static_cast<long>(OPP.OPPDRKND);
+    h.KUNDE = customer;
     h.DATO = choice_.invoiceDate;
     h.KUNDENVN = KUN.KUNDENAVN.clip();
     h.KUNDEKORTNVN = KUN.KUNDESORT.clip();
     h.FORFALL = !choice_.dueDate.isZero() ? choice_.dueDate
                                            : choice_.invoiceDate + Dec(static_cast<long>(KUN.KUNFDAGER));
-    if (choice_.useRemark && !choice_.byCustomer)
+    const std::string mark = clipped(choice_.markText, 45);
+    if ((choice_.useRemark && !choice_.byCustomer) || (choice_.settlement && mark.empty()))
         h.MERKET = clipped(Dec(OPP.OPPDRAGNR).toString() + " " + OPP.OPPDRAGTXT.clip(), 45);
-    else if (!clipped(choice_.markText, 45).empty())
-        h.MERKET = clipped(choice_.markText, 45);
-    if (choice_.byCustomer)
+    else if (!mark.empty())
+        h.MERKET = mark;
+    if (choice_.byCustomer || choice_.settlement)
         ;  // no second marking line
     else if (settings_.refOnInvoice && !OPP.OPPEKS_REFNR.clip().empty())
         h.MERKET2 = "Ref.: " + OPP.OPPEKS_REFNR.clip();
     else if (choice_.useRemark)
         h.MERKET2 = OPP.TXT2.clip();
-    h.STATUS = " ";
+    h.STATUS = choice_.settlement ? "R" : " ";
+    d.assignment = OPP.OPPDRAGNR;
     h.ATTN = choice_.byCustomer ? KUN.KUNREVISOR.clip() : OPP.OPPATTN.clip();
     if (!choice_.byCustomer && !OPP.OPPFAPONR.clip().empty()) assignmentAddress(h);
     else customerAddress(h, choice_.fAdr);
@@ -106,6 +129,25 @@ void DraftSet::beginDraft() {
     drafts_.push_back(std::move(d));
     open_ = true;
     gathering_ = false;
+}
+
+void DraftSet::deduct(const Dec& invoiced) {
+    if (!open_) return;
+    closeLine();
+    if (invoiced.isZero()) return;
+    GatheredDraft& d = drafts_.back();
+    GatheredLine g;
+    LINJEKAR_Fields& l = g.line;
+    l.ORDRE = d.head.ORDRE;
+    l.KUNDE = d.head.KUNDE;
+    l.OPPDRAG = d.assignment;
+    l.VARENR = VAR.VARENR;
+    l.BESKRIVELSE = " - tidligere akontofakturert";
+    l.BELOP = Dec(0) - invoiced;
+    l.MVA = VAR.MVAKODE.clip();
+    l.MVAPROS = vatOf(VAR.MVAKODE.clip(), settings_.vatPercent);
+    l.LINTYPE = "V";
+    d.lines.push_back(std::move(g));
 }
 
 void DraftSet::add(GatheredDraft d) {
@@ -164,8 +206,9 @@ void DraftSet::take(long employee) {
     }
     LINJEKAR_Fields& l = current_.line;
     l.ORDRE = d.head.ORDRE;
-    l.KUNDE = TRA.TRAKUNDE;
+    l.KUNDE = choice_.settlement ? static_cast<long>(d.head.KUNDE) : static_cast<long>(TRA.TRAKUNDE);
     l.OPPDRAG = TRA.TRAOPPDRAG;
+    if (choice_.settlement) l.LINTYPE = "V";
     l.VARENR = VAR.VARENR;
     l.BESKRIVELSE = choice_.byCustomer && choice_.assignmentText ? OPP.OPPDRAGTXT.clip() : VAR.VARENAVN.clip();
     if (choice_.useUnit) {
@@ -207,9 +250,13 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
         failed = text + std::to_string(rc);
         return false;
     };
+    const RunChoice& choice = set.choice();
     auto run = [&]() -> bool {
         for (Table* t : tables)
-            if (const int rc = t->empty(); rc != 0) return fail("Errorkoden er : ", rc);
+            if (const int rc = t->empty(); rc != 0) {
+                failed = emptyFailure(choice, *t, rc);
+                return false;
+            }
         // The fee's text line, read once.
         std::string feeName, feeVat;
         if (settings.fee != 0) {
@@ -224,17 +271,24 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
         long lineId = highestLineId();
         Dec refId = highestReferenceId(), distId = highestDistributionId();
         for (const GatheredDraft& d : set.drafts()) {
-            if (d.lines.empty()) continue;  // no head, no opening line, no fee line
+            if (d.lines.empty() && !choice.settlement) continue;  // no head, no opening line, no fee line
+            const Dec fee = settings.fee == 1 ? settings.feeAmount : settings.fee == 2 ? d.feeSum : Dec(0);
             HODEKART.clearRecord();
             HOD = d.head;
+            if (choice.settlement) {
+                Dec total = fee;
+                for (const GatheredLine& g : d.lines) total = total + Dec(g.line.BELOP);
+                if (total < Dec(0)) HOD.KREFAKT = "Kreditnota";
+            }
             if (const int rc = addRow(HODEKART.table()); rc != 0) return fail("Feilkode på Hodekart: ", rc);
             if (d.opening) {
                 LINJEKAR.clearRecord();
                 LIN.LIN_ID = ++lineId;
                 LIN.ORDRE = d.head.ORDRE;
-                if (set.choice().byCustomer || set.choice().onAccount) LIN.KUNDE = d.head.KUNDE;
-                if (set.choice().onAccount) LIN.MVA = "Nei";
-                LIN.BESKRIVELSE = clipped(set.choice().firstLine, 50);
+                if (choice.byCustomer || choice.onAccount || choice.settlement) LIN.KUNDE = d.head.KUNDE;
+                if (choice.onAccount || choice.settlement) LIN.MVA = "Nei";
+                if (choice.settlement) LIN.LINTYPE = "T";
+                LIN.BESKRIVELSE = clipped(choice.firstLine, 50);
                 if (const int rc = addRow(LINJEKAR.table()); rc != 0)
                     return fail("Feilkode på Linjekart ved skriv førstelinje: ", rc);
             }
@@ -259,31 +313,36 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                 }
             }
             if (settings.fee != 0) {
-                const LINJEKAR_Fields& first = d.lines.front().line;
                 LINJEKAR.clearRecord();
                 LIN.LIN_ID = ++lineId;
                 LIN.ORDRE = d.head.ORDRE;
-                if (set.choice().onAccount && d.opening) {
+                if (choice.settlement) {
+                    LIN.KUNDE = d.head.KUNDE;  // the draft's customer and assignment, no unit
+                    LIN.OPPDRAG = d.assignment;
+                } else if (choice.onAccount && d.opening) {
                     LIN.KUNDE = d.head.KUNDE;  // the opening line's: no assignment, no unit
-                } else if (set.choice().byCustomer) {
+                } else if (choice.byCustomer) {
                     // The draft's customer, no assignment, the unit of its first line (the
                     // opening line's blank one when there is one).
                     LIN.KUNDE = d.head.KUNDE;
-                    if (!d.opening) LIN.BENEVN = first.BENEVN;
+                    if (!d.opening) LIN.BENEVN = d.lines.front().line.BENEVN;
                 } else {
+                    const LINJEKAR_Fields& first = d.lines.front().line;
                     LIN.KUNDE = first.KUNDE;
                     LIN.OPPDRAG = first.OPPDRAG;
                     LIN.BENEVN = first.BENEVN;
                 }
                 LIN.VARENR = settings.feeItem;
                 LIN.BESKRIVELSE = feeName;
-                LIN.BELOP = settings.fee == 1 ? settings.feeAmount : d.feeSum;
+                LIN.BELOP = fee;
                 LIN.MVA = feeVat;
                 LIN.MVAPROS = vatOf(feeVat, settings.vatPercent);
                 LIN.LINTYPE = "G";
                 if (const int rc = addRow(LINJEKAR.table()); rc != 0)
-                    return fail("Feil ved skriv av gebyr for kladd nr " + std::to_string(static_cast<long>(d.head.ORDRE)) +
-                                    "Id : " + std::to_string(lineId) + " Kode : ",
+                    return fail(std::string(choice.settlement ? "Feil ved skriv av fakt.gebyr for kladd nr "
+                                                              : "Feil ved skriv av gebyr for kladd nr ") +
+                                    std::to_string(static_cast<long>(d.head.ORDRE)) + "Id : " + std::to_string(lineId) +
+                                    " Kode : ",
                                 rc);
             }
         }
@@ -302,23 +361,7 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
     return "";
 }
 
-namespace {
-
-// The assignment's transactions of the pick table onto the drafts (none when it is left out).
-void gatherAssignment(DraftSet& set, const RunChoice& choice, long a) {
-    if (choice.skipOnAccount) {
-        AKONTO.clearRecord();
-        AKO.OPPDRAG = a;
-        AKONTO.table().setFrom(AKONTO_Fields::OPPDRAG_KEY);
-        if (AKONTO.next() == 0 && Dec(AKO.OPPDRAG) == Dec(a)) return;
-    }
-    OPPDRAG.clearRecord();
-    OPP.OPPDRAGNR = a;
-    if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) OPPDRAG.clearRecord();
-    KUNKART.clearRecord();
-    KUN.KUNDENUMMER = OPP.OPPDRKND;
-    if (KUNKART.get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.clearRecord();
-    set.beginDraft();
+void takeAssignment(DraftSet& set, long a) {
     const std::string key = Dec(a).toString();
     HjpImpFa.clearRecord();
     HJP3.OPPDRAG = key;
@@ -341,6 +384,78 @@ void gatherAssignment(DraftSet& set, const RunChoice& choice, long a) {
     }
 }
 
+namespace {
+
+// The assignment's first on-account line into AKONTO's buffer; false when it has none.
+bool firstOnAccountLine(long a) {
+    AKONTO.clearRecord();
+    AKO.OPPDRAG = a;
+    AKONTO.table().setFrom(AKONTO_Fields::OPPDRAG_KEY);
+    return AKONTO.next() == 0 && Dec(AKO.OPPDRAG) == Dec(a);
+}
+
+// The assignment and the customer into their buffers (cleared when missing; the assignment keeps
+// its number).
+void readAssignment(long a) {
+    OPPDRAG.clearRecord();
+    OPP.OPPDRAGNR = a;
+    if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) {
+        OPPDRAG.clearRecord();
+        OPP.OPPDRAGNR = a;
+    }
+}
+void readCustomer(long customer) {
+    KUNKART.clearRecord();
+    KUN.KUNDENUMMER = customer;
+    if (KUNKART.get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.clearRecord();
+}
+
+// The assignment's transactions of the pick table onto the drafts (none when it is left out).
+void gatherAssignment(DraftSet& set, const RunChoice& choice, long a) {
+    if (choice.skipOnAccount && firstOnAccountLine(a)) return;
+    readAssignment(a);
+    readCustomer(OPP.OPPDRKND);
+    set.beginDraft();
+    takeAssignment(set, a);
+}
+
+// The settlement of one picked assignment. Its own first on-account line gives the draft its
+// customer and the type whose text line takes the deduction of the assignment's history of type
+// "A" (posted on-account lines); without one the draft takes the assignment's customer and gets no
+// deduction. "" or what failed.
+std::string settleAssignment(DraftSet& set, long a) {
+    const bool onAccount = firstOnAccountLine(a);
+    const long type = AKO.TYPE, lineCustomer = AKO.KUNDE;
+    readAssignment(a);
+    const long customer = onAccount ? lineCustomer : static_cast<long>(OPP.OPPDRKND);
+    readCustomer(customer);
+    set.beginDraft(customer);
+    takeAssignment(set, a);
+    if (!onAccount) return "";
+    // The assignment's history in its key's order (a condition on the column would read all of it).
+    Dec invoiced;
+    Table& his = HistFakt.table();
+    HistFakt.clearRecord();
+    HIS.OPPDRAG = a;
+    his.setFrom(HistFakt_Fields::Key_Oppdrag);
+    his.readAhead(20);
+    int rc;
+    while ((rc = his.next()) == 0 && Dec(HIS.OPPDRAG) == Dec(a))
+        if (HIS.TYPE.clip() == "A") invoiced = invoiced + Dec(HIS.BELOP);
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) return "Errorkoden er : HistFakt " + std::to_string(rc);
+    AkntoTyp.clearRecord();
+    AKN.TYPENR = type;
+    if (AkntoTyp.get(AkntoTyp_Fields::Key_TypeNr) != 0) AkntoTyp.clearRecord();
+    VAREKART.clearRecord();
+    VAR.VARENR = AKN.VARENR;
+    if (VAREKART.get(VAREKART_Fields::KEY_VARENR) != 0) {
+        VAREKART.clearRecord();
+        VAR.VARENR = AKN.VARENR;
+    }
+    set.deduct(invoiced);
+    return "";
+}
+
 }  // namespace
 
 void everyItem(long count, const std::function<void(long)>& one) {
@@ -358,6 +473,29 @@ std::string importAssignments(const RunChoice& choice, const RunSettings& settin
     while (imp.next() == 0) assignments.push_back(static_cast<long>(Dec(IMP.OPPDRAGNR).toInt()));
     (drive ? drive : Driver(everyItem))(static_cast<long>(assignments.size()),
                                         [&](long i) { gatherAssignment(set, choice, assignments[i]); });
+    return writeDrafts(set, settings, {&Imphjp.table()});
+}
+
+std::string settleOnAccount(const RunChoice& given, const RunSettings& settings, const Driver& drive) {
+    GuardCount busy(workFilesInUse);
+    RunChoice choice = given;
+    choice.settlement = true;
+    choice.byCustomer = choice.onAccount = choice.skipOnAccount = choice.useRemark = false;
+    rvint::TableUse use{Imphjp, HjpImpFa, AKONTO, AkntoTyp, ANSKART, ARTKART, HistFakt, KUNKART, OPPDRAG, TRAKART, TRANTEXT, Utjevn,
+                        VAREKART};
+    if (!use.ok()) return "Errorkoden er : " + std::to_string(rv::errorCode());
+    std::vector<long> picks;
+    Table& imp = Imphjp.table();
+    imp.set(Imphjp_Fields::Oppdrag_Key);
+    int rc;
+    while ((rc = imp.next()) == 0) picks.push_back(static_cast<long>(Dec(IMP.OPPDRAGNR).toInt()));
+    if (rc != rv::err::RecordNotAvailable) return "Errorkoden er : Imphjp " + std::to_string(rc);
+    DraftSet set(choice, settings);
+    std::string failed;
+    (drive ? drive : Driver(everyItem))(static_cast<long>(picks.size()), [&](long i) {
+        if (failed.empty()) failed = settleAssignment(set, picks[i]);
+    });
+    if (!failed.empty()) return failed;
     return writeDrafts(set, settings, {&Imphjp.table()});
 }
 

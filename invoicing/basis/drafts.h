@@ -8,7 +8,7 @@
 // A text line whose transactions sum to 0 gives no draft line, and its transactions get no
 // reference and no distribution row (they stay uninvoiced). The fee line takes customer, assignment
 // and unit from the draft's first text line; a draft without a written line gets no head, no opening
-// line and no fee line.
+// line and no fee line (the settlement's drafts are written whatever lines they have).
 
 #include <functional>
 #include <string>
@@ -45,6 +45,12 @@ struct RunChoice {
     // carries the draft's customer and VAT "Nei", and the fee line takes customer, assignment and
     // unit from the draft's first written line (the opening line when there is one).
     bool onAccount = false;
+    // The settlement of on-account invoices: a draft per pick, numbered from 1, whether or not it
+    // has work (status "R", the reference text or the assignment's number and text, no second
+    // marking line); every line carries the draft's customer; the opening line is type "T" with VAT
+    // "Nei", the work's lines "V", the deduction (DraftSet::deduct) "V" and the fee line "G" on the
+    // draft's assignment; "Kreditnota" when the draft's lines add up to less than 0.
+    bool settlement = false;
 };
 
 // The firm's and the invoice settings' part in a run (the program values and GLOP.F by default).
@@ -68,6 +74,7 @@ struct GatheredLine {
 };
 struct GatheredDraft {
     rvdb::HODEKART_Fields head{};
+    rv::Dec assignment;  // the settlement's: its fee line's assignment
     bool opening = false;
     rv::Dec feeSum;  // the percentage fee, each addition rounded to 2 decimals
     std::vector<GatheredLine> lines;  // only lines whose amount is not 0
@@ -81,6 +88,8 @@ public:
     // Starts the next draft for the assignment and customer in the buffers of OPPDRAG and KUNKART
     // (by customer: the customer only).
     void beginDraft();
+    // The same with the draft's customer given (the settlement's, from an on-account line).
+    void beginDraft(long customer);
     // Takes the transaction in the TRAKART buffer onto the current draft under the text line in
     // VAREKART's buffer (a new line when the text line differs from the transaction taken before);
     // `employee` is the transaction's employee of the pick row. By customer with the assignment's
@@ -89,6 +98,10 @@ public:
     // Whether the transaction in the TRAKART buffer is one the run invoices: not invoiced, amount
     // not 0, not after the last date, a billable activity that is not written down, of the kind.
     bool admits() const;
+    // The settlement's deduction of what the draft's assignment was invoiced on account before
+    // (`invoiced`): a line of minus that amount under the text line in VAREKART's buffer (the
+    // on-account type's), after the work's lines; none when it is 0.
+    void deduct(const rv::Dec& invoiced);
     // Adds a draft the caller made whole (head and lines), as the next draft number.
     void add(GatheredDraft d);
     // Closes the line in work: the set is complete.
@@ -132,6 +145,15 @@ void everyItem(long count, const std::function<void(long)>& one);
 // The import by assignment: the assignments of Imphjp in ascending number, their rows of HjpImpFa
 // (filled just before). The pick list is emptied with the write. "" or what failed.
 std::string importAssignments(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
+
+// The assignment's rows of the pick table (HjpImpFa, filled just before) onto the set's current
+// draft: the transactions the set admits, by text line from item 0 on.
+void takeAssignment(DraftSet& set, long assignment);
+
+// The settlement of on-account invoices (RunChoice::settlement): a draft for every assignment of
+// Imphjp in ascending number, with its work of HjpImpFa (filled just before) and the deduction of
+// its history of type "A". The pick list is emptied with the write. "" or what failed.
+std::string settleOnAccount(const RunChoice& choice, const RunSettings& settings, const Driver& drive = {});
 
 // The import by customer: the rows of HjpImpFa (filled just before for the customers of Hjpimpkun)
 // by customer, assignment and text line. The pick list is emptied with the write. "" or what

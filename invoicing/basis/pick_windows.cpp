@@ -1,8 +1,5 @@
-// The two pick windows of the invoice basis on one helper (PickWindow): the candidates on the left,
-// the person's pick list on the right, ">" and a row dragged across adding the candidate, "<" and
-// "<<" taking rows out, ">>" and the range picks filling the list anew, the run's options, the
-// check print on a thread of its own, and "&Start": the overwrite warning, the pick table filled,
-// the import, and from then on only "Lukk".
+// The pick-window helper (PickWindow, pick_window.h) and the two pick windows of the invoice basis on
+// it: by assignment and by customer, where ">>" and the range picks fill the list anew.
 
 #include <cstdlib>
 #include <functional>
@@ -13,6 +10,7 @@
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/import.h"
 #include "invoicing/basis/pick.h"
+#include "invoicing/basis/pick_window.h"
 #include "invoicing/start/pickfile.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
@@ -55,8 +53,6 @@ std::string personText() { return std::to_string(person()); }
 std::string customerTerm() { return GLO.Bekunde.clip(); }
 std::string assignmentTerm() { return GLO.Beoppdrag.clip(); }
 bool ownOnly() { return PICK.FILTER_EGNE.clip() == "Egne"; }
-
-void stop(int rc) { rv::ui::message("Errorkoden er : " + std::to_string(rc), "Stop", rv::ui::Icon::Stop); }
 
 // The candidates of the pick by assignment: the active assignments, the person's own with "Egne".
 BrowseTab assignmentTab(const char* caption, const char* all, const char* own, const char* field, const char* prompt,
@@ -158,7 +154,8 @@ const BrowseDecl& customerPicks() {
     return d;
 }
 
-// The due date follows its override: "Nei" clears it and greys it with its prompt.
+}  // namespace
+
 void dueDateFollows(rv::ui::Field& due) {
     const bool on = PICK.JN.clip() != "Nei";
     if (!on) PICK.FORFAL = 0;
@@ -166,203 +163,181 @@ void dueDateFollows(rv::ui::Field& due) {
     if (due.label()) due.label()->enable(on);
 }
 
-// What differs between the two windows.
-struct PickKind {
-    rv::storage::TableRef pickTable;
-    int pickKey;
-    // Puts the candidate in the buffers (read by the left list) into the pick table's buffer.
-    std::function<void()> setKey;
-    std::string already;  // ">"'s message; a drop's has a leading blank
-    int fillMode;         // the pick table's mode for the import
-    std::function<void()> import;
-    const char* report;
-};
+void tellStopCode(int rc) { rv::ui::message("Errorkoden er : " + std::to_string(rc), "Stop", rv::ui::Icon::Stop); }
 
-class PickWindow {
-public:
-    PickWindow(const PickKind& kind, const BrowseDecl& left, const BrowseDecl& right)
-        : kind_(kind), w_("Import fra Timeregistrering"), leftDecl_(left), rightDecl_(right) {}
+PickWindow::PickWindow(const PickKind& kind, const BrowseDecl& left, const BrowseDecl& right)
+    : kind_(kind), w_(std::make_unique<rv::ui::Window>(kind.title)), leftDecl_(left), rightDecl_(right) {}
 
-    rv::ui::Window& window() { return w_; }
+PickWindow::~PickWindow() = default;
 
-    // The lists and the buttons between them, in `where` side by side; `leftBelow` under the
-    // candidates (the owner choice), `rightBelow` beside the pick list (the options).
-    void declareLists(rv::ui::Container& where, const std::string& pickCaption,
-                      const std::function<void(rv::ui::Container&)>& leftBelow,
-                      const std::function<void(rv::ui::Container&)>& rightBelow) {
-        rv::ui::Container& leftSide = where.group("");
-        left_ = std::make_unique<BrowseList>(leftDecl_, w_, leftSide);
-        leftBelow(leftSide);
-        rv::ui::Container& middle = where.group("");
-        add_ = &middle.button(">");
-        all_ = &middle.button(">>");
-        remove_ = &middle.button("<");
-        clear_ = &middle.button("<<");
-        rv::ui::Sheet& sheet = where.sheet();
-        rv::ui::Container& tab = sheet.tab(pickCaption);
-        right_ = std::make_unique<BrowseList>(rightDecl_, w_, tab);
-        right_->list().acceptDropsFrom(left_->list());
-        rightBelow(tab);
-    }
-    void declareEnd() {
-        rv::ui::Container& end = w_.group("").sideBySide();
-        start_ = &end.button("&Start");
-        start_->setTip("Begynner importen");
-        close_ = &end.button("Lukk");
-        close_->setTip("Lukker vinduet");
-    }
-    void setTips(const char* add, const char* all, const char* remove, const char* clear) {
-        add_->setTip(add);
-        all_->setTip(all);
-        remove_->setTip(remove);
-        clear_->setTip(clear);
-    }
-    rv::ui::Button& print(rv::ui::Container& where) {
-        print_ = &where.button("Skriv ut");
-        print_->setTip("Skriv ut fakt.grunnlag ");
-        return *print_;
-    }
-    BrowseList& left() { return *left_; }
-    BrowseList& right() { return *right_; }
-    // The controls both windows have: the due-date override with its entry, the owner choice under
-    // the candidates and "&Merket".
-    void common(rv::ui::Option& override, rv::ui::Field& due, rv::ui::Option& owner, rv::ui::Button& mark) {
-        override_ = &override;
-        due_ = &due;
-        owner_ = &owner;
-        mark_ = &mark;
-    }
+void PickWindow::declareLists(rv::ui::Container& where, const std::string& pickCaption,
+                              const std::function<void(rv::ui::Container&)>& leftBelow,
+                              const std::function<void(rv::ui::Container&)>& rightBelow) {
+    rv::ui::Container& leftSide = where.group("");
+    left_ = std::make_unique<BrowseList>(leftDecl_, *w_, leftSide);
+    leftBelow(leftSide);
+    rv::ui::Container& middle = where.group("");
+    add_ = &middle.button(">");
+    all_ = &middle.button(">>");
+    remove_ = &middle.button("<");
+    clear_ = &middle.button("<<");
+    rv::ui::Sheet& sheet = where.sheet();
+    rv::ui::Container& tab = sheet.tab(pickCaption);
+    right_ = std::make_unique<BrowseList>(rightDecl_, *w_, tab);
+    right_->list().acceptDropsFrom(left_->list());
+    rightBelow(tab);
+}
 
-    // Runs the window; `own` takes the events of the window's own controls (true: taken, and the
-    // pick list is read again), `fillAll` is ">>" and `beforeRun` what Start and print set first.
-    void run(const std::function<bool(const Event&)>& own, const std::function<void()>& fillAll,
-             const std::function<void()>& beforeRun) {
-        w_.open();
-        for (const Event& e : w_.events()) {
-            if (e.is(EventKind::OpenWindow) || e.is(EventKind::GainFocus)) {
-                left_->refresh(true);
+void PickWindow::declareEnd() {
+    rv::ui::Container& end = w_->group("").sideBySide();
+    start_ = &end.button("&Start");
+    start_->setTip("Begynner importen");
+    close_ = &end.button("Lukk");
+    close_->setTip("Lukker vinduet");
+}
+
+void PickWindow::setTips(const char* add, const char* all, const char* remove, const char* clear) {
+    add_->setTip(add);
+    all_->setTip(all);
+    remove_->setTip(remove);
+    clear_->setTip(clear);
+}
+
+rv::ui::Button& PickWindow::print(rv::ui::Container& where) {
+    print_ = &where.button("Skriv ut");
+    print_->setTip("Skriv ut fakt.grunnlag ");
+    return *print_;
+}
+
+void PickWindow::common(rv::ui::Option& override, rv::ui::Field& due, rv::ui::Option* owner, rv::ui::Button& mark) {
+    override_ = &override;
+    due_ = &due;
+    owner_ = owner;
+    mark_ = &mark;
+}
+
+void PickWindow::run(const std::function<bool(const Event&)>& own, const std::function<void()>& fillAll,
+                     const std::function<void()>& beforeRun) {
+    w_->open();
+    for (const Event& e : w_->events()) {
+        if (e.is(EventKind::OpenWindow) || e.is(EventKind::GainFocus)) {
+            left_->refresh(true);
+            right_->refresh(true);
+        } else if (e.accepted(*add_)) {
+            if (left_->current()) addCandidate(kind_.already);
+        } else if (e.dropped(right_->list(), left_->list())) {
+            if (left_->current(e.number())) addCandidate(" " + kind_.already);
+        } else if (e.accepted(*remove_)) {
+            if (right_->current()) {
+                right_->pause();
+                rv::storage::Table& t = kind_.pickTable.table();
+                if (t.get(kind_.pickKey) == 0) t.erase();
                 right_->refresh(true);
-            } else if (e.accepted(*add_)) {
-                if (left_->current()) addCandidate(kind_.already);
-            } else if (e.dropped(right_->list(), left_->list())) {
-                if (left_->current(e.number())) addCandidate(" " + kind_.already);
-            } else if (e.accepted(*remove_)) {
-                if (right_->current()) {
-                    right_->pause();
-                    rv::storage::Table& t = kind_.pickTable.table();
-                    if (t.get(kind_.pickKey) == 0) t.erase();
-                    right_->refresh(true);
-                }
-            } else if (e.accepted(*clear_)) {
-                emptyPicks();
-            } else if (e.accepted(*all_)) {
-                if (emptyPicks()) {
-                    pauseLists();
-                    fillAll();
-                    right_->refresh(true);
-                }
-            } else if (print_ && e.accepted(*print_)) {
-                beforeRun();
-                if (rv::Procedure p = rvint::procedureOrTell(kind_.report)) rv::ui::startThread(p, kind_.report, kStack);
-            } else if (start_ && e.accepted(*start_)) {
-                startRun(beforeRun);
-            } else if (e.accepted(*close_)) {
-                break;
-            } else if (override_ && e.accepted(*override_)) {
-                dueDateFollows(*due_);
-            } else if (owner_ && e.accepted(*owner_)) {
-                left_->requery();
-            } else if (mark_ && e.accepted(*mark_)) {
-                rv::ui::startThread(MERKETTEKSTWIN, "MERKETTEKSTWIN", kStack);
-            } else if (ownButton(e) && own(e)) {
-                right_->refresh(true);
-            } else if (!left_->handle(e)) {
-                right_->handle(e);
             }
+        } else if (e.accepted(*clear_)) {
+            emptyPicks();
+        } else if (e.accepted(*all_)) {
+            if (!kind_.allRefills || emptyPicks()) {
+                pauseLists();
+                fillAll();
+                right_->refresh(true);
+            }
+        } else if (print_ && e.accepted(*print_)) {
+            beforeRun();
+            if (rv::Procedure p = rvint::procedureOrTell(kind_.report)) rv::ui::startThread(p, kind_.report, kStack);
+        } else if (start_ && e.accepted(*start_)) {
+            startRun(beforeRun);
+        } else if (e.accepted(*close_)) {
+            break;
+        } else if (override_ && e.accepted(*override_)) {
+            dueDateFollows(*due_);
+        } else if (owner_ && e.accepted(*owner_)) {
+            left_->requery();
+        } else if (mark_ && e.accepted(*mark_)) {
+            if (kind_.mark) kind_.mark();
+        } else if (ownButton(e) && own(e)) {
+            right_->refresh(true);
+        } else if (!left_->handle(e)) {
+            right_->handle(e);
         }
     }
+}
 
-    // Empties the pick list ("<<", and before the automatic picks); a failed empty is the stop
-    // message. False when it failed.
-    bool emptyPicks() {
-        right_->pause();
-        const int rc = kind_.pickTable.table().empty();
-        right_->refresh(true);
-        if (rc != 0) stop(rc);
-        return rc == 0;
-    }
+bool PickWindow::emptyPicks() {
+    right_->pause();
+    const int rc = kind_.pickTable.table().empty();
+    right_->refresh(true);
+    if (rc != 0) tellStopCode(rc);
+    return rc == 0;
+}
 
-private:
-    // The lists let go of their walks and conditions before a pick of the window's own reads or
-    // writes their tables; the next refresh takes them up again.
-    void pauseLists() {
-        left_->pause();
-        right_->pause();
-    }
-    // Whether the event is one of the window's own controls, which `own` takes (a button pressed:
-    // the lists let go first).
-    bool ownButton(const Event& e) {
-        if (e.is(EventKind::Accepted) && e.control() && e.control()->kind() == rv::ui::ControlKind::Button) pauseLists();
-        return true;
-    }
+// The lists let go of their walks and conditions before a pick of the window's own reads or writes
+// their tables; the next refresh takes them up again.
+void PickWindow::pauseLists() {
+    left_->pause();
+    right_->pause();
+}
 
-    void addCandidate(const std::string& already) {
-        right_->pause();
-        rv::storage::Table& t = kind_.pickTable.table();
+// Whether the event is one of the window's own controls, which `own` takes (a button pressed: the
+// lists let go first).
+bool PickWindow::ownButton(const Event& e) {
+    if (e.is(EventKind::Accepted) && e.control() && e.control()->kind() == rv::ui::ControlKind::Button) pauseLists();
+    return true;
+}
+
+void PickWindow::addCandidate(const std::string& already) {
+    right_->pause();
+    rv::storage::Table& t = kind_.pickTable.table();
+    t.clearRecord();
+    kind_.setKey();
+    if (t.get(kind_.pickKey) == 0) {
+        rv::ui::message(already, "MERK!", rv::ui::Icon::Exclamation);
+    } else {
         t.clearRecord();
         kind_.setKey();
-        if (t.get(kind_.pickKey) == 0) {
-            rv::ui::message(already, "MERK!", rv::ui::Icon::Exclamation);
-        } else {
-            t.clearRecord();
-            kind_.setKey();
-            if (const int rc = t.add(); rc != 0) stop(rc);
-        }
+        if (const int rc = t.add(); rc != 0) tellStopCode(rc);
+    }
+    right_->refresh(true);
+}
+
+// "&Start": drafts present are overwritten only after OK; the pick table is filled and the import
+// runs; then the window can only be closed.
+void PickWindow::startRun(const std::function<void()>& beforeRun) {
+    beforeRun();
+    FAKT.PlukkModus = static_cast<uint8_t>(kind_.fillMode);
+    bool go = true;
+    {
+        rvint::TableUse use{HODEKART};
+        if (use.ok() && HODEKART.table().records() > 0)
+            go = rv::ui::message("Det finnes fakturakladder som blir overskrevet !", "ADVARSEL!", rv::ui::Icon::Information,
+                                 rv::ui::button::Ok | rv::ui::button::Cancel, rv::ui::button::Cancel) == rv::ui::button::Ok;
+    }
+    if (go) {
+        pauseLists();
+        DANN_HJELPEDB();
+        kind_.import();
         right_->refresh(true);
     }
+    // By assignment and in the settlement a Cancel leaves the window as it was; by customer Start
+    // is pressed once.
+    if (go || kind_.fillMode == 4) start_->disable();
+    if (go && print_ && kind_.fillMode == 2) print_->disable();
+}
 
-    // "&Start": drafts present are overwritten only after OK; the pick table is filled and the
-    // import runs; then the window can only be closed.
-    void startRun(const std::function<void()>& beforeRun) {
-        beforeRun();
-        FAKT.PlukkModus = static_cast<uint8_t>(kind_.fillMode);
-        bool go = true;
-        {
-            rvint::TableUse use{HODEKART};
-            if (use.ok() && HODEKART.table().records() > 0)
-                go = rv::ui::message("Det finnes fakturakladder som blir overskrevet !", "ADVARSEL!", rv::ui::Icon::Information,
-                                     rv::ui::button::Ok | rv::ui::button::Cancel, rv::ui::button::Cancel) == rv::ui::button::Ok;
-        }
-        if (go) {
-            pauseLists();
-            DANN_HJELPEDB();
-            kind_.import();
-            right_->refresh(true);
-        }
-        // By assignment a Cancel leaves the window as it was; by customer Start is pressed once.
-        if (go || kind_.fillMode == 4) start_->disable();
-        if (go && print_ && kind_.fillMode == 2) print_->disable();
-    }
+rv::ui::Field& declareDueDate(rv::ui::Container& where, rv::ui::Option*& override) {
+    override = &where.option("Overstyre forfallsdato ?", PICK.JN);
+    override->choice("Nei", "Nei");
+    override->choice("Ja", "Ja");
+    return where.field("Forfall:", PICK.FORFAL, "@d6");
+}
 
-    const PickKind& kind_;
-    rv::ui::Window w_;
-    const BrowseDecl& leftDecl_;
-    const BrowseDecl& rightDecl_;
-    std::unique_ptr<BrowseList> left_, right_;
-    rv::ui::Button *add_ = nullptr, *all_ = nullptr, *remove_ = nullptr, *clear_ = nullptr;
-    rv::ui::Button *start_ = nullptr, *close_ = nullptr, *print_ = nullptr, *mark_ = nullptr;
-    rv::ui::Option *override_ = nullptr, *owner_ = nullptr;
-    rv::ui::Field* due_ = nullptr;
-};
+namespace {
 
 // The heads of both windows: invoice date, due-date override and due date, on-account choice.
 rv::ui::Field& declareDates(rv::ui::Container& top, rv::ui::Option*& override, rv::ui::Option*& onAccount,
                             const char* noTip, const char* yesTip, rv::Long& invoiceDate) {
     top.field("Fakturadato:", invoiceDate, "@d6");
-    override = &top.option("Overstyre forfallsdato ?", PICK.JN);
-    override->choice("Nei", "Nei");
-    override->choice("Ja", "Ja");
-    rv::ui::Field& due = top.field("Forfall:", PICK.FORFAL, "@d6");
+    rv::ui::Field& due = declareDueDate(top, override);
     onAccount = &top.option("Ta med akto?", PICK.AKTOIMP);
     onAccount->choice("Nei", "Nei").setMessage(noTip);
     onAccount->choice("Ja", "Ja").setMessage(yesTip);
@@ -402,7 +377,7 @@ void TBL_IMPHJP() {
                             basisChoice = pickChoice(false);
                             IMPORT_OPPDRAG();
                         },
-                        "IMPHJP_RAPP"};
+                        "IMPHJP_RAPP", [] { rv::ui::startThread(MERKETTEKSTWIN, "MERKETTEKSTWIN", kStack); }};
     rvint::TableUse use{HODEKART, Imphjp, OPPDRAG};
     if (!use.ok()) return;
     // The values each opening sets afresh.
@@ -449,7 +424,7 @@ void TBL_IMPHJP() {
     pw.setTips("Legger til fakturering", "Legger alle til fakturering (enten for Pålogget eller Alle)",
                "Fjerner den valgte fra faktureringen", "Sletter alle for fakturering");
     pw.declareEnd();
-    pw.common(*override, due, *owner, mark);
+    pw.common(*override, due, owner, mark);
     dueDateFollows(due);
     auto pickAgain = [&] {
         PICK.FraOppdrag = rv::Dec(1);
@@ -485,7 +460,7 @@ void TBL_HJPIMPKUN() {
                             basisChoice = pickChoice(true);
                             IMPORT_KUNDE();
                         },
-                        "HJPIMPKUN_RAPP"};
+                        "HJPIMPKUN_RAPP", [] { rv::ui::startThread(MERKETTEKSTWIN, "MERKETTEKSTWIN", kStack); }};
     rvint::TableUse use{HODEKART, Hjpimpkun, KUNKART};
     if (!use.ok()) return;
     PICK.OPPVALG = "Vare";
@@ -535,7 +510,7 @@ void TBL_HJPIMPKUN() {
     pw.setTips("Legger til fakturering", "Legger alle til fakturering (for pålogget eller alle)", "Fjerner fra fakturering",
                "Sletter alle for fakturering");
     pw.declareEnd();
-    pw.common(*override, due, *owner, mark);
+    pw.common(*override, due, owner, mark);
     dueDateFollows(due);
     // Start and print take the window's span of years and periods.
     auto takeSpan = [&] {

@@ -6,9 +6,11 @@
 // - The standing on-account lines (AKONTO), one or more per assignment: UPD_AKONTO adds, changes
 //   and deletes one; TBL_AKONTOTRANSER lists them by customer sort name, or one customer's, one
 //   assignment's or one type's, with their total, and prints what it lists (AKONTOTRANS_RAPP).
-// - The import: IMPORTAKONTOWIN picks assignments into the person's pick list (Imphjp), MERKETWIN
-//   sets the two texts every draft gets (draftTexts, for every import window that starts it), and DANN_AKONTOKLADD turns the picks into the person's
-//   drafts, one per assignment, in one transaction (the basis's draft writer, basis/drafts.h).
+// - The import: IMPORTAKONTOWIN picks assignments into the person's pick list (Imphjp, with the
+//   basis's lists of on-account assignments, basis/pick.h), MERKETWIN sets the two texts every
+//   draft gets (the program's MERKETTEKST and FORSTELINJE, PICK, for every window that starts it:
+//   this one and the settlement), and DANN_AKONTOKLADD turns the picks into the person's drafts,
+//   one per assignment, in one transaction (the basis's draft writer, basis/drafts.h).
 
 #include <string>
 #include <vector>
@@ -50,15 +52,6 @@ std::string selectionText(const OnAccountSelection& s);
 // The total of the lines of a selection, one aggregate read of AKONTO.
 rv::Dec onAccountTotal(const OnAccountSelection& s);
 void AKONTOTRANS_RAPP();
-
-// The two texts an import's run puts on every draft it writes, which MERKETWIN (on a thread of its
-// own, beside the import window that started it) edits: process-wide and, like every shared
-// global, guarded by the runtime lock (the windows bind to them). The run reads them as it starts.
-struct DraftTexts {
-    rv::String<45> mark;       // MERKETTEKST: HOD:MERKET of the drafts that take the customer's address
-    rv::String<50> firstLine;  // FORSTELINJE: the first line of every draft; blank: none
-};
-inline DraftTexts draftTexts;
 
 // The import window's values that its run reads (process-wide, as the texts).
 struct ImportValues {

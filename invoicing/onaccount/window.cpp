@@ -10,6 +10,7 @@
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/import.h"
+#include "invoicing/basis/pick.h"
 #include "invoicing/onaccount/onaccount.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
@@ -32,41 +33,17 @@ namespace {
 
 constexpr const char* kAlreadyPicked = "Oppdraget ligger allerede til fakturering !";
 
+// The basis's lists, with twelve rows; the pick list's tab names what it is for.
 BrowseDecl activeAssignments() {
-    BrowseDecl b(AKONTO, "IMPORTAKONTOWIN", "");
+    BrowseDecl b = onAccountCandidates();
     b.rows = 12;
-    b.joins = {{OPPDRAG, "OPP:OPPDRAG_KEY", {{0, "AKO:OPPDRAG"}}}};
-    b.where = "\"OPPDRAG\" <> 0";
-    BrowseTab byNumber("Pr.nummer", "AKO:OPPDRAG_KEY", Locator::Entry, Stops::Number);
-    byNumber.locatorField = "AKO:OPPDRAG";
-    byNumber.locatorPrompt = "Søk nummer";
-    BrowseTab byName("Pr kortnavn", "AKO:KUNDESORT_KEY", Locator::Entry, Stops::Text);
-    byName.locatorField = "AKO:KUNDEKORT";
-    byName.locatorPrompt = "Søk kortnavn :";
-    b.tabs = {byNumber, byName};
-    b.columns = {{"AKO:OPPDRAG", "Oppdrag", "@N_10.0", 44, rv::ui::Align::Right},
-                 {"OPP:OPPKORT", "Kortnvn", "@s10", 48},
-                 {"OPP:OPPDRAGTXT", "Beskrivelse", "@s30", 120}};
-    b.selectOnly = true;
-    b.noSelect = true;
-    b.popupText = [](bool, bool) { return std::string(); };
-    b.toolbar.drives = false;
     return b;
 }
 
 BrowseDecl picked() {
-    BrowseDecl b(Imphjp, "IMPORTAKONTOWIN", "");
+    BrowseDecl b = onAccountPicks();
     b.rows = 12;
-    b.joins = {{OPPDRAG, "OPP:OPPDRAG_KEY", {{0, "IMP:OPPDRAGNR"}}}};
-    b.tabs = {{GLO.Beoppdrag.clip() + "(er) til avregning", "IMP:Oppdrag_Key", Locator::FirstChar, Stops::Number}};
-    b.columns = {{"IMP:OPPDRAGNR", "Nr", "@N_10.0", 44, rv::ui::Align::Right},
-                 {"OPP:OPPKORT", "Kortnavn", "@s10", 48},
-                 {"OPP:OPPDRAGTXT", "Beskrivelse", "@s30", 120}};
-    b.selectOnly = true;
-    b.noSelect = true;
-    b.popupText = [](bool, bool) { return std::string(); };
-    // The frame's record toolbar pages this list.
-    b.toolbar.inForm = true;
+    b.tabs[0].caption = GLO.Beoppdrag.clip() + "(er) til avregning";
     return b;
 }
 
@@ -89,28 +66,8 @@ Dec numberIn(const std::string& cell) {
 
 void tellStop(const std::string& text) { rv::ui::message(text, "Stop", rv::ui::Icon::Stop); }
 
-// Every on-account line's assignment ("&Hent inn": those of the type) into the picks, passing
-// over those picked already.
-void addAll(bool ofType, long type) {
-    rv::storage::Table& t = AKONTO.table();
-    AKONTO.clearRecord();
-    if (ofType) {
-        AKO.TYPE = type;
-        t.setFrom(AKONTO_Fields::Type_Key);
-    } else {
-        t.set();
-    }
-    t.readAhead(100);
-    while (t.next() == 0) {
-        if (ofType && static_cast<long>(AKO.TYPE) != type) break;
-        const Dec a = AKO.OPPDRAG;
-        if (a.isZero()) continue;
-        const int rc = addPick(a);
-        if (rc != 0 && rc != rv::err::DuplicateKey) {
-            tellStop("Errokoden er : " + std::to_string(rc));
-            return;
-        }
-    }
+void tellFailedAdd(int rc) {
+    if (rc != 0) tellStop("Errokoden er : " + std::to_string(rc));
 }
 
 }  // namespace
@@ -118,9 +75,9 @@ void addAll(bool ofType, long type) {
 void MERKETWIN() {
     rv::ui::Window w("Merket");
     w.prompt("Angi hvilken tekst som skal stå i \"Merket\" feltet på alle fakturaene");
-    w.entry(draftTexts.mark, "@s45");
+    w.entry(PICK.MERKETTEKST, "@s45");
     w.prompt("Angi hvilken tekst som skal stå som første linje på alle fakturaene :");
-    w.entry(draftTexts.firstLine, "@s45");
+    w.entry(PICK.FORSTELINJE, "@s45");
     rv::ui::Control& ok = w.button("OK").isDefault();
     w.open();
     for (const Event& e : w.events())
@@ -131,8 +88,8 @@ void DANN_AKONTOKLADD() {
     OnAccountRun run;
     run.invoiceDate = Dec(importValues.invoiceDate);
     run.dueDate = Dec(importValues.dueDate);
-    run.mark = draftTexts.mark.clip();
-    run.firstLine = draftTexts.firstLine.clip();
+    run.mark = PICK.MERKETTEKST.clip();
+    run.firstLine = PICK.FORSTELINJE.clip();
     run.fAdr = rvlookup::keyNumber(rvlookup::syskey::Invoice_FAdr);
     const OnAccountResult r = importOnAccount(run, programSettings(), progressWalk("Importerer akontotransaksjoner...."));
     if (!r.failed.empty()) {
@@ -151,7 +108,7 @@ void IMPORTAKONTOWIN() {
     rvint::TableUse use{AKONTO, AkntoTyp, OPPDRAG, HODEKART, Imphjp};
     if (!use.ok()) return;
     importValues.invoiceDate = Dec(static_cast<long>(rv::today()));
-    draftTexts.firstLine = "Akontofaktura";
+    PICK.FORSTELINJE = "Akontofaktura";
     std::string ownDue = "Nei", byType;
 
     rv::ui::Window w("Import Akontofakturaer ");
@@ -246,7 +203,7 @@ void IMPORTAKONTOWIN() {
         if (e.accepted(one)) {
             if (left.current()) pick(Dec(AKO.OPPDRAG), kAlreadyPicked);
         } else if (e.accepted(all)) {
-            changePicks([] { addAll(false, 0); });
+            changePicks([] { tellFailedAdd(pickOnAccountAssignments()); });
         } else if (e.accepted(back)) {
             if (right.current()) changePicks([] { Imphjp.table().erase(); });
         } else if (e.accepted(none)) {
@@ -263,7 +220,7 @@ void IMPORTAKONTOWIN() {
             importValues.chosenType = typeValue.empty() ? 0 : std::stol(typeValue);
         } else if (e.accepted(fetch)) {
             const long type = importValues.chosenType;
-            changePicks([type] { addAll(true, type); });
+            changePicks([type] { tellFailedAdd(pickOnAccountAssignments(type)); });
         } else if (e.accepted(texts)) {
             rv::ui::startThread(MERKETWIN, "MERKETWIN", 25000);
         } else if (e.accepted(start)) {

@@ -27,6 +27,7 @@ using rv::ui::Align;
 namespace {
 
 constexpr long kFirstYear = 1997;
+constexpr int kRed = 0xFF0000;  // the names the assignment and the customer show
 
 std::string customerTerm() { return GLO.Bekunde.clip(); }
 std::string assignmentTerm() { return GLO.Beoppdrag.clip(); }
@@ -197,9 +198,9 @@ const FormDecl& adjustmentForm() {
     static const FormDecl d = [] {
         FormDecl f(Justkart, "UPD_BEH", "Ajourhold beholdninger...", "Ajourhold beholdninger...");
         f.lookups = {{"JUS:OPPDRAG", OPPDRAG, "OPP:OPPDRAG_KEY", "OPP:OPPDRAGNR", [] { rvint::selectByName("OPPDRAGVALG"); },
-                      {{"OPP:OPPDRAGTXT", "@s35"}}, false, true, false, assignmentTaken},
+                      {{"OPP:OPPDRAGTXT", "@s35"}}, false, true, false, assignmentTaken, {"", 10}, kRed},
                      {"JUS:KUNDE", KUNKART, "KUN:KUNDENR_KEY", "KUN:KUNDENUMMER", [] { rvint::selectByName("KUNVALG"); },
-                      {{"KUN:KUNDENAVN", "@s35"}}, false, true, false, customerTaken}};
+                      {{"KUN:KUNDENAVN", "@s35"}}, false, true, false, customerTaken, {}, kRed}};
         f.freshId = {"JUS:ID", "JUS:JUS_IDKey", {}};
         f.prime = [] { JUS.AAR = FAKT.BehAar; };
         return f;

@@ -42,6 +42,7 @@ const std::vector<FaktMenuRow>& faktMenu() {
         {-4, -2, "Ajourhold akonto&typer", "Ajourhold av akonto typer", A::Thread, "TBL_AKTYPE"},
         {-5, -2, "Ajourhold akontot&ranser", "Ajourhold av akonto transaksjoner", A::Thread, "TBL_AKONTOTRANSER"},
         {-6, -2, "Beholdning", "", A::Thread, "TBL_BEH"},
+        {m::AdjustmentsHidden, -2, "&Justering beholdn.", "", A::Thread, "TBL_BEH"},
         {0, -1, "-", "", A::Own},
         {m::Import, -1, "&Importer til fakturering", "Rutiner for å importere timer/utlegg til fakturering", A::Own, nullptr,
          None, true},
@@ -221,6 +222,7 @@ void FaktFrame::run() {
     if (system == "Uni") static_cast<rv::ui::Button&>(exchange.setTip("Datautveksling Uni")).setIcon("Uni.ico");
     byId_.at(m::Facts)->hide(system != "FACTS");
     byId_.at(m::FactoringData)->hide().disable();
+    byId_.at(m::AdjustmentsHidden)->hide();
     if (GLO.ReadOnly == 1)
         for (int id : {m::Import, m::Transfer, m::Facts}) byId_.at(id)->disable();
     for (const rv::ui::Event& e : w_.events()) {

@@ -14,7 +14,7 @@ namespace rvfakt {
 namespace faktmenu {
 inline constexpr int PickCustomers = -9, PickAssignments = -10, Import = -7, Transfer = -19, Facts = -20,
                      ExportFactoring = -22, FactoringData = -24, PrintSetup = -25, Exit = -27, Documentation = -39,
-                     Wizard = -41, Exchange = -45;
+                     Wizard = -41, Exchange = -45, AdjustmentsHidden = -28;
 }
 
 // What a row does: a procedure on a new thread (25000-byte stack, not waited for), a procedure on

@@ -155,8 +155,8 @@ TEST_F(Adjustments, TheFirmsAssignmentRuleDecidesWhetherARowNamesAnAssignment) {
     }
 }
 
-// A row of customer 1020 given assignment 1001 becomes customer 1010's; an assignment taken away
-// gives the customer entry back.
+// A row of customer 1020 given assignment 1001 becomes customer 1010's, whose names show in red; an
+// assignment taken away gives the customer entry back.
 TEST_F(Adjustments, TheCustomerFollowsTheAssignment) {
     addAdjustment(1, 2025, 1020, 0, "10", "0");
     auto f = form(2, 1);
@@ -168,6 +168,15 @@ TEST_F(Adjustments, TheCustomerFollowsTheAssignment) {
     {
         rv::RuntimeLock::Hold gui;
         EXPECT_EQ(f.get()->focus(), f.find("Saldo 11:"));
+    }
+    // The assignment's text in red at 10 points, the customer's name in red.
+    {
+        rv::RuntimeLock::Hold gui;
+        std::vector<std::string> names;
+        for (rv::ui::Control* c : f.get()->allControls())
+            if (c->foreground() != rv::ui::kNoColor)
+                names.push_back(trimmed(c->shown()) + "|" + std::to_string(c->foreground()) + "|" + std::to_string(c->font().size));
+        EXPECT_EQ(names, (std::vector<std::string>{"Årsoppgjør|16711680|10", "Fjellbakk AS|16711680|0"}));
     }
     f.type("Oppdrag:", "0");
     EXPECT_TRUE(f.enabled("Kunde:"));

@@ -18,6 +18,7 @@
 
 #include "invoicing/records/draft_rules.h"
 #include "invoicing/records/work_tables.h"
+#include "invoicing/tests/basis_office.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/storage/table.h"
 
@@ -32,55 +33,17 @@ using rvframe::testing::records;
 
 Dec dec(const char* s) { return *Dec::parse(s); }
 
-struct Tra {
-    long id, assignment, customer;
-    short activity;
-    const char* hours;
-    const char* amount;
-    const char* kind = "V";
-    long invoice = 0;
-    long date = 1000;
-    long employee = 12;
-};
-
 class Drafts : public ::testing::Test {
 protected:
     Drafts() {
         nameWorkTables("12");
         // Activities: 1 and 3 billable time, 2 not billable, 4 a billable expense, 5 written down.
-        const struct {
-            short nr;
-            const char* billable;
-            const char* valuation;
-            long item;
-        } acts[] = {{1, "J", "V", 4100}, {2, "N", "V", 4100}, {3, "J", "V", 4300}, {4, "J", "V", 4200}, {5, "J", "N", 4100}};
-        for (const auto& a : acts)
-            addRow(ARTKART, [&] {
-                ART.ARTSNR = a.nr;
-                ART.ARTSFAKTBAR = a.billable;
-                ART.ARTVURD = a.valuation;
-                ART.ARTHBKTO = a.item;
-            });
-        const struct {
-            long nr;
-            const char* name;
-            const char* vat;
-            const char* unit;
-            int overstyr;
-        } items[] = {{4100, "Konsulenttimer", "Ja", "timer1234", 1}, {4200, "Utlegg", "Nei", "stk", 0},
-                     {4300, "Reise", "Ja", "", 0}, {9000, "Gebyr", "Ja", "", 0}};
-        for (const auto& i : items)
-            addRow(VAREKART, [&] {
-                VAR.VARENR = i.nr;
-                VAR.VARENAVN = i.name;
-                VAR.MVAKODE = i.vat;
-                VAR.BENEVN = i.unit;
-                VAR.OVERSTYR = static_cast<uint8_t>(i.overstyr);
-                VAR.KTO = 3000;
-            });
+        addActivities({{1, "J", "V", 4100}, {2, "N", "V", 4100}, {3, "J", "V", 4300}, {4, "J", "V", 4200}, {5, "J", "N", 4100}});
+        addItems({{4100, "Konsulenttimer", "Ja", "timer1234", 1}, {4200, "Utlegg", "Nei", "stk"}, {4300, "Reise", "Ja", ""},
+                  {9000, "Gebyr", "Ja", ""}});
         addCustomer(7, "Kunde Sju", 14);
         addCustomer(8, "Kunde Åtte", 10);
-        addAssignment(70, 7, "Revisjon 2024");
+        addAssignment(70, 7, "Revisjon 2024", "", "PO-991");
         addAssignment(71, 8, "Regnskap", "2000");
         addAssignment(72, 7, "Alt fakturert");
         addAssignment(73, 7, "Rådgivning");
@@ -115,58 +78,9 @@ protected:
     }
     ~Drafts() override { setDraftWriter({}); }
 
-    static void addCustomer(long nr, const char* name, int days) {
-        addRow(KUNKART, [&] {
-            KUN.KUNDENUMMER = nr;
-            KUN.KUNDENAVN = name;
-            KUN.KUNDESORT = "SORT";
-            KUN.KUNADR1 = "Postboks 1";
-            KUN.KUNADR2 = "Besøksgate 2";
-            KUN.KUNADR3 = "Postlinje 3";
-            KUN.KUNPOSTNR = "0150";
-            KUN.KUNPOSSTED = "Oslo";
-            KUN.KUNFDAGER = static_cast<uint8_t>(days);
-            KUN.KUNREVISOR = "Revisor";
-        });
-    }
-    static void addAssignment(long nr, long customer, const char* text, const char* invoicePostCode = "") {
-        addRow(OPPDRAG, [&] {
-            OPP.OPPDRAGNR = nr;
-            OPP.OPPDRKND = customer;
-            OPP.OPPDRAGTXT = text;
-            OPP.TXT2 = "Linje to";
-            OPP.OPPATTN = "Ola";
-            OPP.OPPEKS_REFNR = nr == 70 ? "PO-991" : "";
-            OPP.OPPFAPONR = invoicePostCode;
-            OPP.OPPFAKAD1 = "Fakturaadresse 1";
-            OPP.OPPFAKAD2 = "Fakturaadresse 2";
-            OPP.OPPFAKPSTED = "Bergen";
-        });
-    }
     // The transaction and its row of the pick table.
     void addTransaction(const Tra& t) {
-        addRow(TRAKART, [&] {
-            TRA.ID = t.id;
-            TRA.TRAOPPDRAG = t.assignment;
-            TRA.TRAKUNDE = t.customer;
-            TRA.TRAARBART = t.activity;
-            TRA.TRATIMER = dec(t.hours);
-            TRA.TRABELOP = dec(t.amount);
-            TRA.TRAKAT = t.kind;
-            TRA.TRAFANR = t.invoice;
-            TRA.TRADATO = t.date;
-            TRA.TRAANSATTNR = t.employee;
-        });
-        const long item = t.activity == 3 ? 4300 : t.activity == 4 ? 4200 : 4100;
-        addRow(HjpImpFa, [&] {
-            HJP3.ID = ++rows_;
-            HJP3.TRAID = t.id;
-            HJP3.OPPDRAG = std::to_string(t.assignment);
-            HJP3.VARENR = item;
-            HJP3.DATO = t.date;
-            HJP3.ANSATT = t.employee;
-            HJP3.KUNDE = t.customer;
-        });
+        addPickedTransaction(t, t.activity == 3 ? 4300 : t.activity == 4 ? 4200 : 4100, ++rows_);
     }
     // IMPORT_OPPDRAG on a procedure thread with the fixture's choice; `ended` once it returned.
     void startImport(rv::ui::Robot& r, std::atomic<bool>& ended) {
@@ -188,23 +102,8 @@ protected:
                    "|" + HOD.POSTNR.clip() + "|" + HOD.POSTSTED.clip() + "|" + HOD.KREFAKT.clip();
         });
     }
-    // id|draft|customer|item|text|quantity|rate|amount|vat|vat %|assignment|unit|kind
-    static std::vector<std::string> lines() {
-        return records<std::string>(LINJEKAR, LINJEKAR_Fields::KEY_ID, [] {
-            return std::to_string(static_cast<long>(LIN.LIN_ID)) + "|" + std::to_string(static_cast<long>(LIN.ORDRE)) +
-                   "|" + std::to_string(static_cast<long>(LIN.KUNDE)) + "|" + Dec(LIN.VARENR).toString() + "|" +
-                   LIN.BESKRIVELSE.clip() + "|" + Dec(LIN.ANTALL).toString() + "|" + Dec(LIN.SATS).toString() + "|" +
-                   Dec(LIN.BELOP).toString() + "|" + LIN.MVA.clip() + "|" + Dec(LIN.MVAPROS).toString() + "|" +
-                   Dec(LIN.OPPDRAG).toString() + "|" + LIN.BENEVN.clip() + "|" + LIN.LINTYPE.clip();
-        });
-    }
-    // id|line|transaction|amount|text
-    static std::vector<std::string> refs() {
-        return records<std::string>(TRAOPD, TRAOPD_Fields::TRD_IDKey, [] {
-            return Dec(TRD.ID).toString() + "|" + std::to_string(static_cast<long>(TRD.REF)) + "|" +
-                   std::to_string(static_cast<long>(TRD.TRANSNR)) + "|" + Dec(TRD.BELOP).toString() + "|" + TRD.ETEKST.clip();
-        });
-    }
+    static std::vector<std::string> lines() { return draftLines(); }
+    static std::vector<std::string> refs() { return draftRefs(); }
     // id|line|account|amount|department|employee
     static std::vector<std::string> distribution() {
         return records<std::string>(KontLin, KontLin_Fields::KONT_IDKey, [] {
@@ -451,53 +350,29 @@ TEST_F(Drafts, AFailedWriteAnywhereKeepsThePreviousDraftsAndThePickList) {
          }},
     };
     auto previous = [] {
-        rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD, KontLin, Imphjp, Hjpimpkun};
-        for (auto t : {&HODEKART.table(), &LINJEKAR.table(), &TRAOPD.table(), &KontLin.table(), &Imphjp.table(),
-                       &Hjpimpkun.table()})
-            t->empty();
-        addRow(HODEKART, [] {
-            HOD.ORDRE = 41;
-            HOD.KUNDENVN = "Forrige kladd";
-        });
-        addRow(LINJEKAR, [] {
-            LIN.LIN_ID = 1;
-            LIN.ORDRE = 41;
-            LIN.BELOP = dec("10");
-        });
-        addRow(TRAOPD, [] {
-            TRD.ID = 1;
-            TRD.REF = 1;
-        });
+        addPreviousDraft();
+        rvint::TableUse use{Imphjp, Hjpimpkun};
+        for (auto t : {&Imphjp.table(), &Hjpimpkun.table()}) t->empty();
     };
     for (const Import& im : imports) {
         SCOPED_TRACE(im.name);
-        previous();
-        im.pick();
-        const std::vector<std::string> before = lines();
-        // A whole run first: the number of adds it makes.
-        int adds = 0;
-        setDraftWriter([&](rv::storage::Table& t) {
-            ++adds;
-            return t.add();
-        });
-        ASSERT_EQ(im.run(choice, settings), "");
-        const int total = adds;
-        ASSERT_GT(total, 10);
-        for (int failAt = 1; failAt <= total; ++failAt) {
-            SCOPED_TRACE(failAt);
+        auto prepare = [&] {
             previous();
             im.pick();
-            int n = 0;
-            setDraftWriter([&](rv::storage::Table& t) { return ++n == failAt ? 90 : t.add(); });
-            EXPECT_NE(im.run(choice, settings), "");
-            EXPECT_EQ(heads().size(), 1u);
-            EXPECT_EQ(lines(), before);
-            EXPECT_EQ(refs().size(), 1u);
-            EXPECT_TRUE(distribution().empty());
-            rvint::TableUse use{im.pickList};
-            EXPECT_GT(im.pickList.records(), 0) << "the pick list stays for another try";
-        }
-        setDraftWriter({});
+        };
+        prepare();
+        const std::vector<std::string> before = lines();
+        failEachWrite(
+            prepare, [&] { return im.run(choice, settings); },
+            [&] {
+                EXPECT_EQ(heads().size(), 1u);
+                EXPECT_EQ(lines(), before);
+                EXPECT_EQ(refs().size(), 1u);
+                EXPECT_TRUE(distribution().empty());
+                rvint::TableUse use{im.pickList};
+                EXPECT_GT(im.pickList.records(), 0) << "the pick list stays for another try";
+            },
+            10);
     }
 }
 

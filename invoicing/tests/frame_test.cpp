@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -151,6 +152,28 @@ TEST_F(FaktFrame, TheOfficesWordsNameThePicksAndTheFactoringExportGoesToRvtmForT
     auto told = r.nextMessage();
     EXPECT_EQ(told.text(), rvint::kNotAvailable);
     told.answer(button::Ok);
+    w.close();
+    r.settle();
+}
+
+// "&Justering beholdn." is a second, hidden item of the register that "Beholdning" starts.
+TEST_F(FaktFrame, TheHiddenAdjustmentsItemStartsTheAdjustmentsRegister) {
+    const std::vector<FaktMenuRow>& rows = faktMenu();
+    auto byId = [&](int id) { return std::find_if(rows.begin(), rows.end(), [&](const FaktMenuRow& r) { return r.id == id; }); };
+    auto hidden = byId(m::AdjustmentsHidden), shown = byId(-6);
+    ASSERT_NE(hidden, rows.end());
+    ASSERT_NE(shown, rows.end());
+    EXPECT_STREQ(hidden->text, "&Justering beholdn.");
+    EXPECT_EQ(hidden->parent, shown->parent);
+    EXPECT_STREQ(hidden->target, shown->target);
+    EXPECT_EQ(hidden->action, shown->action);
+    rv::ui::Robot r;
+    auto w = open(r);
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_TRUE(row(w, m::AdjustmentsHidden)->hidden());
+        EXPECT_FALSE(row(w, -6)->hidden());
+    }
     w.close();
     r.settle();
 }

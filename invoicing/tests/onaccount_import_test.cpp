@@ -14,6 +14,7 @@
 #include "invoicing/onaccount/onaccount.h"
 #include "invoicing/records/draft_rules.h"
 #include "invoicing/records/work_tables.h"
+#include "invoicing/tests/basis_office.h"
 #include "invoicing/tests/fakt_office.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -43,8 +44,8 @@ protected:
             VAR.VARENAVN = "Fakturagebyr";
             VAR.MVAKODE = "Ja";
         });
-        customer(7, "Kunde Sju", 14);
-        customer(8, "Kunde Åtte", 10);
+        testing::addCustomer(7, "Kunde Sju", 14);
+        testing::addCustomer(8, "Kunde Åtte", 10);
         assignment(70, 7, "Revisjon 2024", "5000");
         assignment(71, 8, "Regnskap", "");
         assignment(72, 7, "Rådgivning", "ikke");
@@ -56,28 +57,16 @@ protected:
             AKN.TYPENR = 44;
             AKN.BESKRIVELSE = "Førtifire";
         });
-        line(1, 7, 70, 300, "1500", "Ja");
-        line(2, 8, 71, 44, "1000", "Nei");
-        line(3, 7, 72, 300, "200", "Ja", "Per Hansen");
-        line(4, 7, 70, 44, "999", "Ja");  // a second line of 70: never imported
+        testing::addOnAccountLine(1, 7, 70, 300, "1500", "Ja");
+        testing::addOnAccountLine(2, 8, 71, 44, "1000", "Nei");
+        testing::addOnAccountLine(3, 7, 72, 300, "200", "Ja", "Per Hansen");
+        testing::addOnAccountLine(4, 7, 70, 44, "999", "Ja");  // a second line of 70: never imported
         settings.vatPercent = dec("25");
         settings.feeItem = 9000;
         run.invoiceDate = 80000;
     }
     ~OnAccountImport() override { setDraftWriter({}); }
 
-    static void customer(long nr, const char* name, int days) {
-        addRow(KUNKART, [&] {
-            KUN.KUNDENUMMER = nr;
-            KUN.KUNDENAVN = name;
-            KUN.KUNADR1 = "Postboks 1";
-            KUN.KUNADR2 = "Besøksgate 2";
-            KUN.KUNADR3 = "Postlinje 3";
-            KUN.KUNPOSTNR = "0150";
-            KUN.KUNPOSSTED = "Oslo";
-            KUN.KUNFDAGER = static_cast<uint8_t>(days);
-        });
-    }
     static void assignment(long nr, long customer, const char* text, const char* invoicePostCode) {
         addRow(OPPDRAG, [&] {
             OPP.OPPDRAGNR = nr;
@@ -90,22 +79,6 @@ protected:
             OPP.OPPFAKAD1 = "Fakturaadresse 1";
             OPP.OPPFAKAD2 = "Fakturaadresse 2";
             OPP.OPPFAKPSTED = "Bergen";
-        });
-    }
-    static void line(long id, long customer, long assignment, long type, const char* amount, const char* vat, const char* attn = "") {
-        addRow(AKONTO, [&] {
-            AKO.ID = id;
-            AKO.KUNDE = customer;
-            AKO.KUNDEKORT = "SORT" + std::to_string(customer);
-            AKO.OPPDRAG = assignment;
-            AKO.TYPE = type;
-            AKO.VARENR = 4100 + id;
-            AKO.BESKRIVELSE = "Akonto " + std::to_string(id);
-            AKO.ANTALL = 1;
-            AKO.SATS = dec(amount);
-            AKO.BELOP = dec(amount);
-            AKO.MVA = vat;
-            AKO.ATTN = attn;
         });
     }
     static void pick(long a) { addRow(Imphjp, [&] { IMP.OPPDRAGNR = a; }); }

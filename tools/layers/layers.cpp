@@ -57,6 +57,7 @@ constexpr std::pair<const char*, const char*> kGenerated[] = {{"rvdb/", "data/di
 // other change.
 constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/setup_checks.h", "runs the benchmarks' statements on their raw SQLite connections"},
+    {"bench/basis_rows.h", "adds the invoice basis benchmarks' activities and text lines to their raw SQLite tables"},
     {"bench/storage_bench.cpp", "measures the storage layer against the same work in raw SQLite"},
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
@@ -66,6 +67,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/basis_bench.cpp", "measures the import by customer of the invoice basis against INSERT ... SELECT grouping in raw SQLite"},
     {"bench/onaccount_bench.cpp", "measures the on-account total and import against SUM and INSERT ... SELECT in raw SQLite"},
     {"bench/work_in_progress_bench.cpp", "measures the work-in-progress list against the same sums as three GROUP BY queries in raw SQLite"},
+    {"bench/settlement_bench.cpp", "measures the settlement of on-account invoices against INSERT ... SELECT grouping and sums in raw SQLite"},
     {"bench/credit_note_bench.cpp", "measures the credit-note fetch against the same reads and inserts in raw SQLite"},
     {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},

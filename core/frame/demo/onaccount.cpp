@@ -1,8 +1,14 @@
 // The demo office's on-account invoicing: three types, each naming the text line its settlement
-// reverses against (one numbered above 255), and standing on-account lines of three assignments.
+// reverses against (one numbered above 255), standing on-account lines of three assignments, and
+// the posted on-account invoices of two of them (with open time lines), which a settlement deducts:
+// journal 90 of an earlier series, already transferred to accounting, so that the office's own
+// numbers and transfers do not meet them.
+
+#include <string>
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/decimal.h"
 
 namespace rvframe::demo {
@@ -48,6 +54,37 @@ void addOnAccountRows() {
             AKO.BELOP = *rv::Dec::parse(l.amount);
             AKO.MVA = "Ja";
             AKO.ATTN = l.attn;
+        });
+    struct Posted {
+        long id, invoice, customer;
+        const char* name;
+        long assignment, item;
+        const char *text, *amount, *type;
+    };
+    const int32_t day = rv::today() - 60;
+    const Posted posted[] = {
+        {1, 901, 1010, "Fjellbakken AS", 1001, 2, "Akonto årsoppgjør", "15000", "A"},
+        {2, 901, 1010, "Fjellbakken AS", 1001, 9, "Fakturagebyr", "50", "G"},
+        {3, 902, 1020, "Nordlys Regnskap", 1003, 1, "Akonto lovpålagt revisjon", "22500", "A"},
+    };
+    for (const Posted& p : posted)
+        addRecord(HistFakt, [&] {
+            HIS.ID = p.id;
+            HIS.JOURNALNR = 90;
+            HIS.FAKTURANR = p.invoice;
+            HIS.KUNDENR = p.customer;
+            HIS.KUNDENAVN = p.name;
+            HIS.OPPDRAG = p.assignment;
+            HIS.FAKTDATO = rv::Dec(static_cast<long>(day));
+            HIS.FORFALLDATO = rv::Dec(static_cast<long>(day) + 14);
+            HIS.VARENR = p.item;
+            HIS.BESKRIVELSE = p.text;
+            HIS.BELOP = *rv::Dec::parse(p.amount);
+            HIS.MVAKODE = "250";
+            HIS.OVERFREGN = "Ja";
+            HIS.REGNSKAR = std::to_string(rv::yearOf(day));
+            HIS.REGNPER = (rv::monthOf(day) < 10 ? "0" : "") + std::to_string(rv::monthOf(day));
+            HIS.TYPE = p.type;
         });
 }
 

@@ -30,7 +30,7 @@ void addAuxiliaryRows();   // text lines, districts, access lists, customer cate
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
 void addBudgetRows();
-void addOnAccountRows();   // on-account types and the standing on-account lines of three assignments
+void addOnAccountRows();   // on-account types, the standing on-account lines of three assignments, posted on-account invoices
 void addInvoicingRows();   // the factoring companies; the invoicing person Kari's drafts with a distributed line, the split items
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
