@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -479,9 +480,15 @@ TEST_F(Drafts, AnotherProcessSavesTimeLinesWhileAnImportRuns) {
                 TRA.TRAARBART = 1;
                 TRA.TRATIMER = 1;
                 TRA.TRADATO = 1000;
-                const bool stored = TRAKART.table().add() == 0;
+                const int rc = TRAKART.table().add();
                 if (count == 1) (void)!::write(saved[1], "s", 1);
-                if (!stored) {
+                // The first save falls in the gathering, which must hold no lock; a later one may
+                // meet the import's write step on a loaded machine, and is made again after it.
+                if (rc == rv::err::FileLocked && count > 1) {
+                    --count;
+                    continue;
+                }
+                if (rc != 0) {
                     code = 1;
                     break;
                 }
@@ -506,7 +513,10 @@ TEST_F(Drafts, AnotherProcessSavesTimeLinesWhileAnImportRuns) {
             one(i);
         }
     });
-    ASSERT_EQ(::write(stop[1], "x", 1), 1);
+    // A child that ended early has closed its end: the word to stop must not end this process.
+    ::signal(SIGPIPE, SIG_IGN);
+    (void)!::write(stop[1], "x", 1);
+    ::signal(SIGPIPE, SIG_DFL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));

@@ -63,9 +63,9 @@ void addOnAccountRows() {
     };
     const int32_t day = rv::today() - 60;
     const Posted posted[] = {
-        {1, 901, 1010, "Fjellbakken AS", 1001, 2, "Akonto årsoppgjør", "15000", "A"},
-        {2, 901, 1010, "Fjellbakken AS", 1001, 9, "Fakturagebyr", "50", "G"},
-        {3, 902, 1020, "Nordlys Regnskap", 1003, 1, "Akonto lovpålagt revisjon", "22500", "A"},
+        {21, 901, 1010, "Fjellbakken AS", 1001, 2, "Akonto årsoppgjør", "15000", "A"},
+        {22, 901, 1010, "Fjellbakken AS", 1001, 9, "Fakturagebyr", "50", "G"},
+        {23, 902, 1020, "Nordlys Regnskap", 1003, 1, "Akonto lovpålagt revisjon", "22500", "A"},
     };
     for (const Posted& p : posted)
         addRecord(HistFakt, [&] {
