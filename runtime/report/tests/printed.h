@@ -1,8 +1,7 @@
 #pragma once
-// The budget library's reports as the tests read them: run from their window to the print preview
-// and printed there to a recording print service; each page's texts as lines (the texts of one
-// height, left to right, trimmed, blank ones left out), and the document as a PDF read back with
-// pdftotext.
+// Reports as the tests read them: run from their window to the print preview and printed there to
+// a recording print service; each page's texts as lines (the texts of one height, left to right,
+// trimmed, blank ones left out), and the document as a PDF read back with pdftotext.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,7 @@
 #include "runtime/report/render.h"
 #include "runtime/ui/headless.h"
 
-namespace rvbudget::testing {
+namespace rv::report::testing {
 
 class Printed {
 public:
@@ -70,7 +69,7 @@ public:
     }
     // The document as a PDF, as `pdftotext -layout` reads it.
     std::string pdfText() const {
-        const auto pdf = std::filesystem::temp_directory_path() / ("rv-budget-report-" + std::to_string(::getpid()) + ".pdf");
+        const auto pdf = std::filesystem::temp_directory_path() / ("rv-report-" + std::to_string(::getpid()) + ".pdf");
         EXPECT_TRUE(rv::report::writePdf(document(), pdf.string()));
         std::string out;
         if (FILE* p = popen(("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -").c_str(), "r")) {
@@ -88,4 +87,4 @@ private:
     mutable std::vector<rv::report::RecordingPrintService::Job> jobs_;
 };
 
-}  // namespace rvbudget::testing
+}  // namespace rv::report::testing
