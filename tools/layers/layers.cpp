@@ -66,6 +66,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/basis_bench.cpp", "measures the import by customer of the invoice basis against INSERT ... SELECT grouping in raw SQLite"},
     {"bench/onaccount_bench.cpp", "measures the on-account total and import against SUM and INSERT ... SELECT in raw SQLite"},
     {"bench/credit_note_bench.cpp", "measures the credit-note fetch against the same reads and inserts in raw SQLite"},
+    {"bench/economy_bench.cpp", "measures the economy figures against the same sums in raw SQLite"},
     {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
