@@ -54,11 +54,13 @@ int32_t date(std::string_view text) {
     return rv::isValidDate(day, month, year) ? rv::makeDate(day, month, year) : 0;
 }
 
+long accountOf(std::string_view line) { return static_cast<long>(number(at(line, 5, 6)).toInt()); }
+
 }  // namespace
 
 OpenPosting parseOpenPosting(std::string_view line) {
     OpenPosting p;
-    p.account = static_cast<long>(number(at(line, 5, 6)).toInt());
+    p.account = accountOf(line);
     p.date = date(at(line, 11, 8));
     p.invoice = static_cast<long>(number(at(line, 19, 9)).toInt());
     p.amount = number(at(line, 122, 14)).withScale(2);
@@ -76,6 +78,9 @@ int readOpenPostings(const std::string& file, long customer, std::optional<long>
     rv::storage::Table t(def);
     if (int rc = t.open(kReadOnly)) return rc;
     auto take = [&](std::string_view line) {
+        // The account first: most lines are other customers'.
+        const long account = accountOf(line);
+        if (account != customer && account != customer + 2) return;
         const OpenPosting p = parseOpenPosting(line);
         if (assignment && p.assignment != *assignment) return;
         if (p.amount.isZero()) return;
