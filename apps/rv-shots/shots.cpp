@@ -452,6 +452,29 @@ const std::vector<Hint>& hints() {
         {"UPDARKIVOBJEKT", changeFirst(Arkobj, Arkobj_Fields::IDKey)},
         {"UPD_OKO_KONTO", changeFirst(OK_Konto, OK_Konto_Fields::SortKey)},
         {"UPD_OKO_TRANS", changeFirst(OK_Trans, OK_Trans_Fields::OKT_IDKey)},  // a claim of 1001
+        {"TBL_OKO_OPPDRAG", [] { GLO.TMP_ID = 1001; }},   // the economy of Fjellbakken's annual accounts
+        {"OKO_OVERSIKT", [] { GLO.TMP_ID = 1001; }},      // its overview, in the preview
+        {"OKO_BEVEGELSER",
+         [] {  // its movements, every transaction
+             GLO.TMP_ID = 1001;
+             GLO.TMP_S2 = "A";
+         }},
+        {"TBL_HIS_OVERSIKT", [] { GLO.TMP_ID_1 = 1001; }},  // its posted invoice
+        {"KUNPMPBROWSE",
+         [] {  // Fjellbakken's open postings in the accounting system's file beside the firm's export file
+             GLO.TMP_ID = 1010;
+             GLO.TMP_S40 = "Fjellbakken Regnskap AS";
+             GLO.TMP_ID_2 = 1;
+             GLO.BinFil1Navn = "dki1d1.txt";
+         }},
+        {"OPPPMPBROWSE",
+         [] {  // those of its annual accounts
+             GLO.TMP_ID = 1010;
+             GLO.TMP_ID_3 = 1001;
+             GLO.TMP_S40 = "FJELLBAKKE - Årsoppgjør";
+             GLO.TMP_ID_2 = 1;
+             GLO.BinFil1Navn = "dki1d1.txt";
+         }},
         {"UPDTILKUNDE", changeFirst(TILKUNDE, TILKUNDE_Fields::TIL_IDKey)},   // Nordlys, the main party of 1001
         {"UPDMOTPART", changeFirst(MOTPART, MOTPART_Fields::Key_Nr)},        // Havbris, searched for conflicts
         {"WIN_SENDTIL",

@@ -7,11 +7,13 @@
 
 #include "budget/budget.h"
 #include "budget/tests/budget_office.h"
-#include "budget/tests/printed.h"
+#include "runtime/report/tests/printed.h"
 #include "runtime/base/dates.h"
 
 namespace rvbudget::testing {
 namespace {
+
+using rv::report::testing::Printed;
 
 constexpr const char* kTitle = "Rapport disponible timer";
 enum SpinNo { Year = 1, PeriodFrom, PeriodTo };

@@ -8,11 +8,13 @@
 #include "budget/budget.h"
 #include "budget/reports.h"
 #include "budget/tests/budget_office.h"
-#include "budget/tests/printed.h"
+#include "runtime/report/tests/printed.h"
 #include "runtime/base/dates.h"
 
 namespace rvbudget::testing {
 namespace {
+
+using rv::report::testing::Printed;
 
 constexpr const char* kTitle = "Budsjettrapporter";
 enum SpinNo { YearFrom = 1, PeriodFrom, YearTo, PeriodTo };

@@ -9,6 +9,7 @@
 #include "core/assignments/neighbours.h"
 #include "core/frame/session.h"
 #include "data/forms/form.h"
+#include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/ui/backend.h"
@@ -138,7 +139,7 @@ void AssignmentForm::openPostings() {
         group = ANS.ANSEAGRP;
         firm = ANS.ANSEAFIRM;
     }
-    const std::string file = openPostingsFile(exportFile, group, firm);
+    const std::string file = rvint::openPostingsFile(exportFile, group, firm);
     const long customer = KUN.KUNDENUMMER;
     const Dec number = Dec(OPP.OPPDRAGNR);
     const std::string title = KUN.KUNDESORT.clip() + " - " + OPP.OPPDRAGTXT.clip();

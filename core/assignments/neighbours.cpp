@@ -106,10 +106,4 @@ void startFileSearch(const std::string& folder) {
     rvint::runSystemProgram("rvfind.exe");
 }
 
-std::string openPostingsFile(const std::string& exportFile, long group, long firm) {
-    const size_t cut = exportFile.rfind('\\');
-    const std::string folder = cut == std::string::npos ? std::string() : exportFile.substr(0, cut + 1);
-    return group != 0 ? folder + "dkig" + std::to_string(group) + "d1.txt" : folder + "dki" + std::to_string(firm) + "d1.txt";
-}
-
 }  // namespace rvassignments

@@ -74,8 +74,4 @@ void mailRecipient(const rv::Dec& objectId, long customer, const rv::Dec& assign
 // without waiting.
 void startFileSearch(const std::string& folder);
 
-// The open-postings file beside an export file: the export file's own folder (up to its last
-// backslash) and "dkig" group "d1.txt", or "dki" firm "d1.txt" when the group is 0.
-std::string openPostingsFile(const std::string& exportFile, long group, long firm);
-
 }  // namespace rvassignments

@@ -35,6 +35,29 @@ void UPD_OKO_KONTO();
 // claim stored on it asks kClaimOnInvoicedAccount (Ja makes it a payment, Nei keeps it).
 extern const char* const kClaimOnInvoicedAccount;
 void UPD_OKO_TRANS();
+// "Økonomitransaksjoner": the economy of the assignment GLO:TMP_ID (left as it is), closed to a
+// user outside its access list: per account type its claim (type 1: the invoiced amount with VAT),
+// payment and rest with their totals, the time and expenses not invoiced, and its transactions
+// (all, or those of the highlighted type) with their form, the invoices and both reports
+// (economy_window.cpp). The sums per account type are read again after each use of the form.
+void TBL_OKO_OPPDRAG();
+// The two reports of the assignment GLO:TMP_ID (taken and cleared), on the window's figures, in the
+// print preview (economy_reports.cpp): "Økonomioversikt" and "Oversikt bevegelser", the latter of
+// every transaction (GLO:TMP_S2 "A") or of the account type GLO:TMP_ID_2 (GLO:TMP_S2 "K"), both
+// taken and cleared. Nothing is shown when there is nothing to print. GlobalResponse 1 when the
+// pages were shown, else 2.
+void OKO_OVERSIKT();
+void OKO_BEVEGELSER();
+// "Vis fakturaer": the posted invoices of the assignment GLO:TMP_ID_1 (taken and cleared), once
+// each, and the lines and totals of the one chosen, of its customer only; "Totalt:" is the total
+// the invoice was printed with (invoice_history.cpp). GlobalResponse 2.
+void TBL_HIS_OVERSIKT();
+// "ÅPNE POSTER": the open postings of the customer GLO:TMP_ID (KUNPMPBROWSE) or of its assignment
+// GLO:TMP_ID_3 (OPPPMPBROWSE) in the file GLO:BinFil1Navn (copied; the other hand-over globals,
+// GLO:TMP_S40, GLO:TMP_ID_1 and GLO:TMP_ID_2, taken and cleared), never made: a missing file is told
+// with its path (open_postings.cpp). GlobalResponse 2.
+void KUNPMPBROWSE();
+void OPPPMPBROWSE();
 
 // The code tables of assignments and customers (code_tables.cpp): "Status fremdrift <assignment>"
 // (by sort code or name, inside the frame), "Typer <assignment>", "Distrikter" and "Kategorier

@@ -40,5 +40,8 @@ const rvforms::FormDecl& sourceTimeForm();
 const rvforms::BrowseDecl& accountTypeList();
 const rvforms::FormDecl& accountTypeForm();
 const rvforms::FormDecl& ledgerEntryForm();
+const rvforms::BrowseDecl& economySummaryList();
+const rvforms::BrowseDecl& economyTransactionList();
+const rvforms::BrowseDecl& invoiceHistoryLines();
 
 }  // namespace rvauxiliaries

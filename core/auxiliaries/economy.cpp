@@ -5,6 +5,7 @@
 #include "core/auxiliaries/economy.h"
 
 #include "data/integrity/helpers.h"
+#include "data/integrity/invoice_sums.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -61,17 +62,15 @@ EconomyFigures economyFigures(const rv::Dec& assignment) {
     f.assignment = assignment;
     readSums(f);
 
+    // Each line's amount with its VAT added to the running total as the invoice's own sums add it.
     const rv::Dec firmRate = GLOP.F.MVAPROSENT;
+    rvint::InvoiceSums invoiced;
     rv::storage::Table& h = HistFakt.table();
     h.clearRecord();
     HIS.OPPDRAG = assignment;
     h.setFrom(HistFakt_Fields::Key_Oppdrag);
-    while (h.next() == 0 && HIS.OPPDRAG == assignment) {
-        const rv::Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip(), firmRate);
-        // amount × (1 + rate / 100), exact, then the running sum held with two decimals.
-        const rv::Dec gross = rv::Dec(HIS.BELOP) * (rv::Dec(100) + rate);
-        f.invoiced = two(f.invoiced + rv::Dec::fromUnits(gross.units(), gross.scale() + 2));
-    }
+    while (h.next() == 0 && HIS.OPPDRAG == assignment) invoiced.add(rv::Dec(HIS.BELOP), rvint::lineVatRate(HIS.MVAKODE.clip(), firmRate));
+    f.invoiced = invoiced.total;
 
     rv::storage::Table& tl = TRAKART.table();
     tl.clearRecord();

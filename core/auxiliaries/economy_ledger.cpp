@@ -57,7 +57,7 @@ struct LedgerForm {
         win.prompt("Dato:");
         w.entry(win, "OKT:DATO", "@d6.B").setMessage("Beløps-/bilagsdato");
         win.prompt("Belop:");
-        w.entry(win, "OKT:BELOP", "@n-18`2").setMessage("Transakasjonsbeløp").setTip("Transakasjonsbeløp");
+        w.entry(win, "OKT:BELOP", "@n-_18`2").setMessage("Transakasjonsbeløp").setTip("Transakasjonsbeløp");
         win.prompt("Tekst:");
         w.entry(win, "OKT:TEKST", "@s30").setMessage("Navn");
     }

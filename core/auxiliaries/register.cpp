@@ -22,7 +22,9 @@ void registerProcedures() {
         {"OPP_RAPWIN", OPP_RAPWIN},   {"OPP_RAP", OPP_RAP}, {"RAPTIMEOPPDRAGWIN", RAPTIMEOPPDRAGWIN},
         {"RAPTIMEOPPDRAG", RAPTIMEOPPDRAG}, {"OPPDRAGKORT_RAPP", OPPDRAGKORT_RAPP},
         {"TBLOPPDRAG_OBJEKT", TBLOPPDRAG_OBJEKT}, {"TBL_OKO_KONTO", TBL_OKO_KONTO}, {"UPD_OKO_KONTO", UPD_OKO_KONTO},
-        {"UPD_OKO_TRANS", UPD_OKO_TRANS},
+        {"UPD_OKO_TRANS", UPD_OKO_TRANS}, {"TBL_OKO_OPPDRAG", TBL_OKO_OPPDRAG}, {"OKO_OVERSIKT", OKO_OVERSIKT},
+        {"OKO_BEVEGELSER", OKO_BEVEGELSER}, {"TBL_HIS_OVERSIKT", TBL_HIS_OVERSIKT}, {"KUNPMPBROWSE", KUNPMPBROWSE},
+        {"OPPPMPBROWSE", OPPPMPBROWSE},
     };
     for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
 
@@ -58,6 +60,9 @@ void registerProcedures() {
     registerDeclaration("TBL_OKO_KONTO", accountTypeList);
     registerDeclaration("UPD_OKO_KONTO", accountTypeForm);
     registerDeclaration("UPD_OKO_TRANS", ledgerEntryForm);
+    registerDeclaration("TBL_OKO_OPPDRAG", economySummaryList);
+    registerDeclaration("TBL_OKO_OPPDRAG transactions", economyTransactionList);
+    registerDeclaration("TBL_HIS_OVERSIKT", invoiceHistoryLines);
 }
 
 }  // namespace rvauxiliaries

@@ -17,6 +17,7 @@
 #include "data/forms/form.h"
 #include "data/integrity/access.h"
 #include "data/integrity/by_name.h"
+#include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/ri_routines.h"
 #include "rvdb/dictionary.h"
@@ -624,7 +625,7 @@ void CustomerCard::openPostings() {
         afterCall();
         return;
     }
-    GLO.BinFil1Navn = openPostingsFile(base, group, firm);
+    GLO.BinFil1Navn = rvint::openPostingsFile(base, group, firm);
     rvint::callByName("KUNPMPBROWSE");
     afterCall();
 }
@@ -672,12 +673,6 @@ int CustomerCard::update() {
 }  // namespace
 
 std::string officeTerm(std::string_view term) { return withoutHotKey(std::string(term)); }
-
-std::string openPostingsFile(std::string_view base, long group, long firm) {
-    const size_t slash = base.find_last_of("\\/");
-    const std::string folder(slash == std::string_view::npos ? std::string_view{} : base.substr(0, slash + 1));
-    return folder + (group != 0 ? "dkig" + std::to_string(group) : "dki" + std::to_string(firm)) + "d1.txt";
-}
 
 const FormDecl& customerCard() {
     static const FormDecl d = [] {

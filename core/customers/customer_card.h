@@ -52,8 +52,4 @@ const rvforms::BrowseDecl& customerBrowse();
 
 // The conflict and duplicate search (core/handover), as the card and the contact form call it.
 
-// The accounting system's open-postings file of a customer, beside the export file `base`: in the
-// export file's own folder, "dkig<group>d1.txt" when the group is not 0, else "dki<firm>d1.txt".
-std::string openPostingsFile(std::string_view base, long group, long firm);
-
 }  // namespace rvcustomers

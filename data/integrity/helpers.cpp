@@ -130,6 +130,13 @@ rv::Dec lineVatRate(std::string_view code, const rv::Dec& firmRate) {
     return GET_MVASATS(code);
 }
 
+std::string openPostingsFile(std::string_view exportFile, long group, long firm) {
+    std::string folder = rv::folderOf(exportFile);
+    // The separator that stood after the folder, unless the folder is a root that ends in one.
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += exportFile[folder.size()];
+    return folder + (group != 0 ? "dkig" + std::to_string(group) : "dki" + std::to_string(firm)) + "d1.txt";
+}
+
 // ---- Outside programs ----------------------------------------------------------------------------
 
 namespace {

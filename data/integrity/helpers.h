@@ -37,6 +37,12 @@ rv::Dec GET_MVASATS(std::string_view code);
 // not GET_MVASATS' fixed 24; "Nei" none (any case). Every reader of posted lines takes this one.
 rv::Dec lineVatRate(std::string_view code, const rv::Dec& firmRate);
 
+// The accounting system's open-postings file beside its export file `exportFile`: in the export
+// file's own folder (rv::folderOf, whatever the file's name), "dkig<group>d1.txt" when the group is
+// not 0, else "dki<firm>d1.txt"; the numbers without leading zeros. Every caller of the open
+// postings takes this one.
+std::string openPostingsFile(std::string_view exportFile, long group, long firm);
+
 // Opening web addresses and files with the workstation's associated program, and printing files.
 // Results: 1 opened/printed (the program started and exited with 0), 0 failed (after a message with
 // the caption "MELDING"), 2 no address given / file not found (after a message).

@@ -20,13 +20,8 @@ Giro giroValues(const GiroInput& in) {
     const bool invoice = clip(in.title) == "Faktura";
     g.title = invoice ? "Faktura" : "Kreditnota";
     g.nota = invoice ? "Faktura nr :" : "Kreditnota nr :";
-    g.total = in.total.withScale(2);
-    g.rounding = rv::Dec::fromUnits(0, 2);
-    if (in.rounding) {
-        const rv::Dec rounded = roundedToKroner(g.total);
-        g.rounding = (rounded - g.total).withScale(2);
-        g.total = rounded;
-    }
+    g.total = printedTotal(in.total, in.rounding);
+    g.rounding = (g.total - in.total.withScale(2)).withScale(2);
     GiroAmount amount = giroAmount(g.total);
 
     g.payerNumber = std::to_string(in.customer);

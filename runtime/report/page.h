@@ -22,7 +22,7 @@ enum class Align { Left, Center, Right };
 struct Font {
     std::string name = "Arial";  // Arial, MS Sans Serif, Times New Roman, Courier New and OCR-B are drawn in installed fonts
     int size = 10;               // points
-    bool bold = false, italic = false;
+    bool bold = false, italic = false, underline = false;
     int color = 0x000000;
     bool operator==(const Font&) const = default;
 };

@@ -32,6 +32,7 @@ QFont qtFont(const Font& f) {
     q.setPointSizeF(f.size > 0 ? f.size : 10);
     q.setBold(f.bold);
     q.setItalic(f.italic);
+    q.setUnderline(f.underline);
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setKerning(false);
     return q;

@@ -27,6 +27,7 @@ Font FontChange::over(Font base) const {
     if (size > 0) base.size = size;
     if (bold >= 0) base.bold = bold == 1;
     if (italic >= 0) base.italic = italic == 1;
+    if (underline >= 0) base.underline = underline == 1;
     if (color != -2) base.color = color;
     return base;
 }
@@ -48,6 +49,10 @@ Control& Control::bold(bool on) {
 }
 Control& Control::italic(bool on) {
     font_.italic = on ? 1 : 0;
+    return *this;
+}
+Control& Control::underline(bool on) {
+    font_.underline = on ? 1 : 0;
     return *this;
 }
 Control& Control::color(int rgb) {

@@ -41,7 +41,7 @@ class Total;
 struct FontChange {
     std::string name;
     int size = 0;
-    int bold = -1, italic = -1;  // -1 unchanged, 0 off, 1 on
+    int bold = -1, italic = -1, underline = -1;  // -1 unchanged, 0 off, 1 on
     int color = -2;              // -2 unchanged
     Font over(Font base) const;
 };
@@ -61,6 +61,7 @@ public:
     Control& size(int points);
     Control& bold(bool on = true);
     Control& italic(bool on = true);
+    Control& underline(bool on = true);
     Control& color(int rgb);            // text and line colour; for a box the border (kNoColor none)
     Control& fill(int rgb);             // a box's fill
     Control& lineWidth(int thousandths);

@@ -69,6 +69,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/work_in_progress_bench.cpp", "measures the work-in-progress list against the same sums as three GROUP BY queries in raw SQLite"},
     {"bench/settlement_bench.cpp", "measures the settlement of on-account invoices against INSERT ... SELECT grouping and sums in raw SQLite"},
     {"bench/credit_note_bench.cpp", "measures the credit-note fetch against the same reads and inserts in raw SQLite"},
+    {"bench/economy_bench.cpp", "measures the economy figures against the same sums in raw SQLite"},
     {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},

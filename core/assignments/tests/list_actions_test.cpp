@@ -307,25 +307,14 @@ TEST(AssignmentListActions, TheFilesFolder) {
 }
 
 // The folders of an assignment: one backslash before "files", a root with or without its
-// backslash; the open-postings file beside the export file, a folder with a "." in its name too.
-TEST(AssignmentNeighbours, TheFoldersAndTheOpenPostingsFile) {
+// backslash.
+TEST(AssignmentNeighbours, TheFoldersOfAnAssignment) {
     for (const char* root : {"D:\\DATA", "D:\\DATA\\"}) {
         const AssignmentFolders f = assignmentFolders(root, rv::Dec(12));
         EXPECT_EQ(f.files, "D:\\DATA\\files\\12\\");
         EXPECT_EQ(f.inmail, "D:\\DATA\\files\\12\\inmail\\");
         EXPECT_EQ(f.outmail, "D:\\DATA\\files\\12\\outmail\\");
     }
-    const struct {
-        const char* file;
-        long group, firm;
-        const char* expected;
-    } cases[] = {
-        {"C:\\EASY\\EXPORT01.TXT", 0, 12, "C:\\EASY\\dki12d1.txt"},
-        {"C:\\EASY\\EXPORT01.TXT", 3, 12, "C:\\EASY\\dkig3d1.txt"},
-        {"C:\\EASY.2024\\EKSPORT.TXT", 0, 5, "C:\\EASY.2024\\dki5d1.txt"},
-        {"C:\\EASY\\E.TXT", 0, 5, "C:\\EASY\\dki5d1.txt"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(openPostingsFile(c.file, c.group, c.firm), c.expected) << c.file;
 }
 
 // "Fritekstsøk": [RvFind] of RVBruker.ini with the shown folder, then RVFIND not waited for.

@@ -1,9 +1,11 @@
 // The economy per assignment: the account types (type 1 made when missing and never deleted, the
-// unique sort number).
+// unique sort number), the figures, the transaction form, the window "Økonomitransaksjoner" and
+// its two reports, read in the window, in the page model and as PDF; every entry closed to a user
+// outside the assignment's access list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@
 #include "core/auxiliaries/economy.h"
 #include "core/auxiliaries/tests/auxiliaries_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/picture.h"
+#include "runtime/report/tests/printed.h"
+#include "runtime/ui/control.h"
 
 namespace rvauxiliaries::testing {
 namespace {
@@ -222,6 +228,251 @@ TEST_F(LedgerForm, AClaimOnTypeOneIsToldAndTheUserChooses) {
         r.settle();
         EXPECT_EQ(stored(), V{expected});
     }
+}
+
+// ---- the window and its reports ------------------------------------------------------------
+
+// Assignment 60 "Arv etter Hansen" of customer 7, Ola's (logged in): claims and payments on
+// Klientmidler (a negative claim among them), a payment on type 1, nothing on Gebyr; history lines
+// at 25 %, without VAT and "JA" (the firm's 25 %); time and an expense not invoiced, time invoiced.
+class EconomyWindow : public Economy {
+protected:
+    EconomyWindow() {
+        GLOP.F.MVAPROSENT = 25;
+        GLO.Beoppdrag = "&Oppdrag";
+        accountType(1, 1, "Honorar");
+        accountType(2, 20, "Klientmidler");
+        accountType(3, 30, "Gebyr");
+        addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 60, OPP.OPPDRKND = 7, OPP.OPPANSVAR = 20, OPP.OPPDRAGTXT = "Arv etter Hansen"; });
+        struct T {
+            long id, account;
+            int day;
+            const char *side, *amount, *text;
+        };
+        for (const T& t : {T{11, 2, 3, "D", "1000.00", "Innskudd"}, T{12, 2, 10, "K", "400.00", "Utbetalt"},
+                           T{13, 1, 10, "K", "300.00", "Innbetalt"}, T{14, 2, 20, "D", "-50.00", "Korrigert"}})
+            addRow(OK_Trans, [&] {
+                OKT.ID = t.id, OKT.OKK_NR = t.account, OKT.OPP_NR = 60, OKT.DATO = rv::makeDate(t.day, 2, 2024);
+                OKT.POST = t.side, OKT.BELOP = dec(t.amount), OKT.TEKST = t.text;
+            });
+        long id = 100;
+        for (const char* code : {"250", "NEI", "JA"})
+            addRow(HistFakt, [&] { HIS.ID = id++, HIS.KUNDENR = 7, HIS.FAKTURANR = 5, HIS.OPPDRAG = 60, HIS.MVAKODE = code, HIS.BELOP = 100; });
+        struct L {
+            long invoice;
+            const char *kind, *amount;
+        };
+        for (const L& l : {L{0, "V", "1500.00"}, L{0, "K", "250.50"}, L{7, "V", "800.00"}})
+            addRow(TRAKART, [&] { TRA.ID = id++, TRA.TRAOPPDRAG = 60, TRA.TRAFANR = l.invoice, TRA.TRAKAT = l.kind, TRA.TRABELOP = dec(l.amount); });
+    }
+    ~EconomyWindow() override {
+        GLOP.F.MVAPROSENT = 0;
+        GLO.Beoppdrag.clear();
+    }
+    Robot::WindowRef window() {
+        GLO.TMP_ID = 60;
+        return open(TBL_OKO_OPPDRAG, "Økonomitransaksjoner");
+    }
+    // The window's read-only amounts in window order: the three totals, then Timer, Utlegg and Sum.
+    static V amounts(const Robot::WindowRef& w) {
+        rv::RuntimeLock::Hold lock;
+        V out;
+        for (int i = 1; i <= 6; ++i) out.push_back(trimmed(w.findKind(ControlKind::Entry, i)->shown()));
+        return out;
+    }
+    static rv::ui::Control* summary(const Robot::WindowRef& w) { return w.findKind(ControlKind::List, 1); }
+    static V transactions(const Robot::WindowRef& w, size_t c = 0) { return column(w, c, 2); }
+};
+
+// The summary per account type (type 1's claim the invoiced amount, in grey), the totals, what is
+// not invoiced, the transactions by date; "Type" follows the highlighted account type, "&Ny" there
+// presets it, and after the form the sums follow the ledger while the invoiced amount stays.
+TEST_F(EconomyWindow, TheFiguresAndTheTransactionsOfTheHighlightedType) {
+    auto w = window();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(column(w, 0), (V{"Honorar", "Klientmidler", "Gebyr"}));
+    EXPECT_EQ(column(w, 1), (V{"350,00", "950,00", ""})) << "125 + 100 + 125 from the history";
+    EXPECT_EQ(column(w, 2), (V{"300,00", "400,00", ""}));
+    EXPECT_EQ(column(w, 3), (V{"50,00", "550,00", ""}));
+    {
+        rv::RuntimeLock::Hold lock;
+        const auto& rows = static_cast<rv::ui::List*>(summary(w))->rows();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].cellBg, (std::vector<int>{rv::ui::kNoColor, 0xC0C0C0}));
+        EXPECT_EQ(rows[0].selectedBg, 0xC0C0C0);
+        EXPECT_TRUE(rows[1].cellBg.empty());
+    }
+    EXPECT_EQ(amounts(w), (V{"1300,00", "700,00", "600,00", "1500,00", "250,50", "1750,50"}));
+    // Alle: by date, the claim first, payments of one date by account type number.
+    EXPECT_EQ(transactions(w), (V{"Klientmidler", "Honorar", "Klientmidler", "Klientmidler"}));
+    EXPECT_EQ(transactions(w, 1), (V{"1000,00", "", "", "-50,00"}));
+    EXPECT_EQ(transactions(w, 2), (V{"", "300,00", "400,00", ""}));
+    EXPECT_EQ(transactions(w, 3), (V{"03.02.2024", "10.02.2024", "10.02.2024", "20.02.2024"}));
+
+    w.choose("Type");
+    EXPECT_EQ(transactions(w), V{"Honorar"});
+    w.chooseRow(summary(w), 2);
+    EXPECT_EQ(transactions(w, 4), (V{"Innskudd", "Utbetalt", "Korrigert"}));
+    w.chooseRow(summary(w), 3);
+    EXPECT_TRUE(transactions(w).empty());
+    EXPECT_FALSE(w.enabled("Å&pne"));
+
+    // An invoice posted while the window is open changes the claim of type 1 only at the next opening.
+    addRow(HistFakt, [] { HIS.ID = 200, HIS.OPPDRAG = 60, HIS.MVAKODE = "NEI", HIS.BELOP = 1000; });
+    w.press("&Ny");
+    auto f = r.window("Oppdatere transaksjoner");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    EXPECT_EQ(f.shown("Type:"), "Gebyr");
+    f.type("Belop:", "20,00").type("Tekst:", "Tinglysing").press("OK");
+    r.settle();
+    EXPECT_EQ(transactions(w, 4), V{"Tinglysing"});
+    EXPECT_EQ(column(w, 1), (V{"350,00", "950,00", "20,00"}));
+    EXPECT_EQ(amounts(w), (V{"1320,00", "700,00", "620,00", "1500,00", "250,50", "1750,50"}));
+    w.choose("Alle");
+    EXPECT_EQ(transactions(w).size(), 5u);
+    w.close();
+    r.settle();
+    // Opened again: the invoice counts.
+    w = window();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(column(w, 1), (V{"1350,00", "950,00", "20,00"}));
+    w.press("Vis &fakturaer");
+    auto invoices = r.window("Vis fakturaer");
+    ASSERT_TRUE(invoices.ok()) << r.lastError();
+    EXPECT_EQ(invoices.cells(invoices.findKind(ControlKind::List, 1), 0), V{"5"});
+    invoices.close();
+    r.settle();
+    EXPECT_EQ(r.openWindows(), V{"Økonomitransaksjoner"});
+    EXPECT_EQ(GLO.TMP_ID_1, 0) << "taken";
+    w.close();
+    r.settle();
+}
+
+// Both reports print the window's figures: the overview per account type with the totals and the
+// not-invoiced block, the movements of every transaction or of one account type; one without
+// transactions shows no preview at all. The page model, and the PDF read back.
+TEST_F(EconomyWindow, BothReportsPrintTheWindowsFigures) {
+    rv::report::testing::Printed printed;
+    const std::string footer = rv::format(rv::Dec(rv::today()), "@d6.") + " | " + trimmed(rv::format(rv::Dec(1), "@pSide <<<#p"));
+    auto w = window();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("&Oversikt");
+    ASSERT_TRUE(printed.print(r));
+    EXPECT_EQ(printed.lines(), (V{"Økonomioversikt for Oppdrag 60 Arv etter Hansen", "Type | Krav | Betaling | Restbeløp",
+                                  "Honorar | 350,00 | 300,00 | 50,00", "Klientmidler | 950,00 | 400,00 | 550,00", "Gebyr",
+                                  "Sum | 1300,00 | 700,00 | 600,00", "Ikke fakturert, eks. mva", "Timer: | 1500,00",
+                                  "Utlegg: | 250,50", "Sum: | 1750,50", footer}));
+    const rv::report::Item* heading = printed.document().pages.front().findText("Ikke fakturert, eks. mva");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->font.underline);
+    const std::string pdf = printed.pdfText();
+    for (const char* text : {"Økonomioversikt for Oppdrag 60 Arv etter Hansen", "Klientmidler", "1300,00", "1750,50"})
+        EXPECT_NE(pdf.find(text), std::string::npos) << text << " in " << pdf;
+    r.settle();
+    EXPECT_EQ(GLO.TMP_ID, 0) << "taken";
+
+    w.press("&Bevegelser");
+    ASSERT_TRUE(printed.print(r));
+    EXPECT_EQ(printed.lines(), (V{"Oversikt bevegelser økonomi for Oppdrag 60 Arv etter Hansen", "Type | Krav | Betaling | Dato | Tekst",
+                                  "Klientmidler | 1000,00 | 03.02.2024 | Innskudd", "Honorar | 300,00 | 10.02.2024 | Innbetalt",
+                                  "Klientmidler | 400,00 | 10.02.2024 | Utbetalt", "Klientmidler | -50,00 | 20.02.2024 | Korrigert",
+                                  footer}));
+    EXPECT_NE(printed.pdfText().find("Korrigert"), std::string::npos);
+    r.settle();
+
+    // "Type" on type 1: its payment only; on Gebyr, without transactions: no preview.
+    w.choose("Type");
+    w.press("&Bevegelser");
+    ASSERT_TRUE(printed.print(r));
+    EXPECT_EQ(printed.lines()[2], "Honorar | 300,00 | 10.02.2024 | Innbetalt");
+    EXPECT_EQ(printed.lines().size(), 4u);
+    r.settle();
+    const size_t jobs = printed.jobs();
+    w.chooseRow(summary(w), 3).press("&Bevegelser");
+    EXPECT_FALSE(printed.print(r));
+    r.settle();
+    EXPECT_EQ(printed.jobs(), jobs);
+    EXPECT_EQ(r.openWindows(), V{"Økonomitransaksjoner"});
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_EQ(GLO.TMP_S2.clip(), "");
+    w.close();
+    r.settle();
+}
+
+// The progress: 25 lines a tick, the overview against the number of account types, the movements
+// against a fixed 500; "Avbryt" shows nothing.
+TEST_F(EconomyWindow, TheProgressCountsTypesOrFiveHundred) {
+    rv::report::testing::Printed printed;
+    for (long n = 4; n <= 40; ++n) accountType(n, 100 + n, "Konto");
+    for (long n = 15; n <= 40; ++n)
+        addRow(OK_Trans, [&] { OKT.ID = n, OKT.OKK_NR = 2, OKT.OPP_NR = 60, OKT.DATO = rv::makeDate(1, 3, 2024), OKT.POST = "D", OKT.BELOP = 1; });
+    struct Case {
+        void (*report)();
+        const char* shown;
+    };
+    // One record read at the start, then 25 printed in the first tick, each followed by the next
+    // read: 26 of 40 account types, 26 of the estimate of 500 transactions.
+    for (const Case& c : {Case{OKO_OVERSIKT, " 65% ferdig"}, Case{OKO_BEVEGELSER, "  5% ferdig"}}) {
+        r.start([&] {
+            GLO.TMP_ID = 60;
+            GLO.TMP_S2 = "A";
+            c.report();
+            response = GlobalResponse;
+        });
+        auto progress = r.window("Genererer rapport");
+        ASSERT_TRUE(progress.ok()) << r.lastError();
+        r.advanceClock(1);
+        {
+            rv::RuntimeLock::Hold lock;
+            EXPECT_EQ(progress.findKind(ControlKind::Prompt, 2)->shown(), c.shown);
+        }
+        progress.press("Avbryt");
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty()) << "no preview";
+        EXPECT_EQ(response, 2);
+    }
+    EXPECT_EQ(printed.jobs(), 0u);
+}
+
+// Every window and report of the economy, the invoices and the open postings is closed to a user
+// outside the access list of the assignment (or of the customer), before anything is read.
+TEST_F(Economy, EveryEntryIsClosedToAUserOutsideTheAccessList) {
+    GLO.Beoppdrag = "&Oppdrag";
+    addRow(KUNKART, [] { KUN.KUNDENUMMER = 7, KUN.KUNDENAVN = "Fjellbakken AS", KUN.KUNANSVAR = 12; });
+    addRow(KunUser, [] { KUD.ID = 1, KUD.KUNDE = 7, KUD.PERSON = 12; });
+    addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 60, OPP.OPPDRKND = 7, OPP.OPPANSVAR = 12; });
+    addRow(OpdUser, [] { OPD.ID = 1, OPD.OPPDRAG = 60, OPD.PERSON = 12; });
+    const std::string file = rv::joinPath(rv::workingFolder(), "dki12d1.txt");
+    FILE* out = std::fopen(rv::nativePath(file).c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("    000007\r\n", out);
+    std::fclose(out);
+    struct Case {
+        const char* name;
+        void (*procedure)();
+        const char* told;
+    };
+    for (const Case& c : {Case{"TBL_OKO_OPPDRAG", TBL_OKO_OPPDRAG, " Tilgang til Oppdrag er begrenset"},
+                          Case{"OKO_OVERSIKT", OKO_OVERSIKT, " Tilgang til Oppdrag er begrenset"},
+                          Case{"OKO_BEVEGELSER", OKO_BEVEGELSER, " Tilgang til Oppdrag er begrenset"},
+                          Case{"TBL_HIS_OVERSIKT", TBL_HIS_OVERSIKT, " Tilgang til Oppdrag er begrenset"},
+                          Case{"KUNPMPBROWSE", KUNPMPBROWSE, " Tilgang til Kunde er begrenset"},
+                          Case{"OPPPMPBROWSE", OPPPMPBROWSE, " Tilgang til Oppdrag er begrenset"}}) {
+        SCOPED_TRACE(c.name);
+        r.start([&] {
+            GLO.TMP_ID = std::string(c.name).find("PMP") != std::string::npos ? 7 : 60;
+            GLO.TMP_ID_1 = 60;
+            GLO.TMP_ID_3 = 60;
+            GLO.TMP_S2 = "A";
+            GLO.BinFil1Navn = file;
+            c.procedure();
+        });
+        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MERK", c.told}}));
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+    }
+    EXPECT_EQ(records<long>(OK_Konto, OK_Konto_Fields::NrKey, [] { return 1L; }).size(), 0u) << "nothing made for a refused user";
+    GLO.Beoppdrag.clear();
 }
 
 }  // namespace

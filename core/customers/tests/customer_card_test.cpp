@@ -532,26 +532,6 @@ TEST_F(Card, TheTasksOfTheCustomerOpenOnAThreadOfTheirOwn) {
     r.settle();
 }
 
-// The accounting system's open postings: the file beside the export file, named by the group, or
-// by the firm without one, whatever the export file's own name.
-TEST(OpenPostings, TheFileStandsInTheExportFilesFolder) {
-    struct Case {
-        const char* base;
-        long group, firm;
-        const char* file;
-    };
-    const Case cases[] = {
-        {"C:\\EASY\\DATA\\EKSPKUND.TXT", 0, 12, "C:\\EASY\\DATA\\dki12d1.txt"},
-        {"C:\\EASY\\DATA\\EKSPKUND.TXT", 3, 12, "C:\\EASY\\DATA\\dkig3d1.txt"},
-        {"C:\\EASY\\DATA\\KUNDER.TXT", 0, 12, "C:\\EASY\\DATA\\dki12d1.txt"},
-        {"C:\\EASY\\DATA\\EKSPORTKUNDER.TXT", 0, 7, "C:\\EASY\\DATA\\dki7d1.txt"},
-        {"D:\\EASY.1\\K.TXT", 4, 0, "D:\\EASY.1\\dkig4d1.txt"},
-        {"EKSPKUND.TXT", 0, 12, "dki12d1.txt"},
-        {"/srv/easy/eksport.txt", 5, 1, "/srv/easy/dkig5d1.txt"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(openPostingsFile(c.base, c.group, c.firm), c.file) << c.base;
-}
-
 // Through the card: the firm's export file (or the responsible employee's with a series of one's
 // own), and what is told when it has none.
 TEST_F(Card, TheOpenPostingsAreHandedTheCustomerAndTheFile) {

@@ -1,18 +1,66 @@
 // The demo office's rows of the auxiliaries: the invoice text lines that the activities name, the
 // districts, the access lists of a customer and of an assignment, the customer categories with
-// their links, the archive's types, locations and objects, and the economy's account types with
-// the claims and payments of an assignment.
+// their links, the archive's types, locations and objects, the economy's account types with the
+// claims and payments of an assignment, the invoices posted on a customer's assignments and its
+// open postings in the accounting system's file.
 
+#include <cstring>
+#include <string>
 #include <tuple>
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/decimal.h"
 
 namespace rvframe::demo {
 
 using namespace rvdb;
+
+namespace {
+
+// The accounting system's export file of the firm and, beside it, the open postings of Fjellbakken
+// (account 1010 and its supplier account 1012) as the accounting system writes them: CR LF lines
+// with their fields at fixed positions.
+void addOpenPostings() {
+    openCreating(Opplysn);
+    Opplysn.clearRecord();
+    OPL.NR = "1";
+    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+        OPL.EKSPORTFIL = "EKSPKUND.TXT";
+        OPL.FIRMANREASY = 1;
+        Opplysn.put();
+    }
+    Opplysn.close();
+    struct Open {
+        long account, invoice, assignment, daysAgo;
+        const char* amount;
+    };
+    std::string text;
+    for (const Open& o : {Open{1010, 1, 1002, 40, "2375.00"}, Open{1010, 2, 1001, 30, "2187.50"}, Open{1012, 88, 1001, 20, "-640.00"}}) {
+        std::string line(250, ' ');
+        auto put = [&](size_t from, size_t width, const std::string& value) { line.replace(from - 1 + width - value.size(), value.size(), value); };
+        const rv::Ymd posted = rv::splitDate(rv::today() - static_cast<int32_t>(o.daysAgo));
+        const rv::Ymd due = rv::splitDate(rv::today() - static_cast<int32_t>(o.daysAgo) + 14);
+        auto ymd = [](const rv::Ymd& d) { return std::to_string(d.year * 10000 + d.month * 100 + d.day); };
+        put(5, 6, std::to_string(o.account));
+        put(11, 8, ymd(posted));
+        put(19, 9, std::to_string(o.invoice));
+        put(122, 14, o.amount);
+        put(162, 8, ymd(due));
+        put(245, 6, std::to_string(o.assignment));
+        text += line + "\r\n";
+    }
+    GLO.BinFil1Navn = "dki1d1.txt";
+    openCreating(BinFil1);
+    std::memcpy(BinFil1.table().record(), text.data(), text.size());
+    BinFil1.table().add(text.size());
+    BinFil1.close();
+    GLO.BinFil1Navn = "";
+}
+
+}  // namespace
 
 void addAuxiliaryRows() {
     // The text lines: those the activities and on-account types name, and a few that nothing
@@ -123,6 +171,31 @@ void addAuxiliaryRows() {
             OKT.BELOP = rv::Dec::parse(e.amount).value_or(rv::Dec(0));
             OKT.TEKST = e.text;
         });
+    // The invoices posted on Fjellbakken's assignments: the claim of account type 1 for 1001.
+    struct Posted {
+        long id, invoice, assignment, item, daysAgo;
+        const char *text, *amount;
+    };
+    for (const Posted& p : {Posted{1, 1, 1002, 2, 40, "Bokføring", "1900.00"}, Posted{2, 2, 1001, 2, 30, "Årsoppgjør, a konto", "8000.00"},
+                            Posted{3, 2, 1001, 9, 30, "Utlegg", "150.00"}})
+        addRecord(HistFakt, [&] {
+            HIS.ID = p.id;
+            HIS.KUNDENR = 1010;
+            HIS.KUNDENAVN = "Fjellbakken Regnskap AS";
+            HIS.FAKTURANR = p.invoice;
+            HIS.JOURNALNR = p.invoice;
+            HIS.OPPDRAG = p.assignment;
+            HIS.FAKTDATO = rv::Dec(rv::today() - p.daysAgo);
+            HIS.FORFALLDATO = rv::Dec(rv::today() - p.daysAgo + 14);
+            HIS.VARENR = p.item;
+            HIS.BESKRIVELSE = p.text;
+            HIS.ANTALL = 1;
+            HIS.SATS = rv::Dec::parse(p.amount).value_or(rv::Dec(0));
+            HIS.BELOP = rv::Dec(HIS.SATS);
+            HIS.MVAKODE = p.item == 9 ? "0" : "250";
+            HIS.OVERFREGN = "Ja";
+        });
+    addOpenPostings();
 }
 
 }  // namespace rvframe::demo

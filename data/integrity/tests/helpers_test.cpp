@@ -89,6 +89,28 @@ TEST(HelpersText, VatRates) {
     EXPECT_EQ(gross.rounded(2).toFixed(2), "1125.11");
 }
 
+// The accounting system's open postings: the file beside the export file, named by the group, or
+// by the firm without one, whatever the export file's own name and dots in its folder.
+TEST(HelpersText, OpenPostingsFileBesideTheExportFile) {
+    const struct {
+        const char* base;
+        long group, firm;
+        const char* file;
+    } cases[] = {
+        {"C:\\EASY\\DATA\\EKSPKUND.TXT", 0, 12, "C:\\EASY\\DATA\\dki12d1.txt"},
+        {"C:\\EASY\\DATA\\EKSPKUND.TXT", 3, 12, "C:\\EASY\\DATA\\dkig3d1.txt"},
+        {"C:\\EASY\\DATA\\KUNDER.TXT", 0, 12, "C:\\EASY\\DATA\\dki12d1.txt"},
+        {"C:\\EASY\\DATA\\EKSPORTKUNDER.TXT", 0, 7, "C:\\EASY\\DATA\\dki7d1.txt"},
+        {"C:\\EASY\\E.TXT", 0, 5, "C:\\EASY\\dki5d1.txt"},
+        {"D:\\EASY.1\\K.TXT", 4, 0, "D:\\EASY.1\\dkig4d1.txt"},
+        {"C:\\EASY.2024\\EKSPORT.TXT", 0, 5, "C:\\EASY.2024\\dki5d1.txt"},
+        {"EKSPKUND.TXT", 0, 12, "dki12d1.txt"},
+        {"/srv/easy/eksport.txt", 5, 1, "/srv/easy/dkig5d1.txt"},
+        {"/eksport.txt", 0, 1, "/dki1d1.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(openPostingsFile(c.base, c.group, c.firm), c.file) << c.base;
+}
+
 // ---- Identifiers -----------------------------------------------------------------------------------
 
 TEST(HelpersIds, TheDocumentedExamples) {

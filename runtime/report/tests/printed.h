@@ -1,8 +1,7 @@
 #pragma once
-// The budget library's reports as the tests read them: run from their window to the print preview
-// and printed there to a recording print service; each page's texts as lines (the texts of one
-// height, left to right, trimmed, blank ones left out), and the document as a PDF read back with
-// pdftotext.
+// Reports as the tests read them: run from their window to the print preview and printed there to
+// a recording print service; each page's texts as lines (the texts of one height, left to right,
+// trimmed, blank ones left out), and the document as a PDF read back with pdftotext.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@
 #include "runtime/report/tests/page_rows.h"
 #include "runtime/ui/headless.h"
 
-namespace rvbudget::testing {
+namespace rv::report::testing {
 
 class Printed {
 public:
@@ -48,7 +47,7 @@ public:
     std::vector<std::string> lines(int top = 0, int bottom = 1 << 30) const { return rv::report::testing::pageRows(document(), top, bottom); }
     // The document as a PDF, as `pdftotext -layout` reads it.
     std::string pdfText() const {
-        const auto pdf = std::filesystem::temp_directory_path() / ("rv-budget-report-" + std::to_string(::getpid()) + ".pdf");
+        const auto pdf = std::filesystem::temp_directory_path() / ("rv-report-" + std::to_string(::getpid()) + ".pdf");
         EXPECT_TRUE(rv::report::writePdf(document(), pdf.string()));
         std::string out;
         if (FILE* p = popen(("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -").c_str(), "r")) {
@@ -66,4 +65,4 @@ private:
     mutable std::vector<rv::report::RecordingPrintService::Job> jobs_;
 };
 
-}  // namespace rvbudget::testing
+}  // namespace rv::report::testing
