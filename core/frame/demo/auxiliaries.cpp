@@ -171,13 +171,13 @@ void addAuxiliaryRows() {
             OKT.BELOP = rv::Dec::parse(e.amount).value_or(rv::Dec(0));
             OKT.TEKST = e.text;
         });
-    // The invoices posted on Fjellbakken's assignments: the claim of account type 1 for 1001.
+    // Invoice 2 (the history's numbers: rows.h), posted on Fjellbakken's assignment 1001: the claim of
+    // account type 1 there.
     struct Posted {
         long id, invoice, assignment, item, daysAgo;
         const char *text, *amount;
     };
-    for (const Posted& p : {Posted{1, 1, 1002, 2, 40, "Bokføring", "1900.00"}, Posted{2, 2, 1001, 2, 30, "Årsoppgjør, a konto", "8000.00"},
-                            Posted{3, 2, 1001, 9, 30, "Utlegg", "150.00"}})
+    for (const Posted& p : {Posted{2, 2, 1001, 2, 30, "Årsoppgjør, a konto", "8000.00"}, Posted{3, 2, 1001, 9, 30, "Utlegg", "150.00"}})
         addRecord(HistFakt, [&] {
             HIS.ID = p.id;
             HIS.KUNDENR = 1010;

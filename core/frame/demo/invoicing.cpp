@@ -57,7 +57,7 @@ void addInvoicingRows() {
         long number, customer;
         const char *name, *sort;
     };
-    for (const Head& h : {Head{1, 1010, "Fjellbakken AS", "FJELLBAKK"}, Head{2, 1020, "Nordlys Regnskap", "NORDLYS"}})
+    for (const Head& h : {Head{1, 1010, "Fjellbakken Regnskap AS", "FJELLBAKK"}, Head{2, 1020, "Nordlys Regnskap", "NORDLYS"}})
         addRecord(HODEKART, [&] {
             HOD.ORDRE = static_cast<int32_t>(h.number);
             HOD.KUNDE = static_cast<int32_t>(h.customer);
@@ -116,8 +116,9 @@ void addInvoicingRows() {
     if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
         OPL.SPLITTVAREFRI = Dec(9);
         OPL.SPLITTVAREPLIKTIG = Dec(2);
-        if (OPL.SISTEFAKTNR == 0) OPL.SISTEFAKTNR = 1;
-        if (OPL.SISTEJOURNALNR == 0) OPL.SISTEJOURNALNR = 1;
+        // The firm's series go on after the demo's posted invoices (rows.h).
+        if (OPL.SISTEFAKTNR < kDemoLastInvoice) OPL.SISTEFAKTNR = kDemoLastInvoice;
+        if (OPL.SISTEJOURNALNR < kDemoLastJournal) OPL.SISTEJOURNALNR = kDemoLastJournal;
         Opplysn.put();
     }
     Opplysn.close();
@@ -128,7 +129,7 @@ void addInvoicingRows() {
         HIS.FAKTURANR = 1;
         HIS.JOURNALNR = 1;
         HIS.KUNDENR = 1010;
-        HIS.KUNDENAVN = "Fjellbakken AS";
+        HIS.KUNDENAVN = "Fjellbakken Regnskap AS";
         HIS.OPPDRAG = Dec(1002);
         HIS.VARENR = Dec(2);
         HIS.BESKRIVELSE = "Bokføring";

@@ -63,14 +63,14 @@ void addOnAccountRows() {
     };
     const int32_t day = rv::today() - 60;
     const Posted posted[] = {
-        {21, 901, 1010, "Fjellbakken AS", 1001, 2, "Akonto årsoppgjør", "15000", "A"},
-        {22, 901, 1010, "Fjellbakken AS", 1001, 9, "Fakturagebyr", "50", "G"},
-        {23, 902, 1020, "Nordlys Regnskap", 1003, 1, "Akonto lovpålagt revisjon", "22500", "A"},
+        {4, 3, 1010, "Fjellbakken Regnskap AS", 1001, 2, "Akonto årsoppgjør", "15000", "A"},
+        {5, 3, 1010, "Fjellbakken Regnskap AS", 1001, 9, "Fakturagebyr", "50", "G"},
+        {6, 4, 1020, "Nordlys Regnskap", 1003, 1, "Akonto lovpålagt revisjon", "22500", "A"},
     };
     for (const Posted& p : posted)
         addRecord(HistFakt, [&] {
             HIS.ID = p.id;
-            HIS.JOURNALNR = 90;
+            HIS.JOURNALNR = 3;
             HIS.FAKTURANR = p.invoice;
             HIS.KUNDENR = p.customer;
             HIS.KUNDENAVN = p.name;

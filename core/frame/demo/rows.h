@@ -21,6 +21,12 @@ void addRecord(const rv::storage::TableRef& t, const std::function<void()>& fill
 // company's).
 void addCounter(int type, long company, long employee, long last);
 
+// The posted invoices of the demo's history, numbered in the firm's series: 1 in journal 1
+// (invoicing.cpp), 2 in journal 2 (auxiliaries.cpp), the on-account invoices 3 and 4 in journal 3
+// (onaccount.cpp). The firm's last invoice and journal numbers are set after them.
+inline constexpr long kDemoLastInvoice = 4;
+inline constexpr long kDemoLastJournal = 3;
+
 // The rows of each register.
 void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
 void addNumberingRows();  // the company register with its counters, customers with their contacts
@@ -29,12 +35,12 @@ void addAssignmentRows();  // activity areas, activities, assignment groups and 
 void addAuxiliaryRows();   // text lines, districts, access lists, customer categories, the archive
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
-void addBudgetRows();
+void addBudgetRows();      // budget versions with lines, available hours, the users' budget rights
 void addOnAccountRows();   // on-account types, the standing on-account lines of three assignments, posted on-account invoices
-void addInvoicingRows();   // the factoring companies; the invoicing person Kari's drafts with a distributed line, the split items
+void addInvoicingRows();   // the factoring companies; the invoicing person Kari's drafts with a distributed line, the split items;
+                           // work-in-progress balances and adjustments; invoice 1 and the firm's series after the history
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
-void addInvoicingRows();  // the invoicing program's work-in-progress balances and adjustments
-void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments      // budget versions with lines, available hours, the users' budget rights
+void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments
 
 }  // namespace rvframe::demo
