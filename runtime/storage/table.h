@@ -43,7 +43,6 @@
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/schema.h"
 
-struct sqlite3_stmt;
 
 namespace rv::storage {
 
@@ -202,7 +201,7 @@ private:
     int requireOpen();
     int requireWritable();
     int readRow(Statement& s, Row& out);
-    static int bindValues(sqlite3_stmt* st, const std::vector<SqlValue>& values);
+    static int bindValues(Statement& st, const std::vector<SqlValue>& values);
     void loadRow(const Row& r);
     int readOne(Statement& s, int notFound);
     int stepOne(Statement& s, int notFound);

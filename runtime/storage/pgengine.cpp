@@ -1,0 +1,576 @@
+#include "runtime/storage/pgengine.h"
+
+#include <arpa/inet.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "runtime/base/errors.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/storage/database.h"
+
+namespace rv::storage {
+namespace {
+
+constexpr int kFailed = SQLITE_ERROR;  // what step() gives for an error; fail() maps it
+constexpr const char* kChannel = "rv_changes";
+
+// Result columns' types (pg_type's fixed oids).
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
+
+std::mutex openerMutex;
+std::function<std::optional<std::string>(std::string_view)>& secretOpener() {
+    static std::function<std::optional<std::string>(std::string_view)> opener;
+    return opener;
+}
+
+uint64_t be64(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return be64toh(v);
+}
+
+// The whole number part of a binary NUMERIC (the sums of integer columns).
+int64_t numericValue(const char* p, int length) {
+    if (length < 8) return 0;
+    auto u16 = [&](int at) { return static_cast<uint16_t>((static_cast<unsigned char>(p[at]) << 8) | static_cast<unsigned char>(p[at + 1])); };
+    const int digits = u16(0);
+    const int weight = static_cast<int16_t>(u16(2));
+    const bool negative = u16(4) == 0x4000;
+    int64_t v = 0;
+    for (int i = 0; i <= weight; ++i) v = v * 10000 + (i < digits && 8 + 2 * i + 1 < length ? u16(8 + 2 * i) : 0);
+    return negative ? -v : v;
+}
+
+// "?N" and "?" (numbered in order) as "$N", outside quotes; the highest number is the count.
+std::string dollarParameters(std::string_view sql, int& count) {
+    std::string out;
+    out.reserve(sql.size() + 8);
+    count = 0;
+    int next = 0;
+    char quote = 0;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            out += c;
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c != '?') {
+            out += c;
+            continue;
+        }
+        int n = 0;
+        size_t j = i + 1;
+        while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') n = n * 10 + (sql[j++] - '0');
+        if (j == i + 1) n = ++next;
+        else next = std::max(next, n);
+        i = j - 1;
+        count = std::max(count, n);
+        out += '$';
+        out += std::to_string(n);
+    }
+    return out;
+}
+
+std::string hex64(uint64_t v) {
+    static const char d[] = "0123456789abcdef";
+    std::string s(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4) s[i] = d[v & 15];
+    return s;
+}
+
+// Statements that write, and inside a transaction run under a savepoint: a refused write (40, 32)
+// leaves the transaction going, as on SQLite.
+bool isWrite(std::string_view sql) {
+    auto starts = [&](std::string_view w) { return sql.size() >= w.size() && strncasecmp(sql.data(), w.data(), w.size()) == 0; };
+    return starts("INSERT") || starts("UPDATE") || starts("DELETE");
+}
+
+}  // namespace
+
+void setSecretOpener(std::function<std::optional<std::string>(std::string_view)> opener) {
+    std::lock_guard lock(openerMutex);
+    secretOpener() = std::move(opener);
+}
+
+std::string PgSettings::describe() const {
+    if (!conninfo.empty()) return "PostgreSQL (" + schema + ")";
+    return "PostgreSQL " + user + "@" + host + (port.empty() ? "" : ":" + port) + "/" + name;
+}
+
+bool readPgSettings(const std::string& folder, PgSettings& out) {
+    out = PgSettings{};
+    const std::string ini = joinPath(folder, "RVSYSTEM.INI");
+    const std::string engine = fileExists(ini) ? getIni(kEngineSection, "Engine", "", ini) : std::string();
+    if (engine.empty()) {
+        if (const char* test = std::getenv("REVIKON_PG_TEST"); test && *test) {
+            out.chosen = true;
+            out.conninfo = test;
+            out.schema = "rv_" + hex64(std::hash<std::string>()(folder));
+        }
+        return true;
+    }
+    if (strcasecmp(engine.c_str(), "PostgreSQL") != 0) return true;  // "SQLite" or anything else: the file
+    out.chosen = true;
+    out.host = getIni(kEngineSection, "Host", "", ini);
+    out.port = getIni(kEngineSection, "Port", "", ini);
+    out.name = getIni(kEngineSection, "Name", "revikon", ini);
+    out.user = getIni(kEngineSection, "User", "", ini);
+    out.schema = getIni(kEngineSection, "Schema", "public", ini);
+    const std::string sealed = getIni(kEngineSection, "Password", "", ini);
+    if (!sealed.empty()) {
+        std::optional<std::string> plain;
+        {
+            std::lock_guard lock(openerMutex);
+            if (secretOpener()) plain = secretOpener()(sealed);
+        }
+        if (!plain) {
+            setFileSystemError(EACCES, "the database password in RVSYSTEM.INI is not sealed for this workstation", ini);
+            return false;
+        }
+        out.password = *plain;
+    }
+    return true;
+}
+
+const char* const PgConnection::kTableExistsSql = "SELECT 1 FROM pg_tables WHERE schemaname=current_schema() AND tablename=?1";
+const char* const PgConnection::kIndexesSql =
+    "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid=i.indexrelid JOIN pg_class t ON t.oid=i.indrelid "
+    "JOIN pg_namespace n ON n.oid=t.relnamespace WHERE n.nspname=current_schema() AND t.relname=?1 AND NOT i.indisprimary";
+const char* const PgConnection::kColumnsSql =
+    "SELECT column_name::text FROM information_schema.columns WHERE table_schema=current_schema() AND table_name=?1 "
+    "ORDER BY ordinal_position";
+
+std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Database& owner) {
+    std::unique_ptr<PgConnection> c(new PgConnection);
+    c->owner_ = &owner;
+    c->schema_ = settings.schema;
+    if (!settings.conninfo.empty()) {
+        c->conn_ = PQconnectdb(settings.conninfo.c_str());
+    } else {
+        std::vector<const char*> keys, values;
+        auto add = [&](const char* k, const std::string& v) {
+            if (!v.empty()) keys.push_back(k), values.push_back(v.c_str());
+        };
+        add("host", settings.host);
+        add("port", settings.port);
+        add("dbname", settings.name);
+        add("user", settings.user);
+        add("password", settings.password);
+        keys.push_back("application_name"), values.push_back("revikon");
+        keys.push_back("connect_timeout"), values.push_back("10");
+        keys.push_back(nullptr), values.push_back(nullptr);
+        RuntimeLock::Yield waiting;
+        c->conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    }
+    const std::string what = settings.describe();
+    if (!c->conn_ || PQstatus(c->conn_) != CONNECTION_OK) {
+        std::string text = c->conn_ ? PQerrorMessage(c->conn_) : "out of memory";
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        const bool refused = text.find("authentication") != std::string::npos || text.find("password") != std::string::npos ||
+                             text.find("role") != std::string::npos;
+        // The text stays with the error (fileErrorText) for the start's message; a refused login is 5.
+        setFileSystemError(refused ? EACCES : ECONNREFUSED,
+                           (refused ? "the database server refused the login: " : "the database server cannot be reached: ") + text, what);
+        if (refused) {
+            ErrorState e = errorState();
+            e.code = err::AccessDenied;
+            e.text = std::string(standardErrorText(err::AccessDenied));
+            restoreErrorState(e);
+        }
+        return nullptr;
+    }
+    PQsetNoticeProcessor(c->conn_, [](void*, const char*) {}, nullptr);
+    // The schema, the tables' list and the trigger function; several stations may make them at once,
+    // and one of them then meets the other's (a unique violation of the catalog): once more.
+    const std::string schema = quoteIdentifier(settings.schema);
+    const std::string setup[] = {
+        "CREATE SCHEMA IF NOT EXISTS " + schema,
+        "SET search_path TO " + schema,
+        "CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, collation INTEGER NOT NULL)",
+        "CREATE OR REPLACE FUNCTION \"$changed\"() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$BEGIN PERFORM pg_notify('rv_changes', TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME); RETURN NULL; END$$",
+        std::string("LISTEN ") + kChannel,
+        "SET lock_timeout = " + std::to_string(kBusyTimeoutMs),
+    };
+    for (const std::string& sql : setup) {
+        bool done = false;
+        for (int attempt = 0; attempt < 20 && !done; ++attempt) {
+            done = c->exec(sql, what);
+            if (!done && (c->state_ == "23505" || c->state_ == "XX000" || c->state_ == "40P01"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            else if (!done) return nullptr;
+        }
+        if (!done) return nullptr;
+    }
+    return c;
+}
+
+PgConnection::~PgConnection() {
+    if (conn_) PQfinish(conn_);
+}
+
+PgStatement* PgConnection::prepare(std::string_view sql, int& rc) {
+    auto* s = new PgStatement;
+    s->conn = this;
+    const std::string text = dollarParameters(sql, s->params);
+    s->name = "rv" + std::to_string(++nextName_);
+    s->returnsId = text.find("RETURNING \"$id\"") != std::string::npos;
+    s->writes = isWrite(sql);
+    s->values.assign(s->params, nullptr);
+    s->lengths.assign(s->params, 0);
+    s->formats.assign(s->params, 0);
+    s->owned.resize(s->params);
+    PGresult* r = PQprepare(conn_, s->name.c_str(), text.c_str(), 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        noteFailure(r);
+        PQclear(r);
+        delete s;
+        rc = kFailed;
+        return nullptr;
+    }
+    PQclear(r);
+    rc = SQLITE_OK;
+    return s;
+}
+
+void PgConnection::finalize(PgStatement* s) {
+    if (!s) return;
+    if (s->result) PQclear(s->result);
+    // The prepared statement goes with the session; a long-lived connection lets it go now.
+    if (s->conn && s->conn->conn_ && PQstatus(s->conn->conn_) == CONNECTION_OK && PQtransactionStatus(s->conn->conn_) == PQTRANS_IDLE) {
+        const std::string sql = "DEALLOCATE " + s->name;
+        PQclear(PQexec(s->conn->conn_, sql.c_str()));
+    }
+    delete s;
+}
+
+void PgConnection::noteFailure(const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    state_ = state ? state : "";
+    message_ = r && PQresultErrorMessage(r)[0] ? PQresultErrorMessage(r) : PQerrorMessage(conn_);
+    while (!message_.empty() && (message_.back() == '\n' || message_.back() == ' ')) message_.pop_back();
+    if (PQstatus(conn_) == CONNECTION_BAD) {
+        state_ = "08006";
+        message_ = "the connection to the database server was lost" +
+                   std::string(owner_ && owner_->inTransaction() ? "; the transaction was rolled back" : "") + " (" + message_ + ")";
+    }
+}
+
+bool PgConnection::connectionLost() {
+    if (PQstatus(conn_) != CONNECTION_BAD) return false;
+    // Outside a transaction the next statement may go through a new connection; inside one the
+    // server has rolled it back, which the caller is told by this failure.
+    if (owner_ && owner_->inTransaction()) return true;
+    PQreset(conn_);
+    return PQstatus(conn_) != CONNECTION_OK;
+}
+
+bool PgConnection::exec(std::string_view sql, std::string_view file) {
+    RuntimeLock::Yield waiting;
+    PGresult* r = PQexec(conn_, std::string(sql).c_str());
+    const ExecStatusType st = PQresultStatus(r);
+    const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    if (!ok) noteFailure(r);
+    PQclear(r);
+    if (!ok) fail(file);
+    return ok;
+}
+
+int PgConnection::fail(std::string_view file) {
+    const std::string& s = state_;
+    if (s == "23505") setError(err::DuplicateKey, file);
+    else if (s == "55P03" || s == "40P01" || s == "40001") setError(err::FileLocked, file);
+    else if (s == "42P01") setError(err::FileNotFound, file);
+    else if (s.rfind("28", 0) == 0 || s == "42501") setError(err::AccessDenied, file);
+    else setFileSystemError(s.empty() ? EIO : static_cast<int>(std::strtol(s.c_str(), nullptr, 36)), message_, file);
+    return errorCode();
+}
+
+PGresult* PgConnection::run(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats) {
+    RuntimeLock::Yield waiting;
+    return PQexecPrepared(conn_, name.c_str(), params, values, lengths, formats, 1);
+}
+
+bool PgConnection::begin(int waitMs) {
+    if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        noteFailure(nullptr);
+        fail(owner_ ? owner_->path() : std::string());
+        return false;
+    }
+    if (!exec("BEGIN", owner_->path())) return false;
+    const char* values[] = {nullptr};
+    const std::string wait = std::to_string(waitMs);
+    values[0] = wait.c_str();
+    PGresult* r = PQexecParams(conn_, "SELECT set_config('lock_timeout', $1, true)", 1, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) noteFailure(r);
+    PQclear(r);
+    if (!ok) {
+        fail(owner_->path());
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+    return ok;
+}
+
+bool PgConnection::rollback() {
+    PGresult* r = PQexec(conn_, "ROLLBACK");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    return ok;
+}
+
+bool PgConnection::tableMade(const std::string& table, std::string_view file) {
+    return exec("CREATE TRIGGER " + quoteIdentifier(table + "$changed") + " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " +
+                    quoteIdentifier(table) + " FOR EACH STATEMENT EXECUTE FUNCTION \"$changed\"()",
+                file);
+}
+
+void PgConnection::readNotifications() {
+    if (!PQconsumeInput(conn_)) return;
+    const int self = PQbackendPID(conn_);
+    while (PGnotify* n = PQnotifies(conn_)) {
+        std::string_view payload = n->extra;
+        if (n->be_pid != self && payload.size() > schema_.size() && payload.substr(0, schema_.size()) == schema_ &&
+            payload[schema_.size()] == '.')
+            ++changes_[std::string(payload.substr(schema_.size() + 1))];
+        PQfreemem(n);
+    }
+}
+
+uint64_t PgConnection::changeCount(const std::string& table) const {
+    auto it = changes_.find(table);
+    return it == changes_.end() ? 0 : it->second;
+}
+
+uint64_t PgConnection::changeCountNow(const std::string& table) {
+    readNotifications();
+    return changeCount(table);
+}
+
+namespace {
+
+bool boolResult(PGresult* r) { return PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't'; }
+
+}  // namespace
+
+bool PgConnection::lockRow(const std::string& table, int64_t row, const void* owner) {
+    auto key = std::make_pair(table, row);
+    if (auto it = held_.find(key); it != held_.end()) {
+        if (it->second == owner) return true;
+        errno = EAGAIN;
+        return false;
+    }
+    const std::string name = schema_ + "." + table, id = std::to_string(row);
+    const char* values[] = {name.c_str(), id.c_str()};
+    PGresult* r = PQexecParams(conn_, "SELECT pg_try_advisory_lock(hashtext($1), ($2::bigint & 2147483647)::int)", 2, nullptr, values,
+                               nullptr, nullptr, 0);
+    const bool taken = boolResult(r);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        noteFailure(r);
+        errno = EIO;
+    } else if (!taken) {
+        errno = EAGAIN;
+    }
+    PQclear(r);
+    if (taken) held_.emplace(key, owner);
+    return taken;
+}
+
+void PgConnection::unlockRow(const std::string& table, int64_t row, const void* owner) {
+    auto it = held_.find({table, row});
+    if (it == held_.end() || it->second != owner) return;
+    held_.erase(it);
+    const std::string name = schema_ + "." + table, id = std::to_string(row);
+    const char* values[] = {name.c_str(), id.c_str()};
+    PQclear(PQexecParams(conn_, "SELECT pg_advisory_unlock(hashtext($1), ($2::bigint & 2147483647)::int)", 2, nullptr, values, nullptr,
+                         nullptr, 0));
+}
+
+void PgConnection::unlockAll(const std::string& table, const void* owner, int64_t keep) {
+    std::vector<int64_t> rows;
+    for (auto it = held_.lower_bound({table, INT64_MIN}); it != held_.end() && it->first.first == table; ++it)
+        if (it->second == owner && it->first.second != keep) rows.push_back(it->first.second);
+    for (int64_t row : rows) unlockRow(table, row, owner);
+}
+
+int64_t PgConnection::lastRowId(const std::string& table) {
+    const std::string name = quoteIdentifier(table);
+    const char* values[] = {name.c_str()};
+    PGresult* r = PQexecParams(conn_, "SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, '$id')::regclass), 0)", 1,
+                               nullptr, values, nullptr, nullptr, 0);
+    int64_t id = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
+    PQclear(r);
+    return id;
+}
+
+bool PgConnection::setLastRowId(const std::string& table, int64_t id) {
+    const std::string name = quoteIdentifier(table), value = std::to_string(id < 1 ? 1 : id);
+    const char* values[] = {name.c_str(), value.c_str(), id < 1 ? "f" : "t"};
+    PGresult* r = PQexecParams(conn_, "SELECT setval(pg_get_serial_sequence($1, '$id'), $2::bigint, $3::boolean)", 3, nullptr, values,
+                               nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) noteFailure(r);
+    PQclear(r);
+    return ok;
+}
+
+// ---- the statement ----
+
+int pgStep(PgStatement* s) {
+    if (s->result) {
+        if (++s->row < s->rows) return kRow;
+        return kDone;
+    }
+    PgConnection& c = *s->conn;
+    const bool framed = s->writes && PQtransactionStatus(c.conn()) == PQTRANS_INTRANS;
+    if (framed) PQclear(PQexec(c.conn(), "SAVEPOINT rv_write"));
+    PGresult* r = c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        c.noteFailure(r);
+        PQclear(r);
+        if (framed) PQclear(PQexec(c.conn(), "ROLLBACK TO SAVEPOINT rv_write"));
+        return kFailed;
+    }
+    if (framed) PQclear(PQexec(c.conn(), "RELEASE SAVEPOINT rv_write"));
+    const char* tuples = PQcmdTuples(r);
+    s->changed = tuples && *tuples ? std::atoll(tuples) : 0;
+    if (s->returnsId) {
+        s->insertedId = PQntuples(r) > 0 ? static_cast<int64_t>(be64(PQgetvalue(r, 0, 0))) : 0;
+        PQclear(r);
+        return kDone;
+    }
+    s->result = r;
+    s->rows = PQntuples(r);
+    s->row = 0;
+    return s->rows > 0 ? kRow : kDone;
+}
+
+void pgReset(PgStatement* s) {
+    if (s->result) PQclear(s->result);
+    s->result = nullptr;
+    s->row = -1;
+    s->rows = 0;
+}
+
+void pgBindInt64(PgStatement* s, int i, int64_t v) {
+    if (i < 1 || i > s->params) return;
+    std::string& o = s->owned[i - 1];
+    o.resize(24);
+    auto end = std::to_chars(o.data(), o.data() + o.size() - 1, v).ptr;
+    *end = '\0';
+    s->values[i - 1] = o.data();
+    s->lengths[i - 1] = 0;
+    s->formats[i - 1] = 0;
+}
+
+void pgBindDouble(PgStatement* s, int i, double v) {
+    if (i < 1 || i > s->params) return;
+    std::string& o = s->owned[i - 1];
+    o.resize(40);
+    auto end = std::to_chars(o.data(), o.data() + o.size() - 1, v).ptr;
+    *end = '\0';
+    s->values[i - 1] = o.data();
+    s->lengths[i - 1] = 0;
+    s->formats[i - 1] = 0;
+}
+
+void pgBindBytes(PgStatement* s, int i, std::string_view v, bool binary) {
+    if (i < 1 || i > s->params) return;
+    if (binary) {
+        s->values[i - 1] = v.data() ? v.data() : "";
+        s->lengths[i - 1] = static_cast<int>(v.size());
+        s->formats[i - 1] = 1;
+        return;
+    }
+    // Text goes as text: the server reads it by the type the statement gives the parameter.
+    std::string& o = s->owned[i - 1];
+    o.assign(v.data(), v.size());
+    s->values[i - 1] = o.c_str();
+    s->lengths[i - 1] = 0;
+    s->formats[i - 1] = 0;
+}
+
+int64_t pgInt64(const PgStatement* s, int col) {
+    const PGresult* r = s->result;
+    if (!r || PQgetisnull(r, s->row, col)) return 0;
+    const char* p = PQgetvalue(r, s->row, col);
+    switch (PQftype(r, col)) {
+        case kInt8: return static_cast<int64_t>(be64(p));
+        case kInt4: {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            return static_cast<int32_t>(ntohl(v));
+        }
+        case kInt2: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            return static_cast<int16_t>(ntohs(v));
+        }
+        case kBool: return *p ? 1 : 0;
+        case kNumeric: return numericValue(p, PQgetlength(r, s->row, col));
+        case kFloat8: return static_cast<int64_t>(pgReal(s, col));
+        default: return std::atoll(std::string(p, PQgetlength(r, s->row, col)).c_str());
+    }
+}
+
+double pgReal(const PgStatement* s, int col) {
+    const PGresult* r = s->result;
+    if (!r || PQgetisnull(r, s->row, col)) return 0;
+    const char* p = PQgetvalue(r, s->row, col);
+    switch (PQftype(r, col)) {
+        case kFloat8: {
+            uint64_t u = be64(p);
+            double d;
+            std::memcpy(&d, &u, 8);
+            return d;
+        }
+        case kFloat4: {
+            uint32_t u;
+            std::memcpy(&u, p, 4);
+            u = ntohl(u);
+            float f;
+            std::memcpy(&f, &u, 4);
+            return f;
+        }
+        default: return static_cast<double>(pgInt64(s, col));
+    }
+}
+
+std::string_view pgText(const PgStatement* s, int col) {
+    const PGresult* r = s->result;
+    if (!r || PQgetisnull(r, s->row, col)) return {};
+    return {PQgetvalue(r, s->row, col), static_cast<size_t>(PQgetlength(r, s->row, col))};
+}
+
+bool pgIsNull(const PgStatement* s, int col) { return !s->result || PQgetisnull(s->result, s->row, col); }
+int64_t pgChanges(const PgStatement* s) { return s->changed; }
+int64_t pgInsertedId(const PgStatement* s) { return s->insertedId; }
+
+int64_t PgColumns::int64(int i) const {
+    const char* p = PQgetvalue(s->result, s->row, i);
+    return PQftype(s->result, i) == kInt8 ? static_cast<int64_t>(be64(p)) : pgInt64(s, i);
+}
+double PgColumns::real(int i) const { return pgReal(s, i); }
+std::string_view PgColumns::text(int i) const {
+    return {PQgetvalue(s->result, s->row, i), static_cast<size_t>(PQgetlength(s->result, s->row, i))};
+}
+
+}  // namespace rv::storage
