@@ -122,6 +122,11 @@ Database* Database::forFolder(const std::string& folder, bool create) {
     PgSettings server;
     if (!readPgSettings(key, server)) return nullptr;
     if (server.chosen) {
+        std::error_code missing;
+        if (!std::filesystem::is_directory(key, missing)) {
+            setError(err::PathNotFound, joinPath(key, kDatabaseFile));
+            return nullptr;
+        }
         std::unique_ptr<Database> d(new Database);
         d->engine_ = Engine::Postgres;
         d->path_ = server.describe();
@@ -314,13 +319,13 @@ std::string Database::queryPlan(const std::string& sql) {
     return plan;
 }
 
-bool Database::begin(int waitMs) {
+bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
     if (inTransaction_) {
         setError(err::TransactionActive, path_);
         return false;
     }
     if (pg_) {
-        if (!pg_->begin(waitMs)) return false;
+        if (!pg_->begin(waitMs, tables)) return false;
         inTransaction_ = true;
         return true;
     }
@@ -359,6 +364,7 @@ bool Database::rollback() {
 }
 
 uint64_t statementsRun() { return statementCount.load(std::memory_order_relaxed); }
+void noteStatementRun() { statementCount.fetch_add(1, std::memory_order_relaxed); }
 
 int setSqliteError(sqlite3* db, int rc, std::string_view file) {
     int primary = rc & 0xFF;

@@ -139,8 +139,10 @@ public:
     const char* blobType() const { return engine_ == Engine::Sqlite ? "BLOB" : "BYTEA"; }
     const char* emptyBlob() const { return engine_ == Engine::Sqlite ? "x''" : "'\\x'::bytea"; }
 
-    // One write transaction per connection: begin waits up to waitMs for the other writers.
-    bool begin(int waitMs);
+    // One write transaction per connection: begin waits up to waitMs for the other writers (SQLite:
+    // of the whole database; PostgreSQL: the other transactions over one of `tables`, so that
+    // transactions over unrelated tables never wait for each other), then fails with 32.
+    bool begin(int waitMs, const std::vector<std::string>& tables = {});
     bool commit();
     bool rollback();
     bool inTransaction() const { return inTransaction_; }
@@ -158,6 +160,9 @@ private:
     std::unordered_map<std::string, uint64_t> writes_;
     bool inTransaction_ = false;
 };
+
+// Counts a statement the PostgreSQL engine ran (statementsRun, table.h).
+void noteStatementRun();
 
 // Maps an SQLite result to the runtime's error codes and sets the thread's error state:
 // busy/locked 32, cannot open 2, permission/read-only 5, unique constraint 40, full/io/corrupt and

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -202,7 +203,7 @@ std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Dat
     const std::string setup[] = {
         "CREATE SCHEMA IF NOT EXISTS " + schema,
         "SET search_path TO " + schema,
-        "CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, collation INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, \"collation\" INTEGER NOT NULL)",
         "CREATE OR REPLACE FUNCTION \"$changed\"() RETURNS trigger LANGUAGE plpgsql AS "
         "$$BEGIN PERFORM pg_notify('rv_changes', TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME); RETURN NULL; END$$",
         std::string("LISTEN ") + kChannel,
@@ -212,7 +213,8 @@ std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Dat
         bool done = false;
         for (int attempt = 0; attempt < 20 && !done; ++attempt) {
             done = c->exec(sql, what);
-            if (!done && (c->state_ == "23505" || c->state_ == "XX000" || c->state_ == "40P01"))
+            if (!done && (c->state_ == "23505" || c->state_ == "XX000" || c->state_ == "40P01" || c->state_ == "42710" ||
+                          c->state_ == "42P07"))
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             else if (!done) return nullptr;
         }
@@ -307,24 +309,34 @@ PGresult* PgConnection::run(const std::string& name, int params, const char* con
     return PQexecPrepared(conn_, name.c_str(), params, values, lengths, formats, 1);
 }
 
-bool PgConnection::begin(int waitMs) {
+bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
     if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK) {
         noteFailure(nullptr);
-        fail(owner_ ? owner_->path() : std::string());
+        fail(owner_->path());
         return false;
     }
     if (!exec("BEGIN", owner_->path())) return false;
-    const char* values[] = {nullptr};
-    const std::string wait = std::to_string(waitMs);
-    values[0] = wait.c_str();
-    PGresult* r = PQexecParams(conn_, "SELECT set_config('lock_timeout', $1, true)", 1, nullptr, values, nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) noteFailure(r);
-    PQclear(r);
+    auto step = [&](const char* sql, const std::string& value) {
+        const char* values[] = {value.c_str()};
+        RuntimeLock::Yield waiting;  // the wait lets this process's other threads run
+        PGresult* r = PQexecParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok) noteFailure(r);
+        PQclear(r);
+        return ok;
+    };
+    std::vector<std::string> names = tables;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    bool ok = step("SELECT set_config('lock_timeout', $1, true)", std::to_string(waitMs));
+    // Row 0 is no row: these never meet a hold (hashtext(table), row).
+    for (const std::string& t : names) ok = ok && step("SELECT pg_advisory_xact_lock(hashtext($1), 0)", "tx:" + schema_ + "." + t);
     if (!ok) {
-        fail(owner_->path());
+        const std::string state = state_;
         PQclear(PQexec(conn_, "ROLLBACK"));
+        state_ = state;
+        fail(owner_->path());
     }
     return ok;
 }
@@ -340,6 +352,16 @@ bool PgConnection::tableMade(const std::string& table, std::string_view file) {
     return exec("CREATE TRIGGER " + quoteIdentifier(table + "$changed") + " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " +
                     quoteIdentifier(table) + " FOR EACH STATEMENT EXECUTE FUNCTION \"$changed\"()",
                 file);
+}
+
+bool PgConnection::lockName(const std::string& name) {
+    const std::string key = "make:" + schema_ + "." + name;
+    const char* values[] = {key.c_str()};
+    PGresult* r = PQexecParams(conn_, "SELECT pg_advisory_xact_lock(hashtext($1), 0)", 1, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) noteFailure(r);
+    PQclear(r);
+    return ok;
 }
 
 void PgConnection::readNotifications() {
@@ -442,6 +464,7 @@ int pgStep(PgStatement* s) {
     const bool framed = s->writes && PQtransactionStatus(c.conn()) == PQTRANS_INTRANS;
     if (framed) PQclear(PQexec(c.conn(), "SAVEPOINT rv_write"));
     PGresult* r = c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());
+    noteStatementRun();
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
         c.noteFailure(r);

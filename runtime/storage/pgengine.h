@@ -86,8 +86,14 @@ public:
     PGconn* conn() const { return conn_; }
     const std::string& schema() const { return schema_; }
 
-    bool begin(int waitMs);
+    // BEGIN, then the transaction's claim on each of `tables` (transaction advisory locks, taken in
+    // name order), waiting up to waitMs for another transaction's; the lock timeout of its writes
+    // is waitMs too.
+    bool begin(int waitMs, const std::vector<std::string>& tables);
     bool rollback();
+    // Inside a transaction: waits until no other transaction makes or changes the table `name`
+    // (what the SQLite engine's one writer gives at once).
+    bool lockName(const std::string& name);
     // After a CREATE TABLE (or a copy): the trigger that tells the others of its changes.
     bool tableMade(const std::string& table, std::string_view file);
 

@@ -237,8 +237,8 @@ int Table::undo(Database* db, bool ownTransaction) {
 
 // Stores the definition's layout and key signatures with the table, which open() compares.
 bool Table::storeSignatures(Database* db, const std::string& table, const std::string& name) {
-    Statement meta(*db, "INSERT INTO \"$tables\"(name, layout, keys, collation) VALUES(?1,?2,?3,?4) ON CONFLICT(name) DO UPDATE SET "
-                        "layout=excluded.layout, keys=excluded.keys, collation=excluded.collation");
+    Statement meta(*db, "INSERT INTO \"$tables\"(name, layout, keys, \"collation\") VALUES(?1,?2,?3,?4) ON CONFLICT(name) DO UPDATE SET "
+                        "layout=excluded.layout, keys=excluded.keys, \"collation\"=excluded.\"collation\"");
     std::string layout = def_.layoutSignature(), keys = def_.keySignature();
     meta.bindText(1, table);
     meta.bindText(2, layout);
@@ -277,7 +277,7 @@ int Table::open(int mode) {
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
 
-    Statement meta(*db, "SELECT layout, keys, collation FROM \"$tables\" WHERE name=?1");
+    Statement meta(*db, "SELECT layout, keys, \"collation\" FROM \"$tables\" WHERE name=?1");
     meta.bindText(1, table);
     int rc = meta.step();
     if (rc != kRow) {
@@ -310,6 +310,7 @@ int Table::create() {
     if (db->tableExists(table)) return succeeded();
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
+    if (db->pg() && !db->pg()->lockName(table)) return undo(db, ownTransaction);
     if (db->tableExists(table)) {  // another process made it while this one waited to write
         if (ownTransaction) db->commit();
         return succeeded();
@@ -335,6 +336,7 @@ int Table::close() {
     filtered_.clear();
     filter_.clear();
     filterParams_.clear();
+    filterBlobs_.clear();
     walk_.reset();
     db_ = nullptr;
     current_ = {};
@@ -477,18 +479,19 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
-        s = std::make_unique<Statement>(*db_, seekSql(key, forward, condition, filter_, static_cast<int>(filterParams_.size()) + 1));
+        s = std::make_unique<Statement>(*db_, seekSql(key, forward, condition, filter_, filterParamCount() + 1));
         if (!s->ok()) db_->fail(s->prepareResult(), openName_);
     }
     return *s;
 }
 
-int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
+int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::vector<std::string> blobs) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     filter_ = std::move(condition);
     filterParams_ = std::move(params);
+    filterBlobs_ = std::move(blobs);
     filtered_.clear();
     walk_.reset();
     if (!filter_.empty()) {
@@ -498,6 +501,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
             int rc = errorCode();
             filter_.clear();
             filterParams_.clear();
+            filterBlobs_.clear();
             filtered_.clear();
             return rc;
         }
@@ -507,7 +511,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
 
 std::string Table::queryPlan(int key) {
     if (!db_ || key < 0 || key >= static_cast<int>(def_.keys.size())) return {};
-    return db_->queryPlan(seekSql(key, true, 1, filter_, static_cast<int>(filterParams_.size()) + 1));
+    return db_->queryPlan(seekSql(key, true, 1, filter_, filterParamCount() + 1));
 }
 
 int Table::readRow(Statement& s, Row& out) {
@@ -668,6 +672,7 @@ int Table::fetch(bool forward) {
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
     int p = bindValues(s, filterParams_);
+    for (const std::string& b : filterBlobs_) s.bindBlob(p++, b);
     const std::string& k = w.positioned ? walkKey() : w.startKey;  // before the read overwrites its row
     int64_t row = w.positioned ? w.lastRow : w.startRow;
     if (condition == 1 || condition == 3 || condition == 2) {
@@ -1231,9 +1236,9 @@ int Table::copyTo(std::string_view diskName) {
     for (const auto& k : def_.keys) cols += ',' + keyColumn(k);
     done = done && db->exec("INSERT INTO " + tt + '(' + cols + ") SELECT " + cols + " FROM main." + quoteIdentifier(table), name);
     if (done) {
-        Statement meta(*db, "INSERT INTO " + s + ".\"$tables\"(name, layout, keys, collation) "
-                            "SELECT ?1, layout, keys, collation FROM main.\"$tables\" WHERE name=?2 ON CONFLICT(name) DO UPDATE SET "
-                            "layout=excluded.layout, keys=excluded.keys, collation=excluded.collation");
+        Statement meta(*db, "INSERT INTO " + s + ".\"$tables\"(name, layout, keys, \"collation\") "
+                            "SELECT ?1, layout, keys, \"collation\" FROM main.\"$tables\" WHERE name=?2 ON CONFLICT(name) DO UPDATE SET "
+                            "layout=excluded.layout, keys=excluded.keys, \"collation\"=excluded.\"collation\"");
         meta.bindText(1, to.table);
         meta.bindText(2, table);
         if (int rc = meta.step(); rc != kDone) done = db->fail(rc, diskName) == 0;
@@ -1316,6 +1321,7 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
     auto& tx = threadTransaction();
     if (!tx.databases.empty()) return failWith(err::TransactionActive, "");
     Database* db = nullptr;
+    std::vector<std::string> names;
     for (Table* t : tables) {
         if (!t->isOpen()) return failWith(err::FileNotOpen, t->def().label);
         // Two databases commit one after the other: a process that dies between would keep half
@@ -1325,9 +1331,10 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
                           : Database::forFolder(locateTable(t->openName()).folder, false);
         if (!d || (db && d != db)) return failWith(err::TransactionRefused, t->openName());
         db = d;
+        names.push_back(t->table_);
     }
     if (!db) return succeeded();  // no table: nothing to frame
-    if (!db->begin(waitMs)) return errorCode();
+    if (!db->begin(waitMs, names)) return errorCode();
     tx.databases = {db};
     return succeeded();
 }

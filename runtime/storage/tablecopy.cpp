@@ -109,7 +109,7 @@ int copyTable(Database& from, const std::string& table, Database& to, const std:
     std::string layout, keys;
     int64_t collation = 0;
     {
-        Statement meta(from, "SELECT layout, keys, collation FROM \"$tables\" WHERE name=?1");
+        Statement meta(from, "SELECT layout, keys, \"collation\" FROM \"$tables\" WHERE name=?1");
         meta.bindText(1, table);
         if (!meta.ok() || meta.step() != kRow) return failWith(err::InvalidRecordDeclaration, name);
         layout = meta.text(0), keys = meta.text(1), collation = meta.int64(2);
@@ -156,8 +156,8 @@ int copyTable(Database& from, const std::string& table, Database& to, const std:
     if (rc != kDone) return from.fail(rc, name), failed();
     read.reset();
     if (!to.setLastRowId(toTable, lastId, name)) return failed();
-    Statement meta(to, "INSERT INTO \"$tables\"(name, layout, keys, collation) VALUES(?1,?2,?3,?4) ON CONFLICT(name) DO UPDATE SET "
-                       "layout=excluded.layout, keys=excluded.keys, collation=excluded.collation");
+    Statement meta(to, "INSERT INTO \"$tables\"(name, layout, keys, \"collation\") VALUES(?1,?2,?3,?4) ON CONFLICT(name) DO UPDATE SET "
+                       "layout=excluded.layout, keys=excluded.keys, \"collation\"=excluded.\"collation\"");
     meta.bindText(1, toTable);
     meta.bindText(2, layout);
     meta.bindText(3, keys);
