@@ -14,9 +14,11 @@
 
 #include "apps/start/ui_log.h"
 #include "core/lookups/ini_keys.h"
+#include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/odbc.h"
+#include "runtime/storage/pgengine.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/qt/qt_backend.h"
 #include "runtime/ui/threads.h"
@@ -36,6 +38,8 @@ int enterDataFolder(const std::string& folder, bool make, const char* program) {
 }
 
 void readSystemSettings() {
+    // The database password of RVSYSTEM.INI is sealed as the other stored secrets are.
+    rv::storage::setSecretOpener([](std::string_view sealed) { return rvint::openSecret(sealed); });
     GLO.SystemINI = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
     GLO.UseSQL = rvlookup::keyOn(rvlookup::syskey::Default_UseSQL) ? 1 : 0;
     GLO.Use_DBO = rvlookup::keyOn(rvlookup::syskey::DBO_Use_DBO) ? 1 : 0;

@@ -21,7 +21,6 @@
 
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
-#include "runtime/storage/pgengine.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
@@ -527,12 +526,6 @@ std::optional<std::string> openSecret(std::string_view sealed) {
     sodium_memzero(plain.data(), plain.size());
     return result;
 }
-
-// The database password of a data folder's RVSYSTEM.INI is sealed as the other secrets: the storage
-// opens it through this.
-namespace {
-const bool opensDatabasePasswords = (rv::storage::setSecretOpener([](std::string_view sealed) { return openSecret(sealed); }), true);
-}  // namespace
 
 int addWithFreshId(rv::storage::Table& table, int idKey, const std::function<void()>& setId, int attempts) {
     const rv::storage::TableDef& def = table.def();

@@ -139,6 +139,16 @@ Database* Database::forFolder(const std::string& folder, bool create) {
         return raw;
     }
 
+    std::unique_ptr<Database> d = openFile(key, create);
+    if (!d) return nullptr;
+    Database* raw = d.get();
+    map.emplace(key, std::move(d));
+    clearError();
+    return raw;
+}
+
+std::unique_ptr<Database> Database::openFile(const std::string& folder, bool create) {
+    const std::string key = canonicalFolder(folder);
     std::string path = joinPath(key, kDatabaseFile);
     std::error_code ec;
     struct stat before;
@@ -182,10 +192,8 @@ Database* Database::forFolder(const std::string& folder, bool create) {
     settleDatabaseModes(path, made);
     d->dataVersion_ = Statement(d->db_, "PRAGMA data_version");
     d->tableExists_ = Statement(d->db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
-    Database* raw = d.get();
-    map.emplace(key, std::move(d));
     clearError();
-    return raw;
+    return d;
 }
 
 void Database::closeThreadConnections() { threadConnections().byFolder.clear(); }

@@ -87,6 +87,9 @@ public:
     // SQLite file, or the PostgreSQL database its RVSYSTEM.INI names (pgengine.h). With create the
     // SQLite file is made when missing; otherwise a missing file gives nullptr and error 2.
     static Database* forFolder(const std::string& folder, bool create);
+    // A connection of its own (outside the thread's list) to the SQLite file of `folder`, whatever
+    // its RVSYSTEM.INI says: what a move to a server copies from.
+    static std::unique_ptr<Database> openFile(const std::string& folder, bool create);
     // Closes the calling thread's connections (they are closed at thread end anyway).
     static void closeThreadConnections();
     // Makes the calling thread's connection list (so that it outlives what is made after it).

@@ -206,8 +206,6 @@ std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Dat
         "CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, \"collation\" INTEGER NOT NULL)",
         "CREATE OR REPLACE FUNCTION \"$changed\"() RETURNS trigger LANGUAGE plpgsql AS "
         "$$BEGIN PERFORM pg_notify('rv_changes', TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME); RETURN NULL; END$$",
-        std::string("LISTEN ") + kChannel,
-        "SET lock_timeout = " + std::to_string(kBusyTimeoutMs),
     };
     for (const std::string& sql : setup) {
         bool done = false;
@@ -220,7 +218,44 @@ std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Dat
         }
         if (!done) return nullptr;
     }
+    if (!c->startSession()) return nullptr;
     return c;
+}
+
+// What every session of the connection needs: its schema, the change notifications and the lock wait.
+bool PgConnection::startSession() {
+    const std::string what = owner_->path();
+    return exec("SET search_path TO " + quoteIdentifier(schema_), what) && exec(std::string("LISTEN ") + kChannel, what) &&
+           exec("SET lock_timeout = " + std::to_string(kBusyTimeoutMs), what);
+}
+
+// Before a statement: a connection lost outside a transaction is made again (its holds went with
+// the old session, as they go when a holder dies), and the statement prepared again on it.
+bool PgConnection::reconnect() {
+    if (PQstatus(conn_) != CONNECTION_BAD) return true;
+    if (owner_->inTransaction()) {
+        noteFailure(nullptr);
+        return false;
+    }
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK || !startSession()) {
+        noteFailure(nullptr);
+        return false;
+    }
+    held_.clear();
+    ++generation_;
+    return true;
+}
+
+bool PgConnection::ready(PgStatement& s) {
+    if (!reconnect()) return false;
+    if (s.generation == generation_) return true;
+    PGresult* r = PQprepare(conn_, s.name.c_str(), s.text.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) noteFailure(r);
+    PQclear(r);
+    if (ok) s.generation = generation_;
+    return ok;
 }
 
 PgConnection::~PgConnection() {
@@ -228,6 +263,10 @@ PgConnection::~PgConnection() {
 }
 
 PgStatement* PgConnection::prepare(std::string_view sql, int& rc) {
+    if (!reconnect()) {
+        rc = kFailed;
+        return nullptr;
+    }
     auto* s = new PgStatement;
     s->conn = this;
     const std::string text = dollarParameters(sql, s->params);
@@ -238,6 +277,8 @@ PgStatement* PgConnection::prepare(std::string_view sql, int& rc) {
     s->lengths.assign(s->params, 0);
     s->formats.assign(s->params, 0);
     s->owned.resize(s->params);
+    s->text = text;
+    s->generation = generation_;
     PGresult* r = PQprepare(conn_, s->name.c_str(), text.c_str(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
         noteFailure(r);
@@ -274,15 +315,6 @@ void PgConnection::noteFailure(const PGresult* r) {
     }
 }
 
-bool PgConnection::connectionLost() {
-    if (PQstatus(conn_) != CONNECTION_BAD) return false;
-    // Outside a transaction the next statement may go through a new connection; inside one the
-    // server has rolled it back, which the caller is told by this failure.
-    if (owner_ && owner_->inTransaction()) return true;
-    PQreset(conn_);
-    return PQstatus(conn_) != CONNECTION_OK;
-}
-
 bool PgConnection::exec(std::string_view sql, std::string_view file) {
     RuntimeLock::Yield waiting;
     PGresult* r = PQexec(conn_, std::string(sql).c_str());
@@ -310,9 +342,7 @@ PGresult* PgConnection::run(const std::string& name, int params, const char* con
 }
 
 bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
-    if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        noteFailure(nullptr);
+    if (!reconnect()) {
         fail(owner_->path());
         return false;
     }
@@ -461,6 +491,7 @@ int pgStep(PgStatement* s) {
         return kDone;
     }
     PgConnection& c = *s->conn;
+    if (!c.ready(*s)) return kFailed;
     const bool framed = s->writes && PQtransactionStatus(c.conn()) == PQTRANS_INTRANS;
     if (framed) PQclear(PQexec(c.conn(), "SAVEPOINT rv_write"));
     PGresult* r = c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());

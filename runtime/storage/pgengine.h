@@ -123,14 +123,18 @@ public:
 
 private:
     PgConnection() = default;
+    friend int pgStep(PgStatement* s);
     void readNotifications();
-    bool connectionLost();
+    bool startSession();
+    bool reconnect();
+    bool ready(PgStatement& s);
 
     PGconn* conn_ = nullptr;
     Database* owner_ = nullptr;
     std::string schema_;
     std::string message_, state_;
     int nextName_ = 0;
+    int generation_ = 0;  // sessions made again after a lost connection
     std::unordered_map<std::string, uint64_t> changes_;
     // The holds of this connection's tables: who holds which row, so that two tables of one thread
     // keep each other out as two processes do (the server's locks are the connection's).
@@ -141,7 +145,8 @@ private:
 class PgStatement {
 public:
     PgConnection* conn = nullptr;
-    std::string name;
+    std::string name, text;
+    int generation = 0;  // of the session it was prepared on
     int params = 0;
     bool returnsId = false;  // an INSERT ... RETURNING "$id": stepping it gives kDone
     bool writes = false;     // INSERT, UPDATE or DELETE

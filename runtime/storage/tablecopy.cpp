@@ -1,5 +1,7 @@
 #include "runtime/storage/tablecopy.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -199,6 +201,46 @@ int sumTable(Database& db, const std::string& table, const TableDef& def, TableS
     }
     if (rc != kDone) return db.fail(rc, table);
     out.checksum = h.h;
+    return succeeded();
+}
+
+int moveToServer(const std::string& folder, const std::function<void(const std::string&)>& report) {
+    std::unique_ptr<Database> file = Database::openFile(folder, false);
+    if (!file) return errorCode();
+    Database* server = Database::forFolder(folder, false);
+    if (!server) return errorCode();
+    if (server->engine() != Engine::Postgres) {
+        setFileSystemError(EINVAL, "RVSYSTEM.INI names no PostgreSQL server ([Revikon Database] Engine=PostgreSQL)", folder);
+        return errorCode();
+    }
+    if (!storedTables(*server).empty()) {
+        setFileSystemError(EEXIST, "the PostgreSQL database already holds tables of an office: it must be empty", server->path());
+        return errorCode();
+    }
+    if (!server->begin(kBusyTimeoutMs)) return errorCode();
+    auto failed = [&] {
+        ErrorState e = errorState();
+        server->rollback();
+        restoreErrorState(e);
+        return e.code;
+    };
+    for (const std::string& table : storedTables(*file)) {
+        TableDef def;
+        if (!storedDefinition(*file, table, def)) return failed();
+        if (copyTable(*file, table, *server, table, def, table)) return failed();
+        TableSum was, is;
+        if (sumTable(*file, table, def, was) || sumTable(*server, table, def, is)) return failed();
+        char line[200];
+        std::snprintf(line, sizeof line, "%s: %lld rows, checksum %016llx%s", table.c_str(), static_cast<long long>(was.rows),
+                      static_cast<unsigned long long>(was.checksum), was == is ? "" : " — differs on the server");
+        report(line);
+        if (!(was == is)) {
+            setFileSystemError(EIO, "the copy of " + table + " differs from the file", table);
+            return failed();
+        }
+        server->noteWrite(table);
+    }
+    if (!server->commit()) return errorCode();
     return succeeded();
 }
 

@@ -4,6 +4,7 @@
 // (Table::copyTo) and the move of a data folder to a PostgreSQL server (rv-dbcopy).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,12 @@ struct TableSum {
     bool operator==(const TableSum&) const = default;
 };
 int sumTable(Database& db, const std::string& table, const TableDef& def, TableSum& out);
+
+// Moves the SQLite database of the data folder `folder` into the PostgreSQL database that the
+// folder's RVSYSTEM.INI names, which must hold no tables yet: every table with its rows, ids,
+// versions and signature, in one transaction of the server that commits only when every table
+// there has the row count and checksum it has in the file. `report` gets a line per table. 0, or the
+// error (the error state set; nothing is left on the server).
+int moveToServer(const std::string& folder, const std::function<void(const std::string&)>& report);
 
 }  // namespace rv::storage
