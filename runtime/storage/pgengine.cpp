@@ -1,9 +1,11 @@
 #include "runtime/storage/pgengine.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <algorithm>
 #include <charconv>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "runtime/base/errors.h"
@@ -95,6 +98,33 @@ std::string hex64(uint64_t v) {
     return s;
 }
 
+// The test server's schema of a data folder, named in a file of the folder on its first use: a
+// folder made again under the same name (the tests' temporary folders) gets a fresh schema.
+std::string testSchema(const std::string& folder) {
+    const std::string marker = joinPath(folder, ".revikon-pg-schema");
+    auto read = [&] {
+        char name[64] = {};
+        const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::string();
+        const ssize_t n = ::read(fd, name, sizeof name - 1);
+        ::close(fd);
+        return n > 0 ? std::string(name, static_cast<size_t>(n)) : std::string();
+    };
+    if (std::string name = read(); !name.empty()) return name;
+    std::random_device random;
+    const std::string name = "rv_" + hex64((uint64_t{random()} << 32) ^ random() ^ std::hash<std::string>()(folder));
+    const std::string draft = marker + "." + std::to_string(::getpid());
+    const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const bool written = ::write(fd, name.data(), name.size()) == static_cast<ssize_t>(name.size());
+        ::close(fd);
+        if (written) (void)::link(draft.c_str(), marker.c_str());  // the first station's name wins
+        ::unlink(draft.c_str());
+    }
+    const std::string kept = read();
+    return kept.empty() ? name : kept;
+}
+
 // Statements that write, and inside a transaction run under a savepoint: a refused write (40, 32)
 // leaves the transaction going, as on SQLite.
 bool isWrite(std::string_view sql) {
@@ -103,6 +133,41 @@ bool isWrite(std::string_view sql) {
 }
 
 }  // namespace
+
+std::string quoteColumnNames(std::string_view condition, const TableDef& def) {
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+    auto column = [&](std::string_view w) -> const std::string* {
+        for (const auto& f : def.fields)
+            if (f.name.size() == w.size() && strncasecmp(f.name.data(), w.data(), w.size()) == 0) return &f.name;
+        for (const auto& m : def.memos)
+            if (m.name.size() == w.size() && strncasecmp(m.name.data(), w.data(), w.size()) == 0) return &m.name;
+        return nullptr;
+    };
+    std::string out;
+    out.reserve(condition.size() + 16);
+    for (size_t i = 0; i < condition.size();) {
+        const char c = condition[i];
+        if (c == '\'' || c == '"') {  // a text or a quoted name, to its closing quote (doubled ones inside)
+            size_t j = i + 1;
+            while (j < condition.size() && !(condition[j] == c && (j + 1 >= condition.size() || condition[j + 1] != c))) j += condition[j] == c ? 2 : 1;
+            out.append(condition.substr(i, j + 1 - i));
+            i = j + 1;
+            continue;
+        }
+        if (!word(c) || std::isdigit(static_cast<unsigned char>(c))) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < condition.size() && word(condition[j])) ++j;
+        const std::string_view w = condition.substr(i, j - i);
+        const std::string* name = i > 0 && condition[i - 1] == '?' ? nullptr : column(w);
+        out += name ? quoteIdentifier(*name) : std::string(w);
+        i = j;
+    }
+    return out;
+}
 
 void setSecretOpener(std::function<std::optional<std::string>(std::string_view)> opener) {
     std::lock_guard lock(openerMutex);
@@ -122,7 +187,7 @@ bool readPgSettings(const std::string& folder, PgSettings& out) {
         if (const char* test = std::getenv("REVIKON_PG_TEST"); test && *test) {
             out.chosen = true;
             out.conninfo = test;
-            out.schema = "rv_" + hex64(std::hash<std::string>()(folder));
+            out.schema = testSchema(folder);
         }
         return true;
     }

@@ -48,9 +48,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/storage/schema.h"
+
 namespace rv::storage {
 
 class Database;
+
+// A condition of the program's own text with the table's field and memo names that stand in it
+// unquoted put in quotes: SQLite takes them in any case, PostgreSQL folds them to lower case, while
+// the columns are named as the fields are. Texts in quotes and other words stay as they are.
+std::string quoteColumnNames(std::string_view condition, const TableDef& def);
 
 inline constexpr const char* kEngineSection = "Revikon Database";
 

@@ -489,7 +489,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
-    filter_ = std::move(condition);
+    filter_ = db_->pg() ? quoteColumnNames(condition, def_) : std::move(condition);
     filterParams_ = std::move(params);
     filterBlobs_ = std::move(blobs);
     filtered_.clear();
@@ -632,7 +632,7 @@ int Table::sum(std::string_view field, Dec& total, const std::string& condition,
         fd.type != FieldType::ULong && fd.type != FieldType::UShort)
         return failWith(err::InvalidFilespec, def_.label);
     std::string sql = "SELECT sum(" + quoteIdentifier(fd.name) + ") FROM " + quoteIdentifier(table_);
-    if (!condition.empty()) sql += " WHERE " + numberedParameters(condition);
+    if (!condition.empty()) sql += " WHERE " + numberedParameters(db_->pg() ? quoteColumnNames(condition, def_) : condition);
     Statement s(*db_, sql);
     if (!s.ok()) return db_->fail(s.prepareResult(), openName_);
     bindValues(s, params);
