@@ -406,6 +406,33 @@ PGresult* PgConnection::run(const std::string& name, int params, const char* con
     return PQexecPrepared(conn_, name.c_str(), params, values, lengths, formats, 1);
 }
 
+// The write between a savepoint and its release, the three sent at once (one round trip): a write
+// the server refuses leaves the transaction as it was before it (the caller rolls back to the
+// savepoint), as a refused write does on SQLite.
+PGresult* PgConnection::runFramed(const std::string& name, int params, const char* const* values, const int* lengths,
+                                  const int* formats) {
+    RuntimeLock::Yield waiting;
+    if (!PQenterPipelineMode(conn_)) return PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
+    bool sent = PQsendQueryParams(conn_, "SAVEPOINT rv_write", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                PQsendQueryPrepared(conn_, name.c_str(), params, values, lengths, formats, 1) &&
+                PQsendQueryParams(conn_, "RELEASE SAVEPOINT rv_write", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(conn_);
+    PGresult* result = nullptr;
+    if (sent) {
+        // Each command's result is followed by a null; the sync ends the pipeline.
+        for (int command = 0; command < 4; ++command) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) break;
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            if (command == 1) result = r;
+            else PQclear(r);
+            if (sync) break;
+            PQclear(PQgetResult(conn_));
+        }
+    }
+    PQexitPipelineMode(conn_);
+    return result ? result : PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
+}
+
 bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
     if (!reconnect()) {
         fail(owner_->path());
@@ -558,8 +585,8 @@ int pgStep(PgStatement* s) {
     PgConnection& c = *s->conn;
     if (!c.ready(*s)) return kFailed;
     const bool framed = s->writes && PQtransactionStatus(c.conn()) == PQTRANS_INTRANS;
-    if (framed) PQclear(PQexec(c.conn(), "SAVEPOINT rv_write"));
-    PGresult* r = c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());
+    PGresult* r = framed ? c.runFramed(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data())
+                         : c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());
     noteStatementRun();
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
@@ -568,7 +595,6 @@ int pgStep(PgStatement* s) {
         if (framed) PQclear(PQexec(c.conn(), "ROLLBACK TO SAVEPOINT rv_write"));
         return kFailed;
     }
-    if (framed) PQclear(PQexec(c.conn(), "RELEASE SAVEPOINT rv_write"));
     const char* tuples = PQcmdTuples(r);
     s->changed = tuples && *tuples ? std::atoll(tuples) : 0;
     if (s->returnsId) {

@@ -126,6 +126,7 @@ public:
 
     // For the statements: the result of running one, with the connection's error kept.
     PGresult* run(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
+    PGresult* runFramed(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
     void noteFailure(const PGresult* r);
 
 private:
