@@ -5,6 +5,7 @@
 if(REVIKON_TESTS AND NOT TARGET rv_test_main)
     find_package(GTest REQUIRED)
     add_library(rv_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main/test_main.cpp)
+    target_include_directories(rv_test_main PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(rv_test_main PUBLIC GTest::gtest)
 endif()
 

@@ -10,80 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include <glob.h>
-#include <pwd.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <string>
 
-namespace {
-
-// The newest installed server's programs, or "".
-std::string serverBin() {
-    glob_t g{};
-    std::string best;
-    if (glob("/usr/lib/postgresql/*/bin/initdb", 0, nullptr, &g) == 0)
-        for (size_t i = 0; i < g.gl_pathc; ++i) {
-            std::string p = g.gl_pathv[i];
-            if (best.empty() || p > best) best = p;
-        }
-    globfree(&g);
-    return best.empty() ? best : best.substr(0, best.size() - std::string("/initdb").size());
-}
-
-struct ThrowawayServer {
-    std::string folder, bin, as;
-    bool started = false;
-
-    int run(const std::string& command) const { return std::system((as + command).c_str()); }
-
-    bool start() {
-        bin = serverBin();
-        char pattern[] = "/tmp/rv-pg-XXXXXX";
-        if (bin.empty() || !::mkdtemp(pattern)) {
-            std::fprintf(stderr, "no PostgreSQL server to start (postgresql installed?)\n");
-            return false;
-        }
-        folder = pattern;
-        if (::geteuid() == 0) {
-            if (passwd* pw = ::getpwnam("postgres"); pw && ::chown(folder.c_str(), pw->pw_uid, pw->pw_gid) == 0) as = "runuser -u postgres -- ";
-        }
-        const std::string data = folder + "/data";
-        if (run(bin + "/initdb -D " + data + " -A trust -U revikon -E UTF8 --locale=C -N > " + folder + "/initdb.log 2>&1") != 0) {
-            std::fprintf(stderr, "initdb failed, see %s/initdb.log\n", folder.c_str());
-            return false;
-        }
-        const std::string options = "-k " + folder +
-                                    " -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-                                    " -c max_connections=300";
-        if (run(bin + "/pg_ctl -D " + data + " -l " + folder + "/server.log -w -o \"" + options + "\" start > /dev/null 2>&1") != 0) {
-            std::fprintf(stderr, "the PostgreSQL server did not start, see %s/server.log\n", folder.c_str());
-            return false;
-        }
-        started = true;
-        const std::string conninfo = "host=" + folder + " user=revikon dbname=postgres";
-        ::setenv("REVIKON_PG_TEST", conninfo.c_str(), 1);
-        return true;
-    }
-
-    ~ThrowawayServer() {
-        if (started) run(bin + "/pg_ctl -D " + folder + "/data -m immediate -w stop > /dev/null 2>&1");
-        if (!folder.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);
-        }
-    }
-};
-
-}  // namespace
+#include "cmake/test_main/throwaway_server.h"
 
 int main(int argc, char** argv) {
     const char* engine = std::getenv("REVIKON_TEST_ENGINE");
-    ThrowawayServer server;
+    rvtest::ThrowawayServer server;
     if (engine && std::string(engine) == "postgres" && !std::getenv("REVIKON_PG_TEST") && !server.start()) return 1;
     std::string own;
     if (!std::getenv("REVIKON_WINDIR")) {

@@ -135,8 +135,10 @@ public:
     // setting it, for a copy.
     int64_t lastRowId(const std::string& table);
     bool setLastRowId(const std::string& table, int64_t id, std::string_view file);
-    // The text that makes an INSERT give the new row's id (Statement::insertedId).
-    const char* returningId() const { return engine_ == Engine::Sqlite ? "" : " RETURNING \"$id\""; }
+    // What follows the VALUES of a record's INSERT: on PostgreSQL the new row's id (Statement::insertedId)
+    // and no error for a duplicate, which would end the transaction it is in (the engine tells it
+    // as 40 all the same, pgengine.h).
+    const char* insertTail() const { return engine_ == Engine::Sqlite ? "" : " ON CONFLICT DO NOTHING RETURNING \"$id\""; }
 
     // The engine's words where its SQL differs.
     const char* blobType() const { return engine_ == Engine::Sqlite ? "BLOB" : "BYTEA"; }

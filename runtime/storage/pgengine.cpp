@@ -433,6 +433,27 @@ PGresult* PgConnection::runFramed(const std::string& name, int params, const cha
     return result ? result : PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
 }
 
+// An insert that met a duplicate: the same insert without its DO NOTHING, under a savepoint, so
+// that the server's own error names the key.
+int PgConnection::duplicateOf(PgStatement& s) {
+    static constexpr std::string_view kNothing = " ON CONFLICT DO NOTHING";
+    std::string plain = s.text;
+    if (size_t at = plain.find(kNothing); at != std::string::npos) plain.erase(at, kNothing.size());
+    const std::string name = s.name + "d";
+    PGresult* p = PQprepare(conn_, name.c_str(), plain.c_str(), 0, nullptr);
+    PQclear(p);
+    const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    PGresult* r = inTransaction ? runFramed(name, s.params, s.values.data(), s.lengths.data(), s.formats.data())
+                                : run(name, s.params, s.values.data(), s.lengths.data(), s.formats.data());
+    const bool added = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+    if (added) s.insertedId = static_cast<int64_t>(be64(PQgetvalue(r, 0, 0)));  // the other went meanwhile
+    else noteFailure(r);
+    PQclear(r);
+    if (inTransaction && !added) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT rv_write"));
+    PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+    return added ? kDone : kFailed;
+}
+
 bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
     if (!reconnect()) {
         fail(owner_->path());
@@ -584,7 +605,8 @@ int pgStep(PgStatement* s) {
     }
     PgConnection& c = *s->conn;
     if (!c.ready(*s)) return kFailed;
-    const bool framed = s->writes && PQtransactionStatus(c.conn()) == PQTRANS_INTRANS;
+    // An insert that meets a duplicate gives no row instead of an error (Database::insertTail).
+    const bool framed = s->writes && !s->returnsId && PQtransactionStatus(c.conn()) == PQTRANS_INTRANS;
     PGresult* r = framed ? c.runFramed(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data())
                          : c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());
     noteStatementRun();
@@ -598,9 +620,10 @@ int pgStep(PgStatement* s) {
     const char* tuples = PQcmdTuples(r);
     s->changed = tuples && *tuples ? std::atoll(tuples) : 0;
     if (s->returnsId) {
-        s->insertedId = PQntuples(r) > 0 ? static_cast<int64_t>(be64(PQgetvalue(r, 0, 0))) : 0;
+        const bool added = PQntuples(r) > 0;
+        s->insertedId = added ? static_cast<int64_t>(be64(PQgetvalue(r, 0, 0))) : 0;
         PQclear(r);
-        return kDone;
+        return added ? kDone : c.duplicateOf(*s);
     }
     s->result = r;
     s->rows = PQntuples(r);

@@ -128,6 +128,7 @@ public:
     PGresult* run(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
     PGresult* runFramed(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
     void noteFailure(const PGresult* r);
+    int duplicateOf(PgStatement& s);
 
 private:
     PgConnection() = default;

@@ -71,6 +71,7 @@ struct Table::Walk {
 namespace {
 
 constexpr int kMaxBatch = 256;
+constexpr int kMaxServerBatch = 1024;
 // A cached batch is served without asking the database whether another connection committed for
 // this long after the last look; this connection's own writes drop it at once.
 constexpr auto kFreshFor = std::chrono::milliseconds(50);
@@ -365,7 +366,7 @@ std::string Table::sqlFor(int slot) const {
             for (const auto& f : def_.fields) names += ',' + quoteIdentifier(f.name), values += ",?" + std::to_string(++n);
             for (const auto& m : def_.memos) names += ',' + quoteIdentifier(m.name), values += ",?" + std::to_string(++n);
             for (const auto& k : def_.keys) names += ',' + keyColumn(k), values += ",?" + std::to_string(++n);
-            return "INSERT INTO " + t + '(' + names + ") VALUES(" + values + ')' + db_->returningId();
+            return "INSERT INTO " + t + '(' + names + ") VALUES(" + values + ')' + db_->insertTail();
         }
         case Update: {
             std::string sets = "\"$ver\"=\"$ver\"+1";
@@ -706,7 +707,9 @@ int Table::fetch(bool forward) {
     w.oneRead = w.asked ? n + (w.endAfter ? 1 : 0) : 0;
     if (!w.asked) w.checkedAt = std::chrono::steady_clock::now();
     w.asked = false;
-    w.batch = std::min(w.batch * 4, kMaxBatch);
+    // A round trip to a server costs more than a statement of the file: after the first read its
+    // batches are as large as they get.
+    w.batch = db_->pg() ? kMaxServerBatch : std::min(w.batch * 4, kMaxBatch);
     return 0;
 }
 
