@@ -371,6 +371,13 @@ bool Database::rollback() {
     return rc == SQLITE_OK;
 }
 
+std::string describeDatabase(const std::string& folder) {
+    PgSettings server;
+    if (readPgSettings(folder, server) && server.chosen) return server.describe();
+    clearError();
+    return "SQLite: " + joinPath(folder, kDatabaseFile);
+}
+
 uint64_t statementsRun() { return statementCount.load(std::memory_order_relaxed); }
 void noteStatementRun() { statementCount.fetch_add(1, std::memory_order_relaxed); }
 

@@ -166,6 +166,10 @@ private:
     bool inTransaction_ = false;
 };
 
+// The database the tables of `folder` live in, for people: "SQLite: <file>" or
+// "PostgreSQL <user>@<host>:<port>/<database>".
+std::string describeDatabase(const std::string& folder);
+
 // Counts a statement the PostgreSQL engine ran (statementsRun, table.h).
 void noteStatementRun();
 
