@@ -222,12 +222,10 @@ const char* const PgConnection::kColumnsSql =
     "SELECT column_name::text FROM information_schema.columns WHERE table_schema=current_schema() AND table_name=?1 "
     "ORDER BY ordinal_position";
 
-std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Database& owner) {
-    std::unique_ptr<PgConnection> c(new PgConnection);
-    c->owner_ = &owner;
-    c->schema_ = settings.schema;
+PGconn* pgConnect(const PgSettings& settings) {
+    PGconn* conn = nullptr;
     if (!settings.conninfo.empty()) {
-        c->conn_ = PQconnectdb(settings.conninfo.c_str());
+        conn = PQconnectdb(settings.conninfo.c_str());
     } else {
         std::vector<const char*> keys, values;
         auto add = [&](const char* k, const std::string& v) {
@@ -242,25 +240,34 @@ std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Dat
         keys.push_back("connect_timeout"), values.push_back("10");
         keys.push_back(nullptr), values.push_back(nullptr);
         RuntimeLock::Yield waiting;
-        c->conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+        conn = PQconnectdbParams(keys.data(), values.data(), 0);
     }
+    if (conn && PQstatus(conn) == CONNECTION_OK) return conn;
+    std::string text = conn ? PQerrorMessage(conn) : "out of memory";
+    if (conn) PQfinish(conn);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    const bool refused = text.find("authentication") != std::string::npos || text.find("password") != std::string::npos ||
+                         text.find("role") != std::string::npos;
+    // The text stays with the error (fileErrorText) for the start's message; a refused login is 5.
+    setFileSystemError(refused ? EACCES : ECONNREFUSED,
+                       (refused ? "the database server refused the login: " : "the database server cannot be reached: ") + text,
+                       settings.describe());
+    if (refused) {
+        ErrorState e = errorState();
+        e.code = err::AccessDenied;
+        e.text = std::string(standardErrorText(err::AccessDenied));
+        restoreErrorState(e);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Database& owner) {
+    std::unique_ptr<PgConnection> c(new PgConnection);
+    c->owner_ = &owner;
+    c->schema_ = settings.schema;
+    c->conn_ = pgConnect(settings);
+    if (!c->conn_) return nullptr;
     const std::string what = settings.describe();
-    if (!c->conn_ || PQstatus(c->conn_) != CONNECTION_OK) {
-        std::string text = c->conn_ ? PQerrorMessage(c->conn_) : "out of memory";
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-        const bool refused = text.find("authentication") != std::string::npos || text.find("password") != std::string::npos ||
-                             text.find("role") != std::string::npos;
-        // The text stays with the error (fileErrorText) for the start's message; a refused login is 5.
-        setFileSystemError(refused ? EACCES : ECONNREFUSED,
-                           (refused ? "the database server refused the login: " : "the database server cannot be reached: ") + text, what);
-        if (refused) {
-            ErrorState e = errorState();
-            e.code = err::AccessDenied;
-            e.text = std::string(standardErrorText(err::AccessDenied));
-            restoreErrorState(e);
-        }
-        return nullptr;
-    }
     PQsetNoticeProcessor(c->conn_, [](void*, const char*) {}, nullptr);
     // The schema, the tables' list and the trigger function; several stations may make them at once,
     // and one of them then meets the other's (a unique violation of the catalog): once more.
@@ -454,27 +461,37 @@ int PgConnection::duplicateOf(PgStatement& s) {
     return added ? kDone : kFailed;
 }
 
+// A query of the engine's own with its values as text; the result when it gives rows (the caller
+// clears it), else nullptr with the failure noted.
+PGresult* PgConnection::query(const char* sql, std::initializer_list<std::string> values) {
+    std::vector<const char*> texts;
+    for (const std::string& v : values) texts.push_back(v.c_str());
+    RuntimeLock::Yield waiting;  // a wait for a lock lets this process's other threads run
+    PGresult* r = PQexecParams(conn_, sql, static_cast<int>(texts.size()), nullptr, texts.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) return r;
+    noteFailure(r);
+    PQclear(r);
+    return nullptr;
+}
+
+bool PgConnection::succeeds(const char* sql, std::initializer_list<std::string> values) {
+    PGresult* r = query(sql, values);
+    PQclear(r);
+    return r != nullptr;
+}
+
 bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
     if (!reconnect()) {
         fail(owner_->path());
         return false;
     }
     if (!exec("BEGIN", owner_->path())) return false;
-    auto step = [&](const char* sql, const std::string& value) {
-        const char* values[] = {value.c_str()};
-        RuntimeLock::Yield waiting;  // the wait lets this process's other threads run
-        PGresult* r = PQexecParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0);
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok) noteFailure(r);
-        PQclear(r);
-        return ok;
-    };
     std::vector<std::string> names = tables;
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    bool ok = step("SELECT set_config('lock_timeout', $1, true)", std::to_string(waitMs));
+    bool ok = succeeds("SELECT set_config('lock_timeout', $1, true)", {std::to_string(waitMs)});
     // Row 0 is no row: these never meet a hold (hashtext(table), row).
-    for (const std::string& t : names) ok = ok && step("SELECT pg_advisory_xact_lock(hashtext($1), 0)", "tx:" + schema_ + "." + t);
+    for (const std::string& t : names) ok = ok && succeeds("SELECT pg_advisory_xact_lock(hashtext($1), 0)", {"tx:" + schema_ + "." + t});
     if (!ok) {
         const std::string state = state_;
         PQclear(PQexec(conn_, "ROLLBACK"));
@@ -498,13 +515,7 @@ bool PgConnection::tableMade(const std::string& table, std::string_view file) {
 }
 
 bool PgConnection::lockName(const std::string& name) {
-    const std::string key = "make:" + schema_ + "." + name;
-    const char* values[] = {key.c_str()};
-    PGresult* r = PQexecParams(conn_, "SELECT pg_advisory_xact_lock(hashtext($1), 0)", 1, nullptr, values, nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) noteFailure(r);
-    PQclear(r);
-    return ok;
+    return succeeds("SELECT pg_advisory_xact_lock(hashtext($1), 0)", {"make:" + schema_ + "." + name});
 }
 
 void PgConnection::readNotifications() {
@@ -529,12 +540,6 @@ uint64_t PgConnection::changeCountNow(const std::string& table) {
     return changeCount(table);
 }
 
-namespace {
-
-bool boolResult(PGresult* r) { return PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't'; }
-
-}  // namespace
-
 bool PgConnection::lockRow(const std::string& table, int64_t row, const void* owner) {
     auto key = std::make_pair(table, row);
     if (auto it = held_.find(key); it != held_.end()) {
@@ -542,17 +547,9 @@ bool PgConnection::lockRow(const std::string& table, int64_t row, const void* ow
         errno = EAGAIN;
         return false;
     }
-    const std::string name = schema_ + "." + table, id = std::to_string(row);
-    const char* values[] = {name.c_str(), id.c_str()};
-    PGresult* r = PQexecParams(conn_, "SELECT pg_try_advisory_lock(hashtext($1), ($2::bigint & 2147483647)::int)", 2, nullptr, values,
-                               nullptr, nullptr, 0);
-    const bool taken = boolResult(r);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        noteFailure(r);
-        errno = EIO;
-    } else if (!taken) {
-        errno = EAGAIN;
-    }
+    PGresult* r = query("SELECT pg_try_advisory_lock(hashtext($1), ($2::bigint & 2147483647)::int)", {schema_ + "." + table, std::to_string(row)});
+    const bool taken = r && PQgetvalue(r, 0, 0)[0] == 't';
+    errno = r ? EAGAIN : EIO;
     PQclear(r);
     if (taken) held_.emplace(key, owner);
     return taken;
@@ -562,10 +559,7 @@ void PgConnection::unlockRow(const std::string& table, int64_t row, const void* 
     auto it = held_.find({table, row});
     if (it == held_.end() || it->second != owner) return;
     held_.erase(it);
-    const std::string name = schema_ + "." + table, id = std::to_string(row);
-    const char* values[] = {name.c_str(), id.c_str()};
-    PQclear(PQexecParams(conn_, "SELECT pg_advisory_unlock(hashtext($1), ($2::bigint & 2147483647)::int)", 2, nullptr, values, nullptr,
-                         nullptr, 0));
+    succeeds("SELECT pg_advisory_unlock(hashtext($1), ($2::bigint & 2147483647)::int)", {schema_ + "." + table, std::to_string(row)});
 }
 
 void PgConnection::unlockAll(const std::string& table, const void* owner, int64_t keep) {
@@ -576,24 +570,15 @@ void PgConnection::unlockAll(const std::string& table, const void* owner, int64_
 }
 
 int64_t PgConnection::lastRowId(const std::string& table) {
-    const std::string name = quoteIdentifier(table);
-    const char* values[] = {name.c_str()};
-    PGresult* r = PQexecParams(conn_, "SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, '$id')::regclass), 0)", 1,
-                               nullptr, values, nullptr, nullptr, 0);
-    int64_t id = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
+    PGresult* r = query("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence($1, '$id')::regclass), 0)", {quoteIdentifier(table)});
+    const int64_t id = r && PQntuples(r) == 1 ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
     PQclear(r);
     return id;
 }
 
 bool PgConnection::setLastRowId(const std::string& table, int64_t id) {
-    const std::string name = quoteIdentifier(table), value = std::to_string(id < 1 ? 1 : id);
-    const char* values[] = {name.c_str(), value.c_str(), id < 1 ? "f" : "t"};
-    PGresult* r = PQexecParams(conn_, "SELECT setval(pg_get_serial_sequence($1, '$id'), $2::bigint, $3::boolean)", 3, nullptr, values,
-                               nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) noteFailure(r);
-    PQclear(r);
-    return ok;
+    return succeeds("SELECT setval(pg_get_serial_sequence($1, '$id'), $2::bigint, $3::boolean)",
+                    {quoteIdentifier(table), std::to_string(id < 1 ? 1 : id), id < 1 ? "f" : "t"});
 }
 
 // ---- the statement ----

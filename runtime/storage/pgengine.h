@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,10 @@ bool readPgSettings(const std::string& folder, PgSettings& out);
 // Opens sealed passwords; set by the layer that owns the secrets (data/integrity), since the storage
 // cannot open them itself. Without it a sealed password is refused.
 void setSecretOpener(std::function<std::optional<std::string>(std::string_view)> opener);
+
+// A connection to the server, or nullptr with the error state set (5 when the server refuses the
+// login, 90 with the server's text when it cannot be reached).
+PGconn* pgConnect(const PgSettings& settings);
 
 class PgStatement;
 
@@ -126,6 +131,8 @@ public:
 
     // For the statements: the result of running one, with the connection's error kept.
     PGresult* run(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
+    PGresult* query(const char* sql, std::initializer_list<std::string> values);
+    bool succeeds(const char* sql, std::initializer_list<std::string> values);
     PGresult* runFramed(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
     void noteFailure(const PGresult* r);
     int duplicateOf(PgStatement& s);
