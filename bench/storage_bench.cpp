@@ -160,6 +160,37 @@ void bindRaw(sqlite3_stmt* s, const Source& src) {
 
 Account& account(Table& t) { return *reinterpret_cast<Account*>(t.record()); }
 
+// Our table of `rows` accounts (`diskName` empty: its label in the working folder), and the numbers
+// the gets look for and the records the adds bring.
+Table& buildOurs(TableDef& def, const std::string& label, const char* prefix, const std::string& diskName, int rows,
+                 std::vector<int>& getNumbers, std::vector<Source>& adds) {
+    TableBuilder b(label.c_str(), prefix);
+    if (!diskName.empty()) b.diskName(diskName);
+    def = b.field("NUMMER", FieldType::Long)
+              .string("NAVN", 40)
+              .decimal("BELOP", 11, 2)
+              .field("DATO", FieldType::Long)
+              .string("STED", 30)
+              .string("TELEFON", 20)
+              .key("NrKey", {"NUMMER"}, key::Primary)
+              .key("NavnKey", {"NAVN"}, key::Dup | key::NoCase)
+              .build();
+    registerTable(def);
+    std::mt19937 rng(7);
+    for (int i = 0; i < kGets; ++i) getNumbers.push_back(10001 + static_cast<int>(rng() % rows));
+    for (int i = 0; i < kAdds; ++i) adds.push_back(source(rows + i, rows));
+    Table& t = threadTable(def);
+    check(t.create() == 0 && t.open() == 0, "our table");
+    check(beginTransaction({&t}) == 0, "begin");
+    for (int i = 0; i < rows; ++i) {
+        Source s = source(i, rows);
+        std::memcpy(t.record(), &s.record, sizeof(Account));
+        check(t.add() == 0, "add");
+    }
+    check(commitTransaction() == 0, "commit");
+    return t;
+}
+
 struct Size {
     int rows = 0;
     TableDef def;
@@ -177,32 +208,8 @@ struct Size {
     explicit Size(int n) : rows(n) {}
 
     void build(sqlite3* raw) {
-        std::string label = "KONTO_" + std::to_string(rows);
-        def = TableBuilder(label.c_str(), "KTO")
-                  .field("NUMMER", FieldType::Long)
-                  .string("NAVN", 40)
-                  .decimal("BELOP", 11, 2)
-                  .field("DATO", FieldType::Long)
-                  .string("STED", 30)
-                  .string("TELEFON", 20)
-                  .key("NrKey", {"NUMMER"}, key::Primary)
-                  .key("NavnKey", {"NAVN"}, key::Dup | key::NoCase)
-                  .build();
-        registerTable(def);
         middle = 10001 + rows / 2;
-        std::mt19937 rng(7);
-        for (int i = 0; i < kGets; ++i) getNumbers.push_back(10001 + static_cast<int>(rng() % rows));
-        for (int i = 0; i < kAdds; ++i) adds.push_back(source(rows + i, rows));
-
-        Table& t = threadTable(def);
-        check(t.create() == 0 && t.open() == 0, "our table");
-        check(beginTransaction({&t}) == 0, "begin");
-        for (int i = 0; i < rows; ++i) {
-            Source s = source(i, rows);
-            std::memcpy(t.record(), &s.record, sizeof(Account));
-            check(t.add() == 0, "add");
-        }
-        check(commitTransaction() == 0, "commit");
+        Table& t = buildOurs(def, "KONTO_" + std::to_string(rows), "KTO", "", rows, getNumbers, adds);
         ours = &t;
         account(t).number = middle;
         check(t.get(NrKey) == 0, "our middle");
@@ -280,7 +287,9 @@ Data data;
 
 // ---- (a) every record in key order ----
 
-void walkOurs(benchmark::State& state, Size* z) {
+// Ours, on either engine (Size or PgSize).
+template <class Z>
+void walkOurs(benchmark::State& state, Z* z) {
     Table& t = *z->ours;
     for (auto _ : state) {
         int n = 0;
@@ -303,7 +312,8 @@ void walkRaw(benchmark::State& state, Size* z) {
 
 // ---- (b) gets by key ----
 
-void getOurs(benchmark::State& state, Size* z) {
+template <class Z>
+void getOurs(benchmark::State& state, Z* z) {
     Table& t = *z->ours;
     for (auto _ : state) {
         for (int number : z->getNumbers) {
@@ -330,7 +340,9 @@ void getRaw(benchmark::State& state, Size* z) {
 
 // ---- (c) adds in one transaction into the table, taken out again untimed ----
 
-void addOurs(benchmark::State& state, Size* z) {
+// The adds are taken out again untimed, and then `settle` (SQLite: the checkpoint).
+template <class Z>
+void addOursThen(benchmark::State& state, Z* z, void (*settle)()) {
     Table& t = *z->ours;
     for (auto _ : state) {
         check(beginTransaction({&t}) == 0, "begin");
@@ -346,9 +358,13 @@ void addOurs(benchmark::State& state, Size* z) {
         check(beginTransaction({&t}) == 0 && t.reset(first) == 0, "take out");
         while (t.next() == 0) check(t.erase() == 0, "take out");
         check(commitTransaction() == 0, "take out");
-        data.checkpoint();
+        if (settle) settle();
         state.ResumeTiming();
     }
+}
+
+void addOurs(benchmark::State& state, Size* z) {
+    addOursThen(state, z, [] { data.checkpoint(); });
 }
 
 void addRaw(benchmark::State& state, Size* z) {
@@ -432,8 +448,8 @@ struct Task {
 };
 
 const Task kTasks[] = {
-    {"walk", "walk every record in key order", walkOurs, walkRaw, benchmark::kMillisecond, 1.2},
-    {"get", "10,000 gets by key", getOurs, getRaw, benchmark::kMillisecond, 1.2},
+    {"walk", "walk every record in key order", walkOurs<Size>, walkRaw, benchmark::kMillisecond, 1.2},
+    {"get", "10,000 gets by key", getOurs<Size>, getRaw, benchmark::kMillisecond, 1.2},
     {"add", "10,000 adds in one transaction", addOurs, addRaw, benchmark::kMillisecond, 1.5},
     {"page", "a page of 20 from the middle", pageOurs, pageRaw, benchmark::kMicrosecond, 1.3},
     {"namepage", "a page of 20 inside a name's records", namePageOurs, namePageRaw, benchmark::kMicrosecond, 1.3},
@@ -495,30 +511,7 @@ struct PgSize {
 
     void build(PGconn* raw) {
         const std::string label = "PGKONTO_" + std::to_string(rows);
-        def = TableBuilder(label.c_str(), "PGK")
-                  .diskName("pg\\" + label)
-                  .field("NUMMER", FieldType::Long)
-                  .string("NAVN", 40)
-                  .decimal("BELOP", 11, 2)
-                  .field("DATO", FieldType::Long)
-                  .string("STED", 30)
-                  .string("TELEFON", 20)
-                  .key("NrKey", {"NUMMER"}, key::Primary)
-                  .key("NavnKey", {"NAVN"}, key::Dup | key::NoCase)
-                  .build();
-        registerTable(def);
-        std::mt19937 rng(7);
-        for (int i = 0; i < kGets; ++i) getNumbers.push_back(10001 + static_cast<int>(rng() % rows));
-        for (int i = 0; i < kAdds; ++i) adds.push_back(source(rows + i, rows));
-        Table& t = threadTable(def);
-        check(t.create() == 0 && t.open() == 0, "our table on the server");
-        check(beginTransaction({&t}) == 0, "begin");
-        for (int i = 0; i < rows; ++i) {
-            Source s = source(i, rows);
-            std::memcpy(t.record(), &s.record, sizeof(Account));
-            check(t.add() == 0, "add");
-        }
-        check(commitTransaction() == 0, "commit");
+        Table& t = buildOurs(def, label, "PGK", "pg\\" + label, rows, getNumbers, adds);
         ours = &t;
 
         table = "konto_" + std::to_string(rows);
@@ -572,17 +565,6 @@ struct PgData {
 
 PgData pgData;
 
-void pgWalkOurs(benchmark::State& state, PgSize* z) {
-    Table& t = *z->ours;
-    for (auto _ : state) {
-        int n = 0;
-        t.set(NrKey);
-        while (t.next() == 0) ++n;
-        check(n == z->rows, "our walk");
-        benchmark::DoNotOptimize(t.record());
-    }
-}
-
 void pgWalkRaw(benchmark::State& state, PgSize* z) {
     RawRow r;
     for (auto _ : state) {
@@ -592,17 +574,6 @@ void pgWalkRaw(benchmark::State& state, PgSize* z) {
         PQclear(res);
         check(n == z->rows, "raw walk");
         benchmark::DoNotOptimize(r);
-    }
-}
-
-void pgGetOurs(benchmark::State& state, PgSize* z) {
-    Table& t = *z->ours;
-    for (auto _ : state) {
-        for (int number : z->getNumbers) {
-            account(t).number = number;
-            if (t.get(NrKey) != 0) check(false, "our get");
-        }
-        benchmark::DoNotOptimize(t.record());
     }
 }
 
@@ -622,25 +593,7 @@ void pgGetRaw(benchmark::State& state, PgSize* z) {
     }
 }
 
-void pgAddOurs(benchmark::State& state, PgSize* z) {
-    Table& t = *z->ours;
-    for (auto _ : state) {
-        check(beginTransaction({&t}) == 0, "begin");
-        std::memcpy(t.record(), &z->adds[0].record, sizeof(Account));
-        if (t.add() != 0) check(false, "our add");
-        const std::string first = t.position(kRecordOrder);
-        for (int i = 1; i < kAdds; ++i) {
-            std::memcpy(t.record(), &z->adds[i].record, sizeof(Account));
-            if (t.add() != 0) check(false, "our add");
-        }
-        check(commitTransaction() == 0, "commit");
-        state.PauseTiming();
-        check(beginTransaction({&t}) == 0 && t.reset(first) == 0, "take out");
-        while (t.next() == 0) check(t.erase() == 0, "take out");
-        check(commitTransaction() == 0, "take out");
-        state.ResumeTiming();
-    }
-}
+void pgAddOurs(benchmark::State& state, PgSize* z) { addOursThen(state, z, nullptr); }
 
 void pgAddRaw(benchmark::State& state, PgSize* z) {
     for (auto _ : state) {
@@ -664,8 +617,8 @@ struct PgTask {
 };
 
 const PgTask kPgTasks[] = {
-    {"pg-walk", "walk every record in key order", pgWalkOurs, pgWalkRaw, 1.5},
-    {"pg-get", "10,000 gets by key", pgGetOurs, pgGetRaw, 1.5},
+    {"pg-walk", "walk every record in key order", walkOurs<PgSize>, pgWalkRaw, 1.5},
+    {"pg-get", "10,000 gets by key", getOurs<PgSize>, pgGetRaw, 1.5},
     {"pg-add", "10,000 adds in one transaction", pgAddOurs, pgAddRaw, 1.5},
 };
 

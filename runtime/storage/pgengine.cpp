@@ -623,18 +623,11 @@ void pgReset(PgStatement* s) {
     s->rows = 0;
 }
 
-void pgBindInt64(PgStatement* s, int i, int64_t v) {
-    if (i < 1 || i > s->params) return;
-    std::string& o = s->owned[i - 1];
-    o.resize(24);
-    auto end = std::to_chars(o.data(), o.data() + o.size() - 1, v).ptr;
-    *end = '\0';
-    s->values[i - 1] = o.data();
-    s->lengths[i - 1] = 0;
-    s->formats[i - 1] = 0;
-}
+namespace {
 
-void pgBindDouble(PgStatement* s, int i, double v) {
+// A number goes as its text: the server reads it by the type the statement gives the parameter.
+template <class Number>
+void bindNumber(PgStatement* s, int i, Number v) {
     if (i < 1 || i > s->params) return;
     std::string& o = s->owned[i - 1];
     o.resize(40);
@@ -644,6 +637,11 @@ void pgBindDouble(PgStatement* s, int i, double v) {
     s->lengths[i - 1] = 0;
     s->formats[i - 1] = 0;
 }
+
+}  // namespace
+
+void pgBindInt64(PgStatement* s, int i, int64_t v) { bindNumber(s, i, v); }
+void pgBindDouble(PgStatement* s, int i, double v) { bindNumber(s, i, v); }
 
 void pgBindBytes(PgStatement* s, int i, std::string_view v, bool binary) {
     if (i < 1 || i > s->params) return;
