@@ -16,7 +16,9 @@
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/database.h"
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/pgengine.h"
 #include "runtime/ui/backend.h"
@@ -70,6 +72,12 @@ int startMain(std::function<void()> body, const char* name, std::function<void(i
     return rv::ui::startThread([body = std::move(body)] {
         if (GLO.UseSQL == 1 && GLO.DS_SQL.blank()) {
             rv::ui::message("No SQL Data Source", "WARNING", rv::ui::Icon::Stop);
+            rv::ui::halt(1);
+        }
+        // An office on a PostgreSQL server that is down or refuses the login: told with the
+        // server's reason before anything else, and the program ends.
+        if (rv::storage::connectServer(rv::workingFolder()) != 0) {
+            rv::ui::message(rv::fileErrorText().empty() ? rv::errorText() : rv::fileErrorText(), "Database", rv::ui::Icon::Stop);
             rv::ui::halt(1);
         }
         body();

@@ -354,7 +354,7 @@ bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
 
 bool Database::commit() {
     if (!inTransaction_) return true;
-    if (!exec("COMMIT")) {
+    if (pg_ ? !pg_->commit(path_) : !exec("COMMIT")) {
         rollback();
         return false;
     }
@@ -369,6 +369,13 @@ bool Database::rollback() {
     // Every table of this connection may hold rows that are gone now.
     for (auto& [table, count] : writes_) ++count;
     return rc == SQLITE_OK;
+}
+
+int connectServer(const std::string& folder) {
+    PgSettings server;
+    if (!readPgSettings(folder, server)) return errorCode();
+    if (!server.chosen) return 0;
+    return Database::forFolder(folder, false) ? succeeded() : errorCode();
 }
 
 std::string describeDatabase(const std::string& folder) {

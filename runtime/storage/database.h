@@ -166,6 +166,10 @@ private:
     bool inTransaction_ = false;
 };
 
+// For a data folder on a PostgreSQL server: connects the calling thread and gives 0, or the error
+// with the server's reason in the error state (fileErrorText); 0 at once for an SQLite folder.
+int connectServer(const std::string& folder);
+
 // The database the tables of `folder` live in, for people: "SQLite: <file>" or
 // "PostgreSQL <user>@<host>:<port>/<database>".
 std::string describeDatabase(const std::string& folder);

@@ -351,10 +351,14 @@ PgStatement* PgConnection::prepare(std::string_view sql, int& rc) {
     s->owned.resize(s->params);
     s->text = text;
     s->generation = generation_;
-    PGresult* r = PQprepare(conn_, s->name.c_str(), text.c_str(), 0, nullptr);
+    // Inside a transaction under a savepoint: a condition the server refuses leaves the transaction going.
+    const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+    PGresult* r = inTransaction ? framed([&] { return PQsendPrepare(conn_, s->name.c_str(), text.c_str(), 0, nullptr) == 1; })
+                                : PQprepare(conn_, s->name.c_str(), text.c_str(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
         noteFailure(r);
         PQclear(r);
+        if (inTransaction) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT rv_write"));
         delete s;
         rc = kFailed;
         return nullptr;
@@ -418,10 +422,14 @@ PGresult* PgConnection::run(const std::string& name, int params, const char* con
 // savepoint), as a refused write does on SQLite.
 PGresult* PgConnection::runFramed(const std::string& name, int params, const char* const* values, const int* lengths,
                                   const int* formats) {
+    return framed([&] { return PQsendQueryPrepared(conn_, name.c_str(), params, values, lengths, formats, 1) == 1; });
+}
+
+// `send` between a savepoint and its release, the three in one round trip; the result of `send`'s command.
+PGresult* PgConnection::framed(const std::function<bool()>& send) {
     RuntimeLock::Yield waiting;
     if (!PQenterPipelineMode(conn_)) return PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
-    bool sent = PQsendQueryParams(conn_, "SAVEPOINT rv_write", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                PQsendQueryPrepared(conn_, name.c_str(), params, values, lengths, formats, 1) &&
+    bool sent = PQsendQueryParams(conn_, "SAVEPOINT rv_write", 0, nullptr, nullptr, nullptr, nullptr, 0) && send() &&
                 PQsendQueryParams(conn_, "RELEASE SAVEPOINT rv_write", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(conn_);
     PGresult* result = nullptr;
     if (sent) {
@@ -499,6 +507,22 @@ bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
         fail(owner_->path());
     }
     return ok;
+}
+
+// A COMMIT of a transaction that an earlier failure ended is a ROLLBACK on the server: a failure.
+bool PgConnection::commit(std::string_view file) {
+    RuntimeLock::Yield waiting;
+    PGresult* r = PQexec(conn_, "COMMIT");
+    const bool done = PQresultStatus(r) == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
+    if (!done && PQresultStatus(r) == PGRES_COMMAND_OK) {
+        state_ = "25P02";
+        message_ = "the transaction was rolled back: a statement in it failed";
+    } else if (!done) {
+        noteFailure(r);
+    }
+    PQclear(r);
+    if (!done) fail(file);
+    return done;
 }
 
 bool PgConnection::rollback() {

@@ -102,6 +102,7 @@ public:
     // name order), waiting up to waitMs for another transaction's; the lock timeout of its writes
     // is waitMs too.
     bool begin(int waitMs, const std::vector<std::string>& tables);
+    bool commit(std::string_view file);
     bool rollback();
     // Inside a transaction: waits until no other transaction makes or changes the table `name`
     // (what the SQLite engine's one writer gives at once).
@@ -133,6 +134,7 @@ public:
     PGresult* run(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
     PGresult* query(const char* sql, std::initializer_list<std::string> values);
     bool succeeds(const char* sql, std::initializer_list<std::string> values);
+    PGresult* framed(const std::function<bool()>& send);
     PGresult* runFramed(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
     void noteFailure(const PGresult* r);
     int duplicateOf(PgStatement& s);

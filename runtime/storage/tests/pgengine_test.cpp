@@ -98,6 +98,20 @@ TEST_F(PgEngineTest, ATransactionOverOneTableDoesNotWaitForAnotherStationsOverAn
     same.signalChild('g');
 }
 
+// SQLite keeps a transaction going after a statement it refused; the server would end it, so the
+// engine frames what may fail in a savepoint.
+TEST_F(PgEngineTest, WhatTheDatabaseRefusesInsideATransactionLeavesItGoing) {
+    Table& t = openTable(testing::customerDef());
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    ASSERT_EQ(addCustomer(t, 1, "En"), 0);
+    EXPECT_EQ(addCustomer(t, 1, "Igjen"), err::DuplicateKey);
+    EXPECT_EQ(t.duplicateKey(), "KUN:NR_KEY");
+    EXPECT_EQ(t.setFilter("\"NAVN\" = = ?", {int64_t{1}}), err::FileSystemError);
+    ASSERT_EQ(addCustomer(t, 2, "To"), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+    EXPECT_EQ(t.records(), 2);
+}
+
 TEST_F(PgEngineTest, AConnectionLostInATransactionRollsItBackAndIsReported) {
     if (!onPostgres()) GTEST_SKIP() << "the server's connections";
     Table& t = openTable(testing::customerDef());
