@@ -89,7 +89,8 @@ TEST(Revikon, TheDemoOfficeMovesToAServerAndLogsInThere) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream told(office.dir.filePath("copy.txt").toStdString());
     const std::string copied((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
-    EXPECT_NE(copied.find("KUNKART: "), std::string::npos) << copied;
+    EXPECT_NE(copied.find(" rows, checksum "), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("differs"), std::string::npos) << copied;
     EXPECT_NE(copied.find("The office is on the server now."), std::string::npos) << copied;
 
     office.options.demo = false;  // the office as it is, on the server
