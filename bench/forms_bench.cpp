@@ -2,7 +2,7 @@
 //
 // For each size a table of courses is built once per run in a temporary data folder, by the storage
 // layer and as a plain table (the same columns, an index on the number) in a database of its own in
-// WAL mode, as ours is. "ours" opens the browse list (headless, driven by the robot as a user would)
+// WAL mode with our page cache (kPageCacheKib), as ours is. "ours" opens the browse list (headless, driven by the robot as a user would)
 // and moves 1,000 pages of 10: page down, and at the end of a small table back to the top. "raw" is
 // the fair floor for the same work: a thread of its own opens the database, reads each page with one
 // prepared statement that seeks past the last number of the page before, formats the cells through
@@ -33,6 +33,7 @@
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/strings.h"
+#include "runtime/storage/database.h"
 #include "runtime/storage/schema.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableref.h"
@@ -206,6 +207,8 @@ private:
     void run() {
         sqlite3* db = nullptr;
         check(sqlite3_open_v2("raw.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK, "raw open");
+        const std::string cache = "PRAGMA cache_size=-" + std::to_string(kPageCacheKib);  // as our connections have it
+        sqlite3_exec(db, cache.c_str(), nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
         std::string sql = "SELECT nr, navn, dato FROM " + z_.raw + " WHERE nr > ? ORDER BY nr LIMIT ?";
         check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK, "raw prepare");

@@ -23,7 +23,8 @@
 //
 // Options (before the benchmark library's own): --rows=100000,1000000  --batch=32  --plans
 // --folder=DIR (keeps the databases there and uses them again)  --check-only
-// --cache-kib=N (a page cache of N KiB per connection; by default SQLite's, as in the storage layer)
+// --cache-kib=N (a page cache of N KiB per connection; by default the storage layer's, kPageCacheKib;
+// 0 for SQLite's own)
 // --callgrind[=PART] (every task, or those whose names hold PART, once on the databases of --folder,
 // each counted and dumped on its own; run under valgrind --tool=callgrind --collect-atstart=no: one
 // profile per task, named by it; bench/key_schema_callgrind.sh makes the table).
@@ -196,7 +197,7 @@ void exec(sqlite3* db, const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) die(sql + ": " + (message ? message : "?"));
 }
 
-int cacheKib = 0;  // 0: SQLite's own page cache size, as the storage layer leaves it
+int cacheKib = kPageCacheKib;  // as the storage layer sets it; 0: SQLite's own
 
 // A connection as the storage layer opens one: WAL, synchronous NORMAL, the two collations.
 sqlite3* openDatabase(const std::string& path) {

@@ -4,7 +4,7 @@
 // For each size one table of accounts is built once per run in a temporary data folder, by the
 // storage layer in its database and as a plain table (the same columns, an index on the number and
 // one on the name) in a database of its own beside it, with the connection settings of ours (WAL,
-// synchronous NORMAL). Each task runs through the storage layer and through raw SQLite: a walk of
+// synchronous NORMAL, the page cache of kPageCacheKib). Each task runs through the storage layer and through raw SQLite: a walk of
 // every record in key order, 10,000 gets by key, 10,000 adds in one transaction (into the table of
 // that size, taken out again untimed), a page of 20 from the middle, and a page of 20 in name order
 // after a record in the middle of the records of its name (a few at 1,000 records, thousands at
@@ -35,6 +35,7 @@
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
+#include "runtime/storage/database.h"
 #include "runtime/storage/schema.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/view.h"
@@ -266,7 +267,9 @@ struct Data {
         previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(folder);
         check(sqlite3_open_v2("raw.db", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK, "raw open");
-        check(rawExec(raw, "PRAGMA journal_mode=WAL") && rawExec(raw, "PRAGMA synchronous=NORMAL"), "raw pragmas");
+        check(rawExec(raw, "PRAGMA journal_mode=WAL") && rawExec(raw, "PRAGMA synchronous=NORMAL") &&
+                  rawExec(raw, "PRAGMA cache_size=-" + std::to_string(kPageCacheKib)),
+              "raw pragmas");
         for (int n : kSizes)
             if (options.wants(n)) sizes.emplace_back(n).build(raw);
         check(sqlite3_open_v2("revikon.db", &oursFile, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "our database");
@@ -340,20 +343,39 @@ void getRaw(benchmark::State& state, Size* z) {
 
 // ---- (c) adds in one transaction into the table, taken out again untimed ----
 
+// The timed part of each side on its own, so that callgrind can count it alone
+// (--toggle-collect='*addedOurs*'); the position of the first record added. Ours on either engine.
+template <class Z>
+[[gnu::noinline]] std::string addedOurs(Table& t, Z* z) {
+    check(beginTransaction({&t}) == 0, "begin");
+    std::memcpy(t.record(), &z->adds[0].record, sizeof(Account));
+    if (t.add() != 0) check(false, "our add");
+    std::string first = t.position(kRecordOrder);
+    for (int i = 1; i < kAdds; ++i) {
+        std::memcpy(t.record(), &z->adds[i].record, sizeof(Account));
+        if (t.add() != 0) check(false, "our add");
+    }
+    check(commitTransaction() == 0, "commit");
+    return first;
+}
+
+[[gnu::noinline]] void addedRaw(Size* z) {
+    sqlite3_stmt* s = z->rawInsert.s;
+    check(rawExec(data.raw, "BEGIN IMMEDIATE"), "raw begin");
+    for (const Source& src : z->adds) {
+        bindRaw(s, src);
+        if (sqlite3_step(s) != SQLITE_DONE) check(false, "raw insert");
+        sqlite3_reset(s);
+    }
+    check(rawExec(data.raw, "COMMIT"), "raw commit");
+}
+
 // The adds are taken out again untimed, and then `settle` (SQLite: the checkpoint).
 template <class Z>
 void addOursThen(benchmark::State& state, Z* z, void (*settle)()) {
     Table& t = *z->ours;
     for (auto _ : state) {
-        check(beginTransaction({&t}) == 0, "begin");
-        std::memcpy(t.record(), &z->adds[0].record, sizeof(Account));
-        if (t.add() != 0) check(false, "our add");
-        const std::string first = t.position(kRecordOrder);
-        for (int i = 1; i < kAdds; ++i) {
-            std::memcpy(t.record(), &z->adds[i].record, sizeof(Account));
-            if (t.add() != 0) check(false, "our add");
-        }
-        check(commitTransaction() == 0, "commit");
+        const std::string first = addedOurs(t, z);
         state.PauseTiming();
         check(beginTransaction({&t}) == 0 && t.reset(first) == 0, "take out");
         while (t.next() == 0) check(t.erase() == 0, "take out");
@@ -368,15 +390,8 @@ void addOurs(benchmark::State& state, Size* z) {
 }
 
 void addRaw(benchmark::State& state, Size* z) {
-    sqlite3_stmt* s = z->rawInsert.s;
     for (auto _ : state) {
-        check(rawExec(data.raw, "BEGIN IMMEDIATE"), "raw begin");
-        for (const Source& src : z->adds) {
-            bindRaw(s, src);
-            if (sqlite3_step(s) != SQLITE_DONE) check(false, "raw insert");
-            sqlite3_reset(s);
-        }
-        check(rawExec(data.raw, "COMMIT"), "raw commit");
+        addedRaw(z);
         state.PauseTiming();
         sqlite3_bind_int64(z->rawTakeOut.s, 1, z->adds[0].number);
         check(sqlite3_step(z->rawTakeOut.s) == SQLITE_DONE, "raw take out");
@@ -388,18 +403,20 @@ void addRaw(benchmark::State& state, Size* z) {
 
 // ---- (d) a page of 20 from the middle ----
 
+void readPageOurs(View& v, Size* z) {
+    Table& t = v.primary();
+    account(t).number = z->middle;
+    v.setFrom();
+    v.readAhead(kPage);
+    int n = 0;
+    while (n < kPage && v.next() == 0) ++n;
+    check(n == kPage && account(t).number == z->middle + kPage - 1, "our page");
+}
+
 void pageOurs(benchmark::State& state, Size* z) {
-    Table& t = *z->ours;
-    View v(t);
+    View v(*z->ours);
     v.order(NrKey);
-    for (auto _ : state) {
-        account(t).number = z->middle;
-        v.setFrom();
-        v.readAhead(kPage);
-        int n = 0;
-        while (n < kPage && v.next() == 0) ++n;
-        check(n == kPage && account(t).number == z->middle + kPage - 1, "our page");
-    }
+    for (auto _ : state) readPageOurs(v, z);
 }
 
 void pageRaw(benchmark::State& state, Size* z) {
@@ -415,15 +432,25 @@ void pageRaw(benchmark::State& state, Size* z) {
 
 // ---- (e) a page of 20 in name order, after a record among many of the same name ----
 
+void readNamePageOurs(Table& t, Size* z) {
+    t.standAt(z->middleByName);
+    t.readAhead(kPage);
+    int n = 0;
+    while (n < kPage && t.next() == 0) ++n;
+    check(n == kPage, "our page by name");
+}
+
 void namePageOurs(benchmark::State& state, Size* z) {
-    Table& t = *z->ours;
-    for (auto _ : state) {
-        t.standAt(z->middleByName);
-        t.readAhead(kPage);
-        int n = 0;
-        while (n < kPage && t.next() == 0) ++n;
-        check(n == kPage, "our page by name");
-    }
+    for (auto _ : state) readNamePageOurs(*z->ours, z);
+}
+
+// The statements of both pages prepared before anything is timed, as the raw side's are: so that
+// a page run once (--once, for callgrind) counts a page and not the making of its statement.
+void warmUp(Size& z) {
+    View v(*z.ours);
+    v.order(NrKey);
+    readPageOurs(v, &z);
+    readNamePageOurs(*z.ours, &z);
 }
 
 void namePageRaw(benchmark::State& state, Size* z) {
@@ -632,6 +659,7 @@ int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build(options);
+    for (Size& z : data.sizes) warmUp(z);
     const bool withServer = pgData.build(options);
     for (PgSize& z : pgData.sizes)
         for (const PgTask& t : kPgTasks) {

@@ -185,6 +185,7 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     // Several processes may make or first open the same database at once; switching it to WAL and
     // creating the signature table can then meet a lock that SQLite does not wait for.
     if (!d->execPatiently("PRAGMA journal_mode=WAL", path) || !d->exec("PRAGMA synchronous=NORMAL", path) ||
+        !d->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKib), path) ||
         !d->execPatiently("CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, "
                           "collation INTEGER NOT NULL)",
                           path))

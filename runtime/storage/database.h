@@ -20,6 +20,11 @@ namespace rv::storage {
 
 inline constexpr const char* kDatabaseFile = "revikon.db";
 inline constexpr int kBusyTimeoutMs = 5000;
+// The page cache of each connection, in KiB (SQLite's own is 2 MiB). A key's index of a large
+// table is larger than the columns it orders by (the encoded blobs, keycodec.h): with 2 MiB the
+// pages that 10,000 adds into a table of a million records touch no longer stay in the cache, and
+// the adds cost twice what they do with the cache large enough. Memory is taken as pages are read.
+inline constexpr int kPageCacheKib = 16384;
 
 class Database;
 class PgStatement;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -36,18 +37,37 @@ void appendAnsiAsUtf8(std::string& out, const unsigned char* p, size_t n) {
     }
 }
 
-// UTF-8 written into a fixed field as Windows-1252: cut at `cap`, the rest filled with `pad`. Runs
-// of ASCII are copied whole.
+// UTF-8 written into a fixed field as Windows-1252: cut at `cap`, the rest filled with `pad`. This
+// runs for every text field of every record read: ASCII is copied eight bytes at a time (up to the
+// first byte that is not), and the letters of U+00A0..U+00FF (æ, ø, å, é, ...), which are the same
+// bytes in Windows-1252, are decoded on the spot; anything else goes through the code page's table.
 void utf8IntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap, unsigned char pad) {
-    size_t w = 0;
-    std::string_view text(reinterpret_cast<const char*>(s), n);
-    for (size_t pos = 0; pos < n && w < cap;) {
-        size_t run = asciiRun(s + pos, std::min(n - pos, cap - w));
-        std::memcpy(out + w, s + pos, run);
-        w += run;
-        pos += run;
-        if (pos < n && w < cap && s[pos] >= 0x80) {
-            int b = unicodeToAnsi(nextCodePoint(text, pos));
+    static_assert(std::endian::native == std::endian::little, "the first byte of eight is the lowest");
+    size_t w = 0, pos = 0;
+    while (pos < n && w < cap) {
+        if (pos + 8 <= n && w + 8 <= cap) {
+            uint64_t eight;
+            std::memcpy(&eight, s + pos, 8);
+            std::memcpy(out + w, &eight, 8);  // what follows the first byte that is not ASCII is written again
+            const uint64_t high = eight & 0x8080808080808080u;
+            if (high == 0) {
+                pos += 8;
+                w += 8;
+                continue;
+            }
+            const size_t ascii = static_cast<size_t>(std::countr_zero(high)) / 8;
+            pos += ascii;
+            w += ascii;
+        } else if (s[pos] < 0x80) {
+            out[w++] = s[pos++];
+            continue;
+        }
+        const unsigned char c = s[pos];
+        if (pos + 1 < n && (c == 0xC3 || c == 0xC2) && (s[pos + 1] & 0xC0) == 0x80 && (c == 0xC3 || s[pos + 1] >= 0xA0)) {
+            out[w++] = static_cast<unsigned char>(((c & 0x03) << 6) | (s[pos + 1] & 0x3F));
+            pos += 2;
+        } else {
+            const int b = unicodeToAnsi(nextCodePoint(std::string_view(reinterpret_cast<const char*>(s), n), pos));
             out[w++] = b < 0 ? '?' : static_cast<unsigned char>(b);
         }
     }
@@ -65,13 +85,21 @@ void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
         for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
         return p;
     }();
+    static constexpr auto kPairs = [] {  // 0..99 as two digits in a byte
+        std::array<unsigned char, 100> p{};
+        for (int d = 0; d < 100; ++d) p[d] = static_cast<unsigned char>((d / 10) << 4 | d % 10);
+        return p;
+    }();
     if (digits >= 0 && digits < 20 && u > kPowers[digits] - 1) u = kPowers[digits] - 1;  // saturate, as the field does
     if (u == 0) negative = false;
     // Two digits a byte from the last byte on; the first byte holds the sign and one digit.
-    for (int b = bytes - 1; b >= 1; --b, u /= 100) {
-        unsigned d = static_cast<unsigned>(u % 100);
-        out[b] = static_cast<unsigned char>((d / 10) << 4 | d % 10);
+    int b = bytes - 1;
+    for (; b >= 1 && u != 0; --b) {
+        const uint64_t q = u / 100;
+        out[b] = kPairs[u - q * 100];
+        u = q;
     }
+    for (; b >= 1; --b) out[b] = 0;
     out[0] = static_cast<unsigned char>((negative ? 0xF0 : 0) | u % 10);
 }
 

@@ -108,6 +108,45 @@ TEST_F(TableTest, RecordsRoundTripExactly) {
     EXPECT_EQ(t.records(), 1);
 }
 
+// Every byte of the code page in every place of a text field (and a field of letters that are two
+// bytes each in the database, cut at the field's end), and amounts of every length, read back by a
+// get and by a walk as they were written.
+TEST_F(TableTest, EveryCharacterAndEveryAmountLengthReadsBackAsWritten) {
+    Table& t = openCustomers();
+    const FieldDef& name = testing::customerDef().fields[1];
+    std::vector<std::string> names;
+    std::string all;
+    for (int b = 0x20; b <= 0xFF; ++b) all += static_cast<char>(b);
+    for (size_t start : {size_t{0}, size_t{3}, size_t{11}})
+        for (size_t i = start; i < all.size(); i += name.size) names.push_back(all.substr(i, name.size));
+    names.push_back(std::string(name.size, '\xE6'));  // æ to the last byte
+    names.push_back("A\xF8" + std::string(name.size - 2, ' '));
+    const char* amounts[] = {"0", "0.01", "-0.01", "1", "-10", "100.5", "12345.67", "-1234567.89", "9999999.99", "-9999999.99"};
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string bytes = names[i];
+        bytes.resize(name.size, ' ');
+        const char* amount = amounts[i % std::size(amounts)];
+        ASSERT_EQ(addCustomer(t, static_cast<int>(i + 1), "", amount), 0);
+        std::memcpy(t.record() + name.offset, bytes.data(), name.size);
+        ASSERT_EQ(t.put(), 0);
+        expected.emplace_back(bytes, Dec::parse(amount).value().toString());
+    }
+    auto stored = [&](Table& x) {
+        return std::string(reinterpret_cast<const char*>(x.record() + name.offset), name.size) + "|" + rec<Customer>(x).amount.value().toString();
+    };
+    std::vector<std::string> byWalk = walk(t, NrKey, true, stored);
+    ASSERT_EQ(byWalk.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(byWalk[i], expected[i].first + "|" + expected[i].second);
+        t.clearRecord();
+        rec<Customer>(t).number = static_cast<int>(i + 1);
+        ASSERT_EQ(t.get(NrKey), 0);
+        EXPECT_EQ(stored(t), byWalk[i]);
+    }
+}
+
 TEST_F(TableTest, UniqueKeysRefuseDuplicatesAndSayWhich) {
     static TableDef def = TableBuilder("NOCASE", "NC")
                        .string("KODE", 10)
