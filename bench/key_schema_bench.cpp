@@ -514,8 +514,10 @@ void prepareSide(Side& side, bool printPlans) {
 int addRow(Side& side, const Rec& r) {
     static const std::vector<std::string> noMemos;
     sqlite3_stmt* s = side.insert.s;
-    int next = bindRecord(s, 1, side.def, bytes(r), noMemos, side.scratch);
-    if (!side.typed) bindKeys(s, next, side.def, bytes(r), side.scratch);
+    Statement lent(s);
+    int next = bindRecord(lent, 1, side.def, bytes(r), noMemos, side.scratch);
+    if (!side.typed) bindKeys(lent, next, side.def, bytes(r), side.scratch);
+    lent.release();
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     return rc;
@@ -563,7 +565,9 @@ int bindPosition(const Side& side, const KeyDef& k, const Position& pos, sqlite3
 void readRow(const Side& side, const KeyDef& k, sqlite3_stmt* s, Rec& out, Position& pos) {
     static std::vector<std::string> noMemos;
     pos.row = sqlite3_column_int64(s, 0);
-    readRecord(s, 2, side.def, reinterpret_cast<unsigned char*>(&out), noMemos);
+    Statement lent(s);
+    readRecord(lent, 2, side.def, reinterpret_cast<unsigned char*>(&out), noMemos);
+    lent.release();
     if (!side.typed) {
         int col = 2 + side.fieldCount();
         pos.blob.assign(static_cast<const char*>(sqlite3_column_blob(s, col)), static_cast<size_t>(sqlite3_column_bytes(s, col)));
@@ -680,7 +684,9 @@ int64_t getByKey(Side& side, int key, const Rec& r, Rec& out, std::string& blob,
     if (sqlite3_step(s) == SQLITE_ROW) {
         static std::vector<std::string> noMemos;
         row = sqlite3_column_int64(s, 0);
-        readRecord(s, 2, side.def, reinterpret_cast<unsigned char*>(&out), noMemos);
+        Statement lent(s);
+    readRecord(lent, 2, side.def, reinterpret_cast<unsigned char*>(&out), noMemos);
+    lent.release();
     }
     sqlite3_reset(s);
     return row;

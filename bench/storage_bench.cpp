@@ -11,7 +11,12 @@
 // 1,000,000: the seek must not read them again). The write-ahead logs are
 // checkpointed, untimed, after the build and after each round of adds. After the run a table gives
 // the time of ours over raw for each task and size. Options: bench/ratio.h.
+//
+// Then the same for the PostgreSQL engine against raw libpq (prepared statements, binary results),
+// on a throwaway server of the benchmark's own (or the one $REVIKON_PG_TEST names) at 1,000 and
+// 100,000 records: the walk, the gets and the adds. REVIKON_BENCH_SQLITE_ONLY=1 leaves it out.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -26,6 +31,7 @@
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
+#include "cmake/test_main/throwaway_server.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
@@ -155,6 +161,37 @@ void bindRaw(sqlite3_stmt* s, const Source& src) {
 
 Account& account(Table& t) { return *reinterpret_cast<Account*>(t.record()); }
 
+// Our table of `rows` accounts (`diskName` empty: its label in the working folder), and the numbers
+// the gets look for and the records the adds bring.
+Table& buildOurs(TableDef& def, const std::string& label, const char* prefix, const std::string& diskName, int rows,
+                 std::vector<int>& getNumbers, std::vector<Source>& adds) {
+    TableBuilder b(label.c_str(), prefix);
+    if (!diskName.empty()) b.diskName(diskName);
+    def = b.field("NUMMER", FieldType::Long)
+              .string("NAVN", 40)
+              .decimal("BELOP", 11, 2)
+              .field("DATO", FieldType::Long)
+              .string("STED", 30)
+              .string("TELEFON", 20)
+              .key("NrKey", {"NUMMER"}, key::Primary)
+              .key("NavnKey", {"NAVN"}, key::Dup | key::NoCase)
+              .build();
+    registerTable(def);
+    std::mt19937 rng(7);
+    for (int i = 0; i < kGets; ++i) getNumbers.push_back(10001 + static_cast<int>(rng() % rows));
+    for (int i = 0; i < kAdds; ++i) adds.push_back(source(rows + i, rows));
+    Table& t = threadTable(def);
+    check(t.create() == 0 && t.open() == 0, "our table");
+    check(beginTransaction({&t}) == 0, "begin");
+    for (int i = 0; i < rows; ++i) {
+        Source s = source(i, rows);
+        std::memcpy(t.record(), &s.record, sizeof(Account));
+        check(t.add() == 0, "add");
+    }
+    check(commitTransaction() == 0, "commit");
+    return t;
+}
+
 struct Size {
     int rows = 0;
     TableDef def;
@@ -172,32 +209,8 @@ struct Size {
     explicit Size(int n) : rows(n) {}
 
     void build(sqlite3* raw) {
-        std::string label = "KONTO_" + std::to_string(rows);
-        def = TableBuilder(label.c_str(), "KTO")
-                  .field("NUMMER", FieldType::Long)
-                  .string("NAVN", 40)
-                  .decimal("BELOP", 11, 2)
-                  .field("DATO", FieldType::Long)
-                  .string("STED", 30)
-                  .string("TELEFON", 20)
-                  .key("NrKey", {"NUMMER"}, key::Primary)
-                  .key("NavnKey", {"NAVN"}, key::Dup | key::NoCase)
-                  .build();
-        registerTable(def);
         middle = 10001 + rows / 2;
-        std::mt19937 rng(7);
-        for (int i = 0; i < kGets; ++i) getNumbers.push_back(10001 + static_cast<int>(rng() % rows));
-        for (int i = 0; i < kAdds; ++i) adds.push_back(source(rows + i, rows));
-
-        Table& t = threadTable(def);
-        check(t.create() == 0 && t.open() == 0, "our table");
-        check(beginTransaction({&t}) == 0, "begin");
-        for (int i = 0; i < rows; ++i) {
-            Source s = source(i, rows);
-            std::memcpy(t.record(), &s.record, sizeof(Account));
-            check(t.add() == 0, "add");
-        }
-        check(commitTransaction() == 0, "commit");
+        Table& t = buildOurs(def, "KONTO_" + std::to_string(rows), "KTO", "", rows, getNumbers, adds);
         ours = &t;
         account(t).number = middle;
         check(t.get(NrKey) == 0, "our middle");
@@ -277,7 +290,9 @@ Data data;
 
 // ---- (a) every record in key order ----
 
-void walkOurs(benchmark::State& state, Size* z) {
+// Ours, on either engine (Size or PgSize).
+template <class Z>
+void walkOurs(benchmark::State& state, Z* z) {
     Table& t = *z->ours;
     for (auto _ : state) {
         int n = 0;
@@ -300,7 +315,8 @@ void walkRaw(benchmark::State& state, Size* z) {
 
 // ---- (b) gets by key ----
 
-void getOurs(benchmark::State& state, Size* z) {
+template <class Z>
+void getOurs(benchmark::State& state, Z* z) {
     Table& t = *z->ours;
     for (auto _ : state) {
         for (int number : z->getNumbers) {
@@ -328,8 +344,9 @@ void getRaw(benchmark::State& state, Size* z) {
 // ---- (c) adds in one transaction into the table, taken out again untimed ----
 
 // The timed part of each side on its own, so that callgrind can count it alone
-// (--toggle-collect='*addedOurs*'); the position of the first record added.
-[[gnu::noinline]] std::string addedOurs(Table& t, Size* z) {
+// (--toggle-collect='*addedOurs*'); the position of the first record added. Ours on either engine.
+template <class Z>
+[[gnu::noinline]] std::string addedOurs(Table& t, Z* z) {
     check(beginTransaction({&t}) == 0, "begin");
     std::memcpy(t.record(), &z->adds[0].record, sizeof(Account));
     if (t.add() != 0) check(false, "our add");
@@ -353,7 +370,9 @@ void getRaw(benchmark::State& state, Size* z) {
     check(rawExec(data.raw, "COMMIT"), "raw commit");
 }
 
-void addOurs(benchmark::State& state, Size* z) {
+// The adds are taken out again untimed, and then `settle` (SQLite: the checkpoint).
+template <class Z>
+void addOursThen(benchmark::State& state, Z* z, void (*settle)()) {
     Table& t = *z->ours;
     for (auto _ : state) {
         const std::string first = addedOurs(t, z);
@@ -361,9 +380,13 @@ void addOurs(benchmark::State& state, Size* z) {
         check(beginTransaction({&t}) == 0 && t.reset(first) == 0, "take out");
         while (t.next() == 0) check(t.erase() == 0, "take out");
         check(commitTransaction() == 0, "take out");
-        data.checkpoint();
+        if (settle) settle();
         state.ResumeTiming();
     }
+}
+
+void addOurs(benchmark::State& state, Size* z) {
+    addOursThen(state, z, [] { data.checkpoint(); });
 }
 
 void addRaw(benchmark::State& state, Size* z) {
@@ -452,14 +475,183 @@ struct Task {
 };
 
 const Task kTasks[] = {
-    {"walk", "walk every record in key order", walkOurs, walkRaw, benchmark::kMillisecond, 1.2},
-    {"get", "10,000 gets by key", getOurs, getRaw, benchmark::kMillisecond, 1.2},
+    {"walk", "walk every record in key order", walkOurs<Size>, walkRaw, benchmark::kMillisecond, 1.2},
+    {"get", "10,000 gets by key", getOurs<Size>, getRaw, benchmark::kMillisecond, 1.2},
     {"add", "10,000 adds in one transaction", addOurs, addRaw, benchmark::kMillisecond, 1.5},
     {"page", "a page of 20 from the middle", pageOurs, pageRaw, benchmark::kMicrosecond, 1.3},
     {"namepage", "a page of 20 inside a name's records", namePageOurs, namePageRaw, benchmark::kMicrosecond, 1.3},
 };
 
 std::string runName(const Task& t, const Size& z, const char* side) { return std::string(t.name) + '/' + std::to_string(z.rows) + '/' + side; }
+
+// ---- the PostgreSQL engine against raw libpq ----
+
+constexpr int kPgSizes[] = {1000, 100000};
+
+PGresult* pgCheck(PGresult* r, const char* what) {
+    const ExecStatusType st = PQresultStatus(r);
+    check(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK, what);
+    return r;
+}
+
+void pgExec(PGconn* c, const std::string& sql) { PQclear(pgCheck(PQexec(c, sql.c_str()), sql.c_str())); }
+
+int64_t pgInt(const PGresult* r, int row, int col) {
+    uint64_t v;
+    std::memcpy(&v, PQgetvalue(r, row, col), 8);
+    return static_cast<int64_t>(be64toh(v));
+}
+
+void pgText(const PGresult* r, int row, int col, char* out, size_t cap) {
+    size_t n = static_cast<size_t>(PQgetlength(r, row, col));
+    if (n >= cap) n = cap - 1;
+    std::memcpy(out, PQgetvalue(r, row, col), n);
+    out[n] = 0;
+}
+
+void readPgRaw(const PGresult* r, int row, RawRow& out) {
+    out.number = pgInt(r, row, 0);
+    pgText(r, row, 1, out.name, sizeof out.name);
+    out.cents = pgInt(r, row, 2);
+    out.date = pgInt(r, row, 3);
+    pgText(r, row, 4, out.city, sizeof out.city);
+    pgText(r, row, 5, out.phone, sizeof out.phone);
+}
+
+struct PgSize {
+    int rows = 0;
+    TableDef def;
+    Table* ours = nullptr;
+    std::vector<int> getNumbers;
+    std::vector<Source> adds;
+    std::string table;
+
+    explicit PgSize(int n) : rows(n) {}
+
+    void insertRaw(PGconn* raw, const Source& src) {
+        const std::string number = std::to_string(src.number), cents = std::to_string(src.cents), date = std::to_string(src.date);
+        const char* values[] = {number.c_str(), src.name.c_str(), cents.c_str(), date.c_str(), src.city.c_str(), src.phone.c_str()};
+        PGresult* r = PQexecPrepared(raw, ("ins" + table).c_str(), 6, values, nullptr, nullptr, 1);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) check(false, "raw insert");
+        PQclear(r);
+    }
+
+    void build(PGconn* raw) {
+        const std::string label = "PGKONTO_" + std::to_string(rows);
+        Table& t = buildOurs(def, label, "PGK", "pg\\" + label, rows, getNumbers, adds);
+        ours = &t;
+
+        table = "konto_" + std::to_string(rows);
+        pgExec(raw, "CREATE TABLE " + table + "(number BIGINT NOT NULL, name TEXT NOT NULL COLLATE \"C\", amount BIGINT NOT NULL, "
+                                              "date BIGINT NOT NULL, city TEXT NOT NULL, phone TEXT NOT NULL)");
+        pgExec(raw, "CREATE UNIQUE INDEX " + table + "_number ON " + table + "(number)");
+        pgExec(raw, "CREATE INDEX " + table + "_name ON " + table + "(name)");
+        const std::string cols = kRawColumns;
+        PQclear(pgCheck(PQprepare(raw, ("ins" + table).c_str(), ("INSERT INTO " + table + "(" + cols + ") VALUES($1,$2,$3,$4,$5,$6)").c_str(),
+                                  0, nullptr),
+                        "raw prepare"));
+        PQclear(pgCheck(PQprepare(raw, ("walk" + table).c_str(), ("SELECT " + cols + " FROM " + table + " ORDER BY number").c_str(), 0,
+                                  nullptr),
+                        "raw prepare"));
+        PQclear(pgCheck(PQprepare(raw, ("get" + table).c_str(), ("SELECT " + cols + " FROM " + table + " WHERE number=$1").c_str(), 0,
+                                  nullptr),
+                        "raw prepare"));
+        PQclear(pgCheck(PQprepare(raw, ("out" + table).c_str(), ("DELETE FROM " + table + " WHERE number>=$1").c_str(), 0, nullptr),
+                        "raw prepare"));
+        pgExec(raw, "BEGIN");
+        for (int i = 0; i < rows; ++i) insertRaw(raw, source(i, rows));
+        pgExec(raw, "COMMIT");
+        pgExec(raw, "ANALYZE");  // both sides' tables, ours in the data folder's schema too
+    }
+};
+
+struct PgData {
+    rvtest::ThrowawayServer server;
+    PGconn* raw = nullptr;
+    std::deque<PgSize> sizes;
+
+    bool build(const rvbench::Options& options) {
+        if (const char* only = std::getenv("REVIKON_BENCH_SQLITE_ONLY"); only && *only == '1') return false;
+        // After the SQLite side is built: its folder keeps the connection it has.
+        if (!std::getenv("REVIKON_PG_TEST") && !server.start()) return false;
+        std::filesystem::create_directory("pg");
+        raw = PQconnectdb(std::getenv("REVIKON_PG_TEST"));
+        check(PQstatus(raw) == CONNECTION_OK, "raw libpq connection");
+        pgExec(raw, "CREATE SCHEMA raw");
+        pgExec(raw, "SET search_path TO raw");
+        for (int n : kPgSizes)
+            if (options.wants(n)) sizes.emplace_back(n).build(raw);
+        return true;
+    }
+
+    void tearDown() {
+        sizes.clear();
+        if (raw) PQfinish(raw);
+    }
+};
+
+PgData pgData;
+
+void pgWalkRaw(benchmark::State& state, PgSize* z) {
+    RawRow r;
+    for (auto _ : state) {
+        PGresult* res = PQexecPrepared(pgData.raw, ("walk" + z->table).c_str(), 0, nullptr, nullptr, nullptr, 1);
+        const int n = PQntuples(res);
+        for (int i = 0; i < n; ++i) readPgRaw(res, i, r);
+        PQclear(res);
+        check(n == z->rows, "raw walk");
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void pgGetRaw(benchmark::State& state, PgSize* z) {
+    RawRow r;
+    const std::string name = "get" + z->table;
+    for (auto _ : state) {
+        for (int number : z->getNumbers) {
+            const std::string n = std::to_string(number);
+            const char* values[] = {n.c_str()};
+            PGresult* res = PQexecPrepared(pgData.raw, name.c_str(), 1, values, nullptr, nullptr, 1);
+            if (PQntuples(res) != 1) check(false, "raw get");
+            readPgRaw(res, 0, r);
+            PQclear(res);
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void pgAddOurs(benchmark::State& state, PgSize* z) { addOursThen(state, z, nullptr); }
+
+void pgAddRaw(benchmark::State& state, PgSize* z) {
+    for (auto _ : state) {
+        pgExec(pgData.raw, "BEGIN");
+        for (const Source& src : z->adds) z->insertRaw(pgData.raw, src);
+        pgExec(pgData.raw, "COMMIT");
+        state.PauseTiming();
+        const std::string first = std::to_string(z->adds[0].number);
+        const char* values[] = {first.c_str()};
+        PQclear(pgCheck(PQexecPrepared(pgData.raw, ("out" + z->table).c_str(), 1, values, nullptr, nullptr, 0), "raw take out"));
+        state.ResumeTiming();
+    }
+}
+
+struct PgTask {
+    const char* name;
+    const char* what;
+    void (*ours)(benchmark::State&, PgSize*);
+    void (*raw)(benchmark::State&, PgSize*);
+    double limit;
+};
+
+const PgTask kPgTasks[] = {
+    {"pg-walk", "walk every record in key order", walkOurs<PgSize>, pgWalkRaw, 1.5},
+    {"pg-get", "10,000 gets by key", getOurs<PgSize>, pgGetRaw, 1.5},
+    {"pg-add", "10,000 adds in one transaction", pgAddOurs, pgAddRaw, 1.5},
+};
+
+std::string pgRunName(const PgTask& t, const PgSize& z, const char* side) {
+    return std::string(t.name) + '/' + std::to_string(z.rows) + '/' + side;
+}
 
 }  // namespace
 
@@ -468,6 +660,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build(options);
     for (Size& z : data.sizes) warmUp(z);
+    const bool withServer = pgData.build(options);
+    for (PgSize& z : pgData.sizes)
+        for (const PgTask& t : kPgTasks) {
+            options.apply(benchmark::RegisterBenchmark(pgRunName(t, z, "ours").c_str(), t.ours, &z)->Unit(benchmark::kMillisecond));
+            options.apply(benchmark::RegisterBenchmark(pgRunName(t, z, "raw").c_str(), t.raw, &z)->Unit(benchmark::kMillisecond));
+        }
     for (Size& z : data.sizes)
         for (const Task& t : kTasks) {
             options.apply(benchmark::RegisterBenchmark(runName(t, z, "ours").c_str(), t.ours, &z)->Unit(t.unit));
@@ -484,7 +682,17 @@ int main(int argc, char** argv) {
             const bool ms = t.unit == benchmark::kMillisecond;
             rvbench::printRatio(std::string(t.what) + ", " + std::to_string(z.rows), o, r, ms ? 1e3 : 1e6, ms ? "ms" : "us", t.limit);
         }
+    if (withServer) {
+        rvbench::printHeader("PostgreSQL engine against raw libpq");
+        for (const PgSize& z : pgData.sizes)
+            for (const PgTask& t : kPgTasks) {
+                rvbench::RatioReporter::Times o, r;
+                if (!reporter.pair(pgRunName(t, z, "ours"), pgRunName(t, z, "raw"), o, r)) continue;
+                rvbench::printRatio(std::string(t.what) + ", " + std::to_string(z.rows), o, r, 1e3, "ms", t.limit);
+            }
+    }
     benchmark::Shutdown();
+    pgData.tearDown();
     data.tearDown();
     return 0;
 }

@@ -14,9 +14,13 @@
 
 #include "apps/start/ui_log.h"
 #include "core/lookups/ini_keys.h"
+#include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/storage/database.h"
 #include "runtime/storage/odbc.h"
+#include "runtime/storage/pgengine.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/qt/qt_backend.h"
 #include "runtime/ui/threads.h"
@@ -36,6 +40,8 @@ int enterDataFolder(const std::string& folder, bool make, const char* program) {
 }
 
 void readSystemSettings() {
+    // The database password of RVSYSTEM.INI is sealed as the other stored secrets are.
+    rv::storage::setSecretOpener([](std::string_view sealed) { return rvint::openSecret(sealed); });
     GLO.SystemINI = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
     GLO.UseSQL = rvlookup::keyOn(rvlookup::syskey::Default_UseSQL) ? 1 : 0;
     GLO.Use_DBO = rvlookup::keyOn(rvlookup::syskey::DBO_Use_DBO) ? 1 : 0;
@@ -66,6 +72,12 @@ int startMain(std::function<void()> body, const char* name, std::function<void(i
     return rv::ui::startThread([body = std::move(body)] {
         if (GLO.UseSQL == 1 && GLO.DS_SQL.blank()) {
             rv::ui::message("No SQL Data Source", "WARNING", rv::ui::Icon::Stop);
+            rv::ui::halt(1);
+        }
+        // An office on a PostgreSQL server that is down or refuses the login: told with the
+        // server's reason before anything else, and the program ends.
+        if (rv::storage::connectServer(rv::workingFolder()) != 0) {
+            rv::ui::message(rv::fileErrorText().empty() ? rv::errorText() : rv::fileErrorText(), "Database", rv::ui::Icon::Stop);
             rv::ui::halt(1);
         }
         body();

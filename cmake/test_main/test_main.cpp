@@ -1,6 +1,12 @@
 // The main of the test programs: each process gets a settings folder of its own (the workstation's
 // folder that stands for the Windows folder), so that test processes running side by side never
 // share RVBruker.ini or a key file, and nothing is written into the user's own settings.
+//
+// With REVIKON_TEST_ENGINE=postgres the program starts a throwaway PostgreSQL server of its own
+// (initdb in a temporary folder, a Unix socket there and no TCP port), hands it to the storage in
+// REVIKON_PG_TEST, so that every data folder of the tests is a schema on it, and stops it at the end.
+// The programs the tests start inherit the server. As root the server runs as the postgres user,
+// since PostgreSQL refuses to run as root.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +16,12 @@
 #include <filesystem>
 #include <string>
 
+#include "cmake/test_main/throwaway_server.h"
+
 int main(int argc, char** argv) {
+    const char* engine = std::getenv("REVIKON_TEST_ENGINE");
+    rvtest::ThrowawayServer server;
+    if (engine && std::string(engine) == "postgres" && !std::getenv("REVIKON_PG_TEST") && !server.start()) return 1;
     std::string own;
     if (!std::getenv("REVIKON_WINDIR")) {
         char pattern[] = "/tmp/rv-test-windir-XXXXXX";

@@ -26,9 +26,10 @@ std::string computerName() {
 }
 
 // "MS SQL - Server: <server>  Database: <database>" from the data source's first two comma-separated
-// parts; without SQL the tables live in the data folder's SQLite database, named with its file.
+// parts; without SQL the tables live in the data folder's SQLite database, named with its file, or
+// on the PostgreSQL server its RVSYSTEM.INI names.
 std::string databaseLine() {
-    if (GLO.UseSQL != 1) return "SQLite: " + rv::joinPath(rv::workingFolder(), rv::storage::kDatabaseFile);
+    if (GLO.UseSQL != 1) return rv::storage::describeDatabase(rv::workingFolder());
     const std::string source = GLO.DS_SQL.clip();
     const size_t first = source.find(',');
     const std::string server = source.substr(0, first);

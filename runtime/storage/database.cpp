@@ -15,6 +15,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/thread_end.h"
+#include "runtime/storage/pgengine.h"
 #include "runtime/storage/table.h"
 
 namespace rv::storage {
@@ -87,14 +88,25 @@ Statement::Statement(sqlite3* db, std::string_view sql) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(s_); }
+Statement::Statement(Database& db, std::string_view sql) {
+    if (db.pg()) pg_ = db.pg()->prepare(sql, rc_);
+    else *this = Statement(db.handle(), sql);
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(s_);
+    PgConnection::finalize(pg_);
+}
 
 Statement& Statement::operator=(Statement&& o) noexcept {
     if (this != &o) {
         sqlite3_finalize(s_);
+        PgConnection::finalize(pg_);
         s_ = o.s_;
+        pg_ = o.pg_;
         rc_ = o.rc_;
         o.s_ = nullptr;
+        o.pg_ = nullptr;
     }
     return *this;
 }
@@ -104,6 +116,39 @@ Database* Database::forFolder(const std::string& folder, bool create) {
     auto& map = threadConnections().byFolder;
     if (auto it = map.find(key); it != map.end()) return it->second.get();
 
+    // A folder whose RVSYSTEM.INI names a PostgreSQL server keeps its tables there.
+    static const bool hooked = (addThreadEndHook(closeThreadStorage), true);
+    (void)hooked;
+    PgSettings server;
+    if (!readPgSettings(key, server)) return nullptr;
+    if (server.chosen) {
+        std::error_code missing;
+        if (!std::filesystem::is_directory(key, missing)) {
+            setError(err::PathNotFound, joinPath(key, kDatabaseFile));
+            return nullptr;
+        }
+        std::unique_ptr<Database> d(new Database);
+        d->engine_ = Engine::Postgres;
+        d->path_ = server.describe();
+        d->pgOwned_ = PgConnection::open(server, *d);
+        if (!d->pgOwned_) return nullptr;
+        d->pg_ = d->pgOwned_.get();
+        Database* raw = d.get();
+        map.emplace(key, std::move(d));
+        clearError();
+        return raw;
+    }
+
+    std::unique_ptr<Database> d = openFile(key, create);
+    if (!d) return nullptr;
+    Database* raw = d.get();
+    map.emplace(key, std::move(d));
+    clearError();
+    return raw;
+}
+
+std::unique_ptr<Database> Database::openFile(const std::string& folder, bool create) {
+    const std::string key = canonicalFolder(folder);
     std::string path = joinPath(key, kDatabaseFile);
     std::error_code ec;
     struct stat before;
@@ -119,10 +164,8 @@ Database* Database::forFolder(const std::string& folder, bool create) {
             return nullptr;
         }
     }
-    // A procedure thread lets its tables and connections go when it ends, before anyone waiting
-    // for it sees it ended.
-    static const bool hooked = (addThreadEndHook(closeThreadStorage), true);
-    (void)hooked;
+    // (A procedure thread lets its tables and connections go when it ends, before anyone waiting
+    // for it sees it ended: the hook above.)
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -150,10 +193,8 @@ Database* Database::forFolder(const std::string& folder, bool create) {
     settleDatabaseModes(path, made);
     d->dataVersion_ = Statement(d->db_, "PRAGMA data_version");
     d->tableExists_ = Statement(d->db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
-    Database* raw = d.get();
-    map.emplace(key, std::move(d));
     clearError();
-    return raw;
+    return d;
 }
 
 void Database::closeThreadConnections() { threadConnections().byFolder.clear(); }
@@ -163,10 +204,13 @@ Database::~Database() {
     if (inTransaction_) rollback();
     dataVersion_ = Statement();
     tableExists_ = Statement();
-    sqlite3_close_v2(db_);
+    pg_ = nullptr;
+    pgOwned_.reset();
+    if (db_) sqlite3_close_v2(db_);
 }
 
 bool Database::exec(std::string_view sql, std::string_view file) {
+    if (pg_) return pg_->exec(sql, file.empty() ? std::string_view(path_) : file);
     int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         setSqliteError(db_, rc, file.empty() ? std::string_view(path_) : file);
@@ -176,6 +220,7 @@ bool Database::exec(std::string_view sql, std::string_view file) {
 }
 
 bool Database::execPatiently(std::string_view sql, std::string_view file) {
+    if (pg_) return exec(sql, file);
     const std::string text(sql);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
     for (;;) {
@@ -191,7 +236,15 @@ bool Database::execPatiently(std::string_view sql, std::string_view file) {
     }
 }
 
-uint64_t Database::readVersion() const {
+int Database::fail(int rc, std::string_view file) {
+    if (pg_) return pg_->fail(file);
+    return setSqliteError(db_, rc, file);
+}
+
+std::string Database::errorMessage() const { return pg_ ? pg_->errorMessage() : std::string(sqlite3_errmsg(db_)); }
+
+uint64_t Database::readVersion(const std::string& table) const {
+    if (pg_) return pg_->changeCount(table);
     unsigned int version = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
     return version;
@@ -199,27 +252,91 @@ uint64_t Database::readVersion() const {
 
 // PRAGMA data_version leaves out this connection's own commits; the version is read while the
 // pragma's read is open instead, so that it is the same count readVersion() gives.
-uint64_t Database::dataVersion() {
+uint64_t Database::dataVersion(const std::string& table) {
+    if (pg_) return pg_->changeCountNow(table);
     uint64_t version = 0;
     if (dataVersion_.ok()) {
         dataVersion_.step();
-        version = readVersion();
+        version = readVersion(table);
     }
     dataVersion_.reset();
     return version;
 }
 
 bool Database::tableExists(const std::string& table) {
-    sqlite3_bind_text(tableExists_.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-    bool found = tableExists_.step() == SQLITE_ROW;
+    if (!tableExists_.ok()) tableExists_ = Statement(*this, pg_ ? PgConnection::kTableExistsSql : "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
+    tableExists_.bindText(1, table);
+    bool found = tableExists_.step() == kRow;
     tableExists_.reset();
     return found;
 }
 
-bool Database::begin(int waitMs) {
+namespace {
+
+std::vector<std::string> names(Database& db, std::string_view sql, const std::string& table) {
+    std::vector<std::string> out;
+    Statement s(db, sql);
+    s.bindText(1, table);
+    while (s.ok() && s.step() == kRow) out.emplace_back(s.text(0));
+    s.reset();
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Database::indexesOf(const std::string& table) {
+    return names(*this, pg_ ? PgConnection::kIndexesSql : "SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL", table);
+}
+
+std::vector<std::string> Database::columnsOf(const std::string& table) {
+    return names(*this, pg_ ? PgConnection::kColumnsSql : "SELECT name FROM pragma_table_info(?1)", table);
+}
+
+bool Database::tableMade(const std::string& table, std::string_view file) { return !pg_ || pg_->tableMade(table, file); }
+
+int64_t Database::lastRowId(const std::string& table) {
+    if (pg_) return pg_->lastRowId(table);
+    Statement s(*this, "SELECT seq FROM sqlite_sequence WHERE name=?1");
+    s.bindText(1, table);
+    return s.ok() && s.step() == kRow ? s.int64(0) : 0;
+}
+
+bool Database::setLastRowId(const std::string& table, int64_t id, std::string_view file) {
+    if (pg_) {
+        if (pg_->setLastRowId(table, id)) return true;
+        pg_->fail(file);
+        return false;
+    }
+    Statement up(*this, "UPDATE sqlite_sequence SET seq=?2 WHERE name=?1");
+    up.bindText(1, table);
+    up.bindInt64(2, id);
+    int rc = up.step();
+    if (rc == kDone && up.changes() == 0) {
+        Statement add(*this, "INSERT INTO sqlite_sequence(name, seq) VALUES(?1, ?2)");
+        add.bindText(1, table);
+        add.bindInt64(2, id);
+        rc = add.step();
+        if (rc != kDone) return fail(rc, file) == 0;
+    }
+    return rc == kDone || fail(rc, file) == 0;
+}
+
+std::string Database::queryPlan(const std::string& sql) {
+    Statement s(*this, (pg_ ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + sql);
+    std::string plan;
+    while (s.ok() && s.step() == kRow) plan += std::string(s.text(pg_ ? 0 : 3)) + ";";
+    return plan;
+}
+
+bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
     if (inTransaction_) {
         setError(err::TransactionActive, path_);
         return false;
+    }
+    if (pg_) {
+        if (!pg_->begin(waitMs, tables)) return false;
+        inTransaction_ = true;
+        return true;
     }
     sqlite3_busy_timeout(db_, waitMs);
     int rc;
@@ -238,7 +355,7 @@ bool Database::begin(int waitMs) {
 
 bool Database::commit() {
     if (!inTransaction_) return true;
-    if (!exec("COMMIT")) {
+    if (pg_ ? !pg_->commit(path_) : !exec("COMMIT")) {
         rollback();
         return false;
     }
@@ -249,13 +366,28 @@ bool Database::commit() {
 bool Database::rollback() {
     if (!inTransaction_) return true;
     inTransaction_ = false;
-    int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    int rc = pg_ ? (pg_->rollback() ? SQLITE_OK : SQLITE_ERROR) : sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     // Every table of this connection may hold rows that are gone now.
     for (auto& [table, count] : writes_) ++count;
     return rc == SQLITE_OK;
 }
 
+int connectServer(const std::string& folder) {
+    PgSettings server;
+    if (!readPgSettings(folder, server)) return errorCode();
+    if (!server.chosen) return 0;
+    return Database::forFolder(folder, false) ? succeeded() : errorCode();
+}
+
+std::string describeDatabase(const std::string& folder) {
+    PgSettings server;
+    if (readPgSettings(folder, server) && server.chosen) return server.describe();
+    clearError();
+    return "SQLite: " + joinPath(folder, kDatabaseFile);
+}
+
 uint64_t statementsRun() { return statementCount.load(std::memory_order_relaxed); }
+void noteStatementRun() { statementCount.fetch_add(1, std::memory_order_relaxed); }
 
 int setSqliteError(sqlite3* db, int rc, std::string_view file) {
     int primary = rc & 0xFF;

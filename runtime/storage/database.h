@@ -10,9 +10,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace rv::storage {
 
@@ -24,80 +26,161 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // the adds cost twice what they do with the cache large enough. Memory is taken as pages are read.
 inline constexpr int kPageCacheKib = 16384;
 
-// A prepared statement, reset after every use so that no read stays open between calls.
+class Database;
+class PgStatement;
+
+// What step() gives besides an error: a row, or the statement has run to its end.
+inline constexpr int kRow = SQLITE_ROW;
+inline constexpr int kDone = SQLITE_DONE;
+
+// A prepared statement, reset after every use so that no read stays open between calls. The one
+// interface of both engines: parameters are numbered from 1 ("?1"), columns from 0. The SQLite
+// engine's calls are inline; the PostgreSQL engine's go through its statement, one pointer test
+// each (readRecord reads a row's columns with one test per row, rowcodec.h).
 class Statement {
 public:
     Statement() = default;
-    Statement(sqlite3* db, std::string_view sql);
+    Statement(sqlite3* db, std::string_view sql);  // on an SQLite connection itself (tests)
+    Statement(Database& db, std::string_view sql);
+    // Lends an SQLite statement made elsewhere (benchmarks): release() gives it back unfinalized.
+    explicit Statement(sqlite3_stmt* lent) : s_(lent) {}
+    sqlite3_stmt* release() {
+        sqlite3_stmt* s = s_;
+        s_ = nullptr;
+        return s;
+    }
     ~Statement();
-    Statement(Statement&& o) noexcept : s_(o.s_), rc_(o.rc_) { o.s_ = nullptr; }
+    Statement(Statement&& o) noexcept : s_(o.s_), pg_(o.pg_), rc_(o.rc_) { o.s_ = nullptr, o.pg_ = nullptr; }
     Statement& operator=(Statement&& o) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool ok() const { return s_ != nullptr; }
+    bool ok() const { return s_ != nullptr || pg_ != nullptr; }
     int prepareResult() const { return rc_; }
-    sqlite3_stmt* get() const { return s_; }
-    int step() { return sqlite3_step(s_); }
-    void reset() {
-        if (s_) {
-            sqlite3_reset(s_);
-            sqlite3_clear_bindings(s_);
-        }
-    }
+    sqlite3_stmt* get() const { return s_; }  // the SQLite statement, nullptr on PostgreSQL
+    PgStatement* pg() const { return pg_; }   // the PostgreSQL statement, nullptr on SQLite
+    int step();  // kRow, kDone, or the engine's error (Database::fail maps it)
+    void reset();
+
+    void bindInt64(int i, int64_t v);
+    void bindDouble(int i, double v);
+    // Text and blobs stay where they are until the statement has run.
+    void bindText(int i, std::string_view v);
+    void bindBlob(int i, std::string_view v);
+
+    int64_t int64(int col) const;
+    double real(int col) const;
+    std::string_view text(int col) const;
+    bool isNull(int col) const;
+
+    int64_t changes() const;     // rows the last write changed
+    int64_t insertedId() const;  // "$id" of the row the last INSERT made
 
 private:
     sqlite3_stmt* s_ = nullptr;
+    PgStatement* pg_ = nullptr;
     int rc_ = SQLITE_OK;
 };
 
+enum class Engine : uint8_t { Sqlite, Postgres };
+
+class PgConnection;
+
 class Database {
 public:
-    // The calling thread's connection to the database in `folder` (a native path). With create the
-    // database file is made when missing; otherwise a missing file gives nullptr and error 2.
+    // The calling thread's connection to the database of `folder` (a native path): the folder's
+    // SQLite file, or the PostgreSQL database its RVSYSTEM.INI names (pgengine.h). With create the
+    // SQLite file is made when missing; otherwise a missing file gives nullptr and error 2.
     static Database* forFolder(const std::string& folder, bool create);
+    // A connection of its own (outside the thread's list) to the SQLite file of `folder`, whatever
+    // its RVSYSTEM.INI says: what a move to a server copies from.
+    static std::unique_ptr<Database> openFile(const std::string& folder, bool create);
     // Closes the calling thread's connections (they are closed at thread end anyway).
     static void closeThreadConnections();
     // Makes the calling thread's connection list (so that it outlives what is made after it).
     static void prepareThread();
 
     ~Database();
-    sqlite3* handle() const { return db_; }
+    Engine engine() const { return engine_; }
+    sqlite3* handle() const { return db_; }  // the SQLite connection, nullptr on PostgreSQL
+    PgConnection* pg() const { return pg_; }
     const std::string& path() const { return path_; }
 
     // Runs SQL without results; on failure sets the error state and returns false.
     bool exec(std::string_view sql, std::string_view file = {});
     // The same, retrying while another connection holds a lock that SQLite does not wait for itself.
     bool execPatiently(std::string_view sql, std::string_view file = {});
+    // Sets the thread's error state from a failed step (or prepare) of this connection's statement
+    // and returns the runtime's code (setSqliteError; the PostgreSQL engine maps its SQLSTATE).
+    int fail(int rc, std::string_view file);
+    std::string errorMessage() const;  // of the last failure, naming the key's index on 40
 
     // The data version: it changes with every commit to the database, this connection's and the
     // others'. readVersion() is the version of the connection's last read (inside a statement's
     // read, that read's) and costs no statement; dataVersion() begins a read to see the commits of
-    // other connections since. Only equality means anything.
-    uint64_t readVersion() const;
-    uint64_t dataVersion();
+    // other connections since. Only equality means anything. On PostgreSQL both are the table's
+    // change counter (pgengine.h), so they take the table.
+    uint64_t readVersion(const std::string& table) const;
+    uint64_t dataVersion(const std::string& table);
     // This connection's writes to a table, counted (and all raised by a rollback); the counter
     // stays at its address while the connection lives.
     uint64_t* writeCounter(const std::string& table) { return &writes_[table]; }
     void noteWrite(const std::string& table) { ++writes_[table]; }
 
     bool tableExists(const std::string& table);
+    // The indexes made on a table and its columns, by name (buildKeys).
+    std::vector<std::string> indexesOf(const std::string& table);
+    std::vector<std::string> columnsOf(const std::string& table);
+    // How the database would run a query: the plan's lines, each followed by ';'.
+    std::string queryPlan(const std::string& sql);
 
-    // One write transaction per connection: begin waits up to waitMs for the other writers.
-    bool begin(int waitMs);
+    // After a table was made: what the engine keeps beside it (PostgreSQL: its change trigger).
+    bool tableMade(const std::string& table, std::string_view file);
+    // The highest row id the table has given (deleted rows count: ids are never given again), and
+    // setting it, for a copy.
+    int64_t lastRowId(const std::string& table);
+    bool setLastRowId(const std::string& table, int64_t id, std::string_view file);
+    // What follows the VALUES of a record's INSERT: on PostgreSQL the new row's id (Statement::insertedId)
+    // and no error for a duplicate, which would end the transaction it is in (the engine tells it
+    // as 40 all the same, pgengine.h).
+    const char* insertTail() const { return engine_ == Engine::Sqlite ? "" : " ON CONFLICT DO NOTHING RETURNING \"$id\""; }
+
+    // The engine's words where its SQL differs.
+    const char* blobType() const { return engine_ == Engine::Sqlite ? "BLOB" : "BYTEA"; }
+    const char* emptyBlob() const { return engine_ == Engine::Sqlite ? "x''" : "'\\x'::bytea"; }
+
+    // One write transaction per connection: begin waits up to waitMs for the other writers (SQLite:
+    // of the whole database; PostgreSQL: the other transactions over one of `tables`, so that
+    // transactions over unrelated tables never wait for each other), then fails with 32.
+    bool begin(int waitMs, const std::vector<std::string>& tables = {});
     bool commit();
     bool rollback();
     bool inTransaction() const { return inTransaction_; }
 
 private:
+    friend class PgConnection;
     Database() = default;
+    Engine engine_ = Engine::Sqlite;
     sqlite3* db_ = nullptr;
+    PgConnection* pg_ = nullptr;
+    std::unique_ptr<PgConnection> pgOwned_;
     std::string path_;
     Statement dataVersion_;
     Statement tableExists_;
     std::unordered_map<std::string, uint64_t> writes_;
     bool inTransaction_ = false;
 };
+
+// For a data folder on a PostgreSQL server: connects the calling thread and gives 0, or the error
+// with the server's reason in the error state (fileErrorText); 0 at once for an SQLite folder.
+int connectServer(const std::string& folder);
+
+// The database the tables of `folder` live in, for people: "SQLite: <file>" or
+// "PostgreSQL <user>@<host>:<port>/<database>".
+std::string describeDatabase(const std::string& folder);
+
+// Counts a statement the PostgreSQL engine ran (statementsRun, table.h).
+void noteStatementRun();
 
 // Maps an SQLite result to the runtime's error codes and sets the thread's error state:
 // busy/locked 32, cannot open 2, permission/read-only 5, unique constraint 40, full/io/corrupt and
@@ -111,5 +194,84 @@ int openHoldsFile(const std::string& folder, const std::string& table);
 
 // "name" with embedded quotes doubled: any text is safe as an SQL identifier.
 std::string quoteIdentifier(std::string_view name);
+
+// ---- the statement's calls: SQLite inline, PostgreSQL through its engine ----
+
+int pgStep(PgStatement* s);
+void pgReset(PgStatement* s);
+void pgBindInt64(PgStatement* s, int i, int64_t v);
+void pgBindDouble(PgStatement* s, int i, double v);
+void pgBindBytes(PgStatement* s, int i, std::string_view v, bool binary);
+int64_t pgInt64(const PgStatement* s, int col);
+double pgReal(const PgStatement* s, int col);
+std::string_view pgText(const PgStatement* s, int col);
+bool pgIsNull(const PgStatement* s, int col);
+int64_t pgChanges(const PgStatement* s);
+int64_t pgInsertedId(const PgStatement* s);
+
+inline int Statement::step() {
+    if (pg_) [[unlikely]]
+        return pgStep(pg_);
+    return sqlite3_step(s_);
+}
+inline void Statement::reset() {
+    if (pg_) [[unlikely]]
+        return pgReset(pg_);
+    if (s_) {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+}
+inline void Statement::bindInt64(int i, int64_t v) {
+    if (pg_) [[unlikely]]
+        return pgBindInt64(pg_, i, v);
+    sqlite3_bind_int64(s_, i, v);
+}
+inline void Statement::bindDouble(int i, double v) {
+    if (pg_) [[unlikely]]
+        return pgBindDouble(pg_, i, v);
+    sqlite3_bind_double(s_, i, v);
+}
+inline void Statement::bindText(int i, std::string_view v) {
+    if (pg_) [[unlikely]]
+        return pgBindBytes(pg_, i, v, false);
+    sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+}
+inline void Statement::bindBlob(int i, std::string_view v) {
+    if (pg_) [[unlikely]]
+        return pgBindBytes(pg_, i, v, true);
+    sqlite3_bind_blob(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+}
+inline int64_t Statement::int64(int col) const {
+    if (pg_) [[unlikely]]
+        return pgInt64(pg_, col);
+    return sqlite3_column_int64(s_, col);
+}
+inline double Statement::real(int col) const {
+    if (pg_) [[unlikely]]
+        return pgReal(pg_, col);
+    return sqlite3_column_double(s_, col);
+}
+inline std::string_view Statement::text(int col) const {
+    if (pg_) [[unlikely]]
+        return pgText(pg_, col);
+    const unsigned char* t = sqlite3_column_text(s_, col);
+    return {t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(s_, col))};
+}
+inline bool Statement::isNull(int col) const {
+    if (pg_) [[unlikely]]
+        return pgIsNull(pg_, col);
+    return sqlite3_column_type(s_, col) == SQLITE_NULL;
+}
+inline int64_t Statement::changes() const {
+    if (pg_) [[unlikely]]
+        return pgChanges(pg_);
+    return sqlite3_changes(sqlite3_db_handle(s_));
+}
+inline int64_t Statement::insertedId() const {
+    if (pg_) [[unlikely]]
+        return pgInsertedId(pg_);
+    return sqlite3_last_insert_rowid(sqlite3_db_handle(s_));
+}
 
 }  // namespace rv::storage

@@ -10,6 +10,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/pgengine.h"
 
 namespace rv::storage {
 
@@ -17,8 +18,12 @@ namespace {
 
 struct Held {
     int fd = -1;
+    PGconn* server = nullptr;  // on PostgreSQL: the lease's own session, whose advisory lock it is
+    std::string key;
     int takes = 0;
 };
+
+
 
 // The leases of this process, by folder and name; one open file description each, whose lock the
 // threads share.
@@ -32,6 +37,31 @@ std::string leaseKey(const std::string& folder, std::string_view name) { return 
 
 std::string holdName(std::string_view name) { return "~lease." + std::string(name); }
 
+// On PostgreSQL the lease is a session advisory lock on a connection of its own, shared by the
+// process's threads as the lock file is: the server frees it when the process ends however it ends.
+int takeOnServer(const PgSettings& settings, std::string_view name, Held& h) {
+    PGconn* c = pgConnect(settings);
+    if (!c) return errorCode();
+    h.key = "lease:" + settings.schema + "." + std::string(name);
+    const char* values[] = {h.key.c_str()};
+    PGresult* r = PQexecParams(c, "SELECT pg_try_advisory_lock(hashtext($1), 0)", 1, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const bool taken = ok && PQgetvalue(r, 0, 0)[0] == 't';
+    const std::string text = ok ? "" : PQresultErrorMessage(r);
+    PQclear(r);
+    if (!taken) {
+        PQfinish(c);
+        if (!ok) {
+            setFileSystemError(EIO, text, holdName(name));
+            return errorCode();
+        }
+        return failWith(err::RecordHeld, holdName(name));
+    }
+    h.server = c;
+    h.takes = 1;
+    return succeeded();
+}
+
 }  // namespace
 
 int takeLease(const std::string& folder, std::string_view name) {
@@ -40,6 +70,16 @@ int takeLease(const std::string& folder, std::string_view name) {
     if (h.takes > 0) {
         ++h.takes;
         return succeeded();
+    }
+    PgSettings server;
+    if (!readPgSettings(folder, server)) {
+        leases().erase(leaseKey(folder, name));
+        return errorCode();
+    }
+    if (server.chosen) {
+        const int rc = takeOnServer(server, name, h);
+        if (rc != 0) leases().erase(leaseKey(folder, name));
+        return rc;
     }
     const int fd = openHoldsFile(folder, holdName(name));
     if (fd < 0) {
@@ -71,7 +111,8 @@ void giveLeaseBack(const std::string& folder, std::string_view name) {
     auto it = leases().find(leaseKey(folder, name));
     if (it == leases().end()) return;
     if (--it->second.takes > 0) return;
-    ::close(it->second.fd);  // the lock goes with the last descriptor of its open file description
+    if (it->second.server) PQfinish(it->second.server);  // the session's lock goes with it
+    else ::close(it->second.fd);  // the lock goes with the last descriptor of its open file description
     leases().erase(it);
 }
 

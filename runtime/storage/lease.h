@@ -4,7 +4,9 @@
 // hold files (the lock file "<folder>/revikon.holds/~lease.<name>"), so it is held and freed as a
 // record hold is: the system frees it when its holder ends, however it ends. The threads of the
 // holding process share it: a second take in the same process succeeds at once and counts, and the
-// lease goes when every take has been given back (or the process ends).
+// lease goes when every take has been given back (or the process ends). A data folder on a
+// PostgreSQL server (pgengine.h) keeps its leases there instead: a session advisory lock on a
+// connection of the lease's own, which the server frees when the process ends however it ends.
 
 #include <string>
 #include <string_view>

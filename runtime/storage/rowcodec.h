@@ -1,5 +1,5 @@
 #pragma once
-// How a definition maps onto an SQLite table: the DDL, the column lists, and the conversion of a
+// How a definition maps onto a table of the database (SQLite or PostgreSQL): the DDL, the column lists, and the conversion of a
 // record buffer (and its memos) to bound parameters and back.
 //
 // Columns: "$id" (the row id), "$ver" (raised by every change, to find records changed by someone
@@ -8,11 +8,10 @@
 // memo, and per key a BLOB column "$k:<key>" holding the key's encoded value (keycodec.h) with an
 // index on it, unique unless the key allows duplicates. No column holds NULL.
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
+#include "runtime/storage/database.h"
 #include "runtime/storage/schema.h"
 
 namespace rv::storage {
@@ -22,21 +21,22 @@ std::string indexName(const std::string& table, const KeyDef& key);
 
 // "$id","$ver",fields...,memos...
 std::string selectColumns(const TableDef& def);
-std::string createTableSql(const TableDef& def, const std::string& schema, const std::string& table);
-std::string createIndexSql(const TableDef& def, const KeyDef& key, const std::string& schema, const std::string& table);
+std::string createTableSql(const TableDef& def, const std::string& schema, const std::string& table, Engine engine = Engine::Sqlite);
+std::string createIndexSql(const TableDef& def, const KeyDef& key, const std::string& schema, const std::string& table, Engine engine = Engine::Sqlite);
 
 // Binds one field of a record image to parameter `i`, as its column holds it; `scratch` keeps
 // converted text alive until the statement has run.
-void bindField(sqlite3_stmt* s, int i, const FieldDef& f, const unsigned char* record, std::string& scratch);
+void bindField(Statement& s, int i, const FieldDef& f, const unsigned char* record, std::string& scratch);
 // Binds fields then memos from parameter `first` on; returns the next parameter number. `scratch`
 // keeps converted text alive until the statement has run.
-int bindRecord(sqlite3_stmt* s, int first, const TableDef& def, const unsigned char* record,
+int bindRecord(Statement& s, int first, const TableDef& def, const unsigned char* record,
                const std::vector<std::string>& memos, std::vector<std::string>& scratch);
 // Binds every key's encoded value from parameter `first` on; returns the next parameter number.
-int bindKeys(sqlite3_stmt* s, int first, const TableDef& def, const unsigned char* record, std::vector<std::string>& scratch);
+int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* record, std::vector<std::string>& scratch);
 
-// Reads fields then memos from result column `first` on into a record image and memo texts.
-void readRecord(sqlite3_stmt* s, int first, const TableDef& def, unsigned char* record, std::vector<std::string>& memos);
+// Reads fields then memos from result column `first` on into a record image and memo texts (the
+// engine is asked once per row, not per column).
+void readRecord(const Statement& s, int first, const TableDef& def, unsigned char* record, std::vector<std::string>& memos);
 
 // Blanks in STRING, NUL in CSTRING, zero in numbers.
 void clearRecordImage(const TableDef& def, unsigned char* record);

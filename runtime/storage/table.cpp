@@ -19,7 +19,9 @@
 #include "runtime/base/text.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/keycodec.h"
+#include "runtime/storage/pgengine.h"
 #include "runtime/storage/rowcodec.h"
+#include "runtime/storage/tablecopy.h"
 
 namespace rv::storage {
 
@@ -69,6 +71,7 @@ struct Table::Walk {
 namespace {
 
 constexpr int kMaxBatch = 256;
+constexpr int kMaxServerBatch = 1024;
 // A cached batch is served without asking the database whether another connection committed for
 // this long after the last look; this connection's own writes drop it at once.
 constexpr auto kFreshFor = std::chrono::milliseconds(50);
@@ -235,15 +238,16 @@ int Table::undo(Database* db, bool ownTransaction) {
 
 // Stores the definition's layout and key signatures with the table, which open() compares.
 bool Table::storeSignatures(Database* db, const std::string& table, const std::string& name) {
-    Statement meta(db->handle(), "INSERT OR REPLACE INTO \"$tables\"(name, layout, keys, collation) VALUES(?1,?2,?3,?4)");
+    Statement meta(*db, "INSERT INTO \"$tables\"(name, layout, keys, \"collation\") VALUES(?1,?2,?3,?4) ON CONFLICT(name) DO UPDATE SET "
+                        "layout=excluded.layout, keys=excluded.keys, \"collation\"=excluded.\"collation\"");
     std::string layout = def_.layoutSignature(), keys = def_.keySignature();
-    sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-    sqlite3_bind_text(meta.get(), 2, layout.data(), static_cast<int>(layout.size()), SQLITE_STATIC);
-    sqlite3_bind_text(meta.get(), 3, keys.data(), static_cast<int>(keys.size()), SQLITE_STATIC);
-    sqlite3_bind_int(meta.get(), 4, kCollationVersion);
+    meta.bindText(1, table);
+    meta.bindText(2, layout);
+    meta.bindText(3, keys);
+    meta.bindInt64(4, kCollationVersion);
     int rc = meta.step();
-    if (rc == SQLITE_DONE) return true;
-    setSqliteError(db->handle(), rc, name);
+    if (rc == kDone) return true;
+    db->fail(rc, name);
     return false;
 }
 
@@ -274,16 +278,16 @@ int Table::open(int mode) {
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
 
-    Statement meta(db->handle(), "SELECT layout, keys, collation FROM \"$tables\" WHERE name=?1");
-    sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    Statement meta(*db, "SELECT layout, keys, \"collation\" FROM \"$tables\" WHERE name=?1");
+    meta.bindText(1, table);
     int rc = meta.step();
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) return setSqliteError(db->handle(), rc, name);
+    if (rc != kRow) {
+        if (rc != kDone) return db->fail(rc, name);
         return failWith(err::InvalidRecordDeclaration, name);
     }
-    auto text = [&](int col) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), col))); };
+    auto text = [&](int col) { return std::string(meta.text(col)); };
     if (text(0) != def_.layoutSignature()) return failWith(err::InvalidRecordDeclaration, name);
-    if (text(1) != def_.keySignature() || sqlite3_column_int(meta.get(), 2) != kCollationVersion)
+    if (text(1) != def_.keySignature() || meta.int64(2) != kCollationVersion)
         return failWith(err::RebuildKeys, name);
 
     db_ = db;
@@ -307,12 +311,13 @@ int Table::create() {
     if (db->tableExists(table)) return succeeded();
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
+    if (db->pg() && !db->pg()->lockName(table)) return undo(db, ownTransaction);
     if (db->tableExists(table)) {  // another process made it while this one waited to write
         if (ownTransaction) db->commit();
         return succeeded();
     }
-    bool done = db->exec(createTableSql(def_, "main", table), name);
-    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", table), name);
+    bool done = db->exec(createTableSql(def_, "main", table, db->engine()), name) && db->tableMade(table, name);
+    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", table, db->engine()), name);
     if (!done || !storeSignatures(db, table, name)) return undo(db, ownTransaction);
     if (ownTransaction && !db->commit()) return errorCode();
     return succeeded();
@@ -326,11 +331,13 @@ int Table::close() {
         ::close(holdFd_);  // gives up every byte of the table
         holdFd_ = -1;
     }
+    if (PgConnection* pg = db_ ? db_->pg() : nullptr) pg->unlockAll(table_, this);
     keepsBytes_ = false;
     statements_.clear();
     filtered_.clear();
     filter_.clear();
     filterParams_.clear();
+    filterBlobs_.clear();
     walk_.reset();
     db_ = nullptr;
     current_ = {};
@@ -359,7 +366,7 @@ std::string Table::sqlFor(int slot) const {
             for (const auto& f : def_.fields) names += ',' + quoteIdentifier(f.name), values += ",?" + std::to_string(++n);
             for (const auto& m : def_.memos) names += ',' + quoteIdentifier(m.name), values += ",?" + std::to_string(++n);
             for (const auto& k : def_.keys) names += ',' + keyColumn(k), values += ",?" + std::to_string(++n);
-            return "INSERT INTO " + t + '(' + names + ") VALUES(" + values + ')';
+            return "INSERT INTO " + t + '(' + names + ") VALUES(" + values + ')' + db_->insertTail();
         }
         case Update: {
             std::string sets = "\"$ver\"=\"$ver\"+1";
@@ -461,8 +468,8 @@ Statement& Table::prepared(int slot) {
     if (static_cast<size_t>(slot) >= statements_.size()) statements_.resize(slot + 1);
     auto& s = statements_[slot];
     if (!s) {
-        s = std::make_unique<Statement>(db_->handle(), sqlFor(slot));
-        if (!s->ok()) setSqliteError(db_->handle(), s->prepareResult(), openName_);
+        s = std::make_unique<Statement>(*db_, sqlFor(slot));
+        if (!s->ok()) db_->fail(s->prepareResult(), openName_);
     }
     return *s;
 }
@@ -473,18 +480,19 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
-        s = std::make_unique<Statement>(db_->handle(), seekSql(key, forward, condition, filter_, static_cast<int>(filterParams_.size()) + 1));
-        if (!s->ok()) setSqliteError(db_->handle(), s->prepareResult(), openName_);
+        s = std::make_unique<Statement>(*db_, seekSql(key, forward, condition, filter_, filterParamCount() + 1));
+        if (!s->ok()) db_->fail(s->prepareResult(), openName_);
     }
     return *s;
 }
 
-int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
+int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::vector<std::string> blobs) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
-    filter_ = std::move(condition);
+    filter_ = db_->pg() ? quoteColumnNames(condition, def_) : std::move(condition);
     filterParams_ = std::move(params);
+    filterBlobs_ = std::move(blobs);
     filtered_.clear();
     walk_.reset();
     if (!filter_.empty()) {
@@ -494,6 +502,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
             int rc = errorCode();
             filter_.clear();
             filterParams_.clear();
+            filterBlobs_.clear();
             filtered_.clear();
             return rc;
         }
@@ -503,22 +512,15 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params) {
 
 std::string Table::queryPlan(int key) {
     if (!db_ || key < 0 || key >= static_cast<int>(def_.keys.size())) return {};
-    Statement s(db_->handle(), "EXPLAIN QUERY PLAN " + seekSql(key, true, 1, filter_, static_cast<int>(filterParams_.size()) + 1));
-    std::string plan;
-    while (s.ok() && s.step() == SQLITE_ROW) {
-        const unsigned char* detail = sqlite3_column_text(s.get(), 3);
-        plan += (detail ? reinterpret_cast<const char*>(detail) : "") + std::string(";");
-    }
-    return plan;
+    return db_->queryPlan(seekSql(key, true, 1, filter_, filterParamCount() + 1));
 }
 
 int Table::readRow(Statement& s, Row& out) {
-    sqlite3_stmt* st = s.get();
-    out.row = sqlite3_column_int64(st, 0);
-    out.version = sqlite3_column_int64(st, 1);
+    out.row = s.int64(0);
+    out.version = s.int64(1);
     out.image.resize(def_.recordSize);
     out.memos.resize(def_.memos.size());
-    readRecord(st, 2, def_, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
+    readRecord(s, 2, def_, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
     return 0;
 }
 
@@ -532,10 +534,10 @@ void Table::loadRow(const Row& r) {
 int Table::stepOne(Statement& s, int notFound) {
     if (!s.ok()) return errorCode();
     int rc = s.step();
-    if (rc == SQLITE_ROW) readRow(s, *one_);
+    if (rc == kRow) readRow(s, *one_);
     s.reset();
-    if (rc == SQLITE_DONE) return failWith(notFound, openName_);
-    if (rc != SQLITE_ROW) return setSqliteError(db_->handle(), rc, openName_);
+    if (rc == kDone) return failWith(notFound, openName_);
+    if (rc != kRow) return db_->fail(rc, openName_);
     return succeeded();
 }
 
@@ -555,7 +557,7 @@ int Table::records() {
     if (requireOpen()) return -1;
     Statement& s = prepared(Count);
     int64_t n = -1;
-    if (s.ok() && s.step() == SQLITE_ROW) n = sqlite3_column_int64(s.get(), 0);
+    if (s.ok() && s.step() == kRow) n = s.int64(0);
     s.reset();
     if (n >= 0) clearError();
     return static_cast<int>(n);
@@ -606,15 +608,12 @@ int Table::nextResult() {
 }
 
 // Binds values from parameter 1 on; returns the next parameter number.
-int Table::bindValues(sqlite3_stmt* st, const std::vector<SqlValue>& values) {
+int Table::bindValues(Statement& st, const std::vector<SqlValue>& values) {
     int p = 1;
     for (const SqlValue& v : values) {
-        if (auto i = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, p, *i);
-        else if (auto d = std::get_if<double>(&v)) sqlite3_bind_double(st, p, *d);
-        else {
-            const std::string& text = std::get<std::string>(v);
-            sqlite3_bind_text(st, p, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        }
+        if (auto i = std::get_if<int64_t>(&v)) st.bindInt64(p, *i);
+        else if (auto d = std::get_if<double>(&v)) st.bindDouble(p, *d);
+        else st.bindText(p, std::get<std::string>(v));
         ++p;
     }
     return p;
@@ -634,14 +633,13 @@ int Table::sum(std::string_view field, Dec& total, const std::string& condition,
         fd.type != FieldType::ULong && fd.type != FieldType::UShort)
         return failWith(err::InvalidFilespec, def_.label);
     std::string sql = "SELECT sum(" + quoteIdentifier(fd.name) + ") FROM " + quoteIdentifier(table_);
-    if (!condition.empty()) sql += " WHERE " + numberedParameters(condition);
-    Statement s(db_->handle(), sql);
-    if (!s.ok()) return setSqliteError(db_->handle(), s.prepareResult(), openName_);
-    bindValues(s.get(), params);
+    if (!condition.empty()) sql += " WHERE " + numberedParameters(db_->pg() ? quoteColumnNames(condition, def_) : condition);
+    Statement s(*db_, sql);
+    if (!s.ok()) return db_->fail(s.prepareResult(), openName_);
+    bindValues(s, params);
     const int rc = s.step();
-    if (rc != SQLITE_ROW) return setSqliteError(db_->handle(), rc, openName_);
-    if (sqlite3_column_type(s.get(), 0) != SQLITE_NULL)
-        total = decimal ? Dec::fromUnits(sqlite3_column_int64(s.get(), 0), fd.places) : Dec(sqlite3_column_int64(s.get(), 0));
+    if (rc != kRow) return db_->fail(rc, openName_);
+    if (!s.isNull(0)) total = decimal ? Dec::fromUnits(s.int64(0), fd.places) : Dec(s.int64(0));
     return succeeded();
 }
 
@@ -652,13 +650,13 @@ int Table::holds(int field, const unsigned char* image, bool& found) {
     if (int rc = requireOpen()) return rc;
     if (field < 0 || field >= static_cast<int>(def_.fields.size())) return failWith(err::InvalidFilespec, def_.label);
     const FieldDef& fd = def_.fields[field];
-    Statement s(db_->handle(), "SELECT 1 FROM " + quoteIdentifier(table_) + " WHERE " + quoteIdentifier(fd.name) + " = ?1 LIMIT 1");
-    if (!s.ok()) return setSqliteError(db_->handle(), s.prepareResult(), openName_);
+    Statement s(*db_, "SELECT 1 FROM " + quoteIdentifier(table_) + " WHERE " + quoteIdentifier(fd.name) + " = ?1 LIMIT 1");
+    if (!s.ok()) return db_->fail(s.prepareResult(), openName_);
     std::string scratch;
-    bindField(s.get(), 1, fd, image, scratch);
+    bindField(s, 1, fd, image, scratch);
     const int rc = s.step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
-    found = rc == SQLITE_ROW;
+    if (rc != kRow && rc != kDone) return db_->fail(rc, openName_);
+    found = rc == kRow;
     return succeeded();
 }
 
@@ -674,30 +672,30 @@ int Table::fetch(bool forward) {
     uint64_t writes = *writes_;
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
-    sqlite3_stmt* st = s.get();
-    int p = bindValues(st, filterParams_);
+    int p = bindValues(s, filterParams_);
+    for (const std::string& b : filterBlobs_) s.bindBlob(p++, b);
     const std::string& k = w.positioned ? walkKey() : w.startKey;  // before the read overwrites its row
     int64_t row = w.positioned ? w.lastRow : w.startRow;
     if (condition == 1 || condition == 3 || condition == 2) {
-        if (keyed) sqlite3_bind_blob(st, p++, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+        if (keyed) s.bindBlob(p++, k);
         bool byRowToo = !keyed || !def_.keys[w.key].unique();
-        if (condition != 2 && byRowToo) sqlite3_bind_int64(st, p++, row);
+        if (condition != 2 && byRowToo) s.bindInt64(p++, row);
     }
-    sqlite3_bind_int(st, p, w.batch);
+    s.bindInt64(p, w.batch);
     size_t n = 0;
     int rc;
-    while ((rc = s.step()) == SQLITE_ROW) {
+    while ((rc = s.step()) == kRow) {
         if (n == w.cache.size()) w.cache.emplace_back();
         readRow(s, w.cache[n++]);
     }
     // The version of the read the rows came from: a commit after it drops them.
-    uint64_t version = db_->readVersion();
+    uint64_t version = db_->readVersion(table_);
     s.reset();
     w.cursor = 0;
-    if (rc != SQLITE_DONE) {
+    if (rc != kDone) {
         w.cacheSize = 0;
         w.endAfter = false;
-        return setSqliteError(db_->handle(), rc, openName_);
+        return db_->fail(rc, openName_);
     }
     w.cacheSize = n;
     w.endAfter = n < static_cast<size_t>(w.batch);
@@ -709,7 +707,9 @@ int Table::fetch(bool forward) {
     w.oneRead = w.asked ? n + (w.endAfter ? 1 : 0) : 0;
     if (!w.asked) w.checkedAt = std::chrono::steady_clock::now();
     w.asked = false;
-    w.batch = std::min(w.batch * 4, kMaxBatch);
+    // A round trip to a server costs more than a statement of the file: after the first read its
+    // batches are as large as they get.
+    w.batch = db_->pg() ? kMaxServerBatch : std::min(w.batch * 4, kMaxBatch);
     return 0;
 }
 
@@ -727,7 +727,7 @@ bool Table::cacheServes(bool forward) {
     auto now = std::chrono::steady_clock::now();
     if (now - w.checkedAt < kFreshFor) return true;
     w.checkedAt = now;
-    return db_->dataVersion() == w.dataVersion;
+    return db_->dataVersion(table_) == w.dataVersion;
 }
 
 int Table::step(bool forward) {
@@ -789,7 +789,7 @@ int Table::get(int key) {
     Statement& s = prepared(FirstGetByKey + key);
     if (!s.ok()) return errorCode();
     encodeKey(def_, def_.keys[key], record_.get(), keyValue_);
-    sqlite3_bind_blob(s.get(), 1, keyValue_.data(), static_cast<int>(keyValue_.size()), SQLITE_STATIC);
+    s.bindBlob(1, keyValue_);
     return readOne(s, err::RecordNotFound);
 }
 
@@ -819,11 +819,11 @@ int Table::place(const std::string& position, bool past) {
     if (key != kRecordOrder && !hasKey) {
         // The key was too long for the token: take it from the record as it is stored now.
         Statement& s = prepared(ByRow);
-        sqlite3_bind_int64(s.get(), 1, row);
+        s.bindInt64(1, row);
         int rc = s.step();
-        if (rc == SQLITE_ROW) readRow(s, *one_);
+        if (rc == kRow) readRow(s, *one_);
         s.reset();
-        if (rc != SQLITE_ROW) return failWith(err::RecordNotFound, openName_);
+        if (rc != kRow) return failWith(err::RecordNotFound, openName_);
         value = encodeKey(def_, def_.keys[key], reinterpret_cast<const unsigned char*>(one_->image.data()));
     }
     if (!walk_) walk_ = std::make_unique<Walk>();
@@ -857,7 +857,7 @@ int Table::reget(const std::string& position) {
     std::string value;
     if (!parseToken(position, key, row, hasKey, value)) return failWith(err::InvalidFilespec, openName_);
     Statement& s = prepared(ByRow);
-    sqlite3_bind_int64(s.get(), 1, row);
+    s.bindInt64(1, row);
     return readOne(s, err::RecordNotFound);
 }
 
@@ -868,7 +868,7 @@ int Table::readCurrentRow(bool load) {
     if (int rc = requireOpen()) return rc;
     if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     Statement& s = prepared(ByRow);
-    sqlite3_bind_int64(s.get(), 1, current_.row);
+    s.bindInt64(1, current_.row);
     return load ? readOne(s, err::RecordNotAvailable) : stepOne(s, err::RecordNotAvailable);
 }
 
@@ -889,18 +889,18 @@ int Table::add() {
     duplicateKey_.clear();
     Statement& s = prepared(Insert);
     if (!s.ok()) return errorCode();
-    int next = bindRecord(s.get(), 1, def_, record_.get(), memos_, scratch_);
-    bindKeys(s.get(), next, def_, record_.get(), scratch_);
+    int next = bindRecord(s, 1, def_, record_.get(), memos_, scratch_);
+    bindKeys(s, next, def_, record_.get(), scratch_);
     int rc = s.step();
-    if (rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(db_->handle());
+    if (rc != kDone) {
+        std::string message = db_->errorMessage();
         s.reset();
-        setSqliteError(db_->handle(), rc, openName_);
+        db_->fail(rc, openName_);
         if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
         return errorCode();
     }
     s.reset();
-    current_ = {sqlite3_last_insert_rowid(db_->handle()), 1};
+    current_ = {s.insertedId(), 1};
     ++*writes_;
     return succeeded();
 }
@@ -913,10 +913,10 @@ int Table::add(size_t bytes) {
 
 int Table::changedOrGone() {
     Statement& v = prepared(VersionOf);
-    sqlite3_bind_int64(v.get(), 1, current_.row);
+    v.bindInt64(1, current_.row);
     int rc = v.step();
     v.reset();
-    return failWith(rc == SQLITE_ROW ? err::RecordChanged : err::RecordNotAvailable, openName_);
+    return failWith(rc == kRow ? err::RecordChanged : err::RecordNotAvailable, openName_);
 }
 
 int Table::put() {
@@ -928,21 +928,21 @@ int Table::put() {
     Statement& s = prepared(Update);
     if (!s.ok()) return errorCode();
     if (int h = claimForWrite()) return h;
-    int next = bindRecord(s.get(), 1, def_, record_.get(), memos_, scratch_);
-    next = bindKeys(s.get(), next, def_, record_.get(), scratch_);
-    sqlite3_bind_int64(s.get(), next, current_.row);
-    sqlite3_bind_int64(s.get(), next + 1, current_.version);
+    int next = bindRecord(s, 1, def_, record_.get(), memos_, scratch_);
+    next = bindKeys(s, next, def_, record_.get(), scratch_);
+    s.bindInt64(next, current_.row);
+    s.bindInt64(next + 1, current_.version);
     int rc = s.step();
     endWrite(current_.row);
-    if (rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(db_->handle());
+    if (rc != kDone) {
+        std::string message = db_->errorMessage();
         s.reset();
-        setSqliteError(db_->handle(), rc, openName_);
+        db_->fail(rc, openName_);
         if (errorCode() == err::DuplicateKey) noteDuplicateKey(message);
         return errorCode();
     }
     s.reset();
-    if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
+    if (s.changes() == 0) return changedOrGone();
     noteWrittenInTransaction();
     ++current_.version;
     ++*writes_;
@@ -964,13 +964,13 @@ int Table::erase() {
     Statement& s = prepared(Delete);
     if (!s.ok()) return errorCode();
     if (int h = claimForWrite()) return h;
-    sqlite3_bind_int64(s.get(), 1, current_.row);
-    sqlite3_bind_int64(s.get(), 2, current_.version);
+    s.bindInt64(1, current_.row);
+    s.bindInt64(2, current_.version);
     int rc = s.step();
     s.reset();
     endWrite(current_.row);
-    if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
-    if (sqlite3_changes(db_->handle()) == 0) return changedOrGone();
+    if (rc != kDone) return db_->fail(rc, openName_);
+    if (s.changes() == 0) return changedOrGone();
     if (heldRow_ == current_.row) release();
     ++*writes_;
     wroteWalkRow(current_.row);
@@ -1023,7 +1023,7 @@ void Table::release() {
 // row, taken on an open file description of this table: another table, thread or process cannot
 // take the same byte, and the system frees it when the holder closes the table or dies.
 int Table::openHolds() {
-    if (holdFd_ >= 0) return 0;
+    if (holdFd_ >= 0 || db_->pg()) return 0;  // PostgreSQL: the server's advisory locks
     holdFd_ = openHoldsFile(folder_, table_);
     if (holdFd_ < 0) {
         setSystemError(errno, openName_);
@@ -1034,6 +1034,10 @@ int Table::openHolds() {
 
 // Takes (or gives up) the row's byte without waiting; false with errno when another has it.
 bool Table::lockByte(int64_t row, bool lock) {
+    if (PgConnection* pg = db_ ? db_->pg() : nullptr) {
+        if (!lock) pg->unlockRow(table_, row, this);
+        return !lock || pg->lockRow(table_, row, this);
+    }
     if (holdFd_ < 0) return !lock;
     struct flock l {};
     l.l_type = lock ? F_WRLCK : F_UNLCK;
@@ -1068,13 +1072,13 @@ int Table::takeHold(Row& r, bool& gone) {
     }
     Statement& s = prepared(ByRow);
     if (!s.ok()) return errorCode();
-    sqlite3_bind_int64(s.get(), 1, row);
+    s.bindInt64(1, row);
     int rc = s.step();
-    if (rc == SQLITE_ROW) readRow(s, r);
+    if (rc == kRow) readRow(s, r);
     s.reset();
-    if (rc != SQLITE_ROW) {
+    if (rc != kRow) {
         if (!keepsBytes_) lockByte(row, false);
-        if (rc != SQLITE_DONE) return setSqliteError(db_->handle(), rc, openName_);
+        if (rc != kDone) return db_->fail(rc, openName_);
         gone = true;
         return 0;
     }
@@ -1117,22 +1121,12 @@ int Table::buildKeys() {
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
 
     auto failed = [&]() { return undo(db, ownTransaction); };
-    sqlite3* h = db->handle();
     const std::string t = quoteIdentifier(table);
 
     // Drop the key indexes and bring the key columns in line with the definition.
-    std::vector<std::string> indexes, keyColumns;
-    {
-        Statement s(h, "SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL");
-        sqlite3_bind_text(s.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-        while (s.step() == SQLITE_ROW) indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
-        Statement c(h, "SELECT name FROM pragma_table_info(?1)");
-        sqlite3_bind_text(c.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-        while (c.step() == SQLITE_ROW) {
-            std::string col = reinterpret_cast<const char*>(sqlite3_column_text(c.get(), 0));
-            if (col.rfind("$k:", 0) == 0) keyColumns.push_back(col);
-        }
-    }
+    std::vector<std::string> indexes = db->indexesOf(table), keyColumns;
+    for (std::string& col : db->columnsOf(table))
+        if (col.rfind("$k:", 0) == 0) keyColumns.push_back(std::move(col));
     for (const auto& i : indexes)
         if (!db->exec("DROP INDEX " + quoteIdentifier(i), name)) return failed();
     for (const auto& col : keyColumns) {
@@ -1141,7 +1135,7 @@ int Table::buildKeys() {
     }
     for (const auto& k : def_.keys) {
         bool present = std::find(keyColumns.begin(), keyColumns.end(), "$k:" + k.name) != keyColumns.end();
-        if (!present && !db->exec("ALTER TABLE " + t + " ADD COLUMN " + keyColumn(k) + " BLOB NOT NULL DEFAULT x''", name))
+        if (!present && !db->exec("ALTER TABLE " + t + " ADD COLUMN " + keyColumn(k) + " " + db->blobType() + " NOT NULL DEFAULT " + db->emptyBlob(), name))
             return failed();
     }
 
@@ -1153,33 +1147,33 @@ int Table::buildKeys() {
             if (n++) sets += ',';
             sets += keyColumn(k) + "=?" + std::to_string(n);
         }
-        Statement read(h, "SELECT " + selectColumns(def_) + " FROM " + t);
-        Statement write(h, "UPDATE " + t + " SET " + sets + " WHERE \"$id\"=?" + std::to_string(n + 1));
+        Statement read(*db, "SELECT " + selectColumns(def_) + " FROM " + t);
+        Statement write(*db, "UPDATE " + t + " SET " + sets + " WHERE \"$id\"=?" + std::to_string(n + 1));
         if (!read.ok() || !write.ok()) {
-            setSqliteError(h, read.ok() ? write.prepareResult() : read.prepareResult(), name);
+            db->fail(read.ok() ? write.prepareResult() : read.prepareResult(), name);
             return failed();
         }
         Row row;
         std::vector<std::string> scratch;
         int rc;
-        while ((rc = read.step()) == SQLITE_ROW) {
+        while ((rc = read.step()) == kRow) {
             readRow(read, row);
-            int next = bindKeys(write.get(), 1, def_, reinterpret_cast<const unsigned char*>(row.image.data()), scratch);
-            sqlite3_bind_int64(write.get(), next, row.row);
+            int next = bindKeys(write, 1, def_, reinterpret_cast<const unsigned char*>(row.image.data()), scratch);
+            write.bindInt64(next, row.row);
             int wrc = write.step();
             write.reset();
-            if (wrc != SQLITE_DONE) {
-                setSqliteError(h, wrc, name);
+            if (wrc != kDone) {
+                db->fail(wrc, name);
                 return failed();
             }
         }
-        if (rc != SQLITE_DONE) {
-            setSqliteError(h, rc, name);
+        if (rc != kDone) {
+            db->fail(rc, name);
             return failed();
         }
     }
     for (const auto& k : def_.keys) {
-        if (!db->exec(createIndexSql(def_, k, "main", table), name)) {
+        if (!db->exec(createIndexSql(def_, k, "main", table, db->engine()), name)) {
             if (errorCode() == err::DuplicateKey) duplicateKey_ = def_.prefix + ':' + k.name;
             return failed();
         }
@@ -1197,11 +1191,11 @@ int Table::removeFile() {
     std::string name, folder, table;
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
-    Statement meta(db->handle(), "DELETE FROM \"$tables\" WHERE name=?1");
-    sqlite3_bind_text(meta.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+    Statement meta(*db, "DELETE FROM \"$tables\" WHERE name=?1");
+    meta.bindText(1, table);
     bool ownTransaction = !db->inTransaction();
     if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
-    bool done = db->exec("DROP TABLE " + quoteIdentifier(table), name) && meta.step() == SQLITE_DONE;
+    bool done = db->exec("DROP TABLE " + quoteIdentifier(table), name) && meta.step() == kDone;
     if (!done) return undo(db, ownTransaction);
     db->noteWrite(table);
     if (ownTransaction && !db->commit()) return errorCode();
@@ -1222,26 +1216,35 @@ int Table::copyTo(std::string_view diskName) {
     bool sameDatabase = Database::forFolder(to.folder, false) == db;
     if (sameDatabase && to.table == table) return succeeded();
 
+    Database* into = Database::forFolder(to.folder, false);
+    if (db->engine() != Engine::Sqlite || into->engine() != Engine::Sqlite) {
+        // PostgreSQL has no attached databases: the rows go across, ids and versions as they are.
+        if (int rc = copyTable(*db, table, *into, to.table, def_, std::string(diskName))) return rc;
+        into->noteWrite(to.table);
+        return succeeded();
+    }
     std::string schema = sameDatabase ? "main" : "copyto";
     if (!sameDatabase) {
-        Statement attach(db->handle(), "ATTACH DATABASE ?1 AS copyto");
-        sqlite3_bind_text(attach.get(), 1, target.data(), static_cast<int>(target.size()), SQLITE_STATIC);
-        if (int rc = attach.step(); rc != SQLITE_DONE) return setSqliteError(db->handle(), rc, target);
+        Statement attach(*db, "ATTACH DATABASE ?1 AS copyto");
+        attach.bindText(1, target);
+        if (int rc = attach.step(); rc != kDone) return db->fail(rc, target);
     }
     const std::string s = quoteIdentifier(schema), tt = s + '.' + quoteIdentifier(to.table);
     bool done = db->begin(kBusyTimeoutMs);
     done = done && db->exec("DROP TABLE IF EXISTS " + tt, std::string(diskName));
-    done = done && db->exec(createTableSql(def_, schema, to.table), std::string(diskName));
-    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, schema, to.table), std::string(diskName));
+    done = done && db->exec(createTableSql(def_, schema, to.table, db->engine()), std::string(diskName));
+    for (const auto& k : def_.keys)
+        done = done && db->exec(createIndexSql(def_, k, schema, to.table, db->engine()), std::string(diskName));
     std::string cols = selectColumns(def_);
     for (const auto& k : def_.keys) cols += ',' + keyColumn(k);
     done = done && db->exec("INSERT INTO " + tt + '(' + cols + ") SELECT " + cols + " FROM main." + quoteIdentifier(table), name);
     if (done) {
-        Statement meta(db->handle(), "INSERT OR REPLACE INTO " + s + ".\"$tables\"(name, layout, keys, collation) "
-                                     "SELECT ?1, layout, keys, collation FROM main.\"$tables\" WHERE name=?2");
-        sqlite3_bind_text(meta.get(), 1, to.table.data(), static_cast<int>(to.table.size()), SQLITE_STATIC);
-        sqlite3_bind_text(meta.get(), 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-        if (int rc = meta.step(); rc != SQLITE_DONE) done = setSqliteError(db->handle(), rc, diskName) == 0;
+        Statement meta(*db, "INSERT INTO " + s + ".\"$tables\"(name, layout, keys, \"collation\") "
+                            "SELECT ?1, layout, keys, \"collation\" FROM main.\"$tables\" WHERE name=?2 ON CONFLICT(name) DO UPDATE SET "
+                            "layout=excluded.layout, keys=excluded.keys, \"collation\"=excluded.\"collation\"");
+        meta.bindText(1, to.table);
+        meta.bindText(2, table);
+        if (int rc = meta.step(); rc != kDone) done = db->fail(rc, diskName) == 0;
     }
     ErrorState e = errorState();
     if (done) done = db->commit();
@@ -1252,7 +1255,7 @@ int Table::copyTo(std::string_view diskName) {
         restoreErrorState(e);
         return e.code;
     }
-    if (Database* target = Database::forFolder(to.folder, false)) target->noteWrite(to.table);
+    into->noteWrite(to.table);
     return succeeded();
 }
 
@@ -1277,12 +1280,12 @@ int Table::renameTo(std::string_view diskName) {
     bool done = db->begin(kBusyTimeoutMs);
     for (const auto& k : def_.keys) done = done && db->exec("DROP INDEX IF EXISTS " + indexName(table, k), name);
     done = done && db->exec("ALTER TABLE " + quoteIdentifier(table) + " RENAME TO " + quoteIdentifier(to.table), name);
-    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", to.table), name);
+    for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", to.table, db->engine()), name);
     if (done) {
-        Statement meta(db->handle(), "UPDATE \"$tables\" SET name=?1 WHERE name=?2");
-        sqlite3_bind_text(meta.get(), 1, to.table.data(), static_cast<int>(to.table.size()), SQLITE_STATIC);
-        sqlite3_bind_text(meta.get(), 2, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-        if (int rc = meta.step(); rc != SQLITE_DONE) done = setSqliteError(db->handle(), rc, diskName) == 0;
+        Statement meta(*db, "UPDATE \"$tables\" SET name=?1 WHERE name=?2");
+        meta.bindText(1, to.table);
+        meta.bindText(2, table);
+        if (int rc = meta.step(); rc != kDone) done = db->fail(rc, diskName) == 0;
     }
     if (!done) return undo(db, true);
     if (!db->commit()) return errorCode();
@@ -1321,6 +1324,7 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
     auto& tx = threadTransaction();
     if (!tx.databases.empty()) return failWith(err::TransactionActive, "");
     Database* db = nullptr;
+    std::vector<std::string> names;
     for (Table* t : tables) {
         if (!t->isOpen()) return failWith(err::FileNotOpen, t->def().label);
         // Two databases commit one after the other: a process that dies between would keep half
@@ -1330,9 +1334,10 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
                           : Database::forFolder(locateTable(t->openName()).folder, false);
         if (!d || (db && d != db)) return failWith(err::TransactionRefused, t->openName());
         db = d;
+        names.push_back(t->table_);
     }
     if (!db) return succeeded();  // no table: nothing to frame
-    if (!db->begin(waitMs)) return errorCode();
+    if (!db->begin(waitMs, names)) return errorCode();
     tx.databases = {db};
     return succeeded();
 }
@@ -1346,6 +1351,7 @@ void Table::keepForTransaction() {
 
 void Table::releaseKeptBytes() {
     keepsBytes_ = false;
+    if (PgConnection* pg = db_ ? db_->pg() : nullptr) return pg->unlockAll(table_, this, heldRow_);
     if (holdFd_ < 0) return;
     struct flock l {};
     l.l_type = F_UNLCK;

@@ -43,7 +43,6 @@
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/schema.h"
 
-struct sqlite3_stmt;
 
 namespace rv::storage {
 
@@ -109,8 +108,9 @@ public:
     // Limits the walks (not get) to records meeting an SQL condition over this table's columns,
     // named by their field names; each '?' in it is bound to the next of `params`. The condition is
     // the program's own text, never the user's: values come in through params only. An empty
-    // condition removes the filter. Resets the walk; 90 when the condition is not valid.
-    int setFilter(std::string condition, std::vector<SqlValue> params = {});
+    // condition removes the filter. Resets the walk; 90 when the condition is not valid. `blobs` are
+    // bound after `params` as blobs (encoded key values, compared with a key's column).
+    int setFilter(std::string condition, std::vector<SqlValue> params = {}, std::vector<std::string> blobs = {});
     // How the database reads the walk's next records in a key's order under the current filter:
     // the details of its query plan, each followed by ';' ("SEARCH KUNDE USING INDEX ..."), or ""
     // when the table is not open. For tests that hold a walk to its key.
@@ -195,6 +195,7 @@ private:
         int64_t version = 0;
     };
 
+    friend int beginTransaction(std::span<Table* const> tables, int waitMs);
     friend int commitTransaction();
     friend int rollbackTransaction();
     void noteWrittenInTransaction();
@@ -202,7 +203,7 @@ private:
     int requireOpen();
     int requireWritable();
     int readRow(Statement& s, Row& out);
-    static int bindValues(sqlite3_stmt* st, const std::vector<SqlValue>& values);
+    static int bindValues(Statement& st, const std::vector<SqlValue>& values);
     void loadRow(const Row& r);
     int readOne(Statement& s, int notFound);
     int stepOne(Statement& s, int notFound);
@@ -246,6 +247,8 @@ private:
     std::vector<std::unique_ptr<Statement>> statements_;
     std::string filter_;
     std::vector<SqlValue> filterParams_;
+    std::vector<std::string> filterBlobs_;
+    int filterParamCount() const { return static_cast<int>(filterParams_.size() + filterBlobs_.size()); }
     std::vector<std::unique_ptr<Statement>> filtered_;
     std::vector<std::string> scratch_;
     std::string keyValue_;  // what a get looks for, or the key a hold's walk goes on from

@@ -164,6 +164,7 @@ View::~View() { close(); }
 View& View::order(int key) {
     order_ = key;
     range_.clear();
+    rangeBounds_.clear();
     prepared_ = false;
     return *this;
 }
@@ -191,22 +192,9 @@ View& View::filter(std::function<bool()> predicate) {
     return *this;
 }
 
-namespace {
-
-std::string hexBlob(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out = "x'";
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out + "'";
-}
-
-}  // namespace
-
 View& View::range(int components) {
     range_.clear();
+    rangeBounds_.clear();
     prepared_ = false;
     const TableDef& d = primary_.def();
     if (components <= 0 || order_ < 0 || order_ >= static_cast<int>(d.keys.size())) return *this;
@@ -221,8 +209,9 @@ View& View::range(int components) {
     while (!high.empty() && static_cast<unsigned char>(high.back()) == 0xFF) high.pop_back();
     if (!high.empty()) high.back() = static_cast<char>(static_cast<unsigned char>(high.back()) + 1);
     const std::string column = keyColumn(k);
-    range_ = column + ">=" + hexBlob(low);
-    if (!high.empty()) range_ += " AND " + column + "<" + hexBlob(high);
+    range_ = column + ">=?";
+    rangeBounds_ = {low};
+    if (!high.empty()) range_ += " AND " + column + "<?", rangeBounds_.push_back(high);
     return *this;
 }
 
@@ -262,7 +251,7 @@ int View::open() {
     if (int rc = check()) return rc;
     std::string condition = condition_;
     if (!range_.empty()) condition = condition.empty() ? range_ : "(" + condition + ") AND " + range_;
-    if (int rc = primary_.setFilter(condition, params_)) return rc;
+    if (int rc = primary_.setFilter(condition, params_, range_.empty() ? std::vector<std::string>{} : rangeBounds_)) return rc;
     conditionSet_ = !condition.empty();
     prepared_ = true;
     return 0;

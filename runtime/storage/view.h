@@ -120,6 +120,7 @@ private:
     std::string condition_;
     std::vector<SqlValue> params_;
     std::string range_;  // the range's condition on the order's key column
+    std::vector<std::string> rangeBounds_;  // its bounds, bound as blobs
     std::function<bool()> predicate_;
     bool prepared_ = false;     // checked, and the condition is on the primary
     bool conditionSet_ = false;  // the primary carries a condition of this view

@@ -6,17 +6,21 @@
 #include <QImage>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "apps/revikon/tests/demo_session.h"
+#include "cmake/test_main/throwaway_server.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
 #include "runtime/storage/odbc.h"
+#include "runtime/storage/table.h"
 #include "rvdb/dictionary.h"
 
 // The ODBC driver manager and the SQLite driver keep allocations for the life of the process.
@@ -65,6 +69,37 @@ TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
     EXPECT_EQ(told.find("er laget"), std::string::npos) << told;
     for (const char* part : {"12  Kari Nordmann", "passord kari12", "20  Ola Hansen", "passord ola20"})
         EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+}
+
+// An office whose workstations are several machines: the demo office moved by rv-dbcopy to a
+// PostgreSQL server (a throwaway one of the test's own), which RVSYSTEM.INI names; the program then
+// logs in there.
+TEST(Revikon, TheDemoOfficeMovesToAServerAndLogsInThere) {
+    DemoOffice office;
+    ASSERT_EQ(rvapp::prepare(office.options), 0);
+    rv::storage::closeThreadStorage();
+    rvtest::ThrowawayServer server;
+    ASSERT_TRUE(server.start());
+    const std::string ini = rv::joinPath(office.options.dataFolder, "RVSYSTEM.INI");
+    const std::string host = server.folder;
+    for (const auto& [key, value] : {std::pair<const char*, std::string>{"Engine", "PostgreSQL"}, {"Host", host}, {"Name", "postgres"},
+                                     {"User", "revikon"}, {"Schema", "demokontoret"}})
+        ASSERT_TRUE(rv::putIni("Revikon Database", key, value, ini));
+    const std::string command = std::string(RV_DBCOPY) + " " + office.options.dataFolder + " > " + office.dir.filePath("copy.txt").toStdString();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream told(office.dir.filePath("copy.txt").toStdString());
+    const std::string copied((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
+    EXPECT_NE(copied.find(" rows, checksum "), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("differs"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("The office is on the server now."), std::string::npos) << copied;
+
+    office.options.demo = false;  // the office as it is, on the server
+    ASSERT_EQ(rvapp::prepare(office.options), 0);
+    QMainWindow* frame = office.logIn();
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
+    rv::storage::closeThreadStorage();
 }
 
 // Each library registers its own procedures; the program start registers every library's, and the

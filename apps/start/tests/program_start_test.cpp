@@ -24,6 +24,29 @@ namespace {
 using namespace rvdb;
 namespace button = rv::ui::button;
 
+// An office whose RVSYSTEM.INI names a PostgreSQL server that is not there: the reason is told at
+// the start, and the program ends without running.
+TEST(ProgramStart, AServerThatCannotBeReachedIsToldAtTheStart) {
+    char folder[] = "/tmp/rv-start-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::ofstream("RVSYSTEM.INI") << "[Revikon Database]\r\nEngine=PostgreSQL\r\nHost=" << folder << "/ingen\r\n";
+    rv::ui::Robot r;
+    int ended = -1;
+    bool ran = false;
+    startMain([&] { ran = true; }, "MAIN", [&](int code) { ended = code; });
+    auto m = r.nextMessage();
+    EXPECT_EQ(m.caption(), "Database");
+    EXPECT_NE(m.text().find("the database server cannot be reached"), std::string::npos) << m.text();
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ended, 1);
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ProgramStart, SqlWithoutADataSourceEndsTheProgram) {
     const struct Case {
         int useSql;

@@ -122,6 +122,15 @@ TEST(FileManagers, AFileThatAnotherStationsTransactionKeepsFromBeingMadeIsToldAs
             fm(Journal).close();
         },
         Program::Admin, button::Ok, std::chrono::seconds(30));
+    if (rv::storage::testing::onPostgres()) {
+        // The server locks rows and a transaction claims only its own tables: another table is made
+        // while the transaction over customers goes on.
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(shown.empty());
+        EXPECT_TRUE(rv::storage::tableExists("JOURNAL"));
+        writer.signalChild();
+        return;
+    }
     EXPECT_EQ(code, rv::err::FileLocked);
     EXPECT_EQ(shown, (std::vector<Shown>{{"Transaction cancelled",
                                           "Error: (File Is Already Locked (32)) attempting to frame the transaction on JOURNAL."}}));

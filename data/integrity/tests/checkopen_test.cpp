@@ -192,6 +192,16 @@ TEST(CheckOpenRef, ACreateLockedOutByAnotherStationIsMessage34AndResultOne) {
         result = CHECKOPEN(t, 1);
         open = t.isOpen();
     });
+    if (rv::storage::testing::onPostgres()) {
+        // The server locks rows and a transaction claims only its own tables: the create of another
+        // table does not wait for it.
+        ASSERT_TRUE(r.settle());
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(open);
+        writer.signalChild();
+        writer.waitForChild();
+        return;
+    }
     auto m = r.nextMessage(std::chrono::seconds(30));
     ASSERT_TRUE(m.ok());
     EXPECT_EQ(m.caption(), "Transaction Framing Error");

@@ -48,6 +48,7 @@ void useTheDatabase() {
 }
 
 TEST(DataFolderModes, ANewDatabaseItsSideFilesAndItsHoldsBelongToTheOfficeWhateverTheUmask) {
+    if (testing::onPostgres()) GTEST_SKIP() << "the SQLite engine's files";
     for (const mode_t mask : {mode_t{077}, mode_t{022}, mode_t{0}}) {
         SCOPED_TRACE("umask " + std::to_string(mask));
         Umask scoped(mask);
@@ -62,6 +63,7 @@ TEST(DataFolderModes, ANewDatabaseItsSideFilesAndItsHoldsBelongToTheOfficeWhatev
 }
 
 TEST(DataFolderModes, AnExistingDataFolderOpenToOthersIsNarrowedToTheOffice) {
+    if (testing::onPostgres()) GTEST_SKIP() << "the SQLite engine's files";
     DataFolder folder;
     useTheDatabase();
     closeThreadStorage();

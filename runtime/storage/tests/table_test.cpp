@@ -23,6 +23,7 @@ using testing::Customer;
 using testing::DataFolder;
 using testing::Document;
 using testing::rec;
+using testing::onPostgres;
 using testing::statementsOf;
 
 constexpr int NrKey = 0, NavnKey = 1, DatoKey = 2;
@@ -358,6 +359,7 @@ TEST_F(TableTest, PagesOverRepeatedKeyValuesMeetEachRecordOnceInOrder) {
             EXPECT_EQ(pages(page, true), c.expected);
             EXPECT_EQ(pages(page, false), std::vector<int>(c.expected.rbegin(), c.expected.rend()));
         }
+        if (onPostgres()) continue;  // its planner goes by the table's statistics
         const std::string plan = t.queryPlan(NavnKey);
         EXPECT_NE(plan.find("=? AND rowid>?"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
@@ -391,6 +393,8 @@ TEST_F(TableTest, RowsReadAheadAreLookedAtAgainAndAnotherConnectionsCommitIsSeen
     const char* names[] = {"Åse", "bjørn", "Ola", "Anne", "Per", "ola", "Æsa", "Dag", "Eva", "Bjørn"};
     for (int i = 1; i <= 10; ++i) ASSERT_EQ(addCustomer(t, i, names[i - 1], "1", 80000 + i % 4), 0);
     const auto aWhile = std::chrono::milliseconds(80);
+    // The look costs SQLite a statement; PostgreSQL tells of commits by notifications, read without one.
+    const unsigned look = onPostgres() ? 0 : 1;
     for (int key : {NrKey, NavnKey, DatoKey}) {
         SCOPED_TRACE(key);
         const std::vector<std::string> order = walk(t, key, true, numberOf);
@@ -399,13 +403,13 @@ TEST_F(TableTest, RowsReadAheadAreLookedAtAgainAndAnotherConnectionsCommitIsSeen
         ASSERT_EQ(t.next(), 0);  // with the next three read ahead
         std::this_thread::sleep_for(aWhile);
         // Nothing changed: one look, and the rows read ahead serve.
-        EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 1u);
+        EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), look);
         EXPECT_EQ(numberOf(t), order[2]);
         changeAmountElsewhere(std::stoi(order[3]), "2");
         std::this_thread::sleep_for(aWhile);
         // Another connection committed since they were read: the look, and the rows again from
         // the record the walk stands on.
-        EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), 2u);
+        EXPECT_EQ(statementsOf([&] { ASSERT_EQ(t.next(), 0); }), look + 1);
         EXPECT_EQ(numberOf(t), order[3]);
         EXPECT_EQ(rec<Customer>(t).amount, Dec(2));
         ASSERT_EQ(t.next(), 0);
@@ -878,7 +882,7 @@ TEST_F(TableTest, HostileDiskNamesStayNamesOrAreRefused) {
     std::filesystem::create_directory("sub");
     name = "sub\\LOGG";
     ASSERT_EQ(t.create(), 0);
-    EXPECT_TRUE(std::filesystem::exists("sub/revikon.db"));
+    if (!onPostgres()) EXPECT_TRUE(std::filesystem::exists("sub/revikon.db"));
     name = "nowhere/LOGG";
     EXPECT_EQ(t.create(), err::PathNotFound);
 }
@@ -1045,6 +1049,7 @@ TEST_F(TableTest, ReadOnlyOpenRefusesWrites) {
 }
 
 TEST_F(TableTest, SeeksUseTheKeyIndexes) {
+    if (onPostgres()) GTEST_SKIP() << "SQLite's query plans";
     Table& t = openCustomers();
     (void)t;
     Database* db = Database::forFolder("", false);

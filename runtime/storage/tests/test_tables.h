@@ -20,6 +20,13 @@
 
 namespace rv::storage::testing {
 
+// Whether the tests' data folders are on the throwaway PostgreSQL server (REVIKON_TEST_ENGINE=postgres):
+// what only the SQLite engine has (its query plans, its files) is looked at on SQLite alone.
+inline bool onPostgres() {
+    const char* server = std::getenv("REVIKON_PG_TEST");
+    return server && *server;
+}
+
 // The statements the storage layer runs while `act` does its work (on every thread).
 template <class Act>
 uint64_t statementsOf(Act act) {

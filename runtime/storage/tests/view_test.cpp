@@ -537,8 +537,10 @@ TEST_F(ViewTest, ARangeReadsTheRecordsOfItsLeadingComponentsThroughTheKey) {
         ASSERT_EQ(v.setFrom(), 0);
         ASSERT_EQ(v.next(), 0);
         EXPECT_EQ(rec<Customer>(kunde).name.clip(), "Dahl");
-        EXPECT_EQ(kunde.queryPlan(CustomerNameKey).find("SCAN"), std::string::npos) << kunde.queryPlan(CustomerNameKey);
-        EXPECT_NE(kunde.queryPlan(CustomerNameKey).find("USING INDEX"), std::string::npos);
+        if (!testing::onPostgres()) {  // SQLite's query plans
+            EXPECT_EQ(kunde.queryPlan(CustomerNameKey).find("SCAN"), std::string::npos) << kunde.queryPlan(CustomerNameKey);
+            EXPECT_NE(kunde.queryPlan(CustomerNameKey).find("USING INDEX"), std::string::npos);
+        }
     }
     // A number leading a key of two, with the view's condition beside it; no range: everything.
     View v(oppdrag);
@@ -547,9 +549,11 @@ TEST_F(ViewTest, ARangeReadsTheRecordsOfItsLeadingComponentsThroughTheKey) {
     v.range(1);
     auto assignment = [&] { return std::to_string(rec<Assignment>(oppdrag).number); };
     EXPECT_EQ(all(v, true, assignment), (std::vector<std::string>{"4"}));  // 3 is under 2 hours
-    const std::string plan = oppdrag.queryPlan(AssignmentCustomerKey);
-    EXPECT_NE(plan.find("SEARCH"), std::string::npos) << plan;
-    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    if (!testing::onPostgres()) {
+        const std::string plan = oppdrag.queryPlan(AssignmentCustomerKey);
+        EXPECT_NE(plan.find("SEARCH"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    }
     v.range(0);
     EXPECT_EQ(all(v, true, assignment), (std::vector<std::string>{"1", "5", "4", "6", "2"}));
 }

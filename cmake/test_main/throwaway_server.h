@@ -1,0 +1,78 @@
+#pragma once
+// A throwaway PostgreSQL server for tests and benchmarks: initdb in a temporary folder, a Unix socket
+// there and no TCP port, stopped and removed again with the object. start() hands it to the storage
+// in REVIKON_PG_TEST (pgengine.h). As root the server runs as the postgres user, since PostgreSQL
+// refuses to run as root.
+
+#include <glob.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace rvtest {
+
+// The newest installed server's programs, or "".
+inline std::string serverBin() {
+    glob_t g{};
+    std::string best;
+    if (glob("/usr/lib/postgresql/*/bin/initdb", 0, nullptr, &g) == 0)
+        for (size_t i = 0; i < g.gl_pathc; ++i) {
+            std::string p = g.gl_pathv[i];
+            if (best.empty() || p > best) best = p;
+        }
+    globfree(&g);
+    return best.empty() ? best : best.substr(0, best.size() - std::string("/initdb").size());
+}
+
+struct ThrowawayServer {
+    // The libpq connection text of the server once started.
+    std::string conninfo() const { return "host=" + folder + " user=revikon dbname=postgres"; }
+
+    std::string folder, bin, as;
+    bool started = false;
+
+    int run(const std::string& command) const { return std::system((as + command).c_str()); }
+
+    bool start() {
+        bin = serverBin();
+        char pattern[] = "/tmp/rv-pg-XXXXXX";
+        if (bin.empty() || !::mkdtemp(pattern)) {
+            std::fprintf(stderr, "no PostgreSQL server to start (postgresql installed?)\n");
+            return false;
+        }
+        folder = pattern;
+        if (::geteuid() == 0) {
+            if (passwd* pw = ::getpwnam("postgres"); pw && ::chown(folder.c_str(), pw->pw_uid, pw->pw_gid) == 0) as = "runuser -u postgres -- ";
+        }
+        const std::string data = folder + "/data";
+        if (run(bin + "/initdb -D " + data + " -A trust -U revikon -E UTF8 --locale=C -N > " + folder + "/initdb.log 2>&1") != 0) {
+            std::fprintf(stderr, "initdb failed, see %s/initdb.log\n", folder.c_str());
+            return false;
+        }
+        const std::string options = "-k " + folder +
+                                    " -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+                                    " -c max_connections=300";
+        if (run(bin + "/pg_ctl -D " + data + " -l " + folder + "/server.log -w -o \"" + options + "\" start > /dev/null 2>&1") != 0) {
+            std::fprintf(stderr, "the PostgreSQL server did not start, see %s/server.log\n", folder.c_str());
+            return false;
+        }
+        started = true;
+        ::setenv("REVIKON_PG_TEST", conninfo().c_str(), 1);
+        return true;
+    }
+
+    ~ThrowawayServer() {
+        if (started) run(bin + "/pg_ctl -D " + folder + "/data -m immediate -w stop > /dev/null 2>&1");
+        if (!folder.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    }
+};
+
+}  // namespace rvtest

@@ -1,0 +1,188 @@
+#pragma once
+// The PostgreSQL engine behind Database and Statement (database.h), for offices whose workstations
+// are several machines: the data folder's RVSYSTEM.INI chooses it and names the server,
+//
+//   [Revikon Database]
+//   Engine=PostgreSQL
+//   Host=db.kontor.lan        (a host name, or the folder of the server's Unix socket)
+//   Port=5432
+//   Name=revikon              (the database)
+//   User=revikon
+//   Password=rvs1:...         (sealed as the other stored passwords are; none for peer/trust logins)
+//   Schema=public             (the schema that holds the folder's tables)
+//
+// and everything else stays as the SQLite engine does it: the same tables and columns (BIGINT for
+// integers, DOUBLE PRECISION, TEXT compared byte by byte, BYTEA for the encoded keys, which compare
+// byte by byte as SQLite's blobs do), the same statements with "?N" parameters (rewritten to "$N"
+// when prepared) and every value bound, never written into the SQL.
+//
+// Engine differences:
+//  - A statement runs when it is first stepped and brings its whole result (a walk's batch) at once;
+//    nothing stays open on the server between calls.
+//  - Holds are session advisory locks (pg_try_advisory_lock on the table's name and the row): the
+//    server frees them when the holder's connection ends, however the holder ends, and they need no
+//    shared file system. A holds table would outlive a killed holder until someone cleaned it.
+//  - Writers lock rows, not the database: a transaction over one table never waits for another
+//    station's transaction over another table. begin() waits for nobody; inside the transaction a
+//    write that meets a row another transaction has written waits up to the begin's wait and then
+//    fails with 32, as the begin of the SQLite engine does.
+//  - Another station's change is seen by LISTEN/NOTIFY: every table has a statement trigger that
+//    notifies "rv_changes" with its name at commit; the connection counts what it is told per table
+//    and that count is the table's data version (readVersion/dataVersion), read without a statement.
+//  - A connection lost in the middle of a transaction has been rolled back by the server: the next
+//    statement and the commit report it (90 with the server's text) and the next begin connects again.
+//
+// Tests: with $REVIKON_PG_TEST (libpq connection text), every data folder without a section of its
+// own is a schema of that server ("rv_" and a hash of the folder's path), made on first use.
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/storage/schema.h"
+
+namespace rv::storage {
+
+class Database;
+
+// A condition of the program's own text with the table's field and memo names that stand in it
+// unquoted put in quotes: SQLite takes them in any case, PostgreSQL folds them to lower case, while
+// the columns are named as the fields are. Texts in quotes and other words stay as they are.
+std::string quoteColumnNames(std::string_view condition, const TableDef& def);
+
+inline constexpr const char* kEngineSection = "Revikon Database";
+
+struct PgSettings {
+    bool chosen = false;
+    std::string host, port, name, user, password, schema = "public";
+    std::string conninfo;  // libpq connection text, when given whole (tests)
+    std::string describe() const;  // for messages: "PostgreSQL revikon@host:port/name"
+};
+
+// The engine section of `folder`'s RVSYSTEM.INI (or the test server). False with the error state set
+// when the section chooses PostgreSQL but its password cannot be opened.
+bool readPgSettings(const std::string& folder, PgSettings& out);
+
+// Opens sealed passwords; set by the layer that owns the secrets (data/integrity), since the storage
+// cannot open them itself. Without it a sealed password is refused.
+void setSecretOpener(std::function<std::optional<std::string>(std::string_view)> opener);
+
+// A connection to the server, or nullptr with the error state set (5 when the server refuses the
+// login, 90 with the server's text when it cannot be reached).
+PGconn* pgConnect(const PgSettings& settings);
+
+class PgStatement;
+
+class PgConnection {
+public:
+    // Connects and prepares the folder's schema; nullptr with the error state set (5 when the
+    // server refuses the login, 90 with the server's text when it cannot be reached).
+    static std::unique_ptr<PgConnection> open(const PgSettings& settings, Database& owner);
+    ~PgConnection();
+
+    PgStatement* prepare(std::string_view sql, int& rc);
+    static void finalize(PgStatement* s);
+    bool exec(std::string_view sql, std::string_view file);
+    int fail(std::string_view file);
+    std::string errorMessage() const { return message_; }
+    PGconn* conn() const { return conn_; }
+    const std::string& schema() const { return schema_; }
+
+    // BEGIN, then the transaction's claim on each of `tables` (transaction advisory locks, taken in
+    // name order), waiting up to waitMs for another transaction's; the lock timeout of its writes
+    // is waitMs too.
+    bool begin(int waitMs, const std::vector<std::string>& tables);
+    bool commit(std::string_view file);
+    bool rollback();
+    // Inside a transaction: waits until no other transaction makes or changes the table `name`
+    // (what the SQLite engine's one writer gives at once).
+    bool lockName(const std::string& name);
+    // After a CREATE TABLE (or a copy): the trigger that tells the others of its changes.
+    bool tableMade(const std::string& table, std::string_view file);
+
+    // The count of changes of a table that other connections committed, as told so far / after
+    // reading what the server has told since.
+    uint64_t changeCount(const std::string& table) const;
+    uint64_t changeCountNow(const std::string& table);
+
+    // Holds: a row of a table held by `owner` (a Table of this thread); false with errno EAGAIN when
+    // another owner (of this or another connection) holds it.
+    bool lockRow(const std::string& table, int64_t row, const void* owner);
+    void unlockRow(const std::string& table, int64_t row, const void* owner);
+    // Every row `owner` holds in the table but `keep` (0: every row).
+    void unlockAll(const std::string& table, const void* owner, int64_t keep = 0);
+
+    // The highest row id a table has given, and setting it (copies keep it).
+    int64_t lastRowId(const std::string& table);
+    bool setLastRowId(const std::string& table, int64_t id);
+
+    static const char* const kTableExistsSql;
+    static const char* const kIndexesSql;
+    static const char* const kColumnsSql;
+
+    // For the statements: the result of running one, with the connection's error kept.
+    PGresult* run(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
+    PGresult* query(const char* sql, std::initializer_list<std::string> values);
+    bool succeeds(const char* sql, std::initializer_list<std::string> values);
+    PGresult* framed(const std::function<bool()>& send);
+    PGresult* runFramed(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
+    void noteFailure(const PGresult* r);
+    int duplicateOf(PgStatement& s);
+
+private:
+    PgConnection() = default;
+    friend int pgStep(PgStatement* s);
+    void readNotifications();
+    bool startSession();
+    bool reconnect();
+    bool ready(PgStatement& s);
+
+    PGconn* conn_ = nullptr;
+    Database* owner_ = nullptr;
+    std::string schema_;
+    std::string message_, state_;
+    int nextName_ = 0;
+    int generation_ = 0;  // sessions made again after a lost connection
+    std::unordered_map<std::string, uint64_t> changes_;
+    // The holds of this connection's tables: who holds which row, so that two tables of one thread
+    // keep each other out as two processes do (the server's locks are the connection's).
+    std::map<std::pair<std::string, int64_t>, const void*> held_;
+};
+
+// A prepared statement and its last result.
+class PgStatement {
+public:
+    PgConnection* conn = nullptr;
+    std::string name, text;
+    int generation = 0;  // of the session it was prepared on
+    int params = 0;
+    bool returnsId = false;  // an INSERT ... RETURNING "$id": stepping it gives kDone
+    bool writes = false;     // INSERT, UPDATE or DELETE
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<std::string> owned;  // numbers as their binary images
+    PGresult* result = nullptr;
+    int row = -1, rows = 0;
+    int64_t changed = 0, insertedId = 0;
+};
+
+// A PostgreSQL row's columns, for readRecord (rowcodec.cpp).
+struct PgColumns {
+    const PgStatement* s;
+    explicit PgColumns(const PgStatement* st) : s(st) {}
+    int64_t int64(int i) const;
+    double real(int i) const;
+    std::string_view text(int i) const;
+};
+
+}  // namespace rv::storage

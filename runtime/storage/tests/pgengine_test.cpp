@@ -1,0 +1,203 @@
+// What the PostgreSQL engine does beyond the suite both engines pass: stations that do not wait for
+// each other's unrelated transactions, a lost connection, a server that is down or refuses the
+// login, and the move of an office from its SQLite file to the server.
+
+#include "runtime/storage/pgengine.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "runtime/base/errors.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/table.h"
+#include "runtime/storage/tablecopy.h"
+#include "runtime/storage/tests/test_tables.h"
+
+namespace rv::storage {
+namespace {
+
+using testing::Child;
+using testing::Customer;
+using testing::DataFolder;
+using testing::onPostgres;
+using testing::rec;
+
+Table& openTable(const TableDef& def) {
+    Table& t = threadTable(def);
+    if (!t.isOpen()) {
+        EXPECT_EQ(t.create(), 0);
+        EXPECT_EQ(t.open(), 0);
+    }
+    return t;
+}
+
+int addCustomer(Table& t, int number, const char* name) {
+    t.clearRecord();
+    rec<Customer>(t).number = number;
+    rec<Customer>(t).name = name;
+    return t.add();
+}
+
+// The test server's socket folder (host=... of REVIKON_PG_TEST).
+std::string testHost() {
+    const std::string info = std::getenv("REVIKON_PG_TEST");
+    const size_t at = info.find("host=");
+    return info.substr(at + 5, info.find(' ', at) - at - 5);
+}
+
+void writeEngineSection(const std::string& lines) {
+    std::ofstream("RVSYSTEM.INI") << "[Revikon Database]\r\n" << lines;
+}
+
+class PgEngineTest : public ::testing::Test {
+protected:
+    DataFolder folder;
+};
+
+// The SQLite engine has one writer for the whole database; the server locks rows, and a
+// transaction claims only its own tables.
+TEST_F(PgEngineTest, ATransactionOverOneTableDoesNotWaitForAnotherStationsOverAnother) {
+    Table& customers = openTable(testing::customerDef());
+    Table& documents = openTable(testing::documentDef());
+    (void)documents;
+    Child other([](Child& self) {
+        Table& d = openTable(testing::documentDef());
+        if (beginTransaction({&d}) != 0) return self.signalParent('x');
+        d.clearRecord();
+        if (d.add() != 0) return self.signalParent('x');
+        self.signalParent('t');
+        self.waitForParent();
+        commitTransaction();
+        self.signalParent('c');
+    });
+    ASSERT_EQ(other.waitForChild(), 't');
+    const int rc = beginTransaction({&customers}, 200);
+    EXPECT_EQ(rc, onPostgres() ? 0 : err::FileLocked);
+    if (rc == 0) {
+        EXPECT_EQ(addCustomer(customers, 1, "Bransje"), 0);
+        EXPECT_EQ(commitTransaction(), 0);
+    }
+    other.signalChild('g');
+    EXPECT_EQ(other.waitForChild(), 'c');
+    // Over the same table the second transaction still waits for the first, and then gives up.
+    Child same([](Child& self) {
+        Table& c = openTable(testing::customerDef());
+        if (beginTransaction({&c}) != 0) return self.signalParent('x');
+        self.signalParent('t');
+        self.waitForParent();
+        rollbackTransaction();
+    });
+    ASSERT_EQ(same.waitForChild(), 't');
+    EXPECT_EQ(beginTransaction({&customers}, 200), err::FileLocked);
+    same.signalChild('g');
+}
+
+// SQLite keeps a transaction going after a statement it refused; the server would end it, so the
+// engine frames what may fail in a savepoint.
+TEST_F(PgEngineTest, WhatTheDatabaseRefusesInsideATransactionLeavesItGoing) {
+    Table& t = openTable(testing::customerDef());
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    ASSERT_EQ(addCustomer(t, 1, "En"), 0);
+    EXPECT_EQ(addCustomer(t, 1, "Igjen"), err::DuplicateKey);
+    EXPECT_EQ(t.duplicateKey(), "KUN:NR_KEY");
+    EXPECT_EQ(t.setFilter("\"NAVN\" = = ?", {int64_t{1}}), err::FileSystemError);
+    ASSERT_EQ(addCustomer(t, 2, "To"), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+    EXPECT_EQ(t.records(), 2);
+}
+
+TEST_F(PgEngineTest, AConnectionLostInATransactionRollsItBackAndIsReported) {
+    if (!onPostgres()) GTEST_SKIP() << "the server's connections";
+    Table& t = openTable(testing::customerDef());
+    ASSERT_EQ(addCustomer(t, 1, "Før"), 0);
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    ASSERT_EQ(addCustomer(t, 2, "Halv"), 0);
+    const int pid = PQbackendPID(Database::forFolder("", false)->pg()->conn());
+    std::thread([pid] {
+        Database* db = Database::forFolder("", false);
+        Statement end(*db, "SELECT pg_terminate_backend(?1)");
+        end.bindInt64(1, pid);
+        EXPECT_EQ(end.step(), kRow);
+    }).join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(addCustomer(t, 3, "Tapt"), 0);
+    EXPECT_EQ(errorCode(), err::FileSystemError);
+    EXPECT_NE(fileErrorText().find("connection to the database server was lost; the transaction was rolled back"), std::string::npos)
+        << fileErrorText();
+    EXPECT_NE(commitTransaction(), 0);
+    // The next statement goes through a new connection: the transaction left nothing.
+    EXPECT_EQ(t.records(), 1) << fileErrorText();
+    EXPECT_EQ(addCustomer(t, 2, "Etter"), 0);
+}
+
+TEST_F(PgEngineTest, AServerThatIsDownOrRefusesTheLoginIsAnErrorWithItsReason) {
+    struct Case {
+        const char* what;
+        std::string section;
+        int code;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {"down", "Engine=PostgreSQL\r\nHost=" + folder.path() + "/no-server\r\nName=revikon\r\n", err::FileSystemError,
+         "cannot be reached"},
+        {"unsealed password", "Engine=PostgreSQL\r\nHost=/tmp\r\nPassword=hemmelig\r\n", err::FileSystemError, "not sealed"},
+    };
+    if (onPostgres())
+        cases.push_back({"refused", "Engine=PostgreSQL\r\nHost=" + testHost() + "\r\nName=postgres\r\nUser=ingen_slik\r\n",
+                         err::AccessDenied, "refused the login"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeThreadStorage();
+        writeEngineSection(c.section);
+        Table& t = threadTable(testing::customerDef());
+        EXPECT_EQ(t.create(), c.code);
+        EXPECT_NE(fileErrorText().find(c.says), std::string::npos) << fileErrorText();
+        EXPECT_FALSE(tableExists("KUNDE"));
+    }
+}
+
+TEST_F(PgEngineTest, AnOfficeMovesToTheServerWithEveryRowAndItsChecksum) {
+    if (!onPostgres()) GTEST_SKIP() << "needs the test server";
+    writeEngineSection("Engine=SQLite\r\n");
+    Table& t = openTable(testing::customerDef());
+    for (int i = 1; i <= 40; ++i) ASSERT_EQ(addCustomer(t, i, i % 2 ? "Ærlig Øvre" : "Ås"), 0);
+    rec<Customer>(t).number = 40;
+    ASSERT_EQ(t.get(0), 0);
+    ASSERT_EQ(t.erase(), 0);  // the highest id stays given
+    rec<Customer>(t).number = 7;
+    ASSERT_EQ(t.get(0), 0);
+    rec<Customer>(t).name = "Endret";
+    ASSERT_EQ(t.put(), 0);
+    closeThreadStorage();
+
+    const std::string schema = "move_" + std::to_string(::getpid());
+    writeEngineSection("Engine=PostgreSQL\r\nHost=" + testHost() + "\r\nName=postgres\r\nUser=revikon\r\nSchema=" + schema + "\r\n");
+    std::vector<std::string> lines;
+    ASSERT_EQ(moveToServer("", [&](const std::string& l) { lines.push_back(l); }), 0) << fileErrorText();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("KUNDE: 39 rows, checksum ", 0), 0u) << lines[0];
+    // A second move finds the server in use and leaves it alone.
+    EXPECT_EQ(moveToServer("", [](const std::string&) {}), err::FileSystemError);
+    EXPECT_NE(fileErrorText().find("must be empty"), std::string::npos);
+
+    Table& moved = openTable(testing::customerDef());
+    EXPECT_EQ(moved.records(), 39);
+    rec<Customer>(moved).number = 7;
+    ASSERT_EQ(moved.get(0), 0);
+    EXPECT_EQ(rec<Customer>(moved).name.clip(), "Endret");
+    EXPECT_EQ(moved.rowVersion(), 2);
+    ASSERT_EQ(addCustomer(moved, 41, "Ny"), 0);
+    EXPECT_EQ(moved.rowId(), 41);  // after the deleted 40
+    EXPECT_EQ(moved.set(1), 0);
+    ASSERT_EQ(moved.next(), 0);
+    EXPECT_EQ(rec<Customer>(moved).name.clip(), "Endret");  // the key's order came along
+}
+
+}  // namespace
+}  // namespace rv::storage
