@@ -342,6 +342,12 @@ void invoicingReports() {
     rvfakt::REPORT.VIS_TIL_FAKTURERING = "T";
 }
 
+void demoJournals() {
+    invoicingReports();
+    rvfakt::JOURNALS.FraNr = "1";
+    rvfakt::JOURNALS.TilNr = "3";
+}
+
 const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
         {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
@@ -536,6 +542,13 @@ const std::vector<Hint>& hints() {
         {"RAPBEHOPPDRAG", invoicingReports},
         {"RAPBEHANTALL", invoicingReports},
         {"RAPJOURNALOVERF", invoicingReports},
+        {"RAPFAKTKOPI", invoicingReports},
+        {"RAPFORESPFAKT", invoicingReports},
+        // The invoice journal window and its reports over the demo's three journals.
+        {"FAKTJOURNALWIN", invoicingReports},
+        {"FAKTJOURNAL_RAPP", demoJournals},
+        {"KONTERING_RAPP", demoJournals},
+        {"KONTERINGSUM_RAPP", demoJournals},
         // RV-FAKT's settlement window on the first user's work tables, as the program's person
         // choice names them.
         {"AKONTOAVREGNINGWIN", [] { rvfakt::nameWorkTables(std::to_string(rvframe::demoUsers().front().number)); }},

@@ -5,7 +5,17 @@
 // journal overview by transfer state RAPJOURNALOVERF. Each report takes its selection as it starts
 // (selection.h), runs as an invoicing report (report_run.h) and writes no table.
 
+#include "runtime/base/fields.h"
+#include "runtime/base/strings.h"
+
 namespace rvfakt {
+
+// The journal window's range and choice, program-wide: they keep their values between openings.
+struct JournalChoice {
+    rv::String<6> FraNr{"1"}, TilNr{"999999"};
+    rv::Byte MELLOMSUM;  // "Kun sum pr. konto"
+};
+inline JournalChoice JOURNALS;
 
 // Registers the window and the reports above by name (RV-FAKT's registry calls it; so does the
 // tool that pictures every window).
@@ -16,5 +26,30 @@ void RAPBEHKLIENT();
 void RAPBEHOPPDRAG();
 void RAPBEHANTALL();
 void RAPJOURNALOVERF();
+
+// The invoice journal window and its reports over the journals JOURNALS.FraNr to TilNr.
+void FAKTJOURNALWIN();
+void FAKTJOURNAL_RAPP();
+void KONTERING_RAPP();
+void KONTERINGSUM_RAPP();
+
+// The invoice copy of the invoices FraFakt to TilFakt, one page group each, and the invoice
+// inquiry list per customer.
+void RAPFAKTKOPI();
+void RAPFORESPFAKT();
+
+// The specification basis of the invoices FraFakt to TilFakt (GlobalResponse 1 when it is whole)
+// and the three specifications over it; the window runs them inside one HelperTables.
+void DANN_HJP1();
+void RAPSPES();
+void RAPSPESOPPDRAG();
+void RAPSPESTEKST();
+// For tests: what adds a basis row in place of the table's own add (nullptr: back to it).
+void setBasisRowAdd(int (*add)());
+
+// The hour overview's two helper tables and the overview itself, inside one HelperTables.
+void DANN_TMP_HIS();
+void DANN_TMP_TRA2();
+void RAPTIMEOVERSIKT();
 
 }  // namespace rvfakt

@@ -155,6 +155,8 @@ Database* Database::forFolder(const std::string& folder, bool create) {
     return raw;
 }
 
+void Database::closeFolder(const std::string& folder) { threadConnections().byFolder.erase(canonicalFolder(folder)); }
+
 void Database::closeThreadConnections() { threadConnections().byFolder.clear(); }
 void Database::prepareThread() { (void)threadConnections(); }
 

@@ -51,6 +51,8 @@ public:
     // The calling thread's connection to the database in `folder` (a native path). With create the
     // database file is made when missing; otherwise a missing file gives nullptr and error 2.
     static Database* forFolder(const std::string& folder, bool create);
+    // Closes the calling thread's connection to the database in `folder`, if it has one.
+    static void closeFolder(const std::string& folder);
     // Closes the calling thread's connections (they are closed at thread end anyway).
     static void closeThreadConnections();
     // Makes the calling thread's connection list (so that it outlives what is made after it).

@@ -1,0 +1,31 @@
+#pragma once
+// The helper tables of one report run of the calling thread: the specification basis HjpRapp1 and
+// the hour overview's TMP_HIS and TMP_TRA2. While a HelperTables lives, the thread's three tables
+// are named in a folder of the run's own (a database of its own: storage's PrivateFolder), so two
+// report windows, or two stations of one person, never build into or read each other's basis and
+// no global names them; at its end they are closed and removed with the folder, whatever the run's
+// outcome. The window makes one around the procedures of one choice ("&Skriv").
+
+#include <memory>
+
+namespace rv::storage {
+class PrivateFolder;
+}
+
+namespace rvfakt {
+
+class HelperTables {
+public:
+    HelperTables();
+    ~HelperTables();
+    HelperTables(const HelperTables&) = delete;
+    HelperTables& operator=(const HelperTables&) = delete;
+    bool ok() const;
+    // Whether the calling thread has a run's own helper tables now.
+    static bool active();
+
+private:
+    std::unique_ptr<rv::storage::PrivateFolder> folder_;
+};
+
+}  // namespace rvfakt
