@@ -20,6 +20,7 @@
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
+#include "bench/work_folder.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/reports.h"
@@ -54,26 +55,16 @@ Tx tx(long id) {
 }
 
 struct Data {
-    fs::path folder, old;
+    rvbench::CacheFolder folder;
     sqlite3* raw = nullptr;
 
     void build() {
-        const char* cache = std::getenv("REVIKON_BENCH_CACHE");
-        folder = fs::path(cache && *cache ? cache : "/tmp/rv-bench-cache") / "specification-v1";
-        old = fs::current_path();
-        const bool built = fs::exists(folder / "complete");
-        if (!built) {
-            fs::remove_all(folder);
-            fs::create_directories(folder);
-        }
-        fs::current_path(folder);
-        if (!built) {
-            std::fprintf(stderr, "building the data into %s (once)\n", folder.c_str());
+        if (!folder.enter("specification-v1")) {
             buildOurs();
             buildRaw();
-            std::ofstream(folder / "complete") << "built\n";
+            folder.built();
         }
-        check(sqlite3_open((folder / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(sqlite3_open((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
     }
 
     static void buildOurs() {
@@ -192,7 +183,7 @@ struct Data {
     }
     void tearDown() {
         sqlite3_close(raw);
-        fs::current_path(old);
+        folder.leave();
     }
 } data;
 

@@ -42,4 +42,6 @@ HelperTables::~HelperTables() {
 bool HelperTables::ok() const { return folder_->ok(); }
 bool HelperTables::active() { return runs > 0; }
 
+std::unique_ptr<HelperTables> HelperTables::unlessActive() { return active() ? nullptr : std::make_unique<HelperTables>(); }
+
 }  // namespace rvfakt

@@ -23,6 +23,8 @@ public:
     bool ok() const;
     // Whether the calling thread has a run's own helper tables now.
     static bool active();
+    // For a procedure called on its own (not inside the window's run): a run of its own, else none.
+    static std::unique_ptr<HelperTables> unlessActive();
 
 private:
     std::unique_ptr<rv::storage::PrivateFolder> folder_;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/integrity/tableuse.h"
+#include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
@@ -111,6 +112,7 @@ bool within(long v, long low, long high) { return v >= low && v <= high; }
 }  // namespace
 
 void DANN_TMP_HIS() {
+    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
     GlobalResponse = 2;
     const ReportSelection s = takeSelection();
     Build build(TMP_HIS);
@@ -137,6 +139,7 @@ void DANN_TMP_HIS() {
 }
 
 void DANN_TMP_TRA2() {
+    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
     GlobalResponse = 2;
     const ReportSelection s = takeSelection();
     Build build(TMP_TRA2);
@@ -182,6 +185,7 @@ void DANN_TMP_TRA2() {
 }
 
 void RAPTIMEOVERSIKT() {
+    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
     ReportSelection s = takeSelection();  // its dates print in the heading
     {
         rv::Long DAGENSDATO = rv::today();

@@ -12,6 +12,7 @@
 #include "data/forms/shared.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
@@ -74,6 +75,7 @@ void fillRow(int64_t id) {
 void setBasisRowAdd(int (*add)()) { addRowOf = add; }
 
 void DANN_HJP1() {
+    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
     GlobalResponse = 2;
     const ReportSelection s = takeSelection();
     // The basis is the run's own table (HelperTables): no other station or window writes to it.
@@ -148,6 +150,7 @@ struct Columns {
 constexpr int kDate = 0, kActivity = 700, kRemark = 2800, kPerson = 3900, kQuantity = 4800, kRate = 5500, kAmount = 6200;
 
 void specification(Spec kind) {
+    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
     const ReportSelection s = takeSelection();
     std::string firm = FAKT.FIRMA.clip();
     rv::String<40> RAPPNAVN;
