@@ -1,6 +1,7 @@
 #include "invoicing/reports/helper_tables.h"
 
 #include "rvdb/dictionary.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/table.h"
 
@@ -43,5 +44,30 @@ bool HelperTables::ok() const { return folder_->ok(); }
 bool HelperTables::active() { return runs > 0; }
 
 std::unique_ptr<HelperTables> HelperTables::unlessActive() { return active() ? nullptr : std::make_unique<HelperTables>(); }
+
+BatchAdd::~BatchAdd() {
+    if (open_) rv::storage::rollbackTransaction();
+}
+
+int BatchAdd::add(const std::function<int()>& add) {
+    if (!open_) {
+        rv::storage::Table* t = &table_.table();
+        if (int rc = rv::storage::beginTransaction({t})) return rc;
+        open_ = true;
+    }
+    if (int rc = add ? add() : table_.add()) return rc;
+    return ++pending_ >= batch_ ? flush() : 0;
+}
+
+int BatchAdd::flush() {
+    if (!open_) return 0;
+    open_ = false;
+    pending_ = 0;
+    if (int rc = rv::storage::commitTransaction()) {
+        rv::storage::rollbackTransaction();
+        return rc;
+    }
+    return 0;
+}
 
 }  // namespace rvfakt

@@ -6,7 +6,10 @@
 // no global names them; at its end they are closed and removed with the folder, whatever the run's
 // outcome. The window makes one around the procedures of one choice ("&Skriv").
 
+#include <functional>
 #include <memory>
+
+#include "runtime/storage/tableref.h"
 
 namespace rv::storage {
 class PrivateFolder;
@@ -28,6 +31,27 @@ public:
 
 private:
     std::unique_ptr<rv::storage::PrivateFolder> folder_;
+};
+
+// Rows added to a helper table (open) in batches of `batch` a transaction: the run's own database,
+// so no writer of the data folder waits for it. add() and flush() give 0 or the error; a failed
+// add leaves the batch open (a row its unique key refused is the caller's to judge), a failed
+// flush rolls it back. An open batch is committed by flush() and rolled back at the end.
+class BatchAdd {
+public:
+    explicit BatchAdd(rv::storage::TableRef table, int batch = 100) : table_(table), batch_(batch) {}
+    ~BatchAdd();
+    BatchAdd(const BatchAdd&) = delete;
+    BatchAdd& operator=(const BatchAdd&) = delete;
+    // The row in the buffer, through `add` when given (a test's stand-in), else the table's add.
+    int add(const std::function<int()>& add = nullptr);
+    int flush();
+
+private:
+    rv::storage::TableRef table_;
+    int batch_;
+    int pending_ = 0;
+    bool open_ = false;
 };
 
 }  // namespace rvfakt

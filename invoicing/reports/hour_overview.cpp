@@ -35,52 +35,33 @@ using rv::report::Report;
 
 namespace {
 
-constexpr int kBatch = 100;  // rows written between two commits of a builder
+void tellWriteError(int rc) { rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rc)); }
 
-void tellWriteError() { rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rv::errorCode())); }
+// A table left by an earlier run goes before a builder opens its own anew.
+void removeOld(rv::storage::TableRef table) {
+    table.table().removeFile();
+    rv::clearError();
+}
 
-// A helper table made anew for a builder, written in batches of kBatch rows.
+// A builder's rows, written in batches of 100 (the table open); a row its unique key refuses is
+// dropped. False after a write error (told).
 class Build {
 public:
-    explicit Build(rv::storage::TableRef table) : table_(table) {
-        table_.table().removeFile();  // a table left by an earlier run goes
-        rv::clearError();
-    }
-    ~Build() {
-        if (inBatch_) rv::storage::rollbackTransaction();
-    }
-    // Adds the row in the buffer; a row its unique key refuses is dropped. False on another error
-    // (told).
-    bool add() {
-        if (!inBatch_) {
-            rv::storage::Table* t = &table_.table();
-            if (rv::storage::beginTransaction({t}) != 0) return fail();
-            inBatch_ = true;
-        }
-        if (table_.add() != 0) {
-            if (rv::errorCode() != rv::err::DuplicateKey) return fail();
-            rv::clearError();
-        } else if (++written_ % kBatch == 0) {
-            return flush();
-        }
-        return true;
-    }
-    bool flush() {
-        if (!inBatch_) return true;
-        inBatch_ = false;
-        return rv::storage::commitTransaction() == 0 || fail();
-    }
+    explicit Build(rv::storage::TableRef table) : table_(table) {}
+    bool add() { return ok(rows_.add(), true); }
+    bool flush() { return ok(rows_.flush(), false); }
 
 private:
-    bool fail() {
-        tellWriteError();
-        if (inBatch_) rv::storage::rollbackTransaction();
-        inBatch_ = false;
+    static bool ok(int rc, bool duplicateDropped) {
+        if (rc == 0 || (duplicateDropped && rc == rv::err::DuplicateKey)) {
+            rv::clearError();
+            return true;
+        }
+        tellWriteError(rc);
         return false;
     }
     rv::storage::TableRef table_;
-    bool inBatch_ = false;
-    long written_ = 0;
+    BatchAdd rows_{table_, 100};
 };
 
 // Reads `read` to its end under the builder's counter window (`what` and the records read);
@@ -115,9 +96,10 @@ void DANN_TMP_HIS() {
     const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
     GlobalResponse = 2;
     const ReportSelection s = takeSelection();
-    Build build(TMP_HIS);
+    removeOld(TMP_HIS);
     rvint::TableUse use{TMP_HIS, HistFakt};
     if (!use.ok()) return;
+    Build build(TMP_HIS);
     bool started = false;
     const bool ok = counted(
         "Danner hjelpedatabase 1", "Behandler fakturaer", HistFakt.records(),
@@ -142,9 +124,10 @@ void DANN_TMP_TRA2() {
     const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
     GlobalResponse = 2;
     const ReportSelection s = takeSelection();
-    Build build(TMP_TRA2);
+    removeOld(TMP_TRA2);
     rvint::TableUse use{TMP_TRA2, TMP_HIS, TRAKART};
     if (!use.ok()) return;
+    Build build(TMP_TRA2);
     bool started = false;
     int64_t id = 0;
     const bool ok = counted(

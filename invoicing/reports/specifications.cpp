@@ -39,8 +39,6 @@ namespace {
 // A test's stand-in for the row's add (nullptr: the table's own).
 int (*addRowOf)() = nullptr;
 
-int addBasisRow() { return addRowOf ? addRowOf() : HjpRapp1.add(); }
-
 // One basis row from the transaction in TRA, numbered `id`.
 void fillRow(int64_t id) {
     Utjevn.clearRecord();
@@ -103,12 +101,14 @@ void DANN_HJP1() {
         rvint::STANDARDWARNING(35, "TRAKART");
         failed = true;
     };
+    BatchAdd rows(HjpRapp1, 1000);
+    auto tell = [&](int rc) {
+        rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rc));
+        failed = true;
+    };
     feed.print = [&] {
         fillRow(++id);
-        if (addBasisRow() != 0) {
-            rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rv::errorCode()));
-            failed = true;
-        }
+        if (int rc = rows.add(addRowOf ? std::function<int()>(addRowOf) : nullptr)) tell(rc);
     };
     rv::report::RunOptions o;
     o.caption = "Processing Records";
@@ -119,6 +119,10 @@ void DANN_HJP1() {
     const rv::report::RunOutcome outcome = rv::report::run(feed, o);
     view.close();
     if (failed || outcome == rv::report::RunOutcome::Cancelled) return;
+    if (int rc = rows.flush()) {
+        tell(rc);
+        return;
+    }
     if (HjpRapp1.buildKeys() != 0) {
         rv::ui::message("Feil ved danning av hjelpekartotek");
         return;
