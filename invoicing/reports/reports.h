@@ -2,8 +2,10 @@
 // RV-FAKT's report window and the reports of its set built here: the window FAKTRAPWIN
 // ("Rapporter"), the work-in-progress lists RAPBEHKLIENT (amounts per customer), RAPBEHOPPDRAG
 // (amounts per assignment) and RAPBEHANTALL (quantities and amounts still to be invoiced), and the
-// journal overview by transfer state RAPJOURNALOVERF. Each report takes its selection as it starts
-// (selection.h), runs as an invoicing report (report_run.h) and writes no table.
+// journal overview by transfer state RAPJOURNALOVERF, the invoice journal window FAKTJOURNALWIN
+// with its reports, the invoice copy and inquiry, the specifications and the hour overview. Each
+// report takes its selection as it starts (selection.h) and runs as an invoicing report
+// (report_run.h); the only tables written are the helper tables of a run's own (helper_tables.h).
 
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
