@@ -123,9 +123,11 @@ TEST_F(InvoiceJournal, EachInvoiceTotalIsTheCustomerPostingOfTheExportWithAndWit
                 EXPECT_EQ(dec(c.back().c_str()), p.amount) << p.line.invoice << ": " << c.back();
                 journalTotal += p.amount;
             }
-            for (const std::string& l : lines)
-                if (l.rfind("Totalt for journal nr : | " + std::to_string(journal) + " |", 0) == 0)
+            for (const std::string& l : lines) {
+                if (l.rfind("Totalt for journal nr : | " + std::to_string(journal) + " |", 0) == 0) {
                     EXPECT_EQ(dec(cells(l).back().c_str()), journalTotal) << l;
+                }
+            }
         }
         // Invoice 101: 100.30 at 24 % is 124.37 (124.372), 10.05 free, the 0.00 line adds nothing.
         const auto& first = invoices.at("101");

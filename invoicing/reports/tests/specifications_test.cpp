@@ -179,7 +179,9 @@ TEST_F(Specifications, EachColumnSwitchHidesItsColumn) {
         SCOPED_TRACE(c.value);
         ASSERT_TRUE(print(" Spesifikasjon pr. Sak", c.sw));
         const Lines got = ReportsOffice::lines(o.printed());
-        if (c.caption) EXPECT_FALSE(has(got, c.caption)) << ::testing::PrintToString(got);
+        if (c.caption) {
+            EXPECT_FALSE(has(got, c.caption)) << ::testing::PrintToString(got);
+        }
         EXPECT_FALSE(has(got, c.value)) << ::testing::PrintToString(got);
         if (c.sw == &s.VELG_BELOP) {
             EXPECT_FALSE(has(got, "Totalt :"));
