@@ -49,13 +49,19 @@ BatchAdd::~BatchAdd() {
     if (open_) rv::storage::rollbackTransaction();
 }
 
-int BatchAdd::add(const std::function<int()>& add) {
+namespace {
+int (*rowAdd)() = nullptr;
+}  // namespace
+
+void setHelperRowAdd(int (*add)()) { rowAdd = add; }
+
+int BatchAdd::add() {
     if (!open_) {
         rv::storage::Table* t = &table_.table();
         if (int rc = rv::storage::beginTransaction({t})) return rc;
         open_ = true;
     }
-    if (int rc = add ? add() : table_.add()) return rc;
+    if (int rc = rowAdd ? rowAdd() : table_.add()) return rc;
     return ++pending_ >= batch_ ? flush() : 0;
 }
 

@@ -6,7 +6,6 @@
 // no global names them; at its end they are closed and removed with the folder, whatever the run's
 // outcome. The window makes one around the procedures of one choice ("&Skriv").
 
-#include <functional>
 #include <memory>
 
 #include "runtime/storage/tableref.h"
@@ -33,6 +32,9 @@ private:
     std::unique_ptr<rv::storage::PrivateFolder> folder_;
 };
 
+// For tests: what adds a helper table's row in place of the table's own add (nullptr: back to it).
+void setHelperRowAdd(int (*add)());
+
 // Rows added to a helper table (open) in batches of `batch` a transaction: the run's own database,
 // so no writer of the data folder waits for it. add() and flush() give 0 or the error; a failed
 // add leaves the batch open (a row its unique key refused is the caller's to judge), a failed
@@ -43,8 +45,8 @@ public:
     ~BatchAdd();
     BatchAdd(const BatchAdd&) = delete;
     BatchAdd& operator=(const BatchAdd&) = delete;
-    // The row in the buffer, through `add` when given (a test's stand-in), else the table's add.
-    int add(const std::function<int()>& add = nullptr);
+    // The row in the buffer (through the stand-in of setHelperRowAdd while a test has one).
+    int add();
     int flush();
 
 private:

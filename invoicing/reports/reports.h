@@ -46,8 +46,6 @@ void DANN_HJP1();
 void RAPSPES();
 void RAPSPESOPPDRAG();
 void RAPSPESTEKST();
-// For tests: what adds a basis row in place of the table's own add (nullptr: back to it).
-void setBasisRowAdd(int (*add)());
 
 // The hour overview's two helper tables and the overview itself, inside one HelperTables.
 void DANN_TMP_HIS();

@@ -36,8 +36,6 @@ using rv::report::Report;
 
 namespace {
 
-// A test's stand-in for the row's add (nullptr: the table's own).
-int (*addRowOf)() = nullptr;
 
 // One basis row from the transaction in TRA, numbered `id`.
 void fillRow(int64_t id) {
@@ -69,8 +67,6 @@ void fillRow(int64_t id) {
 }
 
 }  // namespace
-
-void setBasisRowAdd(int (*add)()) { addRowOf = add; }
 
 void DANN_HJP1() {
     const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
@@ -108,7 +104,7 @@ void DANN_HJP1() {
     };
     feed.print = [&] {
         fillRow(++id);
-        if (int rc = rows.add(addRowOf ? std::function<int()>(addRowOf) : nullptr)) tell(rc);
+        if (int rc = rows.add()) tell(rc);
     };
     rv::report::RunOptions o;
     o.caption = "Processing Records";

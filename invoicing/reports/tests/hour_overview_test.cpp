@@ -15,6 +15,7 @@
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/tests/reports_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
 
@@ -148,6 +149,26 @@ TEST_F(HourOverview, NoHelperTableIsLeftAfterAnyOutcome) {
     EXPECT_EQ(runFolders(), 0);
     EXPECT_EQ(o.printer.jobs().size(), 1u);
     for (const char* name : {"TMP_HIS", "TMP_TRA2", "TMP_HIS.tps"}) EXPECT_FALSE(rv::storage::tableExists(name)) << name;
+}
+
+// A helper table that cannot be written: told, nothing printed, nothing left.
+TEST_F(HourOverview, AWriteErrorOfABuilderIsToldAndNothingPrints) {
+    setHelperRowAdd([] { return rv::failWith(5); });
+    r.start(FAKTRAPWIN);
+    auto w = r.window("Rapporter");
+    w.chooseTab("Timeoversikt");
+    w.press("&Skriv");
+    r.advanceClock(100000);
+    auto m = r.nextMessage();
+    EXPECT_EQ(m.text(), " Feil ved skriv av hjelpefil kode : 5");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    setHelperRowAdd(nullptr);
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_FALSE(r.window("Danner hjelpedatabase 2", std::chrono::milliseconds(300)).ok());
+    EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());
+    EXPECT_TRUE(o.printer.jobs().empty());
+    EXPECT_EQ(runFolders(), 0);
 }
 
 // Two runs of the helper tables at once on two threads of one process, as two report windows

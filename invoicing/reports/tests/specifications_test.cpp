@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/tests/reports_office.h"
 #include "runtime/base/errors.h"
@@ -91,7 +92,7 @@ protected:
             });
     }
     void TearDown() override {
-        setBasisRowAdd(nullptr);
+        setHelperRowAdd(nullptr);
         for (int i = 0; i < 5 && !r.openWindows().empty(); ++i) {
             if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
             auto w = r.window(r.openWindows().back(), std::chrono::milliseconds(300));
@@ -205,7 +206,7 @@ TEST_F(Specifications, EachColumnSwitchHidesItsColumn) {
 
 TEST_F(Specifications, ABuildThatFailsOrIsStoppedPrintsNothing) {
     // A row that cannot be written: told once, the build stops, no specification.
-    setBasisRowAdd([] { return rv::failWith(5); });
+    setHelperRowAdd([] { return rv::failWith(5); });
     r.start(FAKTRAPWIN);
     auto w = r.window("Rapporter");
     w.chooseTab("Fakturakopi/vedlegg");
@@ -219,7 +220,7 @@ TEST_F(Specifications, ABuildThatFailsOrIsStoppedPrintsNothing) {
     r.settle();
     EXPECT_FALSE(r.messagePending());
     EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());
-    setBasisRowAdd(nullptr);
+    setHelperRowAdd(nullptr);
 
     // "Avbryt" in the build.
     w = r.window("Rapporter");
