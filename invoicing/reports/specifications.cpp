@@ -242,11 +242,15 @@ void specification(Spec kind) {
                    {ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(HJP1.AKTIVITET); }},
                    {ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = HJP1.ANSATT; }}};
     if (kind == Spec::ByItem) run.related.push_back({VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = HJP1.VARENR; }});
+    int32_t named = -1;  // the invoice RAPPNAVN was read for: its rows are together in every order
     run.row = [&] {
-        HistFakt.clearRecord();
-        HIS.FAKTURANR = HJP1.FAKTNR;
-        HistFakt.setFrom(HistFakt_Fields::Key_FaktNr);
-        RAPPNAVN = HistFakt.next() == 0 && HIS.FAKTURANR == HJP1.FAKTNR ? HIS.KUNDENAVN.clip() : std::string();
+        if (HJP1.FAKTNR != named) {
+            named = HJP1.FAKTNR;
+            HistFakt.clearRecord();
+            HIS.FAKTURANR = HJP1.FAKTNR;
+            HistFakt.setFrom(HistFakt_Fields::Key_FaktNr);
+            RAPPNAVN = HistFakt.next() == 0 && HIS.FAKTURANR == HJP1.FAKTNR ? HIS.KUNDENAVN.clip() : std::string();
+        }
         report.print(line);
     };
     runInvoicingReport(report, run);
