@@ -28,14 +28,6 @@ std::function<int(Table&)>& writer() {
 
 int addRow(Table& t) { return writer() ? writer()(t) : t.add(); }
 
-// The text without trailing blanks, cut to `max` characters (not bytes: æ, ø and å are two).
-std::string clipped(std::string s, size_t max) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    size_t at = 0;
-    for (size_t chars = 0; at < s.size() && chars < max; ++chars) rv::nextCodePoint(s, at);
-    return s.substr(0, at);
-}
-
 Dec vatOf(const std::string& code, const Dec& percent) { return code == "Ja" ? percent : Dec(0); }
 
 // What a failed empty of a table of the run tells: the settlement names a draft table as its stop
@@ -108,9 +100,9 @@ void DraftSet::beginDraft(long customer) {
     h.KUNDEKORTNVN = KUN.KUNDESORT.clip();
     h.FORFALL = !choice_.dueDate.isZero() ? choice_.dueDate
                                            : choice_.invoiceDate + Dec(static_cast<long>(KUN.KUNFDAGER));
-    const std::string mark = clipped(choice_.markText, 45);
+    const std::string mark = rv::firstCharacters(choice_.markText, 45);
     if ((choice_.useRemark && !choice_.byCustomer) || (choice_.settlement && mark.empty()))
-        h.MERKET = clipped(Dec(OPP.OPPDRAGNR).toString() + " " + OPP.OPPDRAGTXT.clip(), 45);
+        h.MERKET = rv::firstCharacters(Dec(OPP.OPPDRAGNR).toString() + " " + OPP.OPPDRAGTXT.clip(), 45);
     else if (!mark.empty())
         h.MERKET = mark;
     if (choice_.byCustomer || choice_.settlement)
@@ -125,7 +117,7 @@ void DraftSet::beginDraft(long customer) {
     if (!choice_.byCustomer && !OPP.OPPFAPONR.clip().empty()) assignmentAddress(h);
     else customerAddress(h, choice_.fAdr);
     h.KREFAKT = "Faktura";
-    d.opening = !clipped(choice_.firstLine, 50).empty();
+    d.opening = !rv::firstCharacters(choice_.firstLine, 50).empty();
     drafts_.push_back(std::move(d));
     open_ = true;
     gathering_ = false;
@@ -213,7 +205,7 @@ void DraftSet::take(long employee) {
     l.BESKRIVELSE = choice_.byCustomer && choice_.assignmentText ? OPP.OPPDRAGTXT.clip() : VAR.VARENAVN.clip();
     if (choice_.useUnit) {
         l.ANTALL = Dec(l.ANTALL) + rvtimelines::hoursToInvoice(TRA.TRATIMER, rvtimelines::storedAdjustment(TRA.ID));
-        l.BENEVN = clipped(VAR.BENEVN.clip(), 5);
+        l.BENEVN = rv::firstCharacters(VAR.BENEVN.clip(), 5);
     }
     l.BELOP = Dec(l.BELOP) + amount;
     l.MVA = VAR.MVAKODE.clip();
@@ -288,7 +280,7 @@ std::string writeDrafts(DraftSet& set, const RunSettings& settings, std::vector<
                 if (choice.byCustomer || choice.onAccount || choice.settlement) LIN.KUNDE = d.head.KUNDE;
                 if (choice.onAccount || choice.settlement) LIN.MVA = "Nei";
                 if (choice.settlement) LIN.LINTYPE = "T";
-                LIN.BESKRIVELSE = clipped(choice.firstLine, 50);
+                LIN.BESKRIVELSE = rv::firstCharacters(choice.firstLine, 50);
                 if (const int rc = addRow(LINJEKAR.table()); rc != 0)
                     return fail("Feilkode på Linjekart ved skriv førstelinje: ", rc);
             }

@@ -15,6 +15,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/text.h"
 #include "runtime/storage/table.h"
 
 namespace rvfakt {
@@ -24,11 +25,6 @@ using rv::Dec;
 using rv::storage::Table;
 
 namespace {
-
-std::string clipped(std::string s, size_t max) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s.size() > max ? s.substr(0, max) : s;
-}
 
 // The assignment's first on-account line, its assignment and its customer into the buffers; false
 // when one of them is missing.
@@ -55,7 +51,7 @@ GatheredDraft draftOf(const OnAccountRun& run, const RunSettings& settings) {
     h.KUNDENVN = KUN.KUNDENAVN.clip();
     h.KUNDEKORTNVN = AKO.KUNDEKORT.clip();
     h.FORFALL = !run.dueDate.isZero() ? run.dueDate : date + Dec(static_cast<long>(KUN.KUNFDAGER));
-    h.MERKET = clipped(Dec(OPP.OPPDRAGNR).toString() + " " + OPP.OPPDRAGTXT.clip(), 45);
+    h.MERKET = rv::firstCharacters(Dec(OPP.OPPDRAGNR).toString() + " " + OPP.OPPDRAGTXT.clip(), 45);
     h.ATTN = !AKO.ATTN.clip().empty() ? AKO.ATTN.clip() : OPP.OPPATTN.clip();
     h.KREFAKT = "Faktura";
     h.STATUS = "A";
@@ -64,9 +60,9 @@ GatheredDraft draftOf(const OnAccountRun& run, const RunSettings& settings) {
         assignmentAddress(h);
     } else {
         customerAddress(h, run.fAdr);
-        h.MERKET = clipped(run.mark, 45);
+        h.MERKET = rv::firstCharacters(run.mark, 45);
     }
-    d.opening = !clipped(run.firstLine, 50).empty();
+    d.opening = !rv::firstCharacters(run.firstLine, 50).empty();
     GatheredLine g;
     LINJEKAR_Fields& l = g.line;
     l.KUNDE = h.KUNDE;

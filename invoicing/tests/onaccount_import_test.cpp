@@ -112,6 +112,15 @@ protected:
     RunSettings settings;
 };
 
+TEST_F(OnAccountImport, AMarkingTextIsCutByLettersNotBytes) {
+    pick(71);  // without an invoice address of its own: the head takes the marking text
+    run.mark = std::string(44, 'x') + "æø";  // 46 letters, 48 bytes
+    ASSERT_EQ(importOnAccount(run, settings).failed, "");
+    const auto marks = records<std::string>(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { return HOD.MERKET.clip(); });
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0], std::string(44, 'x') + "æ");
+}
+
 TEST_F(OnAccountImport, TheRunsCases) {
     const struct Case {
         const char* name;

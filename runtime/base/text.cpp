@@ -155,4 +155,12 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string firstCharacters(std::string_view utf8, size_t max) {
+    size_t at = 0;
+    for (size_t chars = 0; at < utf8.size() && chars < max; ++chars) nextCodePoint(utf8, at);
+    std::string_view kept = utf8.substr(0, at);
+    while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+    return std::string(kept);
+}
+
 }  // namespace rv

@@ -52,7 +52,7 @@ TEST_F(Economy, AccountTypeOneGoesBelowATakenSortNumberOne) {
 }
 
 // Type 1 is refused before the form; a type in use stays (13, then 18); a second sort number is
-// named by its key, on insert.
+// named by its key on insert, and refused by the update routine on change (15, then 16).
 TEST_F(Economy, AccountTypeRulesOfDeleteAndSortNumber) {
     accountType(1, 1, "Honorar");
     accountType(700000000000002, 20, "Klientmidler");
@@ -77,6 +77,18 @@ TEST_F(Economy, AccountTypeRulesOfDeleteAndSortNumber) {
     f.type("Sortering:", "30").type("Navn:", "Renter").press("OK");
     EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Duplikatfeil", "Denne nye posten medfører et duplikat for nøkkelen:OKK:SortKey"}}));
     f.type("Sortering:", "40").press("OK");
+    r.settle();
+    // A change to a taken sort number is refused the same way, and the row keeps its number.
+    w.chooseRow(w.findKind(ControlKind::List), 3).press("Å&pne");
+    auto g = r.window("Oppdater kontotype");
+    ASSERT_TRUE(g.ok()) << r.lastError();
+    g.type("Sortering:", "20").press("OK");
+    const auto changed = answer(r, {button::Ok, button::Cancel});
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_NE(changed[0].text.find("(Creates Duplicate Key (40))"), std::string::npos) << changed[0].text;
+    EXPECT_EQ(changed[1].text, "En feil ble oppdaget ved oppdatering av denne posten.  Vil du prøve å lagre på nytt?");
+    ASSERT_EQ(r.openWindows(), (V{"Kontotyper", "Oppdater kontotype"})) << "the form stays open";
+    g.press("Avbryt");
     r.settle();
     w.close();
     r.settle();

@@ -32,6 +32,7 @@ struct AssignmentList {
     std::set<long> filtered;
     long endAt = 0;
     int failAt = 0;  // a read error on this read (1-based), through `read` in place of the view
+    long failRelatedAt = 0;  // this assignment's row finds its customer unreadable
     bool badView = false;
     bool writing = false;
     int64_t estimate = 500;
@@ -71,6 +72,11 @@ struct AssignmentList {
         r.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = OPP.OPPDRKND; }}};
         r.opened = [this] { ++openedCalls; };
         r.row = [&] {
+            if (static_cast<long>(OPP.OPPDRAGNR.value().toInt()) == failRelatedAt) {
+                rv::failWith(rv::err::RecordNotFound);
+                failRead("KUNKART");
+                return;
+            }
             ++rows;
             report.print(line);
         };
@@ -176,22 +182,39 @@ TEST_F(ReportRun, TheEstimateCanBeTheTablesSizeAndTheTextLineEmpty) {
     ASSERT_TRUE(toPreview(r));
 }
 
+// A read error ends the run with message 35 naming the table whose read failed; the pages made
+// so far (the heading and four rows) are previewed and can be printed.
 TEST_F(ReportRun, AReadErrorIsToldAndThePagesMadeSoFarArePreviewed) {
-    list.failAt = 5;
-    start();
-    ASSERT_TRUE(r.window("Genererer rapport").ok());
-    r.advanceClock(1);
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok());
-    EXPECT_EQ(m.text(), "Error: (Record Not Found (35)) attempting to access a record from the OPPDRAG file.  Returning to previous window.");
-    m.answer(rv::ui::button::Ok);
-    auto preview = r.window("Forhåndsvisning");
-    ASSERT_TRUE(preview.ok());
-    preview.press("Skriv ut");
-    r.settle();
-    EXPECT_EQ(list.rows, 4);
-    EXPECT_EQ(printedLines().size(), 5u);
-    EXPECT_EQ(list.response, 1);
+    const struct {
+        const char* what;
+        int failAt;
+        long failRelatedAt;
+        const char* table;
+    } cases[] = {{"the fifth read of the report's own rows", 5, 0, "OPPDRAG"},
+                 {"the customer of the fifth row, read by the row's work", 0, 105, "KUNKART"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list = AssignmentList{};
+        list.failAt = c.failAt;
+        list.failRelatedAt = c.failRelatedAt;
+        const size_t jobs = o.printer.jobs().size();
+        start();
+        ASSERT_TRUE(r.window("Genererer rapport").ok());
+        r.advanceClock(1);
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), std::string("Error: (Record Not Found (35)) attempting to access a record from the ") + c.table +
+                                " file.  Returning to previous window.");
+        m.answer(rv::ui::button::Ok);
+        auto preview = r.window("Forhåndsvisning");
+        ASSERT_TRUE(preview.ok());
+        preview.press("Skriv ut");
+        r.settle();
+        EXPECT_EQ(list.rows, 4) << "no row after the failed one";
+        ASSERT_EQ(o.printer.jobs().size(), jobs + 1);
+        EXPECT_EQ(printedLines().size(), 5u);
+        EXPECT_EQ(list.response, 1);
+    }
 }
 
 TEST_F(ReportRun, AViewThatCannotBeOpenedIsToldAndNothingIsShown) {

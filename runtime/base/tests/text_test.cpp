@@ -36,6 +36,13 @@ TEST(Text, MapsTheCharactersOfBothCodePages) {
     EXPECT_EQ(oemToAnsi("\x91\x9B\x86"), "\xE6\xF8\xE5");
 }
 
+TEST(Text, FirstCharactersCountsLettersNotBytes) {
+    EXPECT_EQ(firstCharacters("Årsoppgjør for Ærlig", 9), "Årsoppgjø");
+    EXPECT_EQ(firstCharacters("Ål ", 45), "Ål");
+    EXPECT_EQ(firstCharacters("Ål og øl", 3), "Ål");  // the blank the cut leaves at the end goes too
+    EXPECT_EQ(firstCharacters("", 5), "");
+}
+
 TEST(Text, InvalidUtf8IsReadAsWindows1252) {
     EXPECT_EQ(utf8ToAnsi("B\xF8"), "B\xF8");       // a lone Latin-1 byte
     EXPECT_EQ(utf8ToAnsi("\xC3"), "\xC3");          // a cut sequence
