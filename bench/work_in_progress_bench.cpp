@@ -26,6 +26,7 @@
 #include "bench/ratio.h"
 #include "bench/report_run.h"
 #include "bench/setup_checks.h"
+#include "bench/work_folder.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
@@ -67,26 +68,16 @@ His his(long a, int j) { return {2023 + j % 3, 1 + (j * 5) % 12, j % 10 == 0 ? "
 long long adjustmentOf(long a) { return (a % 7 - 3) * 1000; }
 
 struct Data {
-    fs::path folder, old;
+    rvbench::CacheFolder folder;
     sqlite3* raw = nullptr;
 
     void build() {
-        const char* cache = std::getenv("REVIKON_BENCH_CACHE");
-        folder = fs::path(cache && *cache ? cache : "/tmp/rv-bench-cache") / "work_in_progress-v1";
-        old = fs::current_path();
-        const bool built = fs::exists(folder / "complete");
-        if (!built) {
-            fs::remove_all(folder);
-            fs::create_directories(folder);
-        }
-        fs::current_path(folder);
-        if (!built) {
-            std::fprintf(stderr, "building the data into %s (once)\n", folder.c_str());
+        if (!folder.enter("work_in_progress-v1")) {
             buildOurs();
             buildRaw();
-            std::ofstream(folder / "complete") << "built\n";
+            folder.built();
         }
-        check(sqlite3_open((folder / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(sqlite3_open((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
     }
 
     static void buildOurs() {
@@ -210,7 +201,7 @@ struct Data {
     }
     void tearDown() {
         sqlite3_close(raw);
-        fs::current_path(old);
+        folder.leave();
     }
 } data;
 

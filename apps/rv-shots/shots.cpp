@@ -80,6 +80,13 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
         {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
         {"DANN_AVREGNINGSNOTAER", "settles the pick list of AKONTOAVREGNINGWIN's window; its only window is the progress window"},
+        {"DANN_HJP1", "builds the specifications' basis inside FAKTRAPWIN's run; its only window is the progress window"},
+        {"DANN_TMP_HIS", "builds the hour overview's invoices inside FAKTRAPWIN's run; its only window is the progress window"},
+        {"DANN_TMP_TRA2", "builds the hour overview's rows inside FAKTRAPWIN's run; its only window is the progress window"},
+        {"RAPSPES", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
+        {"RAPSPESOPPDRAG", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
+        {"RAPSPESTEKST", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
+        {"RAPTIMEOVERSIKT", "prints the tables DANN_TMP_HIS and DANN_TMP_TRA2 build inside FAKTRAPWIN's run; on its own it finds nothing"},
     };
     return list;
 }
@@ -342,6 +349,12 @@ void invoicingReports() {
     rvfakt::REPORT.VIS_TIL_FAKTURERING = "T";
 }
 
+void demoJournals() {
+    invoicingReports();
+    rvfakt::JOURNALS.FraNr = "1";
+    rvfakt::JOURNALS.TilNr = "3";
+}
+
 const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
         {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
@@ -536,6 +549,13 @@ const std::vector<Hint>& hints() {
         {"RAPBEHOPPDRAG", invoicingReports},
         {"RAPBEHANTALL", invoicingReports},
         {"RAPJOURNALOVERF", invoicingReports},
+        {"RAPFAKTKOPI", invoicingReports},
+        {"RAPFORESPFAKT", invoicingReports},
+        // The invoice journal window and its reports over the demo's three journals.
+        {"FAKTJOURNALWIN", invoicingReports},
+        {"FAKTJOURNAL_RAPP", demoJournals},
+        {"KONTERING_RAPP", demoJournals},
+        {"KONTERINGSUM_RAPP", demoJournals},
         // RV-FAKT's settlement window on the first user's work tables, as the program's person
         // choice names them.
         {"AKONTOAVREGNINGWIN", [] { rvfakt::nameWorkTables(std::to_string(rvframe::demoUsers().front().number)); }},

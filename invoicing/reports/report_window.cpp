@@ -18,6 +18,7 @@
 
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
 #include "invoicing/start/values.h"
@@ -362,20 +363,29 @@ private:
                     callReport("RAPFAKTKOPI");
                     break;
                 }
+                // The basis is this choice's own; a basis that did not get whole prints nothing.
+                HelperTables own;
+                if (!own.ok()) break;
+                GlobalResponse = 1;
                 callReport("DANN_HJP1");
+                if (GlobalResponse != 1) break;
                 if (what == "Spesifikasjon") callReport("RAPSPES");
                 else if (what == "Spes1") callReport("RAPSPESTEKST");
                 else if (what == "Spes2") callReport("RAPSPESOPPDRAG");
                 break;
             }
             case 4: {
-                // The person's two temporary tables, in the working folder.
-                const std::string person = FAKT.FaktPersonTxt.clip();
-                GLO.BinFil1Navn = "TMP_HIS" + person + ".tps";
-                GLO.OpenFileName = "TMP_TRA2" + person + ".tps";
-                callReport("DANN_TMP_HIS");
-                callReport("DANN_TMP_TRA2");
-                callReport("RAPTIMEOVERSIKT");
+                // The two helper tables are this choice's own, gone when it ends.
+                HelperTables own;
+                if (!own.ok()) break;
+                const ReportSelection copy = REPORT;
+                for (const char* step : {"DANN_TMP_HIS", "DANN_TMP_TRA2", "RAPTIMEOVERSIKT"}) {
+                    handSelection(copy);
+                    GlobalResponse = 1;
+                    rvint::callByName(step);
+                    takeSelection();
+                    if (GlobalResponse != 1) break;  // a builder that failed: nothing to print
+                }
                 break;
             }
             case 5: startReport("RAPJOURNALOVERF"); break;

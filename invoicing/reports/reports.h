@@ -2,10 +2,22 @@
 // RV-FAKT's report window and the reports of its set built here: the window FAKTRAPWIN
 // ("Rapporter"), the work-in-progress lists RAPBEHKLIENT (amounts per customer), RAPBEHOPPDRAG
 // (amounts per assignment) and RAPBEHANTALL (quantities and amounts still to be invoiced), and the
-// journal overview by transfer state RAPJOURNALOVERF. Each report takes its selection as it starts
-// (selection.h), runs as an invoicing report (report_run.h) and writes no table.
+// journal overview by transfer state RAPJOURNALOVERF, the invoice journal window FAKTJOURNALWIN
+// with its reports, the invoice copy and inquiry, the specifications and the hour overview. Each
+// report takes its selection as it starts (selection.h) and runs as an invoicing report
+// (report_run.h); the only tables written are the helper tables of a run's own (helper_tables.h).
+
+#include "runtime/base/fields.h"
+#include "runtime/base/strings.h"
 
 namespace rvfakt {
+
+// The journal window's range and choice, program-wide: they keep their values between openings.
+struct JournalChoice {
+    rv::String<6> FraNr{"1"}, TilNr{"999999"};
+    rv::Byte MELLOMSUM;  // "Kun sum pr. konto"
+};
+inline JournalChoice JOURNALS;
 
 // Registers the window and the reports above by name (RV-FAKT's registry calls it; so does the
 // tool that pictures every window).
@@ -16,5 +28,28 @@ void RAPBEHKLIENT();
 void RAPBEHOPPDRAG();
 void RAPBEHANTALL();
 void RAPJOURNALOVERF();
+
+// The invoice journal window and its reports over the journals JOURNALS.FraNr to TilNr.
+void FAKTJOURNALWIN();
+void FAKTJOURNAL_RAPP();
+void KONTERING_RAPP();
+void KONTERINGSUM_RAPP();
+
+// The invoice copy of the invoices FraFakt to TilFakt, one page group each, and the invoice
+// inquiry list per customer.
+void RAPFAKTKOPI();
+void RAPFORESPFAKT();
+
+// The specification basis of the invoices FraFakt to TilFakt (GlobalResponse 1 when it is whole)
+// and the three specifications over it; the window runs them inside one HelperTables.
+void DANN_HJP1();
+void RAPSPES();
+void RAPSPESOPPDRAG();
+void RAPSPESTEKST();
+
+// The hour overview's two helper tables and the overview itself, inside one HelperTables.
+void DANN_TMP_HIS();
+void DANN_TMP_TRA2();
+void RAPTIMEOVERSIKT();
 
 }  // namespace rvfakt

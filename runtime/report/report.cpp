@@ -342,7 +342,9 @@ void Report::startPage() {
     p.number = static_cast<int>(doc_.pages.size()) + 1;
     doc_.pages.push_back(std::move(p));
     pageOpen_ = true;
-    const int n = page();
+    number_ = nextNumber();
+    restart_ = false;
+    const int n = number_;
     if (form_) place(layOut(*form_, n), form_->at_.x, form_->at_.y);
     if (pageHeader_) place(layOut(*pageHeader_, n), pageHeader_->at_.x, pageHeader_->at_.y);
     cursor_ = area_.y;
@@ -352,7 +354,7 @@ void Report::startPage() {
 
 void Report::finishPage() {
     if (!pageOpen_) return;
-    if (pageFooter_) place(layOut(*pageFooter_, page()), pageFooter_->at_.x, pageFooter_->at_.y);
+    if (pageFooter_) place(layOut(*pageFooter_, number_), pageFooter_->at_.x, pageFooter_->at_.y);
     pageOpen_ = false;
 }
 
@@ -391,12 +393,33 @@ void Report::flow(const Laid& laid, const Band& band, int keepWith) {
     atTop_ = false;
 }
 
+// An open group's footer as its last detail saw it: where the flow has come to, or at the group's
+// fixed place.
+void Report::placeFooter(size_t i) {
+    if (!state_[i].open || !groups_[i]->footer_) return;
+    const Band& band = *groups_[i]->footer_;
+    const Laid& laid = state_[i].footer;
+    const int y = groups_[i]->footerAt_;
+    if (y < 0) {
+        flow(laid, band);
+        return;
+    }
+    if (!pageOpen_) startPage();
+    else if (!atTop_ && cursor_ > y) {
+        finishPage();
+        startPage();
+    }
+    place(laid, area_.x + band.at_.x, y + band.at_.y);
+    cursor_ = std::max(cursor_, y + band.at_.y + laid.height);
+    atTop_ = false;
+}
+
 void Report::snapshotFooters() {
     for (size_t i = 0; i < groups_.size(); ++i)
-        if (groups_[i]->footer_) state_[i].footer = layOut(*groups_[i]->footer_, page());
+        if (groups_[i]->footer_) state_[i].footer = layOut(*groups_[i]->footer_, number_);
     if (reportFooter_) {
         if (!reportFooterSnap_) reportFooterSnap_ = std::make_unique<Laid>();
-        *reportFooterSnap_ = layOut(*reportFooter_, page());
+        *reportFooterSnap_ = layOut(*reportFooter_, number_);
     }
 }
 
@@ -408,14 +431,21 @@ void Report::print(Band& detail) {
         keys[i] = groups_[i]->key_();
         if (broken == groups_.size() && (!state_[i].open || keys[i] != state_[i].key)) broken = i;
     }
-    bool pageBefore = false;
+    bool pageBefore = false, restart = false;
     for (size_t i = groups_.size(); i-- > broken;) {
-        if (state_[i].open && groups_[i]->footer_) flow(state_[i].footer, *groups_[i]->footer_);
-        if (state_[i].open && groups_[i]->pageBefore_) pageBefore = true;
+        placeFooter(i);
+        if (state_[i].open && groups_[i]->pageBefore_) {
+            pageBefore = true;
+            restart = restart || groups_[i]->restartNumbers_;
+        }
         for (auto& t : totals_)
             if (t->reset_ == groups_[i].get()) t->sum_ = Dec(), t->count_ = 0;
     }
     if (pageBefore && pageOpen_ && !atTop_) newPage();
+    if (restart) {
+        if (pageOpen_) number_ = 1;  // a page with nothing on it yet is the group's first
+        else restart_ = true;
+    }
 
     // The detail is laid out with the totals that include it; the headers go with it.
     for (size_t i = broken; i < groups_.size(); ++i) {
@@ -437,7 +467,7 @@ void Report::print(Band& detail) {
             headersHeight += groups_[i]->header_->at_.y + headers.back().height;
         }
     };
-    layOutAll(pageOpen_ ? page() : page() + 1);
+    layOutAll(pageOpen_ ? number_ : nextNumber());
     int detailHeight = detail.at_.y + laid.height;
     // A band across that goes beside the one before it needs no more room below.
     const bool beside = detail.across_ && pageOpen_ && column_ > 0 && headers.empty() &&
@@ -453,7 +483,7 @@ void Report::print(Band& detail) {
         for (auto& t : totals_)
             if (t->counts(detail)) t->add(+1);
         if (wasOpen) {
-            layOutAll(page());
+            layOutAll(number_);
             detailHeight = detail.at_.y + laid.height;
         }
     }
@@ -472,7 +502,7 @@ void Report::newPage() {
 void Report::end() {
     if (printedAny_) {
         for (size_t i = groups_.size(); i-- > 0;) {
-            if (state_[i].open && groups_[i]->footer_) flow(state_[i].footer, *groups_[i]->footer_);
+            placeFooter(i);
             state_[i].open = false;
         }
         if (reportFooter_ && reportFooterSnap_) flow(*reportFooterSnap_, *reportFooter_);
@@ -487,6 +517,8 @@ void Report::clear() {
     pageOpen_ = printedAny_ = false;
     atTop_ = true;
     cursor_ = 0;
+    number_ = 0;
+    restart_ = false;
     column_ = 0;
     for (auto& s : state_) s = GroupState{};
     for (auto& t : totals_) t->sum_ = Dec(), t->count_ = 0;

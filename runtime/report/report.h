@@ -164,13 +164,26 @@ public:
         pageBefore_ = on;
         return *this;
     }
+    // With pageBefore: the page numbers start again at 1 on the page the next group starts.
+    Group& restartPageNumbers(bool on = true) {
+        restartNumbers_ = on;
+        return *this;
+    }
+    // The footer goes at a fixed place of the group's last page: `y` from the top of the page.
+    // A group whose bands already reach below it ends its page first and has the footer at `y` of
+    // the next one.
+    Group& footerAt(int y) {
+        footerAt_ = y;
+        return *this;
+    }
 
 private:
     friend class Report;
     Report& report_;
     std::function<std::string()> key_;
     std::unique_ptr<Band> header_, footer_;
-    bool pageBefore_ = false;
+    bool pageBefore_ = false, restartNumbers_ = false;
+    int footerAt_ = -1;
 };
 
 // A running total over the details printed, reset at each break of its group (never, for the report).
@@ -242,6 +255,8 @@ public:
 
     bool started() const { return pageOpen_ || !doc_.pages.empty(); }
     int page() const { return static_cast<int>(doc_.pages.size()); }  // the page being filled
+    // The number the page being filled prints (page() unless a group starts the numbers again).
+    int pageNumber() const { return number_; }
     const Document& document() const { return doc_; }
     // Starts over: no pages, totals and breaks as before the first detail.
     void clear();
@@ -255,6 +270,8 @@ private:
     void startPage();
     void finishPage();
     void flow(const Laid& laid, const Band& band, int keepWith = 0);
+    void placeFooter(size_t group);
+    int nextNumber() const { return restart_ ? 1 : number_ + 1; }
     void snapshotFooters();
 
     Document doc_;
@@ -269,6 +286,8 @@ private:
     bool pageOpen_ = false, printedAny_ = false;
     int cursor_ = 0;
     bool atTop_ = true;
+    int number_ = 0;         // the printed number of the page being filled
+    bool restart_ = false;   // the next page is numbered 1
     int column_ = 0, rowTop_ = 0;  // bands across: where the next of the row goes, and its row's top
 };
 

@@ -197,6 +197,8 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     return d;
 }
 
+void Database::closeFolder(const std::string& folder) { threadConnections().byFolder.erase(canonicalFolder(folder)); }
+
 void Database::closeThreadConnections() { threadConnections().byFolder.clear(); }
 void Database::prepareThread() { (void)threadConnections(); }
 

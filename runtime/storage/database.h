@@ -95,6 +95,8 @@ public:
     // A connection of its own (outside the thread's list) to the SQLite file of `folder`, whatever
     // its RVSYSTEM.INI says: what a move to a server copies from.
     static std::unique_ptr<Database> openFile(const std::string& folder, bool create);
+    // Closes the calling thread's connection to the database in `folder`, if it has one.
+    static void closeFolder(const std::string& folder);
     // Closes the calling thread's connections (they are closed at thread end anyway).
     static void closeThreadConnections();
     // Makes the calling thread's connection list (so that it outlives what is made after it).

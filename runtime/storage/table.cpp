@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -211,7 +213,7 @@ bool Table::isOpen() const { return odbc_ ? odbc_->isOpen() : file_ ? file_->isO
 std::string Table::openName() const { return odbc_ ? odbc_->openName() : file_ ? file_->openName() : openName_; }
 
 int Table::locate(std::string& folder, std::string& table, Database*& db, bool create) {
-    std::string name = def_.currentDiskName();
+    std::string name = diskName();
     TableLocation loc = locateTable(name);
     if (loc.table.empty()) return errorCode();
     db = Database::forFolder(loc.folder, create);
@@ -222,7 +224,7 @@ int Table::locate(std::string& folder, std::string& table, Database*& db, bool c
 }
 
 int Table::locateExisting(std::string& name, std::string& folder, std::string& table, Database*& db) {
-    name = def_.currentDiskName();
+    name = diskName();
     if (int rc = locate(folder, table, db, false)) return rc;
     if (!db->tableExists(table)) return failWith(err::FileNotFound, name);
     return 0;
@@ -304,7 +306,7 @@ int Table::open(int mode) {
 int Table::create() {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->create();
-    std::string name = def_.currentDiskName();
+    std::string name = diskName();
     std::string folder, table;
     Database* db = nullptr;
     if (int rc = locate(folder, table, db, true)) return rc;
@@ -1399,5 +1401,34 @@ void Table::restoreVersion(int64_t row, int64_t version) {
 }
 
 bool inTransaction() { return !threadTransaction().databases.empty(); }
+
+}  // namespace rv::storage
+
+namespace rv::storage {
+
+PrivateFolder::PrivateFolder(const std::string& parent) {
+    static std::atomic<unsigned> runs{0};
+    std::error_code ec;
+    const std::string base = parent.empty() ? workingFolder() : nativePath(parent);
+    std::filesystem::create_directories(base, ec);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string p = joinPath(base, "run-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        if (::mkdir(p.c_str(), kOfficeFolderMode) == 0) {
+            path_ = p;
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    setError(err::PathNotFound, base);
+}
+
+PrivateFolder::~PrivateFolder() {
+    if (path_.empty()) return;
+    Database::closeFolder(path_);
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string PrivateFolder::diskName(std::string_view table) const { return joinPath(path_, std::string(table)); }
 
 }  // namespace rv::storage

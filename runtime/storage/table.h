@@ -83,6 +83,10 @@ public:
     int close();
     bool isOpen() const;
     std::string openName() const;  // the disk name the table was opened with
+    // The disk name this thread's table opens, creates and removes under in place of its
+    // definition's (a run's own table in a folder of its own); empty: the definition's again.
+    void nameAs(std::string diskName) { ownName_ = std::move(diskName); }
+    std::string diskName() const { return ownName_.empty() ? def_.currentDiskName() : ownName_; }
     int records();
     int buildKeys();  // recomputes every key of every record and stores the current definitions
     int empty();      // deletes every record
@@ -240,6 +244,7 @@ private:
     std::string table_;   // the table's name in its database
     std::string folder_;  // the database's folder
     std::string openName_;
+    std::string ownName_;
     int mode_ = kDefaultOpenMode;
     std::unique_ptr<Row> one_;  // the row of a single read
     Cursor current_;
@@ -281,6 +286,23 @@ struct TableLocation {
     std::string table;
 };
 TableLocation locateTable(std::string_view diskName);
+
+// A folder of the calling thread's own, made empty under `parent` for one run and removed with
+// its database (every table in it) when the run ends; the thread's tables in it must be closed by
+// then. Its tables are named by diskName(): a database that nothing else in the data folder sees.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(const std::string& parent);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    std::string diskName(std::string_view table) const;
+
+private:
+    std::string path_;
+};
 
 // Whether a table of that disk name exists (removing, renaming and copying go through a Table:
 // removeFile, renameTo, copyTo).

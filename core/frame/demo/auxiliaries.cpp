@@ -194,6 +194,11 @@ void addAuxiliaryRows() {
             HIS.BELOP = rv::Dec(HIS.SATS);
             HIS.MVAKODE = p.item == 9 ? "0" : "250";
             HIS.OVERFREGN = "Ja";
+            // The accounting year, period and account, so the journal and its summaries show them.
+            const int32_t day = rv::today() - static_cast<int32_t>(p.daysAgo);
+            HIS.REGNSKAR = std::to_string(rv::yearOf(day));
+            HIS.REGNPER = (rv::monthOf(day) < 10 ? "0" : "") + std::to_string(rv::monthOf(day));
+            HIS.KONTO = p.item == 9 ? 3100 : 3000;
         });
     addOpenPostings();
 }

@@ -85,6 +85,7 @@ void addOnAccountRows() {
             HIS.REGNSKAR = std::to_string(rv::yearOf(day));
             HIS.REGNPER = (rv::monthOf(day) < 10 ? "0" : "") + std::to_string(rv::monthOf(day));
             HIS.TYPE = p.type;
+            HIS.KONTO = p.item == 9 ? 3600 : 3000;  // the fee on an account of its own
         });
 }
 

@@ -346,6 +346,7 @@ TEST_F(ReportWindow, TheEnablingRules) {
 // Each row of "&Skriv": the report, in order, on a thread of its own or on the window's.
 TEST_F(ReportWindow, WhatSkrivRunsAndOnWhichThread) {
     FAKT.FaktPersonTxt = "7";
+    const std::string binFile = GLO.BinFil1Navn.clip(), openFile = GLO.OpenFileName.clip();
     struct Case {
         const char* tab;
         std::function<void(Window&)> choose;
@@ -386,8 +387,9 @@ TEST_F(ReportWindow, WhatSkrivRunsAndOnWhichThread) {
         w.close();
         r.settle();
     }
-    EXPECT_EQ(GLO.BinFil1Navn.clip(), "TMP_HIS7.tps");
-    EXPECT_EQ(GLO.OpenFileName.clip(), "TMP_TRA27.tps");
+    // The hour overview's tables are the run's own: no global names them.
+    EXPECT_EQ(GLO.BinFil1Navn.clip(), binFile);
+    EXPECT_EQ(GLO.OpenFileName.clip(), openFile);
 }
 
 // Two lists run at once beside the window; one keeps the range it started with while the window

@@ -152,6 +152,41 @@ TEST_F(Layout, AGroupMayStartEachBreakOnANewPage) {
     EXPECT_EQ(pages[1].items.front().rect.y, 1000);
 }
 
+// A group that starts each break on a page numbered 1 again, and a footer at a fixed place at the
+// foot of its group's last page (also when the group's lines run over a page).
+TEST_F(Layout, PageNumbersStartAgainPerGroupAndAFooterSitsAtTheFootOfItsLastPage) {
+    struct Case {
+        bool fixedFooter;
+        std::vector<int> numbers;        // the printed page numbers
+        std::vector<int> footerPages;    // the pages with a footer
+    };
+    for (const Case& c : std::vector<Case>{{false, {1, 2, 1, 1}, {1, 2, 3}}, {true, {1, 2, 1, 1}, {1, 2, 3}}}) {
+        SCOPED_TRACE(c.fixedFooter);
+        Small s(true);
+        s.group.restartPageNumbers();
+        s.group.footer(200).computed([&] { return "Sum " + s.key.clip(); }, {0, 0, 2000, 200});
+        if (c.fixedFooter) s.group.footerAt(1800);
+        s.report.pageFooter({500, 2200, 7000, 200}).pageNumber({0, 0, 1000, 200}, "@N_3.0");
+        for (const char* t : {"a1", "a2", "a3", "a4", "a5", "a6"}) s.print("A", t);  // five a page: A takes two pages
+        s.print("B", "b1");
+        s.print("C", "c1");
+        s.report.end();
+        const auto& pages = s.report.document().pages;
+        ASSERT_EQ(pages.size(), 4u);
+        std::vector<int> numbers, footers;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            numbers.push_back(std::stoi(pages[p].texts().back()));
+            for (const auto& item : pages[p].items)
+                if (item.text.rfind("Sum ", 0) == 0) {
+                    footers.push_back(static_cast<int>(p));
+                    if (c.fixedFooter) EXPECT_EQ(item.rect.y, 1800) << item.text;
+                }
+        }
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(footers, c.footerPages);
+    }
+}
+
 TEST_F(Layout, DetailKindsTotalsOnlyOnAKindAndPageOverflow) {
     Small s;
     auto& lines = s.report.count().onlyOn(s.line);

@@ -86,6 +86,39 @@ TEST_F(TableTest, OpenReportsMissingTablesAndCreateMakesThem) {
     EXPECT_FALSE(t.isOpen());
 }
 
+// A run's own table: named for this thread's table only, in a folder of the run's own whose
+// database goes with the folder; the data folder's table of the definition's name is not touched.
+TEST_F(TableTest, ATableNamedInAPrivateFolderIsTheRunsOwnAndGoesWithIt) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Felles"), 0);
+    t.close();
+    std::string path;
+    {
+        PrivateFolder own(folder.path() + "/systmp");
+        ASSERT_TRUE(own.ok());
+        path = own.path();
+        t.nameAs(own.diskName("KUNDE"));
+        ASSERT_EQ(t.create(), 0);
+        ASSERT_EQ(t.open(), 0);
+        EXPECT_EQ(t.records(), 0);
+        ASSERT_EQ(addCustomer(t, 2, "Egen"), 0);
+        std::thread other([] {
+            Table& theirs = threadTable(testing::customerDef());  // another thread: the shared table
+            EXPECT_EQ(theirs.open(), 0);
+            EXPECT_EQ(theirs.records(), 1);
+            theirs.close();
+        });
+        other.join();
+        t.close();
+        t.nameAs("");
+        EXPECT_TRUE(std::filesystem::exists(path + "/revikon.db"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.records(), 1);
+    t.close();
+}
+
 TEST_F(TableTest, RecordsRoundTripExactly) {
     Table& t = openCustomers();
     ASSERT_EQ(addCustomer(t, 7, "Bø Regnskap", "-1234567.89", 73845), 0);

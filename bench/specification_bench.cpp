@@ -1,0 +1,294 @@
+// The invoice specification by date: its basis DANN_HJP1 and the report RAPSPES over 100,000
+// invoiced transactions of 2,500 invoices (40 each, one page an invoice), with adjustments on every
+// tenth transaction, beside raw SQLite doing the same join: the transactions with their first
+// adjustment and their activity's item into a table of their own, then read back in invoice and
+// date order with the text, assignment, customer, activity and person of each row, summed per
+// invoice.
+//
+// "spec/ours" runs both as the report window does (the run's own helper tables, the build's and
+// the report's progress windows driven by the robot's clock, the preview closed); "spec/raw" the
+// two statements. The rows of the basis and the invoices printed are compared, and the ratio is
+// printed. The data is built once into the benchmarks' cache folder.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/ratio.h"
+#include "bench/setup_checks.h"
+#include "bench/work_folder.h"
+#include "data/integrity/tableuse.h"
+#include "invoicing/reports/helper_tables.h"
+#include "invoicing/reports/reports.h"
+#include "invoicing/reports/selection.h"
+#include "invoicing/start/values.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/report/printer.h"
+#include "runtime/report/qt_app.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/headless.h"
+
+namespace {
+
+using namespace rvdb;
+using rvbench::check;
+namespace fs = std::filesystem;
+
+constexpr int kInvoices = 2500, kPerInvoice = 40, kActivities = 20;
+constexpr int kRows = kInvoices * kPerInvoice;
+
+struct Tx {
+    long invoice, customer, assignment;
+    int activity, date;
+    long long cents;
+    bool adjusted;
+};
+Tx tx(long id) {
+    const long invoice = 1 + (id - 1) / kPerInvoice;
+    return {invoice, 1000 + invoice % 300, invoice * 10, static_cast<int>(1 + id % kActivities), 45000 + static_cast<int>(id % 365),
+            10000 + (id * 37) % 90000, id % 10 == 0};
+}
+
+struct Data {
+    rvbench::CacheFolder folder;
+    sqlite3* raw = nullptr;
+
+    void build() {
+        if (!folder.enter("specification-v1")) {
+            buildOurs();
+            buildRaw();
+            folder.built();
+        }
+        check(sqlite3_open((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+    }
+
+    static void buildOurs() {
+        rvint::TableUse use{TRAKART, Utjevn, ARTKART, ANSKART, KUNKART, OPPDRAG, HistFakt, TRANTEXT};
+        check(use.ok(), "open");
+        check(rv::storage::beginTransaction({&ARTKART.table(), &ANSKART.table(), &KUNKART.table()}) == 0, "begin");
+        for (int a = 1; a <= kActivities; ++a) {
+            ARTKART.clearRecord();
+            ART.ARTSNR = static_cast<int16_t>(a);
+            ART.ARTSBESKRIV = "Aktivitet " + std::to_string(a);
+            ART.ARTHBKTO = a % 5;
+            check(ARTKART.add() == 0, "add activity");
+        }
+        ANSKART.clearRecord();
+        ANS.ANSATTNR = 12;
+        ANS.ANSKORTNVN = "KN";
+        check(ANSKART.add() == 0, "add person");
+        for (long c = 1000; c < 1300; ++c) {
+            KUNKART.clearRecord();
+            KUN.KUNDENUMMER = static_cast<int32_t>(c);
+            KUN.KUNDENAVN = "Kunde " + std::to_string(c);
+            check(KUNKART.add() == 0, "add customer");
+        }
+        check(rv::storage::commitTransaction() == 0, "commit");
+        for (long from = 1; from <= kRows; from += 5000) {
+            check(rv::storage::beginTransaction({&TRAKART.table(), &Utjevn.table(), &OPPDRAG.table(), &HistFakt.table()}) == 0,
+                  "begin");
+            for (long id = from; id < from + 5000; ++id) {
+                const Tx t = tx(id);
+                TRAKART.clearRecord();
+                TRA.ID = static_cast<int32_t>(id);
+                TRA.TRAFANR = static_cast<int32_t>(t.invoice);
+                TRA.TRAKUNDE = static_cast<int32_t>(t.customer);
+                TRA.TRAOPPDRAG = rv::Dec(t.assignment);
+                TRA.TRAARBART = static_cast<int16_t>(t.activity);
+                TRA.TRADATO = t.date;
+                TRA.TRAKAT = "V";
+                TRA.TRATIMER = rv::Dec(1);
+                TRA.TRASATS = rv::Dec(1000);
+                TRA.TRABELOP = rv::Dec::fromUnits(t.cents, 2);
+                TRA.TRATXT = "Arbeid";
+                TRA.TRAANSATTNR = 12;
+                check(TRAKART.add() == 0, "add transaction");
+                if (t.adjusted) {
+                    Utjevn.clearRecord();
+                    UTJ.ID = static_cast<int32_t>(id);
+                    UTJ.TRAREF = static_cast<int32_t>(id);
+                    UTJ.ANTALL = rv::Dec::fromUnits(50, 2);
+                    check(Utjevn.add() == 0, "add adjustment");
+                }
+                if ((id - 1) % kPerInvoice == 0) {
+                    OPPDRAG.clearRecord();
+                    OPP.OPPDRAGNR = rv::Dec(t.assignment);
+                    OPP.OPPDRKND = static_cast<int32_t>(t.customer);
+                    OPP.OPPDRAGTXT = "Oppdrag " + std::to_string(t.assignment);
+                    check(OPPDRAG.add() == 0, "add assignment");
+                    HistFakt.clearRecord();
+                    HIS.ID = rv::Dec(t.invoice);
+                    HIS.FAKTURANR = static_cast<int32_t>(t.invoice);
+                    HIS.KUNDENAVN = "Kunde " + std::to_string(t.customer);
+                    check(HistFakt.add() == 0, "add invoice line");
+                }
+            }
+            check(rv::storage::commitTransaction() == 0, "commit");
+        }
+    }
+
+    void buildRaw() {
+        check(sqlite3_open("raw.sqlite", &raw) == SQLITE_OK, "raw open");
+        rvbench::exec(raw,
+                      "CREATE TABLE tra(id INTEGER PRIMARY KEY, fanr INTEGER, kunde INTEGER, oppdrag INTEGER, akt INTEGER,"
+                      " dato INTEGER, timer INTEGER, sats INTEGER, belop INTEGER, txt TEXT, ans INTEGER, kat TEXT);"
+                      "CREATE TABLE utj(id INTEGER PRIMARY KEY, traref INTEGER, antall INTEGER);"
+                      "CREATE TABLE art(nr INTEGER PRIMARY KEY, navn TEXT, vare INTEGER);"
+                      "CREATE TABLE ans(nr INTEGER PRIMARY KEY, kort TEXT);"
+                      "CREATE TABLE kun(nr INTEGER PRIMARY KEY, navn TEXT);"
+                      "CREATE TABLE opp(nr INTEGER PRIMARY KEY, txt TEXT);"
+                      "CREATE TABLE his(id INTEGER PRIMARY KEY, fanr INTEGER, navn TEXT);"
+                      "CREATE TABLE ttx(traid INTEGER PRIMARY KEY, tekst TEXT); BEGIN");
+        sqlite3_stmt *t, *u, *o, *h;
+        sqlite3_prepare_v2(raw, "INSERT INTO tra VALUES(?1,?2,?3,?4,?5,?6,100,100000,?7,'Arbeid',12,'V')", -1, &t, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO utj VALUES(?1,?1,50)", -1, &u, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO opp VALUES(?1,'Oppdrag ' || ?1)", -1, &o, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO his VALUES(?1,?1,'Kunde ' || ?2)", -1, &h, nullptr);
+        for (long id = 1; id <= kRows; ++id) {
+            const Tx x = tx(id);
+            const long long v[] = {id, x.invoice, x.customer, x.assignment, x.activity, x.date, x.cents};
+            for (int i = 0; i < 7; ++i) sqlite3_bind_int64(t, i + 1, v[i]);
+            sqlite3_step(t);
+            sqlite3_reset(t);
+            if (x.adjusted) {
+                sqlite3_bind_int64(u, 1, id);
+                sqlite3_step(u);
+                sqlite3_reset(u);
+            }
+            if ((id - 1) % kPerInvoice == 0) {
+                sqlite3_bind_int64(o, 1, x.assignment);
+                sqlite3_step(o);
+                sqlite3_reset(o);
+                sqlite3_bind_int64(h, 1, x.invoice);
+                sqlite3_bind_int64(h, 2, x.customer);
+                sqlite3_step(h);
+                sqlite3_reset(h);
+            }
+        }
+        for (sqlite3_stmt* s : {t, u, o, h}) sqlite3_finalize(s);
+        rvbench::exec(raw,
+                      "INSERT INTO ans VALUES(12,'KN');"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)"
+                      " INSERT INTO art SELECT i, 'Aktivitet ' || i, i % 5 FROM n;"
+                      "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1299)"
+                      " INSERT INTO kun SELECT i, 'Kunde ' || i FROM n;"
+                      "COMMIT; CREATE INDEX tra_fanr ON tra(fanr); CREATE INDEX utj_ref ON utj(traref); CREATE INDEX his_fanr ON his(fanr)");
+        sqlite3_close(raw);
+        raw = nullptr;
+    }
+    void tearDown() {
+        sqlite3_close(raw);
+        folder.leave();
+    }
+} data;
+
+long oursRows = 0, oursInvoices = 0, rawRows = 0, rawInvoices = 0;
+
+void specOurs(benchmark::State& state) {
+    rv::report::RecordingPrintService printer;
+    rv::report::setPrintService(&printer);
+    for (auto _ : state) {
+        rvfakt::REPORT = {};
+        rvfakt::setOpeningValues(rvfakt::REPORT);
+        rv::ui::Robot r;
+        r.start([] {
+            rvfakt::HelperTables own;
+            rvfakt::handSelection(rvfakt::REPORT);
+            rvfakt::DANN_HJP1();
+            {
+                rvint::TableUse use{HjpRapp1};
+                oursRows = HjpRapp1.records();
+            }
+            rvfakt::handSelection(rvfakt::REPORT);
+            rvfakt::RAPSPES();
+        });
+        check(r.window("Processing Records", std::chrono::seconds(600)).ok(), "the build's progress window");
+        r.advanceClock(kRows / 25 + 10);
+        check(r.window("Genererer rapport", std::chrono::seconds(600)).ok(), "the report's progress window");
+        r.advanceClock(kRows / 25 + 10);
+        auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
+        check(preview.ok(), "the preview");
+        preview.press("Skriv ut");
+        r.settle();
+    }
+    const auto jobs = printer.jobs();
+    check(!jobs.empty(), "the printed specification");
+    oursInvoices = static_cast<long>(jobs.back().pages.size());  // one page an invoice
+    rv::report::setPrintService(nullptr);
+}
+
+void specRaw(benchmark::State& state) {
+    sqlite3_stmt *fill, *read;
+    rvbench::exec(data.raw,
+                  "CREATE TEMP TABLE hjp(id INTEGER PRIMARY KEY, faktnr INTEGER, dato INTEGER, akt INTEGER, ans INTEGER,"
+                  " kunde INTEGER, oppdrag TEXT, antall INTEGER, sats INTEGER, belop INTEGER, tekst TEXT, vare INTEGER,"
+                  " reftext INTEGER, kat TEXT)");
+    sqlite3_prepare_v2(data.raw,
+                       "INSERT INTO hjp(faktnr, dato, akt, ans, kunde, oppdrag, antall, sats, belop, tekst, vare, reftext, kat)"
+                       " SELECT t.fanr, t.dato, t.akt, t.ans, t.kunde, CAST(t.oppdrag AS TEXT),"
+                       " t.timer + IFNULL((SELECT antall FROM utj WHERE traref = t.id ORDER BY id LIMIT 1), 0),"
+                       " t.sats, t.belop, t.txt, IFNULL(a.vare, 0), t.id, t.kat"
+                       " FROM tra t LEFT JOIN art a ON a.nr = t.akt WHERE t.fanr BETWEEN ?1 AND ?2 ORDER BY t.fanr",
+                       -1, &fill, nullptr);
+    sqlite3_prepare_v2(data.raw,
+                       "SELECT h.faktnr, h.dato, a.navn, h.tekst, e.kort, h.antall, h.sats, h.belop, x.tekst, o.txt, k.nr,"
+                       " (SELECT navn FROM his WHERE fanr = h.faktnr ORDER BY id LIMIT 1)"
+                       " FROM hjp h LEFT JOIN ttx x ON x.traid = h.reftext LEFT JOIN opp o ON o.nr = CAST(h.oppdrag AS INTEGER)"
+                       " LEFT JOIN kun k ON k.nr = h.kunde LEFT JOIN art a ON a.nr = h.akt LEFT JOIN ans e ON e.nr = h.ans"
+                       " WHERE h.faktnr BETWEEN ?1 AND ?2 AND h.belop <> 0 ORDER BY h.faktnr, h.dato",
+                       -1, &read, nullptr);
+    for (auto _ : state) {
+        rvbench::exec(data.raw, "DELETE FROM hjp");
+        for (sqlite3_stmt* s : {fill, read}) {
+            sqlite3_bind_int64(s, 1, 1);
+            sqlite3_bind_int64(s, 2, 999999);
+        }
+        check(sqlite3_step(fill) == SQLITE_DONE, "the raw basis");
+        sqlite3_reset(fill);
+        rawRows = sqlite3_changes(data.raw);
+        long invoice = 0;
+        long long quantity = 0, amount = 0;
+        rawInvoices = 0;
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            const long nr = static_cast<long>(sqlite3_column_int64(read, 0));
+            if (nr != invoice) {
+                ++rawInvoices;
+                invoice = nr;
+                quantity = amount = 0;
+            }
+            quantity += sqlite3_column_int64(read, 5);
+            amount += sqlite3_column_int64(read, 7);
+        }
+        sqlite3_reset(read);
+        benchmark::DoNotOptimize(quantity + amount);
+    }
+    for (sqlite3_stmt* s : {fill, read}) sqlite3_finalize(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    check(rv::report::ensureQtApplication(), "Qt application");
+    data.build();
+    rvfakt::FAKT.FIRMA = "Benchmark AS";
+    GLO.Bekunde = "Kunde";
+    benchmark::RegisterBenchmark("spec/ours", specOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("spec/raw", specRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("invoice specification by date: basis and report over 100,000 invoiced transactions of 2,500 invoices",
+                        "spec/ours", "spec/raw");
+    const bool same = oursRows == rawRows && oursInvoices == rawInvoices;
+    std::printf("the basis rows and the invoices are %s\n  ours %ld rows, %ld invoices\n  raw  %ld rows, %ld invoices\n",
+                same ? "the same" : "DIFFERENT", oursRows, oursInvoices, rawRows, rawInvoices);
+    benchmark::Shutdown();
+    data.tearDown();
+    return same ? 0 : 1;
+}

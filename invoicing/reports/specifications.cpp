@@ -1,0 +1,265 @@
+// The invoice specifications ("Notaspesifikasjon") of the invoices FraFakt to TilFakt: the basis
+// DANN_HJP1 copies the invoices' transactions into HjpRapp1, and RAPSPES (by date), RAPSPESOPPDRAG
+// (per assignment) and RAPSPESTEKST (per invoice item) print it, each invoice on pages of its own
+// numbered from 1.
+//
+// A build that fails on a row, or that the user stops, says so and leaves GlobalResponse 2: the
+// window then prints no specification, since a part of a basis would print as if it were whole.
+
+#include <cstdlib>
+#include <string>
+
+#include "data/forms/shared.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "invoicing/reports/helper_tables.h"
+#include "invoicing/reports/report_run.h"
+#include "invoicing/reports/reports.h"
+#include "invoicing/reports/selection.h"
+#include "invoicing/start/values.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/errors.h"
+#include "runtime/report/report.h"
+#include "runtime/report/run.h"
+#include "runtime/storage/view.h"
+#include "runtime/ui/backend.h"
+
+namespace rvfakt {
+
+using namespace rvdb;
+using rv::Dec;
+using rv::report::Band;
+using rv::report::Control;
+using rv::report::Group;
+using rv::report::Report;
+
+namespace {
+
+
+// One basis row from the transaction in TRA, numbered `id`.
+void fillRow(int64_t id) {
+    Utjevn.clearRecord();
+    UTJ.TRAREF = TRA.ID;
+    Utjevn.setFrom(Utjevn_Fields::Key_Ref);
+    const bool adjusted = Utjevn.next() == 0 && UTJ.TRAREF == TRA.ID;
+    const Dec adjustment = adjusted ? UTJ.ANTALL.value() : Dec();
+    ARTKART.clearRecord();
+    ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART);
+    const bool activity = ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0;
+
+    HjpRapp1.clearRecord();
+    HJP1.ID = Dec(id);
+    HJP1.FAKTNR = TRA.TRAFANR;
+    HJP1.DATO = Dec(static_cast<int64_t>(TRA.TRADATO));
+    HJP1.AKTIVITET = TRA.TRAARBART;
+    HJP1.ANSATT = TRA.TRAANSATTNR;
+    HJP1.KUNDENR = TRA.TRAKUNDE;
+    HJP1.OPPDRAG = TRA.TRAOPPDRAG.value().toString();
+    HJP1.ANTALL = TRA.TRATIMER.value() + adjustment;
+    HJP1.SATS = TRA.TRASATS;
+    HJP1.BELOP = TRA.TRABELOP;
+    HJP1.TEKST = TRA.TRATXT;
+    // An activity no longer in the register has no item: 0.
+    HJP1.VARENR = Dec(activity ? static_cast<int64_t>(ART.ARTHBKTO) : 0);
+    HJP1.REFTEXT = TRA.ID;
+    HJP1.KAT = TRA.TRAKAT;
+}
+
+}  // namespace
+
+void DANN_HJP1() {
+    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
+    GlobalResponse = 2;
+    const ReportSelection s = takeSelection();
+    // The basis is the run's own table (HelperTables): no other station or window writes to it.
+    rvint::TableUse use{TRAKART, Utjevn, ARTKART, HjpRapp1};
+    if (!use.ok()) return;
+    HjpRapp1.empty();
+
+    rv::storage::View view(TRAKART.table());
+    view.order(TRAKART_Fields::Key_FaNr)
+        .where("\"TRAFANR\" >= ? AND \"TRAFANR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
+    bool opened = false, failed = false;
+    int64_t id = 0;
+    rv::report::RecordFeed feed;
+    feed.read = [&]() -> int {
+        if (failed) return rv::err::RecordNotAvailable;
+        if (!opened) {
+            opened = true;
+            TRAKART.clearRecord();
+            TRA.TRAFANR = s.FraFakt;
+            if (view.setFrom() != 0) return rv::err::RecordNotAvailable;
+        }
+        return view.next();
+    };
+    feed.readError = [&](int) {
+        rvint::STANDARDWARNING(35, "TRAKART");
+        failed = true;
+    };
+    BatchAdd rows(HjpRapp1, 1000);
+    auto tell = [&](int rc) {
+        rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rc));
+        failed = true;
+    };
+    feed.print = [&] {
+        fillRow(++id);
+        if (int rc = rows.add()) tell(rc);
+    };
+    rv::report::RunOptions o;
+    o.caption = "Processing Records";
+    o.estimate = 2000;
+    o.startText = "0% Completed";
+    o.endText = "Process Completed";
+    o.lineText = "Bygger hjelpedatabase for rapp.";
+    const rv::report::RunOutcome outcome = rv::report::run(feed, o);
+    view.close();
+    if (failed || outcome == rv::report::RunOutcome::Cancelled) return;
+    if (int rc = rows.flush()) {
+        tell(rc);
+        return;
+    }
+    if (HjpRapp1.buildKeys() != 0) {
+        rv::ui::message("Feil ved danning av hjelpekartotek");
+        return;
+    }
+    GlobalResponse = 1;
+}
+
+namespace {
+
+enum class Spec { ByDate, ByAssignment, ByItem };
+
+// The report's columns and where they stand; the switches hide a column's caption, value, sums
+// and (for the amount) the footers' rules together.
+struct Columns {
+    std::vector<Control*> person, quantity, rate, amount, remark, text;
+    void apply(const ReportSelection& s) {
+        auto hide = [](std::vector<Control*>& cs, bool on) {
+            for (Control* c : cs) c->hide(!on);
+        };
+        hide(person, s.ANSATT_MED == 1);
+        hide(quantity, s.VELG_TIMER == 1);
+        hide(rate, s.VELG_SATS == 1);
+        hide(amount, s.VELG_BELOP == 1);
+        hide(remark, s.VELG_MERKNAD == 1);
+        hide(text, s.EKSTRA_TEKST == 1);
+    }
+};
+
+constexpr int kDate = 0, kActivity = 700, kRemark = 2800, kPerson = 3900, kQuantity = 4800, kRate = 5500, kAmount = 6200;
+
+void specification(Spec kind) {
+    const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
+    const ReportSelection s = takeSelection();
+    std::string firm = FAKT.FIRMA.clip();
+    rv::String<40> RAPPNAVN;
+    Columns cols;
+
+    Report report(rv::report::kA4);
+    report.title("Notaspesifikasjon").font({"Arial", 8}).area({500, 1900, 7300, 9000});
+    Band& head = report.pageHeader({500, 400, 7300, 1450}).size(10);
+    head.box({0, 0, 7300, 450});
+    head.field(firm, "@s100", {100, 80, 7100, 0}).size(14);
+    head.label("---  Notaspesifikasjon  ---", {0, 550, 7300, 0}).size(12).center();
+    head.label("Nota ", {0, 850, 0, 0}).bold();
+    head.field(HJP1.FAKTNR, "@N_6.0", {450, 850, 700, 0}).bold();
+    head.label(GLO.Bekunde.clip(), {1400, 850, 0, 0}).bold();
+    head.field(KUN.KUNDENUMMER, "@N_6.0", {2200, 850, 600, 0}).bold();
+    head.field(RAPPNAVN, kind == Spec::ByDate ? "@s35" : "@s40", {2900, 850, 4300, 0}).bold();
+    head.box({0, 1150, 7300, 250}).fill(0xC0C0C0).color(rv::report::kNoColor);
+    head.label("Dato", {kDate, 1170, 0, 0}).bold();
+    head.label("Aktivitet", {kActivity, 1170, 0, 0}).bold();
+    cols.remark.push_back(&head.label("Gjelder", {kRemark, 1170, 0, 0}).bold());
+    cols.person.push_back(&head.label("Person", {kPerson, 1170, 0, 0}).bold());
+    cols.quantity.push_back(&head.label("Antall", {kQuantity, 1170, 600, 0}).bold().right());
+    cols.rate.push_back(&head.label("Sats", {kRate, 1170, 600, 0}).bold().right());
+    cols.amount.push_back(&head.label("Beløp", {kAmount, 1170, 1100, 0}).bold().right());
+
+    Group& byInvoice = report.group(HJP1.FAKTNR).pageBefore().restartPageNumbers();
+    Group* inner = nullptr;
+    if (kind == Spec::ByAssignment) {
+        inner = &report.group(HJP1.OPPDRAG);
+        Band& ah = inner->header(260).size(10).bold();
+        ah.field(HJP1.OPPDRAG, "@s10", {0, 30, 900, 0});
+        ah.field(OPP.OPPDRAGTXT, "@s30", {1000, 30, 3500, 0});
+    } else if (kind == Spec::ByItem) {
+        inner = &report.group(HJP1.VARENR);
+    }
+
+    Band& line = report.detail(180);
+    line.field(HJP1.DATO, "@d6", {kDate, 0, 650, 0});
+    line.field(ART.ARTSBESKRIV, "@s30", {kActivity, 0, 2050, 0});
+    cols.remark.push_back(&line.field(HJP1.TEKST, "@s15", {kRemark, 0, 1050, 0}));
+    cols.person.push_back(&line.field(ANS.ANSKORTNVN, "@s15", {kPerson, 0, 850, 0}));
+    cols.quantity.push_back(&line.field(HJP1.ANTALL, "@n10.2", {kQuantity, 0, 600, 0}).right());
+    cols.rate.push_back(&line.field(HJP1.SATS, "@n10.2", {kRate, 0, 600, 0}).right());
+    cols.amount.push_back(&line.field(HJP1.BELOP, "@n-15.2", {kAmount, 0, 1100, 0}).right());
+    cols.text.push_back(&line.field(TTX.TEKST, "@s250", {kActivity, 180, kQuantity + 600 - kActivity, 0}).multiline());
+
+    // A footer of sums between two rules, under the quantity and amount columns.
+    auto sums = [&](Band& f, const Group* reset, int y) {
+        cols.quantity.push_back(&f.total(report.sum(HJP1.ANTALL, reset), "@n10.2", {kQuantity, y, 600, 0}).right());
+        cols.amount.push_back(&f.total(report.sum(HJP1.BELOP, reset), "@n-15.2", {kAmount, y, 1100, 0}).right());
+        cols.amount.push_back(&f.line({kAmount, y - 40, 1100, 0}));
+        cols.amount.push_back(&f.line({kAmount, y + 200, 1100, 0}));
+    };
+    if (kind == Spec::ByAssignment) {
+        Band& af = inner->footer(320).size(9).bold();
+        cols.amount.push_back(&af.label("Sum", {kRate, 50, 600, 0}).right());
+        sums(af, inner, 50);
+    } else if (kind == Spec::ByItem) {
+        Band& vf = inner->footer(320).size(9).bold();
+        vf.field(HJP1.VARENR, "@N_10.0", {0, 50, 700, 0}).right();
+        vf.field(VAR.VARENAVN, "@s50", {kActivity + 100, 50, 3500, 0});
+        sums(vf, inner, 50);
+    }
+    Band& total = byInvoice.footer(360).size(10).bold();
+    if (kind != Spec::ByDate) cols.amount.push_back(&total.label("Totalt :", {kRate - 200, 80, 800, 0}));
+    sums(total, &byInvoice, 80);
+    report.pageFooter({500, 11000, 7300, 200}).size(8).pageNumber({6200, 0, 1100, 0}, "@N_5.0").right();
+    cols.apply(s);
+
+    rv::storage::View view(HjpRapp1.table());
+    const int key = kind == Spec::ByDate ? HjpRapp1_Fields::Key1 : kind == Spec::ByAssignment ? HjpRapp1_Fields::Key3 : HjpRapp1_Fields::Key2;
+    view.order(key);
+    if (kind == Spec::ByDate) view.where("\"FAKTNR\" >= ? AND \"FAKTNR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
+    InvoicingReport run;
+    run.tables = {HjpRapp1, TRANTEXT, OPPDRAG, KUNKART, ARTKART, ANSKART, HistFakt, VAREKART};
+    run.tableName = "HjpRapp1";
+    run.view = &view;
+    run.writingLine = true;
+    const char type = s.VELG_TYPE.data()[0];
+    run.test = [type] {
+        const bool expense = HJP1.KAT.data()[0] == 'K';
+        if ((type == 'T' && expense) || (type == 'M' && !expense) || HJP1.BELOP.value().isZero()) return RowTest::Filtered;
+        return RowTest::Accepted;
+    };
+    run.related = {{TRANTEXT, TRANTEXT_Fields::TRAID_KEY, [] { TTX.TRAID = HJP1.REFTEXT; }},
+                   {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY,
+                    [] { OPP.OPPDRAGNR = Dec(std::strtoll(HJP1.OPPDRAG.clip().c_str(), nullptr, 10)); }},
+                   {KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJP1.KUNDENR; }},
+                   {ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(HJP1.AKTIVITET); }},
+                   {ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = HJP1.ANSATT; }}};
+    if (kind == Spec::ByItem) run.related.push_back({VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = HJP1.VARENR; }});
+    int32_t named = -1;  // the invoice RAPPNAVN was read for: its rows are together in every order
+    run.row = [&] {
+        if (HJP1.FAKTNR != named) {
+            named = HJP1.FAKTNR;
+            HistFakt.clearRecord();
+            HIS.FAKTURANR = HJP1.FAKTNR;
+            HistFakt.setFrom(HistFakt_Fields::Key_FaktNr);
+            RAPPNAVN = HistFakt.next() == 0 && HIS.FAKTURANR == HJP1.FAKTNR ? HIS.KUNDENAVN.clip() : std::string();
+        }
+        report.print(line);
+    };
+    runInvoicingReport(report, run);
+}
+
+}  // namespace
+
+void RAPSPES() { specification(Spec::ByDate); }
+void RAPSPESOPPDRAG() { specification(Spec::ByAssignment); }
+void RAPSPESTEKST() { specification(Spec::ByItem); }
+
+}  // namespace rvfakt

@@ -1,0 +1,237 @@
+// The invoice specifications driven from the report window's "Fakturakopi/vedlegg" tab: the basis
+// (adjusted quantities, a missing activity), each invoice on pages of its own from page 1, the
+// type filter and the amount-0 rule, each column switch, the three layouts, and a build that
+// fails or is stopped printing nothing. The transactions (invoice, assignment, activity, kind,
+// hours, rate, amount, text):
+//   201: 3001 5 V 2.00 1000 2000.00 "Møte" (+1.50 adjusted, a long text) | 3001 6 K 1.00 500 500.00 "Taxi"
+//        3002 5 V 1.00 0 0.00 "Null"
+//   202: 3003 9 V 3.00 1000 3000.00 "Ukjent" (activity 9 is in no register)
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "invoicing/reports/helper_tables.h"
+#include "invoicing/reports/reports.h"
+#include "invoicing/reports/tests/reports_office.h"
+#include "runtime/base/errors.h"
+
+namespace rvfakt::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool has(const Lines& lines, const std::string& text) {
+    for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void tx(long id, long invoice, long customer, long assignment, int activity, const char* kind, const char* hours,
+        const char* rate, const char* amount, const char* text, long person = 12) {
+    addRow(TRAKART, [&] {
+        TRA.ID = static_cast<int32_t>(id);
+        TRA.TRAFANR = static_cast<int32_t>(invoice);
+        TRA.TRAKUNDE = static_cast<int32_t>(customer);
+        TRA.TRAOPPDRAG = rv::Dec(assignment);
+        TRA.TRAARBART = static_cast<int16_t>(activity);
+        TRA.TRAKAT = kind;
+        TRA.TRATIMER = dec(hours);
+        TRA.TRASATS = dec(rate);
+        TRA.TRABELOP = dec(amount);
+        TRA.TRATXT = text;
+        TRA.TRAANSATTNR = static_cast<int32_t>(person);
+        TRA.TRADATO = 46000 + static_cast<int32_t>(id);
+    });
+}
+
+class Specifications : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerReportProcedures();  // the window starts them by name
+        customer(1010, "Fjellbakken AS");
+        customer(1020, "Nordlys Regnskap");
+        assignment(3001, 1010, "Årsoppgjør");
+        assignment(3002, 1010, "Rådgivning");
+        assignment(3003, 1020, "Skattemelding");
+        addPerson(12, "Kari Nordmann", "KN");
+        addRow(ARTKART, [] {
+            ART.ARTSNR = 5;
+            ART.ARTSBESKRIV = "Regnskapsføring";
+            ART.ARTHBKTO = 7;
+        });
+        addRow(ARTKART, [] {
+            ART.ARTSNR = 6;
+            ART.ARTSBESKRIV = "Reise";
+            ART.ARTHBKTO = 8;
+        });
+        for (auto [nr, name] : std::vector<std::pair<int, const char*>>{{7, "Konsulenttjenester"}, {8, "Utlegg"}})
+            addRow(VAREKART, [&] {
+                VAR.VARENR = rv::Dec(nr);
+                VAR.VARENAVN = name;
+            });
+        tx(1, 201, 1010, 3001, 5, "V", "2.00", "1000.00", "2000.00", "Møte");
+        tx(2, 201, 1010, 3001, 6, "K", "1.00", "500.00", "500.00", "Taxi");
+        tx(3, 201, 1010, 3002, 5, "V", "1.00", "0.00", "0.00", "Null");
+        tx(4, 202, 1020, 3003, 9, "V", "3.00", "1000.00", "3000.00", "Ukjent");
+        tx(5, 0, 1010, 3001, 5, "V", "4.00", "1000.00", "4000.00", "Ikke fakturert");
+        addRow(Utjevn, [] {
+            UTJ.ID = 1;
+            UTJ.TRAREF = 1;
+            UTJ.ANTALL = dec("1.50");
+        });
+        addRow(TRANTEXT, [] {
+            TTX.TRAID = 1;
+            TTX.TEKST = "Gjennomgang av bilag";
+        });
+        for (auto [id, invoice, name] : std::vector<std::tuple<int, int, const char*>>{{1, 201, "Fjellbakken AS"}, {2, 202, "Nordlys Regnskap"}})
+            addRow(HistFakt, [&] {
+                HIS.ID = rv::Dec(id);
+                HIS.FAKTURANR = invoice;
+                HIS.KUNDENAVN = name;
+            });
+    }
+    void TearDown() override {
+        setHelperRowAdd(nullptr);
+        for (int i = 0; i < 5 && !r.openWindows().empty(); ++i) {
+            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
+            auto w = r.window(r.openWindows().back(), std::chrono::milliseconds(300));
+            if (w.ok()) w.close();
+            r.settle();
+        }
+    }
+    // The window's "&Skriv" for `which` ("Spesifikasjon pr. dato" ...): the basis built, then the
+    // specification to its preview; false when no preview came.
+    // `off`: a column switch the window unticks (it opens with "Sats" and "Merknad" ticked).
+    bool print(const char* which, rv::Byte* off = nullptr) {
+        r.start(FAKTRAPWIN);
+        auto w = r.window("Rapporter");
+        EXPECT_TRUE(w.ok());
+        w.chooseTab("Fakturakopi/vedlegg");
+        w.choose(which);
+        if (off) w.tick(*off, false);
+        w.press("&Skriv");
+        EXPECT_TRUE(r.window("Processing Records", std::chrono::milliseconds(2000)).ok())
+            << ::testing::PrintToString(r.openWindows()) << r.lastError() << (r.messagePending() ? r.nextMessage().text() : "");
+        r.advanceClock(100000);
+        const bool shown = toPreview(r);
+        r.window("Rapporter").close();
+        r.settle();
+        return shown;
+    }
+    Lines lines(const char* which = "Spesifikasjon pr. dato") {
+        EXPECT_TRUE(print(which));
+        return ReportsOffice::lines(o.printed());
+    }
+
+    ReportsOffice o;
+    rv::ui::Robot r;
+};
+
+TEST_F(Specifications, EachInvoiceOnItsOwnPagesNumberedFromOne) {
+    for (int i = 0; i < 60; ++i) tx(100 + i, 201, 1010, 3001, 5, "V", "1.00", "10.00", "10.00", "Linje");
+    for (const char* which : {"Spesifikasjon pr. dato", "Spesifikason pr tekstlinje", " Spesifikasjon pr. Sak"}) {
+        SCOPED_TRACE(which);
+        ASSERT_TRUE(print(which));
+        const rv::report::Document& doc = o.printed();
+        std::vector<std::string> numbers;
+        for (const auto& page : doc.pages) numbers.push_back(page.texts().back());
+        EXPECT_EQ(numbers, (std::vector<std::string>{"    1", "    2", "    1"}));
+        EXPECT_NE(doc.pages[2].findText("Nordlys Regnskap"), nullptr);  // the heading of the row printed
+        EXPECT_NE(doc.pages[1].findText("Fjellbakken AS"), nullptr);
+    }
+}
+
+TEST_F(Specifications, TheBasisTheTypesAndAmountZero) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> shown, notShown;
+    };
+    const std::vector<Case> cases = {
+        // The adjusted hours (2.00 + 1.50), the transaction's own amount; a missing activity blank.
+        {"Alle", {"Regnskapsføring | Møte | KN | 3.50 | 1,000.00 | 2,000.00", "Gjennomgang av bilag", "Taxi", "Ukjent | KN | 3.00"},
+         {"Null", "Ikke fakturert"}},
+        {"Timer", {"Møte"}, {"Taxi", "Null"}},
+        {"Mengder", {"Reise | Taxi | KN | 1.00 | 500.00 | 500.00"}, {"Møte", "Ukjent", "Nordlys"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        REPORT.VELG_TYPE = c.type[0] == 'A' ? "A" : c.type[0] == 'T' ? "T" : "M";
+        const Lines got = lines();
+        for (const std::string& s : c.shown) EXPECT_TRUE(has(got, s)) << s << "\n" << ::testing::PrintToString(got);
+        for (const std::string& s : c.notShown) EXPECT_FALSE(has(got, s)) << s << "\n" << ::testing::PrintToString(got);
+    }
+    REPORT.VELG_TYPE = "A";
+}
+
+// Each switch hides its caption and value; the amount switch its sums and the footers' rules too.
+TEST_F(Specifications, EachColumnSwitchHidesItsColumn) {
+    struct Case {
+        rv::Byte* sw;
+        const char* caption;  // gone from the captions
+        const char* value;    // gone from the lines
+    };
+    ReportSelection& s = REPORT;
+    const std::vector<Case> cases = {
+        {&s.ANSATT_MED, "Person", "KN"},       {&s.VELG_TIMER, "Antall", "3.50"}, {&s.VELG_BELOP, "Beløp", "2,000.00"},
+        {&s.EKSTRA_TEKST, nullptr, "Gjennomgang av bilag"}, {&s.VELG_SATS, "Sats", "1,000.00"}, {&s.VELG_MERKNAD, "Gjelder", "Møte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(print(" Spesifikasjon pr. Sak", c.sw));
+        const Lines got = ReportsOffice::lines(o.printed());
+        if (c.caption) {
+            EXPECT_FALSE(has(got, c.caption)) << ::testing::PrintToString(got);
+        }
+        EXPECT_FALSE(has(got, c.value)) << ::testing::PrintToString(got);
+        if (c.sw == &s.VELG_BELOP) {
+            EXPECT_FALSE(has(got, "Totalt :"));
+            EXPECT_FALSE(has(got, "Sum"));
+            int rules = 0;
+            for (const auto& page : o.printed().pages)
+                for (const auto& item : page.items) rules += item.kind == rv::report::Item::Kind::Line;
+            EXPECT_EQ(rules, 0);
+        }
+        *c.sw = 1;
+    }
+    // All on: the captions, the assignment's "Sum" and the invoice's "Totalt :".
+    const Lines all = lines(" Spesifikasjon pr. Sak");
+    for (const char* t : {"Dato | Aktivitet | Gjelder | Person | Antall | Sats | Beløp", "3001 | Årsoppgjør", "4.50 | Sum | 2,500.00",
+                          "4.50 | Totalt : | 2,500.00"})
+        EXPECT_TRUE(has(all, t)) << t << "\n" << ::testing::PrintToString(all);
+    const Lines items = lines("Spesifikason pr tekstlinje");
+    for (const char* t : {"7 | Konsulenttjenester | 3.50 | 2,000.00", "8 | Utlegg | 1.00 | 500.00", "0 | 3.00 | 3,000.00"})
+        EXPECT_TRUE(has(items, t)) << t << "\n" << ::testing::PrintToString(items);
+}
+
+TEST_F(Specifications, ABuildThatFailsOrIsStoppedPrintsNothing) {
+    // A row that cannot be written: told once, the build stops, no specification.
+    setHelperRowAdd([] { return rv::failWith(5); });
+    r.start(FAKTRAPWIN);
+    auto w = r.window("Rapporter");
+    w.chooseTab("Fakturakopi/vedlegg");
+    w.choose("Spesifikasjon pr. dato");
+    w.press("&Skriv");
+    ASSERT_TRUE(r.window("Processing Records", std::chrono::milliseconds(2000)).ok());
+    r.advanceClock(100000);
+    auto m = r.nextMessage();
+    EXPECT_EQ(m.text(), " Feil ved skriv av hjelpefil kode : 5");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());
+    setHelperRowAdd(nullptr);
+
+    // "Avbryt" in the build.
+    w = r.window("Rapporter");
+    w.press("&Skriv");
+    auto progress = r.window("Processing Records", std::chrono::milliseconds(2000));
+    ASSERT_TRUE(progress.ok());
+    progress.press("Avbryt");
+    r.settle();
+    EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());
+    EXPECT_TRUE(o.printer.jobs().empty());
+}
+
+}  // namespace
+}  // namespace rvfakt::testing
