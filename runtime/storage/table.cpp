@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <unordered_set>
 
@@ -1401,10 +1401,6 @@ void Table::restoreVersion(int64_t row, int64_t version) {
 }
 
 bool inTransaction() { return !threadTransaction().databases.empty(); }
-
-}  // namespace rv::storage
-
-namespace rv::storage {
 
 PrivateFolder::PrivateFolder(const std::string& parent) {
     static std::atomic<unsigned> runs{0};
