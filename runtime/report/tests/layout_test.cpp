@@ -179,7 +179,9 @@ TEST_F(Layout, PageNumbersStartAgainPerGroupAndAFooterSitsAtTheFootOfItsLastPage
             for (const auto& item : pages[p].items)
                 if (item.text.rfind("Sum ", 0) == 0) {
                     footers.push_back(static_cast<int>(p));
-                    if (c.fixedFooter) EXPECT_EQ(item.rect.y, 1800) << item.text;
+                    if (c.fixedFooter) {
+                        EXPECT_EQ(item.rect.y, 1800) << item.text;
+                    }
                 }
         }
         EXPECT_EQ(numbers, c.numbers);

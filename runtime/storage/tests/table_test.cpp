@@ -915,7 +915,9 @@ TEST_F(TableTest, HostileDiskNamesStayNamesOrAreRefused) {
     std::filesystem::create_directory("sub");
     name = "sub\\LOGG";
     ASSERT_EQ(t.create(), 0);
-    if (!onPostgres()) EXPECT_TRUE(std::filesystem::exists("sub/revikon.db"));
+    if (!onPostgres()) {
+        EXPECT_TRUE(std::filesystem::exists("sub/revikon.db"));
+    }
     name = "nowhere/LOGG";
     EXPECT_EQ(t.create(), err::PathNotFound);
 }
