@@ -111,7 +111,9 @@ TEST_F(TableTest, ATableNamedInAPrivateFolderIsTheRunsOwnAndGoesWithIt) {
         other.join();
         t.close();
         t.nameAs("");
-        EXPECT_TRUE(std::filesystem::exists(path + "/revikon.db"));
+        if (!onPostgres()) {
+            EXPECT_TRUE(std::filesystem::exists(path + "/revikon.db"));
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_EQ(t.open(), 0);
