@@ -178,7 +178,7 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     limitMode(key, kOfficeFolderMode);
     settleDatabaseModes(path, made);
     sqlite3_extended_result_codes(d->db_, 1);
-    sqlite3_busy_timeout(d->db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(d->db_, &Database::busyWait, d.get());
     sqlite3_trace_v2(d->db_, SQLITE_TRACE_STMT, countStatement, nullptr);
     sqlite3_create_collation(d->db_, "NORWEGIAN", SQLITE_UTF8, nullptr, collateNorwegian);
     sqlite3_create_collation(d->db_, "NORWEGIAN_NOCASE", SQLITE_UTF8, nullptr, collateNorwegianNoCase);
@@ -330,6 +330,18 @@ std::string Database::queryPlan(const std::string& sql) {
     return plan;
 }
 
+// SQLite's own busy timeout sleeps ever longer between tries, up to 100 ms, so a station saving
+// line after line in short transactions holds the lock at nearly every try and the other station
+// waits out its whole time. Trying again every millisecond takes the lock in the gaps between them.
+int Database::busyWait(void* self, int attempt) {
+    auto* d = static_cast<Database*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) d->busySince_ = now;
+    if (now - d->busySince_ >= std::chrono::milliseconds(d->busyWaitMs_)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
 bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
     if (inTransaction_) {
         setError(err::TransactionActive, path_);
@@ -340,13 +352,13 @@ bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
         inTransaction_ = true;
         return true;
     }
-    sqlite3_busy_timeout(db_, waitMs);
+    busyWaitMs_ = waitMs;
     int rc;
     {
         RuntimeLock::Yield waiting;  // the wait for other writers lets this process's other threads run
         rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    busyWaitMs_ = kBusyTimeoutMs;
     if (rc != SQLITE_OK) {
         setSqliteError(db_, rc, path_);
         return false;

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -171,6 +172,11 @@ private:
     Statement tableExists_;
     std::unordered_map<std::string, uint64_t> writes_;
     bool inTransaction_ = false;
+    // How long a statement waits for another connection's lock (busyWait in database.cpp), and
+    // when the present wait began.
+    int busyWaitMs_ = kBusyTimeoutMs;
+    std::chrono::steady_clock::time_point busySince_;
+    static int busyWait(void* self, int attempt);
 };
 
 // For a data folder on a PostgreSQL server: connects the calling thread and gives 0, or the error
