@@ -80,7 +80,7 @@ const std::vector<std::pair<std::string, std::string>>& exclusions() {
         {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
         {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
         {"DANN_AVREGNINGSNOTAER", "settles the pick list of AKONTOAVREGNINGWIN's window; its only window is the progress window"},
-        {"DANN_HJP1", "builds the specifications' basis inside FAKTRAPWIN's run; its only window is the progress window"},
+        {"DANN_HJP1", "builds the breakdowns' basis inside FAKTRAPWIN's run; its only window is the progress window"},
         {"DANN_TMP_HIS", "builds the hour overview's invoices inside FAKTRAPWIN's run; its only window is the progress window"},
         {"DANN_TMP_TRA2", "builds the hour overview's rows inside FAKTRAPWIN's run; its only window is the progress window"},
         {"RAPSPES", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},

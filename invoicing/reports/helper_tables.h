@@ -1,5 +1,5 @@
 #pragma once
-// The helper tables of one report run of the calling thread: the specification basis HjpRapp1 and
+// The helper tables of one report run of the calling thread: the breakdown basis HjpRapp1 and
 // the hour overview's TMP_HIS and TMP_TRA2. While a HelperTables lives, the thread's three tables
 // are named in a folder of the run's own (a database of its own: storage's PrivateFolder), so two
 // report windows, or two stations of one person, never build into or read each other's basis and

@@ -276,7 +276,7 @@ private:
     }
     // "Nivå": "Kun akonto" only per assignment; disabled it keeps its value.
     void levelRule() { onAccount_->enable(REPORT.NIVA.clip() == "S"); }
-    // "Utskrift av": the specifications' line choices, or the invoice copy's units.
+    // "Utskrift av": the breakdowns' line choices, or the invoice copy's units.
     void printOfRule() {
         const bool copy = REPORT.VELGSP.clip() == "Nota";
         lineType_->enable(!copy);

@@ -3,7 +3,7 @@
 // ("Rapporter"), the work-in-progress lists RAPBEHKLIENT (amounts per customer), RAPBEHOPPDRAG
 // (amounts per assignment) and RAPBEHANTALL (quantities and amounts still to be invoiced), and the
 // journal overview by transfer state RAPJOURNALOVERF, the invoice journal window FAKTJOURNALWIN
-// with its reports, the invoice copy and inquiry, the specifications and the hour overview. Each
+// with its reports, the invoice copy and inquiry, the breakdowns and the hour overview. Each
 // report takes its selection as it starts (selection.h) and runs as an invoicing report
 // (report_run.h); the only tables written are the helper tables of a run's own (helper_tables.h).
 
@@ -40,8 +40,8 @@ void KONTERINGSUM_RAPP();
 void RAPFAKTKOPI();
 void RAPFORESPFAKT();
 
-// The specification basis of the invoices FraFakt to TilFakt (GlobalResponse 1 when it is whole)
-// and the three specifications over it; the window runs them inside one HelperTables.
+// The breakdown basis of the invoices FraFakt to TilFakt (GlobalResponse 1 when it is whole)
+// and the three breakdowns over it; the window runs them inside one HelperTables.
 void DANN_HJP1();
 void RAPSPES();
 void RAPSPESOPPDRAG();

@@ -35,7 +35,7 @@ struct ReportSelection {
     rv::String<1> FaktType{"B"};               // "Faktura Type": B all, A on-account, R settled, V settlement (kept)
     rv::String<13> VELGSP;                     // "Utskrift av": Nota, Spesifikasjon, Spes1, Spes2
     rv::Byte JA_NEI;                           // "Bruk benevnelse" (kept)
-    rv::String<20> VELG_TYPE{"A"};             // specification lines: A all, T hours, M quantities (kept)
+    rv::String<20> VELG_TYPE{"A"};             // breakdown lines: A all, T hours, M quantities (kept)
     rv::Byte ANSATT_MED{1}, VELG_TIMER{1}, VELG_BELOP{1}, EKSTRA_TEKST{1};  // the columns printed (kept)
     rv::Byte VELG_SATS, VELG_MERKNAD;
     rv::Long FRAHISDATO, TILHISDATO;           // invoice dates of invoiced hours

@@ -67,7 +67,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/basis_bench.cpp", "measures the import by customer of the invoice basis against INSERT ... SELECT grouping in raw SQLite"},
     {"bench/onaccount_bench.cpp", "measures the on-account total and import against SUM and INSERT ... SELECT in raw SQLite"},
     {"bench/work_in_progress_bench.cpp", "measures the work-in-progress list against the same sums as three GROUP BY queries in raw SQLite"},
-    {"bench/specification_bench.cpp", "measures the invoice specification's basis and report against the same join and read in raw SQLite"},
+    {"bench/breakdown_bench.cpp", "measures the invoice breakdown's basis and report against the same join and read in raw SQLite"},
     {"bench/settlement_bench.cpp", "measures the settlement of on-account invoices against INSERT ... SELECT grouping and sums in raw SQLite"},
     {"bench/credit_note_bench.cpp", "measures the credit-note fetch against the same reads and inserts in raw SQLite"},
     {"bench/economy_bench.cpp", "measures the economy figures against the same sums in raw SQLite"},

@@ -172,17 +172,17 @@ TEST_F(HourOverview, AWriteErrorOfABuilderIsToldAndNothingPrints) {
 }
 
 // Two runs of the helper tables at once on two threads of one process, as two report windows
-// make them: the overview of person 12 and the specification of invoice 301, and the overview of
+// make them: the overview of person 12 and the breakdown of invoice 301, and the overview of
 // person 14; each prints its own figures.
 TEST_F(HourOverview, RunsAtOnceEachHaveTheirOwnHelperTables) {
-    auto run = [](long person, bool specification) {
-        return [person, specification] {
+    auto run = [](long person, bool breakdown) {
+        return [person, breakdown] {
             HelperTables own;
             ReportSelection s = REPORT;
             s.FraAnsatt = static_cast<int32_t>(person);
             s.TilAnsatt = rv::Dec(person);
             s.FraFakt = s.TilFakt = 301;
-            if (specification) {
+            if (breakdown) {
                 handSelection(s);
                 DANN_HJP1();
                 takeSelection();

@@ -321,7 +321,7 @@ TEST_F(ReportWindow, TheEnablingRules) {
     EXPECT_EQ(REPORT.KUNAKONTO.clip(), "1");
     w.choose(w.find(REPORT.NIVA), "Sak");
     EXPECT_TRUE(w.enabled(REPORT.KUNAKONTO));
-    // The invoice copy's units, or the specifications' choices.
+    // The invoice copy's units, or the breakdowns' choices.
     w.chooseTab("Fakturakopi/vedlegg");
     EXPECT_FALSE(w.enabled(REPORT.JA_NEI));
     EXPECT_TRUE(w.enabled(REPORT.VELG_TYPE));

@@ -1,12 +1,12 @@
-// The invoice specification by date: its basis DANN_HJP1 and the report RAPSPES over 100,000
+// The invoice breakdown by date: its basis DANN_HJP1 and the report RAPSPES over 100,000
 // invoiced transactions of 2,500 invoices (40 each, one page an invoice), with adjustments on every
 // tenth transaction, beside raw SQLite doing the same join: the transactions with their first
 // adjustment and their activity's item into a table of their own, then read back in invoice and
 // date order with the text, assignment, customer, activity and person of each row, summed per
 // invoice.
 //
-// "spec/ours" runs both as the report window does (the run's own helper tables, the build's and
-// the report's progress windows driven by the robot's clock, the preview closed); "spec/raw" the
+// "breakdown/ours" runs both as the report window does (the run's own helper tables, the build's and
+// the report's progress windows driven by the robot's clock, the preview closed); "breakdown/raw" the
 // two statements. The rows of the basis and the invoices printed are compared, and the ratio is
 // printed. The data is built once into the benchmarks' cache folder.
 #include <benchmark/benchmark.h>
@@ -59,7 +59,7 @@ struct Data {
     sqlite3* raw = nullptr;
 
     void build() {
-        if (!folder.enter("specification-v1")) {
+        if (!folder.enter("breakdown-v1")) {
             buildOurs();
             buildRaw();
             folder.built();
@@ -189,7 +189,7 @@ struct Data {
 
 long oursRows = 0, oursInvoices = 0, rawRows = 0, rawInvoices = 0;
 
-void specOurs(benchmark::State& state) {
+void breakdownOurs(benchmark::State& state) {
     rv::report::RecordingPrintService printer;
     rv::report::setPrintService(&printer);
     for (auto _ : state) {
@@ -217,12 +217,12 @@ void specOurs(benchmark::State& state) {
         r.settle();
     }
     const auto jobs = printer.jobs();
-    check(!jobs.empty(), "the printed specification");
+    check(!jobs.empty(), "the printed breakdown");
     oursInvoices = static_cast<long>(jobs.back().pages.size());  // one page an invoice
     rv::report::setPrintService(nullptr);
 }
 
-void specRaw(benchmark::State& state) {
+void breakdownRaw(benchmark::State& state) {
     sqlite3_stmt *fill, *read;
     rvbench::exec(data.raw,
                   "CREATE TEMP TABLE hjp(id INTEGER PRIMARY KEY, faktnr INTEGER, dato INTEGER, akt INTEGER, ans INTEGER,"
@@ -279,12 +279,12 @@ int main(int argc, char** argv) {
     data.build();
     rvfakt::FAKT.FIRMA = "Benchmark AS";
     GLO.Bekunde = "Kunde";
-    benchmark::RegisterBenchmark("spec/ours", specOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("spec/raw", specRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("breakdown/ours", breakdownOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("breakdown/raw", breakdownRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("invoice specification by date: basis and report over 100,000 invoiced transactions of 2,500 invoices",
-                        "spec/ours", "spec/raw");
+    reporter.printRatio("invoice breakdown by date: basis and report over 100,000 invoiced transactions of 2,500 invoices",
+                        "breakdown/ours", "breakdown/raw");
     const bool same = oursRows == rawRows && oursInvoices == rawInvoices;
     std::printf("the basis rows and the invoices are %s\n  ours %ld rows, %ld invoices\n  raw  %ld rows, %ld invoices\n",
                 same ? "the same" : "DIFFERENT", oursRows, oursInvoices, rawRows, rawInvoices);

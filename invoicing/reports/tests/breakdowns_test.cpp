@@ -1,4 +1,4 @@
-// The invoice specifications driven from the report window's "Fakturakopi/vedlegg" tab: the basis
+// The invoice breakdowns driven from the report window's "Fakturakopi/vedlegg" tab: the basis
 // (adjusted quantities, a missing activity), each invoice on pages of its own from page 1, the
 // type filter and the amount-0 rule, each column switch, the three layouts, and a build that
 // fails or is stopped printing nothing. The transactions (invoice, assignment, activity, kind,
@@ -45,7 +45,7 @@ void tx(long id, long invoice, long customer, long assignment, int activity, con
     });
 }
 
-class Specifications : public ::testing::Test {
+class Breakdowns : public ::testing::Test {
 protected:
     void SetUp() override {
         registerReportProcedures();  // the window starts them by name
@@ -101,7 +101,7 @@ protected:
         }
     }
     // The window's "&Skriv" for `which` ("Spesifikasjon pr. dato" ...): the basis built, then the
-    // specification to its preview; false when no preview came.
+    // breakdown to its preview; false when no preview came.
     // `off`: a column switch the window unticks (it opens with "Sats" and "Merknad" ticked).
     bool print(const char* which, rv::Byte* off = nullptr) {
         r.start(FAKTRAPWIN);
@@ -128,7 +128,7 @@ protected:
     rv::ui::Robot r;
 };
 
-TEST_F(Specifications, EachInvoiceOnItsOwnPagesNumberedFromOne) {
+TEST_F(Breakdowns, EachInvoiceOnItsOwnPagesNumberedFromOne) {
     for (int i = 0; i < 60; ++i) tx(100 + i, 201, 1010, 3001, 5, "V", "1.00", "10.00", "10.00", "Linje");
     for (const char* which : {"Spesifikasjon pr. dato", "Spesifikason pr tekstlinje", " Spesifikasjon pr. Sak"}) {
         SCOPED_TRACE(which);
@@ -142,7 +142,7 @@ TEST_F(Specifications, EachInvoiceOnItsOwnPagesNumberedFromOne) {
     }
 }
 
-TEST_F(Specifications, TheBasisTheTypesAndAmountZero) {
+TEST_F(Breakdowns, TheBasisTheTypesAndAmountZero) {
     struct Case {
         const char* type;
         std::vector<std::string> shown, notShown;
@@ -165,7 +165,7 @@ TEST_F(Specifications, TheBasisTheTypesAndAmountZero) {
 }
 
 // Each switch hides its caption and value; the amount switch its sums and the footers' rules too.
-TEST_F(Specifications, EachColumnSwitchHidesItsColumn) {
+TEST_F(Breakdowns, EachColumnSwitchHidesItsColumn) {
     struct Case {
         rv::Byte* sw;
         const char* caption;  // gone from the captions
@@ -204,8 +204,8 @@ TEST_F(Specifications, EachColumnSwitchHidesItsColumn) {
         EXPECT_TRUE(has(items, t)) << t << "\n" << ::testing::PrintToString(items);
 }
 
-TEST_F(Specifications, ABuildThatFailsOrIsStoppedPrintsNothing) {
-    // A row that cannot be written: told once, the build stops, no specification.
+TEST_F(Breakdowns, ABuildThatFailsOrIsStoppedPrintsNothing) {
+    // A row that cannot be written: told once, the build stops, no breakdown.
     setHelperRowAdd([] { return rv::failWith(5); });
     r.start(FAKTRAPWIN);
     auto w = r.window("Rapporter");

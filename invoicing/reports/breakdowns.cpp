@@ -1,10 +1,10 @@
-// The invoice specifications ("Notaspesifikasjon") of the invoices FraFakt to TilFakt: the basis
+// The invoice breakdowns ("Notaspesifikasjon") of the invoices FraFakt to TilFakt: the basis
 // DANN_HJP1 copies the invoices' transactions into HjpRapp1, and RAPSPES (by date), RAPSPESOPPDRAG
 // (per assignment) and RAPSPESTEKST (per invoice item) print it, each invoice on pages of its own
 // numbered from 1.
 //
 // A build that fails on a row, or that the user stops, says so and leaves GlobalResponse 2: the
-// window then prints no specification, since a part of a basis would print as if it were whole.
+// window then prints no breakdown, since a part of a basis would print as if it were whole.
 
 #include <cstdlib>
 #include <string>
@@ -128,7 +128,7 @@ void DANN_HJP1() {
 
 namespace {
 
-enum class Spec { ByDate, ByAssignment, ByItem };
+enum class BreakdownOrder { ByDate, ByAssignment, ByItem };
 
 // The report's columns and where they stand; the switches hide a column's caption, value, sums
 // and (for the amount) the footers' rules together.
@@ -149,7 +149,7 @@ struct Columns {
 
 constexpr int kDate = 0, kActivity = 700, kRemark = 2800, kPerson = 3900, kQuantity = 4800, kRate = 5500, kAmount = 6200;
 
-void specification(Spec kind) {
+void breakdown(BreakdownOrder kind) {
     const auto own = HelperTables::unlessActive();  // called on its own: its tables are still its own
     const ReportSelection s = takeSelection();
     std::string firm = FAKT.FIRMA.clip();
@@ -166,7 +166,7 @@ void specification(Spec kind) {
     head.field(HJP1.FAKTNR, "@N_6.0", {450, 850, 700, 0}).bold();
     head.label(GLO.Bekunde.clip(), {1400, 850, 0, 0}).bold();
     head.field(KUN.KUNDENUMMER, "@N_6.0", {2200, 850, 600, 0}).bold();
-    head.field(RAPPNAVN, kind == Spec::ByDate ? "@s35" : "@s40", {2900, 850, 4300, 0}).bold();
+    head.field(RAPPNAVN, kind == BreakdownOrder::ByDate ? "@s35" : "@s40", {2900, 850, 4300, 0}).bold();
     head.box({0, 1150, 7300, 250}).fill(0xC0C0C0).color(rv::report::kNoColor);
     head.label("Dato", {kDate, 1170, 0, 0}).bold();
     head.label("Aktivitet", {kActivity, 1170, 0, 0}).bold();
@@ -178,12 +178,12 @@ void specification(Spec kind) {
 
     Group& byInvoice = report.group(HJP1.FAKTNR).pageBefore().restartPageNumbers();
     Group* inner = nullptr;
-    if (kind == Spec::ByAssignment) {
+    if (kind == BreakdownOrder::ByAssignment) {
         inner = &report.group(HJP1.OPPDRAG);
         Band& ah = inner->header(260).size(10).bold();
         ah.field(HJP1.OPPDRAG, "@s10", {0, 30, 900, 0});
         ah.field(OPP.OPPDRAGTXT, "@s30", {1000, 30, 3500, 0});
-    } else if (kind == Spec::ByItem) {
+    } else if (kind == BreakdownOrder::ByItem) {
         inner = &report.group(HJP1.VARENR);
     }
 
@@ -204,26 +204,26 @@ void specification(Spec kind) {
         cols.amount.push_back(&f.line({kAmount, y - 40, 1100, 0}));
         cols.amount.push_back(&f.line({kAmount, y + 200, 1100, 0}));
     };
-    if (kind == Spec::ByAssignment) {
+    if (kind == BreakdownOrder::ByAssignment) {
         Band& af = inner->footer(320).size(9).bold();
         cols.amount.push_back(&af.label("Sum", {kRate, 50, 600, 0}).right());
         sums(af, inner, 50);
-    } else if (kind == Spec::ByItem) {
+    } else if (kind == BreakdownOrder::ByItem) {
         Band& vf = inner->footer(320).size(9).bold();
         vf.field(HJP1.VARENR, "@N_10.0", {0, 50, 700, 0}).right();
         vf.field(VAR.VARENAVN, "@s50", {kActivity + 100, 50, 3500, 0});
         sums(vf, inner, 50);
     }
     Band& total = byInvoice.footer(360).size(10).bold();
-    if (kind != Spec::ByDate) cols.amount.push_back(&total.label("Totalt :", {kRate - 200, 80, 800, 0}));
+    if (kind != BreakdownOrder::ByDate) cols.amount.push_back(&total.label("Totalt :", {kRate - 200, 80, 800, 0}));
     sums(total, &byInvoice, 80);
     report.pageFooter({500, 11000, 7300, 200}).size(8).pageNumber({6200, 0, 1100, 0}, "@N_5.0").right();
     cols.apply(s);
 
     rv::storage::View view(HjpRapp1.table());
-    const int key = kind == Spec::ByDate ? HjpRapp1_Fields::Key1 : kind == Spec::ByAssignment ? HjpRapp1_Fields::Key3 : HjpRapp1_Fields::Key2;
+    const int key = kind == BreakdownOrder::ByDate ? HjpRapp1_Fields::Key1 : kind == BreakdownOrder::ByAssignment ? HjpRapp1_Fields::Key3 : HjpRapp1_Fields::Key2;
     view.order(key);
-    if (kind == Spec::ByDate) view.where("\"FAKTNR\" >= ? AND \"FAKTNR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
+    if (kind == BreakdownOrder::ByDate) view.where("\"FAKTNR\" >= ? AND \"FAKTNR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
     InvoicingReport run;
     run.tables = {HjpRapp1, TRANTEXT, OPPDRAG, KUNKART, ARTKART, ANSKART, HistFakt, VAREKART};
     run.tableName = "HjpRapp1";
@@ -241,7 +241,7 @@ void specification(Spec kind) {
                    {KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJP1.KUNDENR; }},
                    {ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(HJP1.AKTIVITET); }},
                    {ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = HJP1.ANSATT; }}};
-    if (kind == Spec::ByItem) run.related.push_back({VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = HJP1.VARENR; }});
+    if (kind == BreakdownOrder::ByItem) run.related.push_back({VAREKART, VAREKART_Fields::KEY_VARENR, [] { VAR.VARENR = HJP1.VARENR; }});
     int32_t named = -1;  // the invoice RAPPNAVN was read for: its rows are together in every order
     run.row = [&] {
         if (HJP1.FAKTNR != named) {
@@ -258,8 +258,8 @@ void specification(Spec kind) {
 
 }  // namespace
 
-void RAPSPES() { specification(Spec::ByDate); }
-void RAPSPESOPPDRAG() { specification(Spec::ByAssignment); }
-void RAPSPESTEKST() { specification(Spec::ByItem); }
+void RAPSPES() { breakdown(BreakdownOrder::ByDate); }
+void RAPSPESOPPDRAG() { breakdown(BreakdownOrder::ByAssignment); }
+void RAPSPESTEKST() { breakdown(BreakdownOrder::ByItem); }
 
 }  // namespace rvfakt
