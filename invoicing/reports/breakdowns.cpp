@@ -36,7 +36,6 @@ using rv::report::Report;
 
 namespace {
 
-
 // One basis row from the transaction in TRA, numbered `id`.
 void fillRow(int64_t id) {
     Utjevn.clearRecord();

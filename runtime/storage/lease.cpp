@@ -23,8 +23,6 @@ struct Held {
     int takes = 0;
 };
 
-
-
 // The leases of this process, by folder and name; one open file description each, whose lock the
 // threads share.
 std::mutex leasesMutex;

@@ -43,7 +43,6 @@
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/schema.h"
 
-
 namespace rv::storage {
 
 class Database;
