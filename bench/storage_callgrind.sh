@@ -16,7 +16,7 @@ declare -A function=([walk]=walk [get]=get [add]=added [page]=page [namepage]=na
 for task in walk get add page namepage; do
     for side in ours raw; do
         f=${function[$task]}$([[ $side == ours ]] && echo Ours || echo Raw)
-        (cd "$out" && valgrind --tool=callgrind --collect-atstart=no "--toggle-collect=*::$f(*" \
+        (cd "$out" && valgrind --tool=callgrind --collect-atstart=no "--toggle-collect=*::$f*(*" \
             --callgrind-out-file="$out/$task.$side" "$bench" --once --rows="$rows" \
             --benchmark_filter="^$task/$rows/$side/" >/dev/null 2>&1) &
     done

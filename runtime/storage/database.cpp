@@ -15,6 +15,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/thread_end.h"
+#include "runtime/storage/keycodec.h"
 #include "runtime/storage/pgengine.h"
 #include "runtime/storage/table.h"
 
@@ -244,6 +245,17 @@ int Database::fail(int rc, std::string_view file) {
 }
 
 std::string Database::errorMessage() const { return pg_ ? pg_->errorMessage() : std::string(sqlite3_errmsg(db_)); }
+
+void Statement::bindKey(int i, std::string_view v, bool numberKey) {
+    if (pg_) return pgBindBytes(pg_, i, v, true);
+    if (numberKey) sqlite3_bind_int64(s_, i, numberKeyValue(v));
+    else sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+}
+
+void Statement::key(int col, std::string& out) const {
+    if (!pg_ && sqlite3_column_type(s_, col) == SQLITE_INTEGER) return numberKeyBytes(sqlite3_column_int64(s_, col), out);
+    out.assign(text(col));
+}
 
 uint64_t Database::readVersion(const std::string& table) const {
     if (pg_) return pg_->changeCount(table);

@@ -65,14 +65,20 @@ public:
 
     void bindInt64(int i, int64_t v);
     void bindDouble(int i, double v);
-    // Text and blobs stay where they are until the statement has run.
+    // Text and keys stay where they are until the statement has run.
     void bindText(int i, std::string_view v);
-    void bindBlob(int i, std::string_view v);
+    // An encoded key value (keycodec.h), compared byte by byte. SQLite keeps a number key
+    // (isNumberKey) as its integer and any other as text of the BINARY collation, so that its index
+    // search takes its fast paths for integers and for memcmp (a blob takes the generic record
+    // comparison, about half the instructions of a get); PostgreSQL keeps every key as bytea.
+    void bindKey(int i, std::string_view v, bool numberKey);
 
     int64_t int64(int col) const;
     double real(int col) const;
     std::string_view text(int col) const;
     bool isNull(int col) const;
+    // A key column's encoded value, as bindKey stored it.
+    void key(int col, std::string& out) const;
 
     int64_t changes() const;     // rows the last write changed
     int64_t insertedId() const;  // "$id" of the row the last INSERT made
@@ -149,8 +155,8 @@ public:
     const char* insertTail() const { return engine_ == Engine::Sqlite ? "" : " ON CONFLICT DO NOTHING RETURNING \"$id\""; }
 
     // The engine's words where its SQL differs.
-    const char* blobType() const { return engine_ == Engine::Sqlite ? "BLOB" : "BYTEA"; }
-    const char* emptyBlob() const { return engine_ == Engine::Sqlite ? "x''" : "'\\x'::bytea"; }
+    const char* keyType() const { return engine_ == Engine::Sqlite ? "BLOB" : "BYTEA"; }
+    const char* emptyKey() const { return engine_ == Engine::Sqlite ? "''" : "'\\x'::bytea"; }
 
     // One write transaction per connection: begin waits up to waitMs for the other writers (SQLite:
     // of the whole database; PostgreSQL: the other transactions over one of `tables`, so that
@@ -244,11 +250,6 @@ inline void Statement::bindText(int i, std::string_view v) {
     if (pg_) [[unlikely]]
         return pgBindBytes(pg_, i, v, false);
     sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-}
-inline void Statement::bindBlob(int i, std::string_view v) {
-    if (pg_) [[unlikely]]
-        return pgBindBytes(pg_, i, v, true);
-    sqlite3_bind_blob(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
 }
 inline int64_t Statement::int64(int col) const {
     if (pg_) [[unlikely]]

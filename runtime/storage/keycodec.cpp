@@ -86,6 +86,23 @@ void encodeReal(std::string& out, double d) {
 
 }  // namespace
 
+bool isNumberKey(const TableDef& def, const KeyDef& key) {
+    if (key.parts.size() != 1) return false;
+    const FieldType t = def.fields[key.parts[0].field].type;
+    return t != FieldType::String && t != FieldType::CString;
+}
+
+int64_t numberKeyValue(std::string_view encoded) {
+    uint64_t u = 0;
+    for (size_t i = 0; i < 8; ++i) u = u << 8 | (i < encoded.size() ? static_cast<unsigned char>(encoded[i]) : 0u);
+    return static_cast<int64_t>(u ^ (uint64_t{1} << 63));
+}
+
+void numberKeyBytes(int64_t value, std::string& out) {
+    out.clear();
+    putBigEndian(out, static_cast<uint64_t>(value) ^ (uint64_t{1} << 63));
+}
+
 std::string encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record) {
     std::string out;
     out.reserve(32);

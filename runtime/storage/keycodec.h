@@ -9,16 +9,28 @@
 //             1 2) — the same order as collateAnsi;
 //   descending components have every byte of their encoding inverted.
 // The encoding of a component never is a prefix of another, so components compare one by one.
-// kCollationVersion changes whenever this encoding or the weight table changes: stored keys of an
-// older version must be rebuilt.
+// kCollationVersion changes whenever this encoding, the weight table or the type the values are
+// stored as changes: stored keys of an older version must be rebuilt. Version 2 stores them as
+// text on SQLite (Statement::bindKey), version 1 stored blobs.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/storage/schema.h"
 
 namespace rv::storage {
 
-inline constexpr int kCollationVersion = 1;
+inline constexpr int kCollationVersion = 2;
+
+// A key of one number (of any type and direction) always encodes to eight bytes, whose order is
+// that of the integer numberKeyValue gives: SQLite keeps such keys as that integer
+// (Statement::bindKey), so that its index search compares integers, as it does for any number.
+bool isNumberKey(const TableDef& def, const KeyDef& key);
+// The integer of an encoded number key; a shorter value (the bound of a range) as the least eight
+// bytes not below it, which are above and below the same keys. And back to the eight bytes.
+int64_t numberKeyValue(std::string_view encoded);
+void numberKeyBytes(int64_t value, std::string& out);
 
 // The key's value in the record buffer; the second form writes it into `out` (whose room is kept).
 std::string encodeKey(const TableDef& def, const KeyDef& key, const unsigned char* record);

@@ -144,7 +144,7 @@ std::string createTableSql(const TableDef& def, const std::string& schema, const
         }
     }
     for (const auto& m : def.memos) s += ',' + quoteIdentifier(m.name) + " TEXT NOT NULL DEFAULT ''";
-    for (const auto& k : def.keys) s += ',' + keyColumn(k) + (pg ? " BYTEA NOT NULL DEFAULT '\\x'::bytea" : " BLOB NOT NULL DEFAULT x''");
+    for (const auto& k : def.keys) s += ',' + keyColumn(k) + (pg ? " BYTEA NOT NULL DEFAULT '\\x'::bytea" : " BLOB NOT NULL DEFAULT ''");
     return s + ')';
 }
 
@@ -200,7 +200,7 @@ int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* 
     for (size_t k = 0; k < def.keys.size(); ++k, ++i) {
         std::string& blob = scratch[base + k];
         encodeKey(def, def.keys[k], record, blob);
-        s.bindBlob(i, blob);
+        s.bindKey(i, blob, isNumberKey(def, def.keys[k]));
     }
     return i;
 }

@@ -5,8 +5,9 @@
 // Columns: "$id" (the row id), "$ver" (raised by every change, to find records changed by someone
 // else), one column per field (integers as INTEGER, DECIMAL as INTEGER scaled by 10^places, REAL as
 // REAL, STRING as UTF-8 TEXT without trailing blanks, CSTRING as UTF-8 TEXT), one TEXT column per
-// memo, and per key a BLOB column "$k:<key>" holding the key's encoded value (keycodec.h) with an
-// index on it, unique unless the key allows duplicates. No column holds NULL.
+// memo, and per key a column "$k:<key>" holding the key's encoded value (keycodec.h; on SQLite a
+// BLOB column holding it as text of the BINARY collation, Statement::bindKey; on PostgreSQL bytea)
+// with an index on it, unique unless the key allows duplicates. No column holds NULL.
 
 #include <string>
 #include <vector>

@@ -488,13 +488,14 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
     return *s;
 }
 
-int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::vector<std::string> blobs) {
+int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::vector<std::string> blobs, int boundsKey) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
     filter_ = db_->pg() ? quoteColumnNames(condition, def_) : std::move(condition);
     filterParams_ = std::move(params);
     filterBlobs_ = std::move(blobs);
+    filterBoundsKey_ = boundsKey >= 0 && boundsKey < static_cast<int>(def_.keys.size()) ? boundsKey : kRecordOrder;
     filtered_.clear();
     walk_.reset();
     if (!filter_.empty()) {
@@ -675,11 +676,12 @@ int Table::fetch(bool forward) {
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
     int p = bindValues(s, filterParams_);
-    for (const std::string& b : filterBlobs_) s.bindBlob(p++, b);
+    const bool numberBounds = filterBoundsKey_ >= 0 && isNumberKey(def_, def_.keys[filterBoundsKey_]);
+    for (const std::string& b : filterBlobs_) s.bindKey(p++, b, numberBounds);
     const std::string& k = w.positioned ? walkKey() : w.startKey;  // before the read overwrites its row
     int64_t row = w.positioned ? w.lastRow : w.startRow;
     if (condition == 1 || condition == 3 || condition == 2) {
-        if (keyed) s.bindBlob(p++, k);
+        if (keyed) s.bindKey(p++, k, isNumberKey(def_, def_.keys[w.key]));
         bool byRowToo = !keyed || !def_.keys[w.key].unique();
         if (condition != 2 && byRowToo) s.bindInt64(p++, row);
     }
@@ -791,7 +793,7 @@ int Table::get(int key) {
     Statement& s = prepared(FirstGetByKey + key);
     if (!s.ok()) return errorCode();
     encodeKey(def_, def_.keys[key], record_.get(), keyValue_);
-    s.bindBlob(1, keyValue_);
+    s.bindKey(1, keyValue_, isNumberKey(def_, def_.keys[key]));
     return readOne(s, err::RecordNotFound);
 }
 
@@ -1137,7 +1139,7 @@ int Table::buildKeys() {
     }
     for (const auto& k : def_.keys) {
         bool present = std::find(keyColumns.begin(), keyColumns.end(), "$k:" + k.name) != keyColumns.end();
-        if (!present && !db->exec("ALTER TABLE " + t + " ADD COLUMN " + keyColumn(k) + " " + db->blobType() + " NOT NULL DEFAULT " + db->emptyBlob(), name))
+        if (!present && !db->exec("ALTER TABLE " + t + " ADD COLUMN " + keyColumn(k) + " " + db->keyType() + " NOT NULL DEFAULT " + db->emptyKey(), name))
             return failed();
     }
 

@@ -112,8 +112,9 @@ public:
     // named by their field names; each '?' in it is bound to the next of `params`. The condition is
     // the program's own text, never the user's: values come in through params only. An empty
     // condition removes the filter. Resets the walk; 90 when the condition is not valid. `blobs` are
-    // bound after `params` as blobs (encoded key values, compared with a key's column).
-    int setFilter(std::string condition, std::vector<SqlValue> params = {}, std::vector<std::string> blobs = {});
+    // bound after `params` as encoded values of the key `boundsKey`, compared with its column.
+    int setFilter(std::string condition, std::vector<SqlValue> params = {}, std::vector<std::string> blobs = {},
+                  int boundsKey = kRecordOrder);
     // How the database reads the walk's next records in a key's order under the current filter:
     // the details of its query plan, each followed by ';' ("SEARCH KUNDE USING INDEX ..."), or ""
     // when the table is not open. For tests that hold a walk to its key.
@@ -252,6 +253,7 @@ private:
     std::string filter_;
     std::vector<SqlValue> filterParams_;
     std::vector<std::string> filterBlobs_;
+    int filterBoundsKey_ = kRecordOrder;
     int filterParamCount() const { return static_cast<int>(filterParams_.size() + filterBlobs_.size()); }
     std::vector<std::unique_ptr<Statement>> filtered_;
     std::vector<std::string> scratch_;

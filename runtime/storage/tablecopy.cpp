@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "runtime/base/errors.h"
+#include "runtime/storage/keycodec.h"
 #include "runtime/storage/rowcodec.h"
 
 namespace rv::storage {
@@ -18,7 +19,7 @@ std::string allColumns(const TableDef& def) {
     return cols;
 }
 
-enum class Kind { Integer, Real, Text, Blob };
+enum class Kind { Integer, Real, Text, Key };
 
 std::vector<Kind> columnKinds(const TableDef& def) {
     std::vector<Kind> kinds{Kind::Integer, Kind::Integer};
@@ -27,7 +28,7 @@ std::vector<Kind> columnKinds(const TableDef& def) {
                         : f.type == FieldType::String || f.type == FieldType::CString ? Kind::Text
                                                                                           : Kind::Integer);
     for (size_t i = 0; i < def.memos.size(); ++i) kinds.push_back(Kind::Text);
-    for (size_t i = 0; i < def.keys.size(); ++i) kinds.push_back(Kind::Blob);
+    for (size_t i = 0; i < def.keys.size(); ++i) kinds.push_back(Kind::Key);
     return kinds;
 }
 
@@ -148,7 +149,12 @@ int copyTable(Database& from, const std::string& table, Database& to, const std:
                 case Kind::Integer: write.bindInt64(c + 1, read.int64(c)); break;
                 case Kind::Real: write.bindDouble(c + 1, read.real(c)); break;
                 case Kind::Text: write.bindText(c + 1, texts[i] = read.text(c)); break;
-                case Kind::Blob: write.bindBlob(c + 1, texts[i] = read.text(c)); break;
+                case Kind::Key: {
+                    const size_t k = i - (kinds.size() - def.keys.size());
+                    read.key(c, texts[i]);
+                    write.bindKey(c + 1, texts[i], isNumberKey(def, def.keys[k]));
+                    break;
+                }
             }
         }
         const int wrc = write.step();
@@ -175,6 +181,7 @@ int sumTable(Database& db, const std::string& table, const TableDef& def, TableS
     Statement read(db, "SELECT " + allColumns(def) + " FROM " + quoteIdentifier(table) + " ORDER BY \"$id\"");
     if (!read.ok()) return db.fail(read.prepareResult(), table);
     Fnv h;
+    std::string key;
     int rc;
     while ((rc = read.step()) == kRow) {
         ++out.rows;
@@ -189,11 +196,16 @@ int sumTable(Database& db, const std::string& table, const TableDef& def, TableS
                     h.add(bits);
                     break;
                 }
-                case Kind::Text:
-                case Kind::Blob: {
+                case Kind::Text: {
                     std::string_view v = read.text(c);
                     h.add(v.size());
                     h.add(v.data(), v.size());
+                    break;
+                }
+                case Kind::Key: {  // the encoded bytes, however the engine keeps them
+                    read.key(c, key);
+                    h.add(key.size());
+                    h.add(key.data(), key.size());
                     break;
                 }
             }

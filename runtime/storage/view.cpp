@@ -251,7 +251,7 @@ int View::open() {
     if (int rc = check()) return rc;
     std::string condition = condition_;
     if (!range_.empty()) condition = condition.empty() ? range_ : "(" + condition + ") AND " + range_;
-    if (int rc = primary_.setFilter(condition, params_, range_.empty() ? std::vector<std::string>{} : rangeBounds_)) return rc;
+    if (int rc = primary_.setFilter(condition, params_, range_.empty() ? std::vector<std::string>{} : rangeBounds_, order_)) return rc;
     conditionSet_ = !condition.empty();
     prepared_ = true;
     return 0;

@@ -13,7 +13,9 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/keycodec.h"
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/storage/view.h"
 
 namespace rv::storage {
 namespace {
@@ -258,6 +260,64 @@ TEST_F(TableTest, TextKeysSortNorwegianAndMixedDirectionsWalkBothWays) {
     EXPECT_EQ(show(d), "A200/3");
     ASSERT_EQ(d.next(), 0);  // turning round gives the neighbour, not the same record
     EXPECT_EQ(show(d), "A100/4");
+}
+
+// Keys of one number, kept by SQLite as integers: the extremes and negatives in order both ways,
+// a descending DECIMAL key, gets, seeks from between two values, and a range whose upper bound
+// is shorter than a key (the largest Long).
+TEST_F(TableTest, NumberKeysOrderNegativesAndBothDirections) {
+    struct Amounts {
+        Long number;
+        Decimal<9, 2> amount;
+    };
+    static TableDef def = TableBuilder("BELOP", "BEL")
+                              .field("NUMMER", FieldType::Long)
+                              .decimal("BELOP", 9, 2)
+                              .key("NR_KEY", {"NUMMER"}, key::Primary)
+                              .key("BELOP_KEY", {"-BELOP"}, key::Dup)
+                              .build();
+    registerTable(def);
+    Table& t = threadTable(def);
+    ASSERT_EQ(t.create(), 0);
+    ASSERT_EQ(t.open(), 0);
+    const struct {
+        int number;
+        const char* amount;
+    } rows[] = {{0, "0"}, {2147483647, "-0.01"}, {-1, "99.99"}, {-2147483647 - 1, "-100.50"}, {1, "0.01"}, {-5, "0"}};
+    for (const auto& r : rows) {
+        t.clearRecord();
+        rec<Amounts>(t).number = r.number;
+        rec<Amounts>(t).amount = Dec::parse(r.amount).value();
+        ASSERT_EQ(t.add(), 0) << r.number;
+    }
+    auto number = [](Table& t) { return std::to_string(rec<Amounts>(t).number); };
+    auto amount = [](Table& t) { return rec<Amounts>(t).amount.value().toFixed(2); };
+    const std::vector<std::string> ascending = {"-2147483648", "-5", "-1", "0", "1", "2147483647"};
+    EXPECT_EQ(walk(t, 0, true, number), ascending);
+    EXPECT_EQ(walk(t, 0, false, number), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+    EXPECT_EQ(walk(t, 1, true, amount), (std::vector<std::string>{"99.99", "0.01", "0.00", "0.00", "-0.01", "-100.50"}));
+    for (const auto& r : rows) {
+        rec<Amounts>(t).number = r.number;
+        EXPECT_EQ(t.get(0), 0) << r.number;
+        EXPECT_EQ(amount(t), Dec::parse(r.amount).value().toFixed(2)) << r.number;
+    }
+    rec<Amounts>(t).number = -3;  // between -5 and -1
+    ASSERT_EQ(t.setFrom(0), 0);
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(number(t), "-1");
+    rec<Amounts>(t).number = -3;
+    ASSERT_EQ(t.setFrom(0), 0);
+    ASSERT_EQ(t.previous(), 0);
+    EXPECT_EQ(number(t), "-5");
+
+    View v(t);
+    v.order(0);
+    rec<Amounts>(t).number = 2147483647;
+    v.range(1);
+    ASSERT_EQ(v.set(), 0);
+    std::vector<std::string> inRange;
+    while (v.next() == 0) inRange.push_back(number(t));
+    EXPECT_EQ(inRange, (std::vector<std::string>{"2147483647"}));
 }
 
 TEST_F(TableTest, WalkMeetsAChangedRecordOnceAndSurvivesDeletes) {
@@ -953,6 +1013,40 @@ TEST_F(TableTest, LayoutAndKeyChangesAreDetectedAndKeysRebuilt) {
     changedLayout.diskName = "KUNDE";
     registerTable(changedLayout);
     EXPECT_EQ(threadTable(changedLayout).open(), err::InvalidRecordDeclaration);
+}
+
+// Keys stored by the version that kept them as blobs: the open asks for the rebuild, which stores
+// them again (number keys as integers, the others as text), and the gets and walks find every
+// record again.
+TEST_F(TableTest, KeysStoredAsBlobsAreRebuiltAndFoundAgain) {
+    if (onPostgres()) GTEST_SKIP() << "the type SQLite stores the key values as";
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 2, "Berg"), 0);
+    ASSERT_EQ(addCustomer(t, 3, "Ås"), 0);
+    ASSERT_EQ(addCustomer(t, 1, "Aas"), 0);
+    t.close();
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    std::string sets, notStored;
+    for (const KeyDef& k : t.def().keys) {
+        const std::string column = "\"$k:" + k.name + "\"";
+        sets += (sets.empty() ? "" : ",") + column + "=CAST(" + column + " AS BLOB)";
+        notStored += (notStored.empty() ? "" : " OR ") + std::string("typeof(") + column + ")<>" +
+                   (isNumberKey(t.def(), k) ? "'integer'" : "'text'");
+    }
+    ASSERT_TRUE(db->exec("UPDATE \"KUNDE\" SET " + sets, "KUNDE"));
+    ASSERT_TRUE(db->exec("UPDATE \"$tables\" SET \"collation\"=1 WHERE name='KUNDE'", "KUNDE"));
+
+    EXPECT_EQ(t.open(), err::RebuildKeys);
+    ASSERT_EQ(t.buildKeys(), 0);
+    ASSERT_EQ(t.open(), 0);
+    rec<Customer>(t).number = 3;
+    ASSERT_EQ(t.get(NrKey), 0);
+    EXPECT_EQ(nameOf(t), "Ås");
+    EXPECT_EQ(walk(t, NavnKey, true, nameOf), (std::vector<std::string>{"Aas", "Berg", "Ås"}));
+    Statement left(db->handle(), "SELECT count(*) FROM \"KUNDE\" WHERE " + notStored);
+    ASSERT_EQ(left.step(), SQLITE_ROW);
+    EXPECT_EQ(left.int64(0), 0);
 }
 
 TEST_F(TableTest, CopyRenameRemoveAndEmpty) {
