@@ -39,6 +39,22 @@ const std::array<unsigned char, 256>& upperBytes() {
     return table;
 }
 
+// Per weight byte, the least upper-case byte of the characters of that weight: a text whose every
+// character has that upper case ("ANDERS", "anders") is the first of the texts of its weights in
+// the upper-case order, and its upper-case bytes are left out of its encoding.
+const std::array<unsigned char, 256>& plainUpperBytes() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> out;
+        out.fill(0xFF);
+        for (int c = 0; c < 256; ++c) {
+            unsigned char& least = out[weightBytes()[c]];
+            least = std::min(least, upperBytes()[c]);
+        }
+        return out;
+    }();
+    return table;
+}
+
 char* putEscaped(char* o, unsigned char b) {
     if (b >= 2) {
         *o++ = static_cast<char>(b);
@@ -58,9 +74,15 @@ void encodeText(std::string& out, const unsigned char* p, size_t n, bool nocase)
     out.resize(start + n + 1 + 2 * n + 1 + (nocase ? 0 : 2 * n + 1));
     char* const first = out.data();
     char* o = first + start;
-    for (size_t i = 0; i < n; ++i) *o++ = static_cast<char>(w[p[i]]);
+    const auto& plain = plainUpperBytes();
+    bool plainUpper = true;
+    for (size_t i = 0; i < n; ++i) {
+        *o++ = static_cast<char>(w[p[i]]);
+        plainUpper = plainUpper && up[p[i]] == plain[w[p[i]]];
+    }
     *o++ = '\0';
-    for (size_t i = 0; i < n; ++i) o = putEscaped(o, up[p[i]]);
+    if (!plainUpper)
+        for (size_t i = 0; i < n; ++i) o = putEscaped(o, up[p[i]]);
     *o++ = '\0';
     if (!nocase) {
         for (size_t i = 0; i < n; ++i) o = putEscaped(o, p[i]);

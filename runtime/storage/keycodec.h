@@ -6,12 +6,16 @@
 //             bit pattern that orders doubles);
 //   text      trailing blanks dropped, then the Norwegian primary weights, 0, the upper-case bytes, 0,
 //             and for case-sensitive keys the bytes themselves, 0 (bytes 0 and 1 escaped as 1 1 and
-//             1 2) — the same order as collateAnsi;
+//             1 2) — the same order as collateAnsi. The upper-case bytes are left out when each is the
+//             least of its weight's (the usual case: "ANDERS" and "anders" among the texts of their
+//             weights; "É" among E's is not): those texts come first among the texts of their weights
+//             in that order, and so does an empty part, whose 0 follows at once;
 //   descending components have every byte of their encoding inverted.
 // The encoding of a component never is a prefix of another, so components compare one by one.
 // kCollationVersion changes whenever this encoding, the weight table or the type the values are
-// stored as changes: stored keys of an older version must be rebuilt. Version 2 stores them as
-// text on SQLite (Statement::bindKey), version 1 stored blobs.
+// stored as changes: stored keys of an older version must be rebuilt. Version 2 stores them on
+// SQLite as integers or text (Statement::bindKey) and leaves out plain upper-case bytes; version 1
+// stored blobs.
 
 #include <cstdint>
 #include <string>
