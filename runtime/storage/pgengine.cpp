@@ -276,8 +276,10 @@ std::unique_ptr<PgConnection> PgConnection::open(const PgSettings& settings, Dat
         "CREATE SCHEMA IF NOT EXISTS " + schema,
         "SET search_path TO " + schema,
         "CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, \"collation\" INTEGER NOT NULL)",
+        // The notification as a condition: PL/pgSQL evaluates a plain expression itself, where a
+        // PERFORM runs a query through the executor (some microseconds more on every write).
         "CREATE OR REPLACE FUNCTION \"$changed\"() RETURNS trigger LANGUAGE plpgsql AS "
-        "$$BEGIN PERFORM pg_notify('rv_changes', TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME); RETURN NULL; END$$",
+        "$$BEGIN IF pg_notify('rv_changes', TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME) IS NULL THEN END IF; RETURN NULL; END$$",
     };
     for (const std::string& sql : setup) {
         bool done = false;

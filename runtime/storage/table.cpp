@@ -685,6 +685,9 @@ int Table::fetch(bool forward) {
         bool byRowToo = !keyed || !def_.keys[w.key].unique();
         if (condition != 2 && byRowToo) s.bindInt64(p++, row);
     }
+    // On a server a fresh walk's first read brings a whole batch: a round trip costs more than the
+    // rows, and a small table is walked in one.
+    if (db_->pg() && !w.positioned && !w.asked) w.batch = kMaxServerBatch;
     s.bindInt64(p, w.batch);
     size_t n = 0;
     int rc;

@@ -396,6 +396,27 @@ TEST_F(TableTest, WhatAWalkAsksForComesInOneStatementWithTheEnd) {
     EXPECT_EQ(numbers(false, 2), std::vector<int>({18, 16}));
 }
 
+// On a server a round trip costs more than rows: a walk of a small table, in any order and either
+// way, is one read with its end (the SQLite engine's first read brings one row).
+TEST_F(TableTest, AWalkOfASmallTableIsOneReadOnAServer) {
+    if (!onPostgres()) GTEST_SKIP() << "the server's first read";
+    Table& t = openCustomers();
+    constexpr int kRecords = 300;
+    for (int i = 1; i <= kRecords; ++i) ASSERT_EQ(addCustomer(t, i, i % 3 ? "Ulike" : "Like", "1", 80000 + i % 7), 0);
+    for (int key : {kRecordOrder, NrKey, NavnKey, DatoKey})
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(std::to_string(key) + (forward ? " forward" : " backward"));
+            int n = 0;
+            EXPECT_EQ(statementsOf([&] {
+                          ASSERT_EQ(t.set(key), 0);
+                          while ((forward ? t.next() : t.previous()) == 0) ++n;
+                          EXPECT_EQ(errorCode(), err::RecordNotAvailable);
+                      }),
+                      1u);
+            EXPECT_EQ(n, kRecords);
+        }
+}
+
 // A key whose values repeat, read page by page as a list does (each page a seek from the row the
 // last one ended on): every record once, in the key's order both ways, each page one statement,
 // with groups of equal values (ignoring case, Norwegian letters) across many page edges; the seek
