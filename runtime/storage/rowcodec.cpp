@@ -92,8 +92,16 @@ void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
     }();
     if (digits >= 0 && digits < 20 && u > kPowers[digits] - 1) u = kPowers[digits] - 1;  // saturate, as the field does
     if (u == 0) negative = false;
-    // Two digits a byte from the last byte on; the first byte holds the sign and one digit.
+    // Two digits a byte from the last byte on, four at a time while they last; the first byte
+    // holds the sign and one digit.
     int b = bytes - 1;
+    for (; b >= 2 && u >= 100; b -= 2) {
+        const uint64_t q = u / 10000;
+        const auto four = static_cast<uint32_t>(u - q * 10000);
+        out[b] = kPairs[four % 100];
+        out[b - 1] = kPairs[four / 100];
+        u = q;
+    }
     for (; b >= 1 && u != 0; --b) {
         const uint64_t q = u / 100;
         out[b] = kPairs[u - q * 100];

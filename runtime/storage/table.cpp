@@ -387,7 +387,8 @@ std::string Table::sqlFor(int slot) const {
     int keys = static_cast<int>(def_.keys.size());
     if (slot < FirstGetByKey + keys) {
         const KeyDef& k = def_.keys[slot - FirstGetByKey];
-        return "SELECT " + cols + " FROM " + t + " WHERE " + keyColumn(k) + "=?1 ORDER BY \"$id\" LIMIT 1";
+        // A unique key's value is one record's: nothing to order (on a server, no sort of one row).
+        return "SELECT " + cols + " FROM " + t + " WHERE " + keyColumn(k) + "=?1" + (k.unique() ? "" : " ORDER BY \"$id\" LIMIT 1");
     }
     // Seeks: slot = FirstGetByKey + keys + ((key + 1) * 2 + backward) * 4 + condition.
     int rel = slot - FirstGetByKey - keys;
@@ -462,7 +463,8 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
         where = kb + ge + "?" + std::to_string(p++);
     }
     if (!filter.empty()) where = where.empty() ? bounded : filtered + where;
-    std::string order = kb.empty() ? "\"$id\"" + dir : kb + dir + ",\"$id\"" + dir;
+    // A unique key orders by itself; the row after it would have a server sort what its index gives.
+    std::string order = kb.empty() ? "\"$id\"" + dir : def_.keys[key].unique() ? kb + dir : kb + dir + ",\"$id\"" + dir;
     return select + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT ?" + std::to_string(p);
 }
 
