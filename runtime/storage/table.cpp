@@ -73,7 +73,12 @@ struct Table::Walk {
 namespace {
 
 constexpr int kMaxBatch = 256;
-constexpr int kMaxServerBatch = 1024;
+// On a server: a fresh walk's first read, enough for a small table in one round trip without
+// bringing thousands of rows to a caller that wants the first; the reads after it, large enough
+// that the round trips of a long walk cost little beside its rows (1,024: a walk of 100,000
+// records took 2.9 times raw libpq's one read, 4,096: 1.65-1.95).
+constexpr int kFirstServerBatch = 1024;
+constexpr int kMaxServerBatch = 4096;
 // A cached batch is served without asking the database whether another connection committed for
 // this long after the last look; this connection's own writes drop it at once.
 constexpr auto kFreshFor = std::chrono::milliseconds(50);
@@ -689,7 +694,7 @@ int Table::fetch(bool forward) {
     }
     // On a server a fresh walk's first read brings a whole batch: a round trip costs more than the
     // rows, and a small table is walked in one.
-    if (db_->pg() && !w.positioned && !w.asked) w.batch = kMaxServerBatch;
+    if (db_->pg() && !w.positioned && !w.asked) w.batch = kFirstServerBatch;
     s.bindInt64(p, w.batch);
     size_t n = 0;
     int rc;
