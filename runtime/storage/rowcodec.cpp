@@ -37,31 +37,52 @@ void appendAnsiAsUtf8(std::string& out, const unsigned char* p, size_t n) {
     }
 }
 
+// Copies the run of ASCII bytes at the start of s[0..n) to out, which has room for n bytes, and
+// returns its length. Bytes are copied a word at a time as they are read (the last word, and a text
+// of four to seven bytes, overlapping what is known to be ASCII): what a word copies after the run
+// is written again, or padded, by the caller.
+size_t copyAsciiRun(const unsigned char* s, size_t n, unsigned char* out) {
+    static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    uint64_t word;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(&word, s + i, 8);
+        std::memcpy(out + i, &word, 8);
+        if (const uint64_t high = word & kHigh) return i + static_cast<size_t>(std::countr_zero(high)) / 8;
+    }
+    if (i == n) return n;
+    if (n >= 8) {
+        std::memcpy(&word, s + n - 8, 8);
+        std::memcpy(out + n - 8, &word, 8);
+        const uint64_t high = word & kHigh;
+        return high ? n - 8 + static_cast<size_t>(std::countr_zero(high)) / 8 : n;
+    }
+    if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, s, 4);
+        std::memcpy(&last, s + n - 4, 4);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + n - 4, &last, 4);
+        if (const uint32_t high = first & 0x80808080u) return static_cast<size_t>(std::countr_zero(high)) / 8;
+        if (const uint32_t high = last & 0x80808080u) return n - 4 + static_cast<size_t>(std::countr_zero(high)) / 8;
+        return n;
+    }
+    for (; i < n && s[i] < 0x80; ++i) out[i] = s[i];
+    return i;
+}
+
 // UTF-8 written into a fixed field as Windows-1252: cut at `cap`, the rest filled with `pad`. This
-// runs for every text field of every record read: ASCII is copied eight bytes at a time (up to the
-// first byte that is not), and the letters of U+00A0..U+00FF (æ, ø, å, é, ...), which are the same
-// bytes in Windows-1252, are decoded on the spot; anything else goes through the code page's table.
+// runs for every text field of every record read: runs of ASCII are copied a word at a time, and
+// the letters of U+00A0..U+00FF (æ, ø, å, é, ...), which are the same bytes in Windows-1252, are
+// decoded on the spot; anything else goes through the code page's table.
 void utf8IntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap, unsigned char pad) {
-    static_assert(std::endian::native == std::endian::little, "the first byte of eight is the lowest");
     size_t w = 0, pos = 0;
-    while (pos < n && w < cap) {
-        if (pos + 8 <= n && w + 8 <= cap) {
-            uint64_t eight;
-            std::memcpy(&eight, s + pos, 8);
-            std::memcpy(out + w, &eight, 8);  // what follows the first byte that is not ASCII is written again
-            const uint64_t high = eight & 0x8080808080808080u;
-            if (high == 0) {
-                pos += 8;
-                w += 8;
-                continue;
-            }
-            const size_t ascii = static_cast<size_t>(std::countr_zero(high)) / 8;
-            pos += ascii;
-            w += ascii;
-        } else if (s[pos] < 0x80) {
-            out[w++] = s[pos++];
-            continue;
-        }
+    for (;;) {
+        const size_t run = copyAsciiRun(s + pos, std::min(n - pos, cap - w), out + w);
+        pos += run;
+        w += run;
+        if (pos == n || w == cap) break;
         const unsigned char c = s[pos];
         if (pos + 1 < n && (c == 0xC3 || c == 0xC2) && (s[pos + 1] & 0xC0) == 0x80 && (c == 0xC3 || s[pos + 1] >= 0xA0)) {
             out[w++] = static_cast<unsigned char>(((c & 0x03) << 6) | (s[pos + 1] & 0x3F));

@@ -184,6 +184,51 @@ TEST_F(TableTest, EveryCharacterAndEveryAmountLengthReadsBackAsWritten) {
     }
 }
 
+// Text another program stored in the database: longer than the field, letters of two bytes and of
+// three, characters the code page has not and bytes that are no UTF-8, at the edges of the words the reading
+// copies at once.
+TEST_F(TableTest, TextStoredByAnotherProgramIsCutToTheFieldAndMapped) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, ""), 0);
+    t.close();
+    const struct {
+        std::string stored, read;  // UTF-8 in the database, Windows-1252 in the field (of 20)
+        bool utf8 = true;          // PostgreSQL stores nothing else
+    } cases[] = {
+        {"", ""},
+        {"Bø", "B\xF8"},
+        {"Oslo", "Oslo"},
+        {"Førde", "F\xF8rde"},
+        {"Skien AS", "Skien AS"},
+        {"1234567é9", "1234567\xE9" "9"},
+        {"12345678901234567890", "12345678901234567890"},
+        {"1234567890123456789ø", "1234567890123456789\xF8"},
+        {"12345678901234567890ø", "12345678901234567890"},
+        {"Østby Regnskap AS og Sønner", "\xD8stby Regnskap AS og"},
+        {std::string(11, 'a') + "æææææææææææ", std::string(11, 'a') + std::string(9, '\xE6')},
+        {"€ 100 – Ωmega", "\x80 100 \x96 ?mega"},
+        {"ab\xC3", "ab\xC3", false},  // a byte that starts no character is taken as it stands
+        {"a\xC3(b", "a\xC3(b", false},
+    };
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    for (const auto& c : cases) {
+        if (!c.utf8 && onPostgres()) continue;
+        SCOPED_TRACE(c.stored);
+        Statement write(*db, "UPDATE \"KUNDE\" SET \"NAVN\"=?1");
+        ASSERT_TRUE(write.ok());
+        write.bindText(1, c.stored);
+        ASSERT_EQ(write.step(), kDone);
+        ASSERT_EQ(t.open(), 0);
+        rec<Customer>(t).number = 1;
+        ASSERT_EQ(t.get(NrKey), 0);
+        std::string field = c.read;
+        field.resize(20, ' ');
+        EXPECT_EQ(rec<Customer>(t).name.ansi(), field);
+        t.close();
+    }
+}
+
 TEST_F(TableTest, UniqueKeysRefuseDuplicatesAndSayWhich) {
     static TableDef def = TableBuilder("NOCASE", "NC")
                        .string("KODE", 10)
