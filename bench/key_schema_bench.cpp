@@ -528,7 +528,9 @@ int addRow(Side& side, const Rec& r) {
 int bindKeyOf(Side& side, const KeyDef& k, const Rec& r, std::string& blob, std::vector<std::string>& texts, sqlite3_stmt* s) {
     if (!side.typed) {
         blob = encodeKey(side.def, k, bytes(r));
-        sqlite3_bind_blob(s, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+        Statement lent(s);
+        lent.bindKey(1, blob, isNumberKey(side.def, k));  // as the storage layer keeps it
+        lent.release();
         return 2;
     }
     texts.resize(k.parts.size());
@@ -549,7 +551,9 @@ int bindKeyOf(Side& side, const KeyDef& k, const Rec& r, std::string& blob, std:
 int bindPosition(const Side& side, const KeyDef& k, const Position& pos, sqlite3_stmt* s) {
     int p = 1;
     if (!side.typed) {
-        sqlite3_bind_blob(s, p++, pos.blob.data(), static_cast<int>(pos.blob.size()), SQLITE_STATIC);
+        Statement lent(s);
+        lent.bindKey(p++, pos.blob, isNumberKey(side.def, k));
+        lent.release();
     } else {
         for (const Value& v : pos.values) {
             if (v.text) sqlite3_bind_text(s, p, v.chars.data(), static_cast<int>(v.chars.size()), SQLITE_STATIC);
@@ -569,8 +573,9 @@ void readRow(const Side& side, const KeyDef& k, sqlite3_stmt* s, Rec& out, Posit
     readRecord(lent, 2, side.def, reinterpret_cast<unsigned char*>(&out), noMemos);
     lent.release();
     if (!side.typed) {
-        int col = 2 + side.fieldCount();
-        pos.blob.assign(static_cast<const char*>(sqlite3_column_blob(s, col)), static_cast<size_t>(sqlite3_column_bytes(s, col)));
+        Statement lent(s);
+        lent.key(2 + side.fieldCount(), pos.blob);
+        lent.release();
         return;
     }
     pos.values.resize(k.parts.size());

@@ -258,10 +258,21 @@ bool Table::storeSignatures(Database* db, const std::string& table, const std::s
     return false;
 }
 
-// After 40 from SQLite: which key's index refused the record.
+// After 40: which unique key refused the record. The engine's message names its column ("... failed:
+// KUNDE.$k:NR_KEY", several joined by ", ", from SQLite; Key ("$k:NR_KEY")=... in PostgreSQL's
+// detail), matched whole, since one key's name may begin with another's.
 void Table::noteDuplicateKey(const std::string& message) {
-    for (const auto& k : def_.keys)
-        if (message.find("$k:" + k.name) != std::string::npos) duplicateKey_ = def_.prefix + ':' + k.name;
+    for (const auto& k : def_.keys) {
+        if (!k.unique()) continue;
+        const std::string column = "$k:" + k.name;
+        for (size_t at = message.find(column); at != std::string::npos; at = message.find(column, at + 1)) {
+            const size_t end = at + column.size();
+            if (end == message.size() || message[end] == ',' || message[end] == '"') {
+                duplicateKey_ = def_.prefix + ':' + k.name;
+                return;
+            }
+        }
+    }
 }
 
 int Table::acquire(int mode) {

@@ -235,6 +235,7 @@ TEST_F(TableTest, UniqueKeysRefuseDuplicatesAndSayWhich) {
                        .string("TEKST", 10)
                        .key("KodeKey", {"KODE"}, key::Primary | key::NoCase)
                        .key("TekstKey", {"TEKST"})
+                       .key("Kode", {"TEKST", "KODE"})  // a name that begins another key's
                        .build();
     registerTable(def);
     Table& t = threadTable(def);
