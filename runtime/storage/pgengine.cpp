@@ -657,6 +657,8 @@ int pgStep(PgStatement* s) {
     s->result = r;
     s->rows = PQntuples(r);
     s->row = 0;
+    s->types.resize(PQnfields(r));
+    for (size_t i = 0; i < s->types.size(); ++i) s->types[i] = PQftype(r, static_cast<int>(i));
     return s->rows > 0 ? kRow : kDone;
 }
 
@@ -763,11 +765,14 @@ void pgBindBytes(PgStatement* s, int i, std::string_view v, bool binary) {
     s->formats[i - 1] = 0;
 }
 
+// A NULL has no bytes, and an empty value of any type reads as 0 as a NULL does.
 int64_t pgInt64(const PgStatement* s, int col) {
     const PGresult* r = s->result;
-    if (!r || PQgetisnull(r, s->row, col)) return 0;
+    if (!r || col < 0 || static_cast<size_t>(col) >= s->types.size()) return 0;
+    const int length = PQgetlength(r, s->row, col);
+    if (length == 0) return 0;
     const char* p = PQgetvalue(r, s->row, col);
-    switch (PQftype(r, col)) {
+    switch (s->types[col]) {
         case kInt8: return static_cast<int64_t>(be64(p));
         case kInt4: {
             uint32_t v;
@@ -780,17 +785,17 @@ int64_t pgInt64(const PgStatement* s, int col) {
             return static_cast<int16_t>(ntohs(v));
         }
         case kBool: return *p ? 1 : 0;
-        case kNumeric: return numericValue(p, PQgetlength(r, s->row, col));
+        case kNumeric: return numericValue(p, length);
         case kFloat8: return static_cast<int64_t>(pgReal(s, col));
-        default: return std::atoll(std::string(p, PQgetlength(r, s->row, col)).c_str());
+        default: return std::atoll(std::string(p, length).c_str());
     }
 }
 
 double pgReal(const PgStatement* s, int col) {
     const PGresult* r = s->result;
-    if (!r || PQgetisnull(r, s->row, col)) return 0;
+    if (!r || col < 0 || static_cast<size_t>(col) >= s->types.size() || PQgetlength(r, s->row, col) == 0) return 0;
     const char* p = PQgetvalue(r, s->row, col);
-    switch (PQftype(r, col)) {
+    switch (s->types[col]) {
         case kFloat8: {
             uint64_t u = be64(p);
             double d;
@@ -820,8 +825,7 @@ int64_t pgChanges(const PgStatement* s) { return s->changed; }
 int64_t pgInsertedId(const PgStatement* s) { return s->insertedId; }
 
 int64_t PgColumns::int64(int i) const {
-    const char* p = PQgetvalue(s->result, s->row, i);
-    return PQftype(s->result, i) == kInt8 ? static_cast<int64_t>(be64(p)) : pgInt64(s, i);
+    return s->types[i] == kInt8 ? static_cast<int64_t>(be64(PQgetvalue(s->result, s->row, i))) : pgInt64(s, i);
 }
 double PgColumns::real(int i) const { return pgReal(s, i); }
 std::string_view PgColumns::text(int i) const {

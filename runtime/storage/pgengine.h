@@ -187,6 +187,7 @@ public:
     std::vector<int> lengths, formats;
     std::vector<std::string> owned;  // numbers as their binary images
     PGresult* result = nullptr;
+    std::vector<Oid> types;  // of the result's columns, read once a result
     int row = -1, rows = 0;
     int64_t changed = 0, insertedId = 0;
     std::vector<std::string> sentAhead;  // the parameters of the read sent ahead, as sent
