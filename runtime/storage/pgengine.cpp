@@ -657,7 +657,8 @@ int pgStep(PgStatement* s) {
     s->result = r;
     s->rows = PQntuples(r);
     s->row = 0;
-    s->types.resize(PQnfields(r));
+    // The column types of a result of many rows (a get's row asks for the few it needs).
+    s->types.resize(s->rows > 1 ? PQnfields(r) : 0);
     for (size_t i = 0; i < s->types.size(); ++i) s->types[i] = PQftype(r, static_cast<int>(i));
     return s->rows > 0 ? kRow : kDone;
 }
@@ -765,14 +766,23 @@ void pgBindBytes(PgStatement* s, int i, std::string_view v, bool binary) {
     s->formats[i - 1] = 0;
 }
 
-// A NULL has no bytes, and an empty value of any type reads as 0 as a NULL does.
+namespace {
+
+Oid columnType(const PgStatement* s, int col) {
+    return static_cast<size_t>(col) < s->types.size() ? s->types[col] : PQftype(s->result, col);
+}
+
+}  // namespace
+
+// A NULL has no bytes (nor has a column that is not there), and an empty value of any type reads
+// as 0 as a NULL does.
 int64_t pgInt64(const PgStatement* s, int col) {
     const PGresult* r = s->result;
-    if (!r || col < 0 || static_cast<size_t>(col) >= s->types.size()) return 0;
+    if (!r) return 0;
     const int length = PQgetlength(r, s->row, col);
     if (length == 0) return 0;
     const char* p = PQgetvalue(r, s->row, col);
-    switch (s->types[col]) {
+    switch (columnType(s, col)) {
         case kInt8: return static_cast<int64_t>(be64(p));
         case kInt4: {
             uint32_t v;
@@ -793,9 +803,9 @@ int64_t pgInt64(const PgStatement* s, int col) {
 
 double pgReal(const PgStatement* s, int col) {
     const PGresult* r = s->result;
-    if (!r || col < 0 || static_cast<size_t>(col) >= s->types.size() || PQgetlength(r, s->row, col) == 0) return 0;
+    if (!r || PQgetlength(r, s->row, col) == 0) return 0;
     const char* p = PQgetvalue(r, s->row, col);
-    switch (s->types[col]) {
+    switch (columnType(s, col)) {
         case kFloat8: {
             uint64_t u = be64(p);
             double d;
@@ -825,7 +835,7 @@ int64_t pgChanges(const PgStatement* s) { return s->changed; }
 int64_t pgInsertedId(const PgStatement* s) { return s->insertedId; }
 
 int64_t PgColumns::int64(int i) const {
-    return s->types[i] == kInt8 ? static_cast<int64_t>(be64(PQgetvalue(s->result, s->row, i))) : pgInt64(s, i);
+    return columnType(s, i) == kInt8 ? static_cast<int64_t>(be64(PQgetvalue(s->result, s->row, i))) : pgInt64(s, i);
 }
 double PgColumns::real(int i) const { return pgReal(s, i); }
 std::string_view PgColumns::text(int i) const {

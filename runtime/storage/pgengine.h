@@ -18,7 +18,9 @@
 //
 // Engine differences:
 //  - A statement runs when it is first stepped and brings its whole result (a walk's batch) at once;
-//    nothing stays open on the server between calls.
+//    nothing stays open on the server between calls. A long walk outside a transaction sends the
+//    read of its next batch before it decodes the present one (sendAhead), so that the server reads
+//    while this process decodes; whatever else the connection does first throws that read away.
 //  - Holds are session advisory locks (pg_try_advisory_lock on the table's name and the row): the
 //    server frees them when the holder's connection ends, however the holder ends, and they need no
 //    shared file system. A holds table would outlive a killed holder until someone cleaned it.
