@@ -306,6 +306,7 @@ bool PgConnection::startSession() {
 // Before a statement: a connection lost outside a transaction is made again (its holds went with
 // the old session, as they go when a holder dies), and the statement prepared again on it.
 bool PgConnection::reconnect() {
+    dropAhead();
     if (PQstatus(conn_) != CONNECTION_BAD) return true;
     if (owner_->inTransaction()) {
         noteFailure(nullptr);
@@ -322,7 +323,7 @@ bool PgConnection::reconnect() {
 }
 
 bool PgConnection::ready(PgStatement& s) {
-    if (!reconnect()) return false;
+    if (!reconnect()) return false;  // and a read sent ahead thrown away
     if (s.generation == generation_) return true;
     PGresult* r = PQprepare(conn_, s.name.c_str(), s.text.c_str(), 0, nullptr);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -372,6 +373,7 @@ PgStatement* PgConnection::prepare(std::string_view sql, int& rc) {
 
 void PgConnection::finalize(PgStatement* s) {
     if (!s) return;
+    if (s->conn) s->conn->dropAhead();
     if (s->result) PQclear(s->result);
     // The prepared statement goes with the session; a long-lived connection lets it go now.
     if (s->conn && s->conn->conn_ && PQstatus(s->conn->conn_) == CONNECTION_OK && PQtransactionStatus(s->conn->conn_) == PQTRANS_IDLE) {
@@ -394,6 +396,7 @@ void PgConnection::noteFailure(const PGresult* r) {
 }
 
 bool PgConnection::exec(std::string_view sql, std::string_view file) {
+    dropAhead();
     RuntimeLock::Yield waiting;
     PGresult* r = PQexec(conn_, std::string(sql).c_str());
     const ExecStatusType st = PQresultStatus(r);
@@ -415,6 +418,7 @@ int PgConnection::fail(std::string_view file) {
 }
 
 PGresult* PgConnection::run(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats) {
+    dropAhead();
     RuntimeLock::Yield waiting;
     return PQexecPrepared(conn_, name.c_str(), params, values, lengths, formats, 1);
 }
@@ -429,6 +433,7 @@ PGresult* PgConnection::runFramed(const std::string& name, int params, const cha
 
 // `send` between a savepoint and its release, the three in one round trip; the result of `send`'s command.
 PGresult* PgConnection::framed(const std::function<bool()>& send) {
+    dropAhead();
     RuntimeLock::Yield waiting;
     if (!PQenterPipelineMode(conn_)) return PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
     bool sent = PQsendQueryParams(conn_, "SAVEPOINT rv_write", 0, nullptr, nullptr, nullptr, nullptr, 0) && send() &&
@@ -457,6 +462,7 @@ int PgConnection::duplicateOf(PgStatement& s) {
     std::string plain = s.text;
     if (size_t at = plain.find(kNothing); at != std::string::npos) plain.erase(at, kNothing.size());
     const std::string name = s.name + "d";
+    dropAhead();
     PGresult* p = PQprepare(conn_, name.c_str(), plain.c_str(), 0, nullptr);
     PQclear(p);
     const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
@@ -474,6 +480,7 @@ int PgConnection::duplicateOf(PgStatement& s) {
 // A query of the engine's own with its values as text; the result when it gives rows (the caller
 // clears it), else nullptr with the failure noted.
 PGresult* PgConnection::query(const char* sql, std::initializer_list<std::string> values) {
+    dropAhead();
     std::vector<const char*> texts;
     for (const std::string& v : values) texts.push_back(v.c_str());
     RuntimeLock::Yield waiting;  // a wait for a lock lets this process's other threads run
@@ -513,6 +520,7 @@ bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
 
 // A COMMIT of a transaction that an earlier failure ended is a ROLLBACK on the server: a failure.
 bool PgConnection::commit(std::string_view file) {
+    dropAhead();
     RuntimeLock::Yield waiting;
     PGresult* r = PQexec(conn_, "COMMIT");
     const bool done = PQresultStatus(r) == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
@@ -528,6 +536,7 @@ bool PgConnection::commit(std::string_view file) {
 }
 
 bool PgConnection::rollback() {
+    dropAhead();
     PGresult* r = PQexec(conn_, "ROLLBACK");
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
@@ -611,15 +620,24 @@ bool PgConnection::setLastRowId(const std::string& table, int64_t id) {
 
 int pgStep(PgStatement* s) {
     if (s->result) {
-        if (++s->row < s->rows) return kRow;
+        if (++s->row < s->rows) {
+            if ((s->row & 127) == 0) s->conn->feedAhead();  // while the rows are decoded
+            return kRow;
+        }
         return kDone;
     }
     PgConnection& c = *s->conn;
-    if (!c.ready(*s)) return kFailed;
-    // An insert that meets a duplicate gives no row instead of an error (Database::insertTail).
-    const bool framed = s->writes && !s->returnsId && PQtransactionStatus(c.conn()) == PQTRANS_INTRANS;
-    PGresult* r = framed ? c.runFramed(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data())
-                         : c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());
+    // The read sent ahead when it is this one (and else thrown away before anything else runs).
+    PGresult* r = c.ahead_ ? c.takeAhead(*s) : nullptr;
+    s->fromAhead = r != nullptr;
+    bool framed = false;
+    if (!r) {
+        if (!c.ready(*s)) return kFailed;
+        // An insert that meets a duplicate gives no row instead of an error (Database::insertTail).
+        framed = s->writes && !s->returnsId && PQtransactionStatus(c.conn()) == PQTRANS_INTRANS;
+        r = framed ? c.runFramed(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data())
+                   : c.run(s->name, s->params, s->values.data(), s->lengths.data(), s->formats.data());
+    }
     noteStatementRun();
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
@@ -639,8 +657,71 @@ int pgStep(PgStatement* s) {
     s->result = r;
     s->rows = PQntuples(r);
     s->row = 0;
+    // The column types of a result of many rows (a get's row asks for the few it needs).
+    s->types.resize(s->rows > 1 ? PQnfields(r) : 0);
+    for (size_t i = 0; i < s->types.size(); ++i) s->types[i] = PQftype(r, static_cast<int>(i));
     return s->rows > 0 ? kRow : kDone;
 }
+
+// Each parameter as sent: its format (one byte), then its bytes.
+bool PgConnection::sendAhead(PgStatement& s) {
+    dropAhead();
+    if (s.writes || s.returnsId || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE ||
+        (owner_ && owner_->inTransaction()) || s.generation != generation_)
+        return false;
+    s.sentAhead.resize(s.params);
+    for (int i = 0; i < s.params; ++i) {
+        if (!s.values[i]) return false;
+        std::string& v = s.sentAhead[i];
+        v.assign(1, static_cast<char>(s.formats[i]));
+        if (s.formats[i] == 1) v.append(s.values[i], s.lengths[i]);
+        else v.append(s.values[i]);
+    }
+    for (int i = 0; i < s.params; ++i) s.values[i] = s.sentAhead[i].c_str() + 1;  // the caller's may go
+    if (!PQsendQueryPrepared(conn_, s.name.c_str(), s.params, s.values.data(), s.lengths.data(), s.formats.data(), 1)) {
+        while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+        return false;
+    }
+    ahead_ = &s;
+    return true;
+}
+
+void PgConnection::dropAhead() {
+    if (!ahead_) return;
+    ahead_ = nullptr;
+    RuntimeLock::Yield waiting;
+    while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+}
+
+// The read sent ahead, when it is `s`'s with the parameters bound now; else nullptr, and it is thrown away.
+PGresult* PgConnection::takeAhead(PgStatement& s) {
+    bool same = ahead_ == &s && static_cast<int>(s.sentAhead.size()) == s.params;
+    for (int i = 0; same && i < s.params; ++i) {
+        const std::string& sent = s.sentAhead[i];
+        const char* v = s.values[i];
+        if (!v || sent[0] != static_cast<char>(s.formats[i])) same = false;
+        else if (s.formats[i] == 1) same = sent.size() - 1 == static_cast<size_t>(s.lengths[i]) && std::memcmp(sent.data() + 1, v, sent.size() - 1) == 0;
+        else same = std::strcmp(sent.c_str() + 1, v) == 0;
+    }
+    if (!same) {
+        dropAhead();
+        return nullptr;
+    }
+    ahead_ = nullptr;
+    RuntimeLock::Yield waiting;
+    PGresult* r = PQgetResult(conn_);
+    while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) return r;
+    // A read that failed (a connection lost meanwhile) runs again as any other would.
+    PQclear(r);
+    return nullptr;
+}
+
+int pgRowCount(const PgStatement* s) { return s->result ? s->rows : 0; }
+void pgSeekRow(PgStatement* s, int row) {
+    if (s->result && row >= 0 && row < s->rows) s->row = row;
+}
+bool pgFromAhead(const PgStatement* s) { return s->fromAhead; }
 
 void pgReset(PgStatement* s) {
     if (s->result) PQclear(s->result);
@@ -685,11 +766,23 @@ void pgBindBytes(PgStatement* s, int i, std::string_view v, bool binary) {
     s->formats[i - 1] = 0;
 }
 
+namespace {
+
+Oid columnType(const PgStatement* s, int col) {
+    return static_cast<size_t>(col) < s->types.size() ? s->types[col] : PQftype(s->result, col);
+}
+
+}  // namespace
+
+// A NULL has no bytes (nor has a column that is not there), and an empty value of any type reads
+// as 0 as a NULL does.
 int64_t pgInt64(const PgStatement* s, int col) {
     const PGresult* r = s->result;
-    if (!r || PQgetisnull(r, s->row, col)) return 0;
+    if (!r) return 0;
+    const int length = PQgetlength(r, s->row, col);
+    if (length == 0) return 0;
     const char* p = PQgetvalue(r, s->row, col);
-    switch (PQftype(r, col)) {
+    switch (columnType(s, col)) {
         case kInt8: return static_cast<int64_t>(be64(p));
         case kInt4: {
             uint32_t v;
@@ -702,17 +795,17 @@ int64_t pgInt64(const PgStatement* s, int col) {
             return static_cast<int16_t>(ntohs(v));
         }
         case kBool: return *p ? 1 : 0;
-        case kNumeric: return numericValue(p, PQgetlength(r, s->row, col));
+        case kNumeric: return numericValue(p, length);
         case kFloat8: return static_cast<int64_t>(pgReal(s, col));
-        default: return std::atoll(std::string(p, PQgetlength(r, s->row, col)).c_str());
+        default: return std::atoll(std::string(p, length).c_str());
     }
 }
 
 double pgReal(const PgStatement* s, int col) {
     const PGresult* r = s->result;
-    if (!r || PQgetisnull(r, s->row, col)) return 0;
+    if (!r || PQgetlength(r, s->row, col) == 0) return 0;
     const char* p = PQgetvalue(r, s->row, col);
-    switch (PQftype(r, col)) {
+    switch (columnType(s, col)) {
         case kFloat8: {
             uint64_t u = be64(p);
             double d;
@@ -742,8 +835,7 @@ int64_t pgChanges(const PgStatement* s) { return s->changed; }
 int64_t pgInsertedId(const PgStatement* s) { return s->insertedId; }
 
 int64_t PgColumns::int64(int i) const {
-    const char* p = PQgetvalue(s->result, s->row, i);
-    return PQftype(s->result, i) == kInt8 ? static_cast<int64_t>(be64(p)) : pgInt64(s, i);
+    return columnType(s, i) == kInt8 ? static_cast<int64_t>(be64(PQgetvalue(s->result, s->row, i))) : pgInt64(s, i);
 }
 double PgColumns::real(int i) const { return pgReal(s, i); }
 std::string_view PgColumns::text(int i) const {

@@ -18,7 +18,9 @@
 //
 // Engine differences:
 //  - A statement runs when it is first stepped and brings its whole result (a walk's batch) at once;
-//    nothing stays open on the server between calls.
+//    nothing stays open on the server between calls. A long walk outside a transaction sends the
+//    read of its next batch before it decodes the present one (sendAhead), so that the server reads
+//    while this process decodes; whatever else the connection does first throws that read away.
 //  - Holds are session advisory locks (pg_try_advisory_lock on the table's name and the row): the
 //    server frees them when the holder's connection ends, however the holder ends, and they need no
 //    shared file system. A holds table would outlive a killed holder until someone cleaned it.
@@ -139,6 +141,19 @@ public:
     void noteFailure(const PGresult* r);
     int duplicateOf(PgStatement& s);
 
+    // A read sent ahead: outside a transaction, `s` as bound now is sent at once and its result
+    // left to come while the caller does other work; the next step of `s` with the same parameters
+    // takes it (one read, counted then), and any other use of the connection first throws it away,
+    // so that nothing the connection does falls between the read and its use. False when nothing
+    // was sent.
+    bool sendAhead(PgStatement& s);
+    void dropAhead();
+    // While a read sent ahead comes: what has arrived is taken in, so that the server is not held
+    // up by a full socket.
+    void feedAhead() {
+        if (ahead_) (void)(PQconsumeInput(conn_) && PQisBusy(conn_));
+    }
+
 private:
     PgConnection() = default;
     friend int pgStep(PgStatement* s);
@@ -146,8 +161,10 @@ private:
     bool startSession();
     bool reconnect();
     bool ready(PgStatement& s);
+    PGresult* takeAhead(PgStatement& s);
 
     PGconn* conn_ = nullptr;
+    PgStatement* ahead_ = nullptr;  // whose read was sent ahead and not yet taken
     Database* owner_ = nullptr;
     std::string schema_;
     std::string message_, state_;
@@ -172,9 +189,18 @@ public:
     std::vector<int> lengths, formats;
     std::vector<std::string> owned;  // numbers as their binary images
     PGresult* result = nullptr;
+    std::vector<Oid> types;  // of the result's columns, read once a result
     int row = -1, rows = 0;
     int64_t changed = 0, insertedId = 0;
+    std::vector<std::string> sentAhead;  // the parameters of the read sent ahead, as sent
+    bool fromAhead = false;              // the last run's result is that read's
 };
+
+// For the walk: the rows of the present result, standing on one of them, and whether the result
+// came from a read sent ahead (PgConnection::sendAhead).
+int pgRowCount(const PgStatement* s);
+void pgSeekRow(PgStatement* s, int row);
+bool pgFromAhead(const PgStatement* s);
 
 // A PostgreSQL row's columns, for readRecord (rowcodec.cpp).
 struct PgColumns {

@@ -58,6 +58,13 @@ struct Table::Walk {
     int batch = 1;
     bool endAfter = false;     // the read found nothing after its last row
     bool asked = false;        // the next batch's length is what the caller asked for (readAhead)
+    // On a server, the read of the batch after this one sent ahead (PgConnection::sendAhead): the
+    // version, this connection's writes and the time when it was sent.
+    uint64_t aheadVersion = 0, aheadWrites = 0;
+    std::chrono::steady_clock::time_point aheadAt;
+    Row aheadFrom;       // the row it goes on from
+    bool aheadSent = false;
+    bool aheadLost = false;  // one was thrown away (something else ran between): no more for this walk
     size_t oneRead = 0;        // steps still served as part of the read that brought the batch
     std::unordered_set<int64_t> skip;  // rows this table moved ahead of the walk by a put
 
@@ -693,28 +700,58 @@ int Table::fetch(bool forward) {
     uint64_t writes = *writes_;
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
-    int p = bindValues(s, filterParams_);
-    const bool numberBounds = filterBoundsKey_ >= 0 && isNumberKey(def_, def_.keys[filterBoundsKey_]);
-    for (const std::string& b : filterBlobs_) s.bindKey(p++, b, numberBounds);
-    const std::string& k = w.positioned ? walkKey() : w.startKey;  // before the read overwrites its row
-    int64_t row = w.positioned ? w.lastRow : w.startRow;
-    if (condition == 1 || condition == 3 || condition == 2) {
-        if (keyed) s.bindKey(p++, k, isNumberKey(def_, def_.keys[w.key]));
-        bool byRowToo = !keyed || !def_.keys[w.key].unique();
-        if (condition != 2 && byRowToo) s.bindInt64(p++, row);
-    }
+    auto bindSeek = [&](Statement& st, int cond, const std::string& k, int64_t row, int limit) {
+        int p = bindValues(st, filterParams_);
+        const bool numberBounds = filterBoundsKey_ >= 0 && isNumberKey(def_, def_.keys[filterBoundsKey_]);
+        for (const std::string& b : filterBlobs_) st.bindKey(p++, b, numberBounds);
+        if (cond == 1 || cond == 3 || cond == 2) {
+            if (keyed) st.bindKey(p++, k, isNumberKey(def_, def_.keys[w.key]));
+            bool byRowToo = !keyed || !def_.keys[w.key].unique();
+            if (cond != 2 && byRowToo) st.bindInt64(p++, row);
+        }
+        st.bindInt64(p, limit);
+    };
     // On a server a fresh walk's first read brings a whole batch: a round trip costs more than the
     // rows, and a small table is walked in one.
     if (db_->pg() && !w.positioned && !w.asked) w.batch = kFirstServerBatch;
-    s.bindInt64(p, w.batch);
+    // (the key before the read overwrites its row)
+    bindSeek(s, condition, w.positioned ? walkKey() : w.startKey, w.positioned ? w.lastRow : w.startRow, w.batch);
+    // A read sent ahead is this one's only while this connection has not written the table since.
+    if (db_->pg() && w.aheadWrites != writes) db_->pg()->dropAhead();
     size_t n = 0;
-    int rc;
-    while ((rc = s.step()) == kRow) {
+    int rc = s.step();
+    const bool fromAhead = s.pg() && pgFromAhead(s.pg());
+    if (w.aheadSent && !fromAhead) w.aheadLost = true;
+    w.aheadSent = false;
+    // A long walk on a server (a full batch after the first, that nobody asked for): the read of the
+    // next batch goes on from this one's last row, sent before this one is decoded, so that the
+    // server reads it while this process decodes. Nothing the connection does may come between
+    // (PgConnection::sendAhead): the next step of the walk takes it as the rest of this read.
+    if (rc == kRow && s.pg() && w.positioned && !w.asked && !w.aheadLost && holdWait_ < 0 && w.batch == kMaxServerBatch &&
+        pgRowCount(s.pg()) == w.batch) {
+        Row& last = w.aheadFrom;
+        pgSeekRow(s.pg(), w.batch - 1);
+        readRow(s, last);
+        pgSeekRow(s.pg(), 0);
+        std::string key;
+        if (keyed) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(last.image.data()), key);
+        Statement& next = seekStatement(w.key, forward, 1);
+        if (next.ok()) {
+            // The version and writes of the read that brings this batch: the next is part of it.
+            const uint64_t version = fromAhead ? w.aheadVersion : db_->readVersion(table_);
+            const auto at = fromAhead ? w.aheadAt : std::chrono::steady_clock::now();
+            bindSeek(next, 1, key, last.row, kMaxServerBatch);
+            w.aheadSent = db_->pg()->sendAhead(*next.pg());
+            if (w.aheadSent) w.aheadVersion = version, w.aheadWrites = writes, w.aheadAt = at;
+        }
+    }
+    for (; rc == kRow; rc = s.step()) {
         if (n == w.cache.size()) w.cache.emplace_back();
         readRow(s, w.cache[n++]);
     }
-    // The version of the read the rows came from: a commit after it drops them.
-    uint64_t version = db_->readVersion(table_);
+    // The version of the read the rows came from: a commit after it drops them. A batch read ahead
+    // is part of the read that sent it.
+    uint64_t version = fromAhead ? w.aheadVersion : db_->readVersion(table_);
     s.reset();
     w.cursor = 0;
     if (rc != kDone) {
@@ -730,7 +767,7 @@ int Table::fetch(bool forward) {
     // What the caller asked for at once (and the end, when the read found it) is served as the one
     // read it came in; rows read ahead beyond that are looked at again after kFreshFor.
     w.oneRead = w.asked ? n + (w.endAfter ? 1 : 0) : 0;
-    if (!w.asked) w.checkedAt = std::chrono::steady_clock::now();
+    if (!w.asked) w.checkedAt = fromAhead ? w.aheadAt : std::chrono::steady_clock::now();
     w.asked = false;
     // A round trip to a server costs more than a statement of the file: after the first read its
     // batches are as large as they get.

@@ -579,6 +579,64 @@ TEST_F(TableTest, RowsReadAheadAreLookedAtAgainAndAnotherConnectionsCommitIsSeen
     }
 }
 
+// A walk longer than a server's first read and two of its batches: on a server the read of each
+// batch after the second is sent before the one before it is decoded. What another connection
+// commits and what this connection writes ahead of the walk is met all the same, a read between
+// leaves the walk where it stood, and each batch is one read.
+TEST_F(TableTest, ALongWalkMeetsWhatIsCommittedAndWrittenAheadOfIt) {
+    Table& t = openCustomers();
+    constexpr int kFirst = 1024, kBatch = 4096, kRecords = kFirst + 3 * kBatch + 50;
+    ASSERT_EQ(beginTransaction({&t}), 0);
+    for (int i = 1; i <= kRecords; ++i) ASSERT_EQ(addCustomer(t, i, "K", "1"), 0);
+    ASSERT_EQ(commitTransaction(), 0);
+    Table other(testing::customerDef());
+    ASSERT_EQ(other.open(), 0);
+    // In every order walked here (one name for all) the records come by number.
+    auto walkTo = [&](int number) {
+        while (rec<Customer>(t).number < number) {
+            const int was = rec<Customer>(t).number;
+            ASSERT_EQ(t.next(), 0);
+            ASSERT_EQ(rec<Customer>(t).number, was + 1);
+        }
+    };
+    const int committed = kFirst + kBatch + 10, written = kFirst + 2 * kBatch + 10, last = kRecords;
+    const char* amounts[][2] = {{"2", "3"}, {"4", "5"}, {"6", "7"}};
+    int round = 0;
+    for (int key : {kRecordOrder, NrKey, NavnKey}) {
+        SCOPED_TRACE(key);
+        const char* const* amount = amounts[round++];
+        ASSERT_EQ(t.set(key), 0);
+        ASSERT_EQ(t.next(), 0);
+        ASSERT_EQ(rec<Customer>(t).number, 1);
+        walkTo(kFirst + 100);  // the second batch read; on a server the third sent ahead
+        changeAmountElsewhere(committed, amount[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        walkTo(committed);
+        EXPECT_EQ(rec<Customer>(t).amount, Dec::parse(amount[0]).value());
+        rec<Customer>(other).number = written;
+        ASSERT_EQ(other.get(NrKey), 0);
+        rec<Customer>(other).amount = Dec::parse(amount[1]).value();
+        ASSERT_EQ(other.put(), 0);
+        walkTo(written);
+        EXPECT_EQ(rec<Customer>(t).amount, Dec::parse(amount[1]).value());
+        rec<Customer>(other).number = 5;
+        ASSERT_EQ(other.get(NrKey), 0);
+        EXPECT_EQ(rec<Customer>(other).number, 5);
+        walkTo(last);
+        EXPECT_NE(t.next(), 0);
+        EXPECT_EQ(errorCode(), err::RecordNotAvailable);
+    }
+    if (!onPostgres()) return;
+    // Unchanged, the walk is its first read and one read a batch, those sent ahead too.
+    int n = 0;
+    EXPECT_EQ(statementsOf([&] {
+                  ASSERT_EQ(t.set(NrKey), 0);
+                  while (t.next() == 0) ++n;
+              }),
+              5u);
+    EXPECT_EQ(n, kRecords);
+}
+
 TEST_F(TableTest, AWalkThatWritesEachRecordItMeetsReadsEachRowOnce) {
     Table& t = openCustomers();
     constexpr int kRecords = 100;
