@@ -597,11 +597,21 @@ void PgConnection::unlockRow(const std::string& table, int64_t row, const void* 
     succeeds("SELECT pg_advisory_unlock(hashtext($1), ($2::bigint & 2147483647)::int)", {schema_ + "." + table, std::to_string(row)});
 }
 
+// The rows go in one round trip: a transaction that wrote a thousand records gives up their holds
+// at once after its commit.
 void PgConnection::unlockAll(const std::string& table, const void* owner, int64_t keep) {
-    std::vector<int64_t> rows;
-    for (auto it = held_.lower_bound({table, INT64_MIN}); it != held_.end() && it->first.first == table; ++it)
-        if (it->second == owner && it->first.second != keep) rows.push_back(it->first.second);
-    for (int64_t row : rows) unlockRow(table, row, owner);
+    std::string rows;  // an array of bigint, as text
+    for (auto it = held_.lower_bound({table, INT64_MIN}); it != held_.end() && it->first.first == table;) {
+        if (it->second != owner || it->first.second == keep) {
+            ++it;
+            continue;
+        }
+        rows += (rows.empty() ? "{" : ",") + std::to_string(it->first.second);
+        it = held_.erase(it);
+    }
+    if (rows.empty()) return;
+    succeeds("SELECT count(pg_advisory_unlock(hashtext($1), (r & 2147483647)::int)) FROM unnest($2::bigint[]) AS r",
+             {schema_ + "." + table, rows + "}"});
 }
 
 int64_t PgConnection::lastRowId(const std::string& table) {

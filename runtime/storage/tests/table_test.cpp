@@ -900,23 +900,31 @@ TEST_F(TableTest, InsideATransactionHoldsDoNotWaitAndWrittenRecordsStayHeld) {
         ASSERT_EQ(rollbackTransaction(), 0);
     }
 
-    // Customer 2 written in a transaction is held by the writer until the commit.
+    // Customers 2 and 3 written in a transaction are held by the writer until the commit, and
+    // both are free after it.
+    ASSERT_EQ(addCustomer(t, 3, "Fri"), 0);
     Child other([](Child& self) {
         Table& o = openCustomers();
         for (;;) {
             if (self.waitForParent() != 't') return;
-            rec<Customer>(o).number = 2;
-            o.hold();
-            int rc = o.get(NrKey);
-            self.signalParent(rc == err::RecordHeld ? 'x' : rc != 0 ? '?' : rec<Customer>(o).name == "Ny" ? 'n' : 'o');
-            o.release();
+            std::string seen;
+            for (int number : {2, 3}) {
+                rec<Customer>(o).number = number;
+                o.hold();
+                int rc = o.get(NrKey);
+                seen += rc == err::RecordHeld ? 'x' : rc != 0 ? '?' : rec<Customer>(o).name == "Ny" ? 'n' : 'o';
+                o.release();
+            }
+            self.signalParent(seen == "xx" ? 'x' : seen == "nn" ? 'n' : '?');
         }
     });
     ASSERT_EQ(beginTransaction({&t}), 0);
-    rec<Customer>(t).number = 2;
-    ASSERT_EQ(t.get(NrKey), 0);
-    rec<Customer>(t).name = "Ny";
-    ASSERT_EQ(t.put(), 0);
+    for (int number : {2, 3}) {
+        rec<Customer>(t).number = number;
+        ASSERT_EQ(t.get(NrKey), 0);
+        rec<Customer>(t).name = "Ny";
+        ASSERT_EQ(t.put(), 0);
+    }
     other.signalChild('t');
     EXPECT_EQ(other.waitForChild(), 'x');
     ASSERT_EQ(commitTransaction(), 0);
