@@ -688,6 +688,43 @@ int Table::holds(int field, const unsigned char* image, bool& found) {
     return succeeded();
 }
 
+// Binds a seek's filter, where it goes on from (by `condition`, as seekSql) and its batch length.
+void Table::bindSeek(Statement& s, int condition, const std::string& key, int64_t row, int limit) {
+    const Walk& w = *walk_;
+    const bool keyed = w.key != kRecordOrder;
+    int p = bindValues(s, filterParams_);
+    const bool numberBounds = filterBoundsKey_ >= 0 && isNumberKey(def_, def_.keys[filterBoundsKey_]);
+    for (const std::string& b : filterBlobs_) s.bindKey(p++, b, numberBounds);
+    if (condition == 1 || condition == 3 || condition == 2) {
+        if (keyed) s.bindKey(p++, key, isNumberKey(def_, def_.keys[w.key]));
+        bool byRowToo = !keyed || !def_.keys[w.key].unique();
+        if (condition != 2 && byRowToo) s.bindInt64(p++, row);
+    }
+    s.bindInt64(p, limit);
+}
+
+// A long walk on a server (a full batch after the first, that nobody asked for): the read of the
+// next batch goes on from the last row of `s`'s, sent before that is decoded, so that the server
+// reads it while this process decodes. Nothing the connection does may come between
+// (PgConnection::sendAhead): the next step of the walk takes it as the rest of this read.
+void Table::sendNextBatchAhead(Statement& s, bool forward, bool fromAhead, uint64_t writes) {
+    Walk& w = *walk_;
+    Row& last = w.aheadFrom;
+    pgSeekRow(s.pg(), w.batch - 1);
+    readRow(s, last);
+    pgSeekRow(s.pg(), 0);
+    std::string key;
+    if (w.key != kRecordOrder) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(last.image.data()), key);
+    Statement& next = seekStatement(w.key, forward, 1);
+    if (!next.ok()) return;
+    // The version and writes of the read that brings this batch: the next is part of it.
+    const uint64_t version = fromAhead ? w.aheadVersion : db_->readVersion(table_);
+    const auto at = fromAhead ? w.aheadAt : std::chrono::steady_clock::now();
+    bindSeek(next, 1, key, last.row, kMaxServerBatch);
+    w.aheadSent = db_->pg()->sendAhead(*next.pg());
+    if (w.aheadSent) w.aheadVersion = version, w.aheadWrites = writes, w.aheadAt = at;
+}
+
 int Table::fetch(bool forward) {
     Walk& w = *walk_;
     int condition = 0;
@@ -695,22 +732,10 @@ int Table::fetch(bool forward) {
     if (w.positioned) condition = strictlyAfter ? 1 : 3;
     else if (w.start == Walk::Start::From) condition = 2;
     else if (w.start == Walk::Start::At) condition = 3;
-    bool keyed = w.key != kRecordOrder;
 
     uint64_t writes = *writes_;
     Statement& s = seekStatement(w.key, forward, condition);
     if (!s.ok()) return errorCode();
-    auto bindSeek = [&](Statement& st, int cond, const std::string& k, int64_t row, int limit) {
-        int p = bindValues(st, filterParams_);
-        const bool numberBounds = filterBoundsKey_ >= 0 && isNumberKey(def_, def_.keys[filterBoundsKey_]);
-        for (const std::string& b : filterBlobs_) st.bindKey(p++, b, numberBounds);
-        if (cond == 1 || cond == 3 || cond == 2) {
-            if (keyed) st.bindKey(p++, k, isNumberKey(def_, def_.keys[w.key]));
-            bool byRowToo = !keyed || !def_.keys[w.key].unique();
-            if (cond != 2 && byRowToo) st.bindInt64(p++, row);
-        }
-        st.bindInt64(p, limit);
-    };
     // On a server a fresh walk's first read brings a whole batch: a round trip costs more than the
     // rows, and a small table is walked in one.
     if (db_->pg() && !w.positioned && !w.asked) w.batch = kFirstServerBatch;
@@ -723,28 +748,10 @@ int Table::fetch(bool forward) {
     const bool fromAhead = s.pg() && pgFromAhead(s.pg());
     if (w.aheadSent && !fromAhead) w.aheadLost = true;
     w.aheadSent = false;
-    // A long walk on a server (a full batch after the first, that nobody asked for): the read of the
-    // next batch goes on from this one's last row, sent before this one is decoded, so that the
-    // server reads it while this process decodes. Nothing the connection does may come between
-    // (PgConnection::sendAhead): the next step of the walk takes it as the rest of this read.
+    // A long walk on a server: the next batch's read goes out before this one is decoded.
     if (rc == kRow && s.pg() && w.positioned && !w.asked && !w.aheadLost && holdWait_ < 0 && w.batch == kMaxServerBatch &&
-        pgRowCount(s.pg()) == w.batch) {
-        Row& last = w.aheadFrom;
-        pgSeekRow(s.pg(), w.batch - 1);
-        readRow(s, last);
-        pgSeekRow(s.pg(), 0);
-        std::string key;
-        if (keyed) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(last.image.data()), key);
-        Statement& next = seekStatement(w.key, forward, 1);
-        if (next.ok()) {
-            // The version and writes of the read that brings this batch: the next is part of it.
-            const uint64_t version = fromAhead ? w.aheadVersion : db_->readVersion(table_);
-            const auto at = fromAhead ? w.aheadAt : std::chrono::steady_clock::now();
-            bindSeek(next, 1, key, last.row, kMaxServerBatch);
-            w.aheadSent = db_->pg()->sendAhead(*next.pg());
-            if (w.aheadSent) w.aheadVersion = version, w.aheadWrites = writes, w.aheadAt = at;
-        }
-    }
+        pgRowCount(s.pg()) == w.batch)
+        sendNextBatchAhead(s, forward, fromAhead, writes);
     for (; rc == kRow; rc = s.step()) {
         if (n == w.cache.size()) w.cache.emplace_back();
         readRow(s, w.cache[n++]);

@@ -214,6 +214,8 @@ private:
     int readCurrentRow(bool load);
     int place(const std::string& position, bool past);
     int fetch(bool forward);
+    void bindSeek(Statement& s, int condition, const std::string& key, int64_t row, int limit);
+    void sendNextBatchAhead(Statement& s, bool forward, bool fromAhead, uint64_t writes);
     bool cacheServes(bool forward);
     const std::string& walkKey();  // of the record the walk stands on
     int step(bool forward);
