@@ -277,6 +277,12 @@ uint64_t Database::dataVersion(const std::string& table) {
     return version;
 }
 
+bool Database::keepsTableName(const std::string& table, std::string_view file) const {
+    if (engine_ != Engine::Postgres || table.size() <= kPgNameMax) return true;
+    setError(err::InvalidFilespec, file);
+    return false;
+}
+
 bool Database::tableExists(const std::string& table) {
     if (!tableExists_.ok()) tableExists_ = Statement(*this, pg_ ? PgConnection::kTableExistsSql : "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
     tableExists_.bindText(1, table);

@@ -91,6 +91,9 @@ private:
 
 enum class Engine : uint8_t { Sqlite, Postgres };
 
+// The longest identifier PostgreSQL keeps whole, in bytes; longer ones it cuts without a word.
+inline constexpr size_t kPgNameMax = 63;
+
 class PgConnection;
 
 class Database {
@@ -153,6 +156,10 @@ public:
     // and no error for a duplicate, which would end the transaction it is in (the engine tells it
     // as 40 all the same, pgengine.h).
     const char* insertTail() const { return engine_ == Engine::Sqlite ? "" : " ON CONFLICT DO NOTHING RETURNING \"$id\""; }
+
+    // Whether the engine keeps `table` as a name of its own; otherwise false with error 36 for
+    // `file`. PostgreSQL cuts identifiers at kPgNameMax bytes, so that longer names would meet there.
+    bool keepsTableName(const std::string& table, std::string_view file) const;
 
     // The engine's words where its SQL differs.
     const char* keyType() const { return engine_ == Engine::Sqlite ? "BLOB" : "BYTEA"; }

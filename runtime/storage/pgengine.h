@@ -31,6 +31,9 @@
 //  - Another station's change is seen by LISTEN/NOTIFY: every table has a statement trigger that
 //    notifies "rv_changes" with its name at commit; the connection counts what it is told per table
 //    and that count is the table's data version (readVersion/dataVersion), read without a statement.
+//  - The server keeps 63 bytes of a name (kPgNameMax) and cuts the rest without a word, so that two
+//    long names would be one table: a table's name longer than that is refused (36) on this engine,
+//    and an index name that would be longer is cut and ended by a hash of the whole (indexName).
 //  - A connection lost in the middle of a transaction has been rolled back by the server: the next
 //    statement and the commit report it (90 with the server's text) and the next begin connects again.
 //

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/base/decimal.h"
@@ -142,7 +143,19 @@ void sizeScratch(std::vector<std::string>& scratch, const TableDef& def) {
 }  // namespace
 
 std::string keyColumn(const KeyDef& key) { return quoteIdentifier("$k:" + key.name); }
-std::string indexName(const std::string& table, const KeyDef& key) { return quoteIdentifier(table + "$" + key.name); }
+std::string indexName(const std::string& table, const KeyDef& key, Engine engine) {
+    std::string name = table + "$" + key.name;
+    if (engine == Engine::Postgres && name.size() > kPgNameMax) {
+        uint64_t hash = 14695981039346656037u;  // FNV-1a
+        for (unsigned char c : name) hash = (hash ^ c) * 1099511628211u;
+        char tail[18];
+        std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(hash));
+        size_t keep = kPgNameMax - (sizeof tail - 1);
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;  // not inside a UTF-8 letter
+        name = name.substr(0, keep) + tail;
+    }
+    return quoteIdentifier(name);
+}
 
 std::string selectColumns(const TableDef& def) {
     std::string s = "\"$id\",\"$ver\"";
@@ -178,7 +191,8 @@ std::string createTableSql(const TableDef& def, const std::string& schema, const
 }
 
 std::string createIndexSql(const TableDef&, const KeyDef& key, const std::string& schema, const std::string& table, Engine engine) {
-    const std::string name = engine == Engine::Postgres ? indexName(table, key) : quoteIdentifier(schema) + '.' + indexName(table, key);
+    const std::string name =
+        engine == Engine::Postgres ? indexName(table, key, engine) : quoteIdentifier(schema) + '.' + indexName(table, key, engine);
     return std::string("CREATE ") + (key.unique() ? "UNIQUE " : "") + "INDEX " + name + " ON " + quoteIdentifier(table) + '(' +
            keyColumn(key) + ')';
 }

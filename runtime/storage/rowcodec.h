@@ -19,7 +19,10 @@
 namespace rv::storage {
 
 std::string keyColumn(const KeyDef& key);
-std::string indexName(const std::string& table, const KeyDef& key);
+// The index of a key: "<table>$<key>"; on PostgreSQL a name longer than it keeps is cut and ended
+// by a hash of the whole, so that the indexes of one table, and of tables whose names begin alike,
+// stay apart.
+std::string indexName(const std::string& table, const KeyDef& key, Engine engine);
 
 // "$id","$ver",fields...,memos...
 std::string selectColumns(const TableDef& def);

@@ -196,7 +196,7 @@ bool tableExists(std::string_view diskName) {
     TableLocation loc = locateTable(diskName);
     if (loc.table.empty()) return false;
     Database* db = Database::forFolder(loc.folder, false);
-    bool found = db && db->tableExists(loc.table);
+    bool found = db && db->keepsTableName(loc.table, diskName) && db->tableExists(loc.table);
     clearError();
     return found;
 }
@@ -229,7 +229,7 @@ int Table::locate(std::string& folder, std::string& table, Database*& db, bool c
     TableLocation loc = locateTable(name);
     if (loc.table.empty()) return errorCode();
     db = Database::forFolder(loc.folder, create);
-    if (!db) return errorCode();
+    if (!db || !db->keepsTableName(loc.table, name)) return errorCode();
     folder = loc.folder.empty() ? workingFolder() : loc.folder;
     table = loc.table;
     return 0;
@@ -1286,6 +1286,7 @@ int Table::copyTo(std::string_view diskName) {
     if (sameDatabase && to.table == table) return succeeded();
 
     Database* into = Database::forFolder(to.folder, false);
+    if (!into->keepsTableName(to.table, diskName)) return errorCode();
     if (db->engine() != Engine::Sqlite || into->engine() != Engine::Sqlite) {
         // PostgreSQL has no attached databases: the rows go across, ids and versions as they are.
         if (int rc = copyTable(*db, table, *into, to.table, def_, std::string(diskName))) return rc;
@@ -1338,7 +1339,7 @@ int Table::renameTo(std::string_view diskName) {
     TableLocation to = locateTable(diskName);
     if (to.table.empty()) return errorCode();
     Database* target = Database::forFolder(to.folder, true);
-    if (!target) return errorCode();
+    if (!target || !target->keepsTableName(to.table, diskName)) return errorCode();
     if (target != db) {
         // Another folder: copy there, then remove here.
         if (int rc = copyTo(diskName)) return rc;
@@ -1347,7 +1348,7 @@ int Table::renameTo(std::string_view diskName) {
     if (to.table == table) return succeeded();
     if (db->tableExists(to.table)) return failWith(err::AccessDenied, diskName);
     bool done = db->begin(kBusyTimeoutMs);
-    for (const auto& k : def_.keys) done = done && db->exec("DROP INDEX IF EXISTS " + indexName(table, k), name);
+    for (const auto& k : def_.keys) done = done && db->exec("DROP INDEX IF EXISTS " + indexName(table, k, db->engine()), name);
     done = done && db->exec("ALTER TABLE " + quoteIdentifier(table) + " RENAME TO " + quoteIdentifier(to.table), name);
     for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", to.table, db->engine()), name);
     if (done) {

@@ -108,6 +108,7 @@ std::vector<std::string> storedTables(Database& db) {
 
 int copyTable(Database& from, const std::string& table, Database& to, const std::string& toTable, const TableDef& def,
               const std::string& name) {
+    if (!to.keepsTableName(toTable, name)) return errorCode();
     int64_t lastId = from.lastRowId(table);
     std::string layout, keys;
     int64_t collation = 0;

@@ -1117,6 +1117,63 @@ TEST_F(TableTest, HostileDiskNamesStayNamesOrAreRefused) {
     EXPECT_EQ(t.create(), err::PathNotFound);
 }
 
+// Names as long as a server keeps of an identifier (PostgreSQL: 63 bytes), with keys whose index
+// names are longer, are tables of their own even when they differ only in their last letter; a
+// longer name, which the server would cut and so let meet another, is refused there.
+TEST_F(TableTest, LongNamesAreTablesOfTheirOwnOrRefused) {
+    static std::string name;
+    static TableDef def = TableBuilder("LONGNAME", "L")
+                              .diskNameFrom([] { return name; })
+                              .field("NR", FieldType::Long)
+                              .field("KODE", FieldType::Long)
+                              .key("KEY_BY_NUMBER_WITH_A_LONG_NAME", {"NR"}, key::Primary)
+                              .key("KEY_BY_CODE_WITH_A_LONG_NAME", {"KODE"}, key::Dup)
+                              .build();
+    registerTable(def);
+    Table& t = threadTable(def);
+    auto number = [&] { return *reinterpret_cast<int32_t*>(t.record()); };
+    const std::string stem(62, 'R');
+    for (const std::string n : {stem + "A", stem + "B"}) {
+        name = n;
+        ASSERT_EQ(t.create(), 0) << errorText();
+        ASSERT_EQ(t.open(), 0) << errorText();
+        EXPECT_EQ(t.records(), 0) << "the second table met the first";
+        *reinterpret_cast<int32_t*>(t.record()) = n.back();
+        ASSERT_EQ(t.add(), 0) << errorText();
+        t.close();
+    }
+    name = stem + "A";
+    ASSERT_EQ(t.renameTo(stem + "C"), 0) << errorText();  // its indexes made again under the new name
+    name = stem + "C";
+    ASSERT_EQ(t.removeFile(), 0) << errorText();
+    EXPECT_FALSE(tableExists(stem + "A"));
+    EXPECT_FALSE(tableExists(stem + "C"));
+    name = stem + "B";
+    ASSERT_EQ(t.open(), 0) << errorText();
+    EXPECT_EQ(t.records(), 1);
+    t.set(0);
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_EQ(number(), 'B');
+    t.close();
+
+    name = stem + "B" + std::string(40, 'X');
+    if (onPostgres()) {
+        EXPECT_EQ(t.create(), err::InvalidFilespec);
+        EXPECT_EQ(t.open(), err::InvalidFilespec);
+        EXPECT_FALSE(tableExists(name));
+        name = stem + "B";
+        EXPECT_EQ(t.copyTo(stem + "B" + std::string(40, 'X')), err::InvalidFilespec);
+        EXPECT_EQ(t.renameTo(stem + "B" + std::string(40, 'X')), err::InvalidFilespec);
+        ASSERT_TRUE(tableExists(stem + "B"));
+    } else {
+        ASSERT_EQ(t.create(), 0) << errorText();
+        ASSERT_EQ(t.open(), 0) << errorText();
+        EXPECT_EQ(t.records(), 0);
+        t.close();
+        EXPECT_TRUE(tableExists(name));
+    }
+}
+
 TEST_F(TableTest, LayoutAndKeyChangesAreDetectedAndKeysRebuilt) {
     Table& t = openCustomers();
     ASSERT_EQ(addCustomer(t, 2, "Berg"), 0);
