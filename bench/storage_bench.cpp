@@ -658,7 +658,13 @@ std::string pgRunName(const PgTask& t, const PgSize& z, const char* side) {
 int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // A server named in $REVIKON_PG_TEST would take the SQLite side's folder too: it is named
+    // again once that side is built.
+    const char* named = std::getenv("REVIKON_PG_TEST");
+    const std::string namedServer = named ? named : "";
+    if (named) ::unsetenv("REVIKON_PG_TEST");
     data.build(options);
+    if (!namedServer.empty()) ::setenv("REVIKON_PG_TEST", namedServer.c_str(), 1);
     for (Size& z : data.sizes) warmUp(z);
     const bool withServer = pgData.build(options);
     for (PgSize& z : pgData.sizes)
