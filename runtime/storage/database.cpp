@@ -247,13 +247,13 @@ int Database::fail(int rc, std::string_view file) {
 std::string Database::errorMessage() const { return pg_ ? pg_->errorMessage() : std::string(sqlite3_errmsg(db_)); }
 
 void Statement::bindKey(int i, std::string_view v, bool numberKey) {
-    if (pg_) return pgBindBytes(pg_, i, v, true);
+    if (pg_) return numberKey ? pgBindInt64(pg_, i, numberKeyValue(v)) : pgBindBytes(pg_, i, v, true);
     if (numberKey) sqlite3_bind_int64(s_, i, numberKeyValue(v));
     else sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
 }
 
 void Statement::key(int col, std::string& out) const {
-    if (!pg_ && sqlite3_column_type(s_, col) == SQLITE_INTEGER) return numberKeyBytes(sqlite3_column_int64(s_, col), out);
+    if (pg_ ? pgIsInteger(pg_, col) : sqlite3_column_type(s_, col) == SQLITE_INTEGER) return numberKeyBytes(int64(col), out);
     out.assign(text(col));
 }
 
@@ -276,6 +276,8 @@ uint64_t Database::dataVersion(const std::string& table) {
     dataVersion_.reset();
     return version;
 }
+
+int Database::keyVersion() const { return engine_ == Engine::Sqlite ? kCollationVersion : kPgCollationVersion; }
 
 bool Database::keepsTableName(const std::string& table, std::string_view file) const {
     if (engine_ != Engine::Postgres || table.size() <= kPgNameMax) return true;

@@ -67,10 +67,11 @@ public:
     void bindDouble(int i, double v);
     // Text and keys stay where they are until the statement has run.
     void bindText(int i, std::string_view v);
-    // An encoded key value (keycodec.h), compared byte by byte. SQLite keeps a number key
-    // (isNumberKey) as its integer and any other as text of the BINARY collation, so that its index
-    // search takes its fast paths for integers and for memcmp (a blob takes the generic record
-    // comparison, about half the instructions of a get); PostgreSQL keeps every key as bytea.
+    // An encoded key value (keycodec.h), compared byte by byte. A number key (isNumberKey) is kept
+    // as its integer on both engines, so that index searches compare integers; any other key SQLite
+    // keeps as text of the BINARY collation, so that its index search takes its memcmp fast path (a
+    // blob takes the generic record comparison, about half the instructions of a get), and
+    // PostgreSQL as bytea.
     void bindKey(int i, std::string_view v, bool numberKey);
 
     int64_t int64(int col) const;
@@ -161,9 +162,16 @@ public:
     // `file`. PostgreSQL cuts identifiers at kPgNameMax bytes, so that longer names would meet there.
     bool keepsTableName(const std::string& table, std::string_view file) const;
 
-    // The engine's words where its SQL differs.
-    const char* keyType() const { return engine_ == Engine::Sqlite ? "BLOB" : "BYTEA"; }
-    const char* emptyKey() const { return engine_ == Engine::Sqlite ? "''" : "'\\x'::bytea"; }
+    // The engine's words where its SQL differs: a key column's type and its empty value (a number
+    // key on PostgreSQL: BIGINT).
+    const char* keyType(bool numberKey) const {
+        return engine_ == Engine::Sqlite ? "BLOB" : numberKey ? "BIGINT" : "BYTEA";
+    }
+    const char* emptyKey(bool numberKey) const {
+        return engine_ == Engine::Sqlite ? "''" : numberKey ? "0" : "'\\x'::bytea";
+    }
+    // The key version (keycodec.h) that this engine's tables are stored with.
+    int keyVersion() const;
 
     // One write transaction per connection: begin waits up to waitMs for the other writers (SQLite:
     // of the whole database; PostgreSQL: the other transactions over one of `tables`, so that
@@ -227,6 +235,7 @@ int64_t pgInt64(const PgStatement* s, int col);
 double pgReal(const PgStatement* s, int col);
 std::string_view pgText(const PgStatement* s, int col);
 bool pgIsNull(const PgStatement* s, int col);
+bool pgIsInteger(const PgStatement* s, int col);
 int64_t pgChanges(const PgStatement* s);
 int64_t pgInsertedId(const PgStatement* s);
 

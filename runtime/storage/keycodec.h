@@ -15,7 +15,8 @@
 // kCollationVersion changes whenever this encoding, the weight table or the type the values are
 // stored as changes: stored keys of an older version must be rebuilt. Version 2 stores them on
 // SQLite as integers or text (Statement::bindKey) and leaves out plain upper-case bytes; version 1
-// stored blobs.
+// stored blobs. On PostgreSQL version 3 keeps a number key as BIGINT (kPgCollationVersion), where
+// version 2 kept every key as bytea.
 
 #include <cstdint>
 #include <string>
@@ -26,10 +27,11 @@
 namespace rv::storage {
 
 inline constexpr int kCollationVersion = 2;
+inline constexpr int kPgCollationVersion = 3;
 
 // A key of one number (of any type and direction) always encodes to eight bytes, whose order is
-// that of the integer numberKeyValue gives: SQLite keeps such keys as that integer
-// (Statement::bindKey), so that its index search compares integers, as it does for any number.
+// that of the integer numberKeyValue gives: both engines keep such keys as that integer
+// (Statement::bindKey), so that their index searches compare integers, as they do for any number.
 bool isNumberKey(const TableDef& def, const KeyDef& key);
 // The integer of an encoded number key; a shorter value (the bound of a range) as the least eight
 // bytes not below it, which are above and below the same keys. And back to the eight bytes.

@@ -784,6 +784,12 @@ Oid columnType(const PgStatement* s, int col) {
 
 }  // namespace
 
+bool pgIsInteger(const PgStatement* s, int col) {
+    if (!s->result) return false;
+    const Oid t = columnType(s, col);
+    return t == kInt8 || t == kInt4 || t == kInt2;
+}
+
 // A NULL has no bytes (nor has a column that is not there), and an empty value of any type reads
 // as 0 as a NULL does.
 int64_t pgInt64(const PgStatement* s, int col) {

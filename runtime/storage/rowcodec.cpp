@@ -186,7 +186,8 @@ std::string createTableSql(const TableDef& def, const std::string& schema, const
         }
     }
     for (const auto& m : def.memos) s += ',' + quoteIdentifier(m.name) + " TEXT NOT NULL DEFAULT ''";
-    for (const auto& k : def.keys) s += ',' + keyColumn(k) + (pg ? " BYTEA NOT NULL DEFAULT '\\x'::bytea" : " BLOB NOT NULL DEFAULT ''");
+    for (const auto& k : def.keys)
+        s += ',' + keyColumn(k) + (!pg ? " BLOB NOT NULL DEFAULT ''" : isNumberKey(def, k) ? " BIGINT NOT NULL DEFAULT 0" : " BYTEA NOT NULL DEFAULT '\\x'::bytea");
     return s + ')';
 }
 

@@ -258,7 +258,7 @@ bool Table::storeSignatures(Database* db, const std::string& table, const std::s
     meta.bindText(1, table);
     meta.bindText(2, layout);
     meta.bindText(3, keys);
-    meta.bindInt64(4, kCollationVersion);
+    meta.bindInt64(4, db->keyVersion());
     int rc = meta.step();
     if (rc == kDone) return true;
     db->fail(rc, name);
@@ -312,7 +312,7 @@ int Table::open(int mode) {
     }
     auto text = [&](int col) { return std::string(meta.text(col)); };
     if (text(0) != def_.layoutSignature()) return failWith(err::InvalidRecordDeclaration, name);
-    if (text(1) != def_.keySignature() || meta.int64(2) != kCollationVersion)
+    if (text(1) != def_.keySignature() || meta.int64(2) != db->keyVersion())
         return failWith(err::RebuildKeys, name);
 
     db_ = db;
@@ -1204,7 +1204,16 @@ int Table::buildKeys() {
     }
     for (const auto& k : def_.keys) {
         bool present = std::find(keyColumns.begin(), keyColumns.end(), "$k:" + k.name) != keyColumns.end();
-        if (!present && !db->exec("ALTER TABLE " + t + " ADD COLUMN " + keyColumn(k) + " " + db->keyType() + " NOT NULL DEFAULT " + db->emptyKey(), name))
+        const bool number = isNumberKey(def_, k);
+        const std::string column = keyColumn(k), type = db->keyType(number), empty = db->emptyKey(number);
+        if (!present && !db->exec("ALTER TABLE " + t + " ADD COLUMN " + column + " " + type + " NOT NULL DEFAULT " + empty, name))
+            return failed();
+        // PostgreSQL's columns have a type: a key stored in an older form, or whose field changed
+        // between a number and a text, gets the column its values are written in below.
+        if (present && db->engine() == Engine::Postgres &&
+            !db->exec("ALTER TABLE " + t + " ALTER COLUMN " + column + " DROP DEFAULT, ALTER COLUMN " + column + " TYPE " + type +
+                          " USING " + empty + ", ALTER COLUMN " + column + " SET DEFAULT " + empty,
+                      name))
             return failed();
     }
 

@@ -170,7 +170,9 @@ int copyTable(Database& from, const std::string& table, Database& to, const std:
     meta.bindText(1, toTable);
     meta.bindText(2, layout);
     meta.bindText(3, keys);
-    meta.bindInt64(4, collation);
+    // The keys are written in the target's own form: current there when they were current here;
+    // otherwise still to be rebuilt (0 is no version).
+    meta.bindInt64(4, collation == from.keyVersion() ? to.keyVersion() : 0);
     if (int mrc = meta.step(); mrc != kDone) return to.fail(mrc, name), failed();
     if (own && !to.commit()) return errorCode();
     return succeeded();

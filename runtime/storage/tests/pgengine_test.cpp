@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/base/errors.h"
 #include "runtime/storage/database.h"
@@ -197,6 +198,35 @@ TEST_F(PgEngineTest, AnOfficeMovesToTheServerWithEveryRowAndItsChecksum) {
     EXPECT_EQ(moved.set(1), 0);
     ASSERT_EQ(moved.next(), 0);
     EXPECT_EQ(rec<Customer>(moved).name.clip(), "Endret");  // the key's order came along
+}
+
+// Tables stored when the server kept every key as bytea (key version 2) ask for the key rebuild,
+// which gives a number key its integer column again, in the order of the numbers.
+TEST_F(PgEngineTest, ATableWhoseNumberKeysAreStoredAsBytesIsRebuiltToIntegers) {
+    if (!onPostgres()) GTEST_SKIP() << "the server's column types";
+    Table& t = openTable(testing::customerDef());
+    for (int n : {2, -5, 1}) ASSERT_EQ(addCustomer(t, n, "Berg"), 0);
+    t.close();
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    // The bytes the older form kept: the number's eight bytes, big-endian, sign bit flipped.
+    ASSERT_TRUE(db->exec("ALTER TABLE \"KUNDE\" ALTER COLUMN \"$k:NR_KEY\" DROP DEFAULT, ALTER COLUMN \"$k:NR_KEY\" TYPE BYTEA "
+                         "USING int8send(\"$k:NR_KEY\" # (-9223372036854775807 - 1))",
+                         "KUNDE"))
+        << errorText();
+    ASSERT_TRUE(db->exec("UPDATE \"$tables\" SET \"collation\" = 2 WHERE name = 'KUNDE'", "KUNDE"));
+
+    EXPECT_EQ(t.open(), err::RebuildKeys);
+    ASSERT_EQ(t.buildKeys(), 0) << errorText();
+    ASSERT_EQ(t.open(), 0) << errorText();
+    ASSERT_EQ(addCustomer(t, -7, "Dahl"), 0) << errorText();
+    std::vector<int> order;
+    t.set(0);
+    while (t.next() == 0) order.push_back(rec<Customer>(t).number);
+    EXPECT_EQ(order, (std::vector<int>{-7, -5, 1, 2}));
+    rec<Customer>(t).number = 1;
+    EXPECT_EQ(t.get(0), 0);
+    EXPECT_EQ(addCustomer(t, 2, "Igjen"), err::DuplicateKey);
 }
 
 }  // namespace
