@@ -318,6 +318,7 @@ bool PgConnection::reconnect() {
         return false;
     }
     held_.clear();
+    queries_.clear();
     ++generation_;
     return true;
 }
@@ -484,7 +485,20 @@ PGresult* PgConnection::query(const char* sql, std::initializer_list<std::string
     std::vector<const char*> texts;
     for (const std::string& v : values) texts.push_back(v.c_str());
     RuntimeLock::Yield waiting;  // a wait for a lock lets this process's other threads run
-    PGresult* r = PQexecParams(conn_, sql, static_cast<int>(texts.size()), nullptr, texts.data(), nullptr, nullptr, 0);
+    auto [known, fresh] = queries_.try_emplace(sql);
+    if (fresh) {
+        const std::string name = "rvq" + std::to_string(queries_.size());
+        PGresult* made = PQprepare(conn_, name.c_str(), sql, static_cast<int>(texts.size()), nullptr);
+        const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+        if (!ok) {
+            queries_.erase(known);
+            noteFailure(made);
+        }
+        PQclear(made);
+        if (!ok) return nullptr;
+        known->second = name;
+    }
+    PGresult* r = PQexecPrepared(conn_, known->second.c_str(), static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) == PGRES_TUPLES_OK) return r;
     noteFailure(r);
     PQclear(r);

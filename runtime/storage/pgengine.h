@@ -177,6 +177,10 @@ private:
     // The holds of this connection's tables: who holds which row, so that two tables of one thread
     // keep each other out as two processes do (the server's locks are the connection's).
     std::map<std::pair<std::string, int64_t>, const void*> held_;
+    // The statements of query(), prepared on their first use in the session: the name of each by
+    // its text (a hold's lock runs once for every write outside a transaction, and planning it
+    // again each time cost the server more than running it).
+    std::unordered_map<std::string, std::string> queries_;
 };
 
 // A prepared statement and its last result.

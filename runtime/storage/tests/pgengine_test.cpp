@@ -135,6 +135,11 @@ TEST_F(PgEngineTest, AConnectionLostInATransactionRollsItBackAndIsReported) {
     // The next statement goes through a new connection: the transaction left nothing.
     EXPECT_EQ(t.records(), 1) << fileErrorText();
     EXPECT_EQ(addCustomer(t, 2, "Etter"), 0);
+    // What the lost session had prepared is prepared again on the new one.
+    ASSERT_EQ(beginTransaction({&t}), 0) << fileErrorText();
+    EXPECT_EQ(addCustomer(t, 3, "Igjen"), 0);
+    EXPECT_EQ(commitTransaction(), 0) << fileErrorText();
+    EXPECT_EQ(t.records(), 3);
 }
 
 TEST_F(PgEngineTest, AServerThatIsDownOrRefusesTheLoginIsAnErrorWithItsReason) {
