@@ -7,8 +7,8 @@
 // REAL, STRING as UTF-8 TEXT without trailing blanks, CSTRING as UTF-8 TEXT), one TEXT column per
 // memo, and per key a column "$k:<key>" holding the key's encoded value (keycodec.h; on SQLite a
 // BLOB column holding a number key as its integer and any other as text of the BINARY collation,
-// Statement::bindKey; on PostgreSQL bytea) with an index on it, unique unless the key allows
-// duplicates. No column holds NULL.
+// Statement::bindKey; on PostgreSQL BIGINT for a number key and bytea for any other) with an index
+// on it, unique unless the key allows duplicates. No column holds NULL.
 
 #include <string>
 #include <vector>

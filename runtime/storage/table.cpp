@@ -1295,7 +1295,6 @@ int Table::copyTo(std::string_view diskName) {
     if (sameDatabase && to.table == table) return succeeded();
 
     Database* into = Database::forFolder(to.folder, false);
-    if (!into->keepsTableName(to.table, diskName)) return errorCode();
     if (db->engine() != Engine::Sqlite || into->engine() != Engine::Sqlite) {
         // PostgreSQL has no attached databases: the rows go across, ids and versions as they are.
         if (int rc = copyTable(*db, table, *into, to.table, def_, std::string(diskName))) return rc;
