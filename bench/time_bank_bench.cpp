@@ -252,8 +252,7 @@ void exportOurs(benchmark::State& state) {
         state.PauseTiming();
         unmark();
         state.ResumeTiming();
-        rvtime::ExportFile file;
-        const rvtime::ExportOutcome o = rvtime::exportBasis({2026, 3, 3, false, 0, 0}, file);
+        const rvtime::ExportOutcome o = rvtime::exportBasis({2026, 3, 3, false, 0, 0});
         check(o.failure == 0 && o.selected == kExportLines, "our export");
     }
 }

@@ -16,8 +16,11 @@
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
+#include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 #include "time/bank_forms.h"
@@ -46,19 +49,6 @@ std::string signedFormat(const Dec& v, const char* picture) {
 }
 
 }  // namespace
-
-int ExportFile::append(std::string_view ansi) {
-    rv::storage::Table& t = BinFil1.table();
-    const size_t room = t.def().recordSize;
-    for (size_t at = 0; at < ansi.size(); at += room) {
-        const size_t n = std::min(room, ansi.size() - at);
-        std::memcpy(t.record(), ansi.data() + at, n);
-        if (int rc = t.add(n)) return rc;
-    }
-    return t.flushFile();
-}
-int64_t ExportFile::size() { return BinFil1.table().fileSize(); }
-int ExportFile::cutTo(int64_t length) { return BinFil1.table().cutFile(length); }
 
 namespace {
 
@@ -116,7 +106,17 @@ std::string basisLine(BasisLookups* lookups) {
     return line;
 }
 
-ExportOutcome exportBasis(const ExportChoice& c, ExportFile& file, const std::function<void(long)>& progress) {
+namespace {
+
+// An errno of the export file as the runtime's code, in the error state.
+int fileFailure(int error, const std::string& path) {
+    rv::setSystemError(error, path);
+    return rv::errorCode();
+}
+
+}  // namespace
+
+ExportOutcome exportBasis(const ExportChoice& c, const std::function<void(long)>& progress) {
     ExportOutcome out;
     rv::storage::Table& t = TRAKART.table();
     rv::storage::Table& mark = TRA_Oppslag.table();
@@ -124,14 +124,18 @@ ExportOutcome exportBasis(const ExportChoice& c, ExportFile& file, const std::fu
     const int32_t today = rv::today();
     std::vector<std::pair<Dec, std::string>> batch;  // the transaction, and its line or "" (no amount)
     BasisLookups lookups;  // the run's accounts and assignment texts, each looked up once
+    std::string path = BinFil1.table().diskName();
+    path.erase(path.find_last_not_of(' ') + 1);
+    // Each batch's lines are staged with its marks and appended once they committed (exportunit.h).
+    rv::storage::StagedWrite file(rv::nativePath(path), rv::storage::WriteMode::Append);
 
-    // The batch's marks in one transaction, its lines appended before they are committed.
     auto flushBatch = [&]() -> int {
         if (batch.empty()) return 0;
-        if (int rc = rv::storage::beginTransaction({&mark})) return rc;
+        if (int rc = rv::storage::beginTransaction({&mark, file.table()})) return rc;
         auto fail = [&](int rc) {
             const rv::ErrorState failure = rv::errorState();
             rv::storage::rollbackTransaction();
+            file.abandon();
             rv::restoreErrorState(failure);
             return rc;
         };
@@ -149,27 +153,31 @@ ExportOutcome exportBasis(const ExportChoice& c, ExportFile& file, const std::fu
                 ++written;
             }
         }
-        const int64_t before = file.size();
-        if (before < 0) return fail(rv::errorCode() ? rv::errorCode() : rv::err::FileNotOpen);
-        if (lines.size() > 3)
-            if (int rc = file.append(rv::utf8ToAnsi(lines))) {
-                file.cutTo(before);
-                return fail(rc);
-            }
-        if (int rc = rv::storage::commitTransaction()) {
+        if (!lines.empty())
+            if (const int e = file.stage(rv::utf8ToAnsi(lines)))
+                return fail(file.failedStep() == rv::storage::StagedWrite::Step::Table ? e : fileFailure(e, path));
+        int rc = rv::faultAt("export.commit") ? rv::failWith(rv::err::FileSystemError, TRAKART.table().def().label) : 0;
+        if (rc == 0) rc = rv::storage::commitTransaction();
+        if (rc != 0) {
             const rv::ErrorState failure = rv::errorState();
-            file.cutTo(before);
+            rv::storage::rollbackTransaction();
+            file.abandon();
             rv::restoreErrorState(failure);
             return rc;
         }
         out.selected += marked;
         out.lines += written;
         batch.clear();
+        if (const int e = file.finish()) {
+            out.pending = true;
+            return fileFailure(e, path);
+        }
         return 0;
     };
 
-    int rc = t.set();
+    int rc = file.join(mark);
     long seen = 0;
+    if (rc == 0) rc = t.set();
     while (rc == 0 && (rc = t.next()) == 0) {
         if (TRA.TRAOVERDATO != 0 || TRA.TRAAAR != c.year) continue;
         if (TRA.TRAPERIODE < c.periodFrom || TRA.TRAPERIODE > c.periodTo) continue;
@@ -183,7 +191,12 @@ ExportOutcome exportBasis(const ExportChoice& c, ExportFile& file, const std::fu
     }
     if (!out.failure && rc != 0 && rc != rv::err::RecordNotAvailable) out.failure = rc;
     if (!out.failure) out.failure = flushBatch();
-    if (out.failure)
+    if (out.failure && out.pending)
+        rv::ui::message("Eksporten er stoppet: " + std::to_string(out.selected) + " poster er overført og merket. De siste " +
+                            "postene er ikke skrevet ferdig til eksportfilen (feil " + std::to_string(out.failure) +
+                            "); de skrives ved neste eksport.",
+                        "ADVARSEL", Icon::Exclamation);
+    else if (out.failure)
         rv::ui::message("Eksporten er stoppet: " + std::to_string(out.selected) + " poster er overført og merket. De siste postene er " +
                             "verken skrevet til eksportfilen eller merket (feil " + std::to_string(out.failure) + ").",
                         "ADVARSEL", Icon::Exclamation);
@@ -251,9 +264,8 @@ void OVERFGRUNNLAGWIN() {
                 TXT = "Eksporterer fakturagrunnlag. Vent litt...";
                 TOTRECTXT = "Totalt antall: " + trimmedFormat(Dec(static_cast<long>(TRAKART.records())), "N_9");
                 w.display();
-                ExportFile file;
                 const ExportChoice choice{TRA_AAR, PER_FRA, PER_TIL, DATOVALG == "1", DATO_FRA, DATO_TIL};
-                exportBasis(choice, file, [&](long n) {
+                exportBasis(choice, [&](long n) {
                     COUNTERTXT = "Nå behandles: " + trimmedFormat(Dec(n), "N_9");
                     w.display();
                 });

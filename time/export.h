@@ -1,10 +1,11 @@
 #pragma once
 // Within time/: the export of the invoice basis, without its window. Transactions of a year and
 // periods (optionally dates) not exported before are written as ";"-separated lines (Windows-1252,
-// CR LF) to the export file, 50 selected transactions at a time: the batch's lines are appended
-// and flushed, then its marks (TRA:TRAOVERDATO = today) committed in one transaction. A failed
-// append marks nothing of the batch; a failed mark or commit cuts the file back to where the
-// batch began. Either stops the run.
+// CR LF) to the export file (BinFil1's file, open), 50 selected transactions at a time: the batch's
+// marks (TRA:TRAOVERDATO = today) and its lines, staged, commit in one transaction, and the lines
+// are appended after it (exportunit.h's StagedWrite). A failure before the commit marks and writes
+// nothing of the batch; a process that dies after it leaves the lines pending, and the next run
+// or program start appends them, once. Either stops the run.
 
 #include <cstdint>
 #include <functional>
@@ -20,20 +21,12 @@ struct ExportChoice {
     long dateFrom = 0, dateTo = 0;
 };
 
-// Where the lines go: the binary table BinFil1 on its file (open), or a test's stand-in.
-class ExportFile {
-public:
-    virtual ~ExportFile() = default;
-    virtual int append(std::string_view ansi);  // 0, or the failure's code
-    virtual int64_t size();
-    virtual int cutTo(int64_t length);
-};
-
 struct ExportOutcome {
     long total = 0;     // the transactions in TRAKART
     long selected = 0;  // selected and marked
     long lines = 0;     // lines written
     int failure = 0;    // 0, or the code that stopped the run (told)
+    bool pending = false;  // the last batch is marked, its lines not yet appended (the next run does)
 };
 
 inline constexpr int kExportBatch = 50;
@@ -47,6 +40,6 @@ struct BasisLookups {
 // activity, its invoice item and the assignment (once per run, with `lookups`).
 std::string basisLine(BasisLookups* lookups = nullptr);
 
-ExportOutcome exportBasis(const ExportChoice& choice, ExportFile& file, const std::function<void(long selected)>& progress = {});
+ExportOutcome exportBasis(const ExportChoice& choice, const std::function<void(long selected)>& progress = {});
 
 }  // namespace rvtime

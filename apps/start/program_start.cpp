@@ -19,6 +19,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/pgengine.h"
 #include "runtime/ui/backend.h"
@@ -80,6 +81,9 @@ int startMain(std::function<void()> body, const char* name, std::function<void(i
             rv::ui::message(rv::fileErrorText().empty() ? rv::errorText() : rv::fileErrorText(), "Database", rv::ui::Icon::Stop);
             rv::ui::halt(1);
         }
+        // What an export left half done when its program was killed is written before anything
+        // else can read or export to its file (exportunit.h).
+        (void)rv::storage::finishPendingWrites(rv::workingFolder());
         body();
         if (whenEnded) whenEnded(0);
     }, name);

@@ -12,6 +12,8 @@
 #include "core/lookups/ini_keys.h"
 #include "invoicing/tests/transfer_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
+#include "runtime/storage/tests/test_tables.h"
 
 namespace rvfakt {
 namespace {
@@ -109,13 +111,44 @@ TEST_F(Balances, AMissingAssignmentOrCustomerIsSkippedAndNamed) {
 TEST_F(Balances, AFailedCommitLeavesFileAndBalances) {
     write({balanceLine(7, 101, "100.00", "01012024"), balanceLine(8, 103, "3.00", "01012024")});
     const std::string before = readFile(file());
-    balanceImportFailsAtCommit(true);
+    rv::setFault("balance.commit", rv::FaultAction::Fail);
     const std::vector<std::string> shown = runProcedure(HENTSALDI_FACTS);
-    balanceImportFailsAtCommit(false);
+    rv::clearFaults();
     EXPECT_EQ(shown, std::vector<std::string>{" Saldiene kunne ikke lagres (feilkode 90). Ingenting er importert."});
     EXPECT_EQ(readFile(file()), before);
     EXPECT_EQ(stored(), kNone);
     EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 1) << "a claimed file is left";
+}
+
+// Killed at any step, in a process of its own: the next run imports the file (again, which
+// writes the same balances) and removes it, and no claimed file is left.
+TEST_F(Balances, AnImportKilledAtAnyStepIsDoneByTheNextRun) {
+    const std::string imported = "101:100.00@2024-1-1 102:0.00@- 103:3.00@2024-1-1 104:0.00@- 7:100.00@2024-1-1 8:3.00@2024-1-1 ";
+    for (const char* point : {"balance.claim", "balance.commit", "balance.committed"}) {
+        SCOPED_TRACE(point);
+        write({balanceLine(7, 101, "100.00", "01012024"), balanceLine(8, 103, "3.00", "01012024")});
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+            rv::setFault(point, rv::FaultAction::Kill);
+            importBalanceFile();
+        });
+        EXPECT_EQ(child.wait(), -1) << "killed";
+        EXPECT_EQ(runProcedure(HENTSALDI_FACTS), std::vector<std::string>{});
+        EXPECT_EQ(stored(), imported);
+        EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 0) << "a claimed file is left";
+    }
+    // A claim left behind while a new file has come: the new one is imported, the old claim goes.
+    write({balanceLine(7, 101, "1.00", "01012024")});
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+        rv::setFault("balance.commit", rv::FaultAction::Kill);
+        importBalanceFile();
+    });
+    EXPECT_EQ(child.wait(), -1);
+    write({balanceLine(7, 101, "2.00", "02012024")});
+    EXPECT_EQ(runProcedure(HENTSALDI_FACTS), std::vector<std::string>{});
+    EXPECT_EQ(stored().substr(0, 19), "101:2.00@2024-1-2 1");
+    EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 0);
 }
 
 TEST_F(Balances, APathLongerThanTheLineTableTakesIsRefusedWhole) {

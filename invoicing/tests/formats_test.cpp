@@ -15,6 +15,7 @@
 
 #include "invoicing/tests/transfer_office.h"
 #include "invoicing/transfer/journal.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/dates.h"
 #include "runtime/storage/lineformat.h"
 
@@ -248,10 +249,10 @@ TEST_F(Transfer, AFailureOrAvbrytInAFormatLeavesFileAndMarks) {
     const std::string old = "en tidligere overføring\r\n";
     const std::string before = office.marks();
     writeFile(target(), old);
-    ExportRun::failAt(ExportRun::Step::Commit);
+    rv::setFault("export.commit", rv::FaultAction::Fail);
     ExportRun::Outcome outcome;
     const std::vector<std::string> shown = office.start(resendNo, &outcome);
-    ExportRun::failAt(ExportRun::Step::None);
+    rv::clearFaults();
     EXPECT_EQ(outcome, ExportRun::Failed);
     EXPECT_NE(shown.back().find("Ingenting er overført."), std::string::npos) << shown.back();
     EXPECT_EQ(readFile(target()), old);

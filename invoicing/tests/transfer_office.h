@@ -16,6 +16,7 @@
 #include "invoicing/tests/fakt_office.h"
 #include "invoicing/transfer/transfer.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/procedures.h"
 #include "runtime/storage/exportunit.h"
 #include "runtime/storage/table.h"
@@ -76,7 +77,7 @@ public:
         for (const NamedStep& s : transferSteps()) rv::registerProcedure(s.name, s.step);
     }
     ~Transfer() override {
-        ExportRun::failAt(ExportRun::Step::None);
+        rv::clearFaults();
         for (const NamedStep& s : transferSteps()) rv::unregisterProcedure(s.name);
     }
     static std::string target() { return fs::absolute("ut/standard.txt").string(); }

@@ -20,6 +20,7 @@
 #include "invoicing/tests/transfer_office.h"
 #include "invoicing/transfer/transfer.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/procedures.h"
 #include "runtime/storage/exportunit.h"
 #include "runtime/storage/table.h"
@@ -74,24 +75,25 @@ TEST_F(Transfer, WithAlleEveryOrdinaryCustomerGoesAgain) {
 
 TEST_F(Transfer, AFailureAtAnyStepOfWritingLeavesFileAndMarks) {
     struct Case {
-        ExportRun::Step step;
+        const char* point;
         const char* told;
     };
     const Case cases[] = {
-        {ExportRun::Step::TempWrite, "Feil ved skriving til en midlertidig fil ved "},
-        {ExportRun::Step::Sync, "Feil ved lagring av filen "},
-        {ExportRun::Step::Rename, "Feil ved omdøping til "},
-        {ExportRun::Step::Commit, "Merkene kunne ikke lagres (feilkode 90). Filen "},
+        {"export.write", "Feil ved skriving til en midlertidig fil ved "},
+        {"export.sync", "Feil ved lagring av filen "},
+        {"export.row", "Feil i "},
+        {"export.commit", "Merkene kunne ikke lagres (feilkode 90). Filen "},
     };
     office();
     const std::string old = "en tidligere overføring\r\n";
     const std::string before = marks();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
         writeFile(target(), old);
-        ExportRun::failAt(c.step);
+        rv::setFault(c.point, rv::FaultAction::Fail);
         ExportRun::Outcome outcome;
         const std::vector<std::string> shown = start(no, &outcome);
-        ExportRun::failAt(ExportRun::Step::None);
+        rv::clearFaults();
         EXPECT_EQ(outcome, ExportRun::Failed);
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1].rfind(c.told, 0), 0u) << shown[1];
@@ -102,10 +104,39 @@ TEST_F(Transfer, AFailureAtAnyStepOfWritingLeavesFileAndMarks) {
     }
     // Without an old file a failed commit leaves none.
     fs::remove(target());
-    ExportRun::failAt(ExportRun::Step::Commit);
+    rv::setFault("export.commit", rv::FaultAction::Fail);
     start(no);
+    rv::clearFaults();
     EXPECT_FALSE(fs::exists(target()));
     EXPECT_EQ(marks(), before);
+}
+
+// The file cannot be put in place after the marks committed: the run says so, and the next run
+// writes it before its own lines (which are none here: everything is marked).
+TEST_F(Transfer, AFileNotWrittenAfterTheCommitIsWrittenByTheNextRun) {
+    office();
+    const std::string before = marks();
+    const std::string old = "en tidligere overføring\r\n";
+    writeFile(target(), old);
+    rv::setFault("export.install", rv::FaultAction::Fail);
+    ExportRun::Outcome outcome;
+    const std::vector<std::string> shown = start(no, &outcome);
+    rv::clearFaults();
+    EXPECT_EQ(outcome, ExportRun::Pending);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find("Den skrives ferdig ved neste overføring"), std::string::npos) << shown[1];
+    EXPECT_EQ(readFile(target()), old);
+    const std::string marked = marks();
+    EXPECT_NE(marked, before);
+    EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 2) << "the file and its pending one";
+
+    start(no, &outcome);
+    EXPECT_EQ(outcome, ExportRun::Nothing) << "every line was sent by the first run";
+    const std::string written = readFile(target());
+    EXPECT_EQ(written.rfind(old, 0), 0u);
+    EXPECT_GT(written.size(), old.size());
+    EXPECT_EQ(marks(), marked);
+    EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 1) << "the temporary file is gone";
 }
 
 TEST_F(Transfer, AvbrytInTheFirstStepLeavesNoByteAndNoMark) {

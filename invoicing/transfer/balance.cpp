@@ -5,7 +5,9 @@
 // The import is whole or nothing:
 // - the file is claimed first (renamed to a name of this process's own, never over another file),
 //   so that no other station reads it at the same time and a new export under the same name is
-//   never lost;
+//   never lost; a claim whose process ended before it finished is taken back first (the newest,
+//   when several; a new file under the name supersedes them all), so a killed import is done again
+//   by the next run, and doing it again writes the same balances;
 // - every "2" line is read strictly (the assignment a whole number, the balance digits with "." or
 //   "," and an optional "-", the date a valid DDMMYYYY); one bad line imports nothing and gives the
 //   file back, and the user is shown the bad lines;
@@ -15,7 +17,10 @@
 // - assignments and customers are written in one transaction; the file is removed only after it
 //   committed, and given back when it did not.
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <fstream>
@@ -31,7 +36,10 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/replacement.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/lineformat.h"
 #include "runtime/storage/table.h"
@@ -44,11 +52,10 @@ using namespace rvdb;
 
 namespace {
 
-bool failCommit = false;
-
 constexpr size_t kPathChars = 150;  // the line table's file name
 
-void tell(const std::string& text) { rv::ui::message(text, "MELDING", rv::ui::Icon::Exclamation); }
+// What the import has to tell, in order: shown once it has ended.
+using Told = std::vector<std::string>;
 
 struct Balance {
     int line = 0;
@@ -107,18 +114,18 @@ std::string listed(const std::string& head, const std::vector<std::string>& item
 }
 
 // Gives the claimed file back its name; told when a new file has taken the name meanwhile.
-void giveBack(const std::string& claimed, const std::string& native, const std::string& shown) {
+void giveBack(const std::string& claimed, const std::string& native, const std::string& shown, Told& told) {
     if (rvlookup::renameWithoutReplacing(claimed, native) != 0)
-        tell(" Saldofilen kunne ikke få tilbake navnet " + shown + " og ligger som " + claimed + ".");
+        told.push_back(" Saldofilen kunne ikke få tilbake navnet " + shown + " og ligger som " + claimed + ".");
 }
 
 // The import once the file is claimed: 0 when it committed.
 bool importClaimed(const std::string& claimed, const std::string& native, const std::string& shown, int& count,
-                   std::vector<std::string>& skipped) {
+                   std::vector<std::string>& skipped, Told& told) {
     std::ifstream in(claimed, std::ios::binary);
     if (!in) {
-        giveBack(claimed, native, shown);
-        tell(" Kan ikke åpne importfilen for saldi");
+        giveBack(claimed, native, shown, told);
+        told.push_back(" Kan ikke åpne importfilen for saldi");
         return false;
     }
     std::vector<Balance> balances;
@@ -136,14 +143,14 @@ bool importClaimed(const std::string& claimed, const std::string& native, const 
     }
     in.close();
     if (!bad.empty()) {
-        giveBack(claimed, native, shown);
-        tell(listed(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", bad));
+        giveBack(claimed, native, shown, told);
+        told.push_back(listed(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", bad));
         return false;
     }
 
     rvint::TableUse use{OPPDRAG, KUNKART};
     if (!use.ok()) {
-        giveBack(claimed, native, shown);
+        giveBack(claimed, native, shown, told);
         return false;
     }
     rv::storage::Table& assignments = OPPDRAG.table();
@@ -203,55 +210,84 @@ bool importClaimed(const std::string& claimed, const std::string& native, const 
                 failure = "kunde " + std::to_string(it->first) + " kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
         }
         if (failure.empty()) {
-            const int rc = failCommit ? 90 : rv::storage::commitTransaction();
+            int rc = rv::faultAt("balance.commit") ? rv::err::FileSystemError : 0;
+            if (rc == 0) rc = rv::storage::commitTransaction();
             if (rc != 0) failure = "kunne ikke lagres (feilkode " + std::to_string(rc) + ")";
         }
         if (!failure.empty()) rv::storage::rollbackTransaction();
     }
     if (!failure.empty()) {
-        giveBack(claimed, native, shown);
-        tell(" Saldiene " + failure + ". Ingenting er importert.");
+        giveBack(claimed, native, shown, told);
+        told.push_back(" Saldiene " + failure + ". Ingenting er importert.");
         return false;
     }
+    (void)rv::faultAt("balance.committed");
     ::unlink(claimed.c_str());
     count = static_cast<int>(found.size());
     return true;
 }
 
+constexpr const char* kClaimMarker = ".rv-saldi-";
+
+// Takes back the claims on the file that processes left when they ended: the newest gets the name
+// back when it is free; the others, older, are superseded by it or by the new file there.
+void takeBackLeftClaims(const std::string& native) {
+    std::vector<std::string> left = rv::filesOfEndedProcesses(native, kClaimMarker);
+    if (left.empty()) return;
+    std::sort(left.begin(), left.end(), [](const std::string& a, const std::string& b) {
+        struct stat sa {}, sb {};
+        ::stat(a.c_str(), &sa);
+        ::stat(b.c_str(), &sb);
+        return sa.st_mtim.tv_sec != sb.st_mtim.tv_sec ? sa.st_mtim.tv_sec < sb.st_mtim.tv_sec : sa.st_mtim.tv_nsec < sb.st_mtim.tv_nsec;
+    });
+    if (::access(native.c_str(), F_OK) != 0 && rvlookup::renameWithoutReplacing(left.back(), native) == 0) left.pop_back();
+    for (const std::string& f : left) ::unlink(f.c_str());
+}
+
 }  // namespace
 
-void balanceImportFailsAtCommit(bool on) { failCommit = on; }
+BalanceImport importBalanceFile() {
+    BalanceImport out;
+    Told& told = out.told;
+    std::string path = rvlookup::keyValue(rvlookup::syskey::OKO_UniSPara);
+    path.erase(path.find_last_not_of(' ') + 1);
+    const std::string native = path.empty() ? std::string() : rv::nativePath(path);
+    if (!native.empty()) takeBackLeftClaims(native);
+    std::vector<std::string> skipped;
+    if (rv::utf8ToAnsi(path).size() > kPathChars) {
+        told.push_back(" Filnavnet til saldofilen er lengre enn " + std::to_string(kPathChars) + " tegn:|" + path +
+                       "|Ingenting er importert.");
+    } else if (path.empty() || ::access(native.c_str(), F_OK) != 0) {
+        told.push_back(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
+    } else {
+        const std::string claimed = native + kClaimMarker + std::to_string(::getpid());
+        int rc = rv::faultAt("balance.claim");
+        if (rc == 0) rc = rvlookup::renameWithoutReplacing(native, claimed);
+        if (rc == ENOENT)
+            told.push_back(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
+        else if (rc != 0)
+            told.push_back(" Kan ikke åpne importfilen for saldi");
+        else if (importClaimed(claimed, native, path, out.imported, skipped, told)) {
+            out.done = true;
+            if (!skipped.empty()) told.push_back(listed(" Disse linjene er hoppet over:", skipped));
+        }
+    }
+    return out;
+}
 
 void HENTSALDI_FACTS() {
     rv::ui::Window w("Importerer saldi");
     w.prompt("Import pågår. Vent litt...");
     rv::ui::Control& count = w.prompt("Antall :      0");
     w.open();
-    std::string path = rvlookup::keyValue(rvlookup::syskey::OKO_UniSPara);
-    path.erase(path.find_last_not_of(' ') + 1);
-    const std::string native = path.empty() ? std::string() : rv::nativePath(path);
-    int imported = 0;
-    std::vector<std::string> skipped;
-    if (rv::utf8ToAnsi(path).size() > kPathChars) {
-        tell(" Filnavnet til saldofilen er lengre enn " + std::to_string(kPathChars) + " tegn:|" + path +
-             "|Ingenting er importert.");
-    } else if (path.empty() || ::access(native.c_str(), F_OK) != 0) {
-        tell(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
-    } else {
-        const std::string claimed = native + ".rv-saldi-" + std::to_string(::getpid());
-        const int rc = rvlookup::renameWithoutReplacing(native, claimed);
-        if (rc == ENOENT)
-            tell(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
-        else if (rc != 0)
-            tell(" Kan ikke åpne importfilen for saldi");
-        else if (importClaimed(claimed, native, path, imported, skipped)) {
-            char shown[32];
-            std::snprintf(shown, sizeof shown, "Antall : %6d", imported);
-            count.setText(shown);
-            w.display();
-            if (!skipped.empty()) tell(listed(" Disse linjene er hoppet over:", skipped));
-        }
+    const BalanceImport done = importBalanceFile();
+    if (done.done) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "Antall : %6d", done.imported);
+        count.setText(shown);
+        w.display();
     }
+    for (const std::string& text : done.told) rv::ui::message(text, "MELDING", rv::ui::Icon::Exclamation);
     w.close();
 }
 

@@ -98,7 +98,15 @@ const std::vector<NamedStep>& transferSteps();
 // and the import of the file named by [OKO] UniSPara.
 void HENTFACTSWIN();
 void HENTSALDI_FACTS();
-// For tests: the import's commit fails as if the storage had refused it.
-void balanceImportFailsAtCommit(bool on);
+// The import without its window: what HENTSALDI_FACTS does, with what it would tell.
+struct BalanceImport {
+    bool done = false;  // committed
+    int imported = 0;   // the lines imported
+    std::vector<std::string> told;
+};
+BalanceImport importBalanceFile();
+// The import's fault points (runtime/base/faults.h): "balance.claim" (before the file is claimed),
+// "balance.commit" (before the balances commit), "balance.committed" (before the claimed file is
+// removed).
 
 }  // namespace rvfakt

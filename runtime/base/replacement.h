@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct stat;
 
@@ -36,11 +38,32 @@ public:
     const std::string& path() const { return path_; }  // the file replaced (a link resolved)
     // Closes and removes the temporary file.
     void abandon();
+    // After sync(): the temporary file is the caller's from now on (it is neither installed nor
+    // removed here); its name.
+    std::string release();
 
 private:
     int fd_ = -1;
     bool synced_ = false;
     std::string path_, temp_;
 };
+
+// The file a replacement of `path` writes: a symbolic link resolved, a relative path taken in the
+// working folder of now.
+std::string replacedFile(const std::string& path);
+
+// Whether the process of that number has ended (on this host): what a file named for its process
+// ("...~<pid>...") is left by when no process has it any longer.
+bool processEnded(long pid);
+
+// The files beside `path` that processes named for themselves and left when they ended:
+// "<name><marker><pid>", "<name><marker><pid>-<n>" or "<name><marker>old-<pid>", whose process has
+// ended; full paths, sorted.
+std::vector<std::string> filesOfEndedProcesses(const std::string& path, std::string_view marker);
+
+// Removes the temporary files that replacements of `path` left when their process ended before
+// they were installed ("<name>.~<pid>-<n>", and the "<name>.~old-<pid>" copies of the old file that
+// earlier versions kept). Those of living processes stay.
+void removeLeftReplacements(const std::string& path);
 
 }  // namespace rv

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,8 +10,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/base/decimal.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/replacement.h"
+#include "runtime/base/strings.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/table.h"
@@ -18,10 +23,6 @@
 namespace rv::storage {
 
 namespace {
-
-std::atomic<ExportRun::Step> injected{ExportRun::Step::None};
-
-int injectedAt(ExportRun::Step step) { return injected.load() == step ? EIO : 0; }
 
 std::string lowered(std::string s) {
     for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -43,44 +44,312 @@ int writeAll(int fd, const char* data, size_t size) {
     return 0;
 }
 
-// Copies what `from` holds onto `to`; 0 or an errno.
-int copyInto(int from, int to) {
+int writeAllAt(int fd, const char* data, size_t size, off_t at) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+        at += n;
+    }
+    return 0;
+}
+
+// Copies what `from` holds from `at` on onto `to`; 0 or an errno.
+int copyInto(int from, int to, off_t at = 0) {
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
         if (n == 0) return 0;
+        at += n;
         if (const int e = writeAll(to, buffer, static_cast<size_t>(n))) return e;
     }
 }
 
-// A second name for the old file, to put it back with: a hard link, or a synced copy where the
-// file system has no links. 0 or an errno.
-int keepOld(const std::string& path, const std::string& kept) {
-    ::unlink(kept.c_str());
-    if (::link(path.c_str(), kept.c_str()) == 0) return 0;
-    const int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) return errno;
-    const int to = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (to < 0) {
-        const int e = errno;
-        ::close(from);
-        return e;
-    }
-    int e = copyInto(from, to);
-    if (e == 0 && ::fsync(to) != 0) e = errno;
-    ::close(from);
-    if (::close(to) != 0 && e == 0) e = errno;
-    if (e != 0) ::unlink(kept.c_str());
+int syncFolderOf(const std::string& path) {
+    std::string folder = folderOf(path);
+    if (folder.empty()) folder = ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno;
+    const int e = ::fsync(dir) != 0 ? errno : 0;
+    ::close(dir);
     return e;
+}
+
+// The size of a file, 0 when it does not exist; -1 (errno set) when it cannot be looked at.
+int64_t sizeOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_size;
+    return errno == ENOENT ? 0 : -1;
+}
+
+// ---- the pending writes: one row per write staged in a transaction and not yet carried out ----
+
+struct PendingRecord {
+    String<40> token;
+    String<1> mode;
+    Decimal<15, 0> offset;
+};
+static_assert(sizeof(PendingRecord) == 49);
+
+constexpr const char* kPendingTable = "RV$PENDINGWRITES";
+enum PendingMemo { kTarget, kTemp };
+
+const TableDef& pendingDef() {
+    static const TableDef def = TableBuilder(kPendingTable, "PEN")
+                                    .string("TOKEN", 40)
+                                    .string("MODE", 1)
+                                    .decimal("OFFSET", 15, 0)
+                                    .key("TOKEN_KEY", {"TOKEN"}, key::Primary)
+                                    .memo("TARGET", 1 << 16)
+                                    .memo("TEMP", 1 << 16)
+                                    .build();
+    return def;
+}
+
+PendingRecord& pendingRecord(Table& t) { return *reinterpret_cast<PendingRecord*>(t.record()); }
+
+// The pending writes of a folder's database, opened (made when `make`): 0, or the runtime error.
+int openPending(Table& t, const std::string& folder, bool make) {
+    t.nameAs(folder.empty() ? std::string(kPendingTable) : joinPath(folder, kPendingTable));
+    int rc = t.open();
+    if (rc == err::FileNotFound && make) {
+        if ((rc = t.create()) == 0) rc = t.open();
+    }
+    return rc;
+}
+
+// Carries out one write; 0 or an errno. Anyone may do it, as often as it takes: the temporary file
+// is the sign that it is not done yet.
+int carryOut(WriteMode mode, const std::string& target, const std::string& temp, int64_t offset) {
+    struct stat staged {};
+    if (::stat(temp.c_str(), &staged) != 0) return errno == ENOENT ? 0 : errno;
+    if (const int e = faultAt("export.install")) return e;
+    if (mode == WriteMode::Append) {
+        std::string bytes;
+        const int in = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) return errno == ENOENT ? 0 : errno;
+        bytes.resize(static_cast<size_t>(staged.st_size));
+        ssize_t got = 0;
+        while (got < staged.st_size) {
+            const ssize_t n = ::pread(in, bytes.data() + got, bytes.size() - got, got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += n;
+        }
+        const int readError = got == staged.st_size ? 0 : (errno ? errno : EIO);
+        ::close(in);
+        if (readError) return readError;
+        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (out < 0) return errno;
+        struct stat now {};
+        int e = ::fstat(out, &now) != 0 ? errno : 0;
+        // At the offset the row names, so that writing twice writes the same bytes once; a file
+        // that has become shorter meanwhile (changed by other hands) gets them at its end.
+        const off_t at = now.st_size >= offset ? offset : now.st_size;
+        if (e == 0) e = writeAllAt(out, bytes.data(), bytes.size(), at);
+        if (e == 0 && ::fsync(out) != 0) e = errno;
+        if (::close(out) != 0 && e == 0) e = errno;
+        if (e != 0) return e;
+        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno;
+        return syncFolderOf(target);
+    }
+    if (mode == WriteMode::Extend && sizeOf(target) != offset) {
+        // The file changed by other hands since the run read it (taken away by the accounting
+        // system, say): the run's own lines, from the offset on, follow what it holds now.
+        const int current = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        if (current < 0 && errno != ENOENT) return errno;
+        struct stat old {};
+        if (current >= 0) ::fstat(current, &old);
+        FileReplacement again;
+        int e = again.begin(target, current >= 0 ? &old : nullptr, staged.st_mode & 07777);
+        if (e == 0 && current >= 0) e = copyInto(current, again.fd());
+        if (current >= 0) ::close(current);
+        if (e == 0) {
+            const int tail = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+            e = tail < 0 ? errno : copyInto(tail, again.fd(), offset);
+            if (tail >= 0) ::close(tail);
+        }
+        if (e == 0) e = again.commit();
+        if (e != 0) return e;
+        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno;
+        return 0;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) return errno == ENOENT ? 0 : errno;
+    return syncFolderOf(target);
+}
+
+WriteMode modeOf(const PendingRecord& r) {
+    const std::string m = r.mode.clip();
+    return m == "A" ? WriteMode::Append : m == "E" ? WriteMode::Extend : WriteMode::Replace;
+}
+
+// Carries out the pending writes of the open table, every one or those to `target`, and removes
+// their rows. 0, or the first failure: an errno of the file, or a runtime error of the table.
+int carryOutPending(Table& t, const std::string* target, bool& tableFailed) {
+    tableFailed = false;
+    int rc = t.set();
+    int first = 0;
+    while (rc == 0 && (rc = t.next()) == 0) {
+        const std::string rowTarget = t.memo(kTarget);
+        if (target && rowTarget != *target) continue;
+        const PendingRecord& r = pendingRecord(t);
+        const int e = carryOut(modeOf(r), rowTarget, t.memo(kTemp), Dec(r.offset).toInt());
+        if (e != 0) {
+            if (first == 0) first = e;
+            continue;
+        }
+        if (const int erased = t.erase(); erased != 0 && erased != err::RecordNotAvailable) {
+            tableFailed = true;
+            return erased;
+        }
+    }
+    if (rc != 0 && rc != err::RecordNotAvailable) {
+        tableFailed = true;
+        return rc;
+    }
+    clearError();
+    return first;
+}
+
+std::string newToken() {
+    static std::atomic<unsigned> counter{0};
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(now.tv_sec) + "." +
+           std::to_string(now.tv_nsec);
 }
 
 }  // namespace
 
-void ExportRun::failAt(Step step) { injected = step; }
+// ---- StagedWrite ----
+
+struct StagedWrite::Pending {
+    Pending() : table(pendingDef()) {}
+    Table table;
+    bool staged = false;  // a row of this write is in the transaction or committed
+};
+
+StagedWrite::StagedWrite(std::string path, WriteMode mode) : path_(replacedFile(path)), mode_(mode) {}
+
+StagedWrite::~StagedWrite() {
+    // A staged row may have committed: its temporary file is then the row's to carry out.
+    if (!pending_ || !pending_->staged) abandon();
+    if (pending_) {
+        pending_->table.close();
+        delete pending_;
+    }
+}
+
+int StagedWrite::join(Table& table) {
+    if (pending_) return 0;
+    const TableLocation where = locateTable(table.openName());
+    pending_ = new Pending;
+    if (const int rc = openPending(pending_->table, where.folder, true)) {
+        delete pending_;
+        pending_ = nullptr;
+        return rc;
+    }
+    return 0;
+}
+
+Table* StagedWrite::table() { return pending_ ? &pending_->table : nullptr; }
+
+int StagedWrite::fail(Step step, int error) {
+    step_ = step;
+    return error;
+}
+
+int StagedWrite::stage(std::string_view bytes) {
+    abandon();
+    step_ = Step::None;
+    if (pending_) {
+        bool tableFailed = false;
+        if (const int e = carryOutPending(pending_->table, &path_, tableFailed)) return fail(tableFailed ? Step::Table : Step::Finish, e);
+    }
+    removeLeftReplacements(path_);
+
+    struct stat old {};
+    const int current = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (current < 0 && errno != ENOENT) return fail(Step::Read, errno);
+    const bool existed = current >= 0;
+    if (existed) ::fstat(current, &old);
+    offset_ = existed ? old.st_size : 0;
+    FileReplacement out;
+    int e = out.begin(path_, existed && mode_ != WriteMode::Append ? &old : nullptr, mode_ == WriteMode::Append ? 0600 : 0666);
+    if (e == 0 && existed && mode_ == WriteMode::Extend) e = copyInto(current, out.fd());
+    if (existed) ::close(current);
+    if (e == 0) e = faultAt("export.write");
+    if (e == 0) e = writeAll(out.fd(), bytes.data(), bytes.size());
+    if (e != 0) return fail(Step::Write, e);
+    if ((e = faultAt("export.sync")) != 0 || (e = out.sync()) != 0) return fail(Step::Sync, e);
+    temp_ = out.release();
+    if (!pending_) return 0;
+
+    Table& t = pending_->table;
+    t.clearRecord();
+    PendingRecord& r = pendingRecord(t);
+    token_ = newToken();
+    r.token = token_;
+    r.mode = std::string(1, static_cast<char>(mode_));
+    r.offset = Dec(offset_);
+    t.memo(kTarget) = path_;
+    t.memo(kTemp) = temp_;
+    if (faultAt("export.row")) return fail(Step::Table, failWith(err::FileSystemError, kPendingTable));
+    if (const int rc = t.add()) return fail(Step::Table, rc);
+    pending_->staged = true;
+    return 0;
+}
+
+int StagedWrite::finish() {
+    if (temp_.empty()) return 0;
+    if (const int e = carryOut(mode_, path_, temp_, offset_)) {
+        // Committed: the temporary file is what the row carries out later. Without a row nothing
+        // would, and the file stays as it was.
+        if (!pending_) ::unlink(temp_.c_str());
+        temp_.clear();
+        return e;
+    }
+    temp_.clear();
+    (void)faultAt("export.carried");
+    if (pending_ && pending_->staged) {
+        // Another run or start may have carried it out and removed the row already.
+        Table& t = pending_->table;
+        pendingRecord(t).token = token_;
+        if (t.get(0) == 0) (void)t.erase();
+        pending_->staged = false;
+        clearError();
+    }
+    return 0;
+}
+
+void StagedWrite::abandon() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    if (pending_) pending_->staged = false;
+}
+
+int finishPendingWrites(const std::string& folder, const std::string& path) {
+    Table t(pendingDef());
+    if (openPending(t, folder, false) != 0) {
+        clearError();
+        return 0;
+    }
+    bool tableFailed = false;
+    const std::string target = path.empty() ? std::string() : replacedFile(path);
+    const int e = carryOutPending(t, path.empty() ? nullptr : &target, tableFailed);
+    t.close();
+    return e;
+}
+
+// ---- ExportRun ----
 
 ExportRun::ExportRun(std::string fileName) : name_(std::move(fileName)) {
     name_.erase(name_.find_last_not_of(' ') + 1);
@@ -141,98 +410,80 @@ std::string ExportRun::refuseName(const std::string& path) {
     return {};
 }
 
+std::string ExportRun::stageFailure(const StagedWrite& write, int error) const {
+    switch (write.failedStep()) {
+        case StagedWrite::Step::Finish:
+            return "En tidligere overføring til " + name_ + " kunne ikke skrives ferdig: " + systemText(error) + ".";
+        case StagedWrite::Step::Read: return "Filen " + name_ + " kan ikke leses: " + systemText(error) + ".";
+        case StagedWrite::Step::Write:
+            return "Feil ved skriving til en midlertidig fil ved " + name_ + ": " + systemText(error) + ".";
+        case StagedWrite::Step::Sync: return "Feil ved lagring av filen " + name_ + " på disk: " + systemText(error) + ".";
+        case StagedWrite::Step::Table:
+        case StagedWrite::Step::None: break;
+    }
+    return "Feil i " + std::string(kPendingTable) + " (feilkode " + std::to_string(error) + ").";
+}
+
 ExportRun::Outcome ExportRun::commit() {
     if (outcome_ == Refused) return outcome_;
     if (const std::string why = refuseName(path_); !why.empty()) return fail(Refused, why);
-    if (lines_ == 0) return fail(Nothing, {});
+    if (lines_ == 0) {
+        // Nothing new to send; what an earlier run left pending on the file is written all the same.
+        if (!kinds_.empty()) (void)finishPendingWrites(locateTable(kinds_.front().table->openName()).folder, path_);
+        return fail(Nothing, {});
+    }
     const std::string told = " Ingenting er overført.";
-    int e = 0;
+    errno_ = 0;
 
+    StagedWrite file(path_, append_ ? WriteMode::Extend : WriteMode::Replace);
     std::vector<Table*> tables;
     for (const Kind& k : kinds_)
         if (std::find(tables.begin(), tables.end(), k.table) == tables.end()) tables.push_back(k.table);
+    // Without marks the rename alone is whole or nothing: no transaction, no pending row.
     const bool transaction = !tables.empty();
     if (transaction) {
-        if (const int rc = beginTransaction(tables)) {
+        if (const int rc = file.join(*tables.front()))
+            return fail(Failed, "Overføringen kunne ikke åpne " + std::string(kPendingTable) + " (feilkode " + std::to_string(rc) + ")." + told);
+        tables.push_back(file.table());
+        if (const int rc = beginTransaction(tables))
             return fail(Failed, "Overføringen kunne ikke starte en transaksjon (feilkode " + std::to_string(rc) + ")." + told);
-        }
     }
     auto rollback = [&](Outcome outcome, std::string text) {
         if (transaction) rollbackTransaction();
-        errno_ = e;
+        file.abandon();
         return fail(outcome, std::move(text) + told);
     };
-
-    // The file as it is now (inside the transaction, so that a run that committed just before is
-    // in it) and the new lines, into the temporary file.
-    struct stat old {};
-    const int current = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (current < 0 && errno != ENOENT) {
-        e = errno;
-        return rollback(Failed, "Filen " + name_ + " kan ikke leses: " + systemText(e) + ".");
-    }
-    const bool existed = current >= 0;
-    if (existed) ::fstat(current, &old);
-    FileReplacement out;
-    e = out.begin(path_, existed ? &old : nullptr, 0666);
-    if (e == 0 && existed && append_) e = copyInto(current, out.fd());
-    if (existed) ::close(current);
-    if (e == 0) e = injectedAt(Step::TempWrite);
-    if (e == 0) e = writeAll(out.fd(), bytes_.data(), bytes_.size());
-    if (e != 0) {
-        out.abandon();
-        return rollback(Failed, "Feil ved skriving til en midlertidig fil ved " + name_ + ": " + systemText(e) + ".");
-    }
 
     // The marks: every record read again under the transaction.
     for (const Mark& m : marks_) {
         const Kind& k = kinds_[m.kind];
-        if (const int rc = k.table->reget(m.position)) {
-            out.abandon();
+        if (const int rc = k.table->reget(m.position))
             return rollback(Failed, "Feil ved lesing av " + k.table->def().label + " (feilkode " + std::to_string(rc) + ").");
-        }
-        if (!k.unmarked()) {
-            out.abandon();
-            return rollback(Conflict, "Linjer i denne overføringen er overført fra en annen stasjon i mellomtiden.");
-        }
+        if (!k.unmarked()) return rollback(Conflict, "Linjer i denne overføringen er overført fra en annen stasjon i mellomtiden.");
         k.setMark();
-        if (const int rc = k.table->put()) {
-            out.abandon();
+        if (const int rc = k.table->put())
             return rollback(Failed, "Feil ved merking av " + k.table->def().label + " (feilkode " + std::to_string(rc) + ").");
-        }
     }
 
-    e = injectedAt(Step::Sync);
-    if (e == 0) e = out.sync();
-    if (e != 0) {
-        out.abandon();
-        return rollback(Failed, "Feil ved lagring av filen " + name_ + " på disk: " + systemText(e) + ".");
-    }
-    const std::string kept = out.path() + ".~old-" + std::to_string(::getpid());
-    if (existed && (e = keepOld(out.path(), kept)) != 0) {
-        out.abandon();
-        return rollback(Failed, "Filen " + name_ + " kan ikke tas vare på før den erstattes: " + systemText(e) + ".");
-    }
-    e = injectedAt(Step::Rename);
-    if (e == 0) e = out.install();
-    if (e != 0) {
-        out.abandon();
-        if (existed) ::unlink(kept.c_str());
-        return rollback(Failed, "Feil ved omdøping til " + name_ + ": " + systemText(e) + ".");
+    // The file as it is now (inside the transaction, so that a run that committed just before is
+    // in it) and the new lines, staged.
+    if (const int e = file.stage(bytes_)) {
+        if (file.failedStep() != StagedWrite::Step::Table) errno_ = e;
+        return rollback(Failed, stageFailure(file, e));
     }
 
-    // The marks commit, or the old file comes back.
-    int rc = injectedAt(Step::Commit) ? 90 : 0;
-    if (transaction && rc == 0) rc = commitTransaction();
-    if (rc != 0) {
-        if (transaction) rollbackTransaction();
-        const bool back = existed ? ::rename(kept.c_str(), out.path().c_str()) == 0 : ::unlink(out.path().c_str()) == 0;
-        std::string text = "Merkene kunne ikke lagres (feilkode " + std::to_string(rc) + ").";
-        text += back ? " Filen " + name_ + " er satt tilbake som den var." + told
-                     : " Filen " + name_ + " kunne ikke settes tilbake: " + systemText(errno) + ".";
-        return fail(Failed, text);
+    if (transaction) {
+        int rc = faultAt("export.commit") ? err::FileSystemError : 0;
+        if (rc == 0) rc = commitTransaction();
+        if (rc != 0)
+            return rollback(Failed, "Merkene kunne ikke lagres (feilkode " + std::to_string(rc) + "). Filen " + name_ + " er ikke endret.");
     }
-    if (existed) ::unlink(kept.c_str());
+    if (const int e = file.finish()) {
+        errno_ = e;
+        if (!transaction) return fail(Failed, "Feil ved omdøping til " + name_ + ": " + systemText(e) + "." + told);
+        return fail(Pending, "Overføringen er merket, men filen " + name_ + " kunne ikke skrives ferdig: " + systemText(e) +
+                                 ". Den skrives ferdig ved neste overføring til filen eller neste gang programmet startes.");
+    }
     outcome_ = Done;
     failure_.clear();
     return outcome_;

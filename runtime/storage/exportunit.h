@@ -1,24 +1,33 @@
 #pragma once
 // The export unit: one run of an export file, written whole or not at all together with the marks
-// of what it sent. Every exporter builds all its lines in memory first (lineformat.h) and names
-// the records to mark as it goes; nothing touches the file or the tables until commit():
+// of what it sent, whatever moment the process dies at. Every exporter builds all its lines in
+// memory first (lineformat.h) and names the records to mark as it goes; nothing touches the file
+// or the tables until commit():
 //
-//   1. one write transaction over the marked tables begins (so that two stations' runs follow one
-//      another, never interleave);
-//   2. the file as it is now plus the new lines go into a temporary file in the target's folder,
-//      which is synced;
+//   1. one write transaction over the marked tables and the data folder's pending writes begins
+//      (so that two stations' runs follow one another, never interleave);
+//   2. what an earlier run left pending on the same file is carried out first (StagedWrite);
 //   3. every record to mark is read again: one that another station has marked meanwhile stops the
 //      run (Conflict) with nothing written; the others get their mark;
-//   4. the temporary file is renamed over the target (the folder synced), then the transaction
-//      commits; a commit that fails puts the old file back (or removes the new one).
-// Each failure is reported with its step, and leaves the file and the marks as they were. A
-// second run's lines follow the first's: the file is appended to, never emptied.
+//   4. the file as it is now plus the new lines go into a temporary file in the target's folder,
+//      which is synced, and a row naming it joins the marks;
+//   5. the transaction commits; then the temporary file is renamed over the target (the folder
+//      synced) and the row removed.
+// A failure up to the commit leaves the file and the marks as they were. A process killed after
+// the commit leaves the row: the next run to that file, and every program's start
+// (finishPendingWrites), rename the file first, so the lines reach the file once and their marks
+// stay. A second run's lines follow the first's: the file is appended to, never emptied.
 //
 //   ExportRun run(fileName);
 //   int kind = run.markKind(HistFakt.table(), [] { return HIS.OVERFREGN.clip() == "Nei"; },
 //                           [] { HIS.OVERFREGN = "Ja"; });
 //   ... for each line: run.add(builder); run.mark(kind);   (the record just read)
 //   if (run.commit() != ExportRun::Done) message(run.failure());
+//
+// The fault points of a write (runtime/base/faults.h), in order: "export.write" (before the
+// temporary file is written), "export.sync", "export.row" (before the pending row is added),
+// "export.commit" (before the commit), "export.install" (after the commit, before the file is
+// carried out) and "export.carried" (before the row is removed).
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +41,65 @@ namespace rv::storage {
 
 class Table;
 
+// How a staged write changes its file.
+enum class WriteMode : char {
+    Replace = 'R',  // the staged bytes become the whole file, renamed over it
+    Extend = 'E',   // the file as it is with the staged bytes after it, renamed over it: a reader
+                    // finds the old file or the new one, never a part of either
+    Append = 'A',   // the staged bytes written in place at the file's end (a file extended batch
+                    // after batch, too long to copy for each)
+};
+
+// A write to a file that belongs to a transaction. Inside the transaction stage() puts the new
+// content into a synced temporary file beside the file and adds a row naming it to the data
+// folder's pending writes; after the commit finish() carries it out and removes the row. Carrying
+// out is idempotent and can be done by anyone: a temporary file that is gone was carried out (it
+// is renamed away, or removed only after its bytes were synced into the file), and bytes appended
+// in place go to the offset the row names. Before its own write, stage() carries out what is
+// pending on the same file and removes the temporary files of ended processes beside it.
+class StagedWrite {
+public:
+    // Where stage() failed: carrying out an earlier write, reading the file, writing or syncing the
+    // temporary file, or the pending writes' table.
+    enum class Step { None, Finish, Read, Write, Sync, Table };
+
+    StagedWrite(std::string path, WriteMode mode);  // a native path
+    ~StagedWrite();  // a write staged without a row and not finished is abandoned
+    StagedWrite(const StagedWrite&) = delete;
+    StagedWrite& operator=(const StagedWrite&) = delete;
+
+    // Joins the pending writes of the database that `table` (open) lies in: made when missing,
+    // kept open until the write ends. 0 or a runtime error. A write that joins none keeps no row:
+    // for one that belongs to no transaction and is whole by its rename alone.
+    int join(Table& table);
+    Table* table();  // the pending writes, for the transaction's tables (nullptr without join)
+
+    // Inside the transaction: 0, or an errno (a runtime error for Step::Table) with failedStep()
+    // telling where.
+    int stage(std::string_view bytes);
+    Step failedStep() const { return step_; }
+    // After the commit: 0, or an errno; then the row stays pending and the next write to the file
+    // or the next start carries it out. After a rollback: abandon() removes the temporary file.
+    int finish();
+    void abandon();
+
+    const std::string& path() const { return path_; }
+
+private:
+    int fail(Step step, int error);
+    std::string path_, temp_, token_;
+    WriteMode mode_;
+    int64_t offset_ = 0;
+    Step step_ = Step::None;
+    struct Pending;
+    Pending* pending_ = nullptr;
+};
+
+// Carries out every write left pending in the data folder's database (a program's start), or
+// those to the file `path`: 0, or the errno of the first that could not be carried out (those stay
+// pending). Nothing when the folder has no database or no pending writes.
+int finishPendingWrites(const std::string& folder, const std::string& path = {});
+
 class ExportRun {
 public:
     enum Outcome {
@@ -39,11 +107,9 @@ public:
         Nothing,   // no lines: nothing written, nothing marked
         Refused,   // a line could not be built (refusal()), or the name is not allowed
         Conflict,  // another station marked a record of the run meanwhile
-        Failed,    // a read, write or commit failed (failure() names the step)
+        Failed,    // a read, write or commit failed (failure() names the step): nothing sent
+        Pending,   // the marks are stored, the file not yet written: the next run or start writes it
     };
-    // The steps a test can make fail (as if the system had answered EIO).
-    enum class Step : uint8_t { None, TempWrite, Sync, Rename, Commit };
-    static void failAt(Step step);  // for tests; process-wide, Step::None to stop
 
     // `fileName` as the user gave it (trailing blanks dropped; nativePath applied).
     explicit ExportRun(std::string fileName);
@@ -88,6 +154,7 @@ public:
 
 private:
     Outcome fail(Outcome outcome, std::string text);
+    std::string stageFailure(const StagedWrite& write, int error) const;
     struct Kind {
         Table* table;
         std::function<bool()> unmarked;

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "runtime/base/faults.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
 #include "runtime/storage/table.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "time/bank_forms.h"
 #include "time/export.h"
 #include "time/settlement.h"
@@ -314,11 +318,11 @@ protected:
         rvframe::testing::eachRecord(TRAKART, TRAKART_Fields::KEY_ID, [&] { out[TRA.ID] = TRA.TRAOVERDATO; });
         return out;
     }
-    ExportOutcome run(ExportFile& f, const ExportChoice& c = {2026, 3, 3, false, 0, 0}) {
+    ExportOutcome run(const ExportChoice& c = {2026, 3, 3, false, 0, 0}) {
         ExportOutcome out;
         r.start([&] {
             rvint::TableUse use{TRAKART, TRA_Oppslag, ARTKART, VAREKART, OPPDRAG, BinFil1};
-            out = exportBasis(c, f);
+            out = exportBasis(c);
         });
         r.settle();
         return out;
@@ -338,8 +342,7 @@ TEST_F(ExportTest, TheFileByteForByteAndASecondRunChangesNothing) {
         std::ofstream out(file, std::ios::binary);
         out << "gammel linje\r\n";
     }
-    ExportFile f;
-    const ExportOutcome o = run(f);
+    const ExportOutcome o = run();
     EXPECT_EQ(o.failure, 0);
     EXPECT_EQ(o.selected, 4);
     EXPECT_EQ(o.lines, 3);
@@ -354,7 +357,7 @@ TEST_F(ExportTest, TheFileByteForByteAndASecondRunChangesNothing) {
     EXPECT_EQ(marks[5], 0);
     EXPECT_EQ(marks[6], rv::makeDate(1, 3, 2026));
 
-    const ExportOutcome again = run(f);
+    const ExportOutcome again = run();
     EXPECT_EQ(again.selected, 0);
     EXPECT_EQ(contents(), golden);
 }
@@ -391,33 +394,63 @@ TEST_F(ExportTest, TheWindowAsksAndExports) {
     GLO.ReadOnly = 0;
 }
 
-// An append that fails in the second batch: the first batch stays exported and marked, nothing
+// A write that fails in the second batch: the first batch stays exported and marked, nothing
 // of the second is either, and the run stops with a message.
 TEST_F(ExportTest, AFailedAppendMarksNothingOfItsBatch) {
     for (long id = 1; id <= 120; ++id) line(id, "V", "1", "950", "950", "0", "Linje");
-    struct Failing : ExportFile {
-        int calls = 0;
-        int append(std::string_view ansi) override {
-            if (++calls == 2) return rv::failWith(rv::err::AccessDenied, "eksport.txt");
-            return ExportFile::append(ansi);
-        }
-    } f;
+    rv::setFault("export.write", rv::FaultAction::Fail, 2);
     ExportOutcome o;
     r.start([&] {
         rvint::TableUse use{TRAKART, TRA_Oppslag, ARTKART, VAREKART, OPPDRAG, BinFil1};
-        o = exportBasis({2026, 3, 3, false, 0, 0}, f);
+        o = exportBasis({2026, 3, 3, false, 0, 0});
     });
     auto m = r.nextMessage();
     ASSERT_TRUE(m.ok());
     EXPECT_EQ(m.caption(), "ADVARSEL");
     m.answer(rv::ui::button::Ok);
     r.settle();
-    EXPECT_EQ(o.failure, rv::err::AccessDenied);
+    rv::clearFaults();
+    EXPECT_EQ(o.failure, rv::err::FileSystemError);
     EXPECT_EQ(o.selected, 50);
     const std::string text = contents();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 50);
     auto marks = exported();
     for (long id = 1; id <= 120; ++id) EXPECT_EQ(marks[id] != 0, id <= 50) << id;
+}
+
+// Killed at any step of its second batch, in a process of its own: the next run writes every
+// line once, and exactly the transactions whose lines are in the file are marked.
+TEST_F(ExportTest, ARunKilledAtAnyStepIsExportedOnceByTheNextRun) {
+    for (long id = 1; id <= 120; ++id) line(id, "V", "1", "950", std::to_string(id * 10).c_str(), "0", "Linje");
+    for (const char* point : {"export.write", "export.sync", "export.row", "export.commit", "export.install", "export.carried"}) {
+        SCOPED_TRACE(point);
+        { std::ofstream(file, std::ios::binary) << "gammel linje\r\n"; }
+        rvframe::testing::eachRecord(TRAKART, TRAKART_Fields::KEY_ID, [] {
+            TRA.TRAOVERDATO = 0;
+            ASSERT_EQ(TRAKART.put(), 0);
+        });
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+            rv::setFault(point, rv::FaultAction::Kill, 2);
+            rvint::TableUse use{TRAKART, TRA_Oppslag, ARTKART, VAREKART, OPPDRAG, BinFil1};
+            exportBasis({2026, 3, 3, false, 0, 0});
+        });
+        EXPECT_EQ(child.wait(), -1) << "killed";
+        EXPECT_EQ(run().failure, 0);
+
+        std::istringstream in(contents());
+        std::string l;
+        std::getline(in, l);
+        EXPECT_EQ(l, "gammel linje\r");
+        std::set<std::string> lines;
+        long count = 0;
+        while (std::getline(in, l)) lines.insert(l), ++count;
+        EXPECT_EQ(count, 120);
+        EXPECT_EQ(lines.size(), 120u) << "a line twice";
+        for (const auto& [id, date] : exported()) EXPECT_NE(date, 0) << id;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+            EXPECT_EQ(e.path().filename().string().find("eksport.txt.~"), std::string::npos) << e.path();
+    }
 }
 
 }  // namespace

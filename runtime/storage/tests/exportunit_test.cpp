@@ -1,0 +1,211 @@
+// The export unit under SIGKILL: a run killed at any of its fault points, in a process of its own,
+// and then one more run (or a program's start) leave every line in the file once, every record
+// whose line is there marked and no other, no temporary file beside it, and a sound database.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
+#include "runtime/storage/exportunit.h"
+#include "runtime/storage/tests/test_tables.h"
+
+namespace rv::storage {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Child;
+using testing::Customer;
+using testing::DataFolder;
+using testing::rec;
+
+constexpr const char* kFile = "eksport.txt";
+constexpr const char* kOld = "tidligere\r\n";
+const char* const kPoints[] = {"export.write", "export.sync",    "export.row",
+                               "export.commit", "export.install", "export.carried"};
+
+Table& customers() {
+    Table& t = threadTable(testing::customerDef());
+    if (!t.isOpen() && t.open() == err::FileNotFound) {
+        EXPECT_EQ(t.create(), 0);
+        EXPECT_EQ(t.open(), 0);
+    }
+    return t;
+}
+
+void fill(int count) {
+    Table& t = customers();
+    for (int n = 1; n <= count; ++n) {
+        t.clearRecord();
+        rec<Customer>(t).number = n;
+        rec<Customer>(t).name = "Kunde " + std::to_string(n);
+        ASSERT_EQ(t.add(), 0);
+    }
+    closeThreadStorage();
+}
+
+std::string lineOf(int number) { return "kunde " + std::to_string(number) + "\r\n"; }
+
+// One export run of every unmarked customer (DATO 0 marks it 1) through the export unit.
+ExportRun::Outcome exportAll(bool replaceWhole) {
+    Table& t = customers();
+    ExportRun run(kFile);
+    if (replaceWhole) run.replaceWhole();
+    const int kind = run.markKind(t, [&] { return rec<Customer>(t).date == 0; }, [&] { rec<Customer>(t).date = 1; });
+    t.set();
+    while (t.next() == 0) {
+        if (rec<Customer>(t).date != 0) continue;
+        run.addEncoded(lineOf(rec<Customer>(t).number));
+        run.mark(kind);
+    }
+    const ExportRun::Outcome outcome = run.commit();
+    EXPECT_TRUE(outcome == ExportRun::Done || outcome == ExportRun::Nothing) << run.failure();
+    return outcome;
+}
+
+// The same customers in batches of `batch`, each appended in place once its marks committed: how an
+// exporter too long to copy the file for each batch uses the unit.
+void exportInBatches(int batch) {
+    Table& t = customers();
+    StagedWrite file(kFile, WriteMode::Append);
+    ASSERT_EQ(file.join(t), 0);
+    std::vector<int> waiting;
+    t.set();
+    while (t.next() == 0)
+        if (rec<Customer>(t).date == 0) waiting.push_back(rec<Customer>(t).number);
+    for (size_t from = 0; from < waiting.size(); from += batch) {
+        ASSERT_EQ(beginTransaction({&t, file.table()}), 0);
+        std::string lines;
+        for (size_t i = from; i < std::min(waiting.size(), from + batch); ++i) {
+            rec<Customer>(t).number = waiting[i];
+            ASSERT_EQ(t.get(0), 0);
+            rec<Customer>(t).date = 1;
+            ASSERT_EQ(t.put(), 0);
+            lines += lineOf(waiting[i]);
+        }
+        ASSERT_EQ(file.stage(lines), 0);
+        ASSERT_EQ(faultAt("export.commit"), 0);
+        ASSERT_EQ(commitTransaction(), 0);
+        ASSERT_EQ(file.finish(), 0);
+    }
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The customers marked, and the lines of the file after `head`, each checked against the other.
+void expectEachLineOnceAndMarked(const std::string& head, int count) {
+    const std::string text = contents(kFile);
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    std::multiset<std::string> lines;
+    std::istringstream in(text.substr(head.size()));
+    for (std::string l; std::getline(in, l);) lines.insert(l + "\n");
+    Table& t = customers();
+    t.set();
+    int marked = 0;
+    while (t.next() == 0) {
+        const int n = rec<Customer>(t).number;
+        EXPECT_EQ(rec<Customer>(t).date, 1) << "customer " << n << " is not marked";
+        EXPECT_EQ(lines.count(lineOf(n)), 1u) << "customer " << n << "'s line";
+        ++marked;
+    }
+    EXPECT_EQ(marked, count);
+    EXPECT_EQ(lines.size(), static_cast<size_t>(count)) << text;
+    for (const auto& e : fs::directory_iterator("."))
+        EXPECT_EQ(e.path().filename().string().find(".~"), std::string::npos) << "left: " << e.path();
+    closeThreadStorage();
+    if (!testing::onPostgres()) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(kDatabaseFile, &db), SQLITE_OK);
+        sqlite3_stmt* check = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+    }
+}
+
+// Runs `work` in a process of its own that a fault point kills: whether it was killed.
+template <class Work>
+bool killedAt(const char* point, int hit, Work work) {
+    closeThreadStorage();
+    Child child([&](Child&) {
+        setFault(point, FaultAction::Kill, hit);
+        work();
+        closeThreadStorage();
+    });
+    return child.wait() == -1;
+}
+
+TEST(ExportUnitKill, AWholeRunKilledAtAnyStepIsSentOnceByTheNextRunOrStart) {
+    for (const bool replaceWhole : {false, true}) {
+        for (const bool byStart : {false, true}) {
+            for (const char* point : kPoints) {
+                SCOPED_TRACE(std::string(point) + (replaceWhole ? ", replaced whole" : ", appended") +
+                             (byStart ? ", program start" : ", next run"));
+                DataFolder folder;
+                fill(12);
+                std::ofstream(kFile, std::ios::binary) << kOld;
+                EXPECT_TRUE(killedAt(point, 1, [&] { exportAll(replaceWhole); }));
+                if (byStart) EXPECT_EQ(finishPendingWrites(""), 0);
+                exportAll(replaceWhole);
+                expectEachLineOnceAndMarked(replaceWhole ? "" : kOld, 12);
+            }
+        }
+    }
+}
+
+TEST(ExportUnitKill, ABatchKilledAtAnyStepIsAppendedOnceByTheNextRun) {
+    for (const char* point : kPoints) {
+        SCOPED_TRACE(point);
+        DataFolder folder;
+        fill(10);
+        std::ofstream(kFile, std::ios::binary) << kOld;
+        EXPECT_TRUE(killedAt(point, 2, [&] { exportInBatches(4); }));  // in the second batch
+        exportInBatches(4);
+        expectEachLineOnceAndMarked(kOld, 10);
+    }
+}
+
+// A run killed after its commit, and a file taken away by the accounting system before the next
+// run: the next run's file has the killed run's lines once, after what the file holds now.
+TEST(ExportUnitKill, AFileChangedBeforeThePendingWriteIsFinishedKeepsItsNewContent) {
+    DataFolder folder;
+    fill(5);
+    std::ofstream(kFile, std::ios::binary) << kOld;
+    EXPECT_TRUE(killedAt("export.install", 1, [] { exportAll(false); }));
+    fs::remove(kFile);
+    EXPECT_EQ(finishPendingWrites(""), 0);
+    expectEachLineOnceAndMarked("", 5);
+}
+
+// Temporary files of ended processes go with the next run; one of a living process stays.
+TEST(ExportUnit, LeftTemporaryFilesOfEndedProcessesAreRemoved) {
+    DataFolder folder;
+    fill(3);
+    std::ofstream(std::string(kFile) + ".~999999999-0") << "x";  // no such process
+    std::ofstream(std::string(kFile) + ".~old-999999999") << "x";
+    const std::string living = std::string(kFile) + ".~" + std::to_string(::getpid()) + "-77";
+    std::ofstream(living) << "x";
+    std::ofstream("annen.txt.~999999999-0") << "x";
+    exportAll(false);
+    EXPECT_FALSE(fs::exists(std::string(kFile) + ".~999999999-0"));
+    EXPECT_FALSE(fs::exists(std::string(kFile) + ".~old-999999999"));
+    EXPECT_TRUE(fs::exists(living));
+    EXPECT_TRUE(fs::exists("annen.txt.~999999999-0")) << "another file's";
+}
+
+}  // namespace
+}  // namespace rv::storage
