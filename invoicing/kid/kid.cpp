@@ -35,7 +35,6 @@ const char* what(KidPart::Source s) {
         case KidPart::Source::EasyFirm: return "firmanummeret";
         case KidPart::Source::EasyGroup: return "gruppenummeret";
         case KidPart::Source::Firm: return "firmanummeret";
-        case KidPart::Source::DiYear: return "årssifferet";
         case KidPart::Source::Literal: break;
     }
     return "";
@@ -72,27 +71,26 @@ char mod11(std::string_view digits) {
 
 const std::vector<KidRow>& kidRows() {
     static const std::vector<KidRow> rows{
-        {"", KidFormat::SgFactoring, false,
+        {{}, KidFormat::SgFactoring, false,
          {{S::Literal, 0, "9"}, {S::Client, 4}, {S::Invoice, 8}, {S::Literal, 0, "00"}}, Check::Mod10,
          "SG factoring: 9, client 4, invoice 8, 00"},
-        {"EasyRegn", KidFormat::EasyRegnShort, true, {{S::Invoice, 9}, {S::Customer, 6}, {S::EasyFirm, 3}},
+        {{"EasyRegn"}, KidFormat::EasyRegnShort, true, {{S::Invoice, 9}, {S::Customer, 6}, {S::EasyFirm, 3}},
          Check::Mod10, "invoice 9, customer 6, firm 3"},
-        {"EasyRegn", KidFormat::EasyRegn, false,
+        {{"EasyRegn"}, KidFormat::EasyRegn, false,
          {{S::Invoice, 9}, {S::Customer, 6}, {S::EasyGroup, 2}, {S::EasyFirm, 3}, {S::Literal, 0, "20"}}, Check::Mod10,
          "invoice 9, customer 6, group 2, firm 3, 20"},
-        {"Rubicon", KidFormat::Rubicon, false,
+        {{"Rubicon"}, KidFormat::Rubicon, false,
          {{S::Literal, 0, "9"}, {S::Firm, 3}, {S::Invoice, 8}, {S::Customer, 9}}, Check::Mod10,
          "9, firm 3, invoice 8, customer 9"},
-        {"FACTS", KidFormat::Facts, false, {{S::Invoice, 8}, {S::Customer, 6}}, Check::Mod11, "invoice 8, customer 6"},
-        // The printed giro's row for DI; the DI export builds its KID as the FACTS row does.
-        {"DI", KidFormat::Di, false, {{S::DiYear, 1}, {S::Customer, 8}, {S::Invoice, 6}}, Check::Mod10,
-         "year digit, customer 8, invoice 6"},
+        // The DI and Navision ("Nav1") exports send the FACTS KID, so their giros print it too.
+        {{"FACTS", "DI", "Nav1"}, KidFormat::Facts, false, {{S::Invoice, 8}, {S::Customer, 6}}, Check::Mod11,
+         "invoice 8, customer 6"},
         // Zeros, not blanks, before the customer: a bank reads no blank in a KID, and the check
         // digit is the same (a blank counts 0 with its weight).
-        {"Visma", KidFormat::Visma, false, {{S::Customer, 6}, {S::Invoice, 5}}, Check::Mod10, "customer 6, invoice 5"},
-        {"Scenario", KidFormat::Scenario, false, {{S::Customer, 8}, {S::Invoice, 8}}, Check::Mod10,
+        {{"Visma"}, KidFormat::Visma, false, {{S::Customer, 6}, {S::Invoice, 5}}, Check::Mod10, "customer 6, invoice 5"},
+        {{"Scenario"}, KidFormat::Scenario, false, {{S::Customer, 8}, {S::Invoice, 8}}, Check::Mod10,
          "customer 8, invoice 8"},
-        {"VismaGlobal", KidFormat::VismaGlobal, false, {{S::Customer, 0}, {S::Invoice, 0}}, Check::Mod11,
+        {{"VismaGlobal"}, KidFormat::VismaGlobal, false, {{S::Customer, 0}, {S::Invoice, 0}}, Check::Mod11,
          "customer, invoice, shortest forms"},
     };
     return rows;
@@ -109,9 +107,9 @@ KidFormat kidFormatFor(std::string_view system, bool sgFactoring, bool easyShort
     const std::string_view name = system.substr(0, system.find_last_not_of(' ') + 1);
     if (name.empty()) return KidFormat::None;
     for (const KidRow& row : kidRows()) {
-        if (row.format == KidFormat::SgFactoring || name != row.system) continue;
         if (row.format == KidFormat::EasyRegnShort && !easyShort) continue;
-        return row.format;
+        for (std::string_view system : row.systems)
+            if (name == system) return row.format;
     }
     return KidFormat::None;
 }
@@ -141,7 +139,6 @@ Kid kidFor(KidFormat format, const KidNumbers& n) {
             case S::EasyFirm: value = n.easyFirm; break;
             case S::EasyGroup: value = n.easyGroup; break;
             case S::Firm: value = n.firm; break;
-            case S::DiYear: value = n.diYear; break;
             case S::Literal: break;
         }
         const std::string digits = std::to_string(value < 0 ? -value : value);
@@ -158,15 +155,11 @@ Kid kidFor(KidFormat format, const KidNumbers& n) {
     return kid;
 }
 
-int diYearDigit(int year, int previous) {
-    switch (year) {
-        case 2001: case 2006: return 1;
-        case 2002: case 2007: return 2;
-        case 2003: case 2005: case 2008: return 3;
-        case 2004: case 2009: return 4;
-        case 2010: return 5;
-        default: return previous;
-    }
+bool kidDue(const rv::Dec& toPay) { return toPay >= rv::Dec(1); }
+
+Kid invoiceKid(const KidSystem& office, const rv::Dec& toPay, const KidNumbers& numbers) {
+    if (!kidDue(toPay)) return {};
+    return kidFor(kidFormatFor(office.system, office.sgFactoring, office.easyShort), numbers);
 }
 
 }  // namespace rvkid

@@ -1,20 +1,24 @@
 #pragma once
 // Check digits and KID numbers: the one implementation that the printed giro, the accounting
-// exports, the transfer and the exchange programs use. Pure functions over digit strings.
+// exports, the transfer and the exchange programs use. Pure functions over digit strings and amounts.
 //
 //   mod10("123450") == '9'                  // the Luhn digit
 //   mod11("45107") == '-'                   // remainder 1
 //   KidNumbers n{.invoice = "123", .customer = 45};
-//   Kid k = kidFor(kidFormatFor("VismaGlobal"), n);   // k.text == "451231"
+//   Kid k = invoiceKid({"VismaGlobal"}, rv::Dec(1250), n);   // k.text == "451231"
 //
-// A KID is built by the row of the office's accounting system (kidRows(), compared with the stored
-// name as a whole, trailing blanks ignored); a blank or unknown system has no row and no KID. A
-// number with more digits than its position gives no KID and says which number did not fit; it is
-// never cut.
+// An invoice has one KID, the one its giro prints and every accounting export sends, so that a
+// payment made with the printed KID is matched by the system that received the export: invoiceKid.
+// It is built by the one row of the office's accounting system (kidRows(), compared with the
+// stored name as a whole, trailing blanks ignored); a blank or unknown system has no row and no
+// KID. A number with more digits than its position gives no KID and says which number did not fit;
+// it is never cut.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/base/decimal.h"
 
 namespace rvkid {
 
@@ -32,12 +36,11 @@ enum class Check { Mod10, Mod11 };
 // What a KID is made of.
 enum class KidFormat {
     None,
-    SgFactoring,    // "9", client 4, invoice 8, "00"; MOD10
+    SgFactoring,    // "9", client 4, invoice 8, "00"; MOD10 (whatever the system)
     EasyRegnShort,  // invoice 9, customer 6, firm 3; MOD10
     EasyRegn,       // invoice 9, customer 6, group 2, firm 3, "20"; MOD10
     Rubicon,        // "9", firm 3, invoice 8, customer 9; MOD10
-    Facts,          // invoice 8, customer 6; MOD11 (also the DI, Navision and FACTS exports)
-    Di,             // year digit, customer 8, invoice 6; MOD10 (the printed giro's "DI" row)
+    Facts,          // invoice 8, customer 6; MOD11 ("FACTS", "DI" and "Nav1")
     Visma,          // customer 6, invoice 5; MOD10
     Scenario,       // customer 8, invoice 8; MOD10
     VismaGlobal,    // customer, invoice, each in its shortest form; MOD11
@@ -51,7 +54,6 @@ struct KidNumbers {
     long easyFirm = 0;    // the EasyRegn firm and group numbers (the firm's or the person's)
     long easyGroup = 0;
     long firm = 0;        // the firm's own EasyRegn firm number (Rubicon)
-    int diYear = 0;       // the DI year digit
 };
 
 struct Kid {
@@ -61,15 +63,17 @@ struct Kid {
 
 // One part of a KID body.
 struct KidPart {
-    enum class Source { Literal, Invoice, Customer, Client, EasyFirm, EasyGroup, Firm, DiYear };
+    enum class Source { Literal, Invoice, Customer, Client, EasyFirm, EasyGroup, Firm };
     Source source = Source::Literal;
     int width = 0;  // positions, leading zeros; 0 the number's shortest form as it is
     const char* literal = "";
 };
 
-// One row of the table: which system (with what switches) builds which KID.
+// One row of the table: which systems (with what switches) build which KID. A system with its
+// switches has one row at most, for its printed giro and its export alike.
 struct KidRow {
-    const char* system;  // OPL.REGNSYST; "" for the SG factoring row, which applies whatever the system
+    std::vector<std::string_view> systems;  // OPL.REGNSYST names; none for the SG factoring row, which
+                                            // applies whatever the system
     KidFormat format;
     bool shortForm;      // the EasyRegn row that the short-KID setting selects
     std::vector<KidPart> parts;
@@ -85,11 +89,24 @@ const KidRow* kidRow(KidFormat format);
 // system's row ("EasyRegn" short or long by `easyShort`). None when no row applies (a blank system).
 KidFormat kidFormatFor(std::string_view system, bool sgFactoring = false, bool easyShort = false);
 
-// The KID of a format over the numbers, with its check character; None gives "".
+// The KID of a format over the numbers, with its check character; None gives "". The readers of
+// an invoice ask invoiceKid, which also knows whether the invoice has one.
 Kid kidFor(KidFormat format, const KidNumbers& numbers);
 
-// The DI year digit of a year: 2001 and 2006 give 1, 2002 and 2007 2, 2003, 2005 and 2008 3, 2004
-// and 2009 4, 2010 5; any other year keeps `previous` (the digit of the run's previous invoice).
-int diYearDigit(int year, int previous);
+// The office's accounting system and its two switches: what picks the row of its KIDs.
+struct KidSystem {
+    std::string system;        // OPL.REGNSYST as stored
+    bool sgFactoring = false;  // factoring through SG (OPL.FACTOR "1", company "SG"): the SG row
+    bool easyShort = false;    // [FAKTURA] EasyKidKort 1: the short EasyRegn row
+};
+
+// Whether an invoice gets a KID: when the amount it asks to be paid, after the rounding to whole
+// kroner, is one krone or more. The giro tests the amount its OCR line prints, an export the
+// amount it posts for the invoice; a credit note or a total below one krone gets none.
+bool kidDue(const rv::Dec& toPay);
+
+// THE KID of an invoice: what its giro prints and what every accounting export sends. "" when
+// `toPay` asks for none (kidDue) or the office's system has no row.
+Kid invoiceKid(const KidSystem& office, const rv::Dec& toPay, const KidNumbers& numbers);
 
 }  // namespace rvkid

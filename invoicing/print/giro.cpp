@@ -22,7 +22,7 @@ Giro giroValues(const GiroInput& in) {
     g.nota = invoice ? "Faktura nr :" : "Kreditnota nr :";
     g.total = printedTotal(in.total, in.rounding);
     g.rounding = (g.total - in.total.withScale(2)).withScale(2);
-    GiroAmount amount = giroAmount(g.total);
+    rv::Dec toPay = g.total;  // what the OCR line asks for
 
     g.payerNumber = std::to_string(in.customer);
     g.payerName = in.name;
@@ -37,7 +37,7 @@ Giro giroValues(const GiroInput& in) {
     // A credit note, or an invoice that owes nothing: the form is voided.
     g.voided = !invoice || g.total.sign() < 0;
     if (g.voided) {
-        amount = {};
+        toPay = rv::Dec();
         g.payerNumber = std::string(6, 'X');
         g.payerName = g.payerAddress1 = g.payerAddress2 = std::string(21, 'X');
         g.payerPostCode = std::string(10, 'X');
@@ -45,15 +45,17 @@ Giro giroValues(const GiroInput& in) {
     }
     if (in.sgFactoring) g.payee = in.sgPayee;
     if (in.overriding) {
-        amount = giroAmount(in.overridingAmount);
+        toPay = in.overridingAmount;
         g.overridingAmount = in.overridingAmount.withScale(2);
         g.showOverriding = true;
     }
+    const GiroAmount amount = giroAmount(toPay);
     g.kroner = std::to_string(amount.kroner);
     g.ore = amount.oreText();
     g.control = amountControlDigit(amount.kroner, amount.ore);
-    if (amount.kroner != 0 && in.kidOn && in.kidFormat != rvkid::KidFormat::None) {
-        const rvkid::Kid kid = rvkid::kidFor(in.kidFormat, in.kidNumbers);
+    if (in.kidOn) {
+        // The amount as the OCR line prints it, without a sign.
+        const rvkid::Kid kid = rvkid::invoiceKid(in.kidSystem, toPay.abs(), in.kidNumbers);
         g.kid = kid.text;
         g.kidOverflow = kid.overflow;
     }

@@ -35,9 +35,10 @@ struct GiroInput {
     bool responsible = false;
     std::string responsibleName;
     std::string ourRef;
-    // The KID: printed when `kidOn` (the switch, or always in one layout) and a row applies.
+    // The KID: printed when `kidOn` (the switch, or always in one layout) and the invoice has one
+    // (rvkid::invoiceKid over the amount the OCR line asks for), the one its export sends.
     bool kidOn = false;
-    rvkid::KidFormat kidFormat = rvkid::KidFormat::None;
+    rvkid::KidSystem kidSystem;
     rvkid::KidNumbers kidNumbers;
 };
 

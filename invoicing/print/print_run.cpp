@@ -9,14 +9,13 @@
 
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/tableuse.h"
-#include "invoicing/kid/kid.h"
 #include "invoicing/print/giro.h"
 #include "invoicing/print/layouts.h"
+#include "invoicing/records/invoice_kid.h"
 #include "invoicing/records/invoice_totals.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
-#include "runtime/base/dates.h"
 #include "runtime/base/picture.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
@@ -86,9 +85,8 @@ struct Settings {
     bool sgFactoring = false;
     Payee sgPayee;
     std::string clientId;
-    rvkid::KidFormat kidFormat = rvkid::KidFormat::None;
+    OfficeKid kid;
     bool kidOn = false;
-    long easyFirm = 0, easyGroup = 0, firm = 0;
     long shiftKid = 0, shiftControl = 0, shiftKroner = 0, shiftOre = 0, shiftAccount = 0, shiftLine = 0;
 };
 
@@ -154,18 +152,18 @@ std::string readSettings(const PrintRun& run, Settings& s) {
         if (!blank(FAC.FRIFELT2.clip())) s.fax = "Telefax : " + FAC.FRIFELT2.clip();
     }
 
-    s.sgFactoring = f.FACTOR.clip() == "1" && FAKT.FactCompany.clip() == "SG";
+    s.kid = officeKid(f.REGNSYST.clip());
+    s.sgFactoring = s.kid.system.sgFactoring;
     s.clientId = FAKT.FactClientID.clip();
     s.sgPayee = {FAKT.FactInvoiceName.clip().substr(0, 40), FAKT.FactInvoiceAttention.clip(),
                  FAKT.FactInvoiceAddress1.clip(), FAKT.FactInvoiceAddress2.clip(),
                  FAKT.FactInvoicePCode.clip().substr(0, 6), FAKT.FactInvoicePOffice.clip(),
                  FAKT.FactInvoiceAccount.clip().substr(0, 13)};
-    s.kidFormat = rvkid::kidFormatFor(f.REGNSYST.clip(), s.sgFactoring,
-                                      rvlookup::keyNumber(rvlookup::syskey::FAKTURA_EasyKidKort) == 1);
     s.kidOn = s.layout == Layout::SpesLogo || clip(run.easyKid) == "Ja";
-    s.easyFirm = series ? static_cast<long>(ANS.ANSEAFIRM) : static_cast<long>(f.FIRMANREASY);
-    s.easyGroup = series ? static_cast<long>(ANS.ANSEAGRP) : static_cast<long>(f.GRUPNREASY);
-    s.firm = f.FIRMANREASY;
+    if (series) {
+        s.kid.easyFirm = ANS.ANSEAFIRM;
+        s.kid.easyGroup = ANS.ANSEAGRP;
+    }
     s.shiftKid = FAKT.PosKid;
     s.shiftControl = FAKT.PosKtr;
     s.shiftKroner = FAKT.PosKr;
@@ -292,7 +290,6 @@ public:
     }
 
     const Giro& giro() const { return giro_; }
-    int diYear() const { return diYear_; }
 
 private:
     void startInvoice(const Draft& d, const std::string& number) {
@@ -323,18 +320,8 @@ private:
         in.responsibleName = responsibleName_;
         in.ourRef = run_.ourRef;
         in.kidOn = s_.kidOn;
-        in.kidFormat = s_.kidFormat;
-        if (printed_ == 1) {
-            const rv::Ymd ymd = rv::splitDate(static_cast<int32_t>(h.DATO.value().toInt()));
-            diYear_ = rvkid::diYearDigit(ymd.year, diYear_);
-        }
-        in.kidNumbers = {.invoice = number_,
-                         .customer = h.KUNDE,
-                         .client = std::atol(s_.clientId.c_str()),
-                         .easyFirm = s_.easyFirm,
-                         .easyGroup = s_.easyGroup,
-                         .firm = s_.firm,
-                         .diYear = diYear_};
+        in.kidSystem = s_.kid.system;
+        in.kidNumbers = s_.kid.numbers(number_, h.KUNDE);
         giro_ = giroValues(in);
         if (s_.sgFactoring) {
             char debtor[16];
@@ -536,7 +523,6 @@ private:
     std::string senderAddress1_, assignmentText_, responsibleTitle_, responsibleName_;
     InvoiceSums sums_;
     size_t printed_ = 0;
-    int diYear_ = 0;
     // What the page footer shows: the invoice of the line printed last.
     Giro giro_;
     InvoiceSums footSums_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "invoicing/kid/kid.h"
 #include "invoicing/tests/transfer_office.h"
 #include "invoicing/transfer/journal.h"
 #include "runtime/base/faults.h"
@@ -286,19 +287,21 @@ TEST(JournalRules, EachFormatHasTheRulesOfItsLayout) {
     using K = rvkid::KidFormat;
     struct Case {
         const char* name;
+        const char* system;
         R rounding;
         bool zeroInvoices, perLine, skipZero;
-        K kid;
-        bool kidAfterRounding;
+        bool kid;
+        int kidWidth;
+        K kidRow;  // the row of the system's KIDs, the one its giro prints
         const char* separators;
     };
     const Case cases[] = {
-        {"Completo", R::AtClose, false, true, false, K::None, false, ""},
-        {"VismaGlobal", R::AtClose, true, false, false, K::VismaGlobal, false, ",\""},
-        {"Rubicon", R::AtClose, true, false, false, K::Rubicon, false, ",\""},
-        {"Navision", R::OnLastLine, false, false, true, K::Facts, true, ";"},
-        {"DI", R::AtClose, false, false, true, K::Facts, false, ""},
-        {"FACTS", R::OnLastLine, false, false, false, K::Facts, true, ""},
+        {"Completo", "Completo", R::AtClose, false, true, false, false, 0, K::None, ""},
+        {"VismaGlobal", "VismaGlobal", R::AtClose, true, false, false, true, 25, K::VismaGlobal, ",\""},
+        {"Rubicon", "Rubicon", R::AtClose, true, false, false, true, 25, K::Rubicon, ",\""},
+        {"Navision", "Nav1", R::OnLastLine, false, false, true, true, 0, K::Facts, ";"},
+        {"DI", "DI", R::AtClose, false, false, true, true, 15, K::Facts, ""},
+        {"FACTS", "FACTS", R::OnLastLine, false, false, false, true, 15, K::Facts, ""},
     };
     for (const Case& c : cases) {
         const JournalFormat* f = journalFormat(c.name);
@@ -307,8 +310,10 @@ TEST(JournalRules, EachFormatHasTheRulesOfItsLayout) {
         EXPECT_EQ(f->rules.zeroInvoices, c.zeroInvoices) << c.name;
         EXPECT_EQ(f->rules.ledgerPerLine, c.perLine) << c.name;
         EXPECT_EQ(f->rules.skipZeroLines, c.skipZero) << c.name;
+        EXPECT_STREQ(f->system, c.system) << c.name;
         EXPECT_EQ(f->rules.kid, c.kid) << c.name;
-        EXPECT_EQ(f->rules.kidAfterRounding, c.kidAfterRounding) << c.name;
+        EXPECT_EQ(f->rules.kidWidth, c.kidWidth) << c.name;
+        EXPECT_EQ(rvkid::kidFormatFor(f->system), c.kidRow) << c.name;
         EXPECT_STREQ(f->separators, c.separators) << c.name;
     }
     EXPECT_EQ(journalFormat("Standard"), nullptr);
@@ -405,13 +410,13 @@ TEST(JournalRules, TheExampleLinesOfTheFormats) {
     rvdb::KUNKART.table().clearRecord();
     auto lineOf = [&](const char* format, Posting::Kind kind) {
         const JournalFormat* f = journalFormat(format);
-        auto kidOf = [&](const JournalLine& x) {
+        auto kidOf = [&](const JournalLine& x, const Dec& toPay) {
             const std::string invoice = std::to_string(x.invoice);
             rvkid::KidNumbers n;
             n.invoice = invoice;
             n.customer = x.customer;
             n.firm = 7;
-            return rvkid::kidFor(f->rules.kid, n).text;
+            return rvkid::invoiceKid({f->system}, toPay, n).text;
         };
         const std::vector<Posting> postings =
             kind == Posting::Customer ? customerPostings(f->rules, {l}, 0, kidOf) : ledgerPostings(f->rules, {l});

@@ -70,7 +70,7 @@ GiroInput invoice(const char* total) {
     in.place = "OSLO";
     in.payee = {"Firma AS", "", "Postboks 1", "", "0101", "OSLO", "1234.56.78903"};
     in.kidOn = true;
-    in.kidFormat = rvkid::KidFormat::VismaGlobal;
+    in.kidSystem = {"VismaGlobal"};
     in.kidNumbers = {.invoice = "1001", .customer = 45};
     return in;
 }
@@ -88,6 +88,8 @@ TEST(GiroValues, TheEdgeCases) {
     };
     GiroInput rounding = invoice("1234.50");
     rounding.rounding = true;
+    GiroInput belowOneRounded = invoice("0.75");
+    belowOneRounded.rounding = true;
     GiroInput credit = invoice("-500.00");
     credit.title = "Kreditnota";
     GiroInput creditOverriding = credit;
@@ -96,11 +98,12 @@ TEST(GiroValues, TheEdgeCases) {
     GiroInput switchOff = invoice("1234.50");
     switchOff.kidOn = false;
     GiroInput noSystem = invoice("1234.50");
-    noSystem.kidFormat = rvkid::KidFormat::None;
+    noSystem.kidSystem = {"Standard"};
     const Case cases[] = {
         {"plain", invoice("1234.50"), "1234", "50", '9', true, false, "1234.50"},
         {"rounding", rounding, "1235", "00", rvkid::mod10("123500"), true, false, "1235.00"},
         {"below one krone", invoice("0.75"), "0", "75", rvkid::mod10("075"), false, false, "0.75"},
+        {"below one krone rounded up", belowOneRounded, "1", "00", rvkid::mod10("100"), true, false, "1.00"},
         {"credit note", credit, "0", "00", '0', false, true, "-500.00"},
         {"credit note overriding", creditOverriding, "200", "40", rvkid::mod10("20040"), true, true, "-500.00"},
         {"negative invoice", invoice("-100.00"), "0", "00", '0', false, true, "-100.00"},
@@ -147,7 +150,7 @@ TEST(GiroValues, PayeeLines) {
 
 TEST(GiroValues, AKidNumberThatDoesNotFitGivesNoKid) {
     GiroInput in = invoice("100.00");
-    in.kidFormat = rvkid::KidFormat::Visma;
+    in.kidSystem = {"Visma"};
     in.kidNumbers = {.invoice = "1001", .customer = 1234567};
     const Giro g = giroValues(in);
     EXPECT_EQ(g.kid, "");

@@ -13,13 +13,15 @@
 // - a number wider than its field refuses the run (Completo cut a 7-digit customer to another one);
 // - a separator inside a text ("," and '"' in VismaGlobal and Rubicon, ";" in Navision) becomes a
 //   blank, told before anything is written;
-// - a customer missing for a posting gives blank texts and zero numbers, told the same way.
-//
-// The KIDs are rows of invoicing/kid: VismaGlobal and Rubicon their own, DI, Navision and FACTS the
-// "FACTS" row (invoice 8, customer 6, MOD11). The printed giro of a DI office uses the "DI" row and
-// a Navision ("Nav1") office prints none, so their printed and exported KIDs differ. DI, VismaGlobal
-// and Rubicon write a KID when the total before rounding is 1.00 or more, Navision and FACTS after
-// it; the print decides after rounding.
+// - a customer missing for a posting gives blank texts and zero numbers, told the same way;
+// - the KID is the one the invoice's giro printed (rvkid::invoiceKid over the office's settings,
+//   by the format's system): VismaGlobal and Rubicon their own row, DI, Navision and FACTS the
+//   "FACTS" row (invoice 8, customer 6, MOD11), SG factoring the factoring company's; every
+//   format writes it when the amount posted after the rounding is 1.00 or more, as the giro
+//   decides on the amount it prints (DI, VismaGlobal and Rubicon tested the total before the
+//   rounding, so that a total of 0.50-0.99 with a rounding account had a KID on paper only);
+//   a KID longer than the format's field (SG's 16 positions in DI's and FACTS's 15) is left out
+//   and told, never cut.
 
 #include <string>
 
@@ -364,21 +366,17 @@ void comLawyer(LineBuilder& b) {
 // ---- the formats' records
 
 const JournalFormat kCompletoJournal{
-    "Completo", {Rounding::AtClose, false, true, false, rvkid::KidFormat::None, false}, &kComPosting, comPosting, "", false,
+    "Completo", "Completo", {Rounding::AtClose, false, true, false, false, 0}, &kComPosting, comPosting, "", false,
     "Eksport av faktura til regnskap", "Eksport av hovedboksposter til regnskap", 300};
 const JournalFormat kVismaGlobalJournal{
-    "VismaGlobal", {Rounding::AtClose, true, false, false, rvkid::KidFormat::VismaGlobal, false}, &kVismaPosting,
-    vismaPosting, ",\"", true};
+    "VismaGlobal", "VismaGlobal", {Rounding::AtClose, true, false, false, true, 25}, &kVismaPosting, vismaPosting, ",\"",
+    true};
 const JournalFormat kRubiconJournal{
-    "Rubicon", {Rounding::AtClose, true, false, false, rvkid::KidFormat::Rubicon, false}, &kRubiconPosting,
-    rubiconPosting, ",\"", true};
+    "Rubicon", "Rubicon", {Rounding::AtClose, true, false, false, true, 25}, &kRubiconPosting, rubiconPosting, ",\"", true};
 const JournalFormat kNavisionJournal{
-    "Navision", {Rounding::OnLastLine, false, false, true, rvkid::KidFormat::Facts, true}, &kNavPosting, diPosting,
-    ";"};
-const JournalFormat kDiJournal{
-    "DI", {Rounding::AtClose, false, false, true, rvkid::KidFormat::Facts, false}, &kDiPosting, diPosting};
-const JournalFormat kFactsJournal{
-    "FACTS", {Rounding::OnLastLine, false, false, false, rvkid::KidFormat::Facts, true}, &kDiPosting, diPosting};
+    "Navision", "Nav1", {Rounding::OnLastLine, false, false, true, true, 0}, &kNavPosting, diPosting, ";"};
+const JournalFormat kDiJournal{"DI", "DI", {Rounding::AtClose, false, false, true, true, 15}, &kDiPosting, diPosting};
+const JournalFormat kFactsJournal{"FACTS", "FACTS", {Rounding::OnLastLine, false, false, false, true, 15}, &kDiPosting, diPosting};
 
 const JournalFormat* const kJournalFormats[] = {&kCompletoJournal, &kVismaGlobalJournal, &kRubiconJournal,
                                                 &kNavisionJournal, &kDiJournal,          &kFactsJournal};

@@ -7,6 +7,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/records/invoice_kid.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/run.h"
@@ -221,9 +222,9 @@ std::string cleanText(std::string_view ansi) {
 }
 
 std::vector<Posting> customerPostings(const JournalRules& rules, const std::vector<JournalLine>& lines, long account,
-                                      const std::function<std::string(const JournalLine&)>& kidOf) {
+                                      const PostingKid& kidOf) {
     std::vector<Posting> out;
-    Dec total, summed, roundingTotal;
+    Dec total, roundingTotal;
     const JournalLine* last = nullptr;
     bool rounded = false;
     auto close = [&] {
@@ -238,12 +239,10 @@ std::vector<Posting> customerPostings(const JournalRules& rules, const std::vect
             p.kind = Posting::Customer;
             p.line = *last;
             p.amount = amount;
-            const Dec& kidTotal = rules.kidAfterRounding ? amount : summed;
-            if (kidOf && kidTotal >= Dec(1)) p.kid = kidOf(*last);
+            if (kidOf) p.kid = kidOf(*last, amount);
             out.push_back(std::move(p));
         }
         total = Dec();
-        summed = Dec();
         rounded = false;
     };
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -252,7 +251,6 @@ std::vector<Posting> customerPostings(const JournalRules& rules, const std::vect
         last = &l;
         const Dec g = l.gross();
         total += g;
-        summed += g;
         const bool lastOfInvoice = i + 1 == lines.size() || lines[i + 1].invoice != l.invoice;
         if (rules.rounding == JournalRules::Rounding::OnLastLine && account != 0 && lastOfInvoice && !rounded) {
             const Dec r = total.rounded(0).withScale(2);
@@ -316,20 +314,23 @@ void journalStep(const JournalFormat& format, bool ledger) {
         if (ledger) {
             writePostings(*run, format, ledgerPostings(format.rules, lines));
         } else {
-            const rvkid::KidFormat kid = format.rules.kid;
-            auto kidOf = [&](const JournalLine& l) {
+            // The KID the invoice's giro printed: the office's, by the system this format exports to.
+            const OfficeKid office = officeKid(format.system);
+            auto kidOf = [&](const JournalLine& l, const Dec& toPay) {
                 const std::string invoice = std::to_string(l.invoice);
-                rvkid::KidNumbers n;
-                n.invoice = invoice;
-                n.customer = l.customer;
-                n.firm = GLOP.F.FIRMANREASY;
-                const rvkid::Kid k = rvkid::kidFor(kid, n);
+                const rvkid::Kid k = rvkid::invoiceKid(office.system, toPay, office.numbers(invoice, l.customer));
                 if (!k.overflow.empty()) note(*run, "Faktura " + invoice + " får ingen KID: " + k.overflow);
+                const int width = format.rules.kidWidth;
+                if (width > 0 && k.text.size() > static_cast<size_t>(width)) {
+                    note(*run, "Faktura " + invoice + " får ingen KID: KID-en " + k.text + " har mer enn " +
+                                   std::to_string(width) + " tegn");
+                    return std::string();
+                }
                 return k.text;
             };
             writePostings(*run, format,
                           customerPostings(format.rules, lines, roundingAccount(),
-                                           kid == rvkid::KidFormat::None ? nullptr : std::function(kidOf)));
+                                           format.rules.kid ? PostingKid(kidOf) : nullptr));
         }
     }
     separators = "";

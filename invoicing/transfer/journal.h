@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "invoicing/kid/kid.h"
 #include "invoicing/transfer/transfer.h"
 #include "runtime/base/decimal.h"
 #include "runtime/report/run.h"
@@ -60,21 +59,25 @@ struct JournalRules {
     bool zeroInvoices = false;      // an invoice of total zero is written too
     bool ledgerPerLine = false;     // one ledger posting per line, not per group
     bool skipZeroLines = false;     // a line of HIS.BELOP zero is neither posted nor marked
-    rvkid::KidFormat kid = rvkid::KidFormat::None;
-    bool kidAfterRounding = false;  // the KID follows the rounded total (else the total as summed)
+    bool kid = false;               // the customer posting carries the invoice's KID
+    int kidWidth = 0;               // the positions of its field, 0 any; a longer KID is left out (told), never cut
 };
 
+// The KID of a customer posting: of the invoice's last line, for the amount posted after the
+// rounding (what the invoice asks to be paid, as its giro does).
+using PostingKid = std::function<std::string(const JournalLine& line, const rv::Dec& toPay)>;
+
 // The postings of a journal, the lines in their reading order. `roundingAccount` 0: no rounding.
-// KIDs are built by `kidOf` (invoice, customer) when the total asks for one.
+// Each customer posting's KID is `kidOf`'s ("" without it).
 std::vector<Posting> customerPostings(const JournalRules& rules, const std::vector<JournalLine>& lines,
-                                      long roundingAccount,
-                                      const std::function<std::string(const JournalLine&)>& kidOf = nullptr);
+                                      long roundingAccount, const PostingKid& kidOf = nullptr);
 std::vector<Posting> ledgerPostings(const JournalRules& rules, const std::vector<JournalLine>& lines);
 
 // What a format writes its postings with; the record buffer KUN holds the posting's customer (blank
 // when there is none).
 struct JournalFormat {
-    const char* name;  // in warnings
+    const char* name;    // in warnings
+    const char* system;  // the accounting system (OPL.REGNSYST) it exports to: the row of its KIDs
     JournalRules rules;
     const rv::storage::LineLayout* posting;
     void (*write)(rv::storage::LineBuilder& b, const Posting& p);

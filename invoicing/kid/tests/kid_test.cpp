@@ -1,11 +1,14 @@
 // Check digits and KIDs: MOD10 and MOD11 over their edge cases, every row of the KID table with
-// its length, the proof print's text, numbers that do not fit, and the accounting exports' KIDs.
+// its length, the proof print's text, numbers that do not fit, the accounting exports' KIDs, and
+// when an invoice has one.
 
 #include "invoicing/kid/kid.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 namespace rvkid {
 namespace {
@@ -42,7 +45,6 @@ TEST(Kids, EveryRowOfTheTable) {
     n.easyFirm = 7;
     n.easyGroup = 3;
     n.firm = 8;
-    n.diYear = 3;
     const struct {
         const char* system;
         bool sg, shortKid;
@@ -55,12 +57,14 @@ TEST(Kids, EveryRowOfTheTable) {
         {"EasyRegn", false, false, KidFormat::EasyRegn, "000001001" "000045" "03" "007" "20", Check::Mod10},
         {"Rubicon", false, false, KidFormat::Rubicon, "9" "008" "00001001" "000000045", Check::Mod10},
         {"FACTS", false, false, KidFormat::Facts, "00001001" "000045", Check::Mod11},
-        {"DI", false, false, KidFormat::Di, "3" "00000045" "001001", Check::Mod10},
+        // DI and Navision print what their exports send: the FACTS row.
+        {"DI", false, false, KidFormat::Facts, "00001001" "000045", Check::Mod11},
+        {"Nav1", false, false, KidFormat::Facts, "00001001" "000045", Check::Mod11},
         {"Visma", false, false, KidFormat::Visma, "000045" "01001", Check::Mod10},
         {"Scenario", false, false, KidFormat::Scenario, "00000045" "00001001", Check::Mod10},
         {"VismaGlobal", false, false, KidFormat::VismaGlobal, "451001", Check::Mod11},
     };
-    const size_t lengths[] = {16, 19, 23, 22, 15, 16, 12, 17, 7};
+    const size_t lengths[] = {16, 19, 23, 22, 15, 15, 15, 12, 17, 7};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const auto& r = rows[i];
         const KidFormat f = kidFormatFor(r.system, r.sg, r.shortKid);
@@ -70,9 +74,13 @@ TEST(Kids, EveryRowOfTheTable) {
         EXPECT_EQ(k.text.size(), lengths[i]) << r.system;
         EXPECT_EQ(k.overflow, "");
     }
-    // The table holds one row per format, the SG row first.
+    // The table holds one row per format, the SG row first, and every system is in one row only.
     EXPECT_EQ(kidRows().front().format, KidFormat::SgFactoring);
-    EXPECT_EQ(kidRows().size(), 9u);
+    EXPECT_EQ(kidRows().size(), 8u);
+    std::set<std::pair<std::string_view, bool>> seen;
+    for (const KidRow& row : kidRows())
+        for (std::string_view system : row.systems)
+            EXPECT_TRUE(seen.insert({system, row.shortForm}).second) << system;
 }
 
 TEST(Kids, SystemsWithoutKid) {
@@ -128,14 +136,29 @@ TEST(Kids, TheAccountingExportsKids) {
     EXPECT_EQ(kidFor(KidFormat::Facts, {.invoice = "123", .customer = 45}).text, "000001230000456");
 }
 
-TEST(Kids, DiYearDigit) {
+// The one KID of an invoice: given when one whole krone or more is to be paid, by the system's row.
+TEST(Kids, AnInvoiceHasAKidWhenAKroneOrMoreIsToBePaid) {
+    const KidNumbers n{.invoice = "123", .customer = 45, .client = 12};
+    const std::string sg = "900120000012300";
     const struct {
-        int year, digit;
-    } years[] = {{2001, 1}, {2006, 1}, {2002, 2}, {2007, 2}, {2003, 3}, {2005, 3}, {2008, 3},
-                 {2004, 4}, {2009, 4}, {2010, 5}};
-    for (const auto& y : years) EXPECT_EQ(diYearDigit(y.year, 9), y.digit) << y.year;
-    EXPECT_EQ(diYearDigit(2024, 0), 0);
-    EXPECT_EQ(diYearDigit(2024, 4), 4);  // the previous invoice's digit
+        KidSystem office;
+        const char* toPay;
+        std::string kid;
+    } cases[] = {
+        {{"VismaGlobal"}, "1250.00", "451231"},
+        {{"VismaGlobal"}, "1.00", "451231"},     // a total of 0.50-0.99 rounded up
+        {{"VismaGlobal"}, "0.99", ""},
+        {{"VismaGlobal"}, "0.00", ""},
+        {{"VismaGlobal"}, "-500.00", ""},        // a credit note
+        {{"DI"}, "1.00", "000001230000456"},
+        {{"Nav1     "}, "1.00", "000001230000456"},
+        {{"DI", true}, "1.00", sg + mod10(sg)},  // SG factoring, whatever the system
+        {{"Standard"}, "1250.00", ""},
+        {{""}, "1250.00", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(invoiceKid(c.office, *rv::Dec::parse(c.toPay), n).text, c.kid) << c.office.system << " " << c.toPay;
+    }
 }
 
 }  // namespace
