@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "data/integrity/helpers.h"
 #include "invoicing/factoring/factoring_file.h"
 #include "invoicing/factoring/transfer_report.h"
 #include "invoicing/records/invoice_totals.h"
@@ -296,7 +297,8 @@ TEST(FactoringVat, ALineCarriesTheRateOfItsOwnCode) {
         const char* amount;
         const char* total;
     };
-    const rv::Dec firm = dec("25.00");
+    const rv::Dec firm = GLOP.F.MVAPROSENT;
+    GLOP.F.MVAPROSENT = dec("25.00");
     for (const Case& c : std::vector<Case>{{"250", "1000.00", "1250.00"},
                                            {"150", "12.34", "14.19"},    // 1.851 of VAT
                                            {"150", "-12.34", "-14.19"},  // half away from zero
@@ -305,8 +307,9 @@ TEST(FactoringVat, ALineCarriesTheRateOfItsOwnCode) {
                                            {"Nei", "100.00", "100.00"},
                                            {"0", "100.00", "100.00"},
                                            {"", "100.00", "100.00"}}) {
-        EXPECT_EQ(lineTotal(dec(c.amount), lineVatRate(c.code, firm)), dec(c.total)) << c.code << " " << c.amount;
+        EXPECT_EQ(lineTotal(dec(c.amount), rvint::lineVatRate(c.code)), dec(c.total)) << c.code << " " << c.amount;
     }
+    GLOP.F.MVAPROSENT = firm;
 }
 
 TEST_F(FactoringFile, TheTransferReportReadsBackFromItsPdf) {
