@@ -63,13 +63,12 @@ EconomyFigures economyFigures(const rv::Dec& assignment) {
     readSums(f);
 
     // Each line's amount with its VAT added to the running total as the invoice's own sums add it.
-    const rv::Dec firmRate = GLOP.F.MVAPROSENT;
     rvint::InvoiceSums invoiced;
     rv::storage::Table& h = HistFakt.table();
     h.clearRecord();
     HIS.OPPDRAG = assignment;
     h.setFrom(HistFakt_Fields::Key_Oppdrag);
-    while (h.next() == 0 && HIS.OPPDRAG == assignment) invoiced.add(rv::Dec(HIS.BELOP), rvint::lineVatRate(HIS.MVAKODE.clip(), firmRate));
+    while (h.next() == 0 && HIS.OPPDRAG == assignment) invoiced.add(rv::Dec(HIS.BELOP), rvint::lineVatRate(HIS.MVAKODE.clip()));
     f.invoiced = invoiced.total;
 
     rv::storage::Table& tl = TRAKART.table();

@@ -106,7 +106,6 @@ void TBL_HIS_OVERSIKT() {
 
     long active = 0;  // the invoice shown (Aktiv_faktura)
     rv::Dec sum = 0, vat = 0, total = 0;
-    const rv::Dec firmRate = GLOP.F.MVAPROSENT;
     const bool roundsToKroner = GLOP.F.KONTOAVR != 0;
     auto totals = [&] {
         rvint::InvoiceSums s;
@@ -117,7 +116,7 @@ void TBL_HIS_OVERSIKT() {
         h.setFrom(HistFakt_Fields::Key_Spor);
         int rc;
         while ((rc = h.next()) == 0 && HIS.KUNDENR == customer && HIS.FAKTURANR == active) {
-            const rv::Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip(), firmRate);
+            const rv::Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip());
             s.add(rv::Dec(HIS.BELOP), rate, !rate.isZero());
         }
         sum = (s.vatBase + s.vatFree).withScale(2);

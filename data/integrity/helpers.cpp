@@ -26,6 +26,7 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
 #include "runtime/ui/backend.h"
+#include "rvdb/globals.h"
 
 namespace rvint {
 namespace {
@@ -102,7 +103,7 @@ std::string SCRAMBLE_TEXT(std::string_view text) {
     return rv::ansiToUtf8(a);  // lossless for every byte, so the scrambled bytes come back as they are
 }
 
-rv::Dec GET_MVASATS(std::string_view code) {
+rv::Dec lineVatRate(std::string_view code) {
     std::string a = rv::utf8ToAnsi(code);
     if (a.size() > 3) a.resize(3);
     a.resize(clipRight(a).size());
@@ -111,7 +112,7 @@ rv::Dec GET_MVASATS(std::string_view code) {
     rv::upperAnsiInPlace(upper.data(), upper.size());
     const rv::Dec none = rv::Dec::fromUnits(0, 2);
     if (upper == "NEI") return none;
-    if (upper == "JA") return rv::Dec::fromUnits(2400, 2);
+    if (upper == "JA") return rv::Dec(rvdb::GLOP.F.MVAPROSENT).withScale(2);
 
     // A number: blanks before it, a sign, digits with at most one decimal point; read exactly, then
     // divided by ten and kept with two decimals (half away from zero).
@@ -121,13 +122,6 @@ rv::Dec GET_MVASATS(std::string_view code) {
     const std::optional<rv::Dec> value = rv::Dec::parse(s);
     if (!value) return none;
     return rv::Dec::fromUnits(value->units(), value->scale() + 1).withScale(2);
-}
-
-rv::Dec lineVatRate(std::string_view code, const rv::Dec& firmRate) {
-    std::string word(code.substr(0, code.find_last_not_of(' ') + 1));
-    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (word == "JA") return firmRate.withScale(2);
-    return GET_MVASATS(code);
 }
 
 std::string openPostingsFile(std::string_view exportFile, long group, long firm) {

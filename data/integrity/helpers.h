@@ -27,15 +27,13 @@ std::string PROPERCASE(std::string_view text);
 inline constexpr unsigned char kScrambleByte = 0x1F;  // the low byte of 0x52564B1F
 std::string SCRAMBLE_TEXT(std::string_view text);
 
-// The VAT rate in percent of a VAT code, exact with two decimals: its first three characters read as
-// a number divided by 10 ("250" gives 25.00, "125" 12.50), "JA" 24.00, "NEI" 0.00 (any case); 0.00
-// for anything else.
-rv::Dec GET_MVASATS(std::string_view code);
-
-// The VAT rate in percent of a posted line's code as invoicing charges it: posting writes the rate
-// times ten ("250" is 25.00); "Ja" of older postings is the firm's rate `firmRate` (OPL:MVAPROSENT),
-// not GET_MVASATS' fixed 24; "Nei" none (any case). Every reader of posted lines takes this one.
-rv::Dec lineVatRate(std::string_view code, const rv::Dec& firmRate);
+// The VAT rate in percent of a posted invoice line, exact with two decimals, as the invoice run
+// charged it, from the line's code `code` (HIS:MVAKODE). Every reader of posted lines takes this one,
+// so that a copy, a journal, an export and a window of one invoice show one VAT. The posting writes
+// the rate times ten: the first three characters read as a number divided by 10 ("250" gives 25.00,
+// "125" 12.50, "0" none). Lines stored before that carry "Ja" or "Nei" (any case): "Ja" was charged
+// at the firm's rate (GLOP:F's OPL:MVAPROSENT), "Nei" none. 0.00 for anything else.
+rv::Dec lineVatRate(std::string_view code);
 
 // The accounting system's open-postings file beside its export file `exportFile`: in the export
 // file's own folder (rv::folderOf, whatever the file's name), "dkig<group>d1.txt" when the group is

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/factoring/transfer_report.h"
 #include "invoicing/records/count_window.h"
 #include "invoicing/records/invoice_totals.h"
 #include "rvdb/dictionary.h"
-#include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/exportunit.h"
@@ -52,8 +52,8 @@ void fail(const std::string& text) { rv::ui::message(text, "FEIL!", rv::ui::Icon
 
 // One walk over the chosen journals in HIS:Key_JourFakt order: each complete invoice goes to
 // `take` (false stops the walk). 0, or the code of the read error that ended it.
-int walkInvoices(rv::storage::Table& history, long from, long to, const rv::Dec& firmRate,
-                 const std::function<bool(const FactoringInvoice&)>& take, CountWindow& shown) {
+int walkInvoices(rv::storage::Table& history, long from, long to, const std::function<bool(const FactoringInvoice&)>& take,
+                 CountWindow& shown) {
     long lines = 0;
     shown.show(0);
     HIS.JOURNALNR = static_cast<int32_t>(from);
@@ -75,7 +75,7 @@ int walkInvoices(rv::storage::Table& history, long from, long to, const rv::Dec&
             open = FactoringInvoice{HIS.KUNDENR, HIS.FAKTURANR, static_cast<long>(HIS.FAKTDATO.value().toInt()),
                                     static_cast<long>(HIS.FORFALLDATO.value().toInt()), rv::Dec::fromUnits(0, 2)};
         }
-        open->total += lineTotal(HIS.BELOP, lineVatRate(HIS.MVAKODE.clip(), firmRate));
+        open->total += lineTotal(HIS.BELOP, rvint::lineVatRate(HIS.MVAKODE.clip()));
     }
     if (open) take(*open);
     return 0;
@@ -156,7 +156,6 @@ void DANN_FACTFIL() {
     shown.window().setTitle("Eksport av faktura til " + companyName);
     const long client = FAC.KLINR;
     rv::storage::Table& history = HistFakt.table();
-    const rv::Dec firmRate = GLOP.F.MVAPROSENT;
     // A company without a record format: the bundle's message, FinansCredit's twice for each of the
     // journals' invoices (as it is taken and where its record would be written), and no file, no
     // completion message and no report.
@@ -166,7 +165,7 @@ void DANN_FACTFIL() {
             return;
         }
         rv::ui::message("Kan ikke danne bunt. Format for FinansCredit er ikke definert");
-        walkInvoices(history, run.fromJournal, run.toJournal, firmRate, [](const FactoringInvoice&) {
+        walkInvoices(history, run.fromJournal, run.toJournal, [](const FactoringInvoice&) {
             for (int i = 0; i < 2; ++i) rv::ui::message("Kan ikke danne poster. Format for FinansCredit er ikke definert");
             return true;
         }, shown);
@@ -199,7 +198,7 @@ void DANN_FACTFIL() {
 
     // First pass: the sums, and every value checked against its field before anything is written.
     std::string refused;
-    int rc = walkInvoices(history, run.fromJournal, run.toJournal, firmRate, [&](const FactoringInvoice& invoice) {
+    int rc = walkInvoices(history, run.fromJournal, run.toJournal, [&](const FactoringInvoice& invoice) {
         refused = tooLong(invoice);
         if (!refused.empty()) return false;
         (invoice.total.sign() < 0 ? run.creditSum : run.invoiceSum) += invoice.total;
@@ -226,7 +225,7 @@ void DANN_FACTFIL() {
     LineBuilder bundle(kBundle), record(kInvoice);
     fillBundle(bundle, client, exportDate, run.invoiceSum, run.creditSum);
     file.add(bundle);
-    rc = walkInvoices(history, run.fromJournal, run.toJournal, firmRate, [&](const FactoringInvoice& invoice) {
+    rc = walkInvoices(history, run.fromJournal, run.toJournal, [&](const FactoringInvoice& invoice) {
         fillInvoice(record, client, exportDate, invoice);
         return file.add(record);
     }, shown);

@@ -11,14 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "data/integrity/helpers.h"
 #include "data/integrity/invoice_sums.h"
 #include "runtime/base/decimal.h"
 
 namespace rvfakt {
-
-// The VAT rate in percent of a posted line's code (data/integrity/helpers.h).
-using rvint::lineVatRate;
 
 // The sums of an invoice (data/integrity/invoice_sums.h, shared with the invoice history).
 using rvint::InvoiceSums;

@@ -51,8 +51,6 @@ void readRange(rv::storage::View& view, InvoicingReport& run, int key, const Ran
     run.start = [from = r.from] { HIS.JOURNALNR = static_cast<int32_t>(from); };
 }
 
-Dec rateOfLine() { return rvint::GET_MVASATS(HIS.MVAKODE.clip()); }
-
 // The page heading of the three reports: firm, title, run date, period and journal of the line at
 // the top of the page.
 struct Heading {
@@ -157,7 +155,7 @@ void FAKTJOURNAL_RAPP() {
         any = true;
         lastJournal = HIS.JOURNALNR;
         lastInvoice = HIS.FAKTURANR;
-        const Dec rate = rateOfLine();
+        const Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip());
         sums.add(HIS.BELOP.value(), rate, !rate.isZero());
         invoice = figuresOf(sums, rounds);
         journal = done;
@@ -220,7 +218,7 @@ void postingSummary(bool perAccountOnly) {
     readRange(view, run, HistFakt_Fields::Key_Konter, range);
     run.test = [] { return HIS.BELOP.value().isZero() ? RowTest::Filtered : RowTest::Accepted; };
     run.row = [&] {
-        const Dec rate = rateOfLine();
+        const Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip());
         const Dec amount = HIS.BELOP.value();
         PL = rate.isZero() ? Dec() : -rvint::lineTotal(amount, rate);
         FR = rate.isZero() ? -amount : Dec();

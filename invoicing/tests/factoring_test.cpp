@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "data/integrity/helpers.h"
 #include "invoicing/factoring/factoring_file.h"
 #include "invoicing/factoring/transfer_report.h"
 #include "invoicing/records/invoice_totals.h"
+#include "invoicing/tests/factoring_run.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/picture.h"
@@ -32,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace rvdb;
 using rvframe::testing::addRow;
+using testing::runExport;
 using testing::runProcedure;
 
 std::string readFile(const std::string& path) {
@@ -124,35 +127,6 @@ public:
     std::string out_ = office.path("ut");
     long id_ = 0;
 };
-
-// Runs the export with the preview of its report closed; the messages shown.
-std::vector<std::string> runExport() {
-    rv::FixedNow now(rv::makeDate(17, 12, 2026), rv::makeClock(9, 41));
-    rv::ui::Robot r;
-    std::atomic<bool> ended = false;
-    r.start([&] {
-        DANN_FACTFIL();
-        ended = true;
-    });
-    std::vector<std::string> shown;
-    while (!ended) {
-        r.settle();
-        if (r.messagePending()) {
-            auto m = r.nextMessage();
-            shown.push_back(m.text());
-            m.answer(m.text().find("finnes fra før") != std::string::npos ? rv::ui::button::No : rv::ui::button::Ok);
-            continue;
-        }
-        const auto open = r.openWindows();
-        if (std::find(open.begin(), open.end(), "Forhåndsvisning") != open.end()) {
-            shown.push_back("preview");
-            r.window("Forhåndsvisning").close();
-        }
-    }
-    r.settle();
-    EXPECT_TRUE(ended);
-    return shown;
-}
 
 TEST_F(FactoringFile, TheJournalsGiveTheGoldenFile) {
     severalJournals();
@@ -296,7 +270,8 @@ TEST(FactoringVat, ALineCarriesTheRateOfItsOwnCode) {
         const char* amount;
         const char* total;
     };
-    const rv::Dec firm = dec("25.00");
+    const rv::Dec firm = GLOP.F.MVAPROSENT;
+    GLOP.F.MVAPROSENT = dec("25.00");
     for (const Case& c : std::vector<Case>{{"250", "1000.00", "1250.00"},
                                            {"150", "12.34", "14.19"},    // 1.851 of VAT
                                            {"150", "-12.34", "-14.19"},  // half away from zero
@@ -305,8 +280,9 @@ TEST(FactoringVat, ALineCarriesTheRateOfItsOwnCode) {
                                            {"Nei", "100.00", "100.00"},
                                            {"0", "100.00", "100.00"},
                                            {"", "100.00", "100.00"}}) {
-        EXPECT_EQ(lineTotal(dec(c.amount), lineVatRate(c.code, firm)), dec(c.total)) << c.code << " " << c.amount;
+        EXPECT_EQ(lineTotal(dec(c.amount), rvint::lineVatRate(c.code)), dec(c.total)) << c.code << " " << c.amount;
     }
+    GLOP.F.MVAPROSENT = firm;
 }
 
 TEST_F(FactoringFile, TheTransferReportReadsBackFromItsPdf) {

@@ -23,6 +23,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/text.h"
 #include "runtime/ui/headless.h"
+#include "rvdb/globals.h"
 
 namespace rvint {
 namespace {
@@ -66,27 +67,36 @@ TEST(HelpersText, ScrambleIsItsOwnInverseAndAlways80Characters) {
     }
 }
 
-// The rate is an exact decimal with two places: a gross amount computed from it is exact too.
+// A posted line's rate as the run charged it, an exact decimal with two places: the rate times ten
+// as the posting writes it, "Ja" of older lines at the firm's rate (here 25, never a fixed 24), so
+// that a gross amount computed from it is exact too.
 TEST(HelpersText, VatRates) {
+    const rv::Dec firmRate = rvdb::GLOP.F.MVAPROSENT;
+    rvdb::GLOP.F.MVAPROSENT = *rv::Dec::parse("25");
     const struct {
         const char* code;
         const char* rate;
     } cases[] = {
-        {"ja", "24.00"},   {"JA ", "24.00"}, {"Ja", "24.00"},  {"nei", "0.00"}, {"NEI", "0.00"},  {"250", "25.00"},
+        {"ja", "25.00"},   {"JA ", "25.00"}, {"Ja", "25.00"},  {"nei", "0.00"}, {"NEI", "0.00"},  {"250", "25.00"},
         {"120", "12.00"},  {"80", "8.00"},   {"2500", "25.00"}, {"150", "15.00"}, {"125", "12.50"}, {"", "0.00"},
         {"abc", "0.00"},   {"JAX", "0.00"},  {"1.5", "0.15"},  {" 80", "8.00"},  {"-80", "-8.00"}, {".05", "0.01"},
-        {"1,5", "0.00"},   {"1 5", "0.00"},  {"+", "0.00"},    {"5.", "0.50"},
+        {"1,5", "0.00"},   {"1 5", "0.00"},  {"+", "0.00"},    {"5.", "0.50"},   {"0", "0.00"},    {"240", "24.00"},
     };
     for (const auto& c : cases) {
-        const rv::Dec rate = GET_MVASATS(c.code);
+        const rv::Dec rate = lineVatRate(c.code);
         EXPECT_EQ(rate.toFixed(2), c.rate) << '"' << c.code << '"';
         EXPECT_EQ(rate.scale(), 2) << '"' << c.code << '"';
         EXPECT_EQ(rate, *rv::Dec::parse(c.rate)) << '"' << c.code << '"';
     }
+    // "Ja" follows the firm's rate; a number does not.
+    rvdb::GLOP.F.MVAPROSENT = *rv::Dec::parse("12.5");
+    EXPECT_EQ(lineVatRate("JA").toFixed(2), "12.50");
+    EXPECT_EQ(lineVatRate("250").toFixed(2), "25.00");
     // 1000.10 kroner at 12.5 %: 1125.11250 exactly, 1125.11 at two decimals.
-    const rv::Dec gross = *rv::Dec::parse("1000.10") * (GET_MVASATS("125") / 100 + 1);
+    const rv::Dec gross = *rv::Dec::parse("1000.10") * (lineVatRate("125") / 100 + 1);
     EXPECT_EQ(gross, *rv::Dec::parse("1125.1125"));
     EXPECT_EQ(gross.rounded(2).toFixed(2), "1125.11");
+    rvdb::GLOP.F.MVAPROSENT = firmRate;
 }
 
 // The accounting system's open postings: the file beside the export file, named by the group, or

@@ -47,6 +47,7 @@ protected:
         GLOP.F.PNR = "0150";
         GLOP.F.PSTED = "OSLO";
         GLOP.F.KONTOAVR = 0;
+        GLOP.F.MVAPROSENT = 24;  // the rate of the "JA" lines
     }
     void add(const Line& l) {
         addRow(HistFakt, [&] {
