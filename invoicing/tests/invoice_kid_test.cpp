@@ -127,13 +127,12 @@ TEST_F(Transfer, TheGiroPrintsTheKidItsExportSends) {
     const struct System {
         const char* system;
         KidField kid;  // where its export writes the KID
-        bool holdsSg;  // the field holds SG factoring's 16 positions
     } systems[] = {
-        {"VismaGlobal", firstLineField(',', 19), true},
-        {"Rubicon", firstLineField(',', 19), true},
-        {"Nav1", firstLineField(';', 13, "3;"), true},
-        {"DI", fixedField(74, 15), false},
-        {"FACTS", fixedField(74, 15), false},
+        {"VismaGlobal", firstLineField(',', 19)},
+        {"Rubicon", firstLineField(',', 19)},
+        {"Nav1", firstLineField(';', 13, "3;")},
+        {"DI", fixedField(74, 15)},
+        {"FACTS", fixedField(74, 15)},
     };
     const struct Total {
         const char* amount;  // the line before VAT
@@ -148,29 +147,24 @@ TEST_F(Transfer, TheGiroPrintsTheKidItsExportSends) {
         {"0.32", true, false},      // 0.40, rounded down to nothing
     };
     for (const System& s : systems)
-        for (bool sg : {false, true})
-            for (const Total& t : totals) {
-                SCOPED_TRACE(std::string(s.system) + (sg ? " SG" : "") + " " + t.amount + (t.rounding ? " rounded" : ""));
-                KidOffice office(s.system, t.rounding, sg);
-                const std::string printed = office.printed(t.amount);
-                std::string told;
-                const std::string exported = office.exported(t.amount, s.kid, &told);
+        for (const Total& t : totals) {
+            SCOPED_TRACE(std::string(s.system) + " " + t.amount + (t.rounding ? " rounded" : ""));
+            std::string printed, told;
+            {
+                KidOffice office(s.system, t.rounding, false);
+                printed = office.printed(t.amount);
                 EXPECT_EQ(!printed.empty(), t.kid) << printed;
-                if (sg && !s.holdsSg && t.kid) {
-                    // Never cut to a KID that matches nothing: left out, and the user is told.
-                    EXPECT_EQ(exported, "");
-                    EXPECT_NE(told.find("Faktura 1001 får ingen KID: KID-en " + printed + " har mer enn 15 tegn"),
-                              std::string::npos)
-                        << told;
-                } else {
-                    EXPECT_EQ(printed, exported);
-                    EXPECT_EQ(told.find("KID"), std::string::npos) << told;
-                }
-                // With SG factoring both carry the factoring company's KID: 9, client 12, invoice.
-                if (!printed.empty()) {
-                    EXPECT_EQ(printed.rfind("9001200001001", 0) == 0, sg) << printed;
-                }
+                EXPECT_EQ(office.exported(t.amount, s.kid, &told), printed);
+                EXPECT_EQ(told.find("KID"), std::string::npos) << told;
             }
+            // Under SG factoring the giro asks for the payment to the factoring company with its
+            // KID (9, client 12, invoice), which it matches; the export keeps the system's own.
+            KidOffice factored(s.system, t.rounding, true);
+            const std::string toSg = factored.printed(t.amount);
+            EXPECT_EQ(!toSg.empty(), t.kid);
+            if (t.kid) EXPECT_EQ(toSg.rfind("9001200001001", 0), 0u) << toSg;
+            EXPECT_EQ(factored.exported(t.amount, s.kid, &told), printed);
+        }
 }
 
 TEST_F(Transfer, SystemsWithoutAnExportPrintTheirOwnKidAndSystemsWithoutARowNone) {

@@ -16,12 +16,12 @@
 // - a customer missing for a posting gives blank texts and zero numbers, told the same way;
 // - the KID is the one the invoice's giro printed (rvkid::invoiceKid over the office's settings,
 //   by the format's system): VismaGlobal and Rubicon their own row, DI, Navision and FACTS the
-//   "FACTS" row (invoice 8, customer 6, MOD11), SG factoring the factoring company's; every
-//   format writes it when the amount posted after the rounding is 1.00 or more, as the giro
-//   decides on the amount it prints (DI, VismaGlobal and Rubicon tested the total before the
-//   rounding, so that a total of 0.50-0.99 with a rounding account had a KID on paper only);
-//   a KID longer than the format's field (SG's 16 positions in DI's and FACTS's 15) is left out
-//   and told, never cut.
+//   "FACTS" row (invoice 8, customer 6, MOD11); every format writes it when the amount posted
+//   after the rounding is 1.00 or more, as the giro decides on the amount it prints (DI,
+//   VismaGlobal and Rubicon tested the total before the rounding, so that a total of 0.50-0.99
+//   with a rounding account had a KID on paper only). Under SG factoring the giro prints the
+//   factoring company's KID, for the payment to it; the export keeps the system's own. A KID
+//   longer than the format's field is left out and told, never cut.
 
 #include <string>
 

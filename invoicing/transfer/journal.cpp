@@ -315,7 +315,10 @@ void journalStep(const JournalFormat& format, bool ledger) {
             writePostings(*run, format, ledgerPostings(format.rules, lines));
         } else {
             // The KID the invoice's giro printed: the office's, by the system this format exports to.
-            const OfficeKid office = officeKid(format.system);
+            // With SG factoring the giro asks the customer to pay the factoring company with its own
+            // KID, which SG matches; the accounting system keeps its own row's KID, as it always had.
+            OfficeKid office = officeKid(format.system);
+            office.system.sgFactoring = false;
             auto kidOf = [&](const JournalLine& l, const Dec& toPay) {
                 const std::string invoice = std::to_string(l.invoice);
                 const rvkid::Kid k = rvkid::invoiceKid(office.system, toPay, office.numbers(invoice, l.customer));
