@@ -68,7 +68,7 @@ EconomyFigures economyFigures(const rv::Dec& assignment) {
     h.clearRecord();
     HIS.OPPDRAG = assignment;
     h.setFrom(HistFakt_Fields::Key_Oppdrag);
-    while (h.next() == 0 && HIS.OPPDRAG == assignment) invoiced.add(rv::Dec(HIS.BELOP), rvint::lineVatRate(HIS.MVAKODE.clip()));
+    while (h.next() == 0 && HIS.OPPDRAG == assignment) invoiced.add(rv::Dec(HIS.BELOP), rvint::GET_MVASATS(HIS.MVAKODE.clip()));
     f.invoiced = invoiced.total;
 
     rv::storage::Table& tl = TRAKART.table();

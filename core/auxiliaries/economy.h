@@ -41,7 +41,7 @@ struct EconomyFigures {
 };
 
 // The sums, the invoiced amount and the not-invoiced figures of `assignment`, then the lines. The
-// VAT rate of a history line is the one invoicing charges (rvint::lineVatRate).
+// VAT rate of a history line is the one invoicing charges (rvint::GET_MVASATS).
 // The reads stop at the first error of a table and keep what they summed. Reads the thread's
 // OK_Trans, OK_Konto, HistFakt and TRAKART.
 EconomyFigures economyFigures(const rv::Dec& assignment);

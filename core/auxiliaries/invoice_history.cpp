@@ -116,7 +116,7 @@ void TBL_HIS_OVERSIKT() {
         h.setFrom(HistFakt_Fields::Key_Spor);
         int rc;
         while ((rc = h.next()) == 0 && HIS.KUNDENR == customer && HIS.FAKTURANR == active) {
-            const rv::Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip());
+            const rv::Dec rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
             s.add(rv::Dec(HIS.BELOP), rate, !rate.isZero());
         }
         sum = (s.vatBase + s.vatFree).withScale(2);

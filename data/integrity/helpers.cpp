@@ -103,7 +103,7 @@ std::string SCRAMBLE_TEXT(std::string_view text) {
     return rv::ansiToUtf8(a);  // lossless for every byte, so the scrambled bytes come back as they are
 }
 
-rv::Dec lineVatRate(std::string_view code) {
+rv::Dec GET_MVASATS(std::string_view code) {
     std::string a = rv::utf8ToAnsi(code);
     if (a.size() > 3) a.resize(3);
     a.resize(clipRight(a).size());

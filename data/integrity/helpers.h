@@ -33,7 +33,7 @@ std::string SCRAMBLE_TEXT(std::string_view text);
 // the rate times ten: the first three characters read as a number divided by 10 ("250" gives 25.00,
 // "125" 12.50, "0" none). Lines stored before that carry "Ja" or "Nei" (any case): "Ja" was charged
 // at the firm's rate (GLOP:F's OPL:MVAPROSENT), "Nei" none. 0.00 for anything else.
-rv::Dec lineVatRate(std::string_view code);
+rv::Dec GET_MVASATS(std::string_view code);
 
 // The accounting system's open-postings file beside its export file `exportFile`: in the export
 // file's own folder (rv::folderOf, whatever the file's name), "dkig<group>d1.txt" when the group is

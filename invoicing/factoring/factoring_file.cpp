@@ -75,7 +75,7 @@ int walkInvoices(rv::storage::Table& history, long from, long to, const std::fun
             open = FactoringInvoice{HIS.KUNDENR, HIS.FAKTURANR, static_cast<long>(HIS.FAKTDATO.value().toInt()),
                                     static_cast<long>(HIS.FORFALLDATO.value().toInt()), rv::Dec::fromUnits(0, 2)};
         }
-        open->total += lineTotal(HIS.BELOP, rvint::lineVatRate(HIS.MVAKODE.clip()));
+        open->total += lineTotal(HIS.BELOP, rvint::GET_MVASATS(HIS.MVAKODE.clip()));
     }
     if (open) take(*open);
     return 0;

@@ -148,7 +148,7 @@ void RAPFAKTKOPI() {
         if (!any || HIS.FAKTURANR != invoice) sums = {};
         any = true;
         invoice = HIS.FAKTURANR;
-        const Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip());
+        const Dec rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
         LOKMVAPROS = rate;
         sums.add(HIS.BELOP.value(), rate, !rate.isZero());
         FRITT = sums.vatFree;

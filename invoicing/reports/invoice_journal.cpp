@@ -155,7 +155,7 @@ void FAKTJOURNAL_RAPP() {
         any = true;
         lastJournal = HIS.JOURNALNR;
         lastInvoice = HIS.FAKTURANR;
-        const Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip());
+        const Dec rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
         sums.add(HIS.BELOP.value(), rate, !rate.isZero());
         invoice = figuresOf(sums, rounds);
         journal = done;
@@ -218,7 +218,7 @@ void postingSummary(bool perAccountOnly) {
     readRange(view, run, HistFakt_Fields::Key_Konter, range);
     run.test = [] { return HIS.BELOP.value().isZero() ? RowTest::Filtered : RowTest::Accepted; };
     run.row = [&] {
-        const Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip());
+        const Dec rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
         const Dec amount = HIS.BELOP.value();
         PL = rate.isZero() ? Dec() : -rvint::lineTotal(amount, rate);
         FR = rate.isZero() ? -amount : Dec();

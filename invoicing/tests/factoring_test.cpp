@@ -280,7 +280,7 @@ TEST(FactoringVat, ALineCarriesTheRateOfItsOwnCode) {
                                            {"Nei", "100.00", "100.00"},
                                            {"0", "100.00", "100.00"},
                                            {"", "100.00", "100.00"}}) {
-        EXPECT_EQ(lineTotal(dec(c.amount), rvint::lineVatRate(c.code)), dec(c.total)) << c.code << " " << c.amount;
+        EXPECT_EQ(lineTotal(dec(c.amount), rvint::GET_MVASATS(c.code)), dec(c.total)) << c.code << " " << c.amount;
     }
     GLOP.F.MVAPROSENT = firm;
 }

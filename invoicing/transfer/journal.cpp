@@ -53,7 +53,7 @@ JournalLine snapshot() {
     l.year = HIS.REGNSKAR.ansi();
     l.period = HIS.REGNPER.ansi();
     l.amount = HIS.BELOP;
-    l.rate = rvint::lineVatRate(HIS.MVAKODE.clip());
+    l.rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
     return l;
 }
 

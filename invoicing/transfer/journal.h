@@ -13,7 +13,7 @@
 // export unit; the ledger step names the lines it sends for their "Ja".
 //
 // The gross amount of a line is HIS.BELOP × (1 + VAT rate / 100) held with 2 decimals (half away
-// from zero), the rate exactly as rvint::lineVatRate gives it, in both steps of every format.
+// from zero), the rate exactly as rvint::GET_MVASATS gives it, in both steps of every format.
 
 #include <functional>
 #include <optional>

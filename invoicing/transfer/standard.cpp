@@ -95,7 +95,7 @@ void customerLine(LineBuilder& b) {
 }
 
 void invoiceLine(LineBuilder& b) {
-    const rv::Dec rate = rvint::lineVatRate(HIS.MVAKODE.clip());
+    const rv::Dec rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
     b.clear();
     b.put(0, "3")
         .integer(1, HIS.JOURNALNR)

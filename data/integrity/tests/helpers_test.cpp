@@ -83,17 +83,17 @@ TEST(HelpersText, VatRates) {
         {"1,5", "0.00"},   {"1 5", "0.00"},  {"+", "0.00"},    {"5.", "0.50"},   {"0", "0.00"},    {"240", "24.00"},
     };
     for (const auto& c : cases) {
-        const rv::Dec rate = lineVatRate(c.code);
+        const rv::Dec rate = GET_MVASATS(c.code);
         EXPECT_EQ(rate.toFixed(2), c.rate) << '"' << c.code << '"';
         EXPECT_EQ(rate.scale(), 2) << '"' << c.code << '"';
         EXPECT_EQ(rate, *rv::Dec::parse(c.rate)) << '"' << c.code << '"';
     }
     // "Ja" follows the firm's rate; a number does not.
     rvdb::GLOP.F.MVAPROSENT = *rv::Dec::parse("12.5");
-    EXPECT_EQ(lineVatRate("JA").toFixed(2), "12.50");
-    EXPECT_EQ(lineVatRate("250").toFixed(2), "25.00");
+    EXPECT_EQ(GET_MVASATS("JA").toFixed(2), "12.50");
+    EXPECT_EQ(GET_MVASATS("250").toFixed(2), "25.00");
     // 1000.10 kroner at 12.5 %: 1125.11250 exactly, 1125.11 at two decimals.
-    const rv::Dec gross = *rv::Dec::parse("1000.10") * (lineVatRate("125") / 100 + 1);
+    const rv::Dec gross = *rv::Dec::parse("1000.10") * (GET_MVASATS("125") / 100 + 1);
     EXPECT_EQ(gross, *rv::Dec::parse("1125.1125"));
     EXPECT_EQ(gross.rounded(2).toFixed(2), "1125.11");
     rvdb::GLOP.F.MVAPROSENT = firmRate;

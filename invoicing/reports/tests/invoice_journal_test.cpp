@@ -74,7 +74,7 @@ protected:
             l.customer = static_cast<int32_t>(p.customer);
             l.account = static_cast<int32_t>(p.account);
             l.amount = dec(p.amount);
-            l.rate = rvint::lineVatRate(p.vat);
+            l.rate = rvint::GET_MVASATS(p.vat);
             out.push_back(l);
         }
         return out;
