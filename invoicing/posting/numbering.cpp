@@ -98,16 +98,26 @@ NumberSources openingSources(std::vector<std::string>& warnings) {
 
 std::string checkFree(long firstInvoice, long count, long journal) {
     rv::storage::Table& h = HistFakt.table();
+    // The first posted line at or after the record buffer's value of `key`: 0, the end
+    // (RecordNotAvailable: nothing there), or the failure of the read, which is never "free".
+    auto firstFrom = [&h](int key) {
+        const int rc = h.setFrom(key);
+        return rc != 0 ? rc : h.next();
+    };
+    auto unread = [](int rc) { return "Feil ved les av HistFakt, feilkode : " + std::to_string(rc); };
     // The lowest posted number at or after the first: inside the range means taken.
     HistFakt.clearRecord();
     HIS.FAKTURANR = static_cast<int32_t>(firstInvoice);
-    if (h.setFrom(HistFakt_Fields::Key_FaktNr) == 0 && h.next() == 0 &&
-        static_cast<long>(HIS.FAKTURANR) < firstInvoice + std::max(count, 1L))
+    int rc = firstFrom(HistFakt_Fields::Key_FaktNr);
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) return unread(rc);
+    if (rc == 0 && static_cast<long>(HIS.FAKTURANR) < firstInvoice + std::max(count, 1L))
         return "Systemet vil nå tildele fakturanummer som allerede er benyttet.  Dette må rettes !";
     HistFakt.clearRecord();
     HIS.JOURNALNR = static_cast<int32_t>(journal);
     HIS.FAKTURANR = INT32_MIN;
-    if (h.setFrom(HistFakt_Fields::Key_JourFakt) == 0 && h.next() == 0 && static_cast<long>(HIS.JOURNALNR) == journal)
+    rc = firstFrom(HistFakt_Fields::Key_JourFakt);
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) return unread(rc);
+    if (rc == 0 && static_cast<long>(HIS.JOURNALNR) == journal)
         return "Systemet vil nå tildele journalnummer som allerede er benyttet.  Dette må rettes !";
     rv::clearError();
     return "";
