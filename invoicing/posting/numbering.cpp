@@ -1,10 +1,8 @@
 #include "invoicing/posting/numbering.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 
 #include "core/lookups/counters.h"
 #include "invoicing/posting/posting.h"
@@ -127,18 +125,13 @@ namespace {
 
 // One number stored in its source: the journal number or the last invoice number, as the one field
 // of the card, the counter or the firm record read just before. 0, or the code with `failure` the
-// log line.
+// log line. (A record the previous run wrote is free the moment its commit is: no waiting here,
+// inside the posting's transaction.)
 int storeOnce(const NumberSources& s, bool journal, long value, std::string& where);
 
-// A record the previous run wrote in its transaction stays held by it for a moment after its
-// commit (until it lets the written rows go): 43 then is tried again, for up to two seconds.
 int storeNumber(const NumberSources& s, bool journal, long value, std::string& failure) {
     std::string where;
-    int rc = storeOnce(s, journal, value, where);
-    for (int i = 0; rc == rv::err::RecordHeld && i < 200; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        rc = storeOnce(s, journal, value, where);
-    }
+    const int rc = storeOnce(s, journal, value, where);
     if (rc != 0)
         failure = std::string("Feil ved skriv av siste ") + (journal ? "journalnummer (" : "fakturanummer (") + where +
                   ") Kode " + std::to_string(rc);
