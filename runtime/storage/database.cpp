@@ -217,7 +217,7 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.c_str(), &d->db_, flags, nullptr);
+    int rc = openSqlite(path, &d->db_, flags);
     if (rc != SQLITE_OK) {
         setSqliteError(d->db_, rc, path);
         return nullptr;
@@ -491,6 +491,14 @@ int setSqliteError(sqlite3* db, int rc, std::string_view file) {
             }
     }
     return errorCode();
+}
+
+int openSqlite(const std::string& path, sqlite3** db, int flags) {
+    const int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_db_config(*db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(*db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    return rc;
 }
 
 std::string quoteIdentifier(std::string_view name) {

@@ -247,6 +247,12 @@ bool lockHoldBytes(int fd, short type, int64_t start, int64_t length = 1, bool w
 // given up as part of the commit, and nobody meets one held (43) that its writer has committed.
 inline constexpr int64_t kCommitGate = 0;
 
+// Opens an SQLite connection as sqlite3_open_v2 does, with SQLite's fallback that reads a
+// double-quoted name it does not know as a text turned off (SQLITE_DBCONFIG_DQS_DML and _DDL): a
+// misspelt column in quotes is an error, never the text of its name. Every SQLite connection of the
+// system and its benchmarks is opened here. SQLite's result; *db as sqlite3_open_v2 leaves it.
+int openSqlite(const std::string& path, sqlite3** db, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+
 // "name" with embedded quotes doubled: any text is safe as an SQL identifier.
 std::string quoteIdentifier(std::string_view name);
 

@@ -1409,6 +1409,28 @@ TEST_F(TableTest, ReadOnlyOpenRefusesWrites) {
     EXPECT_EQ(addCustomer(t, 1, "A"), err::AccessDenied);
 }
 
+// A name in double quotes is always a column: a misspelt one is an error, in a query and in the
+// schema, never the text of its name (SQLite's fallback for double-quoted strings is off).
+TEST_F(TableTest, AMisspeltColumnInDoubleQuotesIsAnErrorNotAText) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Navnet"), 0);
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    // What the statement reads, or "failed".
+    auto run = [&](const std::string& sql) -> std::string {
+        Statement s(*db, sql);
+        const int rc = s.ok() ? s.step() : -1;
+        std::string got = rc == kRow ? std::string(s.text(0)) : rc == kDone ? "" : "failed";
+        s.reset();
+        return got;
+    };
+    EXPECT_EQ(run("SELECT \"NAVN\" FROM \"KUNDE\""), "Navnet");
+    EXPECT_EQ(run("SELECT \"NAVNN\" FROM \"KUNDE\""), "failed");
+    EXPECT_EQ(run("SELECT \"NAVN\" FROM \"KUNDE\" WHERE \"NAVN\" = \"Navnet\""), "failed");
+    EXPECT_EQ(run("SELECT \"NAVN\" FROM \"KUNDE\" WHERE \"NAVN\" = 'Navnet'"), "Navnet");
+    EXPECT_FALSE(db->exec("CREATE INDEX \"KUNDE$feil\" ON \"KUNDE\"(\"NAVNN\")"));
+}
+
 TEST_F(TableTest, SeeksUseTheKeyIndexes) {
     if (onPostgres()) GTEST_SKIP() << "SQLite's query plans";
     Table& t = openCustomers();
