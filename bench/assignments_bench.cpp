@@ -21,6 +21,7 @@
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "core/assignments/assignments.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/ini.h"
@@ -107,7 +108,7 @@ struct Data {
         });
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE o(nr INTEGER, txt TEXT, txt2 TEXT, kunde INTEGER, kort TEXT, ansvar INTEGER, sakbeh INTEGER, "
              "frist INTEGER, altnr TEXT, eksref TEXT, arkivnr INTEGER, slutt INTEGER, hgrp INTEGER, gmlnr TEXT, "

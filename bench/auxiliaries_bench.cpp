@@ -24,6 +24,7 @@
 #include "core/auxiliaries/auxiliaries.h"
 #include "core/frame/session.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/qt_app.h"
@@ -72,10 +73,10 @@ struct Data {
             check(rv::storage::commitTransaction() == 0, "commit");
         }
         rv::storage::closeThreadStorage();
-        check(sqlite3_open((folder + "/revikon.db").c_str(), &ours) == SQLITE_OK, "ours open");
+        check(rv::storage::openSqlite((folder + "/revikon.db").c_str(), &ours) == SQLITE_OK, "ours open");
         sqlite3_busy_timeout(ours, 5000);
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "CREATE TABLE o(nr INTEGER PRIMARY KEY, status TEXT, ansvar INTEGER, txt2 TEXT); BEGIN");
         sqlite3_stmt* s;
         sqlite3_prepare_v2(raw, "INSERT INTO o VALUES(?, 'A', 1, 'Linje to')", -1, &s, nullptr);

@@ -26,6 +26,7 @@
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
 #include "invoicing/start/values.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/printer.h"
@@ -64,7 +65,7 @@ struct Data {
             buildRaw();
             folder.built();
         }
-        check(sqlite3_open((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
     }
 
     static void buildOurs() {
@@ -133,7 +134,7 @@ struct Data {
     }
 
     void buildRaw() {
-        check(sqlite3_open("raw.sqlite", &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite("raw.sqlite", &raw) == SQLITE_OK, "raw open");
         rvbench::exec(raw,
                       "CREATE TABLE tra(id INTEGER PRIMARY KEY, fanr INTEGER, kunde INTEGER, oppdrag INTEGER, akt INTEGER,"
                       " dato INTEGER, timer INTEGER, sats INTEGER, belop INTEGER, txt TEXT, ans INTEGER, kat TEXT);"

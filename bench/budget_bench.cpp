@@ -26,6 +26,7 @@
 #include "budget/budget.h"
 #include "budget/reports.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/runtime_lock.h"
@@ -140,7 +141,7 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE l(id INTEGER, buv INTEGER, aar INTEGER, periode INTEGER, ans INTEGER, kun INTEGER, opp INTEGER, "
              "antall INTEGER, aktiv TEXT); BEGIN");

@@ -19,6 +19,7 @@
 #include "bench/setup_checks.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/table.h"
@@ -107,7 +108,7 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE o(id INTEGER PRIMARY KEY, sort TEXT, navn TEXT, epost TEXT, tlf TEXT, mob TEXT, fax TEXT, orgnr TEXT, persnr TEXT);"
              "CREATE TABLE k(nr INTEGER PRIMARY KEY, sort TEXT, navn TEXT, epost TEXT, tlf TEXT, mob TEXT, fax TEXT, orgnr TEXT,"

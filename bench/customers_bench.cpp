@@ -32,6 +32,7 @@
 #include "core/customers/printouts.h"
 #include "data/forms/browse.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/qt_app.h"
@@ -101,7 +102,7 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE k(nr INTEGER, navn TEXT, sort TEXT, tlf TEXT, orgnr TEXT, postnr TEXT, ansvar INTEGER, kat TEXT, "
              "bransje INTEGER);"

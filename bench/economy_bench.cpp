@@ -26,6 +26,7 @@
 #include "core/auxiliaries/economy.h"
 #include "core/auxiliaries/open_postings.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/table.h"
@@ -119,7 +120,7 @@ struct Data {
         check(expected.lines.size() == static_cast<size_t>(kTypes) && !expected.invoiced.isZero() && !expected.hours.isZero(), "expected figures");
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");
         exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,

@@ -21,6 +21,7 @@
 #include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/factoring/factoring_file.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -86,7 +87,7 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE h(id INTEGER PRIMARY KEY, journalnr INTEGER, fakturanr INTEGER, kundenr INTEGER, faktdato INTEGER,"
              " forfalldato INTEGER, belop INTEGER, mvakode TEXT); BEGIN");

@@ -99,7 +99,7 @@ struct Data {
         old = std::filesystem::current_path();
         std::filesystem::current_path(folder);
         sqlite3* raw = nullptr;
-        check(sqlite3_open("raw.db", &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite("raw.db", &raw) == SQLITE_OK, "raw open");
         sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         for (const Size& z : sizes()) {
             Table& t = z.ref.table();
@@ -206,7 +206,7 @@ public:
 private:
     void run() {
         sqlite3* db = nullptr;
-        check(sqlite3_open_v2("raw.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite("raw.db", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) == SQLITE_OK, "raw open");
         const std::string cache = "PRAGMA cache_size=-" + std::to_string(kPageCacheKib);  // as our connections have it
         sqlite3_exec(db, cache.c_str(), nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;

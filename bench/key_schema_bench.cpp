@@ -202,7 +202,7 @@ int cacheKib = kPageCacheKib;  // as the storage layer sets it; 0: SQLite's own
 // A connection as the storage layer opens one: WAL, synchronous NORMAL, the two collations.
 sqlite3* openDatabase(const std::string& path) {
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK, path);
+    check(rv::storage::openSqlite(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX) == SQLITE_OK, path);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_create_collation(db, "NORWEGIAN", SQLITE_UTF8, nullptr, collateNorwegian);

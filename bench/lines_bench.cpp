@@ -24,6 +24,7 @@
 #include "bench/setup_checks.h"
 #include "core/assignments/rules/line_store.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "runtime/storage/table.h"
 
@@ -82,7 +83,7 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");  // as the storage layer keeps its databases
         exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,

@@ -23,6 +23,7 @@
 #include "bench/setup_checks.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -132,7 +133,7 @@ struct Data {
     }
 
     void buildRaw() {
-        check(sqlite3_open((folder.path() + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "PRAGMA journal_mode=WAL;"
              "CREATE TABLE o(id INTEGER, navn TEXT, sort TEXT, tlf TEXT, fax TEXT, mobtlf TEXT, persnr TEXT, orgnr TEXT, att TEXT,"

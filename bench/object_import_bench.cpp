@@ -22,6 +22,7 @@
 #include "bench/setup_checks.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/table.h"
@@ -84,7 +85,7 @@ struct Data {
             for (int n = 1; n <= kLines; ++n) out << line(n) << "\r\n";
         }
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE o(id INTEGER PRIMARY KEY, nr INTEGER, navn TEXT, sort TEXT, adr1 TEXT, adr2 TEXT, adr3 TEXT, postnr TEXT,"
              " poststed TEXT, lan TEXT, att TEXT, tlf TEXT, fax TEXT, mob TEXT, epost TEXT, orgnr TEXT, persnr TEXT, ref1 TEXT,"

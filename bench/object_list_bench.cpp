@@ -19,6 +19,7 @@
 #include "bench/setup_checks.h"
 #include "core/objects/reports.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/printer.h"
@@ -71,7 +72,7 @@ struct Data {
             }
             check(rv::storage::commitTransaction() == 0, "commit");
         }
-        check(sqlite3_open((folder.path() + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "CREATE TABLE o(id INTEGER, navn TEXT, sort TEXT, adr1 TEXT, postnr TEXT, poststed TEXT, tlf TEXT);"
                   "CREATE TABLE k(nr INTEGER, navn TEXT, obj_id INTEGER); BEGIN");
         sqlite3_stmt* o;

@@ -23,6 +23,7 @@
 #include "bench/setup_checks.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/table.h"
@@ -90,7 +91,7 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE o(id INTEGER PRIMARY KEY, nr INTEGER, navn TEXT, sort TEXT, tlf TEXT, fax TEXT, mob TEXT, epost TEXT,"
              " adr1 TEXT, poststed TEXT, att TEXT, orgnr TEXT, persnr TEXT, ref1 TEXT, ref2 TEXT);"

@@ -25,6 +25,7 @@
 #include "data/integrity/tableuse.h"
 #include "invoicing/onaccount/onaccount.h"
 #include "invoicing/records/work_tables.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "runtime/storage/table.h"
 
@@ -90,7 +91,7 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");
         exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,

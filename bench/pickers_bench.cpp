@@ -19,6 +19,7 @@
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "core/lookups/pickers.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/table.h"
@@ -79,7 +80,7 @@ struct Data {
         t.close();
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "CREATE TABLE o(nr INTEGER, txt TEXT, txt2 TEXT, kunde INTEGER, status TEXT, ansvar INTEGER); BEGIN");
         sqlite3_stmt* s;
         sqlite3_prepare_v2(raw, "INSERT INTO o VALUES(?,?,'',?,'A',1)", -1, &s, nullptr);

@@ -24,6 +24,7 @@
 #include "invoicing/start/pickfile.h"
 #include "invoicing/start/values.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/headless.h"
@@ -94,7 +95,7 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");  // as the storage layer keeps its databases
         exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,

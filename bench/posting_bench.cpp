@@ -24,6 +24,7 @@
 #include "invoicing/posting/posting.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/start/values.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "runtime/storage/table.h"
 
@@ -68,7 +69,7 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");  // as the storage layer keeps its databases
         exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,

@@ -25,6 +25,7 @@
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/drafts.h"
 #include "invoicing/records/work_tables.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "runtime/storage/table.h"
 
@@ -122,7 +123,7 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");  // as the storage layer keeps its databases
         exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,

@@ -266,13 +266,13 @@ struct Data {
         folder = templ;
         previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        check(sqlite3_open_v2("raw.db", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite("raw.db", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX) == SQLITE_OK, "raw open");
         check(rawExec(raw, "PRAGMA journal_mode=WAL") && rawExec(raw, "PRAGMA synchronous=NORMAL") &&
                   rawExec(raw, "PRAGMA cache_size=-" + std::to_string(kPageCacheKib)),
               "raw pragmas");
         for (int n : kSizes)
             if (options.wants(n)) sizes.emplace_back(n).build(raw);
-        check(sqlite3_open_v2("revikon.db", &oursFile, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "our database");
+        check(rv::storage::openSqlite("revikon.db", &oursFile, SQLITE_OPEN_READWRITE) == SQLITE_OK, "our database");
         checkpoint();
     }
 

@@ -26,6 +26,7 @@
 #include "bench/work_folder.h"
 #include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -52,7 +53,7 @@ struct Data {
 
     void build() {
         folder.enter("time-bank-bench");
-        check(sqlite3_open((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");
         exec(raw, "CREATE TABLE t (id INTEGER PRIMARY KEY, aar INTEGER, periode INTEGER, ansatt INTEGER, dato INTEGER, kat TEXT, kunde INTEGER,"
                   " oppdrag INTEGER, art INTEGER, timer INTEGER, sats INTEGER, belop INTEGER, kost INTEGER, txt TEXT, overdato INTEGER)");

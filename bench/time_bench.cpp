@@ -19,6 +19,7 @@
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/table.h"
@@ -84,7 +85,7 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE k(nr INTEGER PRIMARY KEY, sort TEXT); CREATE TABLE o(nr INTEGER PRIMARY KEY, status TEXT, ansvar INTEGER);"
              "CREATE TABLE t(id INTEGER PRIMARY KEY, kunde INTEGER, oppdrag INTEGER); BEGIN");

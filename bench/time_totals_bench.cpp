@@ -21,6 +21,7 @@
 #include "bench/setup_checks.h"
 #include "core/assignments/rules/line_rules.h"
 #include "core/assignments/rules/line_store.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/storage/table.h"
@@ -51,7 +52,7 @@ struct Data {
         folder = mkdtemp(templ);
         old = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");
         exec(raw, "CREATE TABLE t (id INTEGER PRIMARY KEY, aar INTEGER, periode INTEGER, ansatt INTEGER, dato INTEGER, kat TEXT,"
                   " kunde INTEGER, timer INTEGER, belop INTEGER)");

@@ -28,6 +28,7 @@
 #include "data/integrity/tableuse.h"
 #include "invoicing/kid/kid.h"
 #include "invoicing/transfer/transfer.h"
+#include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -90,7 +91,7 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(sqlite3_open((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE h(id INTEGER PRIMARY KEY, journalnr INTEGER, fakturanr INTEGER, kundenr INTEGER, oppdrag INTEGER,"
              " varenr INTEGER, faktdato INTEGER, forfalldato INTEGER, belop INTEGER, mvakode TEXT, konto INTEGER,"

@@ -77,7 +77,7 @@ struct Data {
             buildRaw();
             folder.built();
         }
-        check(sqlite3_open((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
     }
 
     static void buildOurs() {
@@ -146,7 +146,7 @@ struct Data {
     }
 
     void buildRaw() {
-        check(sqlite3_open("raw.sqlite", &raw) == SQLITE_OK, "raw open");
+        check(rv::storage::openSqlite("raw.sqlite", &raw) == SQLITE_OK, "raw open");
         rvbench::exec(raw,
                       "CREATE TABLE opp(nr INTEGER PRIMARY KEY, kunde INTEGER);"
                       "CREATE TABLE tra(id INTEGER PRIMARY KEY, oppdrag INTEGER, aar INTEGER, periode INTEGER, kat TEXT,"

@@ -62,29 +62,34 @@ long calendarDate(long date) {
     return chosen;
 }
 
-int fetchPayouts(const PayoutSelection& sel, std::vector<PayoutLine>& list) {
+int fetchPayouts(const PayoutSelection& sel, std::vector<PayoutLine>& list, std::string& failure) {
     rv::storage::Table& t = TraUt.table();
     t.clearRecord();
     TRU.AAR = sel.year;
     TRU.PERIODE = sel.periodFrom;
-    t.setFrom(TraUt_Fields::DATO_KEY);
-    int rc = 0;
+    std::vector<PayoutLine> fetched = list;  // the list changes only when the whole read succeeds
+    int rc = t.setFrom(TraUt_Fields::DATO_KEY);
     int added = 0;
-    while ((rc = t.next()) == 0) {
+    while (rc == 0 && (rc = t.next()) == 0) {
         if (TRU.AAR != sel.year || TRU.PERIODE > sel.periodTo) break;
         if (sel.one && TRU.ANSATTNR != sel.employee) continue;
         if (TRU.BRUK != "U" || TRU.OVERDATO != 0) continue;
         const Dec id(TRU.ID);
-        if (std::any_of(list.begin(), list.end(), [&](const PayoutLine& l) { return l.id == id; })) continue;
+        if (std::any_of(fetched.begin(), fetched.end(), [&](const PayoutLine& l) { return l.id == id; })) continue;
         PayoutLine line{id, TRU.AAR, TRU.PERIODE, TRU.ANSATTNR, personName(TRU.ANSATTNR), Dec(TRU.ANTALL), typeText(TRU.TRAKAT.clip()),
                         TRU.TEKST.clip()};
-        auto at = std::upper_bound(list.begin(), list.end(), line, [](const PayoutLine& a, const PayoutLine& b) {
+        auto at = std::upper_bound(fetched.begin(), fetched.end(), line, [](const PayoutLine& a, const PayoutLine& b) {
             return std::tie(a.year, a.period, a.employee) < std::tie(b.year, b.period, b.employee);
         });
-        list.insert(at, std::move(line));
+        fetched.insert(at, std::move(line));
         ++added;
     }
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) {
+        failure = "Feil ved les av TraUt, feilkode : " + std::to_string(rc);
+        return -1;
+    }
     rv::clearError();
+    list = std::move(fetched);
     return added;
 }
 
@@ -313,8 +318,9 @@ void TBLOPPGJORUTTAK() {
         if (e.accepted(fetch)) {
             if (HENTUTTAKWIN(sel)) {
                 rv::ui::BusyCursor busy;
-                fetchPayouts(sel, TRUOQ);
-                if (TRUOQ.empty()) rv::ui::message(" Ingen poster er funnet for videre behandling.", "MELDING");
+                std::string failure;
+                if (fetchPayouts(sel, TRUOQ, failure) < 0) rv::ui::message(failure, "FEIL", Icon::Stop);
+                else if (TRUOQ.empty()) rv::ui::message(" Ingen poster er funnet for videre behandling.", "MELDING");
                 print.enable(!TRUOQ.empty());
             }
             show();

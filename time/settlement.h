@@ -30,8 +30,9 @@ struct PayoutSelection {
 };
 
 // Adds the open payouts of the selection that the list lacks, each at its place by year, period
-// and person; returns how many were added.
-int fetchPayouts(const PayoutSelection& sel, std::vector<PayoutLine>& list);
+// and person; returns how many were added. When TraUt cannot be read (not open, or a read that
+// fails) -1 with `failure` the message, and the list as it was: an unread table is not "none open".
+int fetchPayouts(const PayoutSelection& sel, std::vector<PayoutLine>& list, std::string& failure);
 // Marks the lines paid from the last to the first: a line leaves the list once its withdrawal is
 // written with today's settlement date; one that is gone, changed, paid meanwhile or could not be
 // written stays with the reason as its text.

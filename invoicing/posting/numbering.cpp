@@ -1,10 +1,8 @@
 #include "invoicing/posting/numbering.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 
 #include "core/lookups/counters.h"
 #include "invoicing/posting/posting.h"
@@ -98,16 +96,26 @@ NumberSources openingSources(std::vector<std::string>& warnings) {
 
 std::string checkFree(long firstInvoice, long count, long journal) {
     rv::storage::Table& h = HistFakt.table();
+    // The first posted line at or after the record buffer's value of `key`: 0, the end
+    // (RecordNotAvailable: nothing there), or the failure of the read, which is never "free".
+    auto firstFrom = [&h](int key) {
+        const int rc = h.setFrom(key);
+        return rc != 0 ? rc : h.next();
+    };
+    auto unread = [](int rc) { return "Feil ved les av HistFakt, feilkode : " + std::to_string(rc); };
     // The lowest posted number at or after the first: inside the range means taken.
     HistFakt.clearRecord();
     HIS.FAKTURANR = static_cast<int32_t>(firstInvoice);
-    if (h.setFrom(HistFakt_Fields::Key_FaktNr) == 0 && h.next() == 0 &&
-        static_cast<long>(HIS.FAKTURANR) < firstInvoice + std::max(count, 1L))
+    int rc = firstFrom(HistFakt_Fields::Key_FaktNr);
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) return unread(rc);
+    if (rc == 0 && static_cast<long>(HIS.FAKTURANR) < firstInvoice + std::max(count, 1L))
         return "Systemet vil nå tildele fakturanummer som allerede er benyttet.  Dette må rettes !";
     HistFakt.clearRecord();
     HIS.JOURNALNR = static_cast<int32_t>(journal);
     HIS.FAKTURANR = INT32_MIN;
-    if (h.setFrom(HistFakt_Fields::Key_JourFakt) == 0 && h.next() == 0 && static_cast<long>(HIS.JOURNALNR) == journal)
+    rc = firstFrom(HistFakt_Fields::Key_JourFakt);
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) return unread(rc);
+    if (rc == 0 && static_cast<long>(HIS.JOURNALNR) == journal)
         return "Systemet vil nå tildele journalnummer som allerede er benyttet.  Dette må rettes !";
     rv::clearError();
     return "";
@@ -117,18 +125,13 @@ namespace {
 
 // One number stored in its source: the journal number or the last invoice number, as the one field
 // of the card, the counter or the firm record read just before. 0, or the code with `failure` the
-// log line.
+// log line. (A record the previous run wrote is free the moment its commit is: no waiting here,
+// inside the posting's transaction.)
 int storeOnce(const NumberSources& s, bool journal, long value, std::string& where);
 
-// A record the previous run wrote in its transaction stays held by it for a moment after its
-// commit (until it lets the written rows go): 43 then is tried again, for up to two seconds.
 int storeNumber(const NumberSources& s, bool journal, long value, std::string& failure) {
     std::string where;
-    int rc = storeOnce(s, journal, value, where);
-    for (int i = 0; rc == rv::err::RecordHeld && i < 200; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        rc = storeOnce(s, journal, value, where);
-    }
+    const int rc = storeOnce(s, journal, value, where);
     if (rc != 0)
         failure = std::string("Feil ved skriv av siste ") + (journal ? "journalnummer (" : "fakturanummer (") + where +
                   ") Kode " + std::to_string(rc);

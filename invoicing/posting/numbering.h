@@ -29,7 +29,8 @@ NumberSources openingSources(std::vector<std::string>& warnings);
 
 // The check that the numbers a run of `count` invoices would take are free: none of the invoice
 // numbers first .. first + count - 1 in HistFakt, and no row of the journal (whatever its invoice
-// number). "" free, otherwise the message.
+// number). "" free, otherwise the message: also when HistFakt cannot be read (not open, or a read
+// that fails), since numbers that could not be looked at are not known to be free.
 std::string checkFree(long firstInvoice, long count, long journal);
 
 // Inside the posting transaction: the sources read again, the run's journal number taken and

@@ -541,6 +541,13 @@ TEST_F(Posting, TheFreeCheckCoversEveryNumberOfTheRunAndTheWholeJournal) {
     EXPECT_EQ(checkFree(1004, 5, 41), "Systemet vil nå tildele journalnummer som allerede er benyttet.  Dette må rettes !");
 }
 
+TEST_F(Posting, NumbersThatCouldNotBeLookedAtAreNeverFree) {
+    earlierHistory(1003, 1, "");
+    ASSERT_FALSE(HistFakt.table().isOpen());
+    EXPECT_EQ(checkFree(1001, 2, 50), "Feil ved les av HistFakt, feilkode : 37");
+    EXPECT_EQ(checkFree(5000, 1, 50), "Feil ved les av HistFakt, feilkode : 37") << "not even where nothing is posted";
+}
+
 TEST_F(Posting, TheChecksBeforeARun) {
     head(1, 7);
     line(1, 1, "1000.00");

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,28 @@ TEST_F(Transfer, WithAlleEveryOrdinaryCustomerGoesAgain) {
     std::istringstream lines(readFile(target()));
     for (std::string l; std::getline(lines, l);) types += l.substr(0, 11) + "|";
     EXPECT_EQ(types, "2      1001|2      1002|2      1004|3         7|3         7|3         7|");
+}
+
+TEST_F(Transfer, ABirthNumberIsWrittenAsItsElevenDigitsWithItsLeadingZero) {
+    struct Case {
+        long customer;
+        const char* stored;
+        const char* written;  // positions 377-387
+    };
+    const Case cases[] = {
+        {2001, "01017012345", "01017012345"},
+        {2002, "24127912345", "24127912345"},
+        {2003, "1017012345", "01017012345"},  // kept without its zero: filled again
+        {2004, "", "           "},
+    };
+    office();
+    for (const Case& c : cases) customers({{c.customer, "Person", "Vanlig", 0, "", c.stored}});
+    start(no);
+    std::map<long, std::string> written;
+    std::istringstream lines(readFile(target()));
+    for (std::string l; std::getline(lines, l);)
+        if (l[0] == '2') written[std::stol(l.substr(1, 10))] = l.substr(376, 11);
+    for (const Case& c : cases) EXPECT_EQ(written[c.customer], c.written) << "\"" << c.stored << "\"";
 }
 
 TEST_F(Transfer, AFailureAtAnyStepOfWritingLeavesFileAndMarks) {

@@ -7,8 +7,9 @@
 // "not sent"); with "Alle" every one; only those of ordinary customers (status "Vanlig" or blank),
 // an assignment without its customer counting as one of a blank status. Every line of the journal
 // still "Nei"; when the journal has lines already sent ("Ja"), the user is asked whether they go
-// again, and they keep their mark. KUN.KUNFORETAK and KUN.KUNPERSNR are written as numbers, so a
-// personal number's leading zero is not in the file.
+// again, and they keep their mark. KUN.KUNFORETAK is written as a number; KUN.KUNPERSNR as its
+// eleven digits, zero-filled, since a birth number's leading zero is part of it (a blank one stays
+// blank rather than becoming a number of zeros).
 
 #include <string>
 
@@ -33,6 +34,7 @@ using rv::storage::LineLayout;
 namespace {
 
 const IntegerFormat kBlankZero{rv::storage::Align::Right, rv::storage::Fill::Blank, true};
+const IntegerFormat kBirthNumber{rv::storage::Align::Right, rv::storage::Fill::Zero, true};
 
 const LineLayout kAssignmentLine = LineLayout::fixed(
     "Oppdragslinje", 136,
@@ -89,7 +91,7 @@ void customerLine(LineBuilder& b) {
         .text(14, KUN.KUNDLMOB.ansi())
         .text(15, KUN.KUNDLEM.ansi())
         .textAsInteger(16, KUN.KUNFORETAK.ansi())
-        .textAsInteger(17, KUN.KUNPERSNR.ansi())
+        .textAsInteger(17, KUN.KUNPERSNR.ansi(), kBirthNumber)
         .text(18, KUN.KUNLAND.ansi())
         .text(19, KUN.KUNKATEGORI.ansi());
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -80,6 +81,52 @@ int openHoldsFile(const std::string& folder, const std::string& table) {
     if (fd >= 0) limitMode(file, kOfficeFileMode);
     return fd;
 }
+
+bool lockHoldBytes(int fd, short type, int64_t start, int64_t length, bool wait) {
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    if (!wait) return fcntl(fd, F_OFD_SETLK, &l) == 0;
+    RuntimeLock::Yield waiting;  // the holder may be another procedure thread of this process
+    int rc;
+    while ((rc = fcntl(fd, F_OFD_SETLKW, &l)) != 0 && errno == EINTR) {
+    }
+    return rc == 0;
+}
+
+namespace {
+
+// SQLite: the gates of the tables whose rows are kept, each once (two tables of one thread may be
+// one table of the database), closed before the transaction ends.
+std::vector<const KeptHolds*> closeGates(std::span<const KeptHolds> kept) {
+    std::vector<const KeptHolds*> gates;
+    for (const KeptHolds& k : kept) {
+        if (k.holdFd < 0) continue;
+        if (std::any_of(gates.begin(), gates.end(), [&](const KeptHolds* g) { return g->table == k.table; })) continue;
+        lockHoldBytes(k.holdFd, F_WRLCK, kCommitGate, 1, true);
+        gates.push_back(&k);
+    }
+    return gates;
+}
+
+// After the end: every row kept but the one each table holds itself given up, then the gates opened.
+void giveUpKept(std::span<const KeptHolds> kept, const std::vector<const KeptHolds*>& gates) {
+    for (const KeptHolds& k : kept) {
+        if (k.holdFd < 0) continue;
+        const int64_t first = kCommitGate + 1;
+        if (k.keep == 0) {
+            lockHoldBytes(k.holdFd, F_UNLCK, first, 0);
+            continue;
+        }
+        if (k.keep > first) lockHoldBytes(k.holdFd, F_UNLCK, first, k.keep - first);
+        lockHoldBytes(k.holdFd, F_UNLCK, k.keep + 1, 0);
+    }
+    for (const KeptHolds* g : gates) lockHoldBytes(g->holdFd, F_UNLCK, kCommitGate);
+}
+
+}  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
     rc_ = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
@@ -170,7 +217,7 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.c_str(), &d->db_, flags, nullptr);
+    int rc = openSqlite(path, &d->db_, flags);
     if (rc != SQLITE_OK) {
         setSqliteError(d->db_, rc, path);
         return nullptr;
@@ -387,20 +434,24 @@ bool Database::begin(int waitMs, const std::vector<std::string>& tables) {
     return true;
 }
 
-bool Database::commit() {
+// The server ends the transaction and gives up its kept holds in one round trip (pgengine.h); on
+// SQLite the gates stay closed from before the COMMIT until the rows are given up.
+bool Database::commit(std::span<const KeptHolds> kept) {
     if (!inTransaction_) return true;
-    if (pg_ ? !pg_->commit(path_) : !exec("COMMIT")) {
-        rollback();
-        return false;
-    }
+    const std::vector<const KeptHolds*> gates = pg_ ? std::vector<const KeptHolds*>{} : closeGates(kept);
+    const bool done = pg_ ? pg_->commit(path_, kept) : exec("COMMIT");
+    if (!done) rollback();
+    if (!pg_) giveUpKept(kept, gates);
     inTransaction_ = false;
-    return true;
+    return done;
 }
 
-bool Database::rollback() {
+bool Database::rollback(std::span<const KeptHolds> kept) {
     if (!inTransaction_) return true;
     inTransaction_ = false;
-    int rc = pg_ ? (pg_->rollback() ? SQLITE_OK : SQLITE_ERROR) : sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const std::vector<const KeptHolds*> gates = pg_ ? std::vector<const KeptHolds*>{} : closeGates(kept);
+    int rc = pg_ ? (pg_->rollback(kept) ? SQLITE_OK : SQLITE_ERROR) : sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!pg_) giveUpKept(kept, gates);
     // Every table of this connection may hold rows that are gone now.
     for (auto& [table, count] : writes_) ++count;
     return rc == SQLITE_OK;
@@ -440,6 +491,14 @@ int setSqliteError(sqlite3* db, int rc, std::string_view file) {
             }
     }
     return errorCode();
+}
+
+int openSqlite(const std::string& path, sqlite3** db, int flags) {
+    const int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_db_config(*db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(*db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    return rc;
 }
 
 std::string quoteIdentifier(std::string_view name) {

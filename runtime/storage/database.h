@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -97,6 +98,15 @@ inline constexpr size_t kPgNameMax = 63;
 
 class PgConnection;
 
+// The holds that an open transaction's writes kept in one table, for the transaction's end to give
+// up (Database::commit, rollback).
+struct KeptHolds {
+    std::string table;   // the table's name in the database
+    const void* owner;   // the Table whose holds they are
+    int holdFd = -1;     // its holds file (SQLite), -1 when it has none open
+    int64_t keep = 0;    // the row the table holds itself, which stays held (0: none)
+};
+
 class Database {
 public:
     // The calling thread's connection to the database of `folder` (a native path): the folder's
@@ -177,8 +187,9 @@ public:
     // of the whole database; PostgreSQL: the other transactions over one of `tables`, so that
     // transactions over unrelated tables never wait for each other), then fails with 32.
     bool begin(int waitMs, const std::vector<std::string>& tables = {});
-    bool commit();
-    bool rollback();
+    // The end of the transaction, which gives up the holds its writes kept (kCommitGate).
+    bool commit(std::span<const KeptHolds> kept = {});
+    bool rollback(std::span<const KeptHolds> kept = {});
     bool inTransaction() const { return inTransaction_; }
 
 private:
@@ -220,6 +231,27 @@ int setSqliteError(sqlite3* db, int rc, std::string_view file);
 // (made when missing); the folder and the file get the office's modes (kOfficeFolderMode,
 // kOfficeFileMode). The descriptor, or -1 with errno set.
 int openHoldsFile(const std::string& folder, const std::string& table);
+
+// Byte locks of a holds file, taken on its open file description (so that two opens of one file in
+// a process exclude each other as two processes do, and a holder's locks go when it dies):
+// `length` bytes from `start` (0: to the end of the file) as `type` (F_WRLCK, F_RDLCK or F_UNLCK).
+// Without `wait` false with errno EAGAIN or EACCES when another holds one of them; a wait lets the
+// process's other threads run meanwhile.
+bool lockHoldBytes(int fd, short type, int64_t start, int64_t length = 1, bool wait = false);
+
+// Byte 0 of a table's holds file, and row 0 of its holds on a server, is no row's: it is the
+// table's commit gate. The end of a transaction closes the gate of each table whose rows its writes
+// kept held (takes it exclusively) before the commit or rollback and opens it once it has given
+// those rows up. A station that finds a row held passes the gate (shared) and tries the row once
+// more: a row that is held because its transaction is ending is free then, so that the rows are
+// given up as part of the commit, and nobody meets one held (43) that its writer has committed.
+inline constexpr int64_t kCommitGate = 0;
+
+// Opens an SQLite connection as sqlite3_open_v2 does, with SQLite's fallback that reads a
+// double-quoted name it does not know as a text turned off (SQLITE_DBCONFIG_DQS_DML and _DDL): a
+// misspelt column in quotes is an error, never the text of its name. Every SQLite connection of the
+// system and its benchmarks is opened here. SQLite's result; *db as sqlite3_open_v2 leaves it.
+int openSqlite(const std::string& path, sqlite3** db, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 
 // "name" with embedded quotes doubled: any text is safe as an SQL identifier.
 std::string quoteIdentifier(std::string_view name);

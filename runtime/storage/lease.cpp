@@ -86,12 +86,7 @@ int takeLease(const std::string& folder, std::string_view name) {
         setFileSystemError(e, std::strerror(e), holdName(name));
         return errorCode();
     }
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = 0;
-    l.l_len = 1;
-    if (fcntl(fd, F_OFD_SETLK, &l) != 0) {
+    if (!lockHoldBytes(fd, F_WRLCK, 0)) {
         const int e = errno;
         ::close(fd);
         leases().erase(leaseKey(folder, name));

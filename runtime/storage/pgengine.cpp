@@ -480,15 +480,11 @@ int PgConnection::duplicateOf(PgStatement& s) {
 
 // A query of the engine's own with its values as text; the result when it gives rows (the caller
 // clears it), else nullptr with the failure noted.
-PGresult* PgConnection::query(const char* sql, std::initializer_list<std::string> values) {
-    dropAhead();
-    std::vector<const char*> texts;
-    for (const std::string& v : values) texts.push_back(v.c_str());
-    RuntimeLock::Yield waiting;  // a wait for a lock lets this process's other threads run
+const std::string* PgConnection::queryName(const char* sql, int params) {
     auto [known, fresh] = queries_.try_emplace(sql);
     if (fresh) {
         const std::string name = "rvq" + std::to_string(queries_.size());
-        PGresult* made = PQprepare(conn_, name.c_str(), sql, static_cast<int>(texts.size()), nullptr);
+        PGresult* made = PQprepare(conn_, name.c_str(), sql, params, nullptr);
         const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
         if (!ok) {
             queries_.erase(known);
@@ -498,7 +494,17 @@ PGresult* PgConnection::query(const char* sql, std::initializer_list<std::string
         if (!ok) return nullptr;
         known->second = name;
     }
-    PGresult* r = PQexecPrepared(conn_, known->second.c_str(), static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0);
+    return &known->second;
+}
+
+PGresult* PgConnection::query(const char* sql, std::initializer_list<std::string> values) {
+    dropAhead();
+    std::vector<const char*> texts;
+    for (const std::string& v : values) texts.push_back(v.c_str());
+    RuntimeLock::Yield waiting;  // a wait for a lock lets this process's other threads run
+    const std::string* name = queryName(sql, static_cast<int>(texts.size()));
+    if (!name) return nullptr;
+    PGresult* r = PQexecPrepared(conn_, name->c_str(), static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0);
     if (PQresultStatus(r) == PGRES_TUPLES_OK) return r;
     noteFailure(r);
     PQclear(r);
@@ -532,11 +538,80 @@ bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
     return ok;
 }
 
-// A COMMIT of a transaction that an earlier failure ended is a ROLLBACK on the server: a failure.
-bool PgConnection::commit(std::string_view file) {
+namespace {
+
+// The holds of a table's rows (the table as "<schema>.<table>", the row), and its gate: row 0, which
+// no row has (kCommitGate).
+constexpr const char* kTryRow = "SELECT pg_try_advisory_lock(hashtext($1), ($2::bigint & 2147483647)::int)";
+constexpr const char* kUnlockRow = "SELECT pg_advisory_unlock(hashtext($1), ($2::bigint & 2147483647)::int)";
+constexpr const char* kUnlockRows = "SELECT count(pg_advisory_unlock(hashtext($1), (r & 2147483647)::int)) FROM unnest($2::bigint[]) AS r";
+constexpr const char* kCloseGate = "SELECT pg_advisory_lock(hashtext($1), 0)";
+constexpr const char* kOpenGate = "SELECT pg_advisory_unlock(hashtext($1), 0)";
+constexpr const char* kPassGate = "SELECT pg_advisory_lock_shared(hashtext($1), 0)";
+constexpr const char* kLeaveGate = "SELECT pg_advisory_unlock_shared(hashtext($1), 0)";
+
+}  // namespace
+
+// The pipeline: the gates closed (in the tables' order, so that two ends never wait for each other
+// in a circle), the end, the rows given up, the gates opened. A failure stops the pipeline where it
+// happens; what it left undone is then done one statement at a time: the transaction rolled back
+// if it is still open, the rows and the gates given up. The end's own result is returned.
+PGresult* PgConnection::endWithHolds(const char* end, std::span<const KeptHolds> kept) {
     dropAhead();
     RuntimeLock::Yield waiting;
-    PGresult* r = PQexec(conn_, "COMMIT");
+    if (kept.empty()) return PQexec(conn_, end);
+    std::map<std::string, std::string> tables;  // "<schema>.<table>" -> its rows, each table once
+    for (const KeptHolds& k : kept) takeHeld(k.table, k.owner, k.keep, tables[schema_ + "." + k.table]);
+    const std::string *close = queryName(kCloseGate, 1), *rows = queryName(kUnlockRows, 2), *open = queryName(kOpenGate, 1);
+    bool sent = close && rows && open && PQenterPipelineMode(conn_) == 1;
+    int commands = 0;  // sent so far
+    auto send = [&](const std::string* name, const std::string& table, const std::string* list = nullptr) {
+        const std::string array = list ? "{" + *list + "}" : std::string();
+        const char* values[] = {table.c_str(), array.c_str()};
+        sent = sent && PQsendQueryPrepared(conn_, name->c_str(), list ? 2 : 1, values, nullptr, nullptr, 0) == 1;
+        commands += sent;
+    };
+    for (const auto& [table, list] : tables) send(close, table);
+    const int endAt = commands;
+    sent = sent && PQsendQueryParams(conn_, end, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    commands += sent;
+    for (const auto& [table, list] : tables)
+        if (!list.empty()) send(rows, table, &list);
+    for (const auto& [table, list] : tables) send(open, table);
+    sent = sent && PQpipelineSync(conn_) == 1;
+    PGresult* ended = nullptr;
+    bool allRan = sent;
+    for (int command = 0; sent && command <= commands; ++command) {  // the commands, then the sync
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            allRan = false;
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        const bool ran = status == (command == endAt ? PGRES_COMMAND_OK : PGRES_TUPLES_OK);
+        allRan = allRan && ran;
+        if (command == endAt) ended = r;
+        else PQclear(r);
+        PQclear(PQgetResult(conn_));  // the null that ends each command's results
+    }
+    if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) PQexitPipelineMode(conn_);
+    if (!allRan) {
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+        for (const auto& [table, list] : tables) {
+            if (!list.empty()) PQclear(query(kUnlockRows, {table, "{" + list + "}"}));
+            PQclear(query(kOpenGate, {table}));
+        }
+    }
+    return ended ? ended : PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
+}
+
+// A COMMIT of a transaction that an earlier failure ended is a ROLLBACK on the server: a failure.
+bool PgConnection::commit(std::string_view file, std::span<const KeptHolds> kept) {
+    PGresult* r = endWithHolds("COMMIT", kept);
     const bool done = PQresultStatus(r) == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
     if (!done && PQresultStatus(r) == PGRES_COMMAND_OK) {
         state_ = "25P02";
@@ -549,9 +624,8 @@ bool PgConnection::commit(std::string_view file) {
     return done;
 }
 
-bool PgConnection::rollback() {
-    dropAhead();
-    PGresult* r = PQexec(conn_, "ROLLBACK");
+bool PgConnection::rollback(std::span<const KeptHolds> kept) {
+    PGresult* r = endWithHolds("ROLLBACK", kept);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
     return ok;
@@ -596,10 +670,21 @@ bool PgConnection::lockRow(const std::string& table, int64_t row, const void* ow
         errno = EAGAIN;
         return false;
     }
-    PGresult* r = query("SELECT pg_try_advisory_lock(hashtext($1), ($2::bigint & 2147483647)::int)", {schema_ + "." + table, std::to_string(row)});
-    const bool taken = r && PQgetvalue(r, 0, 0)[0] == 't';
-    errno = r ? EAGAIN : EIO;
-    PQclear(r);
+    const std::string name = schema_ + "." + table, number = std::to_string(row);
+    auto tryRow = [&] {
+        PGresult* r = query(kTryRow, {name, number});
+        const bool taken = r && PQgetvalue(r, 0, 0)[0] == 't';
+        errno = r ? EAGAIN : EIO;
+        PQclear(r);
+        return taken;
+    };
+    bool taken = tryRow();
+    if (!taken && errno == EAGAIN && succeeds(kPassGate, {name})) {
+        taken = tryRow();
+        const int e = errno;
+        succeeds(kLeaveGate, {name});
+        errno = e;
+    }
     if (taken) held_.emplace(key, owner);
     return taken;
 }
@@ -608,24 +693,25 @@ void PgConnection::unlockRow(const std::string& table, int64_t row, const void* 
     auto it = held_.find({table, row});
     if (it == held_.end() || it->second != owner) return;
     held_.erase(it);
-    succeeds("SELECT pg_advisory_unlock(hashtext($1), ($2::bigint & 2147483647)::int)", {schema_ + "." + table, std::to_string(row)});
+    succeeds(kUnlockRow, {schema_ + "." + table, std::to_string(row)});
 }
 
-// The rows go in one round trip: a transaction that wrote a thousand records gives up their holds
-// at once after its commit.
-void PgConnection::unlockAll(const std::string& table, const void* owner, int64_t keep) {
-    std::string rows;  // an array of bigint, as text
+void PgConnection::takeHeld(const std::string& table, const void* owner, int64_t keep, std::string& rows) {
     for (auto it = held_.lower_bound({table, INT64_MIN}); it != held_.end() && it->first.first == table;) {
         if (it->second != owner || it->first.second == keep) {
             ++it;
             continue;
         }
-        rows += (rows.empty() ? "{" : ",") + std::to_string(it->first.second);
+        rows += (rows.empty() ? "" : ",") + std::to_string(it->first.second);
         it = held_.erase(it);
     }
-    if (rows.empty()) return;
-    succeeds("SELECT count(pg_advisory_unlock(hashtext($1), (r & 2147483647)::int)) FROM unnest($2::bigint[]) AS r",
-             {schema_ + "." + table, rows + "}"});
+}
+
+// The rows go in one round trip: a table that held a thousand records gives them up at once.
+void PgConnection::unlockAll(const std::string& table, const void* owner, int64_t keep) {
+    std::string rows;  // the items of an array of bigint, as text
+    takeHeld(table, owner, keep, rows);
+    if (!rows.empty()) succeeds(kUnlockRows, {schema_ + "." + table, "{" + rows + "}"});
 }
 
 int64_t PgConnection::lastRowId(const std::string& table) {

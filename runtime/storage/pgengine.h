@@ -49,11 +49,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/storage/database.h"
 #include "runtime/storage/schema.h"
 
 namespace rv::storage {
@@ -107,8 +109,10 @@ public:
     // name order), waiting up to waitMs for another transaction's; the lock timeout of its writes
     // is waitMs too.
     bool begin(int waitMs, const std::vector<std::string>& tables);
-    bool commit(std::string_view file);
-    bool rollback();
+    // COMMIT or ROLLBACK with the holds that the transaction's writes kept given up, in one round
+    // trip: each table's gate (kCommitGate) closed before the end and opened after its rows.
+    bool commit(std::string_view file, std::span<const KeptHolds> kept = {});
+    bool rollback(std::span<const KeptHolds> kept = {});
     // Inside a transaction: waits until no other transaction makes or changes the table `name`
     // (what the SQLite engine's one writer gives at once).
     bool lockName(const std::string& name);
@@ -121,7 +125,9 @@ public:
     uint64_t changeCountNow(const std::string& table);
 
     // Holds: a row of a table held by `owner` (a Table of this thread); false with errno EAGAIN when
-    // another owner (of this or another connection) holds it.
+    // another owner (of this or another connection) holds it. A row another connection holds is
+    // tried once more past the table's gate, which a transaction that is ending keeps closed until
+    // it has given its rows up.
     bool lockRow(const std::string& table, int64_t row, const void* owner);
     void unlockRow(const std::string& table, int64_t row, const void* owner);
     // Every row `owner` holds in the table but `keep` (0: every row).
@@ -138,6 +144,9 @@ public:
     // For the statements: the result of running one, with the connection's error kept.
     PGresult* run(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
     PGresult* query(const char* sql, std::initializer_list<std::string> values);
+    // The name of the engine's own query `sql` in this session, prepared on its first use; nullptr
+    // with the failure noted when it cannot be prepared.
+    const std::string* queryName(const char* sql, int params);
     bool succeeds(const char* sql, std::initializer_list<std::string> values);
     PGresult* framed(const std::function<bool()>& send);
     PGresult* runFramed(const std::string& name, int params, const char* const* values, const int* lengths, const int* formats);
@@ -165,6 +174,10 @@ private:
     bool reconnect();
     bool ready(PgStatement& s);
     PGresult* takeAhead(PgStatement& s);
+    PGresult* endWithHolds(const char* end, std::span<const KeptHolds> kept);
+    // The rows `owner` holds in the table but `keep`, out of held_, appended to `rows` as the items
+    // of a bigint array ("1,2").
+    void takeHeld(const std::string& table, const void* owner, int64_t keep, std::string& rows);
 
     PGconn* conn_ = nullptr;
     PgStatement* ahead_ = nullptr;  // whose read was sent ahead and not yet taken

@@ -1101,19 +1101,23 @@ int Table::openHolds() {
     return 0;
 }
 
-// Takes (or gives up) the row's byte without waiting; false with errno when another has it.
+// Takes (or gives up) the row's byte without waiting; false with errno when another has it. A byte
+// another has is tried once more past the table's commit gate (kCommitGate): a transaction that is
+// ending keeps it closed until it has given its rows up.
 bool Table::lockByte(int64_t row, bool lock) {
     if (PgConnection* pg = db_ ? db_->pg() : nullptr) {
         if (!lock) pg->unlockRow(table_, row, this);
         return !lock || pg->lockRow(table_, row, this);
     }
     if (holdFd_ < 0) return !lock;
-    struct flock l {};
-    l.l_type = lock ? F_WRLCK : F_UNLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = row;
-    l.l_len = 1;
-    return fcntl(holdFd_, F_OFD_SETLK, &l) == 0;
+    if (!lock) return lockHoldBytes(holdFd_, F_UNLCK, row);
+    if (lockHoldBytes(holdFd_, F_WRLCK, row)) return true;
+    if ((errno != EAGAIN && errno != EACCES) || !lockHoldBytes(holdFd_, F_RDLCK, kCommitGate, 1, true)) return false;
+    const bool taken = lockHoldBytes(holdFd_, F_WRLCK, row);
+    const int e = errno;
+    lockHoldBytes(holdFd_, F_UNLCK, kCommitGate);
+    errno = e;
+    return taken;
 }
 
 // Takes the hold armed by hold() on the row just read, then reads the row again under it: the
@@ -1420,47 +1424,39 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
     return succeeded();
 }
 
-// The bytes that the transaction's writes kept go; a table's own hold stays.
 void Table::keepForTransaction() {
     if (keepsBytes_) return;
     keepsBytes_ = true;
     threadTransaction().keeping.push_back(this);
 }
 
-void Table::releaseKeptBytes() {
-    keepsBytes_ = false;
-    if (PgConnection* pg = db_ ? db_->pg() : nullptr) return pg->unlockAll(table_, this, heldRow_);
-    if (holdFd_ < 0) return;
-    struct flock l {};
-    l.l_type = F_UNLCK;
-    l.l_whence = SEEK_SET;
-    if (heldRow_ == 0) {
-        fcntl(holdFd_, F_OFD_SETLK, &l);  // the whole file
-        return;
+// The bytes that the transaction's writes kept, for its end to give up; a table's own hold stays.
+std::vector<KeptHolds> Table::keptHolds(const std::vector<Table*>& keeping) {
+    std::vector<KeptHolds> kept;
+    for (Table* t : keeping) {
+        t->keepsBytes_ = false;
+        kept.push_back({t->table_, t, t->holdFd_, t->heldRow_});
     }
-    l.l_len = heldRow_;
-    fcntl(holdFd_, F_OFD_SETLK, &l);
-    l.l_start = heldRow_ + 1;
-    l.l_len = 0;
-    fcntl(holdFd_, F_OFD_SETLK, &l);
+    return kept;
 }
 
-// After the commit or rollback: the rows written are free for other holders again.
+// The commit gives up the rows the transaction wrote (Database::commit): nobody finds one of them
+// held once it is committed.
 int commitTransaction() {
     auto& tx = threadTransaction();
+    const std::vector<KeptHolds> kept = Table::keptHolds(tx.keeping);
     int rc = 0;
     for (Database* d : tx.databases)
-        if (!d->commit() && rc == 0) rc = errorCode();
-    for (Table* t : tx.keeping) t->releaseKeptBytes();
+        if (!d->commit(kept) && rc == 0) rc = errorCode();
     tx = ThreadTransaction{};
     return rc ? rc : succeeded();
 }
 
 int rollbackTransaction() {
     auto& tx = threadTransaction();
-    for (Database* d : tx.databases) d->rollback();
+    const std::vector<KeptHolds> kept = Table::keptHolds(tx.keeping);
+    for (Database* d : tx.databases) d->rollback(kept);
     for (auto it = tx.written.rbegin(); it != tx.written.rend(); ++it) it->table->restoreVersion(it->row, it->version);
-    for (Table* t : tx.keeping) t->releaseKeptBytes();
     tx = ThreadTransaction{};
     return succeeded();
 }

@@ -47,6 +47,7 @@ namespace rv::storage {
 
 class Database;
 class Statement;
+struct KeptHolds;
 
 // A value bound to a parameter of an SQL condition: integer, real, or UTF-8 text.
 using SqlValue = std::variant<int64_t, double, std::string>;
@@ -226,7 +227,7 @@ private:
     int claimForWrite();
     void endWrite(int64_t row);
     void keepForTransaction();
-    void releaseKeptBytes();
+    static std::vector<KeptHolds> keptHolds(const std::vector<Table*>& keeping);
     int changedOrGone();
     Statement& prepared(int slot);
     Statement& seekStatement(int key, bool forward, int condition);

@@ -42,6 +42,14 @@ std::vector<long> ids(const std::vector<PayoutLine>& list) {
     return out;
 }
 
+// The fetch of a table that reads: how many it added, with no failure.
+int fetchPayouts(const PayoutSelection& sel, std::vector<PayoutLine>& list) {
+    std::string failure;
+    const int added = rvtime::fetchPayouts(sel, list, failure);
+    EXPECT_EQ(failure, "");
+    return added;
+}
+
 class SettlementTest : public ::testing::Test {
 protected:
     TimeOffice office;
@@ -117,6 +125,17 @@ TEST_F(SettlementTest, TheFetchAndTheMarkingWithItsFindings) {
     std::vector<PayoutLine> none;
     EXPECT_EQ(fetchPayouts({2026, 4, 3, false, 0}, none), 0) << "Fra above Til";
     EXPECT_EQ(fetchPayouts({2026, 1, 12, true, 14}, none), 0) << "only employee 14's, paid already";
+}
+
+// A TraUt that cannot be read is a failure with its message, never "no open payouts", and the
+// list keeps what it held.
+TEST_F(SettlementTest, AFetchThatCannotReadFailsAndLeavesTheList) {
+    std::vector<PayoutLine> list{{rv::Dec(99), 2026, 3, 12, "Holdt", rv::Dec(1), "", ""}};
+    ASSERT_FALSE(TraUt.table().isOpen());
+    std::string failure;
+    EXPECT_EQ(rvtime::fetchPayouts({2026, 3, 3, false, 0}, list, failure), -1);
+    EXPECT_EQ(failure, "Feil ved les av TraUt, feilkode : 37");
+    EXPECT_EQ(ids(list), (std::vector<long>{99}));
 }
 
 // The window: the fetch through "Hent uttak" (one person), its sum, "&Slett", and the question

@@ -235,10 +235,13 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
     static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     static const std::regex sqliteCall(R"(\bsqlite3_\w+\s*\()");
     const bool rawSql = own.unit == "runtime/storage" || sqlAllowed(path);  // the seam, and the allow-list
-    // The invoicing program's money and quantities are exact decimals, all of its code: no double,
-    // no float, no conversion of a Dec to or from one.
+    // The money and quantities of invoicing and time registration are exact decimals, all of their
+    // code: no double, no float, no conversion of a Dec to or from one.
     static const std::regex binaryFloat(R"(\b(double|float|fromDouble|toDouble)\b)");
-    const bool exactOnly = startsWithFolder(path, "invoicing");
+    std::string exactFolder;
+    for (const char* folder : {"invoicing", "time"})
+        if (startsWithFolder(path, folder)) exactFolder = folder;
+    const bool exactOnly = !exactFolder.empty();
     std::istringstream lines(text), codeLines(s.code);
     std::string l, code;
     for (int n = 1; std::getline(lines, l) && std::getline(codeLines, code); ++n) {
@@ -261,7 +264,7 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
         if (!rawSql && std::regex_search(code, m, sqliteCall))
             out.push_back({path, n, "a call of the SQLite API (" + m.str().substr(0, m.str().find('(')) + ") outside runtime/storage"});
         if (exactOnly && std::regex_search(code, m, binaryFloat))
-            out.push_back({path, n, "binary floating point (" + m.str() + ") under invoicing/: amounts are rv::Dec"});
+            out.push_back({path, n, "binary floating point (" + m.str() + ") under " + exactFolder + "/: amounts are rv::Dec"});
     }
     if (!rawSql)
         for (const auto& [at, lit] : s.literals)

@@ -932,6 +932,46 @@ TEST_F(TableTest, InsideATransactionHoldsDoNotWaitAndWrittenRecordsStayHeld) {
     EXPECT_EQ(other.waitForChild(), 'n');
 }
 
+// Rounds of a transaction that writes customers 1 to 3, as fast as they go; what failed, as
+// "<customer>:<code>" each ("" when nothing did).
+std::string writeRounds(Table& t, int rounds, const char* name) {
+    std::string failed;
+    for (int i = 0; i < rounds; ++i) {
+        if (int rc = beginTransaction({&t}, 30000)) {
+            failed += "begin:" + std::to_string(rc) + " ";
+            continue;
+        }
+        for (int number : {1, 2, 3}) {
+            rec<Customer>(t).number = number;
+            int rc = t.get(NrKey);
+            if (rc == 0) {
+                rec<Customer>(t).name = name;
+                rc = t.put();
+            }
+            if (rc != 0) failed += std::to_string(number) + ":" + std::to_string(rc) + " ";
+        }
+        if (int rc = commitTransaction()) failed += "commit:" + std::to_string(rc) + " ";
+    }
+    return failed;
+}
+
+TEST_F(TableTest, ATransactionBegunJustAfterAnothersCommitFindsTheRowsItWroteFree) {
+    Table& t = openCustomers();
+    for (int number : {1, 2, 3}) ASSERT_EQ(addCustomer(t, number, "Start"), 0);
+    constexpr int kRounds = 400;
+    Child other([](Child& self) {
+        Table& o = openCustomers();
+        self.signalParent('o');
+        self.waitForParent();
+        const std::string failed = writeRounds(o, kRounds, "Barn");
+        self.signalParent(failed.empty() ? 'k' : failed.find(":43") != std::string::npos ? 'h' : 'x');
+    });
+    ASSERT_EQ(other.waitForChild(), 'o');
+    other.signalChild();
+    EXPECT_EQ(writeRounds(t, kRounds, "Forelder"), "");
+    EXPECT_EQ(other.waitForChild(), 'k') << "h: the other station met a record held (43)";
+}
+
 TEST_F(TableTest, ATransactionOverTwoDatabasesOrAPlainFileIsRefused) {
     static TableDef elsewhere = [] {
         TableDef d = testing::documentDef();
@@ -1367,6 +1407,28 @@ TEST_F(TableTest, ReadOnlyOpenRefusesWrites) {
     t.close();
     ASSERT_EQ(t.open(0x40), 0);
     EXPECT_EQ(addCustomer(t, 1, "A"), err::AccessDenied);
+}
+
+// A name in double quotes is always a column: a misspelt one is an error, in a query and in the
+// schema, never the text of its name (SQLite's fallback for double-quoted strings is off).
+TEST_F(TableTest, AMisspeltColumnInDoubleQuotesIsAnErrorNotAText) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Navnet"), 0);
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    // What the statement reads, or "failed".
+    auto run = [&](const std::string& sql) -> std::string {
+        Statement s(*db, sql);
+        const int rc = s.ok() ? s.step() : -1;
+        std::string got = rc == kRow ? std::string(s.text(0)) : rc == kDone ? "" : "failed";
+        s.reset();
+        return got;
+    };
+    EXPECT_EQ(run("SELECT \"NAVN\" FROM \"KUNDE\""), "Navnet");
+    EXPECT_EQ(run("SELECT \"NAVNN\" FROM \"KUNDE\""), "failed");
+    EXPECT_EQ(run("SELECT \"NAVN\" FROM \"KUNDE\" WHERE \"NAVN\" = \"Navnet\""), "failed");
+    EXPECT_EQ(run("SELECT \"NAVN\" FROM \"KUNDE\" WHERE \"NAVN\" = 'Navnet'"), "Navnet");
+    EXPECT_FALSE(db->exec("CREATE INDEX \"KUNDE$feil\" ON \"KUNDE\"(\"NAVNN\")"));
 }
 
 TEST_F(TableTest, SeeksUseTheKeyIndexes) {

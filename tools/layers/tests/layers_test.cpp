@@ -106,8 +106,9 @@ TEST(Layers, SqlAndTheSqliteApiStayBehindTheStorageSeam) {
     }
 }
 
-// The invoicing program's code holds no binary floating point: its amounts are exact decimals.
-TEST(Layers, InvoicingCodeHasNoBinaryFloatingPoint) {
+// The code of invoicing and time registration holds no binary floating point: its amounts and
+// hours are exact decimals.
+TEST(Layers, InvoicingAndTimeCodeHasNoBinaryFloatingPoint) {
     const struct Case {
         const char* file;
         const char* text;
@@ -118,6 +119,8 @@ TEST(Layers, InvoicingCodeHasNoBinaryFloatingPoint) {
         {"invoicing/tests/a.cpp", "LIN.BELOP = rv::Dec::fromDouble(x);", 1},
         {"invoicing/print/a.cpp", "w.value(amount.toDouble());", 1},
         {"invoicing/kid/a.cpp", "long double x;", 1},
+        {"time/bank.cpp", "const double hours = TRU.ANTALL;", 1},
+        {"time/tests/a.cpp", "\n\nEXPECT_EQ(sum.toDouble(), 4.5);", 3},
         // Words in comments and texts, longer names, and code elsewhere are not its concern.
         {"invoicing/drafts/a.cpp", "// a double click opens the line\nmessage(\"float\");", 0},
         {"invoicing/drafts/a.cpp", "int doubled = 2; bool floating = doubleClick;", 0},
