@@ -9,16 +9,20 @@ if(REVIKON_TESTS AND NOT TARGET rv_test_main)
     target_link_libraries(rv_test_main PUBLIC GTest::gtest)
 endif()
 
-# rv_add_tests(<target> LABEL <module> SOURCES <files...> LIBS <libs...> [ENVIRONMENT <VAR=value...>] [POSTGRES])
+# rv_add_tests(<target> LABEL <module> SOURCES <files...> LIBS <libs...> [ENVIRONMENT <VAR=value...>]
+#              [DEFINITIONS <NAME=value...>] [POSTGRES])
 # POSTGRES: the whole program once more as one CTest test "<target>.postgres" (labels <module> and
 # postgres) on a throwaway PostgreSQL server of its own (cmake/test_main).
 function(rv_add_tests target)
     if(NOT REVIKON_TESTS)
         return()
     endif()
-    cmake_parse_arguments(T "POSTGRES" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "POSTGRES" "LABEL" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} rv_test_main GTest::gtest GTest::gmock)
+    if(T_DEFINITIONS)
+        target_compile_definitions(${target} PRIVATE ${T_DEFINITIONS})
+    endif()
     set(properties LABELS ${T_LABEL})
     if(T_ENVIRONMENT)
         list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
