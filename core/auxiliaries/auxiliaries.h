@@ -130,11 +130,13 @@ void FRMDOKTIM();
 
 // "Internett": the Internet login of the assignment GLO:TMP_ID (taken and cleared at once): one
 // WPub row per assignment, emptied (access level 0) when access is withdrawn and filled anew when
-// it is given again (access level 1). The password is kept only as a hash (internet_login.h): never
-// shown, and an empty entry keeps the stored one; a login id that another assignment's login with
-// access uses, in any letter case, is refused inside the save's transaction. A failed write is told
-// and the window stays open. A read-only user, and one the assignment is closed to, are refused.
-// GlobalResponse 2.
+// it is given again (access level 1). The password is kept in WPU:PASSORD as typed, masked in the
+// window: the outside publishing program reads it there, so it is the one password of the system
+// kept readable, guarded by the data folder's file modes. Access given without a password (also a
+// row whose password an older version kept elsewhere) is refused with "Passord ikke angitt". A
+// login id that another assignment's login with access uses, in any letter case, is refused inside
+// the save's transaction. A failed write is told and the window stays open. A read-only user, and
+// one the assignment is closed to, are refused. GlobalResponse 2.
 void WPU_WIN();
 
 // "Kopier tillegg <assignment>": the activities, other objects, parties, special rates,

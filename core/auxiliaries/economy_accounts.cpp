@@ -64,6 +64,7 @@ const FormDecl& accountTypeForm() {
         FormDecl f(OK_Konto, "UPD_OKO_KONTO", "Oppdater kontotype", "Oppdater kontotype");
         FormField sort{"OKK:SORT", "Sortering:", "@n_4B"}, name{"OKK:NAVN", "Navn:", "@s40"};
         sort.message = "Sortering";
+        sort.spin = FormField::Spin{rv::Dec(1), rv::Dec(9999)};
         name.message = "Navn";
         f.fields = {sort, name};
         f.keys = {{"OKK:SortKey", "OKK:SortKey"}};

@@ -1,15 +1,12 @@
 // "Internett": the login through which a customer reaches an assignment from the Internet. One
 // row of WPub per assignment: switching access off empties the row rather than removing it, and
-// switching it on fills it anew. The password goes into WPUBPASS as a hash; the window never shows
-// one, and an empty entry on OK keeps the stored one.
-
-#include "core/auxiliaries/internet_login.h"
+// switching it on fills it anew. The password is kept in WPU:PASSORD as typed, because the
+// publishing program reads it there; the data folder's file modes are what guard it.
 
 #include <string>
 #include <vector>
 
 #include "core/auxiliaries/auxiliaries.h"
-#include "core/frame/passwords.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/form.h"
 #include "data/integrity/access.h"
@@ -33,20 +30,6 @@ using namespace rvdb;
 using namespace rvforms;
 using namespace rv::ui;
 
-const st::TableDef& def_WPUBPASS() {
-    static const st::TableDef& def = []() -> const st::TableDef& {
-        static st::TableDef d = st::TableBuilder("WPUBPASS", "WPP")
-                                    .diskName("WPUBPASS")
-                                    .decimal("OPPDRAGNR", 11, 0)
-                                    .string("HASH", 128)
-                                    .key("OppKey", {"OPPDRAGNR"}, st::key::Primary)
-                                    .build();
-        st::registerTable(d);
-        return d;
-    }();
-    return def;
-}
-
 namespace {
 
 constexpr int kTransactionWaitMs = 2000;
@@ -63,8 +46,6 @@ private:
     st::Table& t_;
     RecordImage image_;
 };
-
-std::string clipped(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 // Whether another assignment's row with access given has the login id, in any letter case; read
 // through a walk of WPub, whose buffer the caller keeps.
@@ -85,14 +66,11 @@ public:
     void event(FormWindow& fw, const Event& e);
     std::string check(FormWindow& fw);
     int save(FormWindow& fw);
-    bool typedPassword() const { return !clipped(password_).empty(); }
 
 private:
     int write(bool& taken);
 
     rv::Dec assignment_;
-    bool hashStored_ = false;
-    std::string password_;
     Control* access_ = nullptr;
     Field* passwordEntry_ = nullptr;
     Control* userEntry_ = nullptr;
@@ -114,18 +92,12 @@ void InternetLogin::declare(FormWindow& fw) {
     };
     userEntry_ = &entry("Bruker ID (Login):", "WPU:USERID", "@s20", "Login ID");
     entries_.push_back(&w.prompt("Passord:"));
-    passwordEntry_ = &static_cast<Field&>(fw.own(w.password(password_, "@s20")));
+    passwordEntry_ = &static_cast<Field&>(fw.own(w.password(WPU.PASSORD, "@s20")));
     entries_.push_back(passwordEntry_);
     entry("Brukernavn:", "WPU:USERNAME", "@s80", nullptr);
     entry("Brukers e-post:", "WPU:EPOST", "@s60", "E-post adresse");
     entry("Vår e-post:", "WPU:EPOST_OSS", "@s255", "E-post adresse");
     fw.entry(w, "WPU:ACCESSLEVEL", "@n3").hide(true);  // set by the switch alone
-
-    rvint::TableUse use{WPUBPASS};
-    Kept kept(WPUBPASS.table());
-    WPUBPASS.clearRecord();
-    WPP.OPPDRAGNR = assignment_;
-    hashStored_ = use.ok() && WPUBPASS.get(WPUBPASS_Record::OppKey) == 0 && !WPP.HASH.blank();
 }
 
 void InternetLogin::showEntries(FormWindow& fw) {
@@ -138,13 +110,13 @@ void InternetLogin::event(FormWindow& fw, const Event& e) {
 }
 
 std::string InternetLogin::check(FormWindow& fw) {
-    if (WPU.NETTOK != "1" || typedPassword() || hashStored_) return {};
+    if (WPU.NETTOK != "1" || !WPU.PASSORD.blank()) return {};
     message("Passord ikke angitt", "MELDING", Icon::Exclamation);
     fw.focus(*passwordEntry_);
     return "WPU:PASSORD";
 }
 
-// Inside the transaction: the row (added, written over, or emptied) and its hash. 0 or the failing
+// Inside the transaction: the row added, written over, or emptied. 0 or the failing
 // write's code; `taken` when another assignment's login has the id.
 int InternetLogin::write(bool& taken) {
     const bool on = WPU.NETTOK == "1";
@@ -166,36 +138,22 @@ int InternetLogin::write(bool& taken) {
     if (!on && !exists) return 0;
     WPU = mine;
     WPU.OPPDRAGNR = assignment_;
-    WPU.PASSORD = "";
     if (on) {
         WPU.NETTOK = "1";
         WPU.ACCESSLEVEL = 1;
     } else {
-        WPU.NETTOK = WPU.USERID = WPU.USERNAME = WPU.EPOST = WPU.EPOST_OSS = "";
+        WPU.NETTOK = WPU.USERID = WPU.PASSORD = WPU.USERNAME = WPU.EPOST = WPU.EPOST_OSS = "";
         WPU.ACCESSLEVEL = 0;
     }
-    if ((rc = exists ? WPub.put() : WPub.add()) != 0) return rc;
-
-    Kept kept(WPUBPASS.table());
-    WPUBPASS.clearRecord();
-    WPP.OPPDRAGNR = assignment_;
-    rc = WPUBPASS.get(WPUBPASS_Record::OppKey);
-    if (rc != 0 && rc != rv::err::RecordNotFound) return rc;
-    const bool hashRow = rc == 0;
-    if (!on) return hashRow ? WPUBPASS.erase() : 0;
-    if (!typedPassword()) return 0;  // the stored one stays
-    const std::string hash = rvframe::passwordHash(clipped(password_));
-    if (hash.empty()) return rv::err::AccessDenied;
-    WPP.HASH = hash;
-    return hashRow ? WPUBPASS.put() : WPUBPASS.add();
+    return exists ? WPub.put() : WPub.add();
 }
 
-// The row and its hash in one write transaction, the login id's test inside it; a failure is told
-// after the rollback and the window stays open.
+// The row in one write transaction, the login id's test inside it; a failure is told after the
+// rollback and the window stays open.
 int InternetLogin::save(FormWindow& fw) {
-    rvint::TableUse use{WPub, WPUBPASS};
+    rvint::TableUse use{WPub};
     if (!use.ok()) return kAddTold;
-    if (st::beginTransaction({&WPub.table(), &WPUBPASS.table()}, kTransactionWaitMs) != 0) {
+    if (st::beginTransaction({&WPub.table()}, kTransactionWaitMs) != 0) {
         rvint::SAVEERRORSTATE();
         rvint::STANDARDWARNING(34, "Update", "WPub");
         return kAddTold;
@@ -219,19 +177,6 @@ int InternetLogin::save(FormWindow& fw) {
 }
 
 }  // namespace
-
-bool webPasswordMatches(const rv::Dec& assignment, std::string_view typed) {
-    rvint::TableUse use{WPub, WPUBPASS};
-    if (!use.ok()) return false;
-    Kept keptRow(WPub.table()), keptHash(WPUBPASS.table());
-    WPub.clearRecord();
-    WPU.OPPDRAGNR = assignment;
-    if (WPub.get(WPub_Fields::WPU_OPPKey) != 0 || WPU.NETTOK != "1") return false;
-    WPUBPASS.clearRecord();
-    WPP.OPPDRAGNR = assignment;
-    if (WPUBPASS.get(WPUBPASS_Record::OppKey) != 0) return false;
-    return rvframe::passwordMatches(WPP.HASH.clip(), typed);
-}
 
 void WPU_WIN() {
     const rv::Dec assignment(GLO.TMP_ID);
@@ -262,7 +207,6 @@ void WPU_WIN() {
     FormWindow* window = nullptr;
     FormDecl f(WPub, "WPU_WIN", "Internett", "Internett");
     f.ditto = DittoScope::None;
-    f.alsoOpens = {WPUBPASS};
     f.snapshot = [] {};
     f.declare = [&](FormWindow& fw) {
         window = &fw;
@@ -271,7 +215,6 @@ void WPU_WIN() {
     f.opened = [&](FormWindow& fw) { form.showEntries(fw); };
     f.event = [&](FormWindow& fw, const Event& e) { form.event(fw, e); };
     f.check = [&] { return window ? form.check(*window) : std::string(); };
-    f.alsoChanged = [&] { return form.typedPassword(); };
     f.add = [&] { return form.save(*window); };
     f.update = [&] { return form.save(*window); };
     GlobalRequest = exists ? 2 : 1;

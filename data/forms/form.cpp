@@ -336,7 +336,8 @@ void Form::declareWindow() {
         e.decl = &f;
         e.field = fieldIndex(def, f.field);
         if (e.field >= 0) {
-            e.control = &w_->boundEntry(fieldBinding(t_, e.field), f.picture);
+            e.control = f.spin ? &w_->boundSpin(fieldBinding(t_, e.field), f.picture, f.spin->low, f.spin->high, f.spin->step)
+                               : &w_->boundEntry(fieldBinding(t_, e.field), f.picture);
             limitToField(*e.control, e.field);
         } else {
             int memo = def.memoIndex(f.field);
@@ -607,7 +608,7 @@ std::string Form::checkUnique() {
     if (uniqueInside() && (LOCALREQUEST == 1 || !d_.update)) return {};  // looked for in the transaction
     const WriteRefusal r = uniqueRefusal();
     if (r.text.empty()) return {};
-    message(r.text, "MELDING", Icon::Information, button::Ok);
+    message(r.text, "MELDING", r.icon, button::Ok);
     return r.field;
 }
 
@@ -632,7 +633,7 @@ WriteRefusal Form::uniqueRefusal() {
                 const std::string holder = fieldText(other, fieldIndex(other.def(), u.holder));
                 text += holder.substr(0, holder.find_last_not_of(' ') + 1);
             }
-            return {text, u.field};
+            return {text, u.field, nullptr, u.icon};
         }
     }
     return {};
@@ -641,7 +642,7 @@ WriteRefusal Form::uniqueRefusal() {
 constexpr int kTransactionWaitMs = 2000;
 
 void Form::tell(const WriteRefusal& r) {
-    message(r.text, "MELDING", Icon::Information, button::Ok);
+    message(r.text, "MELDING", r.icon, button::Ok);
     if (r.control) w_->select(*r.control);
     else focusField(r.field);
     focusPlaced_ = true;  // the refusal's field keeps it

@@ -19,12 +19,14 @@
 // Every name of a declaration is resolved against the dictionary (declarations.h).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/forms/browse.h"
 #include "runtime/base/decimal.h"
 #include "runtime/storage/tableref.h"
+#include "runtime/ui/backend.h"
 #include "runtime/ui/event.h"
 
 namespace rv::ui {
@@ -48,6 +50,11 @@ struct FormField {
     std::string message;  // the status bar's text while the field is pointed at
     bool upper = false;   // typed text is stored in upper case, when the entry is left
     bool required = false;  // a blank text or a zero number stops the save, the focus on the field
+    // A spin box over the field in place of an entry: a typed value outside the range is rejected.
+    struct Spin {
+        rv::Dec low, high, step{1};
+    };
+    std::optional<Spin> spin{};
 };
 
 // A unique key tested on a duplicate, with the label message 24 names.
@@ -83,9 +90,10 @@ struct FormLookup {
 
 // A value that no other record of the table may hold, in any letter case: at saving, `other` (an
 // alias of the form's table, so that the record being edited keeps its buffer) is read in `key`
-// from the value on; a record with another `idField` that holds it shows `text` ("MELDING",
-// information icon), the focus goes to the field and the form stays open. A blank or zero value
-// is not looked for, and the record being edited never counts against itself.
+// from the value on; a record with another `idField` that holds it shows `text` ("MELDING", with
+// `icon`: most forms' refusals carry the exclamation icon), the focus goes to the field and the
+// form stays open. A blank or zero value is not looked for, and the record being edited never
+// counts against itself.
 struct FormUnique {
     std::string field;  // "KUR:NR"
     rv::storage::TableRef other;
@@ -94,6 +102,7 @@ struct FormUnique {
     std::string text;     // " Nr finnes fra før"
     // A field of `other` whose value, trailing blanks removed, follows the text (the holder's name).
     std::string holder{};
+    rv::ui::Icon icon = rv::ui::Icon::Exclamation;
 };
 
 // A generated id of a new record: at saving an insert `draw` (SET_GUID when it is not given) is
@@ -110,12 +119,13 @@ struct FreshId {
 inline constexpr int kAddTold = -1;
 
 // Why a save's write was refused by a check inside its transaction (SaveTransaction::check): the
-// text ("MELDING", information icon) and where the focus goes (a field of the table, or a control
-// of the form's own); an empty text lets the write go on.
+// text ("MELDING" with `icon`) and where the focus goes (a field of the table, or a control of the
+// form's own); an empty text lets the write go on.
 struct WriteRefusal {
     std::string text{};
     std::string field{};
     rv::ui::Control* control = nullptr;
+    rv::ui::Icon icon = rv::ui::Icon::Information;
 };
 
 // The save's write as one write transaction with what must hold when it is written and what is

@@ -12,11 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/assignments/rules/line_rules.h"
 #include "invoicing/records/draft_rules.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/basis_office.h"
@@ -307,6 +309,41 @@ TEST_F(Drafts, TheImportByCustomersCases) {
         rvint::TableUse use{AKONTO, Hjpimpkun};
         EXPECT_EQ(Hjpimpkun.records(), 0) << "the pick list is emptied";
         AKONTO.table().empty();
+    }
+}
+
+// One billability rule on entry and on the invoice basis: an activity is billable unless its flag
+// is "N", so a blank flag is entered on an ordinary customer and its work is invoiced, as "J".
+TEST_F(Drafts, OneBillabilityRuleOnEntryAndInvoicing) {
+    const struct Case {
+        const char* flag;
+        short activity;
+        long item;
+        bool billable;
+    } cases[] = {{"J", 21, 4100, true}, {"N", 22, 4200, false}, {" ", 23, 4300, true}};
+    {
+        rvint::TableUse use{Imphjp};
+        Imphjp.table().empty();
+    }
+    addAssignment(80, 7, "Fakturerbarhet");
+    long id = 100;
+    for (const Case& c : cases) {
+        addActivities({{c.activity, c.flag, "V", c.item}});
+        addPickedTransaction({++id, 80, 7, c.activity, "1", "100"}, c.item, ++rows_);
+    }
+    pick(80);
+    EXPECT_EQ(run(), "");
+    const std::vector<std::string> drafted = lines();
+    for (const Case& c : cases) {
+        namespace tl = rvtimelines;
+        EXPECT_EQ(tl::billability(c.flag, 7), c.billable ? tl::Billability::Fits : tl::Billability::NotBillable) << c.flag;
+        EXPECT_EQ(tl::billability(c.flag, tl::kMiscCustomer), c.billable ? tl::Billability::BillableOnMisc : tl::Billability::Fits)
+            << c.flag;
+        const std::string line = "|" + std::to_string(c.item) + "|";
+        const bool invoiced = std::any_of(drafted.begin(), drafted.end(), [&](const std::string& l) {
+            return l.find(line) != std::string::npos && l.find("|100|") != std::string::npos;
+        });
+        EXPECT_EQ(invoiced, c.billable) << "flag '" << c.flag << "'";
     }
 }
 

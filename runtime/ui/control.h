@@ -223,16 +223,20 @@ public:
     Field& field(std::string label, T& variable, std::string picture) {
         return addLabelled(std::move(label), bindTo(variable), std::move(picture));
     }
-    // An entry or text box over a binding the caller made (a field chosen by name at run time).
+    // An entry, text box or spin box over a binding the caller made (a field chosen by name at run
+    // time).
     Field& boundEntry(Binding b, std::string picture) { return addField(ControlKind::Entry, std::move(b), std::move(picture)); }
     Field& boundText(Binding b) { return addField(ControlKind::Text, std::move(b), ""); }
+    Field& boundSpin(Binding b, std::string picture, const Dec& low, const Dec& high, const Dec& step = Dec(1)) {
+        return addField(ControlKind::Spin, std::move(b), std::move(picture)).range(low, high, step);
+    }
     template <class T>
     Field& password(T& variable, std::string picture) { return addField(ControlKind::Password, bindTo(variable), std::move(picture)); }
     template <class T>
     Field& textBox(T& variable) { return addField(ControlKind::Text, bindTo(variable), ""); }
     template <class T>
     Field& spin(T& variable, std::string picture, const Dec& low, const Dec& high, const Dec& step = Dec(1)) {
-        return addField(ControlKind::Spin, bindTo(variable), std::move(picture)).range(low, high, step);
+        return boundSpin(bindTo(variable), std::move(picture), low, high, step);
     }
     template <class T>
     Check& check(std::string caption, T& variable) { return addCheck(std::move(caption), bindTo(variable)); }

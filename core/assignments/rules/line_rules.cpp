@@ -48,7 +48,7 @@ std::string kindText(KindFit fit) {
     return {};
 }
 
-bool billable(std::string_view artsFaktbar) { return artsFaktbar == "J"; }
+bool billable(std::string_view artsFaktbar) { return artsFaktbar != "N"; }
 
 Billability billability(std::string_view artsFaktbar, long customer) {
     const bool misc = customer == kMiscCustomer;

@@ -35,9 +35,10 @@ std::string kindText(KindFit fit);  // "Aktiviteten er ikke definert som timeakt
 
 // ---- billability ---------------------------------------------------------------------------------
 
-// An activity is billable exactly when ART:ARTSFAKTBAR is "J": the entry checks refuse the other
-// ones on every customer but the miscellaneous one, and invoicing picks only lines of billable
-// activities.
+// An activity is billable unless ART:ARTSFAKTBAR is "N": a blank flag (an imported or older
+// activity) counts as "J", so work registered on it is invoiced rather than lost. The one rule of
+// the entry checks (which refuse a non-billable activity on every customer but the miscellaneous
+// one, and a billable one on that) and of invoicing (which picks only lines of billable activities).
 bool billable(std::string_view artsFaktbar);
 enum class Billability { Fits, NotBillable, BillableOnMisc };
 Billability billability(std::string_view artsFaktbar, long customer);

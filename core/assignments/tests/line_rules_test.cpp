@@ -149,9 +149,9 @@ TEST(LineRules, ClosedPeriodBillabilityKindAndFieldSize) {
         Billability verdict;
     } billing[] = {
         {"J", 1010, Billability::Fits},           {"N", 1010, Billability::NotBillable},
-        {"", 1010, Billability::NotBillable},     // billable exactly when "J"
-        {"X", 1010, Billability::NotBillable},    {"N", kMiscCustomer, Billability::Fits},
-        {"", kMiscCustomer, Billability::Fits},   {"J", kMiscCustomer, Billability::BillableOnMisc},
+        {"", 1010, Billability::Fits},            // billable unless "N"
+        {"X", 1010, Billability::Fits},           {"N", kMiscCustomer, Billability::Fits},
+        {"", kMiscCustomer, Billability::BillableOnMisc}, {"J", kMiscCustomer, Billability::BillableOnMisc},
     };
     for (const auto& c : billing) EXPECT_EQ(billability(c.faktbar, c.customer), c.verdict) << c.faktbar << " " << c.customer;
     EXPECT_EQ(billabilityText(Billability::NotBillable, "kunde"), "Aktivitet er ikke fakturerbar, kunde ev. aktivitet må endres");

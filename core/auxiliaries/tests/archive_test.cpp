@@ -188,7 +188,11 @@ TEST_F(ArchiveObject, ATypeMustBeChosenAndAReferenceNumberIsOneObjectsOnly) {
     r.settle();
     EXPECT_EQ(f.get()->focus(), typeList(f));
     f.chooseRow(typeList(f), 2).press("OK");
-    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Nr finnes fra før"}}));
+    auto clash = r.nextMessage();
+    ASSERT_TRUE(clash.ok());
+    EXPECT_EQ((Told{clash.caption(), clash.text()}), (Told{"MELDING", " Nr finnes fra før"}));
+    EXPECT_EQ(clash.icon(), rv::ui::Icon::Exclamation);
+    clash.answer(button::Ok);
     r.settle();
     EXPECT_EQ(f.get()->focus(), f.find("Referansenr.:"));
     f.type("Referansenr.:", "").press("OK");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/auxiliaries/auxiliaries.h"
@@ -74,8 +75,16 @@ TEST_F(Economy, AccountTypeRulesOfDeleteAndSortNumber) {
     w.press("&Ny");
     auto f = r.window("Oppdater kontotype");
     ASSERT_TRUE(f.ok()) << r.lastError();
+    // The sort number is a spin box of 1 to 9999: a value outside is rejected and the one before stays.
+    const auto* sort = static_cast<const rv::ui::Field*>(f.find("Sortering:"));
+    ASSERT_EQ(sort->kind(), ControlKind::Spin);
+    EXPECT_EQ(std::pair(sort->low(), sort->high()), std::pair(rv::Dec(1), rv::Dec(9999)));
     f.type("Sortering:", "30").type("Navn:", "Renter").press("OK");
     EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"Duplikatfeil", "Denne nye posten medfører et duplikat for nøkkelen:OKK:SortKey"}}));
+    for (const char* outside : {"0", "10000"}) {
+        f.type("Sortering:", outside);
+        EXPECT_EQ(f.shown("Sortering:"), "  30") << outside;
+    }
     f.type("Sortering:", "40").press("OK");
     r.settle();
     // A change to a taken sort number is refused the same way, and the row keeps its number.

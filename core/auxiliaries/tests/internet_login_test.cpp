@@ -1,15 +1,14 @@
 // The Internet login of an assignment: one row kept through access withdrawn and given again, the
-// password only as a hash (an empty entry keeping it), a login id that another assignment's login
-// uses refused, and the users refused.
+// password in WPU:PASSORD as typed (the publishing program reads it there), a row without one
+// refused until it is typed again, a login id that another assignment's login uses refused, and
+// the users refused.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/auxiliaries/auxiliaries.h"
-#include "core/auxiliaries/internet_login.h"
 #include "core/auxiliaries/tests/auxiliaries_office.h"
-#include "core/frame/passwords.h"
 
 namespace rvauxiliaries::testing {
 namespace {
@@ -24,7 +23,6 @@ struct Row {
 class InternetLogin : public AuxiliariesTest {
 protected:
     InternetLogin() {
-        rvframe::useCheapHashing(true);
         GLO.Beoppdrag = "&Sak";
         for (long nr : {700L, 701L})
             addRow(OPPDRAG, [&] {
@@ -32,8 +30,6 @@ protected:
                 OPP.OPPANSVAR = 12;
             });
     }
-    ~InternetLogin() override { rvframe::useCheapHashing(false); }
-
     Robot::WindowRef start(long assignment) {
         r.start([this, assignment] {
             GLO.TMP_ID = assignment;
@@ -48,9 +44,6 @@ protected:
                        WPU.USERNAME.clip(), static_cast<int>(WPU.ACCESSLEVEL)};
         });
     }
-    std::vector<std::string> hashes() {
-        return records<std::string>(WPUBPASS, WPUBPASS_Record::OppKey, [] { return WPP.HASH.clip(); });
-    }
     // Gives access with the login id, password and name typed.
     void give(Robot::WindowRef& w, const std::string& id, const std::string& password, const std::string& user) {
         w.tick("Gi tilgang fra Internett", true);
@@ -61,8 +54,9 @@ protected:
 };
 
 // No row: the switch off and every entry hidden; off again writes nothing. Given, the row holds
-// the values typed, the password blank and its hash beside it; withdrawn, the row is emptied and
-// stays; given again, it is filled anew.
+// the values typed, the password as typed with its letter case; opened again, the stored values
+// fill the window and OK keeps the password; withdrawn, the row is emptied and stays; given again,
+// it is filled anew.
 TEST_F(InternetLogin, OneRowThroughOffAndOn) {
     auto w = start(700);
     EXPECT_EQ(w.shown("Gi tilgang fra Internett"), "0");
@@ -82,20 +76,14 @@ TEST_F(InternetLogin, OneRowThroughOffAndOn) {
     w.type(w.findKind(ControlKind::Entry, 2), "Kari Kunde");
     w.press("OK");
     r.settle();
-    EXPECT_EQ(rows(), (std::vector<Row>{{700, "1", "kunde7", "", "Kari Kunde", 1}}));
-    ASSERT_EQ(hashes().size(), 1u);
-    EXPECT_EQ(hashes()[0].find("Hemmelig1"), std::string::npos);
-    EXPECT_TRUE(webPasswordMatches(rv::Dec(700), "Hemmelig1"));
-    EXPECT_FALSE(webPasswordMatches(rv::Dec(700), "hemmelig1"));
+    EXPECT_EQ(rows(), (std::vector<Row>{{700, "1", "kunde7", "Hemmelig1", "Kari Kunde", 1}}));
 
-    // Opened again: the password is not shown, and OK without one keeps it.
     w = start(700);
-    EXPECT_EQ(w.shown(w.findKind(ControlKind::Password, 1)).find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Entry, 1)), "kunde7");
     w.type(w.findKind(ControlKind::Entry, 2), "Kari K. Kunde");
     w.press("OK");
     r.settle();
-    EXPECT_EQ(rows(), (std::vector<Row>{{700, "1", "kunde7", "", "Kari K. Kunde", 1}}));
-    EXPECT_TRUE(webPasswordMatches(rv::Dec(700), "Hemmelig1"));
+    EXPECT_EQ(rows(), (std::vector<Row>{{700, "1", "kunde7", "Hemmelig1", "Kari K. Kunde", 1}}));
 
     w = start(700);
     w.tick("Gi tilgang fra Internett", false);
@@ -103,16 +91,37 @@ TEST_F(InternetLogin, OneRowThroughOffAndOn) {
     w.press("OK");
     r.settle();
     EXPECT_EQ(rows(), (std::vector<Row>{{700, "", "", "", "", 0}}));
-    EXPECT_TRUE(hashes().empty());
-    EXPECT_FALSE(webPasswordMatches(rv::Dec(700), "Hemmelig1"));
 
     w = start(700);
     give(w, "ny7", "Annet2", "Per Kunde");
     w.press("OK");
     r.settle();
-    EXPECT_EQ(rows(), (std::vector<Row>{{700, "1", "ny7", "", "Per Kunde", 1}}));
-    EXPECT_TRUE(webPasswordMatches(rv::Dec(700), "Annet2"));
+    EXPECT_EQ(rows(), (std::vector<Row>{{700, "1", "ny7", "Annet2", "Per Kunde", 1}}));
     EXPECT_TRUE(rv::Dec(GLO.TMP_ID).isZero());
+}
+
+// A row with access given and no password (as a version that kept the password elsewhere left it,
+// so the publishing program cannot log it in) is not saved again as it is: OK asks for the password,
+// and the one typed is stored.
+TEST_F(InternetLogin, ARowWithoutItsPasswordAsksForIt) {
+    addRow(WPub, [] {
+        WPU.OPPDRAGNR = 700;
+        WPU.NETTOK = "1";
+        WPU.USERID = "kunde7";
+        WPU.USERNAME = "Kari";
+        WPU.ACCESSLEVEL = 1;
+    });
+    auto w = start(700);
+    EXPECT_TRUE(w.visible("Passord:"));
+    w.type(w.findKind(ControlKind::Entry, 2), "Kari Kunde");
+    w.press("OK");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", "Passord ikke angitt"}}));
+    EXPECT_EQ(r.openWindows(), V{"Internett"});
+    EXPECT_EQ(rows(), (std::vector<Row>{{700, "1", "kunde7", "", "Kari", 1}}));
+    w.type(w.findKind(ControlKind::Password, 1), "Ny1");
+    w.press("OK");
+    r.settle();
+    EXPECT_EQ(rows(), (std::vector<Row>{{700, "1", "kunde7", "Ny1", "Kari Kunde", 1}}));
 }
 
 // A login id another assignment's login uses, in any letter case, is refused with the window open;
@@ -140,7 +149,7 @@ TEST_F(InternetLogin, ALoginIdIsOneAssignments) {
     give(w, "KUNDE7", "Passord2", "B");
     w.press("OK");
     r.settle();
-    EXPECT_EQ(rows().at(1), (Row{701, "1", "KUNDE7", "", "B", 1}));
+    EXPECT_EQ(rows().at(1), (Row{701, "1", "KUNDE7", "Passord2", "B", 1}));
 }
 
 // A write that fails (here the window's thread has WPub open for reading only) is told, nothing is
@@ -163,7 +172,6 @@ TEST_F(InternetLogin, AFailedWriteIsToldAndTheWindowStays) {
     w.press("Avbryt");
     r.settle();
     EXPECT_TRUE(rows().empty());
-    EXPECT_TRUE(hashes().empty());
 }
 
 // A read-only user, and a user not on the assignment's access list, are told and nothing opens.

@@ -127,8 +127,9 @@ const FormDecl& courseForm() {
         FormDecl f(Kurs, "UPDKURS", "Nytt kurs", "Endre kurs");
         f.freshId = {"KUR:ID", "KUR:IDKey", {}};
         f.joins = {{Objekt, "OBJ:IDKey", {{0, "KUR:OBJ_ID"}}}, {KurTyp, "KUT:NrKey", {{0, "KUR:KUT_NR"}}}};
-        // The course number is the office's own: no other course may carry it in any letter case.
-        f.unique = {{"KUR:NR", KUR_Vis, "KUR1:NrKey", "KUR:ID", " Nr finnes fra før"}};
+        // The course number is the office's own: no other course may carry it in any letter case;
+        // this form's refusal carries the information icon.
+        f.unique = {{"KUR:NR", KUR_Vis, "KUR1:NrKey", "KUR:ID", " Nr finnes fra før", {}, rv::ui::Icon::Information}};
         f.alsoOpens = {Objekt_Vis};  // the organiser's id is checked in it
         return f;
     }();

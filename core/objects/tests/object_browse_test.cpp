@@ -140,6 +140,38 @@ TEST_F(ObjectList, TypeAhead) {
     w.close();
 }
 
+// The "Sort/søk" key tells letter case apart: sort values that differ only in case are different
+// values, in the key's order (the Norwegian weights, then the case), and the type-ahead stands on
+// the value typed in its own case; "Navn" ignores case, its equal names in id order.
+TEST_F(ObjectList, SortSearchTellsLetterCaseApart) {
+    o.object({.id = 6, .name = "Liten alfa", .sort = "alfa"});
+    o.object({.id = 7, .name = "Blandet Alfa", .sort = "Alfa"});
+    o.object({.id = 8, .name = "beta as", .sort = "BETA"});
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::List* list = listOf(w);
+    EXPECT_EQ(names(list), (V{"alfa as", "Cirkus AS", "Blandet Alfa", "Liten alfa", "beta as", "Beta AS", "Ødegård Per"}));
+    auto selectedName = [&] {
+        V n = names(list);
+        rv::RuntimeLock::Hold gui;
+        const int s = list->selected();
+        return s >= 1 && s <= static_cast<int>(n.size()) ? n[s - 1] : std::string();
+    };
+    const struct {
+        const char* typed;
+        const char* standsOn;
+    } cases[] = {{"alfa", "Liten alfa"}, {"Alfa", "Blandet Alfa"}, {"ALFA", "alfa as"}, {"beta", "Beta AS"}, {"BETA", "beta as"}};
+    for (const auto& c : cases) {
+        w.chooseTab("Navn");
+        w.chooseTab("Sort/søk");  // the type-ahead's text emptied
+        for (const char* p = c.typed; *p; ++p) w.key(list, static_cast<unsigned char>(*p));
+        EXPECT_EQ(selectedName(), c.standsOn) << c.typed;
+    }
+    w.chooseTab("Navn");
+    EXPECT_EQ(names(list), (V{"alfa as", "Beta AS", "beta as", "Blandet Alfa", "Cirkus AS", "Liten alfa", "Ødegård Per"}));
+    w.close();
+}
+
 // The frame is told when the list opens (1049) and when it closes (1056); in select mode "&Velg"
 // hands the highlighted object back.
 TEST_F(ObjectList, TheFrameIsToldAndSelectModeChooses) {

@@ -118,7 +118,7 @@ protected:
 };
 
 // Each of the five values another object holds, in any letter case, refuses the save with its
-// message and the other's name, also when the key yields the object's own record first; the
+// message (exclamation icon) and the other's name, also when the key yields the object's own record first; the
 // first failing check wins; zero and blank are never looked for.
 TEST_F(ObjectForm, AValueAnotherObjectHoldsRefusesTheSave) {
     add({.id = 1, .nr = 0, .name = "Eget AS", .sort = "EGET", .orgNo = "abc123456", .ref1 = "m-1"});
@@ -147,7 +147,12 @@ TEST_F(ObjectForm, AValueAnotherObjectHoldsRefusesTheSave) {
         ASSERT_EQ(r.lastError(), "") << c.label;
         if (!c.told) continue;
         w.press("OK");
-        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", c.told}})) << c.label << " " << c.value;
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok()) << c.label << " " << c.value;
+        EXPECT_EQ((Told{m.caption(), m.text()}), (Told{"MELDING", c.told})) << c.label << " " << c.value;
+        EXPECT_EQ(m.icon(), rv::ui::Icon::Exclamation) << c.label;
+        m.answer(button::Ok);
+        r.settle();
         ASSERT_EQ(r.openWindows(), V{"Endre navn"});
     }
     w.type("Ekstern ref.2:", "").press("OK");

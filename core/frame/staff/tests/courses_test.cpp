@@ -70,6 +70,7 @@ TEST(Courses, ANumberThatAnotherCourseCarriesInAnyLetterCaseIsRefused) {
             ASSERT_TRUE(m.ok()) << c.nr;
             EXPECT_EQ(m.text(), " Nr finnes fra før");
             EXPECT_EQ(m.caption(), "MELDING");
+            EXPECT_EQ(m.icon(), rv::ui::Icon::Information) << "the course form's own icon, not the forms' exclamation";
             m.answer(button::Ok);
             EXPECT_EQ(f.get()->focus(), f.find("Nr:")) << "the focus goes to the number";
             f.press("Avbryt");
