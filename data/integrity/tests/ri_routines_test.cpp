@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/integrity/access.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/relation_rules.h"
 #include "data/integrity/tableuse.h"
@@ -490,8 +491,7 @@ struct EmployeeCount {
 };
 const EmployeeCount kEmployeeChildren[] = {
     {CVDet, "ANSATTNR"}, {Metodikk, "ANSATTNR"}, {Task, "ANSATTNR"},   {Task, "AKTIVNR"},
-    {TraUt, "ANSATTNR"}, {TraUtSal, "ANSATTNR"}, {UTVHODE, "ANSATTNR"}, {KunUser, "PERSON"},
-    {OpdUser, "PERSON"},
+    {TraUt, "ANSATTNR"}, {TraUtSal, "ANSATTNR"}, {UTVHODE, "ANSATTNR"},
 };
 
 // Renumbers employee 5 on a procedure thread the way its form does; the routine's result.
@@ -527,6 +527,8 @@ TEST(UpdateRoutines, AChangedEmployeeNumberIsCarriedIntoEveryChildOnce) {
         }
         EXPECT_EQ(count(UTVLINJE), 4);                           // the lines hang on their heads' ids
         EXPECT_EQ(count(DOKFIL, "ANSATT = ?", {n(7)}), 1);
+        for (const TableRef& list : {KunUser, OpdUser})  // the access entries stay where they were
+            EXPECT_EQ(count(list, "PERSON = ?", {n(5)}), 3) << list.def().label;
     }
 }
 
@@ -867,10 +869,9 @@ TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheUpdateAfterItsWait) {
     EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
 }
 
-// ---- access lists ----
-
-// An access list belongs to its customer, assignment or employee: it follows a new number and goes
-// with its owner, so that whoever is given the number next inherits nothing.
+// An access list belongs to its customer or assignment: it follows a new number and goes with its
+// owner, so that whoever is given the number next inherits nothing. An employee's entries stay when
+// the employee goes.
 TEST(AccessLists, AListFollowsItsOwnersNewNumberAndGoesWithIt) {
     auto access = [] {
         int id = 0;
@@ -934,7 +935,7 @@ TEST(AccessLists, AListFollowsItsOwnersNewNumberAndGoesWithIt) {
              access();
          },
          deleteEmployee5, 0, {},
-         {{KunUser, "PERSON = ?", 5, 0}, {OpdUser, "PERSON = ?", 5, 0}, {KunUser, "PERSON = ?", 6, 1}, {OpdUser, "PERSON = ?", 6, 2}}},
+         {{KunUser, "PERSON = ?", 5, 2}, {OpdUser, "PERSON = ?", 5, 1}, {KunUser, "PERSON = ?", 6, 1}, {OpdUser, "PERSON = ?", 6, 2}}},
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -945,6 +946,56 @@ TEST(AccessLists, AListFollowsItsOwnersNewNumberAndGoesWithIt) {
         EXPECT_EQ(result, c.result);
         for (const Count& k : c.after)
             EXPECT_EQ(count(k.table, k.condition, {n(k.value)}), k.expected) << k.table.def().label << " " << k.condition << " " << k.value;
+    }
+}
+
+// The only person on a customer's and on an assignment's list goes, or gets another number: the
+// entries stay, and the customer and the assignment stay closed to everybody but their responsible.
+TEST(AccessLists, AnEmployeeAloneOnTwoListsLeavesThemClosedWhenDeletedOrRenumbered) {
+    const struct {
+        const char* name;
+        std::function<int()> act;
+    } cases[] = {
+        {"deleted", deleteEmployee5},
+        {"renumbered", [] {
+             read(ANSKART, ANS.ANSATT_KEY, [] { ANS.ANSATTNR = 5; });
+             RISNAP_ANSKART();
+             ANS.ANSATTNR = 9;
+             return RIUPDATE_ANSKART(0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        storeEmployee5();
+        add(KUNKART, [] {
+            KUN.KUNDENUMMER = 7;
+            KUN.KUNANSVAR = 40;
+        });
+        add(OPPDRAG, [] {
+            OPP.OPPDRAGNR = 100;
+            OPP.OPPANSVAR = 40;
+        });
+        add(KunUser, [] {
+            KUD.ID = 1;
+            KUD.KUNDE = 7;
+            KUD.PERSON = 5;
+        });
+        add(OpdUser, [] {
+            OPD.ID = 2;
+            OPD.OPPDRAG = 100;
+            OPD.PERSON = 5;
+        });
+        std::optional<int> result;
+        EXPECT_EQ(runProcedure([&] { result = c.act(); }), std::vector<std::string>{});
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(count(KunUser, "KUNDE = ? AND PERSON = ?", {n(7), n(5)}), 1);
+        EXPECT_EQ(count(OpdUser, "OPPDRAG = ? AND PERSON = ?", {n(100), n(5)}), 1);
+        for (long employee : {6L, 9L}) {
+            EXPECT_FALSE(mayOpen(AccessOwner::Customer, rv::Dec(7), 40, employee)) << employee;
+            EXPECT_FALSE(mayOpen(AccessOwner::Assignment, rv::Dec(100), 40, employee)) << employee;
+        }
+        EXPECT_TRUE(mayOpen(AccessOwner::Assignment, rv::Dec(100), 40, 40));
     }
 }
 
