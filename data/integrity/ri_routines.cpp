@@ -196,13 +196,10 @@ int deleteRecord(std::string_view table, std::string_view reReadKey, const std::
     if (!def) return 1;
     Table& parent = threadTable(*def);
     const std::string position = parent.position(def->keyIndex(unqualified(reReadKey)));
-    TableUse uses(transactionTables(def->label, Operation::Delete));
+    const TransactionFrame frame{"Delete", def->label, kTransactionWaitMs};
+    TableUse uses(transactionTables(def->label, Operation::Delete), &frame);
     if (!uses.ok()) return 1;  // told by the open
-    if (beginTransaction(parent, uses) != 0) {
-        SAVEERRORSTATE();
-        STANDARDWARNING(34, "Delete", def->label);
-        return 1;
-    }
+    if (beginTransaction(parent, uses) != 0) return refuseTransaction(frame);
     // Not tested: when the record is gone, its delete below fails and is reported.
     parent.reget(position);
     if (inside && !inside()) {
@@ -221,14 +218,11 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
     const TableDef* def = baseDefinition(table);
     if (!def) return 1;
     Table& parent = threadTable(*def);
-    TableUse uses(transactionTables(def->label, Operation::Update));
+    const TransactionFrame frame{"Update", def->label, kTransactionWaitMs};
+    TableUse uses(transactionTables(def->label, Operation::Update), &frame);
     if (!uses.ok()) return 1;  // told by the open
     GuardTables guarded(guardTables(def->label));
-    if (beginTransaction(parent, uses) != 0) {
-        SAVEERRORSTATE();
-        STANDARDWARNING(34, "Update", def->label);
-        return 1;
-    }
+    if (beginTransaction(parent, uses) != 0) return refuseTransaction(frame);
     const std::string position = parent.position(primaryKey(*def));
     if (inside && !inside()) {
         rv::storage::rollbackTransaction();

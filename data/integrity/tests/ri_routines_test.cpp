@@ -869,6 +869,74 @@ TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheUpdateAfterItsWait) {
     EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
 }
 
+// A child table that the routine must make first, while another station's transaction keeps the
+// data folder's writers out: the make waits as long as the transaction would, and the user is told
+// of the routine's own transaction (message 34 with its operation and the parent), not of the make.
+// Result 1, no halt, nothing written.
+TEST(UpdateRoutines, AChildTableMadeUnderATransactionHeldElsewhereStopsTheRoutineAsItsTransaction) {
+    const struct {
+        const char* end;  // of message 34
+        std::function<int()> act;
+    } cases[] = {
+        {"attempting to frame the update transaction on OPPDRAG.  Update transaction cancelled.", [] {
+             read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+             RISNAP_OPPDRAG();
+             OPP.OPPDRAGNR = 101;
+             return RIUPDATE_OPPDRAG(0);
+         }},
+        {"attempting to frame the delete transaction on OPPDRAG.  Delete transaction cancelled.", [] {
+             read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+             return RIDELETE_OPPDRAG();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        DataFolder data;
+        add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
+        add(Task, [] {  // the other tables of the routine's transaction are not made yet
+            TAS.ID = 1;
+            TAS.OPPDRAGNR = 100;
+        });
+        std::promise<void> holding, done;
+        std::thread holder([&] {
+            Table& t = opened(Task);
+            EXPECT_EQ(rv::storage::beginTransaction({&t}), 0);
+            holding.set_value();
+            done.get_future().wait();
+            rv::storage::rollbackTransaction();
+            rv::storage::closeThreadStorage();
+        });
+        holding.get_future().wait();
+        std::optional<int> result, halted;
+        Robot r;
+        std::atomic<bool> ended = false;
+        r.start([&] {
+            result = c.act();
+            ended = true;
+        });
+        auto m = r.nextMessage(std::chrono::seconds(30));
+        ASSERT_TRUE(m.ok());
+        const std::string text = m.text();
+        m.answer(button::Ok);
+        r.settle();
+        halted = r.haltCode();
+        done.set_value();
+        holder.join();
+        const std::string end = c.end;
+        EXPECT_EQ(text.substr(0, 8), "Error: (");
+        ASSERT_GE(text.size(), end.size());
+        EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(halted.has_value());
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(count(OPPDRAG, "OPPDRAGNR = ?", {n(100)}), 1);
+        EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
+    }
+}
+
+// ---- access lists ----
+
 // An access list belongs to its customer or assignment: it follows a new number and goes with its
 // owner, so that whoever is given the number next inherits nothing. An employee's entries stay when
 // the employee goes.
