@@ -935,6 +935,45 @@ TEST(UpdateRoutines, AChildTableMadeUnderATransactionHeldElsewhereStopsTheRoutin
     }
 }
 
+// A task form on the thread holds task 3 with a new id it has not saved yet (its snapshot taken);
+// on the same thread the task's assignment form renumbers assignment 100, whose cascade walks the
+// tasks. The walk leaves the form's record where it was: the assignment's tasks follow it, and the
+// form's save then moves task 3 and its document link to the new id.
+TEST(UpdateRoutines, ACascadeWalkLeavesTheThreadsRecordOfTheRelatedTableAndItsSnapshot) {
+    DataFolder data;
+    add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
+    add(OPPDRAG, [] { OPP.OPPDRAGNR = 200; });
+    for (auto [id, assignment] : {std::pair{1, 100}, {2, 100}, {3, 200}, {4, 100}})
+        add(Task, [&] {
+            TAS.ID = id;
+            TAS.OPPDRAGNR = assignment;
+        });
+    add(TaskDok, [] {
+        TDO.ID = 1;
+        TDO.TAS_ID = 3;
+    });
+    std::optional<int> assignmentSaved, taskSaved;
+    const auto shown = runProcedure([&] {
+        TableUse use{Task, OPPDRAG};  // the two forms' tables
+        read(Task, Task_Fields::ID_Key, [] { TAS.ID = 3; });
+        RISNAP_TASK();
+        TAS.ID = 30;  // typed into the task form
+        read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+        RISNAP_OPPDRAG();
+        OPP.OPPDRAGNR = 101;
+        assignmentSaved = RIUPDATE_OPPDRAG(0);
+        taskSaved = RIUPDATE_TASK(1);
+    });
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    EXPECT_EQ(assignmentSaved, 0);
+    EXPECT_EQ(taskSaved, 0);
+    EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(101)}), 3);
+    EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 0);
+    EXPECT_EQ(count(Task, "ID = ? AND OPPDRAGNR = ?", {n(30), n(200)}), 1);
+    EXPECT_EQ(count(Task), 4);
+    EXPECT_EQ(count(TaskDok, "TAS_ID = ?", {n(30)}), 1);
+}
+
 // ---- access lists ----
 
 // An access list belongs to its customer or assignment: it follows a new number and goes with its
