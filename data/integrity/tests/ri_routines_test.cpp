@@ -831,72 +831,44 @@ TEST(KommuneRoutines, ATaxReturnRowKeepsTheMunicipalityAndItsNumber) {
     }
 }
 
-TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheUpdateAfterItsWait) {
-    DataFolder data;
-    add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
-    add(Task, [] {
-        TAS.ID = 1;
-        TAS.OPPDRAGNR = 100;
-    });
-    // A data folder in use has every table: creating one would wait for the other writer too.
-    for (const rv::storage::TableDef* d : transactionTables("OPPDRAG", Operation::Update))
-        ASSERT_EQ(rv::storage::threadTable(*d).create(), 0);
-    std::promise<void> holding, done;
-    std::thread holder([&] {
-        Table& t = opened(Task);
-        EXPECT_EQ(rv::storage::beginTransaction({&t}), 0);
-        holding.set_value();
-        done.get_future().wait();
-        rv::storage::rollbackTransaction();
-        rv::storage::closeThreadStorage();
-    });
-    holding.get_future().wait();
-    std::optional<int> result;
-    auto shown = runProcedure([&] {
+// Another station holds a transaction while a routine frames its own: the routine waits at most
+// its 2 seconds and tells of its own transaction (message 34 with its operation and the parent),
+// also when it must first make a child table of its transaction list, whose make waits no longer
+// (and is not told as the make's). Result 1, no halt, nothing written.
+TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheRoutineAfterItsWait) {
+    auto renumber = [] {
         read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
         RISNAP_OPPDRAG();
         OPP.OPPDRAGNR = 101;
-        result = RIUPDATE_OPPDRAG(0);
-    });
-    done.set_value();
-    holder.join();
-    EXPECT_EQ(result, 1);
-    ASSERT_EQ(shown.size(), 1u);
-    const std::string end = "attempting to frame the update transaction on OPPDRAG.  Update transaction cancelled.";
-    EXPECT_EQ(shown[0].substr(0, 8), "Error: (");
-    EXPECT_EQ(shown[0].substr(shown[0].size() - end.size()), end);
-    EXPECT_EQ(count(OPPDRAG, "OPPDRAGNR = ?", {n(100)}), 1);
-    EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
-}
-
-// A child table that the routine must make first, while another station's transaction keeps the
-// data folder's writers out: the make waits as long as the transaction would, and the user is told
-// of the routine's own transaction (message 34 with its operation and the parent), not of the make.
-// Result 1, no halt, nothing written.
-TEST(UpdateRoutines, AChildTableMadeUnderATransactionHeldElsewhereStopsTheRoutineAsItsTransaction) {
+        return RIUPDATE_OPPDRAG(0);
+    };
+    auto deleteIt = [] {
+        read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+        return RIDELETE_OPPDRAG();
+    };
+    const char* const updateEnd = "attempting to frame the update transaction on OPPDRAG.  Update transaction cancelled.";
+    const char* const deleteEnd = "attempting to frame the delete transaction on OPPDRAG.  Delete transaction cancelled.";
     const struct {
-        const char* end;  // of message 34
+        const char* name;
+        bool everyTable;  // the routine's tables are made before
         std::function<int()> act;
+        const char* end;  // of message 34
     } cases[] = {
-        {"attempting to frame the update transaction on OPPDRAG.  Update transaction cancelled.", [] {
-             read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
-             RISNAP_OPPDRAG();
-             OPP.OPPDRAGNR = 101;
-             return RIUPDATE_OPPDRAG(0);
-         }},
-        {"attempting to frame the delete transaction on OPPDRAG.  Delete transaction cancelled.", [] {
-             read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
-             return RIDELETE_OPPDRAG();
-         }},
+        {"an update, every table there", true, renumber, updateEnd},
+        {"an update that must make its child tables", false, renumber, updateEnd},
+        {"a delete that must make its child tables", false, deleteIt, deleteEnd},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.end);
+        SCOPED_TRACE(c.name);
         DataFolder data;
         add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
-        add(Task, [] {  // the other tables of the routine's transaction are not made yet
+        add(Task, [] {
             TAS.ID = 1;
             TAS.OPPDRAGNR = 100;
         });
+        if (c.everyTable)
+            for (const rv::storage::TableDef* d : transactionTables("OPPDRAG", Operation::Update))
+                ASSERT_EQ(rv::storage::threadTable(*d).create(), 0);
         std::promise<void> holding, done;
         std::thread holder([&] {
             Table& t = opened(Task);
@@ -907,29 +879,16 @@ TEST(UpdateRoutines, AChildTableMadeUnderATransactionHeldElsewhereStopsTheRoutin
             rv::storage::closeThreadStorage();
         });
         holding.get_future().wait();
-        std::optional<int> result, halted;
-        Robot r;
-        std::atomic<bool> ended = false;
-        r.start([&] {
-            result = c.act();
-            ended = true;
-        });
-        auto m = r.nextMessage(std::chrono::seconds(30));
-        ASSERT_TRUE(m.ok());
-        const std::string text = m.text();
-        m.answer(button::Ok);
-        r.settle();
-        halted = r.haltCode();
+        std::optional<int> result;
+        const auto shown = runProcedure([&] { result = c.act(); });  // ends without a halt
         done.set_value();
         holder.join();
-        const std::string end = c.end;
-        EXPECT_EQ(text.substr(0, 8), "Error: (");
-        ASSERT_GE(text.size(), end.size());
-        EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
-        EXPECT_FALSE(r.messagePending());
-        EXPECT_TRUE(ended);
-        EXPECT_FALSE(halted.has_value());
         EXPECT_EQ(result, 1);
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string end = c.end;
+        EXPECT_EQ(shown[0].substr(0, 8), "Error: (");
+        ASSERT_GE(shown[0].size(), end.size());
+        EXPECT_EQ(shown[0].substr(shown[0].size() - end.size()), end) << shown[0];
         EXPECT_EQ(count(OPPDRAG, "OPPDRAGNR = ?", {n(100)}), 1);
         EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
     }
