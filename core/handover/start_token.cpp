@@ -74,13 +74,13 @@ StartGrant takeStart(std::string_view program) {
     {
         rvint::TableUse use{rvdb::CCTTG};
         SettingsRow row(rowkind::START, rvlookup::kSystemWide, token);
-        if (!row.read() || row.text("program") != program) refuse();
-        const long expires = row.number("expires");
+        // Another program's token stays for it. Used once, also when it has expired: of two starts
+        // at once only the one whose take deletes the row goes on.
+        if (!row.read() || row.text("program") != program || !row.take()) refuse();
+        if (row.number("expires") < static_cast<long>(std::time(nullptr))) refuse();
         g.user = row.number("user");
         g.readOnly = row.number("readOnly") == 1;
         g.level = static_cast<int>(row.number("level"));
-        // Used once, also when it has expired; a row another start deleted first is that start's.
-        if (row.erase() != 0 || expires < static_cast<long>(std::time(nullptr))) refuse();
     }
     rv::deleteIniKey(program, "Token", kFile);
     rv::deleteIniKey(program, "ReadOnly", kFile);

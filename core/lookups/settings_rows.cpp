@@ -244,11 +244,16 @@ int saveTogether(std::initializer_list<SettingsRow*> rows) {
     });
 }
 
+int SettingsRow::dropSeals() {
+    for (const RowSlice& s : kind_.slices)
+        if (isSecret(s))
+            if (const int dropped = dropFromPlace(place(s)); dropped != 0) return dropped;
+    return 0;
+}
+
 int SettingsRow::erase() {
     const int r = withSeals([&] {
-        for (const RowSlice& s : kind_.slices)
-            if (isSecret(s))
-                if (const int dropped = dropFromPlace(place(s)); dropped != 0) return dropped;
+        if (const int dropped = dropSeals(); dropped != 0) return dropped;
         CCTTG.clearRecord();
         CCT.USERID = owner_;
         CCT.CODE1 = code1_;
@@ -262,6 +267,20 @@ int SettingsRow::erase() {
         for (std::string& v : stored_) v.clear();
     }
     return r;
+}
+
+// The read and the delete in one transaction: no other writer comes between them, so of two
+// callers that race for the row exactly one deletes it and the other finds it gone. The erase is
+// of the row as read (it fails on a row that is gone), never a second look-up that may find none.
+bool SettingsRow::take() {
+    const int r = withSeals([&] {
+        if (!read()) return rv::err::RecordNotFound;
+        if (const int dropped = dropSeals(); dropped != 0) return dropped;
+        return CCTTG.erase();
+    });
+    exists_ = false;
+    id_ = 0;
+    return r == 0;
 }
 
 }  // namespace rvlookup

@@ -91,6 +91,10 @@ public:
     int save(long newId = 0);
     // Deletes the row and the sealed rows of its secrets (0 also when there was no row).
     int erase();
+    // Reads the row and deletes it in one transaction (the caller's, when one is active): true only
+    // when this call deleted it, with its slices as read; a row that is not there, or that another
+    // thread or process took first, gives false. For a row that may be used once.
+    bool take();
 
     // The content as CCT.VAL holds it (the slices encoded, everything else blank); secrets as the
     // references that the last read or save found or wrote.
@@ -101,6 +105,7 @@ private:
     void decodeFrom();
     int sealSecrets();
     int writeRow(long newId);
+    int dropSeals();  // the sealed rows of the row's secrets
     SecretPlace place(const RowSlice& s) const;
     const RowKind& kind_;
     long owner_;

@@ -18,16 +18,21 @@ using rv::storage::Table;
 [[noreturn]] void endProgram(const std::string& text) { rv::ui::halt(1, text); }
 
 // Another station's transaction that outlasts the wait is no reason to end the program: the
-// procedure is told (message 34) and goes on without the table.
-bool lockedOut(int rc, std::string_view operation, const std::string& name) {
+// procedure is told (message 34, about this table's own step or the transaction it opens the
+// table for) and goes on without the table.
+bool toldLockedOut(int rc, std::string_view operation, const std::string& name, const TransactionFrame* frame) {
     if (rc != rv::err::FileLocked) return false;
-    STANDARDWARNING(34, operation, name);
+    if (frame)
+        refuseTransaction(*frame);  // as the transaction's own begin tells it
+    else
+        STANDARDWARNING(34, operation, name);
     return true;
 }
 
-int checkOpen(Table& table, int overrideCreate, int overrideOpenMode) {
+int checkOpen(Table& table, int overrideCreate, int overrideOpenMode, const TransactionFrame* frame = nullptr) {
     const int mode = overrideOpenMode >= 0 ? overrideOpenMode : kOpenModeDefault;
     const std::string name = table.def().currentDiskName();
+    auto lockedOut = [&](int rc, std::string_view operation) { return toldLockedOut(rc, operation, name, frame); };
 
     int rc = table.open(mode);
     if (rc == rv::err::FileLocked) rc = table.open(mode);  // locked: once more
@@ -38,8 +43,8 @@ int checkOpen(Table& table, int overrideCreate, int overrideOpenMode) {
             return 0;
         case rv::err::FileNotFound:
             if (overrideCreate < 0) break;  // omitted: the table cannot be opened
-            rc = overrideCreate == 1 ? table.create() : rv::err::FileNotFound;
-            if (lockedOut(rc, "Create", name)) return 1;
+            rc = overrideCreate != 1 ? rv::err::FileNotFound : frame ? table.create(frame->waitMs) : table.create();
+            if (lockedOut(rc, "Create")) return 1;
             if (rc != 0) {
                 STANDARDWARNING(4, name);
                 endProgram("File Creation Error!");
@@ -50,7 +55,7 @@ int checkOpen(Table& table, int overrideCreate, int overrideOpenMode) {
         case rv::err::RebuildKeys:
             if (STANDARDWARNING(2, name) != rv::ui::button::Yes) endProgram("Invalid Key!");
             rc = table.buildKeys();
-            if (lockedOut(rc, "Rebuild", name)) return 1;
+            if (lockedOut(rc, "Rebuild")) return 1;
             if (rc != 0) {
                 STANDARDWARNING(3, name);
                 endProgram("Error Rebuilding Key!");
@@ -64,7 +69,7 @@ int checkOpen(Table& table, int overrideCreate, int overrideOpenMode) {
             break;
     }
     if (rc == rv::err::None) return 0;
-    if (lockedOut(rc, "Open", name)) return 1;
+    if (lockedOut(rc, "Open")) return 1;
     STANDARDWARNING(30, name);  // shows the open's error, still in the thread's error state
     rv::ui::halt(1, "Disk Error");
 }
@@ -136,6 +141,14 @@ int CHECKOPEN(const rv::storage::TableRef& table, int overrideCreate, int overri
 
 int CHECKOPEN(rv::storage::Table& table, int overrideCreate, int overrideOpenMode) {
     return checkOpen(table, overrideCreate, overrideOpenMode);
+}
+
+int CHECKOPEN(rv::storage::Table& table, const TransactionFrame& frame) { return checkOpen(table, 1, -1, &frame); }
+
+int refuseTransaction(const TransactionFrame& frame) {
+    SAVEERRORSTATE();
+    STANDARDWARNING(34, frame.operation, frame.table);
+    return 1;
 }
 
 const NumStepState& numStepState() { return numState; }

@@ -19,6 +19,23 @@ inline constexpr int kOpenModeDefault = 0x42;  // read/write, deny none
 int CHECKOPEN(const rv::storage::TableRef& table, int overrideCreate = -1, int overrideOpenMode = -1);
 int CHECKOPEN(rv::storage::Table& table, int overrideCreate = -1, int overrideOpenMode = -1);
 
+// The transaction that a routine opens its tables for (the update and delete routines' first
+// step): the operation word of message 34 ("Update", "Delete"), the table the transaction is told
+// by (the parent's label) and how long it waits for another station's transaction.
+struct TransactionFrame {
+    const char* operation;
+    std::string table;
+    int waitMs;
+};
+// CHECKOPEN(table, 1) for a table of that transaction: a table that must be created waits for
+// another station's transaction no longer than the transaction itself would, and a lock that
+// outlasts the wait is told as the transaction's (message 34 with the frame's operation and
+// table); 1 then, no halt.
+int CHECKOPEN(rv::storage::Table& table, const TransactionFrame& frame);
+// The transaction could not begin (or a table of it be made) within its wait: the error saved
+// (SAVEERRORSTATE) and message 34 with the frame's operation and table; 1.
+int refuseTransaction(const TransactionFrame& frame);
+
 // Browse stops over numeric keys, in exact decimals: call n (0..99) gives low + n × step, the step
 // (high − low) / 99 with up to 12 decimals; call 0 gives exactly low and call 99 exactly high, so
 // an 18-digit key keeps every digit.

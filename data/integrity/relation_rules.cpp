@@ -28,19 +28,22 @@ constexpr RelationMode Cascade = RelationMode::Cascade;
 // customer's posted invoice lines, counterparties and tax returns; an assignment's posted invoice
 // lines. An assignment's special rates and allowed activities go with it when it is deleted (a
 // later assignment typed with the same number would inherit them) and hold its number against a
-// change all the same. The access lists follow their customer, assignment and employee through a
-// new number and go with them when they are deleted: a list left on a number would restrict, or
-// open, whoever gets that number next. Only these carry no action: the
-// owner's own look-ups into code tables (a customer's postal place and country; its type and
-// trade, which may be deleted while in use), a login record's look-up of its employee, the object
+// change all the same. The access lists follow their customer and assignment through a new number
+// and go with them when they are deleted: a list left on a number would restrict, or open, whoever
+// gets that number next. An employee's entries stay as they are when the employee goes or is
+// renumbered: an entry is what closes its record to everybody else, and a list emptied by the
+// delete of its only person would open the record to every user. Only these carry no action: the
+// access lists' entries of an employee, the owner's own look-ups into code tables (a customer's
+// postal place and country; its type and trade, which may be deleted while in use), a login
+// record's look-up of its employee, the object
 // drafts' links to the register (a match waiting for approval), the adjustments of a time line
 // (which its delete leaves), and the work tables of the report program.
 const RelationRule kRules[] = {
     {"ANSKART", "TraUt", "TRU:Vis_Key", {{{"ANS:ANSATTNR", "TRU:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "TraUtSal", "TUS:AnsAarKey", {{{"ANS:ANSATTNR", "TUS:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "CVDet", "CVD:AnsattNrKey", {{{"ANS:ANSATTNR", "CVD:ANSATTNR"}}}, Cascade, Restrict},
-    {"ANSKART", "KunUser", "KUD:Key_Ansatt", {{{"ANS:ANSATTNR", "KUD:PERSON"}}}, Cascade, Cascade},
-    {"ANSKART", "OpdUser", "OPD:Key_Ansatt", {{{"ANS:ANSATTNR", "OPD:PERSON"}}}, Cascade, Cascade},
+    {"ANSKART", "KunUser", "KUD:Key_Ansatt", {{{"ANS:ANSATTNR", "KUD:PERSON"}}}, None, None},
+    {"ANSKART", "OpdUser", "OPD:Key_Ansatt", {{{"ANS:ANSATTNR", "OPD:PERSON"}}}, None, None},
     {"ANSKART", "Metodikk", "MET:AnsattKey", {{{"ANS:ANSATTNR", "MET:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "Task", "TAS:AnsattNrKey", {{{"ANS:ANSATTNR", "TAS:ANSATTNR"}}}, Cascade, Restrict},
     {"ANSKART", "UTVHODE", "UTH:KEY_ANSATTNR", {{{"ANS:ANSATTNR", "UTH:ANSATTNR"}}}, Cascade, Cascade},

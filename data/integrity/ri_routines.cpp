@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -40,7 +42,53 @@ int nextChild(const ResolvedRule& rr, Table& child, const unsigned char* values,
     return nextLinked(rr, child, values, found) == 0 ? 0 : refuse(35, rr.child->label);
 }
 
-int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec);
+// The walks of one routine over the related tables, each on a table of its own. The thread's table
+// of a related table belongs to its users on the thread: a form's record in its buffer and as its
+// current record, a browse's walk and filter, the snapshot taken of that record. A walk over it
+// would leave another record there, for that user's next write to put under a wrong key. A walk's
+// table is opened on the thread's connection, so its writes are the transaction's, and stays open
+// until the routine has ended the transaction, which gives up the holds of the records written; a
+// walk that has ended hands its table to the next walk of the same table.
+class WalkTables {
+public:
+    class Walk {
+    public:
+        explicit Walk(bool* inUse, Table* table) : inUse_(inUse), table_(table) {}
+        ~Walk() {
+            if (inUse_) *inUse_ = false;
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        Table* table() const { return table_; }  // nullptr: it could not be opened (error set)
+
+    private:
+        bool* inUse_;
+        Table* table_;
+    };
+
+    Walk walk(const TableDef& def) {
+        for (Slot& s : slots_)
+            if (!s.inUse && &s.table->def() == &def) return lease(s);
+        auto t = std::make_unique<Table>(def);
+        t->nameAs(threadTable(def).diskName());  // where this thread's table of it opens
+        if (t->open() != 0) return Walk(nullptr, nullptr);
+        slots_.push_back({std::move(t), false});
+        return lease(slots_.back());
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<Table> table;
+        bool inUse;
+    };
+    Walk lease(Slot& s) {
+        s.inUse = true;
+        return Walk(&s.inUse, s.table.get());
+    }
+    std::deque<Slot> slots_;  // a deque: a walk's slot stays where it is while others are added
+};
+
+int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec, WalkTables& walks);
 void takeSnapshot(const TableDef& def, const Table& t);
 
 // A relation without a key on the related table: whether a record holds the owner's value is one
@@ -74,48 +122,52 @@ int refuseChange(const ResolvedRule& rr, const unsigned char* old, unsigned char
 
 // A delete rule: refuses while a child exists (restrict), or deletes every child after its own
 // rules (cascade). 0 when the parent may go, 1 when refused or failed (reported, rolled back).
-int deleteRule(const ResolvedRule& rr, const unsigned char* parentRec) {
+int deleteRule(const ResolvedRule& rr, const unsigned char* parentRec, WalkTables& walks) {
     if (rr.childKey == rv::storage::kRecordOrder) {
         bool found = false;
         if (keylessChild(rr, parentRec, found) != 0) return 1;
         return found ? refuseDelete(rr) : 0;
     }
-    Table& child = threadTable(*rr.child);
+    const WalkTables::Walk walk = walks.walk(*rr.child);
+    if (!walk.table()) return refuse(35, rr.child->label);
+    Table& child = *walk.table();
     positionChildren(rr, child, parentRec);
     for (;;) {
         bool found = false;
         if (nextChild(rr, child, parentRec, found) != 0) return 1;
         if (!found) return 0;
         if (rr.mode == RelationMode::Restrict) return refuseDelete(rr);
-        if (applyDeleteRules(*rr.child, child.record()) != 0) return 1;
+        if (applyDeleteRules(*rr.child, child.record(), walks) != 0) return 1;
         if (child.erase() != 0) return refuse(17, rr.child->label);
     }
 }
 
-int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec) {
+int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec, WalkTables& walks) {
     for (const ResolvedRule& rr : routineRules(parent.label, Operation::Delete))
-        if (deleteRule(rr, parentRec) != 0) return 1;
+        if (deleteRule(rr, parentRec, walks) != 0) return 1;
     return 0;
 }
 
 // An update rule, with the parent's old linking values in `old` and its new ones in `parentRec`:
 // refuses while a child holds the old values (restrict; the old values go back into the parent's
 // buffer), or gives every such child the new values (cascade). 0 done, 1 refused or failed.
-int updateRule(const ResolvedRule& rr, const unsigned char* old, unsigned char* parentRec) {
+// The walk passes over a rewritten record that its new values move ahead of it. It takes no key
+// snapshot of the records it rewrites: the thread's snapshot of the related table is its user's.
+int updateRule(const ResolvedRule& rr, const unsigned char* old, unsigned char* parentRec, WalkTables& walks) {
     if (rr.childKey == rv::storage::kRecordOrder) {
         bool found = false;
         if (keylessChild(rr, old, found) != 0) return 1;
         return found ? refuseChange(rr, old, parentRec) : 0;
     }
-    Table& child = threadTable(*rr.child);
+    const WalkTables::Walk walk = walks.walk(*rr.child);
+    if (!walk.table()) return refuse(35, rr.child->label);
+    Table& child = *walk.table();
     positionChildren(rr, child, old);
     for (;;) {
         bool found = false;
         if (nextChild(rr, child, old, found) != 0) return 1;
         if (!found) return 0;
         if (rr.mode == RelationMode::Restrict) return refuseChange(rr, old, parentRec);
-        // The walk passes over a rewritten record that its new values move ahead of it.
-        takeSnapshot(*rr.child, child);
         copyLinks(rr, parentRec, child.record());
         if (child.put() != 0) return refuse(15, rr.child->label);
     }
@@ -196,20 +248,18 @@ int deleteRecord(std::string_view table, std::string_view reReadKey, const std::
     if (!def) return 1;
     Table& parent = threadTable(*def);
     const std::string position = parent.position(def->keyIndex(unqualified(reReadKey)));
-    TableUse uses(transactionTables(def->label, Operation::Delete));
+    const TransactionFrame frame{"Delete", def->label, kTransactionWaitMs};
+    TableUse uses(transactionTables(def->label, Operation::Delete), &frame);
     if (!uses.ok()) return 1;  // told by the open
-    if (beginTransaction(parent, uses) != 0) {
-        SAVEERRORSTATE();
-        STANDARDWARNING(34, "Delete", def->label);
-        return 1;
-    }
+    WalkTables walks;  // ends after the transaction
+    if (beginTransaction(parent, uses) != 0) return refuseTransaction(frame);
     // Not tested: when the record is gone, its delete below fails and is reported.
     parent.reget(position);
     if (inside && !inside()) {
         rv::storage::rollbackTransaction();
         return kRefusedInside;
     }
-    if (applyDeleteRules(*def, parent.record()) != 0) {
+    if (applyDeleteRules(*def, parent.record(), walks) != 0) {
         rv::storage::rollbackTransaction();
         return 1;
     }
@@ -221,14 +271,12 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
     const TableDef* def = baseDefinition(table);
     if (!def) return 1;
     Table& parent = threadTable(*def);
-    TableUse uses(transactionTables(def->label, Operation::Update));
+    const TransactionFrame frame{"Update", def->label, kTransactionWaitMs};
+    TableUse uses(transactionTables(def->label, Operation::Update), &frame);
     if (!uses.ok()) return 1;  // told by the open
     GuardTables guarded(guardTables(def->label));
-    if (beginTransaction(parent, uses) != 0) {
-        SAVEERRORSTATE();
-        STANDARDWARNING(34, "Update", def->label);
-        return 1;
-    }
+    WalkTables walks;  // ends after the transaction
+    if (beginTransaction(parent, uses) != 0) return refuseTransaction(frame);
     const std::string position = parent.position(primaryKey(*def));
     if (inside && !inside()) {
         rv::storage::rollbackTransaction();
@@ -247,7 +295,7 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
     const auto* old = reinterpret_cast<const unsigned char*>(before.data());
     if (keyed && keyChanged(*def, old, parent.record())) {
         for (const ResolvedRule& rr : routineRules(def->label, Operation::Update)) {
-            if (updateRule(rr, old, parent.record()) == 0) continue;
+            if (updateRule(rr, old, parent.record(), walks) == 0) continue;
             rv::storage::rollbackTransaction();
             if (rr.childKey != rv::storage::kRecordOrder) copyLinks(rr, parent.record(), threadTable(*rr.child).record());
             return 1;
@@ -255,7 +303,8 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
     }
     if (keyed)
         for (const ResolvedRule& g : keyGuards(def->label)) {
-            if (!guarded.present(g.child) || !linksChanged(g, old, parent.record()) || updateRule(g, old, parent.record()) == 0)
+            if (!guarded.present(g.child) || !linksChanged(g, old, parent.record()) ||
+                updateRule(g, old, parent.record(), walks) == 0)
                 continue;
             rv::storage::rollbackTransaction();
             return 1;

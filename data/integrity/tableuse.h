@@ -14,15 +14,18 @@
 
 namespace rvint {
 
+struct TransactionFrame;  // checkopen.h
+
 // The two steps, for a use that does not follow a scope. useTable gives 0 when the table is open
-// and counted, 1 when it could not be opened (nothing counted).
-int useTable(rv::storage::Table& table);
+// and counted, 1 when it could not be opened (nothing counted); with a frame, the table is one of
+// that transaction's (CHECKOPEN(table, frame)).
+int useTable(rv::storage::Table& table, const TransactionFrame* frame = nullptr);
 void releaseTable(rv::storage::Table& table);
 
 class TableUse {
 public:
     TableUse(std::initializer_list<rv::storage::TableRef> tables);
-    explicit TableUse(const std::vector<const rv::storage::TableDef*>& tables);
+    explicit TableUse(const std::vector<const rv::storage::TableDef*>& tables, const TransactionFrame* frame = nullptr);
     ~TableUse();
     TableUse(const TableUse&) = delete;
     TableUse& operator=(const TableUse&) = delete;
@@ -30,7 +33,7 @@ public:
     bool ok() const { return ok_; }  // every table is open
 
 private:
-    bool take(rv::storage::Table& table);
+    bool take(rv::storage::Table& table, const TransactionFrame* frame = nullptr);
     std::vector<rv::storage::Table*> tables_;
     bool ok_ = true;
 };

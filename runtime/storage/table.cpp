@@ -326,7 +326,9 @@ int Table::open(int mode) {
     return succeeded();
 }
 
-int Table::create() {
+int Table::create() { return create(kBusyTimeoutMs); }
+
+int Table::create(int waitMs) {
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->create();
     std::string name = diskName();
@@ -335,7 +337,7 @@ int Table::create() {
     if (int rc = locate(folder, table, db, true)) return rc;
     if (db->tableExists(table)) return succeeded();
     bool ownTransaction = !db->inTransaction();
-    if (ownTransaction && !db->begin(kBusyTimeoutMs)) return errorCode();
+    if (ownTransaction && !db->begin(waitMs)) return errorCode();
     if (db->pg() && !db->pg()->lockName(table)) return undo(db, ownTransaction);
     if (db->tableExists(table)) {  // another process made it while this one waited to write
         if (ownTransaction) db->commit();

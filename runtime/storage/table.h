@@ -80,6 +80,9 @@ public:
     // The table on disk.
     int open(int mode = kDefaultOpenMode);
     int create();  // makes the table (and the database) when missing; an existing table stays
+    // The same, waiting at most waitMs for another connection's transaction (32 after it): a create
+    // that a transaction about to begin needs waits no longer than that transaction would.
+    int create(int waitMs);
     int close();
     bool isOpen() const;
     std::string openName() const;  // the disk name the table was opened with

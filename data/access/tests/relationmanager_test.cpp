@@ -53,11 +53,11 @@ TEST(RelationManagers, TheAdministrationLayerRegistersTheRelationTable) {
     // And the object as a document's sender and a journal entry's, which keep it alive.
     EXPECT_EQ(t.relations, 134 + 5 + 2);
     EXPECT_EQ(t.references, 134 + 5 + 2);
-    // The four access-list rules follow their owner's number and go with it; a time line's
-    // adjustment goes with the line.
-    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5 - 4, 0, 1, 89 + 1 + 4 + 2}));
+    // The customer's and the assignment's access lists follow their owner's number and go with it
+    // (an employee's entries carry no action); a time line's adjustment goes with the line.
+    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5 - 2, 0, 1, 89 + 1 + 2 + 2}));
     EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)),
-              (std::vector<int>{18 - 11 - 1, 0, 94 + 10 + 5 - 4 + 2, 22 + 1 + 4 + 1}));
+              (std::vector<int>{18 - 11 - 1 + 2, 0, 94 + 10 + 5 - 4 + 2, 22 + 1 + 2 + 1}));
     EXPECT_EQ(customerCascades,
               (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE", "KunUser"}));
     EXPECT_EQ(customerKeepsOld, (std::vector<std::string>{"Kontakt", "MOTPART", "Seaarkart", "Seakart", "TRAKART",

@@ -81,11 +81,11 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 46 + 2);  // a draft head by its lines, an on-account type by its lines
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
-    // access lists of customers and assignments by owner and by person, which go with them, and
-    // the time line's adjustment, which goes with the line.
+    // access lists of customers and assignments by owner, which go with them (an employee's
+    // entries stay), and the time line's adjustment, which goes with the line.
     // And a document's sender and a journal entry, which keep their object alive, and an
     // on-account line and an activity, which keep their text line.
-    EXPECT_EQ(d.own, 106 + 2 + 4 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2 + 2);
+    EXPECT_EQ(d.own, 106 + 2 + 2 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2 + 2);
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
@@ -93,7 +93,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(updateRoutines().size(), 69u + 10);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40 + 1);  // an on-account type keeps its number while lines carry it
-    EXPECT_EQ(u.own, 82 + 4 + 2 + 1);  // the four access-list rules follow a new number, and the object's sender and journal
+    EXPECT_EQ(u.own, 82 + 2 + 2 + 1);  // the owners' access lists follow a new number, and the object's sender and journal
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1 + 1);  // POSTSTED on Objekt, AKONTO on AkntoTyp
 
@@ -124,21 +124,22 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     // links follows the customer's own (cascade, restrict), nine more keep their record alive
     // (restrict on delete), and the assignment's rates go with it (cascade on delete): a later
     // assignment typed with the same number would otherwise inherit them; so does a time line's
-    // adjustment (cascade on delete), which the next line given the number inherited. The four
-    // access-list rules (by customer, by assignment and by person in both) follow their owner's new
-    // number and go with it (cascade, cascade), so that nobody inherits a list made for another.
+    // adjustment (cascade on delete), which the next line given the number inherited. The
+    // access lists by customer and by assignment follow their owner's new number and go with it
+    // (cascade, cascade), so that nobody inherits a list made for another; by person they carry
+    // no action (none, none): an employee's delete leaves the entries that close the records.
     EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1 + 2);  // + the object as a document's sender and a journal entry's
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
     // + the invoicing program's draft heads and on-account types, and the text lines named by
     // on-account lines and activities
     EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2 + 2);
-    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 4);
+    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 2);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
-    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 4 + 2);
-    EXPECT_EQ(onDelete[RelationMode::None], 18 - 11 - 1);
+    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 2 + 2);
+    EXPECT_EQ(onDelete[RelationMode::None], 18 - 11 - 1 + 2);
     EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4 + 2);
-    EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2 + 4 + 1);
+    EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2 + 2 + 1);
     EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
 }
 
@@ -281,21 +282,21 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
           "TaskN1", "TaskN2", "TaskN3"}},
         {"Objekt", Operation::Update,
          {"ANSKART", "CVDet", "DOKFIL", "DOKOPEN", "Journal", "KUNKART", "Kakuxref", "Kontakt", "KunUser", "Kurs", "MESBOX",
-          "MOTPART", "Metodikk", "Obakobl", "Objkobl", "OpdUser", "STICV", "STIKKORD", "Task", "TaskDok", "TaskMal",
+          "MOTPART", "Metodikk", "Obakobl", "Objkobl", "STICV", "STIKKORD", "Task", "TaskDok", "TaskMal",
           "TaskN1", "TaskN2", "TaskN3", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
         {"POSTSTED", Operation::Update, {"Objekt"}},
         {"UTVHODE", Operation::Update, {"UTVLINJE"}},
         {"BRANSJE", Operation::Update, {}},
         {"ANSKART", Operation::Delete,
-         {"CVDet", "DOKFIL", "KUNKART", "KunUser", "Metodikk", "OAMATRIS", "OPPDRAG", "OpdUser", "TILKUNDE",
-          "TRAKART", "Task", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
+         {"CVDet", "DOKFIL", "KUNKART", "Metodikk", "OAMATRIS", "OPPDRAG", "TILKUNDE", "TRAKART", "Task", "TraUt",
+          "TraUtSal", "UTVHODE", "UTVLINJE"}},
         {"Kontakt", Operation::Delete, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(labels(transactionTables(c.table, c.op)), c.tables) << c.table;
 
     EXPECT_EQ(children("ANSKART", Operation::Delete),
-              (V{"CVDet", "DOKFIL", "KUNKART", "KunUser", "Metodikk", "OAMATRIS", "OPPDRAG", "OPPDRAG", "OpdUser",
-                 "TILKUNDE", "TRAKART", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
+              (V{"CVDet", "DOKFIL", "KUNKART", "Metodikk", "OAMATRIS", "OPPDRAG", "OPPDRAG", "TILKUNDE", "TRAKART",
+                 "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
     EXPECT_EQ(children("KUNKART", Operation::Delete),
               (V{"DOKFIL", "HistFakt", "Kakuxref", "Kontakt", "KunUser", "MOTPART", "Metodikk", "OPPDRAG", "Objkobl",
                  "STIKKORD", "Seaarkart", "Seakart", "TILKUNDE", "TRAKART", "Task", "UTVLINJE"}));
@@ -307,10 +308,10 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
     EXPECT_EQ(children("KUNKART", Operation::Update),
               (V{"Kakuxref", "KunUser", "Metodikk", "Objkobl", "STIKKORD", "Task", "UTVLINJE"}));
     EXPECT_EQ(children("ANSKART", Operation::Update),
-              (V{"CVDet", "KunUser", "Metodikk", "OpdUser", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
+              (V{"CVDet", "Metodikk", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
     // The employee's own task link comes before the one of the active employee.
-    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[4].rule->childKey), "TAS:AnsattNrKey");
-    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[5].rule->childKey), "TAS:AktivNrKey");
+    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[2].rule->childKey), "TAS:AnsattNrKey");
+    EXPECT_EQ(std::string(routineRules("ANSKART", Operation::Update)[3].rule->childKey), "TAS:AktivNrKey");
 
     const std::vector<int>& groupFields = linkingFields("OPDUGRP");
     ASSERT_EQ(groupFields.size(), 2u);

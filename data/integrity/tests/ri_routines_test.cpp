@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/integrity/access.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/relation_rules.h"
 #include "data/integrity/tableuse.h"
@@ -490,8 +491,7 @@ struct EmployeeCount {
 };
 const EmployeeCount kEmployeeChildren[] = {
     {CVDet, "ANSATTNR"}, {Metodikk, "ANSATTNR"}, {Task, "ANSATTNR"},   {Task, "AKTIVNR"},
-    {TraUt, "ANSATTNR"}, {TraUtSal, "ANSATTNR"}, {UTVHODE, "ANSATTNR"}, {KunUser, "PERSON"},
-    {OpdUser, "PERSON"},
+    {TraUt, "ANSATTNR"}, {TraUtSal, "ANSATTNR"}, {UTVHODE, "ANSATTNR"},
 };
 
 // Renumbers employee 5 on a procedure thread the way its form does; the routine's result.
@@ -527,6 +527,8 @@ TEST(UpdateRoutines, AChangedEmployeeNumberIsCarriedIntoEveryChildOnce) {
         }
         EXPECT_EQ(count(UTVLINJE), 4);                           // the lines hang on their heads' ids
         EXPECT_EQ(count(DOKFIL, "ANSATT = ?", {n(7)}), 1);
+        for (const TableRef& list : {KunUser, OpdUser})  // the access entries stay where they were
+            EXPECT_EQ(count(list, "PERSON = ?", {n(5)}), 3) << list.def().label;
     }
 }
 
@@ -829,48 +831,113 @@ TEST(KommuneRoutines, ATaxReturnRowKeepsTheMunicipalityAndItsNumber) {
     }
 }
 
-TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheUpdateAfterItsWait) {
-    DataFolder data;
-    add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
-    add(Task, [] {
-        TAS.ID = 1;
-        TAS.OPPDRAGNR = 100;
-    });
-    // A data folder in use has every table: creating one would wait for the other writer too.
-    for (const rv::storage::TableDef* d : transactionTables("OPPDRAG", Operation::Update))
-        ASSERT_EQ(rv::storage::threadTable(*d).create(), 0);
-    std::promise<void> holding, done;
-    std::thread holder([&] {
-        Table& t = opened(Task);
-        EXPECT_EQ(rv::storage::beginTransaction({&t}), 0);
-        holding.set_value();
-        done.get_future().wait();
-        rv::storage::rollbackTransaction();
-        rv::storage::closeThreadStorage();
-    });
-    holding.get_future().wait();
-    std::optional<int> result;
-    auto shown = runProcedure([&] {
+// Another station holds a transaction while a routine frames its own: the routine waits at most
+// its 2 seconds and tells of its own transaction (message 34 with its operation and the parent),
+// also when it must first make a child table of its transaction list, whose make waits no longer
+// (and is not told as the make's). Result 1, no halt, nothing written.
+TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheRoutineAfterItsWait) {
+    auto renumber = [] {
         read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
         RISNAP_OPPDRAG();
         OPP.OPPDRAGNR = 101;
-        result = RIUPDATE_OPPDRAG(0);
+        return RIUPDATE_OPPDRAG(0);
+    };
+    auto deleteIt = [] {
+        read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+        return RIDELETE_OPPDRAG();
+    };
+    const char* const updateEnd = "attempting to frame the update transaction on OPPDRAG.  Update transaction cancelled.";
+    const char* const deleteEnd = "attempting to frame the delete transaction on OPPDRAG.  Delete transaction cancelled.";
+    const struct {
+        const char* name;
+        bool everyTable;  // the routine's tables are made before
+        std::function<int()> act;
+        const char* end;  // of message 34
+    } cases[] = {
+        {"an update, every table there", true, renumber, updateEnd},
+        {"an update that must make its child tables", false, renumber, updateEnd},
+        {"a delete that must make its child tables", false, deleteIt, deleteEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
+        add(Task, [] {
+            TAS.ID = 1;
+            TAS.OPPDRAGNR = 100;
+        });
+        if (c.everyTable)
+            for (const rv::storage::TableDef* d : transactionTables("OPPDRAG", Operation::Update))
+                ASSERT_EQ(rv::storage::threadTable(*d).create(), 0);
+        std::promise<void> holding, done;
+        std::thread holder([&] {
+            Table& t = opened(Task);
+            EXPECT_EQ(rv::storage::beginTransaction({&t}), 0);
+            holding.set_value();
+            done.get_future().wait();
+            rv::storage::rollbackTransaction();
+            rv::storage::closeThreadStorage();
+        });
+        holding.get_future().wait();
+        std::optional<int> result;
+        const auto shown = runProcedure([&] { result = c.act(); });  // ends without a halt
+        done.set_value();
+        holder.join();
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string end = c.end;
+        EXPECT_EQ(shown[0].substr(0, 8), "Error: (");
+        ASSERT_GE(shown[0].size(), end.size());
+        EXPECT_EQ(shown[0].substr(shown[0].size() - end.size()), end) << shown[0];
+        EXPECT_EQ(count(OPPDRAG, "OPPDRAGNR = ?", {n(100)}), 1);
+        EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
+    }
+}
+
+// A task form on the thread holds task 3 with a new id it has not saved yet (its snapshot taken);
+// on the same thread the task's assignment form renumbers assignment 100, whose cascade walks the
+// tasks. The walk leaves the form's record where it was: the assignment's tasks follow it, and the
+// form's save then moves task 3 and its document link to the new id.
+TEST(UpdateRoutines, ACascadeWalkLeavesTheThreadsRecordOfTheRelatedTableAndItsSnapshot) {
+    DataFolder data;
+    add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
+    add(OPPDRAG, [] { OPP.OPPDRAGNR = 200; });
+    for (auto [id, assignment] : {std::pair{1, 100}, {2, 100}, {3, 200}, {4, 100}})
+        add(Task, [&] {
+            TAS.ID = id;
+            TAS.OPPDRAGNR = assignment;
+        });
+    add(TaskDok, [] {
+        TDO.ID = 1;
+        TDO.TAS_ID = 3;
     });
-    done.set_value();
-    holder.join();
-    EXPECT_EQ(result, 1);
-    ASSERT_EQ(shown.size(), 1u);
-    const std::string end = "attempting to frame the update transaction on OPPDRAG.  Update transaction cancelled.";
-    EXPECT_EQ(shown[0].substr(0, 8), "Error: (");
-    EXPECT_EQ(shown[0].substr(shown[0].size() - end.size()), end);
-    EXPECT_EQ(count(OPPDRAG, "OPPDRAGNR = ?", {n(100)}), 1);
-    EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 1);
+    std::optional<int> assignmentSaved, taskSaved;
+    const auto shown = runProcedure([&] {
+        TableUse use{Task, OPPDRAG};  // the two forms' tables
+        read(Task, Task_Fields::ID_Key, [] { TAS.ID = 3; });
+        RISNAP_TASK();
+        TAS.ID = 30;  // typed into the task form
+        read(OPPDRAG, OPP.OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 100; });
+        RISNAP_OPPDRAG();
+        OPP.OPPDRAGNR = 101;
+        assignmentSaved = RIUPDATE_OPPDRAG(0);
+        taskSaved = RIUPDATE_TASK(1);
+    });
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    EXPECT_EQ(assignmentSaved, 0);
+    EXPECT_EQ(taskSaved, 0);
+    EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(101)}), 3);
+    EXPECT_EQ(count(Task, "OPPDRAGNR = ?", {n(100)}), 0);
+    EXPECT_EQ(count(Task, "ID = ? AND OPPDRAGNR = ?", {n(30), n(200)}), 1);
+    EXPECT_EQ(count(Task), 4);
+    EXPECT_EQ(count(TaskDok, "TAS_ID = ?", {n(30)}), 1);
 }
 
 // ---- access lists ----
 
-// An access list belongs to its customer, assignment or employee: it follows a new number and goes
-// with its owner, so that whoever is given the number next inherits nothing.
+// An access list belongs to its customer or assignment: it follows a new number and goes with its
+// owner, so that whoever is given the number next inherits nothing. An employee's entries stay when
+// the employee goes.
 TEST(AccessLists, AListFollowsItsOwnersNewNumberAndGoesWithIt) {
     auto access = [] {
         int id = 0;
@@ -934,7 +1001,7 @@ TEST(AccessLists, AListFollowsItsOwnersNewNumberAndGoesWithIt) {
              access();
          },
          deleteEmployee5, 0, {},
-         {{KunUser, "PERSON = ?", 5, 0}, {OpdUser, "PERSON = ?", 5, 0}, {KunUser, "PERSON = ?", 6, 1}, {OpdUser, "PERSON = ?", 6, 2}}},
+         {{KunUser, "PERSON = ?", 5, 2}, {OpdUser, "PERSON = ?", 5, 1}, {KunUser, "PERSON = ?", 6, 1}, {OpdUser, "PERSON = ?", 6, 2}}},
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -945,6 +1012,56 @@ TEST(AccessLists, AListFollowsItsOwnersNewNumberAndGoesWithIt) {
         EXPECT_EQ(result, c.result);
         for (const Count& k : c.after)
             EXPECT_EQ(count(k.table, k.condition, {n(k.value)}), k.expected) << k.table.def().label << " " << k.condition << " " << k.value;
+    }
+}
+
+// The only person on a customer's and on an assignment's list goes, or gets another number: the
+// entries stay, and the customer and the assignment stay closed to everybody but their responsible.
+TEST(AccessLists, AnEmployeeAloneOnTwoListsLeavesThemClosedWhenDeletedOrRenumbered) {
+    const struct {
+        const char* name;
+        std::function<int()> act;
+    } cases[] = {
+        {"deleted", deleteEmployee5},
+        {"renumbered", [] {
+             read(ANSKART, ANS.ANSATT_KEY, [] { ANS.ANSATTNR = 5; });
+             RISNAP_ANSKART();
+             ANS.ANSATTNR = 9;
+             return RIUPDATE_ANSKART(0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder data;
+        storeEmployee5();
+        add(KUNKART, [] {
+            KUN.KUNDENUMMER = 7;
+            KUN.KUNANSVAR = 40;
+        });
+        add(OPPDRAG, [] {
+            OPP.OPPDRAGNR = 100;
+            OPP.OPPANSVAR = 40;
+        });
+        add(KunUser, [] {
+            KUD.ID = 1;
+            KUD.KUNDE = 7;
+            KUD.PERSON = 5;
+        });
+        add(OpdUser, [] {
+            OPD.ID = 2;
+            OPD.OPPDRAG = 100;
+            OPD.PERSON = 5;
+        });
+        std::optional<int> result;
+        EXPECT_EQ(runProcedure([&] { result = c.act(); }), std::vector<std::string>{});
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(count(KunUser, "KUNDE = ? AND PERSON = ?", {n(7), n(5)}), 1);
+        EXPECT_EQ(count(OpdUser, "OPPDRAG = ? AND PERSON = ?", {n(100), n(5)}), 1);
+        for (long employee : {6L, 9L}) {
+            EXPECT_FALSE(mayOpen(AccessOwner::Customer, rv::Dec(7), 40, employee)) << employee;
+            EXPECT_FALSE(mayOpen(AccessOwner::Assignment, rv::Dec(100), 40, employee)) << employee;
+        }
+        EXPECT_TRUE(mayOpen(AccessOwner::Assignment, rv::Dec(100), 40, 40));
     }
 }
 
