@@ -410,7 +410,8 @@ TEST_F(AssignmentPicker, OnlyTheCustomersAndAssignmentsTheUserMayOpenAreOfferedA
         long user;
         V customers, ofFjord, all;
     } cases[] = {
-        {"off both lists", 12, {"Fjord Bygg AS", "Tom AS"}, {"Årsoppgjør"}, {"Årsoppgjør"}},
+        // Berg's own list closes the customer, not its assignment Regnskap (responsible 12).
+        {"off both lists", 12, {"Fjord Bygg AS", "Tom AS"}, {"Årsoppgjør"}, {"Regnskap", "Årsoppgjør"}},
         {"on both lists", 14, {"Berg Regnskap", "Fjord Bygg AS", "Tom AS"}, {"Bistand", "Årsoppgjør"}, {"Bistand", "Regnskap", "Årsoppgjør"}},
         {"the responsible", 13, {"Berg Regnskap", "Fjord Bygg AS", "Tom AS"}, {"Bistand", "Årsoppgjør"}, {"Bistand", "Regnskap", "Årsoppgjør"}},
     };
@@ -427,7 +428,7 @@ TEST_F(AssignmentPicker, OnlyTheCustomersAndAssignmentsTheUserMayOpenAreOfferedA
         w.chooseRow(assignments, 1).press("&Velg");
         ASSERT_TRUE(robot.settle());
         EXPECT_EQ(response, 1);
-        EXPECT_EQ(chosen, c.user == 12 ? 1001 : 1002) << "the first row handed back";
+        EXPECT_EQ(chosen, c.user == 12 ? 2001 : 1002) << "the first row handed back";
     }
     GLO.LogAns = 12;
 }
