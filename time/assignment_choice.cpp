@@ -52,6 +52,7 @@ void asChoice(BrowseDecl& b) {
 const BrowseDecl& entryAssignments() {
     static const BrowseDecl d = [] {
         BrowseDecl b(OPPDRAG, "VELGOPPDRAG1", "Kun aktive vises");
+        b.openable = rvint::AccessOwner::Assignment;
         b.joins = {{KUNKART, "KUN:KUNDENR_KEY", {{0, "OPP:OPPDRKND"}}, false}};
         BrowseTab byShort("Sort.pr. kortnavn", "OPP:OPPKORT_KEY", Locator::Search, Stops::Text);
         byShort.locatorTip = "Sort./Søk på oppdrag";

@@ -1,6 +1,7 @@
 #include "time/entry_common.h"
 
 #include "core/assignments/rules/line_rules.h"
+#include "data/integrity/access.h"
 #include "rvdb/dictionary.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/control.h"
@@ -19,6 +20,17 @@ void lockedNotice(const std::string& text) { rv::ui::message(text, "MELDING", Ic
 void takePreviousText() {
     if (TRA.TRATXT.clip() == ",") TRA.TRATXT = TIME.GLO_ForrigeTekst;
     TIME.GLO_ForrigeTekst = TRA.TRATXT;
+}
+
+bool assignmentTakesLines() {
+    const char* said = OPP.OPPSTATUS == "P" ? " er satt passivt, og kan ikke benyttes !"
+                       : OPP.OPPSTATUS == "F" ? " er arkivert, og kan ikke benyttes !"
+                                              : nullptr;
+    if (said) {
+        rv::ui::message(term(TIME.BEOPPDRAG) + said, "M E R K !", Icon::Exclamation);
+        return false;
+    }
+    return rvint::openOrTell(rvint::AccessOwner::Assignment, rv::Dec(OPP.OPPDRAGNR), OPP.OPPANSVAR);
 }
 
 rvforms::FormDecl lineFormDecl(const char* name, const char* title) {

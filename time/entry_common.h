@@ -20,6 +20,10 @@ void lockedNotice(const std::string& text);
 // text becomes the last accepted.
 void takePreviousText();
 
+// The assignment in OPP's buffer takes lines: it is active and the logged-in user may open it (its
+// access list). Told when not: passive or archived ("M E R K !"), or " Tilgang til ... er begrenset".
+bool assignmentTakesLines();
+
 // The entry form of TRAKART with what the line store reads and writes opened once.
 rvforms::FormDecl lineFormDecl(const char* name, const char* title);
 

@@ -218,11 +218,7 @@ bool ExpenseForm::assignmentAccepted(bool fromOk) {
         return false;
     }
     if (tl::invoiced(TRA.TRAFANR)) rv::ui::message(" Transaksjonen er fakturert ", "ADVARSEL", Icon::Exclamation);
-    const char* said = OPP.OPPSTATUS == "P" ? " er satt passivt, og kan ikke benyttes !"
-                       : OPP.OPPSTATUS == "F" ? " er arkivert, og kan ikke benyttes !"
-                                              : nullptr;
-    if (!said) return true;
-    rv::ui::message(term(TIME.BEOPPDRAG) + said, "M E R K !", Icon::Exclamation);
+    if (assignmentTakesLines()) return true;
     backTo(assignment);
     return false;
 }

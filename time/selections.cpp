@@ -43,6 +43,7 @@ BrowseDecl activities(const char* name, const char* title, const char* type) {
 const BrowseDecl& customerAssignments() {
     static const BrowseDecl d = [] {
         BrowseDecl b(OPPDRAG, "VELGKUNOPPDRAG", "Velg oppdrag");
+        b.openable = rvint::AccessOwner::Assignment;
         BrowseTab byText("Etter &beskrivelse", "OPP:OPPDRAG_KEY3", Locator::Incremental, Stops::Fixed);
         byText.locatorField = "OPP:OPPDRAGTXT";
         byText.locatorTip = "Tekst til oppdrag";
@@ -64,6 +65,7 @@ const BrowseDecl& customerAssignments() {
 const BrowseDecl& activeCustomers() {
     static const BrowseDecl d = [] {
         BrowseDecl b(KUNKART, "VELGKUNDE", "Velg kunde (kun aktive vises)...");
+        b.openable = rvint::AccessOwner::Customer;
         BrowseTab byName("Sort. alfabetisk", "KUN:KUNSORT_KEY", Locator::Entry, Stops::Text);
         byName.locatorPrompt = "Søk navn: ";
         byName.locatorTip = "Sort./Søkkriterie";

@@ -63,6 +63,8 @@ void OPPSTARTWIN() {
         GLOP.F = OPL;
         TIME.BEKUNDE = OPL.BEKUNDE;
         TIME.BEOPPDRAG = OPL.BEOPPDRAG;
+        GLO.Bekunde = OPL.BEKUNDE;  // the terms the shared refusals name (an access list's)
+        GLO.Beoppdrag = OPL.BEOPPDRAG;
         TIME.LogAns = user;
         TIME.GLO_Ansatt = user;
         TIME.GLO_Bruker = user;

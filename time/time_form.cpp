@@ -423,13 +423,10 @@ bool TimeForm::assignmentTwoAccepted(bool fromButton) {
     return true;
 }
 
-// A passive or archived assignment is not used: told, its number cleared.
+// A passive or archived assignment, or one closed to the user by its access list, is not used:
+// told, its number cleared.
 bool TimeForm::assignmentStatus() {
-    const char* said = OPP.OPPSTATUS == "P" ? " er satt passivt, og kan ikke benyttes !"
-                       : OPP.OPPSTATUS == "F" ? " er arkivert, og kan ikke benyttes !"
-                                              : nullptr;
-    if (!said) return true;
-    rv::ui::message(term(TIME.BEOPPDRAG) + said, "M E R K !", Icon::Exclamation);
+    if (assignmentTakesLines()) return true;
     assignmentField() = 0;
     backTo(assignment);
     return false;

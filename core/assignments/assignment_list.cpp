@@ -88,6 +88,7 @@ std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip(
 const BrowseDecl& assignmentBrowse() {
     static const BrowseDecl d = [] {
         BrowseDecl b(OPPDRAG, "TBLOPPDRAG", "Oversikt oppdrag");
+        b.openable = rvint::AccessOwner::Assignment;
         b.rows = 12;
         b.joins = {{OPDHGRP, "HGR:HGRPNR_KEY", {{0, "OPP:OPPHGRPNR"}}},
                    {ANSKART, "ANS:ANSATT_KEY", {{0, "OPP:OPPANSVAR"}}},

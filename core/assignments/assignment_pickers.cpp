@@ -56,6 +56,7 @@ BrowseTab overviewTab(const char* own, const char* responsible, const char* loca
 const BrowseDecl& assignmentOverview() {
     static const BrowseDecl d = [] {
         BrowseDecl b(OPPDRAG, "VELGOPPDRAG3", "Oppdragoversikt...");
+        b.openable = rvint::AccessOwner::Assignment;
         b.rows = 12;
         b.joins = {{KUNKART, "KUN:KUNDENR_KEY", {{0, "OPP:OPPDRKND"}}}, {ANSKART, "ANS:ANSATT_KEY", {{0, "OPP:OPPANSVAR"}}}};
         b.tabs = {overviewTab("OPP:OPPDRTXT_KEY", "OPP:OPPDRTXT_KEY1", "OPP:OPPDRAGTXT", Stops::Text),
@@ -84,6 +85,7 @@ const BrowseDecl& assignmentOverview() {
 const BrowseDecl& customerAssignmentSelection() {
     static const BrowseDecl d = [] {
         BrowseDecl b(OPPDRAG, "VELGOPPDRAG", "Velg oppdrag");
+        b.openable = rvint::AccessOwner::Assignment;
         BrowseTab tab("", "OPP:OPPDRAG_KEY2", Locator::FirstChar, Stops::Fixed);
         tab.rangeField = "OPP:OPPDRKND";
         tab.rangeValue = [] { return std::to_string(static_cast<long>(rvframe::GLO_VelgKunde)); };

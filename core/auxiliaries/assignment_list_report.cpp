@@ -82,8 +82,7 @@ struct AssignmentList {
         if (choice.responsible != 0 && OPP1.OPPANSVAR != choice.responsible) return false;
         const rv::Dec nr(OPP1.OPPDRAGNR);
         if (!choice.first.isZero() && nr < choice.first) return false;
-        if (!choice.last.isZero() && nr > choice.last) return false;
-        return rvint::mayOpen(rvint::AccessOwner::Assignment, nr, OPP1.OPPANSVAR, GLO.LogAns);
+        return choice.last.isZero() || nr <= choice.last;
     }
 
     void names() {
@@ -181,6 +180,8 @@ struct AssignmentList {
 
         rv::storage::View view(Oppdrag_Vis.table());
         view.order(choice.byDescription ? Oppdrag_Vis_Record::OPPDRTXT_KEY : Oppdrag_Vis_Record::OPPDRAG_KEY);
+        rvint::Condition openable = rvint::openableByUser(rvint::AccessOwner::Assignment, Oppdrag_Vis.table());
+        view.where(std::move(openable.sql), std::move(openable.params));
         if (view.set() != 0) rvint::STANDARDWARNING(36);
         const int records = Oppdrag_Vis.table().records();
 

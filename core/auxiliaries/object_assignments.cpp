@@ -99,11 +99,7 @@ private:
 };
 
 // An assignment the user may open (its access list), read on a table of its own.
-bool open(const rv::Dec& assignment) {
-    long responsible = 0;
-    if (!rvint::storedResponsible(rvint::AccessOwner::Assignment, assignment, responsible)) return true;
-    return rvint::mayOpen(rvint::AccessOwner::Assignment, assignment, responsible, static_cast<long>(GLO.LogAns));
-}
+bool open(const rv::Dec& assignment) { return rvint::userMayOpenStored(rvint::AccessOwner::Assignment, assignment); }
 
 // The rows in their order; false after a read error (message 35 naming the table).
 bool gather(WorkTable& work, const rv::Dec& object, long customer) {

@@ -119,6 +119,7 @@ std::string faxClipText() {
 const BrowseDecl& customerBrowse() {
     static const BrowseDecl d = [] {
         BrowseDecl b(KUNKART, "TBLKUNDE", "Kundeoversikt....");
+        b.openable = rvint::AccessOwner::Customer;
         b.rows = 15;
         b.joins = {{Objekt, "OBJ:IDKey", {{0, "KUN:OBJ_ID"}}, false}, {ANSKART, "ANS:ANSATT_KEY", {{0, "KUN:KUNANSVAR"}}, false}};
         b.tabs = {ordered("Navn", "KUN:KUNSORT_KEY", "KUN:KUNSORT_KEY1", "KUN:KUNDESORT", Stops::Text, "Søk navn"),

@@ -45,6 +45,7 @@ void newObjectAndCustomer() {
 const BrowseDecl& customerSelection() {
     static const BrowseDecl d = [] {
         BrowseDecl b(KUNKART, "SELECTKUNDE", "Velg (kun aktive vises)...");
+        b.openable = rvint::AccessOwner::Customer;
         BrowseTab byName("Sort. pr. navn", "KUN:KUNSORT_KEY", Locator::Entry, Stops::Text);
         BrowseTab byNumber("Sort. pr. nr.", "KUN:KUNDENR_KEY", Locator::Entry, Stops::Number);
         b.tabs = {byName, byNumber};

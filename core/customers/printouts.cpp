@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/frame/session.h"
+#include "data/integrity/access.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -191,8 +192,12 @@ void UTSUKOMPLETT(const ResponsibleFilter& selection) {
     foot.pageNumber({3021, 104, 0, 0}, "@N_4.0");
 
     // Every customer, passive ones too; the responsible employee read with each (none: blank).
+    // Only the customers the user may open.
+    rvint::Condition openable = rvint::openableByUser(rvint::AccessOwner::Customer, KUNKART.table());
     View view(KUNKART.table());
-    view.order(KUNKART_Fields::KUNDENR_KEY).join(ANSKART.table(), ANSKART_Fields::ANSATT_KEY, {customerField("KUNANSVAR")});
+    view.order(KUNKART_Fields::KUNDENR_KEY)
+        .where(std::move(openable.sql), std::move(openable.params))
+        .join(ANSKART.table(), ANSKART_Fields::ANSATT_KEY, {customerField("KUNANSVAR")});
     openView(view);
     const bool oneResponsible = selection.filter == 'E' || selection.filter == 'F';
     RecordFeed feed = viewFeed(view, "KUNKART");

@@ -38,6 +38,7 @@ thread_local const Switches* current = nullptr;
 const BrowseDecl& customerPickList() {
     static const BrowseDecl d = [] {
         BrowseDecl b(Kun_oppslag, "SELECTOPPWIN_KUNDE", "");
+        b.openable = rvint::AccessOwner::Customer;
         BrowseTab own("", "KUN1:KUNSORT_KEY1", Locator::Entry, Stops::Fixed);
         own.rangeField = "KUN1:KUNANSVAR";
         own.rangeValue = loggedIn;
@@ -61,6 +62,7 @@ const BrowseDecl& customerPickList() {
 const BrowseDecl& assignmentPickList() {
     static const BrowseDecl d = [] {
         BrowseDecl b(Oppdrag_Vis, "SELECTOPPWIN", "");
+        b.openable = rvint::AccessOwner::Assignment;
         BrowseTab mine("", "OPP1:OPPDRAG_KEY1", Locator::FirstChar, Stops::Fixed);  // 1: the user's, by number
         mine.rangeField = "OPP1:OPPANSVAR";
         mine.rangeValue = loggedIn;

@@ -56,9 +56,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 #include "data/forms/declarations.h"
 #include "data/forms/fieldvalue.h"
+#include "data/integrity/access.h"
 #include "data/integrity/tableuse.h"
 #include "data/integrity/checkopen.h"
 #include "data/integrity/messages.h"
@@ -637,10 +639,18 @@ bool Browse::handle(const Event& e) {
 
 std::string Browse::condition(std::vector<rv::storage::SqlValue>& params) {
     std::string sql;
+    if (d_.openable) {
+        rvint::Condition openable = rvint::openableByUser(*d_.openable, primary_);
+        if (!openable.sql.empty()) sql = "(" + openable.sql + ")";
+        params = std::move(openable.params);
+    }
     if (viewFailed_) return sql;
     if (!d_.where.empty()) {
-        sql = "(" + d_.where + ")";
-        if (d_.whereParams) params = d_.whereParams();
+        sql += (sql.empty() ? "(" : " AND (") + d_.where + ")";
+        if (d_.whereParams) {
+            std::vector<rv::storage::SqlValue> own = d_.whereParams();
+            params.insert(params.end(), own.begin(), own.end());
+        }
     }
     if (const BrowseTab* t = tabDecl(); t && !t->where.empty()) sql += (sql.empty() ? "(" : " AND (") + t->where + ")";
     Order& o = order();
@@ -659,23 +669,27 @@ std::string Browse::condition(std::vector<rv::storage::SqlValue>& params) {
 }
 
 void Browse::RESET() {
-    view_->close();
-    view_->order(order().key);
-    std::vector<rv::storage::SqlValue> params;
     rv::storage::Table& t = primary_;
-    // The range value goes through the buffer to get its stored form; the buffer is kept.
-    RecordImage keep = RecordImage::of(t);
-    std::string sql = condition(params);
-    keep.restore(t);
-    view_->where(sql, params);
-    int rc = view_->set();
-    if (rc != 0 && !sql.empty()) {
-        // Told once; from now on the list reads without its filter and range limits.
+    // The view read under the list's condition; the range value goes through the buffer to get its
+    // stored form, and the buffer is kept.
+    auto readUnder = [&](bool whole) {
+        view_->close();
+        view_->order(order().key);
+        std::vector<rv::storage::SqlValue> params;
+        RecordImage keep = RecordImage::of(t);
+        const std::string sql = whole ? condition(params) : "1=0";
+        keep.restore(t);
+        view_->where(sql, params);
+        return std::pair{view_->set(), !sql.empty()};
+    };
+    auto [rc, conditioned] = readUnder(true);
+    if (rc != 0 && conditioned) {
+        // Told once; from now on the list reads without its filter and range limits, but never
+        // without the access lists: when they fail too, it shows nothing.
         rvint::STANDARDWARNING(36);
         viewFailed_ = true;
-        view_->close();
-        view_->where("");
-        rc = view_->set();
+        std::tie(rc, conditioned) = readUnder(true);
+        if (rc != 0 && conditioned) rc = readUnder(false).first;
     }
     if (rc != 0) rvint::STANDARDWARNING(36);
 }

@@ -25,9 +25,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/integrity/access.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/control.h"
@@ -151,6 +153,11 @@ struct BrowseDecl {
     std::function<std::vector<rv::storage::SqlValue>()> whereParams;
     std::function<bool()> filter;
     std::function<RecordCheck()> recordCheck;
+    // A list of customers or assignments (its primary KUNKART or OPPDRAG, or an alias) shows only
+    // those the logged-in user may open (rvint::openableByUser, a condition of the view): every
+    // list, picker and hand-over of them declares it. The list never reads without it, not even
+    // when its other conditions fail.
+    std::optional<rvint::AccessOwner> openable;
 
     // Buttons: Velg exists unless `noSelect`; a select-only list has no Ny, Åpne and Slett; a list
     // without `change` has no Åpne (its records are only added and deleted, and a double click or

@@ -86,14 +86,51 @@ bool mayOpen(AccessOwner owner, const rv::Dec& number, long responsible, long em
     return listAdmits<OpdUser_Fields>(OpdUser, OpdUser_Fields::Key_Opp, OpdUser_Fields::Key_Kombi, number, employee);
 }
 
-void tellRestricted(AccessOwner owner) {
-    rv::ui::message(" Tilgang til " + termOf(owner) + " er begrenset", "MERK", rv::ui::Icon::Information);
+std::string restrictedText(AccessOwner owner) { return " Tilgang til " + termOf(owner) + " er begrenset"; }
+
+void tellRestricted(AccessOwner owner) { rv::ui::message(restrictedText(owner), "MERK", rv::ui::Icon::Information); }
+
+bool userMayOpenStored(AccessOwner owner, const rv::Dec& number) {
+    long responsible = 0;
+    return !storedResponsible(owner, number, responsible) || mayOpen(owner, number, responsible, rvdb::GLO.LogAns);
 }
 
 bool openOrTell(AccessOwner owner, const rv::Dec& number, long responsible) {
     if (mayOpen(owner, number, responsible, rvdb::GLO.LogAns)) return true;
     tellRestricted(owner);
     return false;
+}
+
+Condition allOf(Condition a, Condition b) {
+    if (a.sql.empty()) return b;
+    if (b.sql.empty()) return a;
+    a.sql = "(" + a.sql + ") AND (" + b.sql + ")";
+    a.params.insert(a.params.end(), b.params.begin(), b.params.end());
+    return a;
+}
+
+Condition openableBy(AccessOwner owner, const rv::storage::Table& primary, long employee) {
+    using namespace rvdb;
+    const bool customer = owner == AccessOwner::Customer;
+    const auto& def = primary.def();
+    const int responsible = def.fieldIndex(customer ? "KUNANSVAR" : "OPPANSVAR");
+    const int number = def.fieldIndex(customer ? "KUNDENUMMER" : "OPPDRAGNR");
+    if (responsible < 0 || number < 0) return {"1=0", {}};  // not a view of this owner: nothing is shown
+    const rv::storage::TableRef list = customer ? KunUser : OpdUser;
+    Reader r(list);
+    if (r.missing()) return {};  // no list has ever been made
+    Condition own{"\"" + def.fields[responsible].name + "\" = ?", {int64_t{employee}}};
+    const int ofOwner = list.def().fieldIndex(customer ? "KUNDE" : "OPPDRAG"), person = list.def().fieldIndex("PERSON");
+    const std::string any = r.ok() ? primary.relatedTerm(number, r.table(), ofOwner) : std::string();
+    const std::string mine = r.ok() ? primary.relatedTerm(number, r.table(), ofOwner, person) : std::string();
+    if (any.empty() || mine.empty()) return own;
+    own.sql += " OR NOT " + any + " OR " + mine;
+    own.params.push_back(int64_t{employee});
+    return own;
+}
+
+Condition openableByUser(AccessOwner owner, const rv::storage::Table& primary) {
+    return openableBy(owner, primary, static_cast<long>(rvdb::GLO.LogAns));
 }
 
 bool storedResponsible(AccessOwner owner, const rv::Dec& number, long& responsible) {

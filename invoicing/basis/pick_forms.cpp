@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/forms/form.h"
+#include "data/integrity/access.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/import.h"
@@ -67,9 +68,12 @@ void DANN_IMPHJP() {
     Table& opp = OPPDRAG.table();
     const bool byGroup = PICK.PickMode == 1;
     const int64_t group = Dec(PICK.ValgOType).truncated(0).toInt();
-    const int rcFilter = byGroup ? opp.setFilter("\"OPPHGRPNR\" >= ? AND \"OPPHGRPNR\" <= ?", {group, group})
-                                 : opp.setFilter("\"OPPDRAGNR\" >= ? AND \"OPPDRAGNR\" <= ?",
-                                                 {wholeFrom(PICK.FraOppdrag), wholeTo(PICK.TilOppdrag)});
+    // Only the assignments the user may open are picked.
+    const rvint::Condition range =
+        byGroup ? rvint::Condition{"\"OPPHGRPNR\" >= ? AND \"OPPHGRPNR\" <= ?", {group, group}}
+                : rvint::Condition{"\"OPPDRAGNR\" >= ? AND \"OPPDRAGNR\" <= ?", {wholeFrom(PICK.FraOppdrag), wholeTo(PICK.TilOppdrag)}};
+    rvint::Condition picked = rvint::allOf(rvint::openableByUser(rvint::AccessOwner::Assignment, opp), range);
+    const int rcFilter = opp.setFilter(std::move(picked.sql), std::move(picked.params));
     if (rcFilter != 0) {
         rvint::STANDARDWARNING(36);
         return;
@@ -100,6 +104,12 @@ void DANN_HJPIMPKUN() {
     rvint::TableUse use{Hjpimpkun, KUNKART};
     if (!use.ok()) return;
     Table& kun = KUNKART.table();
+    // Only the customers the user may open are picked.
+    rvint::Condition openable = rvint::openableByUser(rvint::AccessOwner::Customer, kun);
+    if (kun.setFilter(std::move(openable.sql), std::move(openable.params)) != 0) {
+        rvint::STANDARDWARNING(36);
+        return;
+    }
     kun.set(KUNKART_Fields::KUNDENR_KEY);
     kun.readAhead(100);
     const bool own = PICK.GLO_FILTEREGNE.clip() == "Egne";
@@ -121,6 +131,7 @@ void DANN_HJPIMPKUN() {
                           [] { HJP4.ANSVARLIG = KUN.KUNANSVAR; });
     };
     rv::report::run(feed, processOptions("Plukker....", 5000));
+    kun.setFilter({});
 }
 
 void FRATILOPPWIN() {

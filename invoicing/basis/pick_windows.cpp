@@ -73,6 +73,7 @@ BrowseTab assignmentTab(const char* caption, const char* all, const char* own, c
 const BrowseDecl& assignmentCandidates() {
     static const BrowseDecl d = [] {
         BrowseDecl b(OPPDRAG);
+        b.openable = rvint::AccessOwner::Assignment;
         b.name = "OPPDRAG";
         b.tabs = {assignmentTab("Pr.nummer", "OPP:OPPDRAG_KEY", "OPP:OPPDRAG_KEY1", "OPP:OPPDRAGNR", "Søk nummer", Stops::Number),
                   assignmentTab("Pr kortnavn", "OPP:OPPKORT_KEY", "OPP:OPPKORT_KEY1", "OPP:OPPKORT", "Søk kortnavn :", Stops::Text)};
@@ -121,6 +122,7 @@ const BrowseDecl& assignmentPicks() {
 // The candidates of the pick by customer: every customer, the person's own with "Egne".
 BrowseDecl customerCandidates() {
     BrowseDecl b(KUNKART);
+    b.openable = rvint::AccessOwner::Customer;
     b.name = "KUNKART";
     BrowseTab bySort("Velg " + customerTerm() + " (kun aktive)", "KUN:KUNSORT_KEY", Locator::Entry, Stops::Text);
     bySort.locatorField = "KUN:KUNDESORT";

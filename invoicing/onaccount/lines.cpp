@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/forms/form.h"
+#include "data/integrity/access.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
@@ -107,10 +108,13 @@ struct LineForm {
         assignmentValue.clear();
         if (AKO.KUNDE != 0) {
             rvint::TableUse use{OPPDRAG};
+            // Only those the user may open are offered.
+            rvint::Condition offered = rvint::allOf(
+                rvint::openableByUser(rvint::AccessOwner::Assignment, OPPDRAG.table()),
+                {"\"OPPDRKND\" = ? AND (\"OPPSTATUS\" = 'A' OR \"OPPDRAGNR\" = ?)",
+                 {static_cast<int64_t>(AKO.KUNDE), static_cast<int64_t>(own.toInt())}});
             rv::storage::View view(OPPDRAG.table());
-            view.order(OPPDRAG_Fields::OPPDRAG_KEY2)
-                .where("\"OPPDRKND\" = ? AND (\"OPPSTATUS\" = 'A' OR \"OPPDRAGNR\" = ?)",
-                       {static_cast<int64_t>(AKO.KUNDE), static_cast<int64_t>(own.toInt())});
+            view.order(OPPDRAG_Fields::OPPDRAG_KEY2).where(std::move(offered.sql), std::move(offered.params));
             if (view.set() != 0) {
                 rvint::STANDARDWARNING(36);
             } else {

@@ -45,6 +45,7 @@ thread_local CustomerTab* current = nullptr;
 const BrowseDecl& assignmentList() {
     static const BrowseDecl d = [] {
         BrowseDecl b(OPPDRAG, "OPPDRAGVALG", "Poster i oppdragskartotek");
+        b.openable = rvint::AccessOwner::Assignment;
         b.joins = {{KUNKART, "KUN:KUNDENR_KEY", {{0, "OPP:OPPDRKND"}}, false}};
         BrowseTab byNumber("Sort pr. nr", "OPP:OPPDRAG_KEY", Locator::Entry, Stops::Number);
         byNumber.locatorPrompt = "Søk nr :";

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "data/integrity/access.h"
 #include "invoicing/reports/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
@@ -258,10 +259,13 @@ protected:
     // values `start` puts in the buffer (none: the key's first).
     void run(int key, std::function<void()> start, std::vector<rv::storage::TableRef> tables, std::function<void()> opened,
              std::function<void()> row) {
+        // Only the assignments the user may open print, their names and amounts and their sums.
+        rvint::Condition rows = rvint::allOf(rvint::openableByUser(rvint::AccessOwner::Assignment, OPPDRAG.table()),
+                                             {"\"OPPDRKND\" <> ?", {int64_t{kOwnCustomer}}});
         rv::storage::View view(OPPDRAG.table());
         view.order(key)
             .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &OPPDRAG.table(), OPPDRAG.def().fieldIndex("OPPDRKND")}})
-            .where("\"OPPDRKND\" <> ?", {int64_t{kOwnCustomer}});
+            .where(std::move(rows.sql), std::move(rows.params));
         InvoicingReport r;
         r.tables = std::move(tables);
         r.tableName = "OPPDRAG";

@@ -540,6 +540,29 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     return succeeded();
 }
 
+std::string Table::relatedTerm(int field, const Table& other, int otherField, int boundField) const {
+    const auto fieldOf = [](const Table& t, int i) -> const std::string* {
+        return i >= 0 && i < static_cast<int>(t.def_.fields.size()) ? &t.def_.fields[i].name : nullptr;
+    };
+    const std::string* own = fieldOf(*this, field);
+    const std::string* match = fieldOf(other, otherField);
+    const std::string* bound = fieldOf(other, boundField);
+    if (odbc_ || file_ || other.odbc_ || other.file_ || !own || !match || (boundField >= 0 && !bound)) return {};
+    // This table may be opened after the term is made (a view opens with the run): one database
+    // is one folder, and a table's name in it follows from its disk name.
+    const ErrorState before = errorState();  // a name that names no table is only "no term"
+    const TableLocation here = locateTable(diskName()), there = locateTable(other.diskName());
+    restoreErrorState(before);
+    if (here.table.empty() || there.table.empty() || here.folder != there.folder) return {};
+    // Every name qualified by its table: the sub-select's own columns never stand for the
+    // filtered table's, and the server's quoting of column names leaves quoted names alone.
+    const std::string o = quoteIdentifier(there.table), t = quoteIdentifier(here.table);
+    std::string term = "EXISTS (SELECT 1 FROM " + o + " WHERE " + o + "." + quoteIdentifier(*match) + "=" + t + "." +
+                       quoteIdentifier(*own);
+    if (bound) term += " AND " + o + "." + quoteIdentifier(*bound) + "=?";
+    return term + ")";
+}
+
 std::string Table::queryPlan(int key) {
     if (!db_ || key < 0 || key >= static_cast<int>(def_.keys.size())) return {};
     return db_->queryPlan(seekSql(key, true, 1, filter_, filterParamCount() + 1));

@@ -407,6 +407,66 @@ TEST_F(TimeFormTest, TheAdjustmentOfAStoredLineIsOpenOnlyToItsPeople) {
     }
 }
 
+// Assignment 3001 lists employee 14 only. Typed in either mode it is refused to a user off the
+// list, whatever his level, and its number cleared; the user on it registers; and the line store
+// refuses a line on it whichever window writes it.
+TEST_F(TimeFormTest, AnAssignmentClosedByItsAccessListTakesNoLinesOfAUserOffTheList) {
+    addRow(OpdUser, [] {
+        OPD.ID = 1;
+        OPD.OPPDRAG = 3001;
+        OPD.PERSON = 14;
+    });
+    GLO.Beoppdrag = "&Oppdrag";
+    const struct {
+        const char* who;
+        long user;
+        int level, mode;
+        bool registers;
+    } cases[] = {
+        {"off the list, mode 1", 12, 1, 1, false},
+        {"off the list, mode 2", 12, 1, 2, false},
+        {"off the list, level 2", 12, 2, 2, false},
+        {"on the list", 14, 1, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        GLO.LogAns = c.user;
+        TIME.GLO_Niva = static_cast<uint8_t>(c.level);
+        auto f = newLine(c.mode);
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        if (c.mode == 1) f.type("Kunde", "1030");
+        f.type("Oppdrag", "3001");
+        if (!c.registers) {
+            expectMessage(r, " Tilgang til Oppdrag er begrenset");
+            r.settle();
+            const std::string left = trimmed(f.shown("Oppdrag"));
+            EXPECT_TRUE(left.empty() || left == "0") << "the number cleared: " << left;
+            f.press("Avbryt");
+            r.settle();
+            continue;
+        }
+        r.settle();
+        f.type("Aktivitet", "20").type("Timer", "1");
+        f.press("OK");
+        r.settle();
+        EXPECT_EQ(response, 1);
+    }
+    ASSERT_EQ(TimeOffice::lines().size(), 1u) << "only the listed user's line";
+
+    GLO.LogAns = 12;
+    rvint::TableUse use{TRAKART};
+    TRAKART.clearRecord();
+    TRA.TRAOPPDRAG = 3001;
+    TRA.TRAKUNDE = 1030;
+    rvtimelines::Refusal refused;
+    EXPECT_EQ(rvtimelines::addLine({}, refused), rvtimelines::kRefused);
+    EXPECT_EQ(refused, rvtimelines::Refusal::Restricted);
+    EXPECT_EQ(rvtimelines::refusalText(refused), " Tilgang til Oppdrag er begrenset");
+    EXPECT_EQ(TimeOffice::lines().size(), 1u);
+    GLO.LogAns = 0;
+    GLO.Beoppdrag = "";
+}
+
 // In OK's round the pair of customer and assignment is not looked up again; the save still holds
 // the assignment to the customer: a customer typed after the assignment has it chosen again.
 TEST_F(TimeFormTest, TheAssignmentIsTheCustomersAtTheSave) {

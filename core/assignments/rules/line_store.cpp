@@ -10,6 +10,7 @@
 
 #include "core/assignments/rules/kept_buffer.h"
 #include "core/assignments/rules/line_rules.h"
+#include "data/integrity/access.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/ri_routines.h"
@@ -168,13 +169,22 @@ std::string refusalText(Refusal r) {
         case Refusal::ClosedPeriod: return kClosedText;
         case Refusal::Invoiced: return "Denne transaksjon er fakturert.";
         case Refusal::Transferred: return "Denne transaksjon er overført regnskap.";
+        case Refusal::Restricted: return rvint::restrictedText(rvint::AccessOwner::Assignment);
         case Refusal::None: break;
     }
     return {};
 }
 
+// Lines are registered only on an assignment the logged-in user may open, whichever window writes them.
+static bool restricted(Refusal& refusal) {
+    if (rvint::userMayOpenStored(rvint::AccessOwner::Assignment, Dec(TRA.TRAOPPDRAG))) return false;
+    refusal = Refusal::Restricted;
+    return true;
+}
+
 int addLine(const LineExtras& extras, Refusal& refusal) {
     refusal = Refusal::None;
+    if (restricted(refusal)) return kRefused;
     rvint::TableUse use{TRAKART, TRA_Oppslag, TRANTEXT, Utjevn, TRASERIE, Opplysn};
     if (!use.ok()) return rv::errorCode() ? rv::errorCode() : rv::err::FileNotOpen;
     const rv::Long before = TRA.ID;
@@ -220,6 +230,7 @@ static Refusal lockedAsStored() {
 
 int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal, bool refuseLocked) {
     refusal = Refusal::None;
+    if (restricted(refusal)) return kRefused;
     rvint::TableUse use{TRAKART, TRA_Oppslag, TRANTEXT, Utjevn, Opplysn};
     if (!use.ok()) return 1;  // told by the open
     int failed = 0;

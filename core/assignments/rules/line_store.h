@@ -45,13 +45,16 @@ struct LineExtras {
 };
 
 // Why the store refused a write inside its transaction: nothing was written and nothing told.
-enum class Refusal { None, ClosedPeriod, Invoiced, Transferred };
-// " Periode er avsluttet", "Denne transaksjon er fakturert.", "Denne transaksjon er overført regnskap."
+// Restricted: the line's assignment is closed to the logged-in user by its access list.
+enum class Refusal { None, ClosedPeriod, Invoiced, Transferred, Restricted };
+// " Periode er avsluttet", "Denne transaksjon er fakturert.", "Denne transaksjon er overført regnskap.",
+// " Tilgang til <assignment> er begrenset"
 std::string refusalText(Refusal r);
 inline constexpr int kRefused = -10;
 
 // Adds the new line of the TRAKART buffer under the number the transaction draws (TRA.ID), and
-// its extras. 0: added. kRefused: its year and period are closed in the firm record as stored.
+// its extras. 0: added. kRefused: its year and period are closed in the firm record as stored, or
+// its assignment is closed to the logged-in user.
 // Otherwise the failure's code, with the thread's error state (40 a duplicate, 32 the other
 // stations' writes did not end in time, ...), for the caller to tell; TRA.ID is as it was.
 int addLine(const LineExtras& extras, Refusal& refusal);
@@ -60,7 +63,8 @@ int addLine(const LineExtras& extras, Refusal& refusal);
 // station's change since is found: 89) through the update routine, with its extras in the same
 // transaction; refused while its year and period are closed in the firm record as stored. 0
 // written; 1 not written and 2 changed by another station (re-read into the buffer), both told by
-// the routine as RIUPDATE_TRAKART tells them; kRefused. With `refuseLocked` the line as stored now
+// the routine as RIUPDATE_TRAKART tells them; kRefused (also for an assignment closed to the
+// logged-in user). With `refuseLocked` the line as stored now
 // is refused too when it is invoiced or transferred (for the forms that never change such lines).
 int updateLine(const LineExtras& extras, int fromForm, Refusal& refusal, bool refuseLocked = false);
 

@@ -82,20 +82,22 @@ TEST(AssignmentListActions, AnEmptyList) {
     r.settle();
 }
 
-// A user outside the assignment's access list is told, and no neighbour opens.
+// An assignment closed to the user by its access list is not listed; one closed after the list
+// read it (another station's new entry) is told at each button, and no neighbour opens.
 TEST(AssignmentListActions, TheAccessListClosesTheNeighbours) {
     ActionsOffice office;
     office.changeAssignment(7, [] { OPP.OPPANSVAR = 20; });
-    office.add(OpdUser, [] {
-        OPD.ID = 1;
-        OPD.OPPDRAG = 7;
-        OPD.PERSON = 30;
-    });
     office.userOption("TBLOpp_VisA", "A");
     Neighbours n{"OPPDRAGKORT_RAPP", "TBLJOURNAL", "KOPIEROPPWIN", "DDOWIN"};
     Robot r;
     auto w = openList(r);
     ASSERT_TRUE(w.ok()) << r.lastError();
+    ASSERT_EQ(listOf(w).column(0), std::vector<std::string>{"7"});
+    office.add(OpdUser, [] {
+        OPD.ID = 1;
+        OPD.OPPDRAG = 7;
+        OPD.PERSON = 30;
+    });
     for (const char* tip : {"Journal", "Dokumentsamling", "Utskrift av informasjon, med eller uten dokumenter.", "Ny e-post",
                             "Filmappe", "Kopier Oppdrag"}) {
         SCOPED_TRACE(tip);
@@ -109,6 +111,11 @@ TEST(AssignmentListActions, TheAccessListClosesTheNeighbours) {
     EXPECT_TRUE(office.launched.calls.empty());
     EXPECT_EQ(office.assignmentNumbers(), std::vector<long>{7});
     w.close();
+    r.settle();
+    auto again = openList(r);
+    ASSERT_TRUE(again.ok()) << r.lastError();
+    EXPECT_TRUE(listOf(again).column(0).empty()) << "closed to the user: not listed";
+    again.close();
     r.settle();
 }
 

@@ -134,5 +134,35 @@ TEST_F(Selection, ANewObjectBecomesANewCustomerOnlyWhenBothFormsSave) {
     EXPECT_EQ(out.number, 40);
 }
 
+// Alfa AS (responsible 20) lists Kari (12) only: closed to everybody else, whatever the login's
+// level; the selection and the customer list show, and hand back, only what the user may open.
+TEST_F(Selection, TheSelectionAndTheListOfferOnlyTheCustomersTheUserMayOpen) {
+    o.change(10, [] { KUN.KUNANSVAR = 30; });
+    o.access(10, 12);
+    const struct {
+        const char* who;
+        long user;
+        int level;
+        V shown;
+    } cases[] = {
+        {"on the list", 12, 1, {"Alfa AS", "Ceta AS"}},
+        {"off the list", 20, 1, {"Ceta AS"}},
+        {"off the list, level 2", 20, 2, {"Ceta AS"}},
+        {"the responsible", 30, 1, {"Alfa AS", "Ceta AS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        GLO.LogAns = c.user;
+        rvframe::LOGNIVA = c.level;
+        ShownList s = open(4, 10);
+        EXPECT_EQ(s.column(1), c.shown);
+        s.w.press("&Velg");
+        r.settle();
+        EXPECT_EQ(out.number, c.shown.size() == 2 ? 10 : 30) << "the customer handed back";
+    }
+    rvframe::LOGNIVA = 0;
+    GLO.LogAns = 20;
+}
+
 }  // namespace
 }  // namespace rvcustomers::testing

@@ -387,5 +387,51 @@ TEST_F(AssignmentPicker, ACustomerWithoutAssignmentsAnswersWithTheBufferCleared)
     EXPECT_EQ(response, 2);
 }
 
+// A customer and an assignment closed by their access lists: Berg Regnskap (200, responsible 13)
+// lists 14, and Bistand (1002 of Fjord Bygg, responsible 13) lists 14. The picker offers and hands
+// back only what the user may open.
+TEST_F(AssignmentPicker, OnlyTheCustomersAndAssignmentsTheUserMayOpenAreOfferedAndHandedBack) {
+    using V = std::vector<std::string>;
+    {
+        rvint::TableUse use{KunUser, OpdUser};
+        KunUser.clearRecord();
+        KUD.ID = 1;
+        KUD.KUNDE = 200;
+        KUD.PERSON = 14;
+        ASSERT_EQ(KunUser.add(), 0);
+        OpdUser.clearRecord();
+        OPD.ID = 1;
+        OPD.OPPDRAG = 1002;
+        OPD.PERSON = 14;
+        ASSERT_EQ(OpdUser.add(), 0);
+    }
+    const struct {
+        const char* who;
+        long user;
+        V customers, ofFjord, all;
+    } cases[] = {
+        // Berg's own list closes the customer, not its assignment Regnskap (responsible 12).
+        {"off both lists", 12, {"Fjord Bygg AS", "Tom AS"}, {"Årsoppgjør"}, {"Regnskap", "Årsoppgjør"}},
+        {"on both lists", 14, {"Berg Regnskap", "Fjord Bygg AS", "Tom AS"}, {"Bistand", "Årsoppgjør"}, {"Bistand", "Regnskap", "Årsoppgjør"}},
+        {"the responsible", 13, {"Berg Regnskap", "Fjord Bygg AS", "Tom AS"}, {"Bistand", "Årsoppgjør"}, {"Bistand", "Regnskap", "Årsoppgjør"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        GLO.LogAns = c.user;
+        auto w = open("FJORD");
+        ASSERT_TRUE(w.ok());
+        EXPECT_EQ(w.cells(customers, 0), c.customers);
+        EXPECT_EQ(w.selectedCell(customers, 0), "Fjord Bygg AS");
+        EXPECT_EQ(w.cells(assignments, 0), c.ofFjord);
+        w.tick(w.findKind(ControlKind::Check, 1), false);  // every active assignment
+        EXPECT_EQ(w.cells(assignments, 0), c.all);
+        w.chooseRow(assignments, 1).press("&Velg");
+        ASSERT_TRUE(robot.settle());
+        EXPECT_EQ(response, 1);
+        EXPECT_EQ(chosen, c.user == 12 ? 2001 : 1002) << "the first row handed back";
+    }
+    GLO.LogAns = 12;
+}
+
 }  // namespace
 }  // namespace rvlookup

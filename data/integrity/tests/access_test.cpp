@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/storage/view.h"
 #include "runtime/ui/headless.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -97,6 +98,58 @@ TEST(Access, WithoutTheTablesNothingIsRestricted) {
     DataFolder data;
     add(KUNKART, [] { KUN.KUNDENUMMER = 7; });
     for (AccessOwner kind : {AccessOwner::Customer, AccessOwner::Assignment}) EXPECT_TRUE(mayOpen(kind, rv::Dec(7), 40, 20));
+}
+
+// The owners a view keeps under openableBy, by number.
+int numberRead(const TableRef& owners) {
+    if (owners.def().label == KUNKART.def().label) return KUN.KUNDENUMMER;
+    if (owners.def().label == OPPDRAG.def().label) return static_cast<int>(rv::Dec(OPP.OPPDRAGNR).toInt());
+    return static_cast<int>(rv::Dec(OPP1.OPPDRAGNR).toInt());
+}
+
+std::vector<int> openableNumbers(AccessOwner kind, const TableRef& owners, long employee) {
+    Table& t = owners.table();
+    if (!t.isOpen()) EXPECT_EQ(t.open(), 0);
+    const Condition c = openableBy(kind, t, employee);
+    rv::storage::View view(t);
+    view.order(0).where(c.sql, c.params);
+    std::vector<int> numbers;
+    EXPECT_EQ(view.set(), 0) << c.sql;
+    while (view.next() == 0) numbers.push_back(numberRead(owners));
+    return numbers;
+}
+
+// The view's condition keeps exactly what mayOpen opens, for every employee: on a list, off it,
+// the responsible, and without any list; the database reads the lists in the view's own query.
+TEST(Access, AViewKeepsExactlyTheOwnersTheEmployeeMayOpen) {
+    DataFolder data;
+    const long responsibleOf[] = {0, 0, 0, 0, 0, 0, 0, 40, 40, 20, 40};
+    for (int owner : {7, 8, 9, 10}) {
+        add(KUNKART, [&] {
+            KUN.KUNDENUMMER = owner;
+            KUN.KUNANSVAR = responsibleOf[owner];
+        });
+        add(OPPDRAG, [&] {
+            OPP.OPPDRAGNR = owner;
+            OPP.OPPANSVAR = responsibleOf[owner];
+        });
+    }
+    for (AccessOwner kind : {AccessOwner::Customer, AccessOwner::Assignment}) {
+        const TableRef owners = kind == AccessOwner::Customer ? KUNKART : OPPDRAG;
+        EXPECT_EQ(openableNumbers(kind, owners, 12), (std::vector<int>{7, 8, 9, 10})) << "no list table yet";
+    }
+    storeLists();
+    for (AccessOwner kind : {AccessOwner::Customer, AccessOwner::Assignment})
+        for (long employee : {12L, 30L, 20L, 40L, 55L}) {
+            SCOPED_TRACE(std::string(kind == AccessOwner::Customer ? "customer" : "assignment") + ", employee " +
+                         std::to_string(employee));
+            std::vector<int> expected;
+            for (int owner : {7, 8, 9, 10})
+                if (mayOpen(kind, rv::Dec(owner), responsibleOf[owner], employee)) expected.push_back(owner);
+            EXPECT_EQ(openableNumbers(kind, kind == AccessOwner::Customer ? KUNKART : OPPDRAG, employee), expected);
+        }
+    // An alias of the owner's table reads under the same condition.
+    EXPECT_EQ(openableNumbers(AccessOwner::Assignment, Oppdrag_Vis, 12), (std::vector<int>{7, 8, 10}));
 }
 
 TEST(Access, TheOwnersResponsibleAndTheFirmsRuleAsStored) {

@@ -204,6 +204,48 @@ TEST_F(WorkInProgress, PerAssignmentWithAndWithoutOnAccountOnly) {
     EXPECT_EQ(pdf.find("Nordlys"), std::string::npos);
 }
 
+// Assignment 102 (responsible 13) lists employee 14 only: to a user off the list, whatever his
+// level, neither its line nor its amounts in the sums print; to the listed and the responsible all.
+TEST_F(WorkInProgress, AnAssignmentClosedByItsAccessListPrintsOnlyToThoseWhoMayOpenIt) {
+    addRow(OpdUser, [] {
+        OPD.ID = 1;
+        OPD.OPPDRAG = 102;
+        OPD.PERSON = 14;
+    });
+    const Lines all{"1010 | Fjellbakken AS",
+                    "101 | Årsoppgjør 2024 | 500.00 | 6,950.00 | 3,000.00 | -50.00 | 4,400.00 | 4,750.00",
+                    "102 | Rådgivning | 0.00 | 2,400.00 | 1,000.00 | 0.00 | 1,400.00 | 2,400.00",
+                    "1020 | Nordlys Regnskap",
+                    "103 | Revisjon | 0.00 | 0.00 | 0.00 | 300.00 | 300.00 | 0.00",
+                    "106 | Skattemelding | 0.00 | 100.00 | 0.00 | 0.00 | 100.00 | 100.00",
+                    "500.00 | 9,450.00 | 4,000.00 | 250.00 | 6,200.00 | 7,250.00"};
+    const Lines closed{"1010 | Fjellbakken AS",
+                       "101 | Årsoppgjør 2024 | 500.00 | 6,950.00 | 3,000.00 | -50.00 | 4,400.00 | 4,750.00",
+                       "1020 | Nordlys Regnskap",
+                       "103 | Revisjon | 0.00 | 0.00 | 0.00 | 300.00 | 300.00 | 0.00",
+                       "106 | Skattemelding | 0.00 | 100.00 | 0.00 | 0.00 | 100.00 | 100.00",
+                       "500.00 | 7,050.00 | 3,000.00 | 250.00 | 4,800.00 | 4,850.00"};
+    const struct {
+        const char* who;
+        long user;
+        int level;
+        const Lines& printed;
+    } cases[] = {
+        {"off the list", 12, 1, closed},
+        {"off the list, level 2", 12, 2, closed},
+        {"on the list", 14, 1, all},
+        {"the responsible", 13, 1, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        GLO.LogAns = FAKT.LogAns = c.user;
+        rvframe::LOGNIVA = static_cast<uint8_t>(c.level);
+        EXPECT_EQ(body(run(RAPBEHOPPDRAG)), c.printed);
+    }
+    GLO.LogAns = FAKT.LogAns = 0;
+    rvframe::LOGNIVA = 0;
+}
+
 // Quantities still not invoiced at the cut-off: uninvoiced, or invoiced on an invoice first posted
 // after it; an invoice number without a posted line does not count.
 TEST_F(WorkInProgress, QuantitiesStillToBeInvoicedAtTheCutOff) {
