@@ -22,6 +22,7 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
+#include "time/parties.h"
 #include "time/register.h"
 #include "time/values.h"
 
@@ -68,6 +69,25 @@ protected:
                 OPP.OPPSTATUS = "A";
                 OPP.OPPANSVAR = 13;
             });
+        // Object 900 is counterparty on both assignments, and customer 500 a party of both.
+        addRow(Objekt, [] {
+            OBJ.ID = 900;
+            OBJ.NAVN = "Per Hansen";
+        });
+        long id = 0;
+        for (long n : {1001L, 5001L}) {
+            ++id;
+            addRow(MOTPART, [&] {
+                MOT.NUMMER = id;
+                MOT.OPPDRAG = n;
+                MOT.OBJ_ID_MO = 900;
+            });
+            addRow(TILKUNDE, [&] {
+                TIL.ID = id;
+                TIL.KUNDENUMMER = 500;
+                TIL.OPPDRAGNR = n;
+            });
+        }
         addRow(KunUser, [] {
             KUD.ID = 1;
             KUD.KUNDE = 500;
@@ -79,9 +99,9 @@ protected:
             OPD.PERSON = 14;
         });
     }
-    // Every cell of every list in the window that opened last, joined, with every option group that
-    // offers "Alle" (rather than the user's own) set to it.
-    static std::string shown(Robot& r) {
+    // Every cell of the lists in the window that opened last (all, or list `only`), joined, with
+    // every option group that offers "Alle" (rather than the user's own) set to it, after `show`.
+    static std::string shown(Robot& r, const std::function<void(Robot::WindowRef&)>& show, int only) {
         const std::vector<std::string> open = r.openWindows();
         if (open.empty()) return {};
         auto w = r.window(open.back());
@@ -93,8 +113,9 @@ protected:
             }
             if (all) w.choose(option, "Alle");
         }
+        show(w);
         std::string text;
-        for (int i = 1;; ++i) {
+        for (int i = only > 0 ? only : 1; only <= 0 || i == only; ++i) {
             auto* list = static_cast<rv::ui::List*>(w.findKind(ControlKind::List, i));
             if (!list) break;
             rv::RuntimeLock::Hold lock;
@@ -117,6 +138,8 @@ struct Way {
     bool customers, assignments;
     std::function<void()> handOver = [] {};
     bool ownAtLevelOne = false;  // a user of level 1 is shown only his own (not the closed ones)
+    std::function<void(Robot::WindowRef&)> show = [](Robot::WindowRef&) {};
+    int list = 0;  // the list read, 0 for all
 };
 
 TEST_F(AccessWays, EveryWayOffersAClosedOwnerOnlyToThePersonsOnItsList) {
@@ -128,7 +151,13 @@ TEST_F(AccessWays, EveryWayOffersAClosedOwnerOnlyToThePersonsOnItsList) {
              Oppdrag_Vis.table().clearRecord();
          }}, {"SELECTKUNDE", true, false}, {"VELGOPPDRAG", false, true, [] { rvframe::GLO_VelgKunde = 100; }},
         {"VELGOPPDRAG3", false, true}, {"VELGKUNOPPDRAG", false, true, [] { TIME.GLO_Kunde = 100; }}, {"VELGKUNDE", true, false},
-        {"VELGOPPDRAG1", false, true}, {"OPPDRAGVALG", false, true}, {"TBLKUNDE", true, false, [] {}, true},
+        {"VELGOPPDRAG1", false, true},
+        {"VELGOPPDRAG1", false, true, rvtime::newPartyTable, false,  // its parties, built anew for the run's user
+         [](Robot::WindowRef& w) { w.chooseTab("Sort. pr. partsnavn"); }, 2},
+        {"TBLOPPDRAG_OBJEKT", false, true, [] {  // the object's own customer's and counterparty's
+             GLO.TMP_ID = 900;
+             GLO.TMP_ID_1 = 100;
+         }}, {"OPPDRAGVALG", false, true}, {"TBLKUNDE", true, false, [] {}, true},
         {"TBLOPPDRAG", false, true},
     };
     const struct {
@@ -142,7 +171,7 @@ TEST_F(AccessWays, EveryWayOffersAClosedOwnerOnlyToThePersonsOnItsList) {
                  {"off the list, level 2", 12, 2, false}};
     for (const Way& way : ways)
         for (const auto& u : users) {
-            SCOPED_TRACE(std::string(way.name) + ", " + u.who);
+            SCOPED_TRACE(std::string(way.name) + (way.list ? " list " + std::to_string(way.list) : "") + ", " + u.who);
             GLO.LogAns = TIME.LogAns = u.user;
             rvframe::LOGNIVA = u.level;
             rvframe::LOGANS = std::to_string(u.user);
@@ -153,7 +182,7 @@ TEST_F(AccessWays, EveryWayOffersAClosedOwnerOnlyToThePersonsOnItsList) {
                 GlobalRequest = 4;
                 rvint::callByName(way.name);
             });
-            const std::string text = shown(r);
+            const std::string text = shown(r, way.show, way.list);
             const bool opens = u.opens && !(way.ownAtLevelOne && u.level == 1);
             if (opens || !way.ownAtLevelOne) EXPECT_FALSE(text.empty()) << "the way lists nothing at all: " << (r.openWindows().empty() ? "" : r.openWindows().back());
             if (way.customers) EXPECT_EQ(text.find(kClosedCustomer) != std::string::npos, opens) << text;
