@@ -5,6 +5,7 @@
 
 #include "core/assignments/rules/kept_buffer.h"
 #include "data/forms/shared.h"
+#include "data/integrity/access.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
@@ -52,11 +53,15 @@ int buildPartyTable() {
     int added = 0;
     // The rows in one transaction: the table is this run's own, and nothing inside waits for the user.
     const bool inTransaction = rv::storage::beginTransaction({&TMP_TIL.table()}) == 0;
+    // The parties of the assignments the user may open only: the database reads their access
+    // lists with the walk. The run is the user's, so the table built once holds for the run.
+    const rvint::WalkOnly openable(TILKUNDE.table(), rvint::openableByUser(rvint::AccessOwner::Assignment, TILKUNDE.table(),
+                                                                             TILKUNDE.def().fieldIndex("OPPDRAGNR")));
     TILKUNDE.table().clearRecord();
     TIL.KUNDENUMMER = 0;
-    TILKUNDE.table().setFrom(TILKUNDE_Fields::Key_Kunde);
+    if (openable.ok()) TILKUNDE.table().setFrom(TILKUNDE_Fields::Key_Kunde);
     for (;;) {
-        const int r = TILKUNDE.table().next();
+        const int r = openable.ok() ? TILKUNDE.table().next() : rv::err::FileNotOpen;
         if (r == rv::err::RecordNotAvailable) break;
         if (r != 0) {
             rvint::STANDARDWARNING(35, "TILKUNDE");

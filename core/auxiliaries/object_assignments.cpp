@@ -98,46 +98,39 @@ private:
     long rows_ = 0;
 };
 
-// An assignment the user may open (its access list), read on a table of its own.
-bool open(const rv::Dec& assignment) { return rvint::userMayOpenStored(rvint::AccessOwner::Assignment, assignment); }
-
-// The rows in their order; false after a read error (message 35 naming the table).
+// The rows in their order, of the assignments the user may open (their access lists, read by the
+// database with each walk); false after a read error (message 35 naming the table).
 bool gather(WorkTable& work, const rv::Dec& object, long customer) {
-    auto walk = [&](rv::storage::Table& t, int key, auto same, auto assignment, const char* role) {
-        t.setFrom(key);
-        int rc;
-        while ((rc = t.next()) == 0 && same())
-            if (open(assignment())) work.add(role, assignment());
+    // `start` fills the key's values; `numberField` names the row's assignment, none on OPPDRAG itself.
+    auto walk = [&](rv::storage::Table& t, int key, const char* numberField, auto start, auto same, auto assignment,
+                    const char* role) {
+        const rvint::WalkOnly openable(
+            t, numberField ? rvint::openableByUser(rvint::AccessOwner::Assignment, t, t.def().fieldIndex(numberField))
+                           : rvint::openableByUser(rvint::AccessOwner::Assignment, t));
+        t.clearRecord();
+        start();
+        int rc = openable.ok() ? t.setFrom(key) : rv::err::FileNotOpen;
+        while (rc == 0 && (rc = t.next()) == 0 && same()) work.add(role, assignment());
         if (rc != 0 && rc != rv::err::RecordNotAvailable) {
             rvint::STANDARDWARNING(35, "TMP_OBJF");
             return false;
         }
         return true;
     };
-    if (customer != 0) {
-        Oppdrag_Vis.table().clearRecord();
-        OPP1.OPPDRKND = customer;
-        if (!walk(Oppdrag_Vis.table(), Oppdrag_Vis_Record::OPPDRAG_KEY2, [&] { return OPP1.OPPDRKND == customer; },
-                  [] { return rv::Dec(OPP1.OPPDRAGNR); }, "KU"))
-            return false;
-    }
-    MOTPART.table().clearRecord();
-    MOT.OBJ_ID_MO = object;
-    if (!walk(MOTPART.table(), MOTPART_Fields::OBJ_ID_MOKey, [&] { return rv::Dec(MOT.OBJ_ID_MO) == object; },
-              [] { return rv::Dec(MOT.OPPDRAG); }, "MO"))
+    if (customer != 0 &&
+        !walk(Oppdrag_Vis.table(), Oppdrag_Vis_Record::OPPDRAG_KEY2, nullptr, [&] { OPP1.OPPDRKND = customer; },
+              [&] { return OPP1.OPPDRKND == customer; }, [] { return rv::Dec(OPP1.OPPDRAGNR); }, "KU"))
         return false;
-    MOTPART.table().clearRecord();
-    MOT.OBJ_ID_MA = object;
-    if (!walk(MOTPART.table(), MOTPART_Fields::OBJ_ID_MAKey, [&] { return rv::Dec(MOT.OBJ_ID_MA) == object; },
-              [] { return rv::Dec(MOT.OPPDRAG); }, "MA"))
+    if (!walk(MOTPART.table(), MOTPART_Fields::OBJ_ID_MOKey, "OPPDRAG", [&] { MOT.OBJ_ID_MO = object; },
+              [&] { return rv::Dec(MOT.OBJ_ID_MO) == object; }, [] { return rv::Dec(MOT.OPPDRAG); }, "MO"))
         return false;
-    if (customer != 0) {
-        TILKUNDE.table().clearRecord();
-        TIL.KUNDENUMMER = customer;
-        if (!walk(TILKUNDE.table(), TILKUNDE_Fields::Key_Kunde, [&] { return TIL.KUNDENUMMER == customer; },
-                  [] { return rv::Dec(static_cast<long>(TIL.OPPDRAGNR)); }, "PA"))
-            return false;
-    }
+    if (!walk(MOTPART.table(), MOTPART_Fields::OBJ_ID_MAKey, "OPPDRAG", [&] { MOT.OBJ_ID_MA = object; },
+              [&] { return rv::Dec(MOT.OBJ_ID_MA) == object; }, [] { return rv::Dec(MOT.OPPDRAG); }, "MA"))
+        return false;
+    if (customer != 0 &&
+        !walk(TILKUNDE.table(), TILKUNDE_Fields::Key_Kunde, "OPPDRAGNR", [&] { TIL.KUNDENUMMER = customer; },
+              [&] { return TIL.KUNDENUMMER == customer; }, [] { return rv::Dec(static_cast<long>(TIL.OPPDRAGNR)); }, "PA"))
+        return false;
     return true;
 }
 

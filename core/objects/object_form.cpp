@@ -608,15 +608,21 @@ struct Occurrence {
     rv::Dec number;  // the assignment's
 };
 
-// Walks the records of `t` in the key from the value `set` gives on, while `same` holds.
+// Walks the records of `t` in the key from the value `set` gives on, while `same` holds, of those
+// `openable` keeps (the user's access, read by the database with the walk).
 template <class Set, class Same, class Body>
-void walk(const rv::storage::TableRef& ref, const char* key, Set set, Same same, Body body) {
+void walk(const rv::storage::TableRef& ref, const char* key, rvint::Condition openable, Set set, Same same, Body body) {
     rv::storage::Table& t = ref.table();
+    const rvint::WalkOnly only(t, std::move(openable));
+    if (!only.ok()) return;
     t.clearRecord();
     set();
     t.setFrom(t.def().keyIndex(key));
     while (t.next() == 0 && same()) body();
 }
+
+// The field's number in the table's layout.
+int fieldOf(const rv::storage::TableRef& ref, const char* name) { return ref.def().fieldIndex(name); }
 
 std::string cut(std::string_view text, size_t width) {
     std::string s(text.substr(0, width));
@@ -650,17 +656,6 @@ void withAssignment(Occurrence& o, const rv::Dec& number, long customer) {
     }
 }
 
-// The rows the user may see: an assignment, else a customer, closed to the user by its access list
-// leaves its row out.
-bool openToUser(const rv::Dec& assignment, long customer) {
-    long responsible = 0;
-    if (!assignment.isZero() && rvint::storedResponsible(rvint::AccessOwner::Assignment, assignment, responsible))
-        return rvint::mayOpen(rvint::AccessOwner::Assignment, assignment, responsible, GLO.LogAns);
-    if (customer != 0 && rvint::storedResponsible(rvint::AccessOwner::Customer, rv::Dec(customer), responsible))
-        return rvint::mayOpen(rvint::AccessOwner::Customer, rv::Dec(customer), responsible, GLO.LogAns);
-    return true;
-}
-
 // A list of the object's records inside the form: `key` limited to `rangeField` = the object's id,
 // read once its tab is shown; `readOnly` lists have no buttons and no pop-up menu.
 BrowseDecl objectList(rv::storage::TableRef table, const char* name, int rows, const char* key, const char* rangeField,
@@ -686,26 +681,27 @@ BrowseDecl objectList(rv::storage::TableRef table, const char* name, int rows, c
 std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id) {
     rvint::TableUse use{ANSKART, MOTPART, Objkobl, Rolle, Kontakt, KUNKART, TILKUNDE, Kun_oppslag, Oppdrag_Vis, Objekt_relatert};
     std::vector<Occurrence> rows;
-    auto add = [&](Occurrence o, const rv::Dec& assignment, long customer) {
-        if (openToUser(assignment, customer)) rows.push_back(std::move(o));
+    // A row of an assignment, else of a customer, closed to the user by its access list is not read.
+    auto either = [](const rv::storage::TableRef& t, const char* assignment, const char* customer) {
+        return rvint::assignmentOrCustomerOpenableByUser(t.table(), fieldOf(t, assignment), fieldOf(t, customer));
     };
-    walk(ANSKART, "ANS:OBJ_IDKey", [&] { ANS.OBJ_ID = id; }, [&] { return rv::Dec(ANS.OBJ_ID) == id; },
+    walk(ANSKART, "ANS:OBJ_IDKey", {}, [&] { ANS.OBJ_ID = id; }, [&] { return rv::Dec(ANS.OBJ_ID) == id; },
          [&] { rows.push_back({"Ansatt", "", "", "", cut(GLOP.F.FIRMA.clip(), 30), {}}); });
-    walk(MOTPART, "MOT:OBJ_ID_MOKey", [&] { MOT.OBJ_ID_MO = id; }, [&] { return rv::Dec(MOT.OBJ_ID_MO) == id; }, [&] {
+    walk(MOTPART, "MOT:OBJ_ID_MOKey", either(MOTPART, "OPPDRAG", "KUNDE"), [&] { MOT.OBJ_ID_MO = id; }, [&] { return rv::Dec(MOT.OBJ_ID_MO) == id; }, [&] {
         const rv::Dec assignment(MOT.OPPDRAG);
         const long customer = MOT.KUNDE;
         Occurrence o{"Motpart", "", "", "", "", {}};
         withAssignment(o, assignment, customer);
-        add(o, assignment, customer);
+        rows.push_back(std::move(o));
     });
-    walk(MOTPART, "MOT:OBJ_ID_MAKey", [&] { MOT.OBJ_ID_MA = id; }, [&] { return rv::Dec(MOT.OBJ_ID_MA) == id; }, [&] {
+    walk(MOTPART, "MOT:OBJ_ID_MAKey", either(MOTPART, "OPPDRAG", "KUNDE"), [&] { MOT.OBJ_ID_MA = id; }, [&] { return rv::Dec(MOT.OBJ_ID_MA) == id; }, [&] {
         const rv::Dec assignment(MOT.OPPDRAG);
         const long customer = MOT.KUNDE;
         Occurrence o{"Motparts advokat", "", "", "", cut(MOT.NAVN.clip(), 30), {}};
         withAssignment(o, assignment, customer);
-        add(o, assignment, customer);
+        rows.push_back(std::move(o));
     });
-    walk(Objkobl, "OBK:OBJ_IDKey", [&] { OBK.OBJ_ID = id; }, [&] { return rv::Dec(OBK.OBJ_ID) == id; }, [&] {
+    walk(Objkobl, "OBK:OBJ_IDKey", either(Objkobl, "OPP_NR", "KUN_NR"), [&] { OBK.OBJ_ID = id; }, [&] { return rv::Dec(OBK.OBJ_ID) == id; }, [&] {
         Occurrence o{"", "", "", "", OBK.TEKST.clip(), {}};
         Rolle.table().clearRecord();
         ROL.ID = OBK.ROL_ID;
@@ -722,23 +718,25 @@ std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id) {
             OBJ1.ID = OBK.OBJ1_ID;
             if (Objekt_relatert.table().get(Objekt_relatert.def().keyIndex("OBJ1:IDKey")) == 0) o.owner = OBJ1.NAVN.clip();
         }
-        add(o, assignment, customer);
+        rows.push_back(std::move(o));
     });
-    walk(Kontakt, "KON:OBJ_IDKey", [&] { KON.OBJ_ID = id; }, [&] { return rv::Dec(KON.OBJ_ID) == id; }, [&] {
+    walk(Kontakt, "KON:OBJ_IDKey",
+         rvint::openableByUser(rvint::AccessOwner::Customer, Kontakt.table(), fieldOf(Kontakt, "KUNDENUMMER")), [&] { KON.OBJ_ID = id; }, [&] { return rv::Dec(KON.OBJ_ID) == id; }, [&] {
         const long customer = KON.KUNDENUMMER;
-        add({"Kontaktperson", customerName(customer), "", "", "", {}}, {}, customer);
+        rows.push_back({"Kontaktperson", customerName(customer), "", "", "", {}});
     });
     KUNKART.table().clearRecord();
     KUN.OBJ_ID = id;
     if (KUNKART.table().get(KUNKART_Fields::OBJ_IDKey) == 0 && rv::Dec(KUN.OBJ_ID) == id) {
         const long own = KUN.KUNDENUMMER;
-        walk(TILKUNDE, "TIL:Key_Kunde", [&] { TIL.KUNDENUMMER = own; }, [&] { return TIL.KUNDENUMMER == own; }, [&] {
+        walk(TILKUNDE, "TIL:Key_Kunde",
+             rvint::openableByUser(rvint::AccessOwner::Assignment, TILKUNDE.table(), fieldOf(TILKUNDE, "OPPDRAGNR")), [&] { TIL.KUNDENUMMER = own; }, [&] { return TIL.KUNDENUMMER == own; }, [&] {
             const rv::Dec assignment(TIL.OPPDRAGNR);
             if (!readAssignment(assignment) || OPP1.OPPDRAGTXT.blank()) return;
             const long customer = OPP1.OPPDRKND;
             Occurrence o{"Part", "", OPP1.OPPDRAGTXT.clip(), "", "", assignment};
             o.customer = customerName(customer);
-            add(o, assignment, customer);
+            rows.push_back(std::move(o));
         });
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Occurrence& a, const Occurrence& b) { return rv::collateUtf8(a.role, b.role, false) < 0; });

@@ -133,6 +133,50 @@ Condition openableByUser(AccessOwner owner, const rv::storage::Table& primary) {
     return openableBy(owner, primary, static_cast<long>(rvdb::GLO.LogAns));
 }
 
+namespace {
+
+const rv::storage::TableRef& ownersOf(AccessOwner owner) { return owner == AccessOwner::Customer ? rvdb::KUNKART : rvdb::OPPDRAG; }
+int ownersNumber(const Table& owners, AccessOwner owner) {
+    return owners.def().fieldIndex(owner == AccessOwner::Customer ? "KUNDENUMMER" : "OPPDRAGNR");
+}
+
+}  // namespace
+
+Condition openableBy(AccessOwner owner, const rv::storage::Table& primary, long employee, int numberField) {
+    Reader owners(ownersOf(owner));
+    if (owners.missing()) return {};  // no owner is stored: nothing is closed
+    if (!owners.ok()) return {"1=0", {}};
+    const Condition open = openableBy(owner, owners.table(), employee);
+    if (open.sql.empty()) return {};
+    // No stored owner of the record's number that the employee may not open.
+    const std::string closed =
+        primary.relatedTerm(numberField, owners.table(), ownersNumber(owners.table(), owner), -1, "NOT (" + open.sql + ")");
+    if (closed.empty()) return {"1=0", {}};  // the database cannot read the owner with the record
+    return {"NOT " + closed, open.params};
+}
+
+Condition openableByUser(AccessOwner owner, const rv::storage::Table& primary, int numberField) {
+    return openableBy(owner, primary, static_cast<long>(rvdb::GLO.LogAns), numberField);
+}
+
+Condition assignmentOrCustomerOpenableByUser(const rv::storage::Table& primary, int assignmentField, int customerField) {
+    const Condition assignment = openableByUser(AccessOwner::Assignment, primary, assignmentField);
+    Condition customer = openableByUser(AccessOwner::Customer, primary, customerField);
+    if (customer.sql.empty()) return assignment;
+    Reader assignments(rvdb::OPPDRAG);
+    const std::string stored =
+        assignments.ok() ? primary.relatedTerm(assignmentField, assignments.table(),
+                                               ownersNumber(assignments.table(), AccessOwner::Assignment))
+                         : std::string();
+    if (!stored.empty()) customer.sql = stored + " OR " + customer.sql;
+    return allOf(assignment, customer);
+}
+
+WalkOnly::WalkOnly(rv::storage::Table& table, Condition condition)
+    : table_(table), rc_(table.setFilter(std::move(condition.sql), std::move(condition.params))) {}
+
+WalkOnly::~WalkOnly() { table_.setFilter({}); }
+
 bool storedResponsible(AccessOwner owner, const rv::Dec& number, long& responsible) {
     using namespace rvdb;
     if (owner == AccessOwner::Customer) {

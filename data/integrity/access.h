@@ -61,6 +61,32 @@ Condition openableBy(AccessOwner owner, const rv::storage::Table& primary, long 
 // openableBy for the logged-in user (GLO:LogAns).
 Condition openableByUser(AccessOwner owner, const rv::storage::Table& primary);
 
+// The same for a view whose records name an owner in a field of theirs (`numberField`: a
+// counterparty's or a party's assignment) instead of being one: the database reads the owner
+// from its table (KUNKART, OPPDRAG) inside the same query, so the responsible is the owner's
+// stored one. A record whose owner is not stored stays, as userMayOpenStored opens it.
+Condition openableBy(AccessOwner owner, const rv::storage::Table& primary, long employee, int numberField);
+Condition openableByUser(AccessOwner owner, const rv::storage::Table& primary, int numberField);
+// A record that names an assignment and a customer: its assignment decides when that is stored,
+// else its customer (a row of an object's occurrences).
+Condition assignmentOrCustomerOpenableByUser(const rv::storage::Table& primary, int assignmentField, int customerField);
+
+// The walks of a table limited to a condition (Table::setFilter) while this lives, so that a walk
+// of many records keeps only the openable ones; removed again at its end. ok() is false when the
+// database refused the condition (the walk then reads nothing it should not: see Table::setFilter).
+class WalkOnly {
+public:
+    WalkOnly(rv::storage::Table& table, Condition condition);
+    ~WalkOnly();
+    WalkOnly(const WalkOnly&) = delete;
+    WalkOnly& operator=(const WalkOnly&) = delete;
+    bool ok() const { return rc_ == 0; }
+
+private:
+    rv::storage::Table& table_;
+    int rc_;
+};
+
 // The owner's responsible employee as stored now; false when no such customer or assignment is
 // stored (a new assignment being made).
 bool storedResponsible(AccessOwner owner, const rv::Dec& number, long& responsible);

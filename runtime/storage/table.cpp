@@ -540,7 +540,8 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     return succeeded();
 }
 
-std::string Table::relatedTerm(int field, const Table& other, int otherField, int boundField) const {
+std::string Table::relatedTerm(int field, const Table& other, int otherField, int boundField,
+                                 const std::string& within) const {
     const auto fieldOf = [](const Table& t, int i) -> const std::string* {
         return i >= 0 && i < static_cast<int>(t.def_.fields.size()) ? &t.def_.fields[i].name : nullptr;
     };
@@ -560,6 +561,7 @@ std::string Table::relatedTerm(int field, const Table& other, int otherField, in
     std::string term = "EXISTS (SELECT 1 FROM " + o + " WHERE " + o + "." + quoteIdentifier(*match) + "=" + t + "." +
                        quoteIdentifier(*own);
     if (bound) term += " AND " + o + "." + quoteIdentifier(*bound) + "=?";
+    if (!within.empty()) term += " AND (" + within + ")";
     return term + ")";
 }
 

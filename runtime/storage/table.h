@@ -122,10 +122,12 @@ public:
     // A term for a condition over this table's columns (setFilter, View::where) that the database
     // answers from another table inside the same query: whether `other` holds a record whose field
     // `otherField` equals this record's field `field` and, when `boundField` is one of other's fields,
-    // whose `boundField` equals the term's one '?' value. Both are keyed tables of one database
-    // (this one need not be open yet); "" otherwise. A list of persons per record (who may open it) is one read of the page this way,
-    // not a look-up per record.
-    std::string relatedTerm(int field, const Table& other, int otherField, int boundField = -1) const;
+    // whose `boundField` equals the term's one '?' value and, when `within` is given, which meets
+    // that condition over other's columns (its '?' bound after the term's own). Both are keyed
+    // tables of one database (this one need not be open yet); "" otherwise. A list of persons per
+    // record (who may open it) is one read of the page this way, not a look-up per record.
+    std::string relatedTerm(int field, const Table& other, int otherField, int boundField = -1,
+                            const std::string& within = {}) const;
     // How the database reads the walk's next records in a key's order under the current filter:
     // the details of its query plan, each followed by ';' ("SEARCH KUNDE USING INDEX ..."), or ""
     // when the table is not open. For tests that hold a walk to its key.

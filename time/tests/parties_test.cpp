@@ -95,5 +95,38 @@ TEST_F(Parties, TheTableIsBuiltOncePerRunFromThePartiesOfActiveAssignments) {
     for (const std::string& n : {name, GLO.TmpTilNavn.clip()}) EXPECT_FALSE(rv::storage::tableExists(n)) << n;
 }
 
+// Assignment 10 lists employee 14 only: its parties are left out for a user off the list, whatever
+// his level, and kept for the one on it and its responsible (20).
+TEST_F(Parties, AnAssignmentClosedByItsAccessListGivesNoPartiesToAUserOffIt) {
+    addRow(OpdUser, [] {
+        OPD.ID = 1;
+        OPD.OPPDRAG = 10;
+        OPD.PERSON = 14;
+    });
+    const struct {
+        const char* who;
+        long user;
+        int level;
+        V rows;
+    } cases[] = {
+        {"off the list", 12, 1, {"ALFA 9 20", "BERG 9 20"}},
+        {"off the list, level 2", 12, 2, {"ALFA 9 20", "BERG 9 20"}},
+        {"on the list", 14, 1, {"ALFA 9 20", "BERG 10 20", "BERG 9 20"}},
+        {"its responsible", 20, 1, {"ALFA 9 20", "BERG 10 20", "BERG 9 20"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        GLO.LogAns = TIME.LogAns = c.user;
+        TIME.GLO_Niva = static_cast<uint8_t>(c.level);
+        {
+            rv::ui::Robot r;
+            r.start(newPartyTable);  // a run of this user, with a table of its own
+            r.settle();
+        }
+        EXPECT_EQ(build(), static_cast<int>(c.rows.size()));
+        EXPECT_EQ(rows(), c.rows);
+    }
+}
+
 }  // namespace
 }  // namespace rvtime

@@ -152,6 +152,65 @@ TEST(Access, AViewKeepsExactlyTheOwnersTheEmployeeMayOpen) {
     EXPECT_EQ(openableNumbers(AccessOwner::Assignment, Oppdrag_Vis, 12), (std::vector<int>{7, 8, 10}));
 }
 
+// The counterparties (MOTPART) a view keeps under a condition, by their number.
+std::vector<int> counterpartiesKept(const Condition& c) {
+    Table& t = MOTPART.table();
+    rv::storage::View view(t);
+    view.order(0).where(c.sql, c.params);
+    std::vector<int> numbers;
+    EXPECT_EQ(view.set(), 0) << c.sql;
+    while (view.next() == 0) numbers.push_back(static_cast<int>(rv::Dec(MOT.NUMMER).toInt()));
+    return numbers;
+}
+
+// A view whose records name their owner in a field of theirs keeps a record exactly when mayOpen
+// opens its stored owner, read by the database with the stored responsible; a record whose owner
+// is not stored stays. Named by an assignment and a customer, the stored assignment decides, else
+// the customer.
+TEST(Access, AViewOfRecordsNamingTheirOwnerKeepsWhatTheOwnerOpens) {
+    DataFolder data;
+    const long responsibleOf[] = {0, 0, 0, 0, 0, 0, 0, 40, 40, 20, 40};
+    for (int owner : {7, 8, 9, 10}) {
+        add(KUNKART, [&] {
+            KUN.KUNDENUMMER = owner;
+            KUN.KUNANSVAR = responsibleOf[owner];
+        });
+        add(OPPDRAG, [&] {
+            OPP.OPPDRAGNR = owner;
+            OPP.OPPANSVAR = responsibleOf[owner];
+        });
+    }
+    storeLists();
+    // Counterparty n names assignment n and customer n; 11 and 12 name an assignment not stored,
+    // 12 with customer 7 (closed but to 12 and 30).
+    for (int n : {7, 8, 9, 10, 11, 12})
+        add(MOTPART, [&] {
+            MOT.NUMMER = n;
+            MOT.OPPDRAG = n;
+            MOT.KUNDE = n == 12 ? 7 : n;
+        });
+    Table& t = MOTPART.table();
+    const int assignment = t.def().fieldIndex("OPPDRAG"), customer = t.def().fieldIndex("KUNDE");
+    for (long employee : {12L, 30L, 20L, 40L, 55L}) {
+        SCOPED_TRACE("employee " + std::to_string(employee));
+        std::vector<int> byAssignment, byCustomer, byEither;
+        for (int n : {7, 8, 9, 10, 11, 12}) {
+            const bool stored = n <= 10;
+            const int ofCustomer = n == 12 ? 7 : n;
+            const bool assignmentOpens = !stored || mayOpen(AccessOwner::Assignment, rv::Dec(n), responsibleOf[n], employee);
+            const bool customerOpens =
+                ofCustomer > 10 || mayOpen(AccessOwner::Customer, rv::Dec(ofCustomer), responsibleOf[ofCustomer], employee);
+            if (assignmentOpens) byAssignment.push_back(n);
+            if (customerOpens) byCustomer.push_back(n);
+            if (stored ? assignmentOpens : customerOpens) byEither.push_back(n);
+        }
+        EXPECT_EQ(counterpartiesKept(openableBy(AccessOwner::Assignment, t, employee, assignment)), byAssignment);
+        EXPECT_EQ(counterpartiesKept(openableBy(AccessOwner::Customer, t, employee, customer)), byCustomer);
+        GLO.LogAns = employee;
+        EXPECT_EQ(counterpartiesKept(assignmentOrCustomerOpenableByUser(t, assignment, customer)), byEither);
+    }
+}
+
 TEST(Access, TheOwnersResponsibleAndTheFirmsRuleAsStored) {
     DataFolder data;
     add(KUNKART, [] {
