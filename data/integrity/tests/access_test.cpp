@@ -107,6 +107,21 @@ int numberRead(const TableRef& owners) {
     return static_cast<int>(rv::Dec(OPP1.OPPDRAGNR).toInt());
 }
 
+// Customers and assignments 7 to 10, each with its responsible of responsibleOf.
+const long responsibleOf[] = {0, 0, 0, 0, 0, 0, 0, 40, 40, 20, 40};
+void addOwners() {
+    for (int owner : {7, 8, 9, 10}) {
+        add(KUNKART, [&] {
+            KUN.KUNDENUMMER = owner;
+            KUN.KUNANSVAR = responsibleOf[owner];
+        });
+        add(OPPDRAG, [&] {
+            OPP.OPPDRAGNR = owner;
+            OPP.OPPANSVAR = responsibleOf[owner];
+        });
+    }
+}
+
 std::vector<int> openableNumbers(AccessOwner kind, const TableRef& owners, long employee) {
     Table& t = owners.table();
     if (!t.isOpen()) EXPECT_EQ(t.open(), 0);
@@ -123,17 +138,7 @@ std::vector<int> openableNumbers(AccessOwner kind, const TableRef& owners, long 
 // the responsible, and without any list; the database reads the lists in the view's own query.
 TEST(Access, AViewKeepsExactlyTheOwnersTheEmployeeMayOpen) {
     DataFolder data;
-    const long responsibleOf[] = {0, 0, 0, 0, 0, 0, 0, 40, 40, 20, 40};
-    for (int owner : {7, 8, 9, 10}) {
-        add(KUNKART, [&] {
-            KUN.KUNDENUMMER = owner;
-            KUN.KUNANSVAR = responsibleOf[owner];
-        });
-        add(OPPDRAG, [&] {
-            OPP.OPPDRAGNR = owner;
-            OPP.OPPANSVAR = responsibleOf[owner];
-        });
-    }
+    addOwners();
     for (AccessOwner kind : {AccessOwner::Customer, AccessOwner::Assignment}) {
         const TableRef owners = kind == AccessOwner::Customer ? KUNKART : OPPDRAG;
         EXPECT_EQ(openableNumbers(kind, owners, 12), (std::vector<int>{7, 8, 9, 10})) << "no list table yet";
@@ -169,17 +174,7 @@ std::vector<int> counterpartiesKept(const Condition& c) {
 // the customer.
 TEST(Access, AViewOfRecordsNamingTheirOwnerKeepsWhatTheOwnerOpens) {
     DataFolder data;
-    const long responsibleOf[] = {0, 0, 0, 0, 0, 0, 0, 40, 40, 20, 40};
-    for (int owner : {7, 8, 9, 10}) {
-        add(KUNKART, [&] {
-            KUN.KUNDENUMMER = owner;
-            KUN.KUNANSVAR = responsibleOf[owner];
-        });
-        add(OPPDRAG, [&] {
-            OPP.OPPDRAGNR = owner;
-            OPP.OPPANSVAR = responsibleOf[owner];
-        });
-    }
+    addOwners();
     storeLists();
     // Counterparty n names assignment n and customer n; 11 and 12 name an assignment not stored,
     // 12 with customer 7 (closed but to 12 and 30).
