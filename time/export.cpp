@@ -158,13 +158,7 @@ ExportOutcome exportBasis(const ExportChoice& c, const std::function<void(long)>
                 return fail(file.failedStep() == rv::storage::StagedWrite::Step::Table ? e : fileFailure(e, path));
         int rc = rv::faultAt("export.commit") ? rv::failWith(rv::err::FileSystemError, TRAKART.table().def().label) : 0;
         if (rc == 0) rc = rv::storage::commitTransaction();
-        if (rc != 0) {
-            const rv::ErrorState failure = rv::errorState();
-            rv::storage::rollbackTransaction();
-            file.abandon();
-            rv::restoreErrorState(failure);
-            return rc;
-        }
+        if (rc != 0) return fail(rc);
         out.selected += marked;
         out.lines += written;
         batch.clear();
