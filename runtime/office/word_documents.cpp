@@ -278,47 +278,22 @@ TemplateFormat formatOf(zip_t* za) {
 }  // namespace
 
 TemplateFormat archiveFormat(const std::string& archive) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    if (!src) return TemplateFormat::Archive;
-    zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
-    if (!za) {
-        zip_source_free(src);
-        return TemplateFormat::Archive;
-    }
+    MemoryArchive memory(archive);
+    zip_t* za = memory.open(ZIP_RDONLY);
+    if (!za) return TemplateFormat::Archive;
     const TemplateFormat f = formatOf(za);
-    zip_discard(za);  // frees the source
+    zip_discard(za);
     return f;
 }
 
 bool mergeDocument(const std::string& archive, const MergeCommand& command, const MergeValues& values, std::string& out,
                    std::string& why) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    if (!src) {
-        why = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return false;
-    }
-    zip_source_keep(src);  // it holds the new archive after the close
-    zip_t* za = zip_open_from_source(src, 0, &error);
-    if (!za) {
-        why = std::string("ikke et gyldig zip-arkiv: ") + zip_error_strerror(&error);
-        zip_error_fini(&error);
-        zip_source_free(src);
-        return false;
-    }
-    zip_error_fini(&error);
-    auto give = [&](bool closed) {
-        if (!closed) zip_discard(za);
-        zip_source_free(src);
-    };
+    MemoryArchive memory(archive);
+    zip_t* za = memory.open(0, &why);
+    if (!za) return false;
+    std::unique_ptr<zip_t, void (*)(zip_t*)> open(za, zip_discard);  // until zip_close takes it
     const TemplateFormat format = formatOf(za);
     if (format == TemplateFormat::Archive) {
-        give(false);
         out = archive;
         return true;
     }
@@ -332,21 +307,19 @@ bool mergeDocument(const std::string& archive, const MergeCommand& command, cons
         std::string xml, result;
         if (!readEntry(za, static_cast<zip_uint64_t>(i), xml)) {
             why = std::string(name) + ": " + zip_strerror(za);
-            give(false);
             return false;
         }
         if (utf16(xml)) continue;  // a part in UTF-16 keeps its fields
         PartMerge part(flavour, rule);
         if (!part.run(xml, result, why)) {
             why = std::string(name) + ": " + why;
-            give(false);
             return false;
         }
         if (result == xml) continue;
+        // The new part in memory that libzip owns (malloc'd, freed by it with the archive).
         void* copy = std::malloc(result.size() ? result.size() : 1);
         if (!copy) {
             why = "for lite minne";
-            give(false);
             return false;
         }
         std::memcpy(copy, result.data(), result.size());
@@ -355,32 +328,21 @@ bool mergeDocument(const std::string& archive, const MergeCommand& command, cons
         if (!s || zip_file_replace(za, static_cast<zip_uint64_t>(i), s, 0) != 0) {
             if (s) zip_source_free(s);
             why = std::string(name) + ": " + zip_strerror(za);
-            give(false);
             return false;
         }
         changed = true;
     }
     if (!changed) {
-        give(false);
         out = archive;
         return true;
     }
     if (zip_close(za) != 0) {
         why = zip_strerror(za);
-        give(false);
-        return false;
+        return false;  // still open: discarded
     }
-    out.clear();
-    bool ok = zip_source_open(src) == 0;
-    char buffer[65536];
-    for (zip_int64_t n; ok && (n = zip_source_read(src, buffer, sizeof buffer)) != 0;) {
-        if (n < 0) ok = false;
-        else out.append(buffer, static_cast<size_t>(n));
-    }
-    if (!ok) why = "kunne ikke lese det nye arkivet";
-    else zip_source_close(src);
-    give(true);
-    return ok;
+    open.release();
+    out = std::move(memory.written());
+    return true;
 }
 
 }  // namespace rv::office::detail

@@ -165,15 +165,9 @@ bool Workbook::open(const std::string& path) {
         return false;
     }
     error_ = WorkbookError::Damaged;
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
-    zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &zerr) : nullptr;
-    zip_error_fini(&zerr);
-    if (!za) {
-        if (src) zip_source_free(src);
-        return false;
-    }
+    detail::MemoryArchive memory(bytes);
+    zip_t* za = memory.open(ZIP_RDONLY);
+    if (!za) return false;
     std::unique_ptr<zip_t, void (*)(zip_t*)> archive(za, zip_discard);
 
     // The first sheet's relation id, then its part.

@@ -1,13 +1,15 @@
 // The template merge: the field rule (upper-cased codes, fill mode, empty and unknown codes, a
 // start text that begins no field), a template without fields copied byte for byte, values written
 // as RTF, HTML and text in the template's encoding need, a field across the edge of a chunk, and
-// Word and OpenDocument documents whose field Word split over three runs, read back with libzip.
+// Word and OpenDocument documents whose field Word split over three runs, read back with libzip;
+// templates LibreOffice wrote, merged and read back in LibreOffice.
 #include "runtime/office/merge.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -231,6 +233,47 @@ TEST_F(Folder, AnOpenDocumentsFieldSplitOverThreeSpansGetsItsValueInTheFirst) {
               std::string::npos)
         << after[1].data;
     EXPECT_NE(after[2].data.find("<text:p>Kontoret side</text:p>"), std::string::npos) << after[2].data;
+}
+
+// The text a real reader finds in a document: LibreOffice turns it into a PDF (header and footer
+// included) on a profile of its own in the test's folder, and pdftotext reads the PDF.
+std::string textInReader(const fs::path& folder, const std::string& document) {
+    const fs::path pdfs = folder / "pdf";
+    fs::create_directories(pdfs);
+    const std::string convert = "soffice -env:UserInstallation=file://" + (folder / "lo-profile").string() +
+                                " --headless --convert-to pdf --outdir '" + pdfs.string() + "' '" + document + "' >/dev/null 2>&1";
+    if (std::system(convert.c_str()) != 0) return "(LibreOffice could not convert " + document + ")";
+    const fs::path pdf = pdfs / (fs::path(document).stem().string() + ".pdf");
+    const std::string read = "pdftotext -layout '" + pdf.string() + "' '" + (folder / "text.txt").string() + "'";
+    if (std::system(read.c_str()) != 0) return "(no PDF of " + document + ")";
+    return fileText((folder / "text.txt").string());
+}
+
+// Templates that LibreOffice wrote itself (tests/data/brev.fodt converted to .odt and .docx by
+// `soffice --headless --convert-to`): a field split by a bold span, fields in the header, the
+// footer and a table cell. The merged documents open in LibreOffice with every known field filled.
+TEST_F(Folder, TemplatesWrittenByLibreOfficeMergeAndReadBackInIt) {
+    MergeValues v;
+    v.set("KNAVN", "Blåbær & Sønn <AS>");
+    v.set("KADR1", "Storgata 1");
+    v.set("KPNR", "0150");
+    v.set("KPSTED", "OSLO");
+    v.set("ONR", "10234");
+    v.set("ANSNAVN", "Kari Nordmann");
+    v.set("KNR", "1010");
+    for (const char* name : {"brev.odt", "brev.docx"}) {
+        SCOPED_TRACE(name);
+        const std::string templ = std::string(OFFICE_TEST_DATA) + "/" + name;
+        const std::string target = path(std::string("ny-") + name);
+        ASSERT_EQ(reserveFile(target), 0);
+        std::string why;
+        ASSERT_EQ(mergeTemplate(templ, target, angles(), v, &why), 0) << why;
+        const std::string text = textInReader(folder, target);
+        for (const char* line : {"Saksbehandler: Kari Nordmann", "Til Blåbær & Sønn <AS>", "Storgata 1, 0150 OSLO", "Oppdrag 10234",
+                                 "Ukjent felt: <<UKJENT>>", "Side 1 – 1010"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+        EXPECT_EQ(text.find("<<"), text.find("<<UKJENT>>")) << "only the unknown field is left\n" << text;
+    }
 }
 
 // An archive of neither kind, and a document without fields, come out unchanged.
