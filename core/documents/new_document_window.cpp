@@ -342,22 +342,24 @@ void NewDocumentWindow::run() {
     fields.prompt("Deres ref:");
     fields.entry(recipient_.yourReference, "@s20");
 
+    // A clipboard box is not blank when ticked: an unticked one adds no line.
+    auto box = [](Container& group, const char* caption, std::string& ticked) { group.check(caption, ticked).values("1", ""); };
     Container& customerGroup = clipboard.group(term(GLO.Bekunde));
-    customerGroup.check("Navn", clipName_);
-    customerGroup.check("Besøksadresse", clipVisiting_);
-    customerGroup.check("Postadresse", clipPostal_);
-    customerGroup.check("Postadresse2", clipPostal2_);
-    customerGroup.check("Postnr/-sted", clipPlace_);
-    customerGroup.check("Attention", clipAttention_);
-    customerGroup.check("Telefon", clipPhone_);
-    customerGroup.check("Telefax", clipFax_);
-    customerGroup.check("E-post", clipEmail_);
+    box(customerGroup, "Navn", clipName_);
+    box(customerGroup, "Besøksadresse", clipVisiting_);
+    box(customerGroup, "Postadresse", clipPostal_);
+    box(customerGroup, "Postadresse2", clipPostal2_);
+    box(customerGroup, "Postnr/-sted", clipPlace_);
+    box(customerGroup, "Attention", clipAttention_);
+    box(customerGroup, "Telefon", clipPhone_);
+    box(customerGroup, "Telefax", clipFax_);
+    box(customerGroup, "E-post", clipEmail_);
     Container& assignmentGroup = clipboard.group(term(GLO.Beoppdrag));
-    assignmentGroup.check("Nummer", clipAssignment_);
-    assignmentGroup.check("Attention", clipAssignmentAttention_);
+    box(assignmentGroup, "Nummer", clipAssignment_);
+    box(assignmentGroup, "Attention", clipAssignmentAttention_);
     Container& other = clipboard.group("Annet");
-    other.check("Filnavn", clipFile_);
-    other.check("Mottaker", clipRecipient_);
+    box(other, "Filnavn", clipFile_);
+    box(other, "Mottaker", clipRecipient_);
 
     Button& okButton = w.button("OK").isDefault();
     Button& cancel = w.button("Avbryt");

@@ -148,6 +148,53 @@ TEST(NewDocument, AMergedTemplateIsFiledBeforeItIsRegisteredThenLoggedCopiedAndO
     EXPECT_EQ(started[1], file);
 }
 
+// Each clipboard box adds its line only while it is ticked: a box never touched and a box ticked
+// and then unticked add nothing, and without a line the clipboard keeps what it held.
+TEST(NewDocument, TheClipboardBoxesAddOnlyTheTickedLines) {
+    NewDocumentOffice office;
+    office.templ("brev.rtf", "Brev", "rtf");
+    office.templateFile("brev.rtf", "{\\rtf1 <<KNAVN>>}");
+    {
+        rvint::TableUse use{KUNKART};
+        KUN.KUNDENUMMER = 100;
+        ASSERT_EQ(KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY), 0);
+        KUN.KUNTLF = "22 33 44 55";
+        KUN.KUNFAX = "22 33 44 56";
+        ASSERT_EQ(KUNKART.table().put(), 0);
+    }
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> ticks;  // in the order the user clicks them
+        std::string clipboard;
+    } cases[] = {
+        {"never touched", {}, "før"},
+        {"ticked", {{"Telefon", true}}, "22 33 44 55\r"},
+        {"ticked then unticked", {{"Telefon", true}, {"Telefon", false}}, "før"},
+        {"some of each", {{"Navn", true}, {"Telefon", true}, {"Telefax", true}, {"Telefon", false}, {"Nummer", true}},
+         "Fjord {Bygg} AS\r22 33 44 56\r10234\r"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Robot r;
+        r.backend().setClipboard("før");
+        Robot::WindowRef w = open(r, customerContext());
+        ASSERT_TRUE(w.ok());
+        w.type("Dokumentinfo.:", c.name);
+        w.chooseTab("Overfør til utklippstavle");
+        for (const auto& [box, on] : c.ticks) w.tick(box, on);
+        w.press("OK");
+        if (first) {
+            EXPECT_EQ(answered(r), "Ny mappe/katalog dannes: " + office.folder());
+        }
+        first = false;
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_EQ(r.backend().clipboard(), c.clipboard);
+    }
+    EXPECT_EQ(office.archived().size(), std::size(cases));
+}
+
 TEST(NewDocument, AWordTemplatesFieldSplitOverRunsIsMergedAndTheFileKeepsTheTemplatesExtension) {
     NewDocumentOffice office;
     office.templ("brev.docx", "Word-brev", "doc");
