@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/frame/session.h"
+#include "core/handover/conflict_search.h"
 #include "core/handover/mail_handoff.h"
 #include "core/lookups/ini_keys.h"
 #include "core/objects/declarations.h"
@@ -512,28 +513,11 @@ struct ObjectList {
         return false;
     }
 
-    // The stamp of the search goes through the object's update routine, so that a change another
-    // station made since the list read it, or a failed write, is told; a read-only user changes
-    // nothing.
+    // The search first; only one that ran to its end is stamped, and only the three stamp fields
+    // are written over the stored object, so that another station's change since the list read it
+    // is kept (a read-only user's search ends at its notice and stamps nothing).
     bool searchConflicts() {
-        GLO.TMP_S2 = "OB";
-        GLO.TMP_ID = rv::Dec(OBJ.ID);
-        GLO.TMP_ID_2 = 0;
-        GLO.TMP_S10 = OBJ.SORT.clip();
-        GLO.TMP_S20 = OBJ.TLF.clip();
-        GLO.TMP_S20_1 = OBJ.FAX.clip();
-        GLO.TMP_S20_2 = OBJ.MOBTLF.clip();
-        GLO.TMP_S20_3 = OBJ.ORGNR.clip();
-        GLO.TMP_S20_4 = OBJ.PERSNR.clip();
-        GLO.TMP_S40 = OBJ.NAVN.clip();
-        GLO.TMP_S60 = OBJ.EPOST.clip();
-        if (GLO.ReadOnly != 1) {
-            OBJ.KONFLIKT_AV = static_cast<long>(GLO.LogAns);
-            OBJ.KONFLIKT_DATO = rv::today();
-            OBJ.KONFLIKT_KL = rv::clockNow();
-            rvint::RIUPDATE_OBJEKT(1);
-        }
-        rvint::callByName("KONFLIKT_SOK_VIS");
+        if (rvhandover::searchConflicts("OB")) rvhandover::storeConflictCheck("OB");
         return true;
     }
 

@@ -504,15 +504,26 @@ TEST_F(ObjectActions, EachButtonsHandOver) {
     w.close();
 }
 
-// The conflict search's stamp goes through the update routine; a read-only user stamps nothing.
-TEST_F(ObjectActions, TheConflictStamp) {
-    StandIn conflict("KONFLIKT_SOK_VIS", [] {});
+// Only a search that ran to its end is stamped (a read-only user's, a failed read's and an
+// interrupted one's are not), and the stamp is written over the stored object without undoing
+// another station's change since the list read it.
+TEST_F(ObjectActions, TheConflictStampFollowsAFinishedSearch) {
+    bool finishes = false;
+    StandIn conflict("KONFLIKT_SOK_VIS", [&] { GlobalResponse = finishes ? 1 : 0; });
     const rv::FixedNow now(kToday, 4200);
-    for (int readOnly : {1, 0}) {
-        GLO.ReadOnly = static_cast<rv::Byte>(readOnly);
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished" : "not finished");
+        finishes = finished;
         auto w = open();
         ASSERT_TRUE(w.ok()) << r.lastError();
         w.chooseRow(listOf(w), 1);
+        {
+            rvint::TableUse use{Objekt};  // another station renames the object meanwhile
+            OBJ.ID = 2;
+            ASSERT_EQ(Objekt.table().get(Objekt_Fields::IDKey), 0);
+            OBJ.NAVN = finished ? "alfa holding as" : "alfa as";
+            ASSERT_EQ(Objekt.table().put(), 0);
+        }
         w.press("Konfl&ikt");
         r.settle();
         w.close();
@@ -520,10 +531,11 @@ TEST_F(ObjectActions, TheConflictStamp) {
         rvint::TableUse use{Objekt};
         OBJ.ID = 2;
         ASSERT_EQ(Objekt.table().get(Objekt_Fields::IDKey), 0);
-        EXPECT_EQ(OBJ.KONFLIKT_AV, readOnly ? 0 : 20);
-        EXPECT_EQ(OBJ.KONFLIKT_DATO, readOnly ? 0 : kToday);
+        EXPECT_EQ(OBJ.KONFLIKT_AV, finished ? 20 : 0);
+        EXPECT_EQ(OBJ.KONFLIKT_DATO, finished ? kToday : 0);
+        EXPECT_EQ(OBJ.KONFLIKT_KL, finished ? 4200 : 0);
+        EXPECT_EQ(OBJ.NAVN.clip(), finished ? "alfa holding as" : "alfa as");
     }
-    GLO.ReadOnly = 0;
 }
 
 // SMS: the request's number and country code, the journal entry's texts from the answer; an
