@@ -374,6 +374,38 @@ TEST_F(Transfer, TheWindowProposesTheJournalAndFileOfTheSeries) {
     }
 }
 
+// A file in a folder that is not there is told before the run; Start stays for another name.
+TEST_F(Transfer, StartTellsAFileInAMissingFolderAndWaitsForAnother) {
+    office();
+    GLOP.F.REGNSYST = "Standard";
+    const std::string missing = fs::absolute("mangler").string();
+    GLOP.F.EKSPORTFIL = missing + "/standard.txt";
+    rv::ui::Robot r;
+    r.start(OVERFREGNSKAPWIN);
+    auto w = r.window("Overføring Regnskap");
+    ASSERT_TRUE(w.ok());
+    rv::ui::Control* start = nullptr;
+    for (rv::ui::Control* control : w.get()->allControls())
+        if (control->text() == "&Start" && w.visible(control)) start = control;
+    ASSERT_NE(start, nullptr);
+    TRANSFER.JOURNR = 8;
+    w.press(start);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Mappen finnes ikke: " + missing);
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_TRUE(w.enabled(start));
+    EXPECT_EQ(w.get()->focus(), w.find("Fil Navn:"));
+    EXPECT_FALSE(fs::exists(missing));
+    w.type("Fil Navn:", target()).press(start);
+    for (int i = 0; i < 50; ++i) r.advanceClock(10);
+    r.settle();
+    EXPECT_TRUE(fs::exists(target()));
+    w.press("Lukk");
+    r.settle();
+}
+
 TEST_F(Transfer, StartRunsOncePerOpeningAndNotForAReadOnlyUser) {
     office();
     GLOP.F.REGNSYST = "Standard";
