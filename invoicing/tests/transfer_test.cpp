@@ -294,6 +294,13 @@ TEST_F(Transfer, TwoProcessesSendingOneJournalWriteItOnce) {
 
 // ---- the window
 
+// The one Start the window shows (each format has its own, the others hidden), or nullptr.
+rv::ui::Control* visibleStart(const rv::ui::Robot::WindowRef& w) {
+    for (rv::ui::Control* control : w.get()->allControls())
+        if (control->text() == "&Start" && w.visible(control)) return control;
+    return nullptr;
+}
+
 TEST_F(Transfer, TheWindowShowsTheStartOfTheFirmsFormatOnly) {
     struct Case {
         const char* system;
@@ -384,9 +391,7 @@ TEST_F(Transfer, StartTellsAFileInAMissingFolderAndWaitsForAnother) {
     r.start(OVERFREGNSKAPWIN);
     auto w = r.window("Overføring Regnskap");
     ASSERT_TRUE(w.ok());
-    rv::ui::Control* start = nullptr;
-    for (rv::ui::Control* control : w.get()->allControls())
-        if (control->text() == "&Start" && w.visible(control)) start = control;
+    rv::ui::Control* start = visibleStart(w);
     ASSERT_NE(start, nullptr);
     TRANSFER.JOURNR = 8;
     w.press(start);
@@ -416,9 +421,7 @@ TEST_F(Transfer, StartRunsOncePerOpeningAndNotForAReadOnlyUser) {
         r.start(OVERFREGNSKAPWIN);
         auto w = r.window("Overføring Regnskap");
         ASSERT_TRUE(w.ok());
-        rv::ui::Control* start = nullptr;
-        for (rv::ui::Control* control : w.get()->allControls())
-            if (control->text() == "&Start" && w.visible(control)) start = control;
+        rv::ui::Control* start = visibleStart(w);
         ASSERT_NE(start, nullptr);
         TRANSFER.JOURNR = 8;  // the journal without lines sent before: no question
         w.press(start);

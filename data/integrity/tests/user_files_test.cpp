@@ -7,28 +7,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "runtime/storage/tests/test_tables.h"
 
 namespace rvint {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The working folder a fresh one with "Ut/Linjer.txt" and a pipe "Ut/kanal".
 class UserFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/rv-userfiles-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         fs::create_directories(dir_ + "/Ut");
         std::ofstream(dir_ + "/Ut/Linjer.txt") << "x\r\n";
         ASSERT_EQ(::mkfifo((dir_ + "/Ut/kanal").c_str(), 0600), 0);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string dir_;
+    rv::storage::testing::DataFolder data_;
+    const std::string dir_ = data_.path();
 };
 
 TEST_F(UserFiles, EachReasonNamesThePath) {
@@ -44,6 +43,8 @@ TEST_F(UserFiles, EachReasonNamesThePath) {
         {file, FileUse::Write, ""},
         {d + "\\UT\\linjer.TXT", FileUse::Read, ""},  // the Windows spelling finds the file on disk
         {d + "/Ut/ny.txt", FileUse::Write, ""},
+        {"ut\\linjer.txt", FileUse::Read, ""},  // in the working folder
+        {"ny.txt", FileUse::Write, ""},
         {d + "/Ut/ny.txt", FileUse::Read, "Filen finnes ikke: " + d + "/Ut/ny.txt"},
         {d + "/mangler/a/ny.txt", FileUse::Write, "Mappen finnes ikke: " + d + "/mangler/a"},
         {d + "\\mangler\\ny.txt", FileUse::Read, "Mappen finnes ikke: " + d + "/mangler"},
@@ -55,6 +56,7 @@ TEST_F(UserFiles, EachReasonNamesThePath) {
     };
     for (const auto& c : cases) EXPECT_EQ(fileRefusal(c.name, c.use), c.refusal) << '"' << c.name << '"';
     EXPECT_FALSE(fs::exists(d + "/Ut/ny.txt")) << "checking makes nothing";
+    EXPECT_FALSE(fs::exists(d + "/ny.txt"));
     EXPECT_FALSE(fs::exists(d + "/mangler"));
 }
 
