@@ -11,6 +11,7 @@
 #include "core/assignments/file_folder.h"
 #include "core/frame/session.h"
 #include "data/forms/shared.h"
+#include "data/integrity/user_files.h"
 #include "rvdb/globals.h"
 #include "runtime/base/paths.h"
 #include "runtime/ui/backend.h"
@@ -123,6 +124,9 @@ void WIN_SENDTIL() {
                 t.erase(t.find_last_not_of(' ') + 1);
                 if (t.empty()) {
                     rv::ui::message("  \"Kopier til\" er ikke utfylt!", "Melding");
+                } else if (!rvint::fileUsable(t, rvint::FileUse::Write)) {  // told: the window asks for another
+                    w.select(target);
+                    continue;
                 } else {
                     const int rc = copyReplacing(from, t);
                     GLO.RetVal = rc == 0 ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "data/integrity/user_files.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
@@ -226,26 +227,27 @@ struct Import {
     }
 };
 
-}  // namespace
-
-void IMP_STD_KUN() {
+// The import of IMP_STD_KUN; false when the file cannot be read (told), so that the window asks for
+// another name.
+bool importFile() {
     if (GLO.ReadOnly == 1) {
         rvint::READONLYMESSAGE();
-        return;
+        return true;
     }
-    const std::string name = GLO.EXT_Filnavn.clip();
-    struct stat st {};
-    if (name.empty() || ::stat(rv::nativePath(name).c_str(), &st) != 0) {
-        tell("Angitt fil finnes ikke. Angi annet filnavn");
-        return;
-    }
+    if (!rvint::openUserFile(EXTFil.table(), rvint::FileUse::Read)) return false;
     rvint::TableUse use{EXTFil, KUNKART};
-    if (!use.ok()) return;
+    if (!use.ok()) return true;
+    struct stat st {};
+    if (::stat(rv::nativePath(GLO.EXT_Filnavn.clip()).c_str(), &st) != 0 || st.st_size == 0) return true;
     Import state;
     state.size = st.st_size;
-    if (state.size == 0) return;
     state.run();
+    return true;
 }
+
+}  // namespace
+
+void IMP_STD_KUN() { (void)importFile(); }
 
 void IMPORTKUNWIN() {
     if (GLO.ReadOnly == 1) {
@@ -269,14 +271,11 @@ void IMPORTKUNWIN() {
             if (file.empty()) {
                 tell("Filnavn ikke angitt");
                 w.select(entry);
-            } else if (!rv::fileExists(file)) {
-                tell("Angitt fil finnes ikke. Angi annet filnavn");
-                w.select(entry);
-            } else {
-                GLO.EXT_Filnavn = file.substr(0, 150);
-                IMP_STD_KUN();
-                w.close();
+                continue;
             }
+            GLO.EXT_Filnavn = file.substr(0, 150);
+            if (importFile()) w.close();
+            else w.select(entry);  // told why: another name
         } else if (e.accepted(cancel)) {
             w.close();
         }

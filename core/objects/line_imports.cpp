@@ -11,6 +11,7 @@
 #include "core/objects/objects.h"
 #include "data/forms/shared.h"
 #include "data/integrity/tableuse.h"
+#include "data/integrity/user_files.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
@@ -43,10 +44,11 @@ void upper(rv::String<N>& field) {
 
 }  // namespace
 
-void IMP_STD_OBJ(bool oem) {
-    if (!mayImport()) return;
+bool IMP_STD_OBJ(bool oem) {
+    if (!mayImport()) return true;
+    if (!rvint::openUserFile(EXTFil.table(), rvint::FileUse::Read)) return false;
     rvint::TableUse use{EXTFil, Objekt};
-    if (!use.ok()) return;
+    if (!use.ok()) return true;
     rv::storage::Table& t = Objekt.table();
     BatchedWrites writes(t, kLinesPerBatch);
     runLineImport(writes, oem, [&](std::string_view line) {
@@ -58,12 +60,14 @@ void IMP_STD_OBJ(bool oem) {
         if (m.id) writes.put();
         else writes.add(Objekt_Fields::IDKey, [] { OBJ.ID = rvforms::newGuid(); });
     });
+    return true;
 }
 
-void IMP_KLADD_OBJ(bool oem) {
-    if (!mayImport()) return;
+bool IMP_KLADD_OBJ(bool oem) {
+    if (!mayImport()) return true;
+    if (!rvint::openUserFile(EXTFil.table(), rvint::FileUse::Read)) return false;
     rvint::TableUse use{EXTFil, Objkladd, Objekt_Vis};
-    if (!use.ok()) return;
+    if (!use.ok()) return true;
     rv::storage::Table& t = Objkladd.table();
     BatchedWrites writes(t, kLinesPerBatch);
     runLineImport(writes, oem, [&](std::string_view line) {
@@ -77,12 +81,14 @@ void IMP_KLADD_OBJ(bool oem) {
         if (m.id) writes.putWithFreshId(Objkladd_Fields::IDKey, [] { OIK.ID = rvforms::newGuid(); });
         else if (!OIK.NAVN.blank()) writes.add(Objkladd_Fields::IDKey, [] { OIK.ID = rvforms::newGuid(); });
     });
+    return true;
 }
 
-void IMP_EASY_OBJ(bool oem) {
-    if (!mayImport()) return;
+bool IMP_EASY_OBJ(bool oem) {
+    if (!mayImport()) return true;
+    if (!rvint::openUserFile(EXTFil.table(), rvint::FileUse::Read)) return false;
     rvint::TableUse use{EXTFil, Objekt};
-    if (!use.ok()) return;
+    if (!use.ok()) return true;
     rv::storage::Table& t = Objekt.table();
     BatchedWrites writes(t, kLinesPerBatch);
     runLineImport(writes, oem, [&](std::string_view line) {
@@ -108,12 +114,14 @@ void IMP_EASY_OBJ(bool oem) {
         if (id) writes.put();
         else writes.add(Objekt_Fields::IDKey, [] { OBJ.ID = rvforms::newGuid(); });
     });
+    return true;
 }
 
-void IMP_DNV_OBJ(bool oem) {
-    if (!mayImport()) return;
+bool IMP_DNV_OBJ(bool oem) {
+    if (!mayImport()) return true;
+    if (!rvint::openUserFile(EXTFil.table(), rvint::FileUse::Read)) return false;
     rvint::TableUse use{EXTFil, Objkladd, Objekt_Vis};
-    if (!use.ok()) return;
+    if (!use.ok()) return true;
     rv::storage::Table& t = Objkladd.table();
     BatchedWrites writes(t, kLinesPerBatch);
     runLineImport(writes, oem, [&](std::string_view line) {
@@ -149,6 +157,7 @@ void IMP_DNV_OBJ(bool oem) {
         if (id) writes.put();
         else writes.add(Objkladd_Fields::IDKey, [] { OIK.ID = rvforms::newGuid(); });
     });
+    return true;
 }
 
 void IMPORTOBJWIN() {
@@ -187,10 +196,11 @@ void IMPORTOBJWIN() {
             }
             GLO.EXT_Filnavn = file;
             const bool fromOem = oem != "0";
-            if (format == "S") IMP_STD_OBJ(fromOem);
-            else if (format == "K") IMP_KLADD_OBJ(fromOem);
-            else if (format == "E") IMP_EASY_OBJ(fromOem);
-            else if (format == "D") IMP_DNV_OBJ(fromOem);
+            auto import = format == "K" ? IMP_KLADD_OBJ : format == "E" ? IMP_EASY_OBJ : format == "D" ? IMP_DNV_OBJ : IMP_STD_OBJ;
+            if (!import(fromOem)) {  // told why: another name
+                w.select(entry);
+                continue;
+            }
             w.close();
         } else if (e.accepted(cancel)) {
             w.close();

@@ -8,6 +8,7 @@
 #include "core/objects/objects.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "data/integrity/user_files.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -18,12 +19,13 @@ namespace rvobjects {
 
 using namespace rvdb;
 
-void EKSPOBJSTANDARD(const ExportSettings& settings) {
+bool EKSPOBJSTANDARD(const ExportSettings& settings) {
     std::string name = settings.fileName;
     name.erase(name.find_last_not_of(' ') + 1);
     GLO.EXT_Filnavn = name;  // cut to its 150 characters
+    if (!rvint::openUserFile(EXTFil.table(), rvint::FileUse::Write)) return false;
     rvint::TableUse use{EXTFil, Objekt};
-    if (!use.ok()) return;
+    if (!use.ok()) return true;
     rv::storage::Table& file = EXTFil.table();
     rv::storage::Table& objects = Objekt.table();
     file.setLineEncoding(rv::storage::LineEncoding::Oem);
@@ -46,6 +48,7 @@ void EKSPOBJSTANDARD(const ExportSettings& settings) {
     rv::report::run(feed, options);
     file.setLineEncoding(rv::storage::LineEncoding::Ansi);
     tellFailedWrites(failed);
+    return true;
 }
 
 void EKSPORTOBJWIN() {
@@ -64,7 +67,10 @@ void EKSPORTOBJWIN() {
                 w.select(entry);
                 continue;
             }
-            EKSPOBJSTANDARD(settings);
+            if (!EKSPOBJSTANDARD(settings)) {  // told why: another name
+                w.select(entry);
+                continue;
+            }
             w.close();
         } else if (e.accepted(cancel)) {
             w.close();

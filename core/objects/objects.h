@@ -122,7 +122,8 @@ void KOBLE_ALLE_OBJ();
 std::string VASK_TLFNR(std::string_view number);
 
 // "Eksport objekter": the file name proposed in the user data folder (OPL:USER_KAT), "objekt",
-// the clock and ".txt"; OK runs EKSPOBJSTANDARD, a blank name keeps the dialog open.
+// the clock and ".txt"; OK runs EKSPOBJSTANDARD. A blank name, or one EKSPOBJSTANDARD refuses,
+// keeps the dialog open on the name.
 void EKSPORTOBJWIN();
 // The export dialog's settings: the format (not read) and the target path.
 struct ExportSettings {
@@ -131,29 +132,33 @@ struct ExportSettings {
 };
 // Every object in id order appended to the file (cut to 150 characters, created when missing) in
 // the standard object line format, code page 865, under the progress window; appends that fail
-// are told once at the end.
-void EKSPOBJSTANDARD(const ExportSettings& settings);
+// are told once at the end. A file in a folder that is not there, or that cannot be made or
+// written, is told (rvint::openUserFile) and nothing is written: false then.
+bool EKSPOBJSTANDARD(const ExportSettings& settings);
 
 // "Import objekter": the format ("Standard", "Standard til kladd", "InfoEasy navn", "DNV til kladd")
 // offered by the caller in GLO:TMP_S2 ("KL" the draft window, else the frame; taken and cleared),
 // the character set ("ASCII (DOS)" unless DNV proposes "ANSI (Windows)") and the file; OK runs the
-// import and closes. A read-only user is told so and nothing opens.
+// import and closes, or stays on the name the import refused. A read-only user is told so and
+// nothing opens.
 void IMPORTOBJWIN();
-// The four imports of the line file GLO:EXT_Filnavn (created empty when missing), read in code page
-// 865 when `oem`, else Windows-1252. Each refuses a read-only user; new records get fresh ids;
-// writes that fail are told once at the end, lines passed over by the format's rules are not.
+// The four imports of the line file GLO:EXT_Filnavn, read in code page 865 when `oem`, else
+// Windows-1252. A file that is not there, is a folder or cannot be read is told (rvint::
+// openUserFile) and nothing is imported: false then (the one false). Each refuses a read-only
+// user; new records get fresh ids; writes that fail are told once at the end, lines passed over by
+// the format's rules are not.
 // The standard format into the register: the object that the line's number, organisation or
 // personal number or references find gets the format's fields; none found: a new object; found
 // objects that differ: the line is passed over.
-void IMP_STD_OBJ(bool oem = true);
+bool IMP_STD_OBJ(bool oem = true);
 // The same into the draft: a new draft needs a name; a matched one is written back under a new id.
 // Each is cleaned and, unlinked, looked up among the objects.
-void IMP_KLADD_OBJ(bool oem = true);
+bool IMP_KLADD_OBJ(bool oem = true);
 // The InfoEasy name file into the register, matched by organisation number; [Default]
 // OBJ_Landkode, when set, is every touched object's country.
-void IMP_EASY_OBJ(bool oem = true);
+bool IMP_EASY_OBJ(bool oem = true);
 // The DNV file's lines of type "2" into the draft, matched by external reference 1.
-void IMP_DNV_OBJ(bool oem = false);
+bool IMP_DNV_OBJ(bool oem = false);
 
 // "Importer objekter fra Outlook": every card of the user's contacts folder (rv::office::
 // ContactFolder's default) into the draft, with the business ("Arbeid") or private ("Privat")

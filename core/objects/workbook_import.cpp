@@ -11,6 +11,7 @@
 #include "core/objects/objects.h"
 #include "data/forms/shared.h"
 #include "data/integrity/tableuse.h"
+#include "data/integrity/user_files.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
@@ -141,6 +142,7 @@ bool WorkbookImport::checked() {
     if (clipped(file_).empty()) return refuse(" Filnavn må angis", *fileEntry_);
     if (clipped(columns_[Sort]).empty()) return refuse(" Kolonne for Sortering må angis", *columnEntries_[Sort]);
     if (clipped(columns_[Navn]).empty()) return refuse(" Kolonne for Navn må angis", *columnEntries_[Navn]);
+    if (const std::string why = rvint::fileRefusal(file_, rvint::FileUse::Read); !why.empty()) return refuse(why.c_str(), *fileEntry_);
     return true;
 }
 

@@ -1,12 +1,13 @@
 // "Overføring av fakturadata": the journal range (from the last journal number of the series in
 // use), the company (every company marked for use but id 1) and the file; "&Start" runs the export
-// and closes the window.
+// and closes the window, or tells a file name that cannot be written and stays on it.
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "data/integrity/tableuse.h"
+#include "data/integrity/user_files.h"
 #include "invoicing/factoring/factoring_file.h"
 #include "invoicing/factoring/transfer.h"
 #include "invoicing/start/values.h"
@@ -58,7 +59,7 @@ void OVERFFACTWIN() {
     auto& list = w.dropList(chosen);
     list.setTip("Velg hvilket fact.selskap man skal eksportere til");
     for (const OfferedCompany& c : offered) list.row({c.name}, std::to_string(c.id));
-    w.field("Path/filnavn:", fileName, "@s255");
+    auto& file = w.field("Path/filnavn:", fileName, "@s255");
     auto& start = w.button("&Start");
     start.setTip("Begynner eksport av fakt.data");
     start.disable();
@@ -75,6 +76,10 @@ void OVERFFACTWIN() {
             start.enable(run.company != 0);
             w.display();
         } else if (e.accepted(start)) {
+            if (!rvint::fileUsable(fileName, rvint::FileUse::Write)) {  // told: the window asks for another name
+                w.select(file);
+                continue;
+            }
             run.fromJournal = from;
             run.toJournal = to;
             run.fileName = fileName;

@@ -234,6 +234,8 @@ TEST_F(TransferWindow, OnlyMarkedCompaniesButIdOneAreOfferedAndStartWaitsForACho
     EXPECT_TRUE(r.openWindows().empty());
 }
 
+// A file in a folder that is not there is told before the run and the window stays on the name;
+// the company's own file then runs.
 TEST_F(TransferWindow, StartRunsTheExportAndClosesTheWindow) {
     const std::string out = office.path("ut");
     std::filesystem::create_directories(out);
@@ -247,7 +249,17 @@ TEST_F(TransferWindow, StartRunsTheExportAndClosesTheWindow) {
     r.start([] { OVERFFACTWIN(); });
     auto w = r.window("Overføring av fakturadata");
     ASSERT_TRUE(w.ok()) << r.lastError();
-    w.chooseRow(w.findKind(ControlKind::DropList), 1).press("&Start");
+    w.chooseRow(w.findKind(ControlKind::DropList), 1);
+    w.type("Path/filnavn:", out + "/mangler/dnb.txt").press("&Start");
+    auto refused = r.nextMessage();
+    ASSERT_TRUE(refused.ok());
+    EXPECT_EQ(refused.text(), "Mappen finnes ikke: " + out + "/mangler");
+    refused.answer(button::Ok);
+    r.settle();
+    ASSERT_TRUE(r.window("Overføring av fakturadata").ok());
+    EXPECT_EQ(w.get()->focus(), w.find("Path/filnavn:"));
+    EXPECT_FALSE(FACTORING.written);
+    w.type("Path/filnavn:", out + "/dnb.txt").press("&Start");
     auto m = r.nextMessage();
     ASSERT_TRUE(m.ok());
     EXPECT_EQ(m.text(), "Eksport av faktura til DNB Factoring er ferdig");

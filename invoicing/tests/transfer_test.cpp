@@ -294,6 +294,13 @@ TEST_F(Transfer, TwoProcessesSendingOneJournalWriteItOnce) {
 
 // ---- the window
 
+// The one Start the window shows (each format has its own, the others hidden), or nullptr.
+rv::ui::Control* visibleStart(const rv::ui::Robot::WindowRef& w) {
+    for (rv::ui::Control* control : w.get()->allControls())
+        if (control->text() == "&Start" && w.visible(control)) return control;
+    return nullptr;
+}
+
 TEST_F(Transfer, TheWindowShowsTheStartOfTheFirmsFormatOnly) {
     struct Case {
         const char* system;
@@ -374,35 +381,49 @@ TEST_F(Transfer, TheWindowProposesTheJournalAndFileOfTheSeries) {
     }
 }
 
+// Start refuses a read-only user, and tells a file in a folder that is not there before the run
+// and waits on the name for another; a run leaves Start disabled for the rest of the opening.
 TEST_F(Transfer, StartRunsOncePerOpeningAndNotForAReadOnlyUser) {
     office();
     GLOP.F.REGNSYST = "Standard";
-    GLOP.F.EKSPORTFIL = target();
-    for (const int readOnly : {1, 0}) {
-        GLO.ReadOnly = readOnly;
+    const std::string missing = fs::absolute("mangler").string();
+    const struct {
+        const char* what;
+        int readOnly;
+        std::string file, told;
+    } cases[] = {
+        {"a read-only user", 1, target(), " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster."},
+        {"a missing folder", 0, missing + "/standard.txt", "Mappen finnes ikke: " + missing},
+        {"the run", 0, target(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLO.ReadOnly = c.readOnly;
+        GLOP.F.EKSPORTFIL = c.file;
         rv::ui::Robot r;
         r.start(OVERFREGNSKAPWIN);
         auto w = r.window("Overføring Regnskap");
         ASSERT_TRUE(w.ok());
-        rv::ui::Control* start = nullptr;
-        for (rv::ui::Control* control : w.get()->allControls())
-            if (control->text() == "&Start" && w.visible(control)) start = control;
+        rv::ui::Control* start = visibleStart(w);
         ASSERT_NE(start, nullptr);
         TRANSFER.JOURNR = 8;  // the journal without lines sent before: no question
         w.press(start);
-        if (readOnly) {
+        const bool waits = c.file != target();
+        if (!c.told.empty()) {
             auto m = r.nextMessage();
             ASSERT_TRUE(m.ok());
-            EXPECT_EQ(m.text(), " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
+            EXPECT_EQ(m.text(), c.told);
             m.answer(rv::ui::button::Ok);
             r.settle();
             EXPECT_FALSE(fs::exists(target()));
+            EXPECT_FALSE(fs::exists(missing));
         } else {
             for (int i = 0; i < 50; ++i) r.advanceClock(10);
             r.settle();
             EXPECT_TRUE(fs::exists(target()));
         }
-        EXPECT_FALSE(w.enabled(start));  // one Start per opening
+        EXPECT_EQ(w.enabled(start), waits) << "one Start per opening";
+        if (waits) EXPECT_EQ(w.get()->focus(), w.find("Fil Navn:"));
         w.press("Lukk");
         r.settle();
     }

@@ -1,6 +1,7 @@
 // "Overføring Regnskap": the accounting system of the firm record, the proposed journal number
 // and export file, and the Start button of the system's format. Each Start runs once per opening
-// (it disables itself after its run); a system without a format shows no Start, only "Lukk".
+// (it disables itself after its run); a system without a format shows no Start, only "Lukk". A file
+// name that cannot be written (rvint::fileUsable) is told and Start waits for another.
 
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "core/lookups/counters.h"
 #include "data/integrity/tableuse.h"
+#include "data/integrity/user_files.h"
 #include "invoicing/start/values.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
@@ -69,7 +71,7 @@ void OVERFREGNSKAPWIN() {
     assignments.hide();
     w.prompt("Journalnr :");
     w.spin(v.JOURNR, "@n6", rv::Dec(0), rv::Dec(9999999));
-    w.field("Fil Navn:", v.FILNAVN, "@s250");
+    auto& file = w.field("Fil Navn:", v.FILNAVN, "@s250");
     auto& all = w.check("Alle", v.OVERFALLE);
     // One Start button per format, all hidden; the firm's format shows its own.
     const char* starts[] = {"Standard", "Completo", "Rubicon", "VismaGlobal", "FACTS", "DI", "Nav1"};
@@ -100,6 +102,11 @@ void OVERFREGNSKAPWIN() {
     w.select(yes);
     for (const rv::ui::Event& e : w.events()) {
         if (start && e.accepted(*start)) {
+            // Told before the run, which would fail only at its end; Start stays for another name.
+            if (!rvint::fileUsable(v.FILNAVN, rvint::FileUse::Write)) {
+                w.select(file);
+                continue;
+            }
             start->disable();  // one run per opening, for every format
             runTransfer(*format);
             w.display();

@@ -318,6 +318,23 @@ TEST_F(CopyOut, ABlankTargetAndTheDocumentItselfAreRefused) {
     EXPECT_EQ(textOf(source), "dokumentet") << "not emptied";
 }
 
+// A target in a folder that is not there is told and the window stays on it; a good one is copied.
+TEST_F(CopyOut, ATargetInAMissingFolderIsToldAndTheWindowStays) {
+    auto w = start(source);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.choose("Dokument til ny fil").type("Kopier til:", base + "\\mangler\\brev.doc");
+    w.press("OK");
+    expectMessage(r, "Mappen finnes ikke: " + base + "/mangler", "MELDING");
+    r.settle();
+    ASSERT_TRUE(r.window("Kopier ut dokument").ok());
+    EXPECT_EQ(w.get()->focus(), w.find("Kopier til:"));
+    EXPECT_FALSE(rv::folderExists(base + "/mangler"));
+    w.type("Kopier til:", target()).press("OK");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(textOf(target()), "dokumentet");
+}
+
 // A second window for another document leaves the first one's document and target as they were.
 TEST_F(CopyOut, TwoWindowsKeepTheirOwnDocuments) {
     const std::string other = rv::joinPath(rv::workingFolder(), "dok/annet.doc");

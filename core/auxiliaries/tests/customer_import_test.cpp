@@ -116,15 +116,30 @@ TEST_F(CustomerImport, ATickTakesAThousandLinesAndAvbrytKeepsThem) {
     EXPECT_EQ(customers().size(), 1002u);
 }
 
-// The file window: its title and text, no name, a missing file; a read-only user is refused by both.
+// The file window: its title and text, no name, a missing file, a folder, a file in a missing
+// folder (each told, the window kept on the name, nothing made); a read-only user is refused by both.
 TEST_F(CustomerImport, TheFileWindowRefusesNoNameAMissingFileAndTheReadOnlyUser) {
     auto w = open(IMPORTKUNWIN, "Import Kunde");
     ASSERT_TRUE(w.ok()) << r.lastError();
     EXPECT_TRUE(w.find("Eksisterende kunde får kategori \"A\", status \"Vanlig\" og firmaets forfallsdager."));
-    w.press("OK");
-    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", "Filnavn ikke angitt"}}));
-    w.type("Filnavn:", "finnes-ikke.txt").press("OK");
-    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", "Angitt fil finnes ikke. Angi annet filnavn"}}));
+    const std::string data = rv::workingFolder();
+    const struct {
+        std::string name, told;
+    } refused[] = {
+        {"", "Filnavn ikke angitt"},
+        {"finnes-ikke.txt", "Filen finnes ikke: finnes-ikke.txt"},
+        {data, "Filnavnet er en mappe, ikke en fil: " + data},
+        {data + "\\mangler\\kunder.txt", "Mappen finnes ikke: " + data + "/mangler"},
+    };
+    for (const auto& c : refused) {
+        w.type("Filnavn:", c.name).press("OK");
+        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", c.told}}));
+        r.settle();
+        ASSERT_TRUE(r.window("Import Kunde").ok()) << c.name;
+        EXPECT_EQ(w.get()->focus(), w.find("Filnavn:")) << c.name;
+    }
+    EXPECT_FALSE(rv::fileExists("finnes-ikke.txt"));
+    EXPECT_FALSE(rv::folderExists(data + "/mangler"));
     w.type("Filnavn:", write({Line{"600", "Fra vinduet", "", "", "", "", "", ""}.text()})).press("OK");
     for (int i = 0; i < 100 && !r.messagePending(); ++i) r.advanceClock(1);
     EXPECT_EQ(answer(r, {button::Ok}).size(), 1u);

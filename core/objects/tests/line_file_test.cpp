@@ -145,7 +145,7 @@ protected:
         }
         FAIL() << "the run did not end";
     }
-    void import(void (*procedure)(bool), const std::string& file, bool oem = true) {
+    void import(bool (*procedure)(bool), const std::string& file, bool oem = true) {
         run([=] {
             GLO.EXT_Filnavn = file;
             procedure(oem);
@@ -252,14 +252,72 @@ TEST_F(LineFile, TheStandardImportsMatchCases) {
     EXPECT_TRUE(added == (V{numbered, unnumbered}) || added == (V{unnumbered, numbered})) << stored[3] << "\n" << stored[4];
 }
 
-// A file that does not exist is created empty and imports nothing; its progress window closes at once.
-TEST_F(LineFile, AMissingFileIsCreatedEmpty) {
+// A file that does not exist is told and imports nothing; no empty file is made in its place.
+TEST_F(LineFile, AMissingFileIsToldAndNotMade) {
     const std::string file = o.path("ny.txt");
-    import(IMP_STD_OBJ, file);
-    EXPECT_TRUE(r.openWindows().empty());
-    EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(readFile(file), "");
+    bool imported = true;
+    r.start([&] {
+        GLO.EXT_Filnavn = file;
+        imported = IMP_STD_OBJ(true);
+    });
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", "Filen finnes ikke: " + file}}));
+    r.settle();
+    EXPECT_FALSE(imported);
+    EXPECT_TRUE(r.openWindows().empty()) << "no progress window";
+    EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(count(Objekt), 0);
+}
+
+// The dialogs: a name that cannot be used is told, the dialog stays on the name, nothing is written
+// and the program runs on; a good name then runs the export or the import.
+TEST_F(LineFile, ADialogToldANameItCannotUseStaysForAnother) {
+    namespace fs = std::filesystem;
+    object({.id = 1, .nr = 7, .name = "Kort", .sort = "KORT"});
+    const std::string out = o.path("ut"), missing = o.path("mangler"), exported = out + "/objekter.txt", in = out + "/inn.txt";
+    fs::create_directories(out);
+    writeFile(in, lineOf({{2, "            7"}, {15, "Lest inn"}, {55, "LEST"}}));
+    struct Case {
+        const char* what;
+        void (*window)();
+        const char *title, *field;
+        std::string name, told, good;
+    };
+    const Case cases[] = {
+        {"an export into a missing folder", EKSPORTOBJWIN, "Eksport objekter", "Filnavn: ", missing + "\\objekter.txt",
+         "Mappen finnes ikke: " + missing, exported},
+        {"an export onto a folder", EKSPORTOBJWIN, "Eksport objekter", "Filnavn: ", out, "Filnavnet er en mappe, ikke en fil: " + out,
+         exported},
+        {"an import of a missing file", IMPORTOBJWIN, "Import objekter", "Filnavn:", out + "/ny.txt", "Filen finnes ikke: " + out + "/ny.txt", in},
+        {"an import of a folder", IMPORTOBJWIN, "Import objekter", "Filnavn:", out, "Filnavnet er en mappe, ikke en fil: " + out, in},
+        {"an import from a missing folder", IMPORTOBJWIN, "Import objekter", "Filnavn:", missing + "/inn.txt",
+         "Mappen finnes ikke: " + missing, in},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const V stored = objects();
+        const std::string before = readFile(exported);
+        r.start(c.window);
+        auto w = r.window(c.title);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type(c.field, c.name).press("OK");
+        EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", c.told}}));
+        r.settle();
+        ASSERT_TRUE(r.window(c.title).ok()) << "the dialog stays";
+        EXPECT_EQ(w.get()->focus(), w.find(c.field)) << "on the name";
+        EXPECT_FALSE(r.haltCode().has_value());
+        EXPECT_FALSE(fs::exists(missing));
+        EXPECT_FALSE(fs::exists(out + "/ny.txt"));
+        EXPECT_EQ(readFile(exported), before);
+        EXPECT_EQ(objects(), stored);
+
+        w.type(c.field, c.good).press("OK");
+        finish();
+        EXPECT_TRUE(r.openWindows().empty()) << "no message after the run";
+    }
+    const std::string written = readFile(exported);
+    EXPECT_EQ(written.substr(0, 18), "             7Kort") << "the exports ran";
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2);
+    EXPECT_EQ(objects()[0].substr(0, 12), "7|Lest inn|L") << "the imports ran";
 }
 
 struct Draft {

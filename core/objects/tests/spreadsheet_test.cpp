@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <variant>
@@ -165,17 +166,21 @@ TEST_F(Spreadsheet, ARunOfNoRowsWritesAllTwentyTwoKeys) {
     EXPECT_EQ(ini("Start_Row"), "1");
 }
 
-// An old binary workbook, and a workbook that cannot be read, are told; the window stays and
-// nothing is imported or saved.
+// An old binary workbook, a workbook that cannot be read, a missing file and a folder are told;
+// the window stays on the name and nothing is imported or saved.
 TEST_F(Spreadsheet, AWorkbookThatCannotBeReadIsTold) {
-    const std::string xls = o.path("gammel.xls");
+    const std::string xls = o.path("gammel.xls"), broken = o.path("brutt.xlsx"), folder = o.path("bøker");
     std::ofstream(xls, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(504, '\0');
+    std::ofstream(broken, std::ios::binary) << "ingen arbeidsbok";
+    std::filesystem::create_directories(folder);
     struct Case {
         std::string file, told;
     };
     const Case cases[] = {
         {xls, " Arbeidsboken er lagret i det gamle Excel-formatet (.xls).| Lagre den som Excel-arbeidsbok (.xlsx) og velg den på nytt."},
-        {o.path("mangler.xlsx"), " Arbeidsboken kan ikke leses:| " + o.path("mangler.xlsx")}};
+        {broken, " Arbeidsboken kan ikke leses:| " + broken},
+        {o.path("mangler.xlsx"), "Filen finnes ikke: " + o.path("mangler.xlsx")},
+        {folder, "Filnavnet er en mappe, ikke en fil: " + folder}};
     auto w = open();
     for (const Case& c : cases) {
         w.type("Filnavn:", c.file).type("Antall rader som skal importeres:", "3").press("OK");
@@ -183,6 +188,8 @@ TEST_F(Spreadsheet, AWorkbookThatCannotBeReadIsTold) {
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].text, c.told);
         ASSERT_TRUE(r.window("Importer objekter fra Excel").ok());
+        r.settle();
+        EXPECT_EQ(w.get()->focus(), w.find("Filnavn:")) << c.file;
     }
     w.press("Avbryt");
     r.settle();
