@@ -278,6 +278,63 @@ TEST(Revikon, TheSealAsksForThePasswordOnTheTerminalWithoutShowingIt) {
     ::unsetenv("REVIKON_WINDIR");
 }
 
+// An office on a server whose role logs in with a password: the password sealed on one
+// workstation, the office moved there, and another workstation that shares only the key file (a
+// settings folder of its own, the key copied with mode 0600) logs in; with another key file the
+// start tells that the password is not sealed for that workstation.
+TEST(Revikon, AnOfficeOnAServerWithAPasswordOpensWhereverTheOfficesKeyIs) {
+    DemoOffice office;
+    ASSERT_EQ(rvapp::prepare(office.options), 0);
+    rv::storage::closeThreadStorage();
+    rvtest::ThrowawayServer server;
+    server.password = freshPassword();
+    ASSERT_TRUE(server.start());
+    const std::string data = office.options.dataFolder, ini = rv::joinPath(data, "RVSYSTEM.INI");
+    const std::string root = office.dir.path().toStdString(), out = root + "/told.txt";
+    for (const auto& [key, value] : {std::pair<const char*, std::string>{"Engine", "PostgreSQL"}, {"Host", server.folder}, {"Name", "postgres"},
+                                     {"User", "revikon"}, {"Schema", "kontoret"}})
+        ASSERT_TRUE(rv::putIni("Revikon Database", key, value, ini));
+    // Without the password the server refuses the login.
+    EXPECT_EQ(rv::storage::connectServer(data), rv::err::AccessDenied);
+    EXPECT_NE(rv::fileErrorText().find("Databasetjeneren avviste påloggingen: "), std::string::npos) << rv::fileErrorText();
+
+    const std::string first = root + "/stasjon1", key = first + "/kontor.key";
+    rv::makeFolder(first);
+    ::setenv("REVIKON_SECRET_KEY", key.c_str(), 1);
+    const Told sealed = dbcopy("--seal " + data, server.password + "\n", out);
+    ASSERT_EQ(sealed.rc, 0) << sealed.text;
+    EXPECT_NE(sealed.text.find("nøkkelfilen " + key), std::string::npos) << sealed.text;
+    const Told moved = dbcopy(data, "", out);
+    ASSERT_EQ(moved.rc, 0) << moved.text;
+    EXPECT_NE(moved.text.find("The office is on the server now."), std::string::npos) << moved.text;
+
+    const std::string second = root + "/stasjon2", copied = second + "/kontor.key";
+    rv::makeFolder(second);
+    ASSERT_TRUE(std::filesystem::copy_file(key, copied));
+    ASSERT_EQ(::chmod(copied.c_str(), 0600), 0);
+    ::setenv("REVIKON_WINDIR", second.c_str(), 1);
+    ::setenv("REVIKON_SECRET_KEY", copied.c_str(), 1);
+    office.options.demo = false;
+    ASSERT_EQ(rvapp::prepare(office.options), 0);
+    QMainWindow* frame = office.logIn();
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
+    rv::storage::closeThreadStorage();
+
+    const std::string third = root + "/stasjon3", other = third + "/kontor.key";
+    rv::makeFolder(third);
+    makeKeyFile(other);
+    ::setenv("REVIKON_WINDIR", third.c_str(), 1);
+    ::setenv("REVIKON_SECRET_KEY", other.c_str(), 1);
+    EXPECT_EQ(rv::storage::connectServer(data), rv::err::FileSystemError);
+    EXPECT_NE(rv::fileErrorText().find("Databasepassordet i RVSYSTEM.INI er ikke forseglet for denne arbeidsstasjonen"),
+              std::string::npos)
+        << rv::fileErrorText();
+    ::unsetenv("REVIKON_SECRET_KEY");
+    rv::storage::closeThreadStorage();
+}
+
 // Each library registers its own procedures; the program start registers every library's, and the
 // frame, the shots tool and the tests find them by these names.
 TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
