@@ -49,6 +49,66 @@ mode_t modeOf(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01;
 }
 
+std::string textOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A password of the test's own, made anew every run.
+std::string freshPassword() {
+    static const char kLetters[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::random_device random;
+    std::string password = "Pw-";
+    for (int i = 0; i < 20; ++i) password += kLetters[random() % (sizeof kLetters - 1)];
+    return password;
+}
+
+// A key file of 32 random bytes, the owner's only.
+void makeKeyFile(const std::string& path) {
+    std::random_device random;
+    std::string bytes;
+    for (int i = 0; i < 32; ++i) bytes += static_cast<char>(random());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), 32);
+    ::close(fd);
+}
+
+struct Told {
+    int rc;
+    std::string text;  // stdout and stderr
+};
+
+// rv-dbcopy with `input` on its stdin (a pipe, not a terminal).
+Told dbcopy(const std::string& arguments, const std::string& input, const std::string& out) {
+    const std::string command = std::string(RV_DBCOPY) + " " + arguments + " > " + out + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "w");
+    if (!pipe) return {-1, "popen failed"};
+    std::fwrite(input.data(), 1, input.size(), pipe);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(out)};
+}
+
+// The lines of an INI file but its Password line, as they are on disk.
+std::string withoutPassword(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind("Password=", 0) != 0) kept += line + "\n";
+    return kept;
+}
+
+// The office as it is, on the server its RVSYSTEM.INI names: started, logged into and closed.
+void logInAsItIs(DemoOffice& office) {
+    office.options.demo = false;
+    ASSERT_EQ(rvapp::prepare(office.options), 0);
+    QMainWindow* frame = office.logIn();
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
+    rv::storage::closeThreadStorage();
+}
+
 TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
     DemoOffice office;
     ASSERT_TRUE(office.dir.isValid());
@@ -98,70 +158,12 @@ TEST(Revikon, TheDemoOfficeMovesToAServerAndLogsInThere) {
     for (const auto& [key, value] : {std::pair<const char*, std::string>{"Engine", "PostgreSQL"}, {"Host", host}, {"Name", "postgres"},
                                      {"User", "revikon"}, {"Schema", "demokontoret"}})
         ASSERT_TRUE(rv::putIni("Revikon Database", key, value, ini));
-    const std::string command = std::string(RV_DBCOPY) + " " + office.options.dataFolder + " > " + office.dir.filePath("copy.txt").toStdString();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream told(office.dir.filePath("copy.txt").toStdString());
-    const std::string copied((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
-    EXPECT_NE(copied.find(" rows, checksum "), std::string::npos) << copied;
-    EXPECT_EQ(copied.find("differs"), std::string::npos) << copied;
-    EXPECT_NE(copied.find("The office is on the server now."), std::string::npos) << copied;
-
-    office.options.demo = false;  // the office as it is, on the server
-    ASSERT_EQ(rvapp::prepare(office.options), 0);
-    QMainWindow* frame = office.logIn();
-    ASSERT_NE(frame, nullptr);
-    frame->close();
-    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
-    rv::storage::closeThreadStorage();
-}
-
-std::string textOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A password of the test's own, made anew every run.
-std::string freshPassword() {
-    static const char kLetters[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    std::random_device random;
-    std::string password = "Pw-";
-    for (int i = 0; i < 20; ++i) password += kLetters[random() % (sizeof kLetters - 1)];
-    return password;
-}
-
-// A key file of 32 random bytes, the owner's only.
-void makeKeyFile(const std::string& path) {
-    std::random_device random;
-    std::string bytes;
-    for (int i = 0; i < 32; ++i) bytes += static_cast<char>(random());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), 32);
-    ::close(fd);
-}
-
-struct Told {
-    int rc;
-    std::string text;  // stdout and stderr
-};
-
-// rv-dbcopy with `input` on its stdin (a pipe, not a terminal).
-Told dbcopy(const std::string& arguments, const std::string& input, const std::string& out) {
-    const std::string command = std::string(RV_DBCOPY) + " " + arguments + " > " + out + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "w");
-    if (!pipe) return {-1, "popen failed"};
-    std::fwrite(input.data(), 1, input.size(), pipe);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(out)};
-}
-
-// The lines of an INI file but its Password line, as they are on disk.
-std::string withoutPassword(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.rfind("Password=", 0) != 0) kept += line + "\n";
-    return kept;
+    const Told moved = dbcopy(office.options.dataFolder, "", office.dir.filePath("copy.txt").toStdString());
+    ASSERT_EQ(moved.rc, 0) << moved.text;
+    EXPECT_NE(moved.text.find(" rows, checksum "), std::string::npos) << moved.text;
+    EXPECT_EQ(moved.text.find("differs"), std::string::npos) << moved.text;
+    EXPECT_NE(moved.text.find("The office is on the server now."), std::string::npos) << moved.text;
+    logInAsItIs(office);
 }
 
 // The seal of the database password: what rv-dbcopy --seal writes into RVSYSTEM.INI and tells
@@ -314,13 +316,7 @@ TEST(Revikon, AnOfficeOnAServerWithAPasswordOpensWhereverTheOfficesKeyIs) {
     ASSERT_EQ(::chmod(copied.c_str(), 0600), 0);
     ::setenv("REVIKON_WINDIR", second.c_str(), 1);
     ::setenv("REVIKON_SECRET_KEY", copied.c_str(), 1);
-    office.options.demo = false;
-    ASSERT_EQ(rvapp::prepare(office.options), 0);
-    QMainWindow* frame = office.logIn();
-    ASSERT_NE(frame, nullptr);
-    frame->close();
-    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
-    rv::storage::closeThreadStorage();
+    ASSERT_NO_FATAL_FAILURE(logInAsItIs(office));
 
     const std::string third = root + "/stasjon3", other = third + "/kontor.key";
     rv::makeFolder(third);
