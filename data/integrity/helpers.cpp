@@ -392,13 +392,6 @@ struct Key {
     Key& operator=(const Key&) = delete;
 };
 
-// The workstation's settings folder by default; REVIKON_SECRET_KEY names another key file, so that
-// the users and workstations of one office can share one key kept outside the data folder.
-std::string keyPath() {
-    if (const char* path = std::getenv("REVIKON_SECRET_KEY"); path && *path) return path;
-    return rv::joinPath(rv::windowsFolder(), "secret.key");
-}
-
 enum class KeyRead { Ok, Missing, Failed };
 
 KeyRead readKey(const std::string& path, Key& key) {
@@ -470,7 +463,7 @@ bool cryptoReady() {
 }
 
 bool loadKey(Key& key, bool create) {
-    const std::string path = keyPath();
+    const std::string path = secretKeyFile();
     KeyRead r = readKey(path, key);
     if (r == KeyRead::Missing && create) {
         if (!createKey(path)) return false;
@@ -481,6 +474,13 @@ bool loadKey(Key& key, bool create) {
 }
 
 }  // namespace
+
+// The workstation's settings folder by default; REVIKON_SECRET_KEY names another key file, so that
+// the users and workstations of one office can share one key kept outside the data folder.
+std::string secretKeyFile() {
+    if (const char* path = std::getenv("REVIKON_SECRET_KEY"); path && *path) return path;
+    return rv::joinPath(rv::windowsFolder(), "secret.key");
+}
 
 bool isSealedSecret(std::string_view stored) { return stored.substr(0, kSealPrefix.size()) == kSealPrefix; }
 

@@ -104,5 +104,7 @@ inline constexpr std::string_view kSealPrefix = "rvs1:";
 std::string sealSecret(std::string_view plain);
 std::optional<std::string> openSecret(std::string_view sealed);
 bool isSealedSecret(std::string_view stored);
+// The key file that sealSecret and openSecret use now.
+std::string secretKeyFile();
 
 }  // namespace rvint

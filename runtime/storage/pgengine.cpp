@@ -206,7 +206,10 @@ bool readPgSettings(const std::string& folder, PgSettings& out) {
             if (secretOpener()) plain = secretOpener()(sealed);
         }
         if (!plain) {
-            setFileSystemError(EACCES, "the database password in RVSYSTEM.INI is not sealed for this workstation", ini);
+            setFileSystemError(EACCES,
+                               "Databasepassordet i RVSYSTEM.INI er ikke forseglet for denne arbeidsstasjonen: den trenger "
+                               "kontorets nøkkelfil (REVIKON_SECRET_KEY)",
+                               ini);
             return false;
         }
         out.password = *plain;
@@ -243,14 +246,14 @@ PGconn* pgConnect(const PgSettings& settings) {
         conn = PQconnectdbParams(keys.data(), values.data(), 0);
     }
     if (conn && PQstatus(conn) == CONNECTION_OK) return conn;
-    std::string text = conn ? PQerrorMessage(conn) : "out of memory";
+    std::string text = conn ? PQerrorMessage(conn) : "ikke nok minne";
     if (conn) PQfinish(conn);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     const bool refused = text.find("authentication") != std::string::npos || text.find("password") != std::string::npos ||
                          text.find("role") != std::string::npos;
     // The text stays with the error (fileErrorText) for the start's message; a refused login is 5.
     setFileSystemError(refused ? EACCES : ECONNREFUSED,
-                       (refused ? "the database server refused the login: " : "the database server cannot be reached: ") + text,
+                       (refused ? "Databasetjeneren avviste påloggingen: " : "Databasetjeneren kan ikke nås: ") + text,
                        settings.describe());
     if (refused) {
         ErrorState e = errorState();
@@ -391,8 +394,8 @@ void PgConnection::noteFailure(const PGresult* r) {
     while (!message_.empty() && (message_.back() == '\n' || message_.back() == ' ')) message_.pop_back();
     if (PQstatus(conn_) == CONNECTION_BAD) {
         state_ = "08006";
-        message_ = "the connection to the database server was lost" +
-                   std::string(owner_ && owner_->inTransaction() ? "; the transaction was rolled back" : "") + " (" + message_ + ")";
+        message_ = "Forbindelsen til databasetjeneren ble brutt" +
+                   std::string(owner_ && owner_->inTransaction() ? "; transaksjonen ble rullet tilbake" : "") + " (" + message_ + ")";
     }
 }
 
@@ -615,7 +618,7 @@ bool PgConnection::commit(std::string_view file, std::span<const KeptHolds> kept
     const bool done = PQresultStatus(r) == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
     if (!done && PQresultStatus(r) == PGRES_COMMAND_OK) {
         state_ = "25P02";
-        message_ = "the transaction was rolled back: a statement in it failed";
+        message_ = "Transaksjonen ble rullet tilbake: en kommando i den feilet";
     } else if (!done) {
         noteFailure(r);
     }

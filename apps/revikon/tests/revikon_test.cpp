@@ -1,24 +1,36 @@
 // The program as a user meets it: the demo office, the login window, the frame; driven through the
 // Qt backend with real widgets on the offscreen platform.
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/revikon/tests/demo_session.h"
 #include "cmake/test_main/throwaway_server.h"
 #include "data/forms/declarations.h"
+#include "data/integrity/helpers.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
+#include "runtime/storage/database.h"
 #include "runtime/storage/odbc.h"
 #include "runtime/storage/table.h"
 #include "rvdb/dictionary.h"
@@ -32,6 +44,71 @@ namespace {
 using rvapp::testing::DemoOffice;
 using rvapp::testing::until;
 
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01;
+}
+
+std::string textOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A password of the test's own, made anew every run.
+std::string freshPassword() {
+    static const char kLetters[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::random_device random;
+    std::string password = "Pw-";
+    for (int i = 0; i < 20; ++i) password += kLetters[random() % (sizeof kLetters - 1)];
+    return password;
+}
+
+// A key file of 32 random bytes, the owner's only.
+void makeKeyFile(const std::string& path) {
+    std::random_device random;
+    std::string bytes;
+    for (int i = 0; i < 32; ++i) bytes += static_cast<char>(random());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), 32);
+    ::close(fd);
+}
+
+struct Told {
+    int rc;
+    std::string text;  // stdout and stderr
+};
+
+// rv-dbcopy with `input` on its stdin (a pipe, not a terminal).
+Told dbcopy(const std::string& arguments, const std::string& input, const std::string& out) {
+    const std::string command = std::string(RV_DBCOPY) + " " + arguments + " > " + out + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "w");
+    if (!pipe) return {-1, "popen failed"};
+    std::fwrite(input.data(), 1, input.size(), pipe);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(out)};
+}
+
+// The lines of an INI file but its Password line, as they are on disk.
+std::string withoutPassword(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind("Password=", 0) != 0) kept += line + "\n";
+    return kept;
+}
+
+// The office as it is, on the server its RVSYSTEM.INI names: started, logged into and closed.
+void logInAsItIs(DemoOffice& office) {
+    office.options.demo = false;
+    ASSERT_EQ(rvapp::prepare(office.options), 0);
+    QMainWindow* frame = office.logIn();
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
+    rv::storage::closeThreadStorage();
+}
+
 TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
     DemoOffice office;
     ASSERT_TRUE(office.dir.isValid());
@@ -39,10 +116,6 @@ TEST(Revikon, TheDemoOfficeLogsInAndShowsTheFrame) {
     ASSERT_EQ(rvapp::prepare(office.options), 0);
     ::umask(oldMask);
     // The office's folder and database: its owner and group, whatever the umask.
-    const auto modeOf = [](const std::string& path) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01;
-    };
     EXPECT_EQ(modeOf(office.options.dataFolder), 0770u);
     EXPECT_EQ(modeOf(rv::joinPath(office.options.dataFolder, "revikon.db")), 0660u);
     QMainWindow* frame = office.logIn();
@@ -85,20 +158,176 @@ TEST(Revikon, TheDemoOfficeMovesToAServerAndLogsInThere) {
     for (const auto& [key, value] : {std::pair<const char*, std::string>{"Engine", "PostgreSQL"}, {"Host", host}, {"Name", "postgres"},
                                      {"User", "revikon"}, {"Schema", "demokontoret"}})
         ASSERT_TRUE(rv::putIni("Revikon Database", key, value, ini));
-    const std::string command = std::string(RV_DBCOPY) + " " + office.options.dataFolder + " > " + office.dir.filePath("copy.txt").toStdString();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream told(office.dir.filePath("copy.txt").toStdString());
-    const std::string copied((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
-    EXPECT_NE(copied.find(" rows, checksum "), std::string::npos) << copied;
-    EXPECT_EQ(copied.find("differs"), std::string::npos) << copied;
-    EXPECT_NE(copied.find("The office is on the server now."), std::string::npos) << copied;
+    const Told moved = dbcopy(office.options.dataFolder, "", office.dir.filePath("copy.txt").toStdString());
+    ASSERT_EQ(moved.rc, 0) << moved.text;
+    EXPECT_NE(moved.text.find(" rows, checksum "), std::string::npos) << moved.text;
+    EXPECT_EQ(moved.text.find("differs"), std::string::npos) << moved.text;
+    EXPECT_NE(moved.text.find("The office is on the server now."), std::string::npos) << moved.text;
+    logInAsItIs(office);
+}
 
-    office.options.demo = false;  // the office as it is, on the server
+// The seal of the database password: what rv-dbcopy --seal writes into RVSYSTEM.INI and tells
+// for a password, a blank one, and the refusals that leave the file as it was. Every other line of
+// the file stays as it was, and the password is never in what it tells or writes.
+TEST(Revikon, TheSealWritesTheServerPasswordSealedAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString(), data = root + "/data", station = root + "/stasjon", out = root + "/told.txt";
+    const std::string ini = data + "/RVSYSTEM.INI", key = station + "/kontor.key", password = freshPassword();
+    ::setenv("REVIKON_WINDIR", station.c_str(), 1);
+    enum class Stored { Sealed, Blank, AsItWas };
+    const struct Case {
+        const char* what;
+        std::string input, key;
+        mode_t keyMode;  // 0: no key file yet
+        int rc;
+        const char* says;
+        Stored stored;
+    } cases[] = {
+        {"a password, the key made for it", password + "\n", key, 0, 0, "Hver arbeidsstasjon trenger den samme nøkkelfilen", Stored::Sealed},
+        {"a password from a line without its end", password, key, 0600, 0, "Databasepassordet er forseglet", Stored::Sealed},
+        {"a blank password", "\r\n", key, 0600, 0, "det trengs ingen nøkkelfil", Stored::Blank},
+        {"no input", "", key, 0600, 1, "ikke noe passord lest", Stored::AsItWas},
+        {"a key others may read", password + "\n", key, 0644, 1, "med modus 0600", Stored::AsItWas},
+        {"a key in the data folder", password + "\n", data + "/kontor.key", 0, 1, "ligger i datamappen", Stored::AsItWas},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root + "/data");
+        std::filesystem::remove_all(station);
+        rv::makeFolder(data);
+        rv::makeFolder(station);
+        const std::string before =
+            "[Default]\r\nUseSQL=0\r\n[Revikon Database]\r\nEngine=PostgreSQL\r\nHost=db.kontor.lan\r\nPassword=rvs1:eldre\r\nUser=revikon\r\n\r\n[Annet]\r\nA=1\r\n";
+        std::ofstream(ini, std::ios::binary) << before;
+        ::setenv("REVIKON_SECRET_KEY", c.key.c_str(), 1);
+        if (c.keyMode) {
+            makeKeyFile(c.key);
+            ASSERT_EQ(::chmod(c.key.c_str(), c.keyMode), 0);
+        }
+        const Told told = dbcopy("--seal " + data, c.input, out);
+        EXPECT_EQ(told.rc, c.rc) << told.text;
+        EXPECT_NE(told.text.find(c.says), std::string::npos) << told.text;
+        EXPECT_EQ(told.text.find(password), std::string::npos) << told.text;
+        const std::string after = textOf(ini);
+        EXPECT_EQ(after.find(password), std::string::npos);
+        const std::string stored = rv::getIni("Revikon Database", "Password", "?", ini);
+        switch (c.stored) {
+            case Stored::Sealed:
+                EXPECT_EQ(rvint::openSecret(stored), password) << stored;
+                EXPECT_NE(told.text.find("nøkkelfilen " + c.key + "."), std::string::npos) << told.text;
+                EXPECT_EQ(modeOf(c.key), 0600u);
+                EXPECT_EQ(withoutPassword(after), withoutPassword(before));
+                break;
+            case Stored::Blank:
+                EXPECT_EQ(stored, "");
+                EXPECT_EQ(withoutPassword(after), withoutPassword(before));
+                break;
+            case Stored::AsItWas: EXPECT_EQ(after, before); break;
+        }
+    }
+    ::unsetenv("REVIKON_SECRET_KEY");
+    ::unsetenv("REVIKON_WINDIR");
+}
+
+// On a terminal the password is asked for with the terminal's echo off, and the echo is on again
+// once it has been read.
+TEST(Revikon, TheSealAsksForThePasswordOnTheTerminalWithoutShowingIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString(), data = root + "/data", key = root + "/kontor.key";
+    const std::string password = freshPassword();
+    rv::makeFolder(data);
+    ::setenv("REVIKON_WINDIR", root.c_str(), 1);
+    ::setenv("REVIKON_SECRET_KEY", key.c_str(), 1);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(RV_DBCOPY, "rv-dbcopy", "--seal", data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string shown;
+    // What the terminal shows until `part` (or its end, or five seconds).
+    const auto readUntil = [&](const std::string& part) {
+        for (int waited = 0; shown.find(part) == std::string::npos && waited < 5000; waited += 10) {
+            pollfd p{terminal, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0) return;
+            shown.append(buffer, static_cast<size_t>(n));
+        }
+    };
+    readUntil("Databasepassord");
+    ASSERT_NE(shown.find("Databasepassord"), std::string::npos) << shown;
+    termios asked {};
+    ASSERT_EQ(::tcgetattr(terminal, &asked), 0);
+    EXPECT_EQ(asked.c_lflag & ECHO, 0u);
+    const std::string typed = password + "\n";
+    ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    readUntil("REVIKON_SECRET_KEY peke på den.");
+    termios after {};
+    ASSERT_EQ(::tcgetattr(terminal, &after), 0);
+    EXPECT_NE(after.c_lflag & ECHO, 0u);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_EQ(shown.find(password), std::string::npos) << shown;
+    EXPECT_EQ(rvint::openSecret(rv::getIni("Revikon Database", "Password", "", data + "/RVSYSTEM.INI")), password);
+    ::unsetenv("REVIKON_SECRET_KEY");
+    ::unsetenv("REVIKON_WINDIR");
+}
+
+// An office on a server whose role logs in with a password: the password sealed on one
+// workstation, the office moved there, and another workstation that shares only the key file (a
+// settings folder of its own, the key copied with mode 0600) logs in; with another key file the
+// start tells that the password is not sealed for that workstation.
+TEST(Revikon, AnOfficeOnAServerWithAPasswordOpensWhereverTheOfficesKeyIs) {
+    DemoOffice office;
     ASSERT_EQ(rvapp::prepare(office.options), 0);
-    QMainWindow* frame = office.logIn();
-    ASSERT_NE(frame, nullptr);
-    frame->close();
-    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, 8000));
+    rv::storage::closeThreadStorage();
+    rvtest::ThrowawayServer server;
+    server.password = freshPassword();
+    ASSERT_TRUE(server.start());
+    const std::string data = office.options.dataFolder, ini = rv::joinPath(data, "RVSYSTEM.INI");
+    const std::string root = office.dir.path().toStdString(), out = root + "/told.txt";
+    for (const auto& [key, value] : {std::pair<const char*, std::string>{"Engine", "PostgreSQL"}, {"Host", server.folder}, {"Name", "postgres"},
+                                     {"User", "revikon"}, {"Schema", "kontoret"}})
+        ASSERT_TRUE(rv::putIni("Revikon Database", key, value, ini));
+    // Without the password the server refuses the login.
+    EXPECT_EQ(rv::storage::connectServer(data), rv::err::AccessDenied);
+    EXPECT_NE(rv::fileErrorText().find("Databasetjeneren avviste påloggingen: "), std::string::npos) << rv::fileErrorText();
+
+    const std::string first = root + "/stasjon1", key = first + "/kontor.key";
+    rv::makeFolder(first);
+    ::setenv("REVIKON_SECRET_KEY", key.c_str(), 1);
+    const Told sealed = dbcopy("--seal " + data, server.password + "\n", out);
+    ASSERT_EQ(sealed.rc, 0) << sealed.text;
+    EXPECT_NE(sealed.text.find("nøkkelfilen " + key), std::string::npos) << sealed.text;
+    const Told moved = dbcopy(data, "", out);
+    ASSERT_EQ(moved.rc, 0) << moved.text;
+    EXPECT_NE(moved.text.find("The office is on the server now."), std::string::npos) << moved.text;
+
+    const std::string second = root + "/stasjon2", copied = second + "/kontor.key";
+    rv::makeFolder(second);
+    ASSERT_TRUE(std::filesystem::copy_file(key, copied));
+    ASSERT_EQ(::chmod(copied.c_str(), 0600), 0);
+    ::setenv("REVIKON_WINDIR", second.c_str(), 1);
+    ::setenv("REVIKON_SECRET_KEY", copied.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(logInAsItIs(office));
+
+    const std::string third = root + "/stasjon3", other = third + "/kontor.key";
+    rv::makeFolder(third);
+    makeKeyFile(other);
+    ::setenv("REVIKON_WINDIR", third.c_str(), 1);
+    ::setenv("REVIKON_SECRET_KEY", other.c_str(), 1);
+    EXPECT_EQ(rv::storage::connectServer(data), rv::err::FileSystemError);
+    EXPECT_NE(rv::fileErrorText().find("Databasepassordet i RVSYSTEM.INI er ikke forseglet for denne arbeidsstasjonen"),
+              std::string::npos)
+        << rv::fileErrorText();
+    ::unsetenv("REVIKON_SECRET_KEY");
     rv::storage::closeThreadStorage();
 }
 

@@ -38,7 +38,7 @@ TEST(ProgramStart, AServerThatCannotBeReachedIsToldAtTheStart) {
     startMain([&] { ran = true; }, "MAIN", [&](int code) { ended = code; });
     auto m = r.nextMessage();
     EXPECT_EQ(m.caption(), "Database");
-    EXPECT_NE(m.text().find("the database server cannot be reached"), std::string::npos) << m.text();
+    EXPECT_NE(m.text().find("Databasetjeneren kan ikke nås: "), std::string::npos) << m.text();
     m.answer(button::Ok);
     r.settle();
     EXPECT_FALSE(ran);

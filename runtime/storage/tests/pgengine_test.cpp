@@ -129,7 +129,7 @@ TEST_F(PgEngineTest, AConnectionLostInATransactionRollsItBackAndIsReported) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_NE(addCustomer(t, 3, "Tapt"), 0);
     EXPECT_EQ(errorCode(), err::FileSystemError);
-    EXPECT_NE(fileErrorText().find("connection to the database server was lost; the transaction was rolled back"), std::string::npos)
+    EXPECT_NE(fileErrorText().find("Forbindelsen til databasetjeneren ble brutt; transaksjonen ble rullet tilbake"), std::string::npos)
         << fileErrorText();
     EXPECT_NE(commitTransaction(), 0);
     // The next statement goes through a new connection: the transaction left nothing.
@@ -148,15 +148,17 @@ TEST_F(PgEngineTest, AServerThatIsDownOrRefusesTheLoginIsAnErrorWithItsReason) {
         std::string section;
         int code;
         const char* says;
+        const char* reason;  // after ours: the reason libpq or the server gave, or what the workstation lacks
     };
     std::vector<Case> cases = {
         {"down", "Engine=PostgreSQL\r\nHost=" + folder.path() + "/no-server\r\nName=revikon\r\n", err::FileSystemError,
-         "cannot be reached"},
-        {"unsealed password", "Engine=PostgreSQL\r\nHost=/tmp\r\nPassword=hemmelig\r\n", err::FileSystemError, "not sealed"},
+         "Databasetjeneren kan ikke nås: ", "no-server/.s.PGSQL"},
+        {"unsealed password", "Engine=PostgreSQL\r\nHost=/tmp\r\nPassword=hemmelig\r\n", err::FileSystemError,
+         "Databasepassordet i RVSYSTEM.INI er ikke forseglet for denne arbeidsstasjonen", "REVIKON_SECRET_KEY"},
     };
     if (onPostgres())
         cases.push_back({"refused", "Engine=PostgreSQL\r\nHost=" + testHost() + "\r\nName=postgres\r\nUser=ingen_slik\r\n",
-                         err::AccessDenied, "refused the login"});
+                         err::AccessDenied, "Databasetjeneren avviste påloggingen: ", "ingen_slik"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         closeThreadStorage();
@@ -164,6 +166,7 @@ TEST_F(PgEngineTest, AServerThatIsDownOrRefusesTheLoginIsAnErrorWithItsReason) {
         Table& t = threadTable(testing::customerDef());
         EXPECT_EQ(t.create(), c.code);
         EXPECT_NE(fileErrorText().find(c.says), std::string::npos) << fileErrorText();
+        EXPECT_NE(fileErrorText().find(c.reason), std::string::npos) << fileErrorText();
         EXPECT_FALSE(tableExists("KUNDE"));
     }
 }
