@@ -12,6 +12,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "data/integrity/user_files.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -203,6 +204,9 @@ void OVERFGRUNNLAGWIN() {
         rvint::READONLYMESSAGE();
         return;
     }
+    // The export file is the one the settings name: a folder that is not there is told here, and
+    // the window does not open.
+    if (!rvint::openUserFile(BinFil1.table(), rvint::FileUse::Write)) return;
     const rvint::TableUse use{TRAKART, TRA_Oppslag, ARTKART, VAREKART, OPPDRAG, TRANTEXT, BinFil1};
     if (!use.ok()) return;
     rv::String<50> TXT;

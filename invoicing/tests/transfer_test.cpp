@@ -423,7 +423,9 @@ TEST_F(Transfer, StartRunsOncePerOpeningAndNotForAReadOnlyUser) {
             EXPECT_TRUE(fs::exists(target()));
         }
         EXPECT_EQ(w.enabled(start), waits) << "one Start per opening";
-        if (waits) EXPECT_EQ(w.get()->focus(), w.find("Fil Navn:"));
+        if (waits) {
+            EXPECT_EQ(w.get()->focus(), w.find("Fil Navn:"));
+        }
         w.press("Lukk");
         r.settle();
     }

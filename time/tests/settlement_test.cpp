@@ -413,6 +413,17 @@ TEST_F(ExportTest, TheWindowAsksAndExports) {
     GLO.ReadOnly = 0;
 }
 
+// An export file in a folder that is not there (a setting typed wrong) is told, and neither the
+// window nor the file is made; rv-time goes on.
+TEST_F(ExportTest, AnExportFileInAMissingFolderIsToldBeforeTheWindow) {
+    GLO.BinFil1Navn = office.path("mangler") + "/eksport.txt";
+    r.start(OVERFGRUNNLAGWIN);
+    expectMessage(r, "Mappen finnes ikke: " + office.path("mangler"), 1);
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_FALSE(std::filesystem::exists(office.path("mangler")));
+}
+
 // A write that fails in the second batch: the first batch stays exported and marked, nothing
 // of the second is either, and the run stops with a message.
 TEST_F(ExportTest, AFailedAppendMarksNothingOfItsBatch) {
