@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "data/integrity/messages.h"
+#include "invoicing/posting/log.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
-#include "runtime/base/paths.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
 #include "runtime/storage/table.h"
@@ -22,9 +22,7 @@ using rv::report::Rect;
 
 namespace {
 
-constexpr const char* kLogFile = "LoggOpp.txt";
-
-// The lines of the log in the reading window: false when the file cannot be opened or is empty.
+// The lines of the person's log in the reading window: false when the file cannot be opened or is empty.
 // "Avbryt" asks message 27 and keeps the lines read so far.
 bool load(std::vector<std::string>& lines) {
     lines.clear();
@@ -34,7 +32,7 @@ bool load(std::vector<std::string>& lines) {
         return false;
     }
     struct stat st {};
-    const int64_t size = stat(rv::nativePath(rv::joinPath(rv::workingFolder(), kLogFile)).c_str(), &st) == 0 ? st.st_size : 0;
+    const int64_t size = stat(logPath().c_str(), &st) == 0 ? st.st_size : 0;
     t.set();
     int64_t bytes = 0, tick = 0;
     std::string next;
@@ -57,7 +55,7 @@ bool load(std::vector<std::string>& lines) {
         tick = 0;
         return true;
     };
-    o.confirmCancel = [] { return rvint::STANDARDWARNING(27, kLogFile) == 1; };
+    o.confirmCancel = [] { return rvint::STANDARDWARNING(27, logFileName()) == 1; };
     rv::report::run(feed, o);
     t.close();
     rv::clearError();

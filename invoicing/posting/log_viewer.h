@@ -1,7 +1,7 @@
 #pragma once
-// LOGGFAKTWIN, "Logg av fakturaoppdatering": the posting log line by line, read in its reading
-// window when the window opens and closed again at once (a viewer never stops a run), and printed
-// without preview in a monospace font.
+// LOGGFAKTWIN, "Logg av fakturaoppdatering": the person's posting log (log.h), its runs oldest
+// first, line by line, read in its reading window when the window opens and closed again at once (a
+// viewer never stops a run), and printed without preview in a monospace font.
 
 #include <string>
 #include <vector>

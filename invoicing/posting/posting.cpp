@@ -515,19 +515,18 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
         return refuse("Fakturakladdene er åpne i et annet vindu (kladd, fordeling, splitt eller kladdeliste).|"
                       "Lukk det og oppdater på nytt. Ingen faktura er oppdatert.");
     GuardCount busy(workFilesInUse);
+    // The lease first: the log of the person's run that goes on is not this one's to write.
+    RunSign sign;
+    if (!sign.ok()) return refuse("En annen oppdatering av fakturaer for denne personen pågår nå. Prøv igjen senere.");
     PostingLog log;
-    if (!log.begin())
-        return refuse("Loggfilen LoggOpp.txt kan ikke lages, feilkode : " + n(static_cast<long>(rv::errorCode())) +
+    if (!log.begin(FAKT.FaktPersonTxt.clip()))
+        return refuse("Loggfilen " + logFileName() + " kan ikke lages, feilkode : " + n(static_cast<long>(rv::errorCode())) +
                       ".|Ingen faktura er oppdatert.");
-    log.line("Oppdatering av fakturaer start. Personnr.: " + FAKT.FaktPersonTxt.clip() + " Dato : " + logDate() +
-             " Tid : " + logTime());
     auto failed = [&](const std::string& why, const std::string& told = {}) {
         log.line("Oppdateringen er rullet tilbake, ingen faktura er oppdatert. Årsak :");
         log.line(why);
         return refuse(told.empty() ? why : told);
     };
-    RunSign sign;
-    if (!sign.ok()) return failed("En annen oppdatering av fakturaer for denne personen pågår nå. Prøv igjen senere.");
     std::optional<rvint::TableUse> use;
     use.emplace(std::initializer_list<rv::storage::TableRef>{HODEKART, LINJEKAR, KontLin, TRAOPD, TRAUTJ, HistFakt,
                                                              TRAKART, TRANTEXT, Utjevn, AKONTO, AkntoTyp, OPPDRAG,

@@ -37,6 +37,7 @@ void nameWorkTables(std::string_view personNr) {
     GLO.HJP3_Filename = workTableName("HJP3", personNr);
     GLO.HJP4_Filename = workTableName("ImpK", personNr);
     GLO.HJP1_Filename = workTableName("HJP1", personNr);
+    GLO.LOGG_Filename = workTableName("LoggOpp", personNr) + ".txt";
 }
 
 std::string workTablesLease(std::string_view personNr) { return workTableName("FAKT", personNr); }

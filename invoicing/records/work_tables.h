@@ -12,7 +12,9 @@ namespace rvfakt {
 // A work table's name: `prefix` and the number in `personNr` (at most four digits) as four digits.
 std::string workTableName(std::string_view prefix, std::string_view personNr);
 
-// Puts the names of the person's ten work tables into their globals (GLO.HOD_Filename ...).
+// Puts the names of the person's ten work tables into their globals (GLO.HOD_Filename ...), and
+// the name of the person's posting log (GLO.LOGG_Filename: LoggOpp0007.txt), so that two persons'
+// runs never write one log.
 void nameWorkTables(std::string_view personNr);
 
 // The name of the person's lease on the work tables ("FAKT" and the four digits).

@@ -62,6 +62,7 @@ TEST_F(PersonChoice, TheWorkTablesAreNamedByThePersonInFourDigits) {
     EXPECT_EQ(GLO.HJP1_Filename.clip(), "HJP10007");
     EXPECT_EQ(GLO.HJP3_Filename.clip(), "HJP30007");
     EXPECT_EQ(GLO.HJP4_Filename.clip(), "ImpK0007");
+    EXPECT_EQ(GLO.LOGG_Filename.clip(), "LoggOpp0007.txt");
     EXPECT_EQ(workTableName("HODE", "1234"), "HODE1234");
 }
 

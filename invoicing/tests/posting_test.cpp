@@ -2,7 +2,8 @@
 // on-account rows, settled on-account history, the work tables emptied), a failure at each kind of
 // write leaving every table as before, the recheck of the transactions inside the transaction,
 // what was printed against what would be posted, the three number sources, the free-number check,
-// the checks before a run, the log byte for byte, the lock and two processes posting at once.
+// the checks before a run, the log byte for byte and its bound, the lock and two processes posting
+// at once, each in a log of his own.
 
 #include "invoicing/posting/posting.h"
 
@@ -72,6 +73,20 @@ std::vector<HisRow> history() {
         return HisRow{HIS.FAKTURANR, HIS.JOURNALNR, HIS.KONTO, HIS.AVDELING, Dec(HIS.BELOP).toFixed(2),
                       HIS.TYPE.clip(), HIS.MVAKODE.clip(), HIS.BESKRIVELSE.clip()};
     });
+}
+
+// Of each run in the person's log, the line after its head (its first line of its own).
+std::vector<std::string> runsInLog(const char* person) {
+    nameWorkTables(person);
+    std::vector<std::string> lines, runs;
+    EXPECT_TRUE(readLog(lines)) << person;
+    nameWorkTables("12");
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].starts_with("Oppdatering av fakturaer start.")) {
+            EXPECT_NE(lines[i].find("Personnr.: " + std::string(person) + " "), std::string::npos) << lines[i];
+            runs.push_back(lines[i + 1]);
+        }
+    return runs;
 }
 
 class Posting : public ::testing::Test {
@@ -600,11 +615,46 @@ TEST_F(Posting, TheLogOfASmallRun) {
     line(2, 2, "-10.00");
     ref(1, 2, 501, "-10.00");
     ASSERT_TRUE(post().posted);
-    std::ifstream got("LoggOpp.txt", std::ios::binary), expected(std::string(FACTORING_TEST_DATA) + "/posting_log.txt", std::ios::binary);
+    std::ifstream got("LoggOpp0012.txt", std::ios::binary), expected(std::string(FACTORING_TEST_DATA) + "/posting_log.txt", std::ios::binary);
     std::stringstream a, b;
     a << got.rdbuf();
     b << expected.rdbuf();
     EXPECT_EQ(a.str(), b.str());
+}
+
+// Runs follow one another in the person's log; when a run begins, the oldest go beyond the bound,
+// the latest kept whatever its size.
+TEST_F(Posting, TheLogKeepsThePersonsNewestRunsWithinItsBound) {
+    rv::FixedNow now(rv::makeDate(1, 3, 2024), rv::makeClock(9, 5, 3));
+    auto run = [](int number, int lines, int64_t limit) {
+        PostingLog log;
+        ASSERT_TRUE(log.begin("12", limit));
+        for (int i = 0; i < lines; ++i) log.line("Kjøring " + std::to_string(number));
+    };
+    // A run of one line: its head of 78 characters and one of 9, each with CR LF.
+    const int64_t oneRun = 80 + 11, limit = 3 * oneRun;
+    const struct Case {
+        int number, lines;
+        std::vector<std::string> kept;  // the runs in the log after it
+    } cases[] = {
+        {1, 1, {"Kjøring 1"}},
+        {4, 1, {"Kjøring 1", "Kjøring 2", "Kjøring 3", "Kjøring 4"}},  // three earlier runs fit
+        {5, 1, {"Kjøring 2", "Kjøring 3", "Kjøring 4", "Kjøring 5"}},
+        {6, 1, {"Kjøring 3", "Kjøring 4", "Kjøring 5", "Kjøring 6"}},
+        {7, 30, {"Kjøring 4", "Kjøring 5", "Kjøring 6", "Kjøring 7"}},  // larger than the bound alone
+        {8, 1, {"Kjøring 7", "Kjøring 8"}},                               // and still kept
+        {9, 1, {"Kjøring 8", "Kjøring 9"}},
+    };
+    int written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        while (written < c.number - 1) run(++written, 1, limit);
+        run(++written, c.lines, limit);
+        EXPECT_EQ(runsInLog("12"), c.kept);
+    }
+    EXPECT_EQ(std::filesystem::file_size("LoggOpp0012.txt"), 2 * oneRun) << "no line lost or doubled at a cut";
+    for (const auto& f : std::filesystem::directory_iterator("."))
+        EXPECT_FALSE(f.path().filename().string().starts_with("LoggOpp0012.txt.")) << "left beside the log: " << f.path();
 }
 
 TEST_F(Posting, TheLockGoesToOneAndADeadHoldersLockIsSeen) {
@@ -736,6 +786,14 @@ TEST_F(Posting, TwoProcessesPostingAtOnceShareOneSeries) {
             EXPECT_EQ(firmNumber(false), 1024);
         }
     }
+    // Each person's six runs in his own log, appended one after another: every run's first
+    // invoice once, in one of the two logs.
+    const std::vector<std::string> of12 = runsInLog("12"), of13 = runsInLog("13");
+    EXPECT_EQ(of12.size(), 6u);
+    EXPECT_EQ(of13.size(), 6u);
+    std::set<std::string> runs(of12.begin(), of12.end());
+    runs.insert(of13.begin(), of13.end());
+    EXPECT_EQ(runs.size(), 12u);
 }
 
 // The print window: its opening refused while another holds the lock, a dead holder's lock cleared
@@ -785,8 +843,9 @@ TEST_F(Posting, ThePrintWindowsOpening) {
     EXPECT_EQ(firmLock(), 0);
 }
 
-// The viewer: no log, an empty and disabled list; a log read whole, a line of 120 characters
-// shown in full, and the file closed again (a run can begin while the window is open).
+// The viewer: no log of the person's own (another person's there), an empty and disabled list; the
+// person's log read whole, a line of 120 characters shown in full, and the file closed again (a run
+// can begin while the window is open).
 TEST_F(Posting, TheLogViewerShowsTheLinesAndKeepsNoFileOpen) {
     auto rowsShown = [](rv::ui::Robot& r, bool& enabled) {
         auto w = r.window("Logg av fakturaoppdatering");
@@ -799,6 +858,13 @@ TEST_F(Posting, TheLogViewerShowsTheLinesAndKeepsNoFileOpen) {
         return rows;
     };
     bool enabled = true;
+    nameWorkTables("13");
+    {
+        PostingLog other;
+        ASSERT_TRUE(other.begin("13"));
+        other.line("en annens linje");
+    }
+    nameWorkTables("12");
     {
         rv::ui::Robot r;
         r.start(LOGGFAKTWIN);
@@ -809,18 +875,21 @@ TEST_F(Posting, TheLogViewerShowsTheLinesAndKeepsNoFileOpen) {
     }
     const std::string full(120, 'x');
     {
+        rv::FixedNow now(rv::makeDate(1, 3, 2024), rv::makeClock(9, 5, 3));
         PostingLog log;
-        ASSERT_TRUE(log.begin());
+        ASSERT_TRUE(log.begin("12"));
         log.line("første linje");
         log.line(full + "kuttes");
     }
     rv::ui::Robot r;
     r.start(LOGGFAKTWIN);
     for (int i = 0; i < 20 && r.window("Reading File", std::chrono::milliseconds(20)).ok(); ++i) r.advanceClock(2);
-    EXPECT_EQ(rowsShown(r, enabled), (std::vector<std::string>{"første linje", full}));
+    EXPECT_EQ(rowsShown(r, enabled),
+              (std::vector<std::string>{"Oppdatering av fakturaer start. Personnr.: 12 Dato : 01/03/2024 Tid : 09:05:03",
+                                        "første linje", full}));
     EXPECT_TRUE(enabled);
     PostingLog next;
-    EXPECT_TRUE(next.begin());  // the viewer holds no file
+    EXPECT_TRUE(next.begin("12"));  // the viewer holds no file
     next.end();
     r.window("Logg av fakturaoppdatering").close();
     r.settle();

@@ -52,7 +52,7 @@ TEST(Dictionary, HoldsEveryDefinitionWithItsDriverOwnerNameAndMemos) {
     EXPECT_EQ(drivers[Driver::MsSql], 3);
     EXPECT_EQ(drivers[Driver::Odbc], 1);
     EXPECT_EQ(encrypted, 98);
-    EXPECT_EQ(namedByGlobal, 54);
+    EXPECT_EQ(namedByGlobal, 55);
     EXPECT_EQ(memos, 56);
     EXPECT_EQ(withMemos, 34);
     EXPECT_EQ(aliasGroups.size(), 29u);
