@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lookups/sealed_secrets.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -19,6 +20,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
 #include "runtime/storage/lease.h"
@@ -430,13 +432,34 @@ bool Posting::finish(long last) {
     return true;
 }
 
-// The sign of a run in progress: the settings row, with the run's lease held for as long as it
-// runs (so that a live run on another station is not taken for a dead one).
+// Takes the person's sign of a run in progress away (CCTTG open; inside the caller's transaction
+// when one is active): 0 or the erase's code.
+int eraseSign() {
+    rvlookup::SettingsRow row(rvlookup::rowkind::POSTRUN, signOwner());
+    return row.read() ? row.erase() : 0;
+}
+
+// The sign of a run in progress, with the run's lease held for as long as it runs (so that a live
+// run on another station is not taken for a dead one). It is set in a commit of its own before the
+// run's transaction and taken away inside it, so that the invoices posted and the sign gone are one
+// commit, however the process ends after it. A run that rolled back cleanly (nothing half done,
+// the cause told) takes it away after the rollback; only a run that died before its commit leaves
+// it, for the next print window to tell.
 class RunSign {
 public:
-    RunSign() {
-        leased_ = rv::storage::takeLease(rv::workingFolder(), runLease()) == 0;
-        if (!leased_) return;  // another station's run: its sign stays
+    RunSign() : leased_(rv::storage::takeLease(rv::workingFolder(), runLease()) == 0) {}
+    ~RunSign() {
+        if (set_) {
+            rvint::TableUse use{CCTTG};
+            if (use.ok()) eraseSign();
+        }
+        if (leased_) rv::storage::giveLeaseBack(rv::workingFolder(), runLease());
+    }
+    // The run may go on when it holds the lease (another station's run keeps its sign).
+    bool ok() const { return leased_; }
+    // A sign that could not be written only means that a run that dies is not told at the next
+    // opening.
+    void set() {
         rvint::TableUse use{CCTTG};
         rvlookup::SettingsRow row(rvlookup::rowkind::POSTRUN, signOwner());
         row.read();
@@ -445,20 +468,13 @@ public:
         row.set("clock", static_cast<long>(rv::clockNow()));
         set_ = use.ok() && row.save() == 0;
     }
-    ~RunSign() {
-        if (set_) {
-            rvint::TableUse use{CCTTG};
-            rvlookup::SettingsRow row(rvlookup::rowkind::POSTRUN, signOwner());
-            if (row.read()) row.erase();
-        }
-        if (leased_) rv::storage::giveLeaseBack(rv::workingFolder(), runLease());
-    }
-    // The run may go on when it holds the lease; a sign that could not be written only means a
-    // run that dies is not told at the next opening.
-    bool ok() const { return leased_; }
+    // Inside the run's transaction: 0 or the erase's code.
+    int takeAwayInside() const { return set_ ? eraseSign() : 0; }
+    // The run's commit took the sign with it.
+    void committed() { set_ = false; }
 
 private:
-    bool set_ = false, leased_ = false;
+    bool leased_ = false, set_ = false;
 };
 
 PostRun& runValues() {
@@ -501,8 +517,7 @@ bool unfinishedRun(std::string* person) {
 
 void clearUnfinishedRun() {
     rvint::TableUse use{CCTTG};
-    rvlookup::SettingsRow row(rvlookup::rowkind::POSTRUN, signOwner());
-    if (use.ok() && row.read()) row.erase();
+    if (use.ok()) eraseSign();
 }
 
 PostResult postInvoices(const PostRun& run, const Driver& drive) {
@@ -527,10 +542,14 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
         log.line(why);
         return refuse(told.empty() ? why : told);
     };
+    sign.set();
+    (void)rv::faultAt("posting.sign");
+    // CCTTG for the sign, which leaves with the run's commit (with CCTSEAL, as every write of a
+    // settings row inside a caller's transaction).
     std::optional<rvint::TableUse> use;
     use.emplace(std::initializer_list<rv::storage::TableRef>{HODEKART, LINJEKAR, KontLin, TRAOPD, TRAUTJ, HistFakt,
                                                              TRAKART, TRANTEXT, Utjevn, AKONTO, AkntoTyp, OPPDRAG,
-                                                             ANSKART, VAREKART, Opplysn, SysCount});
+                                                             ANSKART, VAREKART, Opplysn, SysCount, CCTTG, rvlookup::CCTSEAL});
     if (!use->ok()) return failed("Tabellene kan ikke åpnes, feilkode : " + n(static_cast<long>(rv::errorCode())));
     if (const int rc = rv::storage::beginTransaction(use->tables(), 10000); rc != 0)
         return failed("Oppdateringen kan ikke begynne nå (andre skriver), feilkode : " + n(static_cast<long>(rc)));
@@ -552,6 +571,7 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
             if (!ok) return;
             ok = p.postHead(heads[i], p.numbers_.lastBefore + i + 1);
             ++done;
+            (void)rv::faultAt("posting.head");
         });
         if (ok && done < count) {
             p.failure_ = {"Oppdateringen ble avbrutt.", false, {}};
@@ -560,15 +580,25 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
     }
     const long last = p.numbers_.lastBefore + done;
     ok = ok && p.finish(last);
+    if (ok) {
+        if (const int rc = sign.takeAwayInside(); rc != 0) {
+            p.failure_ = {"Feil ved fjerning av merket for pågående oppdatering, feilkode : " + n(static_cast<long>(rc)), false, {}};
+            ok = false;
+        }
+    }
     if (!ok) {
         rv::storage::rollbackTransaction();
         result.stop = p.failure_.stop;
         return failed(p.failure_.text, p.failure_.told);
     }
-    if (const int rc = rv::storage::commitTransaction(); rc != 0) {
+    int committed = rv::faultAt("posting.commit") ? rv::err::FileSystemError : 0;
+    if (committed == 0) committed = rv::storage::commitTransaction();
+    if (committed != 0) {
         rv::storage::rollbackTransaction();
-        return failed("Feil ved lagring av oppdateringen, feilkode : " + n(static_cast<long>(rc)));
+        return failed("Feil ved lagring av oppdateringen, feilkode : " + n(static_cast<long>(committed)));
     }
+    sign.committed();
+    (void)rv::faultAt("posting.committed");
     log.line("Har skrevet siste fakt.nummer, skal lukke database kl : " + logTime());
     log.line("Siste fakt.nummer er " + n(last));
     result.posted = true;
@@ -589,6 +619,7 @@ PostResult postInvoices(const PostRun& run, const Driver& drive) {
     std::string person = FAKT.FaktPersonTxt.clip();
     person.resize(20, ' ');
     log.line("Har ryddet/slettet temoprære arbeidstabeller for person : " + person + " kl : " + logTime());
+    (void)rv::faultAt("posting.tidied");
     return result;
 }
 

@@ -6,7 +6,8 @@
 // assignments' last-invoice dates, the last invoice number stored and the person's four work tables
 // emptied. Any failure rolls all of it back: the drafts and the numbers stay as they were, the log
 // ends with the cause and the caller tells the user. A sign of a run in progress (a settings row)
-// is set before the transaction and cleared after it, so that a run that died is seen.
+// is set before the transaction and taken away inside it, so that a run that died before its
+// commit is seen and one that committed never is; a run that rolled back takes it away after.
 //
 //   PostRun run;                      // the print window's values
 //   run.printed = printResult.drafts; // what the print showed: posting only that

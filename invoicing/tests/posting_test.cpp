@@ -2,8 +2,8 @@
 // on-account rows, settled on-account history, the work tables emptied), a failure at each kind of
 // write leaving every table as before, the recheck of the transactions inside the transaction,
 // what was printed against what would be posted, the three number sources, the free-number check,
-// the checks before a run, the log byte for byte and its bound, the lock and two processes posting
-// at once, each in a log of his own.
+// the checks before a run, the log byte for byte and its bound, a run killed at each step, the lock
+// and two processes posting at once, each in a log of his own.
 
 #include "invoicing/posting/posting.h"
 
@@ -31,6 +31,7 @@
 #include "invoicing/tests/fakt_office.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/storage/tests/test_tables.h"
@@ -655,6 +656,66 @@ TEST_F(Posting, TheLogKeepsThePersonsNewestRunsWithinItsBound) {
     EXPECT_EQ(std::filesystem::file_size("LoggOpp0012.txt"), 2 * oneRun) << "no line lost or doubled at a cut";
     for (const auto& f : std::filesystem::directory_iterator("."))
         EXPECT_FALSE(f.path().filename().string().starts_with("LoggOpp0012.txt.")) << "left beside the log: " << f.path();
+}
+
+// A run killed at each step, in a process of its own: the next print window tells of it exactly
+// when it died before its commit, and then the drafts and every table are as before; a run killed
+// after its commit has posted and leaves no sign. A commit that fails rolls back cleanly: told,
+// and nothing to warn of.
+TEST_F(Posting, ARunKilledAtAnyStepIsToldAtTheNextPrintWindowOnlyWhenItDidNotCommit) {
+    const struct Case {
+        const char* point;
+        rv::FaultAction action;
+        bool posted, warned;
+    } cases[] = {
+        {"posting.sign", rv::FaultAction::Kill, false, true},       // the sign set, no transaction yet
+        {"posting.head", rv::FaultAction::Kill, false, true},       // one of the two drafts written
+        {"posting.commit", rv::FaultAction::Kill, false, true},     // everything written, not committed
+        {"posting.commit", rv::FaultAction::Fail, false, false},    // the commit fails: rolled back
+        {"posting.committed", rv::FaultAction::Kill, true, false},  // right after the commit
+        {"posting.tidied", rv::FaultAction::Kill, true, false},     // the work tables removed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.point) + (c.action == rv::FaultAction::Kill ? " kill" : " fail"));
+        for (rv::storage::TableRef t : {HODEKART, LINJEKAR, TRAOPD, HistFakt, TRAKART}) {
+            rvint::TableUse use{t};
+            t.table().empty();
+        }
+        firm(1000, 40);
+        transaction(501);
+        head(1, 7);
+        line(1, 1, "100.00");
+        ref(1, 1, 501, "100.00");
+        head(2, 7);
+        line(2, 2, "50.00");
+        const std::string before = everyTable();
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+            rv::setFault(c.point, c.action);
+            post();
+        });
+        EXPECT_EQ(child.wait(), c.action == rv::FaultAction::Kill ? -1 : 0);
+        if (c.posted) {
+            EXPECT_EQ(history().size(), 2u);
+            EXPECT_EQ(firmNumber(false), 1002);
+            EXPECT_EQ(dump(HODEKART), "");
+        } else {
+            EXPECT_EQ(everyTable(), before);
+        }
+        rv::ui::Robot r;
+        r.start(FAKTUTSKRIFTWIN);
+        if (c.warned) {
+            auto m = r.nextMessage();
+            EXPECT_EQ(m.text(), "Det Kan se ut som en tidligere fakturering har gått feil, vil du se logg-filen ?");
+            m.answer(rv::ui::button::No);
+        } else {
+            auto w = r.window("Fakturautskrift");
+            ASSERT_TRUE(w.ok()) << (r.messagePending() ? r.nextMessage().text() : "");
+            w.press("Lukk");
+        }
+        r.settle();
+        EXPECT_FALSE(r.messagePending());
+    }
 }
 
 TEST_F(Posting, TheLockGoesToOneAndADeadHoldersLockIsSeen) {
