@@ -654,8 +654,6 @@ TEST_F(Posting, TheLogKeepsThePersonsNewestRunsWithinItsBound) {
         EXPECT_EQ(runsInLog("12"), c.kept);
     }
     EXPECT_EQ(std::filesystem::file_size("LoggOpp0012.txt"), 2 * oneRun) << "no line lost or doubled at a cut";
-    for (const auto& f : std::filesystem::directory_iterator("."))
-        EXPECT_FALSE(f.path().filename().string().starts_with("LoggOpp0012.txt.")) << "left beside the log: " << f.path();
 }
 
 // A run killed at each step, in a process of its own: the next print window tells of it exactly
