@@ -23,6 +23,7 @@
 #include "invoicing/tests/factoring_run.h"
 #include "invoicing/tests/fakt_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
@@ -133,9 +134,7 @@ TEST_F(FactoringFile, TheJournalsGiveTheGoldenFile) {
     const auto shown = runExport();
     EXPECT_EQ(readFile(target()), readFile(std::string(FACTORING_TEST_DATA) + "/factoring_file.txt"));
     EXPECT_EQ(filesInOut(), std::vector<std::string>{"fact.txt"}) << "no temporary file stays";
-    { std::ofstream(office.path("plain.txt")) << ""; }
-    EXPECT_EQ(fs::status(target()).permissions(), fs::status(office.path("plain.txt")).permissions())
-        << "the mode of a file made anew";
+    EXPECT_EQ(fs::status(target()).permissions(), fs::perms(rv::kOfficeFileMode)) << "the mode of a file the office makes";
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "Eksport av faktura til DNB Factoring er ferdig");
     EXPECT_EQ(FACTORING.invoiceSum, dec("2389.19"));

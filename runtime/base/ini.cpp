@@ -207,8 +207,8 @@ public:
         if (fd_ >= 0) ::close(fd_);  // releases the lock
     }
 
-    int acquire(const std::string& lockPath, mode_t mode) {
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    int acquire(const std::string& lockPath, unsigned mode) {
+        fd_ = openOrMake(lockPath, O_RDWR | O_CLOEXEC, mode);
         if (fd_ < 0 && errno == EACCES) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) return errno;
         while (::flock(fd_, LOCK_EX) != 0)
@@ -240,9 +240,9 @@ int writeAll(int fd, std::string_view bytes) {
 }
 
 // Writes bytes to a temporary file beside path, syncs it and renames it over path. Returns 0 or errno.
-int replaceFile(const std::string& path, std::string_view bytes, const struct stat* old, bool settings) {
+int replaceFile(const std::string& path, std::string_view bytes, const struct stat* old, unsigned mode) {
     FileReplacement replacement;
-    if (const int error = replacement.begin(path, old, settings ? 0600 : 0666)) return error;
+    if (const int error = replacement.begin(path, old, mode)) return error;
     if (const int error = writeAll(replacement.fd(), bytes)) return error;  // the temporary file goes with it
     return replacement.commit();
 }
@@ -265,11 +265,11 @@ bool update(std::string_view file, Change&& change) {
     }
     std::string folder = folderOf(path);
     if (folder.empty()) folder = ".";
-    const bool settings = sameFolder(folder, windowsFolder());
+    const unsigned mode = newFileMode(path);
 
     std::lock_guard<std::mutex> inProcess(processWriteMutex());
     WriteLock lock;
-    if (const int error = lock.acquire(path + ".lock", settings ? 0600 : 0666); error != 0) {
+    if (const int error = lock.acquire(path + ".lock", mode); error != 0) {
         if (error == ENOENT || error == ENOTDIR) setError(err::PathNotFound, path);
         else setSystemError(error, path);
         return false;
@@ -289,7 +289,10 @@ bool update(std::string_view file, Change&& change) {
         setSystemError(errno, path);
         return false;
     }
-    if (const int error = replaceFile(path, serialize(doc), exists ? &st : nullptr, settings); error != 0) {
+    // An INI file of the data folder (RVSYSTEM.INI, the users' RV<n>.INI) is the office's, as its
+    // database is: one found open to others is narrowed to the office's mode.
+    if (exists && sameFolder(folder, ".")) st.st_mode = (st.st_mode & ~0777) | (st.st_mode & kOfficeFileMode);
+    if (const int error = replaceFile(path, serialize(doc), exists ? &st : nullptr, mode); error != 0) {
         setSystemError(error, path);
         return false;
     }

@@ -13,8 +13,9 @@
 // A change is atomic and safe between processes and threads: it takes an exclusive lock on
 // "<file>.lock" beside the file (left in place: removing it would race with other writers), reads
 // the file under the lock, writes a temporary file in the same folder, syncs it and renames it over
-// the file. Readers take no lock. A new file is created with mode 0600 in the settings folder and
-// with the umask elsewhere; a replaced file keeps its mode.
+// the file. Readers take no lock. A new file (and its lock file) gets newFileMode() whatever the
+// umask: 0600 in the settings folder and a user's own temporary folders, 0660 elsewhere; a replaced
+// file keeps its mode, but one in the data folder open to others is narrowed to 0660 (paths.h).
 //
 // Errors: the mutating calls return false and set the per-thread error state (3 when the folder is
 // missing, 5 access denied, 90 with errno otherwise), and clear it on success. Reading a missing

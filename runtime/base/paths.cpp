@@ -4,6 +4,7 @@
 #include "runtime/base/text.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,6 +217,33 @@ bool makeFolder(std::string_view path, unsigned mode) {
 
 void setMode(std::string_view path, unsigned mode) { adjustMode(std::string(path), mode, true); }
 void limitMode(std::string_view path, unsigned mode) { adjustMode(std::string(path), mode, false); }
+
+unsigned newFileMode(std::string_view path) {
+    std::string folder = folderOf(path);
+    if (folder.empty()) folder = ".";
+    struct stat st, work;
+    if (::stat(folder.c_str(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return kOfficeFileMode;
+    if (::stat(".", &work) == 0 && work.st_dev == st.st_dev && work.st_ino == st.st_ino) return kOfficeFileMode;
+    return kPrivateFileMode;
+}
+
+int openOrMake(const std::string& path, int flags, unsigned mode, bool* made) {
+    flags &= ~(O_CREAT | O_EXCL);
+    if (made) *made = false;
+    // Made exclusively, so that only the file made here gets the mode; one another process makes
+    // in between is opened as it is.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (const int fd = ::open(path.c_str(), flags); fd >= 0 || errno != ENOENT) return fd;
+        if (const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, mode); fd >= 0) {
+            (void)::fchmod(fd, mode);  // the umask does not count
+            if (made) *made = true;
+            return fd;
+        } else if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;  // a dangling link, say: EEXIST
+}
 
 void setSystemError(int errnoValue, std::string_view file) {
     switch (errnoValue) {

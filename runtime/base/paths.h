@@ -37,12 +37,14 @@ std::string folderOf(std::string_view path);
 // Through nativePath: an existing entry that is not a folder / an existing folder.
 bool fileExists(std::string_view path);
 bool folderExists(std::string_view path);
-// Permissions that do not depend on the umask. The shared data folder, the folders in it and its
-// database files belong to the office (the owner and the office's group, nobody else); a user's
-// own folders (the settings folder, the temporary folders) to the user alone.
+// Permissions that do not depend on the umask. The shared data folder, the folders in it and the
+// files the office makes (its database, INI files, line and export files, documents) belong to the
+// office (the owner and the office's group, nobody else); a user's own folders (the settings
+// folder, the temporary folders) and the files in them to the user alone.
 inline constexpr unsigned kOfficeFolderMode = 0770;
 inline constexpr unsigned kOfficeFileMode = 0660;
 inline constexpr unsigned kPrivateFolderMode = 0700;
+inline constexpr unsigned kPrivateFileMode = 0600;
 
 // Creates the folder when it is missing (its parent must exist); true when it exists afterwards.
 // Without a mode the umask decides; with one, a folder it makes gets exactly that mode and an
@@ -53,6 +55,16 @@ bool makeFolder(std::string_view path, unsigned mode = 0);
 // 0750). The set-group-id and sticky bits stay; a missing entry or another user's is left alone.
 void setMode(std::string_view path, unsigned mode);
 void limitMode(std::string_view path, unsigned mode);
+
+// The mode of a file the office makes at `path` (a native path): kPrivateFileMode in a folder of
+// this user's own, closed to everyone else (the settings folder, the temporary folders systmp/U<n>,
+// a private folder a user exports into), else kOfficeFileMode. The working folder is the data
+// folder: its files are the office's whatever the folder's own mode.
+unsigned newFileMode(std::string_view path);
+// Opens `path` with `flags` (O_WRONLY, O_RDWR, O_APPEND ...), making it when it is missing: a file
+// made here gets exactly `mode` whatever the umask (and `made` is set), an existing one stays as it
+// is. The descriptor, or -1 with errno set.
+int openOrMake(const std::string& path, int flags, unsigned mode, bool* made = nullptr);
 
 // The form names are compared in when letter case does not count: UTF-8 with ASCII, Latin-1 and
 // the Windows-1252 letters (Š Œ Ž Ÿ) in lower case. Invalid UTF-8 bytes are read as Windows-1252.

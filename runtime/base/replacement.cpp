@@ -26,10 +26,10 @@ int FileReplacement::begin(const std::string& path, const struct stat* old, mode
     if (old) mode = old->st_mode & 07777;
     const int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | flags, mode);
     if (fd < 0) return errno;
-    if (old) {  // the replacement keeps the owner (where allowed) and the exact mode of the file
-        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) (void)::fchown(fd, old->st_uid, old->st_gid);
-        (void)::fchmod(fd, mode);
-    }
+    // The replacement keeps the owner (where allowed) of the file; its mode, or the one asked for,
+    // is exact whatever the umask.
+    if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) (void)::fchown(fd, old->st_uid, old->st_gid);
+    (void)::fchmod(fd, mode);
     fd_ = fd;
     return 0;
 }

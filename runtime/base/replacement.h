@@ -23,7 +23,7 @@ public:
     // Creates the temporary file beside `path` (a symbolic link: beside the file it names; a
     // relative path is taken in the working folder of now), open for reading and writing with
     // `flags` added (O_APPEND). It gets the owner (where allowed) and mode of `old` when given,
-    // else `mode`. 0 or an errno.
+    // else exactly `mode` (the umask does not count). 0 or an errno.
     int begin(const std::string& path, const struct stat* old, mode_t mode, int flags = 0);
     bool active() const { return fd_ >= 0; }
     int fd() const { return fd_; }

@@ -14,8 +14,8 @@ namespace rv::office {
 int reserveFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kOfficeFileMode);
     if (fd < 0) return errno;
+    (void)::fchmod(fd, kOfficeFileMode);  // whatever the umask
     ::close(fd);
-    setMode(path, kOfficeFileMode);  // whatever the umask
     return 0;
 }
 
@@ -33,7 +33,7 @@ int copyFile(const std::string& from, const std::string& to, bool reserved) {
         return EEXIST;
     }
     FileReplacement out;
-    int rc = out.begin(to, nullptr, kOfficeFileMode);
+    int rc = out.begin(to, nullptr, kOfficeFileMode);  // the office's file, whatever the umask
     char buffer[65536];
     while (rc == 0) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -53,9 +53,7 @@ int copyFile(const std::string& from, const std::string& to, bool reserved) {
         out.abandon();
         return rc;
     }
-    rc = out.commit();
-    if (rc == 0) setMode(to, kOfficeFileMode);  // the office's file, whatever the umask
-    return rc;
+    return out.commit();
 }
 
 }  // namespace rv::office

@@ -321,7 +321,7 @@ int mergeTemplate(const std::string& templatePath, const std::string& target, co
     std::string archive;
     const TemplateFormat format = formatOf(from, in.fd, &archive);
     const std::string to = nativePath(target);
-    FileReplacement out;
+    FileReplacement out;  // the office's file, whatever the umask
     if (const int e = out.begin(to, nullptr, kOfficeFileMode); e != 0) return fail(e, failure("Kan ikke skrive ", target, e));
 
     int rc = 0;
@@ -354,7 +354,6 @@ int mergeTemplate(const std::string& templatePath, const std::string& target, co
     if (rc == 0) rc = out.commit();
     else out.abandon();
     if (rc != 0) return fail(rc, failure("Kan ikke skrive ", target, rc));
-    setMode(to, kOfficeFileMode);
     return 0;
 }
 

@@ -71,14 +71,9 @@ int openHoldsFile(const std::string& folder, const std::string& table) {
     const std::string dir = joinPath(folder, "revikon.holds");
     makeFolder(dir, kOfficeFolderMode);
     const std::string file = joinPath(dir, table);
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kOfficeFileMode);
-    if (fd >= 0) {
-        (void)::fchmod(fd, kOfficeFileMode);  // the umask does not count
-        return fd;
-    }
-    if (errno != EEXIST) return -1;
-    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOfficeFileMode);
-    if (fd >= 0) limitMode(file, kOfficeFileMode);
+    bool made = false;
+    const int fd = openOrMake(file, O_RDWR | O_CLOEXEC, kOfficeFileMode, &made);
+    if (fd >= 0 && !made) limitMode(file, kOfficeFileMode);
     return fd;
 }
 

@@ -147,7 +147,7 @@ int carryOut(WriteMode mode, const std::string& target, const std::string& temp,
         const int readError = got == staged.st_size ? 0 : (errno ? errno : EIO);
         ::close(in);
         if (readError) return readError;
-        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        const int out = openOrMake(target, O_WRONLY | O_CLOEXEC, newFileMode(target));
         if (out < 0) return errno;
         struct stat now {};
         int e = ::fstat(out, &now) != 0 ? errno : 0;
@@ -282,8 +282,10 @@ int StagedWrite::stage(std::string_view bytes) {
     const bool existed = current >= 0;
     if (existed) ::fstat(current, &old);
     offset_ = existed ? old.st_size : 0;
+    // A new file, and the bytes staged for appending (which another station of the office may carry
+    // out), get the mode of a file the office makes there.
     FileReplacement out;
-    int e = out.begin(path_, existed && mode_ != WriteMode::Append ? &old : nullptr, mode_ == WriteMode::Append ? 0600 : 0666);
+    int e = out.begin(path_, existed && mode_ != WriteMode::Append ? &old : nullptr, newFileMode(path_));
     if (e == 0 && existed && mode_ == WriteMode::Extend) e = copyInto(current, out.fd());
     if (existed) ::close(current);
     if (e == 0) e = faultAt("export.write");

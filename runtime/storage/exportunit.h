@@ -16,7 +16,9 @@
 // A failure up to the commit leaves the file and the marks as they were. A process killed after
 // the commit leaves the row: the next run to that file, and every program's start
 // (finishPendingWrites), rename the file first, so the lines reach the file once and their marks
-// stay. A second run's lines follow the first's: the file is appended to, never emptied.
+// stay. A second run's lines follow the first's: the file is appended to, never emptied. A file the
+// run makes gets newFileMode() whatever the umask (0660, or 0600 in a user's own folder: paths.h);
+// an existing one keeps its mode.
 //
 //   ExportRun run(fileName);
 //   int kind = run.markKind(HistFakt.table(), [] { return HIS.OVERFREGN.clip() == "Nei"; },

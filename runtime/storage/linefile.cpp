@@ -106,7 +106,7 @@ int FileDriver::open(int mode) {
 int FileDriver::create() {
     std::string name, path;
     if (int rc = resolve(name, path)) return rc;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);  // an existing file stays as it is
+    const int fd = openOrMake(path, O_WRONLY | O_CLOEXEC, newFileMode(path));  // an existing file stays as it is
     if (fd < 0) return failSystem(errno, name);
     ::close(fd);
     return succeeded();
@@ -171,7 +171,7 @@ int FileDriver::empty() {
         // In a folder where no file may be made, the file itself is emptied.
         struct stat st {};
         if (::fstat(fd_, &st) != 0) return failSystem(errno, openName_);
-        if (const int error = replacement_.begin(path_, &st, 0666, O_APPEND); error == 0) {
+        if (const int error = replacement_.begin(path_, &st, st.st_mode & 07777, O_APPEND); error == 0) {
             ::close(fd_);
             fd_ = replacement_.fd();
         } else if (error != EACCES && error != EPERM) {

@@ -29,8 +29,8 @@
 // buffer is blank), add(bytes) appends exactly that many bytes of the buffer (add() the whole
 // record), without padding or trimming. records() is the number of blocks, the short one included.
 //
-// create() makes an empty file when it is missing and leaves an existing one as it is; it does not
-// open it. open() needs the file (2 when it is missing); the access nibble of the open mode decides
+// create() makes an empty file when it is missing, with newFileMode() whatever the umask (0660, or
+// 0600 in a user's own folder: paths.h), and leaves an existing one as it is; it does not open it. open() needs the file (2 when it is missing); the access nibble of the open mode decides
 // whether add and empty are allowed (0: read only, 5 on a write); the share nibble is not enforced.
 // Adds to a file opened and not emptied go straight to the file (appended, one write per record),
 // so what another thread or process reads sees every record added so far: logs stay appended to.

@@ -2,6 +2,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/tests/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -290,10 +291,18 @@ TEST_F(IniTest, BareNamesLiveInTheSettingsFolderOwnerOnly) {
 }
 
 TEST_F(IniTest, FileModesElsewhere) {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    EXPECT_TRUE(rv::putIni("A", "x", "1", root / "shared.ini"));
-    EXPECT_EQ(modeOf(root / "shared.ini"), 0666u & ~mask);
+    // The office's mode whatever the umask; in a folder closed to all but its owner the owner's.
+    fs::permissions(root.path(), fs::perms(0755));
+    fs::create_directory(root / "own");
+    fs::permissions(root / "own", fs::perms(0700));
+    {
+        rv::testing::ScopedUmask scoped(022);
+        EXPECT_TRUE(rv::putIni("A", "x", "1", root / "shared.ini"));
+        EXPECT_TRUE(rv::putIni("A", "x", "1", root / "own/work.ini"));
+    }
+    EXPECT_EQ(modeOf(root / "shared.ini"), 0660u);
+    EXPECT_EQ(modeOf(root / "shared.ini.lock"), 0660u);
+    EXPECT_EQ(modeOf(root / "own/work.ini"), 0600u);
 
     // Replacing keeps the mode of the file.
     fs::permissions(root / "shared.ini", fs::perms(0640));

@@ -1,6 +1,7 @@
 #include "runtime/base/paths.h"
 
 #include "runtime/base/errors.h"
+#include "runtime/base/tests/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -193,13 +194,8 @@ TEST(PathsTest, WindowsFolderFollowsTheEnvironmentAndIsCreatedPrivate) {
 // loses what lies outside it (and keeps its set-group-id bit).
 TEST(PathsTest, FoldersGetTheirModesWhateverTheUmaskAndExistingOnesAreNarrowed) {
     TempFolder root;
-    struct Umask {
-        explicit Umask(mode_t m) : old(::umask(m)) {}
-        ~Umask() { ::umask(old); }
-        mode_t old;
-    };
     for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
-        Umask scoped(mask);
+        rv::testing::ScopedUmask scoped(mask);
         const std::string tag = std::to_string(mask);
         ASSERT_TRUE(rv::makeFolder(root / ("office" + tag), rv::kOfficeFolderMode));
         EXPECT_EQ(modeOf(root / ("office" + tag)), 0770u) << "umask " << std::oct << mask;
@@ -228,7 +224,7 @@ TEST(PathsTest, FoldersGetTheirModesWhateverTheUmaskAndExistingOnesAreNarrowed) 
     EXPECT_EQ(modeOf(root / "file"), 0660u);
     rv::limitMode(root / "missing", 0700);  // nothing to do, no failure
     // Without a mode the umask decides, as before.
-    Umask scoped(027);
+    rv::testing::ScopedUmask scoped(027);
     ASSERT_TRUE(rv::makeFolder(root / "plain"));
     EXPECT_EQ(modeOf(root / "plain"), 0750u);
 }

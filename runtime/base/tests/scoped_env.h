@@ -1,5 +1,8 @@
 #pragma once
-// An environment variable set for the life of a test's fixture and put back as it was afterwards.
+// An environment variable, or the umask, set for the life of a test's fixture and put back as it
+// was afterwards.
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <optional>
@@ -23,6 +26,17 @@ public:
 private:
     std::string name_;
     std::optional<std::string> old_;
+};
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
 };
 
 }  // namespace rv::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/base/paths.h"
+#include "runtime/base/tests/scoped_env.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tests/test_tables.h"
@@ -23,15 +24,6 @@ unsigned modeOf(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) return 01;  // missing: no mode a test expects
     return st.st_mode & 07777;
 }
-
-class Umask {
-public:
-    explicit Umask(mode_t m) : old_(::umask(m)) {}
-    ~Umask() { ::umask(old_); }
-
-private:
-    mode_t old_;
-};
 
 // Opens the customer table (made when missing) and holds its record 1, which makes the holds file.
 void useTheDatabase() {
@@ -51,7 +43,7 @@ TEST(DataFolderModes, ANewDatabaseItsSideFilesAndItsHoldsBelongToTheOfficeWhatev
     if (testing::onPostgres()) GTEST_SKIP() << "the SQLite engine's files";
     for (const mode_t mask : {mode_t{077}, mode_t{022}, mode_t{0}}) {
         SCOPED_TRACE("umask " + std::to_string(mask));
-        Umask scoped(mask);
+        rv::testing::ScopedUmask scoped(mask);
         DataFolder folder;
         useTheDatabase();
         const std::string db = joinPath(folder.path(), kDatabaseFile);
