@@ -1,5 +1,8 @@
 #include "runtime/base/errors.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace rv {
 namespace {
 thread_local ErrorState current;
@@ -59,5 +62,30 @@ const std::string& fileErrorText() { return current.fileText; }
 const std::string& errorFile() { return current.file; }
 const ErrorState& errorState() { return current; }
 void restoreErrorState(const ErrorState& state) { current = state; }
+
+std::string norwegianReason(int errnoValue) {
+    switch (errnoValue) {
+        case ENOSPC: return "disken er full";
+        case EDQUOT: return "diskkvoten er brukt opp";
+        case EACCES:
+        case EPERM: return "ingen tilgang";
+        case ENOENT: return "mappen eller filen finnes ikke";
+        case ENOTDIR: return "en del av navnet er ikke en mappe";
+        case EISDIR: return "navnet er en mappe, ikke en fil";
+        case EEXIST: return "filen finnes allerede";
+        case EROFS: return "filsystemet er skrivebeskyttet";
+        case EIO: return "lese- eller skrivefeil på disken";
+        case EMFILE:
+        case ENFILE: return "for mange åpne filer";
+        case ENAMETOOLONG: return "navnet er for langt";
+        case EFBIG: return "filen er for stor";
+        case EBUSY:
+        case ETXTBSY: return "filen er i bruk";
+        case ELOOP: return "for mange symbolske lenker i navnet";
+        case ENOEXEC: return "programfilen kan ikke kjøres";
+        case ENOMEM: return "ikke nok minne";
+        default: return std::strerror(errnoValue);
+    }
+}
 
 }  // namespace rv

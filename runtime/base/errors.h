@@ -56,6 +56,10 @@ const std::string& errorFile();
 const ErrorState& errorState();
 void restoreErrorState(const ErrorState& state);
 
+// A failed system call's reason in our words, for the messages a user reads ("disken er full"); an
+// error we have no words for keeps the system's text. Logs keep the system's text (strerror).
+std::string norwegianReason(int errnoValue);
+
 // For operations that return the code they leave in the error state.
 inline int failWith(int code, std::string_view file = {}) {
     setError(code, file);

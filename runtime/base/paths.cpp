@@ -254,7 +254,7 @@ void setSystemError(int errnoValue, std::string_view file) {
         case EROFS: setError(err::AccessDenied, file); break;
         case EMFILE:
         case ENFILE: setError(err::TooManyOpenFiles, file); break;
-        default: setFileSystemError(errnoValue, std::strerror(errnoValue), file); break;
+        default: setFileSystemError(errnoValue, norwegianReason(errnoValue), file); break;
     }
 }
 

@@ -72,7 +72,8 @@ std::string foldCase(std::string_view name);
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // Sets the per-thread error state for a failed system call on `file`: ENOENT -> 2, ENOTDIR -> 3,
-// EACCES/EPERM/EROFS -> 5, EMFILE/ENFILE -> 4, anything else -> 90 carrying errno and its message.
+// EACCES/EPERM/EROFS -> 5, EMFILE/ENFILE -> 4, anything else -> 90 carrying errno and its reason
+// in our words (norwegianReason, errors.h), which the messages show.
 void setSystemError(int errnoValue, std::string_view file);
 
 }  // namespace rv

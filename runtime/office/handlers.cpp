@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
+#include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
@@ -54,13 +54,11 @@ ProgramChoice choose(const std::string& given) {
     return c;
 }
 
-std::string errnoText(int e) { return std::strerror(e); }
-
 Outcome started(const ProgramChoice& program, const std::string& file) {
     if (program.kind == ProgramChoice::Kind::Missing) return {Outcome::Kind::Missing, program.missing};
     if (program.kind == ProgramChoice::Kind::Desktop) return {Outcome::Kind::Desktop, {}};
     const int e = startWithFile(program.program, file);
-    if (e != 0) return {Outcome::Kind::StartFailed, program.program + ": " + errnoText(e)};
+    if (e != 0) return {Outcome::Kind::StartFailed, program.program + ": " + norwegianReason(e)};
     return {};
 }
 
@@ -118,7 +116,7 @@ Outcome ProgramHandlers::newDocument(const Handler& handler, const std::string& 
     if (program.kind == ProgramChoice::Kind::Missing) return {Outcome::Kind::Missing, program.missing};
     const std::string from = nativePath(joinPath(trimmed(handler.templateFolder), trimmed(templateName)));
     const std::string to = nativePath(newFile);
-    if (const int e = copyFile(from, to); e != 0) return {Outcome::Kind::CopyFailed, from + ": " + errnoText(e)};
+    if (const int e = copyFile(from, to); e != 0) return {Outcome::Kind::CopyFailed, from + ": " + norwegianReason(e)};
     return started(program, to);
 }
 

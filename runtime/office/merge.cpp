@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/base/collation.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/replacement.h"
 #include "runtime/base/text.h"
@@ -157,7 +158,7 @@ struct Opened {
     }
 };
 
-std::string failure(const std::string& what, const std::string& file, int e) { return what + file + ": " + std::strerror(e); }
+std::string failure(const std::string& what, const std::string& file, int e) { return what + file + ": " + norwegianReason(e); }
 
 // The text template streamed through the rule into `out`: 0 or an errno.
 int mergeStream(int in, int out, const FieldRule& rule) {

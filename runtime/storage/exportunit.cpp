@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "runtime/base/decimal.h"
 #include "runtime/base/errors.h"
@@ -28,8 +27,6 @@ std::string lowered(std::string s) {
     for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return s;
 }
-
-std::string systemText(int error) { return std::strerror(error); }
 
 int writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -415,11 +412,11 @@ std::string ExportRun::refuseName(const std::string& path) {
 std::string ExportRun::stageFailure(const StagedWrite& write, int error) const {
     switch (write.failedStep()) {
         case StagedWrite::Step::Finish:
-            return "En tidligere overføring til " + name_ + " kunne ikke skrives ferdig: " + systemText(error) + ".";
-        case StagedWrite::Step::Read: return "Filen " + name_ + " kan ikke leses: " + systemText(error) + ".";
+            return "En tidligere overføring til " + name_ + " kunne ikke skrives ferdig: " + norwegianReason(error) + ".";
+        case StagedWrite::Step::Read: return "Filen " + name_ + " kan ikke leses: " + norwegianReason(error) + ".";
         case StagedWrite::Step::Write:
-            return "Feil ved skriving til en midlertidig fil ved " + name_ + ": " + systemText(error) + ".";
-        case StagedWrite::Step::Sync: return "Feil ved lagring av filen " + name_ + " på disk: " + systemText(error) + ".";
+            return "Feil ved skriving til en midlertidig fil ved " + name_ + ": " + norwegianReason(error) + ".";
+        case StagedWrite::Step::Sync: return "Feil ved lagring av filen " + name_ + " på disk: " + norwegianReason(error) + ".";
         case StagedWrite::Step::Table:
         case StagedWrite::Step::None: break;
     }
@@ -482,8 +479,8 @@ ExportRun::Outcome ExportRun::commit() {
     }
     if (const int e = file.finish()) {
         errno_ = e;
-        if (!transaction) return fail(Failed, "Feil ved omdøping til " + name_ + ": " + systemText(e) + "." + told);
-        return fail(Pending, "Overføringen er merket, men filen " + name_ + " kunne ikke skrives ferdig: " + systemText(e) +
+        if (!transaction) return fail(Failed, "Feil ved omdøping til " + name_ + ": " + norwegianReason(e) + "." + told);
+        return fail(Pending, "Overføringen er merket, men filen " + name_ + " kunne ikke skrives ferdig: " + norwegianReason(e) +
                                  ". Den skrives ferdig ved neste overføring til filen eller neste gang programmet startes.");
     }
     outcome_ = Done;

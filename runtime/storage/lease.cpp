@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -83,7 +82,7 @@ int takeLease(const std::string& folder, std::string_view name) {
     if (fd < 0) {
         const int e = errno;
         leases().erase(leaseKey(folder, name));
-        setFileSystemError(e, std::strerror(e), holdName(name));
+        setFileSystemError(e, norwegianReason(e), holdName(name));
         return errorCode();
     }
     if (!lockHoldBytes(fd, F_WRLCK, 0)) {
@@ -91,7 +90,7 @@ int takeLease(const std::string& folder, std::string_view name) {
         ::close(fd);
         leases().erase(leaseKey(folder, name));
         if (e == EAGAIN || e == EACCES) return failWith(err::RecordHeld, holdName(name));
-        setFileSystemError(e, std::strerror(e), holdName(name));
+        setFileSystemError(e, norwegianReason(e), holdName(name));
         return errorCode();
     }
     h.fd = fd;

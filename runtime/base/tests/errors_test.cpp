@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 namespace rv {
@@ -30,6 +32,25 @@ TEST(Errors, StateIsPerThreadAndCarriesTheFile) {
     EXPECT_EQ(errorCode(), 0);
     EXPECT_EQ(errorText(), "");
     EXPECT_EQ(standardErrorText(89), "Record Changed By Another Station");
+}
+
+// The reasons a user reads in a message: ours for the usual errors, the system's for the rest.
+TEST(Errors, TheUsualSystemErrorsHaveNorwegianReasons) {
+    const struct Case {
+        int errnoValue;
+        const char* reason;
+    } cases[] = {
+        {ENOSPC, "disken er full"},
+        {EACCES, "ingen tilgang"},
+        {EPERM, "ingen tilgang"},
+        {ENOENT, "mappen eller filen finnes ikke"},
+        {EROFS, "filsystemet er skrivebeskyttet"},
+        {EDQUOT, "diskkvoten er brukt opp"},
+        {EIO, "lese- eller skrivefeil på disken"},
+        {EISDIR, "navnet er en mappe, ikke en fil"},
+        {ECONNRESET, std::strerror(ECONNRESET)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(norwegianReason(c.errnoValue), c.reason) << c.errnoValue;
 }
 
 }  // namespace
