@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -160,6 +162,32 @@ TEST_F(Transfer, AFileNotWrittenAfterTheCommitIsWrittenByTheNextRun) {
     EXPECT_GT(written.size(), old.size());
     EXPECT_EQ(marks(), marked);
     EXPECT_EQ(std::distance(fs::directory_iterator("ut"), fs::directory_iterator()), 1) << "the temporary file is gone";
+}
+
+// The disk's failure in the user's words, not the system's English.
+TEST_F(Transfer, AFailedWriteIsToldInNorwegian) {
+    struct Case {
+        const char* point;
+        int error;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"export.write", ENOSPC,
+         "Feil ved skriving til en midlertidig fil ved " + target() + ": disken er full. Ingenting er overført."},
+        {"export.install", EIO,
+         "Overføringen er merket, men filen " + target() + " kunne ikke skrives ferdig: lese- eller skrivefeil på disken. "
+         "Den skrives ferdig ved neste overføring til filen eller neste gang programmet startes."},
+    };
+    office();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        rv::setFault(c.point, rv::FaultAction::Fail, 1, c.error);
+        const std::vector<std::string> shown = start(no);
+        rv::clearFaults();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1], c.told);
+        EXPECT_EQ(shown[1].find(std::strerror(c.error)), std::string::npos);
+    }
 }
 
 TEST_F(Transfer, AvbrytInTheFirstStepLeavesNoByteAndNoMark) {

@@ -16,6 +16,7 @@ namespace {
 struct Fault {
     FaultAction action;
     int hit;
+    int error;
     int arrivals = 0;
 };
 
@@ -25,9 +26,9 @@ std::atomic<bool> anySet{false};
 
 }  // namespace
 
-void setFault(std::string_view point, FaultAction action, int hit) {
+void setFault(std::string_view point, FaultAction action, int hit, int error) {
     std::lock_guard lock(guard);
-    faults[std::string(point)] = Fault{action, hit < 1 ? 1 : hit};
+    faults[std::string(point)] = Fault{action, hit < 1 ? 1 : hit, error};
     anySet = true;
 }
 
@@ -52,7 +53,7 @@ int faultAt(std::string_view point) {
         ::kill(::getpid(), SIGKILL);
         ::_exit(137);  // not reached
     }
-    return EIO;
+    return it->second.error;
 }
 
 }  // namespace rv
