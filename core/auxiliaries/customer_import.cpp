@@ -96,7 +96,8 @@ struct Import {
         for (const Column& c : layout) {
             const std::string_view value = at(line, c.from, c.width);
             std::memset(c.field, ' ', c.width);
-            std::memcpy(c.field, value.data(), value.size());
+            // A field past the line's end is an empty view without data: nothing to copy.
+            if (!value.empty()) std::memcpy(c.field, value.data(), value.size());
         }
         rv::upperAnsiInPlace(KUN.KUNDESORT.data(), 10);
         KUN.KUNANSVAR = responsible;

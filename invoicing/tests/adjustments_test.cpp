@@ -60,15 +60,17 @@ void addAdjustment(long id, long year, long customer, long assignment, const cha
 class Adjustments : public ::testing::Test {
 protected:
     Adjustments() {
-        for (auto [number, name, sort] : {std::tuple{1010L, "Fjellbakk AS", "FJELLBAKK"}, std::tuple{1020L, "Nordlys Revisjon", "NORDLYS"}})
+        for (auto row : {std::tuple{1010L, "Fjellbakk AS", "FJELLBAKK"}, std::tuple{1020L, "Nordlys Revisjon", "NORDLYS"}})
             addRow(KUNKART, [&] {
+                const auto& [number, name, sort] = row;
                 KUN.KUNDENUMMER = number;
                 KUN.KUNDENAVN = name;
                 KUN.KUNDESORT = sort;
                 KUN.KUNKATEGORI = "A";
             });
-        for (auto [number, customer, text] : {std::tuple{1001L, 1010L, "Årsoppgjør"}, std::tuple{1003L, 1020L, "Revisjon"}})
+        for (auto row : {std::tuple{1001L, 1010L, "Årsoppgjør"}, std::tuple{1003L, 1020L, "Revisjon"}})
             addRow(OPPDRAG, [&] {
+                const auto& [number, customer, text] = row;
                 OPP.OPPDRAGNR = number;
                 OPP.OPPDRKND = customer;
                 OPP.OPPDRAGTXT = text;

@@ -122,9 +122,10 @@ protected:
         GLO.Bekunde = "Klient";
         addCustomer(7, "Kunde Sju");
         addCustomer(8, "Kunde Åtte");
-        for (const auto& [nr, name, vat] : {std::tuple{4100L, "Konsulenttimer", "Ja"}, {4200L, "Utlegg", "Nei"}, {5000L, "Splitt fri", "Nei"},
+        for (const auto& row : {std::tuple{4100L, "Konsulenttimer", "Ja"}, {4200L, "Utlegg", "Nei"}, {5000L, "Splitt fri", "Nei"},
                                              {5001L, "Splitt pliktig", "Ja"}})
             addRow(VAREKART, [&] {
+                const auto& [nr, name, vat] = row;
                 VAR.VARENR = Dec(nr);
                 VAR.VARENAVN = name;
                 VAR.MVAKODE = vat;

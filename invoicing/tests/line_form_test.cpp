@@ -35,16 +35,18 @@ protected:
         GLO.Beoppdrag = "Sak";
         GLOP.F.MVAPROSENT = dec("25");
         GLOP.F.OPPDRAGSBEH = "Skal ikke angis";
-        for (auto [n, name, price, vat] : {std::tuple{4100L, "Konsulenttimer", "1250", "Ja"}, {4200L, "Utlegg", "100", "Nei"}})
+        for (auto row : {std::tuple{4100L, "Konsulenttimer", "1250", "Ja"}, {4200L, "Utlegg", "100", "Nei"}})
             addRow(VAREKART, [&] {
+                const auto& [n, name, price, vat] = row;
                 VAR.VARENR = n;
                 VAR.VARENAVN = name;
                 VAR.PRIS = dec(price);
                 VAR.MVAKODE = vat;
             });
-        for (auto [n, customer, text, status] : {std::tuple{70L, 7L, "Revisjon", "A"}, {71L, 7L, "Regnskap", "A"},
+        for (auto row : {std::tuple{70L, 7L, "Revisjon", "A"}, {71L, 7L, "Regnskap", "A"},
                                                  {72L, 7L, "Avsluttet", "P"}, {73L, 8L, "Annen kunde", "A"}})
             addRow(OPPDRAG, [&] {
+                const auto& [n, customer, text, status] = row;
                 OPP.OPPDRAGNR = n;
                 OPP.OPPDRKND = customer;
                 OPP.OPPDRAGTXT = text;

@@ -27,9 +27,10 @@ protected:
     Selections() {
         GLO.Bekunde = "Klient";
         GLO.Beoppdrag = "Sak";
-        for (auto [n, name, sort, phone] : {std::tuple{7L, "Kunde Sju", "SJU", "111"}, {8L, "Kunde Åtte", "ATTE", "222"},
+        for (auto row : {std::tuple{7L, "Kunde Sju", "SJU", "111"}, {8L, "Kunde Åtte", "ATTE", "222"},
                                             {9L, "Hansen AS", "HANSEN", "333"}, {10L, "Hansen og Sønn", "HANSEN", "444"}})
             addRow(KUNKART, [&] {
+                const auto& [n, name, sort, phone] = row;
                 KUN.KUNDENUMMER = n;
                 KUN.KUNDENAVN = name;
                 KUN.KUNDESORT = sort;
@@ -38,10 +39,11 @@ protected:
             });
         testing::addPerson(12, "Kari Nordmann", "NORDMANN");
         testing::addPerson(14, "Passiv Person", "PASSIV", "P");
-        for (auto [n, customer, text, sort, status, responsible] :
+        for (auto row :
              {std::tuple{70L, 7L, "Revisjon", "REV", "A", 12L}, {71L, 8L, "Regnskap", "REGN", "A", 14L},
               {72L, 7L, "Avsluttet", "AVS", "P", 12L}, {73L, 9L, "Rådgivning", "RAD", "A", 99L}})
             addRow(OPPDRAG, [&] {
+                const auto& [n, customer, text, sort, status, responsible] = row;
                 OPP.OPPDRAGNR = n;
                 OPP.OPPDRKND = customer;
                 OPP.OPPDRAGTXT = text;
@@ -222,8 +224,9 @@ TEST_F(Selections, TheOnAccountTypesAreSteppedByTheirFirstDigit) {
 class PostalPlaces : public Selections {
 protected:
     PostalPlaces() {
-        for (auto [n, place] : {std::pair{"0150", "OSLO"}, {"5003", "BERGEN"}, {"0151", "OSLO"}, {"7010", "TRONDHEIM"}})
+        for (auto row : {std::pair{"0150", "OSLO"}, {"5003", "BERGEN"}, {"0151", "OSLO"}, {"7010", "TRONDHEIM"}})
             addRow(POSTSTED, [&] {
+                const auto& [n, place] = row;
                 POS.NUMMER = n;
                 POS.STED = place;
             });

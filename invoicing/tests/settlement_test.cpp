@@ -58,8 +58,9 @@ protected:
                   {5000, "Akonto revisjon", "Ja", ""},
                   {5100, "Akonto rådgivning", "Nei", ""},
                   {9000, "Gebyr", "Ja", ""}});
-        for (const auto& [nr, item] : {std::pair{300L, 5000L}, std::pair{301L, 5100L}})
+        for (const auto& row : {std::pair{300L, 5000L}, std::pair{301L, 5100L}})
             addRow(AkntoTyp, [&] {
+                const auto& [nr, item] = row;
                 AKN.TYPENR = nr;
                 AKN.BESKRIVELSE = "Type " + std::to_string(nr);
                 AKN.VARENR = item;

@@ -39,9 +39,10 @@ protected:
             ART.ARTSBESKRIV = "Rådgivning";
         });
         // Three transactions of line 5 at 1000.00, one reset for good, one of another line.
-        for (auto [id, hours, text] : {std::tuple{101L, "2", "Møte"}, {102L, "1.5", "Brev"}, {103L, "0.5", "Tlf"}, {104L, "9", "Null"},
+        for (auto row : {std::tuple{101L, "2", "Møte"}, {102L, "1.5", "Brev"}, {103L, "0.5", "Tlf"}, {104L, "9", "Null"},
                                        {105L, "4", "Annen"}})
             addRow(TRAKART, [&] {
+                const auto& [id, hours, text] = row;
                 TRA.ID = id;
                 TRA.TRAAAR = 2024;
                 TRA.TRAPERIODE = 3;
@@ -57,9 +58,10 @@ protected:
             UTJ.TRAREF = 105;
             UTJ.ANTALL = dec("1");
         });
-        for (auto [id, line, tra, amount] : {std::tuple{1L, 5L, 101L, "2000"}, {2L, 5L, 102L, "1500"}, {3L, 5L, 103L, "500"},
+        for (auto row : {std::tuple{1L, 5L, 101L, "2000"}, {2L, 5L, 102L, "1500"}, {3L, 5L, 103L, "500"},
                                              {4L, 5L, 104L, "0"}, {5L, 6L, 105L, "4000"}})
             addRow(TRAOPD, [&] {
+                const auto& [id, line, tra, amount] = row;
                 TRD.ID = id;
                 TRD.REF = line;
                 TRD.TRANSNR = tra;

@@ -57,13 +57,6 @@ constexpr size_t kPathChars = 150;  // the line table's file name
 // What the import has to tell, in order: shown once it has ended.
 using Told = std::vector<std::string>;
 
-struct Balance {
-    int line = 0;
-    int64_t assignment = 0;
-    rv::Dec amount;
-    int32_t date = 0;
-};
-
 std::string trimmed(std::string_view s) {
     const size_t a = s.find_first_not_of(' ');
     if (a == std::string_view::npos) return {};
@@ -87,7 +80,7 @@ std::optional<rv::Dec> balanceOf(std::string_view field) {
 }
 
 // The "2" line `text` (number `no`), or why it cannot be read.
-std::string parse(const std::string& text, int no, Balance& b) {
+std::string parse(const std::string& text, int no, BalanceLine& b) {
     b.line = no;
     if (text.size() < 59) return "for kort";
     const auto assignment = rv::storage::textNumber(text.substr(21, 10));
@@ -128,23 +121,11 @@ bool importClaimed(const std::string& claimed, const std::string& native, const 
         told.push_back(" Kan ikke åpne importfilen for saldi");
         return false;
     }
-    std::vector<Balance> balances;
-    std::vector<std::string> bad;
-    int no = 0;
-    for (std::string text; std::getline(in, text);) {
-        ++no;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (text.empty() || text[0] != '2') continue;
-        Balance b;
-        if (const std::string why = parse(text, no, b); !why.empty())
-            bad.push_back("Linje " + std::to_string(no) + ": " + why);
-        else
-            balances.push_back(b);
-    }
+    const BalanceLines read = readBalanceLines(in);
     in.close();
-    if (!bad.empty()) {
+    if (!read.bad.empty()) {
         giveBack(claimed, native, shown, told);
-        told.push_back(listed(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", bad));
+        told.push_back(listed(" Saldofilen har linjer som ikke kan leses. Ingenting er importert:", read.bad));
         return false;
     }
 
@@ -160,8 +141,8 @@ bool importClaimed(const std::string& claimed, const std::string& native, const 
         int32_t date = 0;
     };
     std::map<int32_t, Total> totals;
-    std::vector<Balance> found;
-    for (const Balance& b : balances) {
+    std::vector<BalanceLine> found;
+    for (const BalanceLine& b : read.balances) {
         assignments.clearRecord();
         OPP.OPPDRAGNR = rv::Dec(b.assignment);
         if (assignments.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) {
@@ -185,7 +166,7 @@ bool importClaimed(const std::string& claimed, const std::string& native, const 
     if (const int rc = rv::storage::beginTransaction({&assignments, &customers})) {
         failure = "kunne ikke starte en transaksjon (feilkode " + std::to_string(rc) + ")";
     } else {
-        for (const Balance& b : found) {
+        for (const BalanceLine& b : found) {
             OPP.OPPDRAGNR = rv::Dec(b.assignment);
             int rc = assignments.get(OPPDRAG_Fields::OPPDRAG_KEY);
             if (rc == 0) {
@@ -245,6 +226,22 @@ void takeBackLeftClaims(const std::string& native) {
 }
 
 }  // namespace
+
+BalanceLines readBalanceLines(std::istream& in) {
+    BalanceLines out;
+    int no = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++no;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.empty() || text[0] != '2') continue;
+        BalanceLine b;
+        if (const std::string why = parse(text, no, b); !why.empty())
+            out.bad.push_back("Linje " + std::to_string(no) + ": " + why);
+        else
+            out.balances.push_back(b);
+    }
+    return out;
+}
 
 BalanceImport importBalanceFile() {
     BalanceImport out;

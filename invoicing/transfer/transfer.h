@@ -8,10 +8,13 @@
 // run, and the steps after it do nothing. After the last step the unit writes the file and the
 // marks together, or nothing.
 
+#include <cstdint>
+#include <iosfwd>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/storage/exportunit.h"
 
@@ -105,6 +108,19 @@ struct BalanceImport {
     std::vector<std::string> told;
 };
 BalanceImport importBalanceFile();
+// The file's "2" lines, each read strictly: its assignment, balance and date, or why it cannot be
+// read ("Linje 3: for kort"); the other lines are passed over.
+struct BalanceLine {
+    int line = 0;
+    int64_t assignment = 0;
+    rv::Dec amount;
+    int32_t date = 0;
+};
+struct BalanceLines {
+    std::vector<BalanceLine> balances;
+    std::vector<std::string> bad;
+};
+BalanceLines readBalanceLines(std::istream& in);
 // The import's fault points (runtime/base/faults.h): "balance.claim" (before the file is claimed),
 // "balance.commit" (before the balances commit), "balance.committed" (before the claimed file is
 // removed).

@@ -11,7 +11,7 @@ namespace rv::detail {
 
 void assignFixedAnsi(char* buf, int n, std::string_view ansi) {
     size_t len = ansi.size() < static_cast<size_t>(n) ? ansi.size() : static_cast<size_t>(n);
-    std::memmove(buf, ansi.data(), len);
+    if (len > 0) std::memmove(buf, ansi.data(), len);  // an empty view may have no data at all
     std::memset(buf + len, ' ', static_cast<size_t>(n) - len);
 }
 

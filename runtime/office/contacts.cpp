@@ -219,23 +219,28 @@ std::vector<Contact> readVCards(std::string_view text, const std::string& fileNa
     int place = 0;
     // The card's edges in lower case: the layer check reads a capital "BEGIN" as an SQL statement.
     static const std::string begin = upper("begin"), end = upper("end"), vcard = upper("vcard");
+    // The open card ends: without a UID it is named by the file and its place there.
+    auto close = [&] {
+        if (inCard && out.back().entryId.empty()) out.back().entryId = fileName + "#" + std::to_string(place);
+        inCard = false;
+    };
     for (const std::string& line : contentLines(text)) {
         Property p;
         if (!parseLine(line, p)) continue;
         const std::string value = upper(p.value);
         if (p.name == begin && value == vcard) {
+            close();  // a card whose end is missing or misspelt ends where the next begins
             out.emplace_back();
             inCard = true;
             address = homeAddress = false;
             ++place;
         } else if (p.name == end && value == vcard) {
-            if (inCard && out.back().entryId.empty()) out.back().entryId = fileName + "#" + std::to_string(place);
-            inCard = false;
+            close();
         } else if (inCard) {
             take(out.back(), p, address, homeAddress);
         }
     }
-    if (inCard && out.back().entryId.empty()) out.back().entryId = fileName + "#" + std::to_string(place);
+    close();
     return out;
 }
 

@@ -99,7 +99,11 @@ bool readEntry(zip_t* za, zip_uint64_t index, std::string& out) {
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(za, index, 0), zip_fclose);
     if (!f) return false;
     out.clear();
-    if (st.valid & ZIP_STAT_SIZE) out.reserve(st.size);
+    // The size the archive's directory gives is its word, not its data: a damaged or hostile
+    // archive of a few bytes may claim gigabytes. Past kReservedAtMost the text grows as the
+    // data comes.
+    constexpr zip_uint64_t kReservedAtMost = 16 << 20;
+    if (st.valid & ZIP_STAT_SIZE) out.reserve(static_cast<size_t>(std::min(st.size, kReservedAtMost)));
     char buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);

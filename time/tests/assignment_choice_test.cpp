@@ -40,16 +40,18 @@ protected:
         TIME.BEKUNDE = "Klient";
         GLO.TmpTilNavn.clear();
         GLO.BinFil1Navn = "eksport.txt";  // the export's file: never the party table's
-        for (auto [n, name, sort] : {std::tuple{100L, "Berg AS", "BERG"}, {200L, "Alfa AS", "ALFA"}, {300L, "Kunde AS", "KUNDE"}})
+        for (auto row : {std::tuple{100L, "Berg AS", "BERG"}, {200L, "Alfa AS", "ALFA"}, {300L, "Kunde AS", "KUNDE"}})
             addRow(KUNKART, [&] {
+                const auto& [n, name, sort] = row;
                 KUN.KUNDENUMMER = n;
                 KUN.KUNDENAVN = name;
                 KUN.KUNDESORT = sort;
             });
         // number, short name, responsible, status
-        for (auto [n, shortName, responsible, status] : {std::tuple{9L, "NI", 12L, "A"}, {10L, "TI", 20L, "A"}, {12L, "TOLV", 12L, "A"},
+        for (auto row : {std::tuple{9L, "NI", 12L, "A"}, {10L, "TI", 20L, "A"}, {12L, "TOLV", 12L, "A"},
                                                         {11L, "ELLEVE", 12L, "P"}, {30L, "TRETTI", 20L, "A"}})
             addRow(OPPDRAG, [&] {
+                const auto& [n, shortName, responsible, status] = row;
                 OPP.OPPDRAGNR = n;
                 OPP.OPPKORT = shortName;
                 OPP.OPPDRAGTXT = shortName;
@@ -59,8 +61,9 @@ protected:
             });
         long id = 1;
         // party, assignment: assignment 0, a missing party 400 and the passive 11 give no row
-        for (auto [party, assignment] : {std::pair{100L, 9L}, {100L, 10L}, {200L, 12L}, {100L, 0L}, {400L, 9L}, {200L, 11L}})
+        for (auto row : {std::pair{100L, 9L}, {100L, 10L}, {200L, 12L}, {100L, 0L}, {400L, 9L}, {200L, 11L}})
             addRow(TILKUNDE, [&] {
+                const auto& [party, assignment] = row;
                 TIL.ID = id++;
                 TIL.KUNDENUMMER = party;
                 TIL.OPPDRAGNR = assignment;

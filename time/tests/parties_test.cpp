@@ -29,21 +29,24 @@ protected:
         TIME.LogAns = 12;
         GLO.TmpTilNavn.clear();
         GLO.BinFil1Navn = "eksport.txt";  // the export's file: never the work table's
-        for (auto [n, sort] : {std::pair{100L, "BERG"}, {200L, "ALFA"}})
+        for (auto row : {std::pair{100L, "BERG"}, {200L, "ALFA"}})
             addRow(KUNKART, [&] {
+                const auto& [n, sort] = row;
                 KUN.KUNDENUMMER = n;
                 KUN.KUNDESORT = sort;
             });
-        for (auto [n, status] : {std::pair{9L, "A"}, {10L, "A"}, {11L, "P"}})
+        for (auto row : {std::pair{9L, "A"}, {10L, "A"}, {11L, "P"}})
             addRow(OPPDRAG, [&] {
+                const auto& [n, status] = row;
                 OPP.OPPDRAGNR = n;
                 OPP.OPPSTATUS = status;
                 OPP.OPPANSVAR = 20;
             });
         long id = 1;
         // customer, assignment: 0, passive 11, missing customer 300 and missing assignment 12 give no row
-        for (auto [customer, assignment] : {std::pair{100L, 9L}, {100L, 10L}, {200L, 9L}, {100L, 0L}, {100L, 11L}, {300L, 9L}, {200L, 12L}})
+        for (auto row : {std::pair{100L, 9L}, {100L, 10L}, {200L, 9L}, {100L, 0L}, {100L, 11L}, {300L, 9L}, {200L, 12L}})
             addRow(TILKUNDE, [&] {
+                const auto& [customer, assignment] = row;
                 TIL.ID = id++;
                 TIL.KUNDENUMMER = customer;
                 TIL.OPPDRAGNR = assignment;

@@ -33,32 +33,36 @@ protected:
         TIME = {};
         TIME.BEKUNDE = "Klient";
         TIME.BEOPPDRAG = "Sak";
-        for (auto [n, name, sort, cat] : {std::tuple{1010L, "Fjellbakken AS", "FJELL", "A"}, {17L, "Sytten AS", "ALFA", "A"},
+        for (auto row : {std::tuple{1010L, "Fjellbakken AS", "FJELL", "A"}, {17L, "Sytten AS", "ALFA", "A"},
                                           {1020L, "Liten a", "BETA", "a"}, {1030L, "Blank", "CETA", ""}})
             addRow(KUNKART, [&] {
+                const auto& [n, name, sort, cat] = row;
                 KUN.KUNDENUMMER = n;
                 KUN.KUNDENAVN = name;
                 KUN.KUNDESORT = sort;
                 KUN.KUNKATEGORI = cat;
             });
-        for (auto [n, customer, text, status] : {std::tuple{9L, 1010L, "Ni", "A"}, {10L, 1010L, "Ti", "A"}, {12L, 1010L, "Tolv", "A"},
+        for (auto row : {std::tuple{9L, 1010L, "Ni", "A"}, {10L, 1010L, "Ti", "A"}, {12L, 1010L, "Tolv", "A"},
                                                  {13L, 1010L, "Passiv", "P"}, {14L, 1020L, "Annen", "A"}, {30L, 1010L, "Tretti", "A"}})
             addRow(OPPDRAG, [&] {
+                const auto& [n, customer, text, status] = row;
                 OPP.OPPDRAGNR = n;
                 OPP.OPPDRKND = customer;
                 OPP.OPPDRAGTXT = text;
                 OPP.OPPSTATUS = status;
             });
-        for (auto [n, text] : {std::pair{5, "Regnskap"}, {6, "Revisjon"}})
+        for (auto row : {std::pair{5, "Regnskap"}, {6, "Revisjon"}})
             addRow(BRUDDTXT, [&] {
+                const auto& [n, text] = row;
                 BRU.BRNR = static_cast<uint8_t>(n);
                 BRU.BRUTEKST = text;
             });
         // number, text, type, area, passive
-        for (auto [n, text, type, area, passive] :
+        for (auto row :
              {std::tuple{1L, "Rådgivning", "T", 5, 0}, {2L, "Bilag", "T", 6, 0}, {12L, "Kontroll", "T", 5, 0}, {25L, "Reise", "M", 99, 0},
               {31L, "Annet", "T", 6, 0}, {7L, "Gammel", "T", 5, 1}, {8L, "Kilometer", "M", 5, 0}})
             addRow(ARTKART, [&] {
+                const auto& [n, text, type, area, passive] = row;
                 ART.ARTSNR = n;
                 ART.ARTSBESKRIV = text;
                 ART.ARTSTYPE = type;

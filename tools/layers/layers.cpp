@@ -45,6 +45,7 @@ constexpr Entry kLayers[] = {
     {"*", 22},
     {"apps", 30},
     {"bench", 30},
+    {"fuzz", 30},  // the fuzz targets over the readers of outside files, and their replay
     {"cmake", 0},  // the tests' main
     {"tools", 0},
 };

@@ -52,16 +52,18 @@ protected:
         GLO.Bekunde = "Kunde";
         GLO.Beoppdrag = "Oppdrag";
         TIME.BEKUNDE = "Kunde";
-        for (auto [n, name] : {std::pair{100L, "Åpen Kunde AS"}, {500L, kClosedCustomer}})
+        for (auto row : {std::pair{100L, "Åpen Kunde AS"}, {500L, kClosedCustomer}})
             addRow(KUNKART, [&] {
+                const auto& [n, name] = row;
                 KUN.KUNDENUMMER = n;
                 KUN.KUNDENAVN = name;
                 KUN.KUNDESORT = name;
                 KUN.KUNKATEGORI = "A";
                 KUN.KUNANSVAR = 13;
             });
-        for (auto [n, text] : {std::pair{1001L, "Åpent oppdrag"}, {5001L, kClosedAssignment}})
+        for (auto row : {std::pair{1001L, "Åpent oppdrag"}, {5001L, kClosedAssignment}})
             addRow(OPPDRAG, [&] {
+                const auto& [n, text] = row;
                 OPP.OPPDRAGNR = n;
                 OPP.OPPDRKND = 100;
                 OPP.OPPDRAGTXT = text;

@@ -372,8 +372,9 @@ TEST(AssignmentForm, TheAccessListIsAskedBeforeEveryRequest) {
     office.assignment({.number = 52, .customer = 1010, .responsible = 20});  // no list
     office.assignment({.number = 53, .customer = 1010, .responsible = 12});  // listed: 30; 12 is responsible
     long id = 1;
-    for (const auto& [assignment, person] : {std::pair{50L, 30L}, {51L, 30L}, {51L, 12L}, {53L, 30L}})
+    for (const auto& row : {std::pair{50L, 30L}, {51L, 30L}, {51L, 12L}, {53L, 30L}})
         office.add(OpdUser, [&] {
+            const auto& [assignment, person] = row;
             OPD.ID = id++;
             OPD.OPPDRAG = assignment;
             OPD.PERSON = person;

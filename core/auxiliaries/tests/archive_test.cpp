@@ -29,8 +29,8 @@ protected:
 
     // Types 2 Boks, 1 Perm and 3 Arkivskap; locations A1, a1 and B1; objects of assignment 700.
     Archive() {
-        for (auto [type, name] : {std::pair{2L, "Boks"}, std::pair{1L, "Perm"}, std::pair{3L, "Arkivskap"}})
-            addRow(Arktype, [&] { AOY.TYPE = type, AOY.NAVN = name; });
+        for (auto row : {std::pair{2L, "Boks"}, std::pair{1L, "Perm"}, std::pair{3L, "Arkivskap"}})
+            addRow(Arktype, [&] { const auto& [type, name] = row; AOY.TYPE = type, AOY.NAVN = name; });
         for (const char* code : {"A1", "a1", "B1"}) addRow(ArkLok, [&] { AOL.LOKASJON = code, AOL.BESKRIVELSE = code; });
         struct Obj {
             long id;

@@ -32,8 +32,9 @@ protected:
         GLO.Beoppdrag = "&Oppdrag";
         GLOP.F.BRUKPART = "1";
         GLOP.F.BRUKMOTPART = "1";
-        for (auto [nr, customer] : {std::pair{699L, 1L}, std::pair{kSource, 1L}, std::pair{kTarget, 2L}, std::pair{702L, 1L}})
+        for (auto row : {std::pair{699L, 1L}, std::pair{kSource, 1L}, std::pair{kTarget, 2L}, std::pair{702L, 1L}})
             addRow(OPPDRAG, [&] {
+                const auto& [nr, customer] = row;
                 OPP.OPPDRAGNR = nr;
                 OPP.OPPDRKND = customer;
                 OPP.OPPANSVAR = 20;
@@ -60,9 +61,10 @@ protected:
                 BUV.ID = v.id, BUV.NR = v.nr, BUV.TEKST = v.text, BUV.AKTIV = v.active, BUV.USEOPP = v.perAssignment, BUV.TYPE = v.type;
                 BUV.USEANS = "1", BUV.AAR = 2026;
             });
-        for (auto [id, version, nr, year] : {std::tuple{1L, 1L, kSource, 2026}, std::tuple{2L, 1L, 699L, 2026}, std::tuple{3L, 1L, kSource, 2027},
+        for (auto row : {std::tuple{1L, 1L, kSource, 2026}, std::tuple{2L, 1L, 699L, 2026}, std::tuple{3L, 1L, kSource, 2027},
                                               std::tuple{4L, 2L, kSource, 2026}})
             addRow(BudLin, [&] {
+                const auto& [id, version, nr, year] = row;
                 BUL.ID = id, BUL.BUV_ID = version, BUL.OPP_ID = nr, BUL.AAR = static_cast<int16_t>(year), BUL.KUN_ID = 1, BUL.ANS_ID = 12;
                 BUL.ANTALL = rv::Dec(id), BUL.DATO = 80000, BUL.REGAV = 12;
             });

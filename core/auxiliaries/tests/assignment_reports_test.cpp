@@ -111,8 +111,8 @@ protected:
     // customers but none the main one.
     void SetUp() override {
         AssignmentReports::SetUp();
-        for (auto [nr, name] : {std::pair{1L, "Fjellbakken AS"}, std::pair{2L, "Hovedpart AS"}, std::pair{3L, "Annen AS"}})
-            addRow(KUNKART, [&] { KUN.KUNDENUMMER = nr, KUN.KUNDENAVN = name; });
+        for (auto row : {std::pair{1L, "Fjellbakken AS"}, std::pair{2L, "Hovedpart AS"}, std::pair{3L, "Annen AS"}})
+            addRow(KUNKART, [&] { const auto& [nr, name] = row; KUN.KUNDENUMMER = nr, KUN.KUNDENAVN = name; });
         addRow(OPDHGRP, [] { HGR.HGRPNR = 1, HGR.HGRPTEKST = "Revisjon"; });
         addRow(OPDUGRP, [] { UGR.HGRPNR = 1, UGR.UGRPNR = 2, UGR.UGRPTEKST = "Aksjeselskap"; });
         struct A {
@@ -375,8 +375,8 @@ protected:
         AssignmentReports::SetUp();
         GLO.Bekunde = "&Kunde";
         GLO.Bearkiv = "Arkiv";
-        for (auto [nr, name] : {std::pair{1L, "Fjellbakken AS"}, std::pair{2L, "Hovedpart AS"}, std::pair{3L, "Annen part AS"}})
-            addRow(KUNKART, [&] { KUN.KUNDENUMMER = nr, KUN.KUNDENAVN = name, KUN.KUNDESORT = name; });
+        for (auto row : {std::pair{1L, "Fjellbakken AS"}, std::pair{2L, "Hovedpart AS"}, std::pair{3L, "Annen part AS"}})
+            addRow(KUNKART, [&] { const auto& [nr, name] = row; KUN.KUNDENUMMER = nr, KUN.KUNDENAVN = name, KUN.KUNDESORT = name; });
         for (long nr : {800L, 801L})
             addRow(OPPDRAG, [&] {
                 OPP.OPPDRAGNR = nr, OPP.OPPDRKND = 1, OPP.OPPDRAGTXT = "Årsoppgjør", OPP.OPPSTATUS = "A", OPP.OPPANSVAR = 20, OPP.OPPSAKBEH = 12;
@@ -390,8 +390,8 @@ protected:
         addRow(Objkobl, [] { OBK.ID = 1, OBK.OPP_NR = 800, OBK.OBJ_ID = 60, OBK.ROL_ID = 4; });
         addRow(Arktype, [] { AOY.TYPE = 1, AOY.NAVN = "Perm"; });
         addRow(Arkobj, [] { AOB.ID = 7, AOB.OPPDRAGNR = 800, AOB.NAVN = "Bilagsperm", AOB.TYPE = 1, AOB.LOKASJON = "A1"; });
-        for (auto [teller, day, text] : {std::tuple{10L, 1, "Eldre brev"}, std::tuple{11L, 20, "Nytt brev"}})
-            addRow(DOKFIL, [&] { DOK.TELLER = teller, DOK.OPPDRAG = 800, DOK.DATO = rv::makeDate(day, 2, 2024), DOK.BESKRIVELSE = text; });
+        for (auto row : {std::tuple{10L, 1, "Eldre brev"}, std::tuple{11L, 20, "Nytt brev"}})
+            addRow(DOKFIL, [&] { const auto& [teller, day, text] = row; DOK.TELLER = teller, DOK.OPPDRAG = 800, DOK.DATO = rv::makeDate(day, 2, 2024), DOK.BESKRIVELSE = text; });
     }
     void TearDown() override {
         GLO.Bekunde.clear();

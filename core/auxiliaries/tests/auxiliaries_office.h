@@ -43,8 +43,9 @@ public:
         GLO.Bekunde = "&Kunde";
         GLO.LogAns = 20;
         rvframe::TILGFASTE = 1;
-        for (auto [number, name] : {std::pair{20L, "Ola Hansen"}, std::pair{12L, "Kari Nordmann"}})
+        for (auto row : {std::pair{20L, "Ola Hansen"}, std::pair{12L, "Kari Nordmann"}})
             addRow(ANSKART, [&] {
+                const auto& [number, name] = row;
                 ANS.ANSATTNR = number;
                 ANS.ANSATTNAVN = name;
                 ANS.ANSAKTIV = "A";

@@ -20,8 +20,8 @@ protected:
         GLO.Bekunde = "&Klient";
         for (const char* c : {"AKSJESELSKAP", "LANDBRUK", "NØKKELKUNDE"}) addRow(Kaku, [&] { KAK.KATEGORI = c; });
         long id = 0;
-        for (auto [customer, category] : {std::pair{500L, "LANDBRUK"}, std::pair{501L, "LANDBRUK"}, std::pair{501L, "AKSJESELSKAP"}})
-            addRow(Kakuxref, [&] { KKX.ID = ++id, KKX.KUNDE = customer, KKX.KATEGORI = category; });
+        for (auto row : {std::pair{500L, "LANDBRUK"}, std::pair{501L, "LANDBRUK"}, std::pair{501L, "AKSJESELSKAP"}})
+            addRow(Kakuxref, [&] { const auto& [customer, category] = row; KKX.ID = ++id, KKX.KUNDE = customer, KKX.KATEGORI = category; });
     }
     V categories() { return records<std::string>(Kaku, Kaku_Fields::Key_Kategori, [] { return KAK.KATEGORI.clip(); }); }
     V links() {

@@ -92,8 +92,8 @@ TEST_F(CodeTables, SelectModeOpensAtTheCallersRecordAndAnEmptyListChoosesNothing
         r.settle();
         EXPECT_EQ(response, 2);
 
-        for (auto [code, name] : {std::pair{"C", "Alfa"}, std::pair{"A", "Beta"}, std::pair{"B", "Gamma"}})
-            addRow(t.table, [&] { t.set(code, name); });
+        for (auto row : {std::pair{"C", "Alfa"}, std::pair{"A", "Beta"}, std::pair{"B", "Gamma"}})
+            addRow(t.table, [&] { const auto& [code, name] = row; t.set(code, name); });
         r.start([&] {
             rvint::TableUse use{t.table};
             t.table.table().clearRecord();
@@ -119,8 +119,8 @@ TEST_F(CodeTables, SelectModeOpensAtTheCallersRecordAndAnEmptyListChoosesNothing
 class DistrictInUse : public CodeTables {
 protected:
     DistrictInUse() {
-        for (auto [nr, name] : {std::pair{"N", "Nord"}, std::pair{"S", "Sør"}})
-            addRow(Distrikt, [&] { DIS.NR = nr, DIS.NAVN = name; });
+        for (auto row : {std::pair{"N", "Nord"}, std::pair{"S", "Sør"}})
+            addRow(Distrikt, [&] { const auto& [nr, name] = row; DIS.NR = nr, DIS.NAVN = name; });
         for (long c : {500L, 501L}) addRow(KUNKART, [&] { KUN.KUNDENUMMER = c, KUN.DIS_NR = "S"; });
         for (long a : {700L, 701L}) addRow(OPPDRAG, [&] { OPP.OPPDRAGNR = a, OPP.OPPDRKND = 500, OPP.DIS_NR = "S"; });
     }

@@ -73,8 +73,9 @@ protected:
     }
 };
 
-// New and existing customers, two lines of one number, a short line, and every kind of rejected
-// line; the closing message counts them and names the rejected lines.
+// New and existing customers, two lines of one number, short lines (the fields past a line's end
+// blank), and every kind of rejected line; the closing message counts them and names the rejected
+// lines.
 TEST_F(CustomerImport, LinesAreAddedChangedOrRejectedAndCounted) {
     const std::string path = write({
         Line{"200", "Ny kunde", "nykunde", "Vei 2", "0150", "OSLO", "", ""}.text(),             // 1 added, the user's
@@ -88,12 +89,13 @@ TEST_F(CustomerImport, LinesAreAddedChangedOrRejectedAndCounted) {
         Line{"400", "Ansvarlig 2", "", "", "", "", "", "40000"}.text(),                        // 9 too large for a SHORT
         Line{"500", "Lukket AS", "", "", "", "", "", ""}.text(),                               // 10 closed to the user
         Line{"0", "Null", "", "", "", "", "", ""}.text(),                                      // 11 never customer 0
+        Line{"302", "", "", "", "", "", "", "", 14}.text(),                                    // 12 ends with its number: added blank
     });
-    EXPECT_EQ(import(path), (std::vector<Told>{{"MELDING", " Importen er ferdig.|Lagt til: 2|Endret: 3|Avvist: 6|Avviste linjer: 6, 7, 8, 9, 10, 11"}}));
+    EXPECT_EQ(import(path), (std::vector<Told>{{"MELDING", " Importen er ferdig.|Lagt til: 3|Endret: 3|Avvist: 6|Avviste linjer: 6, 7, 8, 9, 10, 11"}}));
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
     EXPECT_EQ(customers(), (V{"100 Kortere   | A Vanlig 14 0 77 | 20 20", "200 Ny kunde 2 NY2 Vei 3 | A Vanlig 14 0 0 | 12 12",
-                              "301 Kort KORT  | A Vanlig 14 0 0 | 20 20", "500 Lukket   |   0 0 0 | 12 0"}));
+                              "301 Kort KORT  | A Vanlig 14 0 0 | 20 20", "302    | A Vanlig 14 0 0 | 20 20", "500 Lukket   |   0 0 0 | 12 0"}));
 }
 
 // 1000 lines a tick, committed as they go: the first tick has stored 1000 of 1500 and shows two

@@ -120,9 +120,10 @@ class BudgetFetch : public AuxiliariesTest {
 protected:
     // Tasks of assignment 5 (and one of 6) with quantities and amounts of both employees.
     BudgetFetch() {
-        for (auto [id, nr, q1, a1, q2, a2] : {std::tuple{1L, 5L, "1.25", "100.50", "2.50", "10.00"}, std::tuple{2L, 5L, "2.00", "200.00", "3.00", "20.00"},
+        for (auto row : {std::tuple{1L, 5L, "1.25", "100.50", "2.50", "10.00"}, std::tuple{2L, 5L, "2.00", "200.00", "3.00", "20.00"},
                                               std::tuple{3L, 6L, "50.00", "50.00", "50.00", "50.00"}})
             addRow(Task, [&] {
+                const auto& [id, nr, q1, a1, q2, a2] = row;
                 TAS.ID = id, TAS.OPPDRAGNR = nr, TAS.STATUS = id == 2 ? 3 : 0;
                 TAS.BMENGDE1 = *rv::Dec::parse(q1), TAS.BBELOP1 = *rv::Dec::parse(a1), TAS.BMENGDE2 = *rv::Dec::parse(q2), TAS.BBELOP2 = *rv::Dec::parse(a2);
             });

@@ -51,9 +51,10 @@ protected:
 
     QuickAssignmentForm() {
         GLO.Beoppdrag = "&Sak";
-        for (auto [number, name, sort, district] :
+        for (auto row :
              {std::tuple{1010L, "Fjord AS", "FJORDKYSTEN", "D1"}, std::tuple{1020L, "Havbris", "HAVBRIS", ""}})
             addRow(KUNKART, [&] {
+                const auto& [number, name, sort, district] = row;
                 KUN.KUNDENUMMER = number;
                 KUN.KUNDENAVN = name;
                 KUN.KUNDESORT = sort;
@@ -69,13 +70,15 @@ protected:
             DIS.NR = "D1";
             DIS.NAVN = "Nord";
         });
-        for (auto [main, sub, text] : {std::tuple{1, 0, "Revisjon"}, std::tuple{2, 0, "Rådgivning"}})
+        for (auto row : {std::tuple{1, 0, "Revisjon"}, std::tuple{2, 0, "Rådgivning"}})
             addRow(OPDHGRP, [&] {
+                const auto& [main, sub, text] = row;
                 HGR.HGRPNR = main;
                 HGR.HGRPTEKST = text;
             });
-        for (auto [main, sub, text] : {std::tuple{1, 11, "Årsoppgjør"}, std::tuple{2, 21, "Skatt"}, std::tuple{2, 22, "Selskap"}})
+        for (auto row : {std::tuple{1, 11, "Årsoppgjør"}, std::tuple{2, 21, "Skatt"}, std::tuple{2, 22, "Selskap"}})
             addRow(OPDUGRP, [&] {
+                const auto& [main, sub, text] = row;
                 UGR.HGRPNR = main;
                 UGR.UGRPNR = sub;
                 UGR.UGRPTEKST = text;

@@ -95,9 +95,10 @@ TEST_F(QuickCustomerForm, ATypedNumberIsChecked) {
 // name, and show the customer's; a type shows the first row yet is stored only once picked; the
 // [KUN] switches hide what the office does not use.
 TEST_F(QuickCustomerForm, TheListsAndTheSwitches) {
-    for (auto [number, name, shortName, active, role] :
+    for (auto row :
          {std::tuple{31L, "Per Passiv", "AAA", "", ""}, std::tuple{32L, "Olga Oppdrag", "AAB", "A", "O"}})
         addRow(ANSKART, [&] {
+            const auto& [number, name, shortName, active, role] = row;
             ANS.ANSATTNR = number;
             ANS.ANSATTNAVN = name;
             ANS.ANSKORTNVN = shortName;
@@ -111,8 +112,9 @@ TEST_F(QuickCustomerForm, TheListsAndTheSwitches) {
         ANS.ANSAKTIV = "A";
         ANS.ANSVROLLE = "K";
     });
-    for (auto [number, text] : {std::pair{4, "Aksjeselskap"}, std::pair{2, "Enkeltpersonforetak"}})
+    for (auto row : {std::pair{4, "Aksjeselskap"}, std::pair{2, "Enkeltpersonforetak"}})
         addRow(KUNTYP, [&] {
+            const auto& [number, text] = row;
             KTYP.TYPENR = static_cast<int16_t>(number);
             KTYP.TYPEBESKRIVELSE = text;
         });

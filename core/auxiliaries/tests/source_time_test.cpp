@@ -50,16 +50,18 @@ protected:
                 KUN.KUNDENUMMER = customer;
                 KUN.KUNDENAVN = customer == 1010 ? "Fjord AS" : "Diverse";
             });
-        for (auto [nr, own] : {std::pair{700L, 0L}, std::pair{701L, 310L}, std::pair{702L, 0L}})
+        for (auto row : {std::pair{700L, 0L}, std::pair{701L, 310L}, std::pair{702L, 0L}})
             addRow(OPPDRAG, [&] {
+                const auto& [nr, own] = row;
                 OPP.OPPDRAGNR = nr;
                 OPP.OPPDRKND = 1010;
                 OPP.OPPDRAGTXT = "Årsoppgjør";
                 OPP.OPPARTNR = own;
                 OPP.OPPANSVAR = 20;
             });
-        for (auto [nr, art] : {std::pair{701L, 311L}, std::pair{702L, 311L}})
+        for (auto row : {std::pair{701L, 311L}, std::pair{702L, 311L}})
             addRow(OPPART, [&] {
+                const auto& [nr, art] = row;
                 OAR.ID = nr;
                 OAR.OPPDRAG = nr;
                 OAR.ART = art;

@@ -348,8 +348,9 @@ TEST_F(EmployeeCardTabs, TheDocumentListAndItsDeleteRule) {
 // "&Ny" in the CV list primes the employee and the form is called with "AN"; the new entry is
 // then the selected row; a type digit typed on the list goes to the first entry of that type.
 TEST_F(EmployeeCardTabs, ACvEntryAddedAndLocated) {
-    for (auto [id, name] : {std::pair{1, "Utdanning"}, std::pair{2, "Arbeid"}, std::pair{3, "Kurs"}})
+    for (auto row : {std::pair{1, "Utdanning"}, std::pair{2, "Arbeid"}, std::pair{3, "Kurs"}})
         rvframe::testing::addRow(CVType, [&] {
+            const auto& [id, name] = row;
             CVT.ID = id;
             CVT.NAVN = name;
         });

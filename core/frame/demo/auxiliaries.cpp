@@ -88,8 +88,9 @@ void addAuxiliaryRows() {
             VAR.BENEVN = l.unit;
             VAR.OVERSTYR = static_cast<uint8_t>(l.overrides);
         });
-    for (auto [nr, name] : {std::pair{"01", "Oslo og Akershus"}, std::pair{"02", "Vestlandet"}, std::pair{"03", "Nord-Norge"}})
+    for (auto row : {std::pair{"01", "Oslo og Akershus"}, std::pair{"02", "Vestlandet"}, std::pair{"03", "Nord-Norge"}})
         addRecord(Distrikt, [&] {
+            const auto& [nr, name] = row;
             DIS.NR = nr;
             DIS.NAVN = name;
         });
@@ -110,21 +111,24 @@ void addAuxiliaryRows() {
     for (const char* category : {"AKSJESELSKAP", "LANDBRUK", "NØKKELKUNDE", "REVISJONSPLIKTIG"})
         addRecord(Kaku, [&] { KAK.KATEGORI = category; });
     long link = 1;
-    for (auto [customer, category] : {std::pair{1010L, "LANDBRUK"}, std::pair{1020L, "AKSJESELSKAP"},
+    for (auto row : {std::pair{1010L, "LANDBRUK"}, std::pair{1020L, "AKSJESELSKAP"},
                                       std::pair{1020L, "REVISJONSPLIKTIG"}, std::pair{1020L, "NØKKELKUNDE"}})
         addRecord(Kakuxref, [&] {
+            const auto& [customer, category] = row;
             KKX.ID = link++;
             KKX.KUNDE = customer;
             KKX.KATEGORI = category;
         });
-    for (auto [type, name] : {std::pair{1L, "Perm"}, std::pair{2L, "Arkivboks"}, std::pair{3L, "Digitalt medium"}})
+    for (auto row : {std::pair{1L, "Perm"}, std::pair{2L, "Arkivboks"}, std::pair{3L, "Digitalt medium"}})
         addRecord(Arktype, [&] {
+            const auto& [type, name] = row;
             AOY.TYPE = type;
             AOY.NAVN = name;
         });
-    for (auto [code, text] : {std::pair{"A1", "Arkivrom, reol 1"}, std::pair{"A2", "Arkivrom, reol 2"},
+    for (auto row : {std::pair{"A1", "Arkivrom, reol 1"}, std::pair{"A2", "Arkivrom, reol 2"},
                               std::pair{"K1", "Kjeller, skap 1"}})
         addRecord(ArkLok, [&] {
+            const auto& [code, text] = row;
             AOL.LOKASJON = code;
             AOL.BESKRIVELSE = text;
         });
@@ -147,9 +151,10 @@ void addAuxiliaryRows() {
             AOB.UTLAAN = o.lent;
         });
     // Account type 1 carries the invoiced amount as its claim.
-    for (auto [nr, sort, name] : {std::tuple{1L, 1L, "Fakturert honorar"}, std::tuple{2L, 20L, "Klientmidler"},
+    for (auto row : {std::tuple{1L, 1L, "Fakturert honorar"}, std::tuple{2L, 20L, "Klientmidler"},
                                   std::tuple{3L, 30L, "Gebyrer og avgifter"}})
         addRecord(OK_Konto, [&] {
+            const auto& [nr, sort, name] = row;
             OKK.NR = nr;
             OKK.SORT = sort;
             OKK.NAVN = name;

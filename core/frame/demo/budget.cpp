@@ -69,9 +69,10 @@ void addBudgetRows() {
     });
     const int month = rv::monthOf(rv::today());
     long transaction = 90001;
-    for (const auto& [employee, assignment, customer] : {std::tuple{12L, 1001L, 1010L}, std::tuple{20L, 1003L, 1020L}})
+    for (const auto& entry : {std::tuple{12L, 1001L, 1010L}, std::tuple{20L, 1003L, 1020L}})
         for (int period = 1; period <= 12; ++period) {
             addRecord(BudLin, [&] {
+                const auto& [employee, assignment, customer] = entry;
                 BUL.ID = line++;
                 BUL.BUV_ID = 1003;
                 BUL.AAR = year;
@@ -85,8 +86,10 @@ void addBudgetRows() {
                 BUL.REGDATO = rv::today();
             });
             if (period > month) continue;
-            for (const auto& [kind, hours] : {std::pair{"V", "17.5"}, std::pair{"M", "2"}, std::pair{"S", "7.5"}})
+            for (const auto& row : {std::pair{"V", "17.5"}, std::pair{"M", "2"}, std::pair{"S", "7.5"}})
                 addRecord(TRAKART, [&] {
+                    const auto& [employee, assignment, customer] = entry;
+                    const auto& [kind, hours] = row;
                     TRA.ID = transaction++;
                     TRA.TRAAAR = year;
                     TRA.TRAPERIODE = period;

@@ -30,14 +30,16 @@ void link(const rv::storage::TableRef& t, int key, Link setLink) {
 void addObjectCategoryRows() {
     const std::pair<const char*, const char*> categories[] = {
         {"KLIENT", "Klient"}, {"LEV", "Leverandør"}, {"SAMARB", "Samarbeidspartner"}, {"EIEND", "Eiendom"}};
-    for (const auto& [code, name] : categories)
+    for (const auto& row : categories)
         addRecord(Objkat, [&] {
+            const auto& [code, name] = row;
             OBA.SORT = code;
             OBA.NAVN = name;
         });
     const std::tuple<long, long, const char*> links[] = {{3001, 2001, "KLIENT"}, {3002, 2003, "EIEND"}, {3003, 2003, "SAMARB"}};
-    for (const auto& [id, object, code] : links)
+    for (const auto& row : links)
         addRecord(Obakobl, [&] {
+            const auto& [id, object, code] = row;
             OBB.ID = id;
             OBB.OBJ_ID = object;
             OBB.OBA_SORT = code;
@@ -73,8 +75,9 @@ void addObjectDraftRows() {
 // The roles of object links, and the manager of Havbris Eiendom linked to it as its manager.
 void addRoleRows() {
     const std::pair<long, const char*> roles[] = {{1, "Daglig leder"}, {2, "Styreleder"}, {3, "Revisor"}};
-    for (const auto& [id, name] : roles)
+    for (const auto& row : roles)
         addRecord(Rolle, [&] {
+            const auto& [id, name] = row;
             ROL.ID = id;
             ROL.NAVN = name;
         });
@@ -97,8 +100,9 @@ void addObjectListRows() {
         UTH.NAVN = "Nyhetsbrev";
     });
     const std::tuple<long, long, long> lines[] = {{1, 1010, 2001}, {2, 0, 2002}};
-    for (const auto& [id, customer, object] : lines)
+    for (const auto& row : lines)
         addRecord(UTVLINJE, [&] {
+            const auto& [id, customer, object] = row;
             UTL.UTL_ID = id;
             UTL.UTH_ID = 1;
             UTL.KUNDENUMMER = customer;
@@ -107,8 +111,9 @@ void addObjectListRows() {
     const int32_t today = rv::today();
     const std::tuple<long, long, long, int32_t> members[] = {
         {7001, 2002, 50010, today - 400}, {7002, 2004, 50010, today - 700}, {7003, 2004, 50020, today - 30}};
-    for (const auto& [id, object, field, date] : members)
+    for (const auto& row : members)
         addRecord(ObjfldN, [&] {
+            const auto& [id, object, field, date] = row;
             OBN.ID = id;
             OBN.OBJID = object;
             OBN.FID = field;

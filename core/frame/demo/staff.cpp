@@ -15,8 +15,9 @@ using namespace rvdb;
 // organiser, and keywords of the keyword register on the course and on her participation.
 void addStaffRows() {
     const std::pair<int, const char*> types[] = {{10, "Utdanning"}, {20, "Arbeidserfaring"}, {30, "Sertifisering"}, {40, "Kurs"}};
-    for (const auto& [id, name] : types)
+    for (const auto& row : types)
         addRecord(CVType, [&] {
+            const auto& [id, name] = row;
             CVT.ID = id;
             CVT.NAVN = name;
         });

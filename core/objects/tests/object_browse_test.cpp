@@ -48,8 +48,9 @@ public:
     }
     void memberDates(long object, int32_t from, int32_t to) {
         static long id = 100;
-        for (auto [field, value] : {std::pair{50010L, from}, std::pair{50020L, to}})
-            if (value != 0) addRow(ObjfldN, [&] {
+        for (auto row : {std::pair{50010L, from}, std::pair{50020L, to}})
+            if (row.second != 0) addRow(ObjfldN, [&] {
+                    const auto& [field, value] = row;
                     OBN.ID = ++id;
                     OBN.OBJID = object;
                     OBN.FID = field;

@@ -329,8 +329,8 @@ TEST_F(ObjectForm, TheOccurrencesListEveryRoleTheUserMaySee) {
     addRow(KUNKART, [] { KUN.KUNDENUMMER = 100; KUN.KUNDENAVN = "Hovedkunde AS"; KUN.KUNANSVAR = 20; KUN.OBJ_ID = 40; });
     addRow(KUNKART, [] { KUN.KUNDENUMMER = 200; KUN.KUNDENAVN = "Annen Kunde AS"; KUN.KUNANSVAR = 20; });
     const std::tuple<long, const char*, long, long> assignments[] = {{1, "Tvist", 200, 20}, {2, "Skifte", 200, 20}, {3, "Lukket", 200, 9}, {4, "", 200, 20}};
-    for (const auto& [nr, text, customer, responsible] : assignments)
-        addRow(OPPDRAG, [&] { OPP.OPPDRAGNR = nr; OPP.OPPDRAGTXT = text; OPP.OPPDRKND = customer; OPP.OPPANSVAR = responsible; });
+    for (const auto& row : assignments)
+        addRow(OPPDRAG, [&] { const auto& [nr, text, customer, responsible] = row; OPP.OPPDRAGNR = nr; OPP.OPPDRAGTXT = text; OPP.OPPDRKND = customer; OPP.OPPANSVAR = responsible; });
     addRow(OpdUser, [] { OPD.ID = 1; OPD.OPPDRAG = 3; OPD.PERSON = 9; });  // closed to employee 20
     addRow(MOTPART, [] { MOT.NUMMER = 1; MOT.OPPDRAG = 1; MOT.KUNDE = 200; MOT.OBJ_ID_MO = 40; });
     addRow(MOTPART, [] { MOT.NUMMER = 2; MOT.OPPDRAG = 2; MOT.KUNDE = 999; MOT.OBJ_ID_MO = 40; });  // no such customer
@@ -368,8 +368,8 @@ TEST_F(ObjectForm, APrivateJournalEntryIsItsWritersAlone) {
     add({.id = 50, .name = "Journalført AS", .sort = "JOURNAL"});
     const std::tuple<long, const char*, long, const char*> entries[] = {
         {1, "Åpen", 9, ""}, {2, "Min private", 20, "1"}, {3, "Andres private", 9, "1"}};
-    for (const auto& [id, subject, writer, privat] : entries)
-        addRow(Journal, [&] { JOU.ID = id; JOU.OBJ_ID = 50; JOU.DATO = rv::makeDate(1, 3, 2026) + static_cast<int32_t>(id); JOU.EMNE = subject; JOU.REGAV = writer; JOU.PRIVAT = privat; });
+    for (const auto& row : entries)
+        addRow(Journal, [&] { const auto& [id, subject, writer, privat] = row; JOU.ID = id; JOU.OBJ_ID = 50; JOU.DATO = rv::makeDate(1, 3, 2026) + static_cast<int32_t>(id); JOU.EMNE = subject; JOU.REGAV = writer; JOU.PRIVAT = privat; });
     open(2, 50);
     auto w = r.window("Endre navn");
     ASSERT_TRUE(w.ok()) << r.lastError();
@@ -420,8 +420,9 @@ TEST_F(ObjectForm, TheDirectionChoosesTheDocuments) {
     add({.id = 70, .name = "Dokument AS", .sort = "DOK"});
     const std::tuple<long, const char*, long, long, int> documents[] = {
         {1, "Til oss 1", 70, 0, 1}, {2, "Til oss 2", 70, 0, 5}, {3, "Fra dem", 0, 70, 3}, {4, "Andres", 71, 72, 4}};
-    for (const auto& [counter, text, receiver, sender, day] : documents)
+    for (const auto& row : documents)
         addRow(DOKFIL, [&] {
+            const auto& [counter, text, receiver, sender, day] = row;
             DOK.TELLER = counter;
             DOK.BESKRIVELSE = text;
             DOK.M_OBJ_ID = receiver;
@@ -609,8 +610,8 @@ TEST_F(ObjectForm, TheFetchReadsTheTransferProgramsHandBack) {
     rvtm.content = "Navn=Hentet Fra Registeret AS\nSort=HENTETFRAREGISTER\nLAN_Kode=SWE\nOrgNr=123456789\nNr=12x\nFDato=" +
                    std::to_string(rv::makeDate(2, 1, 1970)) + "\nAvd=Vest\nMFDato=\n";
     // The fetched country replaces the office's default one, in the list too.
-    for (const auto& [code, name] : {std::pair{"NOR", "Norge"}, {"SWE", "Sverige"}})
-        addRow(LAND, [&] { LAN.LANDKODE = code; LAN.LANDBESKR = name; });
+    for (const auto& row : {std::pair{"NOR", "Norge"}, {"SWE", "Sverige"}})
+        addRow(LAND, [&] { const auto& [code, name] = row; LAN.LANDKODE = code; LAN.LANDBESKR = name; });
     rv::putIni("Default", "OBJ_Landkode", "NOR", o.path("RVSYSTEM.INI"));
     rv::setLauncher(&rvtm);
     auto fetchOnce = [&](bool expectRead, bool link = false) {
@@ -791,8 +792,8 @@ TEST_F(ObjectForm, ShowingADocumentOpensItsFileAndLogsOnlyAnOpening) {
 // that exists fills the place and moves on to the attention line; an unknown one opens the postal
 // places: cancelled, the code and the focus stay; a pick is taken, its place with it.
 TEST_F(ObjectForm, TheCountryAndThePostalPlace) {
-    for (const auto& [code, name] : {std::pair{"NOR", "Norge"}, {"SWE", "Sverige"}, {"DAN", "Danmark"}})
-        addRow(LAND, [&] { LAN.LANDKODE = code; LAN.LANDBESKR = name; });
+    for (const auto& row : {std::pair{"NOR", "Norge"}, {"SWE", "Sverige"}, {"DAN", "Danmark"}})
+        addRow(LAND, [&] { const auto& [code, name] = row; LAN.LANDKODE = code; LAN.LANDBESKR = name; });
     addRow(POSTSTED, [] { POS.NUMMER = "0155"; POS.STED = "OSLO"; });
     addRow(POSTSTED, [] { POS.NUMMER = "5003"; POS.STED = "BERGEN"; });
     int pick = 0;  // 0 cancels the postal places

@@ -36,14 +36,16 @@ void add(const TableRef& t, const std::function<void()>& fill) {
 // list 30 only. Employee 20 is responsible for every owner numbered 9.
 void storeLists() {
     int id = 0;
-    for (auto [owner, person] : {std::pair{7, 12}, {7, 30}, {9, 30}}) {
+    for (auto row : {std::pair{7, 12}, {7, 30}, {9, 30}}) {
         ++id;
         add(KunUser, [&] {
+            const auto& [owner, person] = row;
             KUD.ID = id;
             KUD.KUNDE = owner;
             KUD.PERSON = person;
         });
         add(OpdUser, [&] {
+            const auto& [owner, person] = row;
             OPD.ID = id;
             OPD.OPPDRAG = owner;
             OPD.PERSON = person;

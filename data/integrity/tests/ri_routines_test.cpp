@@ -227,13 +227,15 @@ TEST(DeleteRoutines, RestrictAndCascadeInOneTransaction) {
          [] {
              storeEmployee5();
              add(ANSKART, [] { ANS.ANSATTNR = 6; });
-             for (auto [head, employee] : {std::pair{1, 5}, {2, 5}, {3, 6}})
-                 add(UTVHODE, [head, employee] {
+             for (auto row : {std::pair{1, 5}, {2, 5}, {3, 6}})
+                 add(UTVHODE, [row] {
+                     const auto& [head, employee] = row;
                      UTH.UTH_ID = head;
                      UTH.ANSATTNR = employee;
                  });
-             for (auto [line, head] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}})
-                 add(UTVLINJE, [line, head] {
+             for (auto row : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}})
+                 add(UTVLINJE, [row] {
+                     const auto& [line, head] = row;
                      UTL.UTL_ID = line;
                      UTL.UTH_ID = head;
                      UTL.KUNDENUMMER = line;
@@ -902,8 +904,9 @@ TEST(UpdateRoutines, ACascadeWalkLeavesTheThreadsRecordOfTheRelatedTableAndItsSn
     DataFolder data;
     add(OPPDRAG, [] { OPP.OPPDRAGNR = 100; });
     add(OPPDRAG, [] { OPP.OPPDRAGNR = 200; });
-    for (auto [id, assignment] : {std::pair{1, 100}, {2, 100}, {3, 200}, {4, 100}})
+    for (auto row : {std::pair{1, 100}, {2, 100}, {3, 200}, {4, 100}})
         add(Task, [&] {
+            const auto& [id, assignment] = row;
             TAS.ID = id;
             TAS.OPPDRAGNR = assignment;
         });
@@ -941,14 +944,16 @@ TEST(UpdateRoutines, ACascadeWalkLeavesTheThreadsRecordOfTheRelatedTableAndItsSn
 TEST(AccessLists, AListFollowsItsOwnersNewNumberAndGoesWithIt) {
     auto access = [] {
         int id = 0;
-        for (auto [customer, person] : {std::pair{7, 5}, {7, 6}, {9, 5}})
+        for (auto row : {std::pair{7, 5}, {7, 6}, {9, 5}})
             add(KunUser, [&] {
+                const auto& [customer, person] = row;
                 KUD.ID = ++id;
                 KUD.KUNDE = customer;
                 KUD.PERSON = person;
             });
-        for (auto [assignment, person] : {std::pair{100, 5}, {100, 6}, {101, 6}})
+        for (auto row : {std::pair{100, 5}, {100, 6}, {101, 6}})
             add(OpdUser, [&] {
+                const auto& [assignment, person] = row;
                 OPD.ID = ++id;
                 OPD.OPPDRAG = assignment;
                 OPD.PERSON = person;

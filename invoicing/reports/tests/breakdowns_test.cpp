@@ -65,8 +65,9 @@ protected:
             ART.ARTSBESKRIV = "Reise";
             ART.ARTHBKTO = 8;
         });
-        for (auto [nr, name] : std::vector<std::pair<int, const char*>>{{7, "Konsulenttjenester"}, {8, "Utlegg"}})
+        for (auto row : std::vector<std::pair<int, const char*>>{{7, "Konsulenttjenester"}, {8, "Utlegg"}})
             addRow(VAREKART, [&] {
+                const auto& [nr, name] = row;
                 VAR.VARENR = rv::Dec(nr);
                 VAR.VARENAVN = name;
             });
@@ -84,8 +85,9 @@ protected:
             TTX.TRAID = 1;
             TTX.TEKST = "Gjennomgang av bilag";
         });
-        for (auto [id, invoice, name] : std::vector<std::tuple<int, int, const char*>>{{1, 201, "Fjellbakken AS"}, {2, 202, "Nordlys Regnskap"}})
+        for (auto row : std::vector<std::tuple<int, int, const char*>>{{1, 201, "Fjellbakken AS"}, {2, 202, "Nordlys Regnskap"}})
             addRow(HistFakt, [&] {
+                const auto& [id, invoice, name] = row;
                 HIS.ID = rv::Dec(id);
                 HIS.FAKTURANR = invoice;
                 HIS.KUNDENAVN = name;

@@ -65,9 +65,10 @@ protected:
         tx(5, 12, 4002, "V", day(2025, 6, 1), "4.00", "4000.00", 0);
         tx(6, 14, 4001, "V", day(2026, 4, 10), "5.00", "5000.00", 0);
         long id = 0;
-        for (auto [invoice, date] : std::vector<std::pair<int, int32_t>>{
+        for (auto row : std::vector<std::pair<int, int32_t>>{
                  {301, day(2026, 3, 10)}, {301, day(2026, 5, 20)}, {302, day(2025, 1, 10)}})
             addRow(HistFakt, [&] {
+                const auto& [invoice, date] = row;
                 HIS.ID = rv::Dec(++id);
                 HIS.FAKTURANR = invoice;
                 HIS.FAKTDATO = rv::Dec(static_cast<int64_t>(date));

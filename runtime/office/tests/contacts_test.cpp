@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace rv::office {
 namespace {
@@ -107,6 +108,23 @@ TEST(VCards, EachVersionReadsItsMembers) {
     EXPECT_EQ(v40[0].workUrl, "https://berg.example");
     EXPECT_EQ(v40[0].work.street, "Storgata 2");
     EXPECT_EQ(v40[0].work.postalCode, "0150");
+}
+
+// A card that the next one begins before its end (missing or misspelt) ends there: named by its own
+// place, or keeping its UID, never left without an id.
+TEST(VCards, ACardWithoutItsEndEndsWhereTheNextBegins) {
+    const struct {
+        const char* text;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {"BEGIN:VCARD\r\nN:En;Kort\r\nEND:zCARD\r\nBEGIN:VCARD\r\nN:To;Kort\r\nEND:VCARD\r\n", {"d.vcf#1", "d.vcf#2"}},
+        {"BEGIN:VCARD\nUID:en\nBEGIN:VCARD\nN:To\nBEGIN:VCARD\nN:Tre\n", {"en", "d.vcf#2", "d.vcf#3"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> ids;
+        for (const Contact& k : readVCards(c.text, "d.vcf")) ids.push_back(k.entryId);
+        EXPECT_EQ(ids, c.ids) << c.text;
+    }
 }
 
 TEST(ContactFolders, TheCardsOfTheFilesInNameOrder) {

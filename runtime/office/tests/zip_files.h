@@ -26,10 +26,13 @@ inline bool writeZip(const std::string& path, const std::vector<ZipEntry>& entri
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za) return false;
     for (const ZipEntry& e : entries) {
-        void* copy = std::malloc(e.data.size() + 1);
-        std::memcpy(copy, e.data.data(), e.data.size());
+        // The source frees its copy; an empty entry gets none, as libzip keeps no empty buffer to free.
+        void* copy = e.data.empty() ? nullptr : std::malloc(e.data.size());
+        if (copy) std::memcpy(copy, e.data.data(), e.data.size());
         zip_source_t* s = zip_source_buffer(za, copy, e.data.size(), 1);
+        if (!s) std::free(copy);
         const zip_int64_t i = s ? zip_file_add(za, e.name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+        if (i < 0 && s) zip_source_free(s);
         if (i < 0 || (e.stored && zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) != 0)) {
             zip_discard(za);
             return false;
