@@ -159,7 +159,9 @@ TEST(ExportUnitKill, AWholeRunKilledAtAnyStepIsSentOnceByTheNextRunOrStart) {
                 fill(12);
                 std::ofstream(kFile, std::ios::binary) << kOld;
                 EXPECT_TRUE(killedAt(point, 1, [&] { exportAll(replaceWhole); }));
-                if (byStart) EXPECT_EQ(finishPendingWrites(""), 0);
+                if (byStart) {
+                    EXPECT_EQ(finishPendingWrites(""), 0);
+                }
                 exportAll(replaceWhole);
                 expectEachLineOnceAndMarked(replaceWhole ? "" : kOld, 12);
             }

@@ -1173,7 +1173,7 @@ TEST_F(TableTest, LongNamesAreTablesOfTheirOwnOrRefused) {
     Table& t = threadTable(def);
     auto number = [&] { return *reinterpret_cast<int32_t*>(t.record()); };
     const std::string stem(62, 'R');
-    for (const std::string n : {stem + "A", stem + "B"}) {
+    for (const std::string& n : {stem + "A", stem + "B"}) {
         name = n;
         ASSERT_EQ(t.create(), 0) << errorText();
         ASSERT_EQ(t.open(), 0) << errorText();
