@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "runtime/base/disk.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tests/test_tables.h"
@@ -411,6 +412,10 @@ PowerCut cutPower(const std::function<void()>& work, CommitSync sync) {
         installVfs();
         static FileWatch watch;
         disk::setWatcher(&watch);
+        // Open on this thread as a program's frame keeps it: a procedure thread that ends is then
+        // not the last to close the database, whose close would checkpoint (and sync) the WAL.
+        (void)Database::forFolder(workingFolder(), false);
+        clearError();
         work();
         ::kill(::getpid(), SIGKILL);  // the power goes
     });

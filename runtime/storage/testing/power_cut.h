@@ -9,8 +9,8 @@
 // way, and so are the files they make, rename and remove, which the sync of their folder makes
 // durable. The child ends where a fault point kills it (rv::setFault(point,
 // rv::FaultAction::Kill): "storage.committed" is just after a commit returned) or, killed as well,
-// right after `work` returns, so that nothing a program does at its end (a checkpoint as the last
-// connection closes) happens. Then every noted step that no sync made durable is undone, the
+// right after `work` returns. As in a running program, the child holds the working folder's
+// database open throughout, so that no checkpoint (which syncs) comes of a thread's last close. Then every noted step that no sync made durable is undone, the
 // latest first: the files are as a power cut at that moment may leave them at worst, with what
 // was synced and nothing else. What was on disk when the child began counts as synced.
 //
