@@ -32,14 +32,7 @@ using rv::storage::CommitSync;
 // ---- the invoice run
 
 void draft(long number) {
-    addRow(HODEKART, [&] {
-        HOD.ORDRE = static_cast<int32_t>(number);
-        HOD.KUNDE = 1001;
-        HOD.KUNDENVN = "Ås Bygg AS";
-        HOD.KREFAKT = "Faktura";
-        HOD.DATO = Dec(rv::makeDate(1, 3, 2024));
-        HOD.FORFALL = Dec(rv::makeDate(15, 3, 2024));
-    });
+    draftHead(number, 1001, "Ås Bygg AS", rv::makeDate(1, 3, 2024), rv::makeDate(15, 3, 2024));
     addRow(LINJEKAR, [&] {
         LIN.LIN_ID = static_cast<int32_t>(number);
         LIN.ORDRE = static_cast<int32_t>(number);
@@ -64,12 +57,7 @@ void fourDrafts(Transfer&) {
     FAKT.FaktPersonNr = "12";
     FAKT.FaktPersonTxt = "12";
     addPerson(12, "Kari Revisor", "KARI");
-    rvint::TableUse use{Opplysn};
-    OPL.NR = "1";
-    ASSERT_EQ(Opplysn.get(OPL.Nr_Key), 0);
-    OPL.SISTEFAKTNR = 1000;
-    OPL.SISTEJOURNALNR = 40;
-    ASSERT_EQ(Opplysn.put(), 0);
+    lastNumbers(1000, 40);
     for (long d = 1; d <= 4; ++d) draft(d);
 }
 
