@@ -46,7 +46,8 @@ inline constexpr CommitSync kOfficeSync = CommitSync::Full;
 void setCommitSync(CommitSync sync);
 CommitSync commitSync();
 // A folder whose database nobody needs after a power cut (a PrivateFolder's, removed after its
-// run): opened with Normal whatever the office's, its commits are not synced for nothing.
+// run; the shots' demo office): opened with Normal whatever the office's, so that its commits are
+// not synced for nothing.
 void setScratchFolder(const std::string& folder, bool scratch);
 
 // What step() gives besides an error: a row, or the statement has run to its end.
