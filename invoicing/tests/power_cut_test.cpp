@@ -153,13 +153,14 @@ TEST(PowerCut, WhatTheOfficeWasToldIsKept) {
          afterSave, "1: 2.00 h \"Avstemming av bank\" 0.50; the next save 2", "no line; the next save 1"},
     };
     for (const Case& c : cases) {
-        for (const CommitSync sync : {rv::storage::kOfficeSync, CommitSync::Normal}) {
-            SCOPED_TRACE(std::string(c.what) + (sync == CommitSync::Normal ? ", NORMAL" : ", the office's sync"));
+        for (const bool asTheOffice : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (asTheOffice ? ", the office's sync" : ", NORMAL"));
             FreshOffice office;
             c.setup(office);
+            const CommitSync sync = asTheOffice ? rv::storage::kOfficeSync : CommitSync::Normal;
             const rv::storage::testing::PowerCut cut = rv::storage::testing::cutPower([&] { c.work(office); }, sync);
             EXPECT_TRUE(cut.killed);
-            EXPECT_EQ(c.after(office), sync == CommitSync::Normal ? c.lost : c.kept) << cut.undone << " steps undone";
+            EXPECT_EQ(c.after(office), asTheOffice ? c.kept : c.lost) << cut.undone << " steps undone";
         }
     }
 }
