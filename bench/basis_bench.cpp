@@ -9,7 +9,7 @@
 //   beside raw SQLite doing the same in one transaction: DELETE of the three tables, one INSERT ...
 //   SELECT of the heads, one of the lines grouped by customer, assignment and item, one of the
 //   references joined to their lines.
-// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
 // the time of ours over raw is printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -182,6 +182,7 @@ void importRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();

@@ -8,7 +8,7 @@
 //   and item, a reference per transaction and a distribution row per line and employee), beside
 //   raw SQLite reading the same rows by prepared statements and inserting the same rows in one
 //   transaction. Each run first empties what the one before wrote.
-// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
 // the time of ours over raw is printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -302,6 +302,7 @@ void fetchRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();

@@ -1,7 +1,7 @@
 // The economy of an assignment and the open postings beside the same work done plainly.
 //
 // Built once in a temporary data folder, by the storage layer and as plain tables in a raw SQLite
-// database of its own (WAL, synchronous NORMAL, as the storage layer keeps its databases):
+// database of its own (WAL, synchronous NORMAL, as ours is kept here: syncAsRaw):
 // 500,000 ledger rows of 100 assignments (5,000 on the one measured, over ten account types),
 // 500,000 invoice-history lines of 250 assignments (2,000 on it) and 500,000 time lines of 25
 // assignments (20,000 on it, every tenth an expense, every fifth invoiced).
@@ -238,6 +238,7 @@ void postingsPlain(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();

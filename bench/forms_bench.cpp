@@ -257,6 +257,7 @@ void browseRaw(benchmark::State& state, const Size& z) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     const rvbench::Options options = rvbench::initialize(argc, argv, 7);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::erase_if(sizes(), [&](const Size& z) { return !options.wants(z.rows); });

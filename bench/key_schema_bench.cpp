@@ -199,7 +199,8 @@ void exec(sqlite3* db, const std::string& sql) {
 
 int cacheKib = kPageCacheKib;  // as the storage layer sets it; 0: SQLite's own
 
-// A connection as the storage layer opens one: WAL, synchronous NORMAL, the two collations.
+// A connection as the storage layer opens one, but for the sync of each commit (FULL there), which
+// both schemas would pay alike: WAL, synchronous NORMAL, the two collations.
 sqlite3* openDatabase(const std::string& path) {
     sqlite3* db = nullptr;
     check(rv::storage::openSqlite(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX) == SQLITE_OK, path);

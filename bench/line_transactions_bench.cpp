@@ -7,7 +7,7 @@
 // - "totals": lineTransactionTotals, the sums the list shows (amounts, hours, adjustment hours with
 //   the waiting ones before the stored ones), beside one SELECT SUM ... with the same three outer
 //   joins in raw SQLite (indexes on the references' line and the joined keys).
-// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
 // the time of ours over raw is printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -175,6 +175,7 @@ void totalsRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();

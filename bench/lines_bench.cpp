@@ -9,7 +9,7 @@
 // - "saves": 10,000 new lines with long text and adjustment through the store (the number drawn
 //   and kept, the three rows, one transaction each), beside the same three INSERTs in raw SQLite,
 //   one transaction each.
-// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
 // the time of ours over raw is printed for each.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -199,6 +199,7 @@ void savesRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();

@@ -9,7 +9,7 @@
 //   read by its key, the drafts gathered and written in one transaction with the picks removed)
 //   beside raw SQLite doing the same in one transaction: DELETE of heads and lines, one INSERT of
 //   a head and of a line per assignment from its first line, DELETE of the picks.
-// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
 // the time of ours over raw is printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -199,6 +199,7 @@ void importRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();

@@ -7,7 +7,7 @@
 // - "pick": DANN_HJELPEDB by customer over the whole year (the pick table made anew and filled in
 //   one transaction, its four keys kept), beside one DELETE and one INSERT ... SELECT with the same
 //   condition and join in raw SQLite into a table with the same four indexes, one transaction.
-// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
 // the time of ours over raw is printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -181,6 +181,7 @@ void pickRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();

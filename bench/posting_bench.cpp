@@ -17,11 +17,11 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/invoicing_work.h"
 #include "bench/ratio.h"
 #include "bench/work_folder.h"
 #include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
-#include "invoicing/posting/posting.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/start/values.h"
 #include "runtime/storage/database.h"
@@ -103,40 +103,7 @@ struct Data {
     }
 
     // The drafts and their fresh transactions, by the storage layer.
-    void drafts() {
-        rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD, KontLin, TRAKART};
-        check(use.ok(), "work tables");
-        check(rv::storage::beginTransaction(use.tables()) == 0, "begin drafts");
-        long line = 0, ref = 0;
-        for (int d = 1; d <= kDrafts; ++d) {
-            HODEKART.clearRecord();
-            HOD.ORDRE = d;
-            HOD.KUNDE = d;
-            HOD.KUNDENVN = "Kunde";
-            check(HODEKART.table().add() == 0, "head");
-            for (int l = 0; l < kLines; ++l) {
-                LINJEKAR.clearRecord();
-                LIN.LIN_ID = static_cast<int32_t>(++line);
-                LIN.ORDRE = d;
-                LIN.BELOP = Dec::fromUnits(30000, 2);
-                LIN.MVAPROS = Dec::fromUnits(2500, 2);
-                check(LINJEKAR.table().add() == 0, "line");
-                for (int r = 0; r < kRefs; ++r) {
-                    TRAKART.clearRecord();
-                    TRA.ID = static_cast<int32_t>(nextTransaction);
-                    TRA.TRABELOP = Dec::fromUnits(10000, 2);
-                    check(TRAKART.table().add() == 0, "transaction");
-                    TRAOPD.clearRecord();
-                    TRD.ID = Dec(++ref);
-                    TRD.REF = static_cast<int32_t>(line);
-                    TRD.TRANSNR = static_cast<int32_t>(nextTransaction++);
-                    TRD.BELOP = Dec::fromUnits(10000, 2);
-                    check(TRAOPD.table().add() == 0, "reference");
-                }
-            }
-        }
-        check(rv::storage::commitTransaction() == 0, "commit drafts");
-    }
+    void drafts() { rvbench::addDrafts(kDrafts, kLines, kRefs, nextTransaction); }
 
     void rawDrafts() {
         exec(raw, "BEGIN");
@@ -184,12 +151,7 @@ void postOurs(benchmark::State& state) {
         state.PauseTiming();
         data.drafts();
         state.ResumeTiming();
-        rvfakt::posting::PostRun run;
-        run.period = "3";
-        run.year = "2024";
-        run.checkPrinted = false;
-        const rvfakt::posting::PostResult r = rvfakt::posting::postInvoices(run);
-        check(r.posted && r.heads == kDrafts, "our posting");
+        rvbench::postDrafts(kDrafts);
     }
 }
 
@@ -250,6 +212,7 @@ void postRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     const rvbench::Options o = rvbench::initialize(argc, argv, 1);
     for (int history : {10000, 500000}) {
         if (!o.wants(history)) continue;

@@ -11,7 +11,7 @@
 //   three draft tables, one INSERT ... SELECT of the heads, one of the work's lines grouped by
 //   assignment and text line, one of the deduction lines from the history's sums grouped by
 //   assignment, one of the references joined to their lines, DELETE of the picks.
-// Raw SQLite keeps its database as the storage layer does (WAL, synchronous NORMAL). After the runs
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
 // the time of ours over raw is printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -246,6 +246,7 @@ void settleRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();

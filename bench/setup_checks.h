@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/storage/database.h"
+
 namespace rvbench {
 
 inline void check(bool ok, const char* what) {
@@ -25,5 +27,10 @@ inline void exec(sqlite3* db, const char* sql) {
         std::exit(1);
     }
 }
+
+// For a benchmark that sets ours beside raw SQLite kept in WAL mode with synchronous NORMAL: ours
+// opened so too, first thing in main, so that both sides sync alike. The office's databases sync
+// every commit (CommitSync::Full), whose cost bench/durability_bench measures by itself.
+inline void syncAsRaw() { rv::storage::setCommitSync(rv::storage::CommitSync::Normal); }
 
 }  // namespace rvbench

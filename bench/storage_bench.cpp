@@ -4,7 +4,7 @@
 // For each size one table of accounts is built once per run in a temporary data folder, by the
 // storage layer in its database and as a plain table (the same columns, an index on the number and
 // one on the name) in a database of its own beside it, with the connection settings of ours (WAL,
-// synchronous NORMAL, the page cache of kPageCacheKib). Each task runs through the storage layer and through raw SQLite: a walk of
+// synchronous NORMAL as ours here, syncAsRaw; the page cache of kPageCacheKib). Each task runs through the storage layer and through raw SQLite: a walk of
 // every record in key order, 10,000 gets by key, 10,000 adds in one transaction (into the table of
 // that size, taken out again untimed), a page of 20 from the middle, and a page of 20 in name order
 // after a record in the middle of the records of its name (a few at 1,000 records, thousands at
@@ -656,6 +656,7 @@ std::string pgRunName(const PgTask& t, const PgSize& z, const char* side) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     const rvbench::Options options = rvbench::initialize(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // A server named in $REVIKON_PG_TEST would take the SQLite side's folder too: it is named

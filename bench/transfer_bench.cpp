@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/invoicing_work.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "data/integrity/tableuse.h"
@@ -46,14 +47,14 @@ using rvbench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
 
-long long amountOf(long i, int l) { return (10000 + (i * 37 + l * 101) % 50000) * (i % 10 == 0 ? -1 : 1); }
-const char* codeOf(int l) { return l % 2 == 0 ? "250" : "0"; }
+using rvbench::journalAmount;
+using rvbench::journalCode;
 
 struct Data {
     std::string folder, out;
     std::filesystem::path old;
     sqlite3* raw = nullptr;
-    const int32_t date = rv::makeDate(5, 3, 2024), due = rv::makeDate(19, 3, 2024);
+    const int32_t date = rvbench::journalDate(), due = rvbench::journalDue();
 
     void build() {
         char templ[] = "/tmp/rv-transfer-bench-XXXXXX";
@@ -67,26 +68,7 @@ struct Data {
             check(use.ok(), "open");
             check(rv::storage::beginTransaction({&HistFakt.table()}) == 0, "begin");
             long id = 0;
-            for (int journal = 1; journal <= 2; ++journal)
-            for (long invoice = 1; invoice <= kInvoices; ++invoice)
-                for (int l = 0; l < kLines; ++l) {
-                    HistFakt.table().clearRecord();
-                    HIS.ID = ++id;
-                    HIS.JOURNALNR = journal;
-                    HIS.FAKTURANR = invoice;
-                    HIS.KUNDENR = invoice % 997 + 1;
-                    HIS.OPPDRAG = invoice % 500 + 1;
-                    HIS.VARENR = 10 + l;
-                    HIS.FAKTDATO = date;
-                    HIS.FORFALLDATO = due;
-                    HIS.BELOP = rv::Dec::fromUnits(amountOf(invoice, l), 2);
-                    HIS.MVAKODE = codeOf(l);
-                    HIS.KONTO = 3000;
-                    HIS.OVERFREGN = "Nei";
-                    HIS.REGNPER = "03";
-                    HIS.REGNSKAR = "2024";
-                    check(HistFakt.table().add() == 0, "add line");
-                }
+            for (int journal = 1; journal <= 2; ++journal) rvbench::addJournal(journal, kInvoices, kLines, id);
             check(rv::storage::commitTransaction() == 0, "commit");
         }
         rv::storage::closeThreadStorage();
@@ -110,8 +92,8 @@ struct Data {
                 sqlite3_bind_int(s, 5, 10 + l);
                 sqlite3_bind_int(s, 6, date);
                 sqlite3_bind_int(s, 7, due);
-                sqlite3_bind_int64(s, 8, amountOf(invoice, l));
-                sqlite3_bind_text(s, 9, codeOf(l), -1, SQLITE_STATIC);
+                sqlite3_bind_int64(s, 8, journalAmount(invoice, l));
+                sqlite3_bind_text(s, 9, journalCode(l), -1, SQLITE_STATIC);
                 sqlite3_step(s);
                 sqlite3_reset(s);
             }
@@ -135,19 +117,7 @@ void transferOurs(benchmark::State& state) {
         rvfakt::TRANSFER.TESTNAVN = "Nei";
         rvfakt::TRANSFER.JOURNR = 1;
         rvfakt::TRANSFER.FILNAVN = data.out + "/ours.txt";
-        rv::ui::Robot r;
-        std::atomic<bool> ended = false;
-        rv::storage::ExportRun::Outcome outcome = rv::storage::ExportRun::Nothing;
-        r.start([&] {
-            outcome = rvfakt::runTransfer(*rvfakt::transferFormat("Standard"));
-            ended = true;
-        });
-        while (!ended) {
-            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
-            r.advanceClock(100);
-        }
-        r.settle();
-        check(outcome == rv::storage::ExportRun::Done, "the transfer");
+        check(rvbench::startTransfer("Standard", rv::ui::button::Ok) == rv::storage::ExportRun::Done, "the transfer");
     }
 }
 
@@ -233,19 +203,7 @@ void vismaOurs(benchmark::State& state) {
         rvfakt::TRANSFER = {};
         rvfakt::TRANSFER.JOURNR = 2;
         rvfakt::TRANSFER.FILNAVN = data.out + "/visma-ours.txt";
-        rv::ui::Robot r;
-        std::atomic<bool> ended = false;
-        rv::storage::ExportRun::Outcome outcome = rv::storage::ExportRun::Nothing;
-        r.start([&] {
-            outcome = rvfakt::runTransfer(*rvfakt::transferFormat("VismaGlobal"));
-            ended = true;
-        });
-        while (!ended) {
-            if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Yes);
-            r.advanceClock(100);
-        }
-        r.settle();
-        check(outcome == rv::storage::ExportRun::Done, "the transfer");
+        check(rvbench::startTransfer("VismaGlobal", rv::ui::button::Yes) == rv::storage::ExportRun::Done, "the transfer");
     }
 }
 

@@ -31,6 +31,7 @@
 #include "invoicing/basis/settlement.h"
 #include "invoicing/records/work_tables.h"
 #include "rvdb/dictionary.h"
+#include "runtime/storage/database.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
@@ -605,6 +606,8 @@ std::vector<Shot> takeShots(rv::ui::QtBackend& backend, const Options& options) 
     fs::create_directories(pictures);
     ::setenv("REVIKON_WINDIR", (work / "windows").c_str(), 1);
     rvframe::useCheapHashing(true);  // a throw-away office
+    fs::create_directories(work / "data");
+    rv::storage::setScratchFolder((work / "data").string(), true);  // whose commits need no sync
 
     rvapp::Options o;
     o.dataFolder = (work / "data").string();

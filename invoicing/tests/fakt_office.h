@@ -53,6 +53,28 @@ inline std::string brokenLinks() {
     return out;
 }
 
+// The firm record's last invoice and journal numbers.
+inline void lastNumbers(long invoice, long journal) {
+    rvint::TableUse use{Opplysn};
+    OPL.NR = "1";
+    ASSERT_EQ(Opplysn.get(OPL.Nr_Key), 0);
+    OPL.SISTEFAKTNR = static_cast<int32_t>(invoice);
+    OPL.SISTEJOURNALNR = static_cast<int32_t>(journal);
+    ASSERT_EQ(Opplysn.put(), 0);
+}
+
+// A draft's head: an invoice of `customer` (named `name`), dated and due on those days.
+inline void draftHead(long draft, long customer, const std::string& name, int32_t date, int32_t due) {
+    rvframe::testing::addRow(HODEKART, [&] {
+        HOD.ORDRE = static_cast<int32_t>(draft);
+        HOD.KUNDE = static_cast<int32_t>(customer);
+        HOD.KUNDENVN = name;
+        HOD.KREFAKT = "Faktura";
+        HOD.DATO = rv::Dec(date);
+        HOD.FORFALL = rv::Dec(due);
+    });
+}
+
 // A distribution row of a draft line on account 3000.
 inline void distribution(long id, long lineId, long employee, const char* amount) {
     rvframe::testing::addRow(KontLin, [&] {

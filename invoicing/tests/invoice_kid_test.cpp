@@ -85,14 +85,7 @@ struct KidOffice : FreshOffice {
 
     // The KID printed on invoice 1001: customer 45, one line of `amount` with 25 % VAT.
     std::string printed(const char* amount) {
-        addRow(HODEKART, [] {
-            HOD.ORDRE = 1;
-            HOD.KUNDE = 45;
-            HOD.KUNDENVN = "Berg AS";
-            HOD.KREFAKT = "Faktura";
-            HOD.DATO = Dec(rv::makeDate(15, 3, 2024));
-            HOD.FORFALL = Dec(rv::makeDate(29, 3, 2024));
-        });
+        draftHead(1, 45, "Berg AS", rv::makeDate(15, 3, 2024), rv::makeDate(29, 3, 2024));
         addRow(LINJEKAR, [&] {
             LIN.LIN_ID = 1000;
             LIN.ORDRE = 1;

@@ -1,5 +1,6 @@
 #include "runtime/base/ini.h"
 
+#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/replacement.h"
@@ -227,23 +228,11 @@ std::mutex& processWriteMutex() {
     return mutex;
 }
 
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return 0;
-}
-
 // Writes bytes to a temporary file beside path, syncs it and renames it over path. Returns 0 or errno.
 int replaceFile(const std::string& path, std::string_view bytes, const struct stat* old, unsigned mode) {
     FileReplacement replacement;
     if (const int error = replacement.begin(path, old, mode)) return error;
-    if (const int error = writeAll(replacement.fd(), bytes)) return error;  // the temporary file goes with it
+    if (const int error = disk::write(replacement.fd(), bytes)) return error;  // the temporary file goes with it
     return replacement.commit();
 }
 

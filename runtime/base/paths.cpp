@@ -1,5 +1,6 @@
 #include "runtime/base/paths.h"
 
+#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/text.h"
 
@@ -234,7 +235,7 @@ int openOrMake(const std::string& path, int flags, unsigned mode, bool* made) {
     // in between is opened as it is.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (const int fd = ::open(path.c_str(), flags); fd >= 0 || errno != ENOENT) return fd;
-        if (const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, mode); fd >= 0) {
+        if (const int fd = disk::open(path, flags | O_CREAT | O_EXCL, mode); fd >= 0) {  // a file made: told to the watcher
             (void)::fchmod(fd, mode);  // the umask does not count
             if (made) *made = true;
             return fd;

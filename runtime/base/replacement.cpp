@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "runtime/base/disk.h"
 #include "runtime/base/paths.h"
 
 namespace rv {
@@ -24,7 +25,7 @@ int FileReplacement::begin(const std::string& path, const struct stat* old, mode
     path_ = replacedFile(path);
     temp_ = path_ + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     if (old) mode = old->st_mode & 07777;
-    const int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | flags, mode);
+    const int fd = disk::open(temp_, O_RDWR | O_CREAT | O_EXCL | flags, mode);
     if (fd < 0) return errno;
     // The replacement keeps the owner (where allowed) of the file; its mode, or the one asked for,
     // is exact whatever the umask.
@@ -41,28 +42,22 @@ int FileReplacement::commit() {
 
 int FileReplacement::sync() {
     if (fd_ < 0) return EBADF;
-    int error = ::fsync(fd_) != 0 ? errno : 0;
+    int error = disk::sync(fd_);
     if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
     synced_ = error == 0;
-    if (error != 0) ::unlink(temp_.c_str());
+    if (error != 0) disk::remove(temp_);
     return error;
 }
 
 int FileReplacement::install() {
     if (!synced_) return EBADF;
     synced_ = false;
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp_.c_str());
+    if (const int error = disk::rename(temp_, path_)) {
+        disk::remove(temp_);
         return error;
     }
-    std::string folder = folderOf(path_);
-    if (folder.empty()) folder = ".";
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        (void)::fsync(dir);  // makes the rename itself durable
-        ::close(dir);
-    }
+    (void)disk::syncFolderOf(path_);  // makes the rename itself durable
     return 0;
 }
 
@@ -74,12 +69,12 @@ std::string FileReplacement::release() {
 void FileReplacement::abandon() {
     if (synced_) {  // synced, not installed
         synced_ = false;
-        ::unlink(temp_.c_str());
+        disk::remove(temp_);
     }
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
-    ::unlink(temp_.c_str());
+    disk::remove(temp_);
 }
 
 std::string replacedFile(const std::string& path) {
@@ -137,7 +132,7 @@ std::vector<std::string> filesOfEndedProcesses(const std::string& path, std::str
 }
 
 void removeLeftReplacements(const std::string& path) {
-    for (const std::string& f : filesOfEndedProcesses(path, ".~")) ::unlink(f.c_str());
+    for (const std::string& f : filesOfEndedProcesses(path, ".~")) disk::remove(f);
 }
 
 }  // namespace rv

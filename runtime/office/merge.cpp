@@ -9,6 +9,7 @@
 
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/disk.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/replacement.h"
 #include "runtime/base/text.h"
@@ -128,18 +129,6 @@ bool readAll(int fd, std::string& out) {
     }
 }
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t w = ::write(fd, data.data(), data.size());
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(w));
-    }
-    return true;
-}
-
 // A read of up to `want` bytes appended to `buf`: the bytes read, 0 at the end, -1 on an error.
 ssize_t readSome(int fd, std::string& buf, size_t want) {
     const size_t had = buf.size();
@@ -181,7 +170,7 @@ int mergeStream(int in, int out, const FieldRule& rule) {
             pos = f.end;
         }
         buf.erase(0, pos);
-        if (!writeAll(out, written)) return errno;
+        if (const int e = disk::write(out, written)) return e;
         written.clear();
         if (last && buf.empty()) return 0;
     }
@@ -329,7 +318,7 @@ int mergeTemplate(const std::string& templatePath, const std::string& target, co
     if (format == TemplateFormat::WordDocument || format == TemplateFormat::OpenDocument || format == TemplateFormat::Archive) {
         std::string merged;
         if (!detail::mergeDocument(archive, command, values, merged, reason)) return fail(EINVAL, templatePath + ": " + reason);
-        if (!writeAll(out.fd(), merged)) rc = errno;
+        rc = disk::write(out.fd(), merged);
     } else {
         Encoding encoding = Encoding::Ansi;
         if (format != TemplateFormat::Rtf) {

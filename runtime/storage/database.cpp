@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "runtime/base/collation.h"
@@ -54,6 +56,17 @@ std::string canonicalFolder(const std::string& folder) {
     std::filesystem::path p = folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
     auto c = std::filesystem::weakly_canonical(p, ec);
     return ec ? p.string() : c.string();
+}
+
+std::atomic<CommitSync> officeSync{kOfficeSync};
+std::mutex scratchGuard;
+std::set<std::string> scratchFolders;  // canonical
+
+// The one place where a database's commit sync is decided: the office's, but Normal for a scratch
+// folder's.
+CommitSync syncOf(const std::string& folder) {
+    std::lock_guard lock(scratchGuard);
+    return scratchFolders.count(folder) ? CommitSync::Normal : officeSync.load();
 }
 
 // The database file and its side files with the office's modes: exactly, for a database this
@@ -227,7 +240,8 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     sqlite3_create_collation(d->db_, "NORWEGIAN_NOCASE", SQLITE_UTF8, nullptr, collateNorwegianNoCase);
     // Several processes may make or first open the same database at once; switching it to WAL and
     // creating the signature table can then meet a lock that SQLite does not wait for.
-    if (!d->execPatiently("PRAGMA journal_mode=WAL", path) || !d->exec("PRAGMA synchronous=NORMAL", path) ||
+    const char* sync = syncOf(key) == CommitSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+    if (!d->execPatiently("PRAGMA journal_mode=WAL", path) || !d->exec(sync, path) ||
         !d->exec("PRAGMA cache_size=-" + std::to_string(kPageCacheKib), path) ||
         !d->execPatiently("CREATE TABLE IF NOT EXISTS \"$tables\"(name TEXT PRIMARY KEY, layout TEXT NOT NULL, keys TEXT NOT NULL, "
                           "collation INTEGER NOT NULL)",
@@ -238,6 +252,16 @@ std::unique_ptr<Database> Database::openFile(const std::string& folder, bool cre
     d->tableExists_ = Statement(d->db_, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1");
     clearError();
     return d;
+}
+
+void setCommitSync(CommitSync sync) { officeSync = sync; }
+CommitSync commitSync() { return officeSync.load(); }
+
+void setScratchFolder(const std::string& folder, bool scratch) {
+    const std::string key = canonicalFolder(folder);
+    std::lock_guard lock(scratchGuard);
+    if (scratch) scratchFolders.insert(key);
+    else scratchFolders.erase(key);
 }
 
 void Database::closeFolder(const std::string& folder) { threadConnections().byFolder.erase(canonicalFolder(folder)); }

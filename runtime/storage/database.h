@@ -1,7 +1,8 @@
 #pragma once
 // The SQLite database of a data folder, as one thread sees it: one connection per thread and folder
 // (threads of a process share no table state; they meet as workstations do, through the file).
-// WAL mode, a busy timeout, and the Norwegian collations registered on every connection.
+// WAL mode with every commit synced (CommitSync), a busy timeout, and the Norwegian collations
+// registered on every connection.
 // The database file is named kDatabaseFile in its folder. The folder and the database's files
 // (with its -wal and -shm files) belong to the office: a new database file gets kOfficeFileMode
 // whatever the umask, and opening narrows the folder to kOfficeFolderMode and the files to
@@ -30,6 +31,24 @@ inline constexpr int kPageCacheKib = 16384;
 
 class Database;
 class PgStatement;
+
+// When a commit reaches the disk (SQLite's synchronous setting in WAL mode). Full: COMMIT returns
+// only after the WAL is synced, so that a commit that returned (and what the user was told of it)
+// survives a power cut. Normal: the WAL is synced at checkpoints only, and a power cut may take
+// back the commits since the last one (the database stays sound, but a posting run would be undone
+// after its numbers were printed).
+enum class CommitSync : uint8_t { Full, Normal };
+// What the office's databases are opened with. Normal is for benchmarks (one set beside raw SQLite
+// kept so, or bench/durability_bench measuring what the sync costs) and tests (theirs look at what
+// is written; the power-cut tests show what Normal loses): never a setting of a user.
+inline constexpr CommitSync kOfficeSync = CommitSync::Full;
+// Process-wide, for the connections opened from then on.
+void setCommitSync(CommitSync sync);
+CommitSync commitSync();
+// A folder whose database nobody needs after a power cut (a PrivateFolder's, removed after its
+// run; the shots' demo office): opened with Normal whatever the office's, so that its commits are
+// not synced for nothing.
+void setScratchFolder(const std::string& folder, bool scratch);
 
 // What step() gives besides an error: a row, or the statement has run to its end.
 inline constexpr int kRow = SQLITE_ROW;

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "runtime/base/decimal.h"
+#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
@@ -28,32 +29,6 @@ std::string lowered(std::string s) {
     return s;
 }
 
-int writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-int writeAllAt(int fd, const char* data, size_t size, off_t at) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-        at += n;
-    }
-    return 0;
-}
 
 // Copies what `from` holds from `at` on onto `to`; 0 or an errno.
 int copyInto(int from, int to, off_t at = 0) {
@@ -66,18 +41,8 @@ int copyInto(int from, int to, off_t at = 0) {
         }
         if (n == 0) return 0;
         at += n;
-        if (const int e = writeAll(to, buffer, static_cast<size_t>(n))) return e;
+        if (const int e = disk::write(to, {buffer, static_cast<size_t>(n)})) return e;
     }
-}
-
-int syncFolderOf(const std::string& path) {
-    std::string folder = folderOf(path);
-    if (folder.empty()) folder = ".";
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return errno;
-    const int e = ::fsync(dir) != 0 ? errno : 0;
-    ::close(dir);
-    return e;
 }
 
 // The size of a file, 0 when it does not exist; -1 (errno set) when it cannot be looked at.
@@ -151,12 +116,12 @@ int carryOut(WriteMode mode, const std::string& target, const std::string& temp,
         // At the offset the row names, so that writing twice writes the same bytes once; a file
         // that has become shorter meanwhile (changed by other hands) gets them at its end.
         const off_t at = now.st_size >= offset ? offset : now.st_size;
-        if (e == 0) e = writeAllAt(out, bytes.data(), bytes.size(), at);
-        if (e == 0 && ::fsync(out) != 0) e = errno;
+        if (e == 0) e = disk::writeAt(out, bytes, at);
+        if (e == 0) e = disk::sync(out);
         if (::close(out) != 0 && e == 0) e = errno;
         if (e != 0) return e;
-        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno;
-        return syncFolderOf(target);
+        if (const int gone = disk::remove(temp); gone != 0 && gone != ENOENT) return gone;
+        return disk::syncFolderOf(target);
     }
     if (mode == WriteMode::Extend && sizeOf(target) != offset) {
         // The file changed by other hands since the run read it (taken away by the accounting
@@ -176,11 +141,11 @@ int carryOut(WriteMode mode, const std::string& target, const std::string& temp,
         }
         if (e == 0) e = again.commit();
         if (e != 0) return e;
-        if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno;
+        if (const int gone = disk::remove(temp); gone != 0 && gone != ENOENT) return gone;
         return 0;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) return errno == ENOENT ? 0 : errno;
-    return syncFolderOf(target);
+    if (const int e = disk::rename(temp, target)) return e == ENOENT ? 0 : e;
+    return disk::syncFolderOf(target);
 }
 
 WriteMode modeOf(const PendingRecord& r) {
@@ -286,9 +251,12 @@ int StagedWrite::stage(std::string_view bytes) {
     if (e == 0 && existed && mode_ == WriteMode::Extend) e = copyInto(current, out.fd());
     if (existed) ::close(current);
     if (e == 0) e = faultAt("export.write");
-    if (e == 0) e = writeAll(out.fd(), bytes.data(), bytes.size());
+    if (e == 0) e = disk::write(out.fd(), bytes);
     if (e != 0) return fail(Step::Write, e);
-    if ((e = faultAt("export.sync")) != 0 || (e = out.sync()) != 0) return fail(Step::Sync, e);
+    // The temporary file's bytes, and its name in the folder before a row names it: once the row
+    // is committed, a power cut must leave the file that the row carries out.
+    if ((e = faultAt("export.sync")) != 0 || (e = out.sync()) != 0 || (pending_ && (e = disk::syncFolderOf(path_)) != 0))
+        return fail(Step::Sync, e);
     temp_ = out.release();
     if (!pending_) return 0;
 
@@ -312,7 +280,7 @@ int StagedWrite::finish() {
     if (const int e = carryOut(mode_, path_, temp_, offset_)) {
         // Committed: the temporary file is what the row carries out later. Without a row nothing
         // would, and the file stays as it was.
-        if (!pending_) ::unlink(temp_.c_str());
+        if (!pending_) disk::remove(temp_);
         temp_.clear();
         return e;
     }
@@ -330,7 +298,7 @@ int StagedWrite::finish() {
 }
 
 void StagedWrite::abandon() {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) disk::remove(temp_);
     temp_.clear();
     if (pending_) pending_->staged = false;
 }

@@ -10,9 +10,12 @@
 //   3. every record to mark is read again: one that another station has marked meanwhile stops the
 //      run (Conflict) with nothing written; the others get their mark;
 //   4. the file as it is now plus the new lines go into a temporary file in the target's folder,
-//      which is synced, and a row naming it joins the marks;
-//   5. the transaction commits; then the temporary file is renamed over the target (the folder
-//      synced) and the row removed.
+//      which is synced with the folder (so that after a power cut the row finds it), and a row
+//      naming it joins the marks;
+//   5. the transaction commits (synced: database.h, CommitSync); then the temporary file is renamed
+//      over the target (the folder synced) and the row removed.
+// So that whatever moment the power goes, the marks on disk and the file agree once the next start
+// has carried out what is pending (runtime/storage/testing/power_cut.h shows it).
 // A failure up to the commit leaves the file and the marks as they were. A process killed after
 // the commit leaves the row: the next run to that file, and every program's start
 // (finishPendingWrites), rename the file first, so the lines reach the file once and their marks

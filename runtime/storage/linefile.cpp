@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
@@ -30,17 +31,6 @@ ssize_t readAt(int fd, void* into, size_t size, off_t at) {
         done += static_cast<size_t>(n);
     }
     return static_cast<ssize_t>(done);
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -127,7 +117,7 @@ int FileDriver::removeFile() {
     if (fd_ >= 0) return failWith(err::FileAlreadyOpen, openName_);
     std::string name, path;
     if (int rc = resolve(name, path)) return rc;
-    if (::unlink(path.c_str()) != 0) return failSystem(errno, name);
+    if (const int e = disk::remove(path)) return failSystem(e, name);
     return succeeded();
 }
 
@@ -327,7 +317,7 @@ int FileDriver::add(size_t bytes) {
         scratch_.assign(data);
     }
     // One write on a file opened for appending: records of several writers do not mix.
-    if (!writeAll(fd_, scratch_.data(), scratch_.size())) return failSystem(errno, openName_);
+    if (const int e = disk::write(fd_, scratch_)) return failSystem(e, openName_);
     return succeeded();
 }
 
@@ -344,7 +334,7 @@ int64_t FileDriver::size() {
 
 int FileDriver::flush() {
     if (int rc = requireOpen()) return rc;
-    if (::fdatasync(fd_) != 0) return failSystem(errno, openName_);
+    if (const int e = disk::sync(fd_)) return failSystem(e, openName_);
     return succeeded();
 }
 

@@ -16,6 +16,7 @@
 
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
@@ -1476,7 +1477,9 @@ int commitTransaction() {
     for (Database* d : tx.databases)
         if (!d->commit(kept) && rc == 0) rc = errorCode();
     tx = ThreadTransaction{};
-    return rc ? rc : succeeded();
+    if (rc) return rc;
+    (void)faultAt("storage.committed");  // where the power-cut tests stop a process
+    return succeeded();
 }
 
 int rollbackTransaction() {
@@ -1510,6 +1513,7 @@ PrivateFolder::PrivateFolder(const std::string& parent) {
         const std::string p = joinPath(base, "run-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         if (::mkdir(p.c_str(), kOfficeFolderMode) == 0) {
             path_ = p;
+            setScratchFolder(path_, true);
             return;
         }
         if (errno != EEXIST) break;
@@ -1520,6 +1524,7 @@ PrivateFolder::PrivateFolder(const std::string& parent) {
 PrivateFolder::~PrivateFolder() {
     if (path_.empty()) return;
     Database::closeFolder(path_);
+    setScratchFolder(path_, false);
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }

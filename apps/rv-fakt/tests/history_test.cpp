@@ -46,12 +46,7 @@ protected:
         GLO.Bekunde = "Kunde";
         GLO.Beoppdrag = "Oppdrag";
         addRow(OPPDRAG, [] { OPP.OPPDRAGNR = 60, OPP.OPPDRKND = 7, OPP.OPPANSVAR = 12, OPP.OPPDRAGTXT = "Regnskap"; });
-        rvint::TableUse use{Opplysn};
-        OPL.NR = "1";
-        EXPECT_EQ(Opplysn.get(OPL.Nr_Key), 0);
-        OPL.SISTEFAKTNR = 1000;
-        OPL.SISTEJOURNALNR = 40;
-        EXPECT_EQ(Opplysn.put(), 0);
+        lastNumbers(1000, 40);
     }
     // The firm record on disk and in memory: the VAT rate, the rounding account, the form type.
     static void firm(long roundingAccount) {
@@ -66,14 +61,7 @@ protected:
     }
     // A draft of customer 7 on assignment 60: lines with VAT of 25 % and one without.
     static void draft(long number) {
-        addRow(HODEKART, [&] {
-            HOD.ORDRE = static_cast<int32_t>(number);
-            HOD.KUNDE = 7;
-            HOD.KUNDENVN = "Fjellbakken AS";
-            HOD.KREFAKT = "Faktura";
-            HOD.DATO = Dec(rv::makeDate(1, 3, 2024));
-            HOD.FORFALL = Dec(rv::makeDate(15, 3, 2024));
-        });
+        draftHead(number, 7, "Fjellbakken AS", rv::makeDate(1, 3, 2024), rv::makeDate(15, 3, 2024));
         struct L {
             const char *amount, *vat;
         };

@@ -1,6 +1,8 @@
 // The export unit under SIGKILL: a run killed at any of its fault points, in a process of its own,
 // and then one more run (or a program's start) leave every line in the file once, every record
-// whose line is there marked and no other, no temporary file beside it, and a sound database.
+// whose line is there marked and no other, no temporary file beside it, and a sound database. And
+// after a power cut just after the marks committed, or just after the run: the same, as long as
+// the database syncs every commit.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -15,6 +17,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/storage/exportunit.h"
+#include "runtime/storage/testing/power_cut.h"
 #include "runtime/storage/tests/test_tables.h"
 
 namespace rv::storage {
@@ -191,6 +194,48 @@ TEST(ExportUnitKill, AFileChangedBeforeThePendingWriteIsFinishedKeepsItsNewConte
     fs::remove(kFile);
     EXPECT_EQ(finishPendingWrites(""), 0);
     expectEachLineOnceAndMarked("", 5);
+}
+
+// The power goes just after the marks committed (the file not yet in place: the start puts it
+// there) or just after the run (the file in place). With every commit synced, the next start and
+// run leave each line once and marked; without, a run whose file is in place loses its marks and
+// its lines go again.
+TEST(ExportUnitPowerCut, FileAndMarksAgreeAfterAPowerCut) {
+    if (testing::onPostgres()) {
+        GTEST_SKIP() << "the server keeps its own commits";
+    }
+    struct Case {
+        const char* point;  // nullptr: after the run
+        CommitSync sync;
+        size_t timesSent;
+    };
+    const Case cases[] = {{"storage.committed", kOfficeSync, 1}, {nullptr, kOfficeSync, 1},
+                          {"storage.committed", CommitSync::Normal, 1}, {nullptr, CommitSync::Normal, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.point ? c.point : "after the run") + (c.sync == CommitSync::Full ? ", FULL" : ", NORMAL"));
+        DataFolder folder;
+        fill(6);
+        std::ofstream(kFile, std::ios::binary) << kOld;
+        const testing::PowerCut cut = testing::cutPower(
+            [&] {
+                if (c.point) setFault(c.point, FaultAction::Kill);
+                exportAll(false);
+            },
+            c.sync);
+        EXPECT_TRUE(cut.killed);
+        EXPECT_EQ(finishPendingWrites(""), 0);
+        exportAll(false);
+        if (c.timesSent == 1) {
+            expectEachLineOnceAndMarked(kOld, 6);
+        } else {
+            const std::string text = contents(kFile);
+            for (int n = 1; n <= 6; ++n) {
+                size_t count = 0;
+                for (size_t at = text.find(lineOf(n)); at != std::string::npos; at = text.find(lineOf(n), at + 1)) ++count;
+                EXPECT_EQ(count, c.timesSent) << "customer " << n;
+            }
+        }
+    }
 }
 
 // Temporary files of ended processes go with the next run; one of a living process stays.

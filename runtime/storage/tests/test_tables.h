@@ -103,10 +103,13 @@ R& rec(Table& t) {
     return *reinterpret_cast<R*>(t.record());
 }
 
-// A fresh data folder as the working folder for one test.
+// A fresh data folder as the working folder for one test. Its database syncs at checkpoints only,
+// as the throwaway server runs without fsync: the tests look at what is written, not at what a
+// power cut keeps (the power-cut tests choose the sync of the process they cut).
 class DataFolder {
 public:
     DataFolder() {
+        setCommitSync(CommitSync::Normal);
         char templ[] = "/tmp/rv-storage-XXXXXX";
         path_ = mkdtemp(templ);
         old_ = std::filesystem::current_path();
