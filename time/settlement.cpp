@@ -147,7 +147,7 @@ bool HENTUTTAKWIN(PayoutSelection& sel) {
     from = static_cast<uint8_t>(sel.periodFrom);
     to = static_cast<uint8_t>(sel.periodTo);
     rv::ui::Window w("Hent uttak");
-    w.spin(year, "@n4", Dec(1990), Dec(9999));
+    w.spin(year, "@n_4", Dec(1990), Dec(9999));
     w.prompt("År:");
     rv::ui::Container& periods = w.group("Periode:").sideBySide();
     periods.prompt("Fra");
@@ -239,9 +239,9 @@ bool RAPOPPGJORUTTAK(const std::vector<PayoutLine>& list) {
     rv::String<15> type;
     rv::Decimal<11, 2> hours;
     Band& detail = r.detail(200);
-    detail.field(year, "@n4", {0, 0, 400, 200});
+    detail.field(year, "@n_4", {0, 0, 400, 200});
     detail.field(period, "@n3", {450, 0, 400, 200});
-    detail.field(employee, "@n4", {1100, 0, 400, 200});
+    detail.field(employee, "@n_4", {1100, 0, 400, 200});
     detail.field(name, "@s40", {1550, 0, 2300, 200});
     detail.field(hours, kHours, {3900, 0, 800, 200}).right();
     detail.field(type, "@s15", {4800, 0, 1000, 200});
@@ -289,7 +289,7 @@ void TBLOPPGJORUTTAK() {
     rv::Decimal<13, 2> sum;
     rv::ui::Window w("Oppgjør timeuttak");
     rv::ui::List& list = w.list();
-    list.column("År", "@n4").column("Periode", "@n3").column("Person", "@s45").column("Utbetales", kHours, 0, rv::ui::Align::Right);
+    list.column("År", "@n_4").column("Periode", "@n3").column("Person", "@s45").column("Utbetales", kHours, 0, rv::ui::Align::Right);
     list.column("Type", "@s15").column("Tekst", "@s40");
     w.field("Sum:", sum, kHours).setReadOnly();
     rv::ui::Container& buttons = w.group("").sideBySide();
@@ -303,7 +303,7 @@ void TBLOPPGJORUTTAK() {
         std::vector<rv::ui::ListRow> rows;
         for (const PayoutLine& l : TRUOQ) {
             rv::ui::ListRow row;
-            row.cells = {std::to_string(l.year), std::to_string(l.period), rv::format(Dec(l.employee), "@n4") + " " + l.name,
+            row.cells = {rv::format(Dec(l.year), "@n_4"), rv::format(Dec(l.period), "@n3"), rv::format(Dec(l.employee), "@n_4") + " " + l.name,
                          rv::format(l.hours, kHours), l.type, l.text};
             rows.push_back(std::move(row));
         }
@@ -412,9 +412,9 @@ bool RAPUTBETALTEUTTAK(const PaidSelection& sel, const std::vector<PaidLine>& li
     rv::String<15> type;
     rv::Decimal<11, 2> total, periods[12];
     Band& detail = r.detail(200);
-    detail.field(employee, "@n4", {0, 0, 400, 200});
+    detail.field(employee, "@n_4", {0, 0, 400, 200});
     detail.field(name, "@s40", {420, 0, 2150, 200});
-    detail.field(year, "@n4", {2600, 0, 400, 200});
+    detail.field(year, "@n_4", {2600, 0, 400, 200});
     detail.field(type, "@s15", {3000, 0, 800, 200});
     detail.field(total, kHours, {3800, 0, 650, 200}).right();
     for (int p = 0; p < 12; ++p) detail.field(periods[p], "@n-9`2B", {kPeriods + p * kStep, 0, kStep - 20, 200}).right();
@@ -467,13 +467,13 @@ void RAPTIMEUTTAKWIN() {
     rv::ui::Window w("Rapport timeuttak");
     rv::ui::Container& span = w.group("År/periode:").sideBySide();
     span.prompt("Fra");
-    span.spin(yearFrom, "@n4", Dec(2000), Dec(9999));
+    span.spin(yearFrom, "@n_4", Dec(2000), Dec(9999));
     span.spin(periodFrom, "@n2", Dec(1), Dec(12));
     span.prompt("Til");
-    span.spin(yearTo, "@n4", Dec(2000), Dec(9999));
+    span.spin(yearTo, "@n_4", Dec(2000), Dec(9999));
     span.spin(periodTo, "@n2", Dec(1), Dec(12));
     rv::ui::Container& who = w.group("").sideBySide();
-    rv::ui::Field& personEntry = who.field("Person:", person, "@n4B");
+    rv::ui::Field& personEntry = who.field("Person:", person, "@n_4B");
     who.entry(name, "@s40").setReadOnly();
     rv::ui::Container& when = w.group("").sideBySide();
     when.field("Utbet.dato:", paidOn, "@d17B");

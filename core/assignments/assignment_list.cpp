@@ -116,7 +116,7 @@ const BrowseDecl& assignmentBrowse() {
             {"Arkivnr", "OPP:OPPARKIVNR_KEY", Locator::Entry, Stops::Fixed},
         };
         b.variant = [](int) { return !running ? 0 : running->responsibleOn() ? 1 : running->secondOn() ? 2 : 0; };
-        b.columns = {{"OPP:OPPDRAGNR", "Nr", "@N_11.0", 0, Align::Right},
+        b.columns = {{"OPP:OPPDRAGNR", "Nr", "@N_10.0", 0, Align::Right},
                      {"OPP:OPPDRAGTXT", "Beskrivelse", "@s40"},
                      {"OPP:TXT2", "Beskrivelse 2", "@s40"},
                      {"KUN:KUNDENUMMER", "Kunde", "@N_6.0", 0, Align::Right},

@@ -280,7 +280,7 @@ struct FormTabs::State {
                      {"DOK:AVSENDER", "Avsender", "@s40", 80},
                      {"ANS:ANSKORTNVN", "Ansv. dok.", "@s15", 50},
                      {"TAN:ANSKORTNVN", "Reg. av", "@s15", 50},
-                     {"DOK:DOKNR", "Nr", "@n4b", 20, Align::Right},
+                     {"DOK:DOKNR", "Nr", "@n_4B", 20, Align::Right},
                      {"DOK:FILNAVN", "Filnavn", "@s255", 160}};
         b.icons = {"~mailsml.ico", "~kopisml.ico"};
         b.rowStyle = [](rv::ui::ListRow& row) { row.icon = DOK.DOK_TYPE.clip() == "M" ? 1 : DOK.DOK_TYPE.clip() == "K" ? 2 : 0; };

@@ -77,7 +77,7 @@ const BrowseDecl& cardAssignments() {
         BrowseDecl b = listOf(OPPDRAG, "UPDKUNDE assignments", 8);
         b.tabs = {ofCustomer("OPP:OPPKUN_KEY", "OPP:OPPDRKND")};
         b.joins = {{ANSKART, "ANS:ANSATT_KEY", {{0, "OPP:OPPANSVAR"}}}, {OPDHGRP, "HGR:HGRPNR_KEY", {{0, "OPP:OPPHGRPNR"}}}};
-        b.columns = {{"OPP:OPPDRAGNR", "Nr", "@n10", 40, Align::Right},
+        b.columns = {{"OPP:OPPDRAGNR", "Nr", "@N_10.0", 40, Align::Right},
                      {"OPP:OPPDRAGTXT", "Beskrivelse", "@s30", 120},
                      {"ANS:ANSKORTNVN", "Ansvarlig", "@s15", 60},
                      {"OPP:OPPSLUTT", "Est.ferdigdato", "@d6", 50},
@@ -119,10 +119,10 @@ const BrowseDecl& cardDocuments() {
                      {"KAT1:BESKRIVELSE", "", "@s30", 80},
                      {"ANS:ANSKORTNVN", "Ansvarlig dok.", "@s15", 60},
                      {"KUN1:KUNDESORT", "Kortnavn", "@s10", 44},
-                     {"DOK:OPPDRAG", "Oppdrag", "@n10", 40, Align::Right},
+                     {"DOK:OPPDRAG", "Oppdrag", "@N_10.0", 40, Align::Right},
                      {"DOK:PROG", "Dok.beh.", "@s8", 36},
                      {"DOK:FILNAVN", "Filnavn", "@s60", 160},
-                     {"DOK:DOKNR", "Nr", "@n4b", 20, Align::Right}};
+                     {"DOK:DOKNR", "Nr", "@n_4B", 20, Align::Right}};
         // Its Slett is the card's own (a notice first, and only for a document without a number,
         // deadline or active responsible).
         b.remove = false;

@@ -67,6 +67,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/picture.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
@@ -242,6 +243,7 @@ private:
 
     bool prepare();  // false when a table could not be opened (the user was told)
     void declareWindow();
+    std::string locatorPicture(const BrowseTab& tab, int field) const;
     void release();
     std::string tableName() const { return primary_.def().label; }
 
@@ -341,6 +343,20 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where, Sheet* tabsO
     for (const std::string& f : d_.rowFields) rowFields_.push_back(viewField(f));
 }
 
+// The locator entry of a tab: typed as the list shows the field (BrowseTab::locatorPicture).
+std::string Browse::locatorPicture(const BrowseTab& tab, int field) const {
+    if (!tab.locatorPicture.empty()) return tab.locatorPicture;
+    const auto& f = primary_.def().fields[field];
+    if (tab.locator == Locator::Incremental) return "@s" + std::to_string(kLocatorChars);
+    if (isTextField(f)) return "@s" + std::to_string(f.size);
+    for (size_t i = 0; i < d_.columns.size(); ++i)
+        if (columnFields_[i].table == &primary_ && columnFields_[i].field == field && rv::isNumberPicture(d_.columns[i].picture)) {
+            const std::string& p = d_.columns[i].picture;
+            return (p.back() | 0x20) == 'b' ? p : p + "B";
+        }
+    return "@n_12B";
+}
+
 // ---- the procedure's frame -------------------------------------------------------------------
 
 bool Browse::prepare() {
@@ -402,10 +418,7 @@ void Browse::declareWindow() {
         if (sheet_ && t && t->shown && !t->shown()) tab->hide();
         if (t && (t->locator == Locator::Entry || t->locator == Locator::Search || t->locator == Locator::Incremental)) {
             tab->prompt(t->locatorPrompt);
-            const auto& f = primary_.def().fields[orders_[i].locatorField];
-            int width = isTextField(f) ? static_cast<int>(f.size) : 12;
-            if (t->locator == Locator::Incremental) width = static_cast<int>(kLocatorChars);
-            locatorEntries_[i] = &tab->entry(locatorValues_[i], "@s" + std::to_string(width));
+            locatorEntries_[i] = &tab->entry(locatorValues_[i], locatorPicture(*t, orders_[i].locatorField));
             if (!t->locatorTip.empty()) locatorEntries_[i]->setTip(t->locatorTip);
         }
         if (t && t->declare) t->declare(*tab);
@@ -754,7 +767,10 @@ void Browse::FILLQUEUE(PageRow& row) {
     for (size_t i = 0; i < d_.columns.size(); ++i) {
         const ViewField& f = columnFields_[i];
         const BrowseColumn& c = d_.columns[i];
-        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, c.picture) : c.value ? c.value() : std::string());
+        row.shown.cells.push_back(f.field >= 0 ? formatField(*f.table, f.field, c.picture)
+                                  : c.number                             ? rv::format(c.number(), c.picture)
+                                  : c.value                              ? c.value()
+                                                                         : std::string());
     }
     row.images.push_back(RecordImage::of(primary_).bytes);
     for (Table* t : joined_) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "data/integrity/access.h"
+#include "runtime/base/decimal.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/control.h"
@@ -70,6 +71,10 @@ struct BrowseTab {
     // range field.
     std::string locatorField;
     std::string locatorPrompt = "Søk:";  // Entry and Search
+    // The picture of an Entry or Search locator; by default a text field's width ("@s10"), and for
+    // a number or a date the picture of the list's column of that field, blank while nothing is
+    // typed ("@N_6.0B"), so that it is typed as the list shows it.
+    std::string locatorPicture;
     std::string locatorTip;
     // A range limit: this key field of the primary equals the parent's value (text, or a number as
     // text) that `rangeValue` gives at each refresh; `rangeRestore` puts the kept value back into
@@ -112,6 +117,8 @@ struct BrowseColumn {
     // A column the register works out itself (a text made of several fields, a figure the version
     // chooses): asked with the row's records in the buffers; `field` is then empty.
     std::function<std::string()> value{};
+    // Or a number it works out, shown through `picture` as a field's would be.
+    std::function<rv::Dec()> number{};
 };
 
 enum class RecordCheck { Accept, Skip, Stop };

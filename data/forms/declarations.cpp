@@ -127,7 +127,7 @@ std::vector<std::string> problemsOf(const BrowseDecl& d, const std::string& owne
     }
     if (d.tabs.empty() && def.keys.empty()) n.fault("table", def.label, "a list without tabs needs a key");
     for (const BrowseColumn& c : d.columns)
-        if (!c.field.empty() || !c.value) n.fieldIn(tables, c.field, "column");
+        if (!c.field.empty() || (!c.value && !c.number)) n.fieldIn(tables, c.field, "column");
     n.condition(def, d.where);
     return std::move(n.problems);
 }

@@ -65,7 +65,10 @@ void setFieldText(Table& t, int field, std::string_view utf8) {
 
 std::string formatField(const Table& t, int field, std::string_view picture) {
     const FieldDef& f = t.def().fields[field];
-    if (isTextField(f)) return picture.empty() ? fieldText(t, field) : rv::formatText(fieldText(t, field), picture);
+    // A text field declared by a picture holds its number as that picture wrote it: it is read back
+    // through it, not parsed as plain digits.
+    if (isTextField(f) && !rv::storage::isPictureField(f))
+        return picture.empty() ? fieldText(t, field) : rv::formatText(fieldText(t, field), picture);
     return picture.empty() ? fieldText(t, field) : rv::format(fieldNumber(t, field), picture);
 }
 

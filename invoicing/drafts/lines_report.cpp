@@ -6,7 +6,6 @@
 #include "data/integrity/tableuse.h"
 #include "data/integrity/messages.h"
 #include "invoicing/start/values.h"
-#include "runtime/base/picture.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/report.h"
@@ -18,6 +17,9 @@ using namespace rvdb;
 using rv::report::Rect;
 
 namespace {
+
+// An assignment number or a budget figure: a whole number, blank when 0.
+constexpr const char* kWhole = "@n_11B";
 
 // The sum of the amounts of the assignment's transactions, in TRA.KEY_OPPDRAG order from the
 // assignment; ends at the end, at a read error or at the first transaction of another assignment.
@@ -101,21 +103,17 @@ private:
         dh.field(LIN.KUNDE, "@n_8", Rect{1240, 20, 600, 0}).right();
         dh.computed([] { return KUN.KUNDENAVN.clip().substr(0, 30); }, Rect{1906, 20, 2500, 0});
         dh.label("Dato: ", Rect{4542, 20, 0, 0});
-        dh.computed([] { return HOD.DATO.value().sign() ? rv::format(HOD.DATO.value(), "@D17") : std::string(); },
-                    Rect{5125, 20, 1000, 0});
+        dh.field(HOD.DATO, "@D17", Rect{5125, 20, 1000, 0});
 
         detail_ = &report_.detail(200);
         auto& d = *detail_;
         d.font("Arial", 9);
-        d.computed([] { return LIN.OPPDRAG.value().sign() ? LIN.OPPDRAG.value().toFixed(0) : std::string(); },
-                   Rect{94, 0, 800, 0});
+        d.field(LIN.OPPDRAG, kWhole, Rect{94, 0, 800, 0}).right();
         d.computed([] { return OPP.OPPDRAGTXT.clip().substr(0, 30); }, Rect{927, 0, 2300, 0});
         d.computedNumber([this] { return earlier_; }, "@n-14.2", Rect{3240, 0, 800, 0}).right();
         d.computedNumber([this] { return total_; }, "@n-14.2", Rect{4115, 0, 800, 0}).right();
-        d.computed([] { return OPP.OPPRAM1.value().sign() ? OPP.OPPRAM1.value().toFixed(0) : std::string(); },
-                   Rect{4917, 0, 700, 0}).right();
-        d.computed([] { return OPP.OPPRAM2.value().sign() ? OPP.OPPRAM2.value().toFixed(0) : std::string(); },
-                   Rect{5729, 0, 700, 0}).right();
+        d.field(OPP.OPPRAM1, kWhole, Rect{4917, 0, 700, 0}).right();
+        d.field(OPP.OPPRAM2, kWhole, Rect{5729, 0, 700, 0}).right();
         d.field(LIN.BELOP, "@n-14.2", Rect{6531, 0, 900, 0}).right();
 
         auto& perDraft = report_.sum(LIN.BELOP, &draft);

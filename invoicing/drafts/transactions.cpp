@@ -13,7 +13,6 @@
 #include "invoicing/records/pending_adjustments.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
-#include "runtime/base/picture.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -177,7 +176,7 @@ void TBL_TRANS() {
                  {"ART:ARTSBESKRIV", "Aktivitet", "@s30"},
                  {"TRA:TRAANSATTNR", "Pers.", "@N_4.0", 0, Align::Right},
                  {"TRA:TRATIMER", "Antall", "@N_9.2", 0, Align::Right},
-                 {"", "Utjevn.timer", "", 0, Align::Right, [] { return rv::format(shownAdjustment(), "@n-13.2"); }},
+                 {"", "Utjevn.timer", "@n-13.2", 0, Align::Right, {}, shownAdjustment},
                  {"TRD:BELOP", "Beløp", "@N-_11.2", 0, Align::Right},
                  {"", "Gjelder", "", 0, Align::Left, [] { return shownText(); }},
                  {"TRD:TRANSNR", "ID", "@n13", 0, Align::Right}};

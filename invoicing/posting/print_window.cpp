@@ -148,10 +148,10 @@ void FAKTUTSKRIFTWIN() {
     rv::String<45> ourRef;
     ourRef = v.ourRef;
     rv::ui::Window w("Fakturautskrift");
-    w.spin(FAKT.REGNSKPER, "@n2", Dec(1), Dec(13)).setTip("Regnskapsperiode");
+    w.spin(FAKT.REGNSKPER, "@n_2", Dec(1), Dec(13)).setTip("Regnskapsperiode");
     w.prompt("Regnskapsperiode :");
     w.prompt("Regnskapsår :");
-    w.spin(FAKT.REGNSKAAR, "@n4", Dec(1900), Dec(2999));
+    w.spin(FAKT.REGNSKAAR, "@n_4", Dec(1900), Dec(2999));
     rv::ui::Container& group = w.group("Skriv på faktura");
     auto& accountField = group.field("Giro Nr:", account, "@s13");
     auto& client = group.check("Merke \"klientkonto\"", FAKT.KLIMID);

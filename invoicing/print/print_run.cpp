@@ -51,23 +51,19 @@ struct Fnv {
     }
 };
 
-// Two decimals with a decimal comma and a thousands point, blank when zero.
-std::string money(const rv::Dec& v) {
-    std::string s = rv::format(v, "@N-15.`2B");
+// A value through its picture, without the blanks it pads with: the layout places it.
+std::string shown(const rv::Dec& v, const char* picture) {
+    std::string s = rv::format(v, picture);
+    s.erase(s.find_last_not_of(' ') + 1);
     return s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
 }
-std::string moneyAlways(const rv::Dec& v) {
-    std::string s = rv::format(v, "@N-15.`2");
-    return s.erase(0, s.find_first_not_of(' '));
-}
-std::string wholeNumber(const rv::Dec& v) {
-    if (v.sign() == 0) return {};
-    return std::to_string(v.toInt());
-}
-std::string dateText(const rv::Dec& day) {
-    if (day.sign() == 0) return {};
-    return rv::format(day, "@D17");
-}
+// Two decimals with a decimal comma and a thousands point, blank when zero.
+std::string money(const rv::Dec& v) { return shown(v, "@N-15.`2B"); }
+std::string moneyAlways(const rv::Dec& v) { return shown(v, "@N-15.`2"); }
+// An item, assignment or customer number: without decimals, blank when zero.
+std::string wholeNumber(const rv::Dec& v) { return shown(v, "@n_11B"); }
+// Day, month and four-digit year with dots.
+std::string dateText(const rv::Dec& day) { return shown(day, "@D17"); }
 
 // The firm's, the person's and the settings' part in a run, read once when it starts.
 struct Settings {
@@ -394,7 +390,7 @@ private:
         label(h, Part::InvoiceNoLabel, "Faktura nr");
         add(h, Part::InvoiceNo, [this] { return number_.substr(0, 6); });
         label(h, Part::CustomerNoLabel, s_.customerWord + " nr");
-        add(h, Part::CustomerNo, [this] { return head_ ? std::to_string(head_->KUNDE) : std::string(); });
+        add(h, Part::CustomerNo, [this] { return head_ ? wholeNumber(rv::Dec(head_->KUNDE)) : std::string(); });
         label(h, Part::DateLabel, "Dato");
         add(h, Part::Date, [this] { return head_ ? dateText(head_->DATO) : std::string(); });
         label(h, Part::DueLabel, "Forfallsdato");
@@ -407,7 +403,7 @@ private:
         add(h, Part::AttnLabel, [this] { return head_ && !blank(head_->ATTN.clip()) ? "Attn" : ""; });
         add(h, Part::Attn, [this] { return head_ ? head_->ATTN.clip().substr(0, 25) : std::string(); });
         add(h, Part::Reference, [this] {
-            return head_ && head_->AVREGNPOSTNR != 0 ? "Faktura ref : " + std::to_string(head_->AVREGNPOSTNR)
+            return head_ && head_->AVREGNPOSTNR != 0 ? "Faktura ref : " + wholeNumber(rv::Dec(head_->AVREGNPOSTNR))
                                                      : std::string();
         });
         remarkLabel_ = label(h, Part::RemarkLabel, "Merknad :");

@@ -70,7 +70,7 @@ void OVERFREGNSKAPWIN() {
     auto& assignments = w.check("Ovefør saker", v.OVERFBER);
     assignments.hide();
     w.prompt("Journalnr :");
-    w.spin(v.JOURNR, "@n6", rv::Dec(0), rv::Dec(9999999));
+    w.spin(v.JOURNR, "@n_6", rv::Dec(0), rv::Dec(9999999));
     auto& file = w.field("Fil Navn:", v.FILNAVN, "@s250");
     auto& all = w.check("Alle", v.OVERFALLE);
     // One Start button per format, all hidden; the firm's format shows its own.

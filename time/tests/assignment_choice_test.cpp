@@ -202,7 +202,8 @@ TEST_F(AssignmentChoice, TheSearchEntriesFindTheFirstRowAtOrAfterTheValue) {
         rv::ui::Control* entry = w.findKind(ControlKind::Entry, c.entry);
         w.type(entry, c.typed);
         EXPECT_EQ(w.selectedCell(c.entry == 4 ? parties(w) : assignments(w)), c.selected);
-        EXPECT_EQ(w.shown(entry), "");  // blank again
+        // Blank again (a number's picture pads with blanks).
+        EXPECT_EQ(w.shown(entry).find_first_not_of(' '), std::string::npos) << w.shown(entry);
     }
     finish(w, true);
 }

@@ -218,7 +218,8 @@ TEST(Browse, EntryLocatorTakesTheTypedCharacterAndLocatesOnAccept) {
     s.w.type("Søk:", "12");
     EXPECT_EQ(s.numbers(), range(12, 16));
     EXPECT_EQ(s.selectedCell(), "12");
-    EXPECT_EQ(s.w.shown("Søk:"), "");  // shown blank again after the refresh
+    // Shown blank again after the refresh: the blanks of the number's picture, zero blank.
+    EXPECT_EQ(s.w.shown("Søk:").find_first_not_of(' '), std::string::npos) << s.w.shown("Søk:");
     s.w.type("Søk:", "0");             // zero: nothing is searched
     EXPECT_EQ(s.selectedCell(), "12");
     s.w.type("Søk:", "99");            // past the end: the last page

@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -68,6 +67,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
@@ -241,18 +241,39 @@ public:
     bool modified = false;
 };
 
+// Its text is the value through the field's picture, and what is typed is read back through it,
+// as an entry's is: no locale of Qt's chooses the separators.
 template <class Base>
 class Spin : public Base, public SpinField {
 public:
+    using Value = decltype(std::declval<Base>().value());
+    explicit Spin(std::string picture) : picture_(std::move(picture)) {}
     QAbstractSpinBox* box() override { return this; }
 
 protected:
+    QString textFromValue(Value value) const override {
+        const std::string shown = rv::format(Dec::fromReal(static_cast<double>(value)), picture_);
+        return QString::fromStdString(shown).trimmed();
+    }
+    Value valueFromText(const QString& text) const override {
+        const rv::Deformatted d = rv::deformat(text.toStdString(), picture_);
+        return d.ok ? static_cast<Value>(d.number.toDouble()) : Base::value();
+    }
+    QValidator::State validate(QString& input, int&) const override {
+        const rv::Deformatted d = rv::deformat(input.toStdString(), picture_);
+        if (!d.ok || input.trimmed().isEmpty()) return QValidator::Intermediate;
+        const double v = d.number.toDouble();
+        return v >= Base::minimum() && v <= Base::maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
     void focusInEvent(QFocusEvent* e) override {
         Base::focusInEvent(e);
         if (onUserFocus && (e->reason() == Qt::MouseFocusReason || e->reason() == Qt::TabFocusReason ||
                             e->reason() == Qt::BacktabFocusReason))
             onUserFocus();
     }
+
+private:
+    std::string picture_;
 };
 
 class TextBox : public QPlainTextEdit {
@@ -1098,21 +1119,17 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             QAbstractSpinBox* box = nullptr;
             SpinField* spin = nullptr;
             if (places > 0) {
-                auto* d = new Spin<QDoubleSpinBox>;
+                auto* d = new Spin<QDoubleSpinBox>(field.picture());
                 d->setDecimals(places);
                 QObject::connect(d, &QDoubleSpinBox::valueChanged, context, [d] { d->modified = true; });
                 box = d;
                 spin = d;
             } else {
-                auto* i = new Spin<QSpinBox>;
+                auto* i = new Spin<QSpinBox>(field.picture());
                 QObject::connect(i, &QSpinBox::valueChanged, context, [i] { i->modified = true; });
                 box = i;
                 spin = i;
             }
-            // The picture's decimal separator: ',' for '`' pictures, '.' otherwise; no grouping.
-            QLocale locale = field.picture().find('`') != std::string::npos ? QLocale(QLocale::NorwegianBokmal) : QLocale::c();
-            locale.setNumberOptions(QLocale::OmitGroupSeparator);
-            box->setLocale(locale);
             box->setKeyboardTracking(true);
             QObject::connect(box, &QAbstractSpinBox::editingFinished, context, [this, serial, id, spin] { commitSpin(serial, id, spin); });
             spin->onUserFocus = [this, serial, id] { post(serial, id, EventKind::Selected, 0); };
