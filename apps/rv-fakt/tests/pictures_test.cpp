@@ -21,6 +21,7 @@
 #include "invoicing/records/work_tables.h"
 #include "invoicing/register.h"
 #include "invoicing/start/values.h"
+#include "invoicing/tests/fakt_office.h"
 #include "runtime/base/picture.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
@@ -98,14 +99,7 @@ protected:
         rvfakt::FAKT.FaktPersonNr = "12";
         GLOP.F.BLANKETTTYPE = "Uten fortrykk";
         const int32_t day = rv::makeDate(18, 3, 2026);
-        rvframe::testing::addRow(HODEKART, [&] {
-            HOD.ORDRE = 1;
-            HOD.KUNDE = 1010;
-            HOD.KUNDENVN = "Fjellbakken AS";
-            HOD.KREFAKT = "Faktura";
-            HOD.DATO = Dec(day);
-            HOD.FORFALL = Dec(day + 14);
-        });
+        rvfakt::testing::draftHead(1, 1010, "Fjellbakken AS", day, day + 14);
         rvframe::testing::addRow(LINJEKAR, [] {
             LIN.LIN_ID = 1;
             LIN.ORDRE = 1;
