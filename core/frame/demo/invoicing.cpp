@@ -109,19 +109,14 @@ void addInvoicingRows() {
     GLO.LIN_Filename = lin;
     GLO.KONT_Filename = kont;
     GLO.TRD_Filename = trd;
-    // The split items: the VAT-free and the VAT-liable text line.
-    openCreating(Opplysn);
-    Opplysn.clearRecord();
-    OPL.NR = "1";
-    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+    changeFirm([] {
+        // The split items: the VAT-free and the VAT-liable text line.
         OPL.SPLITTVAREFRI = Dec(9);
         OPL.SPLITTVAREPLIKTIG = Dec(2);
         // The firm's series go on after the demo's posted invoices (rows.h).
         if (OPL.SISTEFAKTNR < kDemoLastInvoice) OPL.SISTEFAKTNR = kDemoLastInvoice;
         if (OPL.SISTEJOURNALNR < kDemoLastJournal) OPL.SISTEJOURNALNR = kDemoLastJournal;
-        Opplysn.put();
-    }
-    Opplysn.close();
+    });
     // Invoice 1: Fjellbakken's bookkeeping on assignment 1002, forty days ago.
     const int32_t invoiced = today - 40;
     addRecord(HistFakt, [&] {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/storage/tableref.h"
 
@@ -15,6 +16,14 @@ void openCreating(const rv::storage::TableRef& t);
 // Adds the table's buffer, as `fill` leaves it, as a record; the table is opened (created when
 // missing) and closed again.
 void addRecord(const rv::storage::TableRef& t, const std::function<void()>& fill);
+// Changes the record of `key` that `find` names in the cleared buffer, as `change` leaves it, and
+// writes it back; nothing when there is no such record. The table is opened and closed again.
+void changeRecord(const rv::storage::TableRef& t, int key, const std::function<void()>& find, const std::function<void()>& change);
+// changeRecord on the firm record.
+void changeFirm(const std::function<void()>& change);
+// What went wrong while the demo office was made: each write that failed ("TABLE: code", a row
+// clashing with another on a unique key, most likely). None in a sound demo office.
+std::vector<std::string>& faults();
 
 // A numbering counter as the administration's counter window adds it: the last number used of a
 // company's series of one type (20 customers, 50 invoices, 60 journals) and employee (0 the whole
