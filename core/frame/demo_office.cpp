@@ -87,6 +87,7 @@ bool makeDemoOffice() {
     demo::addOnAccountRows();
     demo::addTimeBankRows(ini);
     demo::addInvoicingRows();
+    demo::setCounters();
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The demo office's rows of the assignment register: activity areas, time activities and expense
 // kinds (one of them passive), the main and sub groups, progress statuses, types and categories, a
 // few assignments of the demo customers (one due tomorrow, one passive, one archived), and the firm
-// record's numbering (running numbers from 1006); the employees' wages and rates, a special rate and
+// record's numbering scheme (running numbers; the counter is setCounters'); the employees' wages and rates, a special rate and
 // allowed activities on one assignment, and a few time and expense lines (one with a long text, one
 // with an adjustment, one invoiced); the parties, counterparties, keywords and a linked object on
 // one assignment's tabs.
@@ -92,11 +92,9 @@ void addAssignments() {
             TIL.ANSVNR = 12;
             TIL.HOVED = p.main;
         });
-    // New assignments get running numbers after these; the archive counter has given one number.
+    // New assignments get running numbers, after these (setCounters).
     changeFirm([] {
         OPL.NUMMERTILDEL = "L";
-        OPL.SISTEOPPDRAG = 1006;
-        OPL.ARKIVNR = 1;
         OPL.FORSLAG_OPPALTNR = "0";
     });
 }

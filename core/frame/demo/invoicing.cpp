@@ -6,7 +6,7 @@
 // items; invoice 1 (assignment 1002) can be credited from a new draft; the work in progress: this
 // year's and last year's balances at 1 January with their adjustments, per customer and per
 // assignment, two of them for one customer and assignment; invoice 1 itself posted in journal 1, not yet
-// transferred, and the firm's invoice and journal series standing after it.
+// transferred; and the firm's accounting system.
 
 #include <string>
 
@@ -113,9 +113,9 @@ void addInvoicingRows() {
         // The split items: the VAT-free and the VAT-liable text line.
         OPL.SPLITTVAREFRI = Dec(9);
         OPL.SPLITTVAREPLIKTIG = Dec(2);
-        // The firm's series go on after the demo's posted invoices (rows.h).
-        if (OPL.SISTEFAKTNR < kDemoLastInvoice) OPL.SISTEFAKTNR = kDemoLastInvoice;
-        if (OPL.SISTEJOURNALNR < kDemoLastJournal) OPL.SISTEJOURNALNR = kDemoLastJournal;
+        // The Standard format, so that the transfer runs in RV-FAKT's own window (an EasyRegn office
+        // transfers through its exchange program, which the system does not have yet).
+        OPL.REGNSYST = "Standard";
     });
     // Invoice 1: Fjellbakken's bookkeeping on assignment 1002, forty days ago.
     const int32_t invoiced = today - 40;

@@ -2,6 +2,7 @@
 
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
+#include "runtime/storage/table.h"
 
 namespace rvframe::demo {
 
@@ -36,6 +37,15 @@ void changeRecord(const rv::storage::TableRef& t, int key, const std::function<v
         change();
         check(t, t.put());
     }
+    rv::clearError();
+    t.close();
+}
+
+void changeEach(const rv::storage::TableRef& t, const std::function<bool()>& change) {
+    openCreating(t);
+    t.table().set(rv::storage::kRecordOrder);
+    while (t.table().next() == 0)
+        if (change()) check(t, t.put());
     rv::clearError();
     t.close();
 }
