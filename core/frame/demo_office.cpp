@@ -59,6 +59,7 @@ const std::vector<DemoUser>& demoUsers() {
 bool makeDemoOffice() {
     const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
     if (rv::fileExists(ini)) return false;
+    demo::faults().clear();
     writeFirmRecord("Demokontoret AS");
     openCreating(CCFPASS);
     for (const DemoUser& u : demoUsers()) {
@@ -86,6 +87,7 @@ bool makeDemoOffice() {
     demo::addOnAccountRows();
     demo::addTimeBankRows(ini);
     demo::addInvoicingRows();
+    demo::setCounters();
     return true;
 }
 

@@ -410,8 +410,8 @@ TEST_F(Desk, TheAssignmentListAndFormOnTheDemoOffice) {
 }
 
 // A new customer typed into the card through its widgets: the sort name follows the name, the
-// country is picked from its list, OK numbers the customer from the office's series (EasyRegn:
-// by tens), and the customer is stored.
+// country is picked from its list, OK numbers the customer from the office's series (the next
+// after the demo's last customer, 3270), and the customer is stored.
 TEST_F(Desk, ANewCustomerIsTypedIntoTheCardAndSaved) {
     rv::ui::startThread([] {
         rvdb::KUNKART.clearRecord();
@@ -459,12 +459,12 @@ TEST_F(Desk, ANewCustomerIsTypedIntoTheCardAndSaved) {
         rv::ui::testing::settle();
     }
     EXPECT_FALSE(open());
-    EXPECT_TRUE(told.contains(QStringLiteral("Nummer tildelt : 1040"))) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Nummer tildelt : 3271"))) << told.join(QLatin1Char('|')).toStdString();
 
     using namespace rvdb;
     rvint::TableUse use{KUNKART};
     KUNKART.clearRecord();
-    KUN.KUNDENUMMER = 1040;
+    KUN.KUNDENUMMER = 3271;
     ASSERT_EQ(KUNKART.get(KUNKART_Fields::KUNDENR_KEY), 0);
     EXPECT_EQ(KUN.KUNDENAVN.clip(), "Havbris Eiendom AS");
     EXPECT_EQ(KUN.KUNDESORT.clip(), "HAVBRIS EI");

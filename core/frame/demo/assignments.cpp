@@ -1,7 +1,7 @@
 // The demo office's rows of the assignment register: activity areas, time activities and expense
 // kinds (one of them passive), the main and sub groups, progress statuses, types and categories, a
 // few assignments of the demo customers (one due tomorrow, one passive, one archived), and the firm
-// record's numbering (running numbers from 1006); the employees' wages and rates, a special rate and
+// record's numbering scheme (running numbers; the counter is setCounters'); the employees' wages and rates, a special rate and
 // allowed activities on one assignment, and a few time and expense lines (one with a long text, one
 // with an adjustment, one invoiced); the parties, counterparties, keywords and a linked object on
 // one assignment's tabs.
@@ -92,47 +92,28 @@ void addAssignments() {
             TIL.ANSVNR = 12;
             TIL.HOVED = p.main;
         });
-    // New assignments get running numbers after these; the archive counter has given one number.
-    openCreating(Opplysn);
-    Opplysn.clearRecord();
-    OPL.NR = "1";
-    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+    // New assignments get running numbers, after these (setCounters).
+    changeFirm([] {
         OPL.NUMMERTILDEL = "L";
-        OPL.SISTEOPPDRAG = 1006;
-        OPL.ARKIVNR = 1;
         OPL.FORSLAG_OPPALTNR = "0";
-        Opplysn.put();
-    }
-    Opplysn.close();
+    });
 }
 
 // The wages, overtime wages and charge rates of the demo users, a special rate on assignment 1003
 // and the activities allowed on it, and a few lines; the assignment 1002 was invoiced a month ago.
 void addTimeLines() {
     const int32_t today = rv::today();
-    openCreating(ANSKART);
     const struct {
         long number;
         const char *wage, *overtime, *rate;
     } employees[] = {{12, "450", "650", "1100"}, {20, "350", "500", "850"}};
-    for (const auto& e : employees) {
-        ANSKART.clearRecord();
-        ANS.ANSATTNR = e.number;
-        if (ANSKART.get(ANSKART_Fields::ANSATT_KEY) != 0) continue;
-        ANS.ANSTIMELONN = *rv::Dec::parse(e.wage);
-        ANS.ANSOVERLONN = *rv::Dec::parse(e.overtime);
-        ANS.ANSATTSATS = *rv::Dec::parse(e.rate);
-        ANSKART.put();
-    }
-    ANSKART.close();
-    openCreating(OPPDRAG);
-    OPPDRAG.clearRecord();
-    OPP.OPPDRAGNR = 1002;
-    if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) == 0) {
-        OPP.OPPFDATO = today - 30;
-        OPPDRAG.put();
-    }
-    OPPDRAG.close();
+    for (const auto& e : employees)
+        changeRecord(ANSKART, ANSKART_Fields::ANSATT_KEY, [&] { ANS.ANSATTNR = e.number; }, [&] {
+            ANS.ANSTIMELONN = *rv::Dec::parse(e.wage);
+            ANS.ANSOVERLONN = *rv::Dec::parse(e.overtime);
+            ANS.ANSATTSATS = *rv::Dec::parse(e.rate);
+        });
+    changeRecord(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = 1002; }, [&] { OPP.OPPFDATO = today - 30; });
     addRecord(OAMATRIS, [] {
         OAM.ID = 1;
         OAM.OPPDRAG = 1003;
@@ -193,22 +174,10 @@ void addTimeLines() {
     });
 }
 
-// Assignment 1001's tabs: two parties (Nordlys the main one), two counterparties with their
+// Assignment 1001's tabs beside its parties (addAssignments): two counterparties with their
 // lawyers (one main, one searched for conflicts), keywords, a linked object in a role; the firm
 // uses parties and counterparties.
 void addFormTabRows() {
-    const struct {
-        long id, customer, responsible;
-        const char* main;
-    } parties[] = {{1, 1020, 20, "1"}, {2, 1030, 0, ""}};
-    for (const auto& p : parties)
-        addRecord(TILKUNDE, [&] {
-            TIL.ID = p.id;
-            TIL.KUNDENUMMER = p.customer;
-            TIL.OPPDRAGNR = 1001;
-            TIL.ANSVNR = p.responsible;
-            TIL.HOVED = p.main;
-        });
     addRecord(MOTPART, [] {
         MOT.NUMMER = 1;
         MOT.OPPDRAG = 1001;
@@ -256,15 +225,10 @@ void addFormTabRows() {
         OBK.ROL_ID = 31;
         OBK.TEKST = "Daglig kontakt";
     });
-    openCreating(Opplysn);
-    Opplysn.clearRecord();
-    OPL.NR = "1";
-    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+    changeFirm([] {
         OPL.BRUKPART = "1";
         OPL.BRUKMOTPART = "1";
-        Opplysn.put();
-    }
-    Opplysn.close();
+    });
 }
 
 }  // namespace

@@ -24,15 +24,10 @@ namespace {
 // (account 1010 and its supplier account 1012) as the accounting system writes them: CR LF lines
 // with their fields at fixed positions.
 void addOpenPostings() {
-    openCreating(Opplysn);
-    Opplysn.clearRecord();
-    OPL.NR = "1";
-    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+    changeFirm([] {
         OPL.EKSPORTFIL = "EKSPKUND.TXT";
         OPL.FIRMANREASY = 1;
-        Opplysn.put();
-    }
-    Opplysn.close();
+    });
     struct Open {
         long account, invoice, assignment, daysAgo;
         const char* amount;

@@ -23,16 +23,11 @@ void addDocumentRows() {
     const std::string archive = rv::joinPath(rv::workingFolder(), "Dokumenter");
     rv::makeFolder(templates, rv::kOfficeFolderMode);
     rv::makeFolder(archive, rv::kOfficeFolderMode);
-    openCreating(Opplysn);
-    Opplysn.clearRecord();
-    OPL.NR = "1";
-    if (Opplysn.get(OPL.Nr_Key) == 0) {
+    changeFirm([&] {
         OPL.MALMAPPE = templates + "/";
         OPL.FILMAPPE = archive + "/";
         if (OPL.STD_OPPNR == 0) OPL.STD_OPPNR = 1001;  // the assignment of new documents without one
-        Opplysn.put();
-    }
-    Opplysn.close();
+    });
 
     struct Code {
         const char* nr;

@@ -1,5 +1,5 @@
 // The demo office's rows of the employee register: the users' rates, cost prices, positions,
-// contact details and responsibilities.
+// contact details and responsibilities; both invoice (RV-FAKT offers only billable persons).
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
@@ -46,6 +46,7 @@ void addEmployeeRows() {
         ANS.ANSTIMELONN = *rv::Dec::parse(p.cost);
         ANS.ANSOVERLONN = *rv::Dec::parse(p.overtime);
         ANS.ANSAKTIV = p.active ? "A" : "P";
+        ANS.FAKTURERBAR = "1";
         ANS.ANSPROFIL = 1;
         ANS.ANSBDATO = rv::makeDate(1, 9, 2013);
         exists ? ANSKART.put() : ANSKART.add();

@@ -6,7 +6,8 @@
 // items; invoice 1 (assignment 1002) can be credited from a new draft; the work in progress: this
 // year's and last year's balances at 1 January with their adjustments, per customer and per
 // assignment, two of them for one customer and assignment; invoice 1 itself posted in journal 1, not yet
-// transferred, and the firm's invoice and journal series standing after it.
+// transferred; and the firm's invoicing settings: the accounting system, the form type, the VAT
+// rate, the giro account and the due days.
 
 #include <string>
 
@@ -109,19 +110,20 @@ void addInvoicingRows() {
     GLO.LIN_Filename = lin;
     GLO.KONT_Filename = kont;
     GLO.TRD_Filename = trd;
-    // The split items: the VAT-free and the VAT-liable text line.
-    openCreating(Opplysn);
-    Opplysn.clearRecord();
-    OPL.NR = "1";
-    if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) {
+    changeFirm([] {
+        // The split items: the VAT-free and the VAT-liable text line.
         OPL.SPLITTVAREFRI = Dec(9);
         OPL.SPLITTVAREPLIKTIG = Dec(2);
-        // The firm's series go on after the demo's posted invoices (rows.h).
-        if (OPL.SISTEFAKTNR < kDemoLastInvoice) OPL.SISTEFAKTNR = kDemoLastInvoice;
-        if (OPL.SISTEJOURNALNR < kDemoLastJournal) OPL.SISTEJOURNALNR = kDemoLastJournal;
-        Opplysn.put();
-    }
-    Opplysn.close();
+        // The Standard format, so that the transfer runs in RV-FAKT's own window (an EasyRegn office
+        // transfers through its exchange program, which the system does not have yet).
+        OPL.REGNSYST = "Standard";
+        // What the invoices are printed with: plain paper, the VAT rate of the lines imported, the
+        // office's bank account on the giro and the due days of a draft.
+        OPL.BLANKETTTYPE = "Uten fortrykk";
+        OPL.MVAPROSENT = Dec(25);
+        OPL.GIRONR = "1503.20.30405";
+        OPL.FORFALLSDG = 14;
+    });
     // Invoice 1: Fjellbakken's bookkeeping on assignment 1002, forty days ago.
     const int32_t invoiced = today - 40;
     addRecord(HistFakt, [&] {

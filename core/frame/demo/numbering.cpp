@@ -1,17 +1,73 @@
-// The demo office's company register with its numbering counters, and customers numbered from its
-// customer series (the accounting system is EasyRegn, so customer numbers step by ten).
+// The demo office's company register with its numbering counters, customers (numbered in tens),
+// and the rule that sets every counter once the demo's rows are written.
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "core/frame/demo/rows.h"
+#include "core/lookups/counters.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 
 namespace rvframe::demo {
 
 using namespace rvdb;
+
+namespace {
+
+// The highest of `number` over the table's records (0 when it has none).
+long highest(const rv::storage::TableRef& t, const std::function<long()>& number) {
+    long most = 0;
+    openCreating(t);
+    t.table().set(rv::storage::kRecordOrder);
+    while (t.table().next() == 0) most = std::max(most, number());
+    rv::clearError();
+    t.close();
+    return most;
+}
+
+}  // namespace
+
+void setCounters() {
+    // The last number given of each series, as the tables hold them. An archive number is the year
+    // and the counter as five digits; the counter runs on over the years.
+    const long customer = highest(KUNKART, [] { return static_cast<long>(KUN.KUNDENUMMER); });
+    const long invoice = highest(HistFakt, [] { return static_cast<long>(HIS.FAKTURANR); });
+    const long journal = highest(HistFakt, [] { return static_cast<long>(HIS.JOURNALNR); });
+    const long assignment = highest(OPPDRAG, [] { return static_cast<long>(rv::Dec(OPP.OPPDRAGNR).toInt()); });
+    const long archive = highest(OPPDRAG, [] { return static_cast<long>(OPP.OPPARKIVNR % 100000); });
+    // The company's counters; with the Standard accounting system a customer counter holds the
+    // customer number itself.
+    const std::map<int, long> last{
+        {rvlookup::counter::Customer, customer}, {rvlookup::counter::Invoice, invoice}, {rvlookup::counter::Journal, journal}};
+    changeEach(SysCount, [&] {
+        const auto it = last.find(SYC.CTYPE);
+        if (it == last.end()) {
+            faults().push_back("SysCount: no rule sets counter type " + std::to_string(SYC.CTYPE));
+            return false;
+        }
+        SYC.IDCOUNT = it->second;
+        return true;
+    });
+    // Each employee's own series, for an office that turns them on (OPL.ANSATTSERIE).
+    changeEach(ANSKART, [&] {
+        ANS.ANSFNR = static_cast<int32_t>(invoice);
+        ANS.ANSJNR = static_cast<int32_t>(journal);
+        return true;
+    });
+    changeFirm([&] {
+        OPL.SISTEKUNDE = static_cast<int32_t>(customer);
+        OPL.SISTEFAKTNR = static_cast<int32_t>(invoice);
+        OPL.SISTEJOURNALNR = static_cast<int32_t>(journal);
+        OPL.SISTEOPPDRAG = static_cast<int32_t>(assignment + 1);  // the next number to try
+        OPL.ARKIVNR = static_cast<int32_t>(archive);
+    });
+}
 
 void addCounter(int type, long company, long employee, long last) {
     long id = 1;  // after the highest
@@ -39,9 +95,7 @@ void addNumberingRows() {
     });
     GLO.CCN_Filename = "";  // the login finds the register again
     for (long employee : {12L, 20L}) rv::putIni("License", "CCN_ID", "1", rv::joinPath(work, "RV" + std::to_string(employee) + ".INI"));
-    addCounter(20, 1, 0, 103);  // customer 1030 was the last one
-    addCounter(50, 1, 0, 0);
-    addCounter(60, 1, 0, 0);
+    for (int type : {rvlookup::counter::Customer, rvlookup::counter::Invoice, rvlookup::counter::Journal}) addCounter(type, 1, 0, 0);
 
     struct Customer {
         long number;

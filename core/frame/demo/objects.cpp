@@ -15,17 +15,6 @@ using namespace rvdb;
 
 namespace {
 
-// The record of `key` that the buffer names gets the object's id in `link`, and is written back.
-template <class Link>
-void link(const rv::storage::TableRef& t, int key, Link setLink) {
-    openCreating(t);
-    if (t.get(key) == 0) {
-        setLink();
-        t.put();
-    }
-    t.close();
-}
-
 // The categories of the name register, and the companies' links to them.
 void addObjectCategoryRows() {
     const std::pair<const char*, const char*> categories[] = {
@@ -161,12 +150,8 @@ void addObjectRows() {
             OBJ.REF1 = o.ref1;
             OBJ.Notat = o.comment;
         });
-    KUNKART.clearRecord();
-    KUN.KUNDENUMMER = 1010;
-    link(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.OBJ_ID = 2001; });
-    Kontakt.clearRecord();
-    KON.ID = 5001;
-    link(Kontakt, Kontakt_Fields::Key_Id, [] { KON.OBJ_ID = 2002; });
+    changeRecord(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = 1010; }, [] { KUN.OBJ_ID = 2001; });
+    changeRecord(Kontakt, Kontakt_Fields::Key_Id, [] { KON.ID = 5001; }, [] { KON.OBJ_ID = 2002; });
     addObjectCategoryRows();
     addObjectDraftRows();
     addRoleRows();

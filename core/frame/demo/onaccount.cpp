@@ -1,8 +1,7 @@
 // The demo office's on-account invoicing: three types, each naming the text line its settlement
-// reverses against (one numbered above 255), standing on-account lines of three assignments, and
+// reverses against (one numbered above 255), standing on-account lines of four assignments, and
 // the posted on-account invoices of two of them (with open time lines), which a settlement deducts:
-// journal 90 of an earlier series, already transferred to accounting, so that the office's own
-// numbers and transfers do not meet them.
+// invoices 3 and 4 in journal 3, already transferred to accounting.
 
 #include <string>
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/storage/tableref.h"
 
@@ -15,17 +16,29 @@ void openCreating(const rv::storage::TableRef& t);
 // Adds the table's buffer, as `fill` leaves it, as a record; the table is opened (created when
 // missing) and closed again.
 void addRecord(const rv::storage::TableRef& t, const std::function<void()>& fill);
+// Changes the record of `key` that `find` names in the cleared buffer, as `change` leaves it, and
+// writes it back; nothing when there is no such record. The table is opened and closed again.
+void changeRecord(const rv::storage::TableRef& t, int key, const std::function<void()>& find, const std::function<void()>& change);
+// Every record of the table as `change` leaves it (false: left as it was), written back.
+void changeEach(const rv::storage::TableRef& t, const std::function<bool()>& change);
+// changeRecord on the firm record.
+void changeFirm(const std::function<void()>& change);
+// What went wrong while the demo office was made: each write that failed ("TABLE: code", a row
+// clashing with another on a unique key, most likely) and each counter the rule does not set.
+// None in a sound demo office.
+std::vector<std::string>& faults();
 
 // A numbering counter as the administration's counter window adds it: the last number used of a
 // company's series of one type (20 customers, 50 invoices, 60 journals) and employee (0 the whole
 // company's).
 void addCounter(int type, long company, long employee, long last);
 
-// The posted invoices of the demo's history, numbered in the firm's series: 1 in journal 1
-// (invoicing.cpp), 2 in journal 2 (auxiliaries.cpp), the on-account invoices 3 and 4 in journal 3
-// (onaccount.cpp). The firm's last invoice and journal numbers are set after them.
-inline constexpr long kDemoLastInvoice = 4;
-inline constexpr long kDemoLastJournal = 3;
+// The numbering counters, set once every row is written (numbering.cpp): a counter of the last
+// number given stands at the highest number its table holds, one of the next number to try one
+// past it, so that the first number a user draws is a new one whatever rows the demo has (the
+// posted invoices 1 to 4 in journals 1 to 3, the assignments, the customers, the archive numbers).
+// A counter row of a kind the rule does not know is a fault (faults()).
+void setCounters();
 
 // The rows of each register.
 void addStaffRows();  // Kari's CV with its types, a course with its organiser and type, keywords
@@ -36,9 +49,9 @@ void addAuxiliaryRows();   // text lines, districts, access lists, customer cate
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
 void addBudgetRows();      // budget versions with lines, available hours, the users' budget rights
-void addOnAccountRows();   // on-account types, the standing on-account lines of three assignments, posted on-account invoices
+void addOnAccountRows();   // on-account types, the standing on-account lines of four assignments, posted on-account invoices
 void addInvoicingRows();   // the factoring companies; the invoicing person Kari's drafts with a distributed line, the split items;
-                           // work-in-progress balances and adjustments; invoice 1 and the firm's series after the history
+                           // work-in-progress balances and adjustments; invoice 1; the firm's invoicing settings
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments

@@ -1,0 +1,258 @@
+// The road of a new user on the demo office, from an hour registered to the accounting system's
+// file: a time line entered in RV-TIME's working window, then in RV-FAKT the person choice, the
+// pick of the line's assignment and the import of its basis, the print of the draft in the print
+// window, its posting and the transfer of the journal through the transfer window; and the
+// demo's own drafts printed, posted and transferred the same way. Every message box on the way is
+// kept: the road shows none.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/frame/demo_office.h"
+#include "core/frame/tests/office.h"
+#include "core/lookups/counters.h"
+#include "invoicing/basis/pick.h"
+#include "invoicing/register.h"
+#include "invoicing/start/frame.h"
+#include "invoicing/start/person.h"
+#include "invoicing/start/start.h"
+#include "invoicing/start/values.h"
+#include "invoicing/transfer/transfer.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/report/printer.h"
+#include "runtime/report/qt_app.h"
+#include "runtime/ui/headless.h"
+#include "time/frame.h"
+#include "time/register.h"
+#include "time/start.h"
+#include "time/values.h"
+
+namespace {
+
+using namespace rvdb;
+using rv::ui::ControlKind;
+using rv::ui::Robot;
+using rvframe::testing::records;
+
+constexpr const char* kRegistration = "Time- og utleggsregistrering";
+constexpr const char* kInvoicing = "Revikon Fakturering";
+constexpr const char* kProgress = "Processing Records";
+
+// A posted line of the invoice history.
+struct Posted {
+    long journal, invoice, customer, assignment;
+    std::string amount, sent;
+    bool operator==(const Posted&) const = default;
+};
+void PrintTo(const Posted& p, std::ostream* out) {
+    *out << "{journal " << p.journal << ", invoice " << p.invoice << ", customer " << p.customer << ", assignment "
+         << p.assignment << ", " << p.amount << ", sent " << p.sent << "}";
+}
+
+std::vector<Posted> journal(long number) {
+    std::vector<Posted> out;
+    for (const Posted& p : records<Posted>(HistFakt, HistFakt_Fields::Key_JourFakt, [] {
+             return Posted{HIS.JOURNALNR, HIS.FAKTURANR, HIS.KUNDENR, static_cast<long>(rv::Dec(HIS.OPPDRAG).toInt()),
+                           rv::Dec(HIS.BELOP).toFixed(2), HIS.OVERFREGN.clip()};
+         }))
+        if (p.journal == number) out.push_back(p);
+    return out;
+}
+
+// The lines as they are once sent.
+std::vector<Posted> sent(std::vector<Posted> lines) {
+    for (Posted& p : lines) p.sent = "Ja";
+    return lines;
+}
+
+// The invoice lines ("3") of a Standard transfer file as the history's lines once sent, their
+// fields at their places.
+std::vector<Posted> transferred(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<Posted> out;
+    auto field = [](const std::string& line, size_t from, size_t width) {
+        std::string value;
+        std::istringstream(line.substr(from - 1, width)) >> value;
+        return value;
+    };
+    auto number = [&](const std::string& line, size_t from, size_t width) { return std::stol(field(line, from, width)); };
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("3"))
+            out.push_back({number(line, 2, 10), number(line, 22, 10), number(line, 12, 10), number(line, 32, 10),
+                           field(line, 67, 13), "Ja"});
+    return out;
+}
+
+class DemoRoad : public ::testing::Test {
+protected:
+    DemoRoad() : office_("") {
+        rvfakt::FAKT = {};
+        rvfakt::TRANSFER = {};
+        rvfakt::PICK = {};
+        rvtime::TIME = {};
+        EXPECT_TRUE(rv::report::ensureQtApplication());
+        rv::report::setPrintService(&printer_);
+        rvtime::registerProcedures();
+        rvfakt::registerProcedures();
+        EXPECT_TRUE(rvframe::makeDemoOffice());
+    }
+    ~DemoRoad() override {
+        rvfakt::givePersonBack();
+        rv::report::setPrintService(nullptr);
+    }
+
+    // Every message box a step shows is kept as "caption: text" and answered (OK where it
+    // offers OK, else its first button).
+    void answerMessages() {
+        while (r_.messagePending()) {
+            auto m = r_.nextMessage();
+            told_.push_back(m.caption() + ": " + m.text());
+            m.answer(m.buttons() & rv::ui::button::Ok ? rv::ui::button::Ok : m.buttons() & -m.buttons());
+            r_.settle();
+        }
+    }
+    // The window once it takes input, the test clock moved on for the progress windows before it.
+    Robot::WindowRef window(const std::string& title) {
+        for (int i = 0; i < 200; ++i) {
+            answerMessages();
+            if (auto w = r_.window(title, std::chrono::milliseconds(10)); w.ok()) return w;
+            r_.advanceClock(5);
+        }
+        return r_.window(title, std::chrono::milliseconds(0));
+    }
+    // Until no window of that title is open (its run ended, or it closed).
+    bool gone(const std::string& title) {
+        for (int i = 0; i < 400; ++i) {
+            answerMessages();
+            const auto open = r_.openWindows();
+            if (std::find(open.begin(), open.end(), title) == open.end()) return true;
+            r_.advanceClock(5);
+        }
+        return false;
+    }
+
+    // RV-TIME for `user`: the working window, the day by assignment, a new line of two hours'
+    // bookkeeping on `assignment`. The line's number.
+    long enterLine(long user, long assignment) {
+        rvtime::setStartGrant({user, false, 1});
+        r_.start(rvtime::TIMEMAIN);
+        auto work = window(kRegistration);
+        EXPECT_TRUE(work.ok()) << r_.lastError();
+        work.press("Via Oppdrag");
+        auto day = window("Timer pr dag");
+        day.press("Ny");
+        window("Ny post").type("Oppdrag", std::to_string(assignment)).type("Aktivitet", "20").type("Timer", "2").press("OK");
+        window("Timer pr dag").close();
+        window(kRegistration).close();
+        EXPECT_TRUE(gone(kRegistration));
+        long line = 0;
+        rvframe::testing::eachRecord(TRAKART, TRAKART_Fields::KEY_ID, [&] {
+            if (rv::Dec(TRA.TRAOPPDRAG) == rv::Dec(assignment) && TRA.TRAANSATTNR == user) line = TRA.ID;
+        });
+        return line;
+    }
+    // RV-FAKT for `user`: its frame, after the person choice with the user himself proposed and
+    // taken.
+    Robot::WindowRef startInvoicing(long user) {
+        rvfakt::setStartGrant({user, false, 1});
+        r_.start(rvfakt::FAKTMAIN);
+        window(kInvoicing).press("OK");
+        auto frame = window(kInvoicing);
+        EXPECT_EQ(rvfakt::FAKT.FaktPersonNr.clip(), std::to_string(user)) << ::testing::PrintToString(told_);
+        return frame;
+    }
+    // The pick by assignment: `assignment` among the user's own, and the import of its basis.
+    void pick(Robot::WindowRef& frame, long assignment) {
+        frame.menu("Fil|Importer til fakturering|Timer og utlegg|Oppdrag");
+        auto w = window("Import fra Timeregistrering");
+        ASSERT_TRUE(w.ok()) << r_.lastError();
+        rv::ui::Control* candidates = w.findKind(ControlKind::List, 1);
+        const std::vector<std::string> own = w.cells(candidates, 0);
+        const auto at = std::find(own.begin(), own.end(), std::to_string(assignment));
+        ASSERT_NE(at, own.end()) << ::testing::PrintToString(own);
+        w.chooseRow(candidates, static_cast<int>(at - own.begin()) + 1).press(">");
+        w.press("&Start");
+        EXPECT_TRUE(gone(kProgress));
+        window("Import fra Timeregistrering").press("Lukk");
+        EXPECT_TRUE(gone("Import fra Timeregistrering"));
+    }
+    // The print window: every draft printed (the preview), then posted.
+    void printAndPost(Robot::WindowRef& frame) {
+        frame.menu("Fil|Utskrifter|Fakturautskrift");
+        window("Fakturautskrift").press("&Start utskrift");
+        auto preview = window("Forhåndsvisning");
+        ASSERT_TRUE(preview.ok()) << ::testing::PrintToString(told_);
+        preview.press("&Lukk");
+        window("Fakturautskrift").press("&Oppdater");
+        EXPECT_TRUE(gone("Fakturautskrift"));
+    }
+    // The transfer window's Start on the journal and file it proposes, then the program's end:
+    // the journal proposed.
+    long transferAndEnd(Robot::WindowRef& frame) {
+        frame.menu("Fil|Overføring Regnskap...");
+        auto w = window("Overføring Regnskap");
+        EXPECT_TRUE(w.ok()) << r_.lastError();
+        const long proposed = std::atol(w.shown("Journalnr :").c_str());
+        w.press("&Start");
+        EXPECT_TRUE(gone(kProgress));
+        window("Overføring Regnskap").press("Lukk");
+        EXPECT_TRUE(gone("Overføring Regnskap"));
+        window(kInvoicing).menu("Fil|Avslutt");
+        EXPECT_TRUE(gone(kInvoicing));
+        return proposed;
+    }
+
+    rvframe::testing::Office office_;
+    rv::report::RecordingPrintService printer_;
+    Robot r_;
+    std::vector<std::string> told_;
+};
+
+// Ola (20) registers two hours' bookkeeping on his assignment 1102 of Aasen Elektro AS (3010),
+// invoices it as the next invoice after the demo's history (5, in journal 4) and transfers it.
+TEST_F(DemoRoad, AnHourRegisteredIsInvoicedPostedAndTransferred) {
+    long highest = 0;
+    rvframe::testing::eachRecord(TRAKART, TRAKART_Fields::KEY_ID, [&] { highest = std::max(highest, static_cast<long>(TRA.ID)); });
+    const long line = enterLine(20, 1102);
+    ASSERT_GT(line, highest) << ::testing::PrintToString(told_);
+    auto invoicing = startInvoicing(20);
+    pick(invoicing, 1102);
+    EXPECT_EQ(records<long>(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { return static_cast<long>(HOD.KUNDE); }), std::vector<long>{3010});
+    printAndPost(invoicing);
+    const std::vector<Posted> posted{{4, 5, 3010, 1102, "1900.00", "Nei"}};
+    EXPECT_EQ(journal(4), posted);
+    ASSERT_TRUE(rvframe::testing::storedRecord(TRAKART, TRAKART_Fields::KEY_ID, [&] { TRA.ID = line; }));
+    EXPECT_EQ(TRA.TRAFANR, 5);
+    EXPECT_EQ(std::atol(rvlookup::GET_SYSCOUNT(rvlookup::counter::Invoice, 1, 0).c_str()), 5);
+    EXPECT_EQ(std::atol(rvlookup::GET_SYSCOUNT(rvlookup::counter::Journal, 1, 0).c_str()), 4);
+    EXPECT_EQ(transferAndEnd(invoicing), 4);
+    EXPECT_EQ(transferred(rvfakt::TRANSFER.FILNAVN), sent(posted));
+    EXPECT_EQ(journal(4), sent(posted));
+    EXPECT_EQ(told_, std::vector<std::string>{});
+}
+
+// Kari (12), the demo's invoicing person, prints and posts her two drafts (Fjellbakken's line
+// distributed over two employees, Nordlys' audit) as the first invoices after the history.
+TEST_F(DemoRoad, TheDemosOwnDraftsArePrintedPostedAndTransferred) {
+    auto invoicing = startInvoicing(12);
+    printAndPost(invoicing);
+    const std::vector<Posted> posted{{4, 5, 1010, 1001, "4025.00", "Nei"},
+                                     {4, 5, 1010, 1001, "5750.00", "Nei"},
+                                     {4, 5, 1010, 1001, "100.00", "Nei"},
+                                     {4, 6, 1020, 1003, "12300.00", "Nei"}};
+    EXPECT_EQ(journal(4), posted);
+    EXPECT_EQ(transferAndEnd(invoicing), 4);
+    EXPECT_EQ(transferred(rvfakt::TRANSFER.FILNAVN), sent(posted));
+    EXPECT_EQ(journal(4), sent(posted));
+    EXPECT_EQ(told_, std::vector<std::string>{});
+}
+
+}  // namespace
