@@ -587,6 +587,7 @@ struct View {
     QTimer* timer = nullptr;           // the window's timer, while Window::timer() > 0
     int timerHundredths = 0;           // the interval it runs with
     int appliedFocus = 0;
+    uint64_t opener = 0;               // the window in front when this one opened, 0 none
     bool shown = false;
     bool tellsSize = false;            // resizes become Sized events (from just after the first show)
     bool sizePending = false;          // a Sized event is on its way
@@ -839,6 +840,64 @@ struct QtBackend::Impl {
         if (!w) return false;
         f(*w);
         return true;
+    }
+
+    // ---- the window in front ----
+
+    // The window in front now: inside the active frame its current child (else the frame), else
+    // the active window; 0 none of ours.
+    uint64_t frontWindow() const {
+        QWidget* active = QApplication::activeWindow();
+        uint64_t own = 0;
+        for (const auto& [serial, v] : views) {
+            if (!v->top) continue;
+            if (v->sub) {
+                if (v->sub->window() == active && v->sub->mdiArea()->currentSubWindow() == v->sub) return serial;
+            } else if (v->top == active) {
+                own = serial;
+            }
+        }
+        return own;
+    }
+    // A window comes to the front and takes the input: inside the frame as its current child, the
+    // frame active; a window of its own raised and active.
+    static void bringToFront(View& v) {
+        if (v.sub) {
+            v.sub->mdiArea()->setActiveSubWindow(v.sub);
+            v.sub->window()->activateWindow();
+        } else if (v.top) {
+            v.top->raise();
+            v.top->activateWindow();
+        }
+    }
+    // The window in front closed: the window the user returns to is its thread's that takes input
+    // now, else the window it was opened from (or what covers that one on its thread).
+    void returnFrom(int thread, uint64_t opener) {
+        uint64_t back = activeWindowOf(thread);
+        if (!views.count(back)) {
+            auto o = views.find(opener);
+            back = o == views.end() ? 0 : activeWindowOf(o->second->thread);
+            if (!views.count(back)) back = opener;
+        }
+        auto it = views.find(back);
+        if (it == views.end() || !it->second->shown) return;
+        View& v = *it->second;
+        bringToFront(v);
+        withWindow(back, [&](Window& w) { applyFocus(v, w, true); });
+    }
+    // The model's focus moves the keyboard focus (`again`: also when it is where it was put last).
+    // A child of the frame behind another gets it when it comes to the front: a focus moved inside
+    // it would bring it in front of the window the user is in.
+    void applyFocus(View& v, Window& w, bool again = false) {
+        Control* focus = w.focus();
+        const int id = focus ? focus->id() : 0;
+        if (id == v.appliedFocus && !again) return;
+        if (v.sub && v.sub->mdiArea()->currentSubWindow() != v.sub) return;
+        v.appliedFocus = id;
+        auto f = v.widgets.find(id);
+        if (f == v.widgets.end()) return;
+        if (!QApplication::activeWindow() && w.active()) v.top->activateWindow();
+        f->second->setFocus(Qt::OtherFocusReason);
     }
 
     // ---- building ----
@@ -1474,12 +1533,17 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
     buildContainer(v, w, w, layout);
     v.area = new QMdiArea;
     v.area->setObjectName(QStringLiteral("mdi-area"));
-    // The child the user activates gains the focus and the others lose it.
+    // The child the user activates gains the focus, and the model's focus held back while it was
+    // behind (applyFocus); the others lose it.
     QObject::connect(v.area, &QMdiArea::subWindowActivated, context, [this](QMdiSubWindow* active) {
         std::vector<std::pair<uint64_t, bool>> told;
         for (auto& [s, view] : views)
             if (view->sub) told.emplace_back(s, view->sub == active);
-        for (auto [s, gained] : told) postFocus(s, gained);
+        for (auto [s, gained] : told) {
+            postFocus(s, gained);
+            auto it = views.find(s);
+            if (gained && it != views.end()) withWindow(s, [&](Window& w) { applyFocus(*it->second, w); });
+        }
     });
     layout->addWidget(v.area, 1);
     frame->setCentralWidget(central);
@@ -1517,6 +1581,7 @@ void QtBackend::Impl::build(Window& w) {
     auto v = std::make_unique<View>();
     v->serial = w.serial();
     v->thread = w.thread();
+    v->opener = frontWindow();
     const uint64_t serial = w.serial();
     bool isFrame = false;
     {
@@ -1930,11 +1995,12 @@ void QtBackend::Impl::sync(Window& w) {
         runLater([this, serial] {
             if (auto it = views.find(serial); it != views.end()) it->second->tellsSize = true;
         });
+        // A window the user opens comes to the front.
         if (v.sub) {
             v.top->show();
             fitInto(*v.sub, v.sub->mdiArea()->viewport()->size());
             v.sub->show();
-            v.sub->mdiArea()->setActiveSubWindow(v.sub);
+            bringToFront(v);
         } else if (v.area) {
             showFrame(*v.top);
         } else {
@@ -1944,20 +2010,10 @@ void QtBackend::Impl::sync(Window& w) {
                 fitInto(*v.top, screen->availableGeometry().size() - frame.expandedTo(QSize(16, 40)));
             }
             v.top->show();
-            v.top->activateWindow();
+            bringToFront(v);
         }
     }
-    // The model's focus moves the keyboard focus.
-    Control* focus = w.focus();
-    int focusId = focus ? focus->id() : 0;
-    if (focusId != v.appliedFocus) {
-        v.appliedFocus = focusId;
-        auto f = v.widgets.find(focusId);
-        if (f != v.widgets.end()) {
-            if (!QApplication::activeWindow() && w.active()) v.top->activateWindow();
-            f->second->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    applyFocus(v, w);
 }
 
 // A timer event every `hundredths` while it is above 0: the timer runs on the GUI thread and posts
@@ -2068,14 +2124,21 @@ void QtBackend::windowClosed(Window& w) {
     }
     d_->runLater([this, serial, thread] {
         auto it = d_->views.find(serial);
+        const bool front = it != d_->views.end() && d_->frontWindow() == serial;
+        uint64_t opener = 0;
         if (it != d_->views.end()) {
+            opener = it->second->opener;
             if (it->second->timer) it->second->timer->stop();
             if (it->second->area && it->second->top) keepFrameGeometry(*it->second->top);
             if (it->second->area) d_->detachChildren(*it->second);
-            if (QWidget* outer = Impl::outer(*it->second)) outer->deleteLater();
+            if (QWidget* outer = Impl::outer(*it->second)) {
+                outer->hide();  // gone at once, so that the window system picks no other meanwhile
+                outer->deleteLater();
+            }
             d_->views.erase(it);
         }
         d_->syncAllOfThread(thread);
+        if (front) d_->returnFrom(thread, opener);
     });
 }
 

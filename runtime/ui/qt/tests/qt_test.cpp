@@ -721,6 +721,125 @@ TEST(QtFrame, AMessageBlocksOnlyTheWindowsOfItsOwnThread) {
     EXPECT_TRUE(until([&] { return proceduresSettled(); }));
 }
 
+// A window the user opens comes to the front with the focus, and when it closes the window that
+// opened it comes back to the front: a form opened on its list's thread, and a window started on a
+// thread of its own (whose opener moves its own focus once it is shown), inside the frame and as
+// windows of their own, while another window opened earlier stands beside them.
+TEST(QtFrame, AnOpenedWindowIsInFrontAndItsOpenerComesBackWhenItCloses) {
+    struct State {
+        uint64_t list = 0, form = 0, own = 0, other = 0;
+        int formId = 0, ownId = 0, formOk = 0, ownOk = 0, listThread = 0;
+        bool listDone = false, otherDone = false, frameDone = false;
+    };
+    static State s;
+    static String<20> name;
+    for (const bool framed : {true, false}) {
+        SCOPED_TRACE(framed ? "inside the frame" : "windows of their own");
+        {
+            RuntimeLock::Hold model;
+            s = State{};
+        }
+        QMainWindow* frame = nullptr;
+        std::vector<int> threads;
+        if (framed) {
+            threads.push_back(startThread([] {
+                Window f("Kontor");
+                f.applicationFrame();
+                for (const Event& e : f.events())
+                    if (e.is(EventKind::User)) break;
+                s.frameDone = true;
+            }));
+            ASSERT_TRUE(until([&] { return (frame = qobject_cast<QMainWindow*>(topLevel(QStringLiteral("Kontor")))) != nullptr; }));
+        }
+        // A window that closes with its OK; shown, it tells its opener's thread, if any.
+        auto closedByOk = [](const char* title, uint64_t* serial, int* ok, int opener) {
+            Window w(title);
+            w.entry(name, "@s20");
+            auto& button = w.button("OK");
+            *serial = w.serial();
+            *ok = button.id();
+            w.open();
+            if (opener) postEvent(opener, 2);
+            for (const Event& e : w.events())
+                if (e.accepted(button)) break;
+        };
+        threads.push_back(startThread([] {
+            Window w("Annet");
+            w.entry(name, "@s20");
+            s.other = w.serial();
+            for (const Event& e : w.events())
+                if (e.is(EventKind::User)) break;
+            s.otherDone = true;
+        }));
+        ASSERT_TRUE(until([] {
+            const uint64_t other = underLock<uint64_t>([] { return s.other; });
+            return other && backend->widgetOf(other) && backend->widgetOf(other)->isVisible();
+        }));
+        threads.push_back(startThread([closedByOk] {
+            Window w("Liste");
+            w.entry(name, "@s20");
+            auto& field = w.entry(name, "@s20");
+            auto& change = w.button("Endre");
+            auto& own = w.button("Egen");
+            s.list = w.serial();
+            s.listThread = thisThread();
+            s.formId = change.id();
+            s.ownId = own.id();
+            for (const Event& e : w.events()) {
+                if (e.accepted(change)) closedByOk("Skjema", &s.form, &s.formOk, 0);
+                else if (e.accepted(own)) startThread([closedByOk] { closedByOk("Registrering", &s.own, &s.ownOk, s.listThread); });
+                else if (e.is(EventKind::User) && e.number() == 2) w.select(field);
+                else if (e.is(EventKind::User)) break;
+            }
+            s.listDone = true;
+        }));
+        ASSERT_TRUE(until([] { return underLock<bool>([] { return s.list != 0; }); }));
+        settle();
+        // The window in front: the frame's current child while the frame is active, else the active window.
+        auto inFront = [&](uint64_t serial) {
+            QWidget* w = backend->widgetOf(serial);
+            if (!w) return false;
+            QWidget* focus = QApplication::focusWidget();
+            const bool focused = focus && (w == focus || w->isAncestorOf(focus));
+            if (!framed) return QApplication::activeWindow() == w && focused;
+            QMdiArea* area = frame->findChild<QMdiArea*>();
+            return QApplication::activeWindow() == frame && area->currentSubWindow() && area->currentSubWindow()->widget() == w && focused;
+        };
+        auto click = [&](uint64_t serial, int id) {
+            QPushButton* b = widget<QPushButton>(backend->widgetOf(serial), id);
+            ASSERT_NE(b, nullptr);
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        const State ids = underLock<State>([] { return s; });
+        // The list was opened before the other window: the user brings it to the front.
+        QApplication::setActiveWindow(framed ? frame : backend->widgetOf(ids.list));
+        if (framed) frame->findChild<QMdiArea*>()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(backend->widgetOf(ids.list)->parentWidget()));
+        ASSERT_TRUE(settle());
+
+        for (const bool ownThread : {false, true}) {
+            SCOPED_TRACE(ownThread ? "on a thread of its own" : "on the list's thread");
+            click(ids.list, ownThread ? ids.ownId : ids.formId);
+            uint64_t opened = 0;
+            ASSERT_TRUE(until([&] {
+                opened = underLock<uint64_t>([&] { return ownThread ? s.own : s.form; });
+                return opened && backend->widgetOf(opened) && backend->widgetOf(opened)->isVisible();
+            }));
+            settle();
+            EXPECT_TRUE(inFront(opened));
+            const int ok = underLock<int>([&] { return ownThread ? s.ownOk : s.formOk; });
+            click(opened, ok);
+            EXPECT_TRUE(until([&] { return !backend->widgetOf(opened) && proceduresSettled(); }));
+            settle();
+            EXPECT_TRUE(inFront(ids.list));
+        }
+
+        // Each window's thread is told to end.
+        for (int thread : threads) postEvent(thread, 1);
+        EXPECT_TRUE(until([&] { return underLock<bool>([&] { return s.listDone && s.otherDone && (s.frameDone || !framed); }); }));
+        EXPECT_TRUE(until([] { return proceduresSettled(); }));
+    }
+}
+
 TEST(QtDialogs, MessageButtonsPopupItemsAndTheClipboard) {
     struct State {
         int answer = 0, chosen = -1;
