@@ -54,6 +54,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -83,6 +84,8 @@ namespace rv::ui {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int kImageIconSize = 32;  // an image control naming an icon shows the theme's at the old icons' size
 
 // Without the '&' that marks a hot key.
 QString plainText(const std::string& s) { return q(withoutHotKey(s)); }
@@ -597,33 +600,25 @@ struct View {
     std::map<int, std::string> icons;  // control id -> the icon (or list icons) shown on it
 };
 
-// The picture for an icon name: its file (findImageFile), else one of the style's own pictures
-// for the names of the common actions, else none.
+// The picture for an icon name: its file (findImageFile), else the theme's icon the name is mapped
+// to (themeIconName), else none.
 QIcon iconFor(const std::string& name) {
     if (name.empty()) return {};
     if (std::string file = findImageFile(name); !file.empty()) return QIcon(q(file));
-    std::string stem = name;
-    if (size_t dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
-    if (!stem.empty() && stem.front() == '~') stem.erase(0, 1);
-    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    static const std::map<std::string, QStyle::StandardPixmap> standard{
-        {"accept1", QStyle::SP_DialogOkButton}, {"yes1", QStyle::SP_DialogYesButton},   {"no1", QStyle::SP_DialogNoButton},
-        {"cancel1", QStyle::SP_DialogCancelButton}, {"save1", QStyle::SP_DialogSaveButton}, {"savex", QStyle::SP_DialogSaveButton},
-        {"openx", QStyle::SP_DialogOpenButton},  {"newx", QStyle::SP_FileIcon},          {"deletex", QStyle::SP_TrashIcon},
-        {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
-        {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
-        {"felter", QStyle::SP_FileDialogListView}, {"import", QStyle::SP_ArrowDown},
-        {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
-        {"huk_ja", QStyle::SP_DialogApplyButton}, {"huk_nei", QStyle::SP_DialogCancelButton},
-        // The frame's record toolbar.
-        {"vcrinsert", QStyle::SP_FileIcon},      {"vcrchange", QStyle::SP_FileDialogDetailedView}, {"vcrdelete", QStyle::SP_TrashIcon},
-        {"vcrselect", QStyle::SP_DialogApplyButton}, {"vcrlast", QStyle::SP_MediaSkipForward}, {"vcrfirst", QStyle::SP_MediaSkipBackward},
-        {"vcrnextpage", QStyle::SP_MediaSeekForward}, {"vcrpriorpage", QStyle::SP_MediaSeekBackward}, {"vcrnext", QStyle::SP_ArrowDown},
-        {"vcrprior", QStyle::SP_ArrowUp},        {"vcrlocate", QStyle::SP_FileDialogContentsView}, {"vcrhistory", QStyle::SP_BrowserReload},
-        {"vcrhelp", QStyle::SP_DialogHelpButton},
-    };
-    auto it = standard.find(stem);
-    return it == standard.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
+    const std::string themed = themeIconName(name);
+    return themed.empty() ? QIcon() : QIcon::fromTheme(q(themed));
+}
+
+// The icons come from the desktop's icon theme, what it lacks from the shipped one, which is also
+// the theme where the platform names none (the offscreen platform, a bare X server). Those
+// platforms search no icon folders either: the system's data folders' are added.
+void useIconTheme() {
+    QStringList folders = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (const QString icons = data + QStringLiteral("/icons"); !folders.contains(icons)) folders << icons;
+    QIcon::setThemeSearchPaths(folders);
+    QIcon::setFallbackThemeName(QLatin1String(kIconTheme));
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QLatin1String(kIconTheme));
 }
 
 // The control's declared font and colours over the widget's own; only what the control sets.
@@ -1332,14 +1327,21 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             auto& group = static_cast<Container&>(c);
             auto* box = new QGroupBox(q(c.text()));
             if (group.isSideBySide()) {
-                // Its controls left to right, each taking its share of the width; without a caption
-                // the box is flat and takes no margins of its own.
+                // Its controls left to right, each taking its share of the width but a button
+                // without a caption (an icon), which keeps its own, and a row of those stands at
+                // the left; without a caption the box is flat and takes no margins of its own.
                 auto* line = new QHBoxLayout(box);
                 if (c.text().empty()) {
                     box->setFlat(true);
                     line->setContentsMargins(0, 0, 0, 0);
                 }
-                for (Control* k : group.children()) line->addWidget(buildControl(v, w, *k), 1);
+                bool icons = !group.children().empty();
+                for (Control* k : group.children()) {
+                    const bool icon = k->kind() == ControlKind::Button && k->text().empty();
+                    icons = icons && icon;
+                    line->addWidget(buildControl(v, w, *k), icon ? 0 : 1);
+                }
+                if (icons) line->addStretch(1);
             } else {
                 auto* layout = new QVBoxLayout(box);
                 buildContainer(v, w, group, layout);
@@ -1872,7 +1874,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             auto* label = qobject_cast<QLabel*>(widget);
             if (auto* area = qobject_cast<QScrollArea*>(widget)) label = qobject_cast<QLabel*>(area->widget());
             if (label) {
-                label->setPixmap(QPixmap(q(findImageFile(c.text()))));
+                QPixmap picture(q(findImageFile(c.text())));
+                if (picture.isNull()) picture = iconFor(c.text()).pixmap(kImageIconSize);
+                label->setPixmap(picture);
                 label->adjustSize();
             }
             break;
@@ -1948,9 +1952,7 @@ void QtBackend::Impl::sync(Window& w) {
     if (v.top->windowTitle() != q(w.title())) v.top->setWindowTitle(q(w.title()));
     if (v.icon != w.icon()) {
         v.icon = w.icon();
-        const QIcon icon = iconFor(v.icon);
-        outer(v)->setWindowIcon(icon);
-        if (v.area) QApplication::setWindowIcon(icon);  // the frame's icon is the program's
+        outer(v)->setWindowIcon(iconFor(v.icon));
     }
     applyWallpaper(v, w);
     for (Control* c : w.allControls()) {
@@ -2048,6 +2050,7 @@ void QtBackend::Impl::syncAllOfThread(int thread) {
 
 QtBackend::QtBackend() : d_(std::make_unique<Impl>()) {
     d_->context = new QObject(qApp);
+    useIconTheme();
     // Qt's own texts (the printer dialog's, the standard buttons') in Norwegian: Bokmål where it is
     // installed, else Nynorsk.
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -2326,6 +2329,8 @@ bool QtBackend::screenshot(uint64_t windowSerial, const std::string& pngPath) {
     });
     return ok;
 }
+
+void QtBackend::setProgramIcon(const std::string& name) { QApplication::setWindowIcon(iconFor(name)); }
 
 QWidget* QtBackend::widgetOf(uint64_t windowSerial) const {
     auto it = d_->views.find(windowSerial);

@@ -44,6 +44,7 @@
 
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/strings.h"
+#include "runtime/ui/images.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/qt/tests/qt_testing.h"
@@ -1243,10 +1244,10 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
     }
     startThread([] {
         Window w("Utseende");
-        w.setIcon("~revikon.ico");  // not shipped: the window keeps the default icon
+        w.setIcon("~revikon.ico");  // no file: the theme's icon of the program
         auto& heading = w.prompt("Overskrift").setFont({"", 14, true, false});
         auto& entry = w.entry(text, "@s10").setColors(0xFF0000, 0xFFFF00);
-        auto& save = w.button("&Lagre").setIcon("save1.ico");       // a picture of the style
+        auto& save = w.button("&Lagre").setIcon("save1.ico");       // no file: the theme's picture
         auto& customer = w.button("&Kunde").setIcon("kunde1.ico");  // found as kunde1.png
         auto& plain = w.button("&Vanlig");
         auto& list = w.list().column("Navn").setIcons({"~kunde1.ico"});
@@ -1274,6 +1275,7 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
     EXPECT_EQ(entry->palette().color(QPalette::Base), QColor(0xFFFF00));
     EXPECT_FALSE(entry->font().bold());
     EXPECT_FALSE(save->icon().isNull());
+    EXPECT_FALSE(top->windowIcon().isNull());
     ASSERT_FALSE(customer->icon().isNull());
     EXPECT_EQ(customer->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
     EXPECT_TRUE(plain->icon().isNull());
@@ -1286,6 +1288,55 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
     top->close();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
     qunsetenv("REVIKON_IMAGES");
+}
+
+// Every icon of the table is in the shipped theme: a tool button or a push button without a caption
+// shows its picture and keeps its tip as a tip; only an icon nobody mapped shows its tip as text.
+TEST(QtWindow, MappedIconsShowTheThemesPicturesAndOnlyUnmappedOnesTheirTips) {
+    struct Ids {
+        std::vector<std::pair<int, std::string>> mapped;  // button -> its icon's theme name
+        std::vector<int> unmapped;
+        bool done = false;
+    };
+    static Ids ids;
+    {
+        RuntimeLock::Hold model;
+        ids = Ids{};
+    }
+    startThread([] {
+        Window w("Ikoner");
+        auto& strip = w.group("").sideBySide();
+        for (const auto& [key, theme] : themeIcons()) {
+            ids.mapped.emplace_back(w.toolbar().button("").setIcon("~" + key + ".ico").setTip(key).id(), theme);
+            ids.mapped.emplace_back(strip.button("").setIcon(key + ".ico").setTip(key).id(), theme);
+        }
+        ids.unmapped = {w.toolbar().button("").setIcon("~mangler.ico").setTip("Mangler").id(),
+                        strip.button("").setIcon("mangler.ico").setTip("Mangler").id()};
+        for (const Event& e : w.events()) (void)e;
+        ids.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Ikoner"))) != nullptr; }));
+    ASSERT_TRUE(settle());
+    const Ids got = underLock<Ids>([] { return ids; });
+    ASSERT_EQ(got.mapped.size(), 2 * themeIcons().size());
+    for (const auto& [id, theme] : got.mapped) {
+        auto* button = widget<QAbstractButton>(top, id);
+        ASSERT_NE(button, nullptr) << theme;
+        EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromStdString(theme))) << theme;
+        EXPECT_FALSE(button->icon().isNull()) << theme;
+        EXPECT_EQ(button->text(), QString()) << theme;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << theme;
+        if (auto* tool = qobject_cast<QToolButton*>(button)) EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly) << theme;
+    }
+    for (int id : got.unmapped) {
+        auto* button = widget<QAbstractButton>(top, id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->icon().isNull());
+        EXPECT_EQ(button->text(), QStringLiteral("Mangler"));
+    }
+    top->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
 }
 
 // ---- what the window system tells: activation and size ----
