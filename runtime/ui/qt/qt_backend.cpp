@@ -293,6 +293,17 @@ private:
     int extent() const { return verticalScrollBar()->sizeHint().width(); }
 };
 
+// A picture that scrolls (the preview's page): it asks for the whole picture, so that its window
+// opens as large as the picture within the screen, and scrolls what the room leaves out.
+class PictureScroll : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        const QSize picture = widget() ? widget()->sizeHint() : QSize();
+        return picture + QSize(frame + verticalScrollBar()->sizeHint().width(), frame + horizontalScrollBar()->sizeHint().height());
+    }
+};
+
 // The pages of a sheet. A wizard's turn only when the program chooses (Sheet::wizard): its tab bar
 // is hidden, and Ctrl+Tab does not turn the page.
 class SheetTabs : public QTabWidget {
@@ -1352,7 +1363,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         case ControlKind::Image: {  // the picture comes with the first sync
             auto* label = new QLabel;
             if (c.scrollable()) {
-                auto* area = new QScrollArea;
+                auto* area = new PictureScroll;
                 area->setWidget(label);
                 area->setAlignment(Qt::AlignCenter);
                 widget = area;
@@ -1878,6 +1889,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 if (picture.isNull()) picture = iconFor(c.text()).pixmap(kImageIconSize);
                 label->setPixmap(picture);
                 label->adjustSize();
+                // A scrolling picture asks for its new size, through the bodies around it (whose
+                // sizes a subwindow in the frame took before the picture came).
+                for (QWidget* p = widget; p && p != v.top->parentWidget(); p = p->parentWidget()) p->updateGeometry();
             }
             break;
         }
@@ -2051,14 +2065,16 @@ void QtBackend::Impl::syncAllOfThread(int thread) {
 QtBackend::QtBackend() : d_(std::make_unique<Impl>()) {
     d_->context = new QObject(qApp);
     useIconTheme();
-    // Qt's own texts (the printer dialog's, the standard buttons') in Norwegian: Bokmål where it is
-    // installed, else Nynorsk.
+    // Qt's own texts (the printer dialog's, the standard buttons') and formats (the page setup's
+    // units) follow the program's language, Norwegian Bokmål: Qt's translation for it where it is
+    // installed (also by its older name "no"), else the nearest, Nynorsk (Debian's Qt 6.4 has no
+    // Bokmål file).
+    const QLocale bokmal(QLocale::NorwegianBokmal, QLocale::Norway);
+    QLocale::setDefault(bokmal);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* name : {"qtbase_nb", "qtbase_no", "qtbase_nn"})
-        if (d_->translator.load(QString::fromLatin1(name), folder)) {
-            QCoreApplication::installTranslator(&d_->translator);
-            break;
-        }
+    if (d_->translator.load(bokmal, QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+        d_->translator.load(QStringLiteral("qtbase_no"), folder) || d_->translator.load(QStringLiteral("qtbase_nn"), folder))
+        QCoreApplication::installTranslator(&d_->translator);
 }
 
 QtBackend::~QtBackend() {

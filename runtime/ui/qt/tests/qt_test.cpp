@@ -1181,46 +1181,72 @@ TEST(QtWindow, StandardMenuActionsWorkOnTheFocusedFieldWithoutTheProcedure) {
 
 // ---- sizes the program asks for ----
 
+// A scrolling picture (the preview's page) opens as wide as the picture where the screen or the
+// frame has the room, and scrolls down what it has no room for.
 TEST(QtWindow, AListIsTallEnoughForItsPageAndALargePictureScrolls) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QImage page(1600, 2200, QImage::Format_RGB32);
+    QImage page(700, 2200, QImage::Format_RGB32);
     page.fill(Qt::white);
     static std::string file;
     file = dir.filePath(QStringLiteral("side1.png")).toStdString();
     ASSERT_TRUE(page.save(QString::fromStdString(file)));
     struct Ids {
+        uint64_t serial = 0;
         int listId = 0, pictureId = 0;
-        bool done = false;
+        bool done = false, frameDone = false;
     };
     static Ids ids;
-    {
-        RuntimeLock::Hold model;
-        ids = Ids{};
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "inside the frame" : "a window of its own");
+        {
+            RuntimeLock::Hold model;
+            ids = Ids{};
+        }
+        int frame = 0;
+        if (framed) {
+            frame = startThread([] {
+                Window f("Ramme");
+                f.applicationFrame();
+                for (const Event& e : f.events())
+                    if (e.is(EventKind::User)) break;
+                ids.frameDone = true;
+            });
+            ASSERT_TRUE(until([] { return topLevel(QStringLiteral("Ramme")) != nullptr; }));
+        }
+        startThread([] {
+            Window w("Sider");
+            auto& list = w.list().column("Navn");
+            list.setVisibleRows(12);
+            auto& picture = w.image(file);
+            picture.setScrollable();
+            ids = {w.serial(), list.id(), picture.id()};
+            for (const Event& e : w.events()) (void)e;
+            ids.done = true;
+        });
+        QWidget* top = nullptr;
+        ASSERT_TRUE(until([&] {
+            top = backend->widgetOf(underLock<uint64_t>([] { return ids.serial; }));
+            return top && top->isVisible();
+        }));
+        settle();
+        const Ids got = underLock<Ids>([] { return ids; });
+        auto* tree = widget<QTreeWidget>(top, got.listId);
+        auto* area = widget<QScrollArea>(top, got.pictureId);
+        ASSERT_TRUE(tree && area);
+        EXPECT_GE(tree->minimumHeight(), 12 * tree->fontMetrics().height());
+        auto* label = qobject_cast<QLabel*>(area->widget());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pixmap().width(), 700);
+        EXPECT_GE(area->viewport()->width(), 700);  // the screen is 800 wide
+        EXPECT_LT(area->height(), 2200);            // the window does not grow to the page: the page scrolls
+        top->close();
+        EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
+        if (framed) {
+            postEvent(frame, 1);
+            EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.frameDone; }); }));
+        }
     }
-    startThread([] {
-        Window w("Sider");
-        auto& list = w.list().column("Navn");
-        list.setVisibleRows(12);
-        auto& picture = w.image(file);
-        picture.setScrollable();
-        ids = {list.id(), picture.id()};
-        for (const Event& e : w.events()) (void)e;
-        ids.done = true;
-    });
-    QWidget* top = nullptr;
-    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Sider"))) != nullptr; }));
-    const Ids got = underLock<Ids>([] { return ids; });
-    auto* tree = widget<QTreeWidget>(top, got.listId);
-    auto* area = widget<QScrollArea>(top, got.pictureId);
-    ASSERT_TRUE(tree && area);
-    EXPECT_GE(tree->minimumHeight(), 12 * tree->fontMetrics().height());
-    auto* label = qobject_cast<QLabel*>(area->widget());
-    ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(until([&] { return label->pixmap().width() == 1600; }));
-    EXPECT_LT(area->height(), 2200);  // the window does not grow to the page: the page scrolls
-    top->close();
-    EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
 }
 
 // ---- fonts, colours and icons ----
@@ -1396,6 +1422,16 @@ TEST(QtWindow, ActivationAndResizingBecomeFocusAndSizedEvents) {
     first->close();
     second->close();
     EXPECT_TRUE(until([] { return underLock<int>([] { return seen.done; }) == 2; }));
+}
+
+// Qt's own dialogs speak the program's Norwegian: its translation is loaded (Bokmål where there is
+// one, else Nynorsk, which say these alike) and its formats are Norwegian.
+TEST(QtDialogs, QtsOwnTextsAreNorwegian) {
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Skriv ut"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Avbryt"));
+    EXPECT_EQ(QCoreApplication::translate("QPageSetupWidget", "Paper"), QStringLiteral("Papir"));
+    EXPECT_EQ(QLocale().language(), QLocale::NorwegianBokmal);
+    EXPECT_EQ(QLocale().measurementSystem(), QLocale::MetricSystem);
 }
 
 TEST(QtDialogs, FiltersTurnIntoQtsForm) {
