@@ -96,6 +96,7 @@ int runWithQt(int argc, char** argv, const char* program, std::function<void()> 
     }
     QApplication app(argc, argv);
     rv::ui::QtBackend backend;
+    backend.setProgramIcon(program);
     const std::unique_ptr<UiLog> log = UiLog::fromEnvironment(backend);
     rv::ui::setBackend(log ? static_cast<rv::ui::Backend*>(log.get()) : &backend);
     const int mainThread = startMain(std::move(body), "MAIN", [&app](int code) {

@@ -21,8 +21,9 @@ void readSystemSettings();
 // `ended(code)` is called on that thread when the body returns (0) or the program halts.
 int startMain(std::function<void()> body, const char* name, std::function<void(int)> ended);
 
-// A program's main(): Qt's application on this thread with the Qt backend, `body` on its procedure
-// thread; returns the program's exit code once the body has ended and its windows are closed.
+// A program's main(): Qt's application on this thread with the Qt backend and the program's icon
+// (the one its name names, runtime/ui/images.h), `body` on its procedure thread; returns the
+// program's exit code once the body has ended and its windows are closed.
 // With REVIKON_UI_LOG set, what the program shows is logged there and its message boxes answer
 // themselves (apps/start/ui_log.h).
 int runWithQt(int argc, char** argv, const char* program, std::function<void()> body);

@@ -1,5 +1,6 @@
 #include "runtime/ui/images.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "runtime/base/paths.h"
@@ -45,6 +46,92 @@ std::string findImageFile(const std::string& given) {
         for (const std::string& spelling : spellings(name))
             if (std::string f = existing(joinPath(folder, spelling)); !f.empty()) return f;
     return {};
+}
+
+std::string iconKey(const std::string& name) {
+    std::string key = name;
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    if (const size_t slash = key.find_last_of("/\\"); slash != std::string::npos) key.erase(0, slash + 1);
+    if (!key.empty() && key.front() == '~') key.erase(0, 1);
+    if (const size_t dot = key.rfind('.'); dot != std::string::npos) key.erase(dot);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+const std::map<std::string, std::string>& themeIcons() {
+    // Grouped by what the icons show; a name shared by several windows means the same in each.
+    static const std::map<std::string, std::string> table{
+        // The programs and their frames.
+        {"revikon", "applications-office"}, {"rv-time", "appointment-soon"}, {"time1", "appointment-soon"},
+        {"time2", "appointment-soon"}, {"rv-fakt", "x-office-spreadsheet"}, {"fakt1", "x-office-spreadsheet"},
+        {"starttool", "go-home"}, {"sql1", "network-server"},
+        // Answers, saving, new and delete.
+        {"accept1", "emblem-default"}, {"accept2", "emblem-default"}, {"yes1", "emblem-default"},
+        {"huk_ja", "emblem-default"}, {"klar", "emblem-default"}, {"selectx", "emblem-default"},
+        {"vcrselect", "emblem-default"}, {"cancel1", "window-close"}, {"cancel2", "window-close"},
+        {"no1", "dialog-error"}, {"huk_nei", "emblem-unreadable"}, {"ikke_klar", "emblem-important"},
+        {"stop", "process-stop"}, {"save1", "document-save"}, {"newx", "document-new"},
+        {"vcrinsert", "document-new"}, {"nydok", "document-new"}, {"adddok", "list-add"},
+        {"deletex", "edit-delete"}, {"vcrdelete", "edit-delete"}, {"untagx", "edit-clear"},
+        {"vcrchange", "document-properties"}, {"vcrhistory", "document-revert"}, {"vcrhelp", "help-browser"},
+        // The record toolbar's moves.
+        {"vcrfirst", "media-skip-backward"}, {"vcrpriorpage", "media-seek-backward"}, {"vcrprior", "go-up"},
+        {"vcrnext", "go-down"}, {"vcrnextpage", "media-seek-forward"}, {"vcrlast", "media-skip-forward"},
+        {"pil_blaa_left", "go-previous"},
+        // Searching and choosing.
+        {"vcrlocate", "edit-find"}, {"search1", "edit-find"}, {"sok", "edit-find"}, {"visdok2", "system-search"},
+        {"konflikt", "edit-find-replace"}, {"utvalg", "edit-select-all"}, {"ufullst", "dialog-warning"},
+        // Clipboard.
+        {"copy", "edit-copy"}, {"copy1", "edit-copy"}, {"kopier", "edit-copy"}, {"kopisml", "edit-copy"},
+        {"copyfax", "modem"}, {"cut1", "edit-cut"}, {"paste1", "edit-paste"},
+        // Printing, reports and views.
+        {"printx", "document-print"}, {"print", "document-print"}, {"printer1", "document-print"},
+        {"rapport", "document-print-preview"}, {"report1", "document-print-preview"},
+        {"report2", "document-print-preview"}, {"liste", "document-print-preview"},
+        {"viewdokx", "document-print-preview"},
+        // Mail.
+        {"epost", "mail-message-new"}, {"email", "mail-send"}, {"mailapp1", "mail-send-receive"},
+        {"mail1", "mail-send-receive"}, {"mailsml", "mail-unread"}, {"konvolutt", "emblem-mail"},
+        // People and the register's names.
+        {"kunde1", "system-users"}, {"objekt1", "x-office-address-book"}, {"kontakt", "avatar-default"},
+        {"hentobj", "insert-object"}, {"akt_kunde", "user-available"}, {"pas_kunde", "user-busy"},
+        {"aktiv_part2", "user-away"}, {"passiv_part2", "user-invisible"}, {"aktiv_uten2", "user-idle"},
+        {"passiv_uten2", "user-offline"}, {"sak_klient", "starred"}, {"sak_part", "semi-starred"},
+        {"sak_motpart", "emblem-important"}, {"byttsign", "object-flip-horizontal"},
+        // Assignments, tasks, journals, time and money.
+        {"opp1", "folder-documents"}, {"oppdrag", "folder-documents"}, {"nyoppdrag", "folder-new"},
+        {"gjoremal", "task-due"}, {"oppgave", "task-due"}, {"jour1", "accessories-text-editor"},
+        {"journal", "accessories-text-editor"}, {"metodikk", "accessories-dictionary"},
+        {"met2", "accessories-dictionary"}, {"kontrakt", "application-certificate"},
+        {"timer", "appointment-new"}, {"distim", "appointment-new"}, {"kalender", "x-office-calendar"},
+        {"okonomi", "accessories-calculator"}, {"kalkulator", "accessories-calculator"},
+        {"calc", "accessories-calculator"}, {"budsjett", "x-office-spreadsheet"},
+        {"faktura", "x-office-spreadsheet"}, {"poster", "emblem-documents"}, {"wizard1", "system-run"},
+        {"infoeasy", "network-transmit-receive"}, {"uni", "network-transmit-receive"},
+        {"internett", "web-browser"}, {"tilgang", "changes-prevent"}, {"lock", "changes-prevent"},
+        {"privat", "emblem-readonly"},
+        // Documents, templates and folders.
+        {"dok1", "x-office-document"}, {"bibdoc", "x-office-document"}, {"indok1", "emblem-downloads"},
+        {"erfa1", "folder-saved-search"}, {"dokumentsamling", "folder-documents"}, {"library", "folder"},
+        {"bibfold", "folder"}, {"filmappe", "folder"}, {"mappe", "folder-open"},
+        {"kopiut", "document-save-as"}, {"importer", "document-open"}, {"import", "emblem-downloads"},
+        {"felter", "insert-text"},
+        // The kinds of files in an assignment's folders.
+        {"dir_file", "application-x-generic"}, {"dir_doc", "x-office-document"},
+        {"dir_xls", "x-office-spreadsheet"}, {"dir_pdf", "text-x-preview"}, {"dir_zip", "package-x-generic"},
+        {"dir_exe", "application-x-executable"}, {"dir_htm", "text-html"}, {"dir_msg", "mail-unread"},
+        {"dir_ppt", "x-office-presentation"}, {"dir_txt", "text-x-generic"}, {"dir_img", "image-x-generic"},
+        {"dir_med", "multimedia-player"}, {"dir_hlp", "help-browser"}, {"dir_vid", "video-x-generic"},
+        {"dir_aud", "audio-x-generic"}, {"dir_vcf", "x-office-address-book"}, {"dir_rea", "ebook-reader"},
+        {"dir_url", "emblem-web"}, {"dir_lnk", "inode-symlink"},
+    };
+    return table;
+}
+
+std::string themeIconName(const std::string& name) {
+    const auto& table = themeIcons();
+    auto it = table.find(iconKey(name));
+    return it == table.end() ? std::string() : it->second;
 }
 
 }  // namespace rv::ui

@@ -53,6 +53,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -83,6 +84,8 @@ namespace rv::ui {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int kImageIconSize = 32;  // an image control naming an icon shows the theme's at the old icons' size
 
 // Without the '&' that marks a hot key.
 QString plainText(const std::string& s) { return q(withoutHotKey(s)); }
@@ -309,6 +312,17 @@ public:
 
 private:
     int extent() const { return verticalScrollBar()->sizeHint().width(); }
+};
+
+// A picture that scrolls (the preview's page): it asks for the whole picture, so that its window
+// opens as large as the picture within the screen, and scrolls what the room leaves out.
+class PictureScroll : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        const QSize picture = widget() ? widget()->sizeHint() : QSize();
+        return picture + QSize(frame + verticalScrollBar()->sizeHint().width(), frame + horizontalScrollBar()->sizeHint().height());
+    }
 };
 
 // The pages of a sheet. A wizard's turn only when the program chooses (Sheet::wizard): its tab bar
@@ -608,6 +622,7 @@ struct View {
     QTimer* timer = nullptr;           // the window's timer, while Window::timer() > 0
     int timerHundredths = 0;           // the interval it runs with
     int appliedFocus = 0;
+    uint64_t opener = 0;               // the window in front when this one opened, 0 none
     bool shown = false;
     bool tellsSize = false;            // resizes become Sized events (from just after the first show)
     bool sizePending = false;          // a Sized event is on its way
@@ -617,33 +632,25 @@ struct View {
     std::map<int, std::string> icons;  // control id -> the icon (or list icons) shown on it
 };
 
-// The picture for an icon name: its file (findImageFile), else one of the style's own pictures
-// for the names of the common actions, else none.
+// The picture for an icon name: its file (findImageFile), else the theme's icon the name is mapped
+// to (themeIconName), else none.
 QIcon iconFor(const std::string& name) {
     if (name.empty()) return {};
     if (std::string file = findImageFile(name); !file.empty()) return QIcon(q(file));
-    std::string stem = name;
-    if (size_t dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
-    if (!stem.empty() && stem.front() == '~') stem.erase(0, 1);
-    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    static const std::map<std::string, QStyle::StandardPixmap> standard{
-        {"accept1", QStyle::SP_DialogOkButton}, {"yes1", QStyle::SP_DialogYesButton},   {"no1", QStyle::SP_DialogNoButton},
-        {"cancel1", QStyle::SP_DialogCancelButton}, {"save1", QStyle::SP_DialogSaveButton}, {"savex", QStyle::SP_DialogSaveButton},
-        {"openx", QStyle::SP_DialogOpenButton},  {"newx", QStyle::SP_FileIcon},          {"deletex", QStyle::SP_TrashIcon},
-        {"printx", QStyle::SP_FileDialogDetailedView}, {"selectx", QStyle::SP_DialogApplyButton}, {"goto2", QStyle::SP_ArrowRight},
-        {"gotox", QStyle::SP_ArrowRight},        {"pil_blaa_left", QStyle::SP_ArrowLeft}, {"attach", QStyle::SP_FileLinkIcon},
-        {"felter", QStyle::SP_FileDialogListView}, {"import", QStyle::SP_ArrowDown},
-        {"library", QStyle::SP_DirIcon},         {"bibfold", QStyle::SP_DirIcon},        {"help", QStyle::SP_DialogHelpButton},
-        {"huk_ja", QStyle::SP_DialogApplyButton}, {"huk_nei", QStyle::SP_DialogCancelButton},
-        // The frame's record toolbar.
-        {"vcrinsert", QStyle::SP_FileIcon},      {"vcrchange", QStyle::SP_FileDialogDetailedView}, {"vcrdelete", QStyle::SP_TrashIcon},
-        {"vcrselect", QStyle::SP_DialogApplyButton}, {"vcrlast", QStyle::SP_MediaSkipForward}, {"vcrfirst", QStyle::SP_MediaSkipBackward},
-        {"vcrnextpage", QStyle::SP_MediaSeekForward}, {"vcrpriorpage", QStyle::SP_MediaSeekBackward}, {"vcrnext", QStyle::SP_ArrowDown},
-        {"vcrprior", QStyle::SP_ArrowUp},        {"vcrlocate", QStyle::SP_FileDialogContentsView}, {"vcrhistory", QStyle::SP_BrowserReload},
-        {"vcrhelp", QStyle::SP_DialogHelpButton},
-    };
-    auto it = standard.find(stem);
-    return it == standard.end() ? QIcon() : QApplication::style()->standardIcon(it->second);
+    const std::string themed = themeIconName(name);
+    return themed.empty() ? QIcon() : QIcon::fromTheme(q(themed));
+}
+
+// The icons come from the desktop's icon theme, what it lacks from the shipped one, which is also
+// the theme where the platform names none (the offscreen platform, a bare X server). Those
+// platforms search no icon folders either: the system's data folders' are added.
+void useIconTheme() {
+    QStringList folders = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (const QString icons = data + QStringLiteral("/icons"); !folders.contains(icons)) folders << icons;
+    QIcon::setThemeSearchPaths(folders);
+    QIcon::setFallbackThemeName(QLatin1String(kIconTheme));
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QLatin1String(kIconTheme));
 }
 
 // The control's declared font and colours over the widget's own; only what the control sets.
@@ -860,6 +867,64 @@ struct QtBackend::Impl {
         if (!w) return false;
         f(*w);
         return true;
+    }
+
+    // ---- the window in front ----
+
+    // The window in front now: inside the active frame its current child (else the frame), else
+    // the active window; 0 none of ours.
+    uint64_t frontWindow() const {
+        QWidget* active = QApplication::activeWindow();
+        uint64_t own = 0;
+        for (const auto& [serial, v] : views) {
+            if (!v->top) continue;
+            if (v->sub) {
+                if (v->sub->window() == active && v->sub->mdiArea()->currentSubWindow() == v->sub) return serial;
+            } else if (v->top == active) {
+                own = serial;
+            }
+        }
+        return own;
+    }
+    // A window comes to the front and takes the input: inside the frame as its current child, the
+    // frame active; a window of its own raised and active.
+    static void bringToFront(View& v) {
+        if (v.sub) {
+            v.sub->mdiArea()->setActiveSubWindow(v.sub);
+            v.sub->window()->activateWindow();
+        } else if (v.top) {
+            v.top->raise();
+            v.top->activateWindow();
+        }
+    }
+    // The window in front closed: the window the user returns to is its thread's that takes input
+    // now, else the window it was opened from (or what covers that one on its thread).
+    void returnFrom(int thread, uint64_t opener) {
+        uint64_t back = activeWindowOf(thread);
+        if (!views.count(back)) {
+            auto o = views.find(opener);
+            back = o == views.end() ? 0 : activeWindowOf(o->second->thread);
+            if (!views.count(back)) back = opener;
+        }
+        auto it = views.find(back);
+        if (it == views.end() || !it->second->shown) return;
+        View& v = *it->second;
+        bringToFront(v);
+        withWindow(back, [&](Window& w) { applyFocus(v, w, true); });
+    }
+    // The model's focus moves the keyboard focus (`again`: also when it is where it was put last).
+    // A child of the frame behind another gets it when it comes to the front: a focus moved inside
+    // it would bring it in front of the window the user is in.
+    void applyFocus(View& v, Window& w, bool again = false) {
+        Control* focus = w.focus();
+        const int id = focus ? focus->id() : 0;
+        if (id == v.appliedFocus && !again) return;
+        if (v.sub && v.sub->mdiArea()->currentSubWindow() != v.sub) return;
+        v.appliedFocus = id;
+        auto f = v.widgets.find(id);
+        if (f == v.widgets.end()) return;
+        if (!QApplication::activeWindow() && w.active()) v.top->activateWindow();
+        f->second->setFocus(Qt::OtherFocusReason);
     }
 
     // ---- building ----
@@ -1290,14 +1355,21 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             auto& group = static_cast<Container&>(c);
             auto* box = new QGroupBox(q(c.text()));
             if (group.isSideBySide()) {
-                // Its controls left to right, each taking its share of the width; without a caption
-                // the box is flat and takes no margins of its own.
+                // Its controls left to right, each taking its share of the width but a button
+                // without a caption (an icon), which keeps its own, and a row of those stands at
+                // the left; without a caption the box is flat and takes no margins of its own.
                 auto* line = new QHBoxLayout(box);
                 if (c.text().empty()) {
                     box->setFlat(true);
                     line->setContentsMargins(0, 0, 0, 0);
                 }
-                for (Control* k : group.children()) line->addWidget(buildControl(v, w, *k), 1);
+                bool icons = !group.children().empty();
+                for (Control* k : group.children()) {
+                    const bool icon = k->kind() == ControlKind::Button && k->text().empty();
+                    icons = icons && icon;
+                    line->addWidget(buildControl(v, w, *k), icon ? 0 : 1);
+                }
+                if (icons) line->addStretch(1);
             } else {
                 auto* layout = new QVBoxLayout(box);
                 buildContainer(v, w, group, layout);
@@ -1308,7 +1380,7 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
         case ControlKind::Image: {  // the picture comes with the first sync
             auto* label = new QLabel;
             if (c.scrollable()) {
-                auto* area = new QScrollArea;
+                auto* area = new PictureScroll;
                 area->setWidget(label);
                 area->setAlignment(Qt::AlignCenter);
                 widget = area;
@@ -1491,12 +1563,17 @@ void QtBackend::Impl::buildFrame(View& v, Window& w) {
     buildContainer(v, w, w, layout);
     v.area = new QMdiArea;
     v.area->setObjectName(QStringLiteral("mdi-area"));
-    // The child the user activates gains the focus and the others lose it.
+    // The child the user activates gains the focus, and the model's focus held back while it was
+    // behind (applyFocus); the others lose it.
     QObject::connect(v.area, &QMdiArea::subWindowActivated, context, [this](QMdiSubWindow* active) {
         std::vector<std::pair<uint64_t, bool>> told;
         for (auto& [s, view] : views)
             if (view->sub) told.emplace_back(s, view->sub == active);
-        for (auto [s, gained] : told) postFocus(s, gained);
+        for (auto [s, gained] : told) {
+            postFocus(s, gained);
+            auto it = views.find(s);
+            if (gained && it != views.end()) withWindow(s, [&](Window& w) { applyFocus(*it->second, w); });
+        }
     });
     layout->addWidget(v.area, 1);
     frame->setCentralWidget(central);
@@ -1534,6 +1611,7 @@ void QtBackend::Impl::build(Window& w) {
     auto v = std::make_unique<View>();
     v->serial = w.serial();
     v->thread = w.thread();
+    v->opener = frontWindow();
     const uint64_t serial = w.serial();
     bool isFrame = false;
     {
@@ -1824,8 +1902,13 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             auto* label = qobject_cast<QLabel*>(widget);
             if (auto* area = qobject_cast<QScrollArea*>(widget)) label = qobject_cast<QLabel*>(area->widget());
             if (label) {
-                label->setPixmap(QPixmap(q(findImageFile(c.text()))));
+                QPixmap picture(q(findImageFile(c.text())));
+                if (picture.isNull()) picture = iconFor(c.text()).pixmap(kImageIconSize);
+                label->setPixmap(picture);
                 label->adjustSize();
+                // A scrolling picture asks for its new size, through the bodies around it (whose
+                // sizes a subwindow in the frame took before the picture came).
+                for (QWidget* p = widget; p && p != v.top->parentWidget(); p = p->parentWidget()) p->updateGeometry();
             }
             break;
         }
@@ -1900,9 +1983,7 @@ void QtBackend::Impl::sync(Window& w) {
     if (v.top->windowTitle() != q(w.title())) v.top->setWindowTitle(q(w.title()));
     if (v.icon != w.icon()) {
         v.icon = w.icon();
-        const QIcon icon = iconFor(v.icon);
-        outer(v)->setWindowIcon(icon);
-        if (v.area) QApplication::setWindowIcon(icon);  // the frame's icon is the program's
+        outer(v)->setWindowIcon(iconFor(v.icon));
     }
     applyWallpaper(v, w);
     for (Control* c : w.allControls()) {
@@ -1947,11 +2028,12 @@ void QtBackend::Impl::sync(Window& w) {
         runLater([this, serial] {
             if (auto it = views.find(serial); it != views.end()) it->second->tellsSize = true;
         });
+        // A window the user opens comes to the front.
         if (v.sub) {
             v.top->show();
             fitInto(*v.sub, v.sub->mdiArea()->viewport()->size());
             v.sub->show();
-            v.sub->mdiArea()->setActiveSubWindow(v.sub);
+            bringToFront(v);
         } else if (v.area) {
             showFrame(*v.top);
         } else {
@@ -1961,20 +2043,10 @@ void QtBackend::Impl::sync(Window& w) {
                 fitInto(*v.top, screen->availableGeometry().size() - frame.expandedTo(QSize(16, 40)));
             }
             v.top->show();
-            v.top->activateWindow();
+            bringToFront(v);
         }
     }
-    // The model's focus moves the keyboard focus.
-    Control* focus = w.focus();
-    int focusId = focus ? focus->id() : 0;
-    if (focusId != v.appliedFocus) {
-        v.appliedFocus = focusId;
-        auto f = v.widgets.find(focusId);
-        if (f != v.widgets.end()) {
-            if (!QApplication::activeWindow() && w.active()) v.top->activateWindow();
-            f->second->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    applyFocus(v, w);
 }
 
 // A timer event every `hundredths` while it is above 0: the timer runs on the GUI thread and posts
@@ -2009,14 +2081,17 @@ void QtBackend::Impl::syncAllOfThread(int thread) {
 
 QtBackend::QtBackend() : d_(std::make_unique<Impl>()) {
     d_->context = new QObject(qApp);
-    // Qt's own texts (the printer dialog's, the standard buttons') in Norwegian: Bokmål where it is
-    // installed, else Nynorsk.
+    useIconTheme();
+    // Qt's own texts (the printer dialog's, the standard buttons') and formats (the page setup's
+    // units) follow the program's language, Norwegian Bokmål: Qt's translation for it where it is
+    // installed (also by its older name "no"), else the nearest, Nynorsk (Debian's Qt 6.4 has no
+    // Bokmål file).
+    const QLocale bokmal(QLocale::NorwegianBokmal, QLocale::Norway);
+    QLocale::setDefault(bokmal);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* name : {"qtbase_nb", "qtbase_no", "qtbase_nn"})
-        if (d_->translator.load(QString::fromLatin1(name), folder)) {
-            QCoreApplication::installTranslator(&d_->translator);
-            break;
-        }
+    if (d_->translator.load(bokmal, QStringLiteral("qtbase"), QStringLiteral("_"), folder) ||
+        d_->translator.load(QStringLiteral("qtbase_no"), folder) || d_->translator.load(QStringLiteral("qtbase_nn"), folder))
+        QCoreApplication::installTranslator(&d_->translator);
 }
 
 QtBackend::~QtBackend() {
@@ -2085,14 +2160,21 @@ void QtBackend::windowClosed(Window& w) {
     }
     d_->runLater([this, serial, thread] {
         auto it = d_->views.find(serial);
+        const bool front = it != d_->views.end() && d_->frontWindow() == serial;
+        uint64_t opener = 0;
         if (it != d_->views.end()) {
+            opener = it->second->opener;
             if (it->second->timer) it->second->timer->stop();
             if (it->second->area && it->second->top) keepFrameGeometry(*it->second->top);
             if (it->second->area) d_->detachChildren(*it->second);
-            if (QWidget* outer = Impl::outer(*it->second)) outer->deleteLater();
+            if (QWidget* outer = Impl::outer(*it->second)) {
+                outer->hide();  // gone at once, so that the window system picks no other meanwhile
+                outer->deleteLater();
+            }
             d_->views.erase(it);
         }
         d_->syncAllOfThread(thread);
+        if (front) d_->returnFrom(thread, opener);
     });
 }
 
@@ -2280,6 +2362,8 @@ bool QtBackend::screenshot(uint64_t windowSerial, const std::string& pngPath) {
     });
     return ok;
 }
+
+void QtBackend::setProgramIcon(const std::string& name) { QApplication::setWindowIcon(iconFor(name)); }
 
 QWidget* QtBackend::widgetOf(uint64_t windowSerial) const {
     auto it = d_->views.find(windowSerial);

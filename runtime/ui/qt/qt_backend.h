@@ -60,6 +60,10 @@ public:
     void setBusy(bool busy) override;
     void beep() override;
 
+    // The program's icon, on every window that names none of its own (and on the frame's children's
+    // title bars): the icon `name` names (images.h; the programs' own are under their names).
+    void setProgramIcon(const std::string& name);
+
     // Writes a picture of the window (by Window::serial()) to a PNG file; false when the window is
     // not shown or the file cannot be written. From any thread that does not hold the runtime lock.
     bool screenshot(uint64_t windowSerial, const std::string& pngPath);

@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace rv::ui {
 namespace {
@@ -47,6 +49,50 @@ TEST_F(Images, NamesAreFoundWhereAndAsTheyShouldBe) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(findImageFile(c.name), c.found) << c.name;
+}
+
+// An icon is known by its name without the folder, '~', extension, case or trailing blanks.
+TEST(ThemeIcons, NamesAreMappedWhateverTheirSpelling) {
+    struct Case {
+        std::string name, theme;
+    } cases[] = {
+        {"~Pil_blaa_left.ico", "go-previous"},
+        {"SAVE1.ICO  ", "document-save"},
+        {"images/kunde1.png", "system-users"},
+        {"revikon", "applications-office"},  // a program's own, by its name
+        {"~mangler.ico", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(themeIconName(c.name), c.theme) << c.name;
+}
+
+// Every icon a window of the program names (an ".ico" in its source, tests aside) is in the table:
+// an icon added without its theme name would show its tip as text.
+TEST(ThemeIcons, EveryIconTheProgramNamesIsMapped) {
+    int seen = 0;
+    for (const char* part : {"apps", "budget", "core", "data", "invoicing", "mail", "runtime", "time"}) {
+        const fs::path folder = fs::path(REVIKON_SOURCE_DIR) / part;
+        if (!fs::exists(folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const fs::path& file = entry.path();
+            const std::string ext = file.extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h") || file.string().find("/tests/") != std::string::npos) continue;
+            std::ifstream in(file);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string source = text.str();
+            std::string lower = source;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            // Each string literal ending in ".ico".
+            for (size_t at = lower.find(".ico\""); at != std::string::npos; at = lower.find(".ico\"", at + 1)) {
+                const size_t open = source.rfind('"', at);
+                const std::string name = source.substr(open + 1, at + 4 - open - 1);
+                ++seen;
+                EXPECT_NE(themeIconName(name), "") << name << " in " << fs::relative(file, REVIKON_SOURCE_DIR).string();
+            }
+        }
+    }
+    EXPECT_GT(seen, 100) << "the source was not found";
 }
 
 }  // namespace

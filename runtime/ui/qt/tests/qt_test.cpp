@@ -44,6 +44,7 @@
 
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/strings.h"
+#include "runtime/ui/images.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/qt/tests/qt_testing.h"
@@ -721,6 +722,125 @@ TEST(QtFrame, AMessageBlocksOnlyTheWindowsOfItsOwnThread) {
     EXPECT_TRUE(until([&] { return proceduresSettled(); }));
 }
 
+// A window the user opens comes to the front with the focus, and when it closes the window that
+// opened it comes back to the front: a form opened on its list's thread, and a window started on a
+// thread of its own (whose opener moves its own focus once it is shown), inside the frame and as
+// windows of their own, while another window opened earlier stands beside them.
+TEST(QtFrame, AnOpenedWindowIsInFrontAndItsOpenerComesBackWhenItCloses) {
+    struct State {
+        uint64_t list = 0, form = 0, own = 0, other = 0;
+        int formId = 0, ownId = 0, formOk = 0, ownOk = 0, listThread = 0;
+        bool listDone = false, otherDone = false, frameDone = false;
+    };
+    static State s;
+    static String<20> name;
+    for (const bool framed : {true, false}) {
+        SCOPED_TRACE(framed ? "inside the frame" : "windows of their own");
+        {
+            RuntimeLock::Hold model;
+            s = State{};
+        }
+        QMainWindow* frame = nullptr;
+        std::vector<int> threads;
+        if (framed) {
+            threads.push_back(startThread([] {
+                Window f("Kontor");
+                f.applicationFrame();
+                for (const Event& e : f.events())
+                    if (e.is(EventKind::User)) break;
+                s.frameDone = true;
+            }));
+            ASSERT_TRUE(until([&] { return (frame = qobject_cast<QMainWindow*>(topLevel(QStringLiteral("Kontor")))) != nullptr; }));
+        }
+        // A window that closes with its OK; shown, it tells its opener's thread, if any.
+        auto closedByOk = [](const char* title, uint64_t* serial, int* ok, int opener) {
+            Window w(title);
+            w.entry(name, "@s20");
+            auto& button = w.button("OK");
+            *serial = w.serial();
+            *ok = button.id();
+            w.open();
+            if (opener) postEvent(opener, 2);
+            for (const Event& e : w.events())
+                if (e.accepted(button)) break;
+        };
+        threads.push_back(startThread([] {
+            Window w("Annet");
+            w.entry(name, "@s20");
+            s.other = w.serial();
+            for (const Event& e : w.events())
+                if (e.is(EventKind::User)) break;
+            s.otherDone = true;
+        }));
+        ASSERT_TRUE(until([] {
+            const uint64_t other = underLock<uint64_t>([] { return s.other; });
+            return other && backend->widgetOf(other) && backend->widgetOf(other)->isVisible();
+        }));
+        threads.push_back(startThread([closedByOk] {
+            Window w("Liste");
+            w.entry(name, "@s20");
+            auto& field = w.entry(name, "@s20");
+            auto& change = w.button("Endre");
+            auto& own = w.button("Egen");
+            s.list = w.serial();
+            s.listThread = thisThread();
+            s.formId = change.id();
+            s.ownId = own.id();
+            for (const Event& e : w.events()) {
+                if (e.accepted(change)) closedByOk("Skjema", &s.form, &s.formOk, 0);
+                else if (e.accepted(own)) startThread([closedByOk] { closedByOk("Registrering", &s.own, &s.ownOk, s.listThread); });
+                else if (e.is(EventKind::User) && e.number() == 2) w.select(field);
+                else if (e.is(EventKind::User)) break;
+            }
+            s.listDone = true;
+        }));
+        ASSERT_TRUE(until([] { return underLock<bool>([] { return s.list != 0; }); }));
+        settle();
+        // The window in front: the frame's current child while the frame is active, else the active window.
+        auto inFront = [&](uint64_t serial) {
+            QWidget* w = backend->widgetOf(serial);
+            if (!w) return false;
+            QWidget* focus = QApplication::focusWidget();
+            const bool focused = focus && (w == focus || w->isAncestorOf(focus));
+            if (!framed) return QApplication::activeWindow() == w && focused;
+            QMdiArea* area = frame->findChild<QMdiArea*>();
+            return QApplication::activeWindow() == frame && area->currentSubWindow() && area->currentSubWindow()->widget() == w && focused;
+        };
+        auto click = [&](uint64_t serial, int id) {
+            QPushButton* b = widget<QPushButton>(backend->widgetOf(serial), id);
+            ASSERT_NE(b, nullptr);
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        const State ids = underLock<State>([] { return s; });
+        // The list was opened before the other window: the user brings it to the front.
+        QApplication::setActiveWindow(framed ? frame : backend->widgetOf(ids.list));
+        if (framed) frame->findChild<QMdiArea*>()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(backend->widgetOf(ids.list)->parentWidget()));
+        ASSERT_TRUE(settle());
+
+        for (const bool ownThread : {false, true}) {
+            SCOPED_TRACE(ownThread ? "on a thread of its own" : "on the list's thread");
+            click(ids.list, ownThread ? ids.ownId : ids.formId);
+            uint64_t opened = 0;
+            ASSERT_TRUE(until([&] {
+                opened = underLock<uint64_t>([&] { return ownThread ? s.own : s.form; });
+                return opened && backend->widgetOf(opened) && backend->widgetOf(opened)->isVisible();
+            }));
+            settle();
+            EXPECT_TRUE(inFront(opened));
+            const int ok = underLock<int>([&] { return ownThread ? s.ownOk : s.formOk; });
+            click(opened, ok);
+            EXPECT_TRUE(until([&] { return !backend->widgetOf(opened) && proceduresSettled(); }));
+            settle();
+            EXPECT_TRUE(inFront(ids.list));
+        }
+
+        // Each window's thread is told to end.
+        for (int thread : threads) postEvent(thread, 1);
+        EXPECT_TRUE(until([&] { return underLock<bool>([&] { return s.listDone && s.otherDone && (s.frameDone || !framed); }); }));
+        EXPECT_TRUE(until([] { return proceduresSettled(); }));
+    }
+}
+
 TEST(QtDialogs, MessageButtonsPopupItemsAndTheClipboard) {
     struct State {
         int answer = 0, chosen = -1;
@@ -1061,46 +1181,72 @@ TEST(QtWindow, StandardMenuActionsWorkOnTheFocusedFieldWithoutTheProcedure) {
 
 // ---- sizes the program asks for ----
 
+// A scrolling picture (the preview's page) opens as wide as the picture where the screen or the
+// frame has the room, and scrolls down what it has no room for.
 TEST(QtWindow, AListIsTallEnoughForItsPageAndALargePictureScrolls) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QImage page(1600, 2200, QImage::Format_RGB32);
+    QImage page(700, 2200, QImage::Format_RGB32);
     page.fill(Qt::white);
     static std::string file;
     file = dir.filePath(QStringLiteral("side1.png")).toStdString();
     ASSERT_TRUE(page.save(QString::fromStdString(file)));
     struct Ids {
+        uint64_t serial = 0;
         int listId = 0, pictureId = 0;
-        bool done = false;
+        bool done = false, frameDone = false;
     };
     static Ids ids;
-    {
-        RuntimeLock::Hold model;
-        ids = Ids{};
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "inside the frame" : "a window of its own");
+        {
+            RuntimeLock::Hold model;
+            ids = Ids{};
+        }
+        int frame = 0;
+        if (framed) {
+            frame = startThread([] {
+                Window f("Ramme");
+                f.applicationFrame();
+                for (const Event& e : f.events())
+                    if (e.is(EventKind::User)) break;
+                ids.frameDone = true;
+            });
+            ASSERT_TRUE(until([] { return topLevel(QStringLiteral("Ramme")) != nullptr; }));
+        }
+        startThread([] {
+            Window w("Sider");
+            auto& list = w.list().column("Navn");
+            list.setVisibleRows(12);
+            auto& picture = w.image(file);
+            picture.setScrollable();
+            ids = {w.serial(), list.id(), picture.id()};
+            for (const Event& e : w.events()) (void)e;
+            ids.done = true;
+        });
+        QWidget* top = nullptr;
+        ASSERT_TRUE(until([&] {
+            top = backend->widgetOf(underLock<uint64_t>([] { return ids.serial; }));
+            return top && top->isVisible();
+        }));
+        settle();
+        const Ids got = underLock<Ids>([] { return ids; });
+        auto* tree = widget<QTreeWidget>(top, got.listId);
+        auto* area = widget<QScrollArea>(top, got.pictureId);
+        ASSERT_TRUE(tree && area);
+        EXPECT_GE(tree->minimumHeight(), 12 * tree->fontMetrics().height());
+        auto* label = qobject_cast<QLabel*>(area->widget());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pixmap().width(), 700);
+        EXPECT_GE(area->viewport()->width(), 700);  // the screen is 800 wide
+        EXPECT_LT(area->height(), 2200);            // the window does not grow to the page: the page scrolls
+        top->close();
+        EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
+        if (framed) {
+            postEvent(frame, 1);
+            EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.frameDone; }); }));
+        }
     }
-    startThread([] {
-        Window w("Sider");
-        auto& list = w.list().column("Navn");
-        list.setVisibleRows(12);
-        auto& picture = w.image(file);
-        picture.setScrollable();
-        ids = {list.id(), picture.id()};
-        for (const Event& e : w.events()) (void)e;
-        ids.done = true;
-    });
-    QWidget* top = nullptr;
-    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Sider"))) != nullptr; }));
-    const Ids got = underLock<Ids>([] { return ids; });
-    auto* tree = widget<QTreeWidget>(top, got.listId);
-    auto* area = widget<QScrollArea>(top, got.pictureId);
-    ASSERT_TRUE(tree && area);
-    EXPECT_GE(tree->minimumHeight(), 12 * tree->fontMetrics().height());
-    auto* label = qobject_cast<QLabel*>(area->widget());
-    ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(until([&] { return label->pixmap().width() == 1600; }));
-    EXPECT_LT(area->height(), 2200);  // the window does not grow to the page: the page scrolls
-    top->close();
-    EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
 }
 
 // ---- fonts, colours and icons ----
@@ -1124,10 +1270,10 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
     }
     startThread([] {
         Window w("Utseende");
-        w.setIcon("~revikon.ico");  // not shipped: the window keeps the default icon
+        w.setIcon("~revikon.ico");  // no file: the theme's icon of the program
         auto& heading = w.prompt("Overskrift").setFont({"", 14, true, false});
         auto& entry = w.entry(text, "@s10").setColors(0xFF0000, 0xFFFF00);
-        auto& save = w.button("&Lagre").setIcon("save1.ico");       // a picture of the style
+        auto& save = w.button("&Lagre").setIcon("save1.ico");       // no file: the theme's picture
         auto& customer = w.button("&Kunde").setIcon("kunde1.ico");  // found as kunde1.png
         auto& plain = w.button("&Vanlig");
         auto& list = w.list().column("Navn").setIcons({"~kunde1.ico"});
@@ -1155,6 +1301,7 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
     EXPECT_EQ(entry->palette().color(QPalette::Base), QColor(0xFFFF00));
     EXPECT_FALSE(entry->font().bold());
     EXPECT_FALSE(save->icon().isNull());
+    EXPECT_FALSE(top->windowIcon().isNull());
     ASSERT_FALSE(customer->icon().isNull());
     EXPECT_EQ(customer->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
     EXPECT_TRUE(plain->icon().isNull());
@@ -1167,6 +1314,55 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
     top->close();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
     qunsetenv("REVIKON_IMAGES");
+}
+
+// Every icon of the table is in the shipped theme: a tool button or a push button without a caption
+// shows its picture and keeps its tip as a tip; only an icon nobody mapped shows its tip as text.
+TEST(QtWindow, MappedIconsShowTheThemesPicturesAndOnlyUnmappedOnesTheirTips) {
+    struct Ids {
+        std::vector<std::pair<int, std::string>> mapped;  // button -> its icon's theme name
+        std::vector<int> unmapped;
+        bool done = false;
+    };
+    static Ids ids;
+    {
+        RuntimeLock::Hold model;
+        ids = Ids{};
+    }
+    startThread([] {
+        Window w("Ikoner");
+        auto& strip = w.group("").sideBySide();
+        for (const auto& [key, theme] : themeIcons()) {
+            ids.mapped.emplace_back(w.toolbar().button("").setIcon("~" + key + ".ico").setTip(key).id(), theme);
+            ids.mapped.emplace_back(strip.button("").setIcon(key + ".ico").setTip(key).id(), theme);
+        }
+        ids.unmapped = {w.toolbar().button("").setIcon("~mangler.ico").setTip("Mangler").id(),
+                        strip.button("").setIcon("mangler.ico").setTip("Mangler").id()};
+        for (const Event& e : w.events()) (void)e;
+        ids.done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Ikoner"))) != nullptr; }));
+    ASSERT_TRUE(settle());
+    const Ids got = underLock<Ids>([] { return ids; });
+    ASSERT_EQ(got.mapped.size(), 2 * themeIcons().size());
+    for (const auto& [id, theme] : got.mapped) {
+        auto* button = widget<QAbstractButton>(top, id);
+        ASSERT_NE(button, nullptr) << theme;
+        EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromStdString(theme))) << theme;
+        EXPECT_FALSE(button->icon().isNull()) << theme;
+        EXPECT_EQ(button->text(), QString()) << theme;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << theme;
+        if (auto* tool = qobject_cast<QToolButton*>(button)) EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly) << theme;
+    }
+    for (int id : got.unmapped) {
+        auto* button = widget<QAbstractButton>(top, id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->icon().isNull());
+        EXPECT_EQ(button->text(), QStringLiteral("Mangler"));
+    }
+    top->close();
+    EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
 }
 
 // ---- what the window system tells: activation and size ----
@@ -1226,6 +1422,16 @@ TEST(QtWindow, ActivationAndResizingBecomeFocusAndSizedEvents) {
     first->close();
     second->close();
     EXPECT_TRUE(until([] { return underLock<int>([] { return seen.done; }) == 2; }));
+}
+
+// Qt's own dialogs speak the program's Norwegian: its translation is loaded (Bokmål where there is
+// one, else Nynorsk, which say these alike) and its formats are Norwegian.
+TEST(QtDialogs, QtsOwnTextsAreNorwegian) {
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Skriv ut"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Avbryt"));
+    EXPECT_EQ(QCoreApplication::translate("QPageSetupWidget", "Paper"), QStringLiteral("Papir"));
+    EXPECT_EQ(QLocale().language(), QLocale::NorwegianBokmal);
+    EXPECT_EQ(QLocale().measurementSystem(), QLocale::MetricSystem);
 }
 
 TEST(QtDialogs, FiltersTurnIntoQtsForm) {
