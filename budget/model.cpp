@@ -24,13 +24,8 @@ rv::Dec figureOf(const BudVer_Fields& v, const BudLin_Fields& line) {
     return rv::Dec(0);
 }
 
-std::string officeWord(std::string_view word) {
-    std::string w = rv::ui::withoutHotKey(word);
-    w.erase(w.find_last_not_of(' ') + 1);
-    return w;
-}
-std::string customerWord() { return officeWord(GLO.Bekunde.clip()); }
-std::string assignmentWord() { return officeWord(GLO.Beoppdrag.clip()); }
+std::string customerWord() { return rv::shownTerm(GLO.Bekunde); }
+std::string assignmentWord() { return rv::shownTerm(GLO.Beoppdrag); }
 
 std::string levelText(const BudVer_Fields& v) {
     std::string t;

@@ -35,9 +35,8 @@ std::string levelText(const rvdb::BudVer_Fields& v);
 // "Antall", "Beløp" or "".
 std::string typeText(const rvdb::BudVer_Fields& v);
 
-// The office's word (GLO:Bekunde, GLO:Beoppdrag) as a text reads it: clipped, without the hot-key
-// mark the menus give it.
-std::string officeWord(std::string_view word);
+// The office's word (GLO:Bekunde, GLO:Beoppdrag) as a text reads it: rv::shownTerm, clipped,
+// without the hot-key mark the menus give it.
 std::string customerWord();
 std::string assignmentWord();
 

@@ -115,7 +115,7 @@ void VELGOPPDRAG1() {
         Choice* outer = current;
         current = &c;
         // The headings that carry the office's word for customer.
-        const std::string customer = TIME.BEKUNDE.clip();
+        const std::string customer = rv::shownTerm(TIME.BEKUNDE);
         BrowseDecl assignmentsDecl = entryAssignments(), partiesDecl = entryParties();
         assignmentsDecl.columns[3].heading = customer;
         assignmentsDecl.columns[4].heading = customer + "navn";

@@ -194,7 +194,7 @@ void DayList::run() {
     mode = TIME.GLO_Modus == 2 ? 2 : 1;
     TIME.GLO_Modus = 0;
     totals.readNames();
-    BEOPPDRAGLOC = term(TIME.BEOPPDRAG);
+    BEOPPDRAGLOC = rv::shownTerm(TIME.BEOPPDRAG);
     declare();
     w.open();
     ANSKART.clearRecord();

@@ -13,8 +13,6 @@ using namespace rvdb;
 namespace tl = rvtimelines;
 using rv::ui::Icon;
 
-std::string term(const rv::String<10>& word) { return rv::ui::withoutHotKey(word.clip()); }
-
 void lockedNotice(const std::string& text) { rv::ui::message(text, "MELDING", Icon::Exclamation); }
 
 void takePreviousText() {
@@ -27,7 +25,7 @@ bool assignmentTakesLines() {
                        : OPP.OPPSTATUS == "F" ? " er arkivert, og kan ikke benyttes !"
                                               : nullptr;
     if (said) {
-        rv::ui::message(term(TIME.BEOPPDRAG) + said, "M E R K !", Icon::Exclamation);
+        rv::ui::message(rv::shownTerm(TIME.BEOPPDRAG) + said, "M E R K !", Icon::Exclamation);
         return false;
     }
     return rvint::openOrTell(rvint::AccessOwner::Assignment, rv::Dec(OPP.OPPDRAGNR), OPP.OPPANSVAR);

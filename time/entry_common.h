@@ -1,7 +1,6 @@
 #pragma once
-// Within time/: what the two entry forms share — the office's terms as messages name them, the
-// notices of a locked line, the short text's comma, the declaration both forms start from and
-// their writes through the line store.
+// Within time/: what the two entry forms share — the notices of a locked line, the short text's
+// comma, the declaration both forms start from and their writes through the line store.
 
 #include <functional>
 #include <string>
@@ -12,8 +11,6 @@
 
 namespace rvtime {
 
-// BEKUNDE or BEOPPDRAG as a message names it: clipped, without its hot-key mark.
-std::string term(const rv::String<10>& word);
 // " Transaksjonen er fakturert " and " Transaksjonen er overført regnskap " ("MELDING").
 void lockedNotice(const std::string& text);
 // A short text of a single comma becomes the one last accepted in an entry form of this run; the

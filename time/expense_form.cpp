@@ -101,9 +101,9 @@ void ExpenseForm::declare(FormWindow& f) {
     rv::ui::Container& tab = w.sheet().tab("Utlegg");
     tab.prompt("Dato");
     date = &f.entry(tab, "TRA:TRADATO", "@d17");
-    tab.prompt(term(TIME.BEKUNDE));
+    tab.prompt(rv::shownTerm(TIME.BEKUNDE));
     customer = &f.entry(tab, "TRA:TRAKUNDE", "@N_6.0");
-    tab.prompt(term(TIME.BEOPPDRAG));
+    tab.prompt(rv::shownTerm(TIME.BEOPPDRAG));
     assignment = &f.entry(tab, "TRA:TRAOPPDRAG", "@N_10.0");
     tab.prompt("Utleggsart");
     kind = &f.entry(tab, "TRA:TRAARBART", "@N_4.0");
@@ -120,8 +120,8 @@ void ExpenseForm::declare(FormWindow& f) {
     f.own(tab.textBox(UTVIDET_TEKST));
     rv::ui::Container& shown = w.group("");
     shown.field("Utleggsart", ART.ARTSBESKRIV, "@s40").setReadOnly().setColors(kRed);
-    shown.field(term(TIME.BEKUNDE), KUN.KUNDENAVN, "@s40").setReadOnly().setColors(kRed);
-    shown.field(term(TIME.BEOPPDRAG), OPP.OPPDRAGTXT, "@s40").setReadOnly().setColors(kRed);
+    shown.field(rv::shownTerm(TIME.BEKUNDE), KUN.KUNDENAVN, "@s40").setReadOnly().setColors(kRed);
+    shown.field(rv::shownTerm(TIME.BEOPPDRAG), OPP.OPPDRAGTXT, "@s40").setReadOnly().setColors(kRed);
     w.alertKey(key::F(3)).alertKey(key::F(9));
 }
 
@@ -213,7 +213,7 @@ bool ExpenseForm::assignmentAccepted(bool fromOk) {
     }
     fw->refresh();
     if (Dec(TRA.TRAOPPDRAG).isZero()) {
-        rv::ui::message(term(TIME.BEOPPDRAG) + " skal angis !", "ADVARSEL", Icon::Exclamation);
+        rv::ui::message(rv::shownTerm(TIME.BEOPPDRAG) + " skal angis !", "ADVARSEL", Icon::Exclamation);
         backTo(assignment);
         return false;
     }
@@ -273,7 +273,7 @@ bool ExpenseForm::kindAccepted() {
     defaultPrice();
     const tl::Billability b = tl::billability(ART.ARTSFAKTBAR.clip(), TRA.TRAKUNDE);
     if (b != tl::Billability::Fits) {
-        rv::ui::message(tl::billabilityText(b, term(TIME.BEKUNDE)), tl::billabilityCaption(b), Icon::Exclamation);
+        rv::ui::message(tl::billabilityText(b, rv::shownTerm(TIME.BEKUNDE)), tl::billabilityCaption(b), Icon::Exclamation);
         backTo(kind);
         return false;
     }
@@ -300,7 +300,7 @@ std::string ExpenseForm::check() {
         return "TRA:TRATIMER";
     }
     if (Dec(TRA.TRAOPPDRAG).isZero()) {
-        rv::ui::message(term(TIME.BEOPPDRAG) + " er ikke angitt!", "MELDING", Icon::Exclamation);
+        rv::ui::message(rv::shownTerm(TIME.BEOPPDRAG) + " er ikke angitt!", "MELDING", Icon::Exclamation);
         return "TRA:TRAOPPDRAG";
     }
     // The assignment is the customer's: one kept from an earlier customer is chosen again among the

@@ -31,7 +31,7 @@ void TimeTotals::readNames() {
     Kun_oppslag.clearRecord();
     KUN1.KUNDENUMMER = tl::kMiscCustomer;
     NAME99999 = Kun_oppslag.get(KUNKART_Fields::KUNDENR_KEY) == 0 ? KUN1.KUNDENAVN.clip() : std::string();
-    TXTFORDELING = term(TIME.BEKUNDE);
+    TXTFORDELING = rv::shownTerm(TIME.BEKUNDE);
     rv::clearError();
 }
 
@@ -46,7 +46,7 @@ void TimeTotals::declare(rv::ui::Container& where) {
                                                                 {"Avspas.", &TOTAVSP}, {"Ferie", &TOTFERIE}, {"Syk", &TOTSYK},
                                                                 {"Syk m/ref.", &TOTREF}, {"SUM", &TOTSUMREG}};
     for (const auto& [label, value] : rows) kinds.field(label, *value, "@N-10`2").setReadOnly();
-    rv::ui::Container& split = sheet.tab("Fordeling totalt pr. " + term(TIME.BEKUNDE));
+    rv::ui::Container& split = sheet.tab("Fordeling totalt pr. " + rv::shownTerm(TIME.BEKUNDE));
     split.prompt("Timer");
     split.prompt("Utjevn");
     split.prompt("SUM");
@@ -82,7 +82,7 @@ int TimeTotals::compute(const tl::DaySpan& span) {
 }
 
 std::vector<rvforms::BrowseColumn> timeColumns(bool dayList) {
-    const std::string customer = term(TIME.BEKUNDE), assignment = term(TIME.BEOPPDRAG);
+    const std::string customer = rv::shownTerm(TIME.BEKUNDE), assignment = rv::shownTerm(TIME.BEOPPDRAG);
     return {{"TRA:TRADATO", "Dato", "@d17"},
             {"TRA:TRAKUNDE", customer + "nr", "@N_6.0", 0, Align::Right},
             {"KUN:KUNDESORT", customer, "@s10"},

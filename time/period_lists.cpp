@@ -147,9 +147,9 @@ void PeriodList::run() {
 
     BrowseDecl b = periodListDecl(expenses_);
     if (expenses_) {
-        b.columns[1].heading = term(TIME.BEKUNDE) + "nr";
-        b.columns[2].heading = term(TIME.BEKUNDE);
-        b.columns[3].heading = term(TIME.BEOPPDRAG) + "nr";
+        b.columns[1].heading = rv::shownTerm(TIME.BEKUNDE) + "nr";
+        b.columns[2].heading = rv::shownTerm(TIME.BEKUNDE);
+        b.columns[3].heading = rv::shownTerm(TIME.BEOPPDRAG) + "nr";
     }
     b.whereParams = [this] { return tl::spanConditionValues(span); };
     b.lockedNow = [this] { return periodClosed(span.year, span.period); };

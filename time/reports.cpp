@@ -41,7 +41,7 @@ void transactionReport(const ReportKind& kind) {
                            kind.day ? static_cast<int32_t>(TRA.TRADATO) : 0, kind.expenses};
     rvint::TableUse use{TRAKART, ARTKART, OPPDRAG, KUNKART, ANSKART};
     if (!use.ok()) return;
-    const std::string customerTerm = term(TIME.BEKUNDE), assignmentTerm = term(TIME.BEOPPDRAG);
+    const std::string customerTerm = rv::shownTerm(TIME.BEKUNDE), assignmentTerm = rv::shownTerm(TIME.BEOPPDRAG);
     ANSKART.clearRecord();
     ANS.ANSATTNR = span.employee;
     rvforms::readOrClear(ANSKART, ANSKART_Fields::ANSATT_KEY);

@@ -120,17 +120,17 @@ const BrowseDecl& assignmentActivities() {
 
 void VELGKUNOPPDRAG() {
     BrowseDecl b = customerAssignments();
-    b.title = "Velg " + TIME.BEOPPDRAG.clip();
+    b.title = "Velg " + rv::shownTerm(TIME.BEOPPDRAG);
     // The customer as the window opens, in both orders for as long as it is open.
     const std::string customer = std::to_string(static_cast<long>(TIME.GLO_Kunde));
     for (BrowseTab& t : b.tabs) t.rangeValue = [customer] { return customer; };
-    b.declare = [](rv::ui::Container& where) { where.prompt("Viser aktive for valgt " + TIME.BEKUNDE.clip()); };
+    b.declare = [](rv::ui::Container& where) { where.prompt("Viser aktive for valgt " + rv::shownTerm(TIME.BEKUNDE)); };
     runBrowse(b);
 }
 
 void VELGKUNDE() {
     BrowseDecl b = activeCustomers();
-    b.title = "Velg " + TIME.BEKUNDE.clip() + " (kun aktive vises)...";
+    b.title = "Velg " + rv::shownTerm(TIME.BEKUNDE) + " (kun aktive vises)...";
     runBrowse(b);
 }
 

@@ -152,11 +152,11 @@ void TimeForm::declare(FormWindow& f) {
     calendar = &when.button("...");
     calendar->setTip("Velg dato");
     rv::ui::Container& who = w.group("").sideBySide();
-    who.prompt(term(TIME.BEKUNDE));
+    who.prompt(rv::shownTerm(TIME.BEKUNDE));
     customer = &f.entry(who, "TRA:TRAKUNDE", "@N_6.0");
     customerButton = &who.button("...");
     rv::ui::Container& what = w.group("").sideBySide();
-    what.prompt(term(TIME.BEOPPDRAG));
+    what.prompt(rv::shownTerm(TIME.BEOPPDRAG));
     // The mode's own field after the prompt; the other mode's is hidden.
     assignment = &f.own(what.entry(assignmentField(), "@N_10"));
     assignmentButton = &what.button("...");
@@ -193,8 +193,8 @@ void TimeForm::declare(FormWindow& f) {
         type.choice(caption, value);
     category = &f.own(type);
     rv::ui::Container& shown = w.group("");
-    shown.field(term(TIME.BEKUNDE), KUN.KUNDENAVN, "@s40").setReadOnly().setColors(kRed);
-    shown.field(term(TIME.BEOPPDRAG), OPP.OPPDRAGTXT, "@s40").setReadOnly().setColors(kRed);
+    shown.field(rv::shownTerm(TIME.BEKUNDE), KUN.KUNDENAVN, "@s40").setReadOnly().setColors(kRed);
+    shown.field(rv::shownTerm(TIME.BEOPPDRAG), OPP.OPPDRAGTXT, "@s40").setReadOnly().setColors(kRed);
     shown.field("Aktivitet ", ART.ARTSBESKRIV, "@s40").setReadOnly().setColors(kRed);
     rv::ui::Container& buttons = w.group("").sideBySide();
     copy = &buttons.button("");
@@ -368,7 +368,7 @@ bool TimeForm::assignmentOneAccepted(bool fromOk, bool fromButton) {
     TIME.GLO_Kunde = TRA.TRAKUNDE;
     if (fromButton) {
         if (TRA.TRAKUNDE == 0) {
-            rv::ui::message("Vennligst velg " + term(TIME.BEKUNDE), "MELDING", Icon::Information);
+            rv::ui::message("Vennligst velg " + rv::shownTerm(TIME.BEKUNDE), "MELDING", Icon::Information);
             backTo(customer);
             return false;
         }
@@ -390,7 +390,7 @@ bool TimeForm::assignmentOneAccepted(bool fromOk, bool fromButton) {
         }
     }
     if (Dec(OPPKUN).sign() == 0) {
-        rv::ui::message(term(TIME.BEOPPDRAG) + " skal angis!", "ADVARSEL", Icon::Exclamation);
+        rv::ui::message(rv::shownTerm(TIME.BEOPPDRAG) + " skal angis!", "ADVARSEL", Icon::Exclamation);
         backTo(assignment);
         return false;
     }
@@ -404,7 +404,7 @@ bool TimeForm::assignmentTwoAccepted(bool fromButton) {
     OPP.OPPDRAGNR = OPPOPP;
     if (Dec(OPPOPP).sign() == 0 || OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) {
         OPPDRAG.clearRecord();
-        rv::ui::message(term(TIME.BEOPPDRAG) + (fromButton ? " finnes ikke !" : " finnes ikke!"), "ADVARSEL", Icon::Exclamation);
+        rv::ui::message(rv::shownTerm(TIME.BEOPPDRAG) + (fromButton ? " finnes ikke !" : " finnes ikke!"), "ADVARSEL", Icon::Exclamation);
         OPPOPP = 0;
         backTo(assignment);
         return false;
@@ -415,7 +415,7 @@ bool TimeForm::assignmentTwoAccepted(bool fromButton) {
     KUN.KUNDENUMMER = TRA.TRAKUNDE;
     if (KUNKART.get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.clearRecord();
     if (KUN.KUNKATEGORI != "A") {
-        rv::ui::message(term(TIME.BEKUNDE) + " er ikke AKTIV, og kan ikke registreres på !", "M E R K !", Icon::Exclamation);
+        rv::ui::message(rv::shownTerm(TIME.BEKUNDE) + " er ikke AKTIV, og kan ikke registreres på !", "M E R K !", Icon::Exclamation);
         backTo(assignment);
         return false;
     }
@@ -484,7 +484,7 @@ bool TimeForm::activityRules(bool all) {
 void TimeForm::proposeRate() {
     if (request != 1 || okPressed) return;
     const tl::RateSources sources = tl::readRateSources(assignmentNumber(), TRA.TRAANSATTNR, TRA.TRAARBART);
-    const tl::Proposal p = tl::proposeRate(tl::Kind::Time, TRA.TRASATS, sources, term(TIME.BEOPPDRAG));
+    const tl::Proposal p = tl::proposeRate(tl::Kind::Time, TRA.TRASATS, sources, rv::shownTerm(TIME.BEOPPDRAG));
     TRA.TRASATS = p.rate;
     if (!p.warning.empty()) rv::ui::message(p.warning, tl::kRateCaption, Icon::Exclamation);
     compute();
@@ -587,7 +587,7 @@ std::string TimeForm::check() {
     if (tooLarge) return "TRA:TRATIMER";
     TRA.TRAOPPDRAG = assignmentField();
     if (Dec(TRA.TRAOPPDRAG).sign() == 0) {
-        rv::ui::message(term(TIME.BEOPPDRAG) + " er ikke angitt!", "MELDING", Icon::Exclamation);
+        rv::ui::message(rv::shownTerm(TIME.BEOPPDRAG) + " er ikke angitt!", "MELDING", Icon::Exclamation);
         backTo(assignment);
         return "-";
     }

@@ -36,8 +36,7 @@ namespace {
 
 constexpr const char* kCopying = "Kopier oppdrag";
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
-std::string assignmentTerm() { return term(GLO.Beoppdrag); }
+std::string assignmentTerm() { return rv::shownTerm(GLO.Beoppdrag); }
 
 void tell(const std::string& text, const char* caption = "MELDING", Icon icon = Icon::Exclamation) {
     rv::ui::message(text, caption, icon);
@@ -126,7 +125,7 @@ void AssignmentForm::primeNew() {
 void AssignmentForm::declare(FormWindow& f) {
     fw = &f;
     rv::ui::Window& w = f.window();
-    const std::string customers = term(GLO.Bekunde);
+    const std::string customers = rv::shownTerm(GLO.Bekunde);
 
     // The strip of buttons to the assignment's neighbour windows.
     declareToolbar(w.group("").sideBySide());
@@ -366,7 +365,8 @@ void AssignmentForm::opened() {
 void AssignmentForm::refreshed() {
     KNAVN = KUN.KUNDENAVN.clip();
     KPOSTNR_STED = KUN.KUNPOSTNR.clip() + " " + KUN.KUNPOSSTED.clip();
-    KNUMMER = request == 1 || OPP.OPPDRKND == 0 ? "" : term(GLO.Bekunde) + " nr.: " + std::to_string(static_cast<long>(OPP.OPPDRKND));
+    KNUMMER = request == 1 || OPP.OPPDRKND == 0 ? ""
+                                                : rv::shownTerm(GLO.Bekunde) + " nr.: " + std::to_string(static_cast<long>(OPP.OPPDRKND));
     // A telephone number the customer has not is not shown, nor its label.
     auto label = [](Control* c, bool blank) {
         auto* f = static_cast<rv::ui::Field*>(c);
@@ -471,7 +471,7 @@ void AssignmentForm::chooseReferral(bool from) {
 std::string AssignmentForm::check() {
     if (request == 1) AktivtOppNr = Dec(OPP.OPPDRAGNR);
     if (OPP.OPPDRKND == 0) {
-        tell(term(GLO.Bekunde) + " er ikke valgt!");
+        tell(rv::shownTerm(GLO.Bekunde) + " er ikke valgt!");
         return "OPP:OPPDRKND";
     }
     if (OPP.OPPDRAGTXT.blank()) {

@@ -81,8 +81,6 @@ std::vector<SqlValue> recordFilterParams(const Filters& f) {
     return {f.TESTFILTER, int64_t{f.AnsvNr}, f.ANSV2VALG, int64_t{f.Ansv2Nr}, f.ATEST, f.ATEST.substr(0, 1)};
 }
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
-
 }  // namespace
 
 const BrowseDecl& assignmentBrowse() {
@@ -143,7 +141,7 @@ const BrowseDecl& assignmentBrowse() {
             if (GlobalRequest == 3 && GLOP.F.SLETT_OPP == "1" && OPP.OPPANSVAR != GLO.LogAns) {
                 GlobalRequest = 0;
                 GlobalResponse = 2;
-                rv::ui::message(" Kun ansvarlig kan slette " + term(GLO.Beoppdrag), "Melding", rv::ui::Icon::Information);
+                rv::ui::message(" Kun ansvarlig kan slette " + rv::shownTerm(GLO.Beoppdrag), "Melding", rv::ui::Icon::Information);
                 return;
             }
             UPDOPPDRAG();
@@ -174,7 +172,7 @@ void TBLOPPDRAG() {
     }
 
     BrowseDecl b = assignmentBrowse();
-    const std::string assignments = term(GLO.Beoppdrag), customers = term(GLO.Bekunde);
+    const std::string assignments = rv::shownTerm(GLO.Beoppdrag), customers = rv::shownTerm(GLO.Bekunde);
     b.title = "Oversikt " + assignments;
     b.columns[3].heading = customers;
     b.tabs[1].caption = "Sort pr. beskrivelse " + assignments;

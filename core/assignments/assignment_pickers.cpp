@@ -27,8 +27,6 @@ using rv::ui::Option;
 
 namespace {
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
-
 // The choice of the overview selection: the responsible ("E" own, "A" all, "F" one chosen), the
 // number the responsible orders keep to, and the status shown.
 struct Overview {
@@ -117,7 +115,7 @@ void VELGOPPDRAG3() {
     overview = &o;
 
     BrowseDecl b = assignmentOverview();
-    const std::string assignments = term(GLO.Beoppdrag), customers = term(GLO.Bekunde);
+    const std::string assignments = rv::shownTerm(GLO.Beoppdrag), customers = rv::shownTerm(GLO.Bekunde);
     b.title = assignments + "oversikt...";
     b.tabs[0].caption = "Sort pr. navn " + assignments;
     b.tabs[1].caption = "Sort pr. navn " + customers;
@@ -151,8 +149,8 @@ void VELGOPPDRAG3() {
 
 void VELGOPPDRAG() {
     BrowseDecl b = customerAssignmentSelection();
-    b.title = "Velg " + term(GLO.Beoppdrag);
-    b.declare = [](Container& where) { where.prompt("Aktive for valgt " + term(GLO.Bekunde)); };
+    b.title = "Velg " + rv::shownTerm(GLO.Beoppdrag);
+    b.declare = [](Container& where) { where.prompt("Aktive for valgt " + rv::shownTerm(GLO.Bekunde)); };
     runBrowse(b);
 }
 

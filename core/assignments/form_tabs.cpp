@@ -75,8 +75,6 @@ Button& iconButton(rv::ui::Container& where, const char* icon, const char* tip) 
     return b;
 }
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
-
 }  // namespace
 
 struct FormTabs::State {
@@ -269,7 +267,7 @@ struct FormTabs::State {
         b.joins = {{KAT_Vis, "KAT1:Key_nr", {{0, "DOK:KATEGORI"}}},
                    {ANSKART, "ANS:ANSATT_KEY", {{0, "DOK:ANSATT"}}},
                    {Tansatt, "TAN:ANSATT_KEY", {{0, "DOK:REGAV"}}}};
-        const std::string archiveTerm = GLO.Bearkiv.blank() ? std::string("ARKIVKODE") : rv::ui::withoutHotKey(GLO.Bearkiv.clip());
+        const std::string archiveTerm = GLO.Bearkiv.blank() ? std::string("ARKIVKODE") : rv::shownTerm(GLO.Bearkiv);
         b.columns = {{"DOK:DOK_TYPE", "", "@s2", 20},
                      {"DOK:DOKUMENT_KODE", "", "@s1", 10},
                      {"DOK:DATO", "Dato", "@D6", 40},
@@ -350,7 +348,7 @@ struct FormTabs::State {
 
     void newDocument(const std::string& kind, const Dec& id) {
         if (OPP.OPPSTATUS == "F") {
-            rv::ui::message(term(GLO.Beoppdrag) + " er arkivert.", "MELDING", Icon::Information);
+            rv::ui::message(rv::shownTerm(GLO.Beoppdrag) + " er arkivert.", "MELDING", Icon::Information);
             return;
         }
         startNewDocument(kind, id);

@@ -106,7 +106,7 @@ void GRPTABELL() {
     // closes; without it the list has warned and closes the window.
     auto confirmed = [&w] {
         if (!mayChangeFixed()) return false;
-        w.setTitle("Grupper " + rv::ui::withoutHotKey(GLO.Beoppdrag.clip()));
+        w.setTitle("Grupper " + rv::shownTerm(GLO.Beoppdrag));
         return true;
     };
     BrowseDecl main = mainGroupList(), sub = subGroupList();

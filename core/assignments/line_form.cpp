@@ -255,7 +255,7 @@ bool LineForm::activitySteps() {
         return chosen;
     };
     dialog.warn = warn;
-    const bool passed = tl::checkActivity(kind, dialog, officeTerm(GLO.Bekunde));
+    const bool passed = tl::checkActivity(kind, dialog, rv::shownTerm(GLO.Bekunde));
     fw->refresh();
     if (!passed) {
         backToActivity();
@@ -270,7 +270,7 @@ bool LineForm::activitySteps() {
 void LineForm::proposeRate() {
     if (request != 1) return;
     const tl::RateSources sources = tl::readRateSources(TRA.TRAOPPDRAG, TRA.TRAANSATTNR, TRA.TRAARBART);
-    const tl::Proposal p = tl::proposeRate(kind, TRA.TRASATS, sources, officeTerm(GLO.Beoppdrag));
+    const tl::Proposal p = tl::proposeRate(kind, TRA.TRASATS, sources, rv::shownTerm(GLO.Beoppdrag));
     TRA.TRASATS = p.rate;
     if (!p.warning.empty()) rv::ui::message(p.warning, tl::kRateCaption, Icon::Exclamation);
     fw->window().display();

@@ -110,12 +110,10 @@ const BrowseDecl& allowedActivityList() {
     return d;
 }
 
-std::string officeTerm(const rv::String<10>& term) { return rv::ui::withoutHotKey(term.clip()); }
-
 bool assignmentOpen(const std::string& status) {
     const char* said = status == "P" ? " er satt passiv." : status == "F" ? " er arkivert." : nullptr;
     if (!said) return true;
-    rv::ui::message(officeTerm(GLO.Beoppdrag) + said, "Melding", rv::ui::Icon::Exclamation);
+    rv::ui::message(rv::shownTerm(GLO.Beoppdrag) + said, "Melding", rv::ui::Icon::Exclamation);
     return false;
 }
 

@@ -51,10 +51,6 @@ void UPDOPPART();
 void TBLOPPART();
 void UPDMATR();
 
-// The office's term for customers or assignments (GLO:Bekunde, GLO:Beoppdrag) as messages name it:
-// clipped, without its hot key.
-std::string officeTerm(const rv::String<10>& term);
-
 // "<term> er satt passiv." or "<term> er arkivert." for a passive or archived assignment
 // ("Melding"), and false; true for an active one.
 bool assignmentOpen(const std::string& status);

@@ -32,8 +32,6 @@ namespace {
 
 constexpr int kCopyWindow = 1101;  // to the list itself: the copy's window once the copy is shown
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
-
 // The selected assignment as stored now, with the records its row shows; false on an empty list
 // or when it is gone.
 bool rereadRow() {
@@ -60,7 +58,7 @@ long customer() { return OPP.OPPDRKND; }
 
 void ListActions::declare(rv::ui::Container& where) {
     rv::ui::Container& left = where.group("").sideBySide();
-    copy = &left.button("&Kopier").setTip("Kopier " + term(GLO.Beoppdrag));
+    copy = &left.button("&Kopier").setTip("Kopier " + rv::shownTerm(GLO.Beoppdrag));
     done = &left.button("&Utført");
     print = &left.button("Sk&riv ut").setTip("Utskrift av informasjon, med eller uten dokumenter.");
     rv::ui::Container& icons = where.group("").sideBySide();
@@ -182,7 +180,7 @@ bool ListActions::copyAssignment() {
 // or a failed write, is told (message 15) and nothing changes.
 bool ListActions::markDone() {
     if (OPP.OPPDRAGNR == 0) {
-        rv::ui::message(term(GLO.Beoppdrag) + " er ikke angitt", "Melding", Icon::Information);
+        rv::ui::message(rv::shownTerm(GLO.Beoppdrag) + " er ikke angitt", "Melding", Icon::Information);
         return false;
     }
     if (!rereadRow()) return true;
@@ -192,7 +190,7 @@ bool ListActions::markDone() {
     }
     if (!rvint::openOrTell(rvint::AccessOwner::Assignment, assignment(), OPP.OPPANSVAR)) return false;
     const rvforms::RecordImage seen = rvforms::RecordImage::of(OPPDRAG.table());
-    if (rv::ui::message("Skal " + term(GLO.Beoppdrag) + " merkes som utført?", "Advarsel", Icon::Exclamation,
+    if (rv::ui::message("Skal " + rv::shownTerm(GLO.Beoppdrag) + " merkes som utført?", "Advarsel", Icon::Exclamation,
                         rv::ui::button::Yes | rv::ui::button::No, rv::ui::button::No) != rv::ui::button::Yes)
         return false;
     if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) {
@@ -212,7 +210,7 @@ bool ListActions::markDone() {
         rvint::STANDARDWARNING(15, "OPPDRAG");
         return true;
     }
-    rv::ui::message(term(GLO.Beoppdrag) + " markert som \"FRIST UTFØRT\" ! ", "M E R K !", Icon::Information);
+    rv::ui::message(rv::shownTerm(GLO.Beoppdrag) + " markert som \"FRIST UTFØRT\" ! ", "M E R K !", Icon::Information);
     return true;
 }
 

@@ -35,7 +35,7 @@ constexpr int64_t kMostNumber = 99999999999;  // OPP.OPPDRAGNR holds 11 digits
 constexpr long kMostPerCustomer = 9999;       // four digits after the customer number
 constexpr long kMostArchive = 99999;
 
-std::string term() { return rv::ui::withoutHotKey(GLO.Beoppdrag.clip()); }
+std::string term() { return rv::shownTerm(GLO.Beoppdrag); }
 
 void say(const std::string& text, const char* caption, rv::ui::Icon icon = rv::ui::Icon::Exclamation) {
     rv::ui::message(text, caption, icon);
@@ -179,7 +179,7 @@ int addNewAssignment(const NewAssignmentRules& rules) {
             if (number == 0 && mostNumber == kMostEasyRegnNumber) return failed([] { say(easyRegnText(), "Melding"); });
             if (number == 0)
                 return failed([customer] {
-                    say("Alle løpenumre for " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " " + std::to_string(customer) +
+                    say("Alle løpenumre for " + rv::shownTerm(GLO.Bekunde) + " " + std::to_string(customer) +
                             " er brukt.|Angi nummer for " + term() + " selv.",
                         "MELDING");
                 });

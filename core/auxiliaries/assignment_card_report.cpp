@@ -251,17 +251,12 @@ struct Card {
             Kategori.table().clearRecord();
             KAT.NUMMER = DOK.KATEGORI;
             rvforms::readOrClear(Kategori, Kategori_Fields::Key_nr);
-            right[1] = withoutHotKeyText(GLO.Bearkiv.clip()) + ":";
+            right[1] = rv::shownTerm(GLO.Bearkiv) + ":";
             rightValue[1] = KAT.BESKRIVELSE.clip();
         } else {
             heading = "Annet";
             C1_OVERSKRIFT = "Ingen andre forekomster";
         }
-    }
-
-    static std::string withoutHotKeyText(std::string s) {
-        std::erase(s, '&');
-        return s;
     }
 };
 

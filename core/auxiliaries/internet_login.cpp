@@ -166,7 +166,7 @@ int InternetLogin::save(FormWindow& fw) {
     st::rollbackTransaction();
     if (taken) {
         message("Bruker ID (Login) " + WPU.USERID.clip() + " er allerede benyttet for et annet " +
-                    withoutHotKey(GLO.Beoppdrag.clip()) + ".|Angi en annen Bruker ID.",
+                    rv::shownTerm(GLO.Beoppdrag) + ".|Angi en annen Bruker ID.",
                 "MELDING", Icon::Exclamation);
         fw.focus(*userEntry_);
     } else {

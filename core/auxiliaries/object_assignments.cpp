@@ -37,10 +37,8 @@ namespace {
 
 constexpr int kThreadStack = 25000;
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
-
 std::string roleText(const std::string& role) {
-    if (role == "KU") return term(GLO.Bekunde);
+    if (role == "KU") return rv::shownTerm(GLO.Bekunde);
     if (role == "PA") return "Part";
     if (role == "MO") return "Motpart";
     if (role == "MA") return "Motparts advokat";
@@ -186,7 +184,7 @@ struct AssignmentList {
         selection = &row.button("Utvalg");
         Container& below = where.group("").sideBySide();
         status = &addChoices(below.option("Status", f.status), {{"Alle", "X"}, {"Aktive", "A"}, {"Passive", "P"}, {"Arkiverte", "F"}});
-        const std::string customer = term(GLO.Bekunde);
+        const std::string customer = rv::shownTerm(GLO.Bekunde);
         role = &below.option("Rolle", f.role);
         role->choice("Alle", "X");
         role->choice(customer, "K");
@@ -247,8 +245,8 @@ void TBLOPPDRAG_OBJEKT() {
     Filters* outer = running;
     running = &s.f;
     BrowseDecl b = objectAssignmentList();
-    b.title = term(GLO.Beoppdrag) + " tilknyttet objekt " + OBJ2.NAVN.clip();
-    b.columns.back().heading = term(GLO.Bekunde);
+    b.title = rv::shownTerm(GLO.Beoppdrag) + " tilknyttet objekt " + OBJ2.NAVN.clip();
+    b.columns.back().heading = rv::shownTerm(GLO.Bekunde);
     b.declare = [&s](Container& where) { s.declare(where); };
     b.rowShown = [&s](int rows) { s.rows = rows; };
     b.event = [&s](const Event& e) { return s.event(e); };

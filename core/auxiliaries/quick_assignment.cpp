@@ -40,8 +40,8 @@ namespace {
 constexpr const char* kResponsibles = "\"ANSAKTIV\" = 'A' AND \"ANSVROLLE\" IN ('K', 'O', '')";
 constexpr long kMostEasyRegn = 999999;
 
-std::string customerTerm() { return withoutHotKey(GLO.Bekunde.clip()); }
-std::string assignmentTerm() { return withoutHotKey(GLO.Beoppdrag.clip()); }
+std::string customerTerm() { return rv::shownTerm(GLO.Bekunde); }
+std::string assignmentTerm() { return rv::shownTerm(GLO.Beoppdrag); }
 std::string number(const rv::Dec& d) { return d.toString(); }
 
 // The customer into KUNKART's buffer; false when there is none.

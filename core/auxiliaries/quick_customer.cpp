@@ -30,7 +30,7 @@ namespace syskey = rvlookup::syskey;
 
 namespace {
 
-std::string term() { return withoutHotKey(GLO.Bekunde.clip()); }
+std::string term() { return rv::shownTerm(GLO.Bekunde); }
 
 // The new customer from the object `id`: its name, addresses and numbers, linked to it. false
 // when there is no such object.

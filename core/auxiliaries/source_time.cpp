@@ -37,8 +37,6 @@ void warn(const std::string& text, const char* caption, bool sound = true) {
     message(text, caption, Icon::Exclamation);
 }
 
-std::string term(const rv::String<10>& t) { return withoutHotKey(t.clip()); }
-
 // What the caller handed over: the source's kind and id, the customer and the assignment.
 struct Source {
     std::string kind;
@@ -246,7 +244,7 @@ bool SourceTime::activitySteps() {
         return chosen;
     };
     dialog.warn = warn;
-    const bool passed = tl::checkActivity(tl::Kind::Time, dialog, term(GLO.Bekunde));
+    const bool passed = tl::checkActivity(tl::Kind::Time, dialog, rv::shownTerm(GLO.Bekunde));
     fw_->refresh();
     if (!passed) {
         backToActivity();
@@ -261,7 +259,7 @@ bool SourceTime::activitySteps() {
 void SourceTime::proposeRate() {
     if (request_ != 1) return;
     const tl::RateSources sources = tl::readRateSources(TRA.TRAOPPDRAG, TRA.TRAANSATTNR, TRA.TRAARBART);
-    const tl::Proposal p = tl::proposeRate(tl::Kind::Time, TRA.TRASATS, sources, term(GLO.Beoppdrag), true);
+    const tl::Proposal p = tl::proposeRate(tl::Kind::Time, TRA.TRASATS, sources, rv::shownTerm(GLO.Beoppdrag), true);
     TRA.TRASATS = p.rate;
     if (!p.warning.empty()) message(p.warning, tl::kRateCaption, Icon::Exclamation);
     fw_->window().display();

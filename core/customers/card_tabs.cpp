@@ -237,8 +237,8 @@ struct CardTabs::State {
         fw = &w;
         status = rvlookup::keyValue(rvlookup::userkey::OPP_TBLOpp_SelStatus);
         if (status.empty()) status = "A";
-        const std::string assignmentTerm = officeTerm(GLO.Beoppdrag.clip()), archiveTerm = officeTerm(GLO.Bearkiv.clip()),
-                          customerTerm = officeTerm(GLO.Bekunde.clip());
+        const std::string assignmentTerm = rv::shownTerm(GLO.Beoppdrag), archiveTerm = rv::shownTerm(GLO.Bearkiv),
+                          customerTerm = rv::shownTerm(GLO.Bekunde);
 
         assignments.whereParams = [this] { return std::vector<SqlValue>{status, status}; };
         documents.whereParams = [] { return std::vector<SqlValue>{int64_t{static_cast<long>(KUN.KUNDENUMMER)}}; };

@@ -116,7 +116,7 @@ const FormDecl& customerTypeForm() {
 // Titled with the office's own term for its customers.
 void TBLKUNTYPE() {
     BrowseDecl b = customerTypeList();
-    b.title = "Typer " + rv::ui::withoutHotKey(GLO.Bekunde.clip());
+    b.title = "Typer " + rv::shownTerm(GLO.Bekunde);
     runBrowse(b);
 }
 void UPDKUNTYPE() { runForm(customerTypeForm()); }

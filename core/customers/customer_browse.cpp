@@ -311,7 +311,7 @@ struct CustomerBrowse {
         KUN.KUNDENUMMER = kInternalCustomer;
         if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) {
             highlighted.restore(KUNKART.table());  // the buttons go on with the highlighted row
-            rv::ui::message(" " + officeTerm(GLO.Bekunde.clip()) + " 99999 (internt) finnes ikke", "MELDING", Icon::Information);
+            rv::ui::message(" " + rv::shownTerm(GLO.Bekunde) + " 99999 (internt) finnes ikke", "MELDING", Icon::Information);
             return false;
         }
         GlobalRequest = 2;
@@ -403,7 +403,7 @@ void TBLKUNDE() {
     rv::ui::postEvent(GLO.MainThreadNo, kBrowseOpens);
 
     BrowseDecl b = customerBrowse();
-    b.title = officeTerm(GLO.Bekunde.clip()) + "oversikt...";
+    b.title = rv::shownTerm(GLO.Bekunde) + "oversikt...";
     b.newHidden = GLOP.F.OBJ_OPPDAT == "A";
     // A new customer of a ranged order is that order's responsible's.
     b.primeNew = [&s] {
@@ -413,7 +413,7 @@ void TBLKUNDE() {
         if (GlobalRequest == 1 && GLOP.F.OBJ_OPPDAT == "A") {
             GlobalRequest = 0;
             GlobalResponse = 2;
-            rv::ui::message(" Informasjon oppdateres automatisk fra objekt.| Ny " + officeTerm(GLO.Bekunde.clip()) +
+            rv::ui::message(" Informasjon oppdateres automatisk fra objekt.| Ny " + rv::shownTerm(GLO.Bekunde) +
                                 " opprettes fra navneliste",
                             "Melding", Icon::Information);
             return;

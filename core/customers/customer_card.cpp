@@ -40,7 +40,7 @@ namespace {
 constexpr int kPassiveColor = 0xFF0000;  // an employee who is no longer active: red
 constexpr int kFirmHoldSeconds = 3;
 
-std::string customerTerm() { return officeTerm(GLO.Bekunde.clip()); }
+std::string customerTerm() { return rv::shownTerm(GLO.Bekunde); }
 
 // The firm's settings the card reads when it opens.
 struct Firm {
@@ -671,8 +671,6 @@ int CustomerCard::update() {
 }
 
 }  // namespace
-
-std::string officeTerm(std::string_view term) { return withoutHotKey(std::string(term)); }
 
 const FormDecl& customerCard() {
     static const FormDecl d = [] {

@@ -26,9 +26,6 @@ namespace rvcustomers {
 
 // The stack of a window the register starts on a thread of its own.
 inline constexpr int kThreadStack = 25000;
-// One of the office's terms (GLO:Bekunde, GLO:Beoppdrag, GLO:Bearkiv) as text reads it: clipped,
-// without the mark of its hot key.
-std::string officeTerm(std::string_view term);
 
 // The customer of the next new contact: the contacts tab sets it before it calls UPDKONTAKT.
 inline rv::Long NyKontaktKunde;

@@ -66,7 +66,7 @@ const BrowseDecl& customerSelection() {
 
 void SELECTKUNDE() {
     BrowseDecl b = customerSelection();
-    b.newTip = "Oppretter nytt objekt og ny " + rv::ui::withoutHotKey(GLO.Bekunde.clip());
+    b.newTip = "Oppretter nytt objekt og ny " + rv::shownTerm(GLO.Bekunde);
     runBrowse(b);
 }
 

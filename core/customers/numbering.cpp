@@ -157,13 +157,13 @@ int addNewCustomer(const NewCustomerRules& rules) {
         OPL.SISTEKUNDE = std::stol(last);
         if (Opplysn.put() != 0) return tell(15, "Opplysn");
     }
-    const std::string counterText = "Kunne ikke oppdatere teller for " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " nr.!|Sjekk dette.";
+    const std::string counterText = "Kunne ikke oppdatere teller for " + rv::shownTerm(GLO.Bekunde) + " nr.!|Sjekk dette.";
     const rv::ui::Icon counterIcon = rules.counterWarns ? rv::ui::Icon::Exclamation : rv::ui::Icon::Information;
     if (counterFailed && rules.counterMustWrite) {
         rv::storage::rollbackTransaction();
         Opplysn.release();
         KUN.KUNDENUMMER = 0;
-        rv::ui::message(counterText + "|" + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " er ikke lagret.", "MELDING", counterIcon);
+        rv::ui::message(counterText + "|" + rv::shownTerm(GLO.Bekunde) + " er ikke lagret.", "MELDING", counterIcon);
         return kNotDrawn;
     }
 
@@ -195,7 +195,7 @@ void ADDQUICKCUSTOMER() {
     rules.counterWarns = rules.dueDaysWhenDrawn = rules.counterMustWrite = rules.objectOnce = true;
     const int rc = addNewCustomer(rules);
     if (rc == kObjectTaken)
-        rv::ui::message("Angitt objekt er allerede benyttet til " + rv::ui::withoutHotKey(GLO.Bekunde.clip()) + " " + KUN1.KUNDENAVN.clip() +
+        rv::ui::message("Angitt objekt er allerede benyttet til " + rv::shownTerm(GLO.Bekunde) + " " + KUN1.KUNDENAVN.clip() +
                             ", og kan ikke benyttes her.",
                         "Melding", rv::ui::Icon::Information);
     else if (rc != 0 && rc != kNotDrawn)

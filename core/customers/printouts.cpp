@@ -161,7 +161,7 @@ void UTSUKOMPLETT(const ResponsibleFilter& selection) {
         GlobalResponse = 2;
         return;
     }
-    rv::String<60> title = "Oversikt " + GLO.Bekunde.clip() + " med manglende opplysninger";
+    rv::String<60> title = "Oversikt " + rv::shownTerm(GLO.Bekunde) + " med manglende opplysninger";
     rv::Long runDate = rv::today();
     Report r(kA4);
     r.title(title.clip());
@@ -223,7 +223,7 @@ void KUNDEKORT_RAPP() {
     r.title("Kundekort");
     r.font({"Arial", 10}).area({427, 3198, 7604, 7542});
     Band& head = r.pageHeader({427, 688, 7604, 2458});
-    head.field(GLO.Bekunde, "@s10", {0, 0, 0, 0}).size(12).bold();
+    head.label(rv::firstCharacters(rv::shownTerm(GLO.Bekunde), 10), {0, 0, 0, 0}).size(12).bold();
     head.field(KUN.KUNDESORT, "@s10", {6042, 0, 938, 208}).right().bold();
     head.line({0, 208, 6979, 0});
     head.line({3646, 208, 0, 1771});

@@ -25,7 +25,7 @@ using rv::ui::EventKind;
 
 namespace {
 
-std::string archiveTerm() { return rv::ui::withoutHotKey(GLO.Bearkiv.clip()); }
+std::string archiveTerm() { return rv::shownTerm(GLO.Bearkiv); }
 
 // A list of the code form's tabs: the records whose field holds the code shown in the form.
 BrowseDecl ofTheCode(rv::storage::TableRef table, const char* name, const char* key, const char* field, Stops stops) {

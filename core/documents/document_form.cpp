@@ -43,8 +43,6 @@ void documentKeyword() {
     UPD_STI();
 }
 
-std::string term(const std::string& t) { return withoutHotKey(t); }
-
 void inform(const std::string& text) { message(text, "Melding", Icon::Information, button::Ok); }
 
 // The file's name without folder and extension.
@@ -143,14 +141,14 @@ struct DocumentForm {
         date = &f.entry(info, "DOK:DATO", "@d6.B");
         info.prompt("Dokumentinfo.:");
         description = &f.entry(info, "DOK:BESKRIVELSE", "");
-        info.prompt(term(GLO.Bekunde.clip()) + ":");
+        info.prompt(rv::shownTerm(GLO.Bekunde) + ":");
         customer = &f.entry(info, "DOK:KUNDE", "@n_9");
-        info.prompt(term(GLO.Beoppdrag.clip()) + ":");
+        info.prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
         assignments = &info.dropList(assignment);
         f.own(*assignments);
         info.prompt("Ansvarlig:");
         responsible = &f.entry(info, "DOK:ANSATT", "@n_5");
-        Control& codePrompt = info.prompt(term(GLO.Bearkiv.clip()) + ":");
+        Control& codePrompt = info.prompt(rv::shownTerm(GLO.Bearkiv) + ":");
         code = &f.entry(info, "DOK:KATEGORI", "@s3");
         (void)codePrompt;
         Option& k = info.option("", DOK.DOKUMENT_KODE);
@@ -327,9 +325,9 @@ struct DocumentForm {
             return std::string("*");
         };
         if (rv::Dec(DOK.OPPDRAG).isZero() || assignment.empty())
-            return stop(term(GLO.Beoppdrag.clip()) + " må velges", *assignments);
+            return stop(rv::shownTerm(GLO.Beoppdrag) + " må velges", *assignments);
         if (DOK.BESKRIVELSE.clip().empty()) return stop(" Dokumentinformasjon må fylles ut", *description);
-        if (DOK.KATEGORI.clip().empty()) return stop(term(GLO.Bearkiv.clip()) + " må fylles ut", *code);
+        if (DOK.KATEGORI.clip().empty()) return stop(rv::shownTerm(GLO.Bearkiv) + " må fylles ut", *code);
         if (rv::Dec(DOK.DATO).isZero()) return stop(" Dato må fylles ut", *date);
         if (!external.empty() && !rv::fileExists(rv::nativePath(external)))
             return stop(" Angitt fil er ikke tilgjengelig. Sjekk angitt filnavn.", *externalFile);

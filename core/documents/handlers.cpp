@@ -165,8 +165,8 @@ struct HandlerForm {
         Container& documentTab = sheet->tab("Dokumenter");
         documentTab.setTip("Dokumentoversikt på dokumentbehandleren");
         for (BrowseColumn& c : documentList.columns) {
-            if (c.field == "DOK:KUNDE") c.heading = rv::ui::withoutHotKey(GLO.Bekunde.clip());
-            if (c.field == "DOK:OPPDRAG") c.heading = rv::ui::withoutHotKey(GLO.Beoppdrag.clip());
+            if (c.field == "DOK:KUNDE") c.heading = rv::shownTerm(GLO.Bekunde);
+            if (c.field == "DOK:OPPDRAG") c.heading = rv::shownTerm(GLO.Beoppdrag);
         }
         documentList.accept = [this] { openDocument(); };
         f.embed(documentList, documentTab).list().setMessage("Dokumenter for denne dok.beh.");

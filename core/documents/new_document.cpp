@@ -76,7 +76,7 @@ bool firmContext(NewDocumentContext& context) {
     rvint::TableUse use{Oppdrag_Vis};
     const long nr = GLOP.F.STD_OPPNR;
     if (nr == 0 || !readBy(Oppdrag_Vis, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP1.OPPDRAGNR = rv::Dec(nr); })) {
-        rv::ui::message("Ugyldig " + rv::ui::withoutHotKey(GLO.Beoppdrag.clip()) + " for nytt dokument angitt|i Systemopplysninger",
+        rv::ui::message("Ugyldig " + rv::shownTerm(GLO.Beoppdrag) + " for nytt dokument angitt|i Systemopplysninger",
                         "MELDING", Icon::Exclamation, rv::ui::button::Ok);
         return false;
     }

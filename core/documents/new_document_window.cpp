@@ -32,9 +32,6 @@ namespace {
 
 constexpr const char* kSupplierIcon = "~Pil_blaa_left.ico";
 
-std::string term(const rv::String<10>& t) { return withoutHotKey(t.clip()); }
-std::string term(const rv::String<15>& t) { return withoutHotKey(t.clip()); }
-
 void exclaim(const std::string& text) {
     beep();
     message(text, "MELDING", Icon::Exclamation, button::Ok);
@@ -203,7 +200,7 @@ bool NewDocumentWindow::ok() {
         return false;
     }
     if (rv::Dec(DOK.OPPDRAG).isZero()) {
-        exclaim(term(GLO.Beoppdrag) + " er ikke angitt. ");
+        exclaim(rv::shownTerm(GLO.Beoppdrag) + " er ikke angitt. ");
         return false;
     }
     if (rv::Dec(DOK.DATO).isZero()) {
@@ -264,11 +261,11 @@ void NewDocumentWindow::run() {
     Container& fields = sheet.tab("Dokumentfelter");
     Container& clipboard = sheet.tab("Overfør til utklippstavle");
 
-    Container& pick = main.group("Velg " + term(GLO.Beoppdrag));
-    pick.prompt(term(GLO.Bekunde) + ":");
+    Container& pick = main.group("Velg " + rv::shownTerm(GLO.Beoppdrag));
+    pick.prompt(rv::shownTerm(GLO.Bekunde) + ":");
     Field& customer = pick.entry(DOK.KUNDE, "@n_9");
     Button& customerButton = pick.button("...");
-    pick.prompt(term(GLO.Beoppdrag) + ":");
+    pick.prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
     assignments_ = &pick.dropList(assignment_);
 
     Option& show = main.option("Dokumentmal", show_);
@@ -278,7 +275,7 @@ void NewDocumentWindow::run() {
     main.prompt("Søk:");
     Field& filter = main.entry(filter_, "@s20");
     filter.setTip("Søk etter mal");
-    main.prompt(term(GLO.Bearkiv) + ":");
+    main.prompt(rv::shownTerm(GLO.Bearkiv) + ":");
     codes_ = &main.dropList(code_);
     Button& copyCode = main.button("+");
     copyCode.setTip("Kopier til dokumentinfo");
@@ -313,7 +310,7 @@ void NewDocumentWindow::run() {
     Option& type = fields.option("Mottaker", recipient_.type);
     type.choice("Ingen", "G0");
     type.choice("Objekt", "G5");
-    type.choice(term(GLO.Bekunde), "G1");
+    type.choice(rv::shownTerm(GLO.Bekunde), "G1");
     Radio& contactType = type.choice("Kontaktperson", "G2");
     if (!rvlookup::keyOn(rvlookup::syskey::KUN_Kontakt)) contactType.hide();
     type.choice("Annen", "G9");
@@ -344,7 +341,7 @@ void NewDocumentWindow::run() {
 
     // A clipboard box is not blank when ticked: an unticked one adds no line.
     auto box = [](Container& group, const char* caption, std::string& ticked) { group.check(caption, ticked).values("1", ""); };
-    Container& customerGroup = clipboard.group(term(GLO.Bekunde));
+    Container& customerGroup = clipboard.group(rv::shownTerm(GLO.Bekunde));
     box(customerGroup, "Navn", clipName_);
     box(customerGroup, "Besøksadresse", clipVisiting_);
     box(customerGroup, "Postadresse", clipPostal_);
@@ -354,7 +351,7 @@ void NewDocumentWindow::run() {
     box(customerGroup, "Telefon", clipPhone_);
     box(customerGroup, "Telefax", clipFax_);
     box(customerGroup, "E-post", clipEmail_);
-    Container& assignmentGroup = clipboard.group(term(GLO.Beoppdrag));
+    Container& assignmentGroup = clipboard.group(rv::shownTerm(GLO.Beoppdrag));
     box(assignmentGroup, "Nummer", clipAssignment_);
     box(assignmentGroup, "Attention", clipAssignmentAttention_);
     Container& other = clipboard.group("Annet");

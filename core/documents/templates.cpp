@@ -192,7 +192,7 @@ struct TemplateForm {
         f.own(w.check("Generell", MAL.MALTYPE).values("G", "")).setTip("Maltype    Nå: Kun Generell");
         w.prompt("Rekkefølge:");
         order = &f.entry(w, "MAL:REKKEF", "@s20");
-        w.prompt(rv::ui::withoutHotKey(GLO.Bearkiv.clip()) + " (førstevalg):");
+        w.prompt(rv::shownTerm(GLO.Bearkiv) + " (førstevalg):");
         f.entry(w, "MAL:KAT_NR", "@s3");
         if (!handlersInUse()) special->hide();
         if (f.request() == 6) {

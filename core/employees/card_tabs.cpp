@@ -127,8 +127,8 @@ struct CardTabs::State {
     void declare(FormWindow& w, rv::ui::Container& documentsTab, rv::ui::Container& cvTab) {
         fw = &w;
         newCard = w.request() == 1;
-        const std::string archiveTerm = rv::ui::withoutHotKey(GLO.Bearkiv.clip()), customerTerm = rv::ui::withoutHotKey(GLO.Bekunde.clip()),
-                          assignmentTerm = rv::ui::withoutHotKey(GLO.Beoppdrag.clip());
+        const std::string archiveTerm = rv::shownTerm(GLO.Bearkiv), customerTerm = rv::shownTerm(GLO.Bekunde),
+                          assignmentTerm = rv::shownTerm(GLO.Beoppdrag);
         if (!archiveTerm.empty()) documents.columns[2].heading = archiveTerm;
         if (!customerTerm.empty()) documents.columns[4].heading = customerTerm;
         if (!assignmentTerm.empty()) documents.columns[6].heading = assignmentTerm;

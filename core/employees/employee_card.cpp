@@ -33,11 +33,6 @@ using namespace rv::ui;
 
 namespace {
 
-template <class S>
-std::string termOf(const S& t) {
-    return withoutHotKey(t.clip());
-}
-
 // The employee's settings outside ANSKART: the keys of the system INI's section n and of RV<n>.INI,
 // and the two mail accounts.
 struct Settings {
@@ -177,7 +172,7 @@ void EmployeeCard::declare(FormWindow& fw) {
     statusShown_ = ANS.ANSAKTIV.clip();
     Window& w = fw.window();
     w.setText(insert ? "Ny person..." : fw.request() == 6 ? "View Record" : "PERSONKORT");
-    const std::string customer = termOf(GLO.Bekunde), assignment = termOf(GLO.Beoppdrag);
+    const std::string customer = rv::shownTerm(GLO.Bekunde), assignment = rv::shownTerm(GLO.Beoppdrag);
 
     // The strip: what the card is about, whichever tab is shown.
     Container& strip = w.group("").sideBySide();
@@ -435,7 +430,7 @@ void EmployeeCard::event(FormWindow& fw, const Event& e) {
 }
 
 void EmployeeCard::passive() {
-    message("Person settes passiv. Merk at denne persons ansvar for " + termOf(GLO.Beoppdrag) + " og " + termOf(GLO.Bekunde) +
+    message("Person settes passiv. Merk at denne persons ansvar for " + rv::shownTerm(GLO.Beoppdrag) + " og " + rv::shownTerm(GLO.Bekunde) +
                 " bør overføres til andre personer før person settes passiv, da passive personer ikke vil kunne benyttes som "
                 "ansvarlige.  Hvis du ikke ønsker å passivere, trykk på \"Avbryt\" eller sett personen \"Aktiv\" !",
             "Advarsel", Icon::Exclamation);

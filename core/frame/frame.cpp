@@ -131,11 +131,15 @@ private:
     void userEvent(int number);
 };
 
+// The office's term as a menu item's caption takes it: with its hot key ("&Kunder..."). A caption
+// with a hot key of its own takes the term as it is shown (rv::shownTerm), so that it has one mark.
 std::string term(const rv::String<10>& s) { return s.clip(); }
 
 void Frame::buildMenus() {
     Menu& bar = w_.menuBar();
     const std::string kunde = term(BEKUNDE), oppdrag = term(BEOPPDRAG), gloKunde = GLO.Bekunde.clip(), gloOppdrag = GLO.Beoppdrag.clip();
+    const std::string shownKunde = rv::shownTerm(BEKUNDE), shownOppdrag = rv::shownTerm(BEOPPDRAG),
+                      shownGloOppdrag = rv::shownTerm(GLO.Beoppdrag);
     Menu& fil = menu(bar, -1, "&Fil");
     Menu& kartotek = menu(fil, -2, "Kar&totek");
     item(kartotek, -3, "Ob&jekt...");
@@ -162,14 +166,14 @@ void Frame::buildMenus() {
     kartotek.separator();
     item(kartotek, -21, kunde + "type..");
     item(kartotek, -22, "Kategorier ob&jekt...");
-    item(kartotek, -23, "Kat&egorier " + kunde + "...");
+    item(kartotek, -23, "Kat&egorier " + shownKunde + "...");
     item(kartotek, -24, "Kategorier jo&urnal...");
     kartotek.separator();
     item(kartotek, -25, "Grupper " + oppdrag + "...");
-    item(kartotek, -26, "Status &fremdrift " + oppdrag + "...");
-    item(kartotek, -27, "T&yper " + oppdrag + "...");
-    item(kartotek, -28, "Kate&gorier " + oppdrag + "...");
-    item(kartotek, -29, "&Kontotyper økonomi " + gloOppdrag + "...");
+    item(kartotek, -26, "Status &fremdrift " + shownOppdrag + "...");
+    item(kartotek, -27, "T&yper " + shownOppdrag + "...");
+    item(kartotek, -28, "Kate&gorier " + shownOppdrag + "...");
+    item(kartotek, -29, "&Kontotyper økonomi " + shownGloOppdrag + "...");
     kartotek.separator();
     item(kartotek, -30, "St&ikkord...");
     item(kartotek, -31, "&Roller...");
@@ -206,7 +210,7 @@ void Frame::buildMenus() {
     item(fil, -59, "Data&utveksling InfoEasy...");
     fil.separator();
     Menu& styreinfo = menu(fil, -63, "&Styreinfo", "Legger inn styreinformasjon ved oppstart");
-    item(styreinfo, -64, "&" + BEARKIV.clip(), "Ajourhold av dok.kategorier");
+    item(styreinfo, -64, "&" + rv::shownTerm(BEARKIV), "Ajourhold av dok.kategorier");
     item(styreinfo, -65, "&Maler...", "Informasjon om maler for dok.beh.");
     item(styreinfo, -67, "Dok.&behandlere...");
     Menu& diverse = menu(styreinfo, -68, "&Diverse hjelperutiner");
@@ -214,7 +218,7 @@ void Frame::buildMenus() {
     diverse.separator();
     item(diverse, -70, "Masseendring &objekt...");
     item(diverse, -71, "Masseendring &dokumenter...");
-    item(diverse, -72, "&Masseendring " + gloOppdrag + "...");
+    item(diverse, -72, "&Masseendring " + shownGloOppdrag + "...");
     diverse.separator();
     item(diverse, -73, "Endre fakturanr på transaksjon...");
     styreinfo.separator();
@@ -263,8 +267,8 @@ void Frame::buildMenus() {
 void Frame::buildToolbar() {
     tool(-119, "&Åpne", "starttool.ico", "").setSize(38, 17);
     tool(-127, "", "objekt1.ico", "Navneliste");
-    tool(-111, "", "kunde1.ico", term(BEKUNDE));
-    tool(-124, "", "opp1.ico", term(BEOPPDRAG));
+    tool(-111, "", "kunde1.ico", rv::shownTerm(BEKUNDE));
+    tool(-124, "", "opp1.ico", rv::shownTerm(BEOPPDRAG));
     tool(-112, "", "gjoremal.ico", "Gjøremål");
     tool(-116, "", "jour1.ico", "Journal");
     tool(-120, "", "mailapp1.ico", "E-post");
@@ -446,7 +450,7 @@ void Frame::special(const MenuAction& a) {
             if (rv::ui::message(" Denne funksjonen åpner for å endre fakturanr.|på time/utlegg.|Endring av fakturanr. på transaksjon bør "
                                 "ikke gjøres|med mindre man har oversikt over konsekvensene.|Konferer Revikon dersom det er tvil "
                                 "vedrørende dette.||Dersom du fortsetter, vil fakturanr. bli tilgjengelig|ved time-/utleggsregistrering på " +
-                                    BEOPPDRAG.clip() + ".|" + "|Ønsker du å fortsette?",
+                                    rv::shownTerm(BEOPPDRAG) + ".|" + "|Ønsker du å fortsette?",
                                 " ADVARSEL", Icon::Stop, Yes | No, No) == Yes)
                 INVOICENUMBERSWITCH = "1";
             return;

@@ -30,7 +30,7 @@ void startNewMail(const NewMail& mail) {
     const long standard = static_cast<long>(GLOP.F.STD_OPPNR);
     const long assignment = mail.assignment != 0 ? mail.assignment : standard;
     if (standard == 0) {
-        rv::ui::message(rv::ui::withoutHotKey(GLO.Beoppdrag.clip()) + " for nytt dokument ikke angitt|i Systemopplysninger",
+        rv::ui::message(rv::shownTerm(GLO.Beoppdrag) + " for nytt dokument ikke angitt|i Systemopplysninger",
                         "MELDING", rv::ui::Icon::Information);
         return;
     }

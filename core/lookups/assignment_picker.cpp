@@ -104,9 +104,9 @@ void SELECTOPPWIN() {
             Switches s;
             const Switches* outer = current;
             current = &s;
-            rv::ui::Window w("Velg " + GLO.Beoppdrag.clip());
+            rv::ui::Window w("Velg " + rv::shownTerm(GLO.Beoppdrag));
             rv::ui::Container& top = w.group("").sideBySide();
-            auto& useCustomer = top.check("&Bruk " + GLO.Bekunde.clip(), s.useCustomer).values("1", "0");
+            auto& useCustomer = top.check("&Bruk " + rv::shownTerm(GLO.Bekunde), s.useCustomer).values("1", "0");
             rv::ui::Container& lists = w.group("").sideBySide();
             rv::ui::Container& left = lists.group("");
             auto& ownCustomers = left.check("Egne", s.ownCustomers).values("1", "0");

@@ -233,7 +233,7 @@ void CCT_FACTORINGWIN() {
     f.pick = &files.button("...");
     Field& invoice = rw.field(files, "Filnavn faktura:", 0, "invoiceFile", "@s50");
     f.invoice = &invoice;
-    std::string term = GLO.Bekunde.clip();
+    const std::string term = rv::shownTerm(GLO.Bekunde);
     Field& customer = rw.field(files, "Filnavn " + term + ":", 0, "customerFile", "@s50");
     f.customer = &customer;
     Container& info = top.group("Fakturainformasjon");

@@ -76,7 +76,7 @@ void OBJKOBLWIN() {
     w.prompt("Denne prosessen vil koble kunder med objekter");
     w.prompt("som ikke allerede har kobling med objekter.");
     Option& via = w.option("Koble via", KOBLE_VIA);
-    via.choice(GLO.Bekunde.clip() + "nr/referansenr", "R");
+    via.choice(rv::shownTerm(GLO.Bekunde) + "nr/referansenr", "R");
     via.choice("Personnr", "P");
     via.choice("Organisasjonsnr", "O");
     Container& buttons = w.group("").sideBySide();

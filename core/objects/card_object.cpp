@@ -99,7 +99,7 @@ void linkCard(const Source& s) {
         KUN.OBJ_ID = OBJ.ID;
         rc = rvint::writeFieldsOver(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {"KUN:OBJ_ID"}, false);
         if (rc != 0)
-            message("Kan ikke oppdatere " + withoutHotKey(GLO.Bekunde.clip()) + "kartoteket.", "FEILMELDING", Icon::Exclamation);
+            message("Kan ikke oppdatere " + rv::shownTerm(GLO.Bekunde) + "kartoteket.", "FEILMELDING", Icon::Exclamation);
         return;
     }
     ANSKART.table().clearRecord();

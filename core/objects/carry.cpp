@@ -108,7 +108,7 @@ void OBJ_OPPDATSRC() {
     // The lawyers: whether the attention line follows too is asked per record until the user
     // answers for all; a record carried once more keeps the answer it was given.
     bool ask = true, attention = true;
-    const std::string assignmentTerm = GLO.Beoppdrag.clip();
+    const std::string assignmentTerm = rv::shownTerm(GLO.Beoppdrag);
     carryInto(
         counterparties,
         usersOf(counterparties, MOT_Oppslag_Record::OBJ_ID_MAKey, [&] { MOT1.OBJ_ID_MA = id; },
@@ -176,7 +176,7 @@ void OBJ_OPPDATSRC() {
             KUN1.KUNDLEM = OBJ2.EPOST;
             KUN1.KUNTAG = 0;  // sent again to the outside systems
         },
-        [] { return withoutHotKey(GLO.Bekunde.clip()) + " " + std::to_string(static_cast<long>(KUN1.KUNDENUMMER)); }, failed);
+        [] { return rv::shownTerm(GLO.Bekunde) + " " + std::to_string(static_cast<long>(KUN1.KUNDENUMMER)); }, failed);
 
     if (failed.empty()) return;
     std::string list;

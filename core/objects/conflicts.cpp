@@ -215,7 +215,7 @@ Result search(const Criteria& c) {
         },
         [&] { return c.kind == "KU" && !c.own.isZero() && rv::Dec(KUN1.KUNDENUMMER) == c.own; },
         [](Hit& h) {
-            h.ref = withoutHotKey(GLO.Bekunde.clip());
+            h.ref = rv::shownTerm(GLO.Bekunde);
             h.name = KUN1.KUNDENAVN.clip();
             h.customer = KUN1.KUNDENUMMER;
             h.customerSort = KUN1.KUNDESORT.clip();
@@ -238,7 +238,7 @@ Result search(const Criteria& c) {
     return out;
 }
 
-std::string termOr(const std::string& term, const char* otherwise) { return term.empty() ? otherwise : withoutHotKey(term); }
+std::string termOr(const rv::String<10>& term, const char* otherwise) { return term.blank() ? otherwise : rv::shownTerm(term); }
 std::string numberOrBlank(long n) { return n == 0 ? std::string() : std::to_string(n); }
 // The first n characters (of Windows-1252, as the fields hold them).
 std::string first(const std::string& text, size_t n) { return rv::ansiToUtf8(rv::utf8ToAnsi(text).substr(0, n)); }
@@ -288,7 +288,7 @@ void KONFLIKT_SOK_VIS() {
         if (result.complete) GlobalResponse = 1;
         return;
     }
-    const std::string customerTerm = termOr(GLO.Bekunde.clip(), "KUNDE"), assignmentTerm = termOr(GLO.Beoppdrag.clip(), "OPPDRAG");
+    const std::string customerTerm = termOr(GLO.Bekunde, "KUNDE"), assignmentTerm = termOr(GLO.Beoppdrag, "OPPDRAG");
     Window w("Mulige konflikter/duplikater for " + c.shownName);
     w.sideBySide();
     Container& side = w.group("");
@@ -346,7 +346,7 @@ void KONFLIKT_SOK_RAPP() {
     using namespace rv::report;
     // Millimetres on the page, in the report's thousandths of an inch.
     auto mm = [](int tenths) { return (tenths * 1000 + 127) / 254; };
-    const std::string customerTerm = termOr(GLO.Bekunde.clip(), "KUNDE"), assignmentTerm = termOr(GLO.Beoppdrag.clip(), "OPPDRAG");
+    const std::string customerTerm = termOr(GLO.Bekunde, "KUNDE"), assignmentTerm = termOr(GLO.Beoppdrag, "OPPDRAG");
     std::string kindText;
     if (c.kind == "OB") kindText = " objekt";
     else if (c.kind == "AN") kindText = " ansatt";

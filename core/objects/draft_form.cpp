@@ -134,7 +134,7 @@ struct DraftForm {
         add("Ekstern ref.1:", "OIK:REF1", "@s20", "Ekstern referanse 1 (ved kobling import m.m.)", OIK.REF1, OBJ2.REF1, "@s20");
         add("Ekstern ref.2:", "OIK:REF2", "@s20", "Ekstern referanse 2 (ved kobling import m.m.)", OIK.REF2, OBJ2.REF2, "@s20");
         // The number's prompt is the office's term for a customer.
-        add((GLO.Bekunde.clip() + "nr/ref.nr.:").c_str(), "OIK:NR", "@n_10b", "Kundenr/ref.nr. ved kobling kunde", OIK.NR, OBJ2.NR,
+        add((rv::shownTerm(GLO.Bekunde) + "nr/ref.nr.:").c_str(), "OIK:NR", "@n_10b", "Kundenr/ref.nr. ved kobling kunde", OIK.NR, OBJ2.NR,
             "@n_10b");
     }
 

@@ -192,7 +192,7 @@ void ENDREOBJWIN() {
     if (!use.ok()) return;
     Choices c;
     const bool secondShown = rvlookup::keyOn(rvlookup::syskey::KUN_Ansv2);
-    const std::string term = GLO.Bekunde.clip();
+    const std::string term = rv::shownTerm(GLO.Bekunde);
 
     Window w("Denne prosessen vil endre alle poster permanent.");
     w.mdiChild(false);

@@ -58,8 +58,6 @@ std::string trimmed(std::string s) {
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-std::string term(const rv::String<10>& t) { return rv::ui::withoutHotKey(t.clip()); }
-
 // The marked selection of the list running on this thread (0: none).
 thread_local long* markedSelection = nullptr;
 
@@ -263,7 +261,7 @@ struct ObjectList {
         conflict = &more.button("Konfl&ikt");
         conflict->setTip("Konflikt-/duplikatsøk");
         document = &more.button("Nytt dokument");
-        const std::string customerTerm = term(GLO.Bekunde), assignmentTerm = term(GLO.Beoppdrag);
+        const std::string customerTerm = rv::shownTerm(GLO.Bekunde), assignmentTerm = rv::shownTerm(GLO.Beoppdrag);
         newCustomer = &more.button("&Ny " + customerTerm);
         newCustomer->setTip("Opprett som ny " + customerTerm);
         customer = &more.button("&" + customerTerm);
@@ -393,7 +391,8 @@ struct ObjectList {
         const rv::Dec id = rv::Dec(OBJ.ID);
         if (adding) {
             if (!addLine(marked, number, id))
-                rv::ui::message(" Kan ikke legge denne til i utvalget!| Sjekk om denne er i utvalget kun som " + term(GLO.Bekunde) + ".",
+                rv::ui::message(" Kan ikke legge denne til i utvalget!| Sjekk om denne er i utvalget kun som " +
+                                    rv::shownTerm(GLO.Bekunde) + ".",
                                 "MERK!", Icon::Exclamation);
         } else {
             UTVLINJE.table().clearRecord();
@@ -522,7 +521,7 @@ struct ObjectList {
     }
 
     bool newDocument() {
-        const std::string t = term(GLO.Beoppdrag);
+        const std::string t = rv::shownTerm(GLO.Beoppdrag);
         const rv::Dec standard = rv::Dec(GLOP.F.STD_OPPNR);
         if (standard.isZero()) {
             rv::ui::message(t + " for nytt dokument ikke angitt|i Systemopplysninger", "MELDING", Icon::Information);

@@ -41,7 +41,7 @@ using namespace rv::ui;
 
 namespace {
 
-std::string customerTerm() { return withoutHotKey(GLO.Bekunde.clip()); }
+std::string customerTerm() { return rv::shownTerm(GLO.Bekunde); }
 
 // A free field's value as it counts for a change: a number without one is 0.
 std::string shownValue(const rvlookup::FreeField& f) {
@@ -263,9 +263,9 @@ void ObjectForm::declare(FormWindow& fw) {
     // ---- Dokumenter: the direction chooses the order ("U" sent to the object, "I" received from it)
     if (!insert) {
         documentsDecl_ = objectDocuments();
-        documentsDecl_.columns[4].heading = withoutHotKey(GLO.Bearkiv.clip());
+        documentsDecl_.columns[4].heading = rv::shownTerm(GLO.Bearkiv);
         documentsDecl_.columns[7].heading = term;
-        documentsDecl_.columns[8].heading = withoutHotKey(GLO.Beoppdrag.clip());
+        documentsDecl_.columns[8].heading = rv::shownTerm(GLO.Beoppdrag);
         documentsDecl_.orderChoice = [this] { return direction_ == "I" ? 2 : 1; };
         documents_ = &fw.embed(documentsDecl_, documents);
         direction_ = "U";
@@ -307,7 +307,7 @@ void ObjectForm::declare(FormWindow& fw) {
         customerShown_ = customerOf(rv::Dec(OBJ.ID));
         // Where the object occurs, as it is when the form opens.
         occurrences.setMessage("Relasjoner som er registrert på andre navnekort|eller andre steder ");
-        const std::string assignments = withoutHotKey(GLO.Beoppdrag.clip());
+        const std::string assignments = rv::shownTerm(GLO.Beoppdrag);
         List& list = occurrences.list();
         list.column("Rolle", "@s30", 80)
             .column(term, "@s40", 100)
@@ -764,7 +764,7 @@ std::string journalLinkText() {
     }
     const rv::Dec assignment(JOU.OPPDRAGNR);
     if (!assignment.isZero())
-        text += withoutHotKey(GLO.Beoppdrag.clip()) + ": " + (readAssignment(assignment) ? OPP1.OPPDRAGTXT.clip() : std::string()) + "\r\n";
+        text += rv::shownTerm(GLO.Beoppdrag) + ": " + (readAssignment(assignment) ? OPP1.OPPDRAGTXT.clip() : std::string()) + "\r\n";
     const rv::Dec document(JOU.DOKNR);
     if (!document.isZero()) {
         DOKFIL.table().clearRecord();

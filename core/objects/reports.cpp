@@ -167,7 +167,7 @@ void RAPOBJWIN() {
 void RAPOBJ_L1() {
     rvint::TableUse use{Objekt, KUNKART};
     if (!use.ok()) return;
-    rv::String<13> customerText = "Nr " + GLO.Bekunde.clip();
+    rv::String<13> customerText = "Nr " + rv::shownTerm(GLO.Bekunde);
     rv::Long today = rv::today();
     rv::String<50> postal;
 
@@ -327,7 +327,7 @@ void OBJKORT_RAPP() {
     RecordFeed feed = feedOf([&rows] { return rows.next(); }, "KUNKART");
     feed.print = [&] {
         readCountry();
-        if (KUN.KUNDENUMMER != 0) customerText = GLO.Bekunde.clip() + " nr. " + rv::Dec(KUN.KUNDENUMMER).toString();
+        if (KUN.KUNDENUMMER != 0) customerText = rv::shownTerm(GLO.Bekunde) + " nr. " + rv::Dec(KUN.KUNDENUMMER).toString();
         r.print(strip);
     };
     runPreviewed(r, feed, options("Genererer rapport"));

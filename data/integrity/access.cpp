@@ -74,8 +74,7 @@ bool listAdmits(const rv::storage::TableRef& list, int ownerKey, int bothKey, co
 }  // namespace
 
 std::string termOf(AccessOwner owner) {
-    const auto& term = owner == AccessOwner::Customer ? rvdb::GLO.Bekunde : rvdb::GLO.Beoppdrag;
-    return rv::ui::withoutHotKey(term.clip());
+    return rv::shownTerm(owner == AccessOwner::Customer ? rvdb::GLO.Bekunde : rvdb::GLO.Beoppdrag);
 }
 
 bool mayOpen(AccessOwner owner, const rv::Dec& number, long responsible, long employee) {

@@ -136,7 +136,7 @@ void DANN_HJPIMPKUN() {
 
 void FRATILOPPWIN() {
     rv::ui::Window w("Velg fra-til");
-    w.prompt(" Velg fra-til " + GLO.Beoppdrag.clip());
+    w.prompt(" Velg fra-til " + rv::shownTerm(GLO.Beoppdrag));
     w.entry(PICK.FraOppdrag, "@N_10.0");
     w.entry(PICK.TilOppdrag, "@N_10.0");
     rv::ui::Button& ok = w.button("OK").isDefault();
@@ -148,7 +148,7 @@ void FRATILKUNWIN() {
     rv::ui::Window w("Velg fra-til");
     PICK.FraKunde = 1;
     PICK.TilKunde = 999999;
-    w.prompt(" Velg fra-til " + GLO.Bekunde.clip());
+    w.prompt(" Velg fra-til " + rv::shownTerm(GLO.Bekunde));
     rv::ui::Container& range = w.group("").sideBySide();
     range.entry(PICK.FraKunde, "@N_6.0");
     range.prompt("-");

@@ -50,8 +50,8 @@ constexpr int kStack = 25000;
 
 long person() { return std::atol(FAKT.FaktPersonTxt.clip().c_str()); }
 std::string personText() { return std::to_string(person()); }
-std::string customerTerm() { return GLO.Bekunde.clip(); }
-std::string assignmentTerm() { return GLO.Beoppdrag.clip(); }
+std::string customerTerm() { return rv::shownTerm(GLO.Bekunde); }
+std::string assignmentTerm() { return rv::shownTerm(GLO.Beoppdrag); }
 bool ownOnly() { return PICK.FILTER_EGNE.clip() == "Egne"; }
 
 // The candidates of the pick by assignment: the active assignments, the person's own with "Egne".

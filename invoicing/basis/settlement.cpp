@@ -156,7 +156,7 @@ void AKONTOAVREGNINGWIN() {
     rv::ui::Button& mark = top.button("&Merket/1.linje");
     mark.setTip("Angi tekst til \"Merket\" og en første linje for alle fakturaene");
     rv::ui::Container& body = w.group("").sideBySide();
-    pw.declareLists(body, GLO.Beoppdrag.clip() + "(er) til avregning", [](rv::ui::Container&) {}, [](rv::ui::Container&) {});
+    pw.declareLists(body, rv::shownTerm(GLO.Beoppdrag) + "(er) til avregning", [](rv::ui::Container&) {}, [](rv::ui::Container&) {});
     pw.left().list().setTip("\"Dra\" oppdrag over til fakt.boksen");
     pw.declareEnd();
     pw.common(*override, due, nullptr, mark);

@@ -28,7 +28,9 @@ void callByName(const char* name) {
 }  // namespace
 
 BrowseDecl draftBrowse() {
-    const std::string word = GLO.Bekunde.clip();
+    // The office's word for customer as shown in the tabs and headings; the button "Velg &Kunder"
+    // takes its hot key from the word as stored.
+    const std::string word = rv::shownTerm(GLO.Bekunde), caption = GLO.Bekunde.clip();
     BrowseDecl b(HODEKART, "TBL_FAKT", "Registrerte fakturakladder");
     b.rows = 12;
 
@@ -67,8 +69,8 @@ BrowseDecl draftBrowse() {
         rv::ui::Control *choose = nullptr, *amounts = nullptr, *one = nullptr, *all = nullptr;
     };
     auto buttons = std::make_shared<Buttons>();
-    b.declare = [buttons, word](rv::ui::Container& c) {
-        buttons->choose = &c.button("Velg " + word);
+    b.declare = [buttons, caption](rv::ui::Container& c) {
+        buttons->choose = &c.button("Velg " + caption);
         buttons->amounts = &c.button("&Beløp");
         buttons->amounts->setTip("Viser alle ordrene med beløp");
         buttons->one = &c.button("Èn &kladd");

@@ -55,7 +55,7 @@ struct DraftForm {
     rv::ui::Control *distribute = nullptr, *split = nullptr, *due = nullptr, *date = nullptr, *customer = nullptr;
 
     bool isNew() const { return fw && fw->request() == 1; }
-    std::string word() const { return GLO.Bekunde.clip(); }
+    std::string word() const { return rv::shownTerm(GLO.Bekunde); }
 
     void declareLines() {
         linesDecl.name = "LINJEKAR";
@@ -64,7 +64,7 @@ struct DraftForm {
         tab.rangeField = "LIN:ORDRE";
         tab.rangeValue = [] { return std::to_string(static_cast<long>(HOD.ORDRE)); };
         linesDecl.tabs = {tab};
-        linesDecl.columns = {{"LIN:OPPDRAG", GLO.Beoppdrag.clip(), "@n_13", 44, rv::ui::Align::Right},
+        linesDecl.columns = {{"LIN:OPPDRAG", rv::shownTerm(GLO.Beoppdrag), "@n_13", 44, rv::ui::Align::Right},
                              {"LIN:VARENR", "Tekstnummer", "@n_9", 40, rv::ui::Align::Right},
                              {"LIN:BESKRIVELSE", "Tekst", "@s50", 160},
                              {"LIN:ANTALL", "Antall", "@n-12.2", 44, rv::ui::Align::Right},

@@ -52,7 +52,7 @@ struct SplitRequest {
     rv::Dec freeAmount, liableAmount;  // VAT-free and VAT-liable
     long freeItem = 0, liableItem = 0;  // OPL:SPLITTVAREFRI, OPL:SPLITTVAREPLIKTIG
     rv::Dec vatPercent;
-    std::string customerWord;  // GLO:Bekunde
+    std::string customerWord;  // GLO:Bekunde as shown (rv::shownTerm)
 };
 // The new draft's number in `newDraft`.
 std::string splitDraft(const SplitRequest& s, long* newDraft = nullptr);

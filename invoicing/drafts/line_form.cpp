@@ -142,8 +142,8 @@ struct LineForm {
         const int request = fw.request();
         distributionAt = referencesAt = Dec(LIN.BELOP);
         vatDefault();
-        customerLabel->setText(GLO.Bekunde.clip() + "nr:");
-        assignmentLabel->setText(GLO.Beoppdrag.clip() + ":");
+        customerLabel->setText(rv::shownTerm(GLO.Bekunde) + "nr:");
+        assignmentLabel->setText(rv::shownTerm(GLO.Beoppdrag) + ":");
         if (request == 2 && compulsory() && !Dec(LIN.BELOP).isZero() && Dec(LIN.OPPDRAG).isZero() && !credit) {
             rv::ui::message("Man kan ikke endre beløp på denne, kun tekst og mva håndtering!", "MERK!", Icon::Exclamation);
             for (rv::ui::Control* c : std::initializer_list<rv::ui::Control*>{itemNumber, quantity, unit, rate, discount, amount,
@@ -244,7 +244,7 @@ struct LineForm {
             return "LIN:VARENR";
         }
         if (compulsory() && !Dec(LIN.BELOP).isZero() && Dec(LIN.OPPDRAG).isZero() && !credit && !locked) {
-            rv::ui::message(GLO.Beoppdrag.clip() + " må angis !! ", "ADVARSEL", Icon::Exclamation);
+            rv::ui::message(rv::shownTerm(GLO.Beoppdrag) + " må angis !! ", "ADVARSEL", Icon::Exclamation);
             return "LIN:OPPDRAG";
         }
         itemFill = false;

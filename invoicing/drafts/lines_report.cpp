@@ -89,7 +89,7 @@ private:
         h.computed([this] { return firm_; }, Rect{240, 0, 2400, 0});
         h.label("Oversikt registrerte kladder", Rect{2683, 0, 0, 0}).bold();
         h.label("Nr", Rect{875, 300, 0, 0});
-        h.label(GLO.Bekunde.clip(), Rect{1344, 300, 0, 0});
+        h.label(rv::shownTerm(GLO.Bekunde), Rect{1344, 300, 0, 0});
         h.label("Påløp.tidl.id", Rect{3250, 300, 0, 0});
         h.label("Tot påløpt", Rect{4260, 300, 0, 0});
         h.label("Budsj. 1", Rect{5198, 300, 0, 0});

@@ -45,7 +45,7 @@ void SPLITTFAKTWIN() { runSplit(handOver.get()); }
 void runSplit(const SplitValues& old) {
     rvint::TableUse use{HODEKART, LINJEKAR, KUNKART, VAREKART};
     if (!use.ok()) return;
-    const std::string word = GLO.Bekunde.clip();
+    const std::string word = rv::shownTerm(GLO.Bekunde);
     rv::Long MOD_NYKUNDE;
     rv::Decimal<11, 2> FRITTBELOP, PLIKTIGBELOP;
     KUNKART.clearRecord();

@@ -138,9 +138,9 @@ void ANSVALG() { runBrowse(personChoice()); }
 
 void OPDVALG() {
     BrowseDecl b = assignmentChoice();
-    b.title = "Velg " + GLO.Beoppdrag.clip() + " (kun aktive vises)...";
-    b.columns[2].heading = GLO.Bekunde.clip() + "navn";
-    b.columns[4].heading = "Ansvarlig " + GLO.Beoppdrag.clip();
+    b.title = "Velg " + rv::shownTerm(GLO.Beoppdrag) + " (kun aktive vises)...";
+    b.columns[2].heading = rv::shownTerm(GLO.Bekunde) + "navn";
+    b.columns[4].heading = "Ansvarlig " + rv::shownTerm(GLO.Beoppdrag);
     runBrowse(b);
 }
 
@@ -148,7 +148,7 @@ void SELECTAKNTOTYP() { runBrowse(onAccountTypeChoice()); }
 
 void KUNVALG() {
     BrowseDecl b = customerChoice();
-    b.title = "Velg en " + GLO.Bekunde.clip();
+    b.title = "Velg en " + rv::shownTerm(GLO.Bekunde);
     runBrowse(b);
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
+#include "runtime/base/text.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
 #include "runtime/storage/view.h"
@@ -93,7 +94,7 @@ OnAccountSelection& onAccountSelection() {
 }
 
 std::string selectionText(const OnAccountSelection& s) {
-    const std::string customer = GLO.Bekunde.clip(), assignment = GLO.Beoppdrag.clip();
+    const std::string customer = rv::shownTerm(GLO.Bekunde), assignment = rv::shownTerm(GLO.Beoppdrag);
     switch (s.kind) {
         case 2: return "For " + customer + " " + std::to_string(s.value);
         case 3: return "For " + assignment + " " + std::to_string(s.value);
@@ -118,7 +119,10 @@ Dec onAccountTotal(const OnAccountSelection& s) {
 }
 
 BrowseDecl onAccountBrowse() {
-    const std::string customer = GLO.Bekunde.clip(), assignment = GLO.Beoppdrag.clip();
+    // The office's words as shown in the tabs and headings; the buttons "Velg &Kunder" and
+    // "Velg &Oppdrag" take their hot keys from the words as stored.
+    const std::string customer = rv::shownTerm(GLO.Bekunde), assignment = rv::shownTerm(GLO.Beoppdrag);
+    const std::string customerCaption = GLO.Bekunde.clip(), assignmentCaption = GLO.Beoppdrag.clip();
     auto state = std::make_shared<BrowseState>();
     BrowseDecl b(AKONTO, "TBL_AKONTOTRANSER", "Viser akonto transer.....");
     b.rows = 12;
@@ -172,9 +176,9 @@ BrowseDecl onAccountBrowse() {
     b.alsoOpens = {KUNKART};
     b.rowShown = [state](int) { state->showTotal(false); };
 
-    b.declare = [state, customer, assignment](rv::ui::Container& c) {
-        state->chooseCustomer = &c.button("Velg " + customer);
-        state->chooseAssignment = &c.button("Velg " + assignment);
+    b.declare = [state, customerCaption, assignmentCaption](rv::ui::Container& c) {
+        state->chooseCustomer = &c.button("Velg " + customerCaption);
+        state->chooseAssignment = &c.button("Velg " + assignmentCaption);
         state->chooseType = &c.button("Velg en  Akontotype");
         state->totalShown = &c.entry(state->typeShown, "@s25").setReadOnly().setFont({"Arial", 10, true});
         c.prompt("Totalt:");
@@ -239,8 +243,8 @@ private:
         h.label("-- Oversikt akontotransaksjoner --", Rect{2367, 467, 0, 0}).font("Arial", 12).bold().italic();
         h.label("Valg :", Rect{3883, 750, 0, 0}).bold().italic();
         h.computed([this] { return choice_; }, Rect{4300, 750, 3225, 0}).bold().italic();
-        h.label(GLO.Bekunde.clip().substr(0, 10), Rect{542, 1058, 0, 0});
-        h.label(GLO.Beoppdrag.clip().substr(0, 10), Rect{1906, 1063, 0, 0});
+        h.label(rv::firstCharacters(rv::shownTerm(GLO.Bekunde), 10), Rect{542, 1058, 0, 0});
+        h.label(rv::firstCharacters(rv::shownTerm(GLO.Beoppdrag), 10), Rect{1906, 1063, 0, 0});
         h.label("Tekstlinje", Rect{4010, 1063, 0, 0});
         h.label("Beløp", Rect{6604, 1063, 0, 0});
         h.line(Rect{100, 1275, 7692, 0});

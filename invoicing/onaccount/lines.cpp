@@ -64,10 +64,10 @@ struct LineForm {
         rv::ui::Container& tab = w.sheet().tab("Akonto");
         tab.prompt("Akontotype");
         typeList = &tab.dropList(typeValue);
-        tab.prompt(GLO.Bekunde.clip() + ":");
+        tab.prompt(rv::shownTerm(GLO.Bekunde) + ":");
         fw.entry(tab, "AKO:KUNDE", "@N_6.0");
         if (rv::ui::Control* b = fw.lookupButton("AKO:KUNDE")) b->setTip("Oppslag");
-        tab.prompt(GLO.Beoppdrag.clip() + ":");
+        tab.prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
         assignmentList = &tab.dropList(assignmentValue);
         tab.prompt("Attn :");
         fw.entry(tab, "AKO:ATTN", "@s25");

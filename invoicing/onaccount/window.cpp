@@ -43,7 +43,7 @@ BrowseDecl activeAssignments() {
 BrowseDecl picked() {
     BrowseDecl b = onAccountPicks();
     b.rows = 12;
-    b.tabs[0].caption = GLO.Beoppdrag.clip() + "(er) til avregning";
+    b.tabs[0].caption = rv::shownTerm(GLO.Beoppdrag) + "(er) til avregning";
     return b;
 }
 
@@ -99,7 +99,8 @@ void DANN_AKONTOKLADD() {
     if (!r.passedOver.empty()) {
         std::string names;
         for (long a : r.passedOver) names += (names.empty() ? "" : ", ") + std::to_string(a);
-        rv::ui::message("Disse oppdragene mangler akontotranser, " + GLO.Bekunde.clip() + " eller oppdrag og er ikke importert:|" + names,
+        rv::ui::message("Disse oppdragene mangler akontotranser, " + rv::shownTerm(GLO.Bekunde) +
+                            " eller oppdrag og er ikke importert:|" + names,
                         "MERK!", rv::ui::Icon::Exclamation, rv::ui::button::Ok);
     }
 }

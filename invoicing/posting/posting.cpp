@@ -497,7 +497,7 @@ int injected(Write kind) {
 
 std::string doubleInvoicingText() {
     return "Det er foretatt fakurering tidligere av transaksjon : " + rv::format(Dec(TRA.TRADATO), "@D6") + " " +
-           GLO.Bekunde.clip() + "nr  " + n(static_cast<long>(TRA.TRAKUNDE)) + " " + GLO.Beoppdrag.clip() + "nr " +
+           rv::shownTerm(GLO.Bekunde) + "nr  " + n(static_cast<long>(TRA.TRAKUNDE)) + " " + rv::shownTerm(GLO.Beoppdrag) + "nr " +
            n(Dec(TRA.TRAOPPDRAG)) + " Beløp :  " + plainAmount(Dec(TRA.TRABELOP)) + " Faktura: " +
            n(static_cast<long>(TRA.TRAFANR)) + " SJEKK DETTE !";
 }

@@ -157,7 +157,7 @@ void FAKTUTSKRIFTWIN() {
     auto& client = group.check("Merke \"klientkonto\"", FAKT.KLIMID);
     client.values("1", "");
     auto& refField = group.field("Vår ref :", ourRef, "@s45");
-    auto& responsible = group.check("\"Vår ref:\" settes til ansvarlig " + GLO.Beoppdrag.clip(), FAKT.OPPANSV);
+    auto& responsible = group.check("\"Vår ref:\" settes til ansvarlig " + rv::shownTerm(GLO.Beoppdrag), FAKT.OPPANSV);
     responsible.values("1", "0");
     auto& start = w.button("&Start utskrift");
     start.setTip("Starter utskrift");

@@ -75,7 +75,7 @@ struct Settings {
     long lastNumber = 0;
     bool rounding = false;
     bool hideSenderName = false;  // [Invoice] FNavn 1
-    std::string customerWord, assignmentWord;
+    std::string customerWord, assignmentWord;  // the office's words as the paper shows them (rv::shownTerm)
     std::string closing[3];
     Payee payee;
     bool sgFactoring = false;
@@ -122,8 +122,8 @@ std::string readSettings(const PrintRun& run, Settings& s) {
     s.logo = f.LOGO.clip();
     s.rounding = f.KONTOAVR != 0;
     s.hideSenderName = rvlookup::keyOn(rvlookup::syskey::Invoice_FNavn);
-    s.customerWord = GLO.Bekunde.clip();
-    s.assignmentWord = GLO.Beoppdrag.clip();
+    s.customerWord = rv::shownTerm(GLO.Bekunde);
+    s.assignmentWord = rv::shownTerm(GLO.Beoppdrag);
     s.closing[0] = FAKT.FLinje1.clip();
     s.closing[1] = FAKT.FLinje2.clip();
     s.closing[2] = FAKT.FLinje3.clip();

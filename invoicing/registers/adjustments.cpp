@@ -29,8 +29,8 @@ namespace {
 constexpr long kFirstYear = 1997;
 constexpr int kRed = 0xFF0000;  // the names the assignment and the customer show
 
-std::string customerTerm() { return GLO.Bekunde.clip(); }
-std::string assignmentTerm() { return GLO.Beoppdrag.clip(); }
+std::string customerTerm() { return rv::shownTerm(GLO.Bekunde); }
+std::string assignmentTerm() { return rv::shownTerm(GLO.Beoppdrag); }
 std::string assignmentRule() { return GLOP.F.OPPDRAGSBEH.clip(); }
 
 // The list of the chosen year with its "Velg år:" drop list.

@@ -81,7 +81,7 @@ void OPPDRAGVALG() {
     CustomerTab* outer = current;
     current = &state;
     BrowseDecl b = assignmentList();
-    b.title = "Velg " + GLO.Beoppdrag.clip() + " (kun aktive vises...)";
+    b.title = "Velg " + rv::shownTerm(GLO.Beoppdrag) + " (kun aktive vises...)";
     b.variant = [&state](int tab) {
         state.setUp(tab);
         return 0;

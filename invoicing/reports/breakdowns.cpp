@@ -163,7 +163,7 @@ void breakdown(BreakdownOrder kind) {
     head.label("---  Notaspesifikasjon  ---", {0, 550, 7300, 0}).size(12).center();
     head.label("Nota ", {0, 850, 0, 0}).bold();
     head.field(HJP1.FAKTNR, "@N_6.0", {450, 850, 700, 0}).bold();
-    head.label(GLO.Bekunde.clip(), {1400, 850, 0, 0}).bold();
+    head.label(rv::shownTerm(GLO.Bekunde), {1400, 850, 0, 0}).bold();
     head.field(KUN.KUNDENUMMER, "@N_6.0", {2200, 850, 600, 0}).bold();
     head.field(RAPPNAVN, kind == BreakdownOrder::ByDate ? "@s35" : "@s40", {2900, 850, 4300, 0}).bold();
     head.box({0, 1150, 7300, 250}).fill(0xC0C0C0).color(rv::report::kNoColor);

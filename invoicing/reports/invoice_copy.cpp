@@ -96,7 +96,7 @@ void RAPFAKTKOPI() {
     head.field(HIS.FORFALLDATO, "@D6", {6200, 1760, 1000, 0}).right();
     head.field(TYPEN, "@s30", {4900, 2150, 2400, 0}).bold();
     head.box({0, 2550, 7300, 300});
-    head.label(GLO.Beoppdrag.clip(), {50, 2600, 800, 0}).size(9).bold();
+    head.label(rv::shownTerm(GLO.Beoppdrag), {50, 2600, 800, 0}).size(9).bold();
     head.label("Artikkel", {900, 2600, 0, 0}).size(9).bold();
     head.label("Tekst", {1600, 2600, 0, 0}).size(9).bold();
     head.label("Mva.", {5750, 2600, 500, 0}).size(9).bold().right();
@@ -180,7 +180,7 @@ void RAPFORESPFAKT() {
 
     Group& byCustomer = report.group(HIS.KUNDENR);
     Band& ch = byCustomer.header(650);
-    ch.label(GLO.Bekunde.clip(), {0, 50, 0, 0}).size(12);
+    ch.label(rv::shownTerm(GLO.Bekunde), {0, 50, 0, 0}).size(12);
     ch.field(KUN.KUNDENUMMER, "@N_6.0", {900, 50, 600, 0}).size(12).right();
     ch.field(HIS.KUNDENAVN, "@s30", {1700, 50, 4000, 0}).size(12);
     ch.label("Fakt.nr", {0, 350, 600, 0}).size(9).right();

@@ -110,7 +110,7 @@ void FAKTJOURNAL_RAPP() {
     report.title("Fakturajournal").font({"Arial", 9}).area({500, 1500, 7300, 9400});
     Band& head = pageBands(report, h, [] { return "Fakturajournal " + std::to_string(HIS.JOURNALNR); }, "Periode :", false);
     head.label("Fakt.nr", {0, 800, 700, 0}).right().bold();
-    head.label(GLO.Bekunde.clip(), {900, 800, 0, 0}).bold();
+    head.label(rv::shownTerm(GLO.Bekunde), {900, 800, 0, 0}).bold();
     head.label("Pl.inkl.mva", {3600, 800, 900, 0}).right().bold();
     head.label("Fritt", {4600, 800, 800, 0}).right().bold();
     head.label("Avrund.", {5500, 800, 700, 0}).right().bold();
@@ -201,7 +201,7 @@ void postingSummary(bool perAccountOnly) {
     line.total(report.sum(FR, inner), "@n-15.2", {x + 3600, 0, 1100, 0}).right();
     if (!perAccountOnly) {
         cols.label("Avd.", {0, 800, 500, 0}).right().bold();
-        cols.label(GLO.Beoppdrag.clip(), {1900, 800, 900, 0}).right().bold();
+        cols.label(rv::shownTerm(GLO.Beoppdrag), {1900, 800, 900, 0}).right().bold();
     }
     cols.label("Konto", {600, 800, 700, 0}).right().bold();
     cols.label("Pl.Inkl.mva", {x + 2400, 800, 1100, 0}).right().bold();

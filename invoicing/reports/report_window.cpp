@@ -103,8 +103,6 @@ public:
     }
 
 private:
-    static std::string term(const rv::String<10>& word) { return word.clip(); }
-
     // The width of the rows' labels (dialog units), so that the fields of the rows line up.
     static constexpr int kPromptWidth = 76;
     // A row "label  from  to" of a tab; with the lookups of `what` (each "..." beside its field)
@@ -140,7 +138,7 @@ private:
     void declare() {
         ReportSelection& s = REPORT;
         setOpeningValues(s);
-        const std::string customer = term(GLO.Bekunde), assignment = term(GLO.Beoppdrag);
+        const std::string customer = rv::shownTerm(GLO.Bekunde), assignment = rv::shownTerm(GLO.Beoppdrag);
         Container& body = w_.group("").sideBySide();
         Container& panel = body.group("");
         panel.setColors(rv::ui::kNoColor, kPanelGrey);

@@ -188,8 +188,8 @@ protected:
     // The headings, set when the first assignment is accepted.
     void setHeadings(const std::string& overskrift) {
         OVERSKRIFT = overskrift;
-        BENEVNOPPDRAG = GLO.Beoppdrag.clip();
-        BENEVNKUNDE = GLO.Bekunde.clip();
+        BENEVNOPPDRAG = rv::shownTerm(GLO.Beoppdrag);
+        BENEVNKUNDE = rv::shownTerm(GLO.Bekunde);
         DATO = rv::today();
     }
     // The page header: the firm in a box, the cut-off, the heading, the run date and the column
@@ -318,7 +318,7 @@ public:
             },
             {OPPDRAG, KUNKART, Justkart, TRAKART, HistFakt},
             [this] {
-                setHeadings("Beholdningsliste pr " + GLO.Bekunde.clip());
+                setHeadings("Beholdningsliste pr " + rv::shownTerm(GLO.Bekunde));
                 captionOfToInvoice(false);
             },
             [this] {
@@ -355,7 +355,7 @@ public:
         WorkInProgressList::run(
             OPPDRAG_Fields::OPPDRAG_KEY2, {}, {OPPDRAG, KUNKART, Justkart, TRAKART, HistFakt},
             [this] {
-                setHeadings("Beholdningsliste pr " + GLO.Beoppdrag.clip());
+                setHeadings("Beholdningsliste pr " + rv::shownTerm(GLO.Beoppdrag));
                 captionOfToInvoice(false);
             },
             [this, onAccountOnly] {
@@ -396,7 +396,7 @@ public:
         WorkInProgressList::run(
             OPPDRAG_Fields::OPPDRAG_KEY, [this] { OPP.OPPDRAGNR = s_.FraOppdrag.value(); }, {OPPDRAG, KUNKART, TRAKART, HistFakt},
             [this] {
-                setHeadings("Beholdningsliste pr " + GLO.Beoppdrag.clip() + ", antall");
+                setHeadings("Beholdningsliste pr " + rv::shownTerm(GLO.Beoppdrag) + ", antall");
                 captionOfToInvoice(true);
             },
             [this] {

@@ -68,8 +68,8 @@ void Wizard::declare() {
         tab.prompt(kPageTexts[p - 1].heading).setFont({"", 14});
         if (p == 2) {
             rv::ui::Option& kind = tab.option("Type fakturering", TYPEFAKT);
-            kind.choice(" Faktura pr " + GLO.Bekunde.clip() + "/periode", "P");
-            kind.choice(" Faktura pr " + GLO.Beoppdrag.clip(), "O");
+            kind.choice(" Faktura pr " + rv::shownTerm(GLO.Bekunde) + "/periode", "P");
+            kind.choice(" Faktura pr " + rv::shownTerm(GLO.Beoppdrag), "O");
             kind.choice("Akonto", "A");
             kind.choice("Akontoavregning", "R");
         }

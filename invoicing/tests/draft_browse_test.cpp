@@ -162,27 +162,36 @@ TEST_F(DraftBrowse, ADraftTableThatCannotBeOpenedIsToldAndNothingIsEmptied) {
     EXPECT_EQ(count(LINJEKAR), 1);
 }
 
+// The customer word in the tabs and the headings as shown, without the hot-key mark the frame's
+// menus give it ("&Klient"); the button "Velg ..." keeps it, as its own hot key.
 TEST_F(DraftBrowse, TheCustomerWordIsInTheTabsAndColumns) {
-    GLO.Bekunde = "Klient";
     head(1, 45, "A");
-    r.start(TBL_FAKT);
-    auto b = r.window("Registrerte fakturakladder");
-    ASSERT_TRUE(b.ok()) << r.lastError();
-    EXPECT_NE(b.find("Sort.pr.Klientnavn"), nullptr);
-    EXPECT_NE(b.find("Fakt.kladd for en Klient"), nullptr);
-    EXPECT_NE(b.find("Sort.pr.Klientnummer"), nullptr);
-    EXPECT_NE(b.find("Velg Klient"), nullptr);
-    rv::ui::Control* hidden = b.find("Sort. pr. kladdnr");
-    EXPECT_TRUE(hidden == nullptr || !b.visible(hidden)) << "the hidden tab";
-    {
-        rv::RuntimeLock::Hold lock;
-        auto* list = static_cast<rv::ui::List*>(b.findKind(ControlKind::List));
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->columns().at(0).heading, "Klientnr");
-        EXPECT_EQ(list->columns().at(1).heading, "Klientnavn");
+    for (const char* word : {"Klient", "&Klient"}) {
+        SCOPED_TRACE(word);
+        GLO.Bekunde = word;
+        r.start(TBL_FAKT);
+        auto b = r.window("Registrerte fakturakladder");
+        ASSERT_TRUE(b.ok()) << r.lastError();
+        rv::ui::Control* hidden = b.find("Sort. pr. kladdnr");
+        EXPECT_TRUE(hidden == nullptr || !b.visible(hidden)) << "the hidden tab";
+        rv::ui::Control* choose = b.find("Velg Klient");
+        ASSERT_NE(choose, nullptr);
+        {
+            rv::RuntimeLock::Hold lock;
+            std::vector<std::string> tabs;
+            for (rv::ui::Control* c : b.get()->allControls())
+                if (c->kind() == ControlKind::Tab) tabs.push_back(c->text());
+            EXPECT_EQ(tabs, (std::vector<std::string>{"Sort.pr.Klientnavn", "Fakt.kladd for en Klient", "Sort.pr.Klientnummer",
+                                                      "Sort. pr. kladdnr"}));
+            EXPECT_EQ(choose->text(), std::string("Velg ") + word);
+            auto* list = static_cast<rv::ui::List*>(b.findKind(ControlKind::List));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->columns().at(0).heading, "Klientnr");
+            EXPECT_EQ(list->columns().at(1).heading, "Klientnavn");
+        }
+        b.close();
+        r.settle();
     }
-    b.close();
-    r.settle();
 }
 
 TEST_F(DraftBrowse, OnTheOneCustomerTabNewCarriesTheChosenCustomer) {

@@ -154,6 +154,29 @@ TEST_F(DraftForm, ANewDraftIsFilledFromItsCustomerAndSaved) {
     EXPECT_EQ(brokenLinks(), "");
 }
 
+// The office's terms as the frame's menus keep them ("&Klient", "&Sak") read without the hot-key
+// mark in the customer's prompt and the lines' assignment heading.
+TEST_F(DraftForm, ThePromptAndTheHeadingShowTheTermsWithoutTheirHotKeyMark) {
+    GLO.Bekunde = "&Klient";
+    GLO.Beoppdrag = "&Sak";
+    open(1);
+    auto w = r.window("Legger til en kladd");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    {
+        rv::RuntimeLock::Hold lock;
+        std::vector<std::string> prompts;
+        for (rv::ui::Control* c : w.get()->allControls())
+            if (c->kind() == rv::ui::ControlKind::Prompt) prompts.push_back(c->text());
+        EXPECT_NE(std::find(prompts.begin(), prompts.end(), "Klient:"), prompts.end());
+        auto* lines = static_cast<rv::ui::List*>(w.findKind(rv::ui::ControlKind::List));
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->columns().at(0).heading, "Sak");
+    }
+    w.close();
+    r.settle();
+    while (r.messagePending()) answerNext(button::No);
+}
+
 // The lines of a new draft are written before its head: it cannot be cancelled while it has any.
 TEST_F(DraftForm, ANewDraftWithLinesCannotBeCancelled) {
     rv::testing::StandIn lineForm("UPDLINJER", [] {

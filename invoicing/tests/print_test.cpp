@@ -17,6 +17,7 @@
 
 #include "core/lookups/ini_keys.h"
 #include "invoicing/kid/kid.h"
+#include "invoicing/print/layouts.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/fakt_office.h"
 #include "rvdb/globals.h"
@@ -204,6 +205,40 @@ TEST_F(InvoicePrint, EachLayoutPrintsAThreePageInvoiceAndAVoidedCreditNote) {
         EXPECT_NE(fonts.find("OCRB"), std::string::npos) << fonts;
     }
     if (!getenv("KEEP_INVOICE_PDF")) std::filesystem::remove_all(dir);
+}
+
+// The office's terms as the frame's menus keep them ("&Klient", "&Sak": the '&' marks the hot key)
+// go on the customer's paper without the mark: the customer's number and the assignment column in
+// every layout that has them; an '&' of the term's own ("&&") is printed once.
+TEST_F(InvoicePrint, TheOfficesTermsArePrintedWithoutTheirHotKeyMark) {
+    draft(1, 45, "Faktura", 1, "100.00", 70);
+    const struct {
+        const char* customer;
+        const char* assignment;
+        const char* customerNumber;  // its label
+        const char* assignmentHeading;
+    } terms[] = {
+        {"&Klient", "&Sak", "Klient nr", "Sak"},
+        {"Klient", "Sak", "Klient nr", "Sak"},
+        {"K&&K", "S&&S", "K&K nr", "S&S"},
+    };
+    for (const auto& t : terms) {
+        GLO.Bekunde = t.customer;
+        GLO.Beoppdrag = t.assignment;
+        for (const char* formType : {"Uten fortrykk", "Med logo", "Spesial", "Spesial m/logo"}) {
+            SCOPED_TRACE(std::string(t.customer) + " " + formType);
+            PrintRun run;
+            run.formType = formType;
+            const PrintResult r = layOutInvoices(run);
+            ASSERT_EQ(r.outcome, PrintOutcome::Printed) << r.error;
+            const Page& page = r.document.pages.at(0);
+            const bool numbered = cellOf(Part::CustomerNoLabel, layoutFor(formType)).on();
+            EXPECT_EQ(has(page, t.customerNumber), numbered);
+            EXPECT_TRUE(has(page, t.assignmentHeading));
+            for (const std::string& text : page.texts())
+                EXPECT_TRUE(text.find("&Klient") == std::string::npos && text.find("&Sak") == std::string::npos) << text;
+        }
+    }
 }
 
 // The texts of a page, and how often a text is on it.

@@ -109,6 +109,36 @@ TEST_F(Selections, EachListShowsItsRecordsInTheFirstTabsOrder) {
     }
 }
 
+// The office's terms as the frame's menus keep them ("&Klient", "&Sak": the '&' marks the hot key)
+// read without the mark in the lists' titles and headings.
+TEST_F(Selections, TheTitlesAndHeadingsShowTheTermsWithoutTheirHotKeyMark) {
+    GLO.Bekunde = "&Klient";
+    GLO.Beoppdrag = "&Sak";
+    const struct Case {
+        void (*list)();
+        const char* title;
+        V headings;  // of the columns named, in their order
+        std::vector<size_t> columns;
+    } cases[] = {
+        {KUNVALG, "Velg en Klient", {}, {}},
+        {OPDVALG, "Velg Sak (kun aktive vises)...", {"Klientnavn", "Ansvarlig Sak"}, {2, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto w = start(c.list, c.title);
+        ASSERT_TRUE(w.ok());
+        V headings;
+        {
+            rv::RuntimeLock::Hold lock;
+            const auto& columns = static_cast<rv::ui::List*>(list(w))->columns();
+            for (size_t i : c.columns) headings.push_back(columns.at(i).heading);
+        }
+        EXPECT_EQ(headings, c.headings);
+        w.close();
+        r_.settle();
+    }
+}
+
 TEST_F(Selections, ACustomerListPrimedWithASortNameOpensThereAndAChoiceIsReadAgain) {
     auto w = start(KUNVALG, "Velg en Klient", [] {
         KUN.KUNDESORT = "HANSEN";

@@ -293,7 +293,7 @@ void HENTFACTSWIN() {
     auto& text = w.prompt("Henter saldi fra KUNDE og OPPDRAG");
     auto& start = w.button("&Start").isDefault();
     auto& cancel = w.button("Avbryt");
-    text.setText("Henter saldi fra " + GLO.Bekunde.clip() + " og " + GLO.Beoppdrag.clip());
+    text.setText("Henter saldi fra " + rv::shownTerm(GLO.Bekunde) + " og " + rv::shownTerm(GLO.Beoppdrag));
     w.open();
     for (const rv::ui::Event& e : w.events()) {
         if (e.accepted(start)) {

@@ -64,7 +64,7 @@ void OVERFREGNSKAPWIN() {
     rv::ui::Window w("Overføring Regnskap");
     w.prompt("Overføring til");
     w.entry(formatName, "@s20").setReadOnly();
-    auto& customers = w.option("Overf. " + GLO.Bekunde.clip() + " også ?", v.TESTNAVN);
+    auto& customers = w.option("Overf. " + rv::shownTerm(GLO.Bekunde) + " også ?", v.TESTNAVN);
     auto& yes = customers.choice("Ja", "Ja");
     customers.choice("Nei", "Nei");
     auto& assignments = w.check("Ovefør saker", v.OVERFBER);
@@ -89,7 +89,7 @@ void OVERFREGNSKAPWIN() {
             if (std::string(starts[i]) == format->system) start = buttons[i];
         start->unhide();
         if (format->assignmentCheck) {
-            assignments.setText("Overfør " + GLO.Beoppdrag.clip());
+            assignments.setText("Overfør " + rv::shownTerm(GLO.Beoppdrag));
             assignments.unhide();
             v.OVERFBER = 1;
         }

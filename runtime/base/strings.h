@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "runtime/base/decimal.h"
+#include "runtime/base/text.h"
 
 namespace rv {
 
@@ -198,4 +199,16 @@ private:
     char b_[N] = {};
 };
 
+// An office term held in a text field (GLO.Bekunde, TIME.BEOPPDRAG) as it is shown: text.h's
+// shownTerm of its clipped text.
+template <int N>
+std::string shownTerm(const String<N>& term) {
+    return shownTerm(term.clip());
+}
+template <int N>
+std::string shownTerm(const CString<N>& term) {
+    return shownTerm(term.clip());
+}
+
 }  // namespace rv
+

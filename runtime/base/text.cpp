@@ -163,4 +163,20 @@ std::string firstCharacters(std::string_view utf8, size_t max) {
     return std::string(kept);
 }
 
+std::string withoutHotKey(std::string_view caption) {
+    std::string out;
+    out.reserve(caption.size());
+    for (size_t i = 0; i < caption.size(); ++i) {
+        const bool marks = caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != ' ';
+        if (marks) ++i;  // "&&" gives the second '&', "&K" the K
+        out += caption[i];
+    }
+    return out;
+}
+
+std::string shownTerm(std::string_view term) {
+    while (!term.empty() && term.back() == ' ') term.remove_suffix(1);
+    return withoutHotKey(term);
+}
+
 }  // namespace rv

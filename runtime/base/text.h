@@ -31,4 +31,15 @@ void appendUtf8(std::string& out, char32_t cp);
 // the blanks that end it.
 std::string firstCharacters(std::string_view utf8, size_t max);
 
+// A caption as it reads, without the '&' that marks its hot key: "&&" is one '&', and an '&'
+// before a blank or at the end is an '&' of the text ("Skatt & avgift").
+std::string withoutHotKey(std::string_view caption);
+
+// One of the office's terms (OPL:BEKUNDE, OPL:BEOPPDRAG, OPL:BEARKIV and their copies GLO:Bekunde,
+// GLO:Beoppdrag, GLO:Bearkiv, RV-TIME's TIME.BEKUNDE …) as a title, a prompt, a list's heading, a
+// message or a report shows it: without the blanks that end it and without the '&' that marks the
+// hot key the frame's menus need ("&Kunder" is shown "Kunder"). A menu item's or a button's
+// caption that wants the hot key takes the term as it is stored.
+std::string shownTerm(std::string_view term);
+
 }  // namespace rv

@@ -7,16 +7,6 @@
 
 namespace rv::ui {
 
-std::string withoutHotKey(std::string_view caption) {
-    std::string out;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        const bool marks = caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != ' ';
-        if (marks) ++i;  // "&&" gives the second '&', "&K" the K
-        if (i < caption.size()) out += caption[i];
-    }
-    return out;
-}
-
 bool Binding::assignText(std::string_view value) const {
     if (!numeric) {
         setText(value);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/base/text.h"
 #include "runtime/ui/binding.h"
 
 namespace rv::ui {
@@ -32,9 +33,9 @@ struct Font {
 
 inline constexpr int kNoColor = -1;  // colours are 0xRRGGBB
 
-// A caption as it reads, without the '&' that marks its hot key: "&&" is one '&', and an '&'
-// before a blank or at the end is an '&' of the text ("Skatt & avgift").
-std::string withoutHotKey(std::string_view caption);
+// A caption as it reads, without the '&' that marks its hot key: runtime/base's, which the reports
+// share (runtime/base/text.h; an office term as it is shown is rv::shownTerm).
+using ::rv::withoutHotKey;
 
 // The actions a menu item or toolbar button can leave to the window system: the backend carries
 // them out itself (on the focused field, or on the frame's windows) and the procedure hears nothing.

@@ -184,6 +184,32 @@ TEST_F(AssignmentChoice, ThePartyTableIsBuiltOncePerRunAndChoosingFollowsTheShow
     EXPECT_EQ(partyRows(), 3);
 }
 
+// The office's term as the frame's menus keep it ("&Klient": the '&' marks the hot key) heads the
+// columns without the mark; an '&' of the term's own ("&&") stays one.
+TEST_F(AssignmentChoice, TheHeadingsShowTheTermWithoutItsHotKeyMark) {
+    const struct {
+        const char* term;
+        V headings;  // the customer's, its name's, the party's
+    } cases[] = {
+        {"&Klient", {"Klient", "Klientnavn", "Klient (oppdragsgiver)"}},
+        {"K&&K", {"K&K", "K&Knavn", "K&K (oppdragsgiver)"}},
+        {"Klient", {"Klient", "Klientnavn", "Klient (oppdragsgiver)"}},
+    };
+    setting("A");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        TIME.BEKUNDE = c.term;
+        auto w = open();
+        {
+            rv::RuntimeLock::Hold lock;
+            const auto& a = static_cast<rv::ui::List*>(assignments(w))->columns();
+            const auto& p = static_cast<rv::ui::List*>(parties(w))->columns();
+            EXPECT_EQ((V{a[3].heading, a[4].heading, p[5].heading}), c.headings);
+        }
+        finish(w, true);
+    }
+}
+
 TEST_F(AssignmentChoice, TheSearchEntriesFindTheFirstRowAtOrAfterTheValue) {
     setting("A");
     auto w = open();

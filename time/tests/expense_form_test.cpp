@@ -54,13 +54,13 @@ TEST_F(ExpenseFormTest, AChangedCustomerNeverKeepsTheOldCustomersAssignment) {
     f.type("Kunde", "1010").type("Oppdrag", "1001").type("Utleggsart", "500").type("Antall", "2");
     f.type("Kunde", "1030");
     f.press("OK");
-    auto pick = r.window("Velg &Oppdrag");
+    auto pick = r.window("Velg Oppdrag");
     ASSERT_TRUE(pick.ok()) << "the customer's assignments are offered";
     pick.close();
     r.settle();
     EXPECT_TRUE(TimeOffice::lines().empty()) << "cancelled: not saved";
     f.press("OK");
-    pick = r.window("Velg &Oppdrag");
+    pick = r.window("Velg Oppdrag");
     ASSERT_TRUE(pick.ok());
     pick.press("Velg");
     r.settle();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -131,6 +132,37 @@ TEST_F(Lists, EachListsOnlyWhatMayBePicked) {
         w.close();
         r_.settle();
         EXPECT_EQ(response_, 2);
+    }
+}
+
+// The office's terms as the frame's menus keep them ("&Klient", "&Sak": the '&' marks the hot key)
+// read without the mark in the lists' titles and prompts.
+TEST_F(Lists, TheTitlesAndPromptsShowTheTermsWithoutTheirHotKeyMark) {
+    TIME.BEKUNDE = "&Klient";
+    TIME.BEOPPDRAG = "&Sak";
+    const struct Case {
+        void (*list)();
+        const char* title;
+        std::function<void()> prime;
+        const char* prompt;  // among the window's prompts (none: the title alone carries a term)
+    } cases[] = {
+        {VELGKUNDE, "Velg Klient (kun aktive vises)...", {}, nullptr},
+        {VELGKUNOPPDRAG, "Velg Sak", [] { TIME.GLO_Kunde = 1010; }, "Viser aktive for valgt Klient"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto w = start(c.list, c.title, c.prime);
+        ASSERT_TRUE(w.ok());
+        V prompts;
+        {
+            rv::RuntimeLock::Hold lock;
+            for (rv::ui::Control* p : w.get()->allControls())
+                if (p->kind() == rv::ui::ControlKind::Prompt) prompts.push_back(p->text());
+        }
+        for (const std::string& p : prompts) EXPECT_EQ(p.find('&'), std::string::npos) << p;
+        if (c.prompt) EXPECT_NE(std::find(prompts.begin(), prompts.end(), c.prompt), prompts.end()) << c.prompt;
+        w.close();
+        r_.settle();
     }
 }
 

@@ -475,7 +475,7 @@ TEST_F(TimeFormTest, TheAssignmentIsTheCustomersAtTheSave) {
     f.type("Kunde", "1010").type("Oppdrag", "1001").type("Aktivitet", "20").type("Timer", "1");
     f.type("Kunde", "1030");
     f.press("OK");
-    auto pick = r.window("Velg &Oppdrag");
+    auto pick = r.window("Velg Oppdrag");  // the term "&Oppdrag" as a title shows it
     ASSERT_TRUE(pick.ok()) << "the customer's own assignments are offered";
     pick.press("Velg");
     r.settle();

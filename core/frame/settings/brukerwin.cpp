@@ -107,7 +107,10 @@ private:
     void emptyMail();
 
     IniValues ini_;
-    const std::string kunde_ = BEKUNDE.clip(), oppdrag_ = BEOPPDRAG.clip(), arkiv_ = BEARKIV.clip();
+    // The office's terms: as stored for a tab named by the term alone, which takes its hot key; as
+    // shown (rv::shownTerm) everywhere else.
+    const std::string kunde_ = BEKUNDE.clip(), oppdrag_ = BEOPPDRAG.clip();
+    const std::string shownKunde_ = rv::shownTerm(BEKUNDE), shownOppdrag_ = rv::shownTerm(BEOPPDRAG), shownArkiv_ = rv::shownTerm(BEARKIV);
     rv::ui::Window w_;
     std::vector<CodeLookup> lookups_;
 
@@ -164,7 +167,7 @@ void UserSettings::assignmentTab(Sheet& sheet) {
     Option& oppStatus = assignments.option("Vis i oversikt", ini_.text(uk::OPP_TBLOpp_SelStatus));
     oppStatus.choice("Alle", "X");
     oppStatus.choice("Aktive", "A");
-    ini_.check(assignments.group("Ny/kopiering"), "Ansvarlig " + kunde_ + " som ansv. " + oppdrag_, ek::FRMOpp_Ansv)
+    ini_.check(assignments.group("Ny/kopiering"), "Ansvarlig " + shownKunde_ + " som ansv. " + shownOppdrag_, ek::FRMOpp_Ansv)
         .setTip("Dersom denne ikke blir huket av er det pålogget \r\nperson som blir foreslått som ansvarlig.");
 }
 
@@ -176,10 +179,10 @@ void UserSettings::documentTab(Sheet& sheet) {
     templates.choice("Alle", "A");
     responsible_ = &documents.option("Ansvarlig nytt dokument", ini_.text(ek::FRMDok_Ansv));
     responsible_->choice("Pålogget bruker", "L");
-    responsible_->choice("Ansvarlig 1 " + kunde_, "K1");
-    responsible2Customer_ = &responsible_->choice("Ansvarlig 2 " + kunde_, "K2");
-    responsible_->choice("Ansvarlig 1 " + oppdrag_, "O1");
-    responsible2Assignment_ = &responsible_->choice("Ansvarlig 2 " + oppdrag_, "O2");
+    responsible_->choice("Ansvarlig 1 " + shownKunde_, "K1");
+    responsible2Customer_ = &responsible_->choice("Ansvarlig 2 " + shownKunde_, "K2");
+    responsible_->choice("Ansvarlig 1 " + shownOppdrag_, "O1");
+    responsible2Assignment_ = &responsible_->choice("Ansvarlig 2 " + shownOppdrag_, "O2");
     Container& active = documents.group("Sett nytt dokument aktivt");
     ini_.check(active, "Utgående dokument", ek::Aktiv_UtDok);
     ini_.check(active, "Inngående dokument", ek::Aktiv_InnDok);
@@ -187,9 +190,9 @@ void UserSettings::documentTab(Sheet& sheet) {
     Container& import = documents.group("Importkladd dokumenter:");
     import.field("Hent fra mappe:", ini_.text(ek::Dokimp_Folder), "@s255");
     folderButton_ = &import.button("...");
-    Field& assignment = import.field(oppdrag_, ini_.number(ek::Dokimp_OPP), "@n_11");
+    Field& assignment = import.field(shownOppdrag_, ini_.number(ek::Dokimp_OPP), "@n_11");
     Button& assignmentButton = import.button("...");
-    Field& category = import.field(arkiv_, ini_.text(ek::Dokimp_Kategori), "@s3");
+    Field& category = import.field(shownArkiv_, ini_.text(ek::Dokimp_Kategori), "@s3");
     lookups_.push_back({&assignment, &assignmentButton, assignmentExists, "VELGOPPDRAG3", positionAssignment, chosenAssignment});
     lookups_.push_back({&category, nullptr, categoryExists, "SELECTKATEGORI", positionCategory, chosenCategory});
 }
@@ -207,12 +210,12 @@ void UserSettings::mailTab(Sheet& sheet) {
     ini_.check(include, "Vedlegg", ek::Vedlegg_epost);
     library_ = &mailSheet_->tab("Generelt");
     Container& format = library_->group("E-post format");
-    ini_.check(format, "Ref. " + oppdrag_ + " i Emne", uk::Mail_MailRefSubject);
-    ini_.check(format, "Ref. " + oppdrag_ + " i Tekst", uk::Mail_MailRefMessage);
+    ini_.check(format, "Ref. " + shownOppdrag_ + " i Emne", uk::Mail_MailRefSubject);
+    ini_.check(format, "Ref. " + shownOppdrag_ + " i Tekst", uk::Mail_MailRefMessage);
     Container& newDocument = library_->group("Informasjon nytt dokument");
-    Field& assignment = newDocument.field(GLO.Beoppdrag.clip(), ini_.number(uk::Mail_MailDokOPP), "@n_11");
+    Field& assignment = newDocument.field(rv::shownTerm(GLO.Beoppdrag), ini_.number(uk::Mail_MailDokOPP), "@n_11");
     Button& assignmentButton = newDocument.button("...");
-    Field& category = newDocument.field(GLO.Bearkiv.clip(), ini_.text(uk::Mail_MailDokKAT), "@s3");
+    Field& category = newDocument.field(rv::shownTerm(GLO.Bearkiv), ini_.text(uk::Mail_MailDokKAT), "@s3");
     ini_.check(newDocument, "Lag dokument", uk::Mail_MailDokCreate);
     ini_.check(newDocument, "Lagre e-post som dokument", uk::Mail_MailCreateEMLDok);
     ini_.check(newDocument, "Lagre e-post som fil", uk::Mail_MailSaveAsEML);

@@ -102,7 +102,7 @@ private:
     IniValues ini_;
     Opplysn_Fields opened_{};
     long truYear_ = 0, truPeriod_ = 0;
-    std::string kunde_, oppdrag_;  // the terms of the login, in tips and captions
+    std::string shownKunde_, shownOppdrag_;  // the terms of the login as shown (rv::shownTerm)
     rv::ui::Window w_{"Systemopplysninger"};
 
     struct Pick {
@@ -170,8 +170,8 @@ void SystemSettings::declare() {
         if (k->file == IniFile::System && k->section && k->windowWrites) ini_.text(*k);
     for (const IniKey* k : {&sk::Default_WPMainDsp, &sk::Default_WPLogDsp})
         if (ini_.text(*k).find_first_not_of(' ') == std::string::npos) ini_.text(*k) = "S";
-    kunde_ = BEKUNDE.clip();
-    oppdrag_ = BEOPPDRAG.clip();
+    shownKunde_ = rv::shownTerm(BEKUNDE);
+    shownOppdrag_ = rv::shownTerm(BEOPPDRAG);
 
     Sheet& sheet = w_.sheet();
     firmTab(sheet);
@@ -236,10 +236,10 @@ void SystemSettings::customerTab(Sheet& sheet) {
     customer.prompt("Nummertildeling");
     customer.prompt("Neste kundenr :");
     customer.spin(OPL.SISTEKUNDE, "@n_9", 0, 999999999)
-        .setTip("Neste ledige nummer som blir foreslått av systemet ved opprettelse av ny " + kunde_);
+        .setTip("Neste ledige nummer som blir foreslått av systemet ved opprettelse av ny " + shownKunde_);
     ikkeNullEasy_ = &customer.check("Ikke 0 i endelse nr Easy", OPL.IKKE_NULL_KNR_EASY).values("1", "");
     Container& created = customer.group("Opprettelse fra navneliste");
-    ini_.check(created, "Angi nr", sk::KUN_Vis_nr).setTip("Manuelt kunne overstyre nummer ved opprettelse av " + kunde_);
+    ini_.check(created, "Angi nr", sk::KUN_Vis_nr).setTip("Manuelt kunne overstyre nummer ved opprettelse av " + shownKunde_);
     ini_.check(created, "Vis nr etter opprettelse", sk::KUN_Vis_tildelt)
         .setTip("Nummer fremkommer som opplysning etter opprettelse fra navneliste");
     Container& use = customer.group("Bruk");
@@ -262,7 +262,7 @@ void SystemSettings::assignmentTab(Sheet& sheet) {
     assignmentTerm_ = &assignment.field("Oppdrag:", OPL.BEOPPDRAG, "@s10");
     nextAssignmentLabel_ = &assignment.prompt("Neste løpenr.:");
     nextAssignment_ = &assignment.spin(OPL.SISTEOPPDRAG, "@n_9", 0, 999999999);
-    nextAssignment_->setTip("Neste ledige nummer som blir foreslått av systemet ved opprettelse av " + oppdrag_);
+    nextAssignment_->setTip("Neste ledige nummer som blir foreslått av systemet ved opprettelse av " + shownOppdrag_);
     assignment.prompt("Siste arkivnr.:");
     assignment.spin(OPL.ARKIVNR, "@n_9", 0, 999999999);
     numbering_ = &assignment.option("Type løpenrtildeling", OPL.NUMMERTILDEL);
@@ -270,7 +270,7 @@ void SystemSettings::assignmentTab(Sheet& sheet) {
     numbering_->choice("Årstall/løpenummer", "Å");
     numbering_->choice("Kunde/løpenummer", "K");
     Container& created = assignment.group("Opprettelse fra navneliste");
-    ini_.check(created, "Angi nr", sk::OPP_Vis_nr).setTip("Manuelt kunne overstyre nummer ved opprettelse av " + oppdrag_);
+    ini_.check(created, "Angi nr", sk::OPP_Vis_nr).setTip("Manuelt kunne overstyre nummer ved opprettelse av " + shownOppdrag_);
     ini_.check(created, "Vis nr etter opprettelse", sk::OPP_Vis_tildelt)
         .setTip("Nummer fremkommer som opplysning etter opprettelse fra navneliste");
     ini_.check(created, "Åpne etter opprettelse", sk::OPP_OPP_Open);
@@ -325,7 +325,7 @@ void SystemSettings::objectTab(Sheet& sheet) {
     Option& link = externalGroup_->option("Koble eksternt kartotek via:", ini_.number(sk::DBO_Key_DBO));
     link.choice("Ekstern ref. 1", "1");
     link.choice("Ekstern ref. 2", "2");
-    link.choice(kunde_ + "nr/referansenr", "3");
+    link.choice(shownKunde_ + "nr/referansenr", "3");
     smsButton_ = &objects.button("SMS");
 }
 
@@ -337,7 +337,7 @@ void SystemSettings::documentTab(Sheet& sheet) {
     ini_.check(newDocument, "Bruk feltet Vår ref", sk::FRMDok_Varref);
     ini_.check(newDocument, "Overskrift lik dok.info", sk::FRMDok_SettOverskrift);
     dRef_ = &ini_.check(newDocument, "Eksternt ref.nr. som Deres ref", sk::OPP_DRef);
-    documents.prompt(oppdrag_);
+    documents.prompt(shownOppdrag_);
     standard_ = &documents.dropList(OPL.STD_OPPNR);
     Container& folders = documents.group("Standard mapper");
     folders.field("Dokumenter/filer:", OPL.FILMAPPE, "@s100");
@@ -409,17 +409,17 @@ void SystemSettings::timeTab(Sheet& sheet) {
     time.field("Aktivitet dokument:", OPL.DOKARTNR, "@n_4");
     time.field("Akt. oppgave/journal:", OPL.TASARTNR, "@n_4");
     time.field("Avspassering aktivitet:", OPL.AVSPAKT, "@n_4");
-    time.field("Avspass." + kunde_ + ":", OPL.AVSPASKUNDE, "@n_9");
-    time.field("Avspass." + oppdrag_ + " :", OPL.AVSPASOPPDRAG, "@n_11");
+    time.field("Avspass." + shownKunde_ + ":", OPL.AVSPASKUNDE, "@n_9");
+    time.field("Avspass." + shownOppdrag_ + " :", OPL.AVSPASOPPDRAG, "@n_11");
     time.field("Ferie aktivitet:", OPL.FERIEAKT, "@n_4");
-    time.field("Ferie " + kunde_ + ":", OPL.FERIEKUNDE, "@n_9");
-    time.field("Ferie " + oppdrag_ + ":", OPL.FERIEOPPDRAG, "@n_11");
+    time.field("Ferie " + shownKunde_ + ":", OPL.FERIEKUNDE, "@n_9");
+    time.field("Ferie " + shownOppdrag_ + ":", OPL.FERIEOPPDRAG, "@n_11");
     time.field("Syk aktivitet:", OPL.SYKART, "@n_4");
-    time.field("Syk " + kunde_ + ":", OPL.SYKKUNDE, "@n_9");
-    time.field("Syk " + oppdrag_ + ":", OPL.SYKOPPDRAG, "@n_11");
+    time.field("Syk " + shownKunde_ + ":", OPL.SYKKUNDE, "@n_9");
+    time.field("Syk " + shownOppdrag_ + ":", OPL.SYKOPPDRAG, "@n_11");
     time.field("Syk m/ref aktivitet:", OPL.REFART, "@n_4");
-    time.field("Syk m/ref." + kunde_ + ":", OPL.REFKUNDE, "@n_9");
-    time.field("Syk m/ref." + oppdrag_ + ":", OPL.REFOPPDRAG, "@n_11");
+    time.field("Syk m/ref." + shownKunde_ + ":", OPL.REFKUNDE, "@n_9");
+    time.field("Syk m/ref." + shownOppdrag_ + ":", OPL.REFOPPDRAG, "@n_11");
 }
 
 void SystemSettings::invoicingTab(Sheet& sheet) {
@@ -432,7 +432,7 @@ void SystemSettings::invoicingTab(Sheet& sheet) {
     department_ = &invoicing.check("Avdeling", OPL.BRUKAVD).values("1", "");
     factorCheck_ = &invoicing.check("Factoring", OPL.FACTOR).values("1", "0");
     factorButton_ = &invoicing.button("Factoring");
-    invoicing.check("Ekstern ref. " + oppdrag_ + " på faktura", OPL.REF_PAA_FAKT).values("1", "");
+    invoicing.check("Ekstern ref. " + shownOppdrag_ + " på faktura", OPL.REF_PAA_FAKT).values("1", "");
     lastInvoice_ = &invoicing.field("Siste fakt.nr", OPL.SISTEFAKTNR, "@n_9");
     lastJournal_ = &invoicing.field("Siste fakt.journ.nr", OPL.SISTEJOURNALNR, "@n_9");
     giro_ = &invoicing.field("Giro nr:", OPL.GIRONR, "@s13");
@@ -446,7 +446,7 @@ void SystemSettings::invoicingTab(Sheet& sheet) {
     invoicing.field("Tekstlinjenr splitt pliktig:", OPL.SPLITTVAREPLIKTIG, "@n_11");
     invoicing.field("Tekstlinjenr splitt fri :", OPL.SPLITTVAREFRI, "@n_11");
     dueDays_ = &invoicing.field("Forslag forfallsdager:", OPL.FORFALLSDG, "@n_2");
-    dueDays_->setTip("Forsalg til antall forfallsdager som foreslås ved opprettelse av " + kunde_ + ". Kan overstyres.");
+    dueDays_->setTip("Forsalg til antall forfallsdager som foreslås ved opprettelse av " + shownKunde_ + ". Kan overstyres.");
     vat_ = &invoicing.field("Mva prosent:", OPL.MVAPROSENT, "@n_6.2");
     invoicingNow_ = &invoicing.field("Ansatt som fakt.nå :", OPL.FRIFELT_LONG_1, "@n_9");
     fee_ = &invoicing.option("Fakturagebyr", ini_.number(sk::Invoice_Gebyr));
@@ -505,7 +505,7 @@ void SystemSettings::accountingTab(Sheet& sheet) {
     dimension_->choice("Ja", "");
     dimension_->choice("Nei", "N");
     Option& distribution = accounts.option("Inntektsfordeling", OPL.BRUK_AUTFORD);
-    distribution.choice("Ansv. " + oppdrag_, "0");
+    distribution.choice("Ansv. " + shownOppdrag_, "0");
     distribution.choice("Utførende", "1");
 }
 
@@ -600,7 +600,7 @@ void SystemSettings::applyAccounting() {
 
 void SystemSettings::accountingChosen() {
     if (OPL.REGNSYST == "EasyRegn")
-        rv::ui::message(oppdrag_ + "nr. må ved bruk av InfoEasy tildeles som løpende nummer, og ikke være større enn 999999.",
+        rv::ui::message(shownOppdrag_ + "nr. må ved bruk av InfoEasy tildeles som løpende nummer, og ikke være større enn 999999.",
                         "Advarsel", Icon::Exclamation);
     applyAccounting();
 }
@@ -638,12 +638,14 @@ void SystemSettings::applyTaskTypes() {
 }
 
 void SystemSettings::applyCaptions() {
+    // The tabs are named by the terms as stored (their hot key); a caption that says more, as shown.
     const std::string kunde = OPL.BEKUNDE.clip(), oppdrag = OPL.BEOPPDRAG.clip();
+    const std::string shownKunde = rv::shownTerm(kunde), shownOppdrag = rv::shownTerm(oppdrag);
     const std::string collection = ini_.text(sk::DOK_BeDokSam);
     customerTab_->setText(termOr(kunde, "Kunde"));
-    kunKnapp_->setText(kunde.empty() ? "Knapp for oversikt kunde i hovedmeny" : "Knapp for oversikt " + kunde + " i hovedmeny");
+    kunKnapp_->setText(shownKunde.empty() ? "Knapp for oversikt kunde i hovedmeny" : "Knapp for oversikt " + shownKunde + " i hovedmeny");
     assignmentTab_->setText(termOr(oppdrag, "Oppdrag"));
-    docFilename_->setText(oppdrag.empty() ? "Nr Oppdrag i filnavn" : "Nr " + oppdrag + " i filnavn");
+    docFilename_->setText(shownOppdrag.empty() ? "Nr Oppdrag i filnavn" : "Nr " + shownOppdrag + " i filnavn");
     collectionTab_->setText(termOr(collection.substr(0, collection.find_last_not_of(' ') + 1), "Dokumentsamling"));
     dRef_->hide(ini_.text(sk::OPP_EkstRef) != "1");
 }

@@ -217,11 +217,12 @@ TEST_F(Menu, QuestionsAndSwitchesDecideWhatHappens) {
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0].args, (std::vector<std::string>{"user=12", "action=UpdateFromDBOBJWin"}));
 
-    // The invoice-number switch: a warning sound, a question naming the assignment term, Yes sets it.
+    // The invoice-number switch: a warning sound, a question naming the assignment term (as shown,
+    // without the menus' hot-key mark), Yes sets it.
     const int beeps = robot.backend().beeps();
     choose(-73);
     auto q = robot.nextMessage();
-    EXPECT_NE(q.text().find("ved time-/utleggsregistrering på &Oppdrag.|"), std::string::npos) << q.text();
+    EXPECT_NE(q.text().find("ved time-/utleggsregistrering på Oppdrag.|"), std::string::npos) << q.text();
     EXPECT_EQ(q.caption(), " ADVARSEL");
     q.answer(button::No);
     EXPECT_TRUE(INVOICENUMBERSWITCH.blank());

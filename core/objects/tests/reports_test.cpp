@@ -203,8 +203,8 @@ TEST_F(Reports, TheObjectListHasARowPerLinkedCustomerInEitherOrder) {
     }
     const Page& page = printed().pages[0];
     expectAt(page, "OBJEKTLISTE", 365, 365);
-    ASSERT_NE(page.findText("Nr &Kunde"), nullptr);
-    EXPECT_EQ(page.findText("Nr &Kunde")->rect.y, 365 + 260);
+    ASSERT_NE(page.findText("Nr Kunde"), nullptr) << "the office's term without its hot-key mark";
+    EXPECT_EQ(page.findText("Nr Kunde")->rect.y, 365 + 260);
     expectAt(page, "0150 OSLO", 365 + 2656, 1042 + 271);
     expectAt(page, "Postboks 9", 365 + 2656, 1042 + 2 * 438 + 135);
     expectAt(page, rv::format(rv::Dec(rv::today()), "@d6"), 365 + 5677, 11063 + 52);
@@ -322,8 +322,8 @@ TEST_F(Reports, TheCardRepeatsItsHeaderOnASecondPage) {
         expectAt(page, "Sverige", 427, 688 + 1458);
         expectAt(page, "22 00 11 22", 427 + 4375, 688 + 313);
         expectAt(page, "04/03/2024", 427, 10771);
-        ASSERT_NE(page.findText("&Kunde nr. 1010"), nullptr);
-        EXPECT_EQ(page.findText("&Kunde nr. 1010")->rect.y, 688 + 52);
+        ASSERT_NE(page.findText("Kunde nr. 1010"), nullptr) << "the office's term without its hot-key mark";
+        EXPECT_EQ(page.findText("Kunde nr. 1010")->rect.y, 688 + 52);
     }
     expectAt(doc.pages[1], "Side    2", 427 + 6354, 10771);
     const std::string pdf = pdfText(doc);

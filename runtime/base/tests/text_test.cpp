@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/base/strings.h"
+
 namespace rv {
 namespace {
 
@@ -48,6 +50,29 @@ TEST(Text, InvalidUtf8IsReadAsWindows1252) {
     EXPECT_EQ(utf8ToAnsi("\xC3"), "\xC3");          // a cut sequence
     EXPECT_EQ(utf8ToAnsi("\xC0\xAF"), "\xC0\xAF");  // an overlong form
     EXPECT_EQ(utf8ToAnsi("\xED\xA0\x80"), "\xED\xA0\x80");  // a surrogate
+}
+
+TEST(Text, CaptionsReadWithoutTheirHotKeyMarks) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Kunder", "Kunder"}, {"Grupper &Oppdrag...", "Grupper Oppdrag..."}, {"A&&B", "A&B"}, {"&&&Lagre", "&Lagre"},
+        {"Skatt & avgift", "Skatt & avgift"}, {"Slutt&", "Slutt&"}, {"&Ærlig", "Ærlig"}, {"", ""},
+    };
+    for (const auto& [caption, plain] : cases) EXPECT_EQ(withoutHotKey(caption), plain) << caption;
+}
+
+// The office's terms as titles, prompts, headings, messages and reports show them: clipped, without
+// the hot-key mark the menus need, a literal '&' kept; from a text or from the field that holds it.
+TEST(Text, AnOfficeTermIsShownWithoutItsHotKeyMark) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Kunder", "Kunder"}, {"&Oppdrag  ", "Oppdrag"}, {"Klient", "Klient"}, {"K&lient", "Klient"},
+        {"Lov&&Rett", "Lov&Rett"}, {"A & B ", "A & B"}, {"&Sak&", "Sak&"}, {"  ", ""}, {"", ""},
+    };
+    for (const auto& [term, shown] : cases) {
+        EXPECT_EQ(shownTerm(term), shown) << term;
+        EXPECT_EQ(shownTerm(String<10>(term)), shown) << term;
+        EXPECT_EQ(shownTerm(CString<11>(term)), shown) << term;
+    }
+    EXPECT_EQ(shownTerm(String<15>("&Arkivkoder")), "Arkivkoder");
 }
 
 }  // namespace
