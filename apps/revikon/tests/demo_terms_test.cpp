@@ -25,7 +25,7 @@
 
 #include "apps/revikon/launcher.h"
 #include "core/customers/printouts.h"
-#include "core/frame/demo/rows.h"
+#include "core/lookups/counters.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
 #include "core/frame/passwords.h"
@@ -377,16 +377,6 @@ const std::vector<Report>& reports() {
     return list;
 }
 
-// The employee takes part in invoicing (ANS:FAKTURERBAR), as the employee card sets it.
-void invoicingPerson(long employee) {
-    rvint::TableUse use{ANSKART};
-    ANSKART.table().clearRecord();
-    ANS.ANSATTNR = static_cast<int32_t>(employee);
-    ASSERT_EQ(ANSKART.table().get(ANSKART_Fields::ANSATT_KEY), 0);
-    ANS.FAKTURERBAR = "1";
-    ASSERT_EQ(ANSKART.table().put(), 0);
-}
-
 void PrintTo(const Report& report, std::ostream* os) { *os << report.name; }
 
 // The demo office logged into by its first user through the login window, the frame open; the
@@ -421,9 +411,6 @@ public:
                 ASSERT_EQ(rvtime::TIME.BEKUNDE.clip(), "&Kunder");
                 break;
             case Program::Fakt: {
-                // The demo office gives no one invoicing responsibility; Kari gets it, as her
-                // employee card would give it, so that the person choice takes her drafts.
-                invoicingPerson(user.number);
                 rvhandover::setStartGrant(grant);
                 r_.start(rvfakt::FAKTSTARTWIN);
                 auto choice = r_.window("Revikon Fakturering");
@@ -475,8 +462,7 @@ INSTANTIATE_TEST_SUITE_P(EveryReport, DemoReports, ::testing::ValuesIn(reports()
 });
 
 // The customer's paper: the invoice print over Kari's drafts in each form type, laid out as the
-// print run lays it out, numbered after the demo office's last invoice. (The print window itself
-// refuses on the demo office: its invoice counter is behind the invoices posted.)
+// print run lays it out, numbered from the office's invoice counter.
 class DemoInvoice : public DemoSession, public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { start(Program::Fakt); }
@@ -487,7 +473,7 @@ TEST_P(DemoInvoice, ThePaperShowsTheTermsWithoutTheirHotKeyMark) {
     r_.start([&] {
         rvfakt::print::PrintRun run;
         run.formType = GetParam();
-        run.firstNumber = rvframe::demo::kDemoLastInvoice + 1;
+        run.firstNumber = std::atol(rvlookup::GET_SYSCOUNT(rvlookup::counter::Invoice, 1, 0).c_str()) + 1;
         laid = rvfakt::print::layOutInvoices(run);
     });
     r_.settle();
