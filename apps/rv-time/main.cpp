@@ -3,12 +3,9 @@
 
 #include <cstdio>
 
+#include "apps/rv-time/program.h"
 #include "apps/start/program_start.h"
-#include "core/frame/staff/staff.h"
-#include "runtime/base/procedures.h"
-#include "time/register.h"
 #include "time/start.h"
-#include "time/values.h"
 
 int main(int argc, char** argv) {
     if (argc > 1) {
@@ -16,8 +13,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     rvprogram::readSystemSettings();
-    rvtime::registerProcedures();
-    // The working window's calendar, over its date.
-    rv::registerProcedure("CALENDAR", [] { rvtime::TIME.GLO_DATO = rvframe::CALENDAR(rvtime::TIME.GLO_DATO); });
+    rvtimeapp::registerProcedures();
     return rvprogram::runWithQt(argc, argv, "rv-time", rvtime::startProgram);
 }
