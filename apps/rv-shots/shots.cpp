@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,19 +22,25 @@
 #include <thread>
 
 #include "apps/revikon/launcher.h"
+#include "apps/rv-time/program.h"
+#include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
+#include "core/frame/frame.h"
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
+#include "core/handover/start_token.h"
 #include "data/integrity/tableuse.h"
+#include "invoicing/basis/pick.h"
+#include "invoicing/register.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
+#include "invoicing/start/start.h"
 #include "invoicing/start/values.h"
-#include "invoicing/basis/settlement.h"
-#include "invoicing/records/work_tables.h"
+#include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
-#include "runtime/storage/database.h"
 #include "rvdb/globals.h"
+#include "runtime/storage/database.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
@@ -41,6 +49,7 @@
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
 #include "runtime/ui/window.h"
+#include "time/start.h"
 
 namespace rvshots {
 
@@ -53,68 +62,72 @@ namespace ui = rv::ui::detail;
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-const std::vector<std::pair<std::string, std::string>>& exclusions() {
-    // A procedure that only computes or calls others (and so has nothing to shoot) goes here, with
-    // the reason.
-    static const std::vector<std::pair<std::string, std::string>> list{
-        {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
-        {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
-        {"ADDNEWCUSTOMER", "adds the new customer of the customer card, which has the window"},
-        {"ADDQUICKCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
-        {"ADDQUICKASSIGNMENT", "adds the new assignment of the quick new-assignment form, which has the window"},
-        {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
-        {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
-        {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
-        {"KOBLE_ALLE_OBJ", "looks for possible links of the object drafts; its only window is the progress window"},
-        {"OBJKLADDDELETE", "deletes the transferred object drafts; its window closes as soon as it has"},
-        {"RAPTIMEOPPDRAG", "the time report of the dialog RAPTIMEOPPDRAGWIN; the demo office has no time lines to preview"},
-        {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
-        {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
-        {"DIR_FILES", "lists the files below a folder into GLO:DirList; it has no window"},
-        {"DIR_FILES1", "lists one level of a folder into GLO:DirList; it has no window"},
-        {"KONFLIKT_SOK_RAPP", "prints the list the conflict search's window shows, from its button; its only window is the progress window"},
-        {"OBJ_OPPDATSRC", "carries a changed object into its users; it has no window, only the lawyers' question"},
-        {"DANN_CLIPLISTE", "puts the name list of DANN_CLIPLISTEWIN's choices on the clipboard; it has no window"},
-        {"OBJKONV", "prints the object's envelope directly on the printer; its only window is the progress window"},
-        {"OBJKOBLPROC", "links the customers to their objects; its only window is the progress window"},
-        {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
-        {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
-        {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
-        {"DANN_AVREGNINGSNOTAER", "settles the pick list of AKONTOAVREGNINGWIN's window; its only window is the progress window"},
-        {"DANN_HJP1", "builds the breakdowns' basis inside FAKTRAPWIN's run; its only window is the progress window"},
-        {"DANN_TMP_HIS", "builds the hour overview's invoices inside FAKTRAPWIN's run; its only window is the progress window"},
-        {"DANN_TMP_TRA2", "builds the hour overview's rows inside FAKTRAPWIN's run; its only window is the progress window"},
-        {"RAPSPES", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
-        {"RAPSPESOPPDRAG", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
-        {"RAPSPESTEKST", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
-        {"RAPTIMEOVERSIKT", "prints the tables DANN_TMP_HIS and DANN_TMP_TRA2 build inside FAKTRAPWIN's run; on its own it finds nothing"},
-    };
+using Exclusions = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+// A procedure that only computes or calls others (and so has nothing to shoot) goes into its
+// program's list, with the reason.
+const Exclusions kRevikonExclusions{
+    {"RAPKONV", "prints the customer's envelope directly on the printer; its only window is the progress window"},
+    {"RAPKONV1", "prints the employee's envelope directly on the printer; its only window is the progress window"},
+    {"ADDNEWCUSTOMER", "adds the new customer of the customer card, which has the window"},
+    {"ADDQUICKCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
+    {"ADDQUICKASSIGNMENT", "adds the new assignment of the quick new-assignment form, which has the window"},
+    {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
+    {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
+    {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
+    {"KOBLE_ALLE_OBJ", "looks for possible links of the object drafts; its only window is the progress window"},
+    {"OBJKLADDDELETE", "deletes the transferred object drafts; its window closes as soon as it has"},
+    {"RAPTIMEOPPDRAG", "the time report of the dialog RAPTIMEOPPDRAGWIN; the demo office has no time lines to preview"},
+    {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
+    {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
+    {"DIR_FILES", "lists the files below a folder into GLO:DirList; it has no window"},
+    {"DIR_FILES1", "lists one level of a folder into GLO:DirList; it has no window"},
+    {"KONFLIKT_SOK_RAPP", "prints the list the conflict search's window shows, from its button; its only window is the progress window"},
+    {"OBJ_OPPDATSRC", "carries a changed object into its users; it has no window, only the lawyers' question"},
+    {"DANN_CLIPLISTE", "puts the name list of DANN_CLIPLISTEWIN's choices on the clipboard; it has no window"},
+    {"OBJKONV", "prints the object's envelope directly on the printer; its only window is the progress window"},
+    {"OBJKOBLPROC", "links the customers to their objects; its only window is the progress window"},
+    {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
+    {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
+    {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
+};
+
+const Exclusions& faktExclusions() {
+    static const Exclusions list = [] {
+        Exclusions out{
+            {"DANN_AVREGNINGSNOTAER", "settles the pick list of AKONTOAVREGNINGWIN's window; its only window is the progress window"},
+            {"DANN_HJP1", "builds the breakdowns' basis inside FAKTRAPWIN's run; its only window is the progress window"},
+            {"DANN_TMP_HIS", "builds the hour overview's invoices inside FAKTRAPWIN's run; its only window is the progress window"},
+            {"DANN_TMP_TRA2", "builds the hour overview's rows inside FAKTRAPWIN's run; its only window is the progress window"},
+            {"RAPSPES", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
+            {"RAPSPESOPPDRAG", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
+            {"RAPSPESTEKST", "prints the basis DANN_HJP1 builds inside FAKTRAPWIN's run; on its own it finds nothing"},
+            {"RAPTIMEOVERSIKT", "prints the tables DANN_TMP_HIS and DANN_TMP_TRA2 build inside FAKTRAPWIN's run; on its own it finds nothing"},
+            {"DANN_AKONTOKLADD", "turns the picks of IMPORTAKONTOWIN's window into the person's drafts; its only window is the progress window"},
+            {"DANN_FACTFIL", "writes the journals OVERFFACTWIN's window chose to the factoring company's file; it has no window"},
+            {"DANN_HJELPEDB", "fills the person's pick table from what the pick windows chose; its only window is the progress window"},
+            {"DANN_HJPIMPKUN", "picks the customers of TBL_HJPIMPKUN's window; its only window is the progress window"},
+            {"DANN_IMPHJP", "picks the assignments of TBL_IMPHJP's window; its only window is the progress window"},
+            {"HENTSALDI_FACTS", "imports the balance file HENTFACTSWIN's window names; the demo office has none"},
+            {"IMPORT_KUNDE", "the import TBL_HJPIMPKUN's Start runs; its only window is the progress window"},
+            {"IMPORT_OPPDRAG", "the import TBL_IMPHJP's Start runs; its only window is the progress window"},
+            {"OPPDATERFAKTURA", "posts the invoices FAKTUTSKRIFTWIN printed; its only window is the progress window"},
+            {"PRO_SJEKKOP", "the check of FAKTUTSKRIFTWIN's run for invoices made twice; its window closes as soon as it has counted"},
+            {"SJEKKFORDELING", "the distribution check of FAKTUTSKRIFTWIN's run; its only window is the progress window"},
+        };
+        for (const rvfakt::NamedStep& step : rvfakt::transferSteps())
+            out.emplace_back(step.name, "a step of the accounting format's transfer OVERFREGNSKAPWIN runs; it has no window");
+        return out;
+    }();
     return list;
 }
 
-void registerProcedures() {
-    rvapp::registerProcedures();
-    rvfakt::registerReportProcedures();
-    rvfakt::registerSettlementProcedures();
-}
+const Exclusions kTimeExclusions{
+    {"OPPSTARTWIN", "the start-up window of TIMEMAIN, shown while it reads the user's values; it closes before it waits for the user"},
+};
 
-std::vector<std::string> windowProcedures() {
-    std::vector<std::string> out;
-    for (const std::string& name : rv::procedureNames()) {
-        const auto& ex = exclusions();
-        if (std::none_of(ex.begin(), ex.end(), [&](const auto& e) { return e.first == name; })) out.push_back(name);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::string pictureName(const std::string& procedure) {
-    std::string file;
-    for (char c : procedure) file += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ? c : '_';
-    return file + ".png";
-}
-
-namespace {
 QtMessageHandler qtDefault = nullptr;
 // The offscreen platform says so for every window it shows; nothing else it says is dropped.
 void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -273,7 +286,10 @@ uint64_t awaitWindow(rv::ui::QtBackend& backend, int thread, uint64_t besides, S
 
 void picture(rv::ui::QtBackend& backend, int thread, uint64_t serial, const std::string& folder, Shot& shot) {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // what the settled thread last changed
-    withWindow(thread, serial, [&](Window& w) { shot.title = w.title(); });
+    withWindow(thread, serial, [&](Window& w) {
+        shot.title = w.title();
+        shot.strays = strayHotKeys(w);
+    });
     QWidget* widget = backend.widgetOf(serial);
     if (!widget) {
         shot.problem = "the window has no widget";
@@ -282,6 +298,23 @@ void picture(rv::ui::QtBackend& backend, int thread, uint64_t serial, const std:
     const QImage image = widget->grab().toImage();
     shot.width = image.width();
     shot.height = image.height();
+    // A window is made no larger than the room it opens in, and its body (or a tab's page)
+    // scrolls what does not fit: it needs that much more to be seen whole. Lists that scroll their
+    // own columns need no more.
+    int moreWidth = 0, moreHeight = 0;
+    for (const QScrollArea* body : widget->findChildren<QScrollArea*>()) {
+        if (!body->widgetResizable() || !body->widget()) continue;
+        // A tab page not in front has the room of the one that is.
+        const QScrollArea* shown = body;
+        if (const auto* stack = qobject_cast<const QStackedWidget*>(body->parentWidget()); stack && !body->isVisible())
+            shown = qobject_cast<const QScrollArea*>(stack->currentWidget());
+        if (!shown || !shown->isVisible()) continue;
+        const QSize least = body->widget()->minimumSizeHint(), room = shown->viewport()->size();
+        moreWidth = std::max(moreWidth, least.width() - room.width());
+        moreHeight = std::max(moreHeight, least.height() - room.height());
+    }
+    shot.wantedWidth = shot.width + moreWidth;
+    shot.wantedHeight = shot.height + moreHeight;
     shot.blank = true;
     for (int y = 0; y < image.height() && shot.blank; ++y)
         for (int x = 0; x < image.width() && shot.blank; ++x) shot.blank = image.pixel(x, y) == image.pixel(0, 0);
@@ -311,12 +344,14 @@ void closeAll(int thread, Shot& shot) {
 }
 
 // How a procedure is opened when the defaults (no request globals but GlobalRequest 1, so that a
+
 // form opens for a new record) do not show it as the user meets it.
 struct Hint {
     const char* name;
     std::function<void()> prepare;  // on the procedure's thread, before it runs
     const char* through = nullptr;  // opened through this procedure's window ...
-    const char* press = nullptr;    // ... by pressing this button in it
+    const char* press = nullptr;    // ... by pressing this button in it (buttons one after the other: "a|b"),
+    bool ownThread = false;         // which starts it on a thread of its own, named after it
 };
 
 // A form for the first record of its table, as its register's browse hands it over ("Endre"); for a
@@ -344,11 +379,23 @@ void linesOfTheDemoAssignment() {
 }
 
 void invoicingReports() {
-    rvfakt::FAKT.FIRMA = GLOP.F.FIRMA.clip();
     rvfakt::REPORT = {};
     rvfakt::setOpeningValues(rvfakt::REPORT);
     rvfakt::REPORT.VIS_TIL_FAKTURERING = "T";
 }
+
+// The demo office's time or expense line of that id in the buffer, as the list that prints it
+// holds it.
+std::function<void()> demoLine(long id) {
+    return [id] {
+        rvint::TableUse use{TRAKART};
+        TRAKART.clearRecord();
+        TRA.ID = id;
+        TRAKART.table().get(TRAKART_Fields::KEY_ID);
+    };
+}
+
+void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
 
 void demoJournals() {
     invoicingReports();
@@ -544,7 +591,7 @@ const std::vector<Hint>& hints() {
         {"RAPOBJ_L1", [] {}, "RAPOBJWIN", "OK"},  // the object list's preview, through its dialog
         {"OBJKORT_RAPP", [] { OBJ.ID = 2001; }},   // the card of the demo office's first customer's object
         // RV-FAKT's report window and its lists, with the selection the window opens with (the
-        // quantities of time) and the firm as the invoicing program's heading.
+        // quantities of time).
         {"FAKTRAPWIN", invoicingReports},
         {"RAPBEHKLIENT", invoicingReports},
         {"RAPBEHOPPDRAG", invoicingReports},
@@ -557,9 +604,25 @@ const std::vector<Hint>& hints() {
         {"FAKTJOURNAL_RAPP", demoJournals},
         {"KONTERING_RAPP", demoJournals},
         {"KONTERINGSUM_RAPP", demoJournals},
-        // RV-FAKT's settlement window on the first user's work tables, as the program's person
-        // choice names them.
-        {"AKONTOAVREGNINGWIN", [] { rvfakt::nameWorkTables(std::to_string(rvframe::demoUsers().front().number)); }},
+        // RV-TIME's export of the invoicing basis, into the firm's export file as the frame's item
+        // hands it over.
+        {"OVERFGRUNNLAGWIN", [] { GLO.BinFil1Navn = GLOP.F.EKSPORTFIL.clip(); }},
+        // The print-outs of the day and period lists, of Kari's reconciliation (line 1) and postage (3).
+        {"RAPTIMERDAG", demoLine(1)},
+        {"RAPTIMERPERIODE", demoLine(1)},
+        {"RAPUTLEGGPERIODE", demoLine(3)},
+        // RV-FAKT's transactions behind the first draft line with any, and one of them to change.
+        {"TBL_TRANS",
+         [] {
+             rvint::TableUse use{TRAOPD};
+             TRAOPD.table().set(TRAOPD_Fields::TRD_IDKey);
+             if (TRAOPD.table().next() == 0) rvfakt::FAKT.TransLinje = TRD.REF;
+         }},
+        {"UPDATETRAOPD", changeFirst(TRAOPD, TRAOPD_Fields::TRD_IDKey)},
+        // The invoicing basis of the pick windows, every assignment (customer) offered picked, with
+        // those that have on-account rows (the demo's open time is on such an assignment).
+        {"IMPHJP_RAPP", withOnAccount, "TBL_IMPHJP", ">>|Skriv ut", true},
+        {"HJPIMPKUN_RAPP", withOnAccount, "TBL_HJPIMPKUN", ">>|Skriv ut", true},
         {"DANN_CLIPLISTEWIN",
          [] {  // the name list of the demo office's first customer
              GLO.TMP_S2 = "KU";
@@ -567,6 +630,89 @@ const std::vector<Hint>& hints() {
          }},
     };
     return list;
+}
+// The program's start as the frame makes it, for the demo office's first user: RV-TIME and RV-FAKT
+// take the single-use hand-over the frame's menu item writes before it starts them.
+std::function<void()> handedOver(const char* section, void (*startProgram)()) {
+    return [section, startProgram] {
+        const rvframe::DemoUser& user = rvframe::demoUsers().front();
+        rvhandover::handOverStart(section, rvhandover::StartGrant{user.number, false, user.level});
+        startProgram();
+    };
+}
+
+// A window of the program's start: awaited on the program's main thread (or on the procedure thread
+// of that name, which the start opens by itself). Where the start waits for the user's OK, `fill`
+// is what he fills in first; the window is shot as he has, and OK pressed.
+struct StartWindow {
+    const char* name;
+    const char* thread = nullptr;
+    void (*fill)(Window&) = nullptr;
+};
+
+void logIn(Window& w) {
+    const rvframe::DemoUser& user = rvframe::demoUsers().front();
+    type(w, &rvframe::LOGANS, std::to_string(user.number));
+    type(w, &rvframe::PASSORD, user.password);
+}
+
+// RV-FAKT's person choice proposes the user who started it.
+void keepTheProposedPerson(Window&) {}
+
+struct ProgramDef {
+    const char* name;
+    void (*registerAll)();
+    std::function<void()> main;  // on the program's main procedure thread
+    std::vector<StartWindow> start;
+    const Exclusions& exclusions;
+};
+
+const std::vector<ProgramDef>& definitions() {
+    static const std::vector<ProgramDef> list{
+        {"revikon", rvapp::registerProcedures, rvframe::MAIN, {{"LOGGWIN", nullptr, logIn}, {"MAIN"}}, kRevikonExclusions},
+        // The frame opens the working window by itself; it is shot inside the frame.
+        {"rv-time", rvtimeapp::registerProcedures, handedOver("Time", rvtime::startProgram),
+         {{"TIMEMAIN"}, {"TIMEREGWIN", "TIMEREGWIN"}}, kTimeExclusions},
+        {"rv-fakt", rvfakt::registerProcedures, handedOver("Fakt", rvfakt::startProgram),
+         {{"FAKTSTARTWIN", nullptr, keepTheProposedPerson}, {"FAKTMAIN"}}, faktExclusions()},
+    };
+    return list;
+}
+
+const ProgramDef& definitionOf(const Program& program) {
+    for (const ProgramDef& d : definitions())
+        if (program.name == d.name) return d;
+    return definitions().front();
+}
+
+bool named(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The procedure thread of that name, once it has started; 0 when none comes.
+int awaitThread(const char* name) {
+    int found = 0;
+    pumpUntil(
+        [&] {
+            std::lock_guard lk(ui::mutex());
+            for (const auto& t : ui::threads())
+                if (t->name == name && t->state != ui::UiThread::State::Done) found = t->number;
+            return found != 0;
+        },
+        kOpenWait);
+    return found;
+}
+
+// Waits until the thread's window takes input again, answering what it asks on the way; false when
+// it is gone.
+bool awaitAgain(int thread, uint64_t serial, Shot& shot) {
+    for (;;) {
+        Seen s;
+        if (!pumpUntil([&] { return s = see(thread), !s.running || s.blocked || (s.settled && s.top == serial); }, kOpenWait))
+            return false;
+        if (!s.blocked) return s.running;
+        answerDialog(shot.messages);
+    }
 }
 
 Shot shootProcedure(rv::ui::QtBackend& backend, const std::string& name, const std::string& folder) {
@@ -585,75 +731,293 @@ Shot shootProcedure(rv::ui::QtBackend& backend, const std::string& name, const s
             prepare();
             procedure();
         },
-        name);
+        hint.through ? hint.through : name);
     uint64_t window = awaitWindow(backend, thread, 0, shot);
+    int shown = thread;  // the thread of the window shot
     if (window && hint.press) {
-        if (!withWindow(thread, window, [&](Window& w) { press(w, hint.press); })) window = 0;
-        else window = awaitWindow(backend, thread, window, shot);
+        std::string captions = hint.press;
+        for (size_t bar; window && (bar = captions.find('|')) != std::string::npos; captions.erase(0, bar + 1)) {
+            if (!withWindow(thread, window, [&](Window& w) { press(w, captions.substr(0, bar)); }) || !awaitAgain(thread, window, shot))
+                window = 0;
+        }
+        if (!window || !withWindow(thread, window, [&](Window& w) { press(w, captions); })) window = 0;
+        else if (!hint.ownThread) window = awaitWindow(backend, thread, window, shot);
+        else if ((shown = awaitThread(name.c_str())) != 0) window = awaitWindow(backend, shown, 0, shot);
+        else {
+            shot.problem = "no thread " + name + " within " + std::to_string(kOpenWait.count() / 1000) + " s";
+            window = 0;
+        }
     }
-    if (window) picture(backend, thread, window, folder, shot);
+    if (window) picture(backend, shown, window, folder, shot);
+    if (shown && shown != thread) closeAll(shown, shot);
     closeAll(thread, shot);
     return shot;
 }
 
 }  // namespace
 
+const std::vector<Program>& programs() {
+    static const std::vector<Program> list = [] {
+        std::vector<Program> out;
+        for (const ProgramDef& d : definitions()) {
+            out.push_back({d.name, {}});
+            for (const StartWindow& s : d.start) out.back().start.emplace_back(s.name);
+        }
+        return out;
+    }();
+    return list;
+}
+
+const Program* findProgram(std::string_view name) {
+    for (const Program& p : programs())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void registerProcedures(const Program& program) {
+    for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
+    definitionOf(program).registerAll();
+}
+
+const Exclusions& exclusions(const Program& program) { return definitionOf(program).exclusions; }
+
+std::vector<std::string> windows(const Program& program) {
+    std::vector<std::string> out;
+    for (const std::string& name : rv::procedureNames()) {
+        const Exclusions& ex = exclusions(program);
+        if (!named(program.start, name) && std::none_of(ex.begin(), ex.end(), [&](const auto& e) { return e.first == name; }))
+            out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    out.insert(out.begin(), program.start.begin(), program.start.end());
+    return out;
+}
+
+std::string pictureName(const std::string& window) {
+    std::string file;
+    for (char c : window) file += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ? c : '_';
+    return file + ".png";
+}
+
+std::vector<StrayHotKey> strayHotKeys(const Window& window) {
+    std::vector<StrayHotKey> out;
+    const auto check = [&](const std::string& control, const std::string& text) {
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '&' && text[i + 1] != ' ') {
+                out.push_back({control, text});
+                return;
+            }
+    };
+    const auto shown = [](const Control& c) {
+        for (const Control* p = &c; p; p = p->parent())
+            if (p->hidden()) return false;
+        return true;
+    };
+    check("title", window.title());
+    for (const Control* c : window.allControls()) {
+        if (!shown(*c)) continue;
+        const std::string id = std::to_string(c->id());
+        switch (c->kind()) {
+            case ControlKind::Entry:
+            case ControlKind::Text:
+            case ControlKind::Spin: {
+                // What the user may type shows as he typed it (the office's terms, hot key and all).
+                if (!c->readOnly() && c->enabled()) break;
+                const Control* label = static_cast<const rv::ui::Field*>(c)->label();
+                check("field " + id + (label ? " (" + rv::ui::withoutHotKey(label->text()) + ")" : ""), c->shown());
+                break;
+            }
+            case ControlKind::DropList:
+            case ControlKind::Combo: {
+                const auto& rows = static_cast<const rv::ui::DropList*>(c)->rows();
+                for (size_t r = 0; r < rows.size(); ++r)
+                    for (const std::string& cell : rows[r].columns) check("drop list " + id + ", row " + std::to_string(r + 1), cell);
+                if (c->kind() == ControlKind::Combo) check("combo " + id, c->shown());
+                break;
+            }
+            case ControlKind::List: {
+                const auto& list = *static_cast<const rv::ui::List*>(c);
+                for (size_t k = 0; k < list.columns().size(); ++k)
+                    check("list " + id + ", heading " + std::to_string(k + 1), list.columns()[k].heading);
+                for (size_t r = 0; r < list.rows().size(); ++r)
+                    for (size_t k = 0; k < list.rows()[r].cells.size(); ++k)
+                        check("list " + id + ", row " + std::to_string(r + 1) + " cell " + std::to_string(k + 1), list.rows()[r].cells[k]);
+                break;
+            }
+            default: break;  // captions that take a hot key, prompts Qt shows without it, pictures
+        }
+    }
+    for (size_t z = 0; z < window.status().size(); ++z) check("status zone " + std::to_string(z + 1), window.status()[z]);
+    return out;
+}
+
 std::vector<Shot> takeShots(rv::ui::QtBackend& backend, const Options& options) {
+    const Program* program = findProgram(options.program);
+    if (!program) {
+        Shot none;
+        none.program = options.program;
+        none.problem = "no such program";
+        return {none};
+    }
+    const ProgramDef& def = definitionOf(*program);
     std::vector<Shot> shots;
+    const auto stamped = [&] {
+        for (Shot& s : shots) s.program = program->name;
+        return shots;
+    };
     const fs::path work = fs::absolute(options.work), pictures = fs::absolute(options.pictures);
     fs::remove_all(work);
     fs::create_directories(work / "windows");
     fs::create_directories(pictures);
     ::setenv("REVIKON_WINDIR", (work / "windows").c_str(), 1);
     rvframe::useCheapHashing(true);  // a throw-away office
-    fs::create_directories(work / "data");
-    rv::storage::setScratchFolder((work / "data").string(), true);  // whose commits need no sync
-
-    rvapp::Options o;
-    o.dataFolder = (work / "data").string();
-    o.demo = true;
-    Shot login;
-    login.name = "LOGGWIN";
-    const int prepared = rvapp::prepare(o);
-    rvfakt::registerReportProcedures();
-    rvfakt::registerSettlementProcedures();
-    if (prepared != 0) {
-        login.problem = "the data folder could not be prepared";
-        return {login};
+    const std::string data = (work / "data").string();
+    fs::create_directories(data);
+    rv::storage::setScratchFolder(data, true);  // whose commits need no sync
+    if (rvprogram::enterDataFolder(data, true, "rv-shots") != 0) {
+        Shot s;
+        s.name = def.start.front().name;
+        s.problem = "the data folder could not be prepared";
+        shots.push_back(s);
+        return stamped();
     }
+    rvframe::makeDemoOffice();
+    rvprogram::readSystemSettings();
+    registerProcedures(*program);
+
     std::atomic<int> ended{-1};
-    const int main = rvapp::startMain([&](int code) { ended = code; });
+    const int main = rvprogram::startMain(def.main, "MAIN", [&](int code) { ended = code; });
 
-    // The login: the first user's number and password typed, the window shot, then OK.
-    const rvframe::DemoUser& user = rvframe::demoUsers().front();
-    const uint64_t loginWindow = awaitWindow(backend, main, 0, login);
-    if (!loginWindow) return {login};
-    withWindow(main, loginWindow, [&](Window& w) {
-        type(w, &rvframe::LOGANS, std::to_string(user.number));
-        type(w, &rvframe::PASSORD, user.password);
-    });
-    pumpUntil([&] { return see(main).settled; }, kOpenWait);
-    picture(backend, main, loginWindow, pictures.string(), login);
-    shots.push_back(login);
-    withWindow(main, loginWindow, [](Window& w) { press(w, "OK"); });
+    // The start's windows: each that waits for the user's OK shot as it comes, the others once all
+    // of them are there (the frame with the windows it opened).
+    std::vector<std::pair<int, uint64_t>> at;  // each start window's thread and serial
+    uint64_t frame = 0;
+    for (const StartWindow& s : def.start) {
+        Shot shot;
+        shot.name = s.name;
+        const int thread = s.thread ? awaitThread(s.thread) : main;
+        const uint64_t besides = thread == main ? frame : 0;
+        const uint64_t window = thread ? awaitWindow(backend, thread, besides, shot) : 0;
+        if (!thread) shot.problem = std::string("no thread ") + s.thread + " within " + std::to_string(kOpenWait.count() / 1000) + " s";
+        if (!window) {
+            shots.push_back(shot);
+            return stamped();
+        }
+        if (thread == main) frame = window;
+        if (s.fill) {
+            withWindow(thread, window, s.fill);
+            pumpUntil([&] { return see(thread).settled; }, kOpenWait);
+            if (named(options.windows, s.name)) picture(backend, thread, window, pictures.string(), shot);
+            withWindow(thread, window, [](Window& w) { press(w, "OK"); });
+        }
+        shots.push_back(shot);
+        at.emplace_back(thread, window);
+    }
+    for (size_t i = 0; i < def.start.size(); ++i)
+        if (!def.start[i].fill && named(options.windows, def.start[i].name))
+            picture(backend, at[i].first, at[i].second, pictures.string(), shots[i]);
+    // Only the windows asked for.
+    shots.erase(std::remove_if(shots.begin(), shots.end(), [&](const Shot& s) { return !named(options.windows, s.name); }), shots.end());
 
-    Shot frame;
-    frame.name = "MAIN";
-    const uint64_t frameWindow = awaitWindow(backend, main, loginWindow, frame);
-    if (frameWindow) picture(backend, main, frameWindow, pictures.string(), frame);
-    shots.push_back(frame);
-    if (!frameWindow) return shots;
-
-    for (const std::string& name : options.all ? windowProcedures() : options.procedures) {
+    const std::vector<std::string> all = windows(*program);
+    for (const std::string& name : all) {
+        if (named(program->start, name) || !named(options.windows, name)) continue;
         shots.push_back(shootProcedure(backend, name, pictures.string()));
         if (ended.load() >= 0) {
             shots.back().problem = "the program ended (code " + std::to_string(ended.load()) + ")";
-            return shots;
+            return stamped();
         }
     }
-    withWindow(main, frameWindow, [](Window& w) { w.post(EventKind::CloseWindow); });
+    for (const std::string& name : options.windows)
+        if (!named(all, name)) {
+            Shot s;
+            s.name = name;
+            s.problem = "no such window";
+            shots.push_back(s);
+        }
+    withWindow(main, frame, [](Window& w) { w.post(EventKind::CloseWindow); });
     pumpUntil([&] { return ended.load() >= 0; }, kCloseWait);
+    return stamped();
+}
+
+namespace {
+// One value a line: tabs and line ends written as escapes.
+std::string escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c;
+    }
+    return out;
+}
+}  // namespace
+
+void writeShots(const std::string& file, const std::vector<Shot>& shots) {
+    std::ofstream out(file);
+    for (const Shot& s : shots) {
+        out << "shot\t" << escaped(s.program) << '\t' << escaped(s.name) << '\n'
+            << "title\t" << escaped(s.title) << '\n'
+            << "file\t" << escaped(s.file) << '\n'
+            << "size\t" << s.width << '\t' << s.height << '\t' << s.wantedWidth << '\t' << s.wantedHeight << '\t' << (s.blank ? 1 : 0) << '\n'
+            << "problem\t" << escaped(s.problem) << '\n';
+        for (const std::string& m : s.messages) out << "message\t" << escaped(m) << '\n';
+        for (const StrayHotKey& k : s.strays) out << "stray\t" << escaped(k.control) << '\t' << escaped(k.text) << '\n';
+    }
+}
+
+std::vector<Shot> readShots(const std::string& file) {
+    std::vector<Shot> shots;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        size_t from = 0;
+        for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) f.push_back(unescaped(line.substr(from, tab - from)));
+        f.push_back(unescaped(line.substr(from)));
+        if (f[0] == "shot" && f.size() == 3) {
+            shots.emplace_back();
+            shots.back().program = f[1];
+            shots.back().name = f[2];
+        }
+        if (shots.empty()) continue;
+        Shot& s = shots.back();
+        if (f[0] == "title" && f.size() == 2) s.title = f[1];
+        else if (f[0] == "file" && f.size() == 2) s.file = f[1];
+        else if (f[0] == "problem" && f.size() == 2) s.problem = f[1];
+        else if (f[0] == "message" && f.size() == 2) s.messages.push_back(f[1]);
+        else if (f[0] == "stray" && f.size() == 3) s.strays.push_back({f[1], f[2]});
+        else if (f[0] == "size" && f.size() == 6) {
+            s.width = std::atoi(f[1].c_str());
+            s.height = std::atoi(f[2].c_str());
+            s.wantedWidth = std::atoi(f[3].c_str());
+            s.wantedHeight = std::atoi(f[4].c_str());
+            s.blank = f[5] == "1";
+        }
+    }
     return shots;
+}
+
+std::string fault(const Shot& shot) {
+    if (!shot.problem.empty()) return shot.problem;
+    if (shot.blank) return "blank";
+    if (shot.width > kScreenWidth || shot.height > kScreenHeight) return "larger than the screen";
+    // A body taller than the screen scrolls as the Qt backend means it to; one wider does not fit.
+    if (shot.wantedWidth > kScreenWidth) return "wider than the screen (needs " + std::to_string(shot.wantedWidth) + ")";
+    return "";
 }
 
 }  // namespace rvshots

@@ -17,7 +17,7 @@ RunChoice settlementChoice();
 void AKONTOAVREGNINGWIN();
 void DANN_AVREGNINGSNOTAER();
 
-// Registers the two by name (the program's registration and the shots tool call it).
+// Registers the two by name (the program's registration calls it).
 void registerSettlementProcedures();
 
 }  // namespace rvfakt

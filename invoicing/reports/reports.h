@@ -19,8 +19,7 @@ struct JournalChoice {
 };
 inline JournalChoice JOURNALS;
 
-// Registers the window and the reports above by name (RV-FAKT's registry calls it; so does the
-// tool that pictures every window).
+// Registers the window and the reports above by name (RV-FAKT's registry calls it).
 void registerReportProcedures();
 
 void FAKTRAPWIN();
