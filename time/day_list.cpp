@@ -59,7 +59,9 @@ const char* weekday(int32_t date) {
 
 class DayList {
 public:
-    DayList() : w("Timer pr dag"), decl(dayListDecl()) {}
+    // The headings name the terms of the firm record the start read, not those the declaration was
+    // made with at registration.
+    DayList() : w("Timer pr dag"), decl(dayListDecl()) { decl.columns = timeColumns(true); }
     void run();
 
 private:

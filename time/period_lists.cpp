@@ -145,11 +145,15 @@ void PeriodList::run() {
     rv::clearError();
     compute();
 
+    // The headings name the terms of the firm record the start read, not those the declaration was
+    // made with at registration.
     BrowseDecl b = periodListDecl(expenses_);
     if (expenses_) {
         b.columns[1].heading = rv::shownTerm(TIME.BEKUNDE) + "nr";
         b.columns[2].heading = rv::shownTerm(TIME.BEKUNDE);
         b.columns[3].heading = rv::shownTerm(TIME.BEOPPDRAG) + "nr";
+    } else {
+        b.columns = timeColumns(false);
     }
     b.whereParams = [this] { return tl::spanConditionValues(span); };
     b.lockedNow = [this] { return periodClosed(span.year, span.period); };

@@ -1,7 +1,7 @@
 // The day list and the period lists through the headless backend: their rows and totals over
 // every line of the span, the closed period (buttons and keys), the list's own year, period and
-// employee, the move to another day and the copy of a day; the three print-outs read back from the
-// page model and from a real PDF.
+// employee, the move to another day and the copy of a day, their headings in the office's terms;
+// the three print-outs read back from the page model and from a real PDF.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
+#include "time/period_lists.h"
 #include "time/tests/entry_office.h"
 
 namespace rvtime::testing {
@@ -373,6 +374,36 @@ TEST_F(DayListTest, TheRightClickMenuOfTheLists) {
         popup.answer(0);
         r.settle();
         EXPECT_EQ(r.openWindows(), (V{c.title})) << "nothing chosen, nothing opened";
+        w.close();
+        r.settle();
+    }
+}
+
+// The lists' headings name the office's terms as the start read them from the firm record, though
+// their declarations were made before, at registration.
+TEST_F(DayListTest, TheHeadingsNameTheTermsTheStartRead) {
+    dayListDecl();
+    periodListDecl(false);
+    periodListDecl(true);
+    TIME.BEKUNDE = "&Klient";
+    TIME.BEOPPDRAG = "&Sak";
+    const struct {
+        void (*list)();
+        const char* title;
+    } cases[] = {{TBLTIMERDAG, "Timer pr dag"}, {TBLTIMERPERIODE, "Timer pr periode"}, {TBLUTLEGGPERIODE, "Utlegg pr periode"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        r.start(c.list);
+        auto w = r.window(c.title);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        V headings;
+        {
+            rv::RuntimeLock::Hold lock;
+            for (const auto& column : static_cast<rv::ui::List*>(w.findKind(ControlKind::List))->columns())
+                headings.push_back(column.heading);
+        }
+        ASSERT_GE(headings.size(), 4u);
+        EXPECT_EQ(V(headings.begin() + 1, headings.begin() + 4), (V{"Klientnr", "Klient", "Saknr"}));
         w.close();
         r.settle();
     }
