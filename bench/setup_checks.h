@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "runtime/storage/database.h"
 
@@ -32,5 +33,18 @@ inline void exec(sqlite3* db, const char* sql) {
 // opened so too, first thing in main, so that both sides sync alike. The office's databases sync
 // every commit (CommitSync::Full), whose cost bench/durability_bench measures by itself.
 inline void syncAsRaw() { rv::storage::setCommitSync(rv::storage::CommitSync::Normal); }
+
+// A raw SQLite connection kept as our databases are kept in those benchmarks: WAL, synchronous
+// NORMAL, the page cache of our connections (kPageCacheKib).
+inline sqlite3* openFloor(const std::string& path) {
+    sqlite3* db = nullptr;
+    check(rv::storage::openSqlite(path, &db) == SQLITE_OK, "the raw database");
+    sqlite3_busy_timeout(db, 5000);
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
+    exec(db, ("PRAGMA cache_size=-" + std::to_string(rv::storage::kPageCacheKib)).c_str());
+    return db;
+}
+inline void closeFloor(sqlite3* db) { sqlite3_close(db); }
 
 }  // namespace rvbench
