@@ -6,8 +6,10 @@
 #include "core/objects/reports.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/frame/session.h"
@@ -40,24 +42,86 @@ const char* const kPageNumber = "@pSide <<<#p";
 
 // The records of a table that belong to the row above them, read in the order of one of its keys:
 // `seek` puts the row's value into the key, `same` tells whether the record read still belongs.
+// A level under every row of a long run gives `linkOf` too, the value that ties a record to its row
+// (of the record in the table's buffer, and of the row in the buffers above): the level is then
+// read once, in the key's order, when the run reads its first row, and each row's records come from
+// memory, where a seek per row would read the table once per row (and a record beyond the row's for
+// every row that has none). The run shows the level as it stood when the run began.
 struct Children {
     rv::storage::TableRef table;
     int key;
     std::function<void()> seek;
     std::function<bool()> same;
+    std::function<int64_t()> linkOfRecord = {};  // both or neither
+    std::function<int64_t()> linkOfRow = {};
+};
+
+// One level read into memory: its records' images (and memos) by the value that ties them to a row,
+// each value's in the key's order.
+class LevelInMemory {
+public:
+    int load(Table& t, int key, const std::function<int64_t()>& linkOf) {
+        int code = t.set(key);
+        while (code == 0 && (code = t.next()) == 0) {
+            Image& image = images_.emplace_back();
+            image.record.assign(reinterpret_cast<const char*>(t.record()), t.def().recordSize);
+            for (size_t m = 0; m < t.def().memos.size(); ++m) image.memos.push_back(t.memo(static_cast<int>(m)));
+            byLink_[linkOf()].push_back(images_.size() - 1);
+        }
+        loaded_ = true;
+        return code == rv::err::RecordNotAvailable ? 0 : code;
+    }
+    bool loaded() const { return loaded_; }
+    // The row's first record into the buffer; false when it has none.
+    bool first(Table& t, int64_t link) {
+        auto it = byLink_.find(link);
+        current_ = it == byLink_.end() ? nullptr : &it->second;
+        at_ = 0;
+        return put(t);
+    }
+    bool next(Table& t) {
+        ++at_;
+        return put(t);
+    }
+
+private:
+    bool put(Table& t) {
+        if (!current_ || at_ >= current_->size()) return false;
+        const Image& image = images_[(*current_)[at_]];
+        std::memcpy(t.record(), image.record.data(), image.record.size());
+        for (size_t m = 0; m < image.memos.size(); ++m) t.memo(static_cast<int>(m)) = image.memos[m];
+        return true;
+    }
+
+    struct Image {
+        std::string record;
+        std::vector<std::string> memos;
+    };
+    std::vector<Image> images_;
+    std::unordered_map<int64_t, std::vector<size_t>> byLink_;
+    const std::vector<size_t>* current_ = nullptr;
+    size_t at_ = 0;
+    bool loaded_ = false;
 };
 
 // The rows of a view with, for each, every record of each level of children below the levels
 // before it (one row per combination); a level with no record gives one row with its buffer clear.
 class NestedRows {
 public:
-    NestedRows(View& view, std::vector<Children> levels) : view_(view), levels_(std::move(levels)), open_(levels_.size()) {}
+    NestedRows(View& view, std::vector<Children> levels)
+        : view_(view), levels_(std::move(levels)), open_(levels_.size()), memory_(levels_.size()) {}
 
     // 0 with the row in the buffers, 33 at the end, or the read error.
     int next() {
         for (size_t i = levels_.size(); i-- > 0;) {
             if (!open_[i]) continue;
             Table& t = levels_[i].table.table();
+            if (levels_[i].linkOfRecord) {
+                if (memory_[i].next(t)) return startFrom(i + 1);
+                open_[i] = false;
+                t.clearRecord();
+                continue;
+            }
             const int code = t.next();
             if (code == 0 && levels_[i].same()) return startFrom(i + 1);
             if (code != 0 && code != rv::err::RecordNotAvailable) return code;
@@ -72,6 +136,14 @@ private:
     int startFrom(size_t from) {
         for (size_t i = from; i < levels_.size(); ++i) {
             Table& t = levels_[i].table.table();
+            if (levels_[i].linkOfRecord) {
+                if (!memory_[i].loaded())
+                    if (int code = memory_[i].load(t, levels_[i].key, levels_[i].linkOfRecord)) return code;
+                t.clearRecord();
+                open_[i] = memory_[i].first(t, levels_[i].linkOfRow());
+                if (!open_[i]) t.clearRecord();
+                continue;
+            }
             t.clearRecord();
             levels_[i].seek();
             int code = t.setFrom(levels_[i].key);
@@ -86,10 +158,19 @@ private:
     View& view_;
     std::vector<Children> levels_;
     std::vector<bool> open_;
+    std::vector<LevelInMemory> memory_;
 };
 
 Children customersOfObject() {
     return {KUNKART, KUNKART_Fields::OBJ_IDKey, [] { KUN.OBJ_ID = OBJ.ID; }, [] { return OBJ.ID != 0 && KUN.OBJ_ID == OBJ.ID; }};
+}
+
+// The same level under every object of a list: read once (an object of id 0 has none).
+Children customersOfEveryObject() {
+    Children c = customersOfObject();
+    c.linkOfRecord = [] { return rv::Dec(KUN.OBJ_ID).toInt(); };
+    c.linkOfRow = [] { return OBJ.ID != 0 ? rv::Dec(OBJ.ID).toInt() : INT64_MIN; };
+    return c;
 }
 
 // A read error other than the end is told with the table the report names.
@@ -206,7 +287,7 @@ void RAPOBJ_L1() {
     View view(Objekt.table());
     view.order(sortKey());
     openView(view);
-    NestedRows rows(view, {customersOfObject()});
+    NestedRows rows(view, {customersOfEveryObject()});
     RecordFeed feed = feedOf([&rows] { return rows.next(); }, "KUNKART");
     feed.print = [&] {
         postal = postalLine(" ");

@@ -218,6 +218,28 @@ TEST_F(Reports, TheObjectListHasARowPerLinkedCustomerInEitherOrder) {
     EXPECT_TRUE(std::regex_search(pdf, std::regex("Side +1"))) << pdf;
 }
 
+// The list reads the customers once a run, as they stand when it begins: one linked between two
+// runs is in the second; one of no object (0) stands under none.
+TEST_F(Reports, TheObjectListReadsTheCustomersAsARunBegins) {
+    object({.id = 1, .name = "Alfa", .sort = "A"});
+    object({.id = 2, .name = "Beta", .sort = "B"});
+    customer(1001, 1);
+    customer(1009, 0);
+    auto numbers = [&] {
+        std::vector<std::string> out;
+        for (const std::string& t : texts(printed().pages.at(0)))
+            if (std::regex_match(t, std::regex(" *100[0-9]"))) out.push_back(t);
+        return out;
+    };
+    start(RAPOBJ_L1);
+    toPrint();
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"  1001"}));
+    customer(1002, 2);
+    start(RAPOBJ_L1);
+    toPrint();
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"  1001", "  1002"}));
+}
+
 // The labels stand three across and eight down; the 25th starts the second page.
 TEST_F(Reports, TheLabelsAreThreeAcrossAndEightDown) {
     for (int i = 1; i <= 25; ++i) {
