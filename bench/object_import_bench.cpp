@@ -1,13 +1,15 @@
-// The standard object import beside raw SQLite doing the same lookups and writes.
+// The standard object import beside raw SQLite doing the same lookups and writes, on registers of
+// 1,000 and 100,000 objects (bench/sized_runs.h), each with a line file of as many lines.
 //
-// A register of 100,000 objects (number i, organisation number 900000000 + i) is built once by the
-// storage layer, and as a plain table with the same indexes in a database of its own; the line
-// file holds 100,000 lines in the register's own format, nine in ten for an object of the register
-// (its number and organisation number, a new name) and every tenth for a new one. "import/ours" is
+// A register of N objects (number i, organisation number 900000000 + i) is built for each size by
+// the storage layer, and as a plain table with the same indexes in a database of its own; the line
+// file holds N lines in the register's own format, nine in ten for an object of the register (its
+// number and organisation number, a new name) and every tenth for a new one. "import/ours" is
 // IMP_STD_OBJ as the import dialog runs it (its progress window driven by the robot's clock);
-// "import/raw" reads the same file, makes the same lookups (number, organisation number, personal
-// number, references, the blank ones passed over) and one update or insert per line, committed
-// every 100 lines. Each runs once (a second run would find the objects added). The ratio is printed.
+// "import/raw" is the floor: it reads the same file, makes the same lookups, each through an index
+// (number, organisation number, personal number, references, the blank ones passed over), and one
+// update or insert per line, committed every 100 lines. Each run starts from the register as built
+// (both databases put back from copies made after the build, outside the timing).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
 #include "runtime/storage/database.h"
@@ -32,100 +35,103 @@ namespace {
 
 using namespace rvdb;
 
-constexpr int kObjects = 100000;
-constexpr int kLines = 100000;
-
 using rvbench::check;
+using rvbench::exec;
+using rvbench::Size;
 
-void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
-
-// Line n: object n (every tenth a number the register does not hold) with a new name.
-long lineNumber(int n) { return n % 10 == 0 ? kObjects + n : n; }
-std::string line(int n) {
+// Line n of a file of `lines` for a register of `objects`: object n (every tenth a number the
+// register does not hold) with a new name.
+long lineNumber(int n, int objects) { return n % 10 == 0 ? objects + n : n; }
+std::string line(int n, int objects) {
     std::string l(508, ' ');
-    const std::string nr = std::to_string(lineNumber(n)), name = "Importert " + std::to_string(n), sort = "I" + std::to_string(n);
+    const std::string nr = std::to_string(lineNumber(n, objects)), name = "Importert " + std::to_string(n), sort = "I" + std::to_string(n);
     l.replace(14 - nr.size(), nr.size(), nr);
     l.replace(14, name.size(), name);
     l.replace(54, sort.size(), sort);
-    const std::string org = std::to_string(900000000 + lineNumber(n));
+    const std::string org = std::to_string(900000000 + lineNumber(n, objects));
     l.replace(392, org.size(), org);
     l.erase(l.find_last_not_of(' ') + 1);
     return l;
 }
 
-struct Data {
-    std::string folder;
-    std::filesystem::path old;
-    sqlite3* raw = nullptr;
+std::string fileOf(const Size& z) { return z.folder.path() + "/objekter.txt"; }
 
-    void build() {
-        char templ[] = "/tmp/rv-import-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        GLO.LogAns = 1;
-        {
-            rvint::TableUse use{Objekt};
-            check(use.ok(), "open");
-            check(rv::storage::beginTransaction({&Objekt.table()}) == 0, "begin");
-            for (int i = 1; i <= kObjects; ++i) {
-                Objekt.table().clearRecord();
-                OBJ.ID = i;
-                OBJ.NR = i;
-                OBJ.NAVN = "Objekt " + std::to_string(i);
-                OBJ.SORT = "O" + std::to_string(i);
-                OBJ.ORGNR = std::to_string(900000000 + i);
-                check(Objekt.table().add() == 0, "add object");
-            }
-            check(rv::storage::commitTransaction() == 0, "commit");
+void build(Size& z) {
+    const int objects = z.rows;
+    GLO.LogAns = 1;
+    {
+        rvint::TableUse use{Objekt};
+        check(use.ok(), "open");
+        check(rv::storage::beginTransaction({&Objekt.table()}) == 0, "begin");
+        for (int i = 1; i <= objects; ++i) {
+            Objekt.table().clearRecord();
+            OBJ.ID = i;
+            OBJ.NR = i;
+            OBJ.NAVN = "Objekt " + std::to_string(i);
+            OBJ.SORT = "O" + std::to_string(i);
+            OBJ.ORGNR = std::to_string(900000000 + i);
+            check(Objekt.table().add() == 0, "add object");
         }
-        rv::storage::closeThreadStorage();
-        {
-            std::ofstream out(folder + "/objekter.txt", std::ios::binary);
-            for (int n = 1; n <= kLines; ++n) out << line(n) << "\r\n";
-        }
+        check(rv::storage::commitTransaction() == 0, "commit");
+    }
+    rv::storage::closeThreadStorage();
+    {
+        std::ofstream out(fileOf(z), std::ios::binary);
+        for (int n = 1; n <= objects; ++n) out << line(n, objects) << "\r\n";
+    }
+    exec(z.raw,
+         "CREATE TABLE o(id INTEGER PRIMARY KEY, nr INTEGER, navn TEXT, sort TEXT, adr1 TEXT, adr2 TEXT, adr3 TEXT, postnr TEXT,"
+         " poststed TEXT, lan TEXT, att TEXT, tlf TEXT, fax TEXT, mob TEXT, epost TEXT, orgnr TEXT, persnr TEXT, ref1 TEXT,"
+         " ref2 TEXT); BEGIN");
+    sqlite3_stmt* s;
+    sqlite3_prepare_v2(z.raw, "INSERT INTO o VALUES(?, ?, ?, ?, '', '', '', '', '', '', '', '', '', '', '', ?, '', '', '')", -1, &s,
+                       nullptr);
+    for (int i = 1; i <= objects; ++i) {
+        const std::string name = "Objekt " + std::to_string(i), sort = "O" + std::to_string(i), org = std::to_string(900000000 + i);
+        sqlite3_bind_int(s, 1, i);
+        sqlite3_bind_int(s, 2, i);
+        sqlite3_bind_text(s, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 4, sort.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 5, org.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    exec(z.raw,
+         "COMMIT; CREATE INDEX o_nr ON o(nr); CREATE INDEX o_org ON o(orgnr COLLATE NOCASE);"
+         "CREATE INDEX o_pers ON o(persnr COLLATE NOCASE); CREATE INDEX o_r1 ON o(ref1 COLLATE NOCASE);"
+         "CREATE INDEX o_r2 ON o(ref2 COLLATE NOCASE)");
+    // The register as built, which every run starts from.
+    exec(z.raw, "PRAGMA wal_checkpoint(TRUNCATE)");
+    std::filesystem::copy_file(z.folder.path() + "/raw.db", z.folder.path() + "/raw.db.built");
+    std::filesystem::copy_file(z.folder.path() + "/revikon.db", z.folder.path() + "/revikon.db.built");
+}
 
-        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
-        exec(raw,
-             "CREATE TABLE o(id INTEGER PRIMARY KEY, nr INTEGER, navn TEXT, sort TEXT, adr1 TEXT, adr2 TEXT, adr3 TEXT, postnr TEXT,"
-             " poststed TEXT, lan TEXT, att TEXT, tlf TEXT, fax TEXT, mob TEXT, epost TEXT, orgnr TEXT, persnr TEXT, ref1 TEXT,"
-             " ref2 TEXT); BEGIN");
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw, "INSERT INTO o VALUES(?, ?, ?, ?, '', '', '', '', '', '', '', '', '', '', '', ?, '', '', '')", -1, &s,
-                           nullptr);
-        for (int i = 1; i <= kObjects; ++i) {
-            const std::string name = "Objekt " + std::to_string(i), sort = "O" + std::to_string(i), org = std::to_string(900000000 + i);
-            sqlite3_bind_int(s, 1, i);
-            sqlite3_bind_int(s, 2, i);
-            sqlite3_bind_text(s, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 4, sort.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 5, org.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(s);
-            sqlite3_reset(s);
-        }
-        sqlite3_finalize(s);
-        exec(raw,
-             "COMMIT; CREATE INDEX o_nr ON o(nr); CREATE INDEX o_org ON o(orgnr COLLATE NOCASE);"
-             "CREATE INDEX o_pers ON o(persnr COLLATE NOCASE); CREATE INDEX o_r1 ON o(ref1 COLLATE NOCASE);"
-             "CREATE INDEX o_r2 ON o(ref2 COLLATE NOCASE)");
+// Both databases as built (the thread's tables and the floor's connection closed meanwhile).
+void putBack(Size& z) {
+    rv::storage::closeThreadStorage();
+    rvbench::closeFloor(z.raw);
+    for (const char* db : {"raw.db", "revikon.db"}) {
+        const std::string path = z.folder.path() + "/" + db;
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
+        std::filesystem::copy_file(path + ".built", path, std::filesystem::copy_options::overwrite_existing);
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
-    }
-} data;
+    z.raw = rvbench::openFloor(z.folder.path() + "/raw.db");
+}
 
 long objects() {
     rvint::TableUse use{Objekt};
     return Objekt.table().records();
 }
 
-void importOurs(benchmark::State& state) {
+void importOurs(benchmark::State& state, Size& z) {
+    putBack(z);
     for (auto _ : state) {
         rv::ui::Robot r;
-        r.start([] {
-            GLO.EXT_Filnavn = data.folder + "/objekter.txt";
+        const std::string file = fileOf(z);
+        r.start([file] {
+            GLO.EXT_Filnavn = file;
             rvobjects::IMP_STD_OBJ(false);
         });
         while (true) {
@@ -134,24 +140,25 @@ void importOurs(benchmark::State& state) {
             r.advanceClock(1);
         }
     }
-    check(objects() == kObjects + kLines / 10, "the import");
+    check(objects() == z.rows + z.rows / 10, "the import");
 }
 
-void importRaw(benchmark::State& state) {
+void importRaw(benchmark::State& state, Size& z) {
+    putBack(z);
     const char* keys[] = {"nr", "orgnr", "persnr", "ref1", "ref2"};
     sqlite3_stmt* by[5];
     for (int i = 0; i < 5; ++i)
-        sqlite3_prepare_v2(data.raw,
+        sqlite3_prepare_v2(z.raw,
                            (std::string("SELECT id FROM o WHERE ") + keys[i] + (i == 0 ? " = ?" : " = ? COLLATE NOCASE") + " ORDER BY id LIMIT 1")
                                .c_str(),
                            -1, &by[i], nullptr);
     sqlite3_stmt *update, *insert;
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(z.raw,
                        "UPDATE o SET nr = ?2, navn = ?3, sort = ?4, adr1 = ?5, adr2 = ?6, adr3 = ?7, postnr = ?8, poststed = ?9, lan = ?10,"
                        " att = ?11, tlf = ?12, fax = ?13, mob = ?14, epost = ?15, orgnr = ?16, persnr = ?17, ref1 = ?18, ref2 = ?19"
                        " WHERE id = ?1",
                        -1, &update, nullptr);
-    sqlite3_prepare_v2(data.raw, "INSERT INTO o VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)",
+    sqlite3_prepare_v2(z.raw, "INSERT INTO o VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)",
                        -1, &insert, nullptr);
     struct Field {
         size_t from, width;
@@ -165,7 +172,7 @@ void importRaw(benchmark::State& state) {
     };
     long added = 0;
     for (auto _ : state) {
-        std::ifstream in(data.folder + "/objekter.txt", std::ios::binary);
+        std::ifstream in(fileOf(z), std::ios::binary);
         std::string l;
         int batch = 0;
         sqlite3_int64 next = 10000000;
@@ -187,7 +194,7 @@ void importRaw(benchmark::State& state) {
                 sqlite3_reset(by[k]);
             }
             if (conflicting) continue;
-            if (batch == 0) exec(data.raw, "BEGIN");
+            if (batch == 0) exec(z.raw, "BEGIN");
             sqlite3_stmt* w = found ? update : insert;
             sqlite3_bind_int64(w, 1, found ? found : ++next);
             sqlite3_bind_int64(w, 2, nr);
@@ -200,13 +207,13 @@ void importRaw(benchmark::State& state) {
             sqlite3_reset(w);
             added += found ? 0 : 1;
             if (++batch == 100) {
-                exec(data.raw, "COMMIT");
+                exec(z.raw, "COMMIT");
                 batch = 0;
             }
         }
-        if (batch) exec(data.raw, "COMMIT");
+        if (batch) exec(z.raw, "COMMIT");
     }
-    check(added == kLines / 10, "the raw import");
+    check(added == z.rows / 10, "the raw import");
     for (sqlite3_stmt* s : by) sqlite3_finalize(s);
     sqlite3_finalize(update);
     sqlite3_finalize(insert);
@@ -215,15 +222,19 @@ void importRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    rvbench::syncAsRaw();
+    rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    data.build();
-    benchmark::RegisterBenchmark("import/ours", importOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("import/raw", importRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::Sizes sizes(options, "object-import-bench");
+    for (Size& z : sizes) {
+        z.enter();
+        build(z);
+    }
+    sizes.pair("import", importOurs, importRaw, 1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("standard object import: 100,000 lines into 100,000 objects", "import/ours", "import/raw");
+    rvbench::printHeader("standard object import");
+    sizes.print(reporter, "import", "N lines into N objects", 3.0);
     benchmark::Shutdown();
-    data.tearDown();
     return 0;
 }
