@@ -57,7 +57,7 @@ bool preview(const Document& doc, const std::string& title) {
     auto show = [&] {
         const int percent = kZoomLevels[zoom];
         const auto file = folder.path() / ("side-" + std::to_string(page + 1) + "-" + std::to_string(percent) + ".png");
-        if (!std::filesystem::exists(file)) writePng(doc, page, file.string(), 96 * percent / 100);
+        if (!std::filesystem::exists(file)) writePng(doc, page, file.string(), 96 * percent / 100, true);
         picture.setText(file.string());
         pageText.setText("Side " + std::to_string(page + 1) + " av " + std::to_string(pages));
         zoomText.setText(std::to_string(percent) + " %");

@@ -136,7 +136,7 @@ bool writePdf(const Document& doc, const std::string& path) {
     return p.end();
 }
 
-bool writePng(const Document& doc, int pageIndex, const std::string& path, int dpi) {
+bool writePng(const Document& doc, int pageIndex, const std::string& path, int dpi, bool fast) {
     if (pageIndex < 0 || pageIndex >= static_cast<int>(doc.pages.size()) || dpi <= 0) return false;
     const int w = static_cast<int>(std::lround(doc.pageWidth() * dpi / 1000.0));
     const int h = static_cast<int>(std::lround(doc.pageHeight() * dpi / 1000.0));
@@ -150,7 +150,8 @@ bool writePng(const Document& doc, int pageIndex, const std::string& path, int d
         p.setRenderHint(QPainter::TextAntialiasing);
         paintPage(p, doc.pages[pageIndex], dpi);
     }
-    return img.save(QString::fromStdString(path), "PNG");
+    // Qt's PNG quality 80 is zlib's level 1; -1 its default (6).
+    return img.save(QString::fromStdString(path), "PNG", fast ? 80 : -1);
 }
 
 namespace detail {
