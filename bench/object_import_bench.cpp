@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/as_built.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
@@ -102,23 +103,9 @@ void build(Size& z) {
          "CREATE INDEX o_pers ON o(persnr COLLATE NOCASE); CREATE INDEX o_r1 ON o(ref1 COLLATE NOCASE);"
          "CREATE INDEX o_r2 ON o(ref2 COLLATE NOCASE)");
     // The register as built, which every run starts from.
-    exec(z.raw, "PRAGMA wal_checkpoint(TRUNCATE)");
-    std::filesystem::copy_file(z.folder.path() + "/raw.db", z.folder.path() + "/raw.db.built");
-    std::filesystem::copy_file(z.folder.path() + "/revikon.db", z.folder.path() + "/revikon.db.built");
+    rvbench::keepAsBuilt(z);
 }
 
-// Both databases as built (the thread's tables and the floor's connection closed meanwhile).
-void putBack(Size& z) {
-    rv::storage::closeThreadStorage();
-    rvbench::closeFloor(z.raw);
-    for (const char* db : {"raw.db", "revikon.db"}) {
-        const std::string path = z.folder.path() + "/" + db;
-        std::filesystem::remove(path + "-wal");
-        std::filesystem::remove(path + "-shm");
-        std::filesystem::copy_file(path + ".built", path, std::filesystem::copy_options::overwrite_existing);
-    }
-    z.raw = rvbench::openFloor(z.folder.path() + "/raw.db");
-}
 
 long objects() {
     rvint::TableUse use{Objekt};
@@ -126,7 +113,7 @@ long objects() {
 }
 
 void importOurs(benchmark::State& state, Size& z) {
-    putBack(z);
+    rvbench::putBackAsBuilt(z);
     for (auto _ : state) {
         rv::ui::Robot r;
         const std::string file = fileOf(z);
@@ -144,7 +131,7 @@ void importOurs(benchmark::State& state, Size& z) {
 }
 
 void importRaw(benchmark::State& state, Size& z) {
-    putBack(z);
+    rvbench::putBackAsBuilt(z);
     const char* keys[] = {"nr", "orgnr", "persnr", "ref1", "ref2"};
     sqlite3_stmt* by[5];
     for (int i = 0; i < 5; ++i)

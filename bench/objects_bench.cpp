@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/as_built.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
@@ -135,23 +136,9 @@ void build(Size& z) {
          "CREATE INDEX d_adr ON d(adr1 COLLATE NOCASE); CREATE INDEX d_att ON d(att COLLATE NOCASE);"
          "CREATE INDEX d_mrk ON d(mrk COLLATE NOCASE)");
     // The data as built, which every run of the search and the transfer starts from.
-    exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)");
-    for (const char* db : {"raw.db", "revikon.db"})
-        std::filesystem::copy_file(z.folder.path() + "/" + db, z.folder.path() + "/" + db + ".built");
+    rvbench::keepAsBuilt(z);
 }
 
-// Both databases as built (the thread's tables and the floor's connection closed meanwhile).
-void putBack(Size& z) {
-    rv::storage::closeThreadStorage();
-    rvbench::closeFloor(z.raw);
-    for (const char* db : {"raw.db", "revikon.db"}) {
-        const std::string path = z.folder.path() + "/" + db;
-        std::filesystem::remove(path + "-wal");
-        std::filesystem::remove(path + "-shm");
-        std::filesystem::copy_file(path + ".built", path, std::filesystem::copy_options::overwrite_existing);
-    }
-    z.raw = rvbench::openFloor(z.folder.path() + "/raw.db");
-}
 
 int suggestions() {
     rvint::TableUse use{Objkladd};
@@ -162,7 +149,7 @@ int suggestions() {
 }
 
 void searchOurs(benchmark::State& state, Size& z) {
-    putBack(z);
+    rvbench::putBackAsBuilt(z);
     for (auto _ : state) {
         rv::ui::Robot r;
         r.start(rvobjects::KOBLE_ALLE_OBJ);
@@ -176,7 +163,7 @@ void searchOurs(benchmark::State& state, Size& z) {
 }
 
 void searchRaw(benchmark::State& state, Size& z) {
-    putBack(z);
+    rvbench::putBackAsBuilt(z);
     sqlite3_stmt *objects, *linked, *suggested, *byPhone, *write;
     sqlite3_prepare_v2(z.raw, "SELECT id, tlf, fax, mob, epost, navn, adr1, poststed, att FROM o ORDER BY id", -1, &objects, nullptr);
     sqlite3_prepare_v2(z.raw, "SELECT 1 FROM d WHERE obj_id = ? LIMIT 1", -1, &linked, nullptr);
@@ -242,7 +229,7 @@ void searchRaw(benchmark::State& state, Size& z) {
 }
 
 void transferOurs(benchmark::State& state, Size& z) {
-    putBack(z);
+    rvbench::putBackAsBuilt(z);
     int done = 0;
     for (auto _ : state) {
         rvint::TableUse use{Objekt, Objekt_Vis, Objkladd, Obakobl, POSTSTED};
@@ -256,7 +243,7 @@ void transferOurs(benchmark::State& state, Size& z) {
 }
 
 void transferRaw(benchmark::State& state, Size& z) {
-    putBack(z);
+    rvbench::putBackAsBuilt(z);
     sqlite3_stmt *drafts, *byNumber[4], *addObject, *place, *addPlace, *mark;
     sqlite3_prepare_v2(z.raw, "SELECT id, nr, orgnr, persnr, ref1, ref2, navn, sort, tlf, postnr, poststed FROM d ORDER BY id", -1,
                        &drafts, nullptr);
