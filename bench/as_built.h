@@ -14,12 +14,14 @@ namespace rvbench {
 
 inline const char* const kSizeDatabases[] = {"raw.db", "revikon.db"};
 
-// After the build, with the thread's tables closed: the copies.
+// After the build, with the thread's tables closed: the copies (the floor's connection closed for
+// them, so that its database file holds everything, and opened again).
 inline void keepAsBuilt(Size& z) {
-    exec(z.raw, "PRAGMA wal_checkpoint(TRUNCATE)");
+    closeFloor(z.raw);
     for (const char* db : kSizeDatabases)
         std::filesystem::copy_file(z.folder.path() + "/" + db, z.folder.path() + "/" + db + ".built",
                                    std::filesystem::copy_options::overwrite_existing);
+    z.raw = openFloor(z.folder.path() + "/raw.db");
 }
 
 // Both databases as built (the thread's tables and the floor's connection closed meanwhile).
