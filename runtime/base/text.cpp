@@ -52,9 +52,14 @@ template <class ToUnicode>
 std::string decode(std::string_view bytes, ToUnicode toUnicode) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (unsigned char b : bytes) {
-        if (b < 0x80) out += static_cast<char>(b);
-        else appendUtf8(out, toUnicode(b));
+    // Runs of ASCII go over as they are, at once; each byte above them through the code page.
+    for (size_t i = 0; i < bytes.size();) {
+        size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        out.append(bytes.data() + i, ascii - i);
+        if (ascii == bytes.size()) break;
+        appendUtf8(out, toUnicode(static_cast<unsigned char>(bytes[ascii])));
+        i = ascii + 1;
     }
     return out;
 }

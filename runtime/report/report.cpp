@@ -278,6 +278,7 @@ Total& Report::addTotal(Total::Kind kind, ui::Binding value, const Group* reset)
 Report::Laid Report::layOut(const Band& band, int page) const {
     Laid laid;
     laid.height = band.at_.height;
+    laid.items.reserve(band.controls_.size());
     const Font bandFont = band.font_.over(font_);
     for (const auto& cp : band.controls_) {
         const Control& c = *cp;
@@ -328,9 +329,11 @@ Report::Laid Report::layOut(const Band& band, int page) const {
     return laid;
 }
 
-void Report::place(const Laid& laid, int x, int y) {
+void Report::place(const Laid& laid, int x, int y) { place(Laid(laid), x, y); }
+
+void Report::place(Laid&& laid, int x, int y) {
     auto& items = doc_.pages.back().items;
-    for (Item item : laid.items) {
+    for (Item& item : laid.items) {
         item.rect.x += x;
         item.rect.y += y;
         items.push_back(std::move(item));
@@ -360,13 +363,13 @@ void Report::finishPage() {
 
 // Places a flowing band at the cursor, on a new page when it (with `keepWith` more below it) does
 // not fit on this one. A band taller than the area still gets a page of its own.
-void Report::flow(const Laid& laid, const Band& band, int keepWith) {
+void Report::flow(Laid&& laid, const Band& band, int keepWith) {
     const int needed = band.at_.y + laid.height;
     if (band.across_) {
         // Beside the band before it while the row has room; otherwise the next row starts under it.
         const int step = band.at_.x + band.at_.width;
         if (pageOpen_ && column_ > 0 && column_ + step <= area_.width) {
-            place(laid, area_.x + column_ + band.at_.x, rowTop_ + band.at_.y);
+            place(std::move(laid), area_.x + column_ + band.at_.x, rowTop_ + band.at_.y);
             column_ += step;
             return;
         }
@@ -376,7 +379,7 @@ void Report::flow(const Laid& laid, const Band& band, int keepWith) {
             startPage();
         }
         rowTop_ = cursor_;
-        place(laid, area_.x + band.at_.x, cursor_ + band.at_.y);
+        place(std::move(laid), area_.x + band.at_.x, cursor_ + band.at_.y);
         cursor_ += needed;
         column_ = step;
         atTop_ = false;
@@ -388,7 +391,7 @@ void Report::flow(const Laid& laid, const Band& band, int keepWith) {
         finishPage();
         startPage();
     }
-    place(laid, area_.x + band.at_.x, cursor_ + band.at_.y);
+    place(std::move(laid), area_.x + band.at_.x, cursor_ + band.at_.y);
     cursor_ += needed;
     atTop_ = false;
 }
@@ -401,7 +404,7 @@ void Report::placeFooter(size_t i) {
     const Laid& laid = state_[i].footer;
     const int y = groups_[i]->footerAt_;
     if (y < 0) {
-        flow(laid, band);
+        flow(Laid(laid), band);
         return;
     }
     if (!pageOpen_) startPage();
@@ -489,8 +492,8 @@ void Report::print(Band& detail) {
     }
     size_t h = 0;
     for (size_t i = broken; i < groups_.size(); ++i)
-        if (groups_[i]->header_) flow(headers[h++], *groups_[i]->header_, detailHeight);
-    flow(laid, detail);
+        if (groups_[i]->header_) flow(std::move(headers[h++]), *groups_[i]->header_, detailHeight);
+    flow(std::move(laid), detail);
     printedAny_ = true;
     snapshotFooters();
 }
@@ -505,7 +508,7 @@ void Report::end() {
             placeFooter(i);
             state_[i].open = false;
         }
-        if (reportFooter_ && reportFooterSnap_) flow(*reportFooterSnap_, *reportFooter_);
+        if (reportFooter_ && reportFooterSnap_) flow(Laid(*reportFooterSnap_), *reportFooter_);
     }
     finishPage();
 }

@@ -267,9 +267,10 @@ private:
     Total& addTotal(Total::Kind kind, ui::Binding value, const Group* reset);
     Laid layOut(const Band& band, int page) const;
     void place(const Laid& laid, int x, int y);
+    void place(Laid&& laid, int x, int y);
     void startPage();
     void finishPage();
-    void flow(const Laid& laid, const Band& band, int keepWith = 0);
+    void flow(Laid&& laid, const Band& band, int keepWith = 0);
     void placeFooter(size_t group);
     int nextNumber() const { return restart_ ? 1 : number_ + 1; }
     void snapshotFooters();
