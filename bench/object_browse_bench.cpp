@@ -1,8 +1,8 @@
-// The name list (TBLOBJEKT) over 100,000 objects on its "Navn" tab: opening and 1,000 page downs,
-// beside raw SQLite making the same reads.
+// The name list (TBLOBJEKT) over N objects (1,000 and 100,000: bench/sized_runs.h) on its "Navn" tab:
+// opening and N / 100 page downs (1,000 at 100,000), beside raw SQLite making the same reads.
 //
-// Behind the objects stand 30,000 customers (a third of them with an assignment of their own,
-// some further customers of assignments), 2,000 counterparties and 5,000 memberships, so that each
+// Behind the objects stand 0.3 N customers (a third of them with an assignment of their own,
+// some further customers of assignments), 0.02 N counterparties and 0.05 N memberships, so that each
 // row's icons cost what they cost in an office. "ours" opens the list headless, as a user does,
 // chooses "Navn" and moves 1,000 pages. "raw" reads the same pages in one connection: each page
 // with one statement seeking past the last name of the page before (the customer joined), and per
@@ -21,6 +21,7 @@
 #include "bench/ratio.h"
 #include "bench/work_folder.h"
 #include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "core/objects/objects.h"
 #include "data/integrity/tableuse.h"
 #include "runtime/storage/database.h"
@@ -36,18 +37,22 @@ namespace {
 
 using namespace rvdb;
 
-constexpr int kObjects = 100000;
-constexpr int kCustomers = 30000;        // of objects 1 ..
-constexpr int kOwnAssignments = 10000;   // the customers of objects 1 ..
-constexpr int kFurtherFrom = 10001, kFurtherTo = 15000;
-constexpr int kCounterFrom = 40001, kCounterTo = 42000;
-constexpr int kMembers = 5000;           // objects 1 ..
+// The register's parts for N objects (the numbers at 100,000 in brackets).
+struct Counts {
+    int objects, customers, ownAssignments, furtherFrom, furtherTo, counterFrom, counterTo, members, moves;
+    explicit Counts(int n)
+        : objects(n), customers(n * 3 / 10),                      // of objects 1 .. (30,000)
+          ownAssignments(n / 10),                                 // the customers of objects 1 .. (10,000)
+          furtherFrom(n / 10 + 1), furtherTo(n * 15 / 100),       // (10,001 to 15,000)
+          counterFrom(n * 4 / 10 + 1), counterTo(n * 42 / 100),   // (40,001 to 42,000)
+          members(n / 20),                                        // objects 1 .. (5,000)
+          moves(n / 100) {}
+};
 constexpr long kMemberFrom = 50010, kMemberTo = 50020;
-constexpr int kMoves = 1000;
 
 using rvbench::check;
-
-void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+using rvbench::exec;
+using rvbench::Size;
 
 std::string nameOf(int i) {
     char b[32];
@@ -57,157 +62,153 @@ std::string nameOf(int i) {
 std::string phoneOf(int i) { return "22 " + std::to_string(1000000 + i); }
 long customerOf(int object) { return 1000 + object; }
 
-struct Data {
-    rvbench::WorkFolder folder;
-    sqlite3* raw = nullptr;
+void buildOurs(const Counts& n);
+void buildRaw(sqlite3* raw, const Counts& n);
 
-    void build() {
-        folder.enter("object-browse-bench");
-        GLO.LogAns = 1;
-        GLO.Bekunde = "Kunde";
-        GLO.Beoppdrag = "Oppdrag";
-        GLO.SystemINI = folder.path() + "/RVSYSTEM.INI";
-        GLO.UserTmpINI = folder.path() + "/TMP1.INI";
-        buildOurs();
-        buildRaw();
-    }
+void build(Size& z) {
+    GLO.LogAns = 1;
+    GLO.Bekunde = "Kunde";
+    GLO.Beoppdrag = "Oppdrag";
+    GLO.SystemINI = z.folder.path() + "/RVSYSTEM.INI";
+    GLO.UserTmpINI = z.folder.path() + "/TMP1.INI";
+    const Counts n(z.rows);
+    buildOurs(n);
+    rv::storage::closeThreadStorage();
+    buildRaw(z.raw, n);
+}
 
-    void buildOurs() {
-        rvint::TableUse use{Objekt, KUNKART, OPPDRAG, TILKUNDE, MOTPART, ObjfldN};
-        check(use.ok(), "open");
-        check(rv::storage::beginTransaction({&Objekt.table(), &KUNKART.table(), &OPPDRAG.table(), &TILKUNDE.table(),
-                                             &MOTPART.table(), &ObjfldN.table()}) == 0,
-              "begin");
-        for (int i = 1; i <= kObjects; ++i) {
-            Objekt.table().clearRecord();
-            OBJ.ID = i;
-            OBJ.NAVN = nameOf(i);
-            OBJ.SORT = "S" + std::to_string(i);
-            OBJ.TLF = phoneOf(i);
-            OBJ.ADR1 = "Gate " + std::to_string(i);
-            OBJ.POSTNR = "0150";
-            OBJ.POSTSTED = "OSLO";
-            check(Objekt.table().add() == 0, "add object");
-        }
-        for (int i = 1; i <= kCustomers; ++i) {
-            KUNKART.table().clearRecord();
-            KUN.KUNDENUMMER = customerOf(i);
-            KUN.KUNDENAVN = nameOf(i);
-            KUN.OBJ_ID = i;
-            KUN.KUNKATEGORI = i % 3 == 0 ? "P" : "A";
-            check(KUNKART.table().add() == 0, "add customer");
-        }
-        for (int i = 1; i <= kOwnAssignments; ++i) {
-            OPPDRAG.table().clearRecord();
-            OPP.OPPDRAGNR = i;
-            OPP.OPPDRKND = customerOf(i);
-            OPP.OPPSTATUS = "A";
-            check(OPPDRAG.table().add() == 0, "add assignment");
-        }
-        for (int i = kFurtherFrom; i <= kFurtherTo; ++i) {
-            TILKUNDE.table().clearRecord();
-            TIL.ID = i;
-            TIL.KUNDENUMMER = customerOf(i);
-            TIL.OPPDRAGNR = 1 + i % kOwnAssignments;
-            check(TILKUNDE.table().add() == 0, "add further customer");
-        }
-        for (int i = kCounterFrom; i <= kCounterTo; ++i) {
-            MOTPART.table().clearRecord();
-            MOT.NUMMER = i;
-            MOT.OPPDRAG = 1 + i % kOwnAssignments;
-            MOT.OBJ_ID_MO = i;
-            check(MOTPART.table().add() == 0, "add counterparty");
-        }
-        const int32_t from = rv::today() - 400, to = rv::today() - 10;
-        long fieldId = 0;
-        for (int i = 1; i <= kMembers; ++i)
-            for (long fid : {kMemberFrom, kMemberTo}) {
-                ObjfldN.table().clearRecord();
-                OBN.ID = ++fieldId;
-                OBN.OBJID = i;
-                OBN.FID = fid;
-                OBN.FVAL = fid == kMemberFrom ? from : (i % 2 ? to : 0);
-                check(ObjfldN.table().add() == 0, "add membership");
-            }
-        check(rv::storage::commitTransaction() == 0, "commit");
+void buildOurs(const Counts& n) {
+    rvint::TableUse use{Objekt, KUNKART, OPPDRAG, TILKUNDE, MOTPART, ObjfldN};
+    check(use.ok(), "open");
+    check(rv::storage::beginTransaction({&Objekt.table(), &KUNKART.table(), &OPPDRAG.table(), &TILKUNDE.table(),
+                                         &MOTPART.table(), &ObjfldN.table()}) == 0,
+          "begin");
+    for (int i = 1; i <= n.objects; ++i) {
+        Objekt.table().clearRecord();
+        OBJ.ID = i;
+        OBJ.NAVN = nameOf(i);
+        OBJ.SORT = "S" + std::to_string(i);
+        OBJ.TLF = phoneOf(i);
+        OBJ.ADR1 = "Gate " + std::to_string(i);
+        OBJ.POSTNR = "0150";
+        OBJ.POSTSTED = "OSLO";
+        check(Objekt.table().add() == 0, "add object");
     }
+    for (int i = 1; i <= n.customers; ++i) {
+        KUNKART.table().clearRecord();
+        KUN.KUNDENUMMER = customerOf(i);
+        KUN.KUNDENAVN = nameOf(i);
+        KUN.OBJ_ID = i;
+        KUN.KUNKATEGORI = i % 3 == 0 ? "P" : "A";
+        check(KUNKART.table().add() == 0, "add customer");
+    }
+    for (int i = 1; i <= n.ownAssignments; ++i) {
+        OPPDRAG.table().clearRecord();
+        OPP.OPPDRAGNR = i;
+        OPP.OPPDRKND = customerOf(i);
+        OPP.OPPSTATUS = "A";
+        check(OPPDRAG.table().add() == 0, "add assignment");
+    }
+    for (int i = n.furtherFrom; i <= n.furtherTo; ++i) {
+        TILKUNDE.table().clearRecord();
+        TIL.ID = i;
+        TIL.KUNDENUMMER = customerOf(i);
+        TIL.OPPDRAGNR = 1 + i % n.ownAssignments;
+        check(TILKUNDE.table().add() == 0, "add further customer");
+    }
+    for (int i = n.counterFrom; i <= n.counterTo; ++i) {
+        MOTPART.table().clearRecord();
+        MOT.NUMMER = i;
+        MOT.OPPDRAG = 1 + i % n.ownAssignments;
+        MOT.OBJ_ID_MO = i;
+        check(MOTPART.table().add() == 0, "add counterparty");
+    }
+    const int32_t from = rv::today() - 400, to = rv::today() - 10;
+    long fieldId = 0;
+    for (int i = 1; i <= n.members; ++i)
+        for (long fid : {kMemberFrom, kMemberTo}) {
+            ObjfldN.table().clearRecord();
+            OBN.ID = ++fieldId;
+            OBN.OBJID = i;
+            OBN.FID = fid;
+            OBN.FVAL = fid == kMemberFrom ? from : (i % 2 ? to : 0);
+            check(ObjfldN.table().add() == 0, "add membership");
+        }
+    check(rv::storage::commitTransaction() == 0, "commit");
+}
 
-    void buildRaw() {
-        check(rv::storage::openSqlite((folder.path() + "/raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
-        exec(raw,
-             "PRAGMA journal_mode=WAL;"
-             "CREATE TABLE o(id INTEGER, navn TEXT, sort TEXT, tlf TEXT, fax TEXT, mobtlf TEXT, persnr TEXT, orgnr TEXT, att TEXT,"
-             " ref1 TEXT, epost TEXT, adr2 TEXT, adr1 TEXT, adr3 TEXT, postnr TEXT, poststed TEXT, url TEXT);"
-             "CREATE TABLE k(nr INTEGER, obj_id INTEGER, kategori TEXT);"
-             "CREATE TABLE opp(nr INTEGER, kunde INTEGER);"
-             "CREATE TABLE til(id INTEGER, kunde INTEGER);"
-             "CREATE TABLE mot(nr INTEGER, mo INTEGER, ma INTEGER);"
-             "CREATE TABLE fld(obj INTEGER, fid INTEGER, fval INTEGER); BEGIN");
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw, "INSERT INTO o VALUES(?,?,?,?,'','','','','','','','',?,'','0150','OSLO','')", -1, &s, nullptr);
-        for (int i = 1; i <= kObjects; ++i) {
-            sqlite3_bind_int(s, 1, i);
-            sqlite3_bind_text(s, 2, nameOf(i).c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 3, ("S" + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 4, phoneOf(i).c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 5, ("Gate " + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(s);
-            sqlite3_reset(s);
+void buildRaw(sqlite3* raw, const Counts& n) {
+    exec(raw,
+         "CREATE TABLE o(id INTEGER, navn TEXT, sort TEXT, tlf TEXT, fax TEXT, mobtlf TEXT, persnr TEXT, orgnr TEXT, att TEXT,"
+         " ref1 TEXT, epost TEXT, adr2 TEXT, adr1 TEXT, adr3 TEXT, postnr TEXT, poststed TEXT, url TEXT);"
+         "CREATE TABLE k(nr INTEGER, obj_id INTEGER, kategori TEXT);"
+         "CREATE TABLE opp(nr INTEGER, kunde INTEGER);"
+         "CREATE TABLE til(id INTEGER, kunde INTEGER);"
+         "CREATE TABLE mot(nr INTEGER, mo INTEGER, ma INTEGER);"
+         "CREATE TABLE fld(obj INTEGER, fid INTEGER, fval INTEGER); BEGIN");
+    sqlite3_stmt* s;
+    sqlite3_prepare_v2(raw, "INSERT INTO o VALUES(?,?,?,?,'','','','','','','','',?,'','0150','OSLO','')", -1, &s, nullptr);
+    for (int i = 1; i <= n.objects; ++i) {
+        sqlite3_bind_int(s, 1, i);
+        sqlite3_bind_text(s, 2, nameOf(i).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, ("S" + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 4, phoneOf(i).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 5, ("Gate " + std::to_string(i)).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    auto rows = [&](const char* sql, int first, int last, auto bind) {
+        sqlite3_stmt* st;
+        sqlite3_prepare_v2(raw, sql, -1, &st, nullptr);
+        for (int i = first; i <= last; ++i) {
+            bind(st, i);
+            sqlite3_step(st);
+            sqlite3_reset(st);
         }
-        sqlite3_finalize(s);
-        auto rows = [&](const char* sql, int first, int last, auto bind) {
-            sqlite3_stmt* st;
-            sqlite3_prepare_v2(raw, sql, -1, &st, nullptr);
-            for (int i = first; i <= last; ++i) {
-                bind(st, i);
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
-        };
-        rows("INSERT INTO k VALUES(?,?,?)", 1, kCustomers, [](sqlite3_stmt* st, int i) {
-            sqlite3_bind_int(st, 1, customerOf(i));
-            sqlite3_bind_int(st, 2, i);
-            sqlite3_bind_text(st, 3, i % 3 == 0 ? "P" : "A", -1, SQLITE_STATIC);
-        });
-        rows("INSERT INTO opp VALUES(?,?)", 1, kOwnAssignments, [](sqlite3_stmt* st, int i) {
-            sqlite3_bind_int(st, 1, i);
-            sqlite3_bind_int(st, 2, customerOf(i));
-        });
-        rows("INSERT INTO til VALUES(?,?)", kFurtherFrom, kFurtherTo, [](sqlite3_stmt* st, int i) {
-            sqlite3_bind_int(st, 1, i);
-            sqlite3_bind_int(st, 2, customerOf(i));
-        });
-        rows("INSERT INTO mot VALUES(?,?,0)", kCounterFrom, kCounterTo, [](sqlite3_stmt* st, int i) {
-            sqlite3_bind_int(st, 1, i);
-            sqlite3_bind_int(st, 2, i);
-        });
-        const int32_t from = rv::today() - 400, to = rv::today() - 10;
-        rows("INSERT INTO fld VALUES(?,?,?)", 1, 2 * kMembers, [&](sqlite3_stmt* st, int n) {
-            const int i = (n + 1) / 2;
-            const bool isFrom = n % 2 == 1;
-            sqlite3_bind_int(st, 1, i);
-            sqlite3_bind_int(st, 2, isFrom ? kMemberFrom : kMemberTo);
-            sqlite3_bind_int(st, 3, isFrom ? from : (i % 2 ? to : 0));
-        });
-        exec(raw,
-             "COMMIT; CREATE INDEX o_navn ON o(navn, id); CREATE INDEX k_obj ON k(obj_id); CREATE INDEX opp_kunde ON opp(kunde);"
-             "CREATE INDEX til_kunde ON til(kunde); CREATE INDEX mot_mo ON mot(mo); CREATE INDEX mot_ma ON mot(ma);"
-             "CREATE UNIQUE INDEX fld_key ON fld(obj, fid)");
-    }
+        sqlite3_finalize(st);
+    };
+    rows("INSERT INTO k VALUES(?,?,?)", 1, n.customers, [](sqlite3_stmt* st, int i) {
+        sqlite3_bind_int(st, 1, customerOf(i));
+        sqlite3_bind_int(st, 2, i);
+        sqlite3_bind_text(st, 3, i % 3 == 0 ? "P" : "A", -1, SQLITE_STATIC);
+    });
+    rows("INSERT INTO opp VALUES(?,?)", 1, n.ownAssignments, [](sqlite3_stmt* st, int i) {
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_int(st, 2, customerOf(i));
+    });
+    rows("INSERT INTO til VALUES(?,?)", n.furtherFrom, n.furtherTo, [](sqlite3_stmt* st, int i) {
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_int(st, 2, customerOf(i));
+    });
+    rows("INSERT INTO mot VALUES(?,?,0)", n.counterFrom, n.counterTo, [](sqlite3_stmt* st, int i) {
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_int(st, 2, i);
+    });
+    const int32_t from = rv::today() - 400, to = rv::today() - 10;
+    rows("INSERT INTO fld VALUES(?,?,?)", 1, 2 * n.members, [&](sqlite3_stmt* st, int k) {
+        const int i = (k + 1) / 2;
+        const bool isFrom = k % 2 == 1;
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_int(st, 2, isFrom ? kMemberFrom : kMemberTo);
+        sqlite3_bind_int(st, 3, isFrom ? from : (i % 2 ? to : 0));
+    });
+    exec(raw,
+         "COMMIT; CREATE INDEX o_navn ON o(navn, id); CREATE INDEX k_obj ON k(obj_id); CREATE INDEX opp_kunde ON opp(kunde);"
+         "CREATE INDEX til_kunde ON til(kunde); CREATE INDEX mot_mo ON mot(mo); CREATE INDEX mot_ma ON mot(ma);"
+         "CREATE UNIQUE INDEX fld_key ON fld(obj, fid)");
+}
 
-    void tearDown() {
-        sqlite3_close(raw);
-        folder.leave();
-    }
-} data;
 
 std::string nameOnFirstRow(rv::ui::List* list) {
     rv::RuntimeLock::Hold gui;
     return list->rows().empty() ? std::string() : list->rows().front().cells[3];
 }
 
-void listOurs(benchmark::State& state) {
+void listOurs(benchmark::State& state, Size& z) {
+    const Counts n(z.rows);
+    GLO.SystemINI = z.folder.path() + "/RVSYSTEM.INI";
+    GLO.UserTmpINI = z.folder.path() + "/TMP1.INI";
     for (auto _ : state) {
         rv::ui::Robot r;
         r.start([] {
@@ -223,9 +224,9 @@ void listOurs(benchmark::State& state) {
             rv::RuntimeLock::Hold gui;
             page = list->rows().size();
         }
-        for (int m = 0; m < kMoves; ++m) w.scroll(list, rv::ui::EventKind::PageDown);
+        for (int m = 0; m < n.moves; ++m) w.scroll(list, rv::ui::EventKind::PageDown);
         const std::string first = nameOnFirstRow(list);
-        check(first.rfind(nameOf(static_cast<int>(kMoves * page + 1)), 0) == 0, "the pages of the list");
+        check(first.rfind(nameOf(static_cast<int>(n.moves * page + 1)), 0) == 0, "the pages of the list");
         w.close();
         r.settle();
     }
@@ -302,13 +303,14 @@ private:
     std::vector<std::string> cells_;
 };
 
-void listRaw(benchmark::State& state) {
+void listRaw(benchmark::State& state, Size& z) {
+    const Counts n(z.rows);
     for (auto _ : state) {
-        RawList list(data.raw);
+        RawList list(z.raw);
         list.next(10);  // the first page, as opening shows it
         std::string first;
-        for (int m = 0; m < kMoves; ++m) first = list.next(10);
-        check(first == nameOf(kMoves * 10 + 1), "raw pages");
+        for (int m = 0; m < n.moves; ++m) first = list.next(10);
+        check(first == nameOf(n.moves * 10 + 1), "raw pages");
     }
 }
 
@@ -317,18 +319,17 @@ void listRaw(benchmark::State& state) {
 int main(int argc, char** argv) {
     const rvbench::Options options = rvbench::initialize(argc, argv, 3);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    data.build();
-    for (bool ours : {true, false})
-        options.apply(benchmark::RegisterBenchmark(ours ? "names/ours" : "names/raw", ours ? listOurs : listRaw)
-                          ->Unit(benchmark::kMillisecond));
+    rvbench::Sizes sizes(options, "object-browse-bench");
+    for (Size& z : sizes) {
+        z.enter();
+        build(z);
+    }
+    sizes.pair("names", listOurs, listRaw);
     rvbench::shareOneCpu(options);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     rvbench::printHeader("the name list against the same reads in raw SQLite");
-    rvbench::RatioReporter::Times o, r;
-    if (reporter.pair("names/ours", "names/raw", o, r))
-        rvbench::printRatio("open on \"Navn\", move 1,000 pages over 100,000", o, r, 1e3, "ms", 2.0);
+    sizes.print(reporter, "names", "open on \"Navn\", move N/100 pages over N", 2.0);
     benchmark::Shutdown();
-    data.tearDown();
     return 0;
 }
