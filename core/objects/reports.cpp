@@ -42,11 +42,12 @@ const char* const kPageNumber = "@pSide <<<#p";
 
 // The records of a table that belong to the row above them, read in the order of one of its keys:
 // `seek` puts the row's value into the key, `same` tells whether the record read still belongs.
-// A level under every row of a long run gives `linkOf` too, the value that ties a record to its row
-// (of the record in the table's buffer, and of the row in the buffers above): the level is then
-// read once, in the key's order, when the run reads its first row, and each row's records come from
-// memory, where a seek per row would read the table once per row (and a record beyond the row's for
-// every row that has none). The run shows the level as it stood when the run began.
+// A level under every row of a long run gives the value that ties a record to its row too, of the
+// record in the table's buffer (`linkOfRecord`) and of the row in the buffers above (`linkOfRow`):
+// the level is then read once, in the key's order, when the run reads its first row, and each
+// row's records come from memory, where a seek per row would read the table once per row (and a
+// record beyond the row's for every row that has none). The run shows the level as it stood when
+// the run began.
 struct Children {
     rv::storage::TableRef table;
     int key;
