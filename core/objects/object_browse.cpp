@@ -77,6 +77,10 @@ bool firstFrom(rv::storage::Table& t, int key, Same same) {
     return t.next() == 0 && same();
 }
 
+// Whether a record holds the buffer's value of a key of one field: a get, which reads nothing when
+// there is none (a walk from the value would read the record after it only to find it another's).
+bool holding(rv::storage::Table& t, int key) { return t.get(key) == 0; }
+
 }  // namespace
 
 // What a row shows of the object in the Objekt buffer and its customer in KUNKART's.
@@ -91,17 +95,17 @@ ObjectRowFacts objectRowFacts(long selection, int32_t today) {
         own = firstFrom(OPPDRAG.table(), OPPDRAG_Fields::OPPDRAG_KEY2, [&] { return OPP.OPPDRKND == customer; });
         TILKUNDE.table().clearRecord();
         TIL.KUNDENUMMER = customer;
-        further = firstFrom(TILKUNDE.table(), TILKUNDE_Fields::Key_Kunde, [&] { return TIL.KUNDENUMMER == customer; });
+        further = holding(TILKUNDE.table(), TILKUNDE_Fields::Key_Kunde);
     }
     f.role = own ? '1' : '0';
     if (further) f.role = '2';
     MOTPART.table().clearRecord();
     MOT.OBJ_ID_MO = id;
-    bool counterparty = firstFrom(MOTPART.table(), MOTPART_Fields::OBJ_ID_MOKey, [&] { return rv::Dec(MOT.OBJ_ID_MO) == id; });
+    bool counterparty = holding(MOTPART.table(), MOTPART_Fields::OBJ_ID_MOKey);
     if (!counterparty) {
         MOTPART.table().clearRecord();
         MOT.OBJ_ID_MA = id;
-        counterparty = firstFrom(MOTPART.table(), MOTPART_Fields::OBJ_ID_MAKey, [&] { return rv::Dec(MOT.OBJ_ID_MA) == id; });
+        counterparty = holding(MOTPART.table(), MOTPART_Fields::OBJ_ID_MAKey);
     }
     if (counterparty) f.role = '3';
     f.roleIcon = f.role == '1' ? 8 : f.role == '2' ? 10 : f.role == '3' ? 9 : 0;
