@@ -156,12 +156,9 @@ void logLine(int fd, std::string text) {
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) check(false, "the log's line");
 }
 
-void postRaw(benchmark::State& state, Size& z) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        rawDrafts(z);
-        state.ResumeTiming();
-        sqlite3* db = z.raw;
+// The floor's run itself, by a name of its own for callgrind (--toggle-collect='*rawPost*').
+[[gnu::noinline]] void rawPost(sqlite3* db) {
+    {
         const int log = open("rawlog.txt", O_WRONLY | O_CREAT | O_APPEND, 0644);
         check(log >= 0, "the raw log");
         exec(db, "BEGIN IMMEDIATE");
@@ -213,6 +210,15 @@ void postRaw(benchmark::State& state, Size& z) {
                   "DELETE FROM hode; DELETE FROM lin; DELETE FROM ref; DELETE FROM kont; COMMIT")
                      .c_str());
         close(log);
+    }
+}
+
+void postRaw(benchmark::State& state, Size& z) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        rawDrafts(z);
+        state.ResumeTiming();
+        rawPost(z.raw);
     }
 }
 
