@@ -13,7 +13,9 @@
 //   reads the same lines with their activity's account and assignment's text joined and formats
 //   them, plus the work the export's behaviour forces and a plain read lacks: the marks, in a
 //   transaction per 50 lines as ours (so that a cut leaves every batch marked and written or
-//   neither), each batch's lines written to the plain file after its commit.
+//   neither), each batch's lines written to the plain file after its commit and synced to the disk
+//   (one sync a batch; the export's staged write takes a few: its temporary file, the folder, the
+//   file appended to).
 // Both sides sync as raw SQLite in WAL mode with synchronous NORMAL (syncAsRaw). After the runs the
 // ratios of ours over raw are printed.
 #include <benchmark/benchmark.h>
@@ -321,6 +323,9 @@ void exportRaw(benchmark::State& state) {
             }
             exec(data.raw, "COMMIT");
             for (size_t i = from; i < to; ++i) std::fwrite(lines[i].second.data(), 1, lines[i].second.size(), out);
+            // The batch's lines on the disk before the next batch, as the export's staged write has them.
+            std::fflush(out);
+            fdatasync(fileno(out));
         }
         sqlite3_finalize(mark);
         std::fclose(out);
