@@ -1085,7 +1085,11 @@ int Table::putWith(Statement& s, const std::vector<bool>* fields) {
     ++current_.version;
     ++*writes_;
     wroteWalkRow(current_.row);
-    if (walk_ && walk_->key != kRecordOrder && walk_->positioned) {
+    // A put of some fields changes the walk's key only when the key is made of one of them.
+    const auto written = [&](const KeyDef& k) {
+        return !fields || std::any_of(k.parts.begin(), k.parts.end(), [&](const KeyPart& p) { return (*fields)[p.field]; });
+    };
+    if (walk_ && walk_->key != kRecordOrder && walk_->positioned && written(def_.keys[walk_->key])) {
         // A record whose new key lies ahead of the walk would be met again: pass over it.
         std::string value = encodeKey(def_, def_.keys[walk_->key], record_.get());
         int c = compareKeys(value, current_.row, walkKey(), walk_->lastRow);
