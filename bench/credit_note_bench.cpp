@@ -1,28 +1,28 @@
 // The credit-note fetch of the draft form beside raw SQLite doing the same reads and inserts.
 //
-// Built once in a temporary data folder, by the storage layer and as plain tables in a database of
-// its own: a posted invoice of 5,000 time and expense transactions of 50 assignments, 10
-// activities over 5 text lines and 20 employees, each with a long text.
+// Built once per size in a temporary data folder (bench/sized_runs.h: an invoice of 1,000 and one of
+// 100,000 transactions), by the storage layer and as plain tables in a database of its own: a
+// posted invoice of N time and expense transactions of 50 assignments, 10 activities over 5 text
+// lines and 20 employees, each with a long text.
 // - "fetch": creditNoteRefusal and fetchCreditNote (the transactions read with their activity,
 //   item, employee and text, then in one transaction the head, the groups, a line per assignment
-//   and item, a reference per transaction and a distribution row per line and employee), beside
-//   raw SQLite reading the same rows by prepared statements and inserting the same rows in one
-//   transaction. Each run first empties what the one before wrote.
-// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
-// the time of ours over raw is printed.
+//   and item, a reference per transaction and a distribution row per line and employee). The
+//   floor: raw SQLite reading the same rows by prepared statements and inserting the same rows in
+//   one transaction. Each run first empties what the one before wrote.
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the
+// runs the time of ours over raw is printed per size, with the growth from the small to the large.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/drafts/draft_writes.h"
 #include "invoicing/records/work_tables.h"
@@ -35,12 +35,12 @@ namespace {
 using namespace rvdb;
 using rv::Dec;
 
-constexpr int kTransactions = 5000;
 constexpr long kInvoice = 900;
 
 using rvbench::check;
 
 using rvbench::exec;
+using rvbench::Size;
 
 long assignmentOf(int i) { return 100 + i % 50; }
 int activityOf(int i) { return 1 + i % 10; }
@@ -48,16 +48,11 @@ long itemOf(int activity) { return 4000 + (activity - 1) / 2; }
 long employeeOf(int i) { return 1 + i % 20; }
 long amountOf(int i) { return 100 * (1 + i % 90); }  // hundredths
 
-struct Data {
-    std::string folder;
-    std::filesystem::path old;
-    sqlite3* raw = nullptr;
-
-    void build() {
-        char templ[] = "/tmp/rv-credit-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+void build(Size& z) {
+    z.enter();
+    const int transactions = z.rows;
+    sqlite3* raw = z.raw;
+    {
         rvfakt::nameWorkTables("12");
         for (const rv::storage::TableRef* t : {&TRAKART, &ARTKART, &VAREKART, &ANSKART, &TRANTEXT, &HODEKART, &LINJEKAR, &TRAOPD,
                                                &KontLin, &HjpKrnota})
@@ -85,7 +80,7 @@ struct Data {
             ANS.ANSKONTO = e % 2 ? 3000 + e : 0;
             check(ANSKART.table().add() == 0, "employee");
         }
-        for (int i = 1; i <= kTransactions; ++i) {
+        for (int i = 1; i <= transactions; ++i) {
             TRAKART.clearRecord();
             TRA.ID = i;
             TRA.TRAFANR = kInvoice;
@@ -103,9 +98,6 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
-        exec(raw, "PRAGMA journal_mode=WAL");
-        exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,
              "CREATE TABLE t(id INTEGER PRIMARY KEY, fanr INTEGER, kunde INTEGER, oppdrag INTEGER, art INTEGER, ansatt INTEGER, "
              "belop INTEGER); CREATE INDEX t1 ON t(fanr);"
@@ -129,7 +121,7 @@ struct Data {
         sqlite3_prepare_v2(raw, "INSERT INTO t VALUES(?,?,7,?,?,?,?)", -1, &s, nullptr);
         sqlite3_stmt* x;
         sqlite3_prepare_v2(raw, "INSERT INTO ttx VALUES(?,?)", -1, &x, nullptr);
-        for (int i = 1; i <= kTransactions; ++i) {
+        for (int i = 1; i <= transactions; ++i) {
             sqlite3_bind_int(s, 1, i);
             sqlite3_bind_int64(s, 2, kInvoice);
             sqlite3_bind_int64(s, 3, assignmentOf(i));
@@ -154,15 +146,9 @@ struct Data {
             exec(raw, ("INSERT INTO ans VALUES(" + std::to_string(e) + "," + std::to_string(e % 2 ? 3000 + e : 0) + ")").c_str());
         exec(raw, "COMMIT");
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        rv::storage::closeThreadStorage();
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
-    }
-} data;
+}
 
-void fetchOurs(benchmark::State& state) {
+void fetchOurs(benchmark::State& state, Size& z) {
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -178,13 +164,13 @@ void fetchOurs(benchmark::State& state) {
         state.ResumeTiming();
         check(rvfakt::creditNoteRefusal("Kunde").empty(), "our check");
         const rvfakt::CreditNoteResult r = rvfakt::fetchCreditNote(true, Dec(25));
-        check(r.failure.empty() && r.references == kTransactions, "our fetch");
+        check(r.failure.empty() && r.references == z.rows, "our fetch");
     }
 }
 
 // The same reads and inserts by prepared statements in one transaction.
-void fetchRaw(benchmark::State& state) {
-    sqlite3* db = data.raw;
+void fetchRaw(benchmark::State& state, Size& z) {
+    sqlite3* db = z.raw;
     auto prepare = [db](const char* sql) {
         sqlite3_stmt* s = nullptr;
         check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK, sql);
@@ -303,15 +289,17 @@ void fetchRaw(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     rvbench::syncAsRaw();
-    benchmark::Initialize(&argc, argv);
+    const rvbench::Options options = rvbench::initialize(argc, argv, 3);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    data.build();
-    benchmark::RegisterBenchmark("fetch/ours", fetchOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("fetch/raw", fetchRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("a credit note fetched from an invoice of 5,000 transactions", "fetch/ours", "fetch/raw");
+    {
+        rvbench::Sizes sizes(options, "credit-bench");
+        for (Size& z : sizes) build(z);
+        sizes.pair("fetch", fetchOurs, fetchRaw, 1);
+        rvbench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        rvbench::printHeader("the credit-note fetch");
+        sizes.print(reporter, "fetch", "a credit note of an invoice of N transactions", 3.0);
+    }
     benchmark::Shutdown();
-    data.tearDown();
     return 0;
 }

@@ -1,18 +1,19 @@
 // The settlement of on-account invoices beside raw SQLite writing the same drafts.
 //
-// Built once in a temporary data folder, by the storage layer and as plain tables in a database of
-// its own: 1,000 assignments of 250 customers, each with one on-account line, 50 rows of invoice
-// history (on-account "A", settled "R" and fee "G" rows) and 50 uninvoiced time and expense lines
-// over 20 billable activities and 10 text lines, and the pick table holding every line (as the fill
-// leaves it for all 1,000 assignments picked): 50,000 history rows and 50,000 transactions.
+// Built once per size in a temporary data folder (bench/sized_runs.h: 1,000 and 100,000 history
+// rows, as many transactions), by the storage layer and as plain tables in a database of its own:
+// N/50 assignments of four per customer, each with one on-account line, 50 rows of invoice history
+// (on-account "A", settled "R" and fee "G" rows) and 50 uninvoiced time and expense lines over 20
+// billable activities and 10 text lines, and the pick table holding every line (as the fill leaves
+// it for every assignment picked).
 // - "settle": settleOnAccount (per pick its first on-account line, its work by text line, the sum
 //   of its history of type "A"; the drafts gathered in memory, then written in one transaction
-//   with the pick list emptied), beside raw SQLite doing the same in one transaction: DELETE of the
-//   three draft tables, one INSERT ... SELECT of the heads, one of the work's lines grouped by
+//   with the pick list emptied). The floor: raw SQLite doing the same in one transaction: DELETE of
+//   the three draft tables, one INSERT ... SELECT of the heads, one of the work's lines grouped by
 //   assignment and text line, one of the deduction lines from the history's sums grouped by
 //   assignment, one of the references joined to their lines, DELETE of the picks.
-// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
-// the time of ours over raw is printed.
+// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the
+// runs the time of ours over raw is printed per size, with the growth from the small to the large.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -21,7 +22,7 @@
 #include "bench/basis_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
-#include "bench/work_folder.h"
+#include "bench/sized_runs.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/drafts.h"
 #include "invoicing/records/work_tables.h"
@@ -35,29 +36,33 @@ using namespace rvdb;
 using rv::Dec;
 using rvbench::check;
 using rvbench::exec;
+using rvbench::Size;
 
-constexpr int kAssignments = 1000;
 constexpr int kPerAssignment = 50;  // history rows, and transactions
 constexpr int kActivities = 20;
 constexpr long kFirst = 100000;
 
-long assignmentOf(int i) { return kFirst + i % kAssignments; }
+struct Shape {
+    int assignments;
+    explicit Shape(int rows) : assignments(rows / kPerAssignment > 0 ? rows / kPerAssignment : 1) {}
+    long assignmentOf(int i) const { return kFirst + i % assignments; }
+    int activityOf(int i) const { return 1 + (i / assignments) % kActivities; }
+    // Each assignment's history: three of five rows on account, one settled, one a fee.
+    const char* historyType(int i) const {
+        const int k = (i / assignments) % 5;
+        return k == 4 ? "G" : k == 3 ? "R" : "A";
+    }
+    long last() const { return kFirst + assignments - 1; }
+};
 long customerOf(long assignment) { return (assignment - kFirst) / 4 + 1; }
-int activityOf(int i) { return 1 + (i / kAssignments) % kActivities; }
 long itemOf(int activity) { return rvbench::basisItemOf(activity); }
 long amountOf(int i) { return 100 * (1 + i % 90); }  // hundredths
-// Each assignment's history: three of five rows on account, one settled, one a fee.
-const char* historyType(int i) {
-    const int k = (i / kAssignments) % 5;
-    return k == 4 ? "G" : k == 3 ? "R" : "A";
-}
 
-struct Data {
-    rvbench::WorkFolder folder;
-    sqlite3* raw = nullptr;
-
-    void build() {
-        folder.enter("settlement-bench");
+void build(Size& z) {
+    z.enter();
+    const Shape shape(z.rows);
+    sqlite3* raw = z.raw;
+    {
         rvfakt::nameWorkTables("12");
         for (const rv::storage::TableRef* t : {&TRAKART, &ARTKART, &VAREKART, &KUNKART, &OPPDRAG, &AKONTO, &AkntoTyp, &HistFakt,
                                                &HjpImpFa, &Imphjp, &HODEKART, &LINJEKAR, &TRAOPD, &KontLin, &ANSKART, &TRANTEXT,
@@ -72,14 +77,14 @@ struct Data {
         AKN.TYPENR = 1;
         AKN.VARENR = itemOf(1);
         check(AkntoTyp.table().add() == 0, "type");
-        for (long c = 1; c <= customerOf(kFirst + kAssignments - 1); ++c) {
+        for (long c = 1; c <= customerOf(shape.last()); ++c) {
             KUNKART.clearRecord();
             KUN.KUNDENUMMER = c;
             KUN.KUNDENAVN = "Kunde " + std::to_string(c);
             KUN.KUNFDAGER = 14;
             check(KUNKART.table().add() == 0, "customer");
         }
-        for (int a = 0; a < kAssignments; ++a) {
+        for (int a = 0; a < shape.assignments; ++a) {
             OPPDRAG.clearRecord();
             OPP.OPPDRAGNR = kFirst + a;
             OPP.OPPDRKND = customerOf(kFirst + a);
@@ -92,20 +97,20 @@ struct Data {
             AKO.TYPE = 1;
             check(AKONTO.table().add() == 0, "on-account line");
         }
-        for (int i = 0; i < kAssignments * kPerAssignment; ++i) {
+        for (int i = 0; i < shape.assignments * kPerAssignment; ++i) {
             HistFakt.clearRecord();
             HIS.ID = i + 1;
-            HIS.OPPDRAG = assignmentOf(i);
+            HIS.OPPDRAG = shape.assignmentOf(i);
             HIS.BELOP = Dec::fromUnits(amountOf(i), 2);
-            HIS.TYPE = historyType(i);
+            HIS.TYPE = shape.historyType(i);
             check(HistFakt.table().add() == 0, "history");
             TRAKART.clearRecord();
             TRA.ID = i + 1;
-            TRA.TRAOPPDRAG = assignmentOf(i);
-            TRA.TRAKUNDE = customerOf(assignmentOf(i));
+            TRA.TRAOPPDRAG = shape.assignmentOf(i);
+            TRA.TRAKUNDE = customerOf(shape.assignmentOf(i));
             TRA.TRAANSATTNR = 1 + i % 20;
-            TRA.TRAARBART = static_cast<short>(activityOf(i));
-            TRA.TRAKAT = (i / kAssignments) % 10 == 0 ? "K" : "V";
+            TRA.TRAARBART = static_cast<short>(shape.activityOf(i));
+            TRA.TRAKAT = (i / shape.assignments) % 10 == 0 ? "K" : "V";
             TRA.TRADATO = 80000 + i % 365;
             TRA.TRATIMER = 1;
             TRA.TRABELOP = Dec::fromUnits(amountOf(i + 7), 2);
@@ -113,9 +118,9 @@ struct Data {
             HjpImpFa.clearRecord();
             HJP3.ID = i + 1;
             HJP3.TRAID = i + 1;
-            HJP3.KUNDE = customerOf(assignmentOf(i));
-            HJP3.OPPDRAG = std::to_string(assignmentOf(i));
-            HJP3.VARENR = itemOf(activityOf(i));
+            HJP3.KUNDE = customerOf(shape.assignmentOf(i));
+            HJP3.OPPDRAG = std::to_string(shape.assignmentOf(i));
+            HJP3.VARENR = itemOf(shape.activityOf(i));
             HJP3.DATO = 80000 + i % 365;
             HJP3.ANSATT = 1 + i % 20;
             check(HjpImpFa.table().add() == 0, "pick row");
@@ -123,9 +128,6 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(rv::storage::openSqlite((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
-        exec(raw, "PRAGMA journal_mode=WAL");  // as the storage layer keeps its databases
-        exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,
              "CREATE TABLE t(id INTEGER PRIMARY KEY, oppdrag INTEGER, art INTEGER, belop INTEGER, fanr INTEGER);"
              "CREATE INDEX t1 ON t(oppdrag);"
@@ -150,17 +152,17 @@ struct Data {
         sqlite3_prepare_v2(raw, "INSERT INTO t VALUES(?,?,?,?,0)", -1, &s, nullptr);
         sqlite3_stmt* h;
         sqlite3_prepare_v2(raw, "INSERT INTO his VALUES(?,?,?,?)", -1, &h, nullptr);
-        for (int i = 0; i < kAssignments * kPerAssignment; ++i) {
+        for (int i = 0; i < shape.assignments * kPerAssignment; ++i) {
             sqlite3_bind_int(s, 1, i + 1);
-            sqlite3_bind_int64(s, 2, assignmentOf(i));
-            sqlite3_bind_int(s, 3, activityOf(i));
+            sqlite3_bind_int64(s, 2, shape.assignmentOf(i));
+            sqlite3_bind_int(s, 3, shape.activityOf(i));
             sqlite3_bind_int64(s, 4, amountOf(i + 7));
             sqlite3_step(s);
             sqlite3_reset(s);
             sqlite3_bind_int(h, 1, i + 1);
-            sqlite3_bind_int64(h, 2, assignmentOf(i));
+            sqlite3_bind_int64(h, 2, shape.assignmentOf(i));
             sqlite3_bind_int64(h, 3, amountOf(i));
-            sqlite3_bind_text(h, 4, historyType(i), -1, SQLITE_STATIC);
+            sqlite3_bind_text(h, 4, shape.historyType(i), -1, SQLITE_STATIC);
             sqlite3_step(h);
             sqlite3_reset(h);
         }
@@ -168,29 +170,25 @@ struct Data {
         sqlite3_finalize(h);
         rvbench::addRawBasisActivities(raw, kActivities);
         exec(raw, ("INSERT INTO typ VALUES(1," + std::to_string(itemOf(1)) + ")").c_str());
-        for (long c = 1; c <= customerOf(kFirst + kAssignments - 1); ++c)
+        for (long c = 1; c <= customerOf(shape.last()); ++c)
             exec(raw, ("INSERT INTO kun VALUES(" + std::to_string(c) + ",'Kunde " + std::to_string(c) + "',14)").c_str());
-        for (int a = 0; a < kAssignments; ++a) {
+        for (int a = 0; a < shape.assignments; ++a) {
             const std::string n = std::to_string(kFirst + a), c = std::to_string(customerOf(kFirst + a));
             exec(raw, ("INSERT INTO opp VALUES(" + n + "," + c + ",'Oppdrag " + std::to_string(a) + "')").c_str());
             exec(raw, ("INSERT INTO ako VALUES(" + std::to_string(a + 1) + "," + n + "," + c + ",1)").c_str());
         }
         exec(raw, "COMMIT");
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        rv::storage::closeThreadStorage();
-        folder.leave();
-    }
-} data;
+}
 
-void settleOurs(benchmark::State& state) {
+void settleOurs(benchmark::State& state, Size& z) {
+    const Shape shape(z.rows);
     for (auto _ : state) {
         state.PauseTiming();
         {
             rvint::TableUse use{Imphjp};
             check(rv::storage::beginTransaction({&Imphjp.table()}) == 0, "begin picks");
-            for (int a = 0; a < kAssignments; ++a) {
+            for (int a = 0; a < shape.assignments; ++a) {
                 Imphjp.clearRecord();
                 IMP.OPPDRAGNR = kFirst + a;
                 check(Imphjp.table().add() == 0, "pick");
@@ -204,20 +202,22 @@ void settleOurs(benchmark::State& state) {
         state.PauseTiming();
         rvint::TableUse use{HODEKART, LINJEKAR, TRAOPD};
         // A line per assignment and text line (ten each), and a deduction per assignment.
-        check(HODEKART.records() == kAssignments && LINJEKAR.records() == kAssignments * 11 &&
-                  TRAOPD.records() == kAssignments * kPerAssignment,
+        check(HODEKART.records() == shape.assignments && LINJEKAR.records() == shape.assignments * 11 &&
+                  TRAOPD.records() == shape.assignments * kPerAssignment,
               "our drafts");
         state.ResumeTiming();
     }
 }
 
-void settleRaw(benchmark::State& state) {
+void settleRaw(benchmark::State& state, Size& z) {
+    const Shape shape(z.rows);
     for (auto _ : state) {
         state.PauseTiming();
-        exec(data.raw, "BEGIN; WITH RECURSIVE n(a) AS (SELECT 100000 UNION ALL SELECT a + 1 FROM n WHERE a < 100999) "
-                       "INSERT INTO imp SELECT a FROM n; COMMIT");
+        exec(z.raw, ("BEGIN; WITH RECURSIVE n(a) AS (SELECT 100000 UNION ALL SELECT a + 1 FROM n WHERE a < " + std::to_string(shape.last()) +
+                     ") INSERT INTO imp SELECT a FROM n; COMMIT")
+                        .c_str());
         state.ResumeTiming();
-        exec(data.raw,
+        exec(z.raw,
              "BEGIN IMMEDIATE; DELETE FROM hode; DELETE FROM lin; DELETE FROM ref;"
              "CREATE TEMP TABLE IF NOT EXISTS pick(ordre INTEGER PRIMARY KEY, oppdrag INTEGER, kunde INTEGER, type INTEGER);"
              "DELETE FROM pick;"
@@ -247,16 +247,17 @@ void settleRaw(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     rvbench::syncAsRaw();
-    benchmark::Initialize(&argc, argv);
+    const rvbench::Options options = rvbench::initialize(argc, argv, 3);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    data.build();
-    benchmark::RegisterBenchmark("settle/ours", settleOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("settle/raw", settleRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("the settlement of 1,000 assignments (50,000 history rows, 50,000 transactions)", "settle/ours",
-                        "settle/raw");
+    {
+        rvbench::Sizes sizes(options, "settlement-bench");
+        for (Size& z : sizes) build(z);
+        sizes.pair("settle", settleOurs, settleRaw, 1);
+        rvbench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        rvbench::printHeader("the settlement of on-account invoices");
+        sizes.print(reporter, "settle", "N/50 assignments (N history rows, N transactions)", 3.0);
+    }
     benchmark::Shutdown();
-    data.tearDown();
     return 0;
 }

@@ -9,18 +9,26 @@
 //   "bank/raw" the same sums as two SELECT ... SUM ... GROUP BY and the balance's row.
 // - export: 100,000 lines of one period (one in seven an expense, every tenth without an amount).
 //   "export/ours" runs the export (its lines through the binary file, its marks in a transaction
-//   per 50), the marks taken off again between runs outside the timing; "export/raw" reads the
-//   same lines with their activity's account and assignment's text joined, formats them and writes
-//   them to a plain file (without marking).
-// After the runs the ratios of ours over raw are printed.
+//   per 50), the marks taken off again between runs outside the timing. The floor, "export/raw",
+//   reads the same lines with their activity's account and assignment's text joined and formats
+//   them, plus the work the export's behaviour forces and a plain read lacks: the marks, in a
+//   transaction per 50 lines as ours (so that a cut leaves every batch marked and written or
+//   neither), each batch's lines written to the plain file after its commit and synced to the disk
+//   (one sync a batch; the export's staged write takes a few: its temporary file, the folder, the
+//   file appended to).
+// Both sides sync as raw SQLite in WAL mode with synchronous NORMAL (syncAsRaw). After the runs the
+// ratios of ours over raw are printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/ratio.h"
 #include "bench/work_folder.h"
@@ -55,9 +63,11 @@ struct Data {
         folder.enter("time-bank-bench");
         check(rv::storage::openSqlite((folder.path() + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw, "PRAGMA journal_mode=WAL");
+        exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw, "CREATE TABLE t (id INTEGER PRIMARY KEY, aar INTEGER, periode INTEGER, ansatt INTEGER, dato INTEGER, kat TEXT, kunde INTEGER,"
                   " oppdrag INTEGER, art INTEGER, timer INTEGER, sats INTEGER, belop INTEGER, kost INTEGER, txt TEXT, overdato INTEGER)");
         exec(raw, "CREATE INDEX t_l8 ON t (aar, ansatt, kat, dato)");
+        exec(raw, "CREATE INDEX t_over ON t (overdato)");  // as our key on the export date
         exec(raw, "CREATE TABLE u (id INTEGER PRIMARY KEY, ansatt INTEGER, aar INTEGER, periode INTEGER, dato INTEGER, kat TEXT, bruk TEXT,"
                   " antall INTEGER, overdato INTEGER)");
         exec(raw, "CREATE INDEX u_vis ON u (ansatt, aar, periode, dato, kat, bruk)");
@@ -260,11 +270,15 @@ void exportOurs(benchmark::State& state) {
 
 void exportRaw(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
+        exec(data.raw, "UPDATE t SET overdato = 0 WHERE overdato <> 0");
+        state.ResumeTiming();
         std::FILE* out = std::fopen("raw.txt", "wb");
+        std::vector<std::pair<int64_t, std::string>> lines;  // every selected line: its id, its text or ""
         sqlite3_stmt* s;
         sqlite3_prepare_v2(data.raw,
                            "SELECT t.aar, t.periode, t.dato, t.kunde, t.oppdrag, t.ansatt, COALESCE(var.kto, 0), t.kat, t.timer, t.sats, "
-                           "t.belop, t.kost, t.txt, CASE WHEN t.txt = '' THEN COALESCE(opp.txt, '') ELSE t.txt END FROM t "
+                           "t.belop, t.kost, t.txt, CASE WHEN t.txt = '' THEN COALESCE(opp.txt, '') ELSE t.txt END, t.id FROM t "
                            "LEFT JOIN art ON art.nr = t.art LEFT JOIN var ON var.nr = art.hbkto LEFT JOIN opp ON opp.nr = t.oppdrag "
                            "WHERE t.overdato = 0 AND t.aar = 2026 AND t.periode BETWEEN 3 AND 3",
                            -1, &s, nullptr);
@@ -276,6 +290,7 @@ void exportRaw(benchmark::State& state) {
         };
         while (sqlite3_step(s) == SQLITE_ROW) {
             ++n;
+            lines.emplace_back(sqlite3_column_int64(s, 14), std::string());
             if (sqlite3_column_int64(s, 10) <= 0) continue;
             char h[32], r[32], b[32], k[32];
             money(sqlite3_column_int64(s, 8), h);
@@ -291,9 +306,28 @@ void exportRaw(benchmark::State& state) {
                                           std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 7))) == "K" ? "Stk" : "Time", h, r,
                                           b, k, reinterpret_cast<const char*>(sqlite3_column_text(s, 12)),
                                           reinterpret_cast<const char*>(sqlite3_column_text(s, 13)));
-            std::fwrite(line, 1, static_cast<size_t>(len), out);
+            lines.back().second.assign(line, static_cast<size_t>(len));
         }
         sqlite3_finalize(s);
+        // The marks, a transaction per batch, and the batch's lines after its commit.
+        sqlite3_stmt* mark;
+        sqlite3_prepare_v2(data.raw, "UPDATE t SET overdato = ?1 WHERE id = ?2 AND overdato = 0", -1, &mark, nullptr);
+        for (size_t from = 0; from < lines.size(); from += rvtime::kExportBatch) {
+            const size_t to = std::min(lines.size(), from + rvtime::kExportBatch);
+            exec(data.raw, "BEGIN IMMEDIATE");
+            for (size_t i = from; i < to; ++i) {
+                sqlite3_bind_int64(mark, 1, rv::today());
+                sqlite3_bind_int64(mark, 2, lines[i].first);
+                check(sqlite3_step(mark) == SQLITE_DONE, "raw mark");
+                sqlite3_reset(mark);
+            }
+            exec(data.raw, "COMMIT");
+            for (size_t i = from; i < to; ++i) std::fwrite(lines[i].second.data(), 1, lines[i].second.size(), out);
+            // The batch's lines on the disk before the next batch, as the export's staged write has them.
+            std::fflush(out);
+            fdatasync(fileno(out));
+        }
+        sqlite3_finalize(mark);
         std::fclose(out);
         check(n == kExportLines, "raw export");
     }
@@ -302,6 +336,7 @@ void exportRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     const rvbench::Options options = rvbench::initialize(argc, argv, 3);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     data.build();
@@ -312,7 +347,7 @@ int main(int argc, char** argv) {
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("the bank of an employee-year of 5,000 lines and 500 withdrawals", "bank/ours", "bank/raw");
-    reporter.printRatio("the export of 100,000 lines (ours marks them, raw only reads and writes)", "export/ours", "export/raw");
+    reporter.printRatio("the export of 100,000 lines, both marking them in batches of 50", "export/ours", "export/raw");
     benchmark::Shutdown();
     data.tearDown();
     return 0;

@@ -147,7 +147,9 @@ ExportOutcome exportBasis(const ExportChoice& c, const std::function<void(long)>
             TRA1.ID = id;
             if (mark.get(TRAKART_Fields::KEY_ID) != 0 || TRA1.TRAOVERDATO != 0) continue;  // gone, or exported meanwhile
             TRA1.TRAOVERDATO = today;
-            if (int rc = mark.put()) return fail(rc);
+            // The mark alone: of the line's many keys only the export date's is written again.
+            static const int exported = mark.def().fieldIndex("TRAOVERDATO");
+            if (int rc = mark.putFields({exported})) return fail(rc);
             ++marked;
             if (!text.empty()) {
                 lines += text + "\r\n";

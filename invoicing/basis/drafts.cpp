@@ -123,6 +123,14 @@ void DraftSet::beginDraft(long customer) {
     gathering_ = false;
 }
 
+void DraftSet::readTextLine() {
+    const Dec item = VAR.VARENR;
+    if (textLines_.get() != 0) {
+        VAREKART.clearRecord();
+        VAR.VARENR = item;
+    }
+}
+
 void DraftSet::deduct(const Dec& invoiced) {
     if (!open_) return;
     closeLine();
@@ -155,7 +163,7 @@ bool DraftSet::admits() const {
     if (!choice_.lastDate.isZero() && Dec(static_cast<long>(TRA.TRADATO)) > choice_.lastDate) return false;
     ARTKART.clearRecord();
     ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
-    if (ARTKART.get(ARTKART_Fields::ARTNR_KEY) != 0) return false;
+    if (activities_.get() != 0) return false;
     if (!rvtimelines::billable(ART.ARTSFAKTBAR.clip()) || ART.ARTVURD.clip() == "N") return false;
     const bool expense = rvtimelines::kindOfCategory(TRA.TRAKAT.clip()) == rvtimelines::Kind::Expense;
     if (choice_.kind == "U" && !expense) return false;
@@ -187,7 +195,7 @@ void DraftSet::take(long employee) {
             KontLin_Fields k{};
             ANSKART.clearRecord();
             ANS.ANSATTNR = employee;
-            const long own = ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0 ? static_cast<long>(ANS.ANSKONTO) : 0;
+            const long own = employees_.get() == 0 ? static_cast<long>(ANS.ANSKONTO) : 0;
             k.KONTO = own != 0 ? own : static_cast<long>(VAR.KTO);
             k.AVDELING = settings_.departments ? employee : 0;
             k.ANSATT = employee;
@@ -368,10 +376,7 @@ void takeAssignment(DraftSet& set, long a) {
         if (!set.admits()) continue;
         VAREKART.clearRecord();
         VAR.VARENR = item;
-        if (VAREKART.get(VAREKART_Fields::KEY_VARENR) != 0) {
-            VAREKART.clearRecord();
-            VAR.VARENR = item;
-        }
+        set.readTextLine();
         set.take(employee);
     }
 }
@@ -440,10 +445,7 @@ std::string settleAssignment(DraftSet& set, long a) {
     if (AkntoTyp.get(AkntoTyp_Fields::Key_TypeNr) != 0) AkntoTyp.clearRecord();
     VAREKART.clearRecord();
     VAR.VARENR = AKN.VARENR;
-    if (VAREKART.get(VAREKART_Fields::KEY_VARENR) != 0) {
-        VAREKART.clearRecord();
-        VAR.VARENR = AKN.VARENR;
-    }
+    set.readTextLine();
     set.deduct(invoiced);
     return "";
 }
@@ -549,10 +551,7 @@ std::string importCustomers(const RunChoice& given, const RunSettings& settings,
         }
         VAREKART.clearRecord();
         VAR.VARENR = item;
-        if (VAREKART.get(VAREKART_Fields::KEY_VARENR) != 0) {
-            VAREKART.clearRecord();
-            VAR.VARENR = item;
-        }
+        set.readTextLine();
         set.take(rows[i].employee);
     });
     if (!failed.empty()) return failed;

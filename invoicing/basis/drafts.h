@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/integrity/run_lookups.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/decimal.h"
 
@@ -109,6 +110,10 @@ public:
     const std::vector<GatheredDraft>& drafts() const { return drafts_; }
     const RunChoice& choice() const { return choice_; }
     int lastNumber() const { return number_; }
+    // The text line of VAR:VARENR into VAREKART's buffer, read once per run and item; when it is
+    // missing the buffer is cleared with the number kept. The gathering reads its activities and
+    // employees the same way.
+    void readTextLine();
 
 private:
     void closeLine();
@@ -121,6 +126,11 @@ private:
     bool gathering_ = false;
     long currentItem_ = 0;
     rv::Dec currentAssignment_;
+    // The records the gathering only reads, each read once per run (admits() is a question, its
+    // read of the activity a cached one).
+    mutable rvint::RunLookup activities_{rvdb::ARTKART, rvdb::ARTKART_Fields::ARTNR_KEY};
+    rvint::RunLookup textLines_{rvdb::VAREKART, rvdb::VAREKART_Fields::KEY_VARENR};
+    rvint::RunLookup employees_{rvdb::ANSKART, rvdb::ANSKART_Fields::ANSATT_KEY};
 };
 
 // Further writes inside the drafts' transaction: the tables they write (taken into it) and the

@@ -8,6 +8,7 @@
 
 #include "data/integrity/helpers.h"
 #include "invoicing/records/draft_rules.h"
+#include "data/integrity/run_lookups.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
@@ -379,7 +380,7 @@ CreditNoteResult fetchCreditNote(bool departments, const Dec& vatPercent) {
     struct Tx {
         long id, assignment, employee;
         Dec amount;
-        long item;
+        long activity, item;
         std::string text;
     };
     struct ItemInfo {
@@ -393,14 +394,14 @@ CreditNoteResult fetchCreditNote(bool departments, const Dec& vatPercent) {
     TRA.TRAFANR = i32(invoice);
     TRAKART.setFrom(TRAKART_Fields::Key_FaNr);
     while (TRAKART.next() == 0 && TRA.TRAFANR == invoice)
-        txs.push_back({TRA.ID, static_cast<long>(Dec(TRA.TRAOPPDRAG).toInt()), TRA.TRAANSATTNR, TRA.TRABELOP, 0, {}});
+        txs.push_back({TRA.ID, static_cast<long>(Dec(TRA.TRAOPPDRAG).toInt()), TRA.TRAANSATTNR, TRA.TRABELOP,
+                       static_cast<long>(TRA.TRAARBART), 0, {}});
+    // Each transaction's activity from the walk, each activity read once.
+    rvint::RunLookup activities(ARTKART, ARTKART_Fields::ARTNR_KEY);
     for (Tx& t : txs) {
-        TRAKART.clearRecord();
-        TRA.ID = i32(t.id);
-        if (TRAKART.get(TRAKART_Fields::KEY_ID) != 0) continue;
         ARTKART.clearRecord();
-        ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART);
-        long item = ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0 ? static_cast<long>(ART.ARTHBKTO) : 0;
+        ART.ARTSNR = static_cast<int32_t>(t.activity);
+        long item = activities.get() == 0 ? static_cast<long>(ART.ARTHBKTO) : 0;
         if (item != 0 && !items.count(item)) {
             VAREKART.clearRecord();
             VAR.VARENR = Dec(item);

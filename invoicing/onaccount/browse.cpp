@@ -22,6 +22,7 @@
 #include "runtime/base/text.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
+#include "runtime/storage/rowcodec.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/window.h"
 
@@ -45,10 +46,14 @@ struct Condition {
     std::vector<rv::storage::SqlValue> params;
 };
 Condition conditionOf(const OnAccountSelection& s) {
+    // Each on its key's column, so that the key's index finds the lines (the total reads only them).
+    auto equals = [&](const char* field) {
+        return Condition{rv::storage::indexedColumn(AKONTO.table().def(), field) + " = ?", {static_cast<int64_t>(s.value)}};
+    };
     switch (s.kind) {
-        case 2: return {"\"KUNDE\" = ?", {static_cast<int64_t>(s.value)}};
-        case 3: return {"\"OPPDRAG\" = ?", {static_cast<int64_t>(s.value)}};
-        case 4: return {"\"TYPE\" = ?", {static_cast<int64_t>(s.value)}};
+        case 2: return equals("KUNDE");
+        case 3: return equals("OPPDRAG");
+        case 4: return equals("TYPE");
         default: return {};
     }
 }

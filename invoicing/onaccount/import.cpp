@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/integrity/run_lookups.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/onaccount/onaccount.h"
 #include "invoicing/start/values.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The assignment's first on-account line, its assignment and its customer into the buffers; false
 // when one of them is missing.
-bool readPick(const Dec& assignment) {
+bool readPick(const Dec& assignment, rvint::RunLookup& customers) {
     AKONTO.clearRecord();
     AKO.OPPDRAG = assignment;
     if (AKONTO.table().setFrom(AKONTO_Fields::OPPDRAG_KEY) != 0) return false;
@@ -38,7 +39,7 @@ bool readPick(const Dec& assignment) {
     if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) return false;
     KUNKART.clearRecord();
     KUN.KUNDENUMMER = AKO.KUNDE;
-    return KUNKART.get(KUNKART_Fields::KUNDENR_KEY) == 0;
+    return customers.get() == 0;
 }
 
 // The draft of the line in AKONTO's buffer, with its assignment and customer in theirs.
@@ -104,9 +105,10 @@ OnAccountResult importOnAccount(const OnAccountRun& run, const RunSettings& sett
     choice.firstLine = run.firstLine;
     DraftSet set(choice, settings);
     std::vector<Dec> reached;
+    rvint::RunLookup customers(KUNKART, KUNKART_Fields::KUNDENR_KEY);  // a customer has many assignments
     (drive ? drive : Driver(everyItem))(static_cast<long>(picks.size()), [&](long i) {
         reached.push_back(picks[i]);
-        if (!readPick(picks[i])) {
+        if (!readPick(picks[i], customers)) {
             result.passedOver.push_back(static_cast<long>(picks[i].toInt()));
             return;
         }
@@ -116,6 +118,8 @@ OnAccountResult importOnAccount(const OnAccountRun& run, const RunSettings& sett
     AlsoWrite also;
     also.tables = {&imp};
     also.write = [&] {
+        // Every pick reached: the list goes whole, in one statement.
+        if (reached.size() == picks.size()) return imp.empty();
         for (const Dec& a : reached) {
             Imphjp.clearRecord();
             IMP.OPPDRAGNR = a;

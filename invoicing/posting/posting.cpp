@@ -317,8 +317,12 @@ bool Posting::transactions(const Head& d, const Line& l, long invoice) {
             TRA.TRAFANR = static_cast<int32_t>(invoice);
             TRA.TRABELOP = Dec(r.BELOP);
         }
+        // Only the fields the run changes: the transaction's other keys (it has many) stay as
+        // stored, and only the invoice number's index entry is written again.
+        static const int fanr = TRAKART.table().def().fieldIndex("TRAFANR"), amount = TRAKART.table().def().fieldIndex("TRABELOP"),
+                         shortText = TRAKART.table().def().fieldIndex("TRATXT");
         int rc = injected(Write::Transaction);
-        if (rc == 0) rc = TRAKART.table().put();
+        if (rc == 0) rc = credit ? TRAKART.table().putFields({amount, shortText}) : TRAKART.table().putFields({fanr, amount});
         if (rc != 0)
             return fail("Feil ved PUT Trakart på fakt " + n(invoice) + " Feilkode : " + n(static_cast<long>(rc)));
         // The long text.

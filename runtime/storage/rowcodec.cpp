@@ -143,6 +143,15 @@ void sizeScratch(std::vector<std::string>& scratch, const TableDef& def) {
 }  // namespace
 
 std::string keyColumn(const KeyDef& key) { return quoteIdentifier("$k:" + key.name); }
+std::string indexedColumn(const TableDef& def, std::string_view field) {
+    const int f = def.fieldIndex(field);
+    if (f < 0) return {};
+    const FieldType type = def.fields[f].type;
+    if (type != FieldType::Real && type != FieldType::String && type != FieldType::CString)
+        for (const KeyDef& k : def.keys)
+            if (k.parts.size() == 1 && k.parts[0].field == f && !k.parts[0].descending) return keyColumn(k);
+    return quoteIdentifier(def.fields[f].name);
+}
 std::string indexName(const std::string& table, const KeyDef& key, Engine engine) {
     std::string name = table + "$" + key.name;
     if (engine == Engine::Postgres && name.size() > kPgNameMax) {
@@ -221,11 +230,8 @@ void bindField(Statement& s, int i, const FieldDef& f, const unsigned char* reco
     }
 }
 
-int bindRecord(Statement& s, int first, const TableDef& def, const unsigned char* record,
-               const std::vector<std::string>& memos, std::vector<std::string>& scratch) {
-    sizeScratch(scratch, def);
-    int i = first;
-    for (size_t fi = 0; fi < def.fields.size(); ++fi, ++i) bindField(s, i, def.fields[fi], record, scratch[fi]);
+// The memos from parameter `i` on (their converted text in scratch after the fields'); the next.
+static int bindMemos(Statement& s, int i, const TableDef& def, const std::vector<std::string>& memos, std::vector<std::string>& scratch) {
     for (size_t m = 0; m < def.memos.size(); ++m, ++i) {
         std::string& text = scratch[def.fields.size() + m];
         text.clear();
@@ -237,6 +243,14 @@ int bindRecord(Statement& s, int first, const TableDef& def, const unsigned char
     return i;
 }
 
+int bindRecord(Statement& s, int first, const TableDef& def, const unsigned char* record,
+               const std::vector<std::string>& memos, std::vector<std::string>& scratch) {
+    sizeScratch(scratch, def);
+    int i = first;
+    for (size_t fi = 0; fi < def.fields.size(); ++fi, ++i) bindField(s, i, def.fields[fi], record, scratch[fi]);
+    return bindMemos(s, i, def, memos, scratch);
+}
+
 int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* record, std::vector<std::string>& scratch) {
     sizeScratch(scratch, def);
     int i = first;
@@ -245,6 +259,26 @@ int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* 
         std::string& blob = scratch[base + k];
         encodeKey(def, def.keys[k], record, blob);
         s.bindKey(i, blob, isNumberKey(def, def.keys[k]));
+    }
+    return i;
+}
+
+int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>& memos,
+               const std::vector<bool>& fields, std::vector<std::string>& scratch) {
+    sizeScratch(scratch, def);
+    int i = first;
+    for (size_t fi = 0; fi < def.fields.size(); ++fi)
+        if (fields[fi]) bindField(s, i++, def.fields[fi], record, scratch[fi]);
+    i = bindMemos(s, i, def, memos, scratch);
+    size_t base = def.fields.size() + def.memos.size();
+    for (size_t k = 0; k < def.keys.size(); ++k) {
+        const KeyDef& key = def.keys[k];
+        bool written = false;
+        for (const KeyPart& p : key.parts) written = written || fields[p.field];
+        if (!written) continue;
+        std::string& blob = scratch[base + k];
+        encodeKey(def, key, record, blob);
+        s.bindKey(i++, blob, isNumberKey(def, key));
     }
     return i;
 }

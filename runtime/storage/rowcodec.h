@@ -19,6 +19,11 @@
 namespace rv::storage {
 
 std::string keyColumn(const KeyDef& key);
+// The column that a condition over a number field (setFilter, Table::sum, View::where) names so
+// that an index answers it: the column of a key made of that field alone, ascending, which holds
+// the field's value as the field's own column does (integers; decimals as scaled integers); else
+// the field's own column. Quoted as a condition names it; "" for a field the table does not have.
+std::string indexedColumn(const TableDef& def, std::string_view field);
 // The index of a key: "<table>$<key>"; on PostgreSQL a name longer than it keeps is cut and ended
 // by a hash of the whole, so that the indexes of one table, and of tables whose names begin alike,
 // stay apart.
@@ -38,6 +43,10 @@ int bindRecord(Statement& s, int first, const TableDef& def, const unsigned char
                const std::vector<std::string>& memos, std::vector<std::string>& scratch);
 // Binds every key's encoded value from parameter `first` on; returns the next parameter number.
 int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* record, std::vector<std::string>& scratch);
+// The same for a write of some fields (`fields`, a flag per field): those fields, every memo, then
+// the keys that have one of them as a part, from parameter `first` on.
+int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>& memos,
+               const std::vector<bool>& fields, std::vector<std::string>& scratch);
 
 // Reads fields then memos from result column `first` on into a record image and memo texts (the
 // engine is asked once per row, not per column).

@@ -362,6 +362,7 @@ int Table::close() {
     if (PgConnection* pg = db_ ? db_->pg() : nullptr) pg->unlockAll(table_, this);
     keepsBytes_ = false;
     statements_.clear();
+    partialPuts_.clear();
     filtered_.clear();
     filter_.clear();
     filterParams_.clear();
@@ -1021,12 +1022,52 @@ int Table::put() {
     if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
     if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
+    return putWith(prepared(Update), nullptr);
+}
+
+int Table::putFields(std::initializer_list<int> fields) {
+    if (odbc_ || file_) return put();
+    if (int rc = requireWritable()) return rc;
+    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
+    std::vector<bool> set(def_.fields.size(), false);
+    for (int f : fields) {
+        if (f < 0 || f >= static_cast<int>(set.size())) return failWith(err::InvalidFilespec, def_.label);
+        set[f] = true;
+    }
+    auto kept = std::find_if(partialPuts_.begin(), partialPuts_.end(), [&](const auto& p) { return p.first == set; });
+    if (kept == partialPuts_.end()) {
+        std::string sets = "\"$ver\"=\"$ver\"+1";
+        int n = 0;
+        for (size_t f = 0; f < def_.fields.size(); ++f)
+            if (set[f]) sets += ',' + quoteIdentifier(def_.fields[f].name) + "=?" + std::to_string(++n);
+        for (const auto& m : def_.memos) sets += ',' + quoteIdentifier(m.name) + "=?" + std::to_string(++n);
+        for (const auto& k : def_.keys)
+            if (std::any_of(k.parts.begin(), k.parts.end(), [&](const KeyPart& p) { return set[p.field]; }))
+                sets += ',' + keyColumn(k) + "=?" + std::to_string(++n);
+        auto s = std::make_unique<Statement>(*db_, "UPDATE " + quoteIdentifier(table_) + " SET " + sets + " WHERE \"$id\"=?" +
+                                                       std::to_string(n + 1) + " AND \"$ver\"=?" + std::to_string(n + 2));
+        if (!s->ok()) db_->fail(s->prepareResult(), openName_);
+        partialPuts_.emplace_back(set, std::move(s));
+        kept = partialPuts_.end() - 1;
+    }
+    return putWith(*kept->second, &kept->first);
+}
+
+// The update of the current record by `s`: every field and key, or only `fields` and the keys
+// made of them (putFields).
+int Table::putWith(Statement& s, const std::vector<bool>* fields) {
     duplicateKey_.clear();
-    Statement& s = prepared(Update);
     if (!s.ok()) return errorCode();
     if (int h = claimForWrite()) return h;
-    int next = bindRecord(s, 1, def_, record_.get(), memos_, scratch_);
-    next = bindKeys(s, next, def_, record_.get(), scratch_);
+    int next;
+    if (!fields) {
+        next = bindRecord(s, 1, def_, record_.get(), memos_, scratch_);
+        next = bindKeys(s, next, def_, record_.get(), scratch_);
+    } else {
+        // Bound in the statement's order: the fields, the memos, the keys (bindField and bindKeys'
+        // encoding, in scratch of the same places).
+        next = bindFields(s, 1, def_, record_.get(), memos_, *fields, scratch_);
+    }
     s.bindInt64(next, current_.row);
     s.bindInt64(next + 1, current_.version);
     int rc = s.step();
@@ -1044,7 +1085,11 @@ int Table::put() {
     ++current_.version;
     ++*writes_;
     wroteWalkRow(current_.row);
-    if (walk_ && walk_->key != kRecordOrder && walk_->positioned) {
+    // A put of some fields changes the walk's key only when the key is made of one of them.
+    const auto written = [&](const KeyDef& k) {
+        return !fields || std::any_of(k.parts.begin(), k.parts.end(), [&](const KeyPart& p) { return (*fields)[p.field]; });
+    };
+    if (walk_ && walk_->key != kRecordOrder && walk_->positioned && written(def_.keys[walk_->key])) {
         // A record whose new key lies ahead of the walk would be met again: pass over it.
         std::string value = encodeKey(def_, def_.keys[walk_->key], record_.get());
         int c = compareKeys(value, current_.row, walkKey(), walk_->lastRow);

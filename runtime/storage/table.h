@@ -162,6 +162,12 @@ public:
     // A record that another table (of this or another thread or process) holds is not written: 43.
     int add();
     int put();
+    // put() of only the named fields (indexes into the definition's fields) and the keys made of
+    // them: the rest of the record stays as stored, whatever the buffer holds. The same checks and
+    // codes as put (the version read, the holds); a write of a few fields of a record with many
+    // keys then rewrites only those keys' index entries. Every field named must be one the caller
+    // changed or means to store; memos are written too.
+    int putFields(std::initializer_list<int> fields);
     int erase();
     // Line and binary files: adds the first `bytes` bytes of the buffer (at most the record) as one
     // line or block; add() is add(record size). 80 on a keyed table.
@@ -265,6 +271,9 @@ private:
     Cursor current_;
     std::unique_ptr<Walk> walk_;
     std::vector<std::unique_ptr<Statement>> statements_;
+    // putFields' statements, by the fields they write (a bit per field, in the definition's order).
+    std::vector<std::pair<std::vector<bool>, std::unique_ptr<Statement>>> partialPuts_;
+    int putWith(Statement& s, const std::vector<bool>* fields);
     std::string filter_;
     std::vector<SqlValue> filterParams_;
     std::vector<std::string> filterBlobs_;

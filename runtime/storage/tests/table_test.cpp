@@ -1124,6 +1124,52 @@ TEST_F(TableTest, AliasWalksWithoutDisturbingTheBase) {
     ASSERT_EQ(base.put(), 0);  // the alias only read: no conflict
 }
 
+// putFields writes the named fields, the memos and the keys made of those fields; the rest stays as
+// stored whatever the buffer holds, and the version read is checked as put checks it.
+TEST_F(TableTest, PutFieldsWritesOnlyTheNamedFieldsAndTheirKeys) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Anna", "10", 100), 0);
+    ASSERT_EQ(addCustomer(t, 2, "Berit", "20", 200), 0);
+    const int name = t.def().fieldIndex("NAVN"), date = t.def().fieldIndex("DATO");
+    t.clearRecord();
+    rec<Customer>(t).number = 1;
+    ASSERT_EQ(t.get(NrKey), 0);
+    rec<Customer>(t).name = "Zoe";
+    rec<Customer>(t).date = 300;
+    t.memo(0) = "Notat";
+    ASSERT_EQ(t.putFields({date}), 0);
+    t.clearRecord();
+    rec<Customer>(t).number = 1;
+    ASSERT_EQ(t.get(NrKey), 0);
+    EXPECT_EQ(nameOf(t), "Anna");
+    EXPECT_EQ(rec<Customer>(t).date, 300);
+    EXPECT_EQ(t.memo(0), "Notat");
+    // The date's key follows (descending date), the name's stays.
+    EXPECT_EQ(walk(t, DatoKey, true, numberOf), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(walk(t, NavnKey, true, nameOf), (std::vector<std::string>{"Anna", "Berit"}));
+    // Twice on the same record: the version counts on; a record changed since it was read is 89.
+    t.clearRecord();
+    rec<Customer>(t).number = 1;
+    ASSERT_EQ(t.get(NrKey), 0);
+    rec<Customer>(t).name = "Zoe";
+    ASSERT_EQ(t.putFields({date}), 0);
+    ASSERT_EQ(t.putFields({name, date}), 0);
+    EXPECT_EQ(walk(t, NavnKey, true, nameOf), (std::vector<std::string>{"Berit", "Zoe"}));
+    t.clearRecord();
+    rec<Customer>(t).number = 2;
+    ASSERT_EQ(t.get(NrKey), 0);
+    Table& alias = threadTable(testing::customerAliasDef());
+    ASSERT_EQ(alias.open(), 0);
+    alias.clearRecord();
+    rec<Customer>(alias).number = 2;
+    ASSERT_EQ(alias.get(NrKey), 0);
+    rec<Customer>(alias).amount = Dec(5);
+    ASSERT_EQ(alias.put(), 0);
+    rec<Customer>(t).date = 1;
+    EXPECT_EQ(t.putFields({date}), err::RecordChanged);
+    EXPECT_EQ(t.putFields({99}), err::InvalidFilespec);
+}
+
 TEST_F(TableTest, HostileDiskNamesStayNamesOrAreRefused) {
     static std::string name;
     static TableDef def = TableBuilder("HOSTILE", "H")
