@@ -82,7 +82,7 @@ void run(benchmark::State& state, const Files& f, const std::string& extension, 
 // The floor of a Word document's merge: the template copied onto the target and opened there, its
 // body read whole, every "&lt;&lt;CODE&gt;&gt;" replaced in one pass of searches, the body put back
 // and the archive written once.
-int docxFloor(const Files& f, const std::string& target) {
+[[gnu::noinline]] int docxFloor(const Files& f, const std::string& target) {
     fs::copy_file(f.docx, target, fs::copy_options::overwrite_existing);
     int error = 0;
     zip_t* za = zip_open(target.c_str(), 0, &error);
