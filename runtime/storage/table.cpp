@@ -304,7 +304,15 @@ int Table::open(int mode) {
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
 
-    Statement meta(*db, "SELECT layout, keys, \"collation\" FROM \"$tables\" WHERE name=?1");
+    static constexpr std::string_view kSignatures = "SELECT layout, keys, \"collation\" FROM \"$tables\" WHERE name=?1";
+    std::unique_ptr<Statement> kept = db->takeStatement(kSignatures);
+    if (!kept) kept = std::make_unique<Statement>(*db, kSignatures);
+    struct Keep {  // the statement back to the connection's cache, reset, whatever the outcome
+        Database* db;
+        std::unique_ptr<Statement>& s;
+        ~Keep() { db->keepStatement(std::move(s)); }
+    } keep{db, kept};
+    Statement& meta = *kept;
     meta.bindText(1, table);
     int rc = meta.step();
     if (rc != kRow) {
@@ -361,6 +369,8 @@ int Table::close() {
     }
     if (PgConnection* pg = db_ ? db_->pg() : nullptr) pg->unlockAll(table_, this);
     keepsBytes_ = false;
+    if (db_)
+        for (auto& s : statements_) db_->keepStatement(std::move(s));
     statements_.clear();
     filtered_.clear();
     filter_.clear();
@@ -498,7 +508,9 @@ Statement& Table::prepared(int slot) {
     if (static_cast<size_t>(slot) >= statements_.size()) statements_.resize(slot + 1);
     auto& s = statements_[slot];
     if (!s) {
-        s = std::make_unique<Statement>(*db_, sqlFor(slot));
+        const std::string sql = sqlFor(slot);
+        s = db_->takeStatement(sql);
+        if (!s) s = std::make_unique<Statement>(*db_, sql);
         if (!s->ok()) db_->fail(s->prepareResult(), openName_);
     }
     return *s;
