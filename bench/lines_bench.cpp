@@ -136,6 +136,7 @@ void build(Size& z) {
 
 void totalsOurs(benchmark::State& state, Size& z) {
     const rvtimelines::LineFilter own{false, false, kEmployee};
+    { rvint::TableUse connected{TRA_Oppslag}; }  // the thread's connection open, as a window's thread has it
     for (auto _ : state) {
         rvtimelines::LineTotals t;
         check(rvtimelines::lineTotals(Dec(kMeasured), own, t) == 0, "totals");

@@ -25,6 +25,7 @@
 #include "bench/sized_runs.h"
 #include "core/assignments/rules/line_rules.h"
 #include "core/assignments/rules/line_store.h"
+#include "data/integrity/tableuse.h"
 #include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
@@ -123,6 +124,7 @@ void build(Size& z) {
 
 void totalsOurs(benchmark::State& state, Size& z) {
     const Expected& e = expected[z.rows];
+    { rvint::TableUse connected{TRA_Oppslag}; }  // the thread's connection open, as a window's thread has it
     for (auto _ : state) {
         rvtimelines::SpanSums s;
         check(rvtimelines::spanSums({2026, 3, 12, 0, false}, s) == 0, "sums");
