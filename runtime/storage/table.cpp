@@ -359,6 +359,13 @@ int Table::create(int waitMs) {
     return succeeded();
 }
 
+// A table's statements handed to its connection's cache (Database::keepStatement), the list left empty.
+static void keepStatements(Database* db, std::vector<std::unique_ptr<Statement>>& statements) {
+    if (db)
+        for (auto& s : statements) db->keepStatement(std::move(s));
+    statements.clear();
+}
+
 int Table::close() {
     if (odbc_) return odbc_->close();
     if (file_) return file_->close();
@@ -369,10 +376,8 @@ int Table::close() {
     }
     if (PgConnection* pg = db_ ? db_->pg() : nullptr) pg->unlockAll(table_, this);
     keepsBytes_ = false;
-    if (db_)
-        for (auto& s : statements_) db_->keepStatement(std::move(s));
-    statements_.clear();
-    filtered_.clear();
+    keepStatements(db_, statements_);
+    keepStatements(db_, filtered_);
     filter_.clear();
     filterParams_.clear();
     filterBlobs_.clear();
@@ -522,7 +527,9 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
-        s = std::make_unique<Statement>(*db_, seekSql(key, forward, condition, filter_, filterParamCount() + 1));
+        const std::string sql = seekSql(key, forward, condition, filter_, filterParamCount() + 1);
+        s = db_->takeStatement(sql);
+        if (!s) s = std::make_unique<Statement>(*db_, sql);
         if (!s->ok()) db_->fail(s->prepareResult(), openName_);
     }
     return *s;
@@ -536,7 +543,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     filterParams_ = std::move(params);
     filterBlobs_ = std::move(blobs);
     filterBoundsKey_ = boundsKey >= 0 && boundsKey < static_cast<int>(def_.keys.size()) ? boundsKey : kRecordOrder;
-    filtered_.clear();
+    keepStatements(db_, filtered_);  // the same condition again (a list run anew) finds them
     walk_.reset();
     if (!filter_.empty()) {
         // Prepare one seek now, so that a condition that is not valid SQL is reported here.
