@@ -1,9 +1,11 @@
-// The totals of a period list over 10,000 time lines beside raw SQLite summing the same lines.
+// The totals of a period list beside raw SQLite summing the same lines, in a register of 1,000 and
+// one of 100,000 time lines (bench/sized_runs.h; --rows=N: N alone).
 //
-// Built once in a temporary data folder, by the storage layer and as a plain table (the same
-// columns, an index on year, period and employee) in a database of its own: 10,000 time lines of
-// one employee in one period over 50 customers (every tenth on the miscellaneous customer, every
-// fifth with an adjustment), and 10,000 lines of other employees and periods around them. "ours"
+// Built once in a temporary data folder of each size, by the storage layer and as a plain table
+// (the same columns, an index on year, period and employee) in a database beside it kept as ours
+// (WAL, synchronous NORMAL, our page cache): half the lines of one employee in one period over 50
+// customers (every tenth on the miscellaneous customer, every fifth with an adjustment), the
+// other half of other employees and periods around them. "ours"
 // computes the totals as the period list does (rvtimelines::spanSums: the lines of the span in date
 // order with their adjustments joined); "raw" is one SELECT ... SUM ... GROUP BY over the category
 // and the miscellaneous customer with a LEFT JOIN of the adjustments. After the run the time of ours
@@ -15,12 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "core/assignments/rules/line_rules.h"
 #include "core/assignments/rules/line_store.h"
+#include "data/integrity/tableuse.h"
 #include "runtime/storage/database.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
@@ -31,29 +36,27 @@ namespace {
 using namespace rvdb;
 using rv::Dec;
 
-constexpr int kLines = 10000;
-constexpr int kOthers = 10000;
 constexpr const char* kCategories = "VMOAFSR";
 
 using rvbench::check;
 
 int64_t cents(const Dec& d) { return (d * Dec(100)).toInt(); }
 
-void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+using rvbench::exec;
+using rvbench::Size;
 
-struct Data {
-    std::string folder;
-    std::filesystem::path old;
-    sqlite3* raw = nullptr;
-    Dec expectedHours, expectedAmount;
+// The sums of the measured span, by the size.
+struct Expected {
+    Dec hours, amount;
+};
+std::map<int, Expected> expected;
 
-    void build() {
-        char templ[] = "/tmp/rv-time-totals-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
-        exec(raw, "PRAGMA journal_mode=WAL");
+void build(Size& z) {
+    z.enter();
+    const int lines = z.rows / 2, others = z.rows - lines;
+    Expected& e = expected[z.rows];
+    sqlite3* raw = z.raw;
+    {
         exec(raw, "CREATE TABLE t (id INTEGER PRIMARY KEY, aar INTEGER, periode INTEGER, ansatt INTEGER, dato INTEGER, kat TEXT,"
                   " kunde INTEGER, timer INTEGER, belop INTEGER)");
         exec(raw, "CREATE INDEX t_dato ON t (aar, periode, ansatt, dato, id)");
@@ -68,8 +71,8 @@ struct Data {
         rv::storage::Table& u = Utjevn.table();
         check(t.create() == 0 && t.open() == 0 && u.create() == 0 && u.open() == 0, "tables");
         check(rv::storage::beginTransaction({&t, &u}) == 0, "transaction");
-        for (int i = 1; i <= kLines + kOthers; ++i) {
-            const bool mine = i <= kLines;
+        for (int i = 1; i <= lines + others; ++i) {
+            const bool mine = i <= lines;
             t.clearRecord();
             TRA.ID = i;
             TRA.TRAAAR = 2026;
@@ -93,8 +96,8 @@ struct Data {
             check(sqlite3_step(addT) == SQLITE_DONE, "raw line");
             sqlite3_reset(addT);
             if (mine) {
-                expectedHours += Dec(TRA.TRATIMER);
-                expectedAmount += Dec(TRA.TRABELOP);
+                e.hours += Dec(TRA.TRATIMER);
+                e.amount += Dec(TRA.TRABELOP);
             }
             if (i % 5 == 0) {
                 u.clearRecord();
@@ -116,29 +119,25 @@ struct Data {
         sqlite3_finalize(addT);
         sqlite3_finalize(addU);
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        rv::storage::closeThreadStorage();
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
-    }
-};
+    rv::storage::closeThreadStorage();
+}
 
-Data data;
-
-void totalsOurs(benchmark::State& state) {
+void totalsOurs(benchmark::State& state, Size& z) {
+    const Expected& e = expected[z.rows];
+    { rvint::TableUse connected{TRA_Oppslag}; }  // the thread's connection open, as a window's thread has it
     for (auto _ : state) {
         rvtimelines::SpanSums s;
         check(rvtimelines::spanSums({2026, 3, 12, 0, false}, s) == 0, "sums");
-        check(s.hours() == data.expectedHours && s.amount == data.expectedAmount, "our totals");
+        check(s.hours() == e.hours && s.amount == e.amount, "our totals");
         benchmark::DoNotOptimize(s.adjustment());
     }
 }
 
-void totalsRaw(benchmark::State& state) {
+void totalsRaw(benchmark::State& state, Size& z) {
+    const Expected& e = expected[z.rows];
     for (auto _ : state) {
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(data.raw,
+        sqlite3_prepare_v2(z.raw,
                            "SELECT t.kat, t.kunde = 99999, SUM(t.timer), SUM(COALESCE(u.antall, 0)), SUM(t.belop) FROM t "
                            "LEFT JOIN u ON u.traref = t.id WHERE t.aar = ? AND t.periode = ? AND t.ansatt = ? AND t.kat <> 'K' "
                            "GROUP BY t.kat, t.kunde = 99999",
@@ -152,22 +151,25 @@ void totalsRaw(benchmark::State& state) {
             amount += sqlite3_column_int64(s, 4);
         }
         sqlite3_finalize(s);
-        check(Dec::fromUnits(hours, 2) == data.expectedHours && Dec::fromUnits(amount, 2) == data.expectedAmount, "raw totals");
+        check(Dec::fromUnits(hours, 2) == e.hours && Dec::fromUnits(amount, 2) == e.amount, "raw totals");
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
     const rvbench::Options options = rvbench::initialize(argc, argv, 5);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    data.build();
-    options.apply(benchmark::RegisterBenchmark("totals/ours", totalsOurs)->Unit(benchmark::kMillisecond));
-    options.apply(benchmark::RegisterBenchmark("totals/raw", totalsRaw)->Unit(benchmark::kMillisecond));
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("the totals of a period list over 10,000 time lines", "totals/ours", "totals/raw");
+    {
+        rvbench::Sizes sizes(options, "time-totals-bench");
+        for (Size& z : sizes) build(z);
+        sizes.pair("totals", totalsOurs, totalsRaw);
+        rvbench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        rvbench::printHeader("totals of a period list (lines)");
+        sizes.print(reporter, "totals", "totals of a span of N/2 lines of N", 3.0);
+    }
     benchmark::Shutdown();
-    data.tearDown();
     return 0;
 }

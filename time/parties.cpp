@@ -60,6 +60,10 @@ int buildPartyTable() {
     TILKUNDE.table().clearRecord();
     TIL.KUNDENUMMER = 0;
     if (openable.ok()) TILKUNDE.table().setFrom(TILKUNDE_Fields::Key_Kunde);
+    // The walk comes in customer order: a customer's parties follow one another, and its record is
+    // read once for them all (it stays in the buffer: nothing else reads KUNKART here).
+    long customerRead = -1;
+    bool customerFound = false;
     for (;;) {
         const int r = openable.ok() ? TILKUNDE.table().next() : rv::err::FileNotOpen;
         if (r == rv::err::RecordNotAvailable) break;
@@ -72,9 +76,13 @@ int buildPartyTable() {
         OPPDRAG.table().clearRecord();
         OPP.OPPDRAGNR = static_cast<long>(TIL.OPPDRAGNR);
         if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0 || OPP.OPPSTATUS != "A") continue;
-        KUNKART.table().clearRecord();
-        KUN.KUNDENUMMER = static_cast<long>(TIL.KUNDENUMMER);
-        if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) continue;
+        if (static_cast<long>(TIL.KUNDENUMMER) != customerRead) {
+            customerRead = static_cast<long>(TIL.KUNDENUMMER);
+            KUNKART.table().clearRecord();
+            KUN.KUNDENUMMER = customerRead;
+            customerFound = KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) == 0;
+        }
+        if (!customerFound) continue;
         TMP_TIL.table().clearRecord();
         TTIL.TILKUNDE = static_cast<long>(TIL.KUNDENUMMER);
         TTIL.TILOPPDRAG = std::to_string(static_cast<long>(TIL.OPPDRAGNR));

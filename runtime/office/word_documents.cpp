@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,17 +37,31 @@ Name split(const char* qualified) {
     return {s.substr(0, bar), s.substr(bar + 1)};
 }
 
+// The bytes a text written into XML cannot hold as they are: the markup characters, and the
+// control characters that are no XML characters (tab, line feed and carriage return are).
+constexpr std::array<bool, 256> kNotPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = c != '\t' && c != '\n' && c != '\r';
+    t['&'] = t['<'] = t['>'] = true;
+    return t;
+}();
+
 std::string xmlEscaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
+    // The plain stretches between the bytes that need escaping go over whole.
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!kNotPlain[static_cast<unsigned char>(c)]) continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
         if (c == '&') out += "&amp;";
         else if (c == '<') out += "&lt;";
         else if (c == '>') out += "&gt;";
-        else if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;  // not an XML character
-        else out += c;
+        // else: not an XML character, left out
     }
+    out.append(text, plain);
     return out;
 }
 
@@ -196,12 +211,14 @@ private:
     // begins, and the field's text leaves every text it covers.
     void merge(const Paragraph& p) {
         if (p.nodes.empty()) return;
-        std::string all;
+        // A paragraph of one text (most are) is searched where it lies, others joined first.
+        std::string joined;
         std::vector<size_t> offsets;
         for (const Node& n : p.nodes) {
-            offsets.push_back(all.size());
-            all += n.text;
+            offsets.push_back(joined.size());
+            if (p.nodes.size() > 1) joined += n.text;
         }
+        const std::string_view all = p.nodes.size() > 1 ? std::string_view(joined) : std::string_view(p.nodes.front().text);
         struct Field {
             size_t begin, end;
             std::string value;
@@ -211,7 +228,7 @@ private:
             const FieldRule::Found f = rule_.next(all, pos, true);
             if (f.kind == FieldRule::Found::Kind::None) break;
             if (f.kind == FieldRule::Found::Kind::Field)
-                fields.push_back({f.begin, f.end, rule_.replacement(std::string_view(all).substr(f.begin, f.end - f.begin))});
+                fields.push_back({f.begin, f.end, rule_.replacement(all.substr(f.begin, f.end - f.begin))});
             pos = f.end;
         }
         if (fields.empty()) return;
@@ -220,16 +237,17 @@ private:
             const Node& node = p.nodes[i];
             const size_t from = offsets[i], to = from + node.text.size();
             while (first < fields.size() && fields[first].end <= from) ++first;
+            if (first >= fields.size() || fields[first].begin >= to) continue;  // no field touches this text
             std::string merged;
             size_t pos = from;
             for (size_t k = first; pos < to;) {
                 if (k >= fields.size() || fields[k].begin >= to) {
-                    merged.append(all, pos, to - pos);
+                    merged.append(all.substr(pos, to - pos));
                     break;
                 }
                 const Field& f = fields[k];
                 if (f.begin > pos) {
-                    merged.append(all, pos, f.begin - pos);
+                    merged.append(all.substr(pos, f.begin - pos));
                     pos = f.begin;
                 }
                 if (f.begin >= from) merged += f.value;

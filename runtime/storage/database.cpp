@@ -273,6 +273,7 @@ Database::~Database() {
     if (inTransaction_) rollback();
     dataVersion_ = Statement();
     tableExists_ = Statement();
+    kept_.clear();
     pg_ = nullptr;
     pgOwned_.reset();
     if (db_) sqlite3_close_v2(db_);
@@ -349,6 +350,23 @@ bool Database::keepsTableName(const std::string& table, std::string_view file) c
     if (engine_ != Engine::Postgres || table.size() <= kPgNameMax) return true;
     setError(err::InvalidFilespec, file);
     return false;
+}
+
+std::unique_ptr<Statement> Database::takeStatement(std::string_view sql) {
+    if (kept_.empty()) return nullptr;
+    auto it = kept_.find(std::string(sql));
+    if (it == kept_.end()) return nullptr;
+    std::unique_ptr<Statement> s = std::move(it->second);
+    kept_.erase(it);
+    return s;
+}
+
+void Database::keepStatement(std::unique_ptr<Statement> s) {
+    if (!s || !s->get() || pg_ || kept_.size() >= kKeptStatements) return;
+    s->reset();  // no read left open, nothing bound that may go
+    const char* sql = sqlite3_sql(s->get());
+    if (!sql) return;
+    kept_.emplace(sql, std::move(s));
 }
 
 bool Database::tableExists(const std::string& table) {

@@ -211,6 +211,16 @@ public:
     bool rollback(std::span<const KeptHolds> kept = {});
     bool inTransaction() const { return inTransaction_; }
 
+    // The statements of the tables closed on this SQLite connection, kept by their SQL (at most
+    // kKeptStatements), so that the next table of the same definition, or the next open, prepares
+    // none of them again: a look-up that opens a table of its own for one read costs a read, not a
+    // parse. takeStatement gives a kept statement (reset, nothing bound) to the caller alone, or
+    // nullptr; keepStatement resets one and keeps it, or lets it go when the cache is full (and
+    // always on PostgreSQL).
+    static constexpr size_t kKeptStatements = 256;
+    std::unique_ptr<Statement> takeStatement(std::string_view sql);
+    void keepStatement(std::unique_ptr<Statement> s);
+
 private:
     friend class PgConnection;
     Database() = default;
@@ -221,6 +231,7 @@ private:
     std::string path_;
     Statement dataVersion_;
     Statement tableExists_;
+    std::unordered_multimap<std::string, std::unique_ptr<Statement>> kept_;
     std::unordered_map<std::string, uint64_t> writes_;
     bool inTransaction_ = false;
     // How long a statement waits for another connection's lock (busyWait in database.cpp), and

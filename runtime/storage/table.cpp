@@ -304,7 +304,15 @@ int Table::open(int mode) {
     Database* db = nullptr;
     if (int rc = locateExisting(name, folder, table, db)) return rc;
 
-    Statement meta(*db, "SELECT layout, keys, \"collation\" FROM \"$tables\" WHERE name=?1");
+    static constexpr std::string_view kSignatures = "SELECT layout, keys, \"collation\" FROM \"$tables\" WHERE name=?1";
+    std::unique_ptr<Statement> kept = db->takeStatement(kSignatures);
+    if (!kept) kept = std::make_unique<Statement>(*db, kSignatures);
+    struct Keep {  // the statement back to the connection's cache, reset, whatever the outcome
+        Database* db;
+        std::unique_ptr<Statement>& s;
+        ~Keep() { db->keepStatement(std::move(s)); }
+    } keep{db, kept};
+    Statement& meta = *kept;
     meta.bindText(1, table);
     int rc = meta.step();
     if (rc != kRow) {
@@ -351,6 +359,13 @@ int Table::create(int waitMs) {
     return succeeded();
 }
 
+// A table's statements handed to its connection's cache (Database::keepStatement), the list left empty.
+static void keepStatements(Database* db, std::vector<std::unique_ptr<Statement>>& statements) {
+    if (db)
+        for (auto& s : statements) db->keepStatement(std::move(s));
+    statements.clear();
+}
+
 int Table::close() {
     if (odbc_) return odbc_->close();
     if (file_) return file_->close();
@@ -361,9 +376,9 @@ int Table::close() {
     }
     if (PgConnection* pg = db_ ? db_->pg() : nullptr) pg->unlockAll(table_, this);
     keepsBytes_ = false;
-    statements_.clear();
+    keepStatements(db_, statements_);
+    keepStatements(db_, filtered_);
     partialPuts_.clear();
-    filtered_.clear();
     filter_.clear();
     filterParams_.clear();
     filterBlobs_.clear();
@@ -499,7 +514,9 @@ Statement& Table::prepared(int slot) {
     if (static_cast<size_t>(slot) >= statements_.size()) statements_.resize(slot + 1);
     auto& s = statements_[slot];
     if (!s) {
-        s = std::make_unique<Statement>(*db_, sqlFor(slot));
+        const std::string sql = sqlFor(slot);
+        s = db_->takeStatement(sql);
+        if (!s) s = std::make_unique<Statement>(*db_, sql);
         if (!s->ok()) db_->fail(s->prepareResult(), openName_);
     }
     return *s;
@@ -511,7 +528,9 @@ Statement& Table::seekStatement(int key, bool forward, int condition) {
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
-        s = std::make_unique<Statement>(*db_, seekSql(key, forward, condition, filter_, filterParamCount() + 1));
+        const std::string sql = seekSql(key, forward, condition, filter_, filterParamCount() + 1);
+        s = db_->takeStatement(sql);
+        if (!s) s = std::make_unique<Statement>(*db_, sql);
         if (!s->ok()) db_->fail(s->prepareResult(), openName_);
     }
     return *s;
@@ -525,7 +544,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     filterParams_ = std::move(params);
     filterBlobs_ = std::move(blobs);
     filterBoundsKey_ = boundsKey >= 0 && boundsKey < static_cast<int>(def_.keys.size()) ? boundsKey : kRecordOrder;
-    filtered_.clear();
+    keepStatements(db_, filtered_);  // the same condition again (a list run anew) finds them
     walk_.reset();
     if (!filter_.empty()) {
         // Prepare one seek now, so that a condition that is not valid SQL is reported here.

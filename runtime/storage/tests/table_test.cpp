@@ -706,6 +706,43 @@ void renameCustomer1Elsewhere(const char* name) {
     }).join();
 }
 
+// A table opened for one look-up and closed again leaves its statements with the connection: the
+// next table of the definition reads through them what is stored then, also after a walk was left
+// half done, another connection wrote, and the table was removed and made again.
+TEST_F(TableTest, ATableOpenedAgainReadsWhatIsStoredNowThroughTheKeptStatements) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
+    ASSERT_EQ(addCustomer(t, 2, "Andre"), 0);
+    auto nameOfNumber = [](int number) {
+        Table lookUp(testing::customerDef());
+        EXPECT_EQ(lookUp.open(), 0);
+        lookUp.clearRecord();
+        rec<Customer>(lookUp).number = number;
+        const std::string name = lookUp.get(NrKey) == 0 ? nameOf(lookUp) : "-";
+        EXPECT_EQ(lookUp.close(), 0);
+        return name;
+    };
+    EXPECT_EQ(nameOfNumber(1), "Først");
+    {
+        Table walked(testing::customerDef());
+        ASSERT_EQ(walked.open(), 0);
+        ASSERT_EQ(walked.set(NrKey), 0);
+        ASSERT_EQ(walked.next(), 0);
+        ASSERT_EQ(walked.close(), 0);  // in the middle of its walk
+    }
+    renameCustomer1Elsewhere("Annen");
+    EXPECT_EQ(nameOfNumber(1), "Annen");
+    EXPECT_EQ(nameOfNumber(2), "Andre");
+
+    ASSERT_EQ(t.close(), 0);
+    ASSERT_EQ(t.removeFile(), 0);
+    ASSERT_EQ(t.create(), 0);
+    ASSERT_EQ(t.open(), 0);
+    ASSERT_EQ(addCustomer(t, 1, "Ny"), 0);
+    EXPECT_EQ(nameOfNumber(1), "Ny");
+    EXPECT_EQ(nameOfNumber(2), "-");
+}
+
 TEST_F(TableTest, StaleWriteFromAnotherThreadIsRecordChanged) {
     Table& t = openCustomers();
     ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
