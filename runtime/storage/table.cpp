@@ -363,6 +363,7 @@ int Table::close() {
     keepsBytes_ = false;
     statements_.clear();
     filtered_.clear();
+    changedUpdates_.clear();
     filter_.clear();
     filterParams_.clear();
     filterBlobs_.clear();
@@ -1029,6 +1030,57 @@ int Table::put() {
     next = bindKeys(s, next, def_, record_.get(), scratch_);
     s.bindInt64(next, current_.row);
     s.bindInt64(next + 1, current_.version);
+    return stepUpdate(s);
+}
+
+int Table::putChanged(const unsigned char* before) {
+    if (odbc_ || file_) return put();
+    if (int rc = requireWritable()) return rc;
+    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
+    duplicateKey_.clear();
+    std::vector<int> fields;
+    for (size_t f = 0; f < def_.fields.size(); ++f) {
+        const FieldDef& d = def_.fields[f];
+        if (std::memcmp(record_.get() + d.offset, before + d.offset, d.size) != 0) fields.push_back(static_cast<int>(f));
+    }
+    std::vector<int> keys;
+    for (size_t k = 0; k < def_.keys.size(); ++k)
+        for (const KeyPart& part : def_.keys[k].parts)
+            if (std::binary_search(fields.begin(), fields.end(), part.field)) {
+                keys.push_back(static_cast<int>(k));
+                break;
+            }
+    auto& cached = changedUpdates_[fields];
+    if (!cached) {
+        std::string sets = "\"$ver\"=\"$ver\"+1";
+        int n = 0;
+        for (int f : fields) sets += ',' + quoteIdentifier(def_.fields[f].name) + "=?" + std::to_string(++n);
+        for (int k : keys) sets += ',' + keyColumn(def_.keys[k]) + "=?" + std::to_string(++n);
+        cached = std::make_unique<Statement>(*db_, "UPDATE " + quoteIdentifier(table_) + " SET " + sets + " WHERE \"$id\"=?" +
+                                                       std::to_string(n + 1) + " AND \"$ver\"=?" + std::to_string(n + 2));
+        if (!cached->ok()) {
+            const int rc = cached->prepareResult();
+            cached.reset();
+            return db_->fail(rc, openName_);
+        }
+    }
+    Statement& s = *cached;
+    if (int h = claimForWrite()) return h;
+    const size_t base = def_.fields.size() + def_.memos.size();
+    if (scratch_.size() != base + def_.keys.size()) scratch_.resize(base + def_.keys.size());  // alive until the step
+    int i = 1;
+    for (int f : fields) bindField(s, i++, def_.fields[f], record_.get(), scratch_[f]);
+    for (int k : keys) {
+        std::string& blob = scratch_[base + k];
+        encodeKey(def_, def_.keys[k], record_.get(), blob);
+        s.bindKey(i++, blob, isNumberKey(def_, def_.keys[k]));
+    }
+    s.bindInt64(i, current_.row);
+    s.bindInt64(i + 1, current_.version);
+    return stepUpdate(s);
+}
+
+int Table::stepUpdate(Statement& s) {
     int rc = s.step();
     endWrite(current_.row);
     if (rc != kDone) {

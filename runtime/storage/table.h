@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -162,6 +163,10 @@ public:
     // A record that another table (of this or another thread or process) holds is not written: 43.
     int add();
     int put();
+    // put() of what changed: the fields whose bytes differ from `before` (an image of the record as
+    // it was read, record size long) and the keys made of any of them; the memos stay as stored. For
+    // a pass that changes a few fields of many records, whose put would rewrite every key's index.
+    int putChanged(const unsigned char* before);
     int erase();
     // Line and binary files: adds the first `bytes` bytes of the buffer (at most the record) as one
     // line or block; add() is add(record size). 80 on a keyed table.
@@ -241,6 +246,7 @@ private:
     void keepForTransaction();
     static std::vector<KeptHolds> keptHolds(const std::vector<Table*>& keeping);
     int changedOrGone();
+    int stepUpdate(Statement& s);  // put's run of its bound update and what follows it
     Statement& prepared(int slot);
     Statement& seekStatement(int key, bool forward, int condition);
     std::string sqlFor(int slot) const;
@@ -271,6 +277,8 @@ private:
     int filterBoundsKey_ = kRecordOrder;
     int filterParamCount() const { return static_cast<int>(filterParams_.size() + filterBlobs_.size()); }
     std::vector<std::unique_ptr<Statement>> filtered_;
+    // putChanged's updates, by the fields they write.
+    std::map<std::vector<int>, std::unique_ptr<Statement>> changedUpdates_;
     std::vector<std::string> scratch_;
     std::string keyValue_;  // what a get looks for, or the key a hold's walk goes on from
     std::string duplicateKey_;
