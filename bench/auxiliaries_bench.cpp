@@ -4,8 +4,8 @@
 //
 // Each size is built once by the storage layer: N assignments (active, responsible 1, a second
 // description line), each of one of N/10 customers, and the same as plain tables in a database of
-// its own: o (the assignment's printed fields and its status, number the row id), k (customers, the
-// number the row id) and p (the parties, indexed by assignment; empty, as ours is).
+// its own: o (a column for each of the assignment's fields, the number the row id), k (customers,
+// the number the row id) and p (the parties, indexed by assignment; empty, as ours is).
 // - "list": ours runs OPP_RAPWIN headless over a number range of one percent of the assignments
 //   (the middle ones) to its preview and closes it. Raw, the floor: the active assignments of the
 //   range read by the number's index with each one's customer in the same query, the main party
@@ -80,12 +80,18 @@ void build(Size& z) {
     }
     rv::storage::closeThreadStorage();
 
-    exec(z.raw,
-         "CREATE TABLE k(nr INTEGER PRIMARY KEY, navn TEXT);"
-         "CREATE TABLE o(nr INTEGER PRIMARY KEY, txt TEXT, txt2 TEXT, kunde INTEGER, status TEXT, ansvar INTEGER,"
-         " arkivnr INTEGER, regdato INTEGER, frist INTEGER);"
-         "CREATE TABLE p(id INTEGER PRIMARY KEY, oppdragnr INTEGER, kundenr INTEGER, hoved TEXT);"
-         "CREATE INDEX p_oppdrag ON p(oppdragnr); BEGIN");
+    // o has a column for every field of the assignment, as a program of its own would keep it
+    // (blanks empty and zeros 0, as ours stores them), but no key columns.
+    std::string columns = "nr INTEGER PRIMARY KEY";
+    for (const rv::storage::FieldDef& f : OPPDRAG.def().fields)
+        if (f.name != "OPPDRAGNR")
+            columns += ", \"" + f.name + "\"" +
+                       (f.type == rv::storage::FieldType::String || f.type == rv::storage::FieldType::CString ? " TEXT DEFAULT ''" : " INTEGER DEFAULT 0");
+    exec(z.raw, ("CREATE TABLE k(nr INTEGER PRIMARY KEY, navn TEXT); CREATE TABLE o(" + columns +
+                 ");"
+                 "CREATE TABLE p(id INTEGER PRIMARY KEY, oppdragnr INTEGER, kundenr INTEGER, hoved TEXT);"
+                 "CREATE INDEX p_oppdrag ON p(oppdragnr); BEGIN")
+                    .c_str());
     sqlite3_stmt* s;
     sqlite3_prepare_v2(z.raw, "INSERT INTO k VALUES(?, ?)", -1, &s, nullptr);
     for (int c = 1; c <= customers; ++c) {
@@ -96,7 +102,8 @@ void build(Size& z) {
         sqlite3_reset(s);
     }
     sqlite3_finalize(s);
-    sqlite3_prepare_v2(z.raw, "INSERT INTO o VALUES(?, ?, 'Linje to', ?, 'A', 1, ?, ?, ?)", -1, &s, nullptr);
+    sqlite3_prepare_v2(z.raw, "INSERT INTO o(nr, \"OPPDRAGTXT\", \"TXT2\", \"OPPDRKND\", \"OPPSTATUS\", \"OPPANSVAR\", \"OPPARKIVNR\", \"REGDATO\","
+                       " \"OPPFRIST\") VALUES(?, ?, 'Linje to', ?, 'A', 1, ?, ?, ?)", -1, &s, nullptr);
     for (int i = 1; i <= z.rows; ++i) {
         const std::string text = "Oppdrag " + std::to_string(i);
         sqlite3_bind_int(s, 1, i);
@@ -135,8 +142,8 @@ std::string text(sqlite3_stmt* s, int column) {
 void listRaw(benchmark::State& state, Size& z) {
     sqlite3_stmt *s, *party;
     sqlite3_prepare_v2(z.raw,
-                       "SELECT o.nr, o.arkivnr, o.regdato, k.navn, o.txt, o.frist FROM o LEFT JOIN k ON k.nr = o.kunde"
-                       " WHERE o.nr BETWEEN ? AND ? AND o.status = 'A' ORDER BY o.nr",
+                       "SELECT o.nr, o.\"OPPARKIVNR\", o.\"REGDATO\", k.navn, o.\"OPPDRAGTXT\", o.\"OPPFRIST\" FROM o"
+                       " LEFT JOIN k ON k.nr = o.\"OPPDRKND\" WHERE o.nr BETWEEN ? AND ? AND o.\"OPPSTATUS\" = 'A' ORDER BY o.nr",
                        -1, &s, nullptr);
     sqlite3_prepare_v2(z.raw, "SELECT k.navn FROM p JOIN k ON k.nr = p.kundenr WHERE p.oppdragnr = ? AND p.hoved = '1' LIMIT 1", -1,
                        &party, nullptr);
@@ -191,9 +198,9 @@ void changeOurs(benchmark::State& state, Size& z) {
 void changeRaw(benchmark::State& state, Size& z) {
     for (auto _ : state) {
         state.PauseTiming();
-        exec(z.raw, "UPDATE o SET txt2 = 'Linje to'");
+        exec(z.raw, "UPDATE o SET \"TXT2\" = 'Linje to'");
         state.ResumeTiming();
-        exec(z.raw, "BEGIN; UPDATE o SET txt2 = '' WHERE txt2 <> ''; COMMIT");
+        exec(z.raw, "BEGIN; UPDATE o SET \"TXT2\" = '' WHERE \"TXT2\" <> ''; COMMIT");
     }
 }
 
