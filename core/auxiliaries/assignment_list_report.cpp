@@ -86,8 +86,10 @@ struct AssignmentList {
         return choice.last.isZero() || nr <= choice.last;
     }
 
-    // selected()'s choice as a condition of the view, on the columns of the same fields.
-    rvint::Condition chosen() const {
+    // selected()'s choice as a condition of the view, on the columns of the same fields. In number
+    // order the range's end is not asked of the database: the walk ends at the first number past it,
+    // where a condition would have the database pass over every record after the range to find none.
+    rvint::Condition chosen(bool byNumber) const {
         rvint::Condition c;
         auto add = [&c](const char* term, rv::storage::SqlValue value) {
             c.sql += std::string(c.sql.empty() ? "" : " AND ") + term;
@@ -96,7 +98,7 @@ struct AssignmentList {
         if (choice.status != "X") add("\"OPPSTATUS\" = ?", choice.status);
         if (choice.responsible != 0) add("\"OPPANSVAR\" = ?", int64_t{choice.responsible});
         if (!choice.first.isZero()) add("\"OPPDRAGNR\" >= ?", int64_t{choice.first.toInt()});
-        if (!choice.last.isZero()) add("\"OPPDRAGNR\" <= ?", int64_t{choice.last.toInt()});
+        if (!choice.last.isZero() && !byNumber) add("\"OPPDRAGNR\" <= ?", int64_t{choice.last.toInt()});
         return c;
     }
 
@@ -198,7 +200,7 @@ struct AssignmentList {
         rv::storage::View view(Oppdrag_Vis.table());
         const bool byNumber = !choice.byDescription;
         view.order(byNumber ? Oppdrag_Vis_Record::OPPDRAG_KEY : Oppdrag_Vis_Record::OPPDRTXT_KEY);
-        rvint::Condition where = rvint::allOf(rvint::openableByUser(rvint::AccessOwner::Assignment, Oppdrag_Vis.table()), chosen());
+        rvint::Condition where = rvint::allOf(rvint::openableByUser(rvint::AccessOwner::Assignment, Oppdrag_Vis.table()), chosen(byNumber));
         view.where(std::move(where.sql), std::move(where.params));
         Oppdrag_Vis.table().clearRecord();
         OPP1.OPPDRAGNR = choice.first;
