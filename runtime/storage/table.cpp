@@ -35,6 +35,12 @@ struct Table::Row {
     std::vector<std::string> memos;
 };
 
+struct Table::Kept {
+    std::map<std::pair<int, std::string>, Row> rows;
+    uint64_t writes = 0, dataVersion = 0;
+    std::chrono::steady_clock::time_point checkedAt;
+};
+
 struct Table::Walk {
     enum class Start { Edge, From, At };
     int key = kRecordOrder;
@@ -364,6 +370,7 @@ int Table::close() {
     statements_.clear();
     filtered_.clear();
     changedUpdates_.clear();
+    kept_.reset();
     filter_.clear();
     filterParams_.clear();
     filterBlobs_.clear();
@@ -889,6 +896,45 @@ int Table::get(int key) {
     encodeKey(def_, def_.keys[key], record_.get(), keyValue_);
     s.bindKey(1, keyValue_, isNumberKey(def_, def_.keys[key]));
     return readOne(s, err::RecordNotFound);
+}
+
+constexpr size_t kKeptGets = 256;
+
+int Table::getKept(int key) {
+    if (odbc_ || file_ || holdWait_ >= 0) return get(key);
+    if (int rc = requireOpen()) return rc;
+    if (key < 0 || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
+    if (!kept_) kept_ = std::make_unique<Kept>();
+    Kept& k = *kept_;
+    if (!k.rows.empty()) {
+        bool stands = k.writes == *writes_;
+        const auto now = std::chrono::steady_clock::now();
+        if (stands && now - k.checkedAt >= kFreshFor) {
+            stands = db_->dataVersion(table_) == k.dataVersion;
+            k.checkedAt = now;
+        }
+        if (!stands) k.rows.clear();
+    }
+    std::pair<int, std::string> at{key, {}};
+    encodeKey(def_, def_.keys[key], record_.get(), at.second);
+    if (auto found = k.rows.find(at); found != k.rows.end()) {
+        loadRow(found->second);
+        return succeeded();
+    }
+    Statement& s = prepared(FirstGetByKey + key);
+    if (!s.ok()) return errorCode();
+    keyValue_ = at.second;
+    s.bindKey(1, keyValue_, isNumberKey(def_, def_.keys[key]));
+    if (int rc = readOne(s, err::RecordNotFound)) return rc;
+    const uint64_t version = db_->readVersion(table_);
+    if (k.rows.size() >= kKeptGets || (!k.rows.empty() && version != k.dataVersion)) k.rows.clear();
+    if (k.rows.empty()) {
+        k.writes = *writes_;
+        k.dataVersion = version;
+        k.checkedAt = std::chrono::steady_clock::now();
+    }
+    k.rows.emplace(std::move(at), *one_);
+    return 0;
 }
 
 std::string Table::position(int key) const {

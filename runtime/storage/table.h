@@ -113,6 +113,11 @@ public:
     void readAhead(int rows);
     // The first record (in row order) whose key value equals the buffer's. The walk is not moved.
     int get(int key);
+    // get() for a look-up asked again and again with few values (a view's join): the records it
+    // found are kept, and the same key value is answered from them while this connection has not
+    // written the table and the data version stands (looked at again kFreshFor after it was last,
+    // as a walk's rows read ahead are); never while a hold is armed. At most kKeptGets records.
+    int getKept(int key);
     // Limits the walks (not get) to records meeting an SQL condition over this table's columns,
     // named by their field names; each '?' in it is bound to the next of `params`. The condition is
     // the program's own text, never the user's: values come in through params only. An empty
@@ -277,6 +282,9 @@ private:
     int filterBoundsKey_ = kRecordOrder;
     int filterParamCount() const { return static_cast<int>(filterParams_.size() + filterBlobs_.size()); }
     std::vector<std::unique_ptr<Statement>> filtered_;
+    // getKept's records by key and value, and what they stand on.
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
     // putChanged's updates, by the fields they write.
     std::map<std::vector<int>, std::unique_ptr<Statement>> changedUpdates_;
     std::vector<std::string> scratch_;

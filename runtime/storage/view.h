@@ -22,8 +22,9 @@
 // component, "0012" into a LONG); a value the component cannot hold exactly finds nothing. The
 // components without a link count as their lowest values in the key's order, so the look-up gives
 // the first record in key order whose linked components equal the linked values: a get when every
-// component is linked, otherwise a seek on the joined table's walk. Links on the leading components
-// make that a seek; a linked component after an unlinked one is compared record by record among the
+// component is linked (Table::getKept: the records found are kept while they stand, so that a
+// join to a few records costs their reads and not one per primary record), otherwise a seek on the
+// joined table's walk. Links on the leading components make that a seek; a linked component after an unlinked one is compared record by record among the
 // records that share the leading linked components (with no leading link: the whole table).
 //
 // Found: the record is in the joined table's buffer. Not found: an inner join passes over the primary

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -774,6 +775,61 @@ void renameCustomer1Elsewhere(const char* name) {
         rec<Customer>(other).name = name;
         ASSERT_EQ(other.put(), 0);
     }).join();
+}
+
+// getKept answers a value it found before from what it kept, and reads again once that may no
+// longer stand: after a write of this connection, after another's commit (looked at again after
+// 50 ms), and while a hold is armed. A value not found is not kept.
+TEST_F(TableTest, GetKeptReadsAgainOnceWhatItKeptMayNotStand) {
+    struct Case {
+        const char* what;
+        std::function<void(Table&)> between;
+        bool readsAgain;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"nothing", [](Table&) {}, false, "Først"},
+        {"another record read", [](Table& t) { rec<Customer>(t).number = 2; ASSERT_EQ(t.getKept(NrKey), 0); }, false, "Først"},
+        {"this table's put",
+         [](Table& t) {
+             rec<Customer>(t).number = 1;
+             ASSERT_EQ(t.get(NrKey), 0);
+             rec<Customer>(t).name = "Min";
+             ASSERT_EQ(t.put(), 0);
+         },
+         true, "Min"},
+        {"another connection's commit",
+         [](Table&) {
+             renameCustomer1Elsewhere("Annen");
+             std::this_thread::sleep_for(std::chrono::milliseconds(60));
+         },
+         true, "Annen"},
+        {"a hold armed", [](Table& t) { t.hold(); }, true, "Først"},
+    };
+    Table& t = openCustomers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(t.empty(), 0);
+        ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
+        ASSERT_EQ(addCustomer(t, 2, "Andre"), 0);
+        t.clearRecord();
+        rec<Customer>(t).number = 3;
+        EXPECT_EQ(t.getKept(NrKey), err::RecordNotFound);
+        rec<Customer>(t).number = 1;
+        ASSERT_EQ(t.getKept(NrKey), 0);
+        c.between(t);
+        t.clearRecord();
+        rec<Customer>(t).number = 1;
+        const uint64_t statements = statementsOf([&] { ASSERT_EQ(t.getKept(NrKey), 0); });
+        if (c.readsAgain) EXPECT_GE(statements, 1u);
+        else EXPECT_EQ(statements, 0u);
+        EXPECT_EQ(rec<Customer>(t).name, c.name);
+        EXPECT_EQ(rec<Customer>(t).number, 1);
+        t.release();
+    }
+    t.clearRecord();
+    rec<Customer>(t).number = 3;
+    EXPECT_EQ(statementsOf([&] { EXPECT_EQ(t.getKept(NrKey), err::RecordNotFound); }), 1u);
 }
 
 TEST_F(TableTest, StaleWriteFromAnotherThreadIsRecordChanged) {
