@@ -214,15 +214,10 @@ int main(int argc, char** argv) {
     check(rv::report::ensureQtApplication(), "the Qt application");
     {
         rvbench::Sizes sizes(options, "auxiliaries-bench");
-        for (Size& z : sizes) {
-            z.enter();
-            build(z);
-        }
+        sizes.build(build);
         sizes.pair("list", listOurs, listRaw);
         sizes.pair("change", changeOurs, changeRaw);
-        rvbench::RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        rvbench::printHeader("assignments against raw SQLite");
+        const rvbench::RatioReporter& reporter = sizes.run("assignments against raw SQLite");
         sizes.print(reporter, "list", "assignment list of 1%", 3.0);
         sizes.print(reporter, "change", "mass change of every assignment", 3.0);
     }

@@ -305,16 +305,11 @@ int main(int argc, char** argv) {
     check(rv::report::ensureQtApplication(), "Qt application");
     {
         rvbench::Sizes sizes(options, "customers-bench");
-        for (Size& z : sizes) {
-            z.enter();
-            build(z);
-        }
+        sizes.build(build);
         sizes.pair("missing", missingOurs, missingRaw);
         sizes.pair("draw", drawOurs, drawRaw);
         sizes.pair("browse", browseOurs, browseRaw);
-        rvbench::RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        rvbench::printHeader("customer register against raw SQLite");
+        const rvbench::RatioReporter& reporter = sizes.run("customer register against raw SQLite");
         sizes.print(reporter, "missing", "customers with missing information", 3.0);
         sizes.print(reporter, "draw", "draw a number past 1% taken", 3.0);
         sizes.print(reporter, "browse", "browse, a page down per 100 customers", 3.0);
