@@ -1,18 +1,23 @@
 // The customer register's heavy paths beside raw SQLite doing the same reads.
 //
-// Built once in a temporary data folder, by the storage layer and as plain tables (the same
-// columns, an index on the number) in a database of its own:
-// - 100,000 customers, every one of them without an organisation number, and their responsible
+// Built for 1,000 and for 100,000 customers (bench/sized_runs.h), each size once in a temporary
+// data folder, by the storage layer and as plain tables (the same columns, an index on the number)
+// in a database of its own:
+// - N customers, every one of them without an organisation number, and their responsible
 //   employees. "ours" runs the list of customers with missing information (headless, driven by the
 //   robot as a user would) until its preview shows, which lays out every customer; "raw" reads the
 //   same rows in number order with their responsible employees' names.
-// - The last 1,000 customers' numbers taken after the firm record's last one. "ours" saves a new customer,
-//   which draws past the 1,000 numbers in one write transaction; "raw" does the same reads and
-//   writes with prepared statements. The new customer is taken away again between iterations.
+// - The last 1 % of the customers' numbers (1,000 of 100,000) taken after the firm record's last
+//   one. "ours" saves a new customer, which draws past them in one write transaction; "raw" does the
+//   same reads and writes with prepared statements. The new customer is taken away again between
+//   iterations.
 // - The customer browse in name order over all responsibles with a trade filter: "ours" opens the
-//   list (headless) and pages down 1,000 times as a user would; "raw" reads the same pages, each a
-//   keyed query from the last row of the one before.
-// After the run the time of ours over raw is printed for each.
+//   list (headless) and pages down once per 100 customers (1,000 times at 100,000) as a user would;
+//   "raw" reads the same pages, each a keyed query from the last row of the one before.
+// The floors: the list reads the customers in number order with the responsible's name in the same
+// query, tests the three fields and formats each listed line (number and name); the draw is the same
+// statements prepared once; the pages are keyed queries of 15 rows from the last row of the page
+// before. The table gives ours over raw for both sizes and how each side grows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -28,6 +33,7 @@
 #include "core/customers/customer_card.h"
 #include "bench/report_run.h"
 #include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "core/customers/numbering.h"
 #include "core/customers/printouts.h"
 #include "data/forms/browse.h"
@@ -43,95 +49,84 @@ namespace {
 
 using namespace rvdb;
 
-constexpr int kCustomers = 100000;
 constexpr int kEmployees = 20;
-constexpr int kTaken = 1000;
 constexpr int kTrades = 4;
-constexpr int kPages = 1000;
 constexpr int kPageRows = 15;
-constexpr int kTakenFrom = kCustomers - kTaken + 1;  // the last customers; the firm record's last number is the one before
+
+// Of N customers the last 1/100 are taken (1,000 of 100,000) after the firm record's last number,
+// and the browse pages down through half of its filtered list (1,000 pages of 100,000).
+int takenOf(int rows) { return rows / 100 > 0 ? rows / 100 : 1; }
+int takenFromOf(int rows) { return rows - takenOf(rows) + 1; }
+int pagesOf(int rows) { return rows / 100; }
 
 using rvbench::check;
+using rvbench::Size;
 
 std::string nameOf(int i) { return "Kunde " + std::to_string(i); }
 
-void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+using rvbench::exec;
 
-struct Data {
-    std::string folder;
-    std::filesystem::path old;
-    sqlite3* raw = nullptr;
+void addCustomer(int nr) {
+    KUNKART.clearRecord();
+    KUN.KUNDENUMMER = nr;
+    KUN.KUNDENAVN = nameOf(nr);
+    KUN.KUNDESORT = "K" + std::to_string(nr % 1000);
+    KUN.KUNTLF = "22 33 44 55";
+    KUN.KUNPOSTNR = "0150";
+    KUN.KUNANSVAR = 1 + nr % kEmployees;
+    KUN.KUNKATEGORI = "A";
+    KUN.KUNBRANSJE = static_cast<int16_t>(nr % kTrades);
+    check(KUNKART.add() == 0, "add customer");
+}
 
-    void addCustomer(int nr) {
-        KUNKART.clearRecord();
-        KUN.KUNDENUMMER = nr;
-        KUN.KUNDENAVN = nameOf(nr);
-        KUN.KUNDESORT = "K" + std::to_string(nr % 1000);
-        KUN.KUNTLF = "22 33 44 55";
-        KUN.KUNPOSTNR = "0150";
-        KUN.KUNANSVAR = 1 + nr % kEmployees;
-        KUN.KUNKATEGORI = "A";
-        KUN.KUNBRANSJE = static_cast<int16_t>(nr % kTrades);
-        check(KUNKART.add() == 0, "add customer");
-    }
-
-    void build() {
-        char templ[] = "/tmp/rv-customers-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        GLO.Bekunde = "Kunde";
-        GLOP.F.FIRMA = "Benchkontoret AS";
-        {
-            rvint::TableUse use{KUNKART, ANSKART, Opplysn};
-            check(use.ok(), "open");
-            check(rv::storage::beginTransaction({&KUNKART.table(), &ANSKART.table(), &Opplysn.table()}) == 0, "begin");
-            for (int e = 1; e <= kEmployees; ++e) {
-                ANSKART.clearRecord();
-                ANS.ANSATTNR = e;
-                ANS.ANSATTNAVN = "Ansatt " + std::to_string(e);
-                ANS.ANSAKTIV = "A";
-                check(ANSKART.add() == 0, "add employee");
-            }
-            for (int i = 1; i <= kCustomers; ++i) addCustomer(i);
-            Opplysn.clearRecord();
-            OPL.NR = "1";
-            OPL.SISTEKUNDE = kTakenFrom - 1;
-            check(Opplysn.add() == 0, "add firm record");
-            check(rv::storage::commitTransaction() == 0, "commit");
+void build(Size& z) {
+    GLO.Bekunde = "Kunde";
+    GLOP.F.FIRMA = "Benchkontoret AS";
+    const int customers = z.rows, takenFrom = takenFromOf(z.rows);
+    {
+        rvint::TableUse use{KUNKART, ANSKART, Opplysn};
+        check(use.ok(), "open");
+        check(rv::storage::beginTransaction({&KUNKART.table(), &ANSKART.table(), &Opplysn.table()}) == 0, "begin");
+        for (int e = 1; e <= kEmployees; ++e) {
+            ANSKART.clearRecord();
+            ANS.ANSATTNR = e;
+            ANS.ANSATTNAVN = "Ansatt " + std::to_string(e);
+            ANS.ANSAKTIV = "A";
+            check(ANSKART.add() == 0, "add employee");
         }
-        rv::storage::closeThreadStorage();
+        for (int i = 1; i <= customers; ++i) addCustomer(i);
+        Opplysn.clearRecord();
+        OPL.NR = "1";
+        OPL.SISTEKUNDE = takenFrom - 1;
+        check(Opplysn.add() == 0, "add firm record");
+        check(rv::storage::commitTransaction() == 0, "commit");
+    }
+    rv::storage::closeThreadStorage();
 
-        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
-        exec(raw,
-             "CREATE TABLE k(nr INTEGER, navn TEXT, sort TEXT, tlf TEXT, orgnr TEXT, postnr TEXT, ansvar INTEGER, kat TEXT, "
-             "bransje INTEGER);"
-             "CREATE TABLE a(nr INTEGER, navn TEXT); CREATE TABLE f(nr TEXT, siste INTEGER); BEGIN");
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw, "INSERT INTO k VALUES(?,?,?,'22 33 44 55','','0150',?,'A',?)", -1, &s, nullptr);
-        auto add = [&](int i) {
-            const std::string n = nameOf(i), sort = "K" + std::to_string(i % 1000);
-            sqlite3_bind_int(s, 1, i);
-            sqlite3_bind_text(s, 2, n.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 3, sort.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(s, 4, 1 + i % kEmployees);
-            sqlite3_bind_int(s, 5, i % kTrades);
-            sqlite3_step(s);
-            sqlite3_reset(s);
-        };
-        for (int i = 1; i <= kCustomers; ++i) add(i);
-        sqlite3_finalize(s);
-        for (int e = 1; e <= kEmployees; ++e)
-            exec(raw, ("INSERT INTO a VALUES(" + std::to_string(e) + ",'Ansatt " + std::to_string(e) + "')").c_str());
-        exec(raw, ("INSERT INTO f VALUES('1'," + std::to_string(kTakenFrom - 1) + ")").c_str());
-        exec(raw, "COMMIT; CREATE UNIQUE INDEX k_nr ON k(nr); CREATE UNIQUE INDEX a_nr ON a(nr); CREATE INDEX k_sort ON k(sort, nr)");
-    }
-    void tearDown() {
-        sqlite3_close(raw);
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
-    }
-} data;
+    sqlite3* raw = z.raw;
+    exec(raw,
+         "CREATE TABLE k(nr INTEGER, navn TEXT, sort TEXT, tlf TEXT, orgnr TEXT, postnr TEXT, ansvar INTEGER, kat TEXT, "
+         "bransje INTEGER);"
+         "CREATE TABLE a(nr INTEGER, navn TEXT); CREATE TABLE f(nr TEXT, siste INTEGER); BEGIN");
+    sqlite3_stmt* s;
+    sqlite3_prepare_v2(raw, "INSERT INTO k VALUES(?,?,?,'22 33 44 55','','0150',?,'A',?)", -1, &s, nullptr);
+    auto add = [&](int i) {
+        const std::string n = nameOf(i), sort = "K" + std::to_string(i % 1000);
+        sqlite3_bind_int(s, 1, i);
+        sqlite3_bind_text(s, 2, n.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, sort.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 4, 1 + i % kEmployees);
+        sqlite3_bind_int(s, 5, i % kTrades);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    };
+    for (int i = 1; i <= customers; ++i) add(i);
+    sqlite3_finalize(s);
+    for (int e = 1; e <= kEmployees; ++e)
+        exec(raw, ("INSERT INTO a VALUES(" + std::to_string(e) + ",'Ansatt " + std::to_string(e) + "')").c_str());
+    exec(raw, ("INSERT INTO f VALUES('1'," + std::to_string(takenFrom - 1) + ")").c_str());
+    exec(raw, "COMMIT; CREATE UNIQUE INDEX k_nr ON k(nr); CREATE UNIQUE INDEX a_nr ON a(nr); CREATE INDEX k_sort ON k(sort, nr)");
+}
 
 // A field with no digit but 0, as the list reads it.
 bool readsAsZero(const unsigned char* text) {
@@ -140,18 +135,18 @@ bool readsAsZero(const unsigned char* text) {
     return true;
 }
 
-void missingOurs(benchmark::State& state) {
+void missingOurs(benchmark::State& state, Size& z) {
     for (auto _ : state) {
         rv::ui::Robot r;
         r.start([] { rvcustomers::UTSUKOMPLETT({' ', 0}); });
-        check(rvbench::runToPreviewAndClose(r, kCustomers), "the run to its preview");
+        check(rvbench::runToPreviewAndClose(r, z.rows), "the run to its preview");
     }
 }
 
-void missingRaw(benchmark::State& state) {
+void missingRaw(benchmark::State& state, Size& z) {
     for (auto _ : state) {
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(data.raw,
+        sqlite3_prepare_v2(z.raw,
                            "SELECT k.nr, k.navn, k.sort, k.tlf, k.orgnr, k.postnr, a.navn FROM k LEFT JOIN a ON a.nr = k.ansvar "
                            "ORDER BY k.nr",
                            -1, &s, nullptr);
@@ -165,45 +160,47 @@ void missingRaw(benchmark::State& state) {
             lines.push_back(std::to_string(sqlite3_column_int(s, 0)) + reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
         }
         sqlite3_finalize(s);
-        check(listed == kCustomers, "raw list");
+        benchmark::DoNotOptimize(lines.data());
+        check(listed == z.rows, "raw list");
     }
 }
 
 // Takes the new customer away again and sets the firm record's series back.
-void undoDraw() {
+void undoDraw(int rows) {
     rvint::TableUse use{KUNKART, Opplysn};
     KUNKART.clearRecord();
-    KUN.KUNDENUMMER = kTakenFrom + kTaken;
+    KUN.KUNDENUMMER = rows + 1;
     check(KUNKART.get(KUNKART_Fields::KUNDENR_KEY) == 0 && KUNKART.erase() == 0, "undo the customer");
     Opplysn.clearRecord();
     OPL.NR = "1";
     check(Opplysn.get(Opplysn_Fields::Nr_Key) == 0, "firm record");
-    OPL.SISTEKUNDE = kTakenFrom - 1;
+    OPL.SISTEKUNDE = takenFromOf(rows) - 1;
     check(Opplysn.put() == 0, "undo the series");
 }
 
-void drawOurs(benchmark::State& state) {
+void drawOurs(benchmark::State& state, Size& z) {
     rvint::TableUse use{KUNKART, Kun_oppslag, Opplysn};  // the card holds its tables open
     for (auto _ : state) {
         KUNKART.clearRecord();
         KUN.KUNDENAVN = "Ny kunde";
         KUN.KUNANSVAR = 1;
-        check(rvcustomers::addNewCustomer() == 0 && KUN.KUNDENUMMER == kTakenFrom + kTaken, "draw");
+        check(rvcustomers::addNewCustomer() == 0 && KUN.KUNDENUMMER == z.rows + 1, "draw");
         state.PauseTiming();
-        undoDraw();
+        undoDraw(z.rows);
         state.ResumeTiming();
     }
 }
 
-void drawRaw(benchmark::State& state) {
+void drawRaw(benchmark::State& state, Size& z) {
     sqlite3_stmt *firm, *find, *store, *add, *remove;
-    sqlite3_prepare_v2(data.raw, "SELECT siste FROM f WHERE nr = '1'", -1, &firm, nullptr);
-    sqlite3_prepare_v2(data.raw, "SELECT nr, navn FROM k WHERE nr = ?", -1, &find, nullptr);
-    sqlite3_prepare_v2(data.raw, "UPDATE f SET siste = ? WHERE nr = '1'", -1, &store, nullptr);
-    sqlite3_prepare_v2(data.raw, "INSERT INTO k VALUES(?, 'Ny kunde', '', '', '', '', 1)", -1, &add, nullptr);
-    sqlite3_prepare_v2(data.raw, "DELETE FROM k WHERE nr = ?", -1, &remove, nullptr);
+    sqlite3* raw = z.raw;
+    sqlite3_prepare_v2(raw, "SELECT siste FROM f WHERE nr = '1'", -1, &firm, nullptr);
+    sqlite3_prepare_v2(raw, "SELECT nr, navn FROM k WHERE nr = ?", -1, &find, nullptr);
+    sqlite3_prepare_v2(raw, "UPDATE f SET siste = ? WHERE nr = '1'", -1, &store, nullptr);
+    sqlite3_prepare_v2(raw, "INSERT INTO k VALUES(?, 'Ny kunde', '', '', '', '', 1)", -1, &add, nullptr);
+    sqlite3_prepare_v2(raw, "DELETE FROM k WHERE nr = ?", -1, &remove, nullptr);
     for (auto _ : state) {
-        exec(data.raw, "BEGIN IMMEDIATE");
+        exec(raw, "BEGIN IMMEDIATE");
         sqlite3_step(firm);
         int number = sqlite3_column_int(firm, 0) + 1;
         sqlite3_reset(firm);
@@ -219,13 +216,13 @@ void drawRaw(benchmark::State& state) {
         sqlite3_bind_int(add, 1, number);
         sqlite3_step(add);
         sqlite3_reset(add);
-        exec(data.raw, "COMMIT");
-        check(number == kTakenFrom + kTaken, "raw draw");
+        exec(raw, "COMMIT");
+        check(number == z.rows + 1, "raw draw");
         state.PauseTiming();
         sqlite3_bind_int(remove, 1, number);
         sqlite3_step(remove);
         sqlite3_reset(remove);
-        sqlite3_bind_int(store, 1, kTakenFrom - 1);
+        sqlite3_bind_int(store, 1, takenFromOf(z.rows) - 1);
         sqlite3_step(store);
         sqlite3_reset(store);
         state.ResumeTiming();
@@ -245,7 +242,7 @@ rvforms::BrowseDecl browseDecl() {
     return b;
 }
 
-void browseOurs(benchmark::State& state) {
+void browseOurs(benchmark::State& state, Size& z) {
     const rvforms::BrowseDecl b = browseDecl();
     for (auto _ : state) {
         rv::ui::Robot r;
@@ -260,18 +257,19 @@ void browseOurs(benchmark::State& state) {
         auto w = r.window("Kundeoversikt");
         check(w.ok(), "browse window");
         rv::ui::Control* list = w.findKind(rv::ui::ControlKind::List);
-        for (int i = 0; i < kPages; ++i) w.scroll(list, rv::ui::EventKind::PageDown);
+        for (int i = 0; i < pagesOf(z.rows); ++i) w.scroll(list, rv::ui::EventKind::PageDown);
         w.close();
         r.settle();
     }
 }
 
-void browseRaw(benchmark::State& state) {
+void browseRaw(benchmark::State& state, Size& z) {
     sqlite3_stmt *first, *next;
+    sqlite3* raw = z.raw;
     const char* columns =
         "SELECT k.nr, k.navn, k.sort, a.navn, k.tlf, k.postnr FROM k LEFT JOIN a ON a.nr = k.ansvar WHERE k.kat = 'A' AND k.bransje = 2 ";
-    sqlite3_prepare_v2(data.raw, (std::string(columns) + "ORDER BY k.sort, k.nr LIMIT 15").c_str(), -1, &first, nullptr);
-    sqlite3_prepare_v2(data.raw, (std::string(columns) + "AND (k.sort, k.nr) > (?, ?) ORDER BY k.sort, k.nr LIMIT 15").c_str(), -1, &next,
+    sqlite3_prepare_v2(raw, (std::string(columns) + "ORDER BY k.sort, k.nr LIMIT 15").c_str(), -1, &first, nullptr);
+    sqlite3_prepare_v2(raw, (std::string(columns) + "AND (k.sort, k.nr) > (?, ?) ORDER BY k.sort, k.nr LIMIT 15").c_str(), -1, &next,
                        nullptr);
     for (auto _ : state) {
         std::string sort;
@@ -287,12 +285,12 @@ void browseRaw(benchmark::State& state) {
             sqlite3_reset(s);
         };
         read(first);
-        for (int i = 0; i < kPages; ++i) {
+        for (int i = 0; i < pagesOf(z.rows); ++i) {
             sqlite3_bind_text(next, 1, sort.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(next, 2, nr);
             read(next);
         }
-        check(rows == kPageRows * (kPages + 1), "raw pages");
+        check(rows == kPageRows * (pagesOf(z.rows) + 1), "raw pages");
     }
     sqlite3_finalize(first);
     sqlite3_finalize(next);
@@ -301,36 +299,21 @@ void browseRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    rvbench::syncAsRaw();
+    const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     check(rv::report::ensureQtApplication(), "Qt application");
-    data.build();
-    benchmark::RegisterBenchmark("missing/ours", missingOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("missing/raw", missingRaw)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("draw/ours", drawOurs)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("draw/raw", drawRaw)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("browse/ours", browseOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("browse/raw", browseRaw)->Unit(benchmark::kMillisecond);
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    struct Pair {
-        const char* what;
-        const char* ours;
-        const char* raw;
-    };
-    const Pair pairs[] = {
-        {"list 100,000 customers with missing information", "missing/ours", "missing/raw"},
-        {"draw a customer number past 1,000 taken numbers", "draw/ours", "draw/raw"},
-        {"customer browse, first page and 1,000 page downs", "browse/ours", "browse/raw"},
-    };
-    std::printf("\n%-50s %12s %12s %9s\n", "customer register against raw SQLite", "ours", "raw", "ours/raw");
-    for (const Pair& p : pairs) {
-        auto o = reporter.seconds.find(p.ours);
-        auto r = reporter.seconds.find(p.raw);
-        if (o == reporter.seconds.end() || r == reporter.seconds.end()) continue;
-        std::printf("%-50s %9.3f ms %9.3f ms %9.2f\n", p.what, o->second * 1e3, r->second * 1e3, o->second / r->second);
+    {
+        rvbench::Sizes sizes(options, "customers-bench");
+        sizes.build(build);
+        sizes.pair("missing", missingOurs, missingRaw);
+        sizes.pair("draw", drawOurs, drawRaw);
+        sizes.pair("browse", browseOurs, browseRaw);
+        const rvbench::RatioReporter& reporter = sizes.run("customer register against raw SQLite");
+        sizes.print(reporter, "missing", "customers with missing information", 3.0);
+        sizes.print(reporter, "draw", "draw a number past 1% taken", 3.0);
+        sizes.print(reporter, "browse", "browse, a page down per 100 customers", 3.0);
     }
     benchmark::Shutdown();
-    data.tearDown();
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the benchmarks of previewed reports share: a run driven from its progress window through
-// every timer tick to the print preview, which is then closed (or printed).
+// its timer ticks to the print preview, which is then closed (or printed).
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "runtime/ui/headless.h"
 
@@ -12,7 +14,15 @@ namespace rvbench {
 // pressed ("Skriv ut" prints the report to the print service first).
 inline bool runToPreviewAndClose(rv::ui::Robot& r, int records, int perTick = 25, const char* button = "Lukk") {
     if (!r.window("Genererer rapport", std::chrono::seconds(600)).ok()) return false;
-    r.advanceClock(records / perTick + 10);
+    // The ticks the records need at most, given a few at a time until the preview is there: a run
+    // that reads fewer records than the table has is not handed the ticks it does not use.
+    constexpr int kTicksAtOnce = 20;
+    const int ticks = records / perTick + 10;
+    for (int given = 0; given < ticks; given += kTicksAtOnce) {
+        r.advanceClock(std::min(kTicksAtOnce, ticks - given));
+        const auto open = r.openWindows();
+        if (std::find(open.begin(), open.end(), "Forhåndsvisning") != open.end()) break;
+    }
     auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
     if (!preview.ok()) return false;
     preview.press(button);

@@ -6,9 +6,9 @@
 // of N alone, also one that is not of the two.
 //
 //   rvbench::Sizes sizes(options, "auxiliaries-bench");
-//   for (Size& z : sizes) build(z);            // in z's folder, which is the working folder then
+//   sizes.build([](Size& z) {...});             // in z's folder, which is the working folder then
 //   sizes.pair("change", [](benchmark::State& s, Size& z) {...}, [](benchmark::State& s, Size& z) {...});
-//   ... benchmark::RunSpecifiedBenchmarks(&reporter);
+//   const RatioReporter& reporter = sizes.run("assignments against raw SQLite");  // or one's own
 //   sizes.print(reporter, "change", "the mass change of N assignments", 3.0);
 //
 // Each benchmark of a pair enters its size's folder first (the storage layer finds its database in
@@ -66,6 +66,20 @@ public:
     Sizes(const Sizes&) = delete;
     Sizes& operator=(const Sizes&) = delete;
 
+    // Builds each size's data with `fill`, in the size's folder.
+    void build(const std::function<void(Size&)>& fill) {
+        for (Size& z : sizes_) {
+            z.enter();
+            fill(z);
+        }
+    }
+    // Runs the benchmarks registered, the console report as usual; the times for print().
+    const RatioReporter& run(const char* title) {
+        benchmark::RunSpecifiedBenchmarks(&reporter_);
+        printHeader(title);
+        return reporter_;
+    }
+
     auto begin() { return sizes_.begin(); }
     auto end() { return sizes_.end(); }
 
@@ -108,7 +122,8 @@ public:
 
 private:
     const Options& options_;
-    std::list<Size> sizes_;  // stable addresses: the benchmarks keep theirs
+    std::list<Size> sizes_;
+    RatioReporter reporter_;  // stable addresses: the benchmarks keep theirs
 };
 
 }  // namespace rvbench

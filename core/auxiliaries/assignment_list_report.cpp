@@ -12,6 +12,7 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
@@ -83,6 +84,22 @@ struct AssignmentList {
         const rv::Dec nr(OPP1.OPPDRAGNR);
         if (!choice.first.isZero() && nr < choice.first) return false;
         return choice.last.isZero() || nr <= choice.last;
+    }
+
+    // selected()'s choice as a condition of the view, on the columns of the same fields. In number
+    // order the range's end is not asked of the database: the walk ends at the first number past it,
+    // where a condition would have the database pass over every record after the range to find none.
+    rvint::Condition chosen(bool byNumber) const {
+        rvint::Condition c;
+        auto add = [&c](const char* term, rv::storage::SqlValue value) {
+            c.sql += std::string(c.sql.empty() ? "" : " AND ") + term;
+            c.params.push_back(std::move(value));
+        };
+        if (choice.status != "X") add("\"OPPSTATUS\" = ?", choice.status);
+        if (choice.responsible != 0) add("\"OPPANSVAR\" = ?", int64_t{choice.responsible});
+        if (!choice.first.isZero()) add("\"OPPDRAGNR\" >= ?", int64_t{choice.first.toInt()});
+        if (!choice.last.isZero() && !byNumber) add("\"OPPDRAGNR\" <= ?", int64_t{choice.last.toInt()});
+        return c;
     }
 
     void names() {
@@ -178,15 +195,28 @@ struct AssignmentList {
         page.field(rvframe::DAGENSDATO, "@D6.", {6094, 52, 0, 0});
         page.pageNumber({6719, 52, 700, 135}, "@pSide <<<#p").size(8);
 
+        // The choice asked of the database with the access: in number order the walk starts at the
+        // range's first number and ends after its last; selected() still decides each record read.
         rv::storage::View view(Oppdrag_Vis.table());
-        view.order(choice.byDescription ? Oppdrag_Vis_Record::OPPDRTXT_KEY : Oppdrag_Vis_Record::OPPDRAG_KEY);
-        rvint::Condition openable = rvint::openableByUser(rvint::AccessOwner::Assignment, Oppdrag_Vis.table());
-        view.where(std::move(openable.sql), std::move(openable.params));
-        if (view.set() != 0) rvint::STANDARDWARNING(36);
-        const int records = Oppdrag_Vis.table().records();
+        const bool byNumber = !choice.byDescription;
+        view.order(byNumber ? Oppdrag_Vis_Record::OPPDRAG_KEY : Oppdrag_Vis_Record::OPPDRTXT_KEY);
+        rvint::Condition where = rvint::allOf(rvint::openableByUser(rvint::AccessOwner::Assignment, Oppdrag_Vis.table()), chosen(byNumber));
+        view.where(std::move(where.sql), std::move(where.params));
+        Oppdrag_Vis.table().clearRecord();
+        OPP1.OPPDRAGNR = choice.first;
+        if ((byNumber && !choice.first.isZero() ? view.setFrom() : view.set()) != 0) rvint::STANDARDWARNING(36);
+        int records = Oppdrag_Vis.table().records();
+        if (byNumber && !choice.last.isZero() && choice.last >= choice.first) {
+            const int64_t span = choice.last.toInt() - choice.first.toInt() + 1;
+            if (span < records) records = static_cast<int>(span);
+        }
 
         RecordFeed feed;
-        feed.read = [&] { return view.next(); };
+        feed.read = [&] {
+            const int rc = view.next();
+            if (rc == 0 && byNumber && !choice.last.isZero() && rv::Dec(OPP1.OPPDRAGNR) > choice.last) return static_cast<int>(rv::err::RecordNotAvailable);
+            return rc;
+        };
         feed.accept = [&] { return selected(); };
         feed.readError = [](int) { rvint::STANDARDWARNING(35, "Oppdrag_Vis"); };
         feed.print = [&] {

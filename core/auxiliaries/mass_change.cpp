@@ -33,10 +33,12 @@ struct MassChange {
     int ansv2til1 = 0, idtilref = 0, clearid = 0, cleartxt2 = 0;
     long count = 0;
 
+    OPPDRAG_Fields before;  // the assignment as read, to write only what changed
+
     // The chosen changes to the assignment in the buffer, in the window's order; whether any
     // changed it.
     bool change() {
-        const OPPDRAG_Fields before = OPP;
+        before = OPP;
         if (ansv2til1 == 1) OPP.OPPSAKBEH = OPP.OPPANSVAR;
         if (idtilref == 1 && !OPP.OPPGMLNR.blank()) OPP.OPPEKS_REFNR = OPP.OPPGMLNR;
         if (clearid == 1) OPP.OPPGMLNR.clear();
@@ -66,7 +68,7 @@ struct MassChange {
                 ++closed;
                 continue;
             }
-            if (change() && t.put() != 0) {
+            if (change() && t.putChanged(reinterpret_cast<const unsigned char*>(&before)) != 0) {
                 const std::string error = std::to_string(rv::errorCode()) + " " + rv::errorText();
                 const std::string number = rv::Dec(OPP.OPPDRAGNR).toString();
                 rv::storage::rollbackTransaction();

@@ -66,6 +66,7 @@ RecordFeed viewFeed(View& view, const char* table) {
 }
 
 void openView(View& view) {
+    view.keepJoined();  // a print-out's records meet few responsibles, types and trades
     if (view.set() != 0) rvint::STANDARDWARNING(36);
 }
 

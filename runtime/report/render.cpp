@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "runtime/report/metrics.h"
 #include "runtime/report/render_qt.h"
@@ -157,8 +159,15 @@ bool writePng(const Document& doc, int pageIndex, const std::string& path, int d
 namespace detail {
 
 int lineHeight(const Font& font) {
+    // Asked for every multiline field of every record printed, and Qt finds a font's engine anew for
+    // each metrics object: kept per font for the thread (a report has a few).
+    thread_local std::vector<std::pair<Font, int>> known;
+    for (const auto& [f, height] : known)
+        if (f == font) return height;
     QFontMetricsF fm(qtFont(font), &measureDevice());
-    return static_cast<int>(std::ceil(fm.lineSpacing()));
+    const int height = static_cast<int>(std::ceil(fm.lineSpacing()));
+    known.emplace_back(font, height);
+    return height;
 }
 
 std::vector<std::string> wrapText(const Font& font, int width, std::string_view text) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <unordered_set>
 
@@ -33,6 +34,12 @@ struct Table::Row {
     int64_t version = 0;
     std::string image;
     std::vector<std::string> memos;
+};
+
+struct Table::Kept {
+    std::map<std::pair<int, std::string>, Row> rows;
+    uint64_t writes = 0, dataVersion = 0;
+    std::chrono::steady_clock::time_point checkedAt;
 };
 
 struct Table::Walk {
@@ -379,6 +386,7 @@ int Table::close() {
     keepStatements(db_, statements_);
     keepStatements(db_, filtered_);
     partialPuts_.clear();
+    kept_.reset();
     filter_.clear();
     filterParams_.clear();
     filterBlobs_.clear();
@@ -910,6 +918,45 @@ int Table::get(int key) {
     return readOne(s, err::RecordNotFound);
 }
 
+constexpr size_t kKeptGets = 256;
+
+int Table::getKept(int key) {
+    if (odbc_ || file_ || holdWait_ >= 0) return get(key);
+    if (int rc = requireOpen()) return rc;
+    if (key < 0 || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
+    if (!kept_) kept_ = std::make_unique<Kept>();
+    Kept& k = *kept_;
+    if (!k.rows.empty()) {
+        bool stands = k.writes == *writes_;
+        const auto now = std::chrono::steady_clock::now();
+        if (stands && now - k.checkedAt >= kFreshFor) {
+            stands = db_->dataVersion(table_) == k.dataVersion;
+            k.checkedAt = now;
+        }
+        if (!stands) k.rows.clear();
+    }
+    std::pair<int, std::string> at{key, {}};
+    encodeKey(def_, def_.keys[key], record_.get(), at.second);
+    if (auto found = k.rows.find(at); found != k.rows.end()) {
+        loadRow(found->second);
+        return succeeded();
+    }
+    Statement& s = prepared(FirstGetByKey + key);
+    if (!s.ok()) return errorCode();
+    keyValue_ = at.second;
+    s.bindKey(1, keyValue_, isNumberKey(def_, def_.keys[key]));
+    if (int rc = readOne(s, err::RecordNotFound)) return rc;
+    const uint64_t version = db_->readVersion(table_);
+    if (k.rows.size() >= kKeptGets || (!k.rows.empty() && version != k.dataVersion)) k.rows.clear();
+    if (k.rows.empty()) {
+        k.writes = *writes_;
+        k.dataVersion = version;
+        k.checkedAt = std::chrono::steady_clock::now();
+    }
+    k.rows.emplace(std::move(at), *one_);
+    return 0;
+}
+
 std::string Table::position(int key) const {
     if (key >= 0 && key < static_cast<int>(def_.keys.size())) {
         thread_local std::string value;
@@ -1046,13 +1093,29 @@ int Table::put() {
 
 int Table::putFields(std::initializer_list<int> fields) {
     if (odbc_ || file_) return put();
-    if (int rc = requireWritable()) return rc;
-    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     std::vector<bool> set(def_.fields.size(), false);
     for (int f : fields) {
         if (f < 0 || f >= static_cast<int>(set.size())) return failWith(err::InvalidFilespec, def_.label);
         set[f] = true;
     }
+    return putSet(set);
+}
+
+int Table::putChanged(const unsigned char* before) {
+    if (odbc_ || file_) return put();
+    std::vector<bool> set(def_.fields.size(), false);
+    for (size_t f = 0; f < def_.fields.size(); ++f) {
+        const FieldDef& d = def_.fields[f];
+        set[f] = std::memcmp(record_.get() + d.offset, before + d.offset, d.size) != 0;
+    }
+    return putSet(set);
+}
+
+// The update of `set`'s fields, the memos and the keys made of those fields, its statement
+// prepared once for each set.
+int Table::putSet(const std::vector<bool>& set) {
+    if (int rc = requireWritable()) return rc;
+    if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
     auto kept = std::find_if(partialPuts_.begin(), partialPuts_.end(), [&](const auto& p) { return p.first == set; });
     if (kept == partialPuts_.end()) {
         std::string sets = "\"$ver\"=\"$ver\"+1";
@@ -1065,7 +1128,7 @@ int Table::putFields(std::initializer_list<int> fields) {
                 sets += ',' + keyColumn(k) + "=?" + std::to_string(++n);
         auto s = std::make_unique<Statement>(*db_, "UPDATE " + quoteIdentifier(table_) + " SET " + sets + " WHERE \"$id\"=?" +
                                                        std::to_string(n + 1) + " AND \"$ver\"=?" + std::to_string(n + 2));
-        if (!s->ok()) db_->fail(s->prepareResult(), openName_);
+        if (!s->ok()) return db_->fail(s->prepareResult(), openName_);
         partialPuts_.emplace_back(set, std::move(s));
         kept = partialPuts_.end() - 1;
     }
@@ -1089,6 +1152,10 @@ int Table::putWith(Statement& s, const std::vector<bool>* fields) {
     }
     s.bindInt64(next, current_.row);
     s.bindInt64(next + 1, current_.version);
+    return stepUpdate(s);
+}
+
+int Table::stepUpdate(Statement& s) {
     int rc = s.step();
     endWrite(current_.row);
     if (rc != kDone) {

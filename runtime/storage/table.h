@@ -112,6 +112,11 @@ public:
     void readAhead(int rows);
     // The first record (in row order) whose key value equals the buffer's. The walk is not moved.
     int get(int key);
+    // get() for a look-up asked again and again with few values (a view's join): the records it
+    // found are kept, and the same key value is answered from them while this connection has not
+    // written the table and the data version stands (looked at again kFreshFor after it was last,
+    // as a walk's rows read ahead are); never while a hold is armed. At most kKeptGets records.
+    int getKept(int key);
     // Limits the walks (not get) to records meeting an SQL condition over this table's columns,
     // named by their field names; each '?' in it is bound to the next of `params`. The condition is
     // the program's own text, never the user's: values come in through params only. An empty
@@ -168,6 +173,10 @@ public:
     // keys then rewrites only those keys' index entries. Every field named must be one the caller
     // changed or means to store; memos are written too.
     int putFields(std::initializer_list<int> fields);
+    // putFields() of what changed: the fields whose bytes differ from `before` (an image of the
+    // record as it was read, record size long). For a pass that changes a few fields of many
+    // records, whose put would rewrite every key's index.
+    int putChanged(const unsigned char* before);
     int erase();
     // Line and binary files: adds the first `bytes` bytes of the buffer (at most the record) as one
     // line or block; add() is add(record size). 80 on a keyed table.
@@ -247,6 +256,8 @@ private:
     void keepForTransaction();
     static std::vector<KeptHolds> keptHolds(const std::vector<Table*>& keeping);
     int changedOrGone();
+    int stepUpdate(Statement& s);  // put's run of its bound update and what follows it
+    int putSet(const std::vector<bool>& fields);
     Statement& prepared(int slot);
     Statement& seekStatement(int key, bool forward, int condition);
     std::string sqlFor(int slot) const;
@@ -280,6 +291,9 @@ private:
     int filterBoundsKey_ = kRecordOrder;
     int filterParamCount() const { return static_cast<int>(filterParams_.size() + filterBlobs_.size()); }
     std::vector<std::unique_ptr<Statement>> filtered_;
+    // getKept's records by key and value, and what they stand on.
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
     std::vector<std::string> scratch_;
     std::string keyValue_;  // what a get looks for, or the key a hold's walk goes on from
     std::string duplicateKey_;

@@ -323,7 +323,7 @@ int View::lookUp(Join& j) {
         const FieldDef& to = d.fields[k.parts[l.component].field];
         if (!convertField(from, l.from->record() + from.offset, to, buf + to.offset)) return failWith(err::RecordNotFound, t.openName());
     }
-    if (j.full) return t.get(j.key);
+    if (j.full) return keepJoined_ ? t.getKept(j.key) : t.get(j.key);
 
     for (int part : j.unlinked) {
         const FieldDef& f = d.fields[k.parts[part].field];

@@ -22,8 +22,9 @@
 // component, "0012" into a LONG); a value the component cannot hold exactly finds nothing. The
 // components without a link count as their lowest values in the key's order, so the look-up gives
 // the first record in key order whose linked components equal the linked values: a get when every
-// component is linked, otherwise a seek on the joined table's walk. Links on the leading components
-// make that a seek; a linked component after an unlinked one is compared record by record among the
+// component is linked (with keepJoined: Table::getKept, the records found kept while they stand,
+// so that a run over many records joined to a few costs their reads and not one per record),
+// otherwise a seek on the joined table's walk. Links on the leading components make that a seek; a linked component after an unlinked one is compared record by record among the
 // records that share the leading linked components (with no leading link: the whole table).
 //
 // Found: the record is in the joined table's buffer. Not found: an inner join passes over the primary
@@ -77,6 +78,12 @@ public:
     // the two key values that enclose them, so that a range costs the reads of its own records. 0
     // removes the limit; a new order() removes it too.
     View& range(int components);
+    // The gets of the joins answered from the records they found while those stand (Table::getKept):
+    // for a run over many records whose joins meet few (a report's records and their responsible).
+    View& keepJoined(bool keep = true) {
+        keepJoined_ = keep;
+        return *this;
+    }
 
     // Starting: before the first record (next) or after the last (previous); at the key value in
     // the primary's buffer (next gives the first record at or after it, previous the last at or
@@ -122,6 +129,7 @@ private:
     std::string range_;  // the range's condition on the order's key column
     std::vector<std::string> rangeBounds_;  // its bounds, bound as blobs
     std::function<bool()> predicate_;
+    bool keepJoined_ = false;
     bool prepared_ = false;     // checked, and the condition is on the primary
     bool conditionSet_ = false;  // the primary carries a condition of this view
     bool walking_ = false;       // set, setFrom or reset started a walk that close() has not ended

@@ -172,6 +172,54 @@ TEST_F(AssignmentList, TheBlocksTheirOrderAndTheCount) {
     for (const char* text : {"Liste/journal Oppdrag", "Hovedpart AS", "Merknad 200", "Antall:"}) EXPECT_NE(pdf.find(text), std::string::npos) << text;
 }
 
+// The choice that the database answers selects what it selected when each record read was tested:
+// each status, either end of the range and both, an empty range, the responsible, in number and in
+// description order; the closed assignment 250 never.
+TEST_F(AssignmentList, EveryChoiceSelectsTheSameAssignments) {
+    struct Case {
+        const char* status;
+        long responsible;
+        const char *from, *to;
+        bool byDescription;
+        V numbers;
+    };
+    const Case cases[] = {
+        {"A", 0, "", "", false, {"100", "150", "200"}},
+        {"P", 0, "", "", false, {"90"}},
+        {"X", 0, "", "", false, {"90", "100", "150", "200"}},
+        {"X", 0, "95", "", false, {"100", "150", "200"}},
+        {"X", 0, "", "150", false, {"90", "100", "150"}},
+        {"X", 0, "100", "100", false, {"100"}},
+        {"A", 0, "150", "250", false, {"150", "200"}},
+        {"A", 0, "150", "250", true, {"150", "200"}},
+        {"X", 0, "", "199", true, {"150", "90", "100"}},
+        {"A", 20, "", "", true, {"150", "200", "100"}},
+        {"X", 0, "200", "100", false, {}},
+        {"X", 12, "", "", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + " " + std::to_string(c.responsible) + " " + c.from + "-" + c.to + (c.byDescription ? " by description" : ""));
+        GLO.TMP_S2 = c.status;
+        GLO.TMP_ID = c.responsible;
+        auto w = open(OPP_RAPWIN, "Liste");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        if (*c.from) w.type("Fra", c.from);
+        if (*c.to) w.type("Til", c.to);
+        w.tick("Sorter alfabetisk etter beskrivelse", c.byDescription);
+        if (c.numbers.empty()) {
+            const size_t jobs = printer.jobs().size();
+            w.press("OK");
+            r.settle();
+            EXPECT_TRUE(r.openWindows().empty());
+            EXPECT_EQ(printer.jobs().size(), jobs);
+            continue;
+        }
+        const auto pages = printFrom(w);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(numbers(pages[0]), c.numbers);
+    }
+}
+
 // Up to 200 by number without options: "Til 200" in the header, no group headings, no comments;
 // a range that matches nothing shows no preview.
 TEST_F(AssignmentList, WithoutOptionsAndAnEmptySelection) {

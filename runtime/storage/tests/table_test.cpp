@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -695,6 +696,76 @@ TEST_F(TableTest, PositionsResetAndReget) {
     EXPECT_EQ(t.reget(newest), err::RecordNotFound);
 }
 
+// putChanged writes the fields that differ from the image as read and the keys made of them: the
+// record reads back as the buffer was, every key finds it by its new values and none by its old
+// ones, and the memo stays as stored.
+TEST_F(TableTest, PutChangedWritesWhatChangedAndTheKeysOfIt) {
+    struct Case {
+        const char* what;
+        int number;
+        const char* name;
+        const char* amount;
+        int date;
+        std::vector<int> byDate;  // the numbers in the date key's order (newest first)
+    };
+    const Case cases[] = {
+        {"nothing", 5, "Berg", "10", 100, {5, 1}},
+        {"a field of no key", 5, "Berg", "12.50", 100, {5, 1}},
+        {"a field of one key", 5, "Dahl", "10", 100, {5, 1}},
+        {"a field of two keys", 6, "Berg", "10", 100, {6, 1}},
+        {"fields of every key", 7, "Aas", "-1", 90, {1, 7}},
+    };
+    Table& t = openCustomers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(t.empty(), 0);
+        ASSERT_EQ(addCustomer(t, 1, "Mo", "0", 95), 0);
+        ASSERT_EQ(addCustomer(t, 5, "Berg", "10", 100), 0);
+        t.memo(0) = "lagret";
+        ASSERT_EQ(t.put(), 0);
+        t.clearRecord();
+        rec<Customer>(t).number = 5;
+        ASSERT_EQ(t.get(NrKey), 0);
+        const Customer before = rec<Customer>(t);
+        Customer& r = rec<Customer>(t);
+        r.number = c.number;
+        r.name = c.name;
+        r.amount = Dec::parse(c.amount).value();
+        r.date = c.date;
+        t.memo(0) = "ikke lagret";
+        ASSERT_EQ(t.putChanged(reinterpret_cast<const unsigned char*>(&before)), 0);
+        const int64_t version = t.rowVersion();
+
+        t.clearRecord();
+        rec<Customer>(t).number = c.number;
+        ASSERT_EQ(t.get(NrKey), 0);
+        EXPECT_EQ(rec<Customer>(t).name, c.name);
+        EXPECT_EQ(rec<Customer>(t).amount, Dec::parse(c.amount).value());
+        EXPECT_EQ(rec<Customer>(t).date, c.date);
+        EXPECT_EQ(t.memo(0), "lagret");
+        EXPECT_EQ(t.rowVersion(), version);
+        t.clearRecord();
+        rec<Customer>(t).name = c.name;
+        ASSERT_EQ(t.get(NavnKey), 0);
+        EXPECT_EQ(rec<Customer>(t).number, c.number);
+        if (c.number != 5) {
+            rec<Customer>(t).number = 5;
+            EXPECT_EQ(t.get(NrKey), err::RecordNotFound);
+        }
+        if (std::string(c.name) != "Berg") {
+            rec<Customer>(t).name = "Berg";
+            EXPECT_EQ(t.get(NavnKey), err::RecordNotFound);
+        }
+        EXPECT_EQ(walk(t, DatoKey, true, [](Table& x) { return std::to_string(rec<Customer>(x).number); }),
+                  [&] {
+                      std::vector<std::string> v;
+                      for (int n : c.byDate) v.push_back(std::to_string(n));
+                      return v;
+                  }());
+        EXPECT_EQ(t.records(), 2);
+    }
+}
+
 // Another thread, with its own connection, renames customer 1.
 void renameCustomer1Elsewhere(const char* name) {
     std::thread([name] {
@@ -741,6 +812,61 @@ TEST_F(TableTest, ATableOpenedAgainReadsWhatIsStoredNowThroughTheKeptStatements)
     ASSERT_EQ(addCustomer(t, 1, "Ny"), 0);
     EXPECT_EQ(nameOfNumber(1), "Ny");
     EXPECT_EQ(nameOfNumber(2), "-");
+}
+
+// getKept answers a value it found before from what it kept, and reads again once that may no
+// longer stand: after a write of this connection, after another's commit (looked at again after
+// 50 ms), and while a hold is armed. A value not found is not kept.
+TEST_F(TableTest, GetKeptReadsAgainOnceWhatItKeptMayNotStand) {
+    struct Case {
+        const char* what;
+        std::function<void(Table&)> between;
+        bool readsAgain;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"nothing", [](Table&) {}, false, "Først"},
+        {"another record read", [](Table& t) { rec<Customer>(t).number = 2; ASSERT_EQ(t.getKept(NrKey), 0); }, false, "Først"},
+        {"this table's put",
+         [](Table& t) {
+             rec<Customer>(t).number = 1;
+             ASSERT_EQ(t.get(NrKey), 0);
+             rec<Customer>(t).name = "Min";
+             ASSERT_EQ(t.put(), 0);
+         },
+         true, "Min"},
+        {"another connection's commit",
+         [](Table&) {
+             renameCustomer1Elsewhere("Annen");
+             std::this_thread::sleep_for(std::chrono::milliseconds(60));
+         },
+         true, "Annen"},
+        {"a hold armed", [](Table& t) { t.hold(); }, true, "Først"},
+    };
+    Table& t = openCustomers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(t.empty(), 0);
+        ASSERT_EQ(addCustomer(t, 1, "Først"), 0);
+        ASSERT_EQ(addCustomer(t, 2, "Andre"), 0);
+        t.clearRecord();
+        rec<Customer>(t).number = 3;
+        EXPECT_EQ(t.getKept(NrKey), err::RecordNotFound);
+        rec<Customer>(t).number = 1;
+        ASSERT_EQ(t.getKept(NrKey), 0);
+        c.between(t);
+        t.clearRecord();
+        rec<Customer>(t).number = 1;
+        const uint64_t statements = statementsOf([&] { ASSERT_EQ(t.getKept(NrKey), 0); });
+        if (c.readsAgain) EXPECT_GE(statements, 1u);
+        else EXPECT_EQ(statements, 0u);
+        EXPECT_EQ(rec<Customer>(t).name, c.name);
+        EXPECT_EQ(rec<Customer>(t).number, 1);
+        t.release();
+    }
+    t.clearRecord();
+    rec<Customer>(t).number = 3;
+    EXPECT_EQ(statementsOf([&] { EXPECT_EQ(t.getKept(NrKey), err::RecordNotFound); }), 1u);
 }
 
 TEST_F(TableTest, StaleWriteFromAnotherThreadIsRecordChanged) {
