@@ -698,7 +698,7 @@ TEST_F(TableTest, PositionsResetAndReget) {
 
 // putChanged writes the fields that differ from the image as read and the keys made of them: the
 // record reads back as the buffer was, every key finds it by its new values and none by its old
-// ones, and the memo stays as stored.
+// ones, and the memo is written as the buffer holds it, as put writes it.
 TEST_F(TableTest, PutChangedWritesWhatChangedAndTheKeysOfIt) {
     struct Case {
         const char* what;
@@ -732,7 +732,7 @@ TEST_F(TableTest, PutChangedWritesWhatChangedAndTheKeysOfIt) {
         r.name = c.name;
         r.amount = Dec::parse(c.amount).value();
         r.date = c.date;
-        t.memo(0) = "ikke lagret";
+        t.memo(0) = "endret";
         ASSERT_EQ(t.putChanged(reinterpret_cast<const unsigned char*>(&before)), 0);
         const int64_t version = t.rowVersion();
 
@@ -742,7 +742,7 @@ TEST_F(TableTest, PutChangedWritesWhatChangedAndTheKeysOfIt) {
         EXPECT_EQ(rec<Customer>(t).name, c.name);
         EXPECT_EQ(rec<Customer>(t).amount, Dec::parse(c.amount).value());
         EXPECT_EQ(rec<Customer>(t).date, c.date);
-        EXPECT_EQ(t.memo(0), "lagret");
+        EXPECT_EQ(t.memo(0), "endret");
         EXPECT_EQ(t.rowVersion(), version);
         t.clearRecord();
         rec<Customer>(t).name = c.name;
