@@ -125,7 +125,7 @@ void DraftSet::beginDraft(long customer) {
 
 void DraftSet::readTextLine() {
     const Dec item = VAR.VARENR;
-    if (textLines_.get() != 0) {
+    if (VAREKART.table().getKept(VAREKART_Fields::KEY_VARENR) != 0) {
         VAREKART.clearRecord();
         VAR.VARENR = item;
     }
@@ -163,7 +163,7 @@ bool DraftSet::admits() const {
     if (!choice_.lastDate.isZero() && Dec(static_cast<long>(TRA.TRADATO)) > choice_.lastDate) return false;
     ARTKART.clearRecord();
     ART.ARTSNR = static_cast<long>(TRA.TRAARBART);
-    if (activities_.get() != 0) return false;
+    if (ARTKART.table().getKept(ARTKART_Fields::ARTNR_KEY) != 0) return false;
     if (!rvtimelines::billable(ART.ARTSFAKTBAR.clip()) || ART.ARTVURD.clip() == "N") return false;
     const bool expense = rvtimelines::kindOfCategory(TRA.TRAKAT.clip()) == rvtimelines::Kind::Expense;
     if (choice_.kind == "U" && !expense) return false;
@@ -195,7 +195,7 @@ void DraftSet::take(long employee) {
             KontLin_Fields k{};
             ANSKART.clearRecord();
             ANS.ANSATTNR = employee;
-            const long own = employees_.get() == 0 ? static_cast<long>(ANS.ANSKONTO) : 0;
+            const long own = ANSKART.table().getKept(ANSKART_Fields::ANSATT_KEY) == 0 ? static_cast<long>(ANS.ANSKONTO) : 0;
             k.KONTO = own != 0 ? own : static_cast<long>(VAR.KTO);
             k.AVDELING = settings_.departments ? employee : 0;
             k.ANSATT = employee;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "data/integrity/run_lookups.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/decimal.h"
 
@@ -128,9 +127,6 @@ private:
     rv::Dec currentAssignment_;
     // The records the gathering only reads, each read once per run (admits() is a question, its
     // read of the activity a cached one).
-    mutable rvint::RunLookup activities_{rvdb::ARTKART, rvdb::ARTKART_Fields::ARTNR_KEY};
-    rvint::RunLookup textLines_{rvdb::VAREKART, rvdb::VAREKART_Fields::KEY_VARENR};
-    rvint::RunLookup employees_{rvdb::ANSKART, rvdb::ANSKART_Fields::ANSATT_KEY};
 };
 
 // Further writes inside the drafts' transaction: the tables they write (taken into it) and the

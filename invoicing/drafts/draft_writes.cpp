@@ -8,7 +8,6 @@
 
 #include "data/integrity/helpers.h"
 #include "invoicing/records/draft_rules.h"
-#include "data/integrity/run_lookups.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
@@ -397,11 +396,10 @@ CreditNoteResult fetchCreditNote(bool departments, const Dec& vatPercent) {
         txs.push_back({TRA.ID, static_cast<long>(Dec(TRA.TRAOPPDRAG).toInt()), TRA.TRAANSATTNR, TRA.TRABELOP,
                        static_cast<long>(TRA.TRAARBART), 0, {}});
     // Each transaction's activity from the walk, each activity read once.
-    rvint::RunLookup activities(ARTKART, ARTKART_Fields::ARTNR_KEY);
     for (Tx& t : txs) {
         ARTKART.clearRecord();
         ART.ARTSNR = static_cast<int32_t>(t.activity);
-        long item = activities.get() == 0 ? static_cast<long>(ART.ARTHBKTO) : 0;
+        long item = ARTKART.table().getKept(ARTKART_Fields::ARTNR_KEY) == 0 ? static_cast<long>(ART.ARTHBKTO) : 0;
         if (item != 0 && !items.count(item)) {
             VAREKART.clearRecord();
             VAR.VARENR = Dec(item);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "data/integrity/run_lookups.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/onaccount/onaccount.h"
 #include "invoicing/start/values.h"
@@ -29,7 +28,7 @@ namespace {
 
 // The assignment's first on-account line, its assignment and its customer into the buffers; false
 // when one of them is missing.
-bool readPick(const Dec& assignment, rvint::RunLookup& customers) {
+bool readPick(const Dec& assignment) {
     AKONTO.clearRecord();
     AKO.OPPDRAG = assignment;
     if (AKONTO.table().setFrom(AKONTO_Fields::OPPDRAG_KEY) != 0) return false;
@@ -39,7 +38,7 @@ bool readPick(const Dec& assignment, rvint::RunLookup& customers) {
     if (OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) return false;
     KUNKART.clearRecord();
     KUN.KUNDENUMMER = AKO.KUNDE;
-    return customers.get() == 0;
+    return KUNKART.table().getKept(KUNKART_Fields::KUNDENR_KEY) == 0;  // a customer has many assignments
 }
 
 // The draft of the line in AKONTO's buffer, with its assignment and customer in theirs.
@@ -105,10 +104,9 @@ OnAccountResult importOnAccount(const OnAccountRun& run, const RunSettings& sett
     choice.firstLine = run.firstLine;
     DraftSet set(choice, settings);
     std::vector<Dec> reached;
-    rvint::RunLookup customers(KUNKART, KUNKART_Fields::KUNDENR_KEY);  // a customer has many assignments
     (drive ? drive : Driver(everyItem))(static_cast<long>(picks.size()), [&](long i) {
         reached.push_back(picks[i]);
-        if (!readPick(picks[i], customers)) {
+        if (!readPick(picks[i])) {
             result.passedOver.push_back(static_cast<long>(picks[i].toInt()));
             return;
         }

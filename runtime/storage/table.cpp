@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -37,7 +38,7 @@ struct Table::Row {
 };
 
 struct Table::Kept {
-    std::map<std::pair<int, std::string>, Row> rows;
+    std::map<std::pair<int, std::string>, std::optional<Row>> rows;  // none: not found
     uint64_t writes = 0, dataVersion = 0;
     std::chrono::steady_clock::time_point checkedAt;
 };
@@ -918,7 +919,9 @@ int Table::get(int key) {
     return readOne(s, err::RecordNotFound);
 }
 
-constexpr size_t kKeptGets = 256;
+// Enough for the related records of a run (activities, employees, a run's customers) without
+// holding a register's worth of records.
+constexpr size_t kKeptGets = 4096;
 
 int Table::getKept(int key) {
     if (odbc_ || file_ || holdWait_ >= 0) return get(key);
@@ -938,14 +941,16 @@ int Table::getKept(int key) {
     std::pair<int, std::string> at{key, {}};
     encodeKey(def_, def_.keys[key], record_.get(), at.second);
     if (auto found = k.rows.find(at); found != k.rows.end()) {
-        loadRow(found->second);
+        if (!found->second) return failWith(err::RecordNotFound, openName_);
+        loadRow(*found->second);
         return succeeded();
     }
     Statement& s = prepared(FirstGetByKey + key);
     if (!s.ok()) return errorCode();
     keyValue_ = at.second;
     s.bindKey(1, keyValue_, isNumberKey(def_, def_.keys[key]));
-    if (int rc = readOne(s, err::RecordNotFound)) return rc;
+    const int rc = readOne(s, err::RecordNotFound);
+    if (rc != 0 && rc != err::RecordNotFound) return rc;
     const uint64_t version = db_->readVersion(table_);
     if (k.rows.size() >= kKeptGets || (!k.rows.empty() && version != k.dataVersion)) k.rows.clear();
     if (k.rows.empty()) {
@@ -953,8 +958,9 @@ int Table::getKept(int key) {
         k.dataVersion = version;
         k.checkedAt = std::chrono::steady_clock::now();
     }
-    k.rows.emplace(std::move(at), *one_);
-    return 0;
+    if (rc == 0) k.rows.emplace(std::move(at), *one_);
+    else k.rows.emplace(std::move(at), std::nullopt);
+    return rc;
 }
 
 std::string Table::position(int key) const {
@@ -1152,10 +1158,6 @@ int Table::putWith(Statement& s, const std::vector<bool>* fields) {
     }
     s.bindInt64(next, current_.row);
     s.bindInt64(next + 1, current_.version);
-    return stepUpdate(s);
-}
-
-int Table::stepUpdate(Statement& s) {
     int rc = s.step();
     endWrite(current_.row);
     if (rc != kDone) {

@@ -256,7 +256,6 @@ private:
     void keepForTransaction();
     static std::vector<KeptHolds> keptHolds(const std::vector<Table*>& keeping);
     int changedOrGone();
-    int stepUpdate(Statement& s);  // put's run of its bound update and what follows it
     int putSet(const std::vector<bool>& fields);
     Statement& prepared(int slot);
     Statement& seekStatement(int key, bool forward, int condition);

@@ -816,7 +816,7 @@ TEST_F(TableTest, ATableOpenedAgainReadsWhatIsStoredNowThroughTheKeptStatements)
 
 // getKept answers a value it found before from what it kept, and reads again once that may no
 // longer stand: after a write of this connection, after another's commit (looked at again after
-// 50 ms), and while a hold is armed. A value not found is not kept.
+// 50 ms), and while a hold is armed. A value not found is kept as not found.
 TEST_F(TableTest, GetKeptReadsAgainOnceWhatItKeptMayNotStand) {
     struct Case {
         const char* what;
@@ -866,7 +866,45 @@ TEST_F(TableTest, GetKeptReadsAgainOnceWhatItKeptMayNotStand) {
     }
     t.clearRecord();
     rec<Customer>(t).number = 3;
-    EXPECT_EQ(statementsOf([&] { EXPECT_EQ(t.getKept(NrKey), err::RecordNotFound); }), 1u);
+    EXPECT_EQ(statementsOf([&] { EXPECT_EQ(t.getKept(NrKey), err::RecordNotFound); }), 0u);
+    EXPECT_EQ(rv::errorCode(), err::RecordNotFound);
+}
+
+// A value asked again is answered from what getKept kept as get answers it: the record and its
+// memo, or not found with the key value left in the buffer and the thread's error state set;
+// another key of the table (text without regard to case, as its key has it) keeps its own.
+TEST_F(TableTest, GetKeptAnswersAValueAskedAgainAsGet) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 3; ++i) {
+        t.clearRecord();
+        rec<Customer>(t).number = i;
+        rec<Customer>(t).name = ("Kunde " + std::to_string(i)).c_str();
+        t.memo(0) = "Notat " + std::to_string(i);
+        ASSERT_EQ(t.add(), 0);
+    }
+    struct Case {
+        int number;
+        int rc;
+        const char* name;  // what the buffer holds after the look-up
+    };
+    const Case cases[] = {{2, 0, "Kunde 2"}, {9, err::RecordNotFound, ""}, {2, 0, "Kunde 2"},
+                          {1, 0, "Kunde 1"}, {9, err::RecordNotFound, ""}, {1, 0, "Kunde 1"}};
+    const uint64_t statements = statementsOf([&] {
+        for (const Case& c : cases) {
+            t.clearRecord();
+            rec<Customer>(t).number = c.number;
+            EXPECT_EQ(t.getKept(NrKey), c.rc) << c.number;
+            EXPECT_EQ(rv::errorCode(), c.rc) << c.number;
+            EXPECT_EQ(rec<Customer>(t).number, c.number);
+            EXPECT_EQ(nameOf(t), c.name) << c.number;
+            EXPECT_EQ(t.memo(0), c.rc == 0 ? "Notat " + std::to_string(c.number) : "") << c.number;
+        }
+    });
+    EXPECT_EQ(statements, 3u);
+    t.clearRecord();
+    rec<Customer>(t).name = "KUNDE 3";
+    ASSERT_EQ(t.getKept(NavnKey), 0);
+    EXPECT_EQ(rec<Customer>(t).number, 3);
 }
 
 TEST_F(TableTest, StaleWriteFromAnotherThreadIsRecordChanged) {
