@@ -33,6 +33,7 @@ struct Table::Row {
     int64_t version = 0;
     std::string image;
     std::vector<std::string> memos;
+    bool partial = false;  // read through a projection (RecordReader::partial)
 };
 
 struct Table::Walk {
@@ -204,7 +205,8 @@ bool tableExists(std::string_view diskName) {
 
 // ---- the table ----
 
-Table::Table(const TableDef& def) : def_(def), record_(new unsigned char[def.recordSize ? def.recordSize : 1]) {
+Table::Table(const TableDef& def)
+    : def_(def), record_(new unsigned char[def.recordSize ? def.recordSize : 1]), reader_(std::make_unique<RecordReader>(fullReader(def))) {
     memos_.resize(def_.memos.size());
     one_ = std::make_unique<Row>();
     if (FileDriver::handles(def_.driver)) file_ = std::make_unique<FileDriver>(def_, record_.get());
@@ -323,7 +325,7 @@ int Table::open(int mode) {
     openName_ = name;
     mode_ = mode;
     current_ = {};
-    walk_.reset();
+    dropWalk();
     return succeeded();
 }
 
@@ -366,7 +368,9 @@ int Table::close() {
     filter_.clear();
     filterParams_.clear();
     filterBlobs_.clear();
+    projection_.reset();
     walk_.reset();
+    spare_.reset();
     db_ = nullptr;
     current_ = {};
     return succeeded();
@@ -460,7 +464,8 @@ std::string numberedParameters(const std::string& condition) {
 std::string Table::seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const {
     const std::string t = quoteIdentifier(table_);
     std::string kb = key == kRecordOrder ? "" : keyColumn(def_.keys[key]);
-    std::string select = "SELECT " + selectColumns(def_) + " FROM " + t;
+    const RecordReader& reader = walkReader();
+    std::string select = "SELECT " + selectColumns(def_, reader) + " FROM " + t;
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
     const std::string dir = forward ? "" : " DESC";
@@ -481,8 +486,8 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
         // the rest of that value by row, then the values after it. The result brings the key column
         // for the merge.
         const std::string value = "?" + std::to_string(p), row = "?" + std::to_string(p + 1);
-        const std::string keyed = "SELECT " + selectColumns(def_) + "," + kb + " FROM " + t + " WHERE " + filtered;
-        const size_t keyPlace = 3 + def_.fields.size() + def_.memos.size();
+        const std::string keyed = "SELECT " + selectColumns(def_, reader) + "," + kb + " FROM " + t + " WHERE " + filtered;
+        const size_t keyPlace = 3 + reader.fields.size() + (reader.memos ? def_.memos.size() : 0);
         return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + " UNION ALL " + keyed + kb + gt +
                value + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
     } else if (condition == 2) {
@@ -506,7 +511,7 @@ Statement& Table::prepared(int slot) {
 
 Statement& Table::seekStatement(int key, bool forward, int condition) {
     int index = ((key + 1) * 2 + (forward ? 0 : 1)) * 4 + condition;
-    if (filter_.empty()) return prepared(FirstGetByKey + static_cast<int>(def_.keys.size()) + index);
+    if (filter_.empty() && !projection_) return prepared(FirstGetByKey + static_cast<int>(def_.keys.size()) + index);
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
@@ -525,7 +530,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     filterBlobs_ = std::move(blobs);
     filterBoundsKey_ = boundsKey >= 0 && boundsKey < static_cast<int>(def_.keys.size()) ? boundsKey : kRecordOrder;
     filtered_.clear();
-    walk_.reset();
+    dropWalk();
     if (!filter_.empty()) {
         // Prepare one seek now, so that a condition that is not valid SQL is reported here.
         Statement& s = seekStatement(kRecordOrder, true, 0);
@@ -539,6 +544,28 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
         }
     }
     return succeeded();
+}
+
+int Table::project(const std::vector<int>& fields) {
+    if (odbc_ || file_) return fields.empty() ? succeeded() : failWith(err::UnsupportedDriverFunction, def_.label);
+    for (int f : fields)
+        if (f < 0 || f >= static_cast<int>(def_.fields.size())) return failWith(err::InvalidFilespec, def_.label);
+    std::unique_ptr<RecordReader> projection;
+    if (!fields.empty()) {
+        RecordReader r = projectedReader(def_, fields);
+        if (r.partial) projection = std::make_unique<RecordReader>(std::move(r));
+    }
+    if (!projection && !projection_) return succeeded();
+    if (projection && projection_ && projection->fields == projection_->fields) return succeeded();
+    projection_ = std::move(projection);
+    filtered_.clear();
+    dropWalk();
+    return succeeded();
+}
+
+// The walk ends; its rows' buffers are kept for the next.
+void Table::dropWalk() {
+    if (walk_) spare_ = std::move(walk_);
 }
 
 std::string Table::relatedTerm(int field, const Table& other, int otherField, int boundField,
@@ -571,19 +598,21 @@ std::string Table::queryPlan(int key) {
     return db_->queryPlan(seekSql(key, true, 1, filter_, filterParamCount() + 1));
 }
 
-int Table::readRow(Statement& s, Row& out) {
+void Table::readRow(Statement& s, Row& out, const RecordReader& reader) {
     out.row = s.int64(0);
     out.version = s.int64(1);
-    out.image.resize(def_.recordSize);
-    out.memos.resize(def_.memos.size());
-    readRecord(s, 2, def_, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
-    return 0;
+    if (out.image.size() != def_.recordSize) [[unlikely]]
+        out.image.resize(def_.recordSize);
+    if (out.memos.size() != def_.memos.size()) [[unlikely]]
+        out.memos.resize(def_.memos.size());
+    out.partial = reader.partial;
+    readRecord(s, 2, reader, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
 }
 
 void Table::loadRow(const Row& r) {
     std::memcpy(record_.get(), r.image.data(), def_.recordSize);
     for (size_t i = 0; i < memos_.size(); ++i) memos_[i] = r.memos[i];
-    current_ = {r.row, r.version};
+    current_ = {r.row, r.version, r.partial};
 }
 
 // Runs a statement that reads at most one row into one_.
@@ -626,7 +655,7 @@ int Table::set(int key) {
     if (file_) return key == kRecordOrder ? file_->set() : file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
-    if (!walk_) walk_ = std::make_unique<Walk>();
+    if (!walk_) walk_ = spare_ ? std::move(spare_) : std::make_unique<Walk>();
     walk_->restart(key);
     return succeeded();
 }
@@ -739,7 +768,7 @@ void Table::sendNextBatchAhead(Statement& s, bool forward, bool fromAhead, uint6
     Walk& w = *walk_;
     Row& last = w.aheadFrom;
     pgSeekRow(s.pg(), w.batch - 1);
-    readRow(s, last);
+    readRow(s, last, walkReader());
     pgSeekRow(s.pg(), 0);
     std::string key;
     if (w.key != kRecordOrder) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(last.image.data()), key);
@@ -780,9 +809,11 @@ int Table::fetch(bool forward) {
     if (rc == kRow && s.pg() && w.positioned && !w.asked && !w.aheadLost && holdWait_ < 0 && w.batch == kMaxServerBatch &&
         pgRowCount(s.pg()) == w.batch)
         sendNextBatchAhead(s, forward, fromAhead, writes);
+    if (w.cache.size() < static_cast<size_t>(w.batch)) w.cache.reserve(w.batch);
+    const RecordReader& reader = walkReader();
     for (; rc == kRow; rc = s.step()) {
         if (n == w.cache.size()) w.cache.emplace_back();
-        readRow(s, w.cache[n++]);
+        readRow(s, w.cache[n++], reader);
     }
     // The version of the read the rows came from: a commit after it drops them. A batch read ahead
     // is part of the read that sent it.
@@ -848,7 +879,7 @@ int Table::step(bool forward) {
         // A hold reads the record again, maybe changed: the walk goes on from the key it had.
         const bool keyFirst = !passOver && holdWait_ >= 0 && w.key != kRecordOrder;
         if (keyFirst) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(r.image.data()), keyValue_);
-        if (!passOver)
+        if (!passOver && holdWait_ >= 0)
             if (int h = takeHold(r, passOver)) return h;
         w.positioned = true;
         w.lastRow = r.row;
@@ -923,7 +954,7 @@ int Table::place(const std::string& position, bool past) {
         if (rc != kRow) return failWith(err::RecordNotFound, openName_);
         value = encodeKey(def_, def_.keys[key], reinterpret_cast<const unsigned char*>(one_->image.data()));
     }
-    if (!walk_) walk_ = std::make_unique<Walk>();
+    if (!walk_) walk_ = spare_ ? std::move(spare_) : std::make_unique<Walk>();
     walk_->restart(key);
     if (past) {
         walk_->positioned = true;
@@ -1021,6 +1052,8 @@ int Table::put() {
     if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
     if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
+    // The fields a projection left out are blanks in the buffer, not the record's values.
+    if (current_.partial) return failWith(err::PartialRecord, openName_);
     duplicateKey_.clear();
     Statement& s = prepared(Update);
     if (!s.ok()) return errorCode();
@@ -1058,6 +1091,8 @@ int Table::erase() {
     if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
     if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
+    // What a delete does with the record's fields (the relations' cascades) needs them all.
+    if (current_.partial) return failWith(err::PartialRecord, openName_);
     Statement& s = prepared(Delete);
     if (!s.ok()) return errorCode();
     if (int h = claimForWrite()) return h;
