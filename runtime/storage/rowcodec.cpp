@@ -170,7 +170,7 @@ inline uint64_t wordAt(const unsigned char* s, size_t n, size_t r, size_t& avail
 
 // A DECIMAL field from its stored units (already at the field's places), as packDecimal packs
 // it but in integer arithmetic: this runs for every DECIMAL of every record read.
-void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
+[[gnu::always_inline]] inline void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
     bool negative = units < 0;
     uint64_t u = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
     static constexpr auto kPowers = [] {

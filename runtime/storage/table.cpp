@@ -609,7 +609,7 @@ void Table::readRow(Statement& s, Row& out, const RecordReader& reader) {
     readRecord(s, 2, reader, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
 }
 
-void Table::loadRow(const Row& r) {
+[[gnu::always_inline]] inline void Table::loadRow(const Row& r) {
     std::memcpy(record_.get(), r.image.data(), def_.recordSize);
     for (size_t i = 0; i < memos_.size(); ++i) memos_[i] = r.memos[i];
     current_ = {r.row, r.version, r.partial};
@@ -844,7 +844,7 @@ int Table::fetch(bool forward) {
 // Whether the walk's next step in this direction, a row or the end that the last read found, can
 // come from that read: not after this connection wrote to the table, and not after another
 // connection committed (looked at kFreshFor after the read, unless the caller asked for the rows).
-bool Table::cacheServes(bool forward) {
+[[gnu::always_inline]] inline bool Table::cacheServes(bool forward) {
     Walk& w = *walk_;
     bool held = w.cursor < w.cacheSize || (w.cursor == w.cacheSize && w.endAfter);
     if (!held || w.cacheForward != forward || w.writes != *writes_) return false;
