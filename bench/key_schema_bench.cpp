@@ -283,6 +283,7 @@ struct Side {
     sqlite3* db = nullptr;
     std::string table;
     TableDef def;
+    RecordReader reader;  // of def, made with it
     std::vector<std::unique_ptr<KeyStatements>> keys;
     Stmt insert;
     std::vector<std::string> scratch;
@@ -571,7 +572,7 @@ void readRow(const Side& side, const KeyDef& k, sqlite3_stmt* s, Rec& out, Posit
     static std::vector<std::string> noMemos;
     pos.row = sqlite3_column_int64(s, 0);
     Statement lent(s);
-    readRecord(lent, 2, side.def, reinterpret_cast<unsigned char*>(&out), noMemos);
+    readRecord(lent, 2, side.reader, reinterpret_cast<unsigned char*>(&out), noMemos);
     lent.release();
     if (!side.typed) {
         Statement lent(s);
@@ -691,7 +692,7 @@ int64_t getByKey(Side& side, int key, const Rec& r, Rec& out, std::string& blob,
         static std::vector<std::string> noMemos;
         row = sqlite3_column_int64(s, 0);
         Statement lent(s);
-    readRecord(lent, 2, side.def, reinterpret_cast<unsigned char*>(&out), noMemos);
+    readRecord(lent, 2, side.reader, reinterpret_cast<unsigned char*>(&out), noMemos);
     lent.release();
     }
     sqlite3_reset(s);
@@ -803,6 +804,7 @@ void checkOrders(const std::string& folder, bool printPlans) {
         side.db = openDatabase(path);
         side.table = "chk";
         side.def = def;
+        side.reader = fullReader(side.def);
         createTable(side);
         prepareSide(side, printPlans);
         exec(side.db, "BEGIN IMMEDIATE");
@@ -874,6 +876,7 @@ void checkOrders(const std::string& folder, bool printPlans) {
         u.table = "uniq";
         u.def = makeDef("UNIQ", 0);
         u.def.keys.push_back({"MerkeKey", 0, {{u.def.fieldIndex("MERKE"), false}}});
+        u.reader = fullReader(u.def);
         createTable(u);
         u.insert = Stmt(u.db, insertSql(u));
         Rec r = rows[0];
@@ -921,6 +924,7 @@ void openSize(Size& z, const std::string& folder, bool printPlans) {
             side.db = z.db[t];
             side.table = table;
             side.def = makeDef(table, shapes);
+            side.reader = fullReader(side.def);
             Stmt filled(side.db, "SELECT 1 FROM \"$filled\" WHERE name=?1");
             sqlite3_bind_text(filled.s, 1, table.c_str(), -1, SQLITE_STATIC);
             if (sqlite3_step(filled.s) == SQLITE_ROW) return;

@@ -5,7 +5,9 @@
 // storage layer in its database and as a plain table (the same columns, an index on the number and
 // one on the name) in a database of its own beside it, with the connection settings of ours (WAL,
 // synchronous NORMAL as ours here, syncAsRaw; the page cache of kPageCacheKib). Each task runs through the storage layer and through raw SQLite: a walk of
-// every record in key order, 10,000 gets by key, 10,000 adds in one transaction (into the table of
+// every record in key order, the same walk reading three fields (ours through a view that reads the
+// amount, View::reads, which brings the two keys' fields too; raw selecting those three columns),
+// 10,000 gets by key, 10,000 adds in one transaction (into the table of
 // that size, taken out again untimed), a page of 20 from the middle, and a page of 20 in name order
 // after a record in the middle of the records of its name (a few at 1,000 records, thousands at
 // 1,000,000: the seek must not read them again). The write-ahead logs are
@@ -204,7 +206,7 @@ struct Size {
     std::string middleByName;
     std::string middleName;
     int64_t middleRow = 0;
-    RawStatement rawWalk, rawGet, rawInsert, rawPage, rawTakeOut, rawNamePage;
+    RawStatement rawWalk, rawWalkReads, rawGet, rawInsert, rawPage, rawTakeOut, rawNamePage;
 
     explicit Size(int n) : rows(n) {}
 
@@ -233,6 +235,7 @@ struct Size {
         }
         check(rawExec(raw, "COMMIT"), "raw commit");
         rawWalk = RawStatement(raw, "SELECT " + cols + " FROM " + table + " ORDER BY number");
+        rawWalkReads = RawStatement(raw, "SELECT number, name, amount FROM " + table + " ORDER BY number");
         rawGet = RawStatement(raw, "SELECT " + cols + " FROM " + table + " WHERE number=?1");
         rawPage = RawStatement(raw, "SELECT " + cols + " FROM " + table + " WHERE number>=?1 ORDER BY number LIMIT ?2");
         rawTakeOut = RawStatement(raw, "DELETE FROM " + table + " WHERE number>=?1");
@@ -309,6 +312,37 @@ void walkRaw(benchmark::State& state, Size* z) {
     for (auto _ : state) {
         const int n = readAllRaw(s, r);
         check(n == z->rows, "raw walk");
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+// ---- (a') every record in key order, three fields of each ----
+
+void walkReadsOurs(benchmark::State& state, Size* z) {
+    View v(*z->ours);
+    v.order(NrKey).reads({"BELOP"});
+    for (auto _ : state) {
+        int n = 0;
+        v.set();
+        while (v.next() == 0) ++n;
+        check(n == z->rows, "our walk of three fields");
+        benchmark::DoNotOptimize(v.primary().record());
+    }
+}
+
+void walkReadsRaw(benchmark::State& state, Size* z) {
+    sqlite3_stmt* s = z->rawWalkReads.s;
+    RawRow r;
+    for (auto _ : state) {
+        int n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            r.number = sqlite3_column_int64(s, 0);
+            copyText(s, 1, r.name, sizeof r.name);
+            r.cents = sqlite3_column_int64(s, 2);
+            ++n;
+        }
+        sqlite3_reset(s);
+        check(n == z->rows, "raw walk of three fields");
         benchmark::DoNotOptimize(r);
     }
 }
@@ -476,6 +510,7 @@ struct Task {
 
 const Task kTasks[] = {
     {"walk", "walk every record in key order", walkOurs<Size>, walkRaw, benchmark::kMillisecond, 1.2},
+    {"walkreads", "the walk reading three fields", walkReadsOurs, walkReadsRaw, benchmark::kMillisecond, 1.2},
     {"get", "10,000 gets by key", getOurs<Size>, getRaw, benchmark::kMillisecond, 1.2},
     {"add", "10,000 adds in one transaction", addOurs, addRaw, benchmark::kMillisecond, 1.5},
     {"page", "a page of 20 from the middle", pageOurs, pageRaw, benchmark::kMicrosecond, 1.3},

@@ -8,6 +8,15 @@ namespace {
 thread_local ErrorState current;
 }
 
+namespace detail {
+thread_local constinit bool errorStateSet = false;
+
+void clearErrorState() {
+    current = ErrorState{};
+    errorStateSet = false;
+}
+}  // namespace detail
+
 std::string_view standardErrorText(int code) {
     switch (code) {
         case err::None: return "";
@@ -30,12 +39,14 @@ std::string_view standardErrorText(int code) {
         case err::TransactionActive: return "LOGOUT Already Active";
         case err::UnsupportedDriverFunction: return "Unsupported File Driver Function";
         case err::RecordChanged: return "Record Changed By Another Station";
+        case err::PartialRecord: return "Record Read Without All Its Fields";
         case err::FileSystemError: return "File System Error";
         default: return "Unknown Error";
     }
 }
 
 void setError(int code, std::string_view file) {
+    detail::errorStateSet = true;
     current.code = code;
     current.text = standardErrorText(code);
     current.fileCode = 0;
@@ -49,11 +60,6 @@ void setFileSystemError(int driverCode, std::string_view driverText, std::string
     current.fileText = driverText;
 }
 
-void clearError() {
-    // Called after every successful operation, so the common case (nothing to clear) stays cheap.
-    if (current.code == 0 && current.file.empty() && current.text.empty()) return;
-    current = ErrorState{};
-}
 
 int errorCode() { return current.code; }
 const std::string& errorText() { return current.text; }
@@ -61,7 +67,10 @@ int fileErrorCode() { return current.fileCode; }
 const std::string& fileErrorText() { return current.fileText; }
 const std::string& errorFile() { return current.file; }
 const ErrorState& errorState() { return current; }
-void restoreErrorState(const ErrorState& state) { current = state; }
+void restoreErrorState(const ErrorState& state) {
+    current = state;
+    detail::errorStateSet = state.code != 0 || state.fileCode != 0 || !state.text.empty() || !state.fileText.empty() || !state.file.empty();
+}
 
 std::string norwegianReason(int errnoValue) {
     switch (errnoValue) {

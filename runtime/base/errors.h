@@ -29,6 +29,7 @@ inline constexpr int FileAlreadyOpen = 52;
 inline constexpr int TransactionActive = 56;
 inline constexpr int UnsupportedDriverFunction = 80;  // the file's driver has no such operation
 inline constexpr int RecordChanged = 89;
+inline constexpr int PartialRecord = 85;  // a put or delete of a record read without all its fields
 inline constexpr int FileSystemError = 90;
 }  // namespace err
 
@@ -45,7 +46,16 @@ std::string_view standardErrorText(int code);
 
 void setError(int code, std::string_view file = {});
 void setFileSystemError(int driverCode, std::string_view driverText, std::string_view file = {});
-void clearError();
+
+namespace detail {
+// Whether the thread's error state differs from a cleared one: clearError, called after every
+// successful operation, then costs one test of a flag (no call, no thread-local wrapper).
+extern thread_local constinit bool errorStateSet;
+void clearErrorState();
+}  // namespace detail
+inline void clearError() {
+    if (detail::errorStateSet) detail::clearErrorState();
+}
 
 int errorCode();
 const std::string& errorText();

@@ -38,26 +38,50 @@ void appendAnsiAsUtf8(std::string& out, const unsigned char* p, size_t n) {
     }
 }
 
-// Copies the run of ASCII bytes at the start of s[0..n) to out, which has room for n bytes, and
-// returns its length. Bytes are copied a word at a time as they are read (the last word, and a text
-// of four to seven bytes, overlapping what is known to be ASCII): what a word copies after the run
-// is written again, or padded, by the caller.
-size_t copyAsciiRun(const unsigned char* s, size_t n, unsigned char* out) {
-    static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
-    constexpr uint64_t kHigh = 0x8080808080808080u;
-    uint64_t word;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::memcpy(&word, s + i, 8);
-        std::memcpy(out + i, &word, 8);
-        if (const uint64_t high = word & kHigh) return i + static_cast<size_t>(std::countr_zero(high)) / 8;
-    }
-    if (i == n) return n;
+// Fills out[0..n) with `pad`: a short run (the blanks after a name) by a few words that overlap
+// where they must, a long one by memset.
+[[gnu::always_inline]] inline void padField(unsigned char* out, size_t n, unsigned char pad) {
+    const uint64_t word = 0x0101010101010101u * pad;
     if (n >= 8) {
+        if (n > 64) {
+            std::memset(out, pad, n);
+            return;
+        }
+        std::memcpy(out, &word, 8);
+        std::memcpy(out + n - 8, &word, 8);
+        if (n > 16) {
+            std::memcpy(out + 8, &word, 8);
+            std::memcpy(out + n - 16, &word, 8);
+            if (n > 32) {
+                std::memcpy(out + 16, &word, 8);
+                std::memcpy(out + 24, &word, 8);
+                std::memcpy(out + n - 24, &word, 8);
+                std::memcpy(out + n - 32, &word, 8);
+            }
+        }
+    } else if (n >= 4) {
+        std::memcpy(out, &word, 4);
+        std::memcpy(out + n - 4, &word, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) out[i] = pad;
+    }
+}
+
+// Copies s[0..n) to out (room for n bytes) a word at a time, the last word overlapping, and tells
+// whether every byte was ASCII: the text of nearly every field, which then needs no decoding.
+[[gnu::always_inline]] inline bool copiedAscii(const unsigned char* s, size_t n, unsigned char* out) {
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    if (n >= 8) {
+        uint64_t word, seen = 0;
+        size_t i = 0;
+        for (; i + 8 < n; i += 8) {
+            std::memcpy(&word, s + i, 8);
+            std::memcpy(out + i, &word, 8);
+            seen |= word;
+        }
         std::memcpy(&word, s + n - 8, 8);
         std::memcpy(out + n - 8, &word, 8);
-        const uint64_t high = word & kHigh;
-        return high ? n - 8 + static_cast<size_t>(std::countr_zero(high)) / 8 : n;
+        return ((seen | word) & kHigh) == 0;
     }
     if (n >= 4) {
         uint32_t first, last;
@@ -65,40 +89,88 @@ size_t copyAsciiRun(const unsigned char* s, size_t n, unsigned char* out) {
         std::memcpy(&last, s + n - 4, 4);
         std::memcpy(out, &first, 4);
         std::memcpy(out + n - 4, &last, 4);
-        if (const uint32_t high = first & 0x80808080u) return static_cast<size_t>(std::countr_zero(high)) / 8;
-        if (const uint32_t high = last & 0x80808080u) return n - 4 + static_cast<size_t>(std::countr_zero(high)) / 8;
-        return n;
+        return ((first | last) & 0x80808080u) == 0;
     }
-    for (; i < n && s[i] < 0x80; ++i) out[i] = s[i];
-    return i;
+    unsigned seen = 0;
+    for (size_t i = 0; i < n; ++i) seen |= out[i] = s[i];
+    return (seen & 0x80) == 0;
 }
 
-// UTF-8 written into a fixed field as Windows-1252: cut at `cap`, the rest filled with `pad`. This
-// runs for every text field of every record read: runs of ASCII are copied a word at a time, and
-// the letters of U+00A0..U+00FF (æ, ø, å, é, ...), which are the same bytes in Windows-1252, are
-// decoded on the spot; anything else goes through the code page's table.
-void utf8IntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap, unsigned char pad) {
-    size_t w = 0, pos = 0;
-    for (;;) {
-        const size_t run = copyAsciiRun(s + pos, std::min(n - pos, cap - w), out + w);
-        pos += run;
-        w += run;
-        if (pos == n || w == cap) break;
-        const unsigned char c = s[pos];
-        if (pos + 1 < n && (c == 0xC3 || c == 0xC2) && (s[pos + 1] & 0xC0) == 0x80 && (c == 0xC3 || s[pos + 1] >= 0xA0)) {
-            out[w++] = static_cast<unsigned char>(((c & 0x03) << 6) | (s[pos + 1] & 0x3F));
-            pos += 2;
+// The bytes s[r..r+8) of a text of n bytes, those beyond its end as zeros, in a word (the first
+// byte lowest), read without a byte outside the text; `avail` is how many of them are the text's.
+inline uint64_t wordAt(const unsigned char* s, size_t n, size_t r, size_t& avail) {
+    uint64_t word = 0;
+    if (r + 8 <= n) {
+        std::memcpy(&word, s + r, 8);
+        avail = 8;
+        return word;
+    }
+    avail = n - r;
+    if (n >= 8) {
+        std::memcpy(&word, s + n - 8, 8);
+        return word >> (8 * (r + 8 - n));
+    }
+    if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, s, 4);
+        std::memcpy(&last, s + n - 4, 4);
+        word = first | static_cast<uint64_t>(last) << (8 * (n - 4));  // the bytes both hold are alike
+        return word >> (8 * r);
+    }
+    for (size_t i = r; i < n; ++i) word |= static_cast<uint64_t>(s[i]) << (8 * (i - r));
+    return word;
+}
+
+// UTF-8 with letters beyond ASCII, or longer than the field, as Windows-1252 into out[0..cap):
+// runs of ASCII go a word at a time (a word is written whole and then looked at: what it wrote
+// beyond the run is written again, or padded, later), and the letters of U+00A0..U+00FF (æ, ø,
+// å, é, ...), which are the same bytes in Windows-1252, are decoded on the spot; anything else
+// goes through the code page's table. The number of bytes written.
+[[gnu::noinline]] size_t decodeIntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap) {
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    size_t r = 0, w = 0;
+    while (r < n && w < cap) {
+        if (w + 8 <= cap) {
+            size_t avail;
+            const uint64_t word = wordAt(s, n, r, avail);
+            std::memcpy(out + w, &word, 8);
+            const uint64_t high = word & kHigh;
+            if (high == 0) {
+                r += avail;
+                w += avail;
+                continue;
+            }
+            const size_t ascii = static_cast<size_t>(std::countr_zero(high)) / 8;
+            r += ascii;
+            w += ascii;
+        }
+        const unsigned char c = s[r];
+        if (c < 0x80) {
+            out[w++] = c;
+            ++r;
+        } else if (r + 1 < n && (c == 0xC3 || c == 0xC2) && (s[r + 1] & 0xC0) == 0x80 && (c == 0xC3 || s[r + 1] >= 0xA0)) {
+            out[w++] = static_cast<unsigned char>(((c & 0x03) << 6) | (s[r + 1] & 0x3F));
+            r += 2;
         } else {
-            const int b = unicodeToAnsi(nextCodePoint(std::string_view(reinterpret_cast<const char*>(s), n), pos));
+            const int b = unicodeToAnsi(nextCodePoint(std::string_view(reinterpret_cast<const char*>(s), n), r));
             out[w++] = b < 0 ? '?' : static_cast<unsigned char>(b);
         }
     }
-    if (w < cap) std::memset(out + w, pad, cap - w);
+    return w;
+}
+
+// UTF-8 written into a fixed field as Windows-1252: cut at `cap`, the rest filled with `pad`. This
+// runs for every text field of every record read: a text of ASCII that fits is copied as it is.
+[[gnu::always_inline]] inline void utf8IntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap, unsigned char pad) {
+    size_t w = n;
+    if (n > cap || !copiedAscii(s, n, out)) [[unlikely]]
+        w = decodeIntoField(s, n, out, cap);
+    padField(out + w, cap - w, pad);
 }
 
 // A DECIMAL field from its stored units (already at the field's places), as packDecimal packs
-// it but in 64-bit arithmetic: this runs for every DECIMAL of every record read.
-void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
+// it but in integer arithmetic: this runs for every DECIMAL of every record read.
+[[gnu::always_inline]] inline void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
     bool negative = units < 0;
     uint64_t u = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
     static constexpr auto kPowers = [] {
@@ -114,23 +186,30 @@ void packUnits(unsigned char* out, int bytes, int digits, int64_t units) {
     }();
     if (digits >= 0 && digits < 20 && u > kPowers[digits] - 1) u = kPowers[digits] - 1;  // saturate, as the field does
     if (u == 0) negative = false;
-    // Two digits a byte from the last byte on, four at a time while they last; the first byte
-    // holds the sign and one digit.
+    // Two digits a byte from the last byte on, four at a time (in 32 bits once they fit), the
+    // leading zeros too; the first byte holds the sign and one digit.
     int b = bytes - 1;
-    for (; b >= 2 && u >= 100; b -= 2) {
+    for (; b >= 2 && u > 0xFFFFFFFFu; b -= 2) {
         const uint64_t q = u / 10000;
         const auto four = static_cast<uint32_t>(u - q * 10000);
         out[b] = kPairs[four % 100];
         out[b - 1] = kPairs[four / 100];
         u = q;
     }
-    for (; b >= 1 && u != 0; --b) {
-        const uint64_t q = u / 100;
-        out[b] = kPairs[u - q * 100];
-        u = q;
+    auto v = static_cast<uint32_t>(u);
+    for (; b >= 2; b -= 2) {
+        const uint32_t q = v / 10000;
+        const uint32_t four = v - q * 10000;
+        out[b] = kPairs[four % 100];
+        out[b - 1] = kPairs[four / 100];
+        v = q;
     }
-    for (; b >= 1; --b) out[b] = 0;
-    out[0] = static_cast<unsigned char>((negative ? 0xF0 : 0) | u % 10);
+    if (b == 1) {
+        const uint32_t q = v / 100;
+        out[1] = kPairs[v - q * 100];
+        v = q;
+    }
+    out[0] = static_cast<unsigned char>((negative ? 0xF0 : 0) | v % 10);
 }
 
 // One scratch text per field, memo and key, sized before anything is bound: the statement keeps
@@ -171,6 +250,80 @@ std::string selectColumns(const TableDef& def) {
     for (const auto& f : def.fields) s += ',' + quoteIdentifier(f.name);
     for (const auto& m : def.memos) s += ',' + quoteIdentifier(m.name);
     return s;
+}
+
+std::string selectColumns(const TableDef& def, const RecordReader& reader) {
+    if (!reader.partial) return selectColumns(def);
+    std::string s = "\"$id\",\"$ver\"";
+    for (int f : reader.fields) s += ',' + quoteIdentifier(def.fields[f].name);
+    if (reader.memos)
+        for (const auto& m : def.memos) s += ',' + quoteIdentifier(m.name);
+    return s;
+}
+
+namespace {
+
+RecordReader::Step stepOf(const FieldDef& f) {
+    using K = RecordReader::Step::Kind;
+    K kind = K::Long;
+    switch (f.type) {
+        case FieldType::Byte: kind = K::Byte; break;
+        case FieldType::Short: kind = K::Short; break;
+        case FieldType::UShort: kind = K::UShort; break;
+        case FieldType::Long: kind = K::Long; break;
+        case FieldType::ULong: kind = K::ULong; break;
+        case FieldType::Real: kind = K::Real; break;
+        case FieldType::Decimal: kind = K::Decimal; break;
+        case FieldType::String: kind = K::String; break;
+        case FieldType::CString: kind = K::CString; break;
+    }
+    return {kind, f.digits, f.offset, f.size};
+}
+
+}  // namespace
+
+RecordReader fullReader(const TableDef& def) {
+    RecordReader r;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        r.steps.push_back(stepOf(def.fields[i]));
+        r.fields.push_back(static_cast<int>(i));
+    }
+    return r;
+}
+
+RecordReader projectedReader(const TableDef& def, const std::vector<int>& fields) {
+    std::vector<bool> read(def.fields.size(), false);
+    for (int f : fields)
+        if (f >= 0 && f < static_cast<int>(def.fields.size())) read[f] = true;
+    for (const auto& k : def.keys)
+        for (const auto& part : k.parts) read[part.field] = true;
+    if (def.memos.empty() && std::all_of(read.begin(), read.end(), [](bool b) { return b; })) return fullReader(def);
+    RecordReader r;
+    r.partial = true;
+    r.memos = false;
+    r.blank.resize(def.recordSize);
+    clearRecordImage(def, reinterpret_cast<unsigned char*>(r.blank.data()));
+    // The bytes no field read covers, as runs in the image's order (fields may be declared in any
+    // order of offsets, and a group may overlay others).
+    std::vector<bool> covered(def.recordSize, false);
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        if (!read[i]) continue;
+        r.steps.push_back(stepOf(def.fields[i]));
+        r.fields.push_back(static_cast<int>(i));
+        const FieldDef& f = def.fields[i];
+        for (uint32_t b = f.offset; b < f.offset + f.size && b < def.recordSize; ++b) covered[b] = true;
+    }
+    for (uint32_t b = 0; b < def.recordSize;) {
+        if (covered[b]) {
+            ++b;
+            continue;
+        }
+        uint32_t e = b;
+        while (e < def.recordSize && !covered[e]) ++e;
+        r.gaps.emplace_back(b, e - b);
+        b = e;
+    }
+    return r;
 }
 
 // Row ids are never given again (AUTOINCREMENT; an identity's sequence on PostgreSQL): a position
@@ -290,51 +443,56 @@ struct SqliteColumns {
     sqlite3_stmt* st;
     int64_t int64(int i) const { return sqlite3_column_int64(st, i); }
     double real(int i) const { return sqlite3_column_double(st, i); }
+    // A text column through its value: one call of the statement's (the connections are opened
+    // without a mutex of their own, so that its values may be read directly, SQLITE_OPEN_NOMUTEX).
     std::string_view text(int i) const {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        return {t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, i))};
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        const unsigned char* t = sqlite3_value_text(v);
+        return {t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_value_bytes(v))};
     }
 };
 
 template <class Columns>
-void readColumns(const Columns& s, int first, const TableDef& def, unsigned char* record, std::vector<std::string>& memos) {
+void readColumns(const Columns& s, int first, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos) {
+    using K = RecordReader::Step::Kind;
     int i = first;
-    for (const auto& f : def.fields) {
+    for (const RecordReader::Step& f : reader.steps) {
         unsigned char* p = record + f.offset;
-        switch (f.type) {
-            case FieldType::Byte: *p = static_cast<unsigned char>(s.int64(i)); break;
-            case FieldType::Short: store(p, static_cast<int16_t>(s.int64(i))); break;
-            case FieldType::UShort: store(p, static_cast<uint16_t>(s.int64(i))); break;
-            case FieldType::Long: store(p, static_cast<int32_t>(s.int64(i))); break;
-            case FieldType::ULong: store(p, static_cast<uint32_t>(s.int64(i))); break;
-            case FieldType::Real: store(p, s.real(i)); break;
-            case FieldType::Decimal: packUnits(p, static_cast<int>(f.size), f.digits, s.int64(i)); break;
-            case FieldType::String:
-            case FieldType::CString: {
+        switch (f.kind) {
+            case K::Byte: *p = static_cast<unsigned char>(s.int64(i)); break;
+            case K::Short: store(p, static_cast<int16_t>(s.int64(i))); break;
+            case K::UShort: store(p, static_cast<uint16_t>(s.int64(i))); break;
+            case K::Long: store(p, static_cast<int32_t>(s.int64(i))); break;
+            case K::ULong: store(p, static_cast<uint32_t>(s.int64(i))); break;
+            case K::Real: store(p, s.real(i)); break;
+            case K::Decimal: packUnits(p, static_cast<int>(f.size), f.digits, s.int64(i)); break;
+            case K::String: {
                 const std::string_view t = s.text(i);
-                const auto* text = reinterpret_cast<const unsigned char*>(t.data());
-                const size_t n = t.size();
-                if (f.type == FieldType::String) {
-                    utf8IntoField(text, n, p, f.size, ' ');
-                } else {
-                    utf8IntoField(text, n, p, f.size - 1, 0);
-                    p[f.size - 1] = 0;
-                }
+                utf8IntoField(reinterpret_cast<const unsigned char*>(t.data()), t.size(), p, f.size, ' ');
+                break;
+            }
+            case K::CString: {
+                const std::string_view t = s.text(i);
+                utf8IntoField(reinterpret_cast<const unsigned char*>(t.data()), t.size(), p, f.size - 1, 0);
+                p[f.size - 1] = 0;
                 break;
             }
         }
         ++i;
     }
-    for (size_t m = 0; m < def.memos.size(); ++m, ++i) {
-        memos[m] = utf8ToAnsi(s.text(i));
+    if (reader.partial) {
+        for (const auto& [offset, length] : reader.gaps) std::memcpy(record + offset, reader.blank.data() + offset, length);
+        for (auto& m : memos) m.clear();
+        return;
     }
+    for (size_t m = 0; m < memos.size(); ++m, ++i) memos[m] = utf8ToAnsi(s.text(i));
 }
 
 }  // namespace
 
-void readRecord(const Statement& s, int first, const TableDef& def, unsigned char* record, std::vector<std::string>& memos) {
-    if (s.pg()) readColumns(PgColumns(s.pg()), first, def, record, memos);
-    else readColumns(SqliteColumns{s.get()}, first, def, record, memos);
+void readRecord(const Statement& s, int first, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos) {
+    if (s.pg()) readColumns(PgColumns(s.pg()), first, reader, record, memos);
+    else readColumns(SqliteColumns{s.get()}, first, reader, record, memos);
 }
 
 void clearRecordImage(const TableDef& def, unsigned char* record) {

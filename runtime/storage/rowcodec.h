@@ -10,7 +10,9 @@
 // Statement::bindKey; on PostgreSQL BIGINT for a number key and bytea for any other) with an index
 // on it, unique unless the key allows duplicates. No column holds NULL.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/storage/database.h"
@@ -29,8 +31,34 @@ std::string indexedColumn(const TableDef& def, std::string_view field);
 // stay apart.
 std::string indexName(const std::string& table, const KeyDef& key, Engine engine);
 
-// "$id","$ver",fields...,memos...
+// How a row's columns become a record image: one step per field read, in the order of the select
+// list, worked out once per table (and per projection) so that reading a row is a loop over its
+// steps. A reader of only some fields (a projection: the fields a walk asked for and every key's
+// fields) leaves the other fields cleared and the memos empty: such a record is partial and is
+// never written back (Table::put and erase refuse it).
+struct RecordReader {
+    struct Step {
+        enum Kind : uint8_t { Byte, Short, UShort, Long, ULong, Real, Decimal, String, CString };
+        Kind kind;
+        uint8_t digits;  // Decimal
+        uint32_t offset, size;
+    };
+    std::vector<Step> steps;
+    std::vector<int> fields;  // the fields read, indexes into the definition, in the steps' order
+    bool memos = true;        // the memos are read after the fields
+    bool partial = false;
+    // A partial read's cleared bytes: the runs of the image outside the fields read, taken from
+    // `blank` (a cleared image).
+    std::vector<std::pair<uint32_t, uint32_t>> gaps;
+    std::string blank;
+};
+// Every field and memo; or the fields named (indexes, in any order) and every key's fields.
+RecordReader fullReader(const TableDef& def);
+RecordReader projectedReader(const TableDef& def, const std::vector<int>& fields);
+
+// "$id","$ver",fields...,memos...; or what a reader reads after "$id","$ver".
 std::string selectColumns(const TableDef& def);
+std::string selectColumns(const TableDef& def, const RecordReader& reader);
 std::string createTableSql(const TableDef& def, const std::string& schema, const std::string& table, Engine engine = Engine::Sqlite);
 std::string createIndexSql(const TableDef& def, const KeyDef& key, const std::string& schema, const std::string& table, Engine engine = Engine::Sqlite);
 
@@ -48,9 +76,10 @@ int bindKeys(Statement& s, int first, const TableDef& def, const unsigned char* 
 int bindFields(Statement& s, int first, const TableDef& def, const unsigned char* record, const std::vector<std::string>& memos,
                const std::vector<bool>& fields, std::vector<std::string>& scratch);
 
-// Reads fields then memos from result column `first` on into a record image and memo texts (the
-// engine is asked once per row, not per column).
-void readRecord(const Statement& s, int first, const TableDef& def, unsigned char* record, std::vector<std::string>& memos);
+// Reads what the reader reads (fields then memos) from result column `first` on into a record image
+// and memo texts (the engine is asked once per row, not per column); a partial reader clears the
+// rest. `memos` has the definition's number of memos.
+void readRecord(const Statement& s, int first, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos);
 
 // Blanks in STRING, NUL in CSTRING, zero in numbers.
 void clearRecordImage(const TableDef& def, unsigned char* record);

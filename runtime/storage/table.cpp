@@ -35,6 +35,7 @@ struct Table::Row {
     int64_t version = 0;
     std::string image;
     std::vector<std::string> memos;
+    bool partial = false;  // read through a projection (RecordReader::partial)
 };
 
 struct Table::Kept {
@@ -212,7 +213,8 @@ bool tableExists(std::string_view diskName) {
 
 // ---- the table ----
 
-Table::Table(const TableDef& def) : def_(def), record_(new unsigned char[def.recordSize ? def.recordSize : 1]) {
+Table::Table(const TableDef& def)
+    : def_(def), record_(new unsigned char[def.recordSize ? def.recordSize : 1]), reader_(std::make_unique<RecordReader>(fullReader(def))) {
     memos_.resize(def_.memos.size());
     one_ = std::make_unique<Row>();
     if (FileDriver::handles(def_.driver)) file_ = std::make_unique<FileDriver>(def_, record_.get());
@@ -339,7 +341,7 @@ int Table::open(int mode) {
     openName_ = name;
     mode_ = mode;
     current_ = {};
-    walk_.reset();
+    dropWalk();
     return succeeded();
 }
 
@@ -391,7 +393,9 @@ int Table::close() {
     filter_.clear();
     filterParams_.clear();
     filterBlobs_.clear();
+    projection_.reset();
     walk_.reset();
+    spare_.reset();
     db_ = nullptr;
     current_ = {};
     return succeeded();
@@ -485,7 +489,8 @@ std::string numberedParameters(const std::string& condition) {
 std::string Table::seekSql(int key, bool forward, int condition, const std::string& filter, int firstParam) const {
     const std::string t = quoteIdentifier(table_);
     std::string kb = key == kRecordOrder ? "" : keyColumn(def_.keys[key]);
-    std::string select = "SELECT " + selectColumns(def_) + " FROM " + t;
+    const RecordReader& reader = walkReader();
+    std::string select = "SELECT " + selectColumns(def_, reader) + " FROM " + t;
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
     const std::string dir = forward ? "" : " DESC";
@@ -506,8 +511,8 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
         // the rest of that value by row, then the values after it. The result brings the key column
         // for the merge.
         const std::string value = "?" + std::to_string(p), row = "?" + std::to_string(p + 1);
-        const std::string keyed = "SELECT " + selectColumns(def_) + "," + kb + " FROM " + t + " WHERE " + filtered;
-        const size_t keyPlace = 3 + def_.fields.size() + def_.memos.size();
+        const std::string keyed = "SELECT " + selectColumns(def_, reader) + "," + kb + " FROM " + t + " WHERE " + filtered;
+        const size_t keyPlace = 3 + reader.fields.size() + (reader.memos ? def_.memos.size() : 0);
         return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + " UNION ALL " + keyed + kb + gt +
                value + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
     } else if (condition == 2) {
@@ -533,7 +538,7 @@ Statement& Table::prepared(int slot) {
 
 Statement& Table::seekStatement(int key, bool forward, int condition) {
     int index = ((key + 1) * 2 + (forward ? 0 : 1)) * 4 + condition;
-    if (filter_.empty()) return prepared(FirstGetByKey + static_cast<int>(def_.keys.size()) + index);
+    if (filter_.empty() && !projection_) return prepared(FirstGetByKey + static_cast<int>(def_.keys.size()) + index);
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
@@ -554,7 +559,7 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     filterBlobs_ = std::move(blobs);
     filterBoundsKey_ = boundsKey >= 0 && boundsKey < static_cast<int>(def_.keys.size()) ? boundsKey : kRecordOrder;
     keepStatements(db_, filtered_);  // the same condition again (a list run anew) finds them
-    walk_.reset();
+    dropWalk();
     if (!filter_.empty()) {
         // Prepare one seek now, so that a condition that is not valid SQL is reported here.
         Statement& s = seekStatement(kRecordOrder, true, 0);
@@ -568,6 +573,28 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
         }
     }
     return succeeded();
+}
+
+int Table::project(const std::vector<int>& fields) {
+    if (odbc_ || file_) return fields.empty() ? succeeded() : failWith(err::UnsupportedDriverFunction, def_.label);
+    for (int f : fields)
+        if (f < 0 || f >= static_cast<int>(def_.fields.size())) return failWith(err::InvalidFilespec, def_.label);
+    std::unique_ptr<RecordReader> projection;
+    if (!fields.empty()) {
+        RecordReader r = projectedReader(def_, fields);
+        if (r.partial) projection = std::make_unique<RecordReader>(std::move(r));
+    }
+    if (!projection && !projection_) return succeeded();
+    if (projection && projection_ && projection->fields == projection_->fields) return succeeded();
+    projection_ = std::move(projection);
+    filtered_.clear();
+    dropWalk();
+    return succeeded();
+}
+
+// The walk ends; its rows' buffers are kept for the next.
+void Table::dropWalk() {
+    if (walk_) spare_ = std::move(walk_);
 }
 
 std::string Table::relatedTerm(int field, const Table& other, int otherField, int boundField,
@@ -600,19 +627,21 @@ std::string Table::queryPlan(int key) {
     return db_->queryPlan(seekSql(key, true, 1, filter_, filterParamCount() + 1));
 }
 
-int Table::readRow(Statement& s, Row& out) {
+void Table::readRow(Statement& s, Row& out, const RecordReader& reader) {
     out.row = s.int64(0);
     out.version = s.int64(1);
-    out.image.resize(def_.recordSize);
-    out.memos.resize(def_.memos.size());
-    readRecord(s, 2, def_, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
-    return 0;
+    if (out.image.size() != def_.recordSize) [[unlikely]]
+        out.image.resize(def_.recordSize);
+    if (out.memos.size() != def_.memos.size()) [[unlikely]]
+        out.memos.resize(def_.memos.size());
+    out.partial = reader.partial;
+    readRecord(s, 2, reader, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
 }
 
-void Table::loadRow(const Row& r) {
+[[gnu::always_inline]] inline void Table::loadRow(const Row& r) {
     std::memcpy(record_.get(), r.image.data(), def_.recordSize);
     for (size_t i = 0; i < memos_.size(); ++i) memos_[i] = r.memos[i];
-    current_ = {r.row, r.version};
+    current_ = {r.row, r.version, r.partial};
 }
 
 // Runs a statement that reads at most one row into one_.
@@ -655,7 +684,7 @@ int Table::set(int key) {
     if (file_) return key == kRecordOrder ? file_->set() : file_->unsupported();
     if (int rc = requireOpen()) return rc;
     if (key < kRecordOrder || key >= static_cast<int>(def_.keys.size())) return failWith(err::InvalidFilespec, def_.label);
-    if (!walk_) walk_ = std::make_unique<Walk>();
+    if (!walk_) walk_ = spare_ ? std::move(spare_) : std::make_unique<Walk>();
     walk_->restart(key);
     return succeeded();
 }
@@ -768,7 +797,7 @@ void Table::sendNextBatchAhead(Statement& s, bool forward, bool fromAhead, uint6
     Walk& w = *walk_;
     Row& last = w.aheadFrom;
     pgSeekRow(s.pg(), w.batch - 1);
-    readRow(s, last);
+    readRow(s, last, walkReader());
     pgSeekRow(s.pg(), 0);
     std::string key;
     if (w.key != kRecordOrder) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(last.image.data()), key);
@@ -809,9 +838,11 @@ int Table::fetch(bool forward) {
     if (rc == kRow && s.pg() && w.positioned && !w.asked && !w.aheadLost && holdWait_ < 0 && w.batch == kMaxServerBatch &&
         pgRowCount(s.pg()) == w.batch)
         sendNextBatchAhead(s, forward, fromAhead, writes);
+    if (w.cache.size() < static_cast<size_t>(w.batch)) w.cache.reserve(w.batch);
+    const RecordReader& reader = walkReader();
     for (; rc == kRow; rc = s.step()) {
         if (n == w.cache.size()) w.cache.emplace_back();
-        readRow(s, w.cache[n++]);
+        readRow(s, w.cache[n++], reader);
     }
     // The version of the read the rows came from: a commit after it drops them. A batch read ahead
     // is part of the read that sent it.
@@ -842,7 +873,7 @@ int Table::fetch(bool forward) {
 // Whether the walk's next step in this direction, a row or the end that the last read found, can
 // come from that read: not after this connection wrote to the table, and not after another
 // connection committed (looked at kFreshFor after the read, unless the caller asked for the rows).
-bool Table::cacheServes(bool forward) {
+[[gnu::always_inline]] inline bool Table::cacheServes(bool forward) {
     Walk& w = *walk_;
     bool held = w.cursor < w.cacheSize || (w.cursor == w.cacheSize && w.endAfter);
     if (!held || w.cacheForward != forward || w.writes != *writes_) return false;
@@ -877,7 +908,7 @@ int Table::step(bool forward) {
         // A hold reads the record again, maybe changed: the walk goes on from the key it had.
         const bool keyFirst = !passOver && holdWait_ >= 0 && w.key != kRecordOrder;
         if (keyFirst) encodeKey(def_, def_.keys[w.key], reinterpret_cast<const unsigned char*>(r.image.data()), keyValue_);
-        if (!passOver)
+        if (!passOver && holdWait_ >= 0)
             if (int h = takeHold(r, passOver)) return h;
         w.positioned = true;
         w.lastRow = r.row;
@@ -996,7 +1027,7 @@ int Table::place(const std::string& position, bool past) {
         if (rc != kRow) return failWith(err::RecordNotFound, openName_);
         value = encodeKey(def_, def_.keys[key], reinterpret_cast<const unsigned char*>(one_->image.data()));
     }
-    if (!walk_) walk_ = std::make_unique<Walk>();
+    if (!walk_) walk_ = spare_ ? std::move(spare_) : std::make_unique<Walk>();
     walk_->restart(key);
     if (past) {
         walk_->positioned = true;
@@ -1144,6 +1175,8 @@ int Table::putSet(const std::vector<bool>& set) {
 // The update of the current record by `s`: every field and key, or only `fields` and the keys
 // made of them (putFields).
 int Table::putWith(Statement& s, const std::vector<bool>* fields) {
+    // The fields a projection left out are blanks in the buffer, not the record's values.
+    if (current_.partial) return failWith(err::PartialRecord, openName_);
     duplicateKey_.clear();
     if (!s.ok()) return errorCode();
     if (int h = claimForWrite()) return h;
@@ -1191,6 +1224,8 @@ int Table::erase() {
     if (file_) return file_->unsupported();
     if (int rc = requireWritable()) return rc;
     if (current_.row == 0) return failWith(err::RecordNotAvailable, openName_);
+    // What a delete does with the record's fields (the relations' cascades) needs them all.
+    if (current_.partial) return failWith(err::PartialRecord, openName_);
     Statement& s = prepared(Delete);
     if (!s.ok()) return errorCode();
     if (int h = claimForWrite()) return h;

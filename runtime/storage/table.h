@@ -12,6 +12,7 @@
 //   46 the keys must be rebuilt (the key definitions or the collation changed)
 //   47 the stored layout differs from the definition  52 already open
 //   48 the transaction is refused: its tables are not all keyed tables of one database
+//   85 a put or erase of a record that a projection read without all its fields (project)
 //   89 the record was changed by another thread or process since it was read
 //   80 the table's driver has no such operation (line and binary files: see below)
 //   90 a database error (its own code and text in fileErrorCode/fileErrorText)
@@ -48,6 +49,7 @@ namespace rv::storage {
 class Database;
 class Statement;
 struct KeptHolds;
+struct RecordReader;
 
 // A value bound to a parameter of an SQL condition: integer, real, or UTF-8 text.
 using SqlValue = std::variant<int64_t, double, std::string>;
@@ -124,6 +126,17 @@ public:
     // bound after `params` as encoded values of the key `boundsKey`, compared with its column.
     int setFilter(std::string condition, std::vector<SqlValue> params = {}, std::vector<std::string> blobs = {},
                   int boundsKey = kRecordOrder);
+    // Limits what the walks (not get, reget, reread, readStored) read to the fields named (indexes
+    // into the definition's fields) and the fields of every key, so that a walk that looks at a few
+    // fields of a wide record decodes those alone. The other fields are left cleared (blanks, NUL,
+    // zero) and the memos empty, and a record read so is partial: put and erase refuse it with 85
+    // until it is read whole (get, reget, reread, or a hold, which reads it again). A list that
+    // names every field (of a table without memos), or none, reads whole records again. Resets the
+    // walk; 36 for a field that does not exist.
+    int project(const std::vector<int>& fields);
+    bool projected() const { return projection_ != nullptr; }
+    // Whether the current record was read through a projection (and so cannot be written back).
+    bool partialRecord() const { return current_.partial; }
     // A term for a condition over this table's columns (setFilter, View::where) that the database
     // answers from another table inside the same query: whether `other` holds a record whose field
     // `otherField` equals this record's field `field` and, when `boundField` is one of other's fields,
@@ -225,6 +238,7 @@ private:
     struct Cursor {
         int64_t row = 0;
         int64_t version = 0;
+        bool partial = false;  // read through a projection
     };
 
     friend int beginTransaction(std::span<Table* const> tables, int waitMs);
@@ -234,7 +248,10 @@ private:
     void restoreVersion(int64_t row, int64_t version);
     int requireOpen();
     int requireWritable();
-    int readRow(Statement& s, Row& out);
+    void readRow(Statement& s, Row& out, const RecordReader& reader);
+    void readRow(Statement& s, Row& out) { readRow(s, out, *reader_); }
+    const RecordReader& walkReader() const { return projection_ ? *projection_ : *reader_; }
+    void dropWalk();
     static int bindValues(Statement& st, const std::vector<SqlValue>& values);
     void loadRow(const Row& r);
     int readOne(Statement& s, int notFound);
@@ -280,6 +297,9 @@ private:
     std::unique_ptr<Row> one_;  // the row of a single read
     Cursor current_;
     std::unique_ptr<Walk> walk_;
+    std::unique_ptr<Walk> spare_;  // a walk dropped, kept for its buffers
+    std::unique_ptr<RecordReader> reader_;      // every field and memo
+    std::unique_ptr<RecordReader> projection_;  // what the walks read, when project() limits it
     std::vector<std::unique_ptr<Statement>> statements_;
     // putFields' statements, by the fields they write (a bit per field, in the definition's order).
     std::vector<std::pair<std::vector<bool>, std::unique_ptr<Statement>>> partialPuts_;

@@ -215,6 +215,12 @@ View& View::range(int components) {
     return *this;
 }
 
+View& View::reads(std::vector<std::string> fields) {
+    reads_ = std::move(fields);
+    prepared_ = false;
+    return *this;
+}
+
 int View::check() {
     const TableDef& pd = primary_.def();
     if (order_ < kRecordOrder || order_ >= static_cast<int>(pd.keys.size())) return failWith(err::InvalidFilespec, pd.label);
@@ -253,6 +259,18 @@ int View::open() {
     if (!range_.empty()) condition = condition.empty() ? range_ : "(" + condition + ") AND " + range_;
     if (int rc = primary_.setFilter(condition, params_, range_.empty() ? std::vector<std::string>{} : rangeBounds_, order_)) return rc;
     conditionSet_ = !condition.empty();
+    std::vector<int> fields;
+    for (const std::string& name : reads_) {
+        const int f = primary_.def().fieldIndex(name);
+        if (f < 0) return failWith(err::InvalidFilespec, primary_.def().label + ':' + name);
+        fields.push_back(f);
+    }
+    if (!fields.empty())
+        for (const Join& j : joins_)
+            for (const JoinLink& l : j.links)
+                if (l.from == &primary_) fields.push_back(l.field);
+    if (int rc = primary_.project(fields)) return rc;
+    projectionSet_ = primary_.projected();
     prepared_ = true;
     return 0;
 }
@@ -347,7 +365,13 @@ void View::close() {
         primary_.setFilter("");
         restoreErrorState(saved);
     }
+    if (projectionSet_) {
+        ErrorState saved = errorState();
+        primary_.project({});
+        restoreErrorState(saved);
+    }
     conditionSet_ = false;
+    projectionSet_ = false;
     prepared_ = false;
     walking_ = false;
 }

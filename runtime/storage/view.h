@@ -84,6 +84,13 @@ public:
         keepJoined_ = keep;
         return *this;
     }
+    // Reads only these fields of the primary (by name, with or without the prefix), besides the
+    // fields of its keys and those the joins link from it (Table::project): a walk that shows or
+    // sums a few fields of a wide record decodes those alone. The other fields stay cleared and the
+    // memos empty, and the primary's records so read are partial, which put and erase refuse (85):
+    // a record to change is read whole first (get, reget). The predicate may look only at the fields
+    // read. An empty list (the default) reads whole records; 36 at set() for a name not in the table.
+    View& reads(std::vector<std::string> fields);
 
     // Starting: before the first record (next) or after the last (previous); at the key value in
     // the primary's buffer (next gives the first record at or after it, previous the last at or
@@ -130,8 +137,10 @@ private:
     std::vector<std::string> rangeBounds_;  // its bounds, bound as blobs
     std::function<bool()> predicate_;
     bool keepJoined_ = false;
+    std::vector<std::string> reads_;
     bool prepared_ = false;     // checked, and the condition is on the primary
     bool conditionSet_ = false;  // the primary carries a condition of this view
+    bool projectionSet_ = false;  // the primary reads the fields of this view's reads()
     bool walking_ = false;       // set, setFrom or reset started a walk that close() has not ended
 };
 

@@ -14,6 +14,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/text.h"
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/keycodec.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/storage/view.h"
@@ -185,6 +186,109 @@ TEST_F(TableTest, EveryCharacterAndEveryAmountLengthReadsBackAsWritten) {
     }
 }
 
+// Amounts of every length a DECIMAL has (odd and even numbers of bytes, units beyond 32 bits, the
+// largest and a value too large, which the field saturates) read back alike by a walk and a get.
+TEST_F(TableTest, DecimalsOfEverySizeReadBackAsWritten) {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("BELOPER", "BEL")
+                         .field("NR", FieldType::Long)
+                         .decimal("D1", 1, 0)
+                         .decimal("D4", 4, 1)
+                         .decimal("D7", 7, 2)
+                         .decimal("D11", 11, 2)
+                         .decimal("D15", 15, 4)
+                         .decimal("D18", 18, 0)
+                         .key("NrKey", {"NR"}, key::Primary)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    Table& t = threadTable(def);
+    ASSERT_EQ(t.create(), 0);
+    ASSERT_EQ(t.open(), 0);
+    const char* values[] = {"0", "1", "-1", "7", "12.5", "-99.9", "12345.67", "-99999.99", "42949672.96", "-42949673.00",
+                            "999999999.99", "12345678901.2345", "-99999999999.9999"};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::size(values); ++i) {
+        t.clearRecord();
+        store(t.record() + def.fields[0].offset, static_cast<int32_t>(i));
+        const Dec v = Dec::parse(values[i]).value();
+        std::string row;
+        for (size_t f = 1; f < def.fields.size(); ++f) {
+            storeNumber(def.fields[f], t.record() + def.fields[f].offset, v);
+            row += numberAt(def.fields[f], t.record() + def.fields[f].offset).toString() + ' ';
+        }
+        ASSERT_EQ(t.add(), 0);
+        expected.push_back(row);
+    }
+    auto shown = [&](Table& x) {
+        std::string row;
+        for (size_t f = 1; f < def.fields.size(); ++f) row += numberAt(def.fields[f], x.record() + def.fields[f].offset).toString() + ' ';
+        return row;
+    };
+    EXPECT_EQ(walk(t, 0, true, shown), expected);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        store(t.record() + def.fields[0].offset, static_cast<int32_t>(i));
+        ASSERT_EQ(t.get(0), 0);
+        EXPECT_EQ(shown(t), expected[i]) << values[i];
+    }
+}
+
+// A walk that reads some fields (project): the others cleared and the memos empty, the keys' fields
+// always read; such a record is never written back, until it is read whole.
+TEST_F(TableTest, AProjectedWalkReadsItsFieldsAndItsRecordsAreNotWrittenBack) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Berg", "12.50", 300), 0);
+    t.memo(0) = "notat 1";
+    ASSERT_EQ(t.put(), 0);
+    ASSERT_EQ(addCustomer(t, 2, "Dahl", "7.25", 200), 0);
+    const TableDef& def = testing::customerDef();
+    const int amount = def.fieldIndex("BELOP");
+    // Every field but the amount is a key's: reading the name reads those, and leaves the amount.
+    ASSERT_EQ(t.project({def.fieldIndex("NAVN")}), 0);
+    EXPECT_TRUE(t.projected());
+    for (int key : {NrKey, NavnKey, DatoKey}) {
+        auto shown = [](Table& x) {
+            return numberOf(x) + " " + nameOf(x) + " " + rec<Customer>(x).amount.value().toString() + " " +
+                   std::to_string(rec<Customer>(x).date) + " " + x.memo(0);
+        };
+        std::vector<std::string> rows = walk(t, key, true, shown);
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, (std::vector<std::string>{"1 Berg 0 300 ", "2 Dahl 0 200 "})) << key;
+    }
+    ASSERT_EQ(t.set(NrKey), 0);
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_TRUE(t.partialRecord());
+    EXPECT_EQ(t.put(), err::PartialRecord);
+    EXPECT_EQ(t.erase(), err::PartialRecord);
+    // A position of the projected record starts a walk at it, as any other.
+    const std::string at = t.position(NavnKey);
+    ASSERT_EQ(t.reget(at), 0);  // the record whole
+    EXPECT_FALSE(t.partialRecord());
+    EXPECT_EQ(rec<Customer>(t).amount.value().toString(), "12.5");
+    rec<Customer>(t).date = 301;
+    ASSERT_EQ(t.put(), 0);
+    // A hold reads the record again, whole: it may be written.
+    ASSERT_EQ(t.set(NrKey), 0);
+    t.hold();
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_FALSE(t.partialRecord());
+    EXPECT_EQ(t.memo(0), "notat 1");
+    ASSERT_EQ(t.put(), 0);
+    t.release();
+    // Reading whole records again.
+    ASSERT_EQ(t.project({}), 0);
+    EXPECT_FALSE(t.projected());
+    ASSERT_EQ(t.set(NrKey), 0);
+    ASSERT_EQ(t.next(), 0);
+    EXPECT_FALSE(t.partialRecord());
+    EXPECT_EQ(rec<Customer>(t).amount.value().toString(), "12.5");
+    EXPECT_EQ(rec<Customer>(t).date, 301);
+    EXPECT_EQ(t.memo(0), "notat 1");
+    EXPECT_EQ(t.project({amount, 99}), err::InvalidFilespec);
+    EXPECT_FALSE(t.projected());
+}
+
 // Text another program stored in the database: longer than the field, letters of two bytes and of
 // three, characters the code page has not and bytes that are no UTF-8, at the edges of the words the reading
 // copies at once.
@@ -197,7 +301,13 @@ TEST_F(TableTest, TextStoredByAnotherProgramIsCutToTheFieldAndMapped) {
         bool utf8 = true;          // PostgreSQL stores nothing else
     } cases[] = {
         {"", ""},
+        {"æ", "\xE6"},
         {"Bø", "B\xF8"},
+        {"aæb", "a\xE6" "b"},
+        {"ÆØÅ", "\xC6\xD8\xC5"},
+        {"Tromsø", "Troms\xF8"},
+        {"Bodø AS", "Bod\xF8 AS"},
+        {"øabcdef", "\xF8" "abcdef"},
         {"Oslo", "Oslo"},
         {"Førde", "F\xF8rde"},
         {"Skien AS", "Skien AS"},

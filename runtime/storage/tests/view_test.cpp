@@ -193,6 +193,55 @@ TEST_F(ViewTest, InnerAndOuterJoinsForwardsAndBackwards) {
     }
 }
 
+// A view that reads one field of its primary still reads the keys' fields and those its joins link
+// from, so that it finds the same records; the rest stays cleared, and the records are partial.
+TEST_F(ViewTest, AViewThatReadsSomeFieldsJoinsAndOrdersAsAWholeOne) {
+    ASSERT_EQ(oppdrag.set(AssignmentNrKey), 0);
+    while (oppdrag.next() == 0) {
+        rec<Assignment>(oppdrag).text = "tekst";
+        ASSERT_EQ(oppdrag.put(), 0);
+    }
+    for (int order : {AssignmentNrKey, AssignmentCustomerKey}) {
+        std::vector<std::string> expected;
+        for (bool some : {false, true}) {
+            View v(oppdrag);
+            v.order(order)
+                .join(kunde, CustomerNrKey, {{0, &oppdrag, AssignmentCustomer}}, true)
+                .join(ansatt, EmployeeCode, {{0, &oppdrag, AssignmentEmployee}})
+                .join(sats, 0, {{0, &ansatt, EmployeeCode}})
+                .where("\"TIMER\" >= ?", {int64_t{200}});
+            if (some) v.reads({"OPP:TIMER"});
+            auto shown = [&] { return row() + " " + Dec(rec<Assignment>(oppdrag).hours).toString() + "|" + rec<Assignment>(oppdrag).text.clip(); };
+            std::vector<std::string> rows = all(v, true, shown), back = all(v, false, shown);
+            EXPECT_EQ(back, reversed(rows));
+            EXPECT_EQ(oppdrag.partialRecord(), some);
+            if (!some) {
+                for (std::string& r : rows) r.replace(r.find("|tekst"), 6, "|");  // what a view reading the hours shows
+                expected = rows;
+                continue;
+            }
+            EXPECT_EQ(rows, expected) << order;
+            ASSERT_EQ(v.set(), 0);
+            ASSERT_EQ(v.next(), 0);
+            EXPECT_EQ(oppdrag.put(), err::PartialRecord);
+            EXPECT_EQ(oppdrag.erase(), err::PartialRecord);
+            // A position taken there starts a view that reads whole records at that record.
+            const std::string at = v.position();
+            v.close();
+            EXPECT_FALSE(oppdrag.projected());
+            View whole(oppdrag);
+            whole.order(order);
+            ASSERT_EQ(whole.reset(at), 0);
+            ASSERT_EQ(whole.next(), 0);
+            EXPECT_FALSE(oppdrag.partialRecord());
+            EXPECT_EQ(oppdrag.put(), 0);
+        }
+    }
+    View wrong(oppdrag);
+    wrong.reads({"TIMER", "INGEN"});
+    EXPECT_EQ(wrong.set(), err::InvalidFilespec);
+}
+
 TEST_F(ViewTest, StartsFromTheKeyValueInThePrimaryBuffer) {
     View v(oppdrag);
     v.order(AssignmentCustomerKey).join(kunde, CustomerNrKey, {{0, &oppdrag, AssignmentCustomer}}, true);
