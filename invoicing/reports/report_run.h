@@ -3,7 +3,8 @@
 // counters for the run, the rows of one view read a slice at a time under the progress window
 // ("Genererer rapport", "0% ferdig", a text line of "Skriver rapport...." or none, "Avbryt"), each
 // row through the report's row test (accepted, filtered, or the end), its related rows looked up
-// (a missing one leaves its buffers cleared, memos too, so its fields print blank), the report's
+// (a missing one leaves its buffers cleared, memos too, so its fields print blank; each key value
+// is read once for the run, RelatedRows), the report's
 // own work for the row (which prints its detail, prints it under a condition, or prints an
 // invisible detail that only feeds the sums), and the pages shown in the print preview.
 //
@@ -32,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/report/report.h"
@@ -58,6 +60,41 @@ struct RelatedRow {
     std::function<void()> setKey;
 };
 
+// The related rows of one run, each read once per key value. A row whose key holds a value read
+// before takes that record (its memos too) from here, or, when there was none, the cleared buffer
+// and the code of the read that found nothing; a read that failed otherwise is not kept. Whoever
+// runs the rows owns one for the run (runInvoicingReport does), and what it keeps of a table holds
+// only while the table stays as it was read: a write of this connection to the table
+// (Table::writeCount), or any commit to its database that a later read saw (Table::readVersion, of
+// this connection or another), drops what it kept of that table before the next row. What a read
+// from here leaves is the buffer; the table's current record stays where the last real read left
+// it, so a row's work reads its related rows and does not put, erase or take positions of them.
+class RelatedRows {
+public:
+    // `r`'s row into its table's buffer as rvforms::readOrClear leaves it, and the thread's error
+    // state as the read left it; true when found.
+    bool read(const RelatedRow& r);
+    // The reads from the tables (the rest came from here), for tests.
+    int64_t tableReads() const { return reads_; }
+
+private:
+    struct Kept {
+        int code = 0;
+        std::string record;
+        std::vector<std::string> memos;
+    };
+    struct Table {
+        const rv::storage::TableDef* def;
+        int key;
+        uint64_t writes = 0, version = 0;
+        std::unordered_map<std::string, Kept> rows;
+    };
+    static constexpr size_t kMaxKept = 20000;  // of one table and key; then it starts again
+    std::vector<Table> tables_;
+    std::string value_;
+    int64_t reads_ = 0;
+};
+
 struct InvoicingReport {
     // Opened for the run (created when missing) unless the thread holds them open already.
     std::vector<rv::storage::TableRef> tables;
@@ -73,7 +110,7 @@ struct InvoicingReport {
     std::function<int()> read;
 
     std::function<RowTest()> test;  // none: every row is accepted
-    std::vector<RelatedRow> related;
+    std::vector<RelatedRow> related;  // read through the run's RelatedRows
     std::function<void()> opened;   // the run's headings, set as the first row is accepted
     std::function<void()> row;      // the row's work: it prints what it prints
 

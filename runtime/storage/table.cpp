@@ -607,6 +607,8 @@ int Table::readOne(Statement& s, int notFound) {
     return succeeded();
 }
 
+uint64_t Table::readVersion() const { return db_ && !odbc_ && !file_ ? db_->readVersion(table_) : 0; }
+
 int Table::records() {
     if (odbc_) return odbc_->records();
     if (file_) return file_->records();

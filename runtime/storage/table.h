@@ -168,6 +168,13 @@ public:
     int add(size_t bytes);
     std::string duplicateKey() const { return duplicateKey_; }  // the key that made the last 40
     int64_t rowId() const { return current_.row; }
+    // For a reader that keeps records of this table beside it for a while (a report run's related
+    // rows): this connection's writes to the table, counted, and the data version of the
+    // connection's last read (Database::readVersion, which other connections' commits move). While
+    // both stay as they were, what it kept is as stored. Only equality means anything; 0 when the
+    // table is not open (or not a table of a database).
+    uint64_t writeCount() const { return writes_ ? *writes_ : 0; }
+    uint64_t readVersion() const;
     int64_t rowVersion() const { return current_.version; }  // of the current record as read
 
     // Holds: after hold(), the next record read is held against other holders and writers until
