@@ -363,6 +363,8 @@ int Table::close() {
     keepsBytes_ = false;
     statements_.clear();
     filtered_.clear();
+    keptFiltered_.clear();
+    keptFilter_.clear();
     filter_.clear();
     filterParams_.clear();
     filterBlobs_.clear();
@@ -520,13 +522,25 @@ int Table::setFilter(std::string condition, std::vector<SqlValue> params, std::v
     if (odbc_) return odbc_->unsupported();
     if (file_) return file_->unsupported();
     if (int rc = requireOpen()) return rc;
-    filter_ = db_->pg() ? quoteColumnNames(condition, def_) : std::move(condition);
+    std::string text = db_->pg() ? quoteColumnNames(condition, def_) : std::move(condition);
+    const int paramCount = static_cast<int>(params.size() + blobs.size());
+    // The statements depend on the condition's text and its number of values only (the values are
+    // bound at each read): those of the condition before stay kept, and that condition set again
+    // takes them back, checked already.
+    if (!filter_.empty()) {
+        keptFilter_ = std::move(filter_);
+        keptParamCount_ = filterParamCount();
+        keptFiltered_ = std::move(filtered_);
+    }
+    filtered_.clear();
+    const bool known = !text.empty() && text == keptFilter_ && paramCount == keptParamCount_;
+    if (known) filtered_ = std::move(keptFiltered_);
+    filter_ = std::move(text);
     filterParams_ = std::move(params);
     filterBlobs_ = std::move(blobs);
     filterBoundsKey_ = boundsKey >= 0 && boundsKey < static_cast<int>(def_.keys.size()) ? boundsKey : kRecordOrder;
-    filtered_.clear();
     walk_.reset();
-    if (!filter_.empty()) {
+    if (!filter_.empty() && !known) {
         // Prepare one seek now, so that a condition that is not valid SQL is reported here.
         Statement& s = seekStatement(kRecordOrder, true, 0);
         if (!s.ok()) {

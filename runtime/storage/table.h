@@ -278,6 +278,11 @@ private:
     int filterBoundsKey_ = kRecordOrder;
     int filterParamCount() const { return static_cast<int>(filterParams_.size() + filterBlobs_.size()); }
     std::vector<std::unique_ptr<Statement>> filtered_;
+    // The statements of the condition before the present one (or before none), kept for that
+    // condition set again with other values: a view held to a range for each record of a report.
+    std::string keptFilter_;
+    int keptParamCount_ = -1;
+    std::vector<std::unique_ptr<Statement>> keptFiltered_;
     std::vector<std::string> scratch_;
     std::string keyValue_;  // what a get looks for, or the key a hold's walk goes on from
     std::string duplicateKey_;
