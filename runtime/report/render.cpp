@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "runtime/report/metrics.h"
 #include "runtime/report/render_qt.h"
@@ -155,9 +157,17 @@ bool writePng(const Document& doc, int pageIndex, const std::string& path, int d
 
 namespace detail {
 
+// Measured once per thread and font: making the metrics looks the font up, which costs far more
+// than a line of a report (a multiline field asks for every row). A report has a few fonts.
 int lineHeight(const Font& font) {
+    thread_local std::vector<std::pair<Font, int>> measured;
+    for (const auto& [f, height] : measured)
+        if (f == font) return height;
     QFontMetricsF fm(qtFont(font), &measureDevice());
-    return static_cast<int>(std::ceil(fm.lineSpacing()));
+    const int height = static_cast<int>(std::ceil(fm.lineSpacing()));
+    if (measured.size() >= 64) measured.clear();
+    measured.emplace_back(font, height);
+    return height;
 }
 
 std::vector<std::string> wrapText(const Font& font, int width, std::string_view text) {
