@@ -138,6 +138,11 @@ bool writePdf(const Document& doc, const std::string& path) {
     return p.end();
 }
 
+// Qt's PNG quality is its compression turned round: 80 is zlib's fastest level, whose files of a
+// page are a little larger than the default's and take a fraction of its time (a preview writes
+// one as it shows a page). The pixels are the same.
+constexpr int kPngQuality = 80;
+
 bool writePng(const Document& doc, int pageIndex, const std::string& path, int dpi) {
     if (pageIndex < 0 || pageIndex >= static_cast<int>(doc.pages.size()) || dpi <= 0) return false;
     const int w = static_cast<int>(std::lround(doc.pageWidth() * dpi / 1000.0));
@@ -152,7 +157,7 @@ bool writePng(const Document& doc, int pageIndex, const std::string& path, int d
         p.setRenderHint(QPainter::TextAntialiasing);
         paintPage(p, doc.pages[pageIndex], dpi);
     }
-    return img.save(QString::fromStdString(path), "PNG");
+    return img.save(QString::fromStdString(path), "PNG", kPngQuality);
 }
 
 namespace detail {
