@@ -1,14 +1,17 @@
-// The invoice breakdown by date: its basis DANN_HJP1 and the report RAPSPES over 100,000
-// invoiced transactions of 2,500 invoices (40 each, one page an invoice), with adjustments on every
-// tenth transaction, beside raw SQLite doing the same join: the transactions with their first
-// adjustment and their activity's item into a table of their own, then read back in invoice and
-// date order with the text, assignment, customer, activity and person of each row, summed per
-// invoice.
+// The invoice breakdown by date: its basis DANN_HJP1 and the report RAPSPES over N invoiced
+// transactions of N/40 invoices (40 each, one page an invoice), with adjustments on every tenth
+// transaction, at 1,000 and 100,000 transactions (bench/sized_runs.h), beside raw SQLite doing the
+// same join.
 //
-// "breakdown/ours" runs both as the report window does (the run's own helper tables, the build's and
-// the report's progress windows driven by the robot's clock, the preview closed); "breakdown/raw" the
-// two statements. The rows of the basis and the invoices printed are compared, and the ratio is
-// printed. The data is built once into the benchmarks' cache folder.
+// "breakdown/N/ours" runs both as the report window does (the run's own helper tables, the build's
+// and the report's progress windows driven by the robot's clock, the preview printed into a
+// recording print service). "breakdown/N/raw" is the floor: what a program asking SQLite directly
+// for the same result does. One INSERT ... SELECT copies the invoices' transactions (by the
+// invoice number's index) with their first adjustment and their activity's item (joins) into a
+// table of their own; one SELECT reads it back in invoice and date order with the text, assignment,
+// customer, activity and person of each row (joins) and the invoice's name, and sums quantity and
+// amount per invoice. The rows of the basis and the invoices printed are compared, and each size's
+// ratio and the growth are printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -16,11 +19,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
-#include "bench/work_folder.h"
+#include "bench/sized_runs.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/reports.h"
@@ -40,8 +44,7 @@ using namespace rvdb;
 using rvbench::check;
 namespace fs = std::filesystem;
 
-constexpr int kInvoices = 2500, kPerInvoice = 40, kActivities = 20;
-constexpr int kRows = kInvoices * kPerInvoice;
+constexpr int kPerInvoice = 40, kActivities = 20;
 
 struct Tx {
     long invoice, customer, assignment;
@@ -55,20 +58,10 @@ Tx tx(long id) {
             10000 + (id * 37) % 90000, id % 10 == 0};
 }
 
-struct Data {
-    rvbench::CacheFolder folder;
-    sqlite3* raw = nullptr;
-
-    void build() {
-        if (!folder.enter("breakdown-v1")) {
-            buildOurs();
-            buildRaw();
-            folder.built();
-        }
-        check(rv::storage::openSqlite((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
-    }
-
-    static void buildOurs() {
+// The transactions of a size and what they refer to, by the storage layer in the size's folder and
+// as plain tables in its raw database.
+struct Build {
+    static void ours(int rows) {
         rvint::TableUse use{TRAKART, Utjevn, ARTKART, ANSKART, KUNKART, OPPDRAG, HistFakt, TRANTEXT};
         check(use.ok(), "open");
         check(rv::storage::beginTransaction({&ARTKART.table(), &ANSKART.table(), &KUNKART.table()}) == 0, "begin");
@@ -90,10 +83,10 @@ struct Data {
             check(KUNKART.add() == 0, "add customer");
         }
         check(rv::storage::commitTransaction() == 0, "commit");
-        for (long from = 1; from <= kRows; from += 5000) {
+        for (long from = 1; from <= rows; from += 5000) {
             check(rv::storage::beginTransaction({&TRAKART.table(), &Utjevn.table(), &OPPDRAG.table(), &HistFakt.table()}) == 0,
                   "begin");
-            for (long id = from; id < from + 5000; ++id) {
+            for (long id = from; id < from + 5000 && id <= rows; ++id) {
                 const Tx t = tx(id);
                 TRAKART.clearRecord();
                 TRA.ID = static_cast<int32_t>(id);
@@ -133,8 +126,7 @@ struct Data {
         }
     }
 
-    void buildRaw() {
-        check(rv::storage::openSqlite("raw.sqlite", &raw) == SQLITE_OK, "raw open");
+    static void raw(sqlite3* raw, int rows) {
         rvbench::exec(raw,
                       "CREATE TABLE tra(id INTEGER PRIMARY KEY, fanr INTEGER, kunde INTEGER, oppdrag INTEGER, akt INTEGER,"
                       " dato INTEGER, timer INTEGER, sats INTEGER, belop INTEGER, txt TEXT, ans INTEGER, kat TEXT);"
@@ -150,7 +142,7 @@ struct Data {
         sqlite3_prepare_v2(raw, "INSERT INTO utj VALUES(?1,?1,50)", -1, &u, nullptr);
         sqlite3_prepare_v2(raw, "INSERT INTO opp VALUES(?1,'Oppdrag ' || ?1)", -1, &o, nullptr);
         sqlite3_prepare_v2(raw, "INSERT INTO his VALUES(?1,?1,'Kunde ' || ?2)", -1, &h, nullptr);
-        for (long id = 1; id <= kRows; ++id) {
+        for (long id = 1; id <= rows; ++id) {
             const Tx x = tx(id);
             const long long v[] = {id, x.invoice, x.customer, x.assignment, x.activity, x.date, x.cents};
             for (int i = 0; i < 7; ++i) sqlite3_bind_int64(t, i + 1, v[i]);
@@ -179,39 +171,37 @@ struct Data {
                       "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1299)"
                       " INSERT INTO kun SELECT i, 'Kunde ' || i FROM n;"
                       "COMMIT; CREATE INDEX tra_fanr ON tra(fanr); CREATE INDEX utj_ref ON utj(traref); CREATE INDEX his_fanr ON his(fanr)");
-        sqlite3_close(raw);
-        raw = nullptr;
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        folder.leave();
-    }
-} data;
+};
 
-long oursRows = 0, oursInvoices = 0, rawRows = 0, rawInvoices = 0;
+// The basis rows and the invoices printed of each side, by size.
+struct Counts {
+    long rows = 0, invoices = 0;
+};
+std::map<int, Counts> oursCounts, rawCounts;
 
-void breakdownOurs(benchmark::State& state) {
+void breakdownOurs(benchmark::State& state, rvbench::Size& z) {
     rv::report::RecordingPrintService printer;
     rv::report::setPrintService(&printer);
     for (auto _ : state) {
         rvfakt::REPORT = {};
         rvfakt::setOpeningValues(rvfakt::REPORT);
         rv::ui::Robot r;
-        r.start([] {
+        r.start([&z] {
             rvfakt::HelperTables own;
             rvfakt::handSelection(rvfakt::REPORT);
             rvfakt::DANN_HJP1();
             {
                 rvint::TableUse use{HjpRapp1};
-                oursRows = HjpRapp1.records();
+                oursCounts[z.rows].rows = HjpRapp1.records();
             }
             rvfakt::handSelection(rvfakt::REPORT);
             rvfakt::RAPSPES();
         });
         check(r.window("Processing Records", std::chrono::seconds(600)).ok(), "the build's progress window");
-        r.advanceClock(kRows / 25 + 10);
+        r.advanceClock(z.rows / 25 + 10);
         check(r.window("Genererer rapport", std::chrono::seconds(600)).ok(), "the report's progress window");
-        r.advanceClock(kRows / 25 + 10);
+        r.advanceClock(z.rows / 25 + 10);
         auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
         check(preview.ok(), "the preview");
         preview.press("Skriv ut");
@@ -219,24 +209,25 @@ void breakdownOurs(benchmark::State& state) {
     }
     const auto jobs = printer.jobs();
     check(!jobs.empty(), "the printed breakdown");
-    oursInvoices = static_cast<long>(jobs.back().pages.size());  // one page an invoice
+    oursCounts[z.rows].invoices = static_cast<long>(jobs.back().pages.size());  // one page an invoice
     rv::report::setPrintService(nullptr);
 }
 
-void breakdownRaw(benchmark::State& state) {
+void breakdownRaw(benchmark::State& state, rvbench::Size& z) {
+    sqlite3* raw = z.raw;
     sqlite3_stmt *fill, *read;
-    rvbench::exec(data.raw,
-                  "CREATE TEMP TABLE hjp(id INTEGER PRIMARY KEY, faktnr INTEGER, dato INTEGER, akt INTEGER, ans INTEGER,"
+    rvbench::exec(raw,
+                  "CREATE TEMP TABLE IF NOT EXISTS hjp(id INTEGER PRIMARY KEY, faktnr INTEGER, dato INTEGER, akt INTEGER, ans INTEGER,"
                   " kunde INTEGER, oppdrag TEXT, antall INTEGER, sats INTEGER, belop INTEGER, tekst TEXT, vare INTEGER,"
                   " reftext INTEGER, kat TEXT)");
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(raw,
                        "INSERT INTO hjp(faktnr, dato, akt, ans, kunde, oppdrag, antall, sats, belop, tekst, vare, reftext, kat)"
                        " SELECT t.fanr, t.dato, t.akt, t.ans, t.kunde, CAST(t.oppdrag AS TEXT),"
                        " t.timer + IFNULL((SELECT antall FROM utj WHERE traref = t.id ORDER BY id LIMIT 1), 0),"
                        " t.sats, t.belop, t.txt, IFNULL(a.vare, 0), t.id, t.kat"
                        " FROM tra t LEFT JOIN art a ON a.nr = t.akt WHERE t.fanr BETWEEN ?1 AND ?2 ORDER BY t.fanr",
                        -1, &fill, nullptr);
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(raw,
                        "SELECT h.faktnr, h.dato, a.navn, h.tekst, e.kort, h.antall, h.sats, h.belop, x.tekst, o.txt, k.nr,"
                        " (SELECT navn FROM his WHERE fanr = h.faktnr ORDER BY id LIMIT 1)"
                        " FROM hjp h LEFT JOIN ttx x ON x.traid = h.reftext LEFT JOIN opp o ON o.nr = CAST(h.oppdrag AS INTEGER)"
@@ -244,21 +235,22 @@ void breakdownRaw(benchmark::State& state) {
                        " WHERE h.faktnr BETWEEN ?1 AND ?2 AND h.belop <> 0 ORDER BY h.faktnr, h.dato",
                        -1, &read, nullptr);
     for (auto _ : state) {
-        rvbench::exec(data.raw, "DELETE FROM hjp");
+        rvbench::exec(raw, "DELETE FROM hjp");
         for (sqlite3_stmt* s : {fill, read}) {
             sqlite3_bind_int64(s, 1, 1);
             sqlite3_bind_int64(s, 2, 999999);
         }
         check(sqlite3_step(fill) == SQLITE_DONE, "the raw basis");
         sqlite3_reset(fill);
-        rawRows = sqlite3_changes(data.raw);
+        Counts& c = rawCounts[z.rows];
+        c.rows = sqlite3_changes(raw);
         long invoice = 0;
         long long quantity = 0, amount = 0;
-        rawInvoices = 0;
+        c.invoices = 0;
         while (sqlite3_step(read) == SQLITE_ROW) {
             const long nr = static_cast<long>(sqlite3_column_int64(read, 0));
             if (nr != invoice) {
-                ++rawInvoices;
+                ++c.invoices;
                 invoice = nr;
                 quantity = amount = 0;
             }
@@ -274,22 +266,32 @@ void breakdownRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    rvbench::syncAsRaw();
+    const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     check(rv::report::ensureQtApplication(), "Qt application");
-    data.build();
     rvfakt::FAKT.FIRMA = "Benchmark AS";
     GLO.Bekunde = "Kunde";
-    benchmark::RegisterBenchmark("breakdown/ours", breakdownOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("breakdown/raw", breakdownRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::Sizes sizes(options, "breakdown-bench");
+    for (rvbench::Size& z : sizes) {
+        z.enter();
+        Build::ours(z.rows);
+        Build::raw(z.raw, z.rows);
+        rv::storage::closeThreadStorage();
+    }
+    sizes.pair("breakdown", breakdownOurs, breakdownRaw, 1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("invoice breakdown by date: basis and report over 100,000 invoiced transactions of 2,500 invoices",
-                        "breakdown/ours", "breakdown/raw");
-    const bool same = oursRows == rawRows && oursInvoices == rawInvoices;
-    std::printf("the basis rows and the invoices are %s\n  ours %ld rows, %ld invoices\n  raw  %ld rows, %ld invoices\n",
-                same ? "the same" : "DIFFERENT", oursRows, oursInvoices, rawRows, rawInvoices);
+    rvbench::printHeader("invoice breakdown by date (ms)");
+    sizes.print(reporter, "breakdown", "basis and report, N transactions", 3.0);
+    bool same = true;
+    for (const auto& [rows, o] : oursCounts) {
+        const Counts r = rawCounts[rows];
+        const bool equal = o.rows == r.rows && o.invoices == r.invoices;
+        same = same && equal;
+        std::printf("%d: the basis rows and the invoices are %s (ours %ld rows, %ld invoices; raw %ld rows, %ld invoices)\n", rows,
+                    equal ? "the same" : "DIFFERENT", o.rows, o.invoices, r.rows, r.invoices);
+    }
     benchmark::Shutdown();
-    data.tearDown();
     return same ? 0 : 1;
 }

@@ -1,11 +1,13 @@
-// The factoring file beside raw SQLite doing the same two ordered scans.
+// The factoring file beside raw SQLite doing the same two ordered scans, over a history of 1,000
+// and of 100,000 posted lines (bench/sized_runs.h).
 //
-// A history of 100,000 posted lines (100 journals of 200 invoices of 5 lines, VAT codes "250" and
-// "0" in turn) is built once by the storage layer, and as a plain table with the same index in a
-// database of its own. "factoring/ours" is DANN_FACTFIL over every journal (its messages answered
-// and the report's preview closed by the robot); "factoring/raw" reads the plain table twice in
-// (journal, invoice) order, sums the invoices with their VAT in øre and writes the same records.
-// The ratio is printed.
+// The history (journals of 200 invoices of 5 lines, VAT codes "250" and "0" in turn) is built in
+// each size's temporary folder by the storage layer, and as a plain table with the same index in
+// the floor's database. "factoring/N/ours" is DANN_FACTFIL over every journal (its messages
+// answered and the report's preview closed by the robot); "factoring/N/raw", the floor, is what a
+// program asking SQLite directly does: it reads the plain table twice in (journal, invoice) order
+// by that index, sums the invoices with their VAT in øre and writes the same records. The files
+// are compared; each size's ratio and the growth are printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/factoring/factoring_file.h"
 #include "runtime/storage/database.h"
@@ -33,7 +36,8 @@ namespace {
 
 using namespace rvdb;
 
-constexpr int kJournals = 100, kInvoices = 200, kLines = 5;
+constexpr int kInvoices = 200, kLines = 5;
+int journalsOf(const rvbench::Size& z) { return z.rows / (kInvoices * kLines); }
 
 using rvbench::check;
 
@@ -43,18 +47,16 @@ void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, n
 long long amountOf(long i, int l) { return 10000 + (i * 37 + l * 101) % 50000 - (i % 50 == 0 ? 40000 : 0); }
 const char* codeOf(int l) { return l % 2 == 0 ? "250" : "0"; }
 
-struct Data {
-    std::string folder, out;
-    std::filesystem::path old;
-    sqlite3* raw = nullptr;
+// Where a size's files are written.
+std::string outOf(const rvbench::Size& z) { return z.folder.path() + "/ut"; }
 
-    void build() {
-        char templ[] = "/tmp/rv-factoring-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        out = folder + "/ut";
-        std::filesystem::create_directories(out);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+// A size's history in its folder and its raw database.
+struct Build {
+    static void run(rvbench::Size& z) {
+        const int kJournals = journalsOf(z);
+        sqlite3* raw = z.raw;
+        z.enter();
+        std::filesystem::create_directories(outOf(z));
         const int32_t date = rv::makeDate(5, 3, 2024), due = rv::makeDate(19, 3, 2024);
         {
             rvint::TableUse use{HistFakt, Factor};
@@ -87,7 +89,6 @@ struct Data {
         }
         rv::storage::closeThreadStorage();
 
-        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE h(id INTEGER PRIMARY KEY, journalnr INTEGER, fakturanr INTEGER, kundenr INTEGER, faktdato INTEGER,"
              " forfalldato INTEGER, belop INTEGER, mvakode TEXT); BEGIN");
@@ -113,21 +114,16 @@ struct Data {
         sqlite3_finalize(s);
         exec(raw, "COMMIT; CREATE INDEX h_jour ON h(journalnr, fakturanr)");
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
-    }
-} data;
+};
 
-void factoringOurs(benchmark::State& state) {
+void factoringOurs(benchmark::State& state, rvbench::Size& z) {
     rv::FixedNow now(rv::makeDate(17, 12, 2026), rv::makeClock(9, 41));
     for (auto _ : state) {
         rvfakt::FACTORING = {};
         rvfakt::FACTORING.fromJournal = 1;
-        rvfakt::FACTORING.toJournal = kJournals;
+        rvfakt::FACTORING.toJournal = journalsOf(z);
         rvfakt::FACTORING.company = 2;
-        rvfakt::FACTORING.fileName = data.out + "/ours.txt";
+        rvfakt::FACTORING.fileName = outOf(z) + "/ours.txt";
         std::filesystem::remove(rvfakt::FACTORING.fileName);
         rv::ui::Robot r;
         std::atomic<bool> ended = false;
@@ -161,9 +157,10 @@ void dateText(char* at, int32_t date) {
     std::copy(text, text + 6, at);
 }
 
-void factoringRaw(benchmark::State& state) {
+void factoringRaw(benchmark::State& state, rvbench::Size& z) {
+    const int kJournals = journalsOf(z);
     sqlite3_stmt* scan;
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(z.raw,
                        "SELECT fakturanr, kundenr, faktdato, forfalldato, belop, mvakode FROM h WHERE journalnr >= ?1 AND journalnr <= ?2"
                        " ORDER BY journalnr, fakturanr",
                        -1, &scan, nullptr);
@@ -197,7 +194,7 @@ void factoringRaw(benchmark::State& state) {
         };
         long long invoices = 0, credits = 0;
         walk([&](const Invoice& i) { (i.total < 0 ? credits : invoices) += i.total; });
-        FILE* f = std::fopen((data.out + "/raw.txt").c_str(), "wb");
+        FILE* f = std::fopen((outOf(z) + "/raw.txt").c_str(), "wb");
         char line[257];
         const int32_t today = rv::makeDate(17, 12, 2026);
         std::fill(line, line + 255, ' ');
@@ -236,18 +233,23 @@ void factoringRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    rvbench::syncAsRaw();
+    const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     check(rv::report::ensureQtApplication(), "the Qt application of the report");
-    data.build();
-    benchmark::RegisterBenchmark("factoring/ours", factoringOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("factoring/raw", factoringRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::Sizes sizes(options, "factoring-bench");
+    for (rvbench::Size& z : sizes) Build::run(z);
+    sizes.pair("factoring", factoringOurs, factoringRaw, 1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("factoring file: 100,000 history lines, two ordered scans", "factoring/ours", "factoring/raw");
-    const bool same = std::system(("cmp -s '" + data.out + "/ours.txt' '" + data.out + "/raw.txt'").c_str()) == 0;
-    std::printf("the two files are %s\n", same ? "the same" : "DIFFERENT");
+    rvbench::printHeader("factoring file (ms)");
+    sizes.print(reporter, "factoring", "factoring file, N history lines", 3.0);
+    bool same = true;
+    for (const rvbench::Size& z : sizes) {
+        const bool equal = std::system(("cmp -s '" + outOf(z) + "/ours.txt' '" + outOf(z) + "/raw.txt'").c_str()) == 0;
+        std::printf("%d: the two files are %s\n", z.rows, equal ? "the same" : "DIFFERENT");
+        same = same && equal;
+    }
     benchmark::Shutdown();
-    data.tearDown();
     return same ? 0 : 1;
 }

@@ -1,14 +1,16 @@
-// The totals under the list of transactions behind a draft line beside raw SQLite doing the same.
+// The totals under the list of transactions behind a draft line beside raw SQLite doing the same,
+// for a line of 1,000 and one of 100,000 references (bench/sized_runs.h).
 //
-// Built once in a temporary data folder, by the storage layer and as plain tables in a database of
-// its own: a line with 10,000 references (every hundredth of amount 0, reset for good) among 30,000
-// of other lines, their transactions, an adjustment for every tenth transaction and a waiting change
-// for every fiftieth.
-// - "totals": lineTransactionTotals, the sums the list shows (amounts, hours, adjustment hours with
-//   the waiting ones before the stored ones), beside one SELECT SUM ... with the same three outer
-//   joins in raw SQLite (indexes on the references' line and the joined keys).
-// Raw SQLite keeps its database as ours is kept here (WAL, synchronous NORMAL: syncAsRaw). After the runs
-// the time of ours over raw is printed.
+// Built in each size's temporary data folder, by the storage layer and as plain tables in the
+// floor's database: a line with N references (every hundredth of amount 0, reset for good) among
+// 3N of other lines, their transactions, an adjustment for every tenth transaction and a waiting
+// change for every fiftieth.
+// - "totals/N/ours": lineTransactionTotals, the sums the list shows (amounts, hours, adjustment
+//   hours with the waiting ones before the stored ones).
+// - "totals/N/raw", the floor: what a program asking SQLite directly for the same sums does, one
+//   SELECT SUM ... over the line's references by the index on their line, with the transaction,
+//   the waiting change and the adjustment each by an outer join on its indexed key.
+// Both sides' totals are checked; each size's ratio and the growth are printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -16,10 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "invoicing/drafts/transactions.h"
 #include "invoicing/records/work_tables.h"
 #include "runtime/storage/database.h"
@@ -31,8 +35,7 @@ namespace {
 using namespace rvdb;
 using rv::Dec;
 
-constexpr int kReferences = 40000;
-constexpr long kLine = 2;  // every fourth reference: 10,000
+constexpr long kLine = 2;  // every fourth reference
 constexpr int kLines = 4;
 
 using rvbench::check;
@@ -45,22 +48,21 @@ int hundredthsOf(int i) { return 25 + i % 700; }
 bool adjusted(int i) { return i % 10 == 0; }
 bool waiting(int i) { return i % 50 == 3; }
 
-struct Data {
-    std::string folder;
-    std::filesystem::path old;
-    sqlite3* raw = nullptr;
-    rvfakt::LineTotals expected;
+// The totals a size's line must show, by its number of references.
+std::map<int, rvfakt::LineTotals> expectedTotals;
 
-    void build() {
-        char templ[] = "/tmp/rv-line-transactions-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+// A size's references of every line (kLines times the size) in its folder and its raw database.
+struct Build {
+    static void run(rvbench::Size& z) {
+        const int references = z.rows * kLines;
+        sqlite3* raw = z.raw;
+        rvfakt::LineTotals& expected = expectedTotals[z.rows];
+        z.enter();
         rvfakt::nameWorkTables("12");
         for (const rv::storage::TableRef* t : {&TRAOPD, &TRAKART, &Utjevn, &TRAUTJ})
             check(t->table().create() == 0 && t->table().open() == 0, "create");
         check(rv::storage::beginTransaction({&TRAOPD.table(), &TRAKART.table(), &Utjevn.table(), &TRAUTJ.table()}) == 0, "begin");
-        for (int i = 1; i <= kReferences; ++i) {
+        for (int i = 1; i <= references; ++i) {
             TRAOPD.clearRecord();
             TRD.ID = i;
             TRD.REF = lineOf(i);
@@ -98,9 +100,6 @@ struct Data {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
-        exec(raw, "PRAGMA journal_mode=WAL");
-        exec(raw, "PRAGMA synchronous=NORMAL");
         exec(raw,
              "CREATE TABLE r(id INTEGER PRIMARY KEY, ref INTEGER, transnr INTEGER, belop INTEGER);"
              "CREATE TABLE t(id INTEGER PRIMARY KEY, timer INTEGER, sats INTEGER, belop INTEGER);"
@@ -112,7 +111,7 @@ struct Data {
         sqlite3_prepare_v2(raw, "INSERT INTO t VALUES(?,?,1000,?)", -1, &t, nullptr);
         sqlite3_prepare_v2(raw, "INSERT INTO u VALUES(?,?,50)", -1, &u, nullptr);
         sqlite3_prepare_v2(raw, "INSERT INTO w VALUES(?,?,-25,1)", -1, &w, nullptr);
-        for (int i = 1; i <= kReferences; ++i) {
+        for (int i = 1; i <= references; ++i) {
             sqlite3_bind_int(r, 1, i);
             sqlite3_bind_int64(r, 2, lineOf(i));
             sqlite3_bind_int(r, 3, i);
@@ -140,34 +139,30 @@ struct Data {
         for (sqlite3_stmt* s : {r, t, u, w}) sqlite3_finalize(s);
         exec(raw, "COMMIT; CREATE INDEX r_ref ON r(ref, id); CREATE INDEX u_ref ON u(traref)");
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        rv::storage::closeThreadStorage();
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
-    }
-} data;
+};
 
-void totalsOurs(benchmark::State& state) {
+void totalsOurs(benchmark::State& state, rvbench::Size& z) {
+    const rvfakt::LineTotals& expected = expectedTotals[z.rows];
+    rvfakt::nameWorkTables("12");
     for (auto _ : state) {
         const rvfakt::LineTotals t = rvfakt::lineTransactionTotals(kLine);
-        check(t.amount == data.expected.amount && t.hours == data.expected.hours && t.adjustment == data.expected.adjustment,
-              "our totals");
+        check(t.amount == expected.amount && t.hours == expected.hours && t.adjustment == expected.adjustment, "our totals");
     }
 }
 
-void totalsRaw(benchmark::State& state) {
+void totalsRaw(benchmark::State& state, rvbench::Size& z) {
+    const rvfakt::LineTotals& expected = expectedTotals[z.rows];
     for (auto _ : state) {
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(data.raw,
+        sqlite3_prepare_v2(z.raw,
                            "SELECT SUM(r.belop), SUM(t.timer), SUM(CASE WHEN w.utjevn = 1 THEN w.antall ELSE COALESCE(u.antall, 0) END) "
                            "FROM r LEFT JOIN t ON t.id = r.transnr LEFT JOIN u ON u.traref = t.id "
                            "LEFT JOIN w ON w.transnr = r.transnr WHERE r.ref = ? AND r.belop <> 0",
                            -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, kLine);
         check(sqlite3_step(s) == SQLITE_ROW, "raw sum");
-        check(Dec::fromUnits(sqlite3_column_int64(s, 0), 2) == data.expected.amount, "raw amount");
-        check(Dec::fromUnits(sqlite3_column_int64(s, 2), 2) == data.expected.adjustment, "raw adjustment");
+        check(Dec::fromUnits(sqlite3_column_int64(s, 0), 2) == expected.amount, "raw amount");
+        check(Dec::fromUnits(sqlite3_column_int64(s, 2), 2) == expected.adjustment, "raw adjustment");
         sqlite3_finalize(s);
     }
 }
@@ -176,15 +171,15 @@ void totalsRaw(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     rvbench::syncAsRaw();
-    benchmark::Initialize(&argc, argv);
+    const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    data.build();
-    benchmark::RegisterBenchmark("totals/ours", totalsOurs)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("totals/raw", totalsRaw)->Unit(benchmark::kMillisecond);
+    rvbench::Sizes sizes(options, "line-transactions-bench");
+    for (rvbench::Size& z : sizes) Build::run(z);
+    sizes.pair("totals", totalsOurs, totalsRaw);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("the totals of a draft line with 10,000 references", "totals/ours", "totals/raw");
+    rvbench::printHeader("the totals of a draft line (ms)");
+    sizes.print(reporter, "totals", "totals of a line of N references", 3.0);
     benchmark::Shutdown();
-    data.tearDown();
     return 0;
 }

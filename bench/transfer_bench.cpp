@@ -1,18 +1,21 @@
 // The Standard and VismaGlobal transfers beside raw SQLite doing the same reads, bytes and mark
-// update.
+// update, for journals of 1,000 and of 100,000 lines (bench/sized_runs.h).
 //
-// Two journals of 100,000 posted lines each (20,000 invoices of 5 lines, VAT codes "250" and "0" in
-// turn, every tenth invoice a credit note), all "Nei", customers without a card, are built once by
-// the storage layer, and as a plain table with the same indexes in a database of its own. "transfer/ours" is the Standard Start
-// for the journal alone (its progress window driven by the robot's clock): the lines built in
-// memory, the file written through a synced temporary file and renamed, and every line marked "Ja"
-// in one transaction. "transfer/raw" reads the plain table in (journal, invoice) order, formats
-// the same 103-character lines, writes and syncs them and marks each row by its id in one
-// transaction. "visma/ours" is the VismaGlobal Start for journal 2 (its two progress windows, the
-// notes answered "Ja"): one customer posting per invoice with its KID and one ledger posting per
-// account, written and marked the same way; "visma/raw" runs the two GROUP BY queries (gross
-// amounts summed per invoice and per account), formats the same 46-field lines, writes and syncs
-// them and marks the journal in one transaction. The ratios are printed, and the files compared.
+// Two journals of N posted lines each (N/5 invoices of 5 lines, VAT codes "250" and "0" in turn,
+// every tenth invoice a credit note), all "Nei", customers without a card, are built in each size's
+// temporary folder by the storage layer, and as a plain table with the same indexes in the floor's
+// database. "transfer/N/ours" is the Standard Start for journal 1 alone (its progress window driven
+// by the robot's clock): the lines built in memory, the file written through a synced temporary
+// file and renamed, and every line marked "Ja" in one transaction. "transfer/N/raw", the floor, is
+// what a program asking SQLite directly does: it reads the plain table in (journal, invoice) order
+// by its index, formats the same 103-character lines, writes and syncs them and marks each row by
+// its id in one transaction. "visma/N/ours" is the VismaGlobal Start for journal 2 (its two
+// progress windows, the notes answered "Ja"): one customer posting per invoice with its KID and one
+// ledger posting per account, written and marked the same way; "visma/N/raw" runs the two GROUP BY
+// queries (gross amounts summed per invoice and per account, by the indexes), formats the same
+// 46-field lines, writes and syncs them and marks the journal in one transaction. Each run marks
+// its journal, so each runs once on its data. The files are compared; each size's ratios and the
+// growth are printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include "bench/invoicing_work.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/kid/kid.h"
 #include "invoicing/transfer/transfer.h"
@@ -41,7 +45,10 @@ namespace {
 
 using namespace rvdb;
 
-constexpr int kInvoices = 20000, kLines = 5;
+constexpr int kLines = 5;
+int invoicesOf(const rvbench::Size& z) { return z.rows / kLines; }
+// Where a size's files are written.
+std::string outOf(const rvbench::Size& z) { return z.folder.path() + "/ut"; }
 
 using rvbench::check;
 
@@ -50,19 +57,14 @@ void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, n
 using rvbench::journalAmount;
 using rvbench::journalCode;
 
-struct Data {
-    std::string folder, out;
-    std::filesystem::path old;
-    sqlite3* raw = nullptr;
-    const int32_t date = rvbench::journalDate(), due = rvbench::journalDue();
-
-    void build() {
-        char templ[] = "/tmp/rv-transfer-bench-XXXXXX";
-        folder = mkdtemp(templ);
-        out = folder + "/ut";
-        std::filesystem::create_directories(out);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+// A size's two journals in its folder and its raw database.
+struct Build {
+    static void run(rvbench::Size& z) {
+        const int kInvoices = invoicesOf(z);
+        const int32_t date = rvbench::journalDate(), due = rvbench::journalDue();
+        sqlite3* raw = z.raw;
+        z.enter();
+        std::filesystem::create_directories(outOf(z));
         {
             rvint::TableUse use{HistFakt};
             check(use.ok(), "open");
@@ -72,8 +74,6 @@ struct Data {
             check(rv::storage::commitTransaction() == 0, "commit");
         }
         rv::storage::closeThreadStorage();
-
-        check(rv::storage::openSqlite((folder + "/raw.db").c_str(), &raw) == SQLITE_OK, "raw open");
         exec(raw,
              "CREATE TABLE h(id INTEGER PRIMARY KEY, journalnr INTEGER, fakturanr INTEGER, kundenr INTEGER, oppdrag INTEGER,"
              " varenr INTEGER, faktdato INTEGER, forfalldato INTEGER, belop INTEGER, mvakode TEXT, konto INTEGER,"
@@ -103,20 +103,15 @@ struct Data {
              " CREATE INDEX h_eksp ON h(journalnr, overfregn, regnskar, regnper, fakturanr);"
              " CREATE INDEX h_eksp1 ON h(overfregn, journalnr, regnskar, regnper, konto)");
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(folder);
-    }
-} data;
+};
 
-void transferOurs(benchmark::State& state) {
+void transferOurs(benchmark::State& state, rvbench::Size& z) {
     rv::registerProcedure("OVERF_STD_JOURNAL", rvfakt::OVERF_STD_JOURNAL);
     for (auto _ : state) {
         rvfakt::TRANSFER = {};
         rvfakt::TRANSFER.TESTNAVN = "Nei";
         rvfakt::TRANSFER.JOURNR = 1;
-        rvfakt::TRANSFER.FILNAVN = data.out + "/ours.txt";
+        rvfakt::TRANSFER.FILNAVN = outOf(z) + "/ours.txt";
         check(rvbench::startTransfer("Standard", rv::ui::button::Ok) == rv::storage::ExportRun::Done, "the transfer");
     }
 }
@@ -127,14 +122,16 @@ void integer(char* at, long long v, int width) {
     std::copy(text, text + width, at);
 }
 
-void transferRaw(benchmark::State& state) {
+void transferRaw(benchmark::State& state, rvbench::Size& z) {
+    const int kInvoices = invoicesOf(z);
+    sqlite3* raw = z.raw;
     sqlite3_stmt* scan;
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(raw,
                        "SELECT id, journalnr, kundenr, fakturanr, oppdrag, faktdato, forfalldato, varenr, belop, konto, mvakode,"
                        " avdeling, regnper, regnskar FROM h WHERE journalnr = ?1 AND overfregn = 'Nei' ORDER BY journalnr, fakturanr",
                        -1, &scan, nullptr);
     sqlite3_stmt* mark;
-    sqlite3_prepare_v2(data.raw, "UPDATE h SET overfregn = 'Ja' WHERE id = ?1 AND overfregn = 'Nei'", -1, &mark, nullptr);
+    sqlite3_prepare_v2(raw, "UPDATE h SET overfregn = 'Ja' WHERE id = ?1 AND overfregn = 'Nei'", -1, &mark, nullptr);
     long lines = 0;
     for (auto _ : state) {
         std::string bytes;
@@ -174,20 +171,20 @@ void transferRaw(benchmark::State& state) {
             bytes.append(line, 105);
         }
         sqlite3_reset(scan);
-        const std::string path = data.out + "/raw.txt";
+        const std::string path = outOf(z) + "/raw.txt";
         FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fflush(f);
         ::fsync(fileno(f));
         std::fclose(f);
-        exec(data.raw, "BEGIN IMMEDIATE");
+        exec(raw, "BEGIN IMMEDIATE");
         for (long long id : ids) {
             sqlite3_bind_int64(mark, 1, id);
             sqlite3_step(mark);
             sqlite3_reset(mark);
         }
         std::rename((path + ".tmp").c_str(), path.c_str());
-        exec(data.raw, "COMMIT");
+        exec(raw, "COMMIT");
         lines = static_cast<long>(ids.size());
     }
     sqlite3_finalize(scan);
@@ -195,14 +192,14 @@ void transferRaw(benchmark::State& state) {
     check(lines == kInvoices * kLines, "the raw export");
 }
 
-void vismaOurs(benchmark::State& state) {
+void vismaOurs(benchmark::State& state, rvbench::Size& z) {
     for (const char* step : {"OVERF_GLOB_FAKTURA", "OVERF_GLOB_HOVEDBOK"})
         for (const rvfakt::NamedStep& s : rvfakt::transferSteps())
             if (std::string(s.name) == step) rv::registerProcedure(s.name, s.step);
     for (auto _ : state) {
         rvfakt::TRANSFER = {};
         rvfakt::TRANSFER.JOURNR = 2;
-        rvfakt::TRANSFER.FILNAVN = data.out + "/visma-ours.txt";
+        rvfakt::TRANSFER.FILNAVN = outOf(z) + "/visma-ours.txt";
         check(rvbench::startTransfer("VismaGlobal", rv::ui::button::Yes) == rv::storage::ExportRun::Done, "the transfer");
     }
 }
@@ -227,14 +224,16 @@ std::string line(bool customer, long long number, long long customerNo, long lon
 
 #define GROSS "CASE WHEN mvakode = '0' THEN belop WHEN belop >= 0 THEN (belop * 125 + 50) / 100 ELSE -((-belop * 125 + 50) / 100) END"
 
-void vismaRaw(benchmark::State& state) {
+void vismaRaw(benchmark::State& state, rvbench::Size& z) {
+    const int kInvoices = invoicesOf(z);
+    sqlite3* raw = z.raw;
     sqlite3_stmt* invoices;
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(raw,
                        "SELECT fakturanr, kundenr, sum(" GROSS ") FROM h WHERE journalnr = ?1 AND overfregn = 'Nei'"
                        " GROUP BY regnskar, regnper, fakturanr ORDER BY regnskar, regnper, fakturanr",
                        -1, &invoices, nullptr);
     sqlite3_stmt* accounts;
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(raw,
                        "SELECT konto, sum(" GROSS "), (SELECT mvakode FROM h AS l WHERE l.journalnr = h.journalnr AND"
                        " l.overfregn = 'Nei' AND l.konto = h.konto ORDER BY regnskar DESC, regnper DESC, id DESC LIMIT 1)"
                        " FROM h WHERE overfregn = 'Nei' AND journalnr = ?1 GROUP BY konto ORDER BY konto",
@@ -263,15 +262,15 @@ void vismaRaw(benchmark::State& state) {
             ++postings;
         }
         sqlite3_reset(accounts);
-        const std::string path = data.out + "/visma-raw.txt";
+        const std::string path = outOf(z) + "/visma-raw.txt";
         FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fflush(f);
         ::fsync(fileno(f));
         std::fclose(f);
-        exec(data.raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 2 AND overfregn = 'Nei'");
+        exec(raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 2 AND overfregn = 'Nei'");
         std::rename((path + ".tmp").c_str(), path.c_str());
-        exec(data.raw, "COMMIT");
+        exec(raw, "COMMIT");
     }
     sqlite3_finalize(invoices);
     sqlite3_finalize(accounts);
@@ -281,24 +280,27 @@ void vismaRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    rvbench::syncAsRaw();
+    const rvbench::Options options = rvbench::initialize(argc, argv, 1);  // a run marks what it transfers
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    data.build();
-    benchmark::RegisterBenchmark("transfer/ours", transferOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("transfer/raw", transferRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("visma/ours", vismaOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("visma/raw", vismaRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::Sizes sizes(options, "transfer-bench");
+    for (rvbench::Size& z : sizes) Build::run(z);
+    sizes.pair("transfer", transferOurs, transferRaw, 1);
+    sizes.pair("visma", vismaOurs, vismaRaw, 1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("Standard transfer: one journal of 100,000 lines, read, written and marked", "transfer/ours", "transfer/raw");
-    reporter.printRatio("VismaGlobal transfer: one journal of 100,000 lines, grouped, written and marked", "visma/ours",
-                        "visma/raw");
-    auto sameFiles = [](const std::string& a, const std::string& b) {
-        return std::system(("cmp -s '" + data.out + "/" + a + "' '" + data.out + "/" + b + "'").c_str()) == 0;
-    };
-    const bool same = sameFiles("ours.txt", "raw.txt") && sameFiles("visma-ours.txt", "visma-raw.txt");
-    std::printf("the files of each pair are %s\n", same ? "the same" : "DIFFERENT");
+    rvbench::printHeader("transfers (ms)");
+    sizes.print(reporter, "transfer", "Standard: a journal of N lines", 3.0);
+    sizes.print(reporter, "visma", "VismaGlobal: a journal of N lines", 3.0);
+    bool same = true;
+    for (const rvbench::Size& z : sizes) {
+        auto sameFiles = [&](const std::string& a, const std::string& b) {
+            return std::system(("cmp -s '" + outOf(z) + "/" + a + "' '" + outOf(z) + "/" + b + "'").c_str()) == 0;
+        };
+        const bool equal = sameFiles("ours.txt", "raw.txt") && sameFiles("visma-ours.txt", "visma-raw.txt");
+        std::printf("%d: the files of each pair are %s\n", z.rows, equal ? "the same" : "DIFFERENT");
+        same = same && equal;
+    }
     benchmark::Shutdown();
-    data.tearDown();
     return same ? 0 : 1;
 }

@@ -1,17 +1,17 @@
-// The work-in-progress list per customer (RAPBEHKLIENT) over 10,000 assignments of 1,000 customers,
-// 1,000,000 time and expense transactions, 200,000 posted invoice lines and 10,000 adjustments,
-// beside raw SQLite computing the same sums with three GROUP BY queries.
+// The work-in-progress list per customer (RAPBEHKLIENT) over N time and expense transactions, N
+// of 1,000 and of 100,000 (bench/sized_runs.h): N/100 assignments of 10 a customer, 100
+// transactions, 20 posted invoice lines and one adjustment each, beside raw SQLite computing the
+// same sums.
 //
-// "wip/ours" runs the report as a user does: its progress window driven by the robot's clock to
-// the preview, printed there into a recording print service. "wip/raw" runs the three queries
-// (the transactions, the posted lines and the adjustments summed per assignment by the list's
-// rules) and adds them up per customer and for the run. Both totals are compared, and the ratio
-// is printed.
+// "wip/N/ours" runs the report as a user does: its progress window driven by the robot's clock to
+// the preview, printed there into a recording print service. "wip/N/raw", the floor, is what a
+// program asking SQLite directly does: three GROUP BY queries (the transactions, the posted lines
+// and the adjustments summed per assignment by the list's rules, each over its assignment's
+// index) and the assignments in customer order, added up per customer and for the run. Both totals
+// are compared; each size's ratio and the growth are printed.
 //
-// The data is built once, by the storage layer and as plain tables with an index on the
-// assignment in a database of their own, into a cache folder kept between runs
-// ($REVIKON_BENCH_CACHE, else /tmp/rv-bench-cache), named by the layout's version: a million
-// transactions through every key of TRAKART take minutes to write.
+// The data is built in each size's temporary folder, by the storage layer and as plain tables in
+// the floor's database.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,7 +26,7 @@
 #include "bench/ratio.h"
 #include "bench/report_run.h"
 #include "bench/setup_checks.h"
-#include "bench/work_folder.h"
+#include "bench/sized_runs.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
@@ -45,7 +45,8 @@ using namespace rvdb;
 using rvbench::check;
 namespace fs = std::filesystem;
 
-constexpr int kAssignments = 10000, kPerCustomer = 10, kTransactions = 100, kLines = 20;
+constexpr int kPerCustomer = 10, kTransactions = 100, kLines = 20;
+int assignmentsOf(const rvbench::Size& z) { return z.rows / kTransactions; }
 constexpr int kYear = 2024, kPeriod = 6;
 
 // The rows, as functions of their numbers: assignment a (1-based) of customer 1000 + (a - 1) / 10.
@@ -67,20 +68,9 @@ struct His {
 His his(long a, int j) { return {2023 + j % 3, 1 + (j * 5) % 12, j % 10 == 0 ? "G" : j % 7 == 0 ? "A" : "", 5000 + (a * 71 + j * 29) % 50000}; }
 long long adjustmentOf(long a) { return (a % 7 - 3) * 1000; }
 
-struct Data {
-    rvbench::CacheFolder folder;
-    sqlite3* raw = nullptr;
-
-    void build() {
-        if (!folder.enter("work_in_progress-v1")) {
-            buildOurs();
-            buildRaw();
-            folder.built();
-        }
-        check(rv::storage::openSqlite((folder.path() / "raw.sqlite").c_str(), &raw) == SQLITE_OK, "raw open");
-    }
-
-    static void buildOurs() {
+// A size's register in its folder and its raw database.
+struct Build {
+    static void ours(int kAssignments) {
         rvint::TableUse use{KUNKART, OPPDRAG, TRAKART, HistFakt, Justkart};
         check(use.ok(), "open");
         check(rv::storage::beginTransaction({&KUNKART.table(), &OPPDRAG.table(), &Justkart.table()}) == 0, "begin");
@@ -111,7 +101,7 @@ struct Data {
         // The transactions in batches of one transaction each, so that a batch stays small.
         for (long from = 1; from <= kAssignments; from += 500) {
             check(rv::storage::beginTransaction({&TRAKART.table(), &HistFakt.table()}) == 0, "begin");
-            for (long a = from; a < from + 500; ++a) {
+            for (long a = from; a < from + 500 && a <= kAssignments; ++a) {
                 for (int i = 0; i < kTransactions; ++i) {
                     const Tra t = tra(a, i);
                     TRAKART.clearRecord();
@@ -145,8 +135,7 @@ struct Data {
         }
     }
 
-    void buildRaw() {
-        check(rv::storage::openSqlite("raw.sqlite", &raw) == SQLITE_OK, "raw open");
+    static void raw(sqlite3* raw, int kAssignments) {
         rvbench::exec(raw,
                       "CREATE TABLE opp(nr INTEGER PRIMARY KEY, kunde INTEGER);"
                       "CREATE TABLE tra(id INTEGER PRIMARY KEY, oppdrag INTEGER, aar INTEGER, periode INTEGER, kat TEXT,"
@@ -196,19 +185,15 @@ struct Data {
         for (sqlite3_stmt* s : {o, t, h, j}) sqlite3_finalize(s);
         rvbench::exec(raw, "COMMIT; CREATE INDEX tra_opp ON tra(oppdrag); CREATE INDEX his_opp ON his(oppdrag);"
                            " CREATE INDEX jus_opp ON jus(oppdrag)");
-        sqlite3_close(raw);
-        raw = nullptr;
     }
-    void tearDown() {
-        sqlite3_close(raw);
-        folder.leave();
-    }
-} data;
+};
 
 // The run totals as the report prints them (its last line), and as the raw side computes them.
-std::string oursTotals, rawTotals;
+std::map<int, std::string> oursTotalsOf, rawTotalsOf;
 
-void wipOurs(benchmark::State& state) {
+void wipOurs(benchmark::State& state, rvbench::Size& z) {
+    const int kAssignments = assignmentsOf(z);
+    std::string& oursTotals = oursTotalsOf[z.rows];
     rv::report::RecordingPrintService printer;
     rv::report::setPrintService(&printer);
     for (auto _ : state) {
@@ -249,21 +234,24 @@ std::string amount(long long cents) {
     return s;
 }
 
-void wipRaw(benchmark::State& state) {
+void wipRaw(benchmark::State& state, rvbench::Size& z) {
+    const int kAssignments = assignmentsOf(z);
+    std::string& rawTotals = rawTotalsOf[z.rows];
+    sqlite3* raw = z.raw;
     sqlite3_stmt *t, *h, *j, *o;
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(raw,
                        "SELECT oppdrag, SUM(CASE WHEN aar < ?1 THEN belop ELSE 0 END),"
                        " SUM(CASE WHEN aar = ?1 AND periode <= ?2 THEN belop ELSE 0 END),"
                        " SUM(CASE WHEN fanr = 0 AND (aar < ?1 OR (aar = ?1 AND periode <= ?2)) THEN belop ELSE 0 END)"
                        " FROM tra GROUP BY oppdrag",
                        -1, &t, nullptr);
-    sqlite3_prepare_v2(data.raw,
+    sqlite3_prepare_v2(raw,
                        "SELECT oppdrag, SUM(CASE WHEN CAST(regnskar AS INTEGER) < ?1 THEN belop ELSE 0 END),"
                        " SUM(CASE WHEN CAST(regnskar AS INTEGER) = ?1 AND CAST(regnper AS INTEGER) <= ?2 THEN belop ELSE 0 END)"
                        " FROM his WHERE type <> 'G' GROUP BY oppdrag",
                        -1, &h, nullptr);
-    sqlite3_prepare_v2(data.raw, "SELECT oppdrag, SUM(just) FROM jus GROUP BY oppdrag", -1, &j, nullptr);
-    sqlite3_prepare_v2(data.raw, "SELECT nr, kunde FROM opp ORDER BY kunde, nr", -1, &o, nullptr);
+    sqlite3_prepare_v2(raw, "SELECT oppdrag, SUM(just) FROM jus GROUP BY oppdrag", -1, &j, nullptr);
+    sqlite3_prepare_v2(raw, "SELECT nr, kunde FROM opp ORDER BY kunde, nr", -1, &o, nullptr);
     for (auto _ : state) {
         struct Six {
             long long opening = 0, accrued = 0, invoiced = 0, adjusted = 0, rest = 0, toInvoice = 0;
@@ -313,21 +301,32 @@ void wipRaw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    rvbench::syncAsRaw();
+    const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     check(rv::report::ensureQtApplication(), "Qt application");
-    data.build();
     rvfakt::FAKT.FIRMA = "Benchmark AS";
     GLO.Bekunde = "Kunde";
     GLO.Beoppdrag = "Oppdrag";
-    benchmark::RegisterBenchmark("wip/ours", wipOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("wip/raw", wipRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    rvbench::Sizes sizes(options, "work-in-progress-bench");
+    for (rvbench::Size& z : sizes) {
+        z.enter();
+        Build::ours(assignmentsOf(z));
+        Build::raw(z.raw, assignmentsOf(z));
+        rv::storage::closeThreadStorage();
+    }
+    sizes.pair("wip", wipOurs, wipRaw, 1);
     rvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("work in progress per customer: 10,000 assignments, 1,000,000 transactions, 200,000 invoice lines", "wip/ours", "wip/raw");
-    const bool same = oursTotals == rawTotals;
-    std::printf("the totals are %s\n  ours %s\n  raw  %s\n", same ? "the same" : "DIFFERENT", oursTotals.c_str(), rawTotals.c_str());
+    rvbench::printHeader("work in progress per customer (ms)");
+    sizes.print(reporter, "wip", "the list over N transactions", 3.0);
+    bool same = true;
+    for (const auto& [rows, ours] : oursTotalsOf) {
+        const bool equal = ours == rawTotalsOf[rows];
+        same = same && equal;
+        std::printf("%d: the totals are %s\n  ours %s\n  raw  %s\n", rows, equal ? "the same" : "DIFFERENT", ours.c_str(),
+                    rawTotalsOf[rows].c_str());
+    }
     benchmark::Shutdown();
-    data.tearDown();
     return same ? 0 : 1;
 }

@@ -36,16 +36,16 @@ using rv::report::Report;
 
 namespace {
 
-// One basis row from the transaction in TRA, numbered `id`.
+// One basis row from the transaction in TRA, numbered `id`; its activity read as a report's
+// related row.
 void fillRow(int64_t id) {
     Utjevn.clearRecord();
     UTJ.TRAREF = TRA.ID;
     Utjevn.setFrom(Utjevn_Fields::Key_Ref);
     const bool adjusted = Utjevn.next() == 0 && UTJ.TRAREF == TRA.ID;
     const Dec adjustment = adjusted ? UTJ.ANTALL.value() : Dec();
-    ARTKART.clearRecord();
-    ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART);
-    const bool activity = ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0;
+    static const RelatedRow kActivity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
+    const bool activity = readRelated(kActivity);
 
     HjpRapp1.clearRecord();
     HJP1.ID = Dec(id);
@@ -118,11 +118,22 @@ void DANN_HJP1() {
         tell(rc);
         return;
     }
-    if (HjpRapp1.buildKeys() != 0) {
-        rv::ui::message("Feil ved danning av hjelpekartotek");
-        return;
-    }
+    // Every add wrote the row's keys, by the definitions the run's own table was made with: the
+    // basis is ready to read in any of its orders, and no rebuild of its keys is wanted.
     GlobalResponse = 1;
+}
+
+// An expense is a row whose kind starts with 'K' (75); the amount is stored as a whole number.
+std::string breakdownCondition(char type) {
+    std::string c = "\"BELOP\" <> 0";
+    if (type == 'T') c += " AND unicode(\"KAT\") IS NOT 75";
+    if (type == 'M') c += " AND unicode(\"KAT\") IS 75";
+    return c;
+}
+
+bool breakdownRowKept(char type) {
+    const bool expense = HJP1.KAT.data()[0] == 'K';
+    return !((type == 'T' && expense) || (type == 'M' && !expense) || HJP1.BELOP.value().isZero());
 }
 
 namespace {
@@ -222,18 +233,19 @@ void breakdown(BreakdownOrder kind) {
     rv::storage::View view(HjpRapp1.table());
     const int key = kind == BreakdownOrder::ByDate ? HjpRapp1_Fields::Key1 : kind == BreakdownOrder::ByAssignment ? HjpRapp1_Fields::Key3 : HjpRapp1_Fields::Key2;
     view.order(key);
-    if (kind == BreakdownOrder::ByDate) view.where("\"FAKTNR\" >= ? AND \"FAKTNR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
+    const char type = s.VELG_TYPE.data()[0];
+    // The rows the test passes over are not read at all; the test stays, as the rule of record.
+    if (kind == BreakdownOrder::ByDate)
+        view.where("\"FAKTNR\" >= ? AND \"FAKTNR\" <= ? AND " + breakdownCondition(type),
+                   {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
+    else
+        view.where(breakdownCondition(type));
     InvoicingReport run;
     run.tables = {HjpRapp1, TRANTEXT, OPPDRAG, KUNKART, ARTKART, ANSKART, HistFakt, VAREKART};
     run.tableName = "HjpRapp1";
     run.view = &view;
     run.writingLine = true;
-    const char type = s.VELG_TYPE.data()[0];
-    run.test = [type] {
-        const bool expense = HJP1.KAT.data()[0] == 'K';
-        if ((type == 'T' && expense) || (type == 'M' && !expense) || HJP1.BELOP.value().isZero()) return RowTest::Filtered;
-        return RowTest::Accepted;
-    };
+    run.test = [type] { return breakdownRowKept(type) ? RowTest::Accepted : RowTest::Filtered; };
     run.related = {{TRANTEXT, TRANTEXT_Fields::TRAID_KEY, [] { TTX.TRAID = HJP1.REFTEXT; }},
                    {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY,
                     [] { OPP.OPPDRAGNR = Dec(std::strtoll(HJP1.OPPDRAG.clip().c_str(), nullptr, 10)); }},

@@ -5,6 +5,7 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
+#include "runtime/storage/table.h"
 #include "runtime/storage/view.h"
 
 namespace rvfakt {
@@ -19,6 +20,16 @@ thread_local FailedRead failed;
 }  // namespace
 
 void failRead(const std::string& table) { failed = {rv::errorCode() ? rv::errorCode() : rv::err::RecordNotFound, table}; }
+
+bool readRelated(const RelatedRow& r) {
+    rv::storage::Table& t = r.table.table();
+    t.clearRecord();
+    r.setKey();
+    const bool keyed = r.key >= 0 && r.key < static_cast<int>(t.def().keys.size());
+    const int code = keyed ? t.getKept(r.key) : t.get(r.key);
+    if (code != 0) t.clearRecord();  // blank, memos too, as rvforms::readOrClear leaves it
+    return code == 0;                // the thread's error state as the read left it
+}
 
 std::function<int64_t()> sizeOf(rv::storage::TableRef table) {
     return [table] { return static_cast<int64_t>(table.records()); };
@@ -76,11 +87,7 @@ rv::report::RunResult runInvoicingReport(rv::report::Report& report, const Invoi
             first = false;
             if (run.opened) run.opened();
         }
-        for (const RelatedRow& r : run.related) {
-            r.table.clearRecord();
-            r.setKey();
-            rvforms::readOrClear(r.table, r.key);
-        }
+        for (const RelatedRow& r : run.related) readRelated(r);
         if (run.row) run.row();
     };
 

@@ -3,7 +3,8 @@
 // counters for the run, the rows of one view read a slice at a time under the progress window
 // ("Genererer rapport", "0% ferdig", a text line of "Skriver rapport...." or none, "Avbryt"), each
 // row through the report's row test (accepted, filtered, or the end), its related rows looked up
-// (a missing one leaves its buffers cleared, memos too, so its fields print blank), the report's
+// (a missing one leaves its buffers cleared, memos too, so its fields print blank; each key value
+// is read once for the run, readRelated), the report's
 // own work for the row (which prints its detail, prints it under a condition, or prints an
 // invisible detail that only feeds the sums), and the pages shown in the print preview.
 //
@@ -58,6 +59,12 @@ struct RelatedRow {
     std::function<void()> setKey;
 };
 
+// `r`'s row into its table's buffer as rvforms::readOrClear leaves it (a missing one clears the
+// buffer, memos too), and the thread's error state as the read left it; true when found. A key
+// value read before in the run is answered from what the table kept of it (Table::getKept), so a
+// row's work reads its related rows and does not put, erase or take positions of them.
+bool readRelated(const RelatedRow& r);
+
 struct InvoicingReport {
     // Opened for the run (created when missing) unless the thread holds them open already.
     std::vector<rv::storage::TableRef> tables;
@@ -73,7 +80,7 @@ struct InvoicingReport {
     std::function<int()> read;
 
     std::function<RowTest()> test;  // none: every row is accepted
-    std::vector<RelatedRow> related;
+    std::vector<RelatedRow> related;  // read through readRelated
     std::function<void()> opened;   // the run's headings, set as the first row is accepted
     std::function<void()> row;      // the row's work: it prints what it prints
 

@@ -7,6 +7,8 @@
 // report takes its selection as it starts (selection.h) and runs as an invoicing report
 // (report_run.h); the only tables written are the helper tables of a run's own (helper_tables.h).
 
+#include <string>
+
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
 
@@ -45,6 +47,11 @@ void DANN_HJP1();
 void RAPSPES();
 void RAPSPESOPPDRAG();
 void RAPSPESTEKST();
+// The breakdowns' rows for a type (VELG_TYPE: 'T' time only, 'M' expenses only, else both), those
+// of amount 0 left out: as a condition of the view over HjpRapp1, and as the test of the row in
+// its buffer, which the run keeps beside it. Both keep the same rows.
+std::string breakdownCondition(char type);
+bool breakdownRowKept(char type);
 
 // The hour overview's two helper tables and the overview itself, inside one HelperTables.
 void DANN_TMP_HIS();

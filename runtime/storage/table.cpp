@@ -961,7 +961,9 @@ int Table::getKept(int key) {
     if (!kept_) kept_ = std::make_unique<Kept>();
     Kept& k = *kept_;
     if (!k.rows.empty()) {
-        bool stands = k.writes == *writes_;
+        // A commit that a read of this connection has seen since (its own or another's) counts at
+        // once; one no read has seen yet, after kFreshFor.
+        bool stands = k.writes == *writes_ && db_->readVersion(table_) == k.dataVersion;
         const auto now = std::chrono::steady_clock::now();
         if (stands && now - k.checkedAt >= kFreshFor) {
             stands = db_->dataVersion(table_) == k.dataVersion;

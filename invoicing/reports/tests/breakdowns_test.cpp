@@ -8,13 +8,16 @@
 //   202: 3003 9 V 3.00 1000 3000.00 "Ukjent" (activity 9 is in no register)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/integrity/tableuse.h"
 #include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/tests/reports_office.h"
 #include "runtime/base/errors.h"
+#include "runtime/storage/view.h"
 
 namespace rvfakt::testing {
 namespace {
@@ -233,6 +236,43 @@ TEST_F(Breakdowns, ABuildThatFailsOrIsStoppedPrintsNothing) {
     r.settle();
     EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());
     EXPECT_TRUE(o.printer.jobs().empty());
+}
+
+// The view's condition of each type keeps the rows its row test keeps: every kind of row (an
+// expense, a lower-case k, time, a blank kind, another) at amount 0, above and below.
+TEST(BreakdownRows, TheViewsConditionKeepsTheRowsOfTheRowTest) {
+    FaktOffice office;
+    HelperTables own;
+    rvint::TableUse use{HjpRapp1};
+    ASSERT_TRUE(use.ok());
+    const char* kinds[] = {"K", "k", "V", "", "X"};
+    const char* amounts[] = {"0", "1.00", "-0.01"};
+    long id = 0;
+    for (const char* kind : kinds)
+        for (const char* amount : amounts) {
+            HjpRapp1.clearRecord();
+            HJP1.ID = rv::Dec(++id);
+            HJP1.FAKTNR = 1;
+            HJP1.KAT = kind;
+            HJP1.BELOP = dec(amount);
+            ASSERT_EQ(HjpRapp1.add(), 0);
+        }
+    for (const char type : {'T', 'M', 'A', ' '}) {
+        SCOPED_TRACE(std::string("type '") + type + "'");
+        std::vector<long> tested, selected;
+        ASSERT_EQ(HjpRapp1.set(HjpRapp1_Fields::Key1), 0);
+        while (HjpRapp1.next() == 0)
+            if (breakdownRowKept(type)) tested.push_back(static_cast<long>(HJP1.ID.value().toInt()));
+        rv::storage::View view(HjpRapp1.table());
+        view.order(HjpRapp1_Fields::Key1).where(breakdownCondition(type));
+        ASSERT_EQ(view.set(), 0);
+        while (view.next() == 0) selected.push_back(static_cast<long>(HJP1.ID.value().toInt()));
+        view.close();
+        std::sort(selected.begin(), selected.end());
+        std::sort(tested.begin(), tested.end());
+        EXPECT_EQ(selected, tested);
+        EXPECT_FALSE(tested.empty());
+    }
 }
 
 }  // namespace

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/integrity/tableuse.h"
 #include "invoicing/reports/selection.h"
 #include "invoicing/reports/tests/reports_office.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/storage/table.h"
 #include "runtime/storage/view.h"
 
 namespace rvfakt::testing {
@@ -228,6 +232,69 @@ TEST_F(ReportRun, AViewThatCannotBeOpenedIsToldAndNothingIsShown) {
     EXPECT_TRUE(r.openWindows().empty());
     EXPECT_EQ(list.rows, 0);
     EXPECT_EQ(list.response, 2);
+}
+
+// The run's related rows as they stand: a key value asked again (a missing one too) gives what
+// its first read gave, memo and all, and what the table holds now once it changed: a write
+// through this connection, or another connection's commit that a later read of this connection
+// saw. (That a value is read once is Table::getKept's own test.)
+TEST_F(ReportRun, RelatedRowsAreReadAsTheyStandNow) {
+    customer(2, "Bergheim AS", 12, "Ny kunde");
+    rvint::TableUse use{KUNKART, OPPDRAG};
+    ASSERT_TRUE(use.ok());
+    auto rename = [](long number, const char* name) {
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = number;
+        ASSERT_EQ(KUNKART.get(KUNKART_Fields::KUNDENR_KEY), 0);
+        KUN.KUNDENAVN = name;
+        ASSERT_EQ(KUNKART.put(), 0);
+    };
+    const std::function<void()> none;
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        long customer;
+        const char* name;  // "" : missing
+        const char* memo;
+    } cases[] = {
+        {"the first of a key value", none, 1, "Fjellbakken AS", "Betaler sent"},
+        {"another key value", none, 2, "Bergheim AS", "Ny kunde"},
+        {"the first again, its memo too", none, 1, "Fjellbakken AS", "Betaler sent"},
+        {"a missing one", none, 9, "", ""},
+        {"the missing one again", none, 9, "", ""},
+        {"after a write of this connection", [&] { rename(1, "Fjell AS"); }, 1, "Fjell AS", "Betaler sent"},
+        {"the other again after that write", none, 2, "Bergheim AS", "Ny kunde"},
+        {"after another connection's commit and a read that saw it",
+         [&] {
+             std::thread other([&] {
+                 {
+                     rvint::TableUse theirs{KUNKART};
+                     rename(2, "Berg AS");
+                 }
+                 rv::storage::closeThreadStorage();
+             });
+             other.join();
+             OPPDRAG.clearRecord();
+             OPP.OPPDRAGNR = rv::Dec(101);
+             EXPECT_EQ(OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
+         },
+         2, "Berg AS", "Ny kunde"},
+    };
+    long wanted = 0;
+    const RelatedRow customerOf{KUNKART, KUNKART_Fields::KUNDENR_KEY, [&] { KUN.KUNDENUMMER = wanted; }};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before) c.before();
+        KUN.KUNDENAVN = "left over";
+        KUN.KUNKOMM = "left over";
+        wanted = c.customer;
+        const bool found = readRelated(customerOf);
+        EXPECT_EQ(found, *c.name != 0);
+        EXPECT_EQ(rv::errorCode(), found ? 0 : rv::err::RecordNotFound);
+        EXPECT_EQ(KUN.KUNDENUMMER, found ? c.customer : 0);
+        EXPECT_EQ(KUN.KUNDENAVN.clip(), c.name);
+        EXPECT_EQ(KUN.KUNKOMM.text(), c.memo);
+    }
 }
 
 // The copy handed to a thread is taken once; without one a report takes the program's values.

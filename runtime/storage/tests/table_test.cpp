@@ -1698,6 +1698,38 @@ TEST_F(TableTest, FilterLimitsWalksWithBoundValues) {
     EXPECT_EQ(walk(t, NrKey, true, numberOf).size(), 20u);
 }
 
+// A condition set again with other values (as a view held to a range for each record of a report)
+// reads by those values, through another condition, none, and a rejected one in between.
+TEST_F(TableTest, AConditionSetAgainReadsByItsNewValues) {
+    Table& t = openCustomers();
+    for (int i = 1; i <= 12; ++i) ASSERT_EQ(addCustomer(t, i, i % 3 == 0 ? "Tre" : i % 2 ? "Odd" : "Even", "0"), 0);
+    const std::string byName = "\"NAVN\" = ?";
+    const struct {
+        std::string condition;
+        std::vector<SqlValue> values;
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {byName, {std::string("Tre")}, {"3", "6", "9", "12"}},
+        {byName, {std::string("Odd")}, {"1", "5", "7", "11"}},
+        {"", {}, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {byName, {std::string("Even")}, {"2", "4", "8", "10"}},
+        {"\"NUMMER\" > ?", {int64_t{10}}, {"11", "12"}},
+        {byName, {std::string("Tre")}, {"3", "6", "9", "12"}},
+        {"no such column = ?", {int64_t{1}}, {}},
+        {byName, {std::string("Odd")}, {"1", "5", "7", "11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.condition);
+        const int rc = t.setFilter(c.condition, c.values);
+        if (c.numbers.empty()) {
+            EXPECT_EQ(rc, err::FileSystemError);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(walk(t, NrKey, true, numberOf), c.numbers);
+    }
+}
+
 // A sum is one exact read: decimals as their scaled integers (never a rounded float), bound values,
 // the walk and its filter untouched; a text field or an unknown one is refused.
 TEST_F(TableTest, SumsAreExactAndLeaveTheWalkAlone) {
