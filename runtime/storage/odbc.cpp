@@ -113,7 +113,7 @@ SQLHENV environment() {
 
 bool identChar(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
 
-std::string quoted(std::string_view name) {
+std::string quotedName(std::string_view name) {
     std::string out;
     size_t start = 0;
     for (;;) {
@@ -303,7 +303,7 @@ int OdbcDriver::open(int mode) {
     for (SQLHSTMT* s : {&h->walk, &h->work, &h->result})
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, h->dbc, s))) return odbcError(SQL_HANDLE_DBC, h->dbc, err::FileSystemError);
     h_ = std::move(h);
-    table_ = quoted(openName_);
+    table_ = quotedName(openName_);
     mode_ = mode;
     walkSet_ = walking_ = resultOpen_ = haveCurrent_ = false;
     clearError();
@@ -321,8 +321,8 @@ int OdbcDriver::close() {
 
 std::string OdbcDriver::columns() const {
     std::string s;
-    for (const auto& f : def_.fields) s += (s.empty() ? "" : ",") + quoted(f.name);
-    for (const auto& m : def_.memos) s += (s.empty() ? "" : ",") + quoted(m.name);
+    for (const auto& f : def_.fields) s += (s.empty() ? "" : ",") + quotedName(f.name);
+    for (const auto& m : def_.memos) s += (s.empty() ? "" : ",") + quotedName(m.name);
     return s;
 }
 
@@ -533,9 +533,9 @@ int OdbcDriver::next() {
         std::string order;
         if (walkKey_ >= 0) {
             for (const auto& p : def_.keys[walkKey_].parts)
-                order += (order.empty() ? "" : ",") + quoted(def_.fields[p.field].name) + (p.descending ? " DESC" : "");
+                order += (order.empty() ? "" : ",") + quotedName(def_.fields[p.field].name) + (p.descending ? " DESC" : "");
         } else {
-            for (int i : primaryFields()) order += (order.empty() ? "" : ",") + quoted(def_.fields[i].name);
+            for (int i : primaryFields()) order += (order.empty() ? "" : ",") + quotedName(def_.fields[i].name);
         }
         std::string sql = "SELECT " + columns() + " FROM " + table_ + (order.empty() ? "" : " ORDER BY " + order);
         if (int rc = prepareBind(h_->walk, sql, {}, {})) return rc;
@@ -563,7 +563,7 @@ int OdbcDriver::get(int key) {
     std::string where;
     for (const auto& p : def_.keys[key].parts) {
         fields.push_back(p.field);
-        where += (where.empty() ? "" : " AND ") + quoted(def_.fields[p.field].name) + "=?";
+        where += (where.empty() ? "" : " AND ") + quotedName(def_.fields[p.field].name) + "=?";
     }
     if (int rc = run("SELECT " + columns() + " FROM " + table_ + " WHERE " + where, fieldValues(fields), fields)) return rc;
     SQLRETURN rc = SQLFetch(h_->work);
@@ -602,9 +602,9 @@ int OdbcDriver::put() {
     std::vector<int> all = allColumns(def_);
     for (int i : all) {
         std::string name = i < static_cast<int>(def_.fields.size()) ? def_.fields[i].name : def_.memos[i - def_.fields.size()].name;
-        sets += (sets.empty() ? "" : ",") + quoted(name) + "=?";
+        sets += (sets.empty() ? "" : ",") + quotedName(name) + "=?";
     }
-    for (int i : pk) where += (where.empty() ? "" : " AND ") + quoted(def_.fields[i].name) + "=?";
+    for (int i : pk) where += (where.empty() ? "" : " AND ") + quotedName(def_.fields[i].name) + "=?";
     std::vector<SqlValue> values = fieldValues(all);
     values.insert(values.end(), currentKey_.begin(), currentKey_.end());
     all.insert(all.end(), pk.begin(), pk.end());
@@ -624,7 +624,7 @@ int OdbcDriver::erase() {
     if (pk.empty()) return unsupported();
     if (!haveCurrent_) return fail(err::RecordNotAvailable);
     std::string where;
-    for (int i : pk) where += (where.empty() ? "" : " AND ") + quoted(def_.fields[i].name) + "=?";
+    for (int i : pk) where += (where.empty() ? "" : " AND ") + quotedName(def_.fields[i].name) + "=?";
     if (int rc = run("DELETE FROM " + table_ + " WHERE " + where, currentKey_, pk)) return rc;
     SQLLEN changed = 0;
     SQLRowCount(h_->work, &changed);
