@@ -198,7 +198,8 @@ void UTSUKOMPLETT(const ResponsibleFilter& selection) {
     View view(KUNKART.table());
     view.order(KUNKART_Fields::KUNDENR_KEY)
         .where(std::move(openable.sql), std::move(openable.params))
-        .join(ANSKART.table(), ANSKART_Fields::ANSATT_KEY, {customerField("KUNANSVAR")});
+        .join(ANSKART.table(), ANSKART_Fields::ANSATT_KEY, {customerField("KUNANSVAR")})
+        .reads({"KUNDENUMMER", "KUNDENAVN", "KUNDESORT", "KUNANSVAR", "KUNTLF", "KUNFORETAK", "KUNPOSTNR"});  // what it prints and tests
     openView(view);
     const bool oneResponsible = selection.filter == 'E' || selection.filter == 'F';
     RecordFeed feed = viewFeed(view, "KUNKART");
