@@ -517,7 +517,8 @@ void emitGroupHeader(const Dictionary& d, const std::string& group, const std::s
                   << comment(t.memos[m].meaning) << '\n';
             h << "};\n";
             h << "inline constexpr rv::storage::TableRef " << label << "{&detail::def_" << label << "};\n";
-            h << "extern thread_local " << recordStructName(label) << "& " << prefix << ";  // the thread's record buffer\n";
+            h << "inline thread_local " << recordStructName(label) << "& " << prefix << " = rv::storage::threadRecord<"
+              << recordStructName(label) << ">(detail::def_" << label << "());\n";
         }
         h << '\n';
     }
@@ -657,21 +658,7 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
     c << "namespace detail {\n";
     for (size_t i = 0; i < defs.size(); ++i)
         c << "const rv::storage::TableDef& def_" << defs[i].label << "() { return definition(" << i << "); }\n";
-    c << "}  // namespace detail\n\n";
-    // The record buffers are defined here, not inline in the headers: an inline thread_local made
-    // every source that includes the dictionary compile its own initialisation of all of them.
-    // The first use of any on a thread makes them all, in the headers' order.
-    c << "// The calling thread's record buffer of each definition.\n";
-    for (const auto& g : d.groups)
-        for (const auto& t : d.tables) {
-            if (g == "globals" || t.group != g) continue;
-            std::vector<std::pair<std::string, std::string>> all = {{t.label, t.prefix}};
-            for (const auto& a : t.aliases) all.push_back(a);
-            for (const auto& [label, prefix] : all)
-                c << "thread_local " << recordStructName(label) << "& " << prefix << " = rv::storage::threadRecord<"
-                  << recordStructName(label) << ">(detail::def_" << label << "());\n";
-        }
-    c << "}  // namespace rvdb\n";
+    c << "}  // namespace detail\n}  // namespace rvdb\n";
     writeFile(outDir + "/rvdb_tables.cpp", c.str());
 
     std::ostringstream all;
