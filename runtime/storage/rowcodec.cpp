@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -67,21 +68,23 @@ void appendAnsiAsUtf8(std::string& out, const unsigned char* p, size_t n) {
     }
 }
 
-// Copies s[0..n) to out (room for n bytes) a word at a time, the last word overlapping, and tells
-// whether every byte was ASCII: the text of nearly every field, which then needs no decoding.
-[[gnu::always_inline]] inline bool copiedAscii(const unsigned char* s, size_t n, unsigned char* out) {
+// Copies s[0..n) to out (room for n bytes) a word at a time, the last word overlapping, as long
+// as the bytes are ASCII: the text of nearly every field, which then needs no decoding. How many
+// bytes from the start are ASCII and copied so (n for all of them; else the start of the first
+// word with a byte beyond ASCII, from where the text is decoded).
+[[gnu::always_inline]] inline size_t copiedAscii(const unsigned char* s, size_t n, unsigned char* out) {
     constexpr uint64_t kHigh = 0x8080808080808080u;
     if (n >= 8) {
-        uint64_t word, seen = 0;
+        uint64_t word;
         size_t i = 0;
         for (; i + 8 < n; i += 8) {
             std::memcpy(&word, s + i, 8);
             std::memcpy(out + i, &word, 8);
-            seen |= word;
+            if (word & kHigh) return i;
         }
         std::memcpy(&word, s + n - 8, 8);
         std::memcpy(out + n - 8, &word, 8);
-        return ((seen | word) & kHigh) == 0;
+        return word & kHigh ? i : n;
     }
     if (n >= 4) {
         uint32_t first, last;
@@ -89,11 +92,11 @@ void appendAnsiAsUtf8(std::string& out, const unsigned char* p, size_t n) {
         std::memcpy(&last, s + n - 4, 4);
         std::memcpy(out, &first, 4);
         std::memcpy(out + n - 4, &last, 4);
-        return ((first | last) & 0x80808080u) == 0;
+        return ((first | last) & 0x80808080u) == 0 ? n : 0;
     }
     unsigned seen = 0;
     for (size_t i = 0; i < n; ++i) seen |= out[i] = s[i];
-    return (seen & 0x80) == 0;
+    return (seen & 0x80) == 0 ? n : 0;
 }
 
 // The bytes s[r..r+8) of a text of n bytes, those beyond its end as zeros, in a word (the first
@@ -125,10 +128,11 @@ inline uint64_t wordAt(const unsigned char* s, size_t n, size_t r, size_t& avail
 // runs of ASCII go a word at a time (a word is written whole and then looked at: what it wrote
 // beyond the run is written again, or padded, later), and the letters of U+00A0..U+00FF (æ, ø,
 // å, é, ...), which are the same bytes in Windows-1252, are decoded on the spot; anything else
-// goes through the code page's table. The number of bytes written.
-[[gnu::noinline]] size_t decodeIntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap) {
+// goes through the code page's table. From byte `from` on, the bytes before being ASCII and
+// written already. The number of bytes written.
+[[gnu::noinline]] size_t decodeIntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap, size_t from) {
     constexpr uint64_t kHigh = 0x8080808080808080u;
-    size_t r = 0, w = 0;
+    size_t r = from, w = from;
     while (r < n && w < cap) {
         if (w + 8 <= cap) {
             size_t avail;
@@ -163,8 +167,10 @@ inline uint64_t wordAt(const unsigned char* s, size_t n, size_t r, size_t& avail
 // runs for every text field of every record read: a text of ASCII that fits is copied as it is.
 [[gnu::always_inline]] inline void utf8IntoField(const unsigned char* s, size_t n, unsigned char* out, size_t cap, unsigned char pad) {
     size_t w = n;
-    if (n > cap || !copiedAscii(s, n, out)) [[unlikely]]
-        w = decodeIntoField(s, n, out, cap);
+    if (n > cap) [[unlikely]]
+        w = decodeIntoField(s, n, out, cap, 0);
+    else if (const size_t ascii = copiedAscii(s, n, out); ascii != n) [[unlikely]]
+        w = decodeIntoField(s, n, out, cap, ascii);
     padField(out + w, cap - w, pad);
 }
 
@@ -438,22 +444,55 @@ int bindFields(Statement& s, int first, const TableDef& def, const unsigned char
 
 namespace {
 
-// An SQLite row's columns, read straight from the statement.
+// An SQLite row's columns, each asked of the statement (sqlite3_column_*).
 struct SqliteColumns {
     sqlite3_stmt* st;
     int64_t int64(int i) const { return sqlite3_column_int64(st, i); }
     double real(int i) const { return sqlite3_column_double(st, i); }
-    // A text column through its value: one call of the statement's (the connections are opened
-    // without a mutex of their own, so that its values may be read directly, SQLITE_OPEN_NOMUTEX).
     std::string_view text(int i) const {
-        sqlite3_value* v = sqlite3_column_value(st, i);
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return {t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, i))};
+    }
+};
+
+// The same columns read from their values. A result row is one run of registers, so that its
+// values stand `stride` bytes apart from the first one's (the size of SQLite's value, which only
+// the library knows): one call of the statement's finds the row, the values are read directly,
+// without each column call's checks of the statement. The connections are opened without a
+// mutex of their own (SQLITE_OPEN_NOMUTEX), so that values may be read so.
+struct SqliteValues {
+    unsigned char* first;
+    ptrdiff_t stride;
+    sqlite3_value* value(int i) const { return reinterpret_cast<sqlite3_value*>(first + i * stride); }
+    int64_t int64(int i) const { return sqlite3_value_int64(value(i)); }
+    double real(int i) const { return sqlite3_value_double(value(i)); }
+    std::string_view text(int i) const {
+        sqlite3_value* v = value(i);
         const unsigned char* t = sqlite3_value_text(v);
         return {t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_value_bytes(v))};
     }
 };
 
+// The distance between a result row's values, found on the first row of three columns or more
+// read and checked there for every column; 0 until then, -1 when the row was not one run (then
+// every row is read column by column).
+std::atomic<ptrdiff_t> valueStride{0};
+
+ptrdiff_t strideOf(sqlite3_stmt* st) {
+    const ptrdiff_t known = valueStride.load(std::memory_order_relaxed);
+    if (known != 0) return known;
+    const int n = sqlite3_column_count(st);
+    if (n < 3) return -1;  // too few to tell: this row column by column
+    auto at = [st](int i) { return reinterpret_cast<uintptr_t>(sqlite3_column_value(st, i)); };
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(at(1) - at(0));
+    bool run = stride > 0;
+    for (int i = 2; run && i < n; ++i) run = at(i) == at(0) + static_cast<uintptr_t>(i) * stride;
+    valueStride.store(run ? stride : -1, std::memory_order_relaxed);
+    return run ? stride : -1;
+}
+
 template <class Columns>
-void readColumns(const Columns& s, int first, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos) {
+[[gnu::always_inline]] inline void readColumns(const Columns& s, int first, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos) {
     using K = RecordReader::Step::Kind;
     int i = first;
     for (const RecordReader::Step& f : reader.steps) {
@@ -491,8 +530,27 @@ void readColumns(const Columns& s, int first, const RecordReader& reader, unsign
 }  // namespace
 
 void readRecord(const Statement& s, int first, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos) {
-    if (s.pg()) readColumns(PgColumns(s.pg()), first, reader, record, memos);
-    else readColumns(SqliteColumns{s.get()}, first, reader, record, memos);
+    if (s.pg()) return readColumns(PgColumns(s.pg()), first, reader, record, memos);
+    sqlite3_stmt* st = s.get();
+    if (const ptrdiff_t stride = strideOf(st); stride > 0)
+        readColumns(SqliteValues{reinterpret_cast<unsigned char*>(sqlite3_column_value(st, 0)), stride}, first, reader, record, memos);
+    else readColumns(SqliteColumns{st}, first, reader, record, memos);
+}
+
+void readRecord(const Statement& s, RowHead& head, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos) {
+    if (s.pg()) {
+        const PgColumns c(s.pg());
+        head = {c.int64(0), c.int64(1)};
+        return readColumns(c, 2, reader, record, memos);
+    }
+    sqlite3_stmt* st = s.get();
+    auto read = [&](const auto& c) {
+        head = {c.int64(0), c.int64(1)};
+        readColumns(c, 2, reader, record, memos);
+    };
+    if (const ptrdiff_t stride = strideOf(st); stride > 0)
+        read(SqliteValues{reinterpret_cast<unsigned char*>(sqlite3_column_value(st, 0)), stride});
+    else read(SqliteColumns{st});
 }
 
 void clearRecordImage(const TableDef& def, unsigned char* record) {

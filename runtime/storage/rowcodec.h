@@ -80,6 +80,11 @@ int bindFields(Statement& s, int first, const TableDef& def, const unsigned char
 // and memo texts (the engine is asked once per row, not per column); a partial reader clears the
 // rest. `memos` has the definition's number of memos.
 void readRecord(const Statement& s, int first, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos);
+// A row of a select of selectColumns: its "$id" and "$ver", then what the reader reads.
+struct RowHead {
+    int64_t row, version;
+};
+void readRecord(const Statement& s, RowHead& head, const RecordReader& reader, unsigned char* record, std::vector<std::string>& memos);
 
 // Blanks in STRING, NUL in CSTRING, zero in numbers.
 void clearRecordImage(const TableDef& def, unsigned char* record);

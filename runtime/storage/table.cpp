@@ -89,7 +89,15 @@ struct Table::Walk {
 
 namespace {
 
+// The rows a walk on SQLite reads at most at once: 256, and up to 1,024 for records small enough
+// that so many stay within 512 KiB (each read of a batch starts a statement again: a walk of a
+// register of small records went 2 % faster in batches of 1,024).
 constexpr int kMaxBatch = 256;
+constexpr int kMaxSmallBatch = 1024;
+constexpr size_t kBatchBytes = 512 * 1024;
+int maxBatch(const TableDef& def) {
+    return static_cast<int>(std::clamp<size_t>(kBatchBytes / std::max<size_t>(def.recordSize, 1), kMaxBatch, kMaxSmallBatch));
+}
 // On a server: a fresh walk's first read, enough for a small table in one round trip without
 // bringing thousands of rows to a caller that wants the first; the reads after it, large enough
 // that the round trips of a long walk cost little beside its rows (1,024: a walk of 100,000
@@ -627,15 +635,16 @@ std::string Table::queryPlan(int key) {
     return db_->queryPlan(seekSql(key, true, 1, filter_, filterParamCount() + 1));
 }
 
-void Table::readRow(Statement& s, Row& out, const RecordReader& reader) {
-    out.row = s.int64(0);
-    out.version = s.int64(1);
+[[gnu::always_inline]] inline void Table::readRow(Statement& s, Row& out, const RecordReader& reader) {
     if (out.image.size() != def_.recordSize) [[unlikely]]
         out.image.resize(def_.recordSize);
     if (out.memos.size() != def_.memos.size()) [[unlikely]]
         out.memos.resize(def_.memos.size());
     out.partial = reader.partial;
-    readRecord(s, 2, reader, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
+    RowHead head;
+    readRecord(s, head, reader, reinterpret_cast<unsigned char*>(out.image.data()), out.memos);
+    out.row = head.row;
+    out.version = head.version;
 }
 
 [[gnu::always_inline]] inline void Table::loadRow(const Row& r) {
@@ -702,7 +711,7 @@ int Table::setFrom(int key) {
 
 void Table::readAhead(int rows) {
     if (!walk_) return;
-    walk_->batch = std::clamp(rows, 1, kMaxBatch);
+    walk_->batch = std::clamp(rows, 1, maxBatch(def_));
     walk_->asked = true;
 }
 
@@ -866,7 +875,7 @@ int Table::fetch(bool forward) {
     w.asked = false;
     // A round trip to a server costs more than a statement of the file: after the first read its
     // batches are as large as they get.
-    w.batch = db_->pg() ? kMaxServerBatch : std::min(w.batch * 4, kMaxBatch);
+    w.batch = db_->pg() ? kMaxServerBatch : std::min(w.batch * 4, maxBatch(def_));
     return 0;
 }
 
