@@ -444,22 +444,24 @@ int bindFields(Statement& s, int first, const TableDef& def, const unsigned char
 
 namespace {
 
-// An SQLite row's columns, each asked of the statement (sqlite3_column_*).
+// An SQLite row's columns, each asked of the statement.
 struct SqliteColumns {
     sqlite3_stmt* st;
     int64_t int64(int i) const { return sqlite3_column_int64(st, i); }
     double real(int i) const { return sqlite3_column_double(st, i); }
+    // A text column through its value: one call of the statement's (the connections are opened
+    // without a mutex of their own, so that its values may be read directly, SQLITE_OPEN_NOMUTEX).
     std::string_view text(int i) const {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        return {t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, i))};
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        const unsigned char* t = sqlite3_value_text(v);
+        return {t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_value_bytes(v))};
     }
 };
 
 // The same columns read from their values. A result row is one run of registers, so that its
 // values stand `stride` bytes apart from the first one's (the size of SQLite's value, which only
 // the library knows): one call of the statement's finds the row, the values are read directly,
-// without each column call's checks of the statement. The connections are opened without a
-// mutex of their own (SQLITE_OPEN_NOMUTEX), so that values may be read so.
+// without each column call's checks of the statement.
 struct SqliteValues {
     unsigned char* first;
     ptrdiff_t stride;
