@@ -78,6 +78,8 @@ const BrowseDecl& assignmentPickList() {
         b.where = "\"OPPSTATUS\" = 'A'";
         // Order 2 lists the customer's assignments of which the user is the responsible person.
         b.filter = [] { return !current || current->order() != 2 || OPP1.OPPANSVAR == GLO.LogAns; };
+        // A page reads the three shown fields (and the keys'), not the whole assignment.
+        b.reads = std::vector<std::string>{"OPP1:OPPANSVAR"};
         b.columns = {{"OPP1:OPPDRAGTXT", "Beskrivelse", "@s40", 120},
                      {"OPP1:OPPDRAGNR", "Nr", "@N_10.0", 40, rv::ui::Align::Right},
                      {"OPP1:TXT2", "Beskrivelse 2", "@s40", 120}};

@@ -337,11 +337,14 @@ void DraftWindow::bulk(const std::function<bool()>& change, bool progress, bool 
     rv::storage::Table& t = Objkladd.table();
     const int total = t.records();
     BatchedWrites writes(t);
+    Objkladd_Fields before;  // the draft as read: only what the change changed is written
     t.set();
     if (!progress) {
         BusyCursor busy;
-        while (t.next() == 0)
-            if (change()) writes.put();
+        while (t.next() == 0) {
+            before = OIK;
+            if (change()) writes.putChanged(&before);
+        }
         return;
     }
     int counted = 0;
@@ -349,6 +352,7 @@ void DraftWindow::bulk(const std::function<bool()>& change, bool progress, bool 
     feed.read = [&] { return t.next(); };
     feed.accept = [&] {
         if (countRead) ++counted;
+        before = OIK;
         const bool changed = change();
         if (changed && !countRead) ++counted;
         return changed;
@@ -358,7 +362,7 @@ void DraftWindow::bulk(const std::function<bool()>& change, bool progress, bool 
     options.estimate = total;
     options.line = [&] { return "Nå behandles objekt " + std::to_string(counted) + " av " + std::to_string(total); };
     feed.print = [&] {
-        writes.put();
+        writes.putChanged(&before);
         writes.handled(options.perTick);
     };
     rv::report::run(feed, options);

@@ -119,7 +119,7 @@ void runLineImport(BatchedWrites& writes, bool oem, const std::function<void(std
     options.sliceFull = [&] {
         if (slice < 1000) return false;
         slice = 0;
-        writes.flush();
+        writes.tick();
         return true;
     };
     rv::report::run(feed, options);

@@ -111,6 +111,15 @@ bool readAgain(rv::storage::Table& t, R& buffer, const std::optional<rv::Dec>& i
     return t.get(R::IDKey) == 0;
 }
 
+// readAgain of the record a search has just found: when the buffer still holds it as the search
+// read it (whole, the table's current record: no search after it read or cleared the buffer) it is
+// not read a second time.
+template <class R>
+bool readFound(rv::storage::Table& t, R& buffer, const std::optional<rv::Dec>& id) {
+    if (id && !id->isZero() && t.rowId() != 0 && rv::Dec(buffer.ID) == *id) return true;
+    return readAgain(t, buffer, id);
+}
+
 // What the searches under the keys given found: nothing, one record (each search that found
 // something found it), or records that differ.
 struct Matched {
@@ -140,8 +149,9 @@ void lookUpDraftLink(std::initializer_list<MatchKey> order);
 
 // The run of a text import over the line file GLO:EXT_Filnavn (open on the thread): read in code
 // page 865 (`oem`) or Windows-1252, the lines in file order under the progress window, about 1000
-// bytes a timer tick; `line` gets each one padded to 700 characters. The writes are committed at
-// the end of every tick and of the run; those that failed are told once at the end.
+// bytes a timer tick; `line` gets each one padded to 700 characters. The writes are committed in
+// their batches (a tick commits one that has been open long: BatchedWrites::tick) and at the end
+// of the run; those that failed are told once at the end.
 void runLineImport(BatchedWrites& writes, bool oem, const std::function<void(std::string_view line)>& line);
 // The one message of a run's failed writes (none when there were none).
 void tellFailedWrites(long failed);

@@ -55,9 +55,10 @@ bool IMP_STD_OBJ(bool oem) {
         const Matched m = matchAll(t, OBJ, {MatchKey::Nr, MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Ref1, MatchKey::Ref2},
                                    valuesOfLine(line));
         if (m.conflicting) return;  // the line's numbers belong to different objects
-        if (!readAgain(t, OBJ, m.id)) return writes.lost();  // gone meanwhile
+        if (!readFound(t, OBJ, m.id)) return writes.lost();  // gone meanwhile
+        const Objekt_Fields before = OBJ;  // as stored: only what the line changes is written
         fromObjectLine(OBJ, line);
-        if (m.id) writes.put();
+        if (m.id) writes.putChanged(&before);
         else writes.add(Objekt_Fields::IDKey, [] { OBJ.ID = rvforms::newGuid(); });
     });
     return true;
@@ -74,7 +75,7 @@ bool IMP_KLADD_OBJ(bool oem) {
         const Matched m = matchAll(t, OIK, {MatchKey::Nr, MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Ref1, MatchKey::Ref2},
                                    valuesOfLine(line));
         if (m.conflicting) return;
-        if (!readAgain(t, OIK, m.id)) return writes.lost();
+        if (!readFound(t, OIK, m.id)) return writes.lost();
         fromObjectLine(OIK, line);
         cleanDraftPhones();
         lookUpDraftLink({MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Nr, MatchKey::Ref1, MatchKey::Ref2});
@@ -95,7 +96,8 @@ bool IMP_EASY_OBJ(bool oem) {
         MatchValues v;
         v.orgNr = std::string(linePart(line, 345, 9));
         const auto id = firstHolding(t, OBJ, MatchKey::OrgNr, v);
-        if (!readAgain(t, OBJ, id)) return writes.lost();
+        if (!readFound(t, OBJ, id)) return writes.lost();
+        const Objekt_Fields before = OBJ;
         OBJ.SORT.setAnsi(linePart(line, 7, 10));
         OBJ.NAVN.setAnsi(linePart(line, 22, 30));
         OBJ.ATT.setAnsi(linePart(line, 52, 30));
@@ -111,7 +113,7 @@ bool IMP_EASY_OBJ(bool oem) {
         upper(OBJ.SORT);
         const std::string country = clipped(rvlookup::keyValue(rvlookup::syskey::Default_OBJ_Landkode));
         if (!country.empty()) OBJ.LAN_KODE = country.substr(0, 3);
-        if (id) writes.put();
+        if (id) writes.putChanged(&before);
         else writes.add(Objekt_Fields::IDKey, [] { OBJ.ID = rvforms::newGuid(); });
     });
     return true;
@@ -129,7 +131,8 @@ bool IMP_DNV_OBJ(bool oem) {
         MatchValues v;
         v.ref1 = clipped(linePart(line, 441, 20));
         const auto id = firstHolding(t, OIK, MatchKey::Ref1, v);
-        if (!readAgain(t, OIK, id)) return writes.lost();
+        if (!readFound(t, OIK, id)) return writes.lost();
+        const Objkladd_Fields before = OIK;
         OIK.REF1.setAnsi(v.ref1);
         OIK.NAVN.setAnsi(linePart(line, 23, 40));
         OIK.SORT.setAnsi(linePart(line, 64, 10));
@@ -154,7 +157,7 @@ bool IMP_DNV_OBJ(bool oem) {
         else if (sex == "M") OIK.PERSON = "M";
         cleanDraftPhones();
         lookUpDraftLink({MatchKey::Ref1, MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Nr, MatchKey::Ref2});
-        if (id) writes.put();
+        if (id) writes.putChanged(&before);
         else writes.add(Objkladd_Fields::IDKey, [] { OIK.ID = rvforms::newGuid(); });
     });
     return true;

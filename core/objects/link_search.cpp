@@ -84,8 +84,10 @@ void KOBLE_ALLE_OBJ() {
     options.caption = "Finner mulige koblinger";
     options.estimate = objects.records();
     options.perTick = 25;
+    // The draft's suggestion alone is written: its other keys (it has nineteen) stay as they are.
+    static const int suggested = drafts.def().fieldIndex("OBJ_ID_TMP"), text = drafts.def().fieldIndex("KOBLING_TMP_TEKST");
     feed.print = [&] {
-        if (matchObject(drafts)) writes.put();
+        if (matchObject(drafts)) writes.putFields({suggested, text});
         writes.handled(options.perTick);
     };
     rv::report::run(feed, options);

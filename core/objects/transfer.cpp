@@ -58,10 +58,9 @@ void overlay(To& to, const From& from) {
     if (!from.clip().empty()) to = from.clip();
 }
 
-}  // namespace
-
-int TELL_NOKKELTREFF() {
-    const std::vector<rv::Dec> ids = keyHits();
+// How many of the draft's numbers an object holds, and how many pairs of them are held by two
+// different objects (TELL_NOKKELTREFF of the hits).
+int hitCount(const std::vector<rv::Dec>& ids) {
     int n = 0;
     for (const rv::Dec& id : ids) n = n || !id.isZero() ? 1 : 0;
     for (size_t i = 0; i < ids.size(); ++i)
@@ -69,6 +68,10 @@ int TELL_NOKKELTREFF() {
             if (!ids[i].isZero() && !ids[j].isZero() && ids[i] != ids[j]) ++n;
     return n;
 }
+
+}  // namespace
+
+int TELL_NOKKELTREFF() { return hitCount(keyHits()); }
 
 void KLADD_TIL_OBJEKT(const DraftTransfer& run) {
     if (OIK.NR != 0) OBJ.NR = OIK.NR;
@@ -129,7 +132,7 @@ char transferInTransaction(DraftTransfer& run) {
     const bool linkedDraft = !rv::Dec(OIK.OBJ_ID).isZero();
     const char failure = linkedDraft ? '1' : '2';
     const std::vector<rv::Dec> hits = keyHits();
-    const int n = TELL_NOKKELTREFF();
+    const int n = hitCount(hits);
     if (linkedDraft) {
         if (n >= 2) return failure;
         // Numbers that all belong to another object: writing them here would make two objects one.
@@ -148,8 +151,9 @@ char transferInTransaction(DraftTransfer& run) {
         OBJ.ID = rv::Dec(OIK.OBJ_ID);
         rc = objects.get(Objekt_Fields::IDKey);
         if (rc == 0) {
+            const Objekt_Fields before = OBJ;  // as stored: only what the draft changes is written
             KLADD_TIL_OBJEKT(run);
-            rc = objects.put();
+            rc = objects.putChanged(reinterpret_cast<const unsigned char*>(&before));
         }
     } else {
         KLADD_TIL_OBJEKT(run);
@@ -158,8 +162,10 @@ char transferInTransaction(DraftTransfer& run) {
     if (rc == 0) NYTT_POSTSTED();  // a postal place that cannot be added is passed over
     if (rc == 0) rc = LEGG_TIL_KATEGORIER(run);
     if (rc == 0) {
+        // The mark alone: the draft's other keys (it has nineteen) stay as they are.
+        static const int mark = drafts.def().fieldIndex("MRK");
         OIK.MRK = "D";
-        rc = drafts.put();
+        rc = drafts.putFields({mark});
     }
     if (rc != 0) {
         rv::storage::rollbackTransaction();

@@ -387,6 +387,19 @@ void Browse::buildView() {
         view_->join(*joined_[i], joined_[i]->def().keyIndex(j.key), std::move(links), j.inner);
     }
     if (d_.filter) view_->filter(d_.filter);
+    if (d_.reads) {
+        std::vector<std::string> fields = *d_.reads;
+        const auto& defined = primary_.def().fields;
+        auto add = [&](int field) {
+            if (field >= 0 && field < static_cast<int>(defined.size())) fields.push_back(defined[field].name);
+        };
+        for (const ViewField& f : columnFields_)
+            if (f.table == &primary_) add(f.field);
+        for (const ViewField& f : rowFields_)
+            if (f.table == &primary_) add(f.field);
+        for (const Order& o : orders_) add(o.rangeField), add(o.locatorField);
+        view_->reads(std::move(fields));
+    }
 }
 
 void Browse::release() {

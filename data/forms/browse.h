@@ -285,6 +285,13 @@ struct BrowseDecl {
     // cleared record when the page is empty. A choice still reads the chosen records in full.
     bool rowFieldsOnly = false;
     std::vector<std::string> rowFields;  // fields a row holds that no column shows ("ANS:ANSATTNR")
+    // A list of a wide record that shows a few of its fields: the view reads of the primary only
+    // the columns' fields, the rowFields, the orders' range and locator fields, the keys' (View::
+    // reads) and these, which are what `filter`, `recordCheck`, `rowStyle` and the columns' own
+    // values look at, so that a page decodes those alone. A highlighted row's buffer then holds
+    // only those until a button, a choice or the close reads its record whole again. Unset: the
+    // whole records.
+    std::optional<std::vector<std::string>> reads;
 };
 
 // The procedure: reads GlobalRequest (4: select), runs the window, sets GlobalResponse.

@@ -595,7 +595,9 @@ int Table::project(const std::vector<int>& fields) {
     if (!projection && !projection_) return succeeded();
     if (projection && projection_ && projection->fields == projection_->fields) return succeeded();
     projection_ = std::move(projection);
-    filtered_.clear();
+    // Their text names the columns read: handed to the connection, as setFilter's are, so that the
+    // same view set again (a list's every reset) finds them instead of preparing them anew.
+    keepStatements(db_, filtered_);
     dropWalk();
     return succeeded();
 }

@@ -314,6 +314,7 @@ protected:
             response = GlobalResponse;
             chosen = static_cast<long>(rv::Dec(OPP1.OPPDRAGNR).toInt());
             customerOf = static_cast<long>(KUN1.KUNDENUMMER);
+            attention = OPP1.OPPATTN.clip();
         });
         auto w = robot.window("Velg Sak");
         customers = w.findKind(ControlKind::List, 1);
@@ -325,6 +326,7 @@ protected:
     rv::ui::Control *customers = nullptr, *assignments = nullptr;
     std::atomic<int> response{-1};
     long chosen = -1, customerOf = -1;
+    std::string attention;
 };
 
 TEST_F(AssignmentPicker, TheFourOrdersAndBothEgne) {
@@ -369,6 +371,26 @@ TEST_F(AssignmentPicker, TheIncrementalSearchOfOrderFourWithBackspaceAndPageDown
     w.key(assignments, 'b');
     EXPECT_EQ(w.selectedCell(assignments, 0), "Bistand");
     w.close();
+}
+
+// The pages read the shown fields alone (BrowseDecl::reads); the chosen assignment comes back
+// whole, a field that no column shows with it.
+TEST_F(AssignmentPicker, TheChosenAssignmentComesBackWholeThoughItsPagesReadTheShownFields) {
+    {
+        rvint::TableUse use{OPPDRAG};
+        OPPDRAG.clearRecord();
+        OPP.OPPDRAGNR = 2001;
+        ASSERT_EQ(OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY), 0);
+        OPP.OPPATTN = "Att. Kari";
+        ASSERT_EQ(OPPDRAG.table().put(), 0);
+    }
+    auto w = open();
+    w.tick(w.findKind(ControlKind::Check, 1), false);  // order 4
+    w.chooseRow(assignments, 2).press("&Velg");  // Regnskap
+    ASSERT_TRUE(robot.settle());
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(chosen, 2001);
+    EXPECT_EQ(attention, "Att. Kari");
 }
 
 TEST_F(AssignmentPicker, ACustomerWithoutAssignmentsAnswersWithTheBufferCleared) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/objects/batched_writes.h"
 #include "core/objects/line_file.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
@@ -143,6 +146,44 @@ TEST_F(LinkSearch, ManyObjectsAreMatchedAcrossTicksAndBatches) {
     const V found = suggestions();
     EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const std::string& s) { return s.ends_with(" E-post"); }), 120);
     EXPECT_EQ(found[119], "120 1120 E-post");
+}
+
+// The batches a run writes in: one stays open after a write, commits at its size, is committed by
+// a tick once it has been open kHeldAtMost and by the flush at the end; every write is there, and
+// only the fields named were written (the draft's name, changed in the buffer, stays as stored).
+TEST_F(LinkSearch, BatchesCommitAtTheirSizeOnceHeldLongAndAtTheEnd) {
+    for (long d = 1; d <= 5; ++d) draft({.id = d, .name = "Kladd " + std::to_string(d)});
+    {
+        rvint::TableUse use{Objkladd};
+        rv::storage::Table& t = Objkladd.table();
+        const int text = t.def().fieldIndex("KOBLING_TMP_TEKST");
+        BatchedWrites writes(t, 3);
+        auto suggest = [&](long id) {
+            t.clearRecord();
+            OIK.ID = id;
+            ASSERT_EQ(t.get(Objkladd_Fields::IDKey), 0);
+            OIK.KOBLING_TMP_TEKST = "Navn";
+            OIK.NAVN = "Endret";
+            writes.putFields({text});
+        };
+        suggest(1);
+        EXPECT_TRUE(rv::storage::inTransaction()) << "a batch stays open";
+        suggest(2);
+        suggest(3);
+        EXPECT_FALSE(rv::storage::inTransaction()) << "at its size";
+        suggest(4);
+        std::this_thread::sleep_for(BatchedWrites::kHeldAtMost);
+        writes.tick();
+        EXPECT_FALSE(rv::storage::inTransaction()) << "held long: the tick commits it";
+        suggest(5);
+        writes.flush();
+        EXPECT_FALSE(rv::storage::inTransaction()) << "the end";
+        EXPECT_EQ(writes.failed(), 0);
+    }
+    EXPECT_EQ(suggestions(), (V{"1 0 Navn", "2 0 Navn", "3 0 Navn", "4 0 Navn", "5 0 Navn"}));
+    rvint::TableUse use{Objkladd};
+    Objkladd.table().set(Objkladd_Fields::IDKey);
+    while (Objkladd.table().next() == 0) EXPECT_TRUE(OIK.NAVN.clip().starts_with("Kladd ")) << OIK.NAVN.clip();
 }
 
 }  // namespace
