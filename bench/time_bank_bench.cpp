@@ -262,70 +262,76 @@ void exportOurs(benchmark::State& state, rvbench::Size& z) {
     }
 }
 
+// One export by the floor (a function of its own, for callgrind's --toggle-collect=*exportFloor*).
+void exportFloor(sqlite3* raw, const rvbench::Size& z);
+
 void exportRaw(benchmark::State& state, rvbench::Size& z) {
-    sqlite3* raw = z.raw;
     for (auto _ : state) {
         state.PauseTiming();
-        exec(raw, "UPDATE t SET overdato = 0 WHERE overdato <> 0");
+        exec(z.raw, "UPDATE t SET overdato = 0 WHERE overdato <> 0");
         state.ResumeTiming();
-        std::FILE* out = std::fopen("raw.txt", "wb");
-        std::vector<std::pair<int64_t, std::string>> lines;  // every selected line: its id, its text or ""
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw,
-                           "SELECT t.aar, t.periode, t.dato, t.kunde, t.oppdrag, t.ansatt, COALESCE(var.kto, 0), t.kat, t.timer, t.sats, "
-                           "t.belop, t.kost, t.txt, CASE WHEN t.txt = '' THEN COALESCE(opp.txt, '') ELSE t.txt END, t.id FROM t "
-                           "LEFT JOIN art ON art.nr = t.art LEFT JOIN var ON var.nr = art.hbkto LEFT JOIN opp ON opp.nr = t.oppdrag "
-                           "WHERE t.overdato = 0 AND t.aar = 2026 AND t.periode BETWEEN 3 AND 3",
-                           -1, &s, nullptr);
-        long n = 0;
-        char line[1024];
-        auto money = [](int64_t c, char* to) {
-            std::snprintf(to, 32, "%s%lld,%02lld", c < 0 ? "-" : "", static_cast<long long>(std::llabs(c) / 100),
-                          static_cast<long long>(std::llabs(c) % 100));
-        };
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            ++n;
-            lines.emplace_back(sqlite3_column_int64(s, 14), std::string());
-            if (sqlite3_column_int64(s, 10) <= 0) continue;
-            char h[32], r[32], b[32], k[32];
-            money(sqlite3_column_int64(s, 8), h);
-            money(sqlite3_column_int64(s, 9), r);
-            money(sqlite3_column_int64(s, 10), b);
-            money(sqlite3_column_int64(s, 11), k);
-            const int32_t d = static_cast<int32_t>(sqlite3_column_int64(s, 2));
-            const int len = std::snprintf(line, sizeof line, "%lld;%lld;%04d%02d%02d;%lld;%lld;%lld;%lld;%s;%s;%s;%s;%s;%s;%s\r\n",
-                                          static_cast<long long>(sqlite3_column_int64(s, 0)), static_cast<long long>(sqlite3_column_int64(s, 1)),
-                                          rv::yearOf(d), rv::monthOf(d), rv::dayOf(d), static_cast<long long>(sqlite3_column_int64(s, 3)),
-                                          static_cast<long long>(sqlite3_column_int64(s, 4)), static_cast<long long>(sqlite3_column_int64(s, 5)),
-                                          static_cast<long long>(sqlite3_column_int64(s, 6)),
-                                          std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 7))) == "K" ? "Stk" : "Time", h, r,
-                                          b, k, reinterpret_cast<const char*>(sqlite3_column_text(s, 12)),
-                                          reinterpret_cast<const char*>(sqlite3_column_text(s, 13)));
-            lines.back().second.assign(line, static_cast<size_t>(len));
-        }
-        sqlite3_finalize(s);
-        // The marks, a transaction per batch, and the batch's lines after its commit.
-        sqlite3_stmt* mark;
-        sqlite3_prepare_v2(raw, "UPDATE t SET overdato = ?1 WHERE id = ?2 AND overdato = 0", -1, &mark, nullptr);
-        for (size_t from = 0; from < lines.size(); from += rvtime::kExportBatch) {
-            const size_t to = std::min(lines.size(), from + rvtime::kExportBatch);
-            exec(raw, "BEGIN IMMEDIATE");
-            for (size_t i = from; i < to; ++i) {
-                sqlite3_bind_int64(mark, 1, rv::today());
-                sqlite3_bind_int64(mark, 2, lines[i].first);
-                check(sqlite3_step(mark) == SQLITE_DONE, "raw mark");
-                sqlite3_reset(mark);
-            }
-            exec(raw, "COMMIT");
-            for (size_t i = from; i < to; ++i) std::fwrite(lines[i].second.data(), 1, lines[i].second.size(), out);
-            // The batch's lines on the disk before the next batch, as the export's staged write has them.
-            std::fflush(out);
-            fdatasync(fileno(out));
-        }
-        sqlite3_finalize(mark);
-        std::fclose(out);
-        check(n == z.rows, "raw export");
+        exportFloor(z.raw, z);
     }
+}
+
+void exportFloor(sqlite3* raw, const rvbench::Size& z) {
+    std::FILE* out = std::fopen("raw.txt", "wb");
+    std::vector<std::pair<int64_t, std::string>> lines;  // every selected line: its id, its text or ""
+    sqlite3_stmt* s;
+    sqlite3_prepare_v2(raw,
+                       "SELECT t.aar, t.periode, t.dato, t.kunde, t.oppdrag, t.ansatt, COALESCE(var.kto, 0), t.kat, t.timer, t.sats, "
+                       "t.belop, t.kost, t.txt, CASE WHEN t.txt = '' THEN COALESCE(opp.txt, '') ELSE t.txt END, t.id FROM t "
+                       "LEFT JOIN art ON art.nr = t.art LEFT JOIN var ON var.nr = art.hbkto LEFT JOIN opp ON opp.nr = t.oppdrag "
+                       "WHERE t.overdato = 0 AND t.aar = 2026 AND t.periode BETWEEN 3 AND 3",
+                       -1, &s, nullptr);
+    long n = 0;
+    char line[1024];
+    auto money = [](int64_t c, char* to) {
+        std::snprintf(to, 32, "%s%lld,%02lld", c < 0 ? "-" : "", static_cast<long long>(std::llabs(c) / 100),
+                      static_cast<long long>(std::llabs(c) % 100));
+    };
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        ++n;
+        lines.emplace_back(sqlite3_column_int64(s, 14), std::string());
+        if (sqlite3_column_int64(s, 10) <= 0) continue;
+        char h[32], r[32], b[32], k[32];
+        money(sqlite3_column_int64(s, 8), h);
+        money(sqlite3_column_int64(s, 9), r);
+        money(sqlite3_column_int64(s, 10), b);
+        money(sqlite3_column_int64(s, 11), k);
+        const int32_t d = static_cast<int32_t>(sqlite3_column_int64(s, 2));
+        const int len = std::snprintf(line, sizeof line, "%lld;%lld;%04d%02d%02d;%lld;%lld;%lld;%lld;%s;%s;%s;%s;%s;%s;%s\r\n",
+                                      static_cast<long long>(sqlite3_column_int64(s, 0)), static_cast<long long>(sqlite3_column_int64(s, 1)),
+                                      rv::yearOf(d), rv::monthOf(d), rv::dayOf(d), static_cast<long long>(sqlite3_column_int64(s, 3)),
+                                      static_cast<long long>(sqlite3_column_int64(s, 4)), static_cast<long long>(sqlite3_column_int64(s, 5)),
+                                      static_cast<long long>(sqlite3_column_int64(s, 6)),
+                                      std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 7))) == "K" ? "Stk" : "Time", h, r,
+                                      b, k, reinterpret_cast<const char*>(sqlite3_column_text(s, 12)),
+                                      reinterpret_cast<const char*>(sqlite3_column_text(s, 13)));
+        lines.back().second.assign(line, static_cast<size_t>(len));
+    }
+    sqlite3_finalize(s);
+    // The marks, a transaction per batch, and the batch's lines after its commit.
+    sqlite3_stmt* mark;
+    sqlite3_prepare_v2(raw, "UPDATE t SET overdato = ?1 WHERE id = ?2 AND overdato = 0", -1, &mark, nullptr);
+    for (size_t from = 0; from < lines.size(); from += rvtime::kExportBatch) {
+        const size_t to = std::min(lines.size(), from + rvtime::kExportBatch);
+        exec(raw, "BEGIN IMMEDIATE");
+        for (size_t i = from; i < to; ++i) {
+            sqlite3_bind_int64(mark, 1, rv::today());
+            sqlite3_bind_int64(mark, 2, lines[i].first);
+            check(sqlite3_step(mark) == SQLITE_DONE, "raw mark");
+            sqlite3_reset(mark);
+        }
+        exec(raw, "COMMIT");
+        for (size_t i = from; i < to; ++i) std::fwrite(lines[i].second.data(), 1, lines[i].second.size(), out);
+        // The batch's lines on the disk before the next batch, as the export's staged write has them.
+        std::fflush(out);
+        fdatasync(fileno(out));
+    }
+    sqlite3_finalize(mark);
+    std::fclose(out);
+    check(n == z.rows, "raw export");
 }
 
 }  // namespace
