@@ -16,6 +16,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/text.h"
 #include "runtime/report/printer.h"
@@ -133,15 +134,19 @@ struct Result {
 };
 
 // One pass over a table in its stored order, at most as many records as it held when the pass
-// began; `candidate` gives the record's values, `ownKey` whether it is the record searched from,
-// `hit` what its row shows. A read error is told naming the table and ends the pass; the search
-// then does not count as made.
+// began, reading only the fields named (`candidate`, `ownKey` and `hit` look at no other);
+// `candidate` gives the record's values, `ownKey` whether it is the record searched from, `hit`
+// what its row shows. A read error is told naming the table and ends the pass; the search then
+// does not count as made.
 template <class Values, class Own, class Row>
-void pass(const rv::storage::TableRef& table, const char* name, const Criteria& c, Result& out, Values candidate, Own ownKey,
-          Row hit) {
+void pass(const rv::storage::TableRef& table, const char* name, std::initializer_list<const char*> fields, const Criteria& c,
+          Result& out, Values candidate, Own ownKey, Row hit) {
     rv::storage::Table& t = table.table();
+    std::vector<int> read;
+    for (const char* f : fields) read.push_back(t.def().fieldIndex(f));
     const int count = t.records();
-    int rc = count < 0 ? -1 : t.set();
+    int rc = count < 0 ? -1 : t.project(read);
+    if (rc == 0) rc = t.set();
     t.readAhead(200);
     for (int read = 0; rc == 0 && read < count; ++read) {
         rc = t.next();
@@ -160,12 +165,15 @@ void pass(const rv::storage::TableRef& table, const char* name, const Criteria& 
         out.complete = false;
         rvint::STANDARDWARNING(35, name);
     }
+    const rv::ErrorState told = rv::errorState();
+    t.project({});
+    rv::restoreErrorState(told);
 }
 
 Result search(const Criteria& c) {
     Result out;
     pass(
-        Tansatt, "Tansatt", c, out,
+        Tansatt, "Tansatt", {"ANSKORTNVN", "ANSATTNAVN", "ANSEMAIL", "ANSTLF", "ANSMOB", "ANSPNR", "OBJ_ID", "ANSATTNR"}, c, out,
         [] {
             return Candidate{TAN.ANSKORTNVN.clip(), TAN.ANSATTNAVN.clip(), TAN.ANSEMAIL.clip(), TAN.ANSTLF.clip(), TAN.ANSMOB.clip(),
                              std::nullopt, std::nullopt, TAN.ANSPNR.clip(), rv::Dec(TAN.OBJ_ID)};
@@ -176,7 +184,8 @@ Result search(const Criteria& c) {
             h.name = TAN.ANSATTNAVN.clip();
         });
     pass(
-        MOT_Oppslag, "MOT_Oppslag", c, out,
+        MOT_Oppslag, "MOT_Oppslag", {"SORT", "NAVN", "EMAIL", "TELEFON", "MOBTLF", "TELEFAX", "ORGNR", "OBJ_ID_MO", "NUMMER", "OPPDRAG"}, c,
+        out,
         [] {
             return Candidate{MOT1.SORT.clip(), MOT1.NAVN.clip(), MOT1.EMAIL.clip(), MOT1.TELEFON.clip(), MOT1.MOBTLF.clip(),
                              MOT1.TELEFAX.clip(), MOT1.ORGNR.clip(), std::nullopt, rv::Dec(MOT1.OBJ_ID_MO)};
@@ -195,7 +204,7 @@ Result search(const Criteria& c) {
             responsibleOf(h, responsible);
         });
     pass(
-        KON_Oppslag, "KON_Oppslag", c, out,
+        KON_Oppslag, "KON_Oppslag", {"NAVN", "EMAIL", "TELEFON", "MOBIL", "FAX", "OBJ_ID", "ID", "KUNDENUMMER"}, c, out,
         [] {
             return Candidate{std::nullopt,    KON1.NAVN.clip(), KON1.EMAIL.clip(), KON1.TELEFON.clip(), KON1.MOBIL.clip(),
                              KON1.FAX.clip(), std::nullopt,     std::nullopt,      rv::Dec(KON1.OBJ_ID)};
@@ -207,7 +216,9 @@ Result search(const Criteria& c) {
             customerOf(h, KON1.KUNDENUMMER, true);
         });
     pass(
-        Kun_oppslag, "Kun_oppslag", c, out,
+        Kun_oppslag, "Kun_oppslag",
+        {"KUNDESORT", "KUNDENAVN", "KUNDLEM", "KUNTLF", "KUNDLMOB", "KUNFAX", "KUNFORETAK", "KUNPERSNR", "OBJ_ID", "KUNDENUMMER", "KUNANSVAR"}, c,
+        out,
         [] {
             return Candidate{KUN1.KUNDESORT.clip(), KUN1.KUNDENAVN.clip(), KUN1.KUNDLEM.clip(),    KUN1.KUNTLF.clip(),
                              KUN1.KUNDLMOB.clip(),  KUN1.KUNFAX.clip(),    KUN1.KUNFORETAK.clip(), KUN1.KUNPERSNR.clip(),
@@ -224,7 +235,7 @@ Result search(const Criteria& c) {
         });
     // The objects are compared on their values only: the searched object itself is left out.
     pass(
-        Objekt_Vis, "Objekt_Vis", c, out,
+        Objekt_Vis, "Objekt_Vis", {"SORT", "NAVN", "EPOST", "TLF", "MOBTLF", "FAX", "ORGNR", "PERSNR", "ID"}, c, out,
         [] {
             return Candidate{OBJ2.SORT.clip(), OBJ2.NAVN.clip(),  OBJ2.EPOST.clip(),  OBJ2.TLF.clip(), OBJ2.MOBTLF.clip(),
                              OBJ2.FAX.clip(),  OBJ2.ORGNR.clip(), OBJ2.PERSNR.clip(), std::nullopt};
