@@ -4,7 +4,6 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
-#include "runtime/storage/view.h"
 
 namespace rvtime {
 
@@ -49,33 +48,47 @@ BankFigures DANN_UTTAKGRUNNLAG(const BankRun& run) {
         f.OPEN[kR] = Dec(TUS.ANTALL_R);
     }
 
-    // Registered hours of the year up to the run's period: the employee-year's range of the key,
-    // the periods chosen by the database, the two fields summed read alone.
-    rv::storage::View lines(TRAKART.table());
-    TRAKART.clearRecord();
+    // Registered hours of the year up to the run's period: the three fields tested and summed
+    // read alone.
+    rv::storage::Table& tra = TRAKART.table();
+    static const std::vector<int> summed = {tra.def().fieldIndex("TRAKAT"), tra.def().fieldIndex("TRATIMER"), tra.def().fieldIndex("TRAPERIODE")};
+    tra.project(summed);
+    tra.clearRecord();
     TRA.TRAAAR = run.year;
     TRA.TRAANSATTNR = run.employee;
-    lines.order(TRAKART_Fields::KEY_L8).range(2).where("\"TRAPERIODE\" <= ?", {int64_t{run.period}}).reads({"TRAKAT", "TRATIMER"});
-    int r = lines.set();
-    while (r == 0 && (r = lines.next()) == 0) {
+    tra.setFrom(TRAKART_Fields::KEY_L8);
+    for (;;) {
+        const int r = tra.next();
+        if (r != 0) {
+            if (r != rv::err::RecordNotAvailable) f.readError = r;
+            break;
+        }
+        if (TRA.TRAAAR != run.year || TRA.TRAANSATTNR != run.employee) break;
+        if (TRA.TRAPERIODE > run.period) continue;
         const int k = bankKind(TRA.TRAKAT.clip());
         if (k == kBankKinds) continue;
         if ((k == kV && !countV) || (k == kS && !countS) || (k == kR && !countR)) continue;
         f.TRA[k] += Dec(TRA.TRATIMER);
     }
-    if (r != rv::err::RecordNotAvailable) f.readError = r;
-    lines.close();
+    const rv::ErrorState read = rv::errorState();
+    tra.project({});
+    rv::restoreErrorState(read);
     f.TRA[kA] = -Dec(f.TRA[kA]);
     f.TRA[kF] = -Dec(f.TRA[kF]);
 
     // Withdrawals of the year, each with its sign, by use and settlement.
-    rv::storage::View withdrawals(TraUt.table());
-    TraUt.clearRecord();
+    rv::storage::Table& tru = TraUt.table();
+    tru.clearRecord();
     TRU.ANSATTNR = run.employee;
     TRU.AAR = run.year;
-    withdrawals.order(TraUt_Fields::Vis_Key).range(2).reads({"TRAKAT", "BRUK", "OVERDATO", "ANTALL", "PERIODE"});
-    r = withdrawals.set();
-    while (r == 0 && (r = withdrawals.next()) == 0) {
+    tru.setFrom(TraUt_Fields::Vis_Key);
+    for (;;) {
+        const int r = tru.next();
+        if (r != 0) {
+            if (r != rv::err::RecordNotAvailable) f.readError = r;
+            break;
+        }
+        if (TRU.ANSATTNR != run.employee || TRU.AAR != run.year) break;
         const int k = bankKind(TRU.TRAKAT.clip());
         BankHours *year = nullptr, *period = nullptr;
         if (TRU.BRUK == "M") {
@@ -91,8 +104,6 @@ BankFigures DANN_UTTAKGRUNNLAG(const BankRun& run) {
         if (TRU.PERIODE <= run.period) year[k] += hours;
         if (TRU.PERIODE == run.period) period[k] += hours;
     }
-    if (r != rv::err::RecordNotAvailable) f.readError = r;
-    withdrawals.close();
 
     for (int k = 0; k < kBankKinds; ++k) {
         f.PERTOT[k] = f.PERM[k] + f.PERU[k] + f.PERB[k];
