@@ -51,7 +51,8 @@ BankFigures DANN_UTTAKGRUNNLAG(const BankRun& run) {
     // Registered hours of the year up to the run's period: the three fields tested and summed
     // read alone.
     rv::storage::Table& tra = TRAKART.table();
-    static const std::vector<int> summed = {tra.def().fieldIndex("TRAKAT"), tra.def().fieldIndex("TRATIMER"), tra.def().fieldIndex("TRAPERIODE")};
+    static const std::vector<int> summed = {tra.def().fieldIndex("TRAKAT"), tra.def().fieldIndex("TRATIMER"),
+                                            tra.def().fieldIndex("TRAPERIODE")};
     tra.project(summed);
     tra.clearRecord();
     TRA.TRAAAR = run.year;

@@ -230,8 +230,9 @@ Result search(const Criteria& c) {
         });
     pass(
         Kun_oppslag, "Kun_oppslag",
-        {"KUNDESORT", "KUNDENAVN", "KUNDLEM", "KUNTLF", "KUNDLMOB", "KUNFAX", "KUNFORETAK", "KUNPERSNR", "OBJ_ID", "KUNDENUMMER", "KUNANSVAR"}, c,
-        out,
+        {"KUNDESORT", "KUNDENAVN", "KUNDLEM", "KUNTLF", "KUNDLMOB", "KUNFAX", "KUNFORETAK", "KUNPERSNR", "OBJ_ID", "KUNDENUMMER",
+         "KUNANSVAR"},
+        c, out,
         [] {
             return Candidate{KUN1.KUNDESORT.clip(), KUN1.KUNDENAVN.clip(), KUN1.KUNDLEM.clip(),    KUN1.KUNTLF.ansi(),
                              KUN1.KUNDLMOB.ansi(),  KUN1.KUNFAX.ansi(),    KUN1.KUNFORETAK.ansi(), KUN1.KUNPERSNR.ansi(),
