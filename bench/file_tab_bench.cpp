@@ -1,9 +1,10 @@
-// The assignment form's "Filer" list of a folder of 10,000 files beside a plain directory walk.
+// The assignment form's "Filer" list of a folder of 1,000 and of 100,000 files beside a plain
+// directory walk (bench/sized_runs.h: each size's folder holds the files; no database is read).
 //
 // "ours" builds the list as the tab does (one level read into GLO:DirList with attributes, dates
 // and sizes, folders skipped, names split at the last ".", types upper-cased and iconed, sorted
 // newest first); "raw" walks the same folder with std::filesystem, taking each regular file's name
-// and change time, sorted by the time. After the run the time of ours over raw is printed.
+// and change time, sorted by the time. Each size's ratio and the growth are printed.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,17 +19,19 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/sized_runs.h"
 #include "core/assignments/file_folder.h"
 
 namespace {
 
-constexpr int kFiles = 10000;
 const char* const kTypes[] = {"doc", "pdf", "xlsx", "txt", "jpg", "msg", "Documentation", ""};
 
-std::string folder;
+// The listed folder of a size, in its data folder.
+std::string folderOf(const rvbench::Size& z) { return z.folder.path() + "/filer"; }
 
-void build() {
-    folder = (std::filesystem::temp_directory_path() / ("rv-filetab-bench-" + std::to_string(::getpid()))).string();
+void build(rvbench::Size& z) {
+    const int kFiles = z.rows;
+    const std::string folder = folderOf(z);
     std::filesystem::create_directories(folder + "/inmail");
     std::filesystem::create_directories(folder + "/outmail");
     const auto now = std::filesystem::file_time_type::clock::now();
@@ -41,20 +44,22 @@ void build() {
     }
 }
 
-void ours(benchmark::State& state) {
+void ours(benchmark::State& state, rvbench::Size& z) {
+    const std::string folder = folderOf(z);
     size_t rows = 0;
     for (auto _ : state) {
         const std::vector<rvassignments::FileRow> list = rvassignments::listFiles(folder + "\\");
         rows = list.size();
         benchmark::DoNotOptimize(list.data());
     }
-    if (rows != static_cast<size_t>(kFiles)) {
+    if (rows != static_cast<size_t>(z.rows)) {
         std::fprintf(stderr, "file_tab_bench: %zu rows listed\n", rows);
         std::exit(1);
     }
 }
 
-void raw(benchmark::State& state) {
+void raw(benchmark::State& state, rvbench::Size& z) {
+    const std::string folder = folderOf(z);
     struct Row {
         std::string name;
         std::filesystem::file_time_type changed;
@@ -71,15 +76,13 @@ void raw(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    rvbench::initialize(argc, argv);
+    const rvbench::Options options = rvbench::initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    build();
-    benchmark::RegisterBenchmark("files/ours", ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("files/raw", raw)->Unit(benchmark::kMillisecond)->UseRealTime();
-    rvbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("the files tab's list of 10,000 files, newest first", "files/ours", "files/raw");
+    rvbench::Sizes sizes(options, "filetab-bench");
+    sizes.build(build);
+    sizes.pair("files", ours, raw);
+    const rvbench::RatioReporter& reporter = sizes.run("the files tab against a directory walk (ms)");
+    sizes.print(reporter, "files", "the list of N files, newest first", 3.0);
     benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
     return 0;
 }

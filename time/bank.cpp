@@ -48,8 +48,12 @@ BankFigures DANN_UTTAKGRUNNLAG(const BankRun& run) {
         f.OPEN[kR] = Dec(TUS.ANTALL_R);
     }
 
-    // Registered hours of the year up to the run's period.
+    // Registered hours of the year up to the run's period: the three fields tested and summed
+    // read alone.
     rv::storage::Table& tra = TRAKART.table();
+    static const std::vector<int> summed = {tra.def().fieldIndex("TRAKAT"), tra.def().fieldIndex("TRATIMER"),
+                                            tra.def().fieldIndex("TRAPERIODE")};
+    tra.project(summed);
     tra.clearRecord();
     TRA.TRAAAR = run.year;
     TRA.TRAANSATTNR = run.employee;
@@ -67,6 +71,9 @@ BankFigures DANN_UTTAKGRUNNLAG(const BankRun& run) {
         if ((k == kV && !countV) || (k == kS && !countS) || (k == kR && !countR)) continue;
         f.TRA[k] += Dec(TRA.TRATIMER);
     }
+    const rv::ErrorState read = rv::errorState();
+    tra.project({});
+    rv::restoreErrorState(read);
     f.TRA[kA] = -Dec(f.TRA[kA]);
     f.TRA[kF] = -Dec(f.TRA[kF]);
 

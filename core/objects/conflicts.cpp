@@ -16,6 +16,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/text.h"
 #include "runtime/report/printer.h"
@@ -69,31 +70,44 @@ Criteria handedOver() {
     return c;
 }
 
-// A record's values; a table that has no such value leaves it out (it is not tested there).
+// A record's values; a table that has no such value leaves it out (it is not tested there). The
+// numbers are compared by their digits, which are the same bytes in the record's Windows-1252 as
+// in UTF-8: they are taken as stored, not converted.
 struct Candidate {
-    std::optional<std::string> sort, name, email, phone, mobile, fax, orgNo, personNo;
+    std::optional<std::string> sort, name, email;
+    std::optional<std::string_view> phone, mobile, fax, orgNo, personNo;
     std::optional<rv::Dec> object;  // the object it is linked to
 };
+
+// Whether the digits of `stored` are exactly `wanted` (digits).
+bool sameDigits(const std::string& wanted, std::string_view stored) {
+    size_t at = 0;
+    for (char c : stored)
+        if (c >= '0' && c <= '9' && (at >= wanted.size() || wanted[at++] != c)) return false;
+    return at == wanted.size();
+}
 
 // The label of the last test that matched, in the order of the tests; "" for none. A record
 // without a name never matches on the name: it would stand inside every searched name.
 std::string matchedOn(const Criteria& c, const Candidate& r) {
     std::string label;
-    auto same = [](const std::string& wanted, const std::optional<std::string>& has, bool asDigits) {
-        if (wanted.empty() || !has) return false;
-        return (asDigits ? digitsOf(*has) : upper(*has)) == wanted;
+    auto same = [](const std::string& wanted, const std::optional<std::string>& has) {
+        return !wanted.empty() && has && upper(*has) == wanted;
     };
-    if (same(c.sort, r.sort, false)) label = "Kortnavn";
+    auto digits = [](const std::string& wanted, const std::optional<std::string_view>& has) {
+        return !wanted.empty() && has && sameDigits(wanted, *has);
+    };
+    if (same(c.sort, r.sort)) label = "Kortnavn";
     if (!c.name.empty() && r.name) {
         const std::string name = upper(*r.name);
         if (!name.empty() && (name.find(c.name) != std::string::npos || c.name.find(name) != std::string::npos)) label = "Navn";
     }
-    if (same(c.email, r.email, false)) label = "E-post";
-    if (same(c.phone, r.phone, true)) label = "Telefon";
-    if (same(c.mobile, r.mobile, true)) label = "Mob.tlf.";
-    if (same(c.fax, r.fax, true)) label = "Fax";
-    if (same(c.orgNo, r.orgNo, true)) label = "Org.nr";
-    if (same(c.personNo, r.personNo, true)) label = "Pers.nr";
+    if (same(c.email, r.email)) label = "E-post";
+    if (digits(c.phone, r.phone)) label = "Telefon";
+    if (digits(c.mobile, r.mobile)) label = "Mob.tlf.";
+    if (digits(c.fax, r.fax)) label = "Fax";
+    if (digits(c.orgNo, r.orgNo)) label = "Org.nr";
+    if (digits(c.personNo, r.personNo)) label = "Pers.nr";
     return label;
 }
 
@@ -133,15 +147,19 @@ struct Result {
 };
 
 // One pass over a table in its stored order, at most as many records as it held when the pass
-// began; `candidate` gives the record's values, `ownKey` whether it is the record searched from,
-// `hit` what its row shows. A read error is told naming the table and ends the pass; the search
-// then does not count as made.
+// began, reading only the fields named (`candidate`, `ownKey` and `hit` look at no other);
+// `candidate` gives the record's values, `ownKey` whether it is the record searched from, `hit`
+// what its row shows. A read error is told naming the table and ends the pass; the search then
+// does not count as made.
 template <class Values, class Own, class Row>
-void pass(const rv::storage::TableRef& table, const char* name, const Criteria& c, Result& out, Values candidate, Own ownKey,
-          Row hit) {
+void pass(const rv::storage::TableRef& table, const char* name, std::initializer_list<const char*> fields, const Criteria& c,
+          Result& out, Values candidate, Own ownKey, Row hit) {
     rv::storage::Table& t = table.table();
+    std::vector<int> read;
+    for (const char* f : fields) read.push_back(t.def().fieldIndex(f));
     const int count = t.records();
-    int rc = count < 0 ? -1 : t.set();
+    int rc = count < 0 ? -1 : t.project(read);
+    if (rc == 0) rc = t.set();
     t.readAhead(200);
     for (int read = 0; rc == 0 && read < count; ++read) {
         rc = t.next();
@@ -160,15 +178,18 @@ void pass(const rv::storage::TableRef& table, const char* name, const Criteria& 
         out.complete = false;
         rvint::STANDARDWARNING(35, name);
     }
+    const rv::ErrorState told = rv::errorState();
+    t.project({});
+    rv::restoreErrorState(told);
 }
 
 Result search(const Criteria& c) {
     Result out;
     pass(
-        Tansatt, "Tansatt", c, out,
+        Tansatt, "Tansatt", {"ANSKORTNVN", "ANSATTNAVN", "ANSEMAIL", "ANSTLF", "ANSMOB", "ANSPNR", "OBJ_ID", "ANSATTNR"}, c, out,
         [] {
-            return Candidate{TAN.ANSKORTNVN.clip(), TAN.ANSATTNAVN.clip(), TAN.ANSEMAIL.clip(), TAN.ANSTLF.clip(), TAN.ANSMOB.clip(),
-                             std::nullopt, std::nullopt, TAN.ANSPNR.clip(), rv::Dec(TAN.OBJ_ID)};
+            return Candidate{TAN.ANSKORTNVN.clip(), TAN.ANSATTNAVN.clip(), TAN.ANSEMAIL.clip(), TAN.ANSTLF.ansi(), TAN.ANSMOB.ansi(),
+                             std::nullopt, std::nullopt, TAN.ANSPNR.ansi(), rv::Dec(TAN.OBJ_ID)};
         },
         [&] { return c.kind == "AN" && !c.own.isZero() && rv::Dec(TAN.ANSATTNR) == c.own; },
         [](Hit& h) {
@@ -176,10 +197,11 @@ Result search(const Criteria& c) {
             h.name = TAN.ANSATTNAVN.clip();
         });
     pass(
-        MOT_Oppslag, "MOT_Oppslag", c, out,
+        MOT_Oppslag, "MOT_Oppslag", {"SORT", "NAVN", "EMAIL", "TELEFON", "MOBTLF", "TELEFAX", "ORGNR", "OBJ_ID_MO", "NUMMER", "OPPDRAG"}, c,
+        out,
         [] {
-            return Candidate{MOT1.SORT.clip(), MOT1.NAVN.clip(), MOT1.EMAIL.clip(), MOT1.TELEFON.clip(), MOT1.MOBTLF.clip(),
-                             MOT1.TELEFAX.clip(), MOT1.ORGNR.clip(), std::nullopt, rv::Dec(MOT1.OBJ_ID_MO)};
+            return Candidate{MOT1.SORT.clip(), MOT1.NAVN.clip(), MOT1.EMAIL.clip(), MOT1.TELEFON.ansi(), MOT1.MOBTLF.ansi(),
+                             MOT1.TELEFAX.ansi(), MOT1.ORGNR.ansi(), std::nullopt, rv::Dec(MOT1.OBJ_ID_MO)};
         },
         [&] { return c.kind == "MO" && !c.own.isZero() && rv::Dec(MOT1.NUMMER) == c.own; },
         [](Hit& h) {
@@ -195,10 +217,10 @@ Result search(const Criteria& c) {
             responsibleOf(h, responsible);
         });
     pass(
-        KON_Oppslag, "KON_Oppslag", c, out,
+        KON_Oppslag, "KON_Oppslag", {"NAVN", "EMAIL", "TELEFON", "MOBIL", "FAX", "OBJ_ID", "ID", "KUNDENUMMER"}, c, out,
         [] {
-            return Candidate{std::nullopt,    KON1.NAVN.clip(), KON1.EMAIL.clip(), KON1.TELEFON.clip(), KON1.MOBIL.clip(),
-                             KON1.FAX.clip(), std::nullopt,     std::nullopt,      rv::Dec(KON1.OBJ_ID)};
+            return Candidate{std::nullopt,    KON1.NAVN.clip(), KON1.EMAIL.clip(), KON1.TELEFON.ansi(), KON1.MOBIL.ansi(),
+                             KON1.FAX.ansi(), std::nullopt,     std::nullopt,      rv::Dec(KON1.OBJ_ID)};
         },
         [&] { return c.kind == "KO" && !c.own.isZero() && rv::Dec(KON1.ID) == c.own; },
         [](Hit& h) {
@@ -207,10 +229,13 @@ Result search(const Criteria& c) {
             customerOf(h, KON1.KUNDENUMMER, true);
         });
     pass(
-        Kun_oppslag, "Kun_oppslag", c, out,
+        Kun_oppslag, "Kun_oppslag",
+        {"KUNDESORT", "KUNDENAVN", "KUNDLEM", "KUNTLF", "KUNDLMOB", "KUNFAX", "KUNFORETAK", "KUNPERSNR", "OBJ_ID", "KUNDENUMMER",
+         "KUNANSVAR"},
+        c, out,
         [] {
-            return Candidate{KUN1.KUNDESORT.clip(), KUN1.KUNDENAVN.clip(), KUN1.KUNDLEM.clip(),    KUN1.KUNTLF.clip(),
-                             KUN1.KUNDLMOB.clip(),  KUN1.KUNFAX.clip(),    KUN1.KUNFORETAK.clip(), KUN1.KUNPERSNR.clip(),
+            return Candidate{KUN1.KUNDESORT.clip(), KUN1.KUNDENAVN.clip(), KUN1.KUNDLEM.clip(),    KUN1.KUNTLF.ansi(),
+                             KUN1.KUNDLMOB.ansi(),  KUN1.KUNFAX.ansi(),    KUN1.KUNFORETAK.ansi(), KUN1.KUNPERSNR.ansi(),
                              rv::Dec(KUN1.OBJ_ID)};
         },
         [&] { return c.kind == "KU" && !c.own.isZero() && rv::Dec(KUN1.KUNDENUMMER) == c.own; },
@@ -224,10 +249,10 @@ Result search(const Criteria& c) {
         });
     // The objects are compared on their values only: the searched object itself is left out.
     pass(
-        Objekt_Vis, "Objekt_Vis", c, out,
+        Objekt_Vis, "Objekt_Vis", {"SORT", "NAVN", "EPOST", "TLF", "MOBTLF", "FAX", "ORGNR", "PERSNR", "ID"}, c, out,
         [] {
-            return Candidate{OBJ2.SORT.clip(), OBJ2.NAVN.clip(),  OBJ2.EPOST.clip(),  OBJ2.TLF.clip(), OBJ2.MOBTLF.clip(),
-                             OBJ2.FAX.clip(),  OBJ2.ORGNR.clip(), OBJ2.PERSNR.clip(), std::nullopt};
+            return Candidate{OBJ2.SORT.clip(), OBJ2.NAVN.clip(),  OBJ2.EPOST.clip(),  OBJ2.TLF.ansi(), OBJ2.MOBTLF.ansi(),
+                             OBJ2.FAX.ansi(),  OBJ2.ORGNR.ansi(), OBJ2.PERSNR.ansi(), std::nullopt};
         },
         [&] { return !c.object.isZero() && rv::Dec(OBJ2.ID) == c.object; },
         [](Hit& h) {

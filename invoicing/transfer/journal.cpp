@@ -11,6 +11,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/run.h"
+#include "runtime/base/errors.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
@@ -70,11 +71,30 @@ void customerOf(TransferRun& run, const Posting& p, bool texts) {
         return;
     }
     KUN.KUNDENUMMER = p.line.customer;
-    if (customers.get(KUNKART_Fields::KUNDENR_KEY) == 0) return;
+    // A customer of many invoices is read once a run.
+    if (customers.getKept(KUNKART_Fields::KUNDENR_KEY) == 0) return;
     customers.clearRecord();
     if (p.kind == Posting::Customer && texts)
         note(run, "Kunde " + std::to_string(p.line.customer) + " finnes ikke (faktura " + std::to_string(p.line.invoice) +
                       "): navn og adresse blir blanke");
+}
+
+// A walk of the journal's lines reads the fields the postings take (snapshot) and the mark alone;
+// the marks are written through reget, which reads the whole record again. Undone by readsAll.
+void readsPostedFields(rv::storage::Table& t) {
+    static const std::vector<int> fields = [&] {
+        std::vector<int> f;
+        for (const char* name : {"JOURNALNR", "FAKTURANR", "KUNDENR", "KONTO", "AVDELING", "OPPDRAG", "FAKTDATO", "FORFALLDATO",
+                                 "REGNSKAR", "REGNPER", "BELOP", "MVAKODE", "OVERFREGN"})
+            f.push_back(t.def().fieldIndex(name));
+        return f;
+    }();
+    t.project(fields);
+}
+void readsAll(rv::storage::Table& t) {
+    const rv::ErrorState state = rv::errorState();
+    t.project({});
+    rv::restoreErrorState(state);
 }
 
 }  // namespace
@@ -137,8 +157,10 @@ std::vector<JournalLine> readJournal(TransferRun& run, int key, bool markFirst, 
         if (markKind >= 0 && lineUnsent()) run.file.mark(markKind);  // a line sent again keeps its mark
     };
     if (!markFirst) starts.resize(1);  // by journal first: one pass from the first mark
+    readsPostedFields(t);
     start();
     walkRecords(run, "HistFakt", feed, estimate, text);
+    readsAll(t);
     return lines;
 }
 
@@ -179,6 +201,7 @@ bool resendJournal(TransferRun& run) {
     rvint::TableUse use{HistFakt};
     rv::storage::Table& t = HistFakt.table();
     const int32_t journal = TRANSFER.JOURNR;
+    readsPostedFields(t);
     t.clearRecord();
     HIS.JOURNALNR = journal;
     t.setFrom(HistFakt_Fields::Key_JourFakt);
@@ -186,6 +209,7 @@ bool resendJournal(TransferRun& run) {
     long sent = 0;
     while (t.next() == 0 && HIS.JOURNALNR == journal)
         if (lineSent()) ++sent;
+    readsAll(t);
     run.resend = 0;
     if (sent > 0 &&
         rv::ui::message("Journal " + std::to_string(journal) + " har " + std::to_string(sent) +

@@ -421,14 +421,19 @@ ExportRun::Outcome ExportRun::commit() {
         return fail(outcome, std::move(text) + told);
     };
 
-    // The marks: every record read again under the transaction.
+    // The marks: every record read again under the transaction. Only the fields the mark changed
+    // are written, with the keys made of them: a whole put would rewrite every key's index entry of
+    // every marked record, and a run of many records over a table of many keys would dirty more
+    // index pages than the page cache holds.
+    std::string before;
     for (const Mark& m : marks_) {
         const Kind& k = kinds_[m.kind];
         if (const int rc = k.table->reget(m.position))
             return rollback(Failed, "Feil ved lesing av " + k.table->def().label + " (feilkode " + std::to_string(rc) + ").");
         if (!k.unmarked()) return rollback(Conflict, "Linjer i denne overføringen er overført fra en annen stasjon i mellomtiden.");
+        before.assign(reinterpret_cast<const char*>(k.table->record()), k.table->def().recordSize);
         k.setMark();
-        if (const int rc = k.table->put())
+        if (const int rc = k.table->putChanged(reinterpret_cast<const unsigned char*>(before.data())))
             return rollback(Failed, "Feil ved merking av " + k.table->def().label + " (feilkode " + std::to_string(rc) + ").");
     }
 
