@@ -26,8 +26,11 @@ function(rv_add_tests target)
     # what every test file compiles alike (the precompiled headers' use, GoogleTest's and the
     # dictionary's code, the templates they share) is compiled once per batch. A file's own helpers
     # in its unnamed namespace are named so that they do not meet another file's in the batch.
+    # GCC takes a test file so included for a header and warns of a test class whose fixture is in
+    # the file's unnamed namespace (-Wsubobject-linkage): the file is still compiled once.
     if(REVIKON_UNITY_TESTS)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
     if(T_DEFINITIONS)
         target_compile_definitions(${target} PRIVATE ${T_DEFINITIONS})
