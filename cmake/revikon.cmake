@@ -1,5 +1,7 @@
 # Project helpers.
 
+option(REVIKON_UNITY_TESTS "Compile each test program's files in batches (unity build)" ON)
+
 # One test executable per module; every GoogleTest case becomes a CTest test with the module's label.
 # The tests' main: a settings folder of its own per test process (cmake/test_main).
 if(REVIKON_TESTS AND NOT TARGET rv_test_main)
@@ -20,6 +22,16 @@ function(rv_add_tests target)
     cmake_parse_arguments(T "POSTGRES" "LABEL" "SOURCES;LIBS;ENVIRONMENT;DEFINITIONS" ${ARGN})
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} rv_test_main GTest::gtest GTest::gmock)
+    # The test files of a program compile together, a batch of them as one source (unity build):
+    # what every test file compiles alike (the precompiled headers' use, GoogleTest's and the
+    # dictionary's code, the templates they share) is compiled once per batch. A file's own helpers
+    # in its unnamed namespace are named so that they do not meet another file's in the batch.
+    # GCC takes a test file so included for a header and warns of a test class whose fixture is in
+    # the file's unnamed namespace (-Wsubobject-linkage): the file is still compiled once.
+    if(REVIKON_UNITY_TESTS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     if(T_DEFINITIONS)
         target_compile_definitions(${target} PRIVATE ${T_DEFINITIONS})
     endif()

@@ -26,7 +26,7 @@ namespace {
 
 using rv::storage::testing::Child;
 
-constexpr const char* kClash = " Aktiv budsjettpost for denne kombinasjonen finnes fra før.";
+constexpr const char* kClashStations = " Aktiv budsjettpost for denne kombinasjonen finnes fra før.";
 // How long the other station keeps its transaction open once this one has begun to save: well
 // inside the two seconds a save waits for it.
 constexpr std::chrono::milliseconds kHeld{300};
@@ -118,7 +118,7 @@ TEST_F(Stations, OfTwoSavingOneActiveCombinationOneIsStored) {
         r.settle();
         char result = 'f';
         if (response == 1 && told.empty()) result = 's';
-        else if (response == 2 && told == V{kClash}) result = 'r';
+        else if (response == 2 && told == V{kClashStations}) result = 'r';
         rv::storage::closeThreadStorage();
         self.signalParent(result);
     };
@@ -146,7 +146,7 @@ TEST_F(Stations, ALineIsCheckedAgainWhereItIsWritten) {
         bool deletesVersion;
         const char* told;
         V lines;
-    } cases[] = {{false, kClash, {"2024/1 12 0 5 1"}},
+    } cases[] = {{false, kClashStations, {"2024/1 12 0 5 1"}},
                  {true, " Budsjettet er slettet av en annen bruker. Budsjettposten er ikke lagret.", {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.told);

@@ -14,6 +14,8 @@ namespace rvframe {
 using namespace rvdb;
 namespace st = rv::storage;
 
+CCFPASS_Record& buffer_CCFPASS() { return st::threadRecord<CCFPASS_Record>(def_CCFPASS()); }
+
 const st::TableDef& def_CCFPASS() {
     static const st::TableDef& def = [] () -> const st::TableDef& {
         static st::TableDef d = st::TableBuilder("CCFPASS", "CFP")

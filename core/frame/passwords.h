@@ -22,7 +22,8 @@ struct CCFPASS_Record {
 };
 const rv::storage::TableDef& def_CCFPASS();
 inline constexpr rv::storage::TableRef CCFPASS{&def_CCFPASS};
-inline thread_local CCFPASS_Record& CFP = rv::storage::threadRecord<CCFPASS_Record>(def_CCFPASS());
+CCFPASS_Record& buffer_CCFPASS();  // the calling thread's record buffer, made on its first use
+inline thread_local CCFPASS_Record& CFP = buffer_CCFPASS();
 
 // The access level the typed password gives the employee whose login record is in CCF (read by
 // the caller): 2 when it is the level 2 password, else 1 when it is the level 1 password, else 0.

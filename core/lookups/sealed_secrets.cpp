@@ -11,6 +11,8 @@ namespace rvlookup {
 
 namespace st = rv::storage;
 
+CCTSEAL_Record& buffer_CCTSEAL() { return st::threadRecord<CCTSEAL_Record>(def_CCTSEAL()); }
+
 const st::TableDef& def_CCTSEAL() {
     static const st::TableDef& def = [] () -> const st::TableDef& {
         static st::TableDef d = st::TableBuilder("CCTSEAL", "CTS")

@@ -31,7 +31,8 @@ struct CCTSEAL_Record {
 };
 const rv::storage::TableDef& def_CCTSEAL();
 inline constexpr rv::storage::TableRef CCTSEAL{&def_CCTSEAL};
-inline thread_local CCTSEAL_Record& CTS = rv::storage::threadRecord<CCTSEAL_Record>(def_CCTSEAL());
+CCTSEAL_Record& buffer_CCTSEAL();  // the calling thread's record buffer, made on its first use
+inline thread_local CCTSEAL_Record& CTS = buffer_CCTSEAL();
 
 // Where a secret belongs: its settings row and slice.
 struct SecretPlace {

@@ -25,7 +25,7 @@ using rv::ui::Robot;
 using rvframe::testing::addRow;
 namespace button = rv::ui::button;
 
-std::string trimmed(std::string s) {
+std::string trimmedAdjustments(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
     return s;
 }
@@ -142,7 +142,7 @@ TEST_F(Adjustments, TheFirmsAssignmentRuleDecidesWhetherARowNamesAnAssignment) {
             auto g = form(1);
             ASSERT_TRUE(g.ok()) << r.lastError();
             g.type("Oppdrag:", "1001");
-            EXPECT_EQ(trimmed(g.shown("Kunde:")), "1010") << "the assignment's customer";
+            EXPECT_EQ(trimmedAdjustments(g.shown("Kunde:")), "1010") << "the assignment's customer";
             EXPECT_FALSE(g.enabled("Kunde:"));
             g.type("Saldo 11:", "200").press("OK");
             r.settle();
@@ -165,7 +165,7 @@ TEST_F(Adjustments, TheCustomerFollowsTheAssignment) {
     ASSERT_TRUE(f.ok()) << r.lastError();
     EXPECT_TRUE(f.enabled("Kunde:"));
     f.type("Oppdrag:", "1001");
-    EXPECT_EQ(trimmed(f.shown("Kunde:")), "1010");
+    EXPECT_EQ(trimmedAdjustments(f.shown("Kunde:")), "1010");
     EXPECT_FALSE(f.enabled("Kunde:"));
     {
         rv::RuntimeLock::Hold gui;
@@ -177,7 +177,7 @@ TEST_F(Adjustments, TheCustomerFollowsTheAssignment) {
         std::vector<std::string> names;
         for (rv::ui::Control* c : f.get()->allControls())
             if (c->foreground() != rv::ui::kNoColor)
-                names.push_back(trimmed(c->shown()) + "|" + std::to_string(c->foreground()) + "|" + std::to_string(c->font().size));
+                names.push_back(trimmedAdjustments(c->shown()) + "|" + std::to_string(c->foreground()) + "|" + std::to_string(c->font().size));
         EXPECT_EQ(names, (std::vector<std::string>{"Årsoppgjør|16711680|10", "Fjellbakk AS|16711680|0"}));
     }
     f.type("Oppdrag:", "0");
@@ -193,9 +193,9 @@ TEST_F(Adjustments, ASecondCorrectionReplacesTheFirst) {
     auto f = form(2, 1);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.type("Korriger justering", "100");
-    EXPECT_EQ(trimmed(f.shown("Samlet justering")), "300.00");
+    EXPECT_EQ(trimmedAdjustments(f.shown("Samlet justering")), "300.00");
     f.type("Korriger justering", "50");
-    EXPECT_EQ(trimmed(f.shown("Samlet justering")), "250.00");
+    EXPECT_EQ(trimmedAdjustments(f.shown("Samlet justering")), "250.00");
     f.press("OK");
     r.settle();
     EXPECT_EQ(storedRows(), (std::vector<Row>{{2025, 1020, 0, Dec(10), Dec(250)}}));
@@ -221,7 +221,7 @@ TEST_F(Adjustments, ARowChangedByAnotherStationIsShownAndNotWritten) {
     m.answer(button::Ok);
     r.settle();
     ASSERT_TRUE(f.ok()) << "the form stays open";
-    EXPECT_EQ(trimmed(f.shown("Saldo 11:")), "77,00");
+    EXPECT_EQ(trimmedAdjustments(f.shown("Saldo 11:")), "77,00");
     EXPECT_EQ(storedRows()[0].balance, Dec(77));
     f.press("Avbryt");
     r.settle();
@@ -251,8 +251,8 @@ TEST_F(Adjustments, RowsMayRepeatAndTheListShowsTheChosenYear) {
         const auto& rows = static_cast<rv::ui::List*>(list)->rows();
         ASSERT_EQ(rows.size(), 2u);
         for (const auto& row : rows) {
-            EXPECT_EQ(trimmed(row.cells[1]), "1001");
-            EXPECT_EQ(trimmed(row.cells[3]), "1010");
+            EXPECT_EQ(trimmedAdjustments(row.cells[1]), "1001");
+            EXPECT_EQ(trimmedAdjustments(row.cells[3]), "1010");
         }
         EXPECT_EQ(w.get()->title(), "Beholdning/Justeringer");
     }

@@ -24,7 +24,7 @@ using rv::ui::ControlKind;
 using rv::ui::Robot;
 using rvframe::testing::addRow;
 
-std::string trimmed(std::string s) {
+std::string trimmedAssignmentList(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
     return s;
 }
@@ -74,7 +74,7 @@ protected:
 
     std::vector<std::string> numbers(Robot::WindowRef& w) {
         std::vector<std::string> out;
-        for (const std::string& c : w.cells(w.findKind(ControlKind::List), 0)) out.push_back(trimmed(c));
+        for (const std::string& c : w.cells(w.findKind(ControlKind::List), 0)) out.push_back(trimmedAssignmentList(c));
         return out;
     }
 
@@ -100,10 +100,10 @@ TEST_F(AssignmentList, TheCustomerTabFollowsTheHighlightedAssignmentAndKunvalg) 
     ASSERT_TRUE(w.ok()) << r.lastError();
     EXPECT_EQ(numbers(w), (std::vector<std::string>{"7", "9", "120", "121"})) << "the passive 8 is not listed";
     rv::ui::Control* list = w.findKind(ControlKind::List);
-    EXPECT_EQ(trimmed(w.selectedCell(list, 0)), "120");
+    EXPECT_EQ(trimmedAssignmentList(w.selectedCell(list, 0)), "120");
     w.chooseTab("Oppdrag for en kunde");
     EXPECT_EQ(numbers(w), (std::vector<std::string>{"7", "9", "120"}));
-    EXPECT_EQ(trimmed(w.selectedCell(list, 0)), "120");
+    EXPECT_EQ(trimmedAssignmentList(w.selectedCell(list, 0)), "120");
     w.press(" Velg Kunde");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(numbers(w), (std::vector<std::string>{"7", "9", "120"})) << "cancelled: the same customer";
@@ -136,11 +136,11 @@ TEST_F(AssignmentList, TheNumberSearchTakesTypedDigitsAndNineDigitNumbers) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->selected(), 1);
     }
-    EXPECT_EQ(trimmed(w.shown("Søk nr :")), "7");
+    EXPECT_EQ(trimmedAssignmentList(w.shown("Søk nr :")), "7");
     w.type("Søk nr :", "7");
-    EXPECT_EQ(trimmed(w.selectedCell(list, 0)), "8");
+    EXPECT_EQ(trimmedAssignmentList(w.selectedCell(list, 0)), "8");
     w.type("Søk nr :", "202500017");
-    EXPECT_EQ(trimmed(w.selectedCell(list, 0)), "202500017");
+    EXPECT_EQ(trimmedAssignmentList(w.selectedCell(list, 0)), "202500017");
     w.press("&Velg");
     r.settle();
     EXPECT_EQ(answer.response, 1);

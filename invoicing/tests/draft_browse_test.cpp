@@ -32,7 +32,7 @@ using rv::ui::Robot;
 using rvframe::testing::addRow;
 namespace button = rv::ui::button;
 
-Dec dec(const char* s) { return *Dec::parse(s); }
+Dec decDraftBrowse(const char* s) { return *Dec::parse(s); }
 
 long count(const rv::storage::TableRef& t) {
     rvint::TableUse use{t};
@@ -76,7 +76,7 @@ protected:
             LIN.ORDRE = static_cast<int32_t>(draft);
             LIN.KUNDE = static_cast<int32_t>(customer);
             LIN.BESKRIVELSE = "Linje " + std::to_string(id);
-            LIN.BELOP = dec(amount);
+            LIN.BELOP = decDraftBrowse(amount);
             LIN.MVA = "Nei";
             LIN.OPPDRAG = Dec(assignment);
         });
@@ -296,7 +296,7 @@ protected:
             addRow(TRAKART, [&] {
                 TRA.ID = static_cast<int32_t>(t.id);
                 TRA.TRAOPPDRAG = Dec(t.assignment);
-                TRA.TRABELOP = dec(t.amount);
+                TRA.TRABELOP = decDraftBrowse(t.amount);
             });
         head(1, 45, "A");
         head(2, 45, "A");

@@ -35,8 +35,8 @@ using rvframe::testing::addRow;
 using rvframe::testing::records;
 namespace button = rv::ui::button;
 
-Dec dec(const char* s) { return *Dec::parse(s); }
-std::string trimmed(std::string t) {
+Dec decDraftForm(const char* s) { return *Dec::parse(s); }
+std::string trimmedDraftForm(std::string t) {
     t.erase(0, std::min(t.size(), t.find_first_not_of(' ')));
     return t;
 }
@@ -49,7 +49,7 @@ protected:
         GLO.Bekunde = "Kunde";
         GLO.Beoppdrag = "Oppdrag";
         GLOP.F.BRUKAVD = "1";
-        GLOP.F.MVAPROSENT = dec("25");
+        GLOP.F.MVAPROSENT = decDraftForm("25");
         addPerson(12, "Kari Revisor", "KARI");
         {
             rvint::TableUse use{ANSKART};
@@ -95,7 +95,7 @@ protected:
             LIN.KUNDE = 1004;
             LIN.VARENR = Dec(4100);
             LIN.BESKRIVELSE = "Linje";
-            LIN.BELOP = dec(amount);
+            LIN.BELOP = decDraftForm(amount);
             LIN.MVA = "Ja";  // the item's
         });
     }
@@ -182,7 +182,7 @@ TEST_F(DraftForm, ANewDraftWithLinesCannotBeCancelled) {
     rv::testing::StandIn lineForm("UPDLINJER", [] {
         LIN.LIN_ID = 9;
         LIN.KUNDE = 1004;
-        LIN.BELOP = dec("100");
+        LIN.BELOP = decDraftForm("100");
         EXPECT_EQ(LINJEKAR.add(), 0);
         GlobalResponse = 1;
     });
@@ -247,7 +247,7 @@ TEST_F(DraftForm, ALinesAmountScalesItsRowsAndADeleteTakesThem) {
             TRD.ID = Dec(id);
             TRD.REF = 5;
             TRD.TRANSNR = static_cast<int32_t>(100 + id);
-            TRD.BELOP = dec("333.33");
+            TRD.BELOP = decDraftForm("333.33");
         });
     rv::testing::StandIn lineForm("UPDLINJER", UPDLINJER);
     open(2, 1);
@@ -288,12 +288,12 @@ TEST_F(DraftForm, ALineIsHeldWhileItsDistributionWindowIsOpen) {
     line(5, 1, "1000");
     distribution(11, 5, 12, "1000");
     rv::testing::StandIn lineForm("UPDLINJER", [] { ADD_FAILURE() << "the line form was called"; });
-    r.start([] { EXPECT_TRUE(startDistribution({5, dec("1000"), 0})); });
+    r.start([] { EXPECT_TRUE(startDistribution({5, decDraftForm("1000"), 0})); });
     auto d = r.window("Konteringsfordeling");
     ASSERT_TRUE(d.ok()) << r.lastError();
     EXPECT_EQ(distributionsOpen.load(), 1);
     EXPECT_TRUE(distributionOpenFor(5));
-    EXPECT_FALSE(startDistribution({5, dec("1000"), 0}));
+    EXPECT_FALSE(startDistribution({5, decDraftForm("1000"), 0}));
     open(2, 1);
     auto w = r.window("Endrer en kladd");
     ASSERT_TRUE(w.ok()) << r.lastError();
@@ -319,10 +319,10 @@ TEST_F(DraftForm, TheDistributionClosesOnlyWhenItsRowsAddUp) {
     line(5, 1, "1000");
     distribution(11, 5, 13, "600");
     distribution(12, 5, 14, "300");
-    r.start([] { startDistribution({5, dec("1000"), 0}); });
+    r.start([] { startDistribution({5, decDraftForm("1000"), 0}); });
     auto d = r.window("Konteringsfordeling");
     ASSERT_TRUE(d.ok()) << r.lastError();
-    EXPECT_EQ(trimmed(d.shown("Rest til fordeling:")), "100.00");
+    EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "100.00");
     d.close();
     expectMessage("Fordeling stemmer ikke med linjebeløp");
     r.settle();
@@ -336,7 +336,7 @@ TEST_F(DraftForm, TheDistributionClosesOnlyWhenItsRowsAddUp) {
     f.press("OK");
     r.settle();
     if (r.messagePending()) ADD_FAILURE() << "told: " << r.nextMessage().text();
-    EXPECT_EQ(trimmed(d.shown("Rest til fordeling:")), "0.00");
+    EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "0.00");
     const auto rows = records<std::string>(KontLin, KontLin_Fields::KONT_IDKey, [] {
         return std::to_string(static_cast<long>(KONT.ANSATT)) + " " + std::to_string(static_cast<long>(KONT.KONTO)) + " " +
                std::to_string(static_cast<long>(KONT.AVDELING)) + " " + Dec(KONT.BELOP).toFixed(2);
@@ -370,18 +370,18 @@ TEST_F(DraftForm, TwoDistributionWindowsKeepTheirOwnLines) {
     distribution(11, 5, 12, "1000");
     distribution(12, 6, 12, "10");
     r.start([] {
-        startDistribution({5, dec("1000"), 0});
-        startDistribution({6, dec("20"), 0});
+        startDistribution({5, decDraftForm("1000"), 0});
+        startDistribution({6, decDraftForm("20"), 0});
     });
     r.settle();
     EXPECT_EQ(distributionsOpen.load(), 2);
     for (int round = 0; round < 2; ++round) {
         auto d = r.window("Konteringsfordeling");
         ASSERT_TRUE(d.ok());
-        const std::string lineShown = trimmed(d.shown("Linje:"));
+        const std::string lineShown = trimmedDraftForm(d.shown("Linje:"));
         if (lineShown == "6") {
-            EXPECT_EQ(trimmed(d.shown("Beløp til fordeling:")), "20.00");
-            EXPECT_EQ(trimmed(d.shown("Rest til fordeling:")), "10.00");
+            EXPECT_EQ(trimmedDraftForm(d.shown("Beløp til fordeling:")), "20.00");
+            EXPECT_EQ(trimmedDraftForm(d.shown("Rest til fordeling:")), "10.00");
             d.close();
             expectMessage("Fordeling stemmer ikke med linjebeløp");
             {
@@ -393,7 +393,7 @@ TEST_F(DraftForm, TwoDistributionWindowsKeepTheirOwnLines) {
             d.close();
         } else {
             EXPECT_EQ(lineShown, "5");
-            EXPECT_EQ(trimmed(d.shown("Beløp til fordeling:")), "1,000.00");
+            EXPECT_EQ(trimmedDraftForm(d.shown("Beløp til fordeling:")), "1,000.00");
             d.close();
         }
         r.settle();
@@ -414,7 +414,7 @@ TEST_F(DraftForm, TheCreditNoteIsFetchedFromTheForm) {
         TRA.TRAOPPDRAG = Dec(70);
         TRA.TRAARBART = 1;
         TRA.TRAANSATTNR = 12;
-        TRA.TRABELOP = dec("300");
+        TRA.TRABELOP = decDraftForm("300");
     });
     open(1);
     auto w = r.window("Legger til en kladd");
@@ -434,7 +434,7 @@ TEST_F(DraftForm, TheCreditNoteIsFetchedFromTheForm) {
     EXPECT_EQ(HOD.AVREGNPOSTNR, 900);
     Dec total;
     EXPECT_EQ(draftTotal(1, total), 0);
-    EXPECT_EQ(total, dec("-300"));
+    EXPECT_EQ(total, decDraftForm("-300"));
     EXPECT_EQ(distributed(), std::vector<std::string>{"-300.00"});
     EXPECT_EQ(brokenLinks(), "");
 }
@@ -468,7 +468,7 @@ TEST_F(DraftForm, TheSplitWindowTakesAChosenCustomerAndSplits) {
     EXPECT_FALSE(w.enabled("Fritt beløp:"));
     w.press("...");
     r.settle();
-    EXPECT_EQ(trimmed(w.shown("Kunde:")), "0");
+    EXPECT_EQ(trimmedDraftForm(w.shown("Kunde:")), "0");
     w.press("OK");
     expectMessage("NyttKundenr. er ikke valgt, splitt av faktura utføres ikke !");
     r.settle();
@@ -479,16 +479,16 @@ TEST_F(DraftForm, TheSplitWindowTakesAChosenCustomerAndSplits) {
     ASSERT_TRUE(w.ok());
     w.press("...");
     r.settle();
-    EXPECT_EQ(trimmed(w.shown("Kunde:")), "2002");
+    EXPECT_EQ(trimmedDraftForm(w.shown("Kunde:")), "2002");
     w.type("Pliktig beløp:", "400");
     w.press("OK");
     r.settle();
     EXPECT_FALSE(r.window("Overfør til ny faktura", std::chrono::milliseconds(100)).ok());
     Dec total;
     EXPECT_EQ(draftTotal(1, total), 0);
-    EXPECT_EQ(total, dec("600"));
+    EXPECT_EQ(total, decDraftForm("600"));
     EXPECT_EQ(draftTotal(2, total), 0);
-    EXPECT_EQ(total, dec("400"));
+    EXPECT_EQ(total, decDraftForm("400"));
     ASSERT_TRUE(rvframe::testing::storedRecord(HODEKART, HODEKART_Fields::KEY_ORDRE, [] { HOD.ORDRE = 2; }));
     EXPECT_EQ(HOD.KUNDE, 2002);
     EXPECT_EQ(HOD.MERKET.clip(), "Splittfaktura Kunde : Fjord AS");
@@ -543,10 +543,10 @@ TEST_F(DraftForm, TheLineFormsNewAmountScalesTheDistribution) {
         LIN.VARENR = Dec(4100);
         LIN.BESKRIVELSE = "Konsulenttimer";
         LIN.ANTALL = Dec(1);
-        LIN.SATS = dec("1000");
-        LIN.BELOP = dec("1000");
+        LIN.SATS = decDraftForm("1000");
+        LIN.BELOP = decDraftForm("1000");
         LIN.MVA = "Ja";
-        LIN.MVAPROS = dec("25");
+        LIN.MVAPROS = decDraftForm("25");
     });
     distribution(11, 5, 12, "600");
     distribution(12, 5, 13, "400");

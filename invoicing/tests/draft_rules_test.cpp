@@ -25,7 +25,7 @@ using rv::Dec;
 using rvframe::testing::addRow;
 using Kind = BrokenLink::Kind;
 
-Dec dec(const char* s) { return Dec::parse(s).value(); }
+Dec decDraftRules(const char* s) { return Dec::parse(s).value(); }
 
 class DraftRules : public ::testing::Test {
 protected:
@@ -41,14 +41,14 @@ protected:
             LIN.LIN_ID = id;
             LIN.ORDRE = draft;
             LIN.KUNDE = customer;
-            LIN.BELOP = dec(amount);
+            LIN.BELOP = decDraftRules(amount);
         });
     }
     static void distribution(long id, long line, const char* amount, long employee) {
         addRow(KontLin, [&] {
             KONT.KONT_ID = id;
             KONT.LIN_ID = line;
-            KONT.BELOP = dec(amount);
+            KONT.BELOP = decDraftRules(amount);
             KONT.ANSATT = employee;
         });
     }
@@ -56,7 +56,7 @@ protected:
         addRow(TRAOPD, [&] {
             TRD.ID = id;
             TRD.REF = line;
-            TRD.BELOP = dec(amount);
+            TRD.BELOP = decDraftRules(amount);
         });
     }
     template <class F>
@@ -157,8 +157,8 @@ TEST_F(DraftRules, TheLineAmountIsExactAndRoundedHalfAwayFromZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rate) + " x " + c.quantity + " - " + c.discount + "%");
-        EXPECT_EQ(lineAmount(dec(c.rate), dec(c.quantity), dec(c.discount)).toFixed(2), c.amount);
-        EXPECT_EQ(lineAmount(dec(c.rate), dec(c.quantity), dec(c.discount)).scale(), 2);
+        EXPECT_EQ(lineAmount(decDraftRules(c.rate), decDraftRules(c.quantity), decDraftRules(c.discount)).toFixed(2), c.amount);
+        EXPECT_EQ(lineAmount(decDraftRules(c.rate), decDraftRules(c.quantity), decDraftRules(c.discount)).scale(), 2);
     }
 }
 

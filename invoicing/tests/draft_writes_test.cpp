@@ -31,10 +31,10 @@ using rv::Dec;
 using rvframe::testing::addRow;
 using rvframe::testing::records;
 
-Dec dec(const char* s) { return *Dec::parse(s); }
+Dec decDraftWrites(const char* s) { return *Dec::parse(s); }
 std::vector<Dec> decs(std::initializer_list<const char*> v) {
     std::vector<Dec> out;
-    for (const char* s : v) out.push_back(dec(s));
+    for (const char* s : v) out.push_back(decDraftWrites(s));
     return out;
 }
 
@@ -80,11 +80,11 @@ TEST(Scaling, TheCasesOfTheDraftForm) {
         {"100", "100.01", decs({"0.01", "99.99"}), decs({"0.01", "100.00"})},
     };
     for (const auto& c : cases) {
-        const std::vector<Dec> got = scaledAmounts(dec(c.old), dec(c.now), c.rows);
+        const std::vector<Dec> got = scaledAmounts(decDraftWrites(c.old), decDraftWrites(c.now), c.rows);
         ASSERT_EQ(got.size(), c.want.size());
         for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], c.want[i]) << c.old << " -> " << c.now << " row " << i;
     }
-    EXPECT_TRUE(scaledAmounts(dec("10"), dec("20"), {}).empty());
+    EXPECT_TRUE(scaledAmounts(decDraftWrites("10"), decDraftWrites("20"), {}).empty());
 }
 
 // Over random amounts and row counts: the rows add up to the new amount, each row but the first
@@ -109,7 +109,7 @@ TEST(Scaling, RowsAddUpExactlyAndStayWithinHalfACent) {
         if (old.isZero()) continue;
         for (int i = 1; i < n; ++i) {
             const Dec exact = now * rows[i] / old;
-            ASSERT_LE((got[i] - exact).abs(), dec("0.005")) << "round " << round << " row " << i;
+            ASSERT_LE((got[i] - exact).abs(), decDraftWrites("0.005")) << "round " << round << " row " << i;
             ASSERT_EQ(got[i], got[i].rounded(2));
         }
     }
@@ -180,7 +180,7 @@ protected:
             LIN.LIN_ID = static_cast<int32_t>(id);
             LIN.ORDRE = static_cast<int32_t>(draft);
             LIN.KUNDE = static_cast<int32_t>(customer);
-            LIN.BELOP = dec(amount);
+            LIN.BELOP = decDraftWrites(amount);
         });
     }
     static void reference(long id, long lineId, long transaction, const char* amount) {
@@ -188,7 +188,7 @@ protected:
             TRD.ID = Dec(id);
             TRD.REF = static_cast<int32_t>(lineId);
             TRD.TRANSNR = static_cast<int32_t>(transaction);
-            TRD.BELOP = dec(amount);
+            TRD.BELOP = decDraftWrites(amount);
         });
     }
     static void transaction(long id, long invoice, long customer, long assignment, short activity, long employee, const char* amount) {
@@ -199,7 +199,7 @@ protected:
             TRA.TRAOPPDRAG = Dec(assignment);
             TRA.TRAARBART = activity;
             TRA.TRAANSATTNR = static_cast<int32_t>(employee);
-            TRA.TRABELOP = dec(amount);
+            TRA.TRABELOP = decDraftWrites(amount);
         });
     }
     static std::vector<std::string> amounts(const rv::storage::TableRef& t) {
@@ -311,7 +311,7 @@ TEST_F(DraftWrites, TheLineFormsNewAmountScalesDistributionAndReferencesWithTheL
         rvint::TableUse use{TRAOPD};
         TRD.ID = Dec(1);
         ASSERT_EQ(TRAOPD.get(TRAOPD_Fields::TRD_IDKey), 0);
-        TRD.BELOP = dec("450");
+        TRD.BELOP = decDraftWrites("450");
         ASSERT_EQ(TRAOPD.put(), 0);
     }
     EXPECT_EQ(saveLineAmount(5, "700", true), "");
@@ -319,7 +319,7 @@ TEST_F(DraftWrites, TheLineFormsNewAmountScalesDistributionAndReferencesWithTheL
     EXPECT_EQ(amounts(TRAOPD), (std::vector<std::string>{"450.00", "150.00", "100.00"}));
     EXPECT_EQ(brokenLinks(), "");
     // Outside the save of the line nothing is scaled.
-    EXPECT_NE(rescaleLineRows({5, dec("700"), dec("700"), dec("100")}), "");
+    EXPECT_NE(rescaleLineRows({5, decDraftWrites("700"), decDraftWrites("700"), decDraftWrites("100")}), "");
     EXPECT_EQ(amounts(KontLin), (std::vector<std::string>{"420.00", "280.00"}));
 }
 
@@ -352,7 +352,7 @@ TEST_F(DraftWrites, SplitMovesTheAmountsToANewDraft) {
     head(4, 7);
     head(2, 7);  // the last added has a lower number
     line(3, 4, 7, "1500");
-    SplitRequest s{7, 4, Dec(80000), Dec(80014), 8, dec("1000"), Dec(0), 5000, 5001, dec("25"), "Klient"};
+    SplitRequest s{7, 4, Dec(80000), Dec(80014), 8, decDraftWrites("1000"), Dec(0), 5000, 5001, decDraftWrites("25"), "Klient"};
     long made = 0;
     EXPECT_EQ(splitDraft(s, &made), "");
     EXPECT_EQ(made, 5);
@@ -376,20 +376,20 @@ TEST_F(DraftWrites, SplitMovesTheAmountsToANewDraft) {
     EXPECT_EQ(Dec(HOD.FORFALL), Dec(80014));
 
     // A credit: two lines that cancel out, and a "Kreditnota".
-    SplitRequest c{7, 4, Dec(80000), Dec(80014), 7, dec("100"), dec("-200"), 5000, 5001, dec("25"), "Klient"};
+    SplitRequest c{7, 4, Dec(80000), Dec(80014), 7, decDraftWrites("100"), decDraftWrites("-200"), 5000, 5001, decDraftWrites("25"), "Klient"};
     EXPECT_EQ(splitDraft(c, &made), "");
     EXPECT_EQ(brokenLinks(), "");
     ASSERT_TRUE(rvframe::testing::storedRecord(HODEKART, HODEKART_Fields::KEY_ORDRE, [&] { HOD.ORDRE = static_cast<int32_t>(made); }));
     EXPECT_EQ(HOD.KREFAKT.clip(), "Kreditnota");
     Dec total;
     EXPECT_EQ(draftTotal(made, total), 0);
-    EXPECT_EQ(total, dec("-100"));
+    EXPECT_EQ(total, decDraftWrites("-100"));
     EXPECT_EQ(draftTotal(4, total), 0);
-    EXPECT_EQ(total, dec("1500") - dec("1000") + dec("100"));
+    EXPECT_EQ(total, decDraftWrites("1500") - decDraftWrites("1000") + decDraftWrites("100"));
 
     // The old draft gone meanwhile: nothing written.
     const auto before = allRows();
-    SplitRequest gone{7, 40, Dec(80000), Dec(80014), 8, dec("10"), Dec(0), 5000, 5001, dec("25"), "Klient"};
+    SplitRequest gone{7, 40, Dec(80000), Dec(80014), 8, decDraftWrites("10"), Dec(0), 5000, 5001, decDraftWrites("25"), "Klient"};
     EXPECT_NE(splitDraft(gone), "");
     EXPECT_EQ(allRows(), before);
 }
@@ -403,7 +403,7 @@ TEST_F(DraftWrites, CreditNoteGroupsTheInvoicesTransactions) {
     head(1, 7);
     creditHead();
     EXPECT_EQ(creditNoteRefusal("Klient"), "");
-    const CreditNoteResult r = fetchCreditNote(true, dec("25"));
+    const CreditNoteResult r = fetchCreditNote(true, decDraftWrites("25"));
     ASSERT_EQ(r.failure, "");
     EXPECT_EQ(brokenLinks(), "");
     EXPECT_EQ(r.lines, 3);
@@ -474,7 +474,7 @@ TEST_F(DraftWrites, CreditNoteGroupsATransactionWithoutItemUnderItemZero) {
     transaction(201, 900, 7, 70, 3, 12, "100");  // its activity's item does not exist
     transaction(202, 900, 7, 70, 9, 12, "50");   // no such activity
     creditHead();
-    const CreditNoteResult r = fetchCreditNote(false, dec("25"));
+    const CreditNoteResult r = fetchCreditNote(false, decDraftWrites("25"));
     ASSERT_EQ(r.failure, "");
     EXPECT_EQ(brokenLinks(), "");
     EXPECT_EQ(r.withoutItem, (std::vector<long>{201, 202}));
@@ -505,12 +505,12 @@ TEST_F(DraftWrites, AFailureAtAnyWriteLeavesTheTablesAsTheyWere) {
         {"delete, written off", [] { return deleteDraftLine(5, LineReferences::WriteOff); }},
         {"split",
          [] {
-             return splitDraft({7, 1, Dec(80000), Dec(80014), 8, dec("100"), dec("200"), 5000, 5001, dec("25"), "Klient"});
+             return splitDraft({7, 1, Dec(80000), Dec(80014), 8, decDraftWrites("100"), decDraftWrites("200"), 5000, 5001, decDraftWrites("25"), "Klient"});
          }},
         {"credit note",
          [] {
              creditHead();
-             return fetchCreditNote(true, dec("25")).failure;
+             return fetchCreditNote(true, decDraftWrites("25")).failure;
          }},
     };
     for (const Case& c : cases) {

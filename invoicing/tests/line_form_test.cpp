@@ -24,8 +24,8 @@ using rv::ui::Robot;
 using rvframe::testing::addRow;
 namespace button = rv::ui::button;
 
-Dec dec(const char* s) { return Dec::parse(s).value(); }
-std::string trimmed(const std::string& t) { return t.substr(std::min(t.size(), t.find_first_not_of(' '))); }
+Dec decLineForm(const char* s) { return Dec::parse(s).value(); }
+std::string trimmedLineForm(const std::string& t) { return t.substr(std::min(t.size(), t.find_first_not_of(' '))); }
 
 class LineForm : public ::testing::Test {
 protected:
@@ -33,14 +33,14 @@ protected:
         nameWorkTables("12");
         GLO.Bekunde = "Klient";
         GLO.Beoppdrag = "Sak";
-        GLOP.F.MVAPROSENT = dec("25");
+        GLOP.F.MVAPROSENT = decLineForm("25");
         GLOP.F.OPPDRAGSBEH = "Skal ikke angis";
         for (auto row : {std::tuple{4100L, "Konsulenttimer", "1250", "Ja"}, {4200L, "Utlegg", "100", "Nei"}})
             addRow(VAREKART, [&] {
                 const auto& [n, name, price, vat] = row;
                 VAR.VARENR = n;
                 VAR.VARENAVN = name;
-                VAR.PRIS = dec(price);
+                VAR.PRIS = decLineForm(price);
                 VAR.MVAKODE = vat;
             });
         for (auto row : {std::tuple{70L, 7L, "Revisjon", "A"}, {71L, 7L, "Regnskap", "A"},
@@ -65,9 +65,9 @@ protected:
             LIN.KUNDE = 7;
             LIN.VARENR = item;
             LIN.BESKRIVELSE = "Linje " + std::to_string(id);
-            LIN.BELOP = dec(amount);
+            LIN.BELOP = decLineForm(amount);
             LIN.MVA = vat;
-            LIN.MVAPROS = dec(percent);
+            LIN.MVAPROS = decLineForm(percent);
             LIN.OPPDRAG = assignment;
         });
     }
@@ -123,7 +123,7 @@ TEST_F(LineForm, ANewLineTakesItsItemAndAssignmentComputesItsAmountAndGetsTheNex
     w.type("Antall:", "2");
     w.type("Rabatt :", "10");
     w.focus(w.find("Beløp:"));  // entering the amount on an insert computes it
-    EXPECT_EQ(trimmed(w.shown("Beløp:")), "2,250.00");
+    EXPECT_EQ(trimmedLineForm(w.shown("Beløp:")), "2,250.00");
     auto* list = w.findKind(rv::ui::ControlKind::DropList);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(static_cast<rv::ui::DropList*>(list)->rows().size(), 2u) << "the customer's active assignments";
@@ -212,15 +212,15 @@ TEST_F(LineForm, AssignmentsAreRequiredOnInvoiceLinesWithAnAmountAndOldOnesAreLo
 TEST_F(LineForm, TheTransactionsButtonHandsTheirTotalBack) {
     addRow(TRAKART, [] {
         TRA.ID = 500;
-        TRA.TRATIMER = dec("3");
-        TRA.TRASATS = dec("100");
-        TRA.TRABELOP = dec("300");
+        TRA.TRATIMER = decLineForm("3");
+        TRA.TRASATS = decLineForm("100");
+        TRA.TRABELOP = decLineForm("300");
     });
     addRow(TRAOPD, [] {
         TRD.ID = 1;
         TRD.REF = 7;
         TRD.TRANSNR = 500;
-        TRD.BELOP = dec("275");
+        TRD.BELOP = decLineForm("275");
     });
     auto w = open(2, 7);
     rv::ui::Control* transactions = buttonWithTip(w, "Endrer time/utleggstranser for linjen");
@@ -232,7 +232,7 @@ TEST_F(LineForm, TheTransactionsButtonHandsTheirTotalBack) {
     t.close();
     r.settle();
     w = r.window("Endrer en tekstlinje....");
-    EXPECT_EQ(trimmed(w.shown("Beløp:")), "275.00");
+    EXPECT_EQ(trimmedLineForm(w.shown("Beløp:")), "275.00");
     w.press("OK");
     r.settle();
     EXPECT_FALSE(r.messagePending()) << "the references are at the amount already: nothing to recalculate";

@@ -31,7 +31,7 @@ using rvframe::testing::addRow;
 using rvframe::testing::records;
 namespace button = rv::ui::button;
 
-Dec dec(const char* s) { return *Dec::parse(s); }
+Dec decOnaccountImport(const char* s) { return *Dec::parse(s); }
 
 class OnAccountImport : public ::testing::Test {
 protected:
@@ -61,7 +61,7 @@ protected:
         testing::addOnAccountLine(2, 8, 71, 44, "1000", "Nei");
         testing::addOnAccountLine(3, 7, 72, 300, "200", "Ja", "Per Hansen");
         testing::addOnAccountLine(4, 7, 70, 44, "999", "Ja");  // a second line of 70: never imported
-        settings.vatPercent = dec("25");
+        settings.vatPercent = decOnaccountImport("25");
         settings.feeItem = 9000;
         run.invoiceDate = 80000;
     }
@@ -133,7 +133,7 @@ TEST_F(OnAccountImport, TheRunsCases) {
              r.firstLine = "Akontofaktura";
              r.mark = "Vår merking";
              s.fee = 1;
-             s.feeAmount = dec("45");
+             s.feeAmount = decOnaccountImport("45");
          },
          {"1|7|Kunde Sju|80000|80014|70 Revisjon 2024|Ola|Fakturaadresse 1|Fakturaadresse 2|5000|Bergen|A",
           "2|8|Kunde Åtte|80000|80010|Vår merking|Ola|Postboks 1|Besøksgate 2|0150|Oslo|A",
@@ -144,7 +144,7 @@ TEST_F(OnAccountImport, TheRunsCases) {
         {"no opening line, a 10 % fee: the fee line on the on-account line's assignment, 150.00 of 1500.00",
          [](OnAccountRun&, RunSettings& s) {
              s.fee = 2;
-             s.feePercent = dec("10");
+             s.feePercent = decOnaccountImport("10");
          },
          {},
          {"1|1|7|4101|Akonto 1|1500|Ja|25|70|", "2|1|7|9000|Fakturagebyr|150|Ja|25|70|G", "3|2|8|4102|Akonto 2|1000|Nei|0|71|",

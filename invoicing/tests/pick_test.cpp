@@ -31,7 +31,7 @@ using rv::ui::ControlKind;
 using rvframe::testing::addRow;
 using rvframe::testing::records;
 
-Dec dec(const char* s) { return *Dec::parse(s); }
+Dec decPick(const char* s) { return *Dec::parse(s); }
 
 class Pick : public ::testing::Test {
 protected:
@@ -357,8 +357,8 @@ protected:
                 TRA.TRAOPPDRAG = t.assignment;
                 TRA.TRAKUNDE = t.customer;
                 TRA.TRAARBART = t.activity;
-                TRA.TRATIMER = dec(t.hours);
-                TRA.TRABELOP = dec(t.amount);
+                TRA.TRATIMER = decPick(t.hours);
+                TRA.TRABELOP = decPick(t.amount);
                 TRA.TRAKAT = t.kind;
                 TRA.TRAFANR = t.invoice;
                 TRA.TRADATO = rv::makeDate(5, 3, 2026);

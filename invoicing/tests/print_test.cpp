@@ -37,7 +37,7 @@ using rv::report::Item;
 using rv::report::Page;
 using rvframe::testing::addRow;
 
-Dec dec(const char* s) { return *Dec::parse(s); }
+Dec decPrint(const char* s) { return *Dec::parse(s); }
 
 using rv::report::testing::output;
 using rv::report::testing::pdfPages;
@@ -97,11 +97,11 @@ protected:
                 LIN.ORDRE = static_cast<int32_t>(number);
                 LIN.KUNDE = static_cast<int32_t>(customer);
                 LIN.BESKRIVELSE = "Linje " + std::to_string(i + 1);
-                LIN.ANTALL = dec("1.00");
-                LIN.SATS = dec(amount);
-                LIN.BELOP = dec(amount);
+                LIN.ANTALL = decPrint("1.00");
+                LIN.SATS = decPrint(amount);
+                LIN.BELOP = decPrint(amount);
                 LIN.MVA = "Ja";
-                LIN.MVAPROS = dec("25.00");
+                LIN.MVAPROS = decPrint("25.00");
                 LIN.OPPDRAG = Dec(assignment);
             });
     }
@@ -366,7 +366,7 @@ TEST_F(InvoicePrint, RoundingOverridingSeriesAndFactoring) {
         HOD.ORDRE = 1;
         ASSERT_EQ(HODEKART.get(HODEKART_Fields::KEY_ORDRE), 0);
         HOD.OVRMRK = 1;
-        HOD.OVERBELOP = dec("99.90");
+        HOD.OVERBELOP = decPrint("99.90");
         HOD.OVERTXT = "Betal innen fristen";
         ASSERT_EQ(HODEKART.put(), 0);
     }
@@ -496,7 +496,7 @@ TEST_F(InvoicePrint, TheFingerprintChangesWithTheHeadOrALine) {
         rvint::TableUse use{LINJEKAR};
         LIN.LIN_ID = 1001;
         ASSERT_EQ(LINJEKAR.get(LINJEKAR_Fields::KEY_ID), 0);
-        LIN.BELOP = dec("100.01");
+        LIN.BELOP = decPrint("100.01");
         ASSERT_EQ(LINJEKAR.put(), 0);
     }
     const std::string changed = draftFingerprint(1);

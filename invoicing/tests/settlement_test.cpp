@@ -36,7 +36,7 @@ using rvframe::testing::addRow;
 using rvframe::testing::records;
 namespace button = rv::ui::button;
 
-Dec dec(const char* s) { return *Dec::parse(s); }
+Dec decSettlement(const char* s) { return *Dec::parse(s); }
 
 // An assignment numbered by year: its number and text make a reference above 45 characters.
 constexpr long kLong = 202400084;
@@ -97,7 +97,7 @@ protected:
         addRow(Utjevn, [] {
             UTJ.ID = 1;
             UTJ.TRAREF = 2;
-            UTJ.ANTALL = dec("-3");
+            UTJ.ANTALL = decSettlement("-3");
         });
         // History: only rows of type "A" are deducted, and only from an assignment with its own
         // on-account line.
@@ -111,12 +111,12 @@ protected:
             addRow(HistFakt, [&] {
                 HIS.ID = ++id;
                 HIS.OPPDRAG = h.assignment;
-                HIS.BELOP = dec(h.amount);
+                HIS.BELOP = decSettlement(h.amount);
                 HIS.TYPE = h.type;
             });
         choice.invoiceDate = 80000;
         choice.firstLine = "Akontoavregning";
-        settings.vatPercent = dec("25");
+        settings.vatPercent = decSettlement("25");
         settings.feeItem = 9000;
     }
     ~Settlement() override { setDraftWriter({}); }
@@ -188,7 +188,7 @@ TEST_F(Settlement, TheRunsCases) {
              c.dueDate = 80030;
              c.firstLine = "";
              s.fee = 1;
-             s.feeAmount = dec("45");
+             s.feeAmount = decSettlement("45");
          },
          {"1|9|Kunde Ni|SORT|80000|80030|Vår ref||R|Ola|Postboks 1|Postlinje 3|0150|Oslo|Faktura",
           "2|8|Kunde Åtte|SORT|80000|80030|Vår ref||R|Ola|Fakturaadresse 1|Fakturaadresse 2|2000|Bergen|Kreditnota",
@@ -208,7 +208,7 @@ TEST_F(Settlement, TheRunsCases) {
              c.firstLine = "";
              c.useUnit = true;
              s.fee = 2;
-             s.feePercent = dec("10");
+             s.feePercent = decSettlement("10");
          },
          {},
          {"1|1|9|0||1|300|300||0|80||V", "2|1|9|4100|Konsulenttimer|7.5|1266.67|9500|Ja|25|80|timer|V",
@@ -282,7 +282,7 @@ class SettlementWindow : public Settlement {
 protected:
     SettlementWindow() : vat(GLOP.F.MVAPROSENT) {
         rv::registerProcedure("MERKETWIN", MERKETWIN);
-        GLOP.F.MVAPROSENT = dec("25");
+        GLOP.F.MVAPROSENT = decSettlement("25");
     }
     ~SettlementWindow() override {
         rv::unregisterProcedure("MERKETWIN");

@@ -46,7 +46,7 @@ void addItem(long nr, const std::string& text, const char* price, const char* va
 }
 
 // The stored item's text and unit, "-" when there is none.
-std::string stored(long nr) {
+std::string storedTextLines(long nr) {
     rvint::TableUse use{VAREKART};
     VAREKART.clearRecord();
     VAR.VARENR = nr;
@@ -251,7 +251,7 @@ TEST_F(TextLines, TheFormRefusesANumberInUseAndKeepsTheNumberOnChange) {
     EXPECT_EQ(f.shown("Benevnelse:"), "stykk") << "five characters";
     f.choose("Nei").tick("Mulig å fordele fakturert beløp automatisk/overstyre manuelt,", true).press("OK");
     r.settle();
-    EXPECT_EQ(stored(1060), "Dobbel|stykk|Nei|1");
+    EXPECT_EQ(storedTextLines(1060), "Dobbel|stykk|Nei|1");
     EXPECT_EQ(w.selectedCell(rows(w)), "1060");
 
     w.press("Å&pne");
@@ -260,7 +260,7 @@ TEST_F(TextLines, TheFormRefusesANumberInUseAndKeepsTheNumberOnChange) {
     EXPECT_FALSE(f.enabled("Tekstlinjenr:"));
     f.type("Tekst:", "Endret").choose("Ja").press("OK");
     r.settle();
-    EXPECT_EQ(stored(1060), "Endret|stykk|Ja|1");
+    EXPECT_EQ(storedTextLines(1060), "Endret|stykk|Ja|1");
     w.close();
     r.settle();
 }
@@ -302,7 +302,7 @@ TEST_F(TextLines, TheDeleteIsRefusedForEachReferenceAndAllowedOtherwise) {
         }
         r.settle();
         EXPECT_FALSE(r.messagePending());
-        EXPECT_EQ(stored(c.nr) == "-", c.table == nullptr);
+        EXPECT_EQ(storedTextLines(c.nr) == "-", c.table == nullptr);
     }
     EXPECT_EQ(w.cells(rows(w), 0), (V{"5", "2000", "3000"}));
     w.close();

@@ -29,7 +29,7 @@ using rv::ui::ControlKind;
 using rv::ui::Robot;
 using V = std::vector<std::string>;
 
-constexpr const char* kTitle = "Kun aktive vises";
+constexpr const char* kTitleAssignmentChoice = "Kun aktive vises";
 constexpr const char* kParties = "Sort. pr. partsnavn";
 
 class AssignmentChoice : public ::testing::Test {
@@ -82,14 +82,14 @@ protected:
             response_ = GlobalResponse;
             chosen_ = static_cast<long>(rv::Dec(OPP.OPPDRAGNR).toInt());
         });
-        auto w = r_.window(kTitle);
+        auto w = r_.window(kTitleAssignmentChoice);
         EXPECT_TRUE(w.ok()) << r_.lastError();
         return w;
     }
     void finish(Robot::WindowRef& w, bool close = false) {
         if (close) w.close();
         r_.settle();
-        EXPECT_FALSE(r_.window(kTitle, Robot::Timeout{0}).ok());
+        EXPECT_FALSE(r_.window(kTitleAssignmentChoice, Robot::Timeout{0}).ok());
     }
     static rv::ui::Control* assignments(Robot::WindowRef& w) { return w.findKind(ControlKind::List, 1); }
     static rv::ui::Control* parties(Robot::WindowRef& w) { return w.findKind(ControlKind::List, 2); }
@@ -269,7 +269,7 @@ TEST_F(AssignmentChoice, AnEmptyListChoosesNothingAndAnswersZero) {
         EXPECT_EQ(w.cells(tab == kParties ? parties(w) : assignments(w), 0), V{});
         EXPECT_FALSE(w.enabled(w.findKind(ControlKind::Entry, tab == kParties ? 4 : 1)));
         w.pressDefault();
-        EXPECT_TRUE(r_.window(kTitle).ok());  // stays open
+        EXPECT_TRUE(r_.window(kTitleAssignmentChoice).ok());  // stays open
         finish(w, true);
         EXPECT_EQ(response_, 2);
         EXPECT_EQ(chosen_, 0);

@@ -24,7 +24,7 @@ using namespace rvfakt::testing;
 using rv::ui::ControlKind;
 using Lines = std::vector<std::string>;
 
-std::string trimmed(std::string s) {
+std::string trimmedPostedVat(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
@@ -126,8 +126,8 @@ TEST_F(PostedVat, EveryReaderTakesAJaLineAtTheFirmsRate) {
         auto w = opened(r, rvauxiliaries::TBL_HIS_OVERSIKT, "Vis fakturaer");
         ASSERT_TRUE(w.ok()) << r.lastError();
         w.chooseRow(w.findKind(ControlKind::List, 1), 1);
-        EXPECT_EQ(trimmed(w.shown("Mva:")), "25,00");
-        EXPECT_EQ(trimmed(w.shown("Totalt:")), "125,00");
+        EXPECT_EQ(trimmedPostedVat(w.shown("Mva:")), "25,00");
+        EXPECT_EQ(trimmedPostedVat(w.shown("Totalt:")), "125,00");
         w.close();
         r.settle();
     }

@@ -29,6 +29,8 @@ using namespace rvdb;
 using detail::KeptBuffer;
 using rv::Dec;
 
+TRASERIE_Record& buffer_TRASERIE() { return st::threadRecord<TRASERIE_Record>(def_TRASERIE()); }
+
 const st::TableDef& def_TRASERIE() {
     static const st::TableDef& def = []() -> const st::TableDef& {
         static st::TableDef d = st::TableBuilder("TRASERIE", "TRS")

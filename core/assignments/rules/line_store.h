@@ -32,7 +32,8 @@ struct TRASERIE_Record {
 };
 const rv::storage::TableDef& def_TRASERIE();
 inline constexpr rv::storage::TableRef TRASERIE{&def_TRASERIE};
-inline thread_local TRASERIE_Record& TRS = rv::storage::threadRecord<TRASERIE_Record>(def_TRASERIE());
+TRASERIE_Record& buffer_TRASERIE();  // the calling thread's record buffer, made on its first use
+inline thread_local TRASERIE_Record& TRS = buffer_TRASERIE();
 
 // What the store writes beside the line; what is not given is not touched.
 struct LineExtras {

@@ -26,7 +26,7 @@ namespace {
 
 using V = std::vector<std::string>;
 
-std::string textOf(const std::string& path) {
+std::string textOfDocumentsTab(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -43,7 +43,7 @@ public:
     Selection codes_{"TBL_KAT"};
 };
 
-Robot::WindowRef openSeven(Robot& r, FormRun& run) { return openForm(r, run, 2, 7); }
+Robot::WindowRef openSevenDocumentsTab(Robot& r, FormRun& run) { return openForm(r, run, 2, 7); }
 
 TEST(AssignmentDocuments, TheVisFilterAndTheArchiveCodeToggle) {
     DocumentsOffice o;
@@ -53,7 +53,7 @@ TEST(AssignmentDocuments, TheVisFilterAndTheArchiveCodeToggle) {
     };
     Robot r;
     FormRun run;
-    auto f = openSeven(r, run);
+    auto f = openSevenDocumentsTab(r, run);
     ASSERT_TRUE(f.ok()) << r.lastError();
     ShownList docs = formList(f, kDocuments);
     EXPECT_EQ(docs.column(3), (V{"Dokument 4", "Dokument 3", "Dokument 2", "Dokument 1"})) << "the newest first";
@@ -90,7 +90,7 @@ TEST(AssignmentDocuments, TheDeleteRule) {
     });
     Robot r;
     FormRun run;
-    auto f = openSeven(r, run);
+    auto f = openSevenDocumentsTab(r, run);
     ASSERT_TRUE(f.ok()) << r.lastError();
     ShownList docs = formList(f, kDocuments);
     rv::ui::Control* del = onTab(f, "Dokumenter", "&Slett");
@@ -144,7 +144,7 @@ TEST(AssignmentDocuments, NewOnAnArchivedAssignmentStartsNothing) {
     rv::testing::StandIn frmdok("FRMDOK", [&] { ++started; });
     Robot r;
     FormRun run;
-    auto f = openSeven(r, run);
+    auto f = openSevenDocumentsTab(r, run);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.press(onTab(f, "Dokumenter", "&Ny"));
     expectMessage(r, "Oppdrag er arkivert.", "MELDING");
@@ -165,10 +165,10 @@ TEST(AssignmentDocuments, SendWritesTheMailHandOff) {
         std::remove(rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile)).c_str());
         std::string tmpIni;
         rv::testing::StandIn info("CREATENEWMAILINFOWIN", [] {});
-        rv::testing::StandIn edit("EDITMAILWIN", [&] { tmpIni = textOf(rv::nativePath(GLO.UserTmpINI.clip())); });
+        rv::testing::StandIn edit("EDITMAILWIN", [&] { tmpIni = textOfDocumentsTab(rv::nativePath(GLO.UserTmpINI.clip())); });
         Robot r;
         FormRun run;
-        auto f = openSeven(r, run);
+        auto f = openSevenDocumentsTab(r, run);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.press(onTab(f, "Dokumenter", "S&end"));
         r.settle();
@@ -177,7 +177,7 @@ TEST(AssignmentDocuments, SendWritesTheMailHandOff) {
                       "[CreateMail]\r\nAction=New\r\nTo_OBJID=0\r\nTo_KUN=1010\r\nTo_OPP=7\r\nAttachFile=C:\\DOK\\brev.doc\r\n"
                       "AttachType=D\r\nAttachTeller=41\r\nAttachText=Dokument 41\r\nAttachKAT=K1\r\n");
         } else {
-            EXPECT_EQ(textOf(rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile))),
+            EXPECT_EQ(textOfDocumentsTab(rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile))),
                       "[Mail]\r\nFolder=Outbox\r\nDocument=C:\\DOK\\brev.doc\r\nOPP=7\r\nDM_OBJ=0\r\n");
             ASSERT_EQ(o.launched.calls.size(), 1u);
             EXPECT_EQ(o.launched.calls[0].program, "mapipost");
@@ -207,7 +207,7 @@ TEST(AssignmentDocuments, EachButtonsHandOver) {
         upddok("UPDDOK", note("UPDDOK"));
     Robot r;
     FormRun run;
-    auto f = openSeven(r, run);
+    auto f = openSevenDocumentsTab(r, run);
     ASSERT_TRUE(f.ok()) << r.lastError();
     for (const char* caption : {"&Kopier", "Send &til"}) {
         f.press(onTab(f, "Dokumenter", caption));
@@ -238,13 +238,13 @@ TEST(AssignmentDocuments, PrintAndOpenThroughTheShell) {
     rv::testing::StandIn logged("SET_DOKOPEN", [] {});
     Robot r;
     FormRun run;
-    auto f = openSeven(r, run);
+    auto f = openSevenDocumentsTab(r, run);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.press(onTab(f, "Dokumenter", "Sk&riv ut"));
     r.settle();
     f.press(onTab(f, "Dokumenter", "&Vis dok"));
     r.settle();
-    EXPECT_EQ(textOf(log), "print " + file + "\nopen " + file + "\n");
+    EXPECT_EQ(textOfDocumentsTab(log), "print " + file + "\nopen " + file + "\n");
     f.press("Avbryt");
     r.settle();
 }
@@ -294,7 +294,7 @@ TEST_F(CopyOut, ACopyReplacesTheTargetWhole) {
         w.choose("Dokument til ny fil");
         w.press("OK");
         r.settle();
-        EXPECT_EQ(textOf(target()), "dokumentet");
+        EXPECT_EQ(textOfDocumentsTab(target()), "dokumentet");
         EXPECT_EQ(GLO.RetVal, 1);
     }
     std::vector<std::string> left;
@@ -315,7 +315,7 @@ TEST_F(CopyOut, ABlankTargetAndTheDocumentItselfAreRefused) {
     again.press("OK");
     expectMessage(r, "Dokumentet kan ikke kopieres til seg selv. Kopiering ikke utført.", "Advarsel");
     r.settle();
-    EXPECT_EQ(textOf(source), "dokumentet") << "not emptied";
+    EXPECT_EQ(textOfDocumentsTab(source), "dokumentet") << "not emptied";
 }
 
 // A target in a folder that is not there is told and the window stays on it; a good one is copied.
@@ -332,7 +332,7 @@ TEST_F(CopyOut, ATargetInAMissingFolderIsToldAndTheWindowStays) {
     w.type("Kopier til:", target()).press("OK");
     r.settle();
     EXPECT_TRUE(r.openWindows().empty());
-    EXPECT_EQ(textOf(target()), "dokumentet");
+    EXPECT_EQ(textOfDocumentsTab(target()), "dokumentet");
 }
 
 // A second window for another document leaves the first one's document and target as they were.
@@ -351,7 +351,7 @@ TEST_F(CopyOut, TwoWindowsKeepTheirOwnDocuments) {
     first.choose("Dokument til ny fil");
     first.press("OK");
     r.settle();
-    EXPECT_EQ(textOf(target()), "dokumentet");
+    EXPECT_EQ(textOfDocumentsTab(target()), "dokumentet");
     EXPECT_FALSE(rv::fileExists(base + "/12/annet.doc"));
     auto second = r.window("Kopier ut dokument");
     ASSERT_TRUE(second.ok());

@@ -12,7 +12,7 @@
 namespace rvauxiliaries::testing {
 namespace {
 
-rv::Dec dec(const char* text) { return rv::Dec::parse(text).value(); }
+rv::Dec decInvoiceHistory(const char* text) { return rv::Dec::parse(text).value(); }
 
 class InvoiceHistory : public AuxiliariesTest {
 protected:
@@ -24,7 +24,7 @@ protected:
     void history(long customer, long invoice, long assignment, const char* code, const char* amount, const char* text = "Linje") {
         addRow(HistFakt, [&] {
             HIS.ID = ++id_, HIS.KUNDENR = customer, HIS.FAKTURANR = invoice, HIS.OPPDRAG = assignment, HIS.MVAKODE = code;
-            HIS.BELOP = dec(amount), HIS.BESKRIVELSE = text, HIS.FAKTDATO = rv::makeDate(1, 3, 2024), HIS.FORFALLDATO = rv::makeDate(15, 3, 2024);
+            HIS.BELOP = decInvoiceHistory(amount), HIS.BESKRIVELSE = text, HIS.FAKTDATO = rv::makeDate(1, 3, 2024), HIS.FORFALLDATO = rv::makeDate(15, 3, 2024);
         });
     }
     Robot::WindowRef window() {

@@ -30,12 +30,12 @@ struct Activity {
     int passive = 0;
 };
 
-struct Line {
+struct LineSourceTime {
     long id, assignment, customer, activity;
     std::string hours, rate, amount, cost, text;
     long year, period;
     std::string longText;
-    bool operator==(const Line&) const = default;
+    bool operator==(const LineSourceTime&) const = default;
 };
 
 class SourceTimeForm : public AuxiliariesTest {
@@ -139,9 +139,9 @@ protected:
         }
         return shows ? w.shown(shows) : "?";
     }
-    std::vector<Line> lines() {
-        std::vector<Line> out = records<Line>(TRAKART, TRAKART_Fields::KEY_ID, [] {
-            return Line{TRA.ID,
+    std::vector<LineSourceTime> lines() {
+        std::vector<LineSourceTime> out = records<LineSourceTime>(TRAKART, TRAKART_Fields::KEY_ID, [] {
+            return LineSourceTime{TRA.ID,
                         static_cast<long>(Dec(TRA.TRAOPPDRAG).toInt()),
                         TRA.TRAKUNDE,
                         TRA.TRAARBART,
@@ -155,7 +155,7 @@ protected:
                         ""};
         });
         rvint::TableUse use{TRANTEXT};
-        for (Line& l : out) {
+        for (LineSourceTime& l : out) {
             TRANTEXT.clearRecord();
             TTX.TRAID = l.id;
             if (TRANTEXT.get(TRANTEXT_Fields::TRAID_KEY) == 0) l.longText = TTX.TEKST.clip();
@@ -192,9 +192,9 @@ TEST_F(SourceTimeForm, EachKindPrimesTheLine) {
         EXPECT_TRUE(told().empty());
         r.settle();
         EXPECT_EQ(response, 1);
-        const std::vector<Line> saved = lines();
+        const std::vector<LineSourceTime> saved = lines();
         ASSERT_EQ(saved.size(), static_cast<size_t>(++id));
-        const Line& l = saved.back();
+        const LineSourceTime& l = saved.back();
         EXPECT_EQ(l.activity, c.activity);
         EXPECT_EQ(l.text, c.shortText);
         EXPECT_EQ(l.longText, c.longText);
@@ -330,7 +330,7 @@ TEST_F(SourceTimeForm, TheRateAmountAndCost) {
         w.press("OK");
         EXPECT_EQ(told(), (std::vector<Told>{{"Advarsel", c.text}})) << "told again as OK accepts the activity";
         r.settle();
-        const Line l = lines().back();
+        const LineSourceTime l = lines().back();
         EXPECT_EQ(std::tuple(l.rate, l.amount, l.cost), std::tuple("950", "2375", "1000"));
     }
 }
@@ -353,7 +353,7 @@ TEST_F(SourceTimeForm, TheYearAndPeriodFollowTheDate) {
     w.press("OK");
     EXPECT_TRUE(told().empty());
     r.settle();
-    const Line l = lines().back();
+    const LineSourceTime l = lines().back();
     EXPECT_EQ(std::pair(l.year, l.period), std::pair(2027L, 4L));
 }
 

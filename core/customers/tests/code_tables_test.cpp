@@ -28,13 +28,13 @@ namespace key = rv::ui::key;
 const char* const kFixedData = "Du har ikke tilgang til å endre faste opplysninger";
 const char* const kReadOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
 
-struct Outcome {
+struct OutcomeCodeTables {
     std::atomic<int> response{-1};
     std::string number, place;  // the POSTSTED buffer after the list
 };
 
 // The postal-place list five rows at a time, called with `request` and `number` left in the buffer.
-ShownList startPlaces(Robot& r, Outcome& out, int request = 0, const std::string& number = {}) {
+ShownList startPlaces(Robot& r, OutcomeCodeTables& out, int request = 0, const std::string& number = {}) {
     BrowseDecl b = postalPlaceList();
     b.rows = 5;
     r.start([&out, b, request, number] {
@@ -63,7 +63,7 @@ class PostalPlaces : public ::testing::Test {
 protected:
     CodeTablesOffice office;
     Robot r;
-    Outcome out;
+    OutcomeCodeTables out;
 };
 
 TEST_F(PostalPlaces, TheNameLocatorFollowsWhatIsTypedAndEveryScrollClearsIt) {
@@ -147,7 +147,7 @@ TEST_F(PostalPlaces, PageDownNearTheEndMovesTheHighlightByWhatCouldNotBeRead) {
 TEST(PostalPlaceList, AnEmptyTableOffersOnlyNy) {
     CodeTablesOffice office(false);
     Robot r;
-    Outcome out;
+    OutcomeCodeTables out;
     ShownList s = startPlaces(r, out);
     EXPECT_TRUE(s.column(0).empty());
     EXPECT_FALSE(s.w.enabled("Å&pne"));
@@ -255,7 +255,7 @@ TEST_F(PostalPlaces, ARecordChangedByASecondConnectionIsShownAndSavedAgain) {
 // Velg is hidden and a double click opens the form.
 TEST_F(PostalPlaces, SelectModeOpensAtTheTopAndAnswersWithThePlace) {
     for (bool doubleClick : {false, true}) {
-        Outcome out;
+        OutcomeCodeTables out;
         ShownList s = startPlaces(r, out, 4, "9008");
         EXPECT_EQ(s.selected(1), "Bergen");
         EXPECT_TRUE(s.w.visible("&Velg"));
@@ -267,12 +267,12 @@ TEST_F(PostalPlaces, SelectModeOpensAtTheTopAndAnswersWithThePlace) {
         EXPECT_EQ(out.number, "3015");
         EXPECT_EQ(out.place, "Drammen");
     }
-    Outcome closed;
+    OutcomeCodeTables closed;
     startPlaces(r, closed, 4).w.close();
     r.settle();
     EXPECT_EQ(closed.response, 2);
 
-    Outcome menu;
+    OutcomeCodeTables menu;
     ShownList s = startPlaces(r, menu);
     EXPECT_FALSE(s.w.visible("&Velg"));
     s.w.key(s.list, key::DoubleClick);
@@ -366,7 +366,7 @@ TEST(CodeTables, WithoutTheFixedDataRightChangesWarnAndClose) {
     EXPECT_EQ(office.each<int>(BRANSJE, BRANSJE_Fields::Key_Bransje, [] { return static_cast<int>(BRA.BRANSJENR); }), (std::vector<int>{10, 20}));
     // The postal places are not guarded.
     office.place("0150", "Oslo");
-    Outcome out;
+    OutcomeCodeTables out;
     startPlaces(r, out).w.press("Å&pne");
     EXPECT_TRUE(r.window("Endre").ok());
     r.window("Endre").press("Avbryt");

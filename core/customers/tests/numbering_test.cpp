@@ -224,12 +224,12 @@ void dueDays(long days) {
 
 Saved quickSave(const std::function<void()>& before = {}) { return save(before, true); }
 
-struct Stored {
+struct StoredNumbering {
     long number;
     int dueDays;
 };
-std::vector<Stored> stored(CustomersOffice& o) {
-    return o.each<Stored>(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { return Stored{KUN.KUNDENUMMER, KUN.KUNFDAGER}; });
+std::vector<StoredNumbering> stored(CustomersOffice& o) {
+    return o.each<StoredNumbering>(KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { return StoredNumbering{KUN.KUNDENUMMER, KUN.KUNFDAGER}; });
 }
 
 // The Part's cases: the step of one and of ten past taken numbers, the company's counter, a
@@ -268,7 +268,7 @@ TEST(QuickNumbering, TheNumberIsDrawnAsThePartSays) {
         EXPECT_EQ(s.result, 1);
         EXPECT_EQ(s.number, c.expected);
         bool found = false;
-        for (const Stored& st : stored(o))
+        for (const StoredNumbering& st : stored(o))
             if (st.number == c.expected) {
                 found = true;
                 EXPECT_EQ(st.dueDays, 14);

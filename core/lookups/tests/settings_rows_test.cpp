@@ -24,7 +24,7 @@ namespace {
 
 using namespace rvdb;
 
-std::string clip(std::string s) {
+std::string clipSettingsRows(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
 }
@@ -85,12 +85,12 @@ TEST_F(Rows, ANewRowGetsItsKindsLevelABlankNameAndItsSlicesInPlace) {
     EXPECT_EQ(s.level, 10);
     EXPECT_EQ(s.name, "");
     EXPECT_EQ(s.id, 4711);
-    EXPECT_EQ(clip(s.val.substr(0, 80)), "Kari Nordmann");
-    EXPECT_EQ(clip(s.val.substr(80, 80)), "kari@kontor.no");
-    EXPECT_EQ(clip(s.val.substr(160, 80)), "kari.smtp");
+    EXPECT_EQ(clipSettingsRows(s.val.substr(0, 80)), "Kari Nordmann");
+    EXPECT_EQ(clipSettingsRows(s.val.substr(80, 80)), "kari@kontor.no");
+    EXPECT_EQ(clipSettingsRows(s.val.substr(160, 80)), "kari.smtp");
     EXPECT_TRUE(isSealReference(s.val.substr(240, 80))) << s.val.substr(240, 80);  // never the password itself
     EXPECT_EQ(s.val.find("hemmelig"), std::string::npos);
-    EXPECT_EQ(clip(s.val.substr(320)), "");
+    EXPECT_EQ(clipSettingsRows(s.val.substr(320)), "");
 
     SettingsRow again(rowkind::MAILOUT, 12);
     ASSERT_TRUE(again.read());
@@ -159,7 +159,7 @@ TEST_F(Sealing, EverySecretIsSealedWholeBehindAReferenceAndNoRunOfItsBytesReache
         const RowSlice* slice = c.kind->slice("password");
         const std::string raw = stored(c.owner, c.kind->code1, c.code2).val.substr(slice->pos - 1, slice->width);
         EXPECT_TRUE(isSealReference(raw)) << raw;
-        EXPECT_EQ(clip(raw), std::string(kSealReference) + std::to_string(sealedRowOf(c.owner, c.kind->code1, c.code2)));
+        EXPECT_EQ(clipSettingsRows(raw), std::string(kSealReference) + std::to_string(sealedRowOf(c.owner, c.kind->code1, c.code2)));
         SettingsRow back(*c.kind, c.owner);
         ASSERT_TRUE(back.read());
         const std::string expected = c.kind == &rowkind::MAILOUT ? c.password.substr(0, c.password.size() - 4) : c.password;
@@ -243,7 +243,7 @@ TEST_F(Rows, ASecretKeepsOneSealedRowThatABlankPasswordOrTheRowsDeletionRemoves)
     row.set("password", "");
     ASSERT_EQ(row.save(), 0);
     EXPECT_EQ(sealedRows(), 0);
-    EXPECT_EQ(clip(stored(12, "MAILIN", "POP3").val.substr(80, 80)), "");
+    EXPECT_EQ(clipSettingsRows(stored(12, "MAILIN", "POP3").val.substr(80, 80)), "");
 
     row.set("password", "tredje");
     ASSERT_EQ(row.save(), 0);
@@ -272,7 +272,7 @@ TEST_F(Rows, WithoutAUsableKeyASecretIsNotWrittenAtAll) {
     EXPECT_EQ(sealedRows(), 0);
     row.set("password", "");
     EXPECT_EQ(row.save(), 0);  // no secret, nothing to seal
-    EXPECT_EQ(clip(stored(kSystemWide, "DS_EXP", "").val), "sql1");
+    EXPECT_EQ(clipSettingsRows(stored(kSystemWide, "DS_EXP", "").val), "sql1");
 }
 
 TEST_F(Rows, ReadersAcceptTheOldScrambledFormAndABlankSliceIsNoPassword) {
@@ -325,7 +325,7 @@ TEST_F(Rows, AnUpdateRewritesTheContentOnlyAndBlanksWhatNoSliceHolds) {
         ASSERT_EQ(tru.save(999), 0);
     }
     const Stored s = stored(kSystemWide, "TRU", "");
-    EXPECT_EQ(clip(s.val), "202412");
+    EXPECT_EQ(clipSettingsRows(s.val), "202412");
     EXPECT_EQ(s.level, 3);
     EXPECT_EQ(s.name, "eget navn");
     EXPECT_EQ(s.id, 77);
@@ -343,10 +343,10 @@ TEST_F(Rows, FactoringSlicesCutTheirValuesToTheirWidths) {
     }
     const std::string v = stored(kSystemWide, "Factoring", "").val;
     EXPECT_EQ(v.substr(0, 2), "FP");
-    EXPECT_EQ(clip(v.substr(10, 20)), "12345");
+    EXPECT_EQ(clipSettingsRows(v.substr(10, 20)), "12345");
     EXPECT_EQ(v.substr(550, 10), "Bygning C,");
-    EXPECT_EQ(clip(v.substr(360, 50)), "");  // no customer file for FakturaPartner
-    EXPECT_EQ(clip(v.substr(605, 20)), "1234.56.78903");
+    EXPECT_EQ(clipSettingsRows(v.substr(360, 50)), "");  // no customer file for FakturaPartner
+    EXPECT_EQ(clipSettingsRows(v.substr(605, 20)), "1234.56.78903");
 }
 
 // The signature window, driven as a user does.
@@ -376,13 +376,13 @@ TEST_F(Signature, OkAddsOneRowOfLevelTwentyThatTheNextOpeningShows) {
     const Stored s = stored(12, "MAILSIGN", "");
     EXPECT_EQ(s.level, 20);
     EXPECT_EQ(s.name, "");
-    EXPECT_EQ(clip(s.val), "Med vennlig hilsen\r\nKari");
+    EXPECT_EQ(clipSettingsRows(s.val), "Med vennlig hilsen\r\nKari");
     EXPECT_EQ(shownNextTime(12), "Med vennlig hilsen\r\nKari");
     EXPECT_EQ(shownNextTime(13), "");  // each employee has a row of his own
 
     openAndType(12, "Hilsen Kari", "&OK");  // the same row, rewritten
     EXPECT_EQ(stored(12, "MAILSIGN", "").id, s.id);
-    EXPECT_EQ(clip(stored(12, "MAILSIGN", "").val), "Hilsen Kari");
+    EXPECT_EQ(clipSettingsRows(stored(12, "MAILSIGN", "").val), "Hilsen Kari");
 }
 
 TEST_F(Signature, CancelSavesNothingAndAFullTextIsKeptWhole) {
@@ -393,7 +393,7 @@ TEST_F(Signature, CancelSavesNothingAndAFullTextIsKeptWhole) {
     openAndType(12, full, "&OK");
     const std::string v = stored(12, "MAILSIGN", "").val;
     EXPECT_EQ(v.substr(0, 7500), full);
-    EXPECT_EQ(clip(v.substr(7500)), "");
+    EXPECT_EQ(clipSettingsRows(v.substr(7500)), "");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ using rv::ui::ControlKind;
 using rv::ui::Robot;
 namespace button = rv::ui::button;
 
-std::string clip(std::string s) {
+std::string clipSettingsWindows(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
 }
@@ -54,7 +54,7 @@ protected:
         if (CCTTG.get(CCT.Unik_Key) != 0) return {};
         return {CCT.VAL.str(), CCT.NAME.clip(), static_cast<int>(CCT.SECLEVEL), static_cast<long>(CCT.ID)};
     }
-    static std::string slice(const std::string& val, int pos, int width) { return clip(val.substr(pos - 1, width)); }
+    static std::string slice(const std::string& val, int pos, int width) { return clipSettingsWindows(val.substr(pos - 1, width)); }
     static std::string plain(const RowKind& kind, const char* slice) {
         rvint::TableUse use{CCTTG};
         SettingsRow row(kind, kSystemWide);

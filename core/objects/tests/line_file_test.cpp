@@ -63,15 +63,15 @@ std::string draftRow(std::initializer_list<std::pair<std::string, std::string>> 
     return out;
 }
 
-struct Obj {
+struct ObjLineFile {
     long id, nr = 0;
     std::string name{}, sort{}, adr1{}, adr2{}, adr3{}, postnr{}, place{}, country{}, att{}, phone{}, fax{}, mobile{}, email{},
         orgNo{}, personNo{}, ref1{}, ref2{}, url{}, account{}, person{};
 };
 
 // The register the golden file was made from.
-const std::vector<Obj>& fixtureObjects() {
-    static const std::vector<Obj> objects = {
+const std::vector<ObjLineFile>& fixtureObjects() {
+    static const std::vector<ObjLineFile> objects = {
         {.id = 101, .nr = 1234567, .name = "Ærlig Øvre Ås AS", .sort = "ærlig", .adr1 = "Postboks 12", .adr2 = "Storgata 5",
          .adr3 = "Bakgården", .postnr = "0150", .place = "OSLO", .country = "NOR", .att = "Kari Nordmann", .phone = "22 33 44 55",
          .fax = "22 33 44 56", .mobile = "900 11 222", .email = "post@aerlig.no", .orgNo = "987654321", .ref1 = "M-1", .ref2 = "X-9",
@@ -89,7 +89,7 @@ protected:
     ObjectsOffice o;
     Robot r;
 
-    void object(const Obj& x) {
+    void object(const ObjLineFile& x) {
         addRow(Objekt, [&] {
             OBJ.ID = x.id;
             OBJ.NR = x.nr;
@@ -158,7 +158,7 @@ protected:
 // appended to it; read back by the direct import, every field of the format is as it was and the
 // others keep their values; the object without a key to find it by comes in again.
 TEST_F(LineFile, TheExportIsTheGoldenFileAndReadsBackUnchanged) {
-    for (const Obj& x : fixtureObjects()) object(x);
+    for (const ObjLineFile& x : fixtureObjects()) object(x);
     GLOP.F.USER_KAT = o.path("ut") + "/";
     std::filesystem::create_directories(o.path("ut"));
     const V before = objects();
@@ -320,14 +320,14 @@ TEST_F(LineFile, ADialogToldANameItCannotUseStaysForAnother) {
     EXPECT_EQ(objects()[0].substr(0, 12), "7|Lest inn|L") << "the imports ran";
 }
 
-struct Draft {
+struct DraftLineFile {
     long id, object = 0, nr = 0;
     std::string name{}, orgNo{}, personNo{}, ref1{}, approvedMark{}, url{};
 };
 
 class DraftImport : public LineFile {
 protected:
-    void draft(const Draft& d) {
+    void draft(const DraftLineFile& d) {
         addRow(Objkladd, [&] {
             OIK.ID = d.id;
             OIK.OBJ_ID = d.object;

@@ -14,7 +14,7 @@
 namespace rvobjects::testing {
 namespace {
 
-struct Drf {
+struct DrfTransfer {
     long id;
     long object = 0;
     std::string name{}, phone{}, orgNo{}, postalCode{}, place{}, person{};
@@ -61,7 +61,7 @@ protected:
         });
     }
 
-    void draft(const Drf& d) {
+    void draft(const DrfTransfer& d) {
         addRow(Objkladd, [&] {
             OIK.ID = d.id;
             OIK.OBJ_ID = d.object;

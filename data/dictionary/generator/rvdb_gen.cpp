@@ -517,8 +517,11 @@ void emitGroupHeader(const Dictionary& d, const std::string& group, const std::s
                   << comment(t.memos[m].meaning) << '\n';
             h << "};\n";
             h << "inline constexpr rv::storage::TableRef " << label << "{&detail::def_" << label << "};\n";
-            h << "inline thread_local " << recordStructName(label) << "& " << prefix << " = rv::storage::threadRecord<"
-              << recordStructName(label) << ">(detail::def_" << label << "());\n";
+            // The buffer stays an inline thread_local reference (first use on a thread makes it), but
+            // its initialiser is one call of a function compiled once, in rvdb_tables.cpp: every source
+            // that includes the headers compiles the initialisation of all of them.
+            h << "namespace detail { " << recordStructName(label) << "& buffer_" << label << "(); }\n";
+            h << "inline thread_local " << recordStructName(label) << "& " << prefix << " = detail::buffer_" << label << "();\n";
         }
         h << '\n';
     }
@@ -658,6 +661,10 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
     c << "namespace detail {\n";
     for (size_t i = 0; i < defs.size(); ++i)
         c << "const rv::storage::TableDef& def_" << defs[i].label << "() { return definition(" << i << "); }\n";
+    c << "\n// The calling thread's record buffer of each definition (the headers' thread_local references).\n";
+    for (const auto& def : defs)
+        c << recordStructName(def.label) << "& buffer_" << def.label << "() { return rv::storage::threadRecord<"
+          << recordStructName(def.label) << ">(def_" << def.label << "()); }\n";
     c << "}  // namespace detail\n}  // namespace rvdb\n";
     writeFile(outDir + "/rvdb_tables.cpp", c.str());
 

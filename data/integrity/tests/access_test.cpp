@@ -21,7 +21,7 @@ using rv::storage::Table;
 using rv::storage::TableRef;
 using rv::storage::testing::DataFolder;
 
-void add(const TableRef& t, const std::function<void()>& fill) {
+void addAccess(const TableRef& t, const std::function<void()>& fill) {
     Table& table = t.table();
     if (!table.isOpen()) {
         ASSERT_EQ(table.create(), 0);
@@ -38,13 +38,13 @@ void storeLists() {
     int id = 0;
     for (auto row : {std::pair{7, 12}, {7, 30}, {9, 30}}) {
         ++id;
-        add(KunUser, [&] {
+        addAccess(KunUser, [&] {
             const auto& [owner, person] = row;
             KUD.ID = id;
             KUD.KUNDE = owner;
             KUD.PERSON = person;
         });
-        add(OpdUser, [&] {
+        addAccess(OpdUser, [&] {
             const auto& [owner, person] = row;
             OPD.ID = id;
             OPD.OPPDRAG = owner;
@@ -98,7 +98,7 @@ TEST(Access, TheCallersBufferAndCurrentRecordStayAsTheyWere) {
 // Before anybody was given access, the lists' tables do not exist: nothing is restricted.
 TEST(Access, WithoutTheTablesNothingIsRestricted) {
     DataFolder data;
-    add(KUNKART, [] { KUN.KUNDENUMMER = 7; });
+    addAccess(KUNKART, [] { KUN.KUNDENUMMER = 7; });
     for (AccessOwner kind : {AccessOwner::Customer, AccessOwner::Assignment}) EXPECT_TRUE(mayOpen(kind, rv::Dec(7), 40, 20));
 }
 
@@ -113,11 +113,11 @@ int numberRead(const TableRef& owners) {
 const long responsibleOf[] = {0, 0, 0, 0, 0, 0, 0, 40, 40, 20, 40};
 void addOwners() {
     for (int owner : {7, 8, 9, 10}) {
-        add(KUNKART, [&] {
+        addAccess(KUNKART, [&] {
             KUN.KUNDENUMMER = owner;
             KUN.KUNANSVAR = responsibleOf[owner];
         });
-        add(OPPDRAG, [&] {
+        addAccess(OPPDRAG, [&] {
             OPP.OPPDRAGNR = owner;
             OPP.OPPANSVAR = responsibleOf[owner];
         });
@@ -181,7 +181,7 @@ TEST(Access, AViewOfRecordsNamingTheirOwnerKeepsWhatTheOwnerOpens) {
     // Counterparty n names assignment n and customer n; 11 and 12 name an assignment not stored,
     // 12 with customer 7 (closed but to 12 and 30).
     for (int n : {7, 8, 9, 10, 11, 12})
-        add(MOTPART, [&] {
+        addAccess(MOTPART, [&] {
             MOT.NUMMER = n;
             MOT.OPPDRAG = n;
             MOT.KUNDE = n == 12 ? 7 : n;
@@ -210,11 +210,11 @@ TEST(Access, AViewOfRecordsNamingTheirOwnerKeepsWhatTheOwnerOpens) {
 
 TEST(Access, TheOwnersResponsibleAndTheFirmsRuleAsStored) {
     DataFolder data;
-    add(KUNKART, [] {
+    addAccess(KUNKART, [] {
         KUN.KUNDENUMMER = 7;
         KUN.KUNANSVAR = 12;
     });
-    add(OPPDRAG, [] {
+    addAccess(OPPDRAG, [] {
         OPP.OPPDRAGNR = 700;
         OPP.OPPANSVAR = 30;
     });
@@ -227,7 +227,7 @@ TEST(Access, TheOwnersResponsibleAndTheFirmsRuleAsStored) {
     EXPECT_EQ(KUN.KUNANSVAR, 12) << "the thread's buffer as the test left it";
 
     EXPECT_FALSE(onlyResponsibleChangesAccess(AccessOwner::Customer)) << "no firm record";
-    add(Opplysn, [] {
+    addAccess(Opplysn, [] {
         OPL.NR = "1";
         OPL.ENDRE_ANSV_OPP = "1";
     });

@@ -82,7 +82,7 @@ Table& tableOf(Def d) {
     }
 }
 
-struct Case {
+struct CaseCheckopen {
     const char* name;
     Setup setup;
     Def def;
@@ -93,10 +93,10 @@ struct Case {
     const char* haltText;
 };
 
-class CheckOpenCases : public ::testing::TestWithParam<Case> {};
+class CheckOpenCases : public ::testing::TestWithParam<CaseCheckopen> {};
 
 TEST_P(CheckOpenCases, OpensOrEndsTheProgram) {
-    const Case& c = GetParam();
+    const CaseCheckopen& c = GetParam();
     DataFolder folder;
     if (c.setup != Setup::Missing) storeCustomers();
     Robot r;
@@ -136,14 +136,14 @@ TEST_P(CheckOpenCases, OpensOrEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     CheckOpen, CheckOpenCases,
     ::testing::Values(
-        Case{"MissingIsCreatedEmpty", Setup::Missing, Def::Customer, 1, {}, 0, nullptr},
-        Case{"StoredOpens", Setup::Stored, Def::Customer, -1, {}, 2, nullptr},
-        Case{"AlreadyOpenIsAccepted", Setup::StoredOpenFirst, Def::Customer, 1, {}, 2, nullptr},
-        Case{"KeysRebuiltOnYes", Setup::Stored, Def::ChangedKey, 1, {button::Yes}, 2, nullptr},
-        Case{"MissingNotCreatableHaltsDiskError", Setup::Missing, Def::Customer, -1, {button::Ok}, 0, "Disk Error"},
-        Case{"MissingCreationRefusedHalts", Setup::Missing, Def::Customer, 0, {button::Ok}, 0, ""},
-        Case{"KeysNotRebuiltOnNoHalts", Setup::Stored, Def::ChangedKey, 1, {button::No}, 0, "Invalid Key!"},
-        Case{"LayoutDiffersHalts", Setup::Stored, Def::ChangedLayout, 1, {button::Ok}, 0, ""}),
+        CaseCheckopen{"MissingIsCreatedEmpty", Setup::Missing, Def::Customer, 1, {}, 0, nullptr},
+        CaseCheckopen{"StoredOpens", Setup::Stored, Def::Customer, -1, {}, 2, nullptr},
+        CaseCheckopen{"AlreadyOpenIsAccepted", Setup::StoredOpenFirst, Def::Customer, 1, {}, 2, nullptr},
+        CaseCheckopen{"KeysRebuiltOnYes", Setup::Stored, Def::ChangedKey, 1, {button::Yes}, 2, nullptr},
+        CaseCheckopen{"MissingNotCreatableHaltsDiskError", Setup::Missing, Def::Customer, -1, {button::Ok}, 0, "Disk Error"},
+        CaseCheckopen{"MissingCreationRefusedHalts", Setup::Missing, Def::Customer, 0, {button::Ok}, 0, ""},
+        CaseCheckopen{"KeysNotRebuiltOnNoHalts", Setup::Stored, Def::ChangedKey, 1, {button::No}, 0, "Invalid Key!"},
+        CaseCheckopen{"LayoutDiffersHalts", Setup::Stored, Def::ChangedLayout, 1, {button::Ok}, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckOpenRef, CreatesThroughTheDictionaryNameWithAModeGiven) {

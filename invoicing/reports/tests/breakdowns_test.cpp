@@ -24,13 +24,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-bool has(const Lines& lines, const std::string& text) {
+bool hasBreakdowns(const Lines& lines, const std::string& text) {
     for (const std::string& l : lines)
         if (l.find(text) != std::string::npos) return true;
     return false;
 }
 
-void tx(long id, long invoice, long customer, long assignment, int activity, const char* kind, const char* hours,
+void txBreakdowns(long id, long invoice, long customer, long assignment, int activity, const char* kind, const char* hours,
         const char* rate, const char* amount, const char* text, long person = 12) {
     addRow(TRAKART, [&] {
         TRA.ID = static_cast<int32_t>(id);
@@ -74,11 +74,11 @@ protected:
                 VAR.VARENR = rv::Dec(nr);
                 VAR.VARENAVN = name;
             });
-        tx(1, 201, 1010, 3001, 5, "V", "2.00", "1000.00", "2000.00", "Møte");
-        tx(2, 201, 1010, 3001, 6, "K", "1.00", "500.00", "500.00", "Taxi");
-        tx(3, 201, 1010, 3002, 5, "V", "1.00", "0.00", "0.00", "Null");
-        tx(4, 202, 1020, 3003, 9, "V", "3.00", "1000.00", "3000.00", "Ukjent");
-        tx(5, 0, 1010, 3001, 5, "V", "4.00", "1000.00", "4000.00", "Ikke fakturert");
+        txBreakdowns(1, 201, 1010, 3001, 5, "V", "2.00", "1000.00", "2000.00", "Møte");
+        txBreakdowns(2, 201, 1010, 3001, 6, "K", "1.00", "500.00", "500.00", "Taxi");
+        txBreakdowns(3, 201, 1010, 3002, 5, "V", "1.00", "0.00", "0.00", "Null");
+        txBreakdowns(4, 202, 1020, 3003, 9, "V", "3.00", "1000.00", "3000.00", "Ukjent");
+        txBreakdowns(5, 0, 1010, 3001, 5, "V", "4.00", "1000.00", "4000.00", "Ikke fakturert");
         addRow(Utjevn, [] {
             UTJ.ID = 1;
             UTJ.TRAREF = 1;
@@ -134,7 +134,7 @@ protected:
 };
 
 TEST_F(Breakdowns, EachInvoiceOnItsOwnPagesNumberedFromOne) {
-    for (int i = 0; i < 60; ++i) tx(100 + i, 201, 1010, 3001, 5, "V", "1.00", "10.00", "10.00", "Linje");
+    for (int i = 0; i < 60; ++i) txBreakdowns(100 + i, 201, 1010, 3001, 5, "V", "1.00", "10.00", "10.00", "Linje");
     for (const char* which : {"Spesifikasjon pr. dato", "Spesifikason pr tekstlinje", " Spesifikasjon pr. Sak"}) {
         SCOPED_TRACE(which);
         ASSERT_TRUE(print(which));
@@ -163,8 +163,8 @@ TEST_F(Breakdowns, TheBasisTheTypesAndAmountZero) {
         SCOPED_TRACE(c.type);
         REPORT.VELG_TYPE = c.type[0] == 'A' ? "A" : c.type[0] == 'T' ? "T" : "M";
         const Lines got = lines();
-        for (const std::string& s : c.shown) EXPECT_TRUE(has(got, s)) << s << "\n" << ::testing::PrintToString(got);
-        for (const std::string& s : c.notShown) EXPECT_FALSE(has(got, s)) << s << "\n" << ::testing::PrintToString(got);
+        for (const std::string& s : c.shown) EXPECT_TRUE(hasBreakdowns(got, s)) << s << "\n" << ::testing::PrintToString(got);
+        for (const std::string& s : c.notShown) EXPECT_FALSE(hasBreakdowns(got, s)) << s << "\n" << ::testing::PrintToString(got);
     }
     REPORT.VELG_TYPE = "A";
 }
@@ -186,12 +186,12 @@ TEST_F(Breakdowns, EachColumnSwitchHidesItsColumn) {
         ASSERT_TRUE(print(" Spesifikasjon pr. Sak", c.sw));
         const Lines got = ReportsOffice::lines(o.printed());
         if (c.caption) {
-            EXPECT_FALSE(has(got, c.caption)) << ::testing::PrintToString(got);
+            EXPECT_FALSE(hasBreakdowns(got, c.caption)) << ::testing::PrintToString(got);
         }
-        EXPECT_FALSE(has(got, c.value)) << ::testing::PrintToString(got);
+        EXPECT_FALSE(hasBreakdowns(got, c.value)) << ::testing::PrintToString(got);
         if (c.sw == &s.VELG_BELOP) {
-            EXPECT_FALSE(has(got, "Totalt :"));
-            EXPECT_FALSE(has(got, "Sum"));
+            EXPECT_FALSE(hasBreakdowns(got, "Totalt :"));
+            EXPECT_FALSE(hasBreakdowns(got, "Sum"));
             int rules = 0;
             for (const auto& page : o.printed().pages)
                 for (const auto& item : page.items) rules += item.kind == rv::report::Item::Kind::Line;
@@ -203,10 +203,10 @@ TEST_F(Breakdowns, EachColumnSwitchHidesItsColumn) {
     const Lines all = lines(" Spesifikasjon pr. Sak");
     for (const char* t : {"Dato | Aktivitet | Gjelder | Person | Antall | Sats | Beløp", "3001 | Årsoppgjør", "4.50 | Sum | 2,500.00",
                           "4.50 | Totalt : | 2,500.00"})
-        EXPECT_TRUE(has(all, t)) << t << "\n" << ::testing::PrintToString(all);
+        EXPECT_TRUE(hasBreakdowns(all, t)) << t << "\n" << ::testing::PrintToString(all);
     const Lines items = lines("Spesifikason pr tekstlinje");
     for (const char* t : {"7 | Konsulenttjenester | 3.50 | 2,000.00", "8 | Utlegg | 1.00 | 500.00", "0 | 3.00 | 3,000.00"})
-        EXPECT_TRUE(has(items, t)) << t << "\n" << ::testing::PrintToString(items);
+        EXPECT_TRUE(hasBreakdowns(items, t)) << t << "\n" << ::testing::PrintToString(items);
 }
 
 TEST_F(Breakdowns, ABuildThatFailsOrIsStoppedPrintsNothing) {

@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
+class TempFolderLauncher {
 public:
-    TempFolder() {
+    TempFolderLauncher() {
         static int counter = 0;
         path_ = (fs::temp_directory_path() / ("rv-launch-" + std::to_string(::getpid()) + "-" +
                                               std::to_string(std::random_device{}()) + "-" +
@@ -31,7 +31,7 @@ public:
                     .string();
         fs::create_directories(path_);
     }
-    ~TempFolder() {
+    ~TempFolderLauncher() {
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
@@ -193,7 +193,7 @@ protected:
         else ::unsetenv("RV_LAUNCH_PROBE");
     }
 
-    TempFolder folder;
+    TempFolderLauncher folder;
 
 private:
     fs::path oldFolder_;

@@ -17,7 +17,7 @@ using rv::ui::Robot;
 using testing::SettingsOffice;
 namespace button = rv::ui::button;
 
-constexpr const char* kTitle = "Brukerinstillinger for Kari Nordmann";
+constexpr const char* kTitleBrukerwin = "Brukerinstillinger for Kari Nordmann";
 
 struct UserSettings : SettingsOffice {
     UserSettings() { addEmployee(12, "Kari Nordmann"); }
@@ -26,7 +26,7 @@ struct UserSettings : SettingsOffice {
     }
     Robot::WindowRef open() {
         robot.start(BRUKERWIN);
-        return robot.window(kTitle);
+        return robot.window(kTitleBrukerwin);
     }
     void putSystem(const char* section, const char* key, const char* value) { rv::putIni(section, key, value, office.systemIni()); }
 };
@@ -179,7 +179,7 @@ TEST(UserSettings, EmptyingTheMailStoreAsksTwiceAndIsRefusedToAReadOnlyUser) {
     auto signature = s.robot.window("Signatur e-post");
     ASSERT_TRUE(signature.ok());
     signature.press("&Avbryt");
-    w = s.robot.window(kTitle);
+    w = s.robot.window(kTitleBrukerwin);
     w.press("Avbryt");
 }
 
