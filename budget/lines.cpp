@@ -20,6 +20,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
 #include "runtime/storage/table.h"
+#include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -180,9 +181,14 @@ struct LineList {
         BUL1.BUV_ID = version;
         if (onAssignment()) BUL1.OPP_ID = assignment;
         else BUL1.ANS_ID = employee;
-        t.setFrom(onAssignment() ? BudLin_Fields::BUL_OPPKey : BudLin_Fields::BUL_ANSKey);
-        int rc;
-        while ((rc = t.next()) == 0) {
+        // The lines of the version and the assignment (or employee), the first two components of
+        // either key: a seek between their bounds that decodes the figures alone, the inactive
+        // ones left out by the database when only the active count.
+        rv::storage::View v(t);
+        v.order(onAssignment() ? BudLin_Fields::BUL_OPPKey : BudLin_Fields::BUL_ANSKey).range(2).reads({"ANTALL", "BELOP"});
+        if (onlyActive == "1") v.where("\"AKTIV\" = '1'");
+        int rc = v.setFrom();
+        while (rc == 0 && (rc = v.next()) == 0) {
             if (rv::Dec(BUL1.BUV_ID) != version) break;
             if (onAssignment() ? rv::Dec(BUL1.OPP_ID) != assignment : BUL1.ANS_ID != employee) break;
             if (onEmployee() && BUL1.ANS_ID != employee) continue;
@@ -330,6 +336,7 @@ const BrowseDecl& lineList() {
         b.joins = {{Tansatt, "TAN:ANSATT_KEY", {{0, "BUL:ANS_ID"}}, false},
                    {Oppdrag_Vis, "OPP1:OPPDRAG_KEY", {{0, "BUL:OPP_ID"}}, false},
                    {Kun_oppslag, "KUN1:KUNDENR_KEY", {{0, "OPP1:OPPDRKND"}}, false}};
+        b.keepJoined = true;  // the employee's lines meet few assignments and customers
         b.columns = {{"BUL:AAR", "År", "@N_4B", 24, Align::Right},
                      {"BUL:PERIODE", "Periode", "@N_2B", 30, Align::Right},
                      {"BUL:ANS_ID", "Ansatt", "@N_6B", 30, Align::Right},
