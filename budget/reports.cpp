@@ -128,9 +128,13 @@ std::vector<BasisRow> budgetBasis(const BudgetSelection& s) {
         t.clearRecord();
         TRA1.TRAAAR = s.BAARFRA;
         TRA1.TRAPERIODE = s.BPERIODEFRA;
-        t.setFrom(TRAKART_Fields::DATO_KEY);
-        t.readAhead(1000);
-        while (t.next() == 0) {
+        // The transactions decode the fields the sums look at alone.
+        rv::storage::View v(t);
+        v.order(TRAKART_Fields::DATO_KEY)
+            .reads({"TRAAAR", "TRAPERIODE", "TRAANSATTNR", "TRAKUNDE", "TRAOPPDRAG", "TRAKAT", "TRATIMER", "TRABELOP"});
+        v.setFrom();
+        v.readAhead(1000);
+        while (v.next() == 0) {
             if (TRA1.TRAAAR > s.BAARTIL || (TRA1.TRAAAR == s.BAARTIL && TRA1.TRAPERIODE > s.BPERIODETIL)) break;
             if ((s.ANS_ID != 0 && s.ANS_ID != TRA1.TRAANSATTNR) || (s.KUN_ID != 0 && s.KUN_ID != TRA1.TRAKUNDE) ||
                 (!s.OPP_ID.isZero() && s.OPP_ID != rv::Dec(TRA1.TRAOPPDRAG)))
@@ -144,7 +148,7 @@ std::vector<BasisRow> budgetBasis(const BudgetSelection& s) {
             if (found) actual.put();
             else actual.add(actualKey);
         }
-        t.readAhead(0);
+        v.readAhead(0);
     }
 
     // The lines, each with the available hours of its person and period (the first line met takes
