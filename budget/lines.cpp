@@ -20,7 +20,6 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
 #include "runtime/storage/table.h"
-#include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -181,14 +180,9 @@ struct LineList {
         BUL1.BUV_ID = version;
         if (onAssignment()) BUL1.OPP_ID = assignment;
         else BUL1.ANS_ID = employee;
-        // The lines of the version and the assignment (or employee), the first two components of
-        // either key: a seek between their bounds that decodes the figures alone, the inactive
-        // ones left out by the database when only the active count.
-        rv::storage::View v(t);
-        v.order(onAssignment() ? BudLin_Fields::BUL_OPPKey : BudLin_Fields::BUL_ANSKey).range(2).reads({"ANTALL", "BELOP"});
-        if (onlyActive == "1") v.where("\"AKTIV\" = '1'");
-        int rc = v.setFrom();
-        while (rc == 0 && (rc = v.next()) == 0) {
+        t.setFrom(onAssignment() ? BudLin_Fields::BUL_OPPKey : BudLin_Fields::BUL_ANSKey);
+        int rc;
+        while ((rc = t.next()) == 0) {
             if (rv::Dec(BUL1.BUV_ID) != version) break;
             if (onAssignment() ? rv::Dec(BUL1.OPP_ID) != assignment : BUL1.ANS_ID != employee) break;
             if (onEmployee() && BUL1.ANS_ID != employee) continue;
