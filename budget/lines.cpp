@@ -330,6 +330,7 @@ const BrowseDecl& lineList() {
         b.joins = {{Tansatt, "TAN:ANSATT_KEY", {{0, "BUL:ANS_ID"}}, false},
                    {Oppdrag_Vis, "OPP1:OPPDRAG_KEY", {{0, "BUL:OPP_ID"}}, false},
                    {Kun_oppslag, "KUN1:KUNDENR_KEY", {{0, "OPP1:OPPDRKND"}}, false}};
+        b.keepJoined = true;  // the employee's lines meet few assignments and customers
         b.columns = {{"BUL:AAR", "År", "@N_4B", 24, Align::Right},
                      {"BUL:PERIODE", "Periode", "@N_2B", 30, Align::Right},
                      {"BUL:ANS_ID", "Ansatt", "@N_6B", 30, Align::Right},

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "budget/budget.h"
 #include "budget/lookups.h"
@@ -19,7 +21,6 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/picture.h"
-#include "runtime/base/queue.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
 #include "runtime/storage/table.h"
@@ -79,15 +80,13 @@ bool kindCounts(const BudgetSelection& s, const std::string& kind) {
     return kind != "K" && kind != "A" && kind != "S" && kind != "R";
 }
 
-struct Available {
-    long person = 0;
-    int year = 0, period = 0;
-    rv::Dec hours;
-};
-struct Actual {
-    int year = 0, period = 0;
-    long person = 0, customer = 0;
-    rv::Dec assignment;
+// The available hours by person, year and period, and the registered time by year, period,
+// person, customer and assignment: ordered maps, so that finding, adding and taking away one costs
+// a look-up among them and not a move of all those after it (the sums of a year's transactions
+// are tens of thousands).
+using AvailableKey = std::tuple<long, int, int>;
+using ActualKey = std::tuple<int, int, long, long, rv::Dec>;
+struct Registered {
     rv::Dec hours, amount;
 };
 
@@ -97,11 +96,8 @@ struct Actual {
 
 std::vector<BasisRow> budgetBasis(const BudgetSelection& s) {
     const bool quantities = s.BUV_TYPE == "A";
-    const auto availableKey = rv::order(rv::asc(&Available::person), rv::asc(&Available::year), rv::asc(&Available::period));
-    const auto actualKey = rv::order(rv::asc(&Actual::year), rv::asc(&Actual::period), rv::asc(&Actual::person),
-                                     rv::asc(&Actual::customer), rv::asc(&Actual::assignment));
-    rv::Queue<Available> available;
-    rv::Queue<Actual> actual;
+    std::map<AvailableKey, rv::Dec> available;
+    std::map<ActualKey, Registered> actual;
 
     // The available hours of the years, every person, by the counted categories.
     Table& d = DisTim.table();
@@ -114,11 +110,7 @@ std::vector<BasisRow> budgetBasis(const BudgetSelection& s) {
         const rv::Decimal<9, 2>* months[] = {&DTI.ANT1, &DTI.ANT2, &DTI.ANT3, &DTI.ANT4, &DTI.ANT5,  &DTI.ANT6,
                                              &DTI.ANT7, &DTI.ANT8, &DTI.ANT9, &DTI.ANT10, &DTI.ANT11, &DTI.ANT12};
         for (int p = 1; p <= 12; ++p) {
-            available.entry = Available{DTI.ANS, DTI.AAR, p, {}};
-            const bool found = available.getSorted(availableKey);
-            available.entry.hours += rv::Dec(*months[p - 1]);
-            if (found) available.put();
-            else available.add(availableKey);
+            available[AvailableKey{DTI.ANS, DTI.AAR, p}] += rv::Dec(*months[p - 1]);
         }
     }
 
@@ -128,23 +120,24 @@ std::vector<BasisRow> budgetBasis(const BudgetSelection& s) {
         t.clearRecord();
         TRA1.TRAAAR = s.BAARFRA;
         TRA1.TRAPERIODE = s.BPERIODEFRA;
-        t.setFrom(TRAKART_Fields::DATO_KEY);
-        t.readAhead(1000);
-        while (t.next() == 0) {
+        // The transactions decode the fields the sums look at alone.
+        rv::storage::View v(t);
+        v.order(TRAKART_Fields::DATO_KEY)
+            .reads({"TRAAAR", "TRAPERIODE", "TRAANSATTNR", "TRAKUNDE", "TRAOPPDRAG", "TRAKAT", "TRATIMER", "TRABELOP"});
+        v.setFrom();
+        v.readAhead(1000);
+        while (v.next() == 0) {
             if (TRA1.TRAAAR > s.BAARTIL || (TRA1.TRAAAR == s.BAARTIL && TRA1.TRAPERIODE > s.BPERIODETIL)) break;
             if ((s.ANS_ID != 0 && s.ANS_ID != TRA1.TRAANSATTNR) || (s.KUN_ID != 0 && s.KUN_ID != TRA1.TRAKUNDE) ||
                 (!s.OPP_ID.isZero() && s.OPP_ID != rv::Dec(TRA1.TRAOPPDRAG)))
                 continue;
             if (!s.assignmentKind(rv::Dec(TRA1.TRAOPPDRAG)) || !kindCounts(s, TRA1.TRAKAT.clip())) continue;
-            actual.entry = Actual{static_cast<int>(TRA1.TRAAAR), TRA1.TRAPERIODE, TRA1.TRAANSATTNR, TRA1.TRAKUNDE,
-                                  rv::Dec(TRA1.TRAOPPDRAG), {}, {}};
-            const bool found = actual.getSorted(actualKey);
-            if (quantities) actual.entry.hours += rv::Dec(TRA1.TRATIMER);
-            else actual.entry.amount += rv::Dec(TRA1.TRABELOP);
-            if (found) actual.put();
-            else actual.add(actualKey);
+            Registered& r = actual[ActualKey{static_cast<int>(TRA1.TRAAAR), TRA1.TRAPERIODE, TRA1.TRAANSATTNR, TRA1.TRAKUNDE,
+                                             rv::Dec(TRA1.TRAOPPDRAG)}];
+            if (quantities) r.hours += rv::Dec(TRA1.TRATIMER);
+            else r.amount += rv::Dec(TRA1.TRABELOP);
         }
-        t.readAhead(0);
+        v.readAhead(0);
     }
 
     // The lines, each with the available hours of its person and period (the first line met takes
@@ -157,30 +150,28 @@ std::vector<BasisRow> budgetBasis(const BudgetSelection& s) {
         if (!s.selects(BUL)) continue;
         BasisRow row{BUL, {}, {}, {}};
         if (quantities) {
-            available.entry = Available{BUL.ANS_ID, BUL.AAR, BUL.PERIODE, {}};
-            if (available.getSorted(availableKey)) {
-                row.available = available.entry.hours;
-                available.remove();
+            if (auto a = available.find(AvailableKey{BUL.ANS_ID, BUL.AAR, BUL.PERIODE}); a != available.end()) {
+                row.available = a->second;
+                available.erase(a);
             }
         }
         if (s.RNRSELECTED == 5) {
-            actual.entry = Actual{BUL.AAR, BUL.PERIODE, BUL.ANS_ID, BUL.KUN_ID, rv::Dec(BUL.OPP_ID), {}, {}};
-            if (actual.getSorted(actualKey)) {
-                row.hours = actual.entry.hours;
-                row.amount = actual.entry.amount;
-                actual.remove();
+            if (auto a = actual.find(ActualKey{BUL.AAR, BUL.PERIODE, BUL.ANS_ID, BUL.KUN_ID, rv::Dec(BUL.OPP_ID)}); a != actual.end()) {
+                row.hours = a->second.hours;
+                row.amount = a->second.amount;
+                actual.erase(a);
             }
         }
         rows.push_back(row);
     }
     b.readAhead(0);
-    for (const Actual& a : actual) {
+    for (const auto& [k, a] : actual) {
         BasisRow row;
-        row.line.AAR = a.year;
-        row.line.PERIODE = a.period;
-        row.line.ANS_ID = a.person;
-        row.line.KUN_ID = a.customer;
-        row.line.OPP_ID = a.assignment;
+        row.line.AAR = std::get<0>(k);
+        row.line.PERIODE = std::get<1>(k);
+        row.line.ANS_ID = std::get<2>(k);
+        row.line.KUN_ID = std::get<3>(k);
+        row.line.OPP_ID = std::get<4>(k);
         row.line.AKTIV = "1";
         row.hours = a.hours;
         row.amount = a.amount;

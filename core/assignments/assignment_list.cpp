@@ -91,6 +91,7 @@ const BrowseDecl& assignmentBrowse() {
         b.joins = {{OPDHGRP, "HGR:HGRPNR_KEY", {{0, "OPP:OPPHGRPNR"}}},
                    {ANSKART, "ANS:ANSATT_KEY", {{0, "OPP:OPPANSVAR"}}},
                    {KUNKART, "KUN:KUNDENR_KEY", {{0, "OPP:OPPDRKND"}}}};
+        b.keepJoined = true;  // the main groups and responsibles, and a customer's assignments in a row
         auto ansv = [] { return numberOr0(running ? running->AnsvNr : 0); };
         auto ansv2 = [] { return numberOr0(running ? running->Ansv2Nr : 0); };
         b.tabs = {

@@ -4,9 +4,13 @@
 
 #include "core/auxiliaries/economy.h"
 
+#include <string>
+#include <vector>
+
 #include "data/integrity/helpers.h"
 #include "data/integrity/invoice_sums.h"
 #include "data/integrity/tableuse.h"
+#include "runtime/storage/view.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 
@@ -18,13 +22,24 @@ namespace {
 
 rv::Dec two(const rv::Dec& d) { return d.rounded(2).withScale(2); }
 
+// The records of the assignment in the buffer, by `key` (the assignment its first component): a
+// seek between the assignment's bounds that decodes only `fields`, and, where given, only the
+// records meeting `condition`.
+void startOnAssignment(rv::storage::View& v, int key, std::vector<std::string> fields, std::string condition = {},
+                       std::vector<rv::storage::SqlValue> params = {}) {
+    v.order(key).range(1).reads(std::move(fields));
+    if (!condition.empty()) v.where(std::move(condition), std::move(params));
+    v.setFrom();
+}
+
 void readSums(EconomyFigures& f) {
     f.sums.clear();
     rv::storage::Table& t = OK_Trans.table();
     t.clearRecord();
     OKT.OPP_NR = f.assignment;
-    t.setFrom(OK_Trans_Fields::OPP_NrKey);
-    while (t.next() == 0 && OKT.OPP_NR == f.assignment) {
+    rv::storage::View v(t);
+    startOnAssignment(v, OK_Trans_Fields::OPP_NrKey, {"OKK_NR", "POST", "BELOP"});
+    while (v.next() == 0 && OKT.OPP_NR == f.assignment) {
         const std::string side = OKT.POST.clip();
         if (side != "D" && side != "K") continue;
         AccountSums& s = f.sums[rv::Dec(OKT.OKK_NR)];
@@ -67,15 +82,20 @@ EconomyFigures economyFigures(const rv::Dec& assignment) {
     rv::storage::Table& h = HistFakt.table();
     h.clearRecord();
     HIS.OPPDRAG = assignment;
-    h.setFrom(HistFakt_Fields::Key_Oppdrag);
-    while (h.next() == 0 && HIS.OPPDRAG == assignment) invoiced.add(rv::Dec(HIS.BELOP), rvint::GET_MVASATS(HIS.MVAKODE.clip()));
+    {
+        rv::storage::View v(h);
+        startOnAssignment(v, HistFakt_Fields::Key_Oppdrag, {"BELOP", "MVAKODE"});
+        while (v.next() == 0 && HIS.OPPDRAG == assignment) invoiced.add(rv::Dec(HIS.BELOP), rvint::GET_MVASATS(HIS.MVAKODE.clip()));
+    }
     f.invoiced = invoiced.total;
 
     rv::storage::Table& tl = TRAKART.table();
     tl.clearRecord();
     TRA.TRAOPPDRAG = assignment;
-    tl.setFrom(TRAKART_Fields::KEY_OPPDRAG);
-    while (tl.next() == 0 && TRA.TRAOPPDRAG == assignment) {
+    // The lines not invoiced yet.
+    rv::storage::View v(tl);
+    startOnAssignment(v, TRAKART_Fields::KEY_OPPDRAG, {"TRAKAT", "TRABELOP", "TRAFANR"}, "\"TRAFANR\" = 0");
+    while (v.next() == 0 && TRA.TRAOPPDRAG == assignment) {
         if (TRA.TRAFANR != 0) continue;
         rv::Dec& into = TRA.TRAKAT.clip() == "K" ? f.expenses : f.hours;
         into = two(into + rv::Dec(TRA.TRABELOP));

@@ -122,6 +122,7 @@ const BrowseDecl& customerBrowse() {
         b.openable = rvint::AccessOwner::Customer;
         b.rows = 15;
         b.joins = {{Objekt, "OBJ:IDKey", {{0, "KUN:OBJ_ID"}}, false}, {ANSKART, "ANS:ANSATT_KEY", {{0, "KUN:KUNANSVAR"}}, false}};
+        b.keepJoined = true;  // the responsibles, and the customers without an object
         b.tabs = {ordered("Navn", "KUN:KUNSORT_KEY", "KUN:KUNSORT_KEY1", "KUN:KUNDESORT", Stops::Text, "Søk navn"),
                   ordered("Nummer", "KUN:KUNDENR_KEY", "KUN:KUNDENR_KEY1", "KUN:KUNDENUMMER", Stops::Number, "Søk kundenr")};
         b.variant = [](int) { return running && running->ranged() ? 1 : 0; };

@@ -8,6 +8,7 @@
 
 #include "core/lookups/counters.h"
 #include "core/lookups/ini_keys.h"
+#include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -134,20 +135,25 @@ int addNewCustomer(const NewCustomerRules& rules) {
     if (rules.dueDaysWhenDrawn) KUN.KUNFDAGER = static_cast<uint8_t>(OPL.FORFALLSDG & 0xFF);
     int64_t number = s.step == 1 ? s.last + 1 : (s.last + 1) * 10;
     int added = 0;
-    // The first number no customer has (only "not found" is free), that the add then finds free.
-    for (;;) {
-        KUN1.KUNDENUMMER = number;
-        const int rc = Kun_oppslag.get(KUNKART_Fields::KUNDENR_KEY);
-        if (rc != rv::err::RecordNotFound) {
-            if (rc != 0) return tell(35, "KUNKART");
+    // The first number no customer has (only "not found" is free), that the add then finds free:
+    // the numbers taken read in one walk from the first candidate on.
+    {
+        rvint::TakenNumbers taken(Kun_oppslag.table(), KUNKART_Fields::KUNDENR_KEY, "KUNDENUMMER",
+                                  [] { return int64_t{KUN1.KUNDENUMMER}; });
+        for (;;) {
+            KUN1.KUNDENUMMER = number;
+            const int rc = taken.find(number);
+            if (rc != rv::err::RecordNotFound) {
+                if (rc != 0) return tell(35, "KUNKART");
+                number += s.step;
+                continue;
+            }
+            KUN.KUNDENUMMER = number;
+            added = KUNKART.add();
+            if (added != rv::err::DuplicateKey) break;  // added, or a failure told below
             number += s.step;
-            continue;
         }
-        KUN.KUNDENUMMER = number;
-        added = KUNKART.add();
-        if (added != rv::err::DuplicateKey) break;  // added, or a failure told below
-        number += s.step;
-    }
+    }  // the walk ends before the commit
     const std::string last = std::to_string(s.step == 1 ? number : number / 10);
     bool counterFailed = false;
     if (added == 0 && s.counter) {

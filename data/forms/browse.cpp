@@ -386,6 +386,7 @@ void Browse::buildView() {
         }
         view_->join(*joined_[i], joined_[i]->def().keyIndex(j.key), std::move(links), j.inner);
     }
+    view_->keepJoined(d_.keepJoined);
     if (d_.filter) view_->filter(d_.filter);
     if (d_.reads) {
         std::vector<std::string> fields = *d_.reads;

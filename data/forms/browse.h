@@ -151,6 +151,11 @@ struct BrowseDecl {
     bool mdiChild = true;  // inside the application frame while one is open; false: a window of its own
     int rows = 10;     // the rows the list shows: one page
     std::vector<BrowseJoin> joins;
+    // The joins' records kept while they stand (View::keepJoined, Table::getKept): for a list whose
+    // rows meet the same few related records page after page (their responsible, their group), so
+    // that each is read once and not once a row. A related record another station changes shows
+    // on the first page read after the storage layer's check of it (kFreshFor), not at once.
+    bool keepJoined = false;
     std::vector<BrowseTab> tabs;  // one order at least
     std::vector<BrowseColumn> columns;
     // The view's own condition (the program's text over the primary's columns, '?' bound to the

@@ -521,6 +521,31 @@ std::optional<std::string> openSecret(std::string_view sealed) {
     return result;
 }
 
+TakenNumbers::TakenNumbers(rv::storage::Table& table, int key, std::string field, std::function<int64_t()> number)
+    : view_(table), number_(std::move(number)) {
+    view_.order(key).reads({std::move(field)});
+}
+
+int TakenNumbers::find(int64_t n) {
+    if (!started_) {
+        started_ = true;
+        if (int rc = view_.setFrom()) return rc;
+    }
+    // On to the first record at or after n (the one the walk stands on may be it already).
+    while (!ended_ && !(standing_ && at_ >= n)) {
+        const int rc = view_.next();
+        if (rc == rv::err::RecordNotAvailable) {
+            ended_ = true;
+            break;
+        }
+        if (rc != 0) return rc;
+        standing_ = true;
+        at_ = number_();
+    }
+    if (!ended_ && at_ == n) return rv::succeeded();
+    return rv::failWith(rv::err::RecordNotFound, view_.primary().openName());
+}
+
 int addWithFreshId(rv::storage::Table& table, int idKey, const std::function<void()>& setId, int attempts) {
     const rv::storage::TableDef& def = table.def();
     const std::string idKeyName = idKey >= 0 && idKey < static_cast<int>(def.keys.size()) ? def.prefix + ":" + def.keys[idKey].name : "";

@@ -4,6 +4,7 @@
 // Texts are UTF-8 as everywhere at the edges; the routines work on the Windows-1252 characters the
 // records hold (rv::utf8ToAnsi / rv::ansiToUtf8), so "characters" below are Windows-1252 characters.
 
+#include <cstdint>
 #include <optional>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "runtime/base/decimal.h"
 #include "runtime/storage/table.h"
+#include "runtime/storage/view.h"
 
 namespace rvint {
 
@@ -88,6 +90,25 @@ std::string SET_GUID();
 // drawing again while the id's key `idKey` already holds that value, so that a record is never lost
 // to a duplicate id. Returns Table::add's result; 40 on another key, or after `attempts` draws.
 int addWithFreshId(rv::storage::Table& table, int idKey, const std::function<void()>& setId, int attempts = 20);
+
+// The numbers a register has taken, asked for rising numbers by a draw of the first free number of
+// a series: one walk of `table` in the order of `key` (whose first component is the number field
+// `field`, read from the buffer by `number`) from the first number asked, decoding that field
+// alone (View::reads), where a get of each number taken would read the whole record. find(n) is
+// get()'s answer for n: 0 when a record holds it, 35 when none does, else the read's error; the
+// first call starts at the key value in the buffer, so the caller puts n there first, as for a get.
+// The buffer then holds partial records (which cannot be written) until the walk is done.
+class TakenNumbers {
+public:
+    TakenNumbers(rv::storage::Table& table, int key, std::string field, std::function<int64_t()> number);
+    int find(int64_t n);
+
+private:
+    rv::storage::View view_;
+    std::function<int64_t()> number_;
+    bool started_ = false, standing_ = false, ended_ = false;
+    int64_t at_ = 0;  // the number of the record the walk stands on (standing_)
+};
 
 // The notice for a read-only user (caption "MELDING", information icon, OK).
 void READONLYMESSAGE();

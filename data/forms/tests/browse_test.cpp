@@ -106,6 +106,32 @@ TEST(Browse, APageIsOneReadAndEachJoinedRecordOneLookUpMore) {
     }
 }
 
+// With the joins' records kept, the three types met on the first page are not read again on
+// the pages after it (a freshness check of the kept ones at most), and each row still shows its
+// own course's type; a type changed here shows on the next page read.
+TEST(Browse, KeptJoinsReadEachRelatedRecordOnceWhileItStands) {
+    Office office;
+    BrowseDecl kept = courseBrowse();
+    kept.keepJoined = true;
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, kept);
+    Shown s = shownBrowse(r);
+    auto typeOf = [](const std::string& nr) { return std::stoi(nr) % 3 == 1 ? "Intern" : std::stoi(nr) % 3 == 2 ? "Ekstern" : ""; };
+    auto typesRight = [&] {
+        const std::vector<std::string> numbers = s.numbers(), types = s.column(2);
+        for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(types[i], typeOf(numbers[i])) << "course " << numbers[i];
+    };
+    typesRight();
+    for (EventKind kind : {EventKind::PageDown, EventKind::PageDown, EventKind::PageUp, EventKind::ScrollBottom}) {
+        SCOPED_TRACE(rv::ui::eventName(kind));
+        const uint64_t n = statementsOf([&] { s.w.scroll(s.list, kind); });
+        EXPECT_LE(n, 2u);  // the page's read, and a check of the kept types at most
+        typesRight();
+    }
+    s.w.close();
+}
+
 TEST(Browse, ATabKeepsTheSelectedRecordAndADescendingOrderReadsBackwards) {
     Office office;
     Robot r;

@@ -454,6 +454,34 @@ TEST(HelperIds, AddWithFreshIdDrawsAgainOnADuplicateId) {
     EXPECT_EQ(addWithFreshId(t, 0, [&] { c.number = 1; }, 3), rv::err::DuplicateKey);  // no fresh id to be had
 }
 
+TEST(HelperIds, TakenNumbersAnswersAsAGetOfEachNumber) {
+    rv::storage::testing::DataFolder folder;
+    rv::storage::Table& t = rv::storage::threadTable(rv::storage::testing::customerDef());
+    ASSERT_EQ(t.create(), 0);
+    ASSERT_EQ(t.open(), 0);
+    auto& c = rv::storage::testing::rec<rv::storage::testing::Customer>(t);
+    for (int n : {3, 4, 5, 7, 20, 30}) {
+        t.clearRecord();
+        c.number = n;
+        c.name = "Kunde";
+        ASSERT_EQ(t.add(), 0);
+    }
+    // Rising numbers as a draw asks them, from several starts and with steps of one and of ten:
+    // the walk's answer is the get's for every one, also past the last record.
+    rv::storage::Table& other = rv::storage::threadTable(rv::storage::testing::customerAliasDef());
+    ASSERT_EQ(other.open(), 0);
+    const std::vector<std::vector<int>> asks = {{1, 2, 3, 4, 5, 6}, {3, 4, 5, 6, 7, 8}, {5, 5, 7, 7, 8}, {10, 20, 30, 40, 50}, {31, 32}};
+    for (const std::vector<int>& numbers : asks) {
+        t.clearRecord();
+        c.number = numbers.front();
+        TakenNumbers taken(t, 0, "NUMMER", [&] { return int64_t{c.number}; });
+        for (int n : numbers) {
+            const int walked = taken.find(n);
+            rv::storage::testing::rec<rv::storage::testing::Customer>(other).number = n;
+            EXPECT_EQ(walked, other.get(0)) << "number " << n << " from " << numbers.front();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rvint
-
