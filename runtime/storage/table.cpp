@@ -506,8 +506,11 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
     const std::string dir = forward ? "" : " DESC";
+    // The seek's condition comes before the filter's: of two bounds on one column (a view's range
+    // is one) SQLite searches by the first, and a seek bounded by the range's start would read the
+    // range again from there at every batch.
     const std::string bounded = filter.empty() ? "" : "(" + numberedParameters(filter) + ")";
-    const std::string filtered = filter.empty() ? "" : bounded + " AND ";
+    const std::string filtered = filter.empty() ? "" : " AND " + bounded;
     std::string where;
     int p = firstParam;
     if (kb.empty()) {
@@ -523,14 +526,14 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
         // the rest of that value by row, then the values after it. The result brings the key column
         // for the merge.
         const std::string value = "?" + std::to_string(p), row = "?" + std::to_string(p + 1);
-        const std::string keyed = "SELECT " + selectColumns(def_, reader) + "," + kb + " FROM " + t + " WHERE " + filtered;
+        const std::string keyed = "SELECT " + selectColumns(def_, reader) + "," + kb + " FROM " + t + " WHERE ";
         const size_t keyPlace = 3 + reader.fields.size() + (reader.memos ? def_.memos.size() : 0);
-        return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + " UNION ALL " + keyed + kb + gt +
-               value + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
+        return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + filtered + " UNION ALL " + keyed + kb +
+               gt + value + filtered + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
     } else if (condition == 2) {
         where = kb + ge + "?" + std::to_string(p++);
     }
-    if (!filter.empty()) where = where.empty() ? bounded : filtered + where;
+    if (!filter.empty()) where = where.empty() ? bounded : where + filtered;
     // A unique key orders by itself; the row after it would have a server sort what its index gives.
     std::string order = kb.empty() ? "\"$id\"" + dir : def_.keys[key].unique() ? kb + dir : kb + dir + ",\"$id\"" + dir;
     return select + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT ?" + std::to_string(p);
