@@ -46,24 +46,6 @@ int64_t cents(const Dec& d) { return (d * Dec(100)).toInt(); }
 using rvbench::exec;
 using rvbench::Size;
 
-// A floor's table with a column for each of the definition's fields (integers, decimals as scaled
-// integers, text) and an index for each of its keys, the first key's one field as the row id.
-void floorTable(sqlite3* raw, const std::string& name, const rv::storage::TableDef& def) {
-    const rv::storage::KeyDef& first = def.keys[0];
-    std::string columns;
-    for (size_t f = 0; f < def.fields.size(); ++f) {
-        const bool text = def.fields[f].type == rv::storage::FieldType::String;
-        const bool rowId = first.parts.size() == 1 && first.parts[0].field == static_cast<int>(f);
-        columns += (f ? ", " : "") + def.fields[f].name + (text ? " TEXT" : rowId ? " INTEGER PRIMARY KEY" : " INTEGER");
-    }
-    exec(raw, ("CREATE TABLE " + name + " (" + columns + ")").c_str());
-    for (size_t k = 1; k < def.keys.size(); ++k) {
-        std::string parts;
-        for (const auto& part : def.keys[k].parts) parts += (parts.empty() ? "" : ", ") + def.fields[part.field].name;
-        exec(raw, ("CREATE INDEX " + name + "_" + def.keys[k].name + " ON " + name + " (" + parts + ")").c_str());
-    }
-}
-
 // The sums of the measured span, by the size.
 struct Expected {
     Dec hours, amount;
@@ -76,15 +58,14 @@ void build(Size& z) {
     Expected& e = expected[z.rows];
     sqlite3* raw = z.raw;
     {
-        floorTable(raw, "t", TRAKART.def());
-        floorTable(raw, "u", Utjevn.def());
+        rvbench::floorTable(raw, "t", TRAKART.def());
+        rvbench::floorTable(raw, "u", Utjevn.def());
         sqlite3_stmt *addT, *addU;
         sqlite3_prepare_v2(raw,
-                           "INSERT INTO t (ID, TRAAAR, TRAPERIODE, TRAANSATTNR, TRADATO, TRAKAT, TRAKUNDE, TRATIMER, TRABELOP,"
-                           " TRAOPPDRAG, TRAARBART, TRASATS, TRASKOST, TRATXT, TRABRUDD, TRAOVERDATO, TRAFANR)"
-                           " VALUES (?,?,?,?,?,?,?,?,?,0,0,0,0,'',0,0,0)",
+                           "INSERT INTO t (ID, TRAAAR, TRAPERIODE, TRAANSATTNR, TRADATO, TRAKAT, TRAKUNDE, TRATIMER, TRABELOP)"
+                           " VALUES (?,?,?,?,?,?,?,?,?)",
                            -1, &addT, nullptr);
-        sqlite3_prepare_v2(raw, "INSERT INTO u (ID, TRAREF, ANTALL, SATS, BELOP) VALUES (?,?,?,0,0)", -1, &addU, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO u (ID, TRAREF, ANTALL) VALUES (?,?,?)", -1, &addU, nullptr);
         exec(raw, "BEGIN");
 
         rv::storage::Table& t = TRAKART.table();
