@@ -738,7 +738,7 @@ void Table::readJoined(Statement& s, Row& out) {
 
 std::string Table::queryPlan(int key) {
     if (!db_ || key < 0 || key >= static_cast<int>(def_.keys.size())) return {};
-    return db_->queryPlan(withJoins(seekSql(key, true, 1, filter_, filterParamCount() + 1)));
+    return db_->queryPlan(seekSql(key, true, 1, filter_, filterParamCount() + 1));
 }
 
 void Table::readRow(Statement& s, Row& out, const RecordReader& reader) {

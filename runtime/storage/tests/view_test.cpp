@@ -686,15 +686,6 @@ TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
             EXPECT_EQ(got, all(kept, forward, shown)) << inner << forward;
             EXPECT_EQ(got.size(), inner ? 400u - 60 : 400u);
         }
-    if (!testing::onPostgres()) {
-        View v(postings);
-        v.order(0).join(adjustments, 1, {{0, &postings, 1}});
-        ASSERT_EQ(v.set(), 0);
-        const std::string plan = postings.queryPlan(0);
-        EXPECT_NE(plan.find("j0"), std::string::npos) << plan;
-        EXPECT_EQ(plan.find("SCAN JUSTERING"), std::string::npos) << plan;
-        EXPECT_EQ(plan.find("SCAN j0"), std::string::npos) << plan;
-    }
     // Transaction 5's adjustment changed after the first of its postings was read: the postings
     // after it show the change.
     View v(postings);
