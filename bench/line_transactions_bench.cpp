@@ -9,7 +9,8 @@
 //   hours with the waiting ones before the stored ones).
 // - "totals/N/raw", the floor: what a program asking SQLite directly for the same sums does, one
 //   SELECT SUM ... over the line's references by the index on their line, with the transaction,
-//   the waiting change and the adjustment each by an outer join on its indexed key.
+//   the waiting change and the adjustment each by an outer join on its indexed key; its tables as
+//   wide as ours, with an index for each of our keys (rvbench::floorTable).
 // Both sides' totals are checked; each size's ratio and the growth are printed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -100,17 +101,16 @@ struct Build {
         check(rv::storage::commitTransaction() == 0, "commit");
         rv::storage::closeThreadStorage();
 
-        exec(raw,
-             "CREATE TABLE r(id INTEGER PRIMARY KEY, ref INTEGER, transnr INTEGER, belop INTEGER);"
-             "CREATE TABLE t(id INTEGER PRIMARY KEY, timer INTEGER, sats INTEGER, belop INTEGER);"
-             "CREATE TABLE u(id INTEGER PRIMARY KEY, traref INTEGER, antall INTEGER);"
-             "CREATE TABLE w(transnr INTEGER PRIMARY KEY, ref INTEGER, antall INTEGER, utjevn INTEGER);"
-             "BEGIN");
+        rvbench::floorTable(raw, "r", TRAOPD.def());
+        rvbench::floorTable(raw, "t", TRAKART.def());
+        rvbench::floorTable(raw, "u", Utjevn.def());
+        rvbench::floorTable(raw, "w", TRAUTJ.def());
+        exec(raw, "BEGIN");
         sqlite3_stmt *r, *t, *u, *w;
-        sqlite3_prepare_v2(raw, "INSERT INTO r VALUES(?,?,?,?)", -1, &r, nullptr);
-        sqlite3_prepare_v2(raw, "INSERT INTO t VALUES(?,?,1000,?)", -1, &t, nullptr);
-        sqlite3_prepare_v2(raw, "INSERT INTO u VALUES(?,?,50)", -1, &u, nullptr);
-        sqlite3_prepare_v2(raw, "INSERT INTO w VALUES(?,?,-25,1)", -1, &w, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO r(ID, REF, TRANSNR, BELOP) VALUES(?,?,?,?)", -1, &r, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO t(ID, TRATIMER, TRASATS, TRABELOP) VALUES(?,?,1000,?)", -1, &t, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO u(ID, TRAREF, ANTALL) VALUES(?,?,50)", -1, &u, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO w(TRANSNR, REF, ANTALL, UTJEVN) VALUES(?,?,-25,1)", -1, &w, nullptr);
         for (int i = 1; i <= references; ++i) {
             sqlite3_bind_int(r, 1, i);
             sqlite3_bind_int64(r, 2, lineOf(i));
@@ -137,7 +137,7 @@ struct Build {
             }
         }
         for (sqlite3_stmt* s : {r, t, u, w}) sqlite3_finalize(s);
-        exec(raw, "COMMIT; CREATE INDEX r_ref ON r(ref, id); CREATE INDEX u_ref ON u(traref)");
+        exec(raw, "COMMIT");
     }
 };
 
@@ -155,9 +155,9 @@ void totalsRaw(benchmark::State& state, rvbench::Size& z) {
     for (auto _ : state) {
         sqlite3_stmt* s;
         sqlite3_prepare_v2(z.raw,
-                           "SELECT SUM(r.belop), SUM(t.timer), SUM(CASE WHEN w.utjevn = 1 THEN w.antall ELSE COALESCE(u.antall, 0) END) "
-                           "FROM r LEFT JOIN t ON t.id = r.transnr LEFT JOIN u ON u.traref = t.id "
-                           "LEFT JOIN w ON w.transnr = r.transnr WHERE r.ref = ? AND r.belop <> 0",
+                           "SELECT SUM(r.BELOP), SUM(t.TRATIMER), SUM(CASE WHEN w.UTJEVN = 1 THEN w.ANTALL ELSE COALESCE(u.ANTALL, 0) END) "
+                           "FROM r LEFT JOIN t ON t.ID = r.TRANSNR LEFT JOIN u ON u.TRAREF = t.ID "
+                           "LEFT JOIN w ON w.TRANSNR = r.TRANSNR WHERE r.REF = ? AND r.BELOP <> 0",
                            -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, kLine);
         check(sqlite3_step(s) == SQLITE_ROW, "raw sum");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/storage/database.h"
+#include "runtime/storage/schema.h"
 
 namespace rvbench {
 
@@ -46,5 +47,26 @@ inline sqlite3* openFloor(const std::string& path) {
     return db;
 }
 inline void closeFloor(sqlite3* db) { sqlite3_close(db); }
+
+// A floor's table as wide as ours: a column for each of the definition's fields (numbers as
+// integers, decimals scaled, text; 0 and '' unless given) and an index for each of its keys, the
+// first key's one field, when it has one, as the row id. Its columns have the fields' names.
+inline void floorTable(sqlite3* db, const std::string& name, const rv::storage::TableDef& def) {
+    const rv::storage::KeyDef* first = def.keys.empty() ? nullptr : &def.keys[0];
+    const int rowId = first && first->parts.size() == 1 ? first->parts[0].field : -1;
+    std::string columns;
+    for (size_t f = 0; f < def.fields.size(); ++f) {
+        const rv::storage::FieldType type = def.fields[f].type;
+        const bool text = type == rv::storage::FieldType::String || type == rv::storage::FieldType::CString;
+        columns += (f ? ", " : "") + def.fields[f].name +
+                   (text ? " TEXT DEFAULT ''" : static_cast<int>(f) == rowId ? " INTEGER PRIMARY KEY" : " INTEGER DEFAULT 0");
+    }
+    exec(db, ("CREATE TABLE " + name + " (" + columns + ")").c_str());
+    for (size_t k = rowId >= 0 ? 1 : 0; k < def.keys.size(); ++k) {
+        std::string parts;
+        for (const auto& part : def.keys[k].parts) parts += (parts.empty() ? "" : ", ") + def.fields[part.field].name;
+        exec(db, ("CREATE INDEX " + name + "_" + def.keys[k].name + " ON " + name + " (" + parts + ")").c_str());
+    }
+}
 
 }  // namespace rvbench

@@ -1,9 +1,10 @@
 // The totals of a period list beside raw SQLite summing the same lines, in a register of 1,000 and
 // one of 100,000 time lines (bench/sized_runs.h; --rows=N: N alone).
 //
-// Built once in a temporary data folder of each size, by the storage layer and as a plain table
-// (the same columns, an index on year, period and employee) in a database beside it kept as ours
-// (WAL, synchronous NORMAL, our page cache): half the lines of one employee in one period over 50
+// Built once in a temporary data folder of each size, by the storage layer and as plain tables in
+// a database beside it kept as ours (WAL, synchronous NORMAL, our page cache), with the columns of
+// TRAKART's and Utjevn's fields and an index for each of their keys (the transaction's number as
+// the row id): half the lines of one employee in one period over 50
 // customers (every tenth on the miscellaneous customer, every fifth with an adjustment), the
 // other half of other employees and periods around them. "ours"
 // computes the totals as the period list does (rvtimelines::spanSums: the lines of the span in date
@@ -57,14 +58,14 @@ void build(Size& z) {
     Expected& e = expected[z.rows];
     sqlite3* raw = z.raw;
     {
-        exec(raw, "CREATE TABLE t (id INTEGER PRIMARY KEY, aar INTEGER, periode INTEGER, ansatt INTEGER, dato INTEGER, kat TEXT,"
-                  " kunde INTEGER, timer INTEGER, belop INTEGER)");
-        exec(raw, "CREATE INDEX t_dato ON t (aar, periode, ansatt, dato, id)");
-        exec(raw, "CREATE TABLE u (id INTEGER PRIMARY KEY, traref INTEGER, antall INTEGER)");
-        exec(raw, "CREATE INDEX u_ref ON u (traref)");
+        rvbench::floorTable(raw, "t", TRAKART.def());
+        rvbench::floorTable(raw, "u", Utjevn.def());
         sqlite3_stmt *addT, *addU;
-        sqlite3_prepare_v2(raw, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?)", -1, &addT, nullptr);
-        sqlite3_prepare_v2(raw, "INSERT INTO u VALUES (?,?,?)", -1, &addU, nullptr);
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO t (ID, TRAAAR, TRAPERIODE, TRAANSATTNR, TRADATO, TRAKAT, TRAKUNDE, TRATIMER, TRABELOP)"
+                           " VALUES (?,?,?,?,?,?,?,?,?)",
+                           -1, &addT, nullptr);
+        sqlite3_prepare_v2(raw, "INSERT INTO u (ID, TRAREF, ANTALL) VALUES (?,?,?)", -1, &addU, nullptr);
         exec(raw, "BEGIN");
 
         rv::storage::Table& t = TRAKART.table();
@@ -138,9 +139,9 @@ void totalsRaw(benchmark::State& state, Size& z) {
     for (auto _ : state) {
         sqlite3_stmt* s;
         sqlite3_prepare_v2(z.raw,
-                           "SELECT t.kat, t.kunde = 99999, SUM(t.timer), SUM(COALESCE(u.antall, 0)), SUM(t.belop) FROM t "
-                           "LEFT JOIN u ON u.traref = t.id WHERE t.aar = ? AND t.periode = ? AND t.ansatt = ? AND t.kat <> 'K' "
-                           "GROUP BY t.kat, t.kunde = 99999",
+                           "SELECT t.TRAKAT, t.TRAKUNDE = 99999, SUM(t.TRATIMER), SUM(COALESCE(u.ANTALL, 0)), SUM(t.TRABELOP) FROM t "
+                           "LEFT JOIN u ON u.TRAREF = t.ID WHERE t.TRAAAR = ? AND t.TRAPERIODE = ? AND t.TRAANSATTNR = ? "
+                           "AND t.TRAKAT <> 'K' GROUP BY t.TRAKAT, t.TRAKUNDE = 99999",
                            -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, 2026);
         sqlite3_bind_int64(s, 2, 3);

@@ -14,6 +14,7 @@
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
 #include "runtime/storage/table.h"
+#include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -58,28 +59,28 @@ LineTotals lineTransactionTotals(long line) {
     if (!use.ok()) return totals;
     KeptBuffers keep;
     rv::storage::Table& refs = Traopd_Sum.table();
+    const int transaction = refs.def().fieldIndex("TRANSNR");
+    // The line's references in their key's order, each with its transaction, its waiting change
+    // and its adjustment (cleared when there is none).
+    rv::storage::View v(refs);
     Traopd_Sum.clearRecord();
     TRD2.REF = line;
-    refs.setFrom(Traopd_Sum_Record::Ref_key);
-    refs.readAhead(500);
-    while (refs.next() == 0 && static_cast<long>(TRD2.REF) == line) {
-        const Dec amount = TRD2.BELOP;
-        if (amount.isZero()) continue;
-        totals.amount += amount;
-        const long transaction = TRD2.TRANSNR;
-        TRAKART.clearRecord();
-        TRA.ID = transaction;
-        if (TRAKART.get(TRAKART_Fields::KEY_ID) == 0) totals.hours += Dec(TRA.TRATIMER);
-        TRAUTJ.clearRecord();
-        TRJ.TRANSNR = transaction;
-        if (TRAUTJ.get(TRAUTJ_Fields::Key_Trans) == 0 && TRJ.UTJEVN != 0) {
-            totals.adjustment += Dec(TRJ.ANTALL);
-            continue;
-        }
-        Utjevn.clearRecord();
-        UTJ.TRAREF = transaction;
-        if (Utjevn.get(Utjevn_Fields::Key_Ref) == 0) totals.adjustment += Dec(UTJ.ANTALL);
+    v.order(Traopd_Sum_Record::Ref_key)
+        .range(1)
+        .where("\"BELOP\" <> 0")
+        .join(TRAKART.table(), TRAKART_Fields::KEY_ID, {{0, &refs, transaction}})
+        .join(TRAUTJ.table(), TRAUTJ_Fields::Key_Trans, {{0, &refs, transaction}})
+        .join(Utjevn.table(), Utjevn_Fields::Key_Ref, {{0, &refs, transaction}});
+    int rc = v.set();
+    v.readAhead(500);
+    while (rc == 0 && v.next() == 0) {
+        totals.amount += Dec(TRD2.BELOP);
+        totals.hours += Dec(TRA.TRATIMER);
+        // The waiting change's hours before the stored adjustment's.
+        totals.adjustment += TRJ.UTJEVN != 0 ? Dec(TRJ.ANTALL) : Dec(UTJ.ANTALL);
     }
+    v.close();
+    rv::clearError();
     totals.amount = twoPlaces(totals.amount);
     totals.hours = twoPlaces(totals.hours);
     totals.adjustment = twoPlaces(totals.adjustment);

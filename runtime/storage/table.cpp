@@ -36,6 +36,14 @@ struct Table::Row {
     std::string image;
     std::vector<std::string> memos;
     bool partial = false;  // read through a projection (RecordReader::partial)
+    // A walk's row: the records of its joinInWalk joins, found or not.
+    struct Joined {
+        int64_t row = 0, version = 0;
+        bool found = false;
+        std::string image;
+        std::vector<std::string> memos;
+    };
+    std::vector<Joined> joined;
 };
 
 struct Table::Kept {
@@ -64,6 +72,7 @@ struct Table::Walk {
     bool cacheForward = true;
     uint64_t dataVersion = 0;  // of the read that brought the batch
     uint64_t writes = 0;       // this connection's writes to the table then
+    uint64_t joinedWrites = 0;  // and to the tables of joinInWalk's joins
     std::chrono::steady_clock::time_point checkedAt;
     int batch = 1;
     bool endAfter = false;     // the read found nothing after its last row
@@ -402,6 +411,9 @@ int Table::close() {
     filterParams_.clear();
     filterBlobs_.clear();
     projection_.reset();
+    walkJoins_.clear();
+    joinedColumns_ = 0;
+    joinedRow_ = nullptr;
     walk_.reset();
     spare_.reset();
     db_ = nullptr;
@@ -502,8 +514,11 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
     const char* gt = forward ? ">" : "<";
     const char* ge = forward ? ">=" : "<=";
     const std::string dir = forward ? "" : " DESC";
+    // The seek's condition comes before the filter's: of two bounds on one column (a view's range
+    // is one) SQLite searches by the first, and a seek bounded by the range's start would read the
+    // range again from there at every batch.
     const std::string bounded = filter.empty() ? "" : "(" + numberedParameters(filter) + ")";
-    const std::string filtered = filter.empty() ? "" : bounded + " AND ";
+    const std::string filtered = filter.empty() ? "" : " AND " + bounded;
     std::string where;
     int p = firstParam;
     if (kb.empty()) {
@@ -519,14 +534,14 @@ std::string Table::seekSql(int key, bool forward, int condition, const std::stri
         // the rest of that value by row, then the values after it. The result brings the key column
         // for the merge.
         const std::string value = "?" + std::to_string(p), row = "?" + std::to_string(p + 1);
-        const std::string keyed = "SELECT " + selectColumns(def_, reader) + "," + kb + " FROM " + t + " WHERE " + filtered;
+        const std::string keyed = "SELECT " + selectColumns(def_, reader) + "," + kb + " FROM " + t + " WHERE ";
         const size_t keyPlace = 3 + reader.fields.size() + (reader.memos ? def_.memos.size() : 0);
-        return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + " UNION ALL " + keyed + kb + gt +
-               value + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
+        return keyed + kb + "=" + value + " AND \"$id\"" + (condition == 1 ? gt : ge) + row + filtered + " UNION ALL " + keyed + kb +
+               gt + value + filtered + " ORDER BY " + std::to_string(keyPlace) + dir + ",1" + dir + " LIMIT ?" + std::to_string(p + 2);
     } else if (condition == 2) {
         where = kb + ge + "?" + std::to_string(p++);
     }
-    if (!filter.empty()) where = where.empty() ? bounded : filtered + where;
+    if (!filter.empty()) where = where.empty() ? bounded : where + filtered;
     // A unique key orders by itself; the row after it would have a server sort what its index gives.
     std::string order = kb.empty() ? "\"$id\"" + dir : def_.keys[key].unique() ? kb + dir : kb + dir + ",\"$id\"" + dir;
     return select + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT ?" + std::to_string(p);
@@ -546,11 +561,11 @@ Statement& Table::prepared(int slot) {
 
 Statement& Table::seekStatement(int key, bool forward, int condition) {
     int index = ((key + 1) * 2 + (forward ? 0 : 1)) * 4 + condition;
-    if (filter_.empty() && !projection_) return prepared(FirstGetByKey + static_cast<int>(def_.keys.size()) + index);
+    if (filter_.empty() && !projection_ && walkJoins_.empty()) return prepared(FirstGetByKey + static_cast<int>(def_.keys.size()) + index);
     if (static_cast<size_t>(index) >= filtered_.size()) filtered_.resize(index + 1);
     auto& s = filtered_[index];
     if (!s) {
-        const std::string sql = seekSql(key, forward, condition, filter_, filterParamCount() + 1);
+        const std::string sql = withJoins(seekSql(key, forward, condition, filter_, filterParamCount() + 1));
         s = db_->takeStatement(sql);
         if (!s) s = std::make_unique<Statement>(*db_, sql);
         if (!s->ok()) db_->fail(s->prepareResult(), openName_);
@@ -598,12 +613,15 @@ int Table::project(const std::vector<int>& fields) {
     // Their text names the columns read: handed to the connection, as setFilter's are, so that the
     // same view set again (a list's every reset) finds them instead of preparing them anew.
     keepStatements(db_, filtered_);
+    walkJoins_.clear();
+    joinedColumns_ = 0;
     dropWalk();
     return succeeded();
 }
 
 // The walk ends; its rows' buffers are kept for the next.
 void Table::dropWalk() {
+    joinedRow_ = nullptr;
     if (walk_) spare_ = std::move(walk_);
 }
 
@@ -632,6 +650,102 @@ std::string Table::relatedTerm(int field, const Table& other, int otherField, in
     return term + ")";
 }
 
+bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
+    if (joins.empty()) {
+        if (walkJoins_.empty()) return true;
+        keepStatements(db_, filtered_);
+        walkJoins_.clear();
+        joinedColumns_ = 0;
+        dropWalk();
+        return true;
+    }
+    if (odbc_ || file_ || !db_ || db_->pg()) return false;
+    // A number of either table as the integer its column holds: a DECIMAL scaled by its places.
+    const auto places = [](const FieldDef& f) { return f.type == FieldType::Decimal ? f.places : 0; };
+    const auto integral = [](FieldType t) { return t != FieldType::Real && t != FieldType::String && t != FieldType::CString; };
+    int columns = 0;
+    for (const WalkJoin& j : joins) {
+        const Table* t = j.table;
+        if (!t || t->odbc_ || t->file_ || t->db_ != db_ || j.key < 0 || j.key >= static_cast<int>(t->def_.keys.size()) || j.field < 0 ||
+            j.field >= static_cast<int>(def_.fields.size()))
+            return false;
+        const KeyDef& k = t->def_.keys[j.key];
+        if (k.parts.size() != 1 || k.parts[0].descending) return false;
+        const FieldDef& to = t->def_.fields[k.parts[0].field];
+        const FieldDef& from = def_.fields[j.field];
+        if (!integral(to.type) || !integral(from.type) || places(to) != places(from)) return false;
+        if (projection_ && std::find(projection_->fields.begin(), projection_->fields.end(), j.field) == projection_->fields.end())
+            return false;
+        columns += 2 + static_cast<int>(t->def_.fields.size() + t->def_.memos.size());
+    }
+    keepStatements(db_, filtered_);
+    walkJoins_ = joins;
+    joinedColumns_ = columns;
+    dropWalk();
+    return true;
+}
+
+int Table::loadJoined(size_t i) {
+    if (!joinedRow_ || i >= walkJoins_.size() || i >= joinedRow_->joined.size()) return -1;
+    Table& t = *walkJoins_[i].table;
+    if (!t.db_ || t.holdWait_ >= 0) return -1;
+    const Row::Joined& r = joinedRow_->joined[i];
+    if (!r.found) return failWith(err::RecordNotFound, t.openName_);
+    std::memcpy(t.record_.get(), r.image.data(), t.def_.recordSize);
+    for (size_t m = 0; m < t.memos_.size(); ++m) t.memos_[m] = r.memos[m];
+    t.current_ = {r.row, r.version, false};
+    return succeeded();
+}
+
+// The walk's query with each join's record beside its rows: a unique key's one record by its
+// index, a key whose values repeat the first by row, as get finds it. The walk's rows are the
+// outer side of LEFT JOINs, read in the walk's order.
+std::string Table::withJoins(const std::string& sql) const {
+    if (walkJoins_.empty()) return sql;
+    std::string select = "SELECT w.*", from = " FROM (" + sql + ") AS w";
+    for (size_t i = 0; i < walkJoins_.size(); ++i) {
+        const WalkJoin& j = walkJoins_[i];
+        const TableDef& d = j.table->def_;
+        const KeyDef& k = d.keys[j.key];
+        const std::string a = "j" + std::to_string(i), t = quoteIdentifier(j.table->table_);
+        // "+": the field's value without its column's affinity, which would convert the key column's
+        // values before the comparison and so keep its index out.
+        const std::string own = "+w." + quoteIdentifier(def_.fields[j.field].name);
+        select += "," + a + ".\"$id\"," + a + ".\"$ver\"";
+        for (const auto& f : d.fields) select += "," + a + "." + quoteIdentifier(f.name);
+        for (const auto& m : d.memos) select += "," + a + "." + quoteIdentifier(m.name);
+        from += " LEFT JOIN " + t + " AS " + a + " ON " +
+                (k.unique() ? a + "." + keyColumn(k) + "=" + own
+                            : a + ".\"$id\"=(SELECT \"$id\" FROM " + t + " WHERE " + keyColumn(k) + "=" + own + " ORDER BY \"$id\" LIMIT 1)");
+    }
+    return select + from;
+}
+
+uint64_t Table::joinedWrites() const {
+    uint64_t n = 0;
+    for (const WalkJoin& j : walkJoins_) n += j.table->writes_ ? *j.table->writes_ : 0;
+    return n;
+}
+
+// The joined records of a walk's row, from the columns after the walk's own.
+void Table::readJoined(Statement& s, Row& out) {
+    out.joined.resize(walkJoins_.size());
+    int col = sqlite3_column_count(s.get()) - joinedColumns_;
+    for (size_t i = 0; i < walkJoins_.size(); ++i) {
+        const Table& t = *walkJoins_[i].table;
+        Row::Joined& r = out.joined[i];
+        r.found = !s.isNull(col);
+        if (r.found) {
+            r.row = s.int64(col);
+            r.version = s.int64(col + 1);
+            if (r.image.size() != t.def_.recordSize) r.image.resize(t.def_.recordSize);
+            if (r.memos.size() != t.def_.memos.size()) r.memos.resize(t.def_.memos.size());
+            readRecord(s, col + 2, *t.reader_, reinterpret_cast<unsigned char*>(r.image.data()), r.memos);
+        }
+        col += 2 + static_cast<int>(t.def_.fields.size() + t.def_.memos.size());
+    }
+}
+
 std::string Table::queryPlan(int key) {
     if (!db_ || key < 0 || key >= static_cast<int>(def_.keys.size())) return {};
     return db_->queryPlan(seekSql(key, true, 1, filter_, filterParamCount() + 1));
@@ -650,6 +764,7 @@ std::string Table::queryPlan(int key) {
 }
 
 [[gnu::always_inline]] inline void Table::loadRow(const Row& r) {
+    joinedRow_ = nullptr;
     std::memcpy(record_.get(), r.image.data(), def_.recordSize);
     for (size_t i = 0; i < memos_.size(); ++i) memos_[i] = r.memos[i];
     current_ = {r.row, r.version, r.partial};
@@ -851,9 +966,12 @@ int Table::fetch(bool forward) {
         sendNextBatchAhead(s, forward, fromAhead, writes);
     if (w.cache.size() < static_cast<size_t>(w.batch)) w.cache.reserve(w.batch);
     const RecordReader& reader = walkReader();
+    joinedRow_ = nullptr;
     for (; rc == kRow; rc = s.step()) {
         if (n == w.cache.size()) w.cache.emplace_back();
-        readRow(s, w.cache[n++], reader);
+        readRow(s, w.cache[n], reader);
+        if (!walkJoins_.empty()) readJoined(s, w.cache[n]);
+        ++n;
     }
     // The version of the read the rows came from: a commit after it drops them. A batch read ahead
     // is part of the read that sent it.
@@ -870,6 +988,7 @@ int Table::fetch(bool forward) {
     w.cacheForward = forward;
     w.dataVersion = version;
     w.writes = writes;
+    w.joinedWrites = joinedWrites();
     // What the caller asked for at once (and the end, when the read found it) is served as the one
     // read it came in; rows read ahead beyond that are looked at again after kFreshFor.
     w.oneRead = w.asked ? n + (w.endAfter ? 1 : 0) : 0;
@@ -888,6 +1007,7 @@ int Table::fetch(bool forward) {
     Walk& w = *walk_;
     bool held = w.cursor < w.cacheSize || (w.cursor == w.cacheSize && w.endAfter);
     if (!held || w.cacheForward != forward || w.writes != *writes_) return false;
+    if (!walkJoins_.empty() && w.joinedWrites != joinedWrites()) return false;
     if (w.oneRead > 0) {
         --w.oneRead;
         return true;
@@ -928,6 +1048,7 @@ int Table::step(bool forward) {
         if (keyFirst) w.lastKey.swap(keyValue_);
         if (passOver) continue;
         loadRow(r);
+        joinedRow_ = &r;
         w.pastEnd = false;
         w.forward = forward;
         return succeeded();

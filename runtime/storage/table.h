@@ -146,6 +146,24 @@ public:
     // record (who may open it) is one read of the page this way, not a look-up per record.
     std::string relatedTerm(int field, const Table& other, int otherField, int boundField = -1,
                             const std::string& within = {}) const;
+    // Look-ups answered inside the walk's query (View::join does this for its joins): with each
+    // record a walk reads, the first record (in row order) of `table` whose key `key` equals this
+    // record's field `field`, as get would find it after the field was copied into the key. Only a
+    // key of one ascending number and a number field of as many decimal places (integers: none),
+    // so that the key's column and the field's hold the same integer; both keyed tables of one
+    // SQLite connection, open. false (the joins left as they were) when one is not so; an empty
+    // list ends them. Resets the walk.
+    struct WalkJoin {
+        Table* table = nullptr;
+        int key = 0;
+        int field = 0;
+    };
+    bool joinInWalk(const std::vector<WalkJoin>& joins);
+    // After a step of the walk: join `i`'s record of the current record into its table's buffer, as
+    // a get would load it (0; its current record then), or 35 when there is none (the buffer as it
+    // was); -1 when the current record did not come with it (not read by the walk, or that table
+    // has a hold armed, which a get takes): the caller does the get.
+    int loadJoined(size_t i);
     // How the database reads the walk's next records in a key's order under the current filter:
     // the details of its query plan, each followed by ';' ("SEARCH KUNDE USING INDEX ..."), or ""
     // when the table is not open. For tests that hold a walk to its key.
@@ -310,6 +328,14 @@ private:
     int filterBoundsKey_ = kRecordOrder;
     int filterParamCount() const { return static_cast<int>(filterParams_.size() + filterBlobs_.size()); }
     std::vector<std::unique_ptr<Statement>> filtered_;
+    // joinInWalk's joins, their columns after the walk's own, and the walk's row the current
+    // record came from (its joined records).
+    std::vector<WalkJoin> walkJoins_;
+    int joinedColumns_ = 0;
+    const Row* joinedRow_ = nullptr;
+    std::string withJoins(const std::string& sql) const;
+    uint64_t joinedWrites() const;
+    void readJoined(Statement& s, Row& out);
     // getKept's records by key and value, and what they stand on.
     struct Kept;
     std::unique_ptr<Kept> kept_;

@@ -271,6 +271,14 @@ int View::open() {
                 if (l.from == &primary_) fields.push_back(l.field);
     if (int rc = primary_.project(fields)) return rc;
     projectionSet_ = primary_.projected();
+    // Look-ups by a key of one number from a field of the primary, none of them kept (keepJoined
+    // answers few records from memory): asked inside the walk's query, not one get per record.
+    std::vector<Table::WalkJoin> walkJoins;
+    for (const Join& j : joins_)
+        if (!keepJoined_ && j.full && j.links.size() == 1 && j.links[0].from == &primary_)
+            walkJoins.push_back({j.table, j.key, j.links[0].field});
+    joinedInWalk_ = !joins_.empty() && walkJoins.size() == joins_.size() && primary_.joinInWalk(walkJoins);
+    if (!joinedInWalk_) primary_.joinInWalk({});
     prepared_ = true;
     return 0;
 }
@@ -312,8 +320,9 @@ int View::step(bool forward) {
     for (;;) {
         if (int rc = forward ? primary_.next() : primary_.previous()) return rc;
         bool keep = true;
-        for (Join& j : joins_) {
-            int rc = lookUp(j);
+        for (size_t i = 0; i < joins_.size(); ++i) {
+            Join& j = joins_[i];
+            int rc = lookUp(j, i);
             if (rc == 0) continue;
             if (rc != err::RecordNotAvailable && rc != err::RecordNotFound) return rc;
             if (j.inner) {
@@ -331,7 +340,7 @@ int View::step(bool forward) {
 }
 
 // 0 with the joined record in the buffer; 35 (or 33) when there is none.
-int View::lookUp(Join& j) {
+int View::lookUp(Join& j, size_t index) {
     Table& t = *j.table;
     const TableDef& d = t.def();
     const KeyDef& k = d.keys[j.key];
@@ -341,7 +350,11 @@ int View::lookUp(Join& j) {
         const FieldDef& to = d.fields[k.parts[l.component].field];
         if (!convertField(from, l.from->record() + from.offset, to, buf + to.offset)) return failWith(err::RecordNotFound, t.openName());
     }
-    if (j.full) return keepJoined_ ? t.getKept(j.key) : t.get(j.key);
+    if (j.full) {
+        if (joinedInWalk_)
+            if (int rc = primary_.loadJoined(index); rc >= 0) return rc;
+        return keepJoined_ ? t.getKept(j.key) : t.get(j.key);
+    }
 
     for (int part : j.unlinked) {
         const FieldDef& f = d.fields[k.parts[part].field];
@@ -370,6 +383,12 @@ void View::close() {
         primary_.project({});
         restoreErrorState(saved);
     }
+    if (joinedInWalk_ && primary_.isOpen()) {
+        ErrorState saved = errorState();
+        primary_.joinInWalk({});
+        restoreErrorState(saved);
+    }
+    joinedInWalk_ = false;
     conditionSet_ = false;
     projectionSet_ = false;
     prepared_ = false;

@@ -25,7 +25,10 @@
 // component is linked (with keepJoined: Table::getKept, the records found kept while they stand,
 // so that a run over many records joined to a few costs their reads and not one per record),
 // otherwise a seek on the joined table's walk. Links on the leading components make that a seek; a linked component after an unlinked one is compared record by record among the
-// records that share the leading linked components (with no leading link: the whole table).
+// records that share the leading linked components (with no leading link: the whole table). When
+// every join is a get by a key of one number from a field of the primary and none is kept, the
+// walk's own query brings the joined records with the primary's (Table::joinInWalk): one read per
+// batch, as fresh as the batch's rows, not a get per record.
 //
 // Found: the record is in the joined table's buffer. Not found: an inner join passes over the primary
 // record; an outer join clears the joined buffer (blanks and zeros, Table::clearRecord).
@@ -126,7 +129,7 @@ private:
     int check();
     int place(const std::string& position, bool past);
     int step(bool forward);
-    int lookUp(Join& j);
+    int lookUp(Join& j, size_t index);
 
     Table& primary_;
     int order_ = kRecordOrder;
@@ -142,6 +145,7 @@ private:
     bool conditionSet_ = false;  // the primary carries a condition of this view
     bool projectionSet_ = false;  // the primary reads the fields of this view's reads()
     bool walking_ = false;       // set, setFrom or reset started a walk that close() has not ended
+    bool joinedInWalk_ = false;  // the joins are asked inside the primary's walk (Table::joinInWalk)
 };
 
 }  // namespace rv::storage

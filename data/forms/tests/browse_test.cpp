@@ -66,9 +66,9 @@ TEST(Browse, ScrollsByRowPageEndAndThumbReadingOnlyAPage) {
     EXPECT_EQ(run.response, 2);
 }
 
-// ---- what moving costs: one read per page, and one look-up per joined record ----
+// ---- what moving costs: one read per page, its joined records in the same read ----
 
-TEST(Browse, APageIsOneReadAndEachJoinedRecordOneLookUpMore) {
+TEST(Browse, APageIsOneReadWithItsJoinedRecords) {
     Office office;
     BrowseDecl plain = courseBrowse();
     plain.joins.clear();
@@ -76,19 +76,18 @@ TEST(Browse, APageIsOneReadAndEachJoinedRecordOneLookUpMore) {
     struct Step {
         EventKind kind;
         int first;       // the page's first number after the step
-        uint64_t reads;  // statements without the join
-        int joined;      // records joined: one get each
+        uint64_t reads;  // statements, with the join as without (its look-ups come in the page's read)
     };
     const Step steps[] = {
-        {EventKind::ScrollDown, 1, 0, 0},    // inside the page: nothing read
-        {EventKind::PageDown, 6, 1, 5},
-        {EventKind::PageDown, 11, 1, 5},
-        {EventKind::PageUp, 6, 1, 5},
-        {EventKind::ScrollUp, 6, 0, 0},
-        {EventKind::ScrollUp, 5, 1, 1},      // at the edge: the one record before it
-        {EventKind::PageUp, 1, 1, 4},        // four left before it, and the end, in the same read
-        {EventKind::ScrollBottom, 26, 1, 5},
-        {EventKind::PageDown, 26, 1, 0},     // nothing after the last page
+        {EventKind::ScrollDown, 1, 0},    // inside the page: nothing read
+        {EventKind::PageDown, 6, 1},
+        {EventKind::PageDown, 11, 1},
+        {EventKind::PageUp, 6, 1},
+        {EventKind::ScrollUp, 6, 0},
+        {EventKind::ScrollUp, 5, 1},      // at the edge: the one record before it
+        {EventKind::PageUp, 1, 1},        // four left before it, and the end, in the same read
+        {EventKind::ScrollBottom, 26, 1},
+        {EventKind::PageDown, 26, 1},     // nothing after the last page
     };
     for (bool withJoin : {false, true}) {
         SCOPED_TRACE(withJoin ? "joined" : "plain");
@@ -100,7 +99,7 @@ TEST(Browse, APageIsOneReadAndEachJoinedRecordOneLookUpMore) {
             SCOPED_TRACE(rv::ui::eventName(st.kind));
             uint64_t n = statementsOf([&] { s.w.scroll(s.list, st.kind); });
             EXPECT_EQ(s.numbers().front(), std::to_string(st.first));
-            EXPECT_EQ(n, st.reads + (withJoin ? st.joined : 0));
+            EXPECT_EQ(n, st.reads);
         }
         s.w.close();
     }

@@ -607,5 +607,100 @@ TEST_F(ViewTest, ARangeReadsTheRecordsOfItsLeadingComponentsThroughTheKey) {
     EXPECT_EQ(all(v, true, assignment), (std::vector<std::string>{"1", "5", "4", "6", "2"}));
 }
 
+// Postings that point at a transaction, and adjustments of transactions, several of one at times.
+struct Posting {
+    Long id;
+    Long transaction;
+    Decimal<7, 2> amount;
+};
+struct Adjustment {
+    Long id;
+    Long transaction;
+    Decimal<7, 2> hours;
+};
+
+TableDef& postingDef() {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("POSTERING", "POS")
+                         .field("ID", FieldType::Long)
+                         .field("TRANS", FieldType::Long)
+                         .decimal("BELOP", 7, 2)
+                         .key("IdKey", {"ID"}, key::Primary)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+TableDef& adjustmentDef() {
+    static TableDef def = [] {
+        TableDef d = TableBuilder("JUSTERING", "JUS")
+                         .field("ID", FieldType::Long)
+                         .field("TRANS", FieldType::Long)
+                         .decimal("TIMER", 7, 2)
+                         .key("IdKey", {"ID"}, key::Primary)
+                         .key("TransKey", {"TRANS"}, key::Dup)
+                         .build();
+        registerTable(d);
+        return d;
+    }();
+    return def;
+}
+
+// Look-ups by a key of one number from a field of the primary come inside the walk's query: the
+// same records as gets (the first by row of a key whose values repeat, none for a value without),
+// forwards and backwards over batches of every length, and a write to a joined table seen by the
+// rows after it.
+TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
+    Table& postings = openTable(postingDef());
+    Table& adjustments = openTable(adjustmentDef());
+    for (int i = 1; i <= 400; ++i) {
+        postings.clearRecord();
+        rec<Posting>(postings).id = i;
+        rec<Posting>(postings).transaction = i % 13;
+        rec<Posting>(postings).amount = Dec(i);
+        ASSERT_EQ(postings.add(), 0);
+    }
+    // Transactions 1 to 11 adjusted, the later ones more than once (the first by row counts);
+    // 0 and 12 not at all.
+    int id = 0;
+    for (int round = 0; round < 3; ++round)
+        for (int t = 11; t >= 1 + 4 * round; --t) {
+            adjustments.clearRecord();
+            rec<Adjustment>(adjustments).id = ++id;
+            rec<Adjustment>(adjustments).transaction = t;
+            rec<Adjustment>(adjustments).hours = Dec(100 * round + t);
+            ASSERT_EQ(adjustments.add(), 0);
+        }
+    auto shown = [&] {
+        return std::to_string(rec<Posting>(postings).id) + ":" + std::to_string(rec<Adjustment>(adjustments).id) + "/" +
+               Dec(rec<Adjustment>(adjustments).hours).toString();
+    };
+    for (bool inner : {false, true})
+        for (bool forward : {true, false}) {
+            View asked(postings), kept(postings);  // kept: gets, answered from the records they found
+            asked.order(0).join(adjustments, 1, {{0, &postings, 1}}, inner);
+            kept.order(0).join(adjustments, 1, {{0, &postings, 1}}, inner).keepJoined();
+            const std::vector<std::string> got = all(asked, forward, shown);
+            EXPECT_EQ(got, all(kept, forward, shown)) << inner << forward;
+            EXPECT_EQ(got.size(), inner ? 400u - 60 : 400u);
+        }
+    // Transaction 5's adjustment changed after the first of its postings was read: the postings
+    // after it show the change.
+    View v(postings);
+    v.order(0).join(adjustments, 1, {{0, &postings, 1}});
+    ASSERT_EQ(v.set(), 0);
+    v.readAhead(100);
+    ASSERT_EQ(v.next(), 0);
+    while (rec<Posting>(postings).transaction != 5) ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(5));
+    rec<Adjustment>(adjustments).hours = Dec(55);
+    ASSERT_EQ(adjustments.put(), 0);
+    ASSERT_EQ(v.next(), 0);
+    while (rec<Posting>(postings).transaction != 5) ASSERT_EQ(v.next(), 0);
+    EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(55));
+}
+
 }  // namespace
 }  // namespace rv::storage
