@@ -11,8 +11,10 @@ namespace rvhandover {
 
 std::string startId() { return std::to_string(rv::today()); }
 
-void writeSection(std::string_view section, std::initializer_list<std::pair<const char*, std::string>> keys) {
-    for (const auto& [key, value] : keys) rv::putIni(section, key, value, kFile);
+bool writeSection(std::string_view section, std::initializer_list<std::pair<const char*, std::string>> keys) {
+    for (const auto& [key, value] : keys)
+        if (!rv::putIni(section, key, value, kFile)) return false;
+    return true;
 }
 
 void acceptStart(std::string_view section, std::initializer_list<const char*> clearToZero) {

@@ -14,8 +14,9 @@ namespace rvhandover {
 
 inline constexpr const char* kFile = "RVBruker.ini";
 
-// Writes the keys of a section (StartID first, when the section has one).
-void writeSection(std::string_view section, std::initializer_list<std::pair<const char*, std::string>> keys);
+// Writes the keys of a section (StartID first, when the section has one); false when one of them
+// could not be written (the error state says why), the keys after it not tried.
+bool writeSection(std::string_view section, std::initializer_list<std::pair<const char*, std::string>> keys);
 // Today's day number as the hand-over writes it.
 std::string startId();
 

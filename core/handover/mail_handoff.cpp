@@ -1,6 +1,7 @@
 #include "core/handover/mail_handoff.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/handover/handover.h"
 #include "data/integrity/by_name.h"
@@ -13,14 +14,32 @@ namespace rvhandover {
 
 using namespace rvdb;
 
+namespace {
+
+// An INI value is one line: a line break in a description (a document's, a customer's name)
+// becomes a blank.
+std::string oneLine(std::string value) {
+    for (char& c : value)
+        if (c == '\r' || c == '\n') c = ' ';
+    return value;
+}
+
+// Nothing is started from a hand-over file that could not be written whole.
+void tellNotWritten(const std::string& file) {
+    rv::ui::message("Filen kan ikke skrives: " + rv::iniPath(file) + "|Ingen e-post er startet.", "FEIL!", rv::ui::Icon::Stop);
+}
+
+}  // namespace
+
 void startNewMail(const NewMail& mail) {
     if (mail.mailLibrary) {
         // A one-shot file: the callee finds only the section of this mail.
         const std::string file = GLO.UserTmpINI.clip();
         std::remove(file.c_str());
-        rv::putIni("CreateMail", "Action", "New", file);
-        rv::putIni("CreateMail", "To_OBJID", mail.recipient.toString(), file);
-        for (const auto& [key, value] : mail.details) rv::putIni("CreateMail", key, value, file);
+        bool written = rv::putIni("CreateMail", "Action", "New", file) &&
+                       rv::putIni("CreateMail", "To_OBJID", mail.recipient.toString(), file);
+        for (const auto& [key, value] : mail.details) written = written && rv::putIni("CreateMail", key, oneLine(value), file);
+        if (!written) return tellNotWritten(file);
         rvint::callByName("CREATENEWMAILINFOWIN");
         rvint::callByName("EDITMAILWIN");
         return;
@@ -34,10 +53,11 @@ void startNewMail(const NewMail& mail) {
                         "MELDING", rv::ui::Icon::Information);
         return;
     }
-    writeSection("Mail", {{"Folder", "Outbox"},
-                          {"Document", mail.attachment.empty() ? "Ingen vedlegg" : mail.attachment},
-                          {"OPP", std::to_string(assignment)},
-                          {"DM_OBJ", mail.recipient.toString()}});
+    if (!writeSection("Mail", {{"Folder", "Outbox"},
+                               {"Document", mail.attachment.empty() ? "Ingen vedlegg" : oneLine(mail.attachment)},
+                               {"OPP", std::to_string(assignment)},
+                               {"DM_OBJ", mail.recipient.toString()}}))
+        return tellNotWritten(kFile);
     rvint::runSystemProgram("mapipost.exe");
 }
 

@@ -33,6 +33,9 @@ struct NewMail {
 // assignment term + " for nytt dokument ikke angitt|i Systemopplysninger" ("MELDING") and nothing
 // is written or started; else [Mail] of RVBruker.ini gets Folder "Outbox", Document (the
 // attachment, or "Ingen vedlegg"), OPP and DM_OBJ, and "mapipost.exe" is started without waiting.
+// Either way a value's line breaks are written as blanks (an INI value is one line), and a file that
+// cannot be written is told ("Filen kan ikke skrives: <file>|Ingen e-post er startet.", "FEIL!"),
+// nothing then started.
 void startNewMail(const NewMail& mail);
 
 }  // namespace rvhandover

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,56 @@ TEST_F(Mail, TheMapiSenderNeedsAnAssignmentToFileTheMailWith) {
     for (auto [key, value] : {std::pair{"Folder", "Outbox"}, std::pair{"Document", "Ingen vedlegg"}, std::pair{"OPP", "900"},
                               std::pair{"DM_OBJ", "4711"}})
         EXPECT_EQ(rv::getIni("Mail", key, "?", rvhandover::kFile), value) << key;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A value with a line break (a document's description) is handed over on one line, its breaks as
+// blanks: the file holds exactly the mail's keys.
+TEST_F(Mail, ALineBreakInAValueIsHandedOverAsABlank) {
+    rv::testing::StandIn compose("EDITMAILWIN", [] {});
+    rv::ui::Robot r;
+    r.start([] {
+        rvhandover::startNewMail({.recipient = rv::Dec(4711), .mailLibrary = true, .details = {{"Subject", "Brev om\r\nskatt\n"}}});
+    });
+    r.settle();
+    EXPECT_EQ(fileText(GLO.UserTmpINI.clip()), "[CreateMail]\r\nAction=New\r\nTo_OBJID=4711\r\nSubject=Brev om  skatt \r\n");
+
+    GLOP.F.STD_OPPNR = 900;
+    r.start([] { rvhandover::startNewMail({.recipient = rv::Dec(4711), .attachment = "Brev\nom skatt.doc"}); });
+    r.settle();
+    ASSERT_EQ(launched_.calls.size(), 1u);
+    EXPECT_EQ(fileText(dir_ + "/" + rvhandover::kFile),
+              "[Mail]\r\nFolder=Outbox\r\nDocument=Brev om skatt.doc\r\nOPP=900\r\nDM_OBJ=4711\r\n");
+}
+
+// A hand-over file that cannot be written is told, and no mail window or sender is started.
+TEST_F(Mail, AHandOverFileThatCannotBeWrittenStartsNothing) {
+    bool composed = false;
+    rv::testing::StandIn compose("EDITMAILWIN", [&] { composed = true; });
+    GLOP.F.STD_OPPNR = 900;
+    std::filesystem::create_directory(dir_ + "/" + rvhandover::kFile);  // a folder where the file should be
+    struct Case {
+        bool mailLibrary;
+        std::string file;
+    };
+    for (const Case& c : {Case{true, dir_ + "/gone/TMP20.INI"}, Case{false, dir_ + "/" + rvhandover::kFile}}) {
+        SCOPED_TRACE(c.mailLibrary ? "mail library" : "MAPI sender");
+        GLO.UserTmpINI = dir_ + "/gone/TMP20.INI";
+        rv::ui::Robot r;
+        r.start([&] { rvhandover::startNewMail({.recipient = rv::Dec(4711), .mailLibrary = c.mailLibrary}); });
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "FEIL!");
+        EXPECT_EQ(m.text(), "Filen kan ikke skrives: " + c.file + "|Ingen e-post er startet.");
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+    }
+    EXPECT_FALSE(composed);
+    EXPECT_TRUE(launched_.calls.empty());
 }
 
 }  // namespace
