@@ -1,4 +1,4 @@
-#include "core/documents/naming.h"
+#include "core/lookups/naming.h"
 
 #include <unistd.h>
 
