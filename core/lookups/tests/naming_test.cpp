@@ -1,6 +1,7 @@
-// The archive's file names: the prefix kept to letters and digits (no name leaves its folder), the
-// half-year folders, the naming mode, a reserved name never given twice, a folder that cannot be
-// made told with nothing reserved; the filed extension.
+// The archive's file names: the prefix kept to letters and digits (no name leaves its folder),
+// upper-cased or kept as typed, the half-year folders, the naming mode, a reserved name never given
+// twice, a missing folder announced or reported, one that cannot be made told with nothing
+// reserved; the filed extension.
 #include "core/lookups/naming.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,20 @@ TEST(Naming, ThePrefixKeepsLettersAndDigitsOfTheFirstThreeCharacters) {
     EXPECT_EQ(plainExtension("r/t\\f"), "rtf");
 }
 
+TEST(Naming, AsTypedThePrefixKeepsItsCaseUnlessAnOIsAmongTheThree) {
+    const struct {
+        const char* sortName;
+        const char* upper;
+        const char* asTyped;
+    } cases[] = {{"Bra Bygg", "BRA", "Bra"}, {"aBc9", "ABC", "aBc"}, {"a/s", "AS", "as"}, {"12y", "12Y", "12y"},
+                 {"ås", "ÅS", "ås"},         {"bjørn", "BJO", "BJO"}, {"xØy", "XOY", "XOY"}, {"røø", "ROØ", "ROØ"},
+                 {"../x", "", ""},          {"", "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(customerPrefix(c.sortName, PrefixCase::Upper), c.upper) << c.sortName;
+        EXPECT_EQ(customerPrefix(c.sortName, PrefixCase::AsTyped), c.asTyped) << c.sortName;
+    }
+}
+
 TEST(Naming, HalfYearFolders) {
     EXPECT_EQ(halfYear(rv::makeDate(30, 6, 2004)), "2004_1");
     EXPECT_EQ(halfYear(rv::makeDate(1, 7, 2004)), "2004_2");
@@ -134,6 +149,32 @@ TEST(Naming, AMissingFolderIsAnnouncedAndOneThatCannotBeMadeStopsWithNothingRese
     r.settle();
     EXPECT_FALSE(got);
     EXPECT_EQ(fs::file_size(office.path("Fil")), 1u);
+}
+
+TEST(Naming, ThePrefixAsTypedNamesTheFileAndTheFolderMadeIsReported) {
+    ArchiveOffice office;
+    office.customer(7, "Bra Bygg");
+    office.customer(8, "søn");
+    rvlookup::writeKey(rvlookup::syskey::DOK_DOK_Filename, "");
+    const std::string prefix = namePrefix(7, rv::Dec(1), PrefixCase::AsTyped);
+    EXPECT_EQ(prefix, "Bra");
+    EXPECT_EQ(namePrefix(7, rv::Dec(1)), "BRA");
+    EXPECT_EQ(namePrefix(8, rv::Dec(1), PrefixCase::AsTyped), "SON");
+    rvlookup::writeKey(rvlookup::syskey::DOK_DOK_Filename, "O");
+    EXPECT_EQ(namePrefix(7, rv::Dec(10234), PrefixCase::AsTyped), "10234_");
+
+    const std::string root = office.path("Dok") + "/";
+    fs::create_directories(root);
+    const std::string folder = root + halfYear(rv::today());
+    Robot r;
+    std::optional<ArchiveFile> got;
+    r.start([&] { got = reserveArchiveFile(root, prefix, "docx", NewFolder::Reported, [] { return std::string("CODE"); }); });
+    EXPECT_EQ(answered(r), "Melding: Dannet katalog " + folder + ".");
+    r.settle();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(got->path, rv::joinPath(folder, "BraCODE.docx"));
+    EXPECT_EQ(got->shortName, "BraCODE.docx");
 }
 
 TEST(Naming, ThousandRefusedNamesStopWithAMessage) {
