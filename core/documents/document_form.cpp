@@ -6,11 +6,11 @@
 
 #include "core/documents/declarations.h"
 #include "core/documents/documents.h"
-#include "core/documents/filing.h"
-#include "core/documents/naming.h"
 #include "core/documents/reading.h"
 #include "core/frame/session.h"
+#include "core/lookups/filing.h"
 #include "core/lookups/ini_keys.h"
+#include "core/lookups/naming.h"
 #include "data/forms/form.h"
 #include "data/forms/shared.h"
 #include "data/integrity/by_name.h"

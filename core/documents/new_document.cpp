@@ -4,10 +4,10 @@
 
 #include "core/documents/new_document.h"
 
-#include "core/documents/naming.h"
 #include "core/documents/opening.h"
 #include "core/documents/reading.h"
 #include "core/frame/session.h"
+#include "core/lookups/naming.h"
 #include "data/forms/shared.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"

@@ -1,7 +1,6 @@
 // The document information form: a handed-over file filed into the half-year folder and moved once
-// the record is stored (a failed add keeps the source and removes the copy); the extension after
-// the last point; who may change the deadline and choose recipient and sender; the active rule;
-// closing with changes asks first.
+// the record is stored (a failed add keeps the source and removes the copy); who may change the
+// deadline and choose recipient and sender; the active rule; closing with changes asks first.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,11 +8,10 @@
 #include <vector>
 
 #include "core/documents/documents.h"
-#include "core/documents/filing.h"
-#include "core/documents/naming.h"
 #include "core/documents/new_document.h"
 #include "core/documents/tests/documents_office.h"
 #include "core/lookups/ini_keys.h"
+#include "core/lookups/naming.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/database.h"
@@ -80,12 +78,6 @@ void startFiling(Robot& r, const std::string& file, const char* how, std::atomic
         UPDDOK();
         *response = GlobalResponse;
     });
-}
-
-TEST(Filing, TheExtensionIsTheTextAfterTheLastPoint) {
-    EXPECT_EQ(filedExtension("/inn/brev.docx"), "docx");
-    EXPECT_EQ(filedExtension("C:\\inn\\Brev.2024.pdf"), "pdf");
-    EXPECT_EQ(filedExtension("/inn.d/notat"), "");
 }
 
 TEST(DocumentForm, AHandedOverFileIsFiledAndMovedOnceTheRecordIsStored) {

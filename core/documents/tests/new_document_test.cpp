@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/documents/naming.h"
 #include "core/documents/new_document.h"
 #include "core/documents/recipient.h"
 #include "core/documents/tests/documents_office.h"
 #include "core/lookups/ini_keys.h"
+#include "core/lookups/naming.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
 #include "runtime/office/tests/zip_files.h"

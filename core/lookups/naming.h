@@ -22,16 +22,21 @@ namespace rvdocuments {
 // "2004_1" or "2004_2".
 std::string halfYear(int32_t date);
 
+// How the prefix of a sort name is cased: upper-cased throughout, or kept as typed unless an "ø"
+// or "Ø" is among its three characters, which upper-cases them as Upper does ("Bra" Bra, "bjørn"
+// BJO). Either way only the letters and digits are kept.
+enum class PrefixCase { Upper, AsTyped };
+
 // The prefix of a sort name: its first three characters, the first "ø" (else the first "Ø") as
 // "O", upper-cased, and of those the letters and digits only ("bjørn" BJO, "Øst" OST, "A/S" AS).
-std::string customerPrefix(std::string_view sortName);
+std::string customerPrefix(std::string_view sortName, PrefixCase casing = PrefixCase::Upper);
 
 // The letters and digits of an extension.
 std::string plainExtension(std::string_view extension);
 
 // The first part of the names of a document of this customer and assignment, by the naming mode:
 // the customer's prefix (its sort name read through Kun_oppslag), or the assignment number and "_".
-std::string namePrefix(long customer, const rv::Dec& assignment);
+std::string namePrefix(long customer, const rv::Dec& assignment, PrefixCase casing = PrefixCase::Upper);
 
 // How a missing half-year folder is told: before it is made ("Ny mappe/katalog dannes: ", the new
 // document) or once it is made ("Dannet katalog ", the filing of a file).

@@ -1,4 +1,4 @@
-#include "core/documents/naming.h"
+#include "core/lookups/naming.h"
 
 #include <unistd.h>
 
@@ -72,23 +72,24 @@ bool folderReady(const std::string& folder, NewFolder how) {
 
 std::string halfYear(int32_t date) { return std::to_string(rv::yearOf(date)) + (rv::monthOf(date) <= 6 ? "_1" : "_2"); }
 
-std::string customerPrefix(std::string_view sortName) {
+std::string customerPrefix(std::string_view sortName, PrefixCase casing) {
     std::string three = rv::utf8ToAnsi(sortName).substr(0, 3);
     const size_t small = three.find('\xF8');  // ø
     const size_t at = small != std::string::npos ? small : three.find('\xD8');  // Ø
-    rv::upperAnsiInPlace(three.data(), three.size());
+    if (casing == PrefixCase::Upper || at != std::string::npos) rv::upperAnsiInPlace(three.data(), three.size());
     if (at != std::string::npos) three[at] = 'O';
     return rv::ansiToUtf8(lettersAndDigits(three));
 }
 
 std::string plainExtension(std::string_view extension) { return rv::ansiToUtf8(lettersAndDigits(rv::utf8ToAnsi(extension))); }
 
-std::string namePrefix(long customer, const rv::Dec& assignment) {
+std::string namePrefix(long customer, const rv::Dec& assignment, PrefixCase casing) {
     if (rvlookup::keyOn(rvlookup::syskey::DOK_DOK_Filename)) return assignment.toString() + "_";
     rvint::TableUse use{Kun_oppslag};
     Kun_oppslag.clearRecord();
     KUN1.KUNDENUMMER = customer;
-    const std::string prefix = Kun_oppslag.get(Kun_oppslag_Record::KUNDENR_KEY) == 0 ? customerPrefix(KUN1.KUNDESORT.clip()) : "";
+    const std::string prefix =
+        Kun_oppslag.get(Kun_oppslag_Record::KUNDENR_KEY) == 0 ? customerPrefix(KUN1.KUNDESORT.clip(), casing) : "";
     Kun_oppslag.clearRecord();
     return prefix;
 }

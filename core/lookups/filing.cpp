@@ -1,8 +1,8 @@
-#include "core/documents/filing.h"
+#include "core/lookups/filing.h"
 
 #include <unistd.h>
 
-#include "core/documents/naming.h"
+#include "core/lookups/naming.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"

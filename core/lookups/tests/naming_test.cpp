@@ -1,0 +1,208 @@
+// The archive's file names: the prefix kept to letters and digits (no name leaves its folder),
+// upper-cased or kept as typed, the half-year folders, the naming mode, a reserved name never given
+// twice, a missing folder announced or reported, one that cannot be made told with nothing
+// reserved; the filed extension.
+#include "core/lookups/naming.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/lookups/filing.h"
+#include "core/lookups/ini_keys.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/paths.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
+#include "runtime/ui/tests/answers.h"
+
+namespace rvdocuments::testing {
+namespace {
+
+using namespace rvdb;
+using rv::ui::Robot;
+namespace fs = std::filesystem;
+
+// A data folder with the system INI, customers and documents added on the test thread.
+class ArchiveOffice {
+public:
+    ArchiveOffice() { GLO.SystemINI = path("RVSYSTEM.INI"); }
+    std::string path(const std::string& name) const { return rv::joinPath(folder_.path(), name); }
+    void customer(long nr, const char* sortName) {
+        rvint::TableUse use{KUNKART};
+        KUNKART.table().clearRecord();
+        KUN.KUNDENUMMER = nr;
+        KUN.KUNDESORT = sortName;
+        EXPECT_EQ(KUNKART.table().add(), 0);
+    }
+    void document(long counter, const std::string& file) {
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.table().clearRecord();
+        DOK.TELLER = counter;
+        DOK.FILNAVN = file;
+        EXPECT_EQ(DOKFIL.table().add(), 0);
+    }
+
+private:
+    rv::storage::testing::DataFolder folder_;
+};
+
+// Answers the next message box and gives its caption and text ("<none>" when none came).
+std::string answered(Robot& r) {
+    const std::vector<rv::ui::testing::Told> told = rv::ui::testing::answer(r, {rv::ui::button::Ok});
+    return told.empty() ? "<none>" : told.front().caption + ": " + told.front().text;
+}
+
+TEST(Naming, ThePrefixKeepsLettersAndDigitsOfTheFirstThreeCharacters) {
+    const struct {
+        const char* sortName;
+        const char* prefix;
+    } cases[] = {{"bjørn", "BJO"}, {"Øst", "OST"},  {"røø", "ROØ"},   {"Ås", "ÅS"},   {"A/S", "AS"},
+                 {"../etc", ""},   {"..\\x", ""},  {"a.b", "AB"},    {"", ""},       {"12 Y", "12"}};
+    for (const auto& c : cases) EXPECT_EQ(customerPrefix(c.sortName), c.prefix) << c.sortName;
+    EXPECT_EQ(plainExtension("../docx"), "docx");
+    EXPECT_EQ(plainExtension("r/t\\f"), "rtf");
+}
+
+TEST(Naming, AsTypedThePrefixKeepsItsCaseUnlessAnOIsAmongTheThree) {
+    const struct {
+        const char* sortName;
+        const char* upper;
+        const char* asTyped;
+    } cases[] = {{"Bra Bygg", "BRA", "Bra"}, {"aBc9", "ABC", "aBc"}, {"a/s", "AS", "as"}, {"12y", "12Y", "12y"},
+                 {"ås", "ÅS", "ås"},         {"bjørn", "BJO", "BJO"}, {"xØy", "XOY", "XOY"}, {"røø", "ROØ", "ROØ"},
+                 {"../x", "", ""},          {"", "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(customerPrefix(c.sortName, PrefixCase::Upper), c.upper) << c.sortName;
+        EXPECT_EQ(customerPrefix(c.sortName, PrefixCase::AsTyped), c.asTyped) << c.sortName;
+    }
+}
+
+TEST(Naming, HalfYearFolders) {
+    EXPECT_EQ(halfYear(rv::makeDate(30, 6, 2004)), "2004_1");
+    EXPECT_EQ(halfYear(rv::makeDate(1, 7, 2004)), "2004_2");
+    EXPECT_EQ(halfYear(rv::makeDate(1, 1, 2024)), "2024_1");
+}
+
+TEST(Naming, TheNamingModeOGivesTheAssignmentNumberElseTheCustomersPrefix) {
+    ArchiveOffice office;
+    office.customer(5, "../bjørn");
+    rvlookup::writeKey(rvlookup::syskey::DOK_DOK_Filename, "O");
+    EXPECT_EQ(namePrefix(5, rv::Dec(10234)), "10234_");
+    for (const char* off : {"o", ""}) {
+        rvlookup::writeKey(rvlookup::syskey::DOK_DOK_Filename, off);
+        EXPECT_EQ(namePrefix(5, rv::Dec(10234)), "") << off;  // "../" leaves nothing
+    }
+    office.customer(6, "Øst");
+    EXPECT_EQ(namePrefix(6, rv::Dec(1)), "OST");
+}
+
+TEST(Naming, AReservedNameIsNeverOneOnDiskOrInTheRegister) {
+    ArchiveOffice office;
+    const std::string root = office.path("Dok") + "/";
+    fs::create_directories(root);
+    const std::string folder = root + halfYear(rv::today());
+    fs::create_directories(folder);
+    std::ofstream(rv::joinPath(folder, "PREBBBB.rtf")) << "x";
+    // AAAA is registered in another letter case (its file is gone), BBBB lies on disk.
+    std::vector<std::string> codes = {"AAAA", "BBBB", "CCCC"};
+    size_t next = 0;
+    Robot r;
+    std::optional<ArchiveFile> got;
+    office.document(2, rv::joinPath(folder, "PREaaaa.RTF"));
+    r.start([&] { got = reserveArchiveFile(root, "PRE", "rtf", NewFolder::Announced, [&] { return codes[next++]; }); });
+    r.settle();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->path, rv::joinPath(folder, "PRECCCC.rtf"));
+    EXPECT_EQ(got->shortName, "PRECCCC.rtf");
+    EXPECT_TRUE(fs::exists(got->path));
+    EXPECT_EQ(fs::file_size(got->path), 0u);
+    EXPECT_EQ(next, 3u);
+}
+
+TEST(Naming, AMissingFolderIsAnnouncedAndOneThatCannotBeMadeStopsWithNothingReserved) {
+    ArchiveOffice office;
+    const std::string root = office.path("Dok") + "/";
+    fs::create_directories(root);
+    Robot r;
+    std::optional<ArchiveFile> got;
+    r.start([&] { got = reserveArchiveFile(root, "K", "txt", NewFolder::Announced, [] { return std::string("CODE"); }); });
+    EXPECT_EQ(answered(r), "MELDING: Ny mappe/katalog dannes: " + root + halfYear(rv::today()));
+    r.settle();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(fs::exists(got->path));
+
+    // A root where nothing may be made: its place is taken by a file.
+    std::ofstream(office.path("Fil")) << "x";
+    const std::string locked = office.path("Fil") + "/";
+    got.reset();
+    r.start([&] { got = reserveArchiveFile(locked, "K", "txt", NewFolder::Announced, [] { return std::string("CODE"); }); });
+    EXPECT_EQ(answered(r), "MELDING: Ny mappe/katalog dannes: " + locked + halfYear(rv::today()));
+    EXPECT_EQ(answered(r), "MELDING: Feil ved oppdrettelse av mappe/katalog, kontakt systemkonsulent");
+    r.settle();
+    EXPECT_FALSE(got);
+    EXPECT_EQ(fs::file_size(office.path("Fil")), 1u);
+}
+
+TEST(Naming, ThePrefixAsTypedNamesTheFileAndTheFolderMadeIsReported) {
+    ArchiveOffice office;
+    office.customer(7, "Bra Bygg");
+    office.customer(8, "søn");
+    rvlookup::writeKey(rvlookup::syskey::DOK_DOK_Filename, "");
+    const std::string prefix = namePrefix(7, rv::Dec(1), PrefixCase::AsTyped);
+    EXPECT_EQ(prefix, "Bra");
+    EXPECT_EQ(namePrefix(7, rv::Dec(1)), "BRA");
+    EXPECT_EQ(namePrefix(8, rv::Dec(1), PrefixCase::AsTyped), "SON");
+    rvlookup::writeKey(rvlookup::syskey::DOK_DOK_Filename, "O");
+    EXPECT_EQ(namePrefix(7, rv::Dec(10234), PrefixCase::AsTyped), "10234_");
+
+    const std::string root = office.path("Dok") + "/";
+    fs::create_directories(root);
+    const std::string folder = root + halfYear(rv::today());
+    Robot r;
+    std::optional<ArchiveFile> got;
+    r.start([&] { got = reserveArchiveFile(root, prefix, "docx", NewFolder::Reported, [] { return std::string("CODE"); }); });
+    EXPECT_EQ(answered(r), "Melding: Dannet katalog " + folder + ".");
+    r.settle();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(got->path, rv::joinPath(folder, "BraCODE.docx"));
+    EXPECT_EQ(got->shortName, "BraCODE.docx");
+}
+
+TEST(Naming, ThousandRefusedNamesStopWithAMessage) {
+    ArchiveOffice office;
+    const std::string root = office.path("Dok") + "/";
+    const std::string folder = root + halfYear(rv::today());
+    fs::create_directories(folder);
+    std::ofstream(rv::joinPath(folder, "KSAME.txt")) << "x";
+    int tries = 0;
+    Robot r;
+    std::optional<ArchiveFile> got;
+    r.start([&] {
+        got = reserveArchiveFile(root, "K", "txt", NewFolder::Announced, [&] {
+            ++tries;
+            return std::string("SAME");
+        });
+    });
+    EXPECT_EQ(answered(r), "ADVARSEL !:  Fant ikke ledig filnavn for dokumentet i " + folder + "|etter 1000 forsøk.");
+    r.settle();
+    EXPECT_FALSE(got);
+    EXPECT_EQ(tries, 1000);
+}
+
+TEST(Filing, TheExtensionIsTheTextAfterTheLastPoint) {
+    EXPECT_EQ(filedExtension("/inn/brev.docx"), "docx");
+    EXPECT_EQ(filedExtension("C:\\inn\\Brev.2024.pdf"), "pdf");
+    EXPECT_EQ(filedExtension("/inn.d/notat"), "");
+}
+
+}  // namespace
+}  // namespace rvdocuments::testing
