@@ -8,6 +8,7 @@
 #include "core/assignments/assignments.h"
 #include "core/assignments/declarations.h"
 #include "core/frame/session.h"
+#include "core/lookups/assignment_drop.h"
 #include "core/lookups/ini_keys.h"
 #include "data/forms/browse.h"
 #include "rvdb/dictionary.h"
@@ -89,7 +90,7 @@ const BrowseDecl& customerAssignmentSelection() {
         tab.rangeValue = [] { return std::to_string(static_cast<long>(rvframe::GLO_VelgKunde)); };
         b.tabs = {tab};
         b.columns = {{"OPP:OPPDRAGNR", "Nr", "@N_11.0", 0, Align::Right}, {"OPP:OPPDRAGTXT", "Beskrivelse", "@s40"}};
-        b.where = "\"OPPSTATUS\" = 'A'";
+        b.where = rvlookup::kActiveAssignment;
         b.selectOnly = true;
         b.selectTip = "Velger oppdrag";
         return b;

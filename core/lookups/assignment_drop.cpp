@@ -59,14 +59,9 @@ bool activeAssignments(long customer, AssignmentOrder order, std::vector<Assignm
     return ok;
 }
 
-std::vector<rv::ui::DropRow> assignmentRows(const std::vector<AssignmentEntry>& entries) {
-    std::vector<rv::ui::DropRow> rows;
-    rows.reserve(entries.size());
-    for (const AssignmentEntry& e : entries) {
-        const std::string nr = e.number.toString();
-        rows.push_back({{e.text, nr}, nr});
-    }
-    return rows;
+rv::ui::DropRow assignmentRow(const AssignmentEntry& entry) {
+    const std::string nr = entry.number.toString();
+    return {{entry.text, nr}, nr};
 }
 
 const AssignmentEntry* assignmentOf(const std::vector<AssignmentEntry>& entries, const rv::Dec& number) {

@@ -31,8 +31,9 @@ struct AssignmentEntry {
 // read error (told: message 35 naming the table). Reads through Oppdrag_Vis, whose buffer it leaves
 // as it found it.
 bool activeAssignments(long customer, AssignmentOrder order, std::vector<AssignmentEntry>& out);
-// Their rows for a drop list: the text and the number shown, the number as the value.
-std::vector<rv::ui::DropRow> assignmentRows(const std::vector<AssignmentEntry>& entries);
+// Its row of a drop list: the text and the number shown, the number as the value
+// (`list.fill(entries, assignmentRow)`).
+rv::ui::DropRow assignmentRow(const AssignmentEntry& entry);
 // The entry of that number among them, or nullptr.
 const AssignmentEntry* assignmentOf(const std::vector<AssignmentEntry>& entries, const rv::Dec& number);
 

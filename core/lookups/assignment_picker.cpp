@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/lookups/assignment_drop.h"
 #include "core/lookups/pickers.h"
 #include "data/forms/browse.h"
 #include "data/forms/fieldvalue.h"
@@ -75,7 +76,7 @@ const BrowseDecl& assignmentPickList() {
         all.locatorField = "OPP1:OPPDRAGTXT";
         b.tabs = {mine, ofCustomer, ofCustomer, all};
         b.orderChoice = [] { return current ? current->order() : 3; };
-        b.where = "\"OPPSTATUS\" = 'A'";
+        b.where = kActiveAssignment;
         // Order 2 lists the customer's assignments of which the user is the responsible person.
         b.filter = [] { return !current || current->order() != 2 || OPP1.OPPANSVAR == GLO.LogAns; };
         // A page reads the three shown fields (and the keys'), not the whole assignment.

@@ -77,10 +77,10 @@ TEST_F(AssignmentDrop, EntriesCarryTheirNumberAndTheCallersBufferStays) {
     EXPECT_EQ(rv::Dec(OPP1.OPPDRAGNR).toString(), "9999");
     EXPECT_EQ(OPP1.OPPATTN.clip(), "kept");
 
-    const auto rows = assignmentRows(entries);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1].columns, (std::vector<std::string>{"Arv", "1004"}));
-    EXPECT_EQ(rows[1].value, "1004");
+    ASSERT_EQ(entries.size(), 3u);
+    const rv::ui::DropRow row = assignmentRow(entries[1]);
+    EXPECT_EQ(row.columns, (std::vector<std::string>{"Arv", "1004"}));
+    EXPECT_EQ(row.value, "1004");
     ASSERT_NE(assignmentOf(entries, rv::Dec(1001)), nullptr);
     EXPECT_EQ(assignmentOf(entries, rv::Dec(1001))->text, "bistand");
     EXPECT_EQ(assignmentOf(entries, rv::Dec(1003)), nullptr);  // archived: not offered
