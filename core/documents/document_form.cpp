@@ -3,11 +3,13 @@
 // the filing of a handed-over file into the archive as a new document is saved.
 
 #include <string>
+#include <vector>
 
 #include "core/documents/declarations.h"
 #include "core/documents/documents.h"
 #include "core/documents/reading.h"
 #include "core/frame/session.h"
+#include "core/lookups/assignment_drop.h"
 #include "core/lookups/filing.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/naming.h"
@@ -104,16 +106,9 @@ struct DocumentForm {
     }
 
     bool fillAssignments() {
-        assignments->clearRows();
-        const long customer = DOK.KUNDE;
-        const bool read = walkFrom(
-            Oppdrag_Vis, OPPDRAG_Fields::OPPKUN_KEY, [&] { OPP1.OPPDRKND = customer; },
-            [&] { return long(OPP1.OPPDRKND) == customer; },
-            [&] {
-                const std::string nr = rv::Dec(OPP1.OPPDRAGNR).toString();
-                if (OPP1.OPPSTATUS.clip() == "A") assignments->row({OPP1.OPPDRAGTXT.clip(), nr}, nr);
-            },
-            "Oppdrag_Vis");
+        std::vector<rvlookup::AssignmentEntry> entries;
+        const bool read = rvlookup::activeAssignments(DOK.KUNDE, rvlookup::AssignmentOrder::EndDate, entries);
+        assignments->fill(entries, rvlookup::assignmentRow);
         // An assignment that is not an active one of the customer shows blank.
         if (read && assignments->current() == 0) assignment.clear();
         return read;

@@ -10,6 +10,7 @@
 #include "core/documents/reading.h"
 #include "core/documents/recipient.h"
 #include "core/frame/session.h"
+#include "core/lookups/assignment_drop.h"
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
@@ -122,15 +123,10 @@ bool NewDocumentWindow::fillCodes() {
 }
 
 bool NewDocumentWindow::fillAssignments() {
-    assignments_->clearRows();
-    const long customer = DOK.KUNDE;
-    return walkFrom(
-        Oppdrag_Vis, OPPDRAG_Fields::OPPDRAG_KEY3, [&] { OPP1.OPPDRKND = customer; }, [&] { return long(OPP1.OPPDRKND) == customer; },
-        [&] {
-            const std::string nr = rv::Dec(OPP1.OPPDRAGNR).toString();
-            if (OPP1.OPPSTATUS.clip() == "A") assignments_->row({OPP1.OPPDRAGTXT.clip(), nr}, nr);
-        },
-        "Oppdrag_Vis");
+    std::vector<rvlookup::AssignmentEntry> entries;
+    const bool read = rvlookup::activeAssignments(DOK.KUNDE, rvlookup::AssignmentOrder::TextNoCase, entries);
+    assignments_->fill(entries, rvlookup::assignmentRow);
+    return read;
 }
 
 bool NewDocumentWindow::fillResponsibles() {

@@ -51,7 +51,7 @@ bool activeAssignments(long customer, AssignmentOrder order, std::vector<Assignm
         while ((rc = view.next()) == 0) out.push_back({rv::Dec(OPP1.OPPDRAGNR), OPP1.OPPDRAGTXT.clip()});
     view.close();
     if (ok && rc != rv::err::RecordNotAvailable) {
-        rvint::STANDARDWARNING(35, t.def().label);
+        rvint::STANDARDWARNING(35, "Oppdrag_Vis");
         ok = false;
     }
     callers.restore(t);
