@@ -1,3 +1,18 @@
 #pragma once
 // The windows of templates, selections and their lists that other registers call by name
 // (namespace rvtemplates); the clipboard name list lives with the name register (core/objects).
+
+namespace rvforms {
+struct BrowseDecl;
+}  // namespace rvforms
+
+namespace rvtemplates {
+
+// "Dokument oversikt": who has opened the document whose counter is in GLO:TMP_ID (taken and
+// cleared at once), the latest opening first, each with the person's name (blank for a person no
+// longer in the staff register). It only shows; it is closed by its close box.
+void DOKHIST();
+// Its list, registered by name with the procedure.
+const rvforms::BrowseDecl& openHistoryBrowse();
+
+}  // namespace rvtemplates

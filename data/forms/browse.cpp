@@ -8,7 +8,8 @@
 // message 35 was shown, the window is closing, nothing is read or refreshed any more) and, for a
 // list inside a form whose tables could not be opened, !available_ (it stays empty and takes no
 // events). viewFailed_ is a mode rather than a state: once the view could not use its condition
-// (message 36), it reads without the condition and the range limit for the rest of the run.
+// (message 36), it reads without the condition and the range limit for the rest of the run (a list
+// whose condition keeps other people's records out reads nothing instead).
 //
 // The page. page_ holds at most rows() rows (RECORDCOUNT is its size), and they are consecutive
 // records of the view in the order of the current tab's key, limited by the condition and by the
@@ -709,13 +710,13 @@ void Browse::RESET() {
         view_->where(sql, params);
         return std::pair{view_->set(), !sql.empty()};
     };
-    auto [rc, conditioned] = readUnder(true);
+    auto [rc, conditioned] = readUnder(!(viewFailed_ && d_.emptyWithoutCondition));
     if (rc != 0 && conditioned) {
         // Told once; from now on the list reads without its filter and range limits, but never
         // without the access lists: when they fail too, it shows nothing.
         rvint::STANDARDWARNING(36);
         viewFailed_ = true;
-        std::tie(rc, conditioned) = readUnder(true);
+        std::tie(rc, conditioned) = readUnder(!d_.emptyWithoutCondition);
         if (rc != 0 && conditioned) rc = readUnder(false).first;
     }
     if (rc != 0) rvint::STANDARDWARNING(36);

@@ -170,6 +170,10 @@ struct BrowseDecl {
     // list, picker and hand-over of them declares it. The list never reads without it, not even
     // when its other conditions fail.
     std::optional<rvint::AccessOwner> openable;
+    // A list whose condition is what keeps other people's records out of it (one document's
+    // openings): when the view cannot open with its condition (message 36), it shows nothing for
+    // the rest of the run instead of reading without the condition and the range limit.
+    bool emptyWithoutCondition = false;
 
     // Buttons: Velg exists unless `noSelect`; a select-only list has no Ny, Åpne and Slett; a list
     // without `change` has no Åpne (its records are only added and deleted, and a double click or
