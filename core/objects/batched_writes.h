@@ -15,6 +15,7 @@
 #include <string>
 
 #include "data/integrity/helpers.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/table.h"
 
@@ -68,7 +69,7 @@ public:
     }
     void flush() {
         if (batch_ == 0) return;
-        if (rv::storage::commitTransaction() != 0) failed_ += written_;
+        if (rv::faultAt("objects.batch.commit") != 0 || rv::storage::commitTransaction() != 0) failed_ += written_;
         batch_ = written_ = 0;
     }
     // How long a batch may hold the write lock before a tick commits it: another workstation's
@@ -86,6 +87,7 @@ private:
         // Without a batch (another writer holds the folder): on its own.
         if (w() != 0) ++failed_;
         else if (own) ++written_;
+        (void)rv::faultAt("objects.batch.written");
         if (own && ++batch_ == limit_) flush();
     }
 

@@ -3,6 +3,7 @@
 // dialog's choices, a read-only user, failed writes told once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
+#include "runtime/storage/tests/test_tables.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/text.h"
 
@@ -250,6 +253,65 @@ TEST_F(LineFile, TheStandardImportsMatchCases) {
     const V added = {stored[3], stored[4]};
     const std::string numbered = row({{"NR", "77"}, {"NAVN", "Ny"}, {"ORGNR", "123123123"}}), unnumbered = row({{"NAVN", "Ny uten nummer"}});
     EXPECT_TRUE(added == (V{numbered, unnumbered}) || added == (V{unnumbered, numbered})) << stored[3] << "\n" << stored[4];
+}
+
+// An import killed in the middle of a batch, or as it commits one: what it committed is whole, the
+// rest not there; run again, it changes each numbered object once and adds each new number once.
+TEST_F(LineFile, AnImportKilledInABatchIsDoneOnceByTheNextRun) {
+    for (const char* point : {"objects.batch.written", "objects.batch.commit"}) {
+        SCOPED_TRACE(point);
+        {
+            rvint::TableUse use{Objekt};
+            Objekt.table().empty();
+        }
+        std::string lines;
+        for (long i = 1; i <= 250; ++i) {
+            object({.id = i, .nr = i, .name = "Gammel " + std::to_string(i), .sort = "G"});
+            lines += lineOf({{2, std::string(13 - std::to_string(i).size(), ' ') + std::to_string(i)}, {15, "Ny " + std::to_string(i)}});
+        }
+        for (long i = 1001; i <= 1050; ++i)
+            lines += lineOf({{2, std::string(13 - std::to_string(i).size(), ' ') + std::to_string(i)}, {15, "Ny " + std::to_string(i)}});
+        const std::string file = o.path("linjer.txt");
+        writeFile(file, lines);
+        const int hit = std::string(point) == "objects.batch.written" ? 150 : 2;  // in the second batch
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
+            rv::setFault(point, rv::FaultAction::Kill, hit);
+            Robot own;
+            own.start([&] {
+                GLO.EXT_Filnavn = file;
+                IMP_STD_OBJ(true);
+            });
+            for (int tick = 0; tick < 2000; ++tick) {
+                own.settle();
+                own.advanceClock(1);
+            }
+        });
+        ASSERT_EQ(child.wait(), -1) << "killed";
+        // Whole or nothing: every object old or new, no new number half there.
+        V after = objects();
+        ASSERT_GE(after.size(), 250u);
+        int kept = 0, done = 0;
+        for (const std::string& a : after) {
+            const std::string n = a.substr(0, a.find('|'));
+            const bool old = a.find("|Gammel " + n + "|") != std::string::npos, changed = a.find("|Ny " + n + "|") != std::string::npos;
+            EXPECT_TRUE(old != changed) << a;
+            EXPECT_TRUE(std::stol(n) <= 250 || changed) << a;
+            kept += old, done += changed;
+        }
+        EXPECT_GT(kept, 0) << "killed before the end";
+        EXPECT_GT(done, 0) << "the first batch committed";
+        import(IMP_STD_OBJ, file);
+        after = objects();
+        ASSERT_EQ(after.size(), 300u);
+        std::vector<long> numbers;
+        for (const std::string& a : after) {
+            numbers.push_back(std::stol(a.substr(0, a.find('|'))));
+            EXPECT_NE(a.find("|Ny " + std::to_string(numbers.back()) + "|"), std::string::npos) << a;
+        }
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number added twice";
+    }
 }
 
 // A file that does not exist is told and imports nothing; no empty file is made in its place.
