@@ -568,6 +568,7 @@ const std::vector<Hint>& hints() {
              GLO.TMP_GUID = 1005;
              GLO.TMP_ID = 1003;
          }},
+        {"KOPIERDOK_WIN", [] { GLO.TMP_ID = 4; }},  // the demo office's letter from the template
         {"OPP_RAP", [] {}, "OPP_RAPWIN", "OK"},  // the active assignments' list, through its dialog
         {"RAPTIMEOPPDRAGWIN", [] { rvframe::GLO_Oppdrag = 1003; }},  // the audit's time
         {"HENT_BUDSJETT", [] { GLO.TMP_ID = 1003; }},  // the budget of the audit's tasks

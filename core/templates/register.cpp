@@ -7,9 +7,10 @@
 namespace rvtemplates {
 
 // The clipboard name list is the name register's; the document open history is called by name
-// from the document list.
+// from the document list, the copy of a document from the assignment's documents tab.
 void registerProcedures() {
     rv::registerProcedure("DOKHIST", DOKHIST);
+    rv::registerProcedure("KOPIERDOK_WIN", KOPIERDOK_WIN);
     rvforms::registerDeclaration("DOKHIST", openHistoryBrowse);
 }
 

@@ -15,4 +15,11 @@ void DOKHIST();
 // Its list, registered by name with the procedure.
 const rvforms::BrowseDecl& openHistoryBrowse();
 
+// "Kopier dokument": a copy of the document whose counter is in GLO:TMP_ID (taken and cleared at
+// once) for the customer and assignment chosen, a new record and, when the source has a file, a
+// copy of it under a new name in the archive's half-year folder (reserved, never over a file).
+// OK refuses an assignment that is not the customer's; a failed copy or add leaves neither file
+// nor record.
+void KOPIERDOK_WIN();
+
 }  // namespace rvtemplates

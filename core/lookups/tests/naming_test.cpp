@@ -78,6 +78,7 @@ TEST(Naming, AsTypedThePrefixKeepsItsCaseUnlessAnOIsAmongTheThree) {
         const char* asTyped;
     } cases[] = {{"Bra Bygg", "BRA", "Bra"}, {"aBc9", "ABC", "aBc"}, {"a/s", "AS", "as"}, {"12y", "12Y", "12y"},
                  {"ås", "ÅS", "ås"},         {"bjørn", "BJO", "BJO"}, {"xØy", "XOY", "XOY"}, {"røø", "ROØ", "ROØ"},
+                 {"østfold", "OST", "OST"}, {"Øst", "OST", "OST"},
                  {"../x", "", ""},          {"", "", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(customerPrefix(c.sortName, PrefixCase::Upper), c.upper) << c.sortName;
