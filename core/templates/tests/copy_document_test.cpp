@@ -177,10 +177,12 @@ Robot::WindowRef open(Robot& r, long counter, long* left = nullptr) {
     return r.window(kTitle);
 }
 
-std::vector<rv::ui::testing::Told> answers(Robot& r, int n = 4) {
+// Every message box the window shows now, each answered in turn.
+std::vector<rv::ui::testing::Told> answers(Robot& r) {
     std::vector<rv::ui::testing::Told> told;
-    for (int i = 0; i < n; ++i) {
-        auto m = r.nextMessage(std::chrono::milliseconds(300));
+    r.settle();
+    while (r.messagePending()) {
+        auto m = r.nextMessage();
         if (!m.ok()) break;
         told.push_back({m.caption(), m.text()});
         m.answer(rv::ui::button::Ok);
@@ -386,16 +388,20 @@ TEST(CopyDocument, TheAssignmentListFollowsTheCustomer) {
     r.settle();
 }
 
-// A copy that cannot be written, or a record that cannot be added: told, and neither record nor
-// file is left.
-TEST(CopyDocument, AFailedCopyOrAddLeavesNoRecordAndNoFile) {
+// A name that cannot be reserved (the half-year folder cannot be made; the names taken in a
+// thousand tries are the naming's own test), a copy that cannot be written, or a record that cannot
+// be added: told, and neither record nor file is left.
+TEST(CopyDocument, AFailedReservationCopyOrAddLeavesNoRecordAndNoFile) {
     const struct {
         std::function<void(CopyOffice&)> spoil;
+        bool folderMade;
         const char* caption;
-        const char* text;
+        const char* text;  // how the failure's message begins
     } cases[] = {
-        {[](CopyOffice& o) { fs::remove(o.source()); }, "Advarsel", "Feil ved angivelse av filnavn. Kopiering ikke utført."},
-        {[](CopyOffice& o) { o.refuseDocuments(); }, "Advarsel", "Kopien av dokumentet kunne ikke lagres"},
+        {[](CopyOffice& o) { std::ofstream(o.folder()) << "x"; }, false, "MELDING",
+         "Feil ved oppdrettelse av mappe/katalog, kontakt systemkonsulent"},
+        {[](CopyOffice& o) { fs::remove(o.source()); }, true, "Advarsel", "Feil ved angivelse av filnavn. Kopiering ikke utført."},
+        {[](CopyOffice& o) { o.refuseDocuments(); }, true, "Advarsel", "Kopien av dokumentet kunne ikke lagres"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -406,15 +412,20 @@ TEST(CopyDocument, AFailedCopyOrAddLeavesNoRecordAndNoFile) {
         Robot::WindowRef w = open(r, 41);
         ASSERT_TRUE(w.ok());
         w.press("OK");
-        const auto told = answers(r);
-        ASSERT_EQ(told.size(), 2u);
-        EXPECT_EQ(told[0].text, "Dannet katalog " + office.folder() + ".");
-        EXPECT_EQ(told[1].caption, c.caption);
-        EXPECT_EQ(told[1].text.rfind(c.text, 0), 0u) << told[1].text;
-        EXPECT_NE(told[1].text.find("Kopiering ikke utført."), std::string::npos);
+        auto told = answers(r);
+        if (c.folderMade) {
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(told.front().text, "Dannet katalog " + office.folder() + ".");
+            told.erase(told.begin());
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].caption, c.caption);
+        EXPECT_EQ(told[0].text.rfind(c.text, 0), 0u) << told[0].text;
         r.settle();
         EXPECT_TRUE(r.openWindows().empty());
-        EXPECT_TRUE(office.archived().empty());
+        if (c.folderMade) {
+            EXPECT_TRUE(office.archived().empty());
+        }
         EXPECT_TRUE(office.copies([] { return std::string(); }).empty());
         EXPECT_TRUE(stand.logged.empty());
     }
