@@ -3,6 +3,7 @@
 // half-year folder of the archive. The name is reserved first, the file copied onto the
 // reservation (never over another file), then the record added; a failed add removes the copy.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,12 +98,12 @@ private:
 
     rv::Dec source_;
     Window* w_ = nullptr;
-    Field *description_ = nullptr, *customer_ = nullptr, *date_ = nullptr;
+    Field *description_ = nullptr, *customerEntry_ = nullptr, *dateEntry_ = nullptr;
     DropList *assignments_ = nullptr, *responsibles_ = nullptr, *codes_ = nullptr;
     Control *notePrompt_ = nullptr, *note_ = nullptr;
 
     std::string text_, copyRecipient_ = "1", customerName_, assignment_, active_, responsible_, code_, deadlineNote_;
-    long customerNr_ = 0, date_value_ = 0, deadline_ = 0;
+    long customer_ = 0, date_ = 0, deadline_ = 0;
     std::vector<rvforms::Employee> employees_;
 };
 
@@ -110,10 +111,10 @@ private:
 void CopyDocumentWindow::startValues() {
     readDocument(source_);
     text_ = cut("Kopi av " + DOK.BESKRIVELSE.clip(), 100);
-    customerNr_ = DOK.KUNDE;
+    customer_ = DOK.KUNDE;
     const rv::Dec assignment = DOK.OPPDRAG;
     assignment_ = assignment.isZero() ? "" : assignment.toString();
-    date_value_ = rv::today();
+    date_ = rv::today();
     active_ = rvlookup::keyOn(rvlookup::empkey::Aktiv_UtDok) ? "1" : "";
     responsible_ = long(DOK.ANSATT) != 0 ? std::to_string(long(DOK.ANSATT)) : "";
     code_ = DOK.KATEGORI.clip();
@@ -121,7 +122,7 @@ void CopyDocumentWindow::startValues() {
 
 bool CopyDocumentWindow::fillAssignments() {
     std::vector<rvlookup::AssignmentEntry> entries;
-    const bool read = rvlookup::activeAssignments(customerNr_, rvlookup::AssignmentOrder::EndDate, entries);
+    const bool read = rvlookup::activeAssignments(customer_, rvlookup::AssignmentOrder::EndDate, entries);
     assignments_->fill(entries, rvlookup::assignmentRow);
     return read;
 }
@@ -145,13 +146,13 @@ bool CopyDocumentWindow::fillCodes() {
     return false;
 }
 
-void CopyDocumentWindow::showCustomer() { customerName_ = customerName(customerNr_); }
+void CopyDocumentWindow::showCustomer() { customerName_ = customerName(customer_); }
 
 // The assignment list follows the customer number: an assignment that is not this customer's is
 // no longer chosen.
 void CopyDocumentWindow::followCustomer() {
     const rv::Dec assignment = rv::Dec::parse(assignment_).value_or(rv::Dec(0));
-    if (!assignment.isZero() && !assignmentOfCustomer(assignment, customerNr_)) assignment_.clear();
+    if (!assignment.isZero() && !assignmentOfCustomer(assignment, customer_)) assignment_.clear();
     showCustomer();
     fillAssignments();
 }
@@ -166,13 +167,13 @@ bool CopyDocumentWindow::checked() {
     };
     const rv::Dec assignment = rv::Dec::parse(assignment_).value_or(rv::Dec(0));
     if (text_.find_first_not_of(' ') == std::string::npos) return refuse("Dokinfo må fylles ut", *description_);
-    if (customerNr_ == 0) return refuse(rv::shownTerm(GLO.Bekunde) + " må fylles ut", *customer_);
+    if (customer_ == 0) return refuse(rv::shownTerm(GLO.Bekunde) + " må fylles ut", *customerEntry_);
     if (assignment.isZero()) return refuse(rv::shownTerm(GLO.Beoppdrag) + " må fylles ut", *assignments_);
     if (responsible_.empty() || std::atol(responsible_.c_str()) == 0) return refuse("Ansvarlig må fylles ut", *responsibles_);
-    if (date_value_ == 0) return refuse("Dato må fylles ut", *date_);
-    if (!assignmentOfCustomer(assignment, customerNr_))
+    if (date_ == 0) return refuse("Dato må fylles ut", *dateEntry_);
+    if (!assignmentOfCustomer(assignment, customer_))
         return refuse(rv::shownTerm(GLO.Beoppdrag) + " " + assignment.toString() + " hører ikke til " + rv::shownTerm(GLO.Bekunde) +
-                          " " + std::to_string(customerNr_),
+                          " " + std::to_string(customer_),
                       *assignments_);
     return true;
 }
@@ -187,12 +188,12 @@ void CopyDocumentWindow::copy() {
     const std::string sourceFile = DOK.FILNAVN.clip();
     DOK.DOKNR = 0;
     DOK.BESKRIVELSE = text_;
-    DOK.DATO = date_value_;
+    DOK.DATO = date_;
     DOK.ANSATT = std::atol(responsible_.c_str());
     DOK.KATEGORI = code_;
     DOK.FRISTDATO = deadline_;
     DOK.NOTAT = deadlineNote_;
-    DOK.KUNDE = customerNr_;
+    DOK.KUNDE = customer_;
     DOK.OPPDRAG = rv::Dec::parse(assignment_).value_or(rv::Dec(0));
     if (copyRecipient_ != "1") {
         DOK.M_OBJ_ID = rv::Dec(0);
@@ -254,16 +255,16 @@ void CopyDocumentWindow::run() {
     const std::string assignmentTerm = rv::shownTerm(GLO.Beoppdrag);
     Container& group = w.group(assignmentTerm);
     group.prompt(rv::shownTerm(GLO.Bekunde) + ":");
-    customer_ = &group.entry(customerNr_, "@n_9");
-    customer_->setTip("Kunde");
-    customer_->setMessage("Kunde dok. gjelder");
+    customerEntry_ = &group.entry(customer_, "@n_9");
+    customerEntry_->setTip("Kunde");
+    customerEntry_->setMessage("Kunde dok. gjelder");
     Button& lookup = group.button("...");
     group.entry(customerName_, "@s40").setReadOnly();
     group.prompt(assignmentTerm + ":");
     assignments_ = &group.dropList(assignment_);
 
     w.prompt("Dato:");
-    date_ = &w.entry(date_value_, "@d6.B");
+    dateEntry_ = &w.entry(date_, "@d6.B");
     w.check("Aktivt dokument", active_).values("1", "");
     w.prompt("Ansvarlig:");
     responsibles_ = &w.dropList(responsible_);
@@ -290,16 +291,16 @@ void CopyDocumentWindow::run() {
             if (!checked()) continue;
             copy();
             break;
-        } else if (e.accepted(*customer_)) {
-            if (customerNr_ != 0 && !customerExists(customerNr_)) {
-                KUN.KUNDENUMMER = customerNr_;
-                if (rvint::selectByName("SELECTKUNDE")) customerNr_ = KUN.KUNDENUMMER;
-                else w.select(*customer_);
+        } else if (e.accepted(*customerEntry_)) {
+            if (customer_ != 0 && !customerExists(customer_)) {
+                KUN.KUNDENUMMER = customer_;
+                if (rvint::selectByName("SELECTKUNDE")) customer_ = KUN.KUNDENUMMER;
+                else w.select(*customerEntry_);
             }
             followCustomer();
         } else if (e.accepted(lookup)) {
-            KUN.KUNDENUMMER = customerNr_;
-            if (rvint::selectByName("SELECTKUNDE")) customerNr_ = KUN.KUNDENUMMER;
+            KUN.KUNDENUMMER = customer_;
+            if (rvint::selectByName("SELECTKUNDE")) customer_ = KUN.KUNDENUMMER;
             assignment_.clear();
             showCustomer();
             if (!fillAssignments()) break;
