@@ -298,14 +298,7 @@ std::function<void(rv::storage::testing::Child&)> station(const std::function<vo
 TEST(NoticeStations, OfTwoSendingTheFirstNoticeAtOnceOneIsTold) {
     NoticeOffice office;
     rv::storage::closeThreadStorage();
-    rv::storage::testing::Child first(station()), second(station());
-    ASSERT_EQ(first.waitForChild(), 'p');
-    ASSERT_EQ(second.waitForChild(), 'p');
-    first.signalChild();
-    second.signalChild();
-    const std::string results{first.waitForChild(), second.waitForChild()};
-    first.wait();
-    second.wait();
+    const std::string results = rv::storage::testing::raceOfTwo(station(), station());
     EXPECT_TRUE(results == "sr" || results == "rs") << results;
     EXPECT_EQ(office.notices().size(), 1u);
     EXPECT_EQ(office.active(), (std::vector<long>{20, 0}));
