@@ -481,6 +481,7 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "KU";
              GLO.TMP_ID = rv::Dec(0);
          }},
+        {"SENDMESBOX", [] { rvframe::GLO_DokTeller = rv::Dec(4); }},  // the letter's notice, to the first user
         {"UPD_STI",
          [] {  // a new keyword of the first document
              STIKKORD.table().clearRecord();

@@ -124,14 +124,7 @@ TEST_F(Stations, OfTwoSavingOneActiveCombinationOneIsStored) {
     };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        Child first(station), second(station);
-        ASSERT_EQ(first.waitForChild(), 'p');
-        ASSERT_EQ(second.waitForChild(), 'p');
-        first.signalChild();
-        second.signalChild();
-        const std::string results{first.waitForChild(), second.waitForChild()};
-        first.wait();
-        second.wait();
+        const std::string results = rv::storage::testing::raceOfTwo(station, station);
         EXPECT_TRUE(results == "sr" || results == "rs") << results;
         EXPECT_EQ(office.lines(301), (V{"2024/1 12 0 8 1"}));
         noLines();

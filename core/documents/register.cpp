@@ -3,6 +3,7 @@
 #include "core/documents/declarations.h"
 #include "core/documents/documents.h"
 #include "core/documents/new_document.h"
+#include "core/documents/notice.h"
 #include "data/forms/declarations.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/procedures.h"
@@ -22,6 +23,7 @@ void registerProcedures() {
     rv::registerProcedure("UPD_STI", UPD_STI);
     rv::registerProcedure("UPDDOK", UPDDOK);
     rv::registerProcedure("FRMDOK", [] { FRMDOK(); });
+    rv::registerProcedure("SENDMESBOX", SENDMESBOX);
     // The document of the DOKFIL buffer (the row of the caller's list).
     rv::registerProcedure("SET_DOKOPEN", [] { SET_DOKOPEN(rvdb::DOK.TELLER); });
 

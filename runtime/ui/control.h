@@ -308,6 +308,13 @@ public:
         return *this;
     }
     const std::vector<DropRow>& rows() const { return rows_; }
+    // How many rows the open list shows before it scrolls (0: the backend's own number).
+    DropList& setDropRows(int rows) {
+        dropRows_ = rows;
+        changed();
+        return *this;
+    }
+    int dropRows() const { return dropRows_; }
     int current() const;  // 1-based row whose value the variable holds, 0 none
     void choose(int row);  // used by the backends
     void type(std::string text);  // a combo's free text (used by the backends)
@@ -315,6 +322,7 @@ public:
 
 private:
     std::vector<DropRow> rows_;
+    int dropRows_ = 0;
 };
 
 class List : public Control {

@@ -2,7 +2,7 @@
 // templates (plain RTF files, which any word processor opens), among them a letter with merge
 // fields and the merge commands of its file types, the archive codes with the templates allowed
 // for each, two document handlers and a few documents, one of them a letter made from the
-// template in the archive's half-year folder.
+// template in the archive's half-year folder, and two internal notices about documents.
 
 #include <fstream>
 
@@ -151,6 +151,7 @@ void addDocumentRows() {
         DOK.REGDATO = written;
         DOK.DOKUMENT_KODE = "U";
         DOK.FILNAVN = letter;
+        DOK.AKTIV_ANSATT = 12;  // the notice below
     });
     for (const Document& d : documents) {
         std::ofstream(rv::joinPath(archive, d.file)) << "{\\rtf1\\ansi " << rv::utf8ToAnsi(d.text) << "\\par}";
@@ -162,8 +163,29 @@ void addDocumentRows() {
             DOK.PROG = d.handler;
             DOK.ANSATT = 12;
             DOK.FILNAVN = rv::joinPath(archive, d.file);
+            if (d.counter == 2) DOK.AKTIV_ANSATT = 20;  // the notice below
         });
     }
+
+    // The letter sent to Kari for a look before it goes, the meeting note passed on to Ola; each
+    // document's active person is the notice's recipient.
+    struct Notice {
+        long id, document, to, from, date, time;
+        const char *message, *text;
+    };
+    for (const Notice& n : {Notice{1, 4, 12, 20, written + 1, rv::makeClock(9, 15), "Se over brevet før det sendes",
+                                   "Tallene i andre avsnitt er fra fjorårets oppgjør."},
+                            Notice{2, 2, 20, 12, 81021, rv::makeClock(14, 40), "Notatet trenger din kommentar", ""}})
+        addRecord(MESBOX, [&] {
+            MES.MES_TELLER = n.id;
+            MES.DOK_TELLER = n.document;
+            MES.MOTTAKER = n.to;
+            MES.AVSENDER = n.from;
+            MES.DATO = n.date;
+            MES.TID = n.time;
+            MES.KORT_BESKJED = n.message;
+            MES.Beskrivelse = n.text;
+        });
 }
 
 }  // namespace rvframe::demo

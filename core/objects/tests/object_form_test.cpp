@@ -717,14 +717,7 @@ TEST(ObjectFormStations, OfTwoSavingOneOrganisationNumberAtOnceOneIsRefused) {
                 self.signalParent(result);
             };
         };
-        rv::storage::testing::Child first(station(round.first)), second(station(round.second));
-        ASSERT_EQ(first.waitForChild(), 'p');
-        ASSERT_EQ(second.waitForChild(), 'p');
-        first.signalChild();
-        second.signalChild();
-        const std::string results{first.waitForChild(), second.waitForChild()};
-        first.wait();
-        second.wait();
+        const std::string results = rv::storage::testing::raceOfTwo(station(round.first), station(round.second));
         EXPECT_TRUE(results == "sr" || results == "rs") << results;
         int holders = 0;
         rvint::TableUse use{Objekt};

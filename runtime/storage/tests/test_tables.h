@@ -195,6 +195,21 @@ private:
     int toParent_[2]{-1, -1}, toChild_[2]{-1, -1};
 };
 
+// Two stations (processes) that make ready and then wait for the word: each body tells 'p' when
+// it is ready, then waits; both are set going at once, and each tells one character of what came
+// of it. The two characters, the first station's first ("" when one was not ready).
+inline std::string raceOfTwo(const std::function<void(Child&)>& first, const std::function<void(Child&)>& second) {
+    Child one(first), two(second);
+    const bool ready = one.waitForChild() == 'p';
+    if (two.waitForChild() != 'p' || !ready) return {};
+    one.signalChild();
+    two.signalChild();
+    std::string results{one.waitForChild(), two.waitForChild()};
+    one.wait();
+    two.wait();
+    return results;
+}
+
 // Another station that holds one record until it lets go (or is destroyed): a thread with tables
 // of its own opens the table, arms a hold and reads the record with `read` (a get by key, the key
 // set in the table's buffer); held() tells whether it got it.

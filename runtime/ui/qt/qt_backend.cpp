@@ -1799,6 +1799,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 combo->clear();
                 combo->addItems(items);
             }
+            if (drop.dropRows() > 0 && combo->maxVisibleItems() != drop.dropRows()) combo->setMaxVisibleItems(drop.dropRows());
             // A row's own colour in the list, and on the box while it is the chosen one.
             bool coloured = false;
             for (int i = 0; i < static_cast<int>(drop.rows().size()); ++i) {

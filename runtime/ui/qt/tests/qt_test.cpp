@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
@@ -375,6 +376,35 @@ TEST(QtWindow, SizesInDialogUnitsGoThroughTheFont) {
     EXPECT_EQ(edit->minimumWidth(), (160 * m.averageCharWidth() + 3) / 4);
     EXPECT_EQ(edit->minimumHeight(), (20 * m.height() + 7) / 8);
     EXPECT_GE(edit->width(), edit->minimumWidth());
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
+// A combo that sets its rows shown open gets that many on its widget; one that sets none keeps Qt's.
+TEST(QtWindow, AComboShowsTheRowsItSetsOpen) {
+    static std::atomic<int> set{0}, unset{0};
+    static std::atomic<bool> done{false};
+    set = unset = 0;
+    done = false;
+    static std::string chosen, other;
+    startThread([] {
+        Window w("Nedtrekk");
+        auto& a = w.combo(chosen).setDropRows(12);
+        auto& b = w.combo(other);
+        for (int i = 1; i <= 20; ++i) a.row(std::to_string(i)), b.row(std::to_string(i));
+        set = a.id();
+        unset = b.id();
+        for (const Event& e : w.events()) (void)e;
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Nedtrekk"))) != nullptr && unset != 0; }));
+    auto* a = widget<QComboBox>(top, set);
+    auto* b = widget<QComboBox>(top, unset);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(until([&] { return a->count() == 20; }));
+    EXPECT_EQ(a->maxVisibleItems(), 12);
+    EXPECT_EQ(b->maxVisibleItems(), QComboBox().maxVisibleItems());
     top->close();
     EXPECT_TRUE(until([] { return done.load(); }));
 }
