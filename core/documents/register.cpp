@@ -43,6 +43,8 @@ void registerProcedures() {
     registerDeclaration("UPD_STI", keywordForm);
     registerDeclaration("UPDDOK", documentForm);
     registerDeclaration("UPDDOK keywords", documentKeywords);
+    registerDeclaration("TBLDOK", documentListBrowse);
+    registerDeclaration("TBLDOK recent", recentDocumentsBrowse);
 }
 
 }  // namespace rvdocuments
