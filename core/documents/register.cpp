@@ -22,6 +22,7 @@ void registerProcedures() {
     rv::registerProcedure("UPD_STI", UPD_STI);
     rv::registerProcedure("UPDDOK", UPDDOK);
     rv::registerProcedure("FRMDOK", [] { FRMDOK(); });
+    rv::registerProcedure("TBLDOK", TBLDOK);
     // The document of the DOKFIL buffer (the row of the caller's list).
     rv::registerProcedure("SET_DOKOPEN", [] { SET_DOKOPEN(rvdb::DOK.TELLER); });
 
