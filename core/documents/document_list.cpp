@@ -87,7 +87,7 @@ const BrowseDecl& documentListBrowse() {
         };
         b.columns = {{"DOK:DOKUMENT_KODE", "", "@s1", 8, Align::Center},
                      {"DOK:FRISTDATO", "Frist Dato", "@d6.B", 44, Align::Right},
-                     {"DOK:BESKRIVELSE", "Dokumentinfo.", "@s100", 160},
+                     {"DOK:BESKRIVELSE", "Dokumentinfo.", "@s100", 130},
                      {"DOK:NOTAT", "Notat", "@s35", 80},
                      {"TAN:ANSKORTNVN", "Reg. av", "@s15", 50},
                      {"DOK:DATO", "Dato", "@d6.B", 44, Align::Right},
@@ -129,10 +129,10 @@ const BrowseDecl& recentDocumentsBrowse() {
                    {Kun_oppslag, "KUN1:KUNDENR_KEY", {{0, "DOK1:KUNDE"}}}};
         b.columns = {{"DOP:ENDRETDATO", "Dato", "@d6.B", 44, Align::Right},
                      {"DOP:ENDRETKL", "Kl.", "@t1", 24, Align::Right},
-                     {"DOK1:BESKRIVELSE", "Beskrivelse", "@s100", 180},
-                     {"TAN:ANSATTNAVN", "Ansvarlig dokument", "@s30", 100},
+                     {"DOK1:BESKRIVELSE", "Beskrivelse", "@s100", 150},
+                     {"TAN:ANSATTNAVN", "Ansvarlig dokument", "@s30", 90},
                      {"DOK1:FRISTDATO", "Frist", "@d6.B", 44, Align::Right},
-                     {"DOK1:FILNAVN", "Filnavn", "@s60", 180}};
+                     {"DOK1:FILNAVN", "Filnavn", "@s60", 200}};
         b.rowStyle = [](rv::ui::ListRow& row) { markDue(row, rv::Dec(DOK1.FRISTDATO), {4}); };
         b.rowFields = {"DOP:ENDRETAV", "DOP:DOKTELLER", "OPP1:OPPDRAGTXT", "KUN1:KUNDENAVN", "OPP1:OPPDRAGNR",
                        "KUN1:KUNDENUMMER", "DOK1:KATEGORI", "DOP:ID", "DOK1:TELLER", "TAN:ANSATTNR"};

@@ -117,31 +117,29 @@ Row DocumentsWindow::chosenRow() {
 void DocumentsWindow::declare() {
     w.mdiChild();
     w.setIcon("dok1.ico");
+    // The buttons that act on the row of either tab, above the tabs.
     Container& strip = w.group("").sideBySide();
     timeButton = &strip.button("");
     timeButton->setIcon("time22.ico");
     timeButton->setTip("Registrere ny time via dokument");
-
-    Container& body = w.group("").sideBySide();
-    Container& left = body.group("");
-    auto leftButton = [&](const char* caption, const char* icon, const char* tip = nullptr) {
-        Button& b = left.button(caption);
+    auto stripButton = [&](const char* caption, const char* icon, const char* tip = nullptr) {
+        Button& b = strip.button(caption);
         b.setIcon(icon);
         if (tip) b.setTip(tip);
         return &b;
     };
-    newButton = leftButton("&Ny", "newx.ico");
-    showButton = leftButton("&Vis dok.", "gotox.ico");
-    printButton = leftButton("Sk&riv ut", "Printx.ico");
-    sendButton = leftButton("S&end", "sendx.ico", "Send dokument som e-post");
+    newButton = stripButton("&Ny", "newx.ico");
+    showButton = stripButton("&Vis dok.", "gotox.ico");
+    printButton = stripButton("Sk&riv ut", "Printx.ico");
+    sendButton = stripButton("S&end", "sendx.ico", "Send dokument som e-post");
 
-    sheet = &body.sheet();
+    sheet = &w.sheet();
     Container& recentTab = sheet->tab("Sist åpnet");
     recent = std::make_unique<BrowseList>(recentDecl, w, recentTab);
     historyButton = &recentTab.button("");
     historyButton->setIcon("viewwin1.ico");
     historyButton->setTip("Viser alle som har åpnet dokumentet (sist åpnet)");
-    recentTab.textBox(DOK1.BESKRIVELSE).setReadOnly();
+    recentTab.textBox(DOK1.BESKRIVELSE).setReadOnly().setSize(0, 24);
     const rv::ui::Font bold{"", 0, true};
     Container& customer = recentTab.group("").sideBySide();
     customer.prompt(rv::shownTerm(GLO.Bekunde)).setFont(bold);
