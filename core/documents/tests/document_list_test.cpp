@@ -196,6 +196,27 @@ TEST_F(DocumentList, TheSixStatesOrderAndChooseTheDocuments) {
               (V{"Saker", "Nr Saker", "Klienter", "Nr Klienter"}));
 }
 
+// Another window's changes show when the window regains the focus or is resized.
+TEST_F(DocumentList, ReadsBothListsAgainOnTheFocusAndOnAResize) {
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Alle");
+    long next = 20;
+    for (auto kind : {rv::ui::EventKind::GainFocus, rv::ui::EventKind::Sized}) {
+        SCOPED_TRACE(rv::ui::eventName(kind));
+        o.document({next, 12, 10234, kToday - static_cast<int32_t>(next), 80000});
+        o.opening(next, next, 12, kToday, 9000 + next);
+        {
+            rv::RuntimeLock::Hold gui;
+            w.get()->post(kind);
+        }
+        r.settle();
+        EXPECT_EQ(counters(w, allList(w), 2).front(), std::to_string(next));
+        EXPECT_EQ(counters(w, recentList(w), 2).front(), std::to_string(next));
+        ++next;
+    }
+}
+
 // Due: a deadline today + 2 at the latest, never 0. "Alle" colours its columns but the
 // registrar's, the customer number, the number, the file and the responsible; "Sist åpnet" only
 // its deadline.
