@@ -9,6 +9,12 @@
 // changing and deleting need the login's right to change system data (TILGSYST), checked before
 // each form is called and again by the form itself.
 
+#include <string>
+
+namespace rvforms {
+struct BrowseDecl;
+}
+
 namespace rvdocuments {
 
 inline constexpr const char* kNoSystemRight = "Du har ikke tilgang til å endre systemopplysninger";
@@ -44,5 +50,28 @@ void UPDDOK();
 // new-keyword presets (GLO_NyKunde, GLO_NyOppdrag, GLO_NyDokTeller); keywords are added and
 // deleted, never changed.
 void UPD_STI();
+
+// "Dokumenter": the documents the user opened last ("Sist åpnet") and the document register
+// ("Alle"), with the buttons that open, print, mail and make documents and register time on them.
+// It posts 1031 to the frame as it starts and 1032 as it closes.
+void TBLDOK();
+
+// What decides the "Alle" list: the order ("F" by deadline, "D" by document date) and whose
+// documents ("E" the user's own, "A" everyone's, "F" those of the person chosen). By deadline with
+// "E" or "F" a document is listed only when its assignment's responsible is that person too (a
+// document without an assignment is not). The list's declaration reads the thread's choice at
+// every refresh; the window sets it, a program that runs the list alone may.
+struct DocumentListChoice {
+    std::string VisDok = "F", FILTERVALG = "E";
+    long ResultatAnsatt = 0;
+    long person() const;  // the person "E" or "F" lists (0 with "A")
+    int order() const;    // the list's order (from 1) for the choice
+};
+DocumentListChoice& documentListChoice();  // this thread's
+
+// The two lists' declarations: "Alle" over DOKFIL in the six states of the choice, "Sist åpnet"
+// over the user's DOKOPEN records, the latest first.
+const rvforms::BrowseDecl& documentListBrowse();
+const rvforms::BrowseDecl& recentDocumentsBrowse();
 
 }  // namespace rvdocuments

@@ -24,6 +24,7 @@ void registerProcedures() {
     rv::registerProcedure("UPDDOK", UPDDOK);
     rv::registerProcedure("FRMDOK", [] { FRMDOK(); });
     rv::registerProcedure("SENDMESBOX", SENDMESBOX);
+    rv::registerProcedure("TBLDOK", TBLDOK);
     // The document of the DOKFIL buffer (the row of the caller's list).
     rv::registerProcedure("SET_DOKOPEN", [] { SET_DOKOPEN(rvdb::DOK.TELLER); });
 
@@ -45,6 +46,8 @@ void registerProcedures() {
     registerDeclaration("UPD_STI", keywordForm);
     registerDeclaration("UPDDOK", documentForm);
     registerDeclaration("UPDDOK keywords", documentKeywords);
+    registerDeclaration("TBLDOK", documentListBrowse);
+    registerDeclaration("TBLDOK recent", recentDocumentsBrowse);
 }
 
 }  // namespace rvdocuments

@@ -447,13 +447,14 @@ void Browse::declareWindow() {
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
         if (d_.insert) new_ = &where->button(d_.newCaption);
-        if (d_.change) open_ = &where->button("Å&pne");
+        if (d_.change) open_ = &where->button(d_.openCaption);
         if (d_.remove) delete_ = &where->button(d_.deleteCaption);
         if (delete_ && d_.deleteHidden) delete_->hide();
         if (new_ && d_.newHidden) new_->hide();
         if (open_ && d_.openHidden) open_->hide();
         if (new_ && !d_.newIcon.empty()) new_->setIcon(d_.newIcon);
         if (delete_ && !d_.deleteIcon.empty()) delete_->setIcon(d_.deleteIcon);
+        if (open_ && !d_.openIcon.empty()) open_->setIcon(d_.openIcon);
         if (new_ && !d_.newTip.empty()) new_->setTip(d_.newTip);
         if (open_ && !d_.openTip.empty()) open_->setTip(d_.openTip);
         if (delete_ && !d_.deleteTip.empty()) delete_->setTip(d_.deleteTip);

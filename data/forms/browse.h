@@ -213,6 +213,8 @@ struct BrowseDecl {
     // The captions (and icons, for icon buttons without a caption) of Ny and Slett.
     std::string newCaption = "&Ny", deleteCaption = "&Slett";
     std::string newIcon, deleteIcon;
+    // Åpne's likewise ("&Åpne" with its icon beside the text).
+    std::string openCaption = "Å&pne", openIcon;
     std::string newTip, openTip, deleteTip, selectTip;
     // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
     // An empty text: the list has no pop-up menu.

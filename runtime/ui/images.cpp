@@ -67,19 +67,19 @@ const std::map<std::string, std::string>& themeIcons() {
         {"starttool", "go-home"}, {"sql1", "network-server"},
         // Answers, saving, new and delete.
         {"accept1", "emblem-default"}, {"accept2", "emblem-default"}, {"yes1", "emblem-default"},
-        {"huk_ja", "emblem-default"}, {"klar", "emblem-default"}, {"selectx", "emblem-default"},
+        {"huk_ja", "emblem-default"}, {"klar", "emblem-default"}, {"selectx", "emblem-default"}, {"accbluex", "emblem-default"},
         {"vcrselect", "emblem-default"}, {"cancel1", "window-close"}, {"cancel2", "window-close"},
         {"no1", "dialog-error"}, {"huk_nei", "emblem-unreadable"}, {"ikke_klar", "emblem-important"},
         {"stop", "process-stop"}, {"save1", "document-save"}, {"newx", "document-new"},
         {"vcrinsert", "document-new"}, {"nydok", "document-new"}, {"adddok", "list-add"},
         {"deletex", "edit-delete"}, {"vcrdelete", "edit-delete"}, {"untagx", "edit-clear"},
-        {"vcrchange", "document-properties"}, {"vcrhistory", "document-revert"}, {"vcrhelp", "help-browser"},
+        {"vcrchange", "document-properties"}, {"openx", "document-properties"}, {"gotox", "document-open"}, {"vcrhistory", "document-revert"}, {"vcrhelp", "help-browser"},
         // The record toolbar's moves.
         {"vcrfirst", "media-skip-backward"}, {"vcrpriorpage", "media-seek-backward"}, {"vcrprior", "go-up"},
         {"vcrnext", "go-down"}, {"vcrnextpage", "media-seek-forward"}, {"vcrlast", "media-skip-forward"},
         {"pil_blaa_left", "go-previous"},
         // Searching and choosing.
-        {"vcrlocate", "edit-find"}, {"search1", "edit-find"}, {"sok", "edit-find"}, {"visdok2", "system-search"},
+        {"vcrlocate", "edit-find"}, {"search1", "edit-find"}, {"sok", "edit-find"}, {"visdok2", "system-search"}, {"viewwin1", "system-search"},
         {"konflikt", "edit-find-replace"}, {"utvalg", "edit-select-all"}, {"ufullst", "dialog-warning"},
         // Clipboard.
         {"copy", "edit-copy"}, {"copy1", "edit-copy"}, {"kopier", "edit-copy"}, {"kopisml", "edit-copy"},
@@ -90,7 +90,7 @@ const std::map<std::string, std::string>& themeIcons() {
         {"report2", "document-print-preview"}, {"liste", "document-print-preview"},
         {"viewdokx", "document-print-preview"},
         // Mail.
-        {"epost", "mail-message-new"}, {"email", "mail-send"}, {"mailapp1", "mail-send-receive"},
+        {"epost", "mail-message-new"}, {"email", "mail-send"}, {"sendx", "mail-send"}, {"mailapp1", "mail-send-receive"},
         {"mail1", "mail-send-receive"}, {"mailsml", "mail-unread"}, {"konvolutt", "emblem-mail"},
         // People and the register's names.
         {"kunde1", "system-users"}, {"objekt1", "x-office-address-book"}, {"kontakt", "avatar-default"},
@@ -103,7 +103,7 @@ const std::map<std::string, std::string>& themeIcons() {
         {"gjoremal", "task-due"}, {"oppgave", "task-due"}, {"jour1", "accessories-text-editor"},
         {"journal", "accessories-text-editor"}, {"metodikk", "accessories-dictionary"},
         {"met2", "accessories-dictionary"}, {"kontrakt", "application-certificate"},
-        {"timer", "appointment-new"}, {"distim", "appointment-new"}, {"kalender", "x-office-calendar"},
+        {"timer", "appointment-new"}, {"distim", "appointment-new"}, {"time22", "appointment-new"}, {"kalender", "x-office-calendar"},
         {"okonomi", "accessories-calculator"}, {"kalkulator", "accessories-calculator"},
         {"calc", "accessories-calculator"}, {"budsjett", "x-office-spreadsheet"},
         {"faktura", "x-office-spreadsheet"}, {"poster", "emblem-documents"}, {"wizard1", "system-run"},

@@ -362,7 +362,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "SELECTOBJEKT2", "SELECTOPPWIN", "SELECTPROGFIL",
                                                "SELECT_UTVALG", "SELECT_VARE", "SENDMESBOX", "SET_DOKOPEN", "START_MENY",
                                                "TBLAKT", "TBLANSATT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
-                                               "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT",
+                                               "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOK",
                                                "TBLDOKBEH", "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS",
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER",
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",

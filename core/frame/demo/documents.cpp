@@ -1,8 +1,9 @@
 // The demo office's rows of the document registers: the office's template folder with a few
 // templates (plain RTF files, which any word processor opens), among them a letter with merge
 // fields and the merge commands of its file types, the archive codes with the templates allowed
-// for each, two document handlers and a few documents, one of them a letter made from the
-// template in the archive's half-year folder, and two internal notices about documents.
+// for each, two document handlers and a few documents with their deadlines, one of them a letter
+// made from the template in the archive's half-year folder, the users' latest openings of them
+// and two internal notices about documents.
 
 #include <fstream>
 
@@ -118,6 +119,8 @@ void addDocumentRows() {
             PRO.MAKROAPNE = "FileOpen .Name=";
         });
 
+    // Their deadlines around today (days from it, 0 none), some due within two days; the
+    // responsible's and the customer's assignments.
     struct Document {
         long counter;
         long date;
@@ -125,11 +128,15 @@ void addDocumentRows() {
         const char* code;
         const char* handler;
         const char* file;
+        long employee, customer, assignment;
+        int deadline;
+        const char* note;
     };
+    const int32_t today = rv::today();
     const Document documents[] = {
-        {1, 81000, "Engasjementsbrev", "10", "", "Brev.rtf"},
-        {2, 81020, "Notat fra møte", "20", "", "Notat.rtf"},
-        {3, 81040, "Fakturagrunnlag mars", "", "Calc", "Fakturagrunnlag.rtf"},
+        {1, 81000, "Engasjementsbrev", "10", "", "Brev.rtf", 12, 1010, 1001, 1, "Signert retur"},
+        {2, 81020, "Notat fra møte", "20", "", "Notat.rtf", 20, 1020, 1003, 10, "Følg opp"},
+        {3, 81040, "Fakturagrunnlag mars", "", "Calc", "Fakturagrunnlag.rtf", 12, 1010, 1002, -3, "Fakturer"},
     };
     // A letter made from Kundebrev.rtf for the first customer's assignment.
     const long written = 82530;
@@ -161,7 +168,13 @@ void addDocumentRows() {
             DOK.BESKRIVELSE = d.text;
             DOK.KATEGORI = d.code;
             DOK.PROG = d.handler;
-            DOK.ANSATT = 12;
+            DOK.ANSATT = d.employee;
+            DOK.REGAV = d.employee;
+            DOK.KUNDE = d.customer;
+            DOK.OPPDRAG = d.assignment;
+            DOK.FRISTDATO = d.deadline ? today + d.deadline : 0;
+            DOK.NOTAT = d.note;
+            DOK.DOKUMENT_KODE = "A";
             DOK.FILNAVN = rv::joinPath(archive, d.file);
             if (d.counter == 2) DOK.AKTIV_ANSATT = 20;  // the notice below
         });
@@ -185,6 +198,23 @@ void addDocumentRows() {
             MES.TID = n.time;
             MES.KORT_BESKJED = n.message;
             MES.Beskrivelse = n.text;
+        });
+
+    // What the demo users opened last (DOKOPEN: one record per document and user, the latest
+    // opening), the latest first in their "Sist åpnet".
+    struct Opening {
+        long id, document, employee;
+        int daysAgo;
+        int32_t clock;  // hundredths since midnight
+    };
+    for (const Opening& o : {Opening{1, 4, 12, 0, 3240001}, Opening{2, 1, 12, 1, 5400001}, Opening{3, 3, 12, 3, 3000001},
+                             Opening{4, 2, 20, 0, 3600001}, Opening{5, 1, 20, 2, 4500001}})
+        addRecord(DOKOPEN, [&] {
+            DOP.ID = o.id;
+            DOP.DOKTELLER = o.document;
+            DOP.ENDRETAV = o.employee;
+            DOP.ENDRETDATO = today - o.daysAgo;
+            DOP.ENDRETKL = o.clock;
         });
 }
 
