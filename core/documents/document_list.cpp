@@ -40,6 +40,18 @@ BrowseTab personOrder(const char* key, const char* where) {
     return t;
 }
 
+// The check of the person's order by deadline as a term of its query: the document's assignment
+// exists and the person is its responsible, so that the documents it drops are not read at all.
+std::string responsibleTerm(std::vector<rv::storage::SqlValue>& params) {
+    const auto& doc = DOKFIL.table();
+    const auto& assignment = OPPDRAG.table();
+    const std::string term = doc.relatedTerm(doc.def().fieldIndex("OPPDRAG"), assignment, assignment.def().fieldIndex("OPPDRAGNR"),
+                                             assignment.def().fieldIndex("OPPANSVAR"));
+    if (term.empty()) return {};
+    params.push_back(int64_t{choice.person()});
+    return "\"OPPDRAG\" <> 0 AND " + term;
+}
+
 bool documentDue(const rv::Dec& deadline) {
     return !deadline.isZero() && deadline <= rv::Dec(rv::today() + kDueWithinDays);
 }
@@ -71,8 +83,9 @@ const BrowseDecl& documentListBrowse() {
         BrowseDecl b(DOKFIL, "TBLDOK", "Dokumenter");
         b.rows = 12;
         // Without a person the deadline order lists the documents without a deadline too, first.
-        b.tabs = {BrowseTab("", "DOK:KeyFristDato", Locator::None, Stops::Fixed),
-                  personOrder("DOK:KeyAnsatt_Frist", "\"FRISTDATO\" <> 0"),
+        BrowseTab personByDeadline = personOrder("DOK:KeyAnsatt_Frist", "\"FRISTDATO\" <> 0");
+        personByDeadline.whereNow = responsibleTerm;
+        b.tabs = {BrowseTab("", "DOK:KeyFristDato", Locator::None, Stops::Fixed), personByDeadline,
                   BrowseTab("", "DOK:KeyDato", Locator::None, Stops::Fixed),
                   personOrder("DOK:KeyAnsatt", "")};
         b.orderChoice = [] { return choice.order(); };
@@ -80,7 +93,8 @@ const BrowseDecl& documentListBrowse() {
                    {KUNKART, "KUN:KUNDENR_KEY", {{0, "DOK:KUNDE"}}},
                    {OPPDRAG, "OPP:OPPDRAG_KEY", {{0, "DOK:OPPDRAG"}}},
                    {Tansatt, "TAN:ANSATT_KEY", {{0, "DOK:REGAV"}}}};  // who registered it
-        // By deadline a person's documents are those of the person's assignments too.
+        // By deadline a person's documents are those of the person's assignments too: asked in the
+        // query (responsibleTerm), and of the rows read here when the database cannot answer it.
         b.filter = [] {
             if (choice.VisDok == "D" || choice.FILTERVALG == "A") return true;
             return !rv::Dec(OPP.OPPDRAGNR).isZero() && static_cast<long>(OPP.OPPANSVAR) == choice.person();
@@ -100,6 +114,9 @@ const BrowseDecl& documentListBrowse() {
                      {"DOK:FILNAVN", "Filnavn", "@s50", 160},
                      {"OPP:OPPANSVAR", "Ansvarlig", "@n_4B", 30, Align::Right}};
         b.rowStyle = [](rv::ui::ListRow& row) { markDue(row, rv::Dec(DOK.FRISTDATO), {0, 1, 2, 3, 5, 6, 7, 8, 11}); };
+        // A page reads the fields shown and carried, of the document and of its joined records, not
+        // the customer's, the assignment's and two employees' hundred fields each.
+        b.reads = std::vector<std::string>{};
         b.rowFields = {"DOK:TELLER", "DOK:PROG", "DOK:AKTIV_ANSATT", "DOK:KATEGORI", "DOK:REGAV", "DOK:ANSATT",
                        "ANS:ANSATTNR", "OPP:OPPDRAGNR"};
         b.noSelect = true;

@@ -395,10 +395,14 @@ void Browse::buildView() {
         auto add = [&](int field) {
             if (field >= 0 && field < static_cast<int>(defined.size())) fields.push_back(defined[field].name);
         };
-        for (const ViewField& f : columnFields_)
-            if (f.table == &primary_) add(f.field);
-        for (const ViewField& f : rowFields_)
-            if (f.table == &primary_) add(f.field);
+        // The joins' fields shown or carried too: a join then brings those alone (View::reads).
+        auto addShown = [&](const ViewField& f) {
+            if (f.table == &primary_) return add(f.field);
+            const auto& theirs = f.table->def().fields;
+            if (f.field >= 0 && f.field < static_cast<int>(theirs.size())) fields.push_back(f.table->def().prefix + ":" + theirs[f.field].name);
+        };
+        for (const ViewField& f : columnFields_) addShown(f);
+        for (const ViewField& f : rowFields_) addShown(f);
         for (const Order& o : orders_) add(o.rangeField), add(o.locatorField);
         view_->reads(std::move(fields));
     }
@@ -682,6 +686,8 @@ std::string Browse::condition(std::vector<rv::storage::SqlValue>& params) {
         }
     }
     if (const BrowseTab* t = tabDecl(); t && !t->where.empty()) sql += (sql.empty() ? "(" : " AND (") + t->where + ")";
+    if (const BrowseTab* t = tabDecl(); t && t->whereNow)
+        if (const std::string own = t->whereNow(params); !own.empty()) sql += (sql.empty() ? "(" : " AND (") + own + ")";
     Order& o = order();
     if (o.rangeField >= 0 && rangeKept_) {
         const auto& f = primary_.def().fields[o.rangeField];

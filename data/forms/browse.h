@@ -87,6 +87,10 @@ struct BrowseTab {
     // A condition of this order's own (over the primary's columns, without bound values), added to
     // the view's.
     std::string where;
+    // A condition of this order's own made at each reset, its '?' values appended to `params` in
+    // its order; "" for none. For a term answered from another table inside the query
+    // (Table::relatedTerm), so that records the page would drop are never read.
+    std::function<std::string(std::vector<rv::storage::SqlValue>& params)> whereNow;
     // Other orders of the same tab (their key, range, locator field, stops and condition; caption
     // and locator kind are the tab's), one of which BrowseDecl::variant chooses.
     std::vector<BrowseTab> variants;

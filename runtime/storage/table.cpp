@@ -40,6 +40,7 @@ struct Table::Row {
     struct Joined {
         int64_t row = 0, version = 0;
         bool found = false;
+        bool partial = false;  // read through the join's projection
         std::string image;
         std::vector<std::string> memos;
     };
@@ -412,6 +413,7 @@ int Table::close() {
     filterBlobs_.clear();
     projection_.reset();
     walkJoins_.clear();
+    joinReaders_.clear();
     joinedColumns_ = 0;
     joinedRow_ = nullptr;
     walk_.reset();
@@ -614,6 +616,7 @@ int Table::project(const std::vector<int>& fields) {
     // same view set again (a list's every reset) finds them instead of preparing them anew.
     keepStatements(db_, filtered_);
     walkJoins_.clear();
+    joinReaders_.clear();
     joinedColumns_ = 0;
     dropWalk();
     return succeeded();
@@ -643,8 +646,11 @@ std::string Table::relatedTerm(int field, const Table& other, int otherField, in
     // Every name qualified by its table: the sub-select's own columns never stand for the
     // filtered table's, and the server's quoting of column names leaves quoted names alone.
     const std::string o = quoteIdentifier(there.table), t = quoteIdentifier(here.table);
-    std::string term = "EXISTS (SELECT 1 FROM " + o + " WHERE " + o + "." + quoteIdentifier(*match) + "=" + t + "." +
-                       quoteIdentifier(*own);
+    // The match through the key of `otherField` alone when it has one, so that an index answers it
+    // ("+": this table's value without its column's affinity, which would keep that index out).
+    const std::string matched = indexedColumn(other.def_, *match);
+    std::string term = "EXISTS (SELECT 1 FROM " + o + " WHERE " + o + "." + matched + "=" +
+                       (matched == quoteIdentifier(*match) ? "" : "+") + t + "." + quoteIdentifier(*own);
     if (bound) term += " AND " + o + "." + quoteIdentifier(*bound) + "=?";
     if (!within.empty()) term += " AND (" + within + ")";
     return term + ")";
@@ -655,6 +661,7 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
         if (walkJoins_.empty()) return true;
         keepStatements(db_, filtered_);
         walkJoins_.clear();
+        joinReaders_.clear();
         joinedColumns_ = 0;
         dropWalk();
         return true;
@@ -664,6 +671,7 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
     const auto places = [](const FieldDef& f) { return f.type == FieldType::Decimal ? f.places : 0; };
     const auto integral = [](FieldType t) { return t != FieldType::Real && t != FieldType::String && t != FieldType::CString; };
     int columns = 0;
+    std::vector<std::unique_ptr<RecordReader>> readers;
     for (const WalkJoin& j : joins) {
         const Table* t = j.table;
         if (!t || t->odbc_ || t->file_ || t->db_ != db_ || j.key < 0 || j.key >= static_cast<int>(t->def_.keys.size()) || j.field < 0 ||
@@ -676,10 +684,18 @@ bool Table::joinInWalk(const std::vector<WalkJoin>& joins) {
         if (!integral(to.type) || !integral(from.type) || places(to) != places(from)) return false;
         if (projection_ && std::find(projection_->fields.begin(), projection_->fields.end(), j.field) == projection_->fields.end())
             return false;
-        columns += 2 + static_cast<int>(t->def_.fields.size() + t->def_.memos.size());
+        std::unique_ptr<RecordReader> reader;
+        if (!j.fields.empty()) {
+            for (int f : j.fields)
+                if (f < 0 || f >= static_cast<int>(t->def_.fields.size())) return false;
+            if (RecordReader r = projectedReader(t->def_, j.fields); r.partial) reader = std::make_unique<RecordReader>(std::move(r));
+        }
+        columns += 2 + (reader ? static_cast<int>(reader->fields.size()) : static_cast<int>(t->def_.fields.size() + t->def_.memos.size()));
+        readers.push_back(std::move(reader));
     }
     keepStatements(db_, filtered_);
     walkJoins_ = joins;
+    joinReaders_ = std::move(readers);
     joinedColumns_ = columns;
     dropWalk();
     return true;
@@ -693,7 +709,7 @@ int Table::loadJoined(size_t i) {
     if (!r.found) return failWith(err::RecordNotFound, t.openName_);
     std::memcpy(t.record_.get(), r.image.data(), t.def_.recordSize);
     for (size_t m = 0; m < t.memos_.size(); ++m) t.memos_[m] = r.memos[m];
-    t.current_ = {r.row, r.version, false};
+    t.current_ = {r.row, r.version, r.partial};
     return succeeded();
 }
 
@@ -712,8 +728,12 @@ std::string Table::withJoins(const std::string& sql) const {
         // values before the comparison and so keep its index out.
         const std::string own = "+w." + quoteIdentifier(def_.fields[j.field].name);
         select += "," + a + ".\"$id\"," + a + ".\"$ver\"";
-        for (const auto& f : d.fields) select += "," + a + "." + quoteIdentifier(f.name);
-        for (const auto& m : d.memos) select += "," + a + "." + quoteIdentifier(m.name);
+        if (const RecordReader* reader = joinReaders_[i].get())
+            for (int f : reader->fields) select += "," + a + "." + quoteIdentifier(d.fields[f].name);
+        else {
+            for (const auto& f : d.fields) select += "," + a + "." + quoteIdentifier(f.name);
+            for (const auto& m : d.memos) select += "," + a + "." + quoteIdentifier(m.name);
+        }
         from += " LEFT JOIN " + t + " AS " + a + " ON " +
                 (k.unique() ? a + "." + keyColumn(k) + "=" + own
                             : a + ".\"$id\"=(SELECT \"$id\" FROM " + t + " WHERE " + keyColumn(k) + "=" + own + " ORDER BY \"$id\" LIMIT 1)");
@@ -733,16 +753,20 @@ void Table::readJoined(Statement& s, Row& out) {
     int col = sqlite3_column_count(s.get()) - joinedColumns_;
     for (size_t i = 0; i < walkJoins_.size(); ++i) {
         const Table& t = *walkJoins_[i].table;
+        const RecordReader* projection = joinReaders_[i].get();
+        const RecordReader& reader = projection ? *projection : *t.reader_;
         Row::Joined& r = out.joined[i];
         r.found = !s.isNull(col);
         if (r.found) {
             r.row = s.int64(col);
             r.version = s.int64(col + 1);
+            r.partial = projection != nullptr;
             if (r.image.size() != t.def_.recordSize) r.image.resize(t.def_.recordSize);
             if (r.memos.size() != t.def_.memos.size()) r.memos.resize(t.def_.memos.size());
-            readRecord(s, col + 2, *t.reader_, reinterpret_cast<unsigned char*>(r.image.data()), r.memos);
+            readRecord(s, col + 2, reader, reinterpret_cast<unsigned char*>(r.image.data()), r.memos);
         }
-        col += 2 + static_cast<int>(t.def_.fields.size() + t.def_.memos.size());
+        col += 2 + (projection ? static_cast<int>(projection->fields.size())
+                               : static_cast<int>(t.def_.fields.size() + t.def_.memos.size()));
     }
 }
 

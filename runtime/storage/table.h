@@ -152,11 +152,15 @@ public:
     // key of one ascending number and a number field of as many decimal places (integers: none),
     // so that the key's column and the field's hold the same integer; both keyed tables of one
     // SQLite connection, open. false (the joins left as they were) when one is not so; an empty
-    // list ends them. Resets the walk.
+    // list ends them. Resets the walk. A join that names `fields` (indexes into its table's fields)
+    // brings those and its table's keys' fields alone, as project() reads: a list that shows a name
+    // of a wide joined record does not copy the record's hundred columns a row. Its records are then
+    // partial (loadJoined), which put and erase refuse until they are read whole.
     struct WalkJoin {
         Table* table = nullptr;
         int key = 0;
         int field = 0;
+        std::vector<int> fields = {};  // none: every field and memo
     };
     bool joinInWalk(const std::vector<WalkJoin>& joins);
     // After a step of the walk: join `i`'s record of the current record into its table's buffer, as
@@ -331,6 +335,7 @@ private:
     // joinInWalk's joins, their columns after the walk's own, and the walk's row the current
     // record came from (its joined records).
     std::vector<WalkJoin> walkJoins_;
+    std::vector<std::unique_ptr<RecordReader>> joinReaders_;  // a join's projection, or none: whole
     int joinedColumns_ = 0;
     const Row* joinedRow_ = nullptr;
     std::string withJoins(const std::string& sql) const;

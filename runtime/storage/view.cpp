@@ -252,6 +252,18 @@ int View::check() {
     return 0;
 }
 
+// The join whose table a name's prefix names ("OPP:OPPANSVAR"), when not the primary's; joins_.size()
+// for none.
+size_t View::joinNamed(std::string_view name) const {
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos) return joins_.size();
+    const std::string_view prefix = name.substr(0, colon);
+    if (prefix == primary_.def().prefix) return joins_.size();
+    for (size_t i = 0; i < joins_.size(); ++i)
+        if (prefix == joins_[i].table->def().prefix) return i;
+    return joins_.size();
+}
+
 int View::open() {
     if (prepared_) return 0;
     if (int rc = check()) return rc;
@@ -260,11 +272,23 @@ int View::open() {
     if (int rc = primary_.setFilter(condition, params_, range_.empty() ? std::vector<std::string>{} : rangeBounds_, order_)) return rc;
     conditionSet_ = !condition.empty();
     std::vector<int> fields;
+    std::vector<std::vector<int>> joinFields(joins_.size());
     for (const std::string& name : reads_) {
+        if (const size_t i = joinNamed(name); i < joins_.size()) {
+            const int f = joins_[i].table->def().fieldIndex(name);
+            if (f < 0) return failWith(err::InvalidFilespec, name);
+            joinFields[i].push_back(f);
+            continue;
+        }
         const int f = primary_.def().fieldIndex(name);
         if (f < 0) return failWith(err::InvalidFilespec, primary_.def().label + ':' + name);
         fields.push_back(f);
     }
+    // A joined table's fields that later joins link from are read too.
+    for (const Join& j : joins_)
+        for (const JoinLink& l : j.links)
+            for (size_t i = 0; i < joins_.size(); ++i)
+                if (l.from == joins_[i].table && !joinFields[i].empty()) joinFields[i].push_back(l.field);
     if (!fields.empty())
         for (const Join& j : joins_)
             for (const JoinLink& l : j.links)
@@ -276,7 +300,7 @@ int View::open() {
     std::vector<Table::WalkJoin> walkJoins;
     for (const Join& j : joins_)
         if (!keepJoined_ && j.full && j.links.size() == 1 && j.links[0].from == &primary_)
-            walkJoins.push_back({j.table, j.key, j.links[0].field});
+            walkJoins.push_back({j.table, j.key, j.links[0].field, joinFields[&j - joins_.data()]});
     joinedInWalk_ = !joins_.empty() && walkJoins.size() == joins_.size() && primary_.joinInWalk(walkJoins);
     if (!joinedInWalk_) primary_.joinInWalk({});
     prepared_ = true;

@@ -93,6 +93,9 @@ public:
     // memos empty, and the primary's records so read are partial, which put and erase refuse (85):
     // a record to change is read whole first (get, reget). The predicate may look only at the fields
     // read. An empty list (the default) reads whole records; 36 at set() for a name not in the table.
+    // A name with a joined table's prefix ("OPP:OPPANSVAR") reads that field of the join, which then
+    // brings only the fields so named, those later joins link from and its keys' fields, when it is
+    // asked inside the walk (Table::WalkJoin::fields; a join named by none brings its whole record).
     View& reads(std::vector<std::string> fields);
 
     // Starting: before the first record (next) or after the last (previous); at the key value in
@@ -130,6 +133,7 @@ private:
     int place(const std::string& position, bool past);
     int step(bool forward);
     int lookUp(Join& j, size_t index);
+    size_t joinNamed(std::string_view name) const;
 
     Table& primary_;
     int order_ = kRecordOrder;

@@ -704,3 +704,69 @@ TEST_F(ViewTest, JoinsByANumberKeyInsideTheWalkFindWhatGetsFind) {
 
 }  // namespace
 }  // namespace rv::storage
+
+namespace rv::storage {
+namespace {
+
+// A join asked inside the walk that names fields brings those and its keys' alone: its records
+// are partial until read whole. A term answered from another table goes through that table's key
+// of the field alone, which an index answers.
+TEST_F(ViewTest, AJoinInsideTheWalkReadsItsNamedFieldsAndATermUsesTheOtherTablesKey) {
+    Table& postings = openTable(postingDef());
+    Table& adjustments = openTable(adjustmentDef());
+    for (int i = 1; i <= 40; ++i) {
+        postings.clearRecord();
+        rec<Posting>(postings).id = i;
+        rec<Posting>(postings).transaction = i % 13;
+        ASSERT_EQ(postings.add(), 0);
+    }
+    for (int t = 1; t <= 11; ++t) {
+        adjustments.clearRecord();
+        rec<Adjustment>(adjustments).id = t;
+        rec<Adjustment>(adjustments).transaction = t;
+        rec<Adjustment>(adjustments).hours = Dec(t);
+        ASSERT_EQ(adjustments.add(), 0);
+    }
+    auto shown = [&] {
+        return std::to_string(rec<Posting>(postings).id) + ":" + std::to_string(rec<Adjustment>(adjustments).id) + "/" +
+               Dec(rec<Adjustment>(adjustments).hours).toString();
+    };
+    View whole(postings), keys(postings);
+    whole.order(0).join(adjustments, 1, {{0, &postings, 1}});
+    keys.order(0).join(adjustments, 1, {{0, &postings, 1}}).reads({"POS:ID", "JUS:ID"});
+    // A server's joins are gets, of whole records.
+    const bool inWalk = !testing::onPostgres();
+    std::vector<std::string> expected = all(whole, true, shown);
+    if (inWalk)
+        for (std::string& r : expected) r = r.substr(0, r.find('/')) + "/0";  // the hours are not read
+    EXPECT_EQ(all(keys, true, shown), expected);
+    ASSERT_EQ(keys.set(), 0);
+    ASSERT_EQ(keys.next(), 0);
+    ASSERT_EQ(rec<Posting>(postings).id, 1);
+    EXPECT_EQ(adjustments.partialRecord(), inWalk);
+    EXPECT_EQ(adjustments.put(), inWalk ? err::PartialRecord : 0);
+    ASSERT_EQ(adjustments.reget(adjustments.position(0)), 0);
+    EXPECT_EQ(Dec(rec<Adjustment>(adjustments).hours), Dec(1));
+    EXPECT_EQ(adjustments.put(), 0);
+    keys.close();
+
+    // The postings of adjusted transactions (none of 0 and 12: six postings), and of those adjusted
+    // by 5.00 hours (transaction 5: three), through the adjustments' TransKey.
+    const auto count = [&](const std::string& term, std::vector<SqlValue> params) {
+        View v(postings);
+        v.order(0).where(term, std::move(params));
+        return all(v, true, [] { return std::string(); }).size();
+    };
+    const std::string adjusted = postings.relatedTerm(1, adjustments, 1), byHours = postings.relatedTerm(1, adjustments, 1, 2);
+    ASSERT_FALSE(adjusted.empty());
+    EXPECT_EQ(count(adjusted, {}), 40u - 6);
+    EXPECT_EQ(count(byHours, {int64_t{500}}), 3u);
+    if (!testing::onPostgres()) {  // SQLite's query plans
+        ASSERT_EQ(postings.setFilter(adjusted), 0);
+        EXPECT_NE(postings.queryPlan(0).find("JUSTERING$TransKey"), std::string::npos) << postings.queryPlan(0);
+    }
+    ASSERT_EQ(postings.setFilter(""), 0);
+}
+
+}  // namespace
+}  // namespace rv::storage
