@@ -73,6 +73,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/credit_note_bench.cpp", "measures the credit-note fetch against the same reads and inserts in raw SQLite"},
     {"bench/economy_bench.cpp", "measures the economy figures against the same sums in raw SQLite"},
     {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
+    {"bench/documents_bench.cpp", "measures the documents list by deadline against the same joins and filter in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
     {"bench/object_import_bench.cpp", "measures the standard object import against the same lookups and writes in raw SQLite"},
