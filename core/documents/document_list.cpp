@@ -153,14 +153,7 @@ const BrowseDecl& recentDocumentsBrowse() {
         b.rowStyle = [](rv::ui::ListRow& row) { markDue(row, rv::Dec(DOK1.FRISTDATO), {4}); };
         b.rowFields = {"DOP:ENDRETAV", "DOP:DOKTELLER", "OPP1:OPPDRAGTXT", "KUN1:KUNDENAVN", "OPP1:OPPDRAGNR",
                        "KUN1:KUNDENUMMER", "DOK1:KATEGORI", "DOP:ID", "DOK1:TELLER", "TAN:ANSATTNR"};
-        b.noSelect = true;
-        b.selectOnly = true;
-        b.change = false;
-        b.insert = false;
-        b.remove = false;
-        b.popupText = [](bool, bool) { return std::string(); };
-        b.insertDeleteKeys = false;
-        b.toolbar.drives = false;
+        b.showOnly();
         return b;
     }();
     return d;

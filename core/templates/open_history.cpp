@@ -34,14 +34,7 @@ const BrowseDecl& openHistoryBrowse() {
         b.columns = {{"DOP:ENDRETDATO", "Dato", "@d6.B", 44, rv::ui::Align::Right},
                      {"DOP:ENDRETKL", "Kl.", "@t1", 24, rv::ui::Align::Right},
                      {"TAN:ANSATTNAVN", "Av", "@s40", 160}};
-        b.noSelect = true;
-        b.selectOnly = true;
-        b.change = false;
-        b.insert = false;
-        b.remove = false;
-        b.popupText = [](bool, bool) { return std::string(); };
-        b.insertDeleteKeys = false;
-        b.toolbar.drives = false;
+        b.showOnly();
         return b;
     }();
     return d;

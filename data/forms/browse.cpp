@@ -76,6 +76,14 @@
 
 namespace rvforms {
 
+void BrowseDecl::showOnly() {
+    noSelect = selectOnly = true;
+    change = insert = remove = false;
+    popupText = [](bool, bool) { return std::string(); };
+    insertDeleteKeys = false;
+    toolbar.drives = false;
+}
+
 using rv::Dec;
 using rv::storage::Table;
 using rv::storage::View;

@@ -149,6 +149,10 @@ struct BrowseDecl {
     BrowseDecl(rv::storage::TableRef primary, std::string name_, std::string title_)
         : table(primary), title(std::move(title_)), name(std::move(name_)) {}
 
+    // A list that only shows its rows: no buttons, no Insert or Delete key, no pop-up menu, not
+    // driven by the frame's record toolbar (the open history, the documents opened last).
+    void showOnly();
+
     rv::storage::TableRef table;
     std::string title;
     std::string name;  // the procedure's name (for the window's help and the single-instance list)
