@@ -7,11 +7,14 @@
 namespace rvtemplates {
 
 // The clipboard name list is the name register's; the document open history is called by name
-// from the document list, the copy of a document from the assignment's documents tab.
+// from the document list, the copy of a document from the assignment's documents tab, the merge
+// fields from the templates' list.
 void registerProcedures() {
     rv::registerProcedure("DOKHIST", DOKHIST);
     rv::registerProcedure("KOPIERDOK_WIN", KOPIERDOK_WIN);
+    rv::registerProcedure("SELECT_MALKOMM", SELECT_MALKOMM);
     rvforms::registerDeclaration("DOKHIST", openHistoryBrowse);
+    rvforms::registerDeclaration("SELECT_MALKOMM", mergeFieldsBrowse);
 }
 
 }  // namespace rvtemplates

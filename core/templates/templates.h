@@ -22,4 +22,13 @@ const rvforms::BrowseDecl& openHistoryBrowse();
 // nor record.
 void KOPIERDOK_WIN();
 
+// "Velg felt": a merge command and a field of the merge-field catalogue (Mfelt) chosen, the field's
+// code as the command writes it shown and copied to the clipboard by "&Kopier felt"; the window stays
+// open for the next. With the select request (GlobalRequest 4) "&Velg" ends it with the field in the
+// Mfelt buffer and GlobalResponse 1; otherwise "&Velg" is hidden and the response is 2. TBLMALER
+// starts it by name on a thread of its own.
+void SELECT_MALKOMM();
+// Its field list, registered by name with the procedure.
+const rvforms::BrowseDecl& mergeFieldsBrowse();
+
 }  // namespace rvtemplates

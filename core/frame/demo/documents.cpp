@@ -94,6 +94,46 @@ void addDocumentRows() {
             MFK.TEKST_F = "<<";
             MFK.TEKST_E = ">>";
         });
+    // A Word field with a blank after its keyword, and a fixed-width field padded with underscores.
+    addRecord(Mfkomm, [&] {
+        MFK.ID = id++;
+        MFK.NAVN = "Word-felt (odt)";
+        MFK.FILTYPE = "odt";
+        MFK.TEKST_F = "{MERGEFIELD";
+        MFK.SPACE_F = "1";
+        MFK.TEKST_E = "}";
+    });
+    addRecord(Mfkomm, [&] {
+        MFK.ID = id++;
+        MFK.NAVN = "Fast bredde (htm)";
+        MFK.FILTYPE = "htm";
+        MFK.TEKST_F = "«";
+        MFK.BRUK_FYLLTEGN = "1";
+        MFK.FYLLTEGN = 95;
+        MFK.TEKST_E = "»";
+    });
+    // The merge-field catalogue: names the merge of a new document knows, in their groups (none
+    // in "Annet").
+    struct MergeField {
+        const char *group, *name, *value;
+        int width;
+    };
+    long fieldId = 1;
+    for (const MergeField& f : {MergeField{"S", "Firmanavn", "SNAVN", 30}, MergeField{"S", "Firmaets poststed", "SPSTED", 20},
+                                MergeField{"S", "Firmaets org.nr", "SORGNR", 12}, MergeField{"B", "Brukerens navn", "BNAVN", 30},
+                                MergeField{"B", "Brukerens initialer", "BINIT", 5}, MergeField{"K", "Navn", "KNAVN", 30},
+                                MergeField{"K", "Postadresse", "KPADR", 30}, MergeField{"K", "Postnr", "KPNR", 4},
+                                MergeField{"K", "Poststed", "KPSTED", 20}, MergeField{"O", "Nummer", "ONR", 8},
+                                MergeField{"O", "Beskrivelse", "ONAVN", 30}, MergeField{"D", "Overskrift", "OVERSKRIFT", 40},
+                                MergeField{"D", "Dato", "DDATO", 10}, MergeField{"D", "Dato med tekst", "DDATOT", 20},
+                                MergeField{"M", "Mottakers navn", "MNAVN", 30}, MergeField{"M", "Mottakers poststed", "MPSTED", 20}})
+        addRecord(Mfelt, [&] {
+            MFE.ID = fieldId++;
+            MFE.GRUPPE = f.group;
+            MFE.NAVN = f.name;
+            MFE.VERDI = f.value;
+            MFE.ANT_TEGN = f.width;
+        });
 
     for (const Link& l : {Link{"10", "Kundebrev.rtf"}, Link{"10", "Brev.rtf"}, Link{"10", "Notat.rtf"}, Link{"20", "Notat.rtf"}, Link{"30", "Oppdragsavtale.rtf"},
                           Link{"40", "Skattemelding.rtf"}, Link{"40", "Brev.rtf"}})
