@@ -85,33 +85,27 @@ void addDocumentRows() {
     std::ofstream(rv::joinPath(templates, "Kundebrev.rtf"))
         << "{\\rtf1\\ansi <<KNAVN>>\\par <<KPADR>>\\par <<KPNR>> <<KPSTED>>\\par\\par <<SPSTED>>, <<DDATOT>>\\par\\par "
            "<<OVERSKRIFT>>\\par\\par Med vennlig hilsen\\par <<BNAVN>>\\par}";
+    // The merge commands: "<<" and ">>" for the letters' types, a Word field with a blank after
+    // its keyword, and a fixed-width field padded with underscores.
+    struct Command {
+        const char *name, *type, *start, *end, *blankBefore, *fill;
+        int fillCode;
+    };
     long id = 1;
-    for (const char* type : {"rtf", "doc", "txt"})
+    for (const Command& c : {Command{"Flettefelt rtf", "rtf", "<<", ">>", "", "", 0}, Command{"Flettefelt doc", "doc", "<<", ">>", "", "", 0},
+                             Command{"Flettefelt txt", "txt", "<<", ">>", "", "", 0},
+                             Command{"Word-felt (odt)", "odt", "{MERGEFIELD", "}", "1", "", 0},
+                             Command{"Fast bredde (htm)", "htm", "«", "»", "", "1", 95}})
         addRecord(Mfkomm, [&] {
             MFK.ID = id++;
-            MFK.NAVN = std::string("Flettefelt ") + type;
-            MFK.FILTYPE = type;
-            MFK.TEKST_F = "<<";
-            MFK.TEKST_E = ">>";
+            MFK.NAVN = c.name;
+            MFK.FILTYPE = c.type;
+            MFK.TEKST_F = c.start;
+            MFK.SPACE_F = c.blankBefore;
+            MFK.BRUK_FYLLTEGN = c.fill;
+            MFK.FYLLTEGN = c.fillCode;
+            MFK.TEKST_E = c.end;
         });
-    // A Word field with a blank after its keyword, and a fixed-width field padded with underscores.
-    addRecord(Mfkomm, [&] {
-        MFK.ID = id++;
-        MFK.NAVN = "Word-felt (odt)";
-        MFK.FILTYPE = "odt";
-        MFK.TEKST_F = "{MERGEFIELD";
-        MFK.SPACE_F = "1";
-        MFK.TEKST_E = "}";
-    });
-    addRecord(Mfkomm, [&] {
-        MFK.ID = id++;
-        MFK.NAVN = "Fast bredde (htm)";
-        MFK.FILTYPE = "htm";
-        MFK.TEKST_F = "«";
-        MFK.BRUK_FYLLTEGN = "1";
-        MFK.FYLLTEGN = 95;
-        MFK.TEKST_E = "»";
-    });
     // The merge-field catalogue: names the merge of a new document knows, in their groups (none
     // in "Annet").
     struct MergeField {

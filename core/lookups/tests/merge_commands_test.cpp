@@ -10,6 +10,7 @@
 
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
+#include "runtime/office/tests/merge_commands.h"
 #include "runtime/storage/tests/test_tables.h"
 
 namespace rvlookup {
@@ -75,18 +76,8 @@ TEST(MergeCommands, ARowsCodesAreMergedAgain) {
     EXPECT_FALSE(mergeCommandOf("ODT"));
 }
 
-MergeCommand plain(const char* start, const char* end) {
-    MergeCommand c;
-    c.start = start;
-    c.end = end;
-    return c;
-}
-MergeCommand filled(const char* start, const char* end, const char* fill) {
-    MergeCommand c = plain(start, end);
-    c.fill = true;
-    c.fillCharacter = fill;
-    return c;
-}
+MergeCommand plain(const char* start, const char* end) { return rv::office::testing::plainCommand(start, end); }
+MergeCommand filled(const char* start, const char* end, const char* fill) { return rv::office::testing::fillCommand(start, end, fill); }
 
 std::string shown(const std::optional<MergeRuleProblem>& p) { return p ? p->field + ": " + p->text : "-"; }
 

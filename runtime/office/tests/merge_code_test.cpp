@@ -6,25 +6,17 @@
 #include <string>
 
 #include "runtime/office/merge.h"
+#include "runtime/office/tests/merge_commands.h"
 
 namespace rv::office {
 namespace {
 
-MergeCommand command(const char* start, const char* end, bool before = false, bool after = false) {
-    MergeCommand c;
-    c.start = start;
-    c.end = end;
-    c.blankBefore = before;
-    c.blankAfter = after;
-    return c;
-}
+using testing::fillCommand;
 
-MergeCommand filled(const char* start, const char* end, const char* fill) {
-    MergeCommand c = command(start, end);
-    c.fill = true;
-    c.fillCharacter = fill;
-    return c;
+MergeCommand command(const char* start, const char* end, bool before = false, bool after = false) {
+    return testing::plainCommand(start, end, before, after);
 }
+MergeCommand filled(const char* start, const char* end, const char* fill) { return fillCommand(start, end, fill); }
 
 TEST(MergeCode, PlainAndFillMode) {
     const struct {
