@@ -2,7 +2,7 @@
 // list, the option and the tabs disabled until a command is chosen; the group filter on both tabs
 // with the office's terms for customer and assignment; an empty group keeping the last code; the
 // codes of a plain, a fill and a Word command shown and copied without their trailing blanks; and
-// select mode, which ends with the field in the Mfelt buffer.
+// select mode, which ends with the field in the Mfelt buffer; a read error filling the commands.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include "core/templates/register.h"
 #include "core/templates/templates.h"
 #include "data/integrity/by_name.h"
+#include "runtime/storage/database.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/threads.h"
 
@@ -208,6 +209,25 @@ TEST(MergeFields, SelectModeEndsWithTheFieldInTheBuffer) {
     selecting().close();
     EXPECT_EQ(chosenField(), "<cancelled>");
     EXPECT_EQ(response, 2);
+}
+
+// A read error while the command list is filled is told naming Mfkomm and closes the window.
+TEST(MergeFields, ACommandThatCannotBeReadIsToldAndTheWindowCloses) {
+    MergeFieldsOffice office;
+    rv::storage::Database* db = rv::storage::Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    // Another station left a column that fails whenever a row is read.
+    ASSERT_TRUE(db->exec("ALTER TABLE \"MFKOMM\" DROP COLUMN \"FILTYPE\"; ALTER TABLE \"MFKOMM\" ADD COLUMN \"FILTYPE\" AS "
+                         "(abs(-9223372036854775807 - 1))"));
+    Robot r;
+    r.start(SELECT_MALKOMM);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Record Retrieval Error");
+    EXPECT_NE(m.text().find("attempting to access a record from the Mfkomm file"), std::string::npos) << m.text();
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
 }
 
 }  // namespace
