@@ -59,7 +59,9 @@ private:
 // How fields are written in templates of one file type. Texts in UTF-8, without trailing blanks; a
 // command without a start or an end text finds no field (the template is copied unchanged).
 // In plain mode the two blank flags put one blank between the start text and the name, and
-// between the name and the end text; in fill mode they play no part.
+// between the name and the end text; in fill mode they play no part. The merge reads the blank
+// before the name as part of the start text (a code of the builder's is found again), and the
+// blank after it as a trailing blank of the code.
 struct MergeCommand {
     std::string start, end;
     bool fill = false;
