@@ -3,6 +3,8 @@
 // printer dialog; driven through the Qt backend with real widgets on the offscreen platform.
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -523,6 +526,49 @@ TEST_F(Desk, TheArchiveTypesOpenFromTheMenuInsideTheFrame) {
     ASSERT_TRUE(gone(QStringLiteral("Endre")));
     types->close();
     ASSERT_TRUE(gone(QStringLiteral("Type Arkivobjekt")));
+}
+
+// The merge fields from the templates' list: its fields button starts "Velg felt" on a thread of
+// its own, inside the frame; the demo office's Word command and the system group give the firm
+// name's code, which "Kopier felt" puts on the clipboard.
+TEST_F(Desk, TheMergeFieldsOpenFromTheTemplatesAndCopyACode) {
+    QMdiSubWindow* templates = open(QStringLiteral("Fil|Styreinfo|Maler..."), QStringLiteral("Maler"));
+    ASSERT_NE(templates, nullptr);
+    QPushButton* fieldsButton = nullptr;
+    for (auto* b : templates->widget()->findChildren<QPushButton*>())
+        if (b->toolTip() == QStringLiteral("Vis felter som kan legges inn i maler ved kopier og lim inn")) fieldsButton = b;
+    ASSERT_NE(fieldsButton, nullptr);
+    QTest::mouseClick(fieldsButton, Qt::LeftButton);
+    QMdiSubWindow* fields = shown(QStringLiteral("Velg felt"));
+    ASSERT_NE(fields, nullptr);
+    auto* commands = fields->widget()->findChild<QComboBox*>();
+    auto* list = fields->widget()->findChild<QTreeWidget*>();
+    ASSERT_TRUE(commands && list);
+    EXPECT_FALSE(list->isEnabled()) << "no command chosen yet";
+    const int word = commands->findText(QStringLiteral("Word-felt (odt)"), Qt::MatchStartsWith);
+    ASSERT_GE(word, 0);
+    commands->setFocus(Qt::MouseFocusReason);
+    while (commands->currentIndex() < word) QTest::keyClick(commands, Qt::Key_Down);
+    ASSERT_TRUE(until([&] { return list->isEnabled(); }));
+    QRadioButton* system = nullptr;
+    for (auto* radio : fields->widget()->findChildren<QRadioButton*>())
+        if (plain(radio->text()) == QStringLiteral("System")) system = radio;
+    ASSERT_NE(system, nullptr);
+    system->click();
+    int firm = -1;
+    ASSERT_TRUE(until([&] {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(1) == QStringLiteral("Firmanavn")) firm = i;
+        return firm >= 0;
+    })) << "the system group's fields";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(firm)).center());
+    QTest::mouseClick(buttonOf(fields->widget(), QStringLiteral("Kopier felt")), Qt::LeftButton);
+    EXPECT_TRUE(until([] { return QGuiApplication::clipboard()->text() == QStringLiteral("{MERGEFIELD SNAVN}"); }))
+        << QGuiApplication::clipboard()->text().toStdString();
+    fields->close();
+    ASSERT_TRUE(gone(QStringLiteral("Velg felt")));
+    templates->close();
+    ASSERT_TRUE(gone(QStringLiteral("Maler")));
 }
 
 TEST_F(Desk, ThePrinterDialogSpeaksNorwegian) {
