@@ -7,10 +7,12 @@
 namespace rvtemplates {
 
 // The clipboard name list is the name register's; the document open history is called by name
-// from the document list, the copy of a document from the assignment's documents tab.
+// from the document list, the copy of a document from the assignment's documents tab, the copy of a
+// template from the templates list.
 void registerProcedures() {
     rv::registerProcedure("DOKHIST", DOKHIST);
     rv::registerProcedure("KOPIERDOK_WIN", KOPIERDOK_WIN);
+    rv::registerProcedure("KOPIERMALWIN", KOPIERMALWIN);
     rvforms::registerDeclaration("DOKHIST", openHistoryBrowse);
 }
 
