@@ -310,8 +310,15 @@ TEST(CopyTemplate, AFileAnotherStationMakesDuringTheCopyIsNeverReplaced) {
     const std::string source = office.in("Maler", "BREV.DOC"), target = office.in("Maler", "NyBREV.DOC");
     ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
     std::thread station([&] {
-        const int fd = ::open(source.c_str(), O_WRONLY);  // once the copy opens the source
+        // Once the copy has opened the source (given up after a while, so that a copy that never
+        // reads it fails the test rather than hanging it).
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 20000; ++tries) {
+            fd = ::open(source.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fcntl(fd, F_SETFL, 0), 0);
         ASSERT_EQ(::write(fd, "mal ", 4), 4);
         // The copy has looked at the target and reads: the pipe is empty again.
         for (int waiting = 1; waiting > 0;) {
