@@ -9,6 +9,7 @@
 #include "core/frame/session.h"
 #include "core/lookups/merge_commands.h"
 #include "core/lookups/naming.h"
+#include "core/lookups/template_files.h"
 #include "data/forms/shared.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -97,7 +98,7 @@ std::string newFileExtension(const std::string& templateName, const std::string&
 
 std::string templateFile(const ChosenTemplate& t) {
     if (t.fileType.empty()) return inFolder(t.handler.templateFolder, t.name);
-    return inFolder(t.supplier ? GLOP.F.EXMALMAPPE.clip() : GLOP.F.MALMAPPE.clip(), t.name);
+    return inFolder(officeTemplateFolder(t.supplier), t.name);
 }
 
 Made makeDocument(const ChosenTemplate& t, DocumentWindowValues& window, const ClipboardChoice& clipboard) {

@@ -59,12 +59,6 @@ void openByFileType(std::string_view fileType, const std::string& file) {
     }
 }
 
-bool acceptedTemplateName(std::string_view name) {
-    if (rv::office::plainFileName(name)) return true;
-    tell(" Malens filnavn skal være navnet på filen alene,| uten mappe eller \"..\"");
-    return false;
-}
-
 std::string required(std::string_view value, const char* label, const char* field) {
     if (value.find_first_not_of(' ') != std::string_view::npos) return {};
     tell(std::string(label) + " må fylles ut");

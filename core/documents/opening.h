@@ -20,9 +20,6 @@ void openWithHandler(const rv::office::Handler& handler, const std::string& file
 // Opens the file in the program of the file type (the desktop's program when there is none).
 void openByFileType(std::string_view fileType, const std::string& file);
 
-// A template's name is a file name alone; one with a folder or ".." is told and refused.
-bool acceptedTemplateName(std::string_view name);
-
 // A field that must be filled in: "" when it is, else (after "<label> må fylles ut") the field
 // that gets the focus, as the forms' checks answer.
 std::string required(std::string_view value, const char* label, const char* field);

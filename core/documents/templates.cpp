@@ -7,6 +7,7 @@
 #include "core/documents/documents.h"
 #include "core/documents/opening.h"
 #include "core/frame/session.h"
+#include "core/lookups/template_files.h"
 #include "data/forms/browse.h"
 #include "data/forms/form.h"
 #include "data/forms/shared.h"
@@ -116,8 +117,7 @@ struct TemplateList {
         if (supplierTemplate()) rv::ui::message(kSupplierWarning, "ADVARSEL", Icon::Exclamation, button::Ok);
         if (!acceptedTemplateName(name)) return;
         if (!MAL.FILTYPE.clip().empty()) {
-            const std::string folder = supplierTemplate() ? GLOP.F.EXMALMAPPE.clip() : GLOP.F.MALMAPPE.clip();
-            openByFileType(MAL.FILTYPE.clip(), inFolder(folder, name));
+            openByFileType(MAL.FILTYPE.clip(), inFolder(officeTemplateFolder(supplierTemplate()), name));
             return;
         }
         PROGFIL.table().clearRecord();

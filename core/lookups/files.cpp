@@ -18,14 +18,11 @@
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/disk.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/text.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
-
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
 
 namespace rvlookup {
 
@@ -57,19 +54,6 @@ const char* refusal(const std::string& folder, const std::string& name, const st
 }
 
 }  // namespace
-
-int renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: a new link fails on an existing name just as well.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    if (::unlink(from.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(to.c_str());
-        return e;
-    }
-    return 0;
-}
 
 void FILERENAMEWIN(std::string_view path) {
     GlobalRequest = 0;
@@ -116,7 +100,7 @@ void FILERENAMEWIN(std::string_view path) {
         const std::string nativeTarget = rv::joinPath(rv::nativePath(folder.empty() ? "." : folder), name + ext);
         // Taken in any letter case counts (the office finds names without regard to case); the
         // rename itself refuses a name that another process takes in between.
-        const int r = rv::fileExists(target) ? EEXIST : renameWithoutReplacing(rv::nativePath(given), nativeTarget);
+        const int r = rv::fileExists(target) ? EEXIST : rv::disk::renameWithoutReplacing(rv::nativePath(given), nativeTarget);
         if (r == EEXIST) {
             tell(" Filnavn finnes fra før. Angi annet filnavn.");
             w.select(entry);

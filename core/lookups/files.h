@@ -12,14 +12,9 @@ namespace rvlookup {
 // The window "Endre filnavn": the file (a full path, Windows-style) gets the typed name in its own
 // folder with its own extension. The typed name is refused when it holds a folder separator or
 // "..", or would make a name longer than the file system or the path fields take; the rename
-// never replaces a file (renameWithoutReplacing). A read-only user is refused before the window.
+// never replaces a file (rv::disk::renameWithoutReplacing). A read-only user is refused before the window.
 // GlobalResponse is 2 at the end in every case.
 void FILERENAMEWIN(std::string_view path);
-
-// Renames `from` to `to` (native paths) unless `to` exists, the test and the rename being one
-// step of the file system, so a file another process makes under the new name is never replaced.
-// 0, or the errno of the failure (EEXIST when the name is taken).
-int renameWithoutReplacing(const std::string& from, const std::string& to);
 
 // Adds to GLO:DirList, once the walk is done, every file below `folder` (a backslash is put after
 // it whatever it ends with): FULLNAME the upper-cased full path, FILENAME the upper-cased name,

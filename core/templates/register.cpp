@@ -8,11 +8,12 @@ namespace rvtemplates {
 
 // The clipboard name list is the name register's; the document open history is called by name
 // from the document list, the copy of a document from the assignment's documents tab, the merge
-// fields from the templates' list.
+// fields and the copy of a template from the templates' list.
 void registerProcedures() {
     rv::registerProcedure("DOKHIST", DOKHIST);
     rv::registerProcedure("KOPIERDOK_WIN", KOPIERDOK_WIN);
     rv::registerProcedure("SELECT_MALKOMM", SELECT_MALKOMM);
+    rv::registerProcedure("KOPIERMALWIN", KOPIERMALWIN);
     rvforms::registerDeclaration("DOKHIST", openHistoryBrowse);
     rvforms::registerDeclaration("SELECT_MALKOMM", mergeFieldsBrowse);
 }

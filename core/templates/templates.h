@@ -30,5 +30,15 @@ void KOPIERDOK_WIN();
 void SELECT_MALKOMM();
 // Its field list, registered by name with the procedure.
 const rvforms::BrowseDecl& mergeFieldsBrowse();
+// "Kopier mal": a new template from the one whose file name is in GLO:TMP_CS255 (taken and emptied
+// at once), proposed as "Ny" and its name, "Ny " and its description and its order, with its
+// handler, file type, archive code and template type; the new row is the office's own (MAL:EKSTERN
+// blank). Its file is copied from the template's folder (the office's or the suppliers' for a file
+// type, the handler's template path for the user's profile) into the office's or the handler's,
+// never over a file; a name that is not a file name alone, or that a template or a file has, is
+// refused, and a failed copy or add is told and leaves neither row nor file, the window open.
+// Read-only users and users without the right to change system data change nothing.
+// GlobalResponse is cancelled (2) on return, so the caller reads its list again.
+void KOPIERMALWIN();
 
 }  // namespace rvtemplates

@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "core/lookups/files.h"
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
@@ -108,7 +108,7 @@ std::string listed(const std::string& head, const std::vector<std::string>& item
 
 // Gives the claimed file back its name; told when a new file has taken the name meanwhile.
 void giveBack(const std::string& claimed, const std::string& native, const std::string& shown, Told& told) {
-    if (rvlookup::renameWithoutReplacing(claimed, native) != 0)
+    if (rv::disk::renameWithoutReplacing(claimed, native) != 0)
         told.push_back(" Saldofilen kunne ikke få tilbake navnet " + shown + " og ligger som " + claimed + ".");
 }
 
@@ -221,7 +221,7 @@ void takeBackLeftClaims(const std::string& native) {
         ::stat(b.c_str(), &sb);
         return sa.st_mtim.tv_sec != sb.st_mtim.tv_sec ? sa.st_mtim.tv_sec < sb.st_mtim.tv_sec : sa.st_mtim.tv_nsec < sb.st_mtim.tv_nsec;
     });
-    if (::access(native.c_str(), F_OK) != 0 && rvlookup::renameWithoutReplacing(left.back(), native) == 0) left.pop_back();
+    if (::access(native.c_str(), F_OK) != 0 && rv::disk::renameWithoutReplacing(left.back(), native) == 0) left.pop_back();
     for (const std::string& f : left) ::unlink(f.c_str());
 }
 
@@ -259,7 +259,7 @@ BalanceImport importBalanceFile() {
     } else {
         const std::string claimed = native + kClaimMarker + std::to_string(::getpid());
         int rc = rv::faultAt("balance.claim");
-        if (rc == 0) rc = rvlookup::renameWithoutReplacing(native, claimed);
+        if (rc == 0) rc = rv::disk::renameWithoutReplacing(native, claimed);
         if (rc == ENOENT)
             told.push_back(" Finner ikke filen " + path + ". | Sjekk om filen er eksportert fra FACTS.");
         else if (rc != 0)

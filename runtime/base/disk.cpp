@@ -10,6 +10,10 @@
 
 #include "runtime/base/paths.h"
 
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
 namespace rv::disk {
 
 namespace {
@@ -84,6 +88,22 @@ int rename(const std::string& from, const std::string& to) {
     Watcher* w = watcher();
     if (w && exists(to)) w->replacing(to);
     if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+    if (w) w->renamed(from, to);
+    return 0;
+}
+
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+    Watcher* w = watcher();
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        // A file system without the flag: a new link fails on an existing name just as well.
+        if (::link(from.c_str(), to.c_str()) != 0) return errno;
+        if (::unlink(from.c_str()) != 0) {
+            const int e = errno;
+            ::unlink(to.c_str());
+            return e;
+        }
+    }
     if (w) w->renamed(from, to);
     return 0;
 }

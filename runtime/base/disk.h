@@ -43,6 +43,10 @@ int syncFolderOf(const std::string& path);
 // open(2) with O_CLOEXEC added; `flags` hold O_CREAT.
 int open(const std::string& path, int flags, unsigned mode);
 int rename(const std::string& from, const std::string& to);
+// Renames `from` to `to` unless `to` exists, the test and the rename being one step of the file
+// system (renameat2 with RENAME_NOREPLACE, else a new link), so a file another process makes under
+// the new name is never replaced. 0, or the errno of the failure (EEXIST when the name is taken).
+int renameWithoutReplacing(const std::string& from, const std::string& to);
 int remove(const std::string& path);
 
 }  // namespace rv::disk

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "runtime/base/disk.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/replacement.h"
 
@@ -53,7 +54,18 @@ int copyFile(const std::string& from, const std::string& to, bool reserved) {
         out.abandon();
         return rc;
     }
-    return out.commit();
+    if (reserved) return out.commit();
+    // The name is taken only while it is free, the test and the naming one step: a file another
+    // process made under it during the copy stays as it is.
+    if (const int e = out.sync()) return e;
+    const std::string temp = out.release();
+    rc = disk::renameWithoutReplacing(temp, to);
+    if (rc != 0) {
+        (void)disk::remove(temp);
+        return rc;
+    }
+    (void)disk::syncFolderOf(to);
+    return 0;
 }
 
 }  // namespace rv::office

@@ -14,6 +14,8 @@ int reserveFile(const std::string& path);
 
 // Copies `from` onto `to` through a temporary file beside it. `to` must not exist, or, with
 // `reserved`, must be an empty regular file (one that reserveFile made): no other file is replaced.
+// Without a reservation the finished copy takes the name without replacing
+// (disk::renameWithoutReplacing), so a file made under it while the copy ran is kept (EEXIST).
 // 0 or an errno; on failure `to` is as it was.
 int copyFile(const std::string& from, const std::string& to, bool reserved = false);
 

@@ -93,6 +93,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
     {"core/templates/tests/copy_document_test.cpp", "a trigger makes the document register refuse an add (a failed add of a copy)"},
     {"core/templates/tests/merge_fields_test.cpp", "another station makes the merge commands' rows unreadable (a read error filling the list)"},
+    {"core/templates/tests/copy_template_test.cpp", "a trigger makes the template register refuse an add (a failed add of a copy)"},
     {"core/auxiliaries/tests/assignment_reports_test.cpp", "another station makes the card's work table's rows unreadable (a read error half-way)"},
     {"core/assignments/tests/line_store_test.cpp", "a trigger makes the second add of a day's copy fail (the copy is all or nothing)"},
     {"core/objects/tests/objects_office.h", "a trigger makes the name register's adds or changes fail with a write error that is no duplicate"},

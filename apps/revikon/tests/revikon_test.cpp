@@ -349,7 +349,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "GRPTABELL", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM",
                                                "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN",
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "KOBLE_ALLE_OBJ",
-                                               "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIEROPPWIN",
+                                               "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN",
                                                "KUNDEKORT_RAPP", "KUNPMPBROWSE", "KUNRAP6A", "LEGGTIL_OBAKOBL", "MAINBUD",
                                                "MOTPART_MOTTAKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
                                                "OBJKOBLPROC", "OBJKOBLWIN", "OBJKONV", "OBJKORT_RAPP",

@@ -14,6 +14,7 @@
 
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
+#include "runtime/base/disk.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
@@ -171,10 +172,10 @@ TEST_F(Files, TheRenameNeverReplacesAFileAnotherProcessMadeJustBefore) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(renameWithoutReplacing(from.string(), to.string()), EEXIST);
+    EXPECT_EQ(rv::disk::renameWithoutReplacing(from.string(), to.string()), EEXIST);
     EXPECT_EQ(read(to), "den andres");
     EXPECT_EQ(read(from), "mitt");
-    EXPECT_EQ(renameWithoutReplacing(from.string(), (root / "Fritt.doc").string()), 0);
+    EXPECT_EQ(rv::disk::renameWithoutReplacing(from.string(), (root / "Fritt.doc").string()), 0);
     EXPECT_EQ(read(root / "Fritt.doc"), "mitt");
 }
 

@@ -18,6 +18,7 @@
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/naming.h"
 #include "core/templates/templates.h"
+#include "core/templates/tests/templates_office.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -206,11 +207,6 @@ bool focusedOn(const Robot::WindowRef& w, const char* prompt) {
 std::string trimmed(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
     return s;
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(CopyDocument, StartsFromTheSourceWithItsListsAndClearsTheCounterHandedOver) {
