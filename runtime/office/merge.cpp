@@ -232,7 +232,6 @@ namespace detail {
 FieldRule::FieldRule(const MergeCommand& command, const MergeValues& values, Encoding encoding, Escape escape)
     : values_(values), encoding_(encoding), escape_(escape) {
     auto encoded = [&](const std::string& utf8) { return encoding == Encoding::Ansi ? utf8ToAnsi(utf8) : utf8; };
-    // The blank the flag writes after the start text belongs to it (the name follows it).
     // The blank the flag writes after the start text belongs to it (the name follows it); no start
     // text stays none.
     start_ = encoded(withoutTrailingBlanks(command.start));
