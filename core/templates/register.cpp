@@ -12,6 +12,15 @@ void registerProcedures() {
     rv::registerProcedure("DOKHIST", DOKHIST);
     rv::registerProcedure("KOPIERDOK_WIN", KOPIERDOK_WIN);
     rvforms::registerDeclaration("DOKHIST", openHistoryBrowse);
+    // The merge registers, started by the frame.
+    rv::registerProcedure("TBL_MFKOMM", TBL_MFKOMM);
+    rv::registerProcedure("UPD_MFKOMM", UPD_MFKOMM);
+    rv::registerProcedure("TBL_MFELT", TBL_MFELT);
+    rv::registerProcedure("UPD_MFELT", UPD_MFELT);
+    rvforms::registerDeclaration("TBL_MFKOMM", mergeCommandBrowse);
+    rvforms::registerDeclaration("UPD_MFKOMM", mergeCommandForm);
+    rvforms::registerDeclaration("TBL_MFELT", mergeFieldBrowse);
+    rvforms::registerDeclaration("UPD_MFELT", mergeFieldForm);
 }
 
 }  // namespace rvtemplates

@@ -4,6 +4,7 @@
 
 namespace rvforms {
 struct BrowseDecl;
+struct FormDecl;
 }  // namespace rvforms
 
 namespace rvtemplates {
@@ -21,5 +22,22 @@ const rvforms::BrowseDecl& openHistoryBrowse();
 // OK refuses an assignment that is not the customer's; a failed copy or add leaves neither file
 // nor record.
 void KOPIERDOK_WIN();
+
+// "Feltkommando": the merge commands (Mfkomm), one per file type, by description or file type, and
+// the form of one; "Browse the Mfelt File": the merge-field catalogue (Mfelt) by group or name, and
+// the form of one field. Both are system data: without the login's right to change it, the command
+// list closes before any form is called, the forms close once open and the field form refuses a
+// delete before it asks; a read-only user changes neither. A command must let its codes be found
+// again in a template and a merge name must keep clear of the fill characters, each refusal naming
+// the field.
+void TBL_MFKOMM();
+void UPD_MFKOMM();
+void TBL_MFELT();
+void UPD_MFELT();
+// Their declarations, registered by name with the procedures.
+const rvforms::BrowseDecl& mergeCommandBrowse();
+const rvforms::FormDecl& mergeCommandForm();
+const rvforms::BrowseDecl& mergeFieldBrowse();
+const rvforms::FormDecl& mergeFieldForm();
 
 }  // namespace rvtemplates
