@@ -7,6 +7,7 @@
 #include "core/documents/opening.h"
 #include "core/documents/reading.h"
 #include "core/frame/session.h"
+#include "core/lookups/merge_commands.h"
 #include "core/lookups/naming.h"
 #include "data/forms/shared.h"
 #include "data/integrity/helpers.h"
@@ -34,18 +35,6 @@ namespace {
 constexpr int kStack = 60000;
 
 void stop(const std::string& text) { rv::ui::message(text, "MELDING", Icon::Stop, rv::ui::button::Ok); }
-
-// The merge command of a file type (Mfkomm); none: no markers, the template is copied unchanged.
-rv::office::MergeCommand mergeCommand(const std::string& fileType) {
-    rv::office::MergeCommand c;
-    if (!readBy(Mfkomm, Mfkomm_Fields::FiltypeKey, [&] { MFK.FILTYPE = fileType; })) return c;
-    c.start = MFK.TEKST_F.clip();
-    c.end = MFK.TEKST_E.clip();
-    c.fill = !MFK.BRUK_FYLLTEGN.clip().empty();
-    const auto fill = static_cast<unsigned char>(MFK.FYLLTEGN);
-    if (fill != 0) c.fillCharacter = rv::ansiToUtf8(std::string(1, static_cast<char>(fill)));
-    return c;
-}
 
 void openedInHandler(const rv::office::Outcome& o, const std::string& file) {
     using K = rv::office::Outcome::Kind;
@@ -137,7 +126,8 @@ Made makeDocument(const ChosenTemplate& t, DocumentWindowValues& window, const C
     if (merged) {
         std::string why;
         const rv::office::MergeValues values = documentMergeValues(window);
-        if (rv::office::mergeTemplate(rv::nativePath(source), target, mergeCommand(t.fileType), values, &why) != 0) {
+        const rv::office::MergeCommand command = rvlookup::mergeCommandOf(t.fileType).value_or(rv::office::MergeCommand{});
+        if (rv::office::mergeTemplate(rv::nativePath(source), target, command, values, &why) != 0) {
             removeArchiveFile(file->path);
             stop(" Kan ikke lage dokumentet fra malen " + source + (why.empty() ? "" : "|" + why));
             return Made::Nothing;

@@ -189,6 +189,42 @@ const std::string* MergeValues::find(std::string_view code) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
+// ---- the code of a merge name ---------------------------------------------------------------------
+
+namespace {
+
+// The code whole, before it is cut.
+std::string wholeCode(const MergeCommand& command, std::string_view name, int width) {
+    const std::string start = withoutTrailingBlanks(command.start), end = withoutTrailingBlanks(command.end);
+    const std::string v = withoutTrailingBlanks(name);
+    std::string code = start;
+    if (!command.fill) {
+        if (command.blankBefore) code += ' ';
+        code += v;
+        if (command.blankAfter) code = withoutTrailingBlanks(code) + ' ';
+        return code + end;
+    }
+    const size_t n = utf8Characters(v);
+    const size_t w = std::max<size_t>(n, static_cast<size_t>(std::max(width, 0)));
+    std::string work = v;
+    const std::string fill = firstCharacters(command.fillCharacter.empty() ? std::string(" ") : command.fillCharacter, 1);
+    for (size_t i = n; i < w; ++i) work += fill;
+    work += end;
+    return code + withoutTrailingBlanks(work);
+}
+
+}  // namespace
+
+std::string mergeCode(const std::optional<MergeCommand>& command, std::string_view name, int width) {
+    if (!command) return {};
+    const std::string code = firstCharacters(wholeCode(*command, name, width), kFieldLength);
+    return command->fill ? withoutTrailingBlanks(code) : code;
+}
+
+size_t mergeCodeLength(const MergeCommand& command, std::string_view name, int width) {
+    return utf8Characters(wholeCode(command, name, width));
+}
+
 // ---- the rule -----------------------------------------------------------------------------------
 
 namespace detail {
@@ -196,7 +232,11 @@ namespace detail {
 FieldRule::FieldRule(const MergeCommand& command, const MergeValues& values, Encoding encoding, Escape escape)
     : values_(values), encoding_(encoding), escape_(escape) {
     auto encoded = [&](const std::string& utf8) { return encoding == Encoding::Ansi ? utf8ToAnsi(utf8) : utf8; };
+    // The blank the flag writes after the start text belongs to it (the name follows it).
+    // The blank the flag writes after the start text belongs to it (the name follows it); no start
+    // text stays none.
     start_ = encoded(withoutTrailingBlanks(command.start));
+    if (!start_.empty() && !command.fill && command.blankBefore) start_ += ' ';
     end_ = encoded(withoutTrailingBlanks(command.end));
     fillMode_ = command.fill;
     fillUtf8_ = firstCharacters(command.fillCharacter.empty() ? std::string(" ") : command.fillCharacter, 1);

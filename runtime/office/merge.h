@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,11 +58,27 @@ private:
 
 // How fields are written in templates of one file type. Texts in UTF-8, without trailing blanks; a
 // command without a start or an end text finds no field (the template is copied unchanged).
+// In plain mode the two blank flags put one blank between the start text and the name, and
+// between the name and the end text; in fill mode they play no part.
 struct MergeCommand {
     std::string start, end;
     bool fill = false;
     std::string fillCharacter = " ";  // one character
+    bool blankBefore = false, blankAfter = false;
 };
+
+// The code of the merge name `name` (trailing blanks aside) as `command` writes it into a template,
+// empty without a command (std::nullopt):
+//   - plain mode: the start text, [a blank], the name, [a blank], the end text, each text without
+//     its trailing blanks (a blank in the code comes only from the flags);
+//   - fill mode: the start text, the name, fill characters up to `width` characters, the end text;
+//     a width below the name's length counts as the name's length (the end text never lies over
+//     the name), and the whole code stops at kFieldLength characters.
+// The code's trailing blanks are removed in fill mode (a blank fill without an end text leaves the
+// name alone) and kept in plain mode (the blank after the name when there is no end text).
+std::string mergeCode(const std::optional<MergeCommand>& command, std::string_view name, int width);
+// The length in characters of that code before it is cut to kFieldLength.
+size_t mergeCodeLength(const MergeCommand& command, std::string_view name, int width);
 
 enum class TemplateFormat { Text, Rtf, Html, WordDocument, OpenDocument, Archive };
 
