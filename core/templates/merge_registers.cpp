@@ -5,11 +5,13 @@
 #include <string>
 
 #include "core/frame/session.h"
+#include "core/lookups/merge_commands.h"
 #include "core/templates/templates.h"
 #include "data/forms/browse.h"
 #include "data/forms/form.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
 namespace rvtemplates {
@@ -30,6 +32,15 @@ auto popupWith(const char* open) {
         const std::string off = hasRows ? "" : "~";
         return "&Ny|" + off + open + "|" + off + "&Slett|-|" + (hasRows && selectMode ? "&Velg" : "~&Velg");
     };
+}
+
+// A rule of findable codes that the record breaks, told with the focus on the field at fault (on
+// `first` after a read error, which is told already); "" when it breaks none.
+std::string refusal(const std::optional<rvlookup::MergeRuleProblem>& problem, const char* first) {
+    if (!problem) return {};
+    if (problem->field.empty()) return first;
+    rv::ui::message(problem->text, "MELDING", rv::ui::Icon::Exclamation, rv::ui::button::Ok);
+    return problem->field;
 }
 
 FormField withMessage(FormField f, const char* message) {
@@ -84,7 +95,9 @@ const FormDecl& mergeCommandForm() {
         f.mayChange = mayChangeSystem;
         f.guardText = kNoSystemRight;
         f.guardIcon = rv::ui::Icon::Information;
-        f.alsoOpens = {Mfelt};  // the fill character is checked against every merge name
+        // Its codes must be found again in a template, against every merge name of the catalogue.
+        f.check = [] { return refusal(rvlookup::mergeCommandProblem(), "MFK:NAVN"); };
+        f.alsoOpens = {Mfelt};
         return f;
     }();
     return d;
@@ -128,7 +141,9 @@ const FormDecl& mergeFieldForm() {
         f.guardsDelete = true;
         f.guardText = kNoSystemRight;
         f.guardIcon = rv::ui::Icon::Information;
-        f.alsoOpens = {Mfkomm};  // a merge name is checked against the fill-mode commands
+        // Its merge name must keep clear of every command's fill character and end text.
+        f.check = [] { return refusal(rvlookup::mergeFieldProblem(), "MFE:NAVN"); };
+        f.alsoOpens = {Mfkomm};
         return f;
     }();
     return d;

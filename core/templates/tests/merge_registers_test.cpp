@@ -323,7 +323,7 @@ TEST(MergeRegisters, ADuplicateIsToldByItsKeyInAnyLetterCase) {
         (c.command ? startCommandForm : startFieldForm)(r, 1, 0, &response);
         auto f = r.window(c.command ? "Legger tol en Mfkomm Post" : "Legger tol en Mfelt Post");
         ASSERT_TRUE(f.ok()) << r.lastError();
-        if (c.command) f.type("Beskrivelse.", c.name).type("Filtype:", c.typeOrGroup);
+        if (c.command) f.type("Beskrivelse.", c.name).type("Filtype:", c.typeOrGroup).type("Kommando før feltnavn:", "{").type("Kommando etter feltnavn:", "}");
         else f.choose(c.typeOrGroup).type("Navn:", c.name).type("Verdi:", c.value);
         f.press("OK");
         if (c.key.empty()) {
@@ -418,6 +418,65 @@ TEST(MergeRegisters, ARowChangedElsewhereIsShownAndTheUsersValuesRecalled) {
     }
     EXPECT_EQ(office.commands(), V{"Mitt navn|RTF|<<|||0||>>"});
     EXPECT_EQ(office.fields(), V{"S|Mitt navn|SNAVN|0"});
+}
+
+// The rules that keep a template's codes findable, each refusal told with the focus on the field at
+// fault and nothing saved: a command against the catalogue, a field against the commands.
+TEST(MergeRegisters, ACommandOrFieldWhoseCodesCouldNotBeFoundAgainIsRefused) {
+    const std::string before(100, 'x'), after(100, 'y');
+    const struct Case {
+        const char* what;
+        bool command;
+        std::string start, end;  // a command's texts
+        int fill;                // its fill character (0: plain mode); a field's width
+        std::string value;       // a field's merge name
+        const char* focus;       // "": saved
+    } cases[] = {
+        {"end text inside the start text", true, "{{FELT}}", "}}", 0, "", "Kommando etter feltnavn:"},
+        {"fill character in the start text", true, "<<#", ">>", 35, "", "Fylltegn (desimalverdi):"},
+        {"fill character in a merge name", true, "<<", ">>", 95, "", "Fylltegn (desimalverdi):"},
+        {"fill character below 32", true, "<<", ">>", 9, "", "Fylltegn (desimalverdi):"},
+        {"a code longer than 255 characters", true, before, after, 35, "", "Kommando før feltnavn:"},  // 60 wide
+        {"a sound command", true, "<<", ">>", 35, "", ""},
+        {"merge name holding a fill character", false, "", "", 0, "KUNDE_NR", "Verdi:"},
+        {"a field's code longer than 255 characters", false, "", "", 255, "KNR", "Ant tegn totalt:"},
+        {"a sound field", false, "", "", 20, "KNR", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MergeOffice office;
+        office.add(MergeField{1, "S", "Firmanavn", "FIRMA_NAVN", 60});
+        office.add(Command{2, "Fylt", "TXT", "[", "]", 95});
+        Robot r;
+        std::atomic<int> response{-1};
+        (c.command ? startCommandForm : startFieldForm)(r, 1, 0, &response);
+        auto f = r.window(c.command ? "Legger tol en Mfkomm Post" : "Legger tol en Mfelt Post");
+        ASSERT_TRUE(f.ok()) << r.lastError();
+        if (c.command) {
+            f.type("Beskrivelse.", "Ny").type("Filtype:", "RTF").type("Kommando før feltnavn:", c.start).type("Kommando etter feltnavn:", c.end);
+            if (c.fill) f.tick("Bruk fylltegn", true).type("Fylltegn (desimalverdi):", std::to_string(c.fill));
+        } else {
+            f.choose("Annet").type("Navn:", "Ny").type("Verdi:", c.value).type("Ant tegn totalt:", std::to_string(c.fill));
+        }
+        f.press("OK");
+        if (!*c.focus) {
+            r.settle();
+            EXPECT_EQ(response, 1);
+            EXPECT_EQ(office.commands().size() + office.fields().size(), 3u);
+            continue;
+        }
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "MELDING");
+        EXPECT_FALSE(m.text().empty());
+        m.answer(button::Ok);
+        r.settle();
+        EXPECT_EQ(f.get()->focus(), f.find(c.focus));
+        f.press("Avbryt");
+        r.settle();
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(office.commands().size() + office.fields().size(), 2u);
+    }
 }
 
 }  // namespace
