@@ -405,11 +405,7 @@ TEST(ArchiveCodes, TheLinkFormRefusesARemovalWithoutTheRightBeforeItAsks) {
     Robot r;
     std::atomic<int> response{-1};
     startLinkForm(r, 3, "12", "Brev.rtf", &response);
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok());
-    EXPECT_EQ(m.text(), kNoRight);
-    EXPECT_EQ(m.caption(), "ADVARSEL");
-    m.answer(button::Ok);
+    EXPECT_EQ(answered(r), kNoRight);
     r.settle();
     EXPECT_FALSE(r.messagePending()) << "no confirmation asked";
     EXPECT_EQ(response, 2);

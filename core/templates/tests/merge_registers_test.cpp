@@ -96,29 +96,29 @@ public:
     }
 };
 
-// The form on a thread of its own over the stored row `id` (0: a cleared buffer), with a request.
-void startCommandForm(Robot& r, int request, long id, std::atomic<int>* response = nullptr) {
+// The form on a thread of its own over the stored row `id` of its table (0: a cleared buffer), with a
+// request.
+void startForm(Robot& r, void (*form)(), const rv::storage::TableRef& table, int idKey, void (*setId)(long), int request,
+               long id, std::atomic<int>* response) {
     r.start([=] {
-        rvint::TableUse use{Mfkomm};
-        Mfkomm.table().clearRecord();
-        MFK.ID = rv::Dec(id);
-        if (id) Mfkomm.table().get(Mfkomm_Fields::IDKey);
+        rvint::TableUse use{table};
+        table.table().clearRecord();
+        if (id) {
+            setId(id);
+            table.table().get(idKey);
+        }
         GlobalRequest = request;
-        UPD_MFKOMM();
+        form();
         if (response) *response = GlobalResponse;
     });
 }
 
+void startCommandForm(Robot& r, int request, long id, std::atomic<int>* response = nullptr) {
+    startForm(r, UPD_MFKOMM, Mfkomm, Mfkomm_Fields::IDKey, [](long n) { MFK.ID = rv::Dec(n); }, request, id, response);
+}
+
 void startFieldForm(Robot& r, int request, long id, std::atomic<int>* response = nullptr) {
-    r.start([=] {
-        rvint::TableUse use{Mfelt};
-        Mfelt.table().clearRecord();
-        MFE.ID = rv::Dec(id);
-        if (id) Mfelt.table().get(Mfelt_Fields::IDKey);
-        GlobalRequest = request;
-        UPD_MFELT();
-        if (response) *response = GlobalResponse;
-    });
+    startForm(r, UPD_MFELT, Mfelt, Mfelt_Fields::IDKey, [](long n) { MFE.ID = rv::Dec(n); }, request, id, response);
 }
 
 std::string answered(Robot& r, int answer = button::Ok) {
