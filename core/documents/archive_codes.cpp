@@ -128,7 +128,9 @@ const FormDecl& templateLinkForm() {
     static const FormDecl d = [] {
         FormDecl f(MalKatCr, "UPDMALKATCR", "Tilknyttede maler", "Tilknyttede maler");
         f.fields = {{"MKC:KAT_NUMMER", "Arkivkode:", "@s3"}, {"MKC:MAL_FILNAVN", "Mal:", "@s60"}};
+        // A removal needs the right too, asked before the confirmation.
         f.mayChange = mayChangeSystem;
+        f.guardsDelete = true;
         f.guardText = kNoSystemRight;
         f.opened = [](FormWindow& fw) {
             if (fw.request() != 1 && fw.request() != 2) return;

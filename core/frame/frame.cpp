@@ -212,6 +212,8 @@ void Frame::buildMenus() {
     Menu& styreinfo = menu(fil, -63, "&Styreinfo", "Legger inn styreinformasjon ved oppstart");
     item(styreinfo, -64, "&" + rv::shownTerm(BEARKIV), "Ajourhold av dok.kategorier");
     item(styreinfo, -65, "&Maler...", "Informasjon om maler for dok.beh.");
+    item(styreinfo, -66, "Flette&kommandoer...", "Ajourhold av flettekommandoer for maler");
+    item(styreinfo, -62, "Flette&felter...", "Ajourhold av flettefelter for maler");
     item(styreinfo, -67, "Dok.&behandlere...");
     Menu& diverse = menu(styreinfo, -68, "&Diverse hjelperutiner");
     item(diverse, -69, "&Kobling klienter mot objekter...");
@@ -330,6 +332,9 @@ void Frame::hideBySettings() {
     hideUnless(-43, GLOP.F.BRUKTTY2 == "1");
     hideUnless(-44, GLOP.F.BRUKTTY3 == "1");
     hideUnless(-87, rv::getIni("OUTLOOK", "UseGetOutMailWin", "0", GLO.UserINI.str()) == "1");
+    // The merge commands and fields are shown only to those who may change system data.
+    hideUnless(-66, TILGSYST != 0);
+    hideUnless(-62, TILGSYST != 0);
 }
 
 void Frame::greyByRights() {

@@ -62,6 +62,8 @@ const std::vector<MenuAction>& menuActions() {
         {-59, K::Special},  // RvEasy or RvUni by the accounting system
         {-64, K::Thread, "TBL_KAT"},
         {-65, K::Thread, "TBLMALER"},
+        {-66, K::Thread, "TBL_MFKOMM"},
+        {-62, K::Thread, "TBL_MFELT"},
         {-67, K::Thread, "TBLDOKBEH"},
         {-69, K::Thread, "OBJKOBLWIN"},
         {-70, K::FrameThread, "ENDREOBJWIN"},

@@ -16,6 +16,15 @@ void registerProcedures() {
     rv::registerProcedure("KOPIERMALWIN", KOPIERMALWIN);
     rvforms::registerDeclaration("DOKHIST", openHistoryBrowse);
     rvforms::registerDeclaration("SELECT_MALKOMM", mergeFieldsBrowse);
+    // The merge registers, started by the frame.
+    rv::registerProcedure("TBL_MFKOMM", TBL_MFKOMM);
+    rv::registerProcedure("UPD_MFKOMM", UPD_MFKOMM);
+    rv::registerProcedure("TBL_MFELT", TBL_MFELT);
+    rv::registerProcedure("UPD_MFELT", UPD_MFELT);
+    rvforms::registerDeclaration("TBL_MFKOMM", mergeCommandBrowse);
+    rvforms::registerDeclaration("UPD_MFKOMM", mergeCommandForm);
+    rvforms::registerDeclaration("TBL_MFELT", mergeFieldBrowse);
+    rvforms::registerDeclaration("UPD_MFELT", mergeFieldForm);
 }
 
 }  // namespace rvtemplates

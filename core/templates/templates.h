@@ -4,6 +4,7 @@
 
 namespace rvforms {
 struct BrowseDecl;
+struct FormDecl;
 }  // namespace rvforms
 
 namespace rvtemplates {
@@ -40,5 +41,21 @@ const rvforms::BrowseDecl& mergeFieldsBrowse();
 // Read-only users and users without the right to change system data change nothing.
 // GlobalResponse is cancelled (2) on return, so the caller reads its list again.
 void KOPIERMALWIN();
+// "Feltkommando": the merge commands (Mfkomm), one per file type, by description or file type, and
+// the form of one; "Browse the Mfelt File": the merge-field catalogue (Mfelt) by group or name, and
+// the form of one field. Both are system data: without the login's right to change it, the command
+// list closes before any form is called, the forms close once open and the field form refuses a
+// delete before it asks; a read-only user changes neither. A command must let its codes be found
+// again in a template and a merge name must keep clear of the fill characters, each refusal naming
+// the field.
+void TBL_MFKOMM();
+void UPD_MFKOMM();
+void TBL_MFELT();
+void UPD_MFELT();
+// Their declarations, registered by name with the procedures.
+const rvforms::BrowseDecl& mergeCommandBrowse();
+const rvforms::FormDecl& mergeCommandForm();
+const rvforms::BrowseDecl& mergeFieldBrowse();
+const rvforms::FormDecl& mergeFieldForm();
 
 }  // namespace rvtemplates

@@ -1307,10 +1307,12 @@ void Browse::popup() {
         if (it.separator) continue;
         if (++n != chosen) continue;
         if (!it.enabled) return;
+        // The items by the usual captions or by the list's own (a pop-up text naming "&Endre").
         std::string c = plainCaption(it.text);
-        if (c == "Ny") press(kNew);
-        else if (c == "Åpne") press(kOpen);
-        else if (c == "Slett") press(kDelete);
+        auto is = [&](const char* usual, const std::string& own) { return c == usual || (!own.empty() && c == plainCaption(own)); };
+        if (is("Ny", d_.newCaption)) press(kNew);
+        else if (is("Åpne", d_.openCaption)) press(kOpen);
+        else if (is("Slett", d_.deleteCaption)) press(kDelete);
         else if (c == "Velg") press(kSelect);
         return;
     }
@@ -1329,7 +1331,7 @@ void Browse::press(Action a) {
     if ((a == kOpen || a == kDelete) && page_.empty()) return;
     if (a == kNew && !d_.insert) return;
     if (d_.mayChange && !d_.mayChange()) {
-        message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
+        message(d_.guardText, "ADVARSEL", d_.guardIcon, button::Ok);
         w_->close();
         return;
     }

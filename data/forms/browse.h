@@ -33,6 +33,7 @@
 #include "runtime/base/decimal.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableref.h"
+#include "runtime/ui/backend.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/record_toolbar.h"
 
@@ -260,6 +261,7 @@ struct BrowseDecl {
     // `guardText` ("ADVARSEL") and the list closes.
     std::function<bool()> mayChange;
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";
+    rv::ui::Icon guardIcon = rv::ui::Icon::Exclamation;
     // Other tables the procedure keeps open while it runs.
     std::vector<rv::storage::TableRef> alsoOpens;
     BrowseToolbar toolbar;

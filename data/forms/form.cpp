@@ -331,11 +331,18 @@ void Form::declareWindow() {
     w_->mdiChild(d_.mdiChild);
     const auto& def = t_.def();
     for (const FormField& f : d_.fields) {
-        w_->prompt(f.prompt);
+        const bool captioned = f.check || !f.choices.empty();  // the prompt is the control's caption
+        if (!captioned) w_->prompt(f.prompt);
         Entry e;
         e.decl = &f;
         e.field = fieldIndex(def, f.field);
-        if (e.field >= 0) {
+        if (e.field >= 0 && f.check) {
+            e.control = &w_->boundCheck(f.prompt, fieldBinding(t_, e.field)).values(f.check->ticked, f.check->unticked);
+        } else if (e.field >= 0 && captioned) {
+            rv::ui::Option& group = w_->boundOption(f.prompt, fieldBinding(t_, e.field));
+            for (const auto& [caption, value] : f.choices) group.choice(caption, value);
+            e.control = &group;
+        } else if (e.field >= 0) {
             e.control = f.spin ? &w_->boundSpin(fieldBinding(t_, e.field), f.picture, f.spin->low, f.spin->high, f.spin->step)
                                : &w_->boundEntry(fieldBinding(t_, e.field), f.picture);
             limitToField(*e.control, e.field);
@@ -348,7 +355,8 @@ void Form::declareWindow() {
         }
         if (!f.tip.empty()) e.control->setTip(f.tip);
         if (!f.message.empty()) e.control->setMessage(f.message);
-        if (LOCALREQUEST == 6) e.control->setReadOnly();
+        if (LOCALREQUEST == 6 && captioned) e.control->disable();
+        else if (LOCALREQUEST == 6) e.control->setReadOnly();
         if (d_.lockKeyOnChange && f.key && LOCALREQUEST != 1) e.control->disable();
         entries_.push_back(e);
         addLookups(*w_, entries_.back());
@@ -392,7 +400,7 @@ void Form::focusFirst() {
 
 bool Form::refusesChange() {
     if (!d_.mayChange || d_.mayChange()) return false;
-    message(d_.guardText, "ADVARSEL", Icon::Exclamation, button::Ok);
+    message(d_.guardText, "ADVARSEL", d_.guardIcon, button::Ok);
     return true;
 }
 

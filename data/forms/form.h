@@ -55,6 +55,15 @@ struct FormField {
         rv::Dec low, high, step{1};
     };
     std::optional<Spin> spin{};
+    // A check box over the field in place of an entry, captioned by the prompt: the values it stores
+    // ticked and unticked.
+    struct Check {
+        std::string ticked, unticked;
+    };
+    std::optional<Check> check{};
+    // An option group over the field in place of an entry, captioned by the prompt: its radios, each
+    // with the value it stores (none chosen while the field holds none of them).
+    std::vector<std::pair<std::string, std::string>> choices{};
 };
 
 // A unique key tested on a duplicate, with the label message 24 names.
@@ -274,6 +283,7 @@ struct FormDecl {
     std::function<bool()> mayChange;
     bool guardsDelete = false;
     std::string guardText = "Du har ikke tilgang til å endre faste opplysninger";
+    rv::ui::Icon guardIcon = rv::ui::Icon::Exclamation;
     // The form opens its table and the tables its lookups, joins and unique values name (the lists
     // it embeds open their own); these are the others that its own code reads or writes.
     std::vector<rv::storage::TableRef> alsoOpens;

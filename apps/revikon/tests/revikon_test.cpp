@@ -368,7 +368,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
                                                "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_KAT",
-                                               "TBL_KUNTILG", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL",
+                                               "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM",
                                                "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEOBJKLADD",
@@ -379,7 +379,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDMATR", "UPDMOTPART", "UPDOBJEKT", "UPDOBJKOBL",
                                                "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDTILKUNDE", "UPDVARE",
-                                               "UPD_KKX", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVLISTE1",
+                                               "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVLISTE1",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
                                                "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
                                                "WPU_WIN"}));
@@ -437,7 +437,8 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE", "UPDVARE",
                              "TBLDOKBEH", "UPDDOKBEH documents", "TBLMALER", "UBPMAL", "TBL_KAT", "UPDKAT links",
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
-                             "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV"})
+                             "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
+                             "TBL_MFELT", "UPD_MFELT"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

@@ -395,5 +395,22 @@ TEST(ArchiveCodes, TheLinkFormOnlyRemoves) {
     EXPECT_EQ(office.links(), std::vector<std::string>{"12:Brev.rtf"});
 }
 
+// Without the right to change system data a link's removal is refused before any question.
+TEST(ArchiveCodes, TheLinkFormRefusesARemovalWithoutTheRightBeforeItAsks) {
+    CodesOffice office;
+    office.code("12", "Brev");
+    office.templ("Brev.rtf", "Brev", "rtf");
+    office.link("12", "Brev.rtf");
+    rvframe::TILGSYST = 0;
+    Robot r;
+    std::atomic<int> response{-1};
+    startLinkForm(r, 3, "12", "Brev.rtf", &response);
+    EXPECT_EQ(answered(r), kNoRight);
+    r.settle();
+    EXPECT_FALSE(r.messagePending()) << "no confirmation asked";
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(office.links(), std::vector<std::string>{"12:Brev.rtf"});
+}
+
 }  // namespace
 }  // namespace rvdocuments::testing

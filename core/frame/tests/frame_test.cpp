@@ -163,6 +163,23 @@ TEST(Frame, RightsGreyTheirItemsForTheWholeRun) {
     }
 }
 
+// The merge commands and fields follow "Maler..." only for a login with the right to change system
+// data.
+TEST(Frame, TheMergeRegistersAreShownOnlyWithTheSystemRight) {
+    for (int right : {1, 0}) {
+        SCOPED_TRACE(right);
+        Started s(2, right);
+        s.start();
+        EXPECT_EQ(s.named("Flette&kommandoer..."), s.item(-66));
+        EXPECT_EQ(s.named("Flette&felter..."), s.item(-62));
+        for (int id : {-66, -62}) {
+            ASSERT_NE(s.item(id), nullptr) << id;
+            EXPECT_EQ(s.hidden(s.item(id)), right == 0) << id;
+        }
+        s.close();
+    }
+}
+
 TEST(Frame, ARegisterGreysItsMenuPairWhileItIsOpenAndUnknownItemsSaySo) {
     Started s;
     rv::registerProcedure("TBLKUNDE", [] {
