@@ -32,7 +32,7 @@ using rvint::AccessOwner;
 
 namespace {
 
-bool mayChangeFixedData() { return rvframe::TILGFASTE != 0; }
+using rvframe::mayChangeFixedData;
 
 std::string named(const char* prefix, const char* name) { return std::string(prefix) + ":" + name; }
 

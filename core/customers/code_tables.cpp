@@ -19,7 +19,7 @@ using rv::ui::Align;
 
 namespace {
 
-bool mayChangeFixedData() { return rvframe::TILGFASTE != 0; }
+using rvframe::mayChangeFixedData;
 
 // A list of a code table in the order of its primary key, which it neither locates nor sorts
 // otherwise.

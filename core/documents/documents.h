@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "core/frame/session.h"
+
 namespace rvforms {
 struct BrowseDecl;
 }
@@ -19,8 +21,7 @@ namespace rvdocuments {
 
 inline constexpr const char* kNoSystemRight = "Du har ikke tilgang til å endre systemopplysninger";
 
-// The login's right to change system data.
-bool mayChangeSystem();
+using rvframe::mayChangeSystem;  // the login's right to change system data
 
 // "Dokumentbehandlere" (PROGFIL by code), the form of one handler with its templates and its
 // documents, and the selection of a handler (the code to start from in PRO:PROG).

@@ -27,8 +27,6 @@ using rv::ui::Container;
 using rv::ui::Event;
 using rv::ui::EventKind;
 
-bool mayChangeSystem() { return rvframe::TILGSYST != 0; }
-
 namespace {
 
 // The handlers by code, with the first letter typed on the list.

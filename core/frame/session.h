@@ -17,6 +17,9 @@ inline rv::Long DAGENSDATO;     // today, taken when the login window opens
 inline rv::Byte LOGNIVA;        // access level 1 or 2
 inline rv::Byte TILGFASTE;      // may change fixed data
 inline rv::Byte TILGSYST;       // may change system data
+// The login's rights as the registers of fixed and of system data ask them (BrowseDecl/FormDecl::mayChange).
+inline bool mayChangeFixedData() { return TILGFASTE != 0; }
+inline bool mayChangeSystem() { return TILGSYST != 0; }
 inline rv::Byte Profil;         // the document-handling profile in use
 inline rv::String<10> BEKUNDE;  // the office's terms for customer, assignment and archive
 inline rv::String<10> BEOPPDRAG;

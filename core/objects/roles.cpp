@@ -20,7 +20,7 @@ using namespace rvdb;
 using namespace rvforms;
 
 namespace {
-bool mayChangeFixedData() { return rvframe::TILGFASTE != 0; }
+using rvframe::mayChangeFixedData;
 }  // namespace
 
 const BrowseDecl& roleList() {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kNoSystemRight = "Du har ikke tilgang til å endre systemopplysninger";
 
-bool mayChangeSystem() { return rvframe::TILGSYST != 0; }
+using rvframe::mayChangeSystem;
 
 // The pop-up menu of both lists: the three buttons by their captions, then Velg, dimmed as they are.
 auto popupWith(const char* open) {

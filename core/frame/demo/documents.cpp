@@ -50,10 +50,10 @@ void addDocumentRows() {
         bool supplier;
     };
     const Template list[] = {
-        {"Brev.rtf", "Brev til kunde", "1", "10", "rtf", "", false},
-        {"Notat.rtf", "Internt notat", "2", "20", "rtf", "", false},
-        {"Oppdragsavtale.rtf", "Oppdragsavtale", "3", "30", "rtf", "", false},
-        {"Skattemelding.rtf", "Følgebrev skattemelding", "4", "40", "rtf", "", true},
+        {"Brev.rtf", "Brev til kunde", "1", "10", "RTF", "", false},
+        {"Notat.rtf", "Internt notat", "2", "20", "RTF", "", false},
+        {"Oppdragsavtale.rtf", "Oppdragsavtale", "3", "30", "RTF", "", false},
+        {"Skattemelding.rtf", "Følgebrev skattemelding", "4", "40", "RTF", "", true},
         {"Faktura.xls", "Fakturagrunnlag (regneark)", "5", "", "", "Calc", false},
     };
     for (const Template& t : list) {
@@ -92,10 +92,10 @@ void addDocumentRows() {
         int fillCode;
     };
     long id = 1;
-    for (const Command& c : {Command{"Flettefelt rtf", "rtf", "<<", ">>", "", "", 0}, Command{"Flettefelt doc", "doc", "<<", ">>", "", "", 0},
-                             Command{"Flettefelt txt", "txt", "<<", ">>", "", "", 0},
-                             Command{"Word-felt (odt)", "odt", "{MERGEFIELD", "}", "1", "", 0},
-                             Command{"Fast bredde (htm)", "htm", "«", "»", "", "1", 95}})
+    for (const Command& c : {Command{"Flettefelt rtf", "RTF", "<<", ">>", "", "", 0}, Command{"Flettefelt doc", "DOC", "<<", ">>", "", "", 0},
+                             Command{"Flettefelt txt", "TXT", "<<", ">>", "", "", 0},
+                             Command{"Word-felt (odt)", "ODT", "{MERGEFIELD", "}", "1", "", 0},
+                             Command{"Fast bredde (htm)", "HTM", "«", "»", "", "1", 95}})
         addRecord(Mfkomm, [&] {
             MFK.ID = id++;
             MFK.NAVN = c.name;
