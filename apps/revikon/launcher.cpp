@@ -13,6 +13,7 @@
 #include "core/frame/demo_office.h"
 #include "core/objects/register.h"
 #include "core/templates/register.h"
+#include "core/tasks/register.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
 #include "core/frame/settings/register.h"
@@ -66,6 +67,7 @@ void registerProcedures() {
     rvdocuments::registerProcedures();
     rvbudget::registerProcedures();
     rvtemplates::registerProcedures();
+    rvtasks::registerProcedures();
     rvmail::registerProcedures();
 }
 
