@@ -163,13 +163,10 @@ namespace {
 // Deletes every record of `table` whose `field` holds `value`, found through `key` (which starts
 // with the field), each after `before` (its own children; 0 to go on). 0, or the error of the
 // first read or delete that failed, `failed` naming the table.
-int eraseAll(const rv::storage::TableRef& table, int key, const rv::Dec& value, std::string& failed,
+int eraseAll(const rv::storage::TableRef& table, int key, const char* fieldName, const rv::Dec& value, std::string& failed,
              const std::function<int()>& before = {}) {
     Table& t = table.table();
-    const int field = fieldIndex(t.def(), t.def().label == "TaskN1" || t.def().label == "TaskN2" ||
-                                                  t.def().label == "TaskN3" || t.def().label == "Task"
-                                              ? "MET_ID"
-                                              : "TAS_ID");
+    const int field = fieldIndex(t.def(), fieldName);
     for (;;) {
         t.clearRecord();
         setFieldNumber(t, field, value);
@@ -204,17 +201,17 @@ WholeDelete deleteMethodology(const rv::Dec& methodology) {
         }
         std::string failed, heldTask;
         // The tasks with their links, then the headings from the lowest level up.
-        int rc = eraseAll(Task, Task_Fields::MET_IDKey, methodology, failed, [&] {
+        int rc = eraseAll(Task, Task_Fields::MET_IDKey, "MET_ID", methodology, failed, [&] {
             const rv::Dec task = TAS.ID;
-            int r = eraseAll(TaskMal, TaskMal_Fields::TAS_ID2Key, task, failed);
-            if (r == 0) r = eraseAll(TaskDok, TaskDok_Fields::TAS_ID2Key, task, failed);
+            int r = eraseAll(TaskMal, TaskMal_Fields::TAS_ID2Key, "TAS_ID", task, failed);
+            if (r == 0) r = eraseAll(TaskDok, TaskDok_Fields::TAS_ID2Key, "TAS_ID", task, failed);
             if (r == rv::err::RecordHeld) failed.clear();
             return r;
         });
         if (rc == rv::err::RecordHeld) heldTask = TAS.NAVN.clip();
-        if (rc == 0) rc = eraseAll(TaskN3, TaskN3_Fields::MET_IDKey, methodology, failed);
-        if (rc == 0) rc = eraseAll(TaskN2, TaskN2_Fields::MET_IDKey, methodology, failed);
-        if (rc == 0) rc = eraseAll(TaskN1, TaskN1_Fields::MET_IDKey, methodology, failed);
+        if (rc == 0) rc = eraseAll(TaskN3, TaskN3_Fields::MET_IDKey, "MET_ID", methodology, failed);
+        if (rc == 0) rc = eraseAll(TaskN2, TaskN2_Fields::MET_IDKey, "MET_ID", methodology, failed);
+        if (rc == 0) rc = eraseAll(TaskN1, TaskN1_Fields::MET_IDKey, "MET_ID", methodology, failed);
         if (rc == 0 && (rc = rv::faultAt(kChildrenDeletedFault)) != 0) {
             rv::setFileSystemError(rc, "fault point", "Metodikk");
             failed = "Metodikk";

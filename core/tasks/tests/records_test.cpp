@@ -159,6 +159,11 @@ TEST(TaskRules, EmployeeListCustomerFirstThenActiveByShortNameEachWithItsNumber)
     // The second of the namesakes is the second, chosen by its entry.
     EXPECT_EQ(chosenEmployee(list, 2), 14);
     EXPECT_EQ(chosenEmployee(list, 9), 0);
+    // The drop list's rows carry the numbers, so the namesakes' rows differ by their values.
+    const auto rows = rvforms::employeeRows(list);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].value, "13");
+    EXPECT_EQ(rows[2].value, "14");
 }
 
 TEST(TaskRules, MethodologyRuleMissingCountsOnlyInTheDeadlineCheck) {
@@ -406,6 +411,18 @@ TEST(MethodologyDelete, AProcessKilledBetweenTheChildrenAndTheMethodologyLeavesE
     });
     ASSERT_EQ(child.waitForChild(), 'p');
     EXPECT_EQ(child.wait(), -1) << "killed";
+    EXPECT_EQ(office.everything(), kAll);
+}
+
+// A write that fails there: told after the rollback, nothing deleted.
+TEST(MethodologyDelete, AWriteFailingBetweenTheChildrenAndTheMethodologyIsToldAndLeavesEverything) {
+    TaskOffice office;
+    rv::setFault(kChildrenDeletedFault, rv::FaultAction::Fail);
+    const Deleted d = deleteOnThread(1);
+    rv::clearFault(kChildrenDeletedFault);
+    EXPECT_EQ(d.result, WholeDelete::Failed);
+    ASSERT_EQ(d.told.size(), 1u);
+    EXPECT_EQ(d.told[0].caption, "Feil ved sletting");
     EXPECT_EQ(office.everything(), kAll);
 }
 
