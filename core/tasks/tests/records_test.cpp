@@ -135,6 +135,18 @@ public:
 };
 
 using Ids = TaskOffice::Ids;
+
+// The ids of the tasks a view of Task shows in the order of `key` under the condition.
+Ids tasksShown(int key, const std::string& where, std::vector<rv::storage::SqlValue> params = {}) {
+    rvint::TableUse use{Task, Metodikk};
+    rv::storage::View v(Task.table());
+    v.order(key).where(where, std::move(params));
+    EXPECT_EQ(v.set(), 0) << where;
+    Ids seen;
+    while (v.next() == 0) seen.push_back(static_cast<long>(rv::Dec(TAS.ID).toInt()));
+    v.close();
+    return seen;
+}
 const std::vector<Ids> kAll = {{1, 2}, {11}, {21}, {31}, {101, 102, 103, 104, 201, 301}, {1}, {1, 2}};
 
 TEST(TaskRules, PersonNames) {
@@ -183,14 +195,7 @@ TEST(TaskRules, MethodologyRuleMissingCountsOnlyInTheDeadlineCheck) {
     office.task(403, {9, 0, 0, 0}, "Uten metodikk");
     for (const auto missing : {MissingMethodology::Passed, MissingMethodology::Counts}) {
         const bool counts = missing == MissingMethodology::Counts;
-        rvint::TableUse use{Task, Metodikk};
-        rv::storage::View v(Task.table());
-        v.order(Task_Fields::ID_Key).where(countingTasks(missing));
-        ASSERT_EQ(v.set(), 0);
-        Ids seen;
-        while (v.next() == 0) seen.push_back(static_cast<long>(rv::Dec(TAS.ID).toInt()));
-        v.close();
-        EXPECT_EQ(seen, counts ? (Ids{101, 102, 103, 104, 301, 403}) : (Ids{101, 102, 103, 104, 301}));
+        EXPECT_EQ(tasksShown(Task_Fields::ID_Key, countingTasks(missing)), counts ? (Ids{101, 102, 103, 104, 301, 403}) : (Ids{101, 102, 103, 104, 301}));
         for (const auto& [met, expected] :
              std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}, {3, false}, {4, false}, {9, counts}})
             EXPECT_EQ(taskCounts(rv::Dec(met), missing), expected) << met;
@@ -304,14 +309,7 @@ TEST(MethodologyRecords, EachNodeListsItsOwnTasks) {
                  {{1, 11, 21, 31}, {104}}, {{2, 0, 0, 0}, {201}}, {{0, 0, 0, 0}, {}}};
     for (const Case& c : cases) {
         const NodeTasks list = nodeTasks(c.node);
-        rvint::TableUse use{Task};
-        rv::storage::View v(Task.table());
-        v.order(list.key).where(list.where, list.params);
-        ASSERT_EQ(v.set(), 0);
-        Ids seen;
-        while (v.next() == 0) seen.push_back(static_cast<long>(rv::Dec(TAS.ID).toInt()));
-        v.close();
-        EXPECT_EQ(seen, c.tasks) << c.node.level();
+        EXPECT_EQ(tasksShown(list.key, list.where, list.params), c.tasks) << c.node.level();
     }
 }
 
