@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/frame/session.h"
@@ -22,6 +23,7 @@ namespace rvtasks {
 namespace {
 
 using namespace rvdb;
+using rv::ui::Control;
 using rv::ui::ControlKind;
 using rv::ui::Robot;
 using rv::ui::testing::answer;
@@ -130,6 +132,30 @@ TEST_F(TaskCodes, TitlesOrdersAndColumns) {
     }
 }
 
+// The statuses by sort code, then name; a letter typed goes to the first status whose sort code is
+// at or after it, again to the next that begins with it, and past the last back to the first.
+TEST_F(TaskCodes, StatusesStandBySortCodeThenName) {
+    const std::tuple<long, const char*, const char*> statuses[] = {
+        {1, "C", "Ferdig"}, {2, "B2", "Venter"}, {3, "A", "Startet"}, {4, "B1", "Pågår"}, {5, "B1", "Avbrutt"}};
+    for (const auto& row : statuses)
+        addRow(TStatus, [&] {
+            const auto& [id, sort, name] = row;
+            TST.ID = id, TST.SORT = sort, TST.NAVN = name;
+        });
+    auto w = open(TBLTSTATUS, "Oppgavestatus");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(column(w, 1), (V{"Startet", "Avbrutt", "Pågår", "Venter", "Ferdig"}));
+    Control* list = w.findKind(ControlKind::List);
+    for (const char* name : {"Avbrutt", "Pågår", "Venter", "Avbrutt"}) {
+        w.key(list, 'B');
+        EXPECT_EQ(w.selectedCell(list, 1), name);
+    }
+    w.chooseTab("Etter navn");
+    EXPECT_EQ(column(w, 1), (V{"Avbrutt", "Ferdig", "Pågår", "Startet", "Venter"}));
+    w.close();
+    r.settle();
+}
+
 // A name is taken in any letter case and named by its key; two task-type codes that differ in case
 // are two codes, a code taken as typed is named by its key, and a record whose name and code are
 // both taken is named by the name's key alone. Statuses may share sort code and name: each new
@@ -221,24 +247,27 @@ TEST_F(TaskCodes, ACodeInUseStaysUntilNothingUsesIt) {
     }
 }
 
-// A task type's new code is carried into every task that had the old one; the list shows the
-// record, highlighted, under its new code.
+// A task type's new code is carried into every task that had the old one, and into none that has
+// the code in other letter case (another code); the list shows the record, highlighted, under its
+// new code.
 TEST_F(TaskCodes, ANewTaskTypeCodeMovesItsTasks) {
     addRow(TaskTyp1, [] { TTY1.NR = "K0", TTY1.NAVN = "Annet"; });
     addRow(TaskTyp1, [] { TTY1.NR = "K1", TTY1.NAVN = "Kontroll"; });
     for (long id : {1L, 2L}) addRow(Task, [&] { TAS.ID = id, TAS.TTY1_NR = "K1"; });
     addRow(Task, [] { TAS.ID = 3, TAS.TTY1_NR = "K0"; });
+    addRow(TaskTyp1, [] { TTY1.NR = "k1", TTY1.NAVN = "Mindre kontroll"; });  // another code
+    addRow(Task, [] { TAS.ID = 4, TAS.TTY1_NR = "k1"; });
     auto w = open(TBL_TASKTYP1, "Fagområde");
     row(w, 2).press("Å&pne");
     auto f = r.window("Endre");
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.type("Nr:", "K2").press("OK");
     r.settle();
-    EXPECT_EQ(column(w, 0), (V{"K0", "K2"}));
+    EXPECT_EQ(column(w, 0), (V{"K0", "K2", "k1"}));
     EXPECT_EQ(w.selectedCell(w.findKind(ControlKind::List), 0), "K2");
     w.close();
     r.settle();
-    EXPECT_EQ(records<std::string>(Task, Task_Fields::ID_Key, [] { return TAS.TTY1_NR.clip(); }), (V{"K2", "K2", "K0"}));
+    EXPECT_EQ(records<std::string>(Task, Task_Fields::ID_Key, [] { return TAS.TTY1_NR.clip(); }), (V{"K2", "K2", "K0", "k1"}));
 }
 
 // A picker opens on its first tab, at the name in the buffer (not at the code the caller put
