@@ -1,6 +1,7 @@
 // The demo office's task code tables: task categories and statuses, methodology categories, and
 // the three task-type lists, which the firm record names and switches on.
 
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 
@@ -40,27 +41,18 @@ void addTaskCodeRows() {
             MKA.ID = id;
             MKA.NAVN = name;
         });
-    const std::pair<const char*, const char*> areas[] = {{"REV", "Revisjon"}, {"REG", "Regnskap"}, {"SKA", "Skatt"}, {"LØN", "Lønn"}};
-    for (const auto& row : areas)
-        addRecord(TaskTyp1, [&] {
-            const auto& [nr, name] = row;
-            TTY1.NR = nr;
-            TTY1.NAVN = name;
-        });
-    const std::pair<const char*, const char*> phases[] = {{"P", "Planlegging"}, {"G", "Gjennomføring"}, {"A", "Avslutning"}};
-    for (const auto& row : phases)
-        addRecord(TaskTyp2, [&] {
-            const auto& [nr, name] = row;
-            TTY2.NR = nr;
-            TTY2.NAVN = name;
-        });
-    const std::pair<const char*, const char*> risks[] = {{"L", "Lav"}, {"M", "Middels"}, {"H", "Høy"}};
-    for (const auto& row : risks)
-        addRecord(TaskTyp3, [&] {
-            const auto& [nr, name] = row;
-            TTY3.NR = nr;
-            TTY3.NAVN = name;
-        });
+    // A task-type list of code and name (the three have one layout, each its own buffer).
+    auto types = [](const rv::storage::TableRef& table, auto& buffer, std::initializer_list<std::pair<const char*, const char*>> rows) {
+        for (const auto& row : rows)
+            addRecord(table, [&] {
+                const auto& [nr, name] = row;
+                buffer.NR = nr;
+                buffer.NAVN = name;
+            });
+    };
+    types(TaskTyp1, TTY1, {{"REV", "Revisjon"}, {"REG", "Regnskap"}, {"SKA", "Skatt"}, {"LØN", "Lønn"}});
+    types(TaskTyp2, TTY2, {{"P", "Planlegging"}, {"G", "Gjennomføring"}, {"A", "Avslutning"}});
+    types(TaskTyp3, TTY3, {{"L", "Lav"}, {"M", "Middels"}, {"H", "Høy"}});
 }
 
 }  // namespace rvframe::demo

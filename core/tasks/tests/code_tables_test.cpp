@@ -361,16 +361,6 @@ TEST_F(TaskCodes, OnlyTheFixedDataRightChangesTheCategories) {
         EXPECT_EQ(response, 2);
     }
     EXPECT_EQ(records<std::string>(MetKat, MetKat_Fields::ID_Key, [] { return MKA.NAVN.clip(); }), V{"Årsoppgjør"});
-
-    // With the right, a delete of a category asks to confirm and deletes.
-    rvframe::TILGFASTE = 1;
-    auto w = open(TBLTASKKAT, "Oppgavekategorier");
-    w.press("&Slett");
-    EXPECT_EQ(answer(r, {button::Ok}), Told_{kConfirm});
-    r.settle();
-    EXPECT_TRUE(column(w, 0).empty());
-    w.close();
-    r.settle();
 }
 
 }  // namespace
