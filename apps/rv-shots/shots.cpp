@@ -563,6 +563,12 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S40 = "Fjell";
          }},
         {"UPDROLLE", changeFirst(Rolle, Rolle_Fields::IDKey)},
+        {"UPDTASKKAT", changeFirst(TaskKat, TaskKat_Fields::NavnKey)},
+        {"UPDTSTATUS", changeFirst(TStatus, TStatus_Fields::SortKey)},
+        {"UPDMETKAT", changeFirst(MetKat, MetKat_Fields::NavnKey)},
+        {"UPDATETASKTYP1", changeFirst(TaskTyp1, TaskTyp1_Fields::NavnKey)},
+        {"UPDATETASKTYP2", changeFirst(TaskTyp2, TaskTyp2_Fields::NavnKey)},
+        {"UPDATETASKTYP3", changeFirst(TaskTyp3, TaskTyp3_Fields::NavnKey)},
         {"UPDOBJKOBL", changeFirst(Objkobl, Objkobl_Fields::OBK_IDKey)},  // Ingrid Havbris, manager of Havbris Eiendom
         {"KOPIEROPPWIN",
          [] {  // the audit's additions, to last year's audit

@@ -19,8 +19,8 @@
 #include "core/frame/session.h"
 #include "data/forms/browse.h"
 #include "data/forms/form.h"
+#include "data/forms/shared.h"
 #include "data/integrity/access.h"
-#include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 
@@ -93,11 +93,7 @@ const FormDecl& assignmentStatusForm() {
         sort.message = "Sortering";
         text.message = "Statusbeskrivelse";
         f.fields = {sort, text};
-        f.freshId = {"OST:ID", "OST:IDKey", [] {
-                         std::string id = rvint::SET_SECID();
-                         id.erase(id.find_last_not_of(' ') + 1);
-                         return rv::Dec::parse(id).value_or(rv::Dec(0));
-                     }};
+        f.freshId = {"OST:ID", "OST:IDKey", newSecId};
         f.ditto = DittoScope::Thread;
         return f;
     }();

@@ -20,8 +20,8 @@ using rv::ui::Align;
 
 namespace {
 
-constexpr int kDueColour = 0xFF0000;       // red
-constexpr int kDueSelectedBg = 0xC0C0C0;   // silver
+constexpr int kDueColour = rv::ui::windowsColour(255);             // red
+constexpr int kDueSelectedBg = rv::ui::windowsColour(12632256);    // silver
 constexpr int kDueWithinDays = 2;
 
 thread_local DocumentListChoice choice;

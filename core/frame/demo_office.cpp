@@ -87,6 +87,7 @@ bool makeDemoOffice() {
     demo::addOnAccountRows();
     demo::addTimeBankRows(ini);
     demo::addInvoicingRows();
+    demo::addTaskCodeRows();
     demo::setCounters();
     return true;
 }

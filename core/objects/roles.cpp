@@ -10,7 +10,7 @@
 #include "core/objects/objects.h"
 #include "data/forms/browse.h"
 #include "data/forms/form.h"
-#include "data/integrity/helpers.h"
+#include "data/forms/shared.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 
@@ -45,11 +45,7 @@ const FormDecl& roleForm() {
         name.message = "Rollenavn";
         f.fields = {name};
         f.keys = {{"ROL:NavnKey", "ROL:NavnKey"}};
-        f.freshId = {"ROL:ID", "ROL:IDKey", [] {
-                         std::string id = rvint::SET_SECID();
-                         id.erase(id.find_last_not_of(' ') + 1);
-                         return rv::Dec::parse(id).value_or(rv::Dec(0));
-                     }};
+        f.freshId = {"ROL:ID", "ROL:IDKey", newSecId};
         f.mayChange = mayChangeFixedData;
         f.ditto = DittoScope::Thread;
         return f;

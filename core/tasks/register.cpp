@@ -1,9 +1,35 @@
 #include "core/tasks/register.h"
 
+#include <utility>
+
+#include "core/tasks/code_tables.h"
+#include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
 
 namespace rvtasks {
 
-void registerProcedures() {}
+void registerProcedures() {
+    const std::pair<const char*, void (*)()> procedures[] = {
+        {"TBLTASKKAT", TBLTASKKAT},         {"UPDTASKKAT", UPDTASKKAT},         {"TBLTSTATUS", TBLTSTATUS},
+        {"UPDTSTATUS", UPDTSTATUS},         {"TBLMETKAT", TBLMETKAT},           {"UPDMETKAT", UPDMETKAT},
+        {"TBL_TASKTYP1", TBL_TASKTYP1},     {"TBL_TASKTYP2", TBL_TASKTYP2},     {"TBL_TASKTYP3", TBL_TASKTYP3},
+        {"UPDATETASKTYP1", UPDATETASKTYP1}, {"UPDATETASKTYP2", UPDATETASKTYP2}, {"UPDATETASKTYP3", UPDATETASKTYP3},
+    };
+    for (const auto& [name, procedure] : procedures) rv::registerProcedure(name, procedure);
+
+    using rvforms::registerDeclaration;
+    registerDeclaration("TBLTASKKAT", taskCategoryList);
+    registerDeclaration("UPDTASKKAT", taskCategoryForm);
+    registerDeclaration("TBLTSTATUS", taskStatusList);
+    registerDeclaration("UPDTSTATUS", taskStatusForm);
+    registerDeclaration("TBLMETKAT", methodologyCategoryList);
+    registerDeclaration("UPDMETKAT", methodologyCategoryForm);
+    registerDeclaration("TBL_TASKTYP1", taskType1List);
+    registerDeclaration("TBL_TASKTYP2", taskType2List);
+    registerDeclaration("TBL_TASKTYP3", taskType3List);
+    registerDeclaration("UPDATETASKTYP1", taskType1Form);
+    registerDeclaration("UPDATETASKTYP2", taskType2Form);
+    registerDeclaration("UPDATETASKTYP3", taskType3Form);
+}
 
 }  // namespace rvtasks

@@ -17,6 +17,12 @@ namespace rvforms {
 
 rv::Dec newGuid() { return rv::Dec::parse(rvint::SET_GUID()).value_or(rv::Dec(0)); }
 
+rv::Dec newSecId() {
+    std::string id = rvint::SET_SECID();
+    id.erase(id.find_last_not_of(' ') + 1);
+    return rv::Dec::parse(id).value_or(rv::Dec(0));
+}
+
 void readOrClear(rv::storage::Table& t, int key) {
     if (t.get(key) == 0) return;
     t.clearRecord();

@@ -16,6 +16,8 @@ namespace rvforms {
 
 // A fresh id of the SET_GUID form, as a number.
 rv::Dec newGuid();
+// One of the SET_SECID form (days and seconds, the code tables' ids), as a number.
+rv::Dec newSecId();
 
 // Reads the record of `key` whose key fields the buffer holds; clears the record (and its memos)
 // when there is none, so that what it shows is blank.

@@ -33,6 +33,13 @@ struct Font {
 
 inline constexpr int kNoColor = -1;  // colours are 0xRRGGBB
 
+// A colour as Windows numbers it, 0x00BBGGRR (255 red, 12632256 silver #C0C0C0), as the controls'
+// 0xRRGGBB; a negative number (none, or one of the system's own colours) is kNoColor.
+constexpr int windowsColour(long bgr) {
+    if (bgr < 0) return kNoColor;
+    return static_cast<int>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+}
+
 // A caption as it reads, without the '&' that marks its hot key: runtime/base's, which the reports
 // share (runtime/base/text.h; an office term as it is shown is rv::shownTerm).
 using ::rv::withoutHotKey;

@@ -386,5 +386,17 @@ TEST(Window, TimersAndAcceptAll) {
     w.close();
 }
 
+// Windows' colour numbers (blue, green, red from the high byte down) read as the controls' RGB.
+TEST(WindowsColour, TheBytesTurnAround) {
+    const struct {
+        long windows;
+        int rgb;
+    } cases[] = {{255, 0xFF0000},          {12632256, 0xC0C0C0}, {0, 0x000000},  {0xFF0000, 0x0000FF},
+                 {0x00FF00, 0x00FF00},     {0x123456, 0x563412}, {0xFFFFFF, 0xFFFFFF}, {-1, kNoColor},
+                 {-2147483647L, kNoColor}, {0x7F123456, 0x563412}};
+    for (const auto& c : cases) EXPECT_EQ(windowsColour(c.windows), c.rgb) << c.windows;
+    static_assert(windowsColour(255) == 0xFF0000);
+}
+
 }  // namespace
 }  // namespace rv::ui
