@@ -7,6 +7,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/strings.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 
@@ -100,7 +101,11 @@ void SJEKKFRIST() {
         rv::ui::BusyCursor busy;
         if (use.ok()) detail = overdue(static_cast<long>(GLO.LogAns), rv::today());
     }
-    if (!detail.empty()) tell("Du har frist(er) som er forfalt ! " + detail.substr(0, 25));
+    if (!detail.empty()) {
+        rv::String<25> held;  // the detail as its field of 25 characters holds it
+        held = detail;
+        tell("Du har frist(er) som er forfalt ! " + held.clip());
+    }
     GlobalRequest = 0;
     GlobalResponse = 2;
 }
