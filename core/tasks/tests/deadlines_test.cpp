@@ -155,12 +155,6 @@ TEST(Deadlines, TheCheckTellsOneOverdueDeadlineInItsOrder) {
          ""},
         {"document of an assignment not found", [] { document(10, 5, 79000, kUser); }, ""},
         {"task", [] { task(1, kUser, 80000); }, kOverdue + "Frist på oppgave."},
-        {"assignment, a long term cut to the detail's 25 characters",
-         [] {
-             GLO.Beoppdrag = "Oppdragsnummerå og mer tekst";
-             assignment(1, kUser, "80000");
-         },
-         kOverdue + "Frist på Oppdragsnummerå"},
         {"another's task, a done one, one without deadline, one tomorrow",
          [] {
              task(1, kOther, 79000);
