@@ -93,7 +93,7 @@ void checkOurs(benchmark::State& state) {
     for (auto _ : state) rvtasks::SJEKKFRIST();
 }
 
-void checkRaw(benchmark::State& state, Size& z) {
+[[gnu::noinline]] void checkRaw(benchmark::State& state, Size& z) {
     sqlite3_stmt* q;
     sqlite3_prepare_v2(z.raw,
                        "SELECT d.TELLER FROM d JOIN o ON o.OPPDRAGNR = d.OPPDRAG WHERE d.FRISTDATO >= 1 AND d.FRISTDATO <= ?1 "
