@@ -75,6 +75,8 @@ const Exclusions kRevikonExclusions{
     {"ADDQUICKCUSTOMER", "adds the new customer of the quick new-customer form, which has the window"},
     {"ADDQUICKASSIGNMENT", "adds the new assignment of the quick new-assignment form, which has the window"},
     {"SET_DOKOPEN", "logs that the user opened the document of the DOKFIL buffer; it has no window"},
+    {"SJEKKFRIST", "tells the user's first overdue deadline in a message box; it has no window (MAIN shows its box)"},
+    {"SJEKK_NYE", "tells of notices and tasks that came since the user's last check in message boxes; it has no window"},
     {"DISRAP2", "prints what its window collected for the second format; its preview is the one DISRAP1 shows, wider"},
     {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
     {"KOBLE_ALLE_OBJ", "looks for possible links of the object drafts; its only window is the progress window"},

@@ -44,10 +44,9 @@ rv::ui::Control* neighbourButton(rv::ui::Container& strip, const char* icon, con
 }
 
 void handOverNewChild(const rv::Dec& assignment, long customer) {
-    rvframe::TASKHANDOVER.document = 0;
+    rvframe::TASKHANDOVER = {};
     rvframe::TASKHANDOVER.assignment = assignment;
     rvframe::TASKHANDOVER.customer = customer;
-    rvframe::TASKHANDOVER.further = 0;
 }
 
 AssignmentFolders assignmentFolders(const std::string& root, const rv::Dec& assignment) {

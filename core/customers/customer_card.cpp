@@ -596,7 +596,7 @@ void CustomerCard::openTasks() {
     rvframe::TASKHANDOVER = {};
     rvframe::TASKHANDOVER.customer = KUN.KUNDENUMMER;
     rvframe::TASKHANDOVER.taskOrigin = "E";
-    if (rv::Procedure tasks = rvint::procedureOrTell("TBLTASK")) rv::ui::startThread(tasks, "TBLTASK", kThreadStack);
+    rvframe::startWithHandOver("TBLTASK", kThreadStack);
     afterCall();
 }
 

@@ -429,7 +429,9 @@ void Frame::special(const MenuAction& a) {
         case -92:
             TASKHANDOVER = {};
             (a.id == -39 ? TASKHANDOVER.taskOrigin : TASKHANDOVER.methodologyMark) = a.id == -39 ? "E" : "G";
-            startProcedure(a, ActionKind::Thread);
+            if (a.clearsIds >= 1) GLO.TMP_ID = 0;
+            if (a.clearsIds >= 2) GLO.TMP_ID_1 = 0;
+            startWithHandOver(a.target, kStack);
             return;
         case -49:
             GLO.TMP_S2 = "DI";
@@ -534,6 +536,9 @@ void Frame::run() {
     w_.setSize(395, 252);
     w_.setTimer(100);
     showClock();
+    // The deadline check of this build, on the frame's thread: its box is answered before the
+    // to-do window starts. A build without it starts the to-do window as ever.
+    if (rv::findProcedure("SJEKKFRIST")) rvint::callByName("SJEKKFRIST");
     if (keyOn(empkey::Start_Gjoremaal))
         if (rv::Procedure todo = rvint::procedureOrTell("TBLGJOREMAAL")) rv::ui::startThread(todo, "TBLGJOREMAAL", kStack);
 

@@ -3,7 +3,10 @@
 // (guarded, like every shared global, by the runtime lock).
 
 #include <string>
+#include <string_view>
 
+#include "data/integrity/by_name.h"
+#include "rvdb/globals.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
 #include "runtime/base/strings.h"
@@ -55,16 +58,46 @@ inline rv::String<1> TMP_S1;    // one character for a called window: the activi
 
 // Switches and hand-over values that menu items set for the registers.
 inline rv::String<1> INVOICENUMBERSWITCH;  // "1": invoiced transactions' invoice numbers may be changed; blank at start
-// The tasks a caller pre-selects for the task register and the methodology window.
+// The methodology context a caller hands to the task and methodology window, form or report it
+// calls or starts next; the one who takes it copies what it needs at once and clears its members.
 struct TaskHandOver {
-    rv::Long customer;
-    rv::Long further;
     rv::Decimal<11, 0> assignment;
+    rv::Long customer;
+    rv::Long employee;
     rv::Decimal<15, 0> document;
-    rv::String<1> taskOrigin;       // the task form's origin mark
-    rv::String<1> methodologyMark;  // the methodology window's mark
+    rv::String<1> methodologyMark;  // the methodology type: "G", "S", "H" (a general one fetched in); blank none
+    rv::Decimal<15, 0> methodology;
+    rv::Decimal<15, 0> heading1, heading2, heading3;  // the selected node's heading path; 0 below its level
+    rv::String<1> taskOrigin;  // the caller mark: "M", "U", "E"; blank none
 };
 inline TaskHandOver TASKHANDOVER;
+// Starts the procedure of that name on a thread of its own (rvint::startByName) with a copy of
+// TASKHANDOVER and the scratch values (GLO:TMP_ID to GLO:TMP_ID_3, GLO:TMP_S2, TMP_S1) as they stand
+// now, put back in place on the new thread before the procedure runs, which takes them at once: a
+// second start right after cannot overwrite what the first one's window takes.
+inline void startWithHandOver(std::string_view name, int stackHint = 25000) {
+    struct Values {
+        TaskHandOver context = TASKHANDOVER;
+        decltype(rvdb::GLO.TMP_ID) id = rvdb::GLO.TMP_ID;
+        decltype(rvdb::GLO.TMP_ID_1) id1 = rvdb::GLO.TMP_ID_1;
+        decltype(rvdb::GLO.TMP_ID_2) id2 = rvdb::GLO.TMP_ID_2;
+        decltype(rvdb::GLO.TMP_ID_3) id3 = rvdb::GLO.TMP_ID_3;
+        decltype(rvdb::GLO.TMP_S2) s2 = rvdb::GLO.TMP_S2;
+        decltype(TMP_S1) s1 = TMP_S1;
+    };
+    rvint::startByName(
+        name,
+        [v = Values{}] {
+            TASKHANDOVER = v.context;
+            rvdb::GLO.TMP_ID = v.id;
+            rvdb::GLO.TMP_ID_1 = v.id1;
+            rvdb::GLO.TMP_ID_2 = v.id2;
+            rvdb::GLO.TMP_ID_3 = v.id3;
+            rvdb::GLO.TMP_S2 = v.s2;
+            TMP_S1 = v.s1;
+        },
+        stackHint);
+}
 
 // The numeric value of LOGANS (0 for a blank or a text that is not a number).
 long typedEmployee();

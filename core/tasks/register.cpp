@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/tasks/code_tables.h"
+#include "core/tasks/deadlines.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
 
@@ -30,6 +31,8 @@ void registerProcedures() {
     registerDeclaration("UPDATETASKTYP1", taskType1Form);
     registerDeclaration("UPDATETASKTYP2", taskType2Form);
     registerDeclaration("UPDATETASKTYP3", taskType3Form);
+    rv::registerProcedure("SJEKKFRIST", SJEKKFRIST);
+    rv::registerProcedure("SJEKK_NYE", SJEKK_NYE);
 }
 
 }  // namespace rvtasks

@@ -32,7 +32,7 @@ inline std::string handedOver() {
            " TMP_S2=" + GLO.TMP_S2.clip() + " OpenFileName=" + GLO.OpenFileName.clip() +
            " GLO_Oppdrag=" + rv::Dec(rvframe::GLO_Oppdrag).toString() + " new=" + rv::Dec(t.document).toString() + "/" +
            rv::Dec(t.assignment).toString() + "/" + std::to_string(static_cast<long>(t.customer)) + "/" +
-           std::to_string(static_cast<long>(t.further)) + " marks=" + t.taskOrigin.clip() + t.methodologyMark.clip();
+           std::to_string(static_cast<long>(t.employee)) + " marks=" + t.taskOrigin.clip() + t.methodologyMark.clip();
 }
 
 // The values the open postings take.

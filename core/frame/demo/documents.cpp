@@ -153,7 +153,8 @@ void addDocumentRows() {
             PRO.MAKROAPNE = "FileOpen .Name=";
         });
 
-    // Their deadlines around today (days from it, 0 none), some due within two days; the
+    // Their deadlines around today (days from it, 0 none), some due within two days, none overdue
+    // (the deadline check at start would stop every start of the demo with its box); the
     // responsible's and the customer's assignments.
     struct Document {
         long counter;
@@ -170,7 +171,7 @@ void addDocumentRows() {
     const Document documents[] = {
         {1, 81000, "Engasjementsbrev", "10", "", "Brev.rtf", 12, 1010, 1001, 1, "Signert retur"},
         {2, 81020, "Notat fra møte", "20", "", "Notat.rtf", 20, 1020, 1003, 10, "Følg opp"},
-        {3, 81040, "Fakturagrunnlag mars", "", "Calc", "Fakturagrunnlag.rtf", 12, 1010, 1002, -3, "Fakturer"},
+        {3, 81040, "Fakturagrunnlag mars", "", "Calc", "Fakturagrunnlag.rtf", 12, 1010, 1002, 2, "Fakturer"},
     };
     // A letter made from Kundebrev.rtf for the first customer's assignment.
     const long written = 82530;

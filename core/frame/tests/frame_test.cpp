@@ -2,19 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/frame/register.h"
 #include "core/frame/session.h"
 #include "core/frame/single_instance.h"
 #include "core/frame/tests/office.h"
+#include "core/lookups/ini_keys.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/base/tests/stand_in.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
@@ -324,6 +331,91 @@ TEST(Frame, TheWallpaperFallsBackFromTheUserToTheSystemToTheBuiltIn) {
         }
         s.close();
     }
+}
+
+// The deadline check runs on the frame's thread once the frame is shown, and the to-do window of
+// a user who starts with it comes only after the check's box is answered; a build without the
+// check starts the to-do window as before.
+TEST(Frame, TheDeadlineCheckIsAnsweredBeforeTheToDoWindowStarts) {
+    for (const bool withCheck : {true, false}) {
+        Started s;
+        std::atomic<int> todoStarts{0}, checks{0};
+        rv::testing::StandIn todo("TBLGJOREMAAL", [&] {
+            ++todoStarts;
+            rv::ui::Window w("Gjøremål");
+            for (const rv::ui::Event& e : w.events()) (void)e;
+        });
+        std::optional<rv::testing::StandIn> check;
+        if (withCheck)
+            check.emplace("SJEKKFRIST", [&] {
+                ++checks;
+                EXPECT_EQ(rv::ui::thisThread(), GLO.MainThreadNo);
+                rv::ui::message("forfalt", "MELDING", rv::ui::Icon::Information);
+            });
+        rvlookup::writeKeyFor(rvlookup::empkey::Start_Gjoremaal, 12, "1");
+        s.robot.start(MAIN);
+        s.robot.window("Revikon").type(LOGANS, "12").type(PASSORD, s.LOGNIVA_PASSWORD()).press("OK");
+        bool told = false;
+        while (s.robot.messagePending()) {
+            auto m = s.robot.nextMessage();
+            if (m.text() == "forfalt") {
+                told = true;
+                EXPECT_EQ(todoStarts, 0);
+                EXPECT_TRUE(s.robot.window("Revikon - Testkontoret AS", Robot::Timeout{0}).ok());
+            }
+            m.answer(button::Ok);
+            s.robot.settle();
+        }
+        EXPECT_EQ(told, withCheck);
+        EXPECT_EQ(checks, withCheck ? 1 : 0);
+        auto w = s.robot.window("Gjøremål");
+        EXPECT_TRUE(w.ok()) << withCheck;
+        EXPECT_EQ(todoStarts, 1);
+        w.close();
+        s.frame = s.robot.window("Revikon - Testkontoret AS");
+        s.close();
+    }
+}
+
+// Two starts in a row, the frame's "Oppgaver..." and then the customer card's task list, before
+// either new thread ran: each thread takes the hand-over and scratch values of its own start.
+TEST(Frame, EachStartedTaskWindowTakesTheValuesOfItsOwnStart) {
+    testing::Office office;
+    Robot robot;
+    std::mutex m;
+    std::vector<std::string> seen;
+    auto record = [&] {
+        const TaskHandOver& t = TASKHANDOVER;
+        std::lock_guard lk(m);
+        seen.push_back(std::to_string(static_cast<long>(t.customer)) + "/" + rv::Dec(t.assignment).toString() + "/" +
+                       rv::Dec(t.methodology).toString() + " " + t.taskOrigin.clip() + t.methodologyMark.clip() + " " +
+                       rv::Dec(GLO.TMP_ID).toString() + " " + GLO.TMP_S2.clip() + TMP_S1.clip());
+    };
+    rv::testing::StandIn tasks("TBLTASK", record), methods("METODIKKWIN", record);
+    robot.start([] {
+        TASKHANDOVER = {};  // as the frame's row -39 fills it
+        TASKHANDOVER.taskOrigin = "E";
+        startWithHandOver("TBLTASK");
+        TASKHANDOVER = {};  // as the customer card fills it
+        TASKHANDOVER.customer = 810;
+        TASKHANDOVER.taskOrigin = "E";
+        startWithHandOver("TBLTASK");
+        TASKHANDOVER = {};  // and a methodology window of an assignment with its scratch values
+        TASKHANDOVER.assignment = 55;
+        TASKHANDOVER.methodology = 9;
+        TASKHANDOVER.methodologyMark = "S";
+        GLO.TMP_ID = 4;
+        GLO.TMP_S2 = "K";
+        TMP_S1 = "A";
+        startWithHandOver("METODIKKWIN");
+        TASKHANDOVER = {};
+        GLO.TMP_ID = 0;
+        GLO.TMP_S2 = "";
+        TMP_S1 = "";
+    });
+    robot.settle();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"0/0/0 E 0 ", "0/55/9 S 4 KA", "810/0/0 E 0 "}));
 }
 
 }  // namespace
