@@ -3,8 +3,8 @@
 // Built for 1,000 and for 100,000 documents (bench/sized_runs.h), each size once in a temporary
 // data folder, by the storage layer and as plain tables as wide as ours (bench/setup_checks.h
 // floorTable: a column per field, an index per key) in a database of its own. Every document is
-// overdue and belongs to an assignment of another employee, so that the user's check reads past
-// all of them and finds none; the user has no overdue assignment and no task.
+// overdue and belongs to an assignment of another employee, so that a check that walked the
+// documents would read past all of them; the user has no assignment and no task, and finds none.
 // - "none": the check as the frame runs it at start (assignments, documents, tasks; no box).
 // The floor: the documents step alone, the assignment's responsible tested in the query by a join,
 // in deadline order, the first hit.
