@@ -246,6 +246,63 @@ int openOrMake(const std::string& path, int flags, unsigned mode, bool* made) {
     return -1;  // a dangling link, say: EEXIST
 }
 
+namespace {
+
+// Where the extension of a safe name starts (its last dot), or the name's size when it has none.
+size_t extensionStart(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name.size() : dot;
+}
+
+// The first `bytes` bytes of a UTF-8 text, not cutting a character.
+std::string_view utf8Prefix(std::string_view text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+    return text.substr(0, bytes);
+}
+
+constexpr int kUniqueTries = 1000;
+
+}  // namespace
+
+std::string safeFileName(std::string_view wanted) {
+    if (const size_t sep = wanted.find_last_of("/\\"); sep != std::string_view::npos) wanted.remove_prefix(sep + 1);
+    std::string name(wanted);
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = '_';
+    }
+    if (name.empty() || name == "." || name == "..") return "_";
+    if (name.size() > kMaxSafeNameBytes) {
+        const size_t ext = extensionStart(name);
+        std::string extension = name.substr(ext);
+        if (extension.size() > kMaxSafeNameBytes / 2) extension.clear();  // no extension that long
+        const std::string_view stem = std::string_view(name).substr(0, extension.empty() ? name.size() : ext);
+        name = std::string(utf8Prefix(stem, kMaxSafeNameBytes - extension.size())) + extension;
+    }
+    return name;
+}
+
+std::optional<std::string> reserveUniqueFile(const std::string& folder, std::string_view wanted) {
+    const std::string name = safeFileName(wanted);
+    const std::string native = nativePath(folder);
+    const size_t ext = extensionStart(name);
+    for (int n = 1; n <= kUniqueTries; ++n) {
+        const std::string candidate =
+            n == 1 ? name : name.substr(0, ext) + " (" + std::to_string(n) + ")" + name.substr(ext);
+        const std::string path = joinPath(native, candidate);
+        const int fd = disk::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kReservedFileMode);
+        if (fd >= 0) {
+            (void)::fchmod(fd, kReservedFileMode);  // the umask does not count
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
 void setSystemError(int errnoValue, std::string_view file) {
     switch (errnoValue) {
         case ENOENT: setError(err::FileNotFound, file); break;

@@ -5,6 +5,7 @@
 // into the spelling that exists on disk. Names are UTF-8; entries on disk that are not valid UTF-8
 // are read as Windows-1252, so older files named in that code page are found as well.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,25 @@ unsigned newFileMode(std::string_view path);
 // made here gets exactly `mode` whatever the umask (and `made` is set), an existing one stays as it
 // is. The descriptor, or -1 with errno set.
 int openOrMake(const std::string& path, int flags, unsigned mode, bool* made = nullptr);
+
+// A name from outside (an attachment's display name, a name typed or sent) made safe as the name
+// of a file in one folder: the base name only (the text after the last '/' or '\\'), control
+// characters (below 0x20, and 0x7F) replaced by '_'; an empty name, "." or ".." becomes "_". A name
+// longer than kMaxSafeNameBytes is shortened before its extension (at a character boundary), so
+// that the suffix of reserveUniqueFile still fits. The rest stays as written (letter case, spaces,
+// a leading dot, UTF-8).
+inline constexpr size_t kMaxSafeNameBytes = 240;
+std::string safeFileName(std::string_view wanted);
+// The mode of a file reserveUniqueFile makes: the owner writes, the office's group reads.
+inline constexpr unsigned kReservedFileMode = 0640;
+// Creates folder + safeFileName(wanted) exclusively (O_CREAT|O_EXCL, not following a link, mode
+// kReservedFileMode whatever the umask); while the name is taken the same with " (2)", " (3)", ...
+// before the last extension ("x.tar.gz" -> "x.tar (2).gz", "notat" -> "notat (2)", ".profil" ->
+// ".profil (2)": a leading dot starts no extension). The full path of the empty file made (the
+// folder as nativePath finds it), nullopt when none could be made (errno tells why). No file that
+// exists is ever opened or replaced; the caller writes onto the reservation (through
+// rv::office::copyFile(.., reserved) or a replacement of the empty file).
+std::optional<std::string> reserveUniqueFile(const std::string& folder, std::string_view wanted);
 
 // The form names are compared in when letter case does not count: UTF-8 with ASCII, Latin-1 and
 // the Windows-1252 letters (Š Œ Ž Ÿ) in lower case. Invalid UTF-8 bytes are read as Windows-1252.

@@ -269,3 +269,83 @@ TEST(PathsTest, SystemErrorsMapToRuntimeCodes) {
     EXPECT_FALSE(rv::fileErrorText().empty());
     rv::clearError();
 }
+
+static std::string repeated(std::string_view text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST(PathsTest, SafeFileNameKeepsTheBaseNameOnly) {
+    struct Case {
+        std::string wanted;
+        std::string safe;
+    };
+    const Case cases[] = {
+        {"../../etc/passwd", "passwd"},
+        {"a\\b", "b"},
+        {"C:\\Users\\x\\rapport.pdf", "rapport.pdf"},
+        {"mappe/", "_"},
+        {std::string("a\tb\nc\x7f" "d\x01.txt"), "a_b_c_d_.txt"},
+        {"", "_"},
+        {".", "_"},
+        {"..", "_"},
+        {"../..", "_"},
+        {"x.tar.gz", "x.tar.gz"},
+        {".profil", ".profil"},
+        {"Søknad om tilskudd.DOCX", "Søknad om tilskudd.DOCX"},
+        {std::string(300, 'a') + ".pdf", std::string(rv::kMaxSafeNameBytes - 4, 'a') + ".pdf"},
+        // never cutting a character: "ø" is two bytes
+        {"a" + repeated("ø", 150), "a" + repeated("ø", (rv::kMaxSafeNameBytes - 1) / 2)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rv::safeFileName(c.wanted), c.safe) << c.wanted;
+}
+
+TEST(PathsTest, ReserveUniqueFileMakesANewFileInsideTheFolderAndNeverReplacesOne) {
+    TempFolder tmp;
+    const mode_t oldMask = ::umask(0);  // the mode does not depend on the umask
+    struct Case {
+        std::string wanted;
+        std::string made;
+    };
+    const Case cases[] = {
+        {"../../etc/passwd", "passwd"},
+        {"passwd", "passwd (2)"},  // the same name twice: two files
+        {"x.tar.gz", "x.tar.gz"},
+        {"x.tar.gz", "x.tar (2).gz"},  // the suffix goes before the last extension
+        {"dir\\x.tar.gz", "x.tar (3).gz"},
+        {".profil", ".profil"},
+        {".profil", ".profil (2)"},
+        {"..", "_"},
+        {"", "_ (2)"},
+        {"lagt.txt", "lagt (2).txt"},  // a file already lying there is kept as it is
+    };
+    { std::ofstream(tmp / "lagt.txt") << "min"; }
+    for (const Case& c : cases) {
+        const auto path = rv::reserveUniqueFile(tmp.path(), c.wanted);
+        ASSERT_TRUE(path) << c.wanted;
+        EXPECT_EQ(*path, tmp / c.made) << c.wanted;
+        struct stat st {};
+        ASSERT_EQ(::lstat(path->c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_size, 0);
+        EXPECT_EQ(st.st_mode & 07777, rv::kReservedFileMode) << c.wanted;
+    }
+    ::umask(oldMask);
+    std::ifstream in(tmp / "lagt.txt");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "min");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++files;
+    EXPECT_EQ(files, std::size(cases) + 1);  // nothing outside the folder, nothing replaced
+    EXPECT_FALSE(fs::exists(tmp / "../etc"));
+
+    // A link under the wanted name is not followed: the next name is taken.
+    fs::create_symlink(tmp / "nowhere", tmp / "link.txt");
+    EXPECT_EQ(rv::reserveUniqueFile(tmp.path(), "link.txt"), tmp / "link (2).txt");
+    EXPECT_FALSE(fs::exists(tmp / "nowhere"));
+    // A missing folder: nothing made.
+    EXPECT_EQ(rv::reserveUniqueFile(tmp / "missing", "a.txt"), std::nullopt);
+    EXPECT_FALSE(fs::exists(tmp / "missing"));
+}
