@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,6 @@ void FILERENAMEWIN(std::string_view path) {
 
 namespace {
 
-struct Found {
-    std::string full, name, folder;
-};
 
 // A regular file whose permission bits let this user write it (root included: a file marked
 // read-only stays so).
@@ -151,24 +149,45 @@ bool readLevel(const std::string& folder, bool below, std::vector<std::pair<std:
     return true;
 }
 
-// Walks one folder; false when `stop` ended the walk.
-bool walk(const std::string& folder, bool below, const std::function<bool()>& stop, std::vector<Found>& out) {
+// The local day number and clock value of a file's last change.
+void lastChange(const struct stat& st, ListedFile& f) {
+    struct tm tm {};
+    const time_t when = st.st_mtime;
+    localtime_r(&when, &tm);
+    f.date = rv::makeDate(tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
+    f.clock = rv::makeClock(tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+struct Walk {
+    bool subFolders = true;
+    FileNames names = FileNames::Upper;
+    std::function<bool()> stop;
+    bool writableOnly = true;
+};
+
+// Walks one folder; false when `stop` ended the walk. `readable` (when given) tells whether the
+// folder itself could be read.
+bool walk(const std::string& folder, bool below, const Walk& how, std::vector<ListedFile>& out, bool* readable = nullptr) {
+    const auto named = [&](const std::string& s) { return how.names == FileNames::Upper ? rv::upperText(s) : s; };
     std::vector<std::pair<std::string, struct stat>> level;
-    if (!readLevel(folder, below, level)) return true;
-    std::vector<std::pair<std::string, bool>> entries;  // name, is a folder: read before descending
+    const bool read = readLevel(folder, below, level);
+    if (readable) *readable = read;
+    if (!read) return true;
+    std::vector<std::pair<std::string, const struct stat*>> entries;  // read before descending
     for (const auto& [n, st] : level) {
         if (n[0] == '.') continue;  // hidden entries
-        if (S_ISDIR(st.st_mode)) entries.emplace_back(n, true);
-        else if (S_ISREG(st.st_mode) && writable(st)) entries.emplace_back(n, false);
+        if (S_ISDIR(st.st_mode) ? how.subFolders : S_ISREG(st.st_mode) && (!how.writableOnly || writable(st))) entries.emplace_back(n, &st);
         // Symbolic links, devices, sockets and read-only files are neither listed nor followed.
     }
     const std::string prefix = folder + "\\";
-    for (const auto& [n, isFolder] : entries) {
-        if (stop && stop()) return false;
-        if (isFolder) {
-            if (!walk(prefix + n, true, stop, out)) return false;
+    for (const auto& [n, st] : entries) {
+        if (how.stop && how.stop()) return false;
+        if (S_ISDIR(st->st_mode)) {
+            if (!walk(prefix + n, true, how, out)) return false;
         } else {
-            out.push_back({rv::upperText(prefix + n), rv::upperText(n), rv::upperText(folder)});
+            ListedFile f{named(prefix + n), named(n), named(folder)};
+            lastChange(*st, f);
+            out.push_back(std::move(f));
         }
     }
     return true;
@@ -176,17 +195,25 @@ bool walk(const std::string& folder, bool below, const std::function<bool()>& st
 
 }  // namespace
 
-void DIR_FILES(std::string_view folder, const std::function<bool()>& stop) {
-    std::vector<Found> found;
-    walk(std::string(folder), false, stop, found);
+void DIR_FILES(std::string_view folder, const std::function<bool()>& stop, FileNames names) {
+    std::vector<ListedFile> found;
+    walk(std::string(folder), false, Walk{true, names, stop}, found);
     // The process-wide queue is filled once, here, on the caller's thread.
-    for (const Found& f : found) {
+    for (const ListedFile& f : found) {
         GLO.DirList.entry = {};
         GLO.DirList.entry.FULLNAME = f.full;
         GLO.DirList.entry.FILENAME = f.name;
         GLO.DirList.entry.SUBDIR = f.folder;
         GLO.DirList.add();
     }
+}
+
+std::optional<std::vector<ListedFile>> listFiles(std::string_view folder, bool subFolders, FileNames names) {
+    std::vector<ListedFile> found;
+    bool readable = false;
+    walk(std::string(folder), false, Walk{subFolders, names, {}, false}, found, &readable);
+    if (!readable) return std::nullopt;
+    return found;
 }
 
 bool writableByUser(std::string_view path) {
@@ -211,16 +238,15 @@ void DIR_FILES1(std::string_view folder, const std::function<bool()>& stop) {
         if (stop && stop()) break;
         // Folders and regular files; links, devices and sockets are not entries of the office's.
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-        struct tm tm {};
-        const time_t when = st.st_mtime;
-        localtime_r(&when, &tm);
+        ListedFile changed;
+        lastChange(st, changed);
         GLO.DirList.entry = {};
         GLO.DirList.entry.FULLNAME = f + "\\" + n;
         GLO.DirList.entry.FILENAME = n;
         GLO.DirList.entry.SUBDIR = f;
         GLO.DirList.entry.FILEATTRIB = fileAttributes(n, st);
-        GLO.DirList.entry.FILEDATE = rv::makeDate(tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
-        GLO.DirList.entry.FILETIME = rv::makeClock(tm.tm_hour, tm.tm_min, tm.tm_sec);
+        GLO.DirList.entry.FILEDATE = changed.date;
+        GLO.DirList.entry.FILETIME = changed.clock;
         // A size the LONG of the entry cannot hold shows as the largest it can.
         GLO.DirList.entry.FILESIZE = static_cast<int32_t>(std::min<long long>(st.st_size, INT32_MAX));
         GLO.DirList.add();

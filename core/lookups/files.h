@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rvlookup {
 
@@ -16,13 +18,28 @@ namespace rvlookup {
 // GlobalResponse is 2 at the end in every case.
 void FILERENAMEWIN(std::string_view path);
 
+// How the listing gives the names: upper-cased (the old listing's), or as they are on disk.
+enum class FileNames { Upper, AsOnDisk };
+
 // Adds to GLO:DirList, once the walk is done, every file below `folder` (a backslash is put after
 // it whatever it ends with): FULLNAME the upper-cased full path, FILENAME the upper-cased name,
-// SUBDIR the upper-cased folder it lies in. Listed are regular files the user may write whose name
-// does not begin with "."; folders so named are descended into, symbolic links are never followed
-// (neither to files nor to folders). `stop`, asked before each entry, ends the walk (a key the
-// caller saw): the files found so far are added.
-void DIR_FILES(std::string_view folder, const std::function<bool()>& stop = {});
+// SUBDIR the upper-cased folder it lies in (with AsOnDisk all three as they are on disk). Listed are
+// regular files the user may write whose name does not begin with "."; folders so named are
+// descended into, symbolic links are never followed (neither to files nor to folders). `stop`,
+// asked before each entry, ends the walk (a key the caller saw): the files found so far are added.
+void DIR_FILES(std::string_view folder, const std::function<bool()>& stop = {}, FileNames names = FileNames::Upper);
+
+// A file of a listing: its full path, its name and the folder it lies in, Windows-style, and its
+// last change (local day number and clock value).
+struct ListedFile {
+    std::string full, name, folder;
+    int32_t date = 0, clock = 0;
+};
+
+// The files DIR_FILES lists, read-only ones too, as a list of the caller's own (not the
+// process-wide queue), in the walk's order; with `subFolders` false those of `folder` itself only.
+// Never stopped early; nothing when `folder` itself is missing or cannot be read.
+std::optional<std::vector<ListedFile>> listFiles(std::string_view folder, bool subFolders, FileNames names = FileNames::AsOnDisk);
 
 // The attribute bits of a directory entry as the office reads them: read-only (the user may not
 // write it), hidden (its name begins with "."), a folder, and the archive bit every file has.

@@ -31,11 +31,18 @@ struct DraftValues {
     bool deleteSource = false; // DIK.SLETT_KILDE "1"
 };
 
+// The fault points of a draft's registration (runtime/base/faults.h): the copy into the archive,
+// the add of its document and the commit that adds it and deletes the draft.
+inline constexpr const char* kDraftCopyFault = "templates.draft.copy";
+inline constexpr const char* kDraftAddFault = "templates.draft.add";
+inline constexpr const char* kDraftCommitFault = "templates.draft.commit";
+
 enum class DraftAdd { Added, PathTaken, Failed };
 
 // Adds the logged-in user's draft of the file `path` (its full path, as on disk): a fresh id, the
 // user, today and the clock as its fetch stamp. A path that has a draft already (any user's) is
-// refused as PathTaken, nothing written.
+// refused as PathTaken, nothing written; a path the record cannot hold whole (over 255 characters,
+// or not Windows-1252) or a failed write gives Failed.
 DraftAdd addDraft(const std::string& path, const DraftValues& values);
 
 // What a registration run did: how many drafts became documents, how many stayed, and why each
