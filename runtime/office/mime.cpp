@@ -36,8 +36,6 @@ using GText = std::unique_ptr<char, GFree>;
 std::string text(const char* s) { return s ? std::string(s) : std::string(); }
 std::string taken(char* s) { return text(GText(s).get()); }
 
-bool sameName(std::string_view a, std::string_view b) { return g_ascii_strncasecmp(a.data(), b.data(), a.size()) == 0 && a.size() == b.size(); }
-
 MailTime fromDateTime(GDateTime* utc) {
     if (!utc) return {};
     GDateTime* local = g_date_time_to_local(utc);
@@ -85,7 +83,7 @@ void takePart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
     } else if (GMIME_IS_PART(object)) {
         GMimePart* leaf = GMIME_PART(object);
         part.fileName = text(g_mime_part_get_filename(leaf));
-        part.attachment = !part.fileName.empty() || (disposition && sameName(disposition, "attachment"));
+        part.attachment = !part.fileName.empty() || (disposition && sameNameIgnoringCase(disposition, "attachment"));
         if (!part.attachment && GMIME_IS_TEXT_PART(object)) {
             part.content = taken(g_mime_text_part_get_text(GMIME_TEXT_PART(object)));
         } else if (GMimeDataWrapper* content = g_mime_part_get_content(leaf)) {
@@ -103,7 +101,7 @@ void takePart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
 
 std::string MailMessage::header(std::string_view name) const {
     for (const MailHeader& h : headers)
-        if (sameName(h.name, name)) return h.value;
+        if (sameNameIgnoringCase(h.name, name)) return h.value;
     return {};
 }
 
