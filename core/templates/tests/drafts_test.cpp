@@ -20,7 +20,6 @@
 namespace rvtemplates::testing {
 namespace {
 
-const int32_t kJuly3 = rv::makeDate(3, 7, 2026);
 
 TEST(Drafts, ADraftIsTheUsersWithItsStampAndOnePathHasOneDraftWhoeverMadeIt) {
     DraftOffice office;
