@@ -83,6 +83,7 @@ bool makeDemoOffice() {
     demo::addAuxiliaryRows();
     demo::addObjectRows();
     demo::addDocumentRows();
+    demo::addDraftRows(ini);
     demo::addBudgetRows();
     demo::addOnAccountRows();
     demo::addTimeBankRows(ini);
