@@ -2,8 +2,11 @@
 // and writing the same rows in raw SQLite.
 //
 // Built for 2,000 drafts (bench/sized_runs.h) in a temporary data folder: 2,000 source files of
-// 50 kB, each drafted for customer 1 ("Bench"); the archive root is the folder's "arch/", its
-// half-year folder made before each run so that nothing is told. Each repetition drafts the files
+// 50 kB, each drafted for customer 1 ("Bench"); the archive root "arch/", its half-year folder made
+// before each run so that nothing is told. The files (sources and archive) lie in a folder of
+// their own in /dev/shm: on the shared machine's disk an fsync took up to a second under load,
+// which both sides pay per file and which would be all that is measured; there the file work
+// itself is (the database stays in the data folder, as in every other benchmark). Each repetition drafts the files
 // again (not timed) and registers them all: per draft the archive name reserved, the file copied
 // onto it, the document added and the draft deleted in one transaction (the sources are kept).
 // The floor, per draft: the same file copied with one exclusive create, its writes and an fsync
@@ -14,6 +17,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,11 +46,19 @@ namespace fs = std::filesystem;
 constexpr long kUser = 1;
 constexpr size_t kFileBytes = 50 * 1024;
 
-std::string sourceOf(const Size& z, int n) { return z.folder.path() + "/src/skann" + std::to_string(n) + ".pdf"; }
-std::string archiveOf(const Size& z) { return z.folder.path() + "/arch/"; }
+// The files' folder, made once and removed at the end.
+std::string& filesFolder() {
+    static std::string folder;
+    return folder;
+}
+std::string sourceOf(const Size&, int n) { return filesFolder() + "/src/skann" + std::to_string(n) + ".pdf"; }
+std::string archiveOf(const Size&) { return filesFolder() + "/arch/"; }
 
 void build(Size& z) {
-    fs::create_directories(z.folder.path() + "/src");
+    std::string templ = "/dev/shm/rv-drafts-bench-XXXXXX";
+    check(mkdtemp(templ.data()) != nullptr, "the files' folder");
+    filesFolder() = templ;
+    fs::create_directories(filesFolder() + "/src");
     const std::string bytes(kFileBytes, 'x');
     for (int n = 1; n <= z.rows; ++n) std::ofstream(sourceOf(z, n), std::ios::binary) << bytes;
     {
@@ -106,49 +118,56 @@ void copyDurably(const std::string& from, const std::string& to) {
     ::close(out);
 }
 
-[[gnu::noinline]] void registerRaw(benchmark::State& state, Size& z) {
+struct RawStatements {
     sqlite3_stmt *draft, *add, *erase;
+};
+
+// The floor's registration of the drafts 1 to z.rows (what is timed; counted by callgrind).
+[[gnu::noinline]] void registerAllRaw(Size& z, const RawStatements& q, int64_t& counter) {
+    const std::string folder = archiveOf(z) + rvdocuments::halfYear(rv::today()) + "/";
+    for (int n = 1; n <= z.rows; ++n) {
+        const std::string copy = folder + "Ben" + std::to_string(++counter) + ".pdf";
+        copyDurably(sourceOf(z, n), copy);
+        exec(z.raw, "BEGIN");
+        sqlite3_bind_int64(q.add, 1, counter);
+        sqlite3_bind_int64(q.add, 2, rv::today());
+        sqlite3_bind_int64(q.add, 3, kUser);
+        sqlite3_bind_text(q.add, 4, copy.c_str(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(q.add) == SQLITE_DONE, "raw: document");
+        sqlite3_reset(q.add);
+        sqlite3_bind_int64(q.erase, 1, n);
+        check(sqlite3_step(q.erase) == SQLITE_DONE, "raw: delete the draft");
+        sqlite3_reset(q.erase);
+        exec(z.raw, "COMMIT");
+    }
+}
+
+void registerRaw(benchmark::State& state, Size& z) {
+    RawStatements q{};
     sqlite3_prepare_v2(z.raw, "INSERT INTO k(ID, IMPFILNAVN, IMPAV, KUNDE, BESKRIVELSE) VALUES(?1, ?2, ?3, 1, 'Skannet brev')", -1,
-                       &draft, nullptr);
+                       &q.draft, nullptr);
     sqlite3_prepare_v2(z.raw,
                        "INSERT INTO d(TELLER, DATO, BESKRIVELSE, KUNDE, ANSATT, OPPDRAG, KATEGORI, FILNAVN, DOKUMENT_KODE, REGAV, "
                        "REGDATO) VALUES(?1, ?2, 'Skannet brev', 1, ?3, 10, '10', ?4, 'I', ?3, ?2)",
-                       -1, &add, nullptr);
-    sqlite3_prepare_v2(z.raw, "DELETE FROM k WHERE ID = ?1", -1, &erase, nullptr);
-    int64_t counter = 0;
+                       -1, &q.add, nullptr);
+    sqlite3_prepare_v2(z.raw, "DELETE FROM k WHERE ID = ?1", -1, &q.erase, nullptr);
+    static int64_t counter = 0;  // the documents of every repetition stay, as ours do
     for (auto _ : state) {
         state.PauseTiming();
         freshArchive(z);
         exec(z.raw, "BEGIN");
         for (int n = 1; n <= z.rows; ++n) {
-            sqlite3_bind_int64(draft, 1, n);
-            sqlite3_bind_text(draft, 2, sourceOf(z, n).c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(draft, 3, kUser);
-            check(sqlite3_step(draft) == SQLITE_DONE, "raw: draft");
-            sqlite3_reset(draft);
+            sqlite3_bind_int64(q.draft, 1, n);
+            sqlite3_bind_text(q.draft, 2, sourceOf(z, n).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(q.draft, 3, kUser);
+            check(sqlite3_step(q.draft) == SQLITE_DONE, "raw: draft");
+            sqlite3_reset(q.draft);
         }
         exec(z.raw, "COMMIT");
-        const std::string folder = archiveOf(z) + rvdocuments::halfYear(rv::today()) + "/";
         state.ResumeTiming();
-        for (int n = 1; n <= z.rows; ++n) {
-            const std::string copy = folder + "Ben" + std::to_string(++counter) + ".pdf";
-            copyDurably(sourceOf(z, n), copy);
-            exec(z.raw, "BEGIN");
-            sqlite3_bind_int64(add, 1, counter);
-            sqlite3_bind_int64(add, 2, rv::today());
-            sqlite3_bind_int64(add, 3, kUser);
-            sqlite3_bind_text(add, 4, copy.c_str(), -1, SQLITE_TRANSIENT);
-            check(sqlite3_step(add) == SQLITE_DONE, "raw: document");
-            sqlite3_reset(add);
-            sqlite3_bind_int64(erase, 1, n);
-            check(sqlite3_step(erase) == SQLITE_DONE, "raw: delete the draft");
-            sqlite3_reset(erase);
-            exec(z.raw, "COMMIT");
-        }
+        registerAllRaw(z, q, counter);
     }
-    sqlite3_finalize(draft);
-    sqlite3_finalize(add);
-    sqlite3_finalize(erase);
+    for (sqlite3_stmt* s : {q.draft, q.add, q.erase}) sqlite3_finalize(s);
 }
 
 }  // namespace
@@ -165,6 +184,7 @@ int main(int argc, char** argv) {
         const rvbench::RatioReporter& reporter = sizes.run("the registration of document drafts against copies and raw SQLite");
         sizes.print(reporter, "register", "2,000 drafts of 50 kB files registered", 3.0);
     }
+    if (!filesFolder().empty()) fs::remove_all(filesFolder());
     benchmark::Shutdown();
     return 0;
 }

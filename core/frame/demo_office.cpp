@@ -83,12 +83,12 @@ bool makeDemoOffice() {
     demo::addAuxiliaryRows();
     demo::addObjectRows();
     demo::addDocumentRows();
-    demo::addDraftRows(ini);
     demo::addBudgetRows();
     demo::addOnAccountRows();
     demo::addTimeBankRows(ini);
     demo::addInvoicingRows();
     demo::addTaskCodeRows();
+    demo::addDraftRows(ini);
     demo::setCounters();
     return true;
 }

@@ -1,9 +1,8 @@
-// The demo office's document drafts: Kari's import folder with a scanned letter and a spreadsheet
-// that reached her outside the templates, each held as her draft waiting to be completed and
-// registered, and her scan folder with one scan still to be fetched. The folders are kept in her
-// settings, with their closing separator.
+// The demo office's document drafts: Kari's import folder (kept in her settings) with a scanned
+// letter and a saved mail, each drafted for the first customer's assignment.
 
 #include <fstream>
+#include <string>
 
 #include "core/frame/demo/rows.h"
 #include "rvdb/dictionary.h"
@@ -16,42 +15,35 @@ namespace rvframe::demo {
 using namespace rvdb;
 
 void addDraftRows(const std::string& systemIni) {
-    const std::string imports = rv::joinPath(rv::workingFolder(), "Import");
-    const std::string scans = rv::joinPath(rv::workingFolder(), "Skann");
-    rv::makeFolder(imports, rv::kOfficeFolderMode);
-    rv::makeFolder(scans, rv::kOfficeFolderMode);
-    rv::putIni("12", "Dokimp_Folder", imports + "/", systemIni);
-    rv::putIni("12", "Scan_Folder", scans + "/", systemIni);
-    std::ofstream(rv::joinPath(scans, "Skann0001.pdf"), std::ios::binary) << "%PDF-1.4\n% skannet side\n%%EOF\n";
-
+    const std::string folder = rv::joinPath(rv::workingFolder(), "Import");
+    rv::makeFolder(folder, rv::kOfficeFolderMode);
+    rv::putIni("12", "Dokimp_Folder", folder + "/", systemIni);
+    rv::putIni("12", "Dokimp_Kategori", "10", systemIni);
+    rv::putIni("12", "Dokimp_OPP", "1001", systemIni);
     struct Draft {
         long id;
-        const char* file;
-        const char* content;
-        const char* text;
-        const char* code;
-        const char* kind;
-        long customer, assignment;
+        const char *file, *text, *kind, *sender;
+        long date;
     };
-    const int32_t today = rv::today();
-    for (const Draft& d : {Draft{1, "Brev fra Skatteetaten.pdf", "%PDF-1.4\n% brev\n%%EOF\n", "Brev fra Skatteetaten", "I", "X", 1010, 1001},
-                           Draft{2, "Bilag mars.csv", "Dato;Tekst;Beløp\n01.03;Husleie;12000\n", "Bilag mars", "I", "X", 0, 0}}) {
-        const std::string path = rv::joinPath(imports, d.file);
-        std::ofstream(path, std::ios::binary) << d.content;
+    for (const Draft& d : {Draft{1, "Skannet brev.pdf", "Brev fra Skatteetaten", "X", "Skatteetaten", 82540},
+                           Draft{2, "Regnskapstall.eml", "E-post: regnskapstall for fjoråret", "M", "Fjellbakken Regnskap AS", 82541}}) {
+        const std::string path = rv::joinPath(folder, d.file);
+        std::ofstream(path) << d.text << "\n";
         addRecord(DokKladd, [&] {
             DIK.ID = d.id;
             DIK.IMPFILNAVN = path;
             DIK.IMPAV = 12;
-            DIK.IMPDATO = today;
-            DIK.IMPTID = rv::makeClock(8, 30) + 1;
+            DIK.IMPDATO = d.date;
+            DIK.IMPTID = rv::makeClock(8, 30);
             DIK.SLETT_KILDE = "1";
-            DIK.DATO = today;
+            DIK.DATO = d.date;
             DIK.BESKRIVELSE = d.text;
-            DIK.KUNDE = d.customer;
-            DIK.OPPDRAG = d.assignment;
+            DIK.KUNDE = 1010;
+            DIK.OPPDRAG = 1001;
             DIK.ANSATT = 12;
-            DIK.KATEGORI = d.customer ? "10" : "";
-            DIK.DOKUMENT_KODE = d.code;
+            DIK.KATEGORI = "10";
+            DIK.AVSENDER = d.sender;
+            DIK.DOKUMENT_KODE = "I";
             DIK.DOK_TYPE = d.kind;
             DIK.AKTIV_ANSATT = 12;
         });

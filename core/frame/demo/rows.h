@@ -48,7 +48,6 @@ void addAssignmentRows();  // activity areas, activities, assignment groups and 
 void addAuxiliaryRows();   // text lines, districts, access lists, customer categories, the archive
 void addObjectRows();      // persons and companies of the name register, one of them a customer's
 void addDocumentRows();    // templates and their folder, archive codes and links, handlers, documents
-void addDraftRows(const std::string& systemIni);  // Kari's import and scan folders with two drafts and a scan
 void addBudgetRows();      // budget versions with lines, available hours, the users' budget rights
 void addOnAccountRows();   // on-account types, the standing on-account lines of four assignments, posted on-account invoices
 void addInvoicingRows();   // the factoring companies; the invoicing person Kari's drafts with a distributed line, the split items;
@@ -56,6 +55,7 @@ void addInvoicingRows();   // the factoring companies; the invoicing person Kari
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments
+void addDraftRows(const std::string& systemIni);  // Kari's import folder with two files, their drafts and her fetch settings
 void addTaskCodeRows();    // task categories and statuses, methodology categories, the three task-type lists
 
 }  // namespace rvframe::demo

@@ -122,18 +122,29 @@ TEST(Drafts, AJuneAndAJulyRegistrationLandInTheirHalfYears) {
     }
 }
 
+// One draft of Kari's, of a source in the import folder, the half-year folder made (so that nothing
+// is told of it).
+struct OneDraft {
+    DraftOffice office;
+    rv::FixedNow now{kJuly3, 4000001};
+    std::string source;
+    V before;
+    OneDraft() {
+        fs::create_directories(office.folder());
+        source = office.file(office.imports() + "Brev.pdf");
+        EXPECT_EQ(office.draft(source), DraftAdd::Added);
+        before = DraftOffice::drafts();
+    }
+};
+
 // A failure at each step of a registration, and a source deleted since it was drafted: the draft
 // and its source stay as they were, no copy and no document is left, the failure is told with the
 // source's path and counted with its reason; the next run, the failure gone, registers it once.
 TEST(Drafts, AFailedCopyAddOrCommitKeepsDraftAndSourceAndLeavesNoCopy) {
     for (const char* fault : {kDraftCopyFault, kDraftAddFault, kDraftCommitFault, ""}) {
         SCOPED_TRACE(*fault ? fault : "source gone");
-        DraftOffice office;
-        rv::FixedNow now(kJuly3, 4000001);
-        fs::create_directories(office.folder());
-        const std::string source = office.file(office.imports() + "Brev.pdf");
-        ASSERT_EQ(office.draft(source), DraftAdd::Added);
-        const V before = DraftOffice::drafts();
+        OneDraft d;
+        const std::string& source = d.source;
         if (*fault) rv::setFault(fault, rv::FaultAction::Fail);
         else fs::rename(source, source + ".bort");
 
@@ -144,16 +155,16 @@ TEST(Drafts, AFailedCopyAddOrCommitKeepsDraftAndSourceAndLeavesNoCopy) {
         ASSERT_EQ(run.result.why.size(), 1u);
         EXPECT_EQ(run.result.why[0].rfind(source + ": ", 0), 0u) << run.result.why[0];
         EXPECT_EQ(run.told, (std::vector<Told>{{"Advarsel", "Feil ved kopiering.| Kopiering av " + source + " ikke utført."}}));
-        EXPECT_EQ(DraftOffice::drafts(), before);
+        EXPECT_EQ(DraftOffice::drafts(), d.before);
         EXPECT_TRUE(DraftOffice::documents().empty());
-        EXPECT_TRUE(office.archived().empty());
+        EXPECT_TRUE(d.office.archived().empty());
 
         if (!*fault) fs::rename(source + ".bort", source);
         EXPECT_TRUE(fs::exists(source));
         const RunResult again = registerDrafts();
         EXPECT_EQ(again.result.registered, 1);
         EXPECT_EQ(DraftOffice::documents().size(), 1u);
-        EXPECT_EQ(office.archived().size(), 1u);
+        EXPECT_EQ(d.office.archived().size(), 1u);
         EXPECT_TRUE(DraftOffice::drafts().empty());
         EXPECT_FALSE(fs::exists(source));
     }
@@ -164,13 +175,8 @@ TEST(Drafts, AFailedCopyAddOrCommitKeepsDraftAndSourceAndLeavesNoCopy) {
 TEST(DraftStations, ARunKilledAtAnyStepLeavesNothingAndTheNextRegistersOnce) {
     for (const char* fault : {kDraftCopyFault, kDraftAddFault, kDraftCommitFault}) {
         SCOPED_TRACE(fault);
-        DraftOffice office;
-        rv::FixedNow now(kJuly3, 4000001);
-        fs::create_directories(office.folder());
-        const std::string source = office.file(office.imports() + "Brev.pdf");
-        ASSERT_EQ(office.draft(source), DraftAdd::Added);
-        const V before = DraftOffice::drafts();
-        const std::string root = office.archive();
+        OneDraft d;
+        const std::string root = d.office.archive();
         rv::storage::closeThreadStorage();
         rv::storage::testing::Child child([fault, root](rv::storage::testing::Child& self) {
             GLO.LogAns = 12;
@@ -182,16 +188,16 @@ TEST(DraftStations, ARunKilledAtAnyStepLeavesNothingAndTheNextRegistersOnce) {
         });
         ASSERT_EQ(child.waitForChild(), 'p');
         EXPECT_EQ(child.wait(), -1) << "killed";
-        EXPECT_EQ(DraftOffice::drafts(), before);
+        EXPECT_EQ(DraftOffice::drafts(), d.before);
         EXPECT_TRUE(DraftOffice::documents().empty());
-        EXPECT_TRUE(fs::exists(source));
+        EXPECT_TRUE(fs::exists(d.source));
 
         const RunResult again = registerDrafts();
         EXPECT_EQ(again.result.registered, 1);
         const V docs = DraftOffice::documents();
         ASSERT_EQ(docs.size(), 1u);
         const std::string file = docs[0].substr(0, docs[0].find('|'));
-        EXPECT_EQ(office.archived(), (V{fs::relative(file, office.archive()).string()})) << "the killed run's copy removed";
+        EXPECT_EQ(d.office.archived(), (V{fs::relative(file, root).string()})) << "the killed run's copy removed";
         EXPECT_TRUE(DraftOffice::drafts().empty());
     }
 }
