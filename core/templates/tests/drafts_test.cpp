@@ -6,6 +6,9 @@
 // counts told; a process killed at each of those points leaving nothing, and the next run
 // registering the draft once; the emptying, which removes the user's drafts only and no file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -200,6 +203,33 @@ TEST(DraftStations, ARunKilledAtAnyStepLeavesNothingAndTheNextRegistersOnce) {
         EXPECT_EQ(d.office.archived(), (V{fs::relative(file, root).string()})) << "the killed run's copy removed";
         EXPECT_TRUE(DraftOffice::drafts().empty());
     }
+}
+
+// A draft whose copy another live run has noted (another station registering it now) is left to
+// that run, its copy untouched; once that run is gone without registering it, the next run
+// removes the copy it left and registers the draft.
+TEST(DraftStations, ADraftAnotherRunIsRegisteringIsLeftToIt) {
+    OneDraft d;
+    ASSERT_TRUE(rvframe::testing::storedRecord(DokKladd, DokKladd_Fields::ImpFilNavnKey, [&] { DIK.IMPFILNAVN = d.source; }));
+    const std::string note = d.office.archive() + ".kladd-" + rv::Dec(DIK.ID).toString();
+    const std::string copy = DraftOffice::file(d.office.folder() + "/BraABCDEFGH.pdf", "halvveis");
+    DraftOffice::file(note, copy);
+    const int held = ::open(note.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const RunResult run = registerDrafts();
+    EXPECT_EQ(run.result.registered, 0);
+    EXPECT_EQ(run.result.why, (V{d.source + ": registreres fra en annen arbeidsstasjon"}));
+    EXPECT_TRUE(run.told.empty());
+    EXPECT_EQ(DraftOffice::drafts(), d.before);
+    EXPECT_EQ(fileText(copy), "halvveis");
+
+    ::close(held);
+    const RunResult again = registerDrafts();
+    EXPECT_EQ(again.result.registered, 1);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_EQ(d.office.archived().size(), 1u);
 }
 
 TEST(Drafts, EmptyingRemovesTheUsersDraftsOnlyAndNoFile) {
