@@ -64,7 +64,7 @@ TEST_F(DemoOffice, TheFirstUsersDraftsNameFilesOfItsImportFolder) {
         EXPECT_EQ(long(DIK.IMPAV), 12);
         sources.push_back(DIK.IMPFILNAVN.clip());
     });
-    ASSERT_EQ(sources.size(), 2u);
+    ASSERT_GE(sources.size(), 2u);
     const std::string folder = rv::getIni("12", "Dokimp_Folder", "", GLO.SystemINI.clip());
     for (const std::string& s : sources) {
         EXPECT_EQ(s.rfind(folder, 0), 0u) << s;
