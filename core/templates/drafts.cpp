@@ -4,17 +4,17 @@
 // of the archive, then one transaction adds the document and deletes the draft. A failure anywhere
 // removes the copy and keeps the draft as it was; the source is deleted (when the draft asks) only
 // once the transaction has committed. While a draft's copy is not yet registered a hidden note in
-// the archive root names it, so that a run stopped by a crash leaves no file behind: the next run
-// over that draft removes the copy that no document names.
+// the archive root names it, held by the run, so that a run stopped by a crash leaves no file
+// behind: the next run over that draft removes the copy that no document names. A note another
+// live run holds means that run is registering the draft: it is left to it.
 
 #include "core/templates/drafts.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,35 +97,56 @@ void documentOfDraft() {
     DOK.AKTIV_ANSATT = DIK.AKTIV_ANSATT;
 }
 
-// The note of the draft's copy in the archive root.
-std::string pendingNote(const rv::Dec& id) { return rv::joinPath(GLOP.F.FILMAPPE.clip(), ".kladd-" + id.toString()); }
+// The note of a draft's copy not yet registered: a hidden file in the archive root that names the
+// copy, locked (flock) while its run lives, so that the note of a run that died is held by no one.
+class PendingCopy {
+public:
+    explicit PendingCopy(const rv::Dec& id)
+        : path_(rv::nativePath(rv::joinPath(GLOP.F.FILMAPPE.clip(), ".kladd-" + id.toString()))) {}
+    ~PendingCopy() { drop(); }
+    PendingCopy(const PendingCopy&) = delete;
+    PendingCopy& operator=(const PendingCopy&) = delete;
 
-// Notes the copy about to be made for the draft; false when the note cannot be written.
-bool notePending(const rv::Dec& id, const std::string& copy) {
-    const std::string native = rv::nativePath(pendingNote(id));
-    const int fd = rv::openOrMake(native, O_WRONLY | O_TRUNC | O_CLOEXEC, rv::kOfficeFileMode);
-    if (fd < 0) return false;
-    const bool written = ::write(fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
-    ::close(fd);
-    return written;
-}
-
-void dropNote(const rv::Dec& id) { ::unlink(rv::nativePath(pendingNote(id)).c_str()); }
-
-// A copy that an earlier run over the draft left behind (it ended before its document was
-// committed) removed, unless a document names it.
-void removeLeftCopy(const rv::Dec& id) {
-    std::ifstream in(rv::nativePath(pendingNote(id)), std::ios::binary);
-    if (!in) return;
-    const std::string copy{std::istreambuf_iterator<char>(in), {}};
-    in.close();
-    if (!copy.empty()) {
-        DOK_Oppslag.clearRecord();
-        DOK1.FILNAVN = copy;
-        if (DOK_Oppslag.get(DOK_Oppslag_Record::KeyFil) != 0) rvdocuments::removeArchiveFile(copy);
+    // True while another run (another station's) holds the draft's note: it is registering the
+    // draft now. Else the copy that a run which died left behind is removed, unless a document
+    // names it, and its note with it.
+    bool heldElsewhere() const {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return true;
+        }
+        std::string copy;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) copy.append(buffer, size_t(n));
+        if (!copy.empty()) {
+            DOK_Oppslag.clearRecord();
+            DOK1.FILNAVN = copy;
+            if (DOK_Oppslag.get(DOK_Oppslag_Record::KeyFil) != 0) rvdocuments::removeArchiveFile(copy);
+        }
+        ::unlink(path_.c_str());
+        ::close(fd);
+        return false;
     }
-    dropNote(id);
-}
+    // Notes the copy about to be made, the note held; false when it cannot be.
+    bool note(const std::string& copy) {
+        fd_ = rv::openOrMake(path_, O_WRONLY | O_TRUNC | O_CLOEXEC, rv::kOfficeFileMode);
+        return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
+               ::write(fd_, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
+    }
+    // The note removed: the copy is registered, or removed.
+    void drop() {
+        if (fd_ < 0) return;
+        ::unlink(path_.c_str());
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 void tellNotCopied(const std::string& source) {
     rv::ui::message("Feil ved kopiering.| Kopiering av " + source + " ikke utført.", "Advarsel", rv::ui::Icon::Exclamation,
@@ -153,15 +174,19 @@ int addAndDelete(const rv::Dec& id, std::string& error) {
     return rc;
 }
 
-// DOKKLADD_TIL_DOKFIL for the draft `id`: true when it became a document; else the reason.
-bool registerDraft(const rv::Dec& id, std::string& source, std::string& why) {
-    if (readDraft(id) != 0) {
-        why = "kladden kunne ikke leses";
-        return false;
-    }
+enum class Outcome { Registered, Kept, Gone };
+
+// DOKKLADD_TIL_DOKFIL for the draft `id`: Registered when it became a document, Gone when it was
+// no longer there (registered or deleted meanwhile), else Kept with the reason.
+Outcome registerDraft(const rv::Dec& id, std::string& source, std::string& why) {
+    if (readDraft(id) != 0) return Outcome::Gone;
     source = DIK.IMPFILNAVN.clip();
     const bool deleteSource = !DIK.SLETT_KILDE.clip().empty();
-    removeLeftCopy(id);
+    PendingCopy pending(id);
+    if (pending.heldElsewhere()) {
+        why = "registreres fra en annen arbeidsstasjon";
+        return Outcome::Kept;
+    }
     documentOfDraft();
 
     // The copy onto a reserved name (told by the reservation when none can be had).
@@ -170,30 +195,30 @@ bool registerDraft(const rv::Dec& id, std::string& source, std::string& why) {
         rvdocuments::filedExtension(source), rvdocuments::NewFolder::Reported);
     if (!file) {
         why = "fikk ikke tildelt filnavn i arkivet";
-        return false;
+        return Outcome::Kept;
     }
-    int rc = notePending(id, file->path) ? 0 : EIO;
+    int rc = pending.note(file->path) ? 0 : EIO;
     if (rc == 0) rc = rv::faultAt(kDraftCopyFault);
     if (rc == 0) rc = rv::office::copyFile(rv::nativePath(source), rv::nativePath(file->path), true);
     if (rc != 0) {
         rvdocuments::removeArchiveFile(file->path);
-        dropNote(id);
+        pending.drop();
         tellNotCopied(source);
         why = "kopiering ikke utført";
-        return false;
+        return Outcome::Kept;
     }
     DOK.FILNAVN = file->path;
 
     if (std::string error; addAndDelete(id, error) != 0) {
         why = "dokumentet kunne ikke lagres (" + error + ")";
         rvdocuments::removeArchiveFile(file->path);
-        dropNote(id);
+        pending.drop();
         tellNotCopied(source);
-        return false;
+        return Outcome::Kept;
     }
-    dropNote(id);
+    pending.drop();
     if (deleteSource) rvdocuments::deleteFiledSource(source);
-    return true;
+    return Outcome::Registered;
 }
 
 }  // namespace
@@ -235,12 +260,14 @@ Registration OPPDATER_DOKKLADD() {
     if (!use.ok()) return r;
     for (const rv::Dec& id : userDrafts()) {
         std::string source, why;
-        if (registerDraft(id, source, why)) {
-            ++r.registered;
-            continue;
+        switch (registerDraft(id, source, why)) {
+            case Outcome::Registered: ++r.registered; break;
+            case Outcome::Gone: break;
+            case Outcome::Kept:
+                ++r.kept;
+                r.why.push_back(source + ": " + why);
+                break;
         }
-        ++r.kept;
-        r.why.push_back(source + ": " + why);
     }
     return r;
 }

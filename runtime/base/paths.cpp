@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,18 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Whether foldCase(name) is `folded`, the ASCII start compared as it is folded, so that the
+// entries of a large folder that differ early cost no fold of their own.
+bool foldsTo(std::string_view name, std::string_view folded) {
+    size_t at = 0;
+    for (; at < name.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(name[at]);
+        if (c >= 0x80) return foldCase(name.substr(at)) == folded.substr(std::min(at, folded.size()));
+        if (at >= folded.size() || folded[at] != static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c)) return false;
+    }
+    return at == folded.size();
+}
+
 // The entry of `folder` whose name equals `name` without regard to case; empty when there is none.
 std::string findIgnoringCase(const std::string& folder, std::string_view name) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
@@ -46,7 +59,7 @@ std::string findIgnoringCase(const std::string& folder, std::string_view name) {
     while (const dirent* entry = ::readdir(dir.get())) {
         std::string_view candidate = entry->d_name;
         if (candidate == "." || candidate == "..") continue;
-        if (foldCase(candidate) != wanted) continue;
+        if (!foldsTo(candidate, wanted)) continue;
         if (best.empty() || candidate < best) best = candidate;
     }
     return best;

@@ -31,6 +31,8 @@ using rv::ui::testing::Told;
 using V = std::vector<std::string>;
 namespace fs = std::filesystem;
 
+inline const int32_t kJuly3 = rv::makeDate(3, 7, 2026);
+
 class DraftOffice : public rvframe::testing::Office {
 public:
     DraftOffice() {

@@ -6,6 +6,9 @@
 // counts told; a process killed at each of those points leaving nothing, and the next run
 // registering the draft once; the emptying, which removes the user's drafts only and no file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -20,7 +23,6 @@
 namespace rvtemplates::testing {
 namespace {
 
-const int32_t kJuly3 = rv::makeDate(3, 7, 2026);
 
 TEST(Drafts, ADraftIsTheUsersWithItsStampAndOnePathHasOneDraftWhoeverMadeIt) {
     DraftOffice office;
@@ -123,18 +125,29 @@ TEST(Drafts, AJuneAndAJulyRegistrationLandInTheirHalfYears) {
     }
 }
 
+// One draft of Kari's, of a source in the import folder, the half-year folder made (so that nothing
+// is told of it).
+struct OneDraft {
+    DraftOffice office;
+    rv::FixedNow now{kJuly3, 4000001};
+    std::string source;
+    V before;
+    OneDraft() {
+        fs::create_directories(office.folder());
+        source = office.file(office.imports() + "Brev.pdf");
+        EXPECT_EQ(office.draft(source), DraftAdd::Added);
+        before = DraftOffice::drafts();
+    }
+};
+
 // A failure at each step of a registration, and a source deleted since it was drafted: the draft
 // and its source stay as they were, no copy and no document is left, the failure is told with the
 // source's path and counted with its reason; the next run, the failure gone, registers it once.
 TEST(Drafts, AFailedCopyAddOrCommitKeepsDraftAndSourceAndLeavesNoCopy) {
     for (const char* fault : {kDraftCopyFault, kDraftAddFault, kDraftCommitFault, ""}) {
         SCOPED_TRACE(*fault ? fault : "source gone");
-        DraftOffice office;
-        rv::FixedNow now(kJuly3, 4000001);
-        fs::create_directories(office.folder());
-        const std::string source = office.file(office.imports() + "Brev.pdf");
-        ASSERT_EQ(office.draft(source), DraftAdd::Added);
-        const V before = DraftOffice::drafts();
+        OneDraft d;
+        const std::string& source = d.source;
         if (*fault) rv::setFault(fault, rv::FaultAction::Fail);
         else fs::rename(source, source + ".bort");
 
@@ -145,16 +158,16 @@ TEST(Drafts, AFailedCopyAddOrCommitKeepsDraftAndSourceAndLeavesNoCopy) {
         ASSERT_EQ(run.result.why.size(), 1u);
         EXPECT_EQ(run.result.why[0].rfind(source + ": ", 0), 0u) << run.result.why[0];
         EXPECT_EQ(run.told, (std::vector<Told>{{"Advarsel", "Feil ved kopiering.| Kopiering av " + source + " ikke utført."}}));
-        EXPECT_EQ(DraftOffice::drafts(), before);
+        EXPECT_EQ(DraftOffice::drafts(), d.before);
         EXPECT_TRUE(DraftOffice::documents().empty());
-        EXPECT_TRUE(office.archived().empty());
+        EXPECT_TRUE(d.office.archived().empty());
 
         if (!*fault) fs::rename(source + ".bort", source);
         EXPECT_TRUE(fs::exists(source));
         const RunResult again = registerDrafts();
         EXPECT_EQ(again.result.registered, 1);
         EXPECT_EQ(DraftOffice::documents().size(), 1u);
-        EXPECT_EQ(office.archived().size(), 1u);
+        EXPECT_EQ(d.office.archived().size(), 1u);
         EXPECT_TRUE(DraftOffice::drafts().empty());
         EXPECT_FALSE(fs::exists(source));
     }
@@ -165,13 +178,8 @@ TEST(Drafts, AFailedCopyAddOrCommitKeepsDraftAndSourceAndLeavesNoCopy) {
 TEST(DraftStations, ARunKilledAtAnyStepLeavesNothingAndTheNextRegistersOnce) {
     for (const char* fault : {kDraftCopyFault, kDraftAddFault, kDraftCommitFault}) {
         SCOPED_TRACE(fault);
-        DraftOffice office;
-        rv::FixedNow now(kJuly3, 4000001);
-        fs::create_directories(office.folder());
-        const std::string source = office.file(office.imports() + "Brev.pdf");
-        ASSERT_EQ(office.draft(source), DraftAdd::Added);
-        const V before = DraftOffice::drafts();
-        const std::string root = office.archive();
+        OneDraft d;
+        const std::string root = d.office.archive();
         rv::storage::closeThreadStorage();
         rv::storage::testing::Child child([fault, root](rv::storage::testing::Child& self) {
             GLO.LogAns = 12;
@@ -183,18 +191,45 @@ TEST(DraftStations, ARunKilledAtAnyStepLeavesNothingAndTheNextRegistersOnce) {
         });
         ASSERT_EQ(child.waitForChild(), 'p');
         EXPECT_EQ(child.wait(), -1) << "killed";
-        EXPECT_EQ(DraftOffice::drafts(), before);
+        EXPECT_EQ(DraftOffice::drafts(), d.before);
         EXPECT_TRUE(DraftOffice::documents().empty());
-        EXPECT_TRUE(fs::exists(source));
+        EXPECT_TRUE(fs::exists(d.source));
 
         const RunResult again = registerDrafts();
         EXPECT_EQ(again.result.registered, 1);
         const V docs = DraftOffice::documents();
         ASSERT_EQ(docs.size(), 1u);
         const std::string file = docs[0].substr(0, docs[0].find('|'));
-        EXPECT_EQ(office.archived(), (V{fs::relative(file, office.archive()).string()})) << "the killed run's copy removed";
+        EXPECT_EQ(d.office.archived(), (V{fs::relative(file, root).string()})) << "the killed run's copy removed";
         EXPECT_TRUE(DraftOffice::drafts().empty());
     }
+}
+
+// A draft whose copy another live run has noted (another station registering it now) is left to
+// that run, its copy untouched; once that run is gone without registering it, the next run
+// removes the copy it left and registers the draft.
+TEST(DraftStations, ADraftAnotherRunIsRegisteringIsLeftToIt) {
+    OneDraft d;
+    ASSERT_TRUE(rvframe::testing::storedRecord(DokKladd, DokKladd_Fields::ImpFilNavnKey, [&] { DIK.IMPFILNAVN = d.source; }));
+    const std::string note = d.office.archive() + ".kladd-" + rv::Dec(DIK.ID).toString();
+    const std::string copy = DraftOffice::file(d.office.folder() + "/BraABCDEFGH.pdf", "halvveis");
+    DraftOffice::file(note, copy);
+    const int held = ::open(note.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const RunResult run = registerDrafts();
+    EXPECT_EQ(run.result.registered, 0);
+    EXPECT_EQ(run.result.why, (V{d.source + ": registreres fra en annen arbeidsstasjon"}));
+    EXPECT_TRUE(run.told.empty());
+    EXPECT_EQ(DraftOffice::drafts(), d.before);
+    EXPECT_EQ(fileText(copy), "halvveis");
+
+    ::close(held);
+    const RunResult again = registerDrafts();
+    EXPECT_EQ(again.result.registered, 1);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_EQ(d.office.archived().size(), 1u);
 }
 
 TEST(Drafts, EmptyingRemovesTheUsersDraftsOnlyAndNoFile) {
