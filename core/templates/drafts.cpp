@@ -254,6 +254,16 @@ DraftAdd addDraft(const std::string& path, const DraftValues& v) {
     return DraftAdd::Failed;
 }
 
+std::optional<long> draftUser(const std::string& path) {
+    rvint::TableUse use{DokKladd};
+    if (!use.ok() || !storable(path)) return std::nullopt;
+    Table& t = DokKladd.table();
+    t.clearRecord();
+    DIK.IMPFILNAVN = path;
+    if (t.get(DokKladd_Fields::ImpFilNavnKey) != 0) return std::nullopt;
+    return long(DIK.IMPAV);
+}
+
 Registration OPPDATER_DOKKLADD() {
     Registration r;
     rvint::TableUse use{DokKladd, DOKFIL, DOK_Oppslag, Kun_oppslag};

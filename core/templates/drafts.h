@@ -4,6 +4,7 @@
 // Drafts are personal: every run here touches the logged-in user's drafts only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ enum class DraftAdd { Added, PathTaken, Failed };
 // refused as PathTaken, nothing written; a path the record cannot hold whole (over 255 characters,
 // or not Windows-1252) or a failed write gives Failed.
 DraftAdd addDraft(const std::string& path, const DraftValues& values);
+
+// The user whose draft the file `path` has; nothing when it has none (or the drafts cannot be read).
+std::optional<long> draftUser(const std::string& path);
 
 // What a registration run did: how many drafts became documents, how many stayed, and why each
 // that stayed did (its source path and the reason, one line each).

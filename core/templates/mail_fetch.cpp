@@ -4,6 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +30,6 @@ using rv::office::MailItem;
 
 namespace {
 
-// The name a mail is wanted under: today's day number less 73700, the clock and the item's place
-// in the list, written without separators.
-std::string mailName(int place) {
-    return std::to_string(rv::today() - 73700) + std::to_string(rv::clockNow()) + std::to_string(place) + ".eml";
-}
-
 // An attachment's name as the folder pass will draft it: a hidden name (".profil") would never be
 // drafted, so it gets a '_' in front.
 std::string draftableName(const std::string& displayName) {
@@ -40,31 +39,61 @@ std::string draftableName(const std::string& displayName) {
 
 void removeReservation(const std::string& path) { ::unlink(path.c_str()); }
 
-// The item's mail file in the import folder, made; nullopt (with why) when it could not be.
-std::optional<std::string> saveMailFile(rv::office::MailStore& store, const MailItem& item, const std::string& folder, int place,
-                                        std::string& why) {
-    const auto path = rv::reserveUniqueFile(folder, mailName(place));
+bool sameBytes(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(), std::istreambuf_iterator<char>(y),
+                      std::istreambuf_iterator<char>());
+}
+
+// Writes through `save` onto a file of its own in `folder` under `wanted` made safe (never over a
+// file); when a file of that name, or of one of its numbered names before the one taken, already
+// holds the same bytes (a run before this one made it), that file is the one kept and the new one
+// goes again. The file, or nothing with the error in `rc`.
+std::optional<std::string> saveOnce(const std::string& folder, const std::string& wanted,
+                                    const std::function<int(const std::string&)>& save, int& rc) {
+    const auto path = rv::reserveUniqueFile(folder, wanted);
     if (!path) {
-        why = "fant ikke ledig filnavn i " + folder;
+        rc = errno != 0 ? errno : EEXIST;
         return std::nullopt;
     }
-    if (const int rc = store.saveMail(item, *path, true); rc != 0) {
+    if ((rc = save(*path)) != 0) {
         removeReservation(*path);
-        why = "kunne ikke lagres (" + rv::norwegianReason(rc) + ")";
         return std::nullopt;
+    }
+    const std::string name = rv::safeFileName(wanted);
+    const std::string in = rv::folderOf(*path);
+    const std::string taken = path->substr(in.size() + 1);
+    for (int n = 1;; ++n) {
+        const std::string candidate = rv::numberedName(name, n);
+        if (candidate == taken) break;
+        const std::string earlier = rv::joinPath(in, candidate);
+        if (sameBytes(earlier, *path)) {
+            removeReservation(*path);
+            return earlier;
+        }
     }
     return path;
 }
 
-// The item's attachments saved into the import folder under their names made safe. False (with
-// why) when one of them could not be; those saved stay.
+// The item's mail file in the import folder; nullopt (with why) when it could not be made.
+std::optional<std::string> saveMailFile(rv::office::MailStore& store, const MailItem& item, const std::string& folder,
+                                        std::string& why) {
+    int rc = 0;
+    const auto path = saveOnce(folder, mailFileName(long(rvdb::GLO.LogAns), int(item.folder), item.id), [&](const std::string& p) { return store.saveMail(item, p, true); }, rc);
+    if (!path) why = "kunne ikke lagres (" + rv::norwegianReason(rc) + ")";
+    return path;
+}
+
+// The item's attachments saved into the import folder under their names made safe, each once.
+// False (with why) when one of them could not be; those saved stay.
 bool saveAttachments(rv::office::MailStore& store, const MailItem& item, const std::string& folder, std::string& why) {
     bool all = true;
     for (size_t j = 0; j < item.attachments.size(); ++j) {
-        const auto path = rv::reserveUniqueFile(folder, draftableName(item.attachments[j]));
-        const int rc = path ? store.saveAttachment(item, j, *path, true) : errno;
-        if (rc == 0) continue;
-        if (path) removeReservation(*path);
+        int rc = 0;
+        if (saveOnce(folder, draftableName(item.attachments[j]),
+                     [&](const std::string& p) { return store.saveAttachment(item, j, p, true); }, rc))
+            continue;
         why = "vedlegget " + item.attachments[j] + " kunne ikke lagres (" + rv::norwegianReason(rc) + ")";
         all = false;
     }
@@ -72,6 +101,17 @@ bool saveAttachments(rv::office::MailStore& store, const MailItem& item, const s
 }
 
 }  // namespace
+
+std::string mailFileName(long user, int folder, const std::string& id) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the three, each ended by a NUL
+    for (const std::string& part : {std::to_string(user), std::to_string(folder), id}) {
+        for (const char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("post") + digits + ".eml";
+}
 
 DraftValues mailDraft(const FetchChoice& choice, int folder, const std::string& subject, int32_t mailDate) {
     DraftValues v = choice.values;
@@ -93,15 +133,15 @@ MailFetch fetchMail(rv::office::MailStore& store, const FetchChoice& choice) {
         r.why.push_back(store.error());
         return r;
     }
-    int place = 0;
     for (const MailItem& item : items) {
-        ++place;
         if (!item.time.known() || item.time.date < choice.mailFrom) continue;  // an unreadable date counts as earlier
         std::string why;
-        const auto path = saveMailFile(store, item, choice.importFolder, place, why);
+        const auto path = saveMailFile(store, item, choice.importFolder, why);
         bool whole = path.has_value();
         if (whole && choice.attachments) whole = saveAttachments(store, item, choice.importFolder, why);
-        if (path) {
+        if (path && draftUser(*path) == long(rvdb::GLO.LogAns)) {
+            // drafted by a run before this one, which stopped before the mail was deleted
+        } else if (path) {
             const DraftAdd added = addDraft(*path, mailDraft(choice, static_cast<int>(folder), item.subject, item.time.date));
             if (added == DraftAdd::Added) {
                 ++r.drafted;

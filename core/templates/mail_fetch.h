@@ -37,6 +37,12 @@ MailFetch HENT_FRA_OUTLOOK(const FetchChoice& choice);
 // The same over a given store (a fake one in tests), telling nothing.
 MailFetch fetchMail(rv::office::MailStore& store, const FetchChoice& choice);
 
+// The name the user's mail of `folder` (5 sent, 6 inbox) with that store identity is saved under in
+// the import folder: "post" and 16 hexadecimal digits of the three, ".eml"; the same on every run,
+// so that a mail fetched again finds its file and draft of before (a fetch that stopped half-way,
+// a mail left in the store) rather than being drafted twice.
+std::string mailFileName(long user, int folder, const std::string& id);
+
 // LAG_KLADD_EPOST's values for a mail of `folder` (5 sent, 6 inbox) with that subject and date:
 // the subject (its first 100 characters), or "E-post fra Outlook av " and the date (dd.mm.yyyy)
 // when it is blank; the date by the choice's rule; document code "I" for the inbox and "U" for sent

@@ -296,14 +296,17 @@ std::string safeFileName(std::string_view wanted) {
     return name;
 }
 
+std::string numberedName(std::string_view name, int n) {
+    if (n <= 1) return std::string(name);
+    const size_t ext = extensionStart(name);
+    return std::string(name.substr(0, ext)) + " (" + std::to_string(n) + ")" + std::string(name.substr(ext));
+}
+
 std::optional<std::string> reserveUniqueFile(const std::string& folder, std::string_view wanted) {
     const std::string name = safeFileName(wanted);
     const std::string native = nativePath(folder);
-    const size_t ext = extensionStart(name);
     for (int n = 1; n <= kUniqueTries; ++n) {
-        const std::string candidate =
-            n == 1 ? name : name.substr(0, ext) + " (" + std::to_string(n) + ")" + name.substr(ext);
-        const std::string path = joinPath(native, candidate);
+        const std::string path = joinPath(native, numberedName(name, n));
         const int fd = disk::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kReservedFileMode);
         if (fd >= 0) {
             (void)::fchmod(fd, kReservedFileMode);  // the umask does not count

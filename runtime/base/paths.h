@@ -85,6 +85,9 @@ inline constexpr unsigned kReservedFileMode = 0640;
 // exists is ever opened or replaced; the caller writes onto the reservation (through
 // rv::office::copyFile(.., reserved) or a replacement of the empty file).
 std::optional<std::string> reserveUniqueFile(const std::string& folder, std::string_view wanted);
+// The n-th name reserveUniqueFile tries for a safe name: the name itself for 1, else " (n)" before
+// its last extension.
+std::string numberedName(std::string_view safeName, int n);
 
 // The form names are compared in when letter case does not count: UTF-8 with ASCII, Latin-1 and
 // the Windows-1252 letters (Š Œ Ž Ÿ) in lower case. Invalid UTF-8 bytes are read as Windows-1252.

@@ -71,9 +71,9 @@ protected:
         std::sort(v.begin(), v.end());
         return v;
     }
-    // The name the mail step gives the mail at `place` in the list today.
-    static std::string mailFile(int place, const std::string& suffix = "") {
-        return std::to_string(rv::today() - 73700) + std::to_string(rv::clockNow()) + std::to_string(place) + suffix + ".eml";
+    // The name the mail step gives the user's mail of that identity.
+    static std::string mailFile(const std::string& id, MailFolder folder = MailFolder::Inbox) {
+        return mailFileName(long(rvdb::GLO.LogAns), int(folder), id);
     }
 
     DraftOffice office;
@@ -89,8 +89,8 @@ TEST_F(MailFetchTest, EachItemOfTheListIsVisitedOnceFromTheFirstDayOnAndDeletedB
     };
     // The second dated 10 December; the fourth without a readable date.
     const Case cases[] = {
-        {kDec10, {"m4"}, {mailFile(1), mailFile(2), mailFile(3)}},
-        {kDec14, {"m2", "m4"}, {mailFile(1), mailFile(3)}},  // the first, of the from-day itself, taken
+        {kDec10, {"m4"}, sorted({mailFile("m1"), mailFile("m2"), mailFile("m3")})},
+        {kDec14, {"m2", "m4"}, sorted({mailFile("m1"), mailFile("m3")})},  // the first, of the from-day itself, taken
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
@@ -109,17 +109,19 @@ TEST_F(MailFetchTest, EachItemOfTheListIsVisitedOnceFromTheFirstDayOnAndDeletedB
         EXPECT_EQ(s.ids(MailFolder::Inbox), c.left);
         EXPECT_EQ(s.ids(MailFolder::Sent), V{"m5"});
         EXPECT_EQ(files(), c.saved);
-        EXPECT_EQ(content(mailFile(1)), FakeMailStore::text({MailFolder::Inbox, m1, {kDec14, kNoon}, "Første", {}}));
-        EXPECT_EQ(content(mailFile(3)), FakeMailStore::text({MailFolder::Inbox, m3, {kDec15, kNoon}, "Tredje", {}}));
+        EXPECT_EQ(content(mailFile(m1)), FakeMailStore::text({MailFolder::Inbox, m1, {kDec14, kNoon}, "Første", {}}));
+        EXPECT_EQ(content(mailFile(m3)), FakeMailStore::text({MailFolder::Inbox, m3, {kDec15, kNoon}, "Tredje", {}}));
         TOM_DOKKLADD();
         for (const auto& e : fs::directory_iterator(office.imports())) fs::remove(e.path());
     }
-    // Without the delete the mails stay; a second fetch of the same clock gets names of its own.
+    // Without the delete the mails stay; a second fetch finds the mail drafted and drafts it again
+    // neither as a mail nor as a file.
     store.add(MailFolder::Inbox, {kDec15, kNoon}, "Tilbud");
     EXPECT_EQ(fetchMail(store, choice(false, false)).drafted, 1);
-    EXPECT_EQ(fetchMail(store, choice(false, false)).drafted, 1);
+    EXPECT_EQ(fetchMail(store, choice(false, false)).drafted, 0);
     EXPECT_EQ(store.ids(MailFolder::Inbox), V{"m1"});
-    EXPECT_EQ(files(), sorted({mailFile(1), mailFile(1, " (2)")}));
+    EXPECT_EQ(files(), V{mailFile("m1")});
+    EXPECT_EQ(drafts().size(), 1u);
 }
 
 TEST_F(MailFetchTest, TheMailsDraftBySubjectFolderAndDateRule) {
@@ -133,10 +135,10 @@ TEST_F(MailFetchTest, TheMailsDraftBySubjectFolderAndDateRule) {
     fetchMail(store, sent);
     const std::string blank = "E-post fra Outlook av 15.12.2026";
     EXPECT_EQ(drafts(), sorted({
-                            mailFile(1) + "|" + blank + "|" + std::to_string(kDec15) + "|I|M|100",
-                            mailFile(2) + "|" + blank + "|" + std::to_string(kDec15) + "|I|M|100",
-                            mailFile(3) + "|" + std::string(98, 'x') + "æø|" + std::to_string(kDec14) + "|I|M|100",
-                            mailFile(1, " (2)") + "|Svar til banken|" + std::to_string(kDec15) + "|U|M|100",  // "U" whatever the wizard's
+                            mailFile("m1") + "|" + blank + "|" + std::to_string(kDec15) + "|I|M|100",
+                            mailFile("m2") + "|" + blank + "|" + std::to_string(kDec15) + "|I|M|100",
+                            mailFile("m3") + "|" + std::string(98, 'x') + "æø|" + std::to_string(kDec14) + "|I|M|100",
+                            mailFile("m4", MailFolder::Sent) + "|Svar til banken|" + std::to_string(kDec15) + "|U|M|100",  // "U" whatever the wizard's
                         }));
 
     struct Rule {
@@ -158,7 +160,7 @@ TEST_F(MailFetchTest, AttachmentsLandInsideTheImportFolderUnderNamesOfTheirOwn) 
     const MailFetch r = fetchMail(store, choice(true));
     EXPECT_EQ(r.drafted, 1);
     EXPECT_TRUE(store.ids(MailFolder::Inbox).empty());
-    EXPECT_EQ(files(), (V{mailFile(1), "_.skjult", "notat (2).txt", "notat (3).txt", "notat.txt", "ond.txt"}));
+    EXPECT_EQ(files(), sorted({mailFile("m1"), "_.skjult", "notat (2).txt", "notat (3).txt", "notat.txt", "ond.txt"}));
     EXPECT_EQ(content("notat.txt"), "lå der fra før");
     EXPECT_EQ(content("notat (2).txt"), "en");
     EXPECT_EQ(content("notat (3).txt"), "to");
@@ -172,11 +174,11 @@ TEST_F(MailFetchTest, AttachmentsLandInsideTheImportFolderUnderNamesOfTheirOwn) 
 TEST_F(MailFetchTest, AMailWithTwoAttachmentsGivesThreeDraftsAfterTheFolderPass) {
     store.add(MailFolder::Inbox, {kDec15, kNoon}, "To vedlegg", {{"a.pdf", "a"}, {"b.pdf", "b"}});
     fetchMail(store, choice(true));
-    EXPECT_EQ(files(), (V{mailFile(1), "a.pdf", "b.pdf"}));
+    EXPECT_EQ(files(), sorted({mailFile("m1"), "a.pdf", "b.pdf"}));
     fetchFolder(choice(true));
     V kinds;
     for (const std::string& d : drafts()) kinds.push_back(d.substr(0, d.find('|')) + "|" + d.substr(d.size() - 5, 1));
-    EXPECT_EQ(kinds, sorted({mailFile(1) + "|M", "a.pdf|X", "b.pdf|X"}));
+    EXPECT_EQ(kinds, sorted({mailFile("m1") + "|M", "a.pdf|X", "b.pdf|X"}));
 }
 
 TEST_F(MailFetchTest, AMailWhoseFileAttachmentOrDraftFailsStaysInTheStore) {
@@ -195,7 +197,7 @@ TEST_F(MailFetchTest, AMailWhoseFileAttachmentOrDraftFailsStaysInTheStore) {
     EXPECT_TRUE(r.why[0].starts_with("Lagres ikke: kunne ikke lagres")) << r.why[0];
     EXPECT_TRUE(r.why[1].starts_with("Vedlegg feiler: vedlegget a.pdf")) << r.why[1];
     EXPECT_TRUE(r.why[2].starts_with("Slettes ikke: kunne ikke slettes")) << r.why[2];
-    EXPECT_EQ(files(), (V{mailFile(2), mailFile(3), mailFile(4)}));  // no empty file of the failed save, nor of the attachment
+    EXPECT_EQ(files(), sorted({mailFile(attachmentFails), mailFile("m3"), mailFile(deleteFails)}));  // no empty file of the failed save, nor of the attachment
 
     // A draft that cannot be added (the record cannot hold this folder's name): the mail stays,
     // its file stays in the import folder for the folder pass.
@@ -208,11 +210,35 @@ TEST_F(MailFetchTest, AMailWhoseFileAttachmentOrDraftFailsStaysInTheStore) {
     EXPECT_EQ(failed.drafted, 0);
     EXPECT_EQ(failed.kept, 1);
     EXPECT_EQ(other.ids(MailFolder::Inbox), V{"m1"});
-    EXPECT_TRUE(fs::exists(c.importFolder + mailFile(1)));
+    EXPECT_TRUE(fs::exists(c.importFolder + mailFile("m1")));
 
     FakeMailStore unreadable;
     unreadable.failList = true;
     EXPECT_FALSE(fetchMail(unreadable, choice()).read);
+}
+
+// A fetch that stopped half-way is finished by the next without a file or a draft twice: stopped
+// after the draft, before the mail's delete (its delete failed); stopped before the draft, its
+// files made (laid there as that run left them).
+TEST_F(MailFetchTest, AFetchStoppedHalfWayIsFinishedByTheNextWithoutRepeatingIt) {
+    const std::string drafted = store.add(MailFolder::Inbox, {kDec15, kNoon}, "Kladdet", {{"a.pdf", "a"}});
+    store.failRemove.insert(drafted);
+    EXPECT_EQ(fetchMail(store, choice(true)).kept, 1);
+    store.failRemove.clear();
+    const MailFetch again = fetchMail(store, choice(true));
+    EXPECT_EQ(again.drafted, 0);
+    EXPECT_EQ(again.kept, 0);
+    EXPECT_TRUE(store.ids(MailFolder::Inbox).empty());
+    EXPECT_EQ(files(), sorted({mailFile(drafted), "a.pdf"}));
+    EXPECT_EQ(drafts().size(), 1u);
+
+    const std::string saved = store.add(MailFolder::Inbox, {kDec15, kNoon}, "Lagret", {{"b.pdf", "b"}});
+    office.file(office.imports() + mailFile(saved), FakeMailStore::text({MailFolder::Inbox, saved, {kDec15, kNoon}, "Lagret", {}}));
+    office.file(office.imports() + "b.pdf", "b");
+    EXPECT_EQ(fetchMail(store, choice(true)).drafted, 1);
+    EXPECT_TRUE(store.ids(MailFolder::Inbox).empty());
+    EXPECT_EQ(files(), sorted({mailFile(drafted), mailFile(saved), "a.pdf", "b.pdf"}));
+    EXPECT_EQ(drafts().size(), 2u);
 }
 
 TEST_F(MailFetchTest, ARealStoreOfEmlFilesReadThroughGMime) {
@@ -223,13 +249,13 @@ TEST_F(MailFetchTest, ARealStoreOfEmlFilesReadThroughGMime) {
     c.mailFrom = kDec15 - 1;  // the offer's local day is the 15th (or the 14th west of UTC -12)
     const MailFetch r = fetchMail(eml, c);
     EXPECT_EQ(r.drafted, 1);
-    EXPECT_EQ(files(), (V{mailFile(1), "Tilbud blåbær.pdf", "ond.txt"}));  // the hostile name inside the folder
-    EXPECT_EQ(content(mailFile(1)), rv::office::testing::kOfferMail);
+    EXPECT_EQ(files(), sorted({mailFile("a-tilbud.eml"), "Tilbud blåbær.pdf", "ond.txt"}));  // the hostile name inside the folder
+    EXPECT_EQ(content(mailFile("a-tilbud.eml")), rv::office::testing::kOfferMail);
     EXPECT_EQ(content("Tilbud blåbær.pdf"), rv::office::testing::kOfferPdf);
     EXPECT_EQ(content("ond.txt"), "ond");
     const auto offer = rv::office::readMail(rv::office::testing::kOfferMail);
     ASSERT_TRUE(offer);
-    EXPECT_EQ(drafts(), (V{mailFile(1) + "|Tilbud på blåbær|" + std::to_string(offer->received.date) + "|I|M|100"}));
+    EXPECT_EQ(drafts(), (V{mailFile("a-tilbud.eml") + "|Tilbud på blåbær|" + std::to_string(offer->received.date) + "|I|M|100"}));
     // The mail without a readable date stays; the fetched one is gone; the hidden file is no item.
     V inbox;
     for (const auto& e : fs::directory_iterator(root / "Inbox")) inbox.push_back(e.path().filename().string());
