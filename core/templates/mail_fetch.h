@@ -6,8 +6,10 @@
 // The items are listed once and visited by their identity. A mail dated before the first day is
 // left, and so is one whose date cannot be read. Each file is made under a name of its own in the
 // import folder (rv::reserveUniqueFile): the mail's as an .eml file (RFC 822; the store holds no
-// other form), the attachments' under their display names made safe, never outside the folder and
-// never over a file that lies there. A mail whose file, an attachment or its draft could not be
+// other form) named by the mail (mailFileName), the attachments' under their display names made
+// safe, never outside the folder and never over a file that lies there; a file of the same bytes
+// made by a fetch before is kept instead, and a mail whose file has the user's draft is not
+// drafted again. A mail whose file, an attachment or its draft could not be
 // made stays in the store; a file it did make stays in the import folder, where the folder pass
 // drafts it as a file.
 
