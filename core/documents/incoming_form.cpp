@@ -55,7 +55,7 @@ struct IncomingForm {
     FormWindow* fw = nullptr;
     Field *date = nullptr, *sender = nullptr, *assignment = nullptr, *responsible = nullptr, *deadline = nullptr, *note = nullptr,
           *externalFile = nullptr;
-    Control *notePrompt = nullptr, *numberPrompt = nullptr, *number = nullptr, *programPrompt = nullptr;
+    Control *notePrompt = nullptr, *numberPrompt = nullptr, *number = nullptr, *programPrompt = nullptr, *filePrompt = nullptr;
     Check *activeCheck = nullptr, *numberCheck = nullptr;
     DropList* programList = nullptr;
     Button *chooseSender = nullptr, *removeSender = nullptr, *chooseFile = nullptr;
@@ -135,7 +135,7 @@ struct IncomingForm {
         for (const std::string& p : programs) programList->row(p);
         f.own(*programList);
         Container& file = fetch->group("").sideBySide();
-        file.prompt("Filnavn:");
+        filePrompt = &file.prompt("Filnavn:");
         externalFile = &file.entry(external, "@s255");
         f.own(*externalFile);
         chooseFile = &file.button("...");
@@ -161,10 +161,12 @@ struct IncomingForm {
                                 !rv::Dec(MES.MES_TELLER).isZero();
             activeCheck->enable(!notice);
         }
-        fetch->hide(!DOK.FILNAVN.clip().empty());
+        const bool filed = !DOK.FILNAVN.clip().empty();
         const bool programsUsed = GLOP.F.BRUK_SDOK.clip() == "1";
-        programPrompt->hide(!programsUsed);
-        programList->hide(!programsUsed);
+        fetch->hide(filed);
+        for (Control* c : {filePrompt, static_cast<Control*>(externalFile), static_cast<Control*>(chooseFile)}) c->hide(filed);
+        programPrompt->hide(filed || !programsUsed);
+        programList->hide(filed || !programsUsed);
         noteFollowsDeadline();
         if (f.request() == 6) {
             for (Button* b : {chooseSender, removeSender, chooseFile}) b->disable();
