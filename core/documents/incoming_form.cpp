@@ -8,6 +8,7 @@
 // nor burnt by a failed write; a failed write removes the copy again.
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,9 @@ struct IncomingForm {
             if (rvint::selectByName("SELECTOBJEKT2")) {
                 DOK.A_OBJ_ID = OBJ2.ID;
                 DOK.A_TYPE = "AO";
-                DOK.A_TYPE_ID = static_cast<int32_t>(rv::Dec(OBJ2.ID).toInt());
+                // The id again as a LONG, where it fits one (a generated id of 15 digits does not).
+                const int64_t id = rv::Dec(OBJ2.ID).toInt();
+                DOK.A_TYPE_ID = id >= INT32_MIN && id <= INT32_MAX ? static_cast<int32_t>(id) : 0;
                 DOK.AVSENDER = rv::ansiToUtf8(rv::utf8ToAnsi(OBJ2.NAVN.clip()).substr(0, 35));
                 sender->disable();
                 removeSender->hide(false);

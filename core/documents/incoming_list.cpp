@@ -56,7 +56,7 @@ struct IncomingList {
         day.entry(date, "@d6.B").setReadOnly();
         day.entry(weekday, "@s7").setReadOnly();
         calendar = &day.button("...");
-        calendar->setIcon("calendar.ico").setTip("Velg dato");
+        calendar->setIcon("kalender.ico").setTip("Velg dato");
         today = &day.button("I dag");
         today->setTip("I dag");
         Container& buttons = where.group("").sideBySide();

@@ -150,6 +150,13 @@ Robot::WindowRef filledNew(Robot& r, std::atomic<int>* response, std::atomic<int
     return w;
 }
 
+// The same with an outside file to take in.
+Robot::WindowRef filledWithFile(Robot& r, const std::string& file, std::atomic<int>* response) {
+    Robot::WindowRef w = filledNew(r, response);
+    if (w.ok()) w.type("Filnavn:", file);
+    return w;
+}
+
 std::string stop(Robot& r) {
     const std::string told = answered(r);
     r.settle();
@@ -422,9 +429,8 @@ TEST(IncomingForm, AFileIsTakenIntoTheArchiveBeforeTheRecordIsStored) {
     const std::string source = office.source("kontoutskrift.docx");
     Robot r;
     std::atomic<int> response{0};
-    Robot::WindowRef w = filledNew(r, &response);
+    Robot::WindowRef w = filledWithFile(r, source, &response);
     ASSERT_TRUE(w.ok());
-    w.type("Filnavn:", source);
     w.press("OK");
     EXPECT_EQ(answered(r), "Dannet katalog " + office.folder() + ".");
     r.settle();
@@ -438,16 +444,37 @@ TEST(IncomingForm, AFileIsTakenIntoTheArchiveBeforeTheRecordIsStored) {
     EXPECT_EQ(DOK.DOKUMENT_KODE.clip(), "I");
 }
 
+// A copy that cannot be made (the archive folder cannot be): told with the form open, nothing
+// stored, no number drawn.
+TEST(IncomingForm, AFailedCopyIsToldAndStoresNothing) {
+    IncomingOffice office;
+    std::ofstream(office.path("fil")) << "ikke en mappe";
+    GLOP.F.FILMAPPE = office.path("fil") + "/";
+    Robot r;
+    std::atomic<int> response{0};
+    Robot::WindowRef w = filledWithFile(r, office.source("brev.pdf"), &response);
+    ASSERT_TRUE(w.ok());
+    w.tick("Nummerere dokument", true);
+    answered(r);
+    w.press("OK");
+    EXPECT_NE(answered(r), "<none>");
+    r.settle();
+    EXPECT_EQ(r.openWindows(), std::vector<std::string>{"Ny"});
+    EXPECT_TRUE(office.documents().empty());
+    EXPECT_EQ(office.numbered(), 41);
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(response.load(), 2);
+}
+
 // A write that fails after the number was drawn and the record added: rolled back whole, the copy
 // removed, the form open; the next OK numbers and files it once.
 TEST(IncomingForm, AFailedAddBurnsNoNumberAndLeavesNoCopy) {
     IncomingOffice office;
-    const std::string source = office.source("brev.pdf");
     Robot r;
     std::atomic<int> response{0};
-    Robot::WindowRef w = filledNew(r, &response);
+    Robot::WindowRef w = filledWithFile(r, office.source("brev.pdf"), &response);
     ASSERT_TRUE(w.ok());
-    w.type("Filnavn:", source);
     w.tick("Nummerere dokument", true);
     answered(r);
     rv::setFault(kIncomingAddedFault, rv::FaultAction::Fail);
