@@ -184,7 +184,12 @@ struct IncomingForm {
     // without a responsible takes the assignment's.
     void assignmentChecked(FormWindow& f, bool fromButton) {
         const rv::Dec nr = DOK.OPPDRAG;
-        if (nr.isZero() || rv::Dec(OPP.OPPDRAGNR) != nr) return;  // not found, and not chosen
+        if (nr.isZero() || rv::Dec(OPP.OPPDRAGNR) != nr) {
+            // Not found and none chosen: the cursor back in the entry when the user left it; OK's
+            // round goes on to the save, which tells that the assignment is missing.
+            if (!fromButton && !f.window().acceptingAll()) f.focus(*assignment);
+            return;
+        }
         DOK.KUNDE = OPP.OPPDRKND;
         if (DOK.ANSATT == 0) DOK.ANSATT = OPP.OPPANSVAR;
         f.refresh();

@@ -259,6 +259,25 @@ TEST(IncomingForm, TheSaveStopsAtItsChecksInOrderAndTellsWhy) {
     }
 }
 
+// An assignment the register does not have offers the list: cancelled, the cursor goes back into
+// the entry; chosen, the document takes the chosen one with its customer and responsible.
+TEST(IncomingForm, AnUnknownAssignmentOffersTheList) {
+    IncomingOffice office;
+    Robot r;
+    startForm(r, 1, 0, rv::today(), nullptr);
+    Robot::WindowRef w = r.window("Ny");
+    ASSERT_TRUE(w.ok());
+    w.type("Saker:", "999");
+    EXPECT_EQ(assignmentAsked.load(), 1);
+    EXPECT_EQ(w.get()->focus(), w.find("Saker:"));
+    chosenAssignment = 10234;
+    w.type("Saker:", "999");
+    EXPECT_EQ(trimmed(w.shown("Saker:")), "10234");
+    EXPECT_EQ(trimmed(w.shown("Ansvarlig Dokument:")), "20");
+    w.press("Avbryt");
+    r.settle();
+}
+
 // Numbered on a new document and on a change: the series' next number, written with the record;
 // reopened, the document shows its number and its assignment is locked.
 TEST(IncomingForm, NumberingGivesTheSeriesNextNumberAndLocksTheAssignment) {
