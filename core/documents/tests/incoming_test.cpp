@@ -197,10 +197,15 @@ TEST(DocumentNumbers, AreDrawnInsideTheCallersTransactionAndFollowIt) {
 
 // ---- the form ----------------------------------------------------------------------------------
 
-TEST(IncomingForm, ANewDocumentIsIncomingOnTheListsDayWithTheAssignmentsCustomerAndResponsible) {
+// A form's test with its office, robot and the form's answer.
+class NewIncoming : public ::testing::Test {
+protected:
     IncomingOffice office;
     Robot r;
     std::atomic<int> response{0};
+};
+
+TEST_F(NewIncoming, ANewDocumentIsIncomingOnTheListsDayWithTheAssignmentsCustomerAndResponsible) {
     const int32_t day = rv::today() - 3;
     Robot::WindowRef w = filledNew(r, &response, nullptr, day);
     ASSERT_TRUE(w.ok()) << r.lastError();
@@ -261,9 +266,7 @@ TEST(IncomingForm, TheSaveStopsAtItsChecksInOrderAndTellsWhy) {
 
 // An assignment the register does not have offers the list: cancelled, the cursor goes back into
 // the entry; chosen, the document takes the chosen one with its customer and responsible.
-TEST(IncomingForm, AnUnknownAssignmentOffersTheList) {
-    IncomingOffice office;
-    Robot r;
+TEST_F(NewIncoming, AnUnknownAssignmentOffersTheList) {
     startForm(r, 1, 0, rv::today(), nullptr);
     Robot::WindowRef w = r.window("Ny");
     ASSERT_TRUE(w.ok());
@@ -318,10 +321,7 @@ TEST(IncomingForm, NumberingGivesTheSeriesNextNumberAndLocksTheAssignment) {
 
 // A due date keeps the document active for its responsible whatever the box says; without one
 // the box decides.
-TEST(IncomingForm, ADocumentWithADueDateStaysActive) {
-    IncomingOffice office;
-    Robot r;
-    std::atomic<int> response{0};
+TEST_F(NewIncoming, ADocumentWithADueDateStaysActive) {
     Robot::WindowRef w = filledNew(r, &response);
     ASSERT_TRUE(w.ok());
     EXPECT_FALSE(w.enabled("Fristnotat:"));
@@ -382,11 +382,8 @@ TEST(IncomingForm, TheWindowFollowsTheRecordAndTheSettings) {
     }
 }
 
-TEST(IncomingForm, ADeleteIsRefusedWithMessage21) {
-    IncomingOffice office;
+TEST_F(NewIncoming, ADeleteIsRefusedWithMessage21) {
     office.incoming(5, rv::today(), 20);
-    Robot r;
-    std::atomic<int> response{0};
     startForm(r, 3, 5, 0, &response);
     auto m = r.nextMessage();
     ASSERT_TRUE(m.ok());
@@ -399,10 +396,7 @@ TEST(IncomingForm, ADeleteIsRefusedWithMessage21) {
 }
 
 // The sender from the name register only when one was chosen; removed again, the entry is free.
-TEST(IncomingForm, TheSenderIsTakenOnlyWhenAnObjectIsChosen) {
-    IncomingOffice office;
-    Robot r;
-    std::atomic<int> response{0};
+TEST_F(NewIncoming, TheSenderIsTakenOnlyWhenAnObjectIsChosen) {
     Robot::WindowRef w = filledNew(r, &response);
     ASSERT_TRUE(w.ok());
     w.type("Avsender:", "Banken");
@@ -443,11 +437,8 @@ TEST(IncomingForm, TheSenderIsTakenOnlyWhenAnObjectIsChosen) {
 
 // The outside file is copied into the half-year folder first, under the naming rule with its own
 // extension; the source stays where it was.
-TEST(IncomingForm, AFileIsTakenIntoTheArchiveBeforeTheRecordIsStored) {
-    IncomingOffice office;
+TEST_F(NewIncoming, AFileIsTakenIntoTheArchiveBeforeTheRecordIsStored) {
     const std::string source = office.source("kontoutskrift.docx");
-    Robot r;
-    std::atomic<int> response{0};
     Robot::WindowRef w = filledWithFile(r, source, &response);
     ASSERT_TRUE(w.ok());
     w.press("OK");
@@ -465,12 +456,9 @@ TEST(IncomingForm, AFileIsTakenIntoTheArchiveBeforeTheRecordIsStored) {
 
 // A copy that cannot be made (the archive folder cannot be): told with the form open, nothing
 // stored, no number drawn.
-TEST(IncomingForm, AFailedCopyIsToldAndStoresNothing) {
-    IncomingOffice office;
+TEST_F(NewIncoming, AFailedCopyIsToldAndStoresNothing) {
     std::ofstream(office.path("fil")) << "ikke en mappe";
     GLOP.F.FILMAPPE = office.path("fil") + "/";
-    Robot r;
-    std::atomic<int> response{0};
     Robot::WindowRef w = filledWithFile(r, office.source("brev.pdf"), &response);
     ASSERT_TRUE(w.ok());
     w.tick("Nummerere dokument", true);
@@ -488,10 +476,7 @@ TEST(IncomingForm, AFailedCopyIsToldAndStoresNothing) {
 
 // A write that fails after the number was drawn and the record added: rolled back whole, the copy
 // removed, the form open; the next OK numbers and files it once.
-TEST(IncomingForm, AFailedAddBurnsNoNumberAndLeavesNoCopy) {
-    IncomingOffice office;
-    Robot r;
-    std::atomic<int> response{0};
+TEST_F(NewIncoming, AFailedAddBurnsNoNumberAndLeavesNoCopy) {
     Robot::WindowRef w = filledWithFile(r, office.source("brev.pdf"), &response);
     ASSERT_TRUE(w.ok());
     w.tick("Nummerere dokument", true);
