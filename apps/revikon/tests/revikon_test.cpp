@@ -436,9 +436,10 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
                              "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE", "UPDVARE",
                              "TBLDOKBEH", "UPDDOKBEH documents", "TBLMALER", "UBPMAL", "TBL_KAT", "UPDKAT links",
+                             "TBL_INNGDOK", "UPD_INNGDOK",
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
                              "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
-                             "TBL_MFELT", "UPD_MFELT", "TBL_INNGDOK", "UPD_INNGDOK"})
+                             "TBL_MFELT", "UPD_MFELT"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 
