@@ -52,11 +52,6 @@ namespace {
 
 constexpr int kRed = 0xFF0000;
 
-const char* weekday(int32_t date) {
-    static const char* const names[] = {"Søndag", "Mandag", "Tirsdag", "Onsdag", "Torsdag", "Fredag", "Lørdag"};
-    return names[((date % 7) + 7) % 7];
-}
-
 class DayList {
 public:
     // The headings name the terms of the firm record the start read, not those the declaration was
@@ -164,7 +159,7 @@ void DayList::moveTo(int32_t date) {
     TIME.GLO_DATO = date;
     TIME.Aar = static_cast<int16_t>(rv::yearOf(date));
     TIME.Periode = static_cast<uint8_t>(rv::monthOf(date));
-    UKEDAG = weekday(date);
+    UKEDAG = rv::weekdayName(date);
     compute();
     list->restart();
     showRow();
@@ -202,7 +197,7 @@ void DayList::run() {
     ANSKART.clearRecord();
     ANS.ANSATTNR = TIME.GLO_Ansatt;
     ANSATT = ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0 ? ANS.ANSATTNAVN.clip() : std::string();
-    UKEDAG = weekday(TIME.GLO_DATO);
+    UKEDAG = rv::weekdayName(TIME.GLO_DATO);
     for (const Event& e : w.events()) {
         switch (e.kind()) {
             case EventKind::OpenWindow:

@@ -476,6 +476,13 @@ const std::vector<Hint>& hints() {
         {"UBPMAL", changeFirst(MALFIL, MALFIL_Fields::KeyFilnavn)},
         {"UPDKAT", changeFirst(Kategori, Kategori_Fields::Key_nr)},
         {"UPDDOK", changeFirst(DOKFIL, DOKFIL_Fields::KeyTeller)},
+        {"UPD_INNGDOK",
+         [] {  // today's first incoming document, numbered, with its file
+             rvint::TableUse use{DOKFIL};
+             DOKFIL.table().clearRecord();
+             DOK.TELLER = rv::Dec(11);
+             GlobalRequest = DOKFIL.table().get(DOKFIL_Fields::KeyTeller) == 0 ? 2 : 1;
+         }},
         {"FRMDOK",
          [] {  // a letter for the first customer's assignment, to the customer
              rvframe::GLO_DokKunde = 1010;

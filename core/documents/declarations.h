@@ -32,4 +32,7 @@ const rvforms::FormDecl& keywordForm();
 const rvforms::FormDecl& documentForm();
 const rvforms::BrowseDecl& documentKeywords();  // the document form's "Stikkord:"
 
+const rvforms::FormDecl& incomingForm();
+const rvforms::BrowseDecl& incomingBrowse();
+
 }  // namespace rvdocuments

@@ -52,6 +52,19 @@ void UPDDOK();
 // deleted, never changed.
 void UPD_STI();
 
+// "Inngående dokumenter": one day's incoming documents (code "I"), the latest first, a day at a time,
+// with the person option; the list keeps its own day and hands it to the form of a new document.
+// Its "Import dokument" starts DOKKLADDWIN on a thread of its own.
+void TBL_INNGDOK();
+// The form of one incoming document: a new one takes the code "I", the day of the DOK:DATO the
+// caller primed (today without one) and the user as registrar; the number of the assignment's
+// series is drawn with the write, a file taken into the archive before it. Deletes are refused
+// (message 21).
+void UPD_INNGDOK();
+// Where a test fails the incoming document's add, after the number was drawn and the record added
+// inside the save's transaction.
+inline constexpr const char* kIncomingAddedFault = "documents.incoming.added";
+
 // "Dokumenter": the documents the user opened last ("Sist åpnet") and the document register
 // ("Alle"), with the buttons that open, print, mail and make documents and register time on them.
 // It posts 1031 to the frame as it starts and 1032 as it closes.

@@ -25,6 +25,8 @@ void registerProcedures() {
     rv::registerProcedure("FRMDOK", [] { FRMDOK(); });
     rv::registerProcedure("SENDMESBOX", SENDMESBOX);
     rv::registerProcedure("TBLDOK", TBLDOK);
+    rv::registerProcedure("TBL_INNGDOK", TBL_INNGDOK);
+    rv::registerProcedure("UPD_INNGDOK", UPD_INNGDOK);
     // The document of the DOKFIL buffer (the row of the caller's list).
     rv::registerProcedure("SET_DOKOPEN", [] { SET_DOKOPEN(rvdb::DOK.TELLER); });
 
@@ -48,6 +50,8 @@ void registerProcedures() {
     registerDeclaration("UPDDOK keywords", documentKeywords);
     registerDeclaration("TBLDOK", documentListBrowse);
     registerDeclaration("TBLDOK recent", recentDocumentsBrowse);
+    registerDeclaration("TBL_INNGDOK", incomingBrowse);
+    registerDeclaration("UPD_INNGDOK", incomingForm);
 }
 
 }  // namespace rvdocuments

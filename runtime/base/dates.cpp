@@ -101,6 +101,11 @@ int monthOf(int32_t date) { return splitDate(date).month; }
 int yearOf(int32_t date) { return splitDate(date).year; }
 int weekdayOf(int32_t date) { return (date % 7 + 7) % 7; }
 
+const char* weekdayName(int32_t date) {
+    static const char* const names[] = {"Søndag", "Mandag", "Tirsdag", "Onsdag", "Torsdag", "Fredag", "Lørdag"};
+    return names[weekdayOf(date)];
+}
+
 int32_t makeClock(int hours, int minutes, int seconds, int hundredths) {
     if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || hundredths < 0 ||
         hundredths > 99)

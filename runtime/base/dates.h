@@ -28,6 +28,7 @@ int dayOf(int32_t date);
 int monthOf(int32_t date);
 int yearOf(int32_t date);
 int weekdayOf(int32_t date);  // 0 Sunday .. 6 Saturday
+const char* weekdayName(int32_t date);  // "Søndag" .. "Lørdag"
 
 inline constexpr int32_t kLastDate = 2994626;  // 31 December 9999
 inline constexpr int32_t kLastClock = 8640000; // 23:59:59.99

@@ -103,6 +103,7 @@ public:
     // Accepted for each field in turn, then Completed; stopAcceptAll() (or select()) ends the round.
     void acceptAll();
     void stopAcceptAll();
+    bool acceptingAll() const { return acceptingAll_; }  // such a round is under way
     // An event for this window, from this thread.
     void post(EventKind kind, Control* control = nullptr, int number = 0);
     // A row of `source` dropped onto `target` (a list that accepts drops from it; otherwise nothing).

@@ -367,7 +367,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLMETKAT",
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
-                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_KAT",
+                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM",
@@ -379,7 +379,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDMATR", "UPDMETKAT", "UPDMOTPART", "UPDOBJEKT", "UPDOBJKOBL",
                                                "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDTASKKAT", "UPDTILKUNDE", "UPDTSTATUS", "UPDVARE",
-                                               "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVLISTE1",
+                                               "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVLISTE1",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
                                                "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
                                                "WPU_WIN"}));
@@ -436,6 +436,7 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBLBRUDD", "UPDBRUDD", "TBLAKT", "TBLUTLAKT", "UPDART", "SELECTARTKART",
                              "GRPTABELL main groups", "GRPTABELL sub groups", "HGRPFORM", "UGRPFORM", "SELECT_VARE", "UPDVARE",
                              "TBLDOKBEH", "UPDDOKBEH documents", "TBLMALER", "UBPMAL", "TBL_KAT", "UPDKAT links",
+                             "TBL_INNGDOK", "UPD_INNGDOK",
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
                              "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
                              "TBL_MFELT", "UPD_MFELT"})

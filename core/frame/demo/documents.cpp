@@ -2,8 +2,8 @@
 // templates (plain RTF files, which any word processor opens), among them a letter with merge
 // fields and the merge commands of its file types, the archive codes with the templates allowed
 // for each, two document handlers and a few documents with their deadlines, one of them a letter
-// made from the template in the archive's half-year folder, the users' latest openings of them
-// and two internal notices about documents.
+// made from the template in the archive's half-year folder, today's incoming post, the users'
+// latest openings of them and two internal notices about documents.
 
 #include <fstream>
 
@@ -213,6 +213,43 @@ void addDocumentRows() {
             DOK.FILNAVN = rv::joinPath(archive, d.file);
             if (d.counter == 2) DOK.AKTIV_ANSATT = 20;  // the notice below
         });
+    }
+
+    // Today's post: incoming documents (code "I") received today, the first numbered in its
+    // assignment's series (which stands at that number), one with a deadline and its file.
+    struct Incoming {
+        long counter;
+        const char *text, *sender, *code, *file;
+        long employee, customer, assignment;
+        int32_t number;
+        int deadline;
+    };
+    const Incoming post[] = {
+        {11, "Skattemelding fra kunden", "Fjellbakken Regnskap AS", "40", "Skattemelding.rtf", 12, 1010, 1001, 1, 7},
+        {12, "Bekreftelse på saldo", "Nordbanken ASA", "10", "", 20, 1020, 1003, 0, 0},
+        {13, "Faktura for revisjon", "Revisorforeningen", "10", "", 12, 1010, 1002, 0, 0},
+    };
+    for (const Incoming& d : post) {
+        if (*d.file) std::ofstream(rv::joinPath(archive, d.file)) << "{\\rtf1\\ansi " << rv::utf8ToAnsi(d.text) << "\\par}";
+        addRecord(DOKFIL, [&] {
+            DOK.TELLER = d.counter;
+            DOK.DATO = today;
+            DOK.REGDATO = today;
+            DOK.BESKRIVELSE = d.text;
+            DOK.AVSENDER = d.sender;
+            DOK.KATEGORI = d.code;
+            DOK.ANSATT = d.employee;
+            DOK.REGAV = 12;
+            DOK.KUNDE = d.customer;
+            DOK.OPPDRAG = d.assignment;
+            DOK.DOKNR = d.number;
+            DOK.FRISTDATO = d.deadline ? today + d.deadline : 0;
+            DOK.AKTIV_ANSATT = d.deadline ? d.employee : 0;
+            DOK.DOKUMENT_KODE = "I";
+            if (*d.file) DOK.FILNAVN = rv::joinPath(archive, d.file);
+        });
+        if (d.number != 0)
+            changeRecord(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP.OPPDRAGNR = d.assignment; }, [&] { OPP.OPPDOKTELL = d.number; });
     }
 
     // The letter sent to Kari for a look before it goes, the meeting note passed on to Ola; each
