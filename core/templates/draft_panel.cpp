@@ -166,6 +166,7 @@ bool DraftPanel::fillAssignments() {
     assignments_->fill(entries, rvlookup::assignmentRow);
     assignment = rv::Dec(DIK.OPPDRAG).isZero() ? std::string() : rv::Dec(DIK.OPPDRAG).toString();
     if (assignments_->current() == 0) assignment.clear();
+    seenAssignment_ = DIK.OPPDRAG;
     return read;
 }
 
@@ -189,6 +190,7 @@ void DraftPanel::applyRules() {
         description_->enable(fromName != "1");
     }
     const bool deadline = !rv::Dec(DIK.FRISTDATO).isZero();
+    if (seenDeadline_.isZero()) seenDeadline_ = DIK.FRISTDATO;
     if (!deadline) DIK.NOTAT.clear();
     note_->enable(deadline);
     senderReset_->hide(rv::Dec(DIK.A_OBJ_ID).isZero());
@@ -217,7 +219,7 @@ void DraftPanel::customerChosen() {
 
 void DraftPanel::assignmentAccepted() {
     const rv::Dec nr = DIK.OPPDRAG;
-    if (nr.isZero()) return;
+    if (nr.isZero() || nr == seenAssignment_) return;
     if (!found(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP.OPPDRAGNR = nr; })) {
         OPP.OPPDRAGNR = nr;
         const bool chosen = rvint::selectByName("VELGOPPDRAG3");
@@ -271,7 +273,9 @@ void DraftPanel::resetObject(bool sender) {
 bool DraftPanel::handle(const Event& e) {
     bool mine = true;
     if (e.accepted(*customerButton_)) customerChosen();
-    else if (e.accepted(*assignments_) || e.newSelection(*assignments_)) DIK.OPPDRAG = rv::Dec::parse(assignment).value_or(rv::Dec(0));
+    else if (e.accepted(*assignments_) || e.newSelection(*assignments_)) {
+        if (!assignment.empty()) seenAssignment_ = DIK.OPPDRAG = rv::Dec::parse(assignment).value_or(rv::Dec(0));
+    }
     else if (e.accepted(*assignmentNr_)) assignmentAccepted();
     else if (e.accepted(*assignmentButton_)) chooseAssignment();
     else if (e.accepted(*senderButton_)) chooseObject(true);
@@ -279,7 +283,9 @@ bool DraftPanel::handle(const Event& e) {
     else if (e.accepted(*senderReset_)) resetObject(true);
     else if (e.accepted(*recipientReset_)) resetObject(false);
     else if ((rule_ && e.accepted(*rule_)) || (nameCheck_ && e.accepted(*nameCheck_)) || e.accepted(*deadline_)) {
-        const bool deadlineGiven = e.accepted(*deadline_) && !rv::Dec(DIK.FRISTDATO).isZero();
+        const rv::Dec deadline = DIK.FRISTDATO;
+        const bool deadlineGiven = e.accepted(*deadline_) && !deadline.isZero() && deadline != seenDeadline_;
+        seenDeadline_ = deadline;
         applyRules();
         if (deadlineGiven) host_.focus(*note_);
     } else {

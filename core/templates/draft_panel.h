@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/base/decimal.h"
 #include "runtime/storage/tableref.h"
 
 namespace rv::ui {
@@ -96,6 +97,9 @@ private:
 
     Use use_;
     Host host_;
+    // The assignment and the deadline as last handled: a form's round over its fields on OK accepts
+    // them again unchanged, and that does nothing.
+    rv::Dec seenAssignment_, seenDeadline_;
     std::vector<Code> codes_;
     rv::ui::Option* rule_ = nullptr;
     rv::ui::Check* nameCheck_ = nullptr;

@@ -171,7 +171,8 @@ struct Wizard {
 
     FetchChoice choice() const {
         FetchChoice c;
-        c.importFolder = rvforms::withBackslash(clipped(folder));
+        c.importFolder = clipped(folder);
+        if (!c.importFolder.empty() && c.importFolder.back() != '/') c.importFolder = rvforms::withBackslash(c.importFolder);
         c.scan = scan == "1" && !clipped(scanFolder).empty();
         c.scanFolder = clipped(scanFolder);
         c.mail = mail == "1";
