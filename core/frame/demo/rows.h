@@ -55,6 +55,7 @@ void addInvoicingRows();   // the factoring companies; the invoicing person Kari
 void addEmployeeRows();    // the users' rates, cost prices, positions and responsibilities
 void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, an INI flag and the rights of RV-TIME's bank
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments
+void addDraftRows(const std::string& systemIni);  // Kari's import folder with two files, their drafts and her fetch settings
 void addTaskCodeRows();    // task categories and statuses, methodology categories, the three task-type lists
 
 }  // namespace rvframe::demo
