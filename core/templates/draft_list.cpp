@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "core/templates/draft_panel.h"
@@ -46,7 +47,7 @@ std::string day(const rv::Dec& d) { return d.isZero() ? std::string() : rv::form
 // refresh on regaining the focus that the showing of a source skips once.
 struct DraftList {
     std::string description, responsible, category, active, deadline, sender, recipient, source, imported;
-    Control *senderPrompt = nullptr, *recipientPrompt = nullptr;
+    Control *senderPrompt = nullptr, *recipientPrompt = nullptr, *senderName = nullptr, *recipientName = nullptr;
     Button *fetch = nullptr, *registerAll = nullptr, *show = nullptr, *empty = nullptr;
     bool skipFocusRefresh = false;
 
@@ -91,8 +92,11 @@ struct DraftList {
                 imported = "Importert " + day(rv::Dec(DIK.IMPDATO)) + " kl. " + rv::format(rv::Dec(DIK.IMPTID), "@t1") + " av " +
                            employee(DIK.IMPAV);
         }
-        if (senderPrompt) senderPrompt->hide(sender.empty());
-        if (recipientPrompt) recipientPrompt->hide(recipient.empty());
+        // A label and its name only while there is a name.
+        for (auto [prompt, name, text] : {std::tuple{senderPrompt, senderName, &sender}, std::tuple{recipientPrompt, recipientName, &recipient}}) {
+            if (prompt) prompt->hide(text->empty());
+            if (name) name->hide(text->empty());
+        }
     }
 
     void declare(Container& w) {
@@ -107,9 +111,9 @@ struct DraftList {
         people.entry(active, "@s40").setReadOnly();
         Container& parties = info.group("").sideBySide();
         senderPrompt = &parties.prompt("Avsender:");
-        parties.entry(sender, "@s40").setReadOnly();
+        senderName = &parties.entry(sender, "@s40").setReadOnly();
         recipientPrompt = &parties.prompt("Mottaker:");
-        parties.entry(recipient, "@s40").setReadOnly();
+        recipientName = &parties.entry(recipient, "@s40").setReadOnly();
         info.entry(deadline, "@s60").setReadOnly();
         info.entry(source, "@s255").setReadOnly();
         info.entry(imported, "@s80").setReadOnly();

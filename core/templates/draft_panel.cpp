@@ -56,27 +56,8 @@ void DraftPanel::declare(Container& where, Host host) {
     auto own = [&](Control& c) -> Control& { return host_.own ? host_.own(c) : c; };
     auto row = [&where]() -> Container& { return where.group("").sideBySide(); };
 
-    if (wizard()) {
-        Container& r = row();
-        rule_ = &r.option("", dateRule);
-        rule_->choice("Angi dato:", "A");
-        rule_->choice("Fildato", "F");
-        rule_->choice("Dagens dato", "D");
-        date_ = &r.entry(DIK.DATO, "@d6.B");
-        Container& d = row();
-        nameCheck_ = &d.check("Filnavn", fromName);
-        nameCheck_->values("1", "");
-        d.prompt("Beskrivelse:");
-        description_ = &d.entry(DIK.BESKRIVELSE, "@s100");
-    } else {
-        Container& r = row();
-        r.prompt("Dato:");
-        date_ = &static_cast<Field&>(own(r.entry(DIK.DATO, "@d6.B")));
-        r.prompt("Dokumentinfo:");
-        description_ = &static_cast<Field&>(own(r.entry(DIK.BESKRIVELSE, "@s100")));
-    }
-    {
-        Container& r = row();
+    // The document code and the source kind, side by side.
+    auto kinds = [&](Container& r) {
         Option& code = r.option("", DIK.DOKUMENT_KODE);
         code.choice("Utgående", "U");
         code.choice("Internt", "A");
@@ -86,6 +67,29 @@ void DraftPanel::declare(Container& where, Host host) {
         kind.choice(wizard() ? "Ikke angi" : "Ikke angitt", "X");
         kind.choice("E-post", "M");
         own(kind);
+    };
+    if (wizard()) {
+        // The date rule beside the kinds; the date and the description on one line below.
+        Container& a = row();
+        rule_ = &a.option("", dateRule);
+        rule_->choice("Angi dato:", "A");
+        rule_->choice("Fildato", "F");
+        rule_->choice("Dagens dato", "D");
+        kinds(a);
+        Container& b = row();
+        b.prompt("Dato:");
+        date_ = &b.entry(DIK.DATO, "@d6.B");
+        nameCheck_ = &b.check("Filnavn", fromName);
+        nameCheck_->values("1", "");
+        b.prompt("Beskrivelse:");
+        description_ = &b.entry(DIK.BESKRIVELSE, "@s100");
+    } else {
+        Container& r = row();
+        r.prompt("Dato:");
+        date_ = &static_cast<Field&>(own(r.entry(DIK.DATO, "@d6.B")));
+        r.prompt("Dokumentinfo:");
+        description_ = &static_cast<Field&>(own(r.entry(DIK.BESKRIVELSE, "@s100")));
+        kinds(row());
     }
     {
         Container& r = row();

@@ -35,6 +35,9 @@ std::string clipped(std::string s) {
     return s;
 }
 
+// A page's heading on a line of its own.
+void heading(Container& page, const char* text) { page.group("").sideBySide().prompt(text).setFont({{}, 0, true}); }
+
 struct Wizard {
     // Page 2.
     std::string folder, scanFolder;
@@ -83,6 +86,7 @@ struct Wizard {
     void declare() {
         w = std::make_unique<Window>("Hent inn dokumenter");
         w->image("wiz22.bmp");
+        w->setSize(440, 330);  // the third page whole
         pages = &w->sheet().wizard();
 
         Container& p1 = pages->tab("1");
@@ -93,7 +97,7 @@ struct Wizard {
         p1.prompt("Velg Neste for å fortsette.");
 
         Container& p2 = pages->tab("2");
-        p2.prompt("Angi hvor dokumenter skal hentes fra").setFont({{}, 0, true});
+        heading(p2, "Angi hvor dokumenter skal hentes fra");
         Container& f = p2.group("").sideBySide();
         f.prompt("Hent dokumenter fra mappe:");
         folderField = &f.entry(folder, "@s255");
@@ -115,11 +119,11 @@ struct Wizard {
         mailGroup->check("Slett i Outlook etter henting", deleteMail).values("1", "");
 
         Container& p3 = pages->tab("3");
-        p3.prompt("Angi dokumentinformasjon som skal benyttes (kan endres senere)").setFont({{}, 0, true});
+        heading(p3, "Angi dokumentinformasjon som skal benyttes (kan endres senere)");
         panel.declare(p3, {nullptr, [this](Control& c) { w->select(c); }, nullptr});
 
         Container& p4 = pages->tab("4");
-        p4.prompt("Angi hva som skal skje etter opprettelse nytt dokument (kan endres senere)").setFont({{}, 0, true});
+        heading(p4, "Angi hva som skal skje etter opprettelse nytt dokument (kan endres senere)");
         p4.check("Slett kilde (filen det kopieres fra)", DIK.SLETT_KILDE).values("1", "");
 
         Container& p5 = pages->tab("5");
