@@ -3,10 +3,18 @@
 // A draft is registered on its own: its source copied onto a name reserved in the half-year folder
 // of the archive, then one transaction adds the document and deletes the draft. A failure anywhere
 // removes the copy and keeps the draft as it was; the source is deleted (when the draft asks) only
-// once the transaction has committed.
+// once the transaction has committed. While a draft's copy is not yet registered a hidden note in
+// the archive root names it, so that a run stopped by a crash leaves no file behind: the next run
+// over that draft removes the copy that no document names.
 
 #include "core/templates/drafts.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,6 +97,36 @@ void documentOfDraft() {
     DOK.AKTIV_ANSATT = DIK.AKTIV_ANSATT;
 }
 
+// The note of the draft's copy in the archive root.
+std::string pendingNote(const rv::Dec& id) { return rv::joinPath(GLOP.F.FILMAPPE.clip(), ".kladd-" + id.toString()); }
+
+// Notes the copy about to be made for the draft; false when the note cannot be written.
+bool notePending(const rv::Dec& id, const std::string& copy) {
+    const std::string native = rv::nativePath(pendingNote(id));
+    const int fd = rv::openOrMake(native, O_WRONLY | O_TRUNC | O_CLOEXEC, rv::kOfficeFileMode);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
+    ::close(fd);
+    return written;
+}
+
+void dropNote(const rv::Dec& id) { ::unlink(rv::nativePath(pendingNote(id)).c_str()); }
+
+// A copy that an earlier run over the draft left behind (it ended before its document was
+// committed) removed, unless a document names it.
+void removeLeftCopy(const rv::Dec& id) {
+    std::ifstream in(rv::nativePath(pendingNote(id)), std::ios::binary);
+    if (!in) return;
+    const std::string copy{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    if (!copy.empty()) {
+        DOK_Oppslag.clearRecord();
+        DOK1.FILNAVN = copy;
+        if (DOK_Oppslag.get(DOK_Oppslag_Record::KeyFil) != 0) rvdocuments::removeArchiveFile(copy);
+    }
+    dropNote(id);
+}
+
 void tellNotCopied(const std::string& source) {
     rv::ui::message("Feil ved kopiering.| Kopiering av " + source + " ikke utført.", "Advarsel", rv::ui::Icon::Exclamation,
                     rv::ui::button::Ok);
@@ -123,6 +161,7 @@ bool registerDraft(const rv::Dec& id, std::string& source, std::string& why) {
     }
     source = DIK.IMPFILNAVN.clip();
     const bool deleteSource = !DIK.SLETT_KILDE.clip().empty();
+    removeLeftCopy(id);
     documentOfDraft();
 
     // The copy onto a reserved name (told by the reservation when none can be had).
@@ -133,10 +172,12 @@ bool registerDraft(const rv::Dec& id, std::string& source, std::string& why) {
         why = "fikk ikke tildelt filnavn i arkivet";
         return false;
     }
-    int rc = rv::faultAt(kDraftCopyFault);
+    int rc = notePending(id, file->path) ? 0 : EIO;
+    if (rc == 0) rc = rv::faultAt(kDraftCopyFault);
     if (rc == 0) rc = rv::office::copyFile(rv::nativePath(source), rv::nativePath(file->path), true);
     if (rc != 0) {
         rvdocuments::removeArchiveFile(file->path);
+        dropNote(id);
         tellNotCopied(source);
         why = "kopiering ikke utført";
         return false;
@@ -146,9 +187,11 @@ bool registerDraft(const rv::Dec& id, std::string& source, std::string& why) {
     if (std::string error; addAndDelete(id, error) != 0) {
         why = "dokumentet kunne ikke lagres (" + error + ")";
         rvdocuments::removeArchiveFile(file->path);
+        dropNote(id);
         tellNotCopied(source);
         return false;
     }
+    dropNote(id);
     if (deleteSource) rvdocuments::deleteFiledSource(source);
     return true;
 }

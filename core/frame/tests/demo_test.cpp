@@ -15,6 +15,9 @@
 #include "core/frame/tests/office.h"
 #include "core/lookups/counters.h"
 #include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
 
 namespace rvframe {
 namespace {
@@ -51,6 +54,22 @@ protected:
 TEST_F(DemoOffice, EveryRowIsWritten) {
     ASSERT_TRUE(made_);
     EXPECT_EQ(demo::faults(), std::vector<std::string>{});
+}
+
+// The first user's drafts, whose files lie in the import folder of the user's settings.
+TEST_F(DemoOffice, TheFirstUsersDraftsNameFilesOfItsImportFolder) {
+    ASSERT_TRUE(made_);
+    std::vector<std::string> sources;
+    testing::eachRecord(DokKladd, DokKladd_Fields::VisKey, [&] {
+        EXPECT_EQ(long(DIK.IMPAV), 12);
+        sources.push_back(DIK.IMPFILNAVN.clip());
+    });
+    ASSERT_EQ(sources.size(), 2u);
+    const std::string folder = rv::getIni("12", "Dokimp_Folder", "", GLO.SystemINI.clip());
+    for (const std::string& s : sources) {
+        EXPECT_EQ(s.rfind(folder, 0), 0u) << s;
+        EXPECT_TRUE(rv::fileExists(s)) << s;
+    }
 }
 
 // Each counter and the numbers it gives: the next number it gives (the last one plus one, or the

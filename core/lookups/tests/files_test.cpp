@@ -88,6 +88,26 @@ TEST_F(Files, TheListingEndsOnALinkLoopListsEachFileOnceAndSkipsReadOnlyAndHidde
     EXPECT_EQ(listed().size(), 1u);
 }
 
+// Names as on disk: the queue's entries keep their letter case; the caller's own list also gives
+// read-only files and, for one level, leaves the sub-folders out; a folder that cannot be read
+// gives no list at all.
+TEST_F(Files, NamesAsOnDiskKeepTheirCaseAndTheOwnListCanStayOnOneLevel) {
+    write(root / "Brev.Docx");
+    write(root / "Sub" / "MiX.pdf");
+    write(root / "ro.txt");
+    fs::permissions(root / "ro.txt", fs::perms::owner_read);
+    const std::string start = root.string();
+    DIR_FILES(start, {}, FileNames::AsOnDisk);
+    EXPECT_EQ(listed(), (std::vector<std::string>{start + "\\Brev.Docx|Brev.Docx|" + start,
+                                                  start + "\\Sub\\MiX.pdf|MiX.pdf|" + start + "\\Sub"}));
+    std::vector<std::string> own;
+    for (const ListedFile& f : listFiles(start, false).value()) own.push_back(f.name);
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(own, (std::vector<std::string>{"Brev.Docx", "ro.txt"}));
+    EXPECT_EQ(listFiles(start, true).value().size(), 3u);
+    EXPECT_FALSE(listFiles(start + "\\finnes-ikke", true).has_value());
+}
+
 // The rename window, driven as a user does.
 class Rename : public Files {
 protected:
