@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/lookups/assignment_drop.h"
+#include "data/forms/shared.h"
 #include "data/integrity/by_name.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -22,24 +23,24 @@ using namespace rv::ui;
 
 namespace {
 
-// The record of `key` whose key `fill` puts in the cleared buffer; false (cleared) when none.
-template <class Fill>
-bool found(const rv::storage::TableRef& table, int key, Fill fill) {
-    rv::storage::Table& t = table.table();
-    t.clearRecord();
+// The record of `key` whose key `fill` puts in the buffer (rvforms::readOrClear); false, the
+// buffer cleared, when there is none: `got` tells it from the key left in the buffer.
+template <class Fill, class Got>
+bool found(const rv::storage::TableRef& table, int key, Fill fill, Got got) {
     fill();
-    if (t.get(key) == 0) return true;
-    t.clearRecord();
-    return false;
+    rvforms::readOrClear(table, key);
+    return got();
 }
 
 std::string employeeName(long nr) {
     if (nr == 0) return {};
-    return found(Tansatt, ANSKART_Fields::ANSATT_KEY, [&] { TAN.ANSATTNR = nr; }) ? TAN.ANSATTNAVN.clip() : std::string();
+    return found(Tansatt, ANSKART_Fields::ANSATT_KEY, [&] { TAN.ANSATTNR = nr; }, [] { return TAN.ANSATTNR != 0; })
+               ? TAN.ANSATTNAVN.clip()
+               : std::string();
 }
 
 bool employeeExists(long nr) {
-    return nr == 0 || found(ANSKART, ANSKART_Fields::ANSATT_KEY, [&] { ANS.ANSATTNR = nr; });
+    return nr == 0 || found(ANSKART, ANSKART_Fields::ANSATT_KEY, [&] { ANS.ANSATTNR = nr; }, [] { return ANS.ANSATTNR != 0; });
 }
 
 // The first 35 characters of an object's name, as a draft keeps it.
@@ -131,7 +132,8 @@ void DraftPanel::declare(Container& where, Host host) {
                          {nullptr, nullptr,
                           [] {
                               const std::string c = DIK.KATEGORI.clip();
-                              return c.empty() || found(Kategori, Kategori_Fields::Key_nr, [&] { KAT.NUMMER = c; });
+                              return c.empty() || found(Kategori, Kategori_Fields::Key_nr, [&] { KAT.NUMMER = c; },
+                                                        [] { return !KAT.NUMMER.clip().empty(); });
                           },
                           [] { KAT.NUMMER = DIK.KATEGORI; }, [] { DIK.KATEGORI = KAT.NUMMER; }, "SELECTKATEGORI"},
                          "Velg " + rv::shownTerm(GLO.Bearkiv));
@@ -176,13 +178,16 @@ bool DraftPanel::fillAssignments() {
 
 void DraftPanel::refreshNames() {
     const long customer = DIK.KUNDE;
-    customerName = customer != 0 && found(Kun_oppslag, KUNKART_Fields::KUNDENR_KEY, [&] { KUN1.KUNDENUMMER = customer; })
+    customerName = customer != 0 && found(Kun_oppslag, KUNKART_Fields::KUNDENR_KEY, [&] { KUN1.KUNDENUMMER = customer; },
+                                          [] { return KUN1.KUNDENUMMER != 0; })
                        ? KUN1.KUNDENAVN.clip()
                        : std::string();
     responsibleName = employeeName(DIK.ANSATT);
     activeName = employeeName(DIK.AKTIV_ANSATT);
     const std::string c = DIK.KATEGORI.clip();
-    categoryName = !c.empty() && found(Kategori, Kategori_Fields::Key_nr, [&] { KAT.NUMMER = c; }) ? KAT.BESKRIVELSE.clip() : std::string();
+    categoryName = !c.empty() && found(Kategori, Kategori_Fields::Key_nr, [&] { KAT.NUMMER = c; }, [] { return !KAT.NUMMER.clip().empty(); })
+                       ? KAT.BESKRIVELSE.clip()
+                       : std::string();
 }
 
 void DraftPanel::applyRules() {
@@ -224,7 +229,7 @@ void DraftPanel::customerChosen() {
 void DraftPanel::assignmentAccepted() {
     const rv::Dec nr = DIK.OPPDRAG;
     if (nr.isZero() || nr == seenAssignment_) return;
-    if (!found(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP.OPPDRAGNR = nr; })) {
+    if (!found(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP.OPPDRAGNR = nr; }, [] { return !rv::Dec(OPP.OPPDRAGNR).isZero(); })) {
         OPP.OPPDRAGNR = nr;
         const bool chosen = rvint::selectByName("VELGOPPDRAG3");
         if (host_.called) host_.called();

@@ -450,6 +450,73 @@ TEST(DraftForm, ASavedChangeIsWrittenAndAnotherCustomerClearsTheAssignment) {
     EXPECT_EQ(DIK.NOTAT.clip(), "");
 }
 
+TEST(DraftForm, ACodeNotInItsRegisterOpensItsSelectionAndACancelKeepsTheCursorThere) {
+    struct Case {
+        const char *field, *typed, *selection, *chosen, *shown;  // chosen "": cancelled
+    };
+    for (const Case& c : {Case{"Ansvarlig:", "99", "VELGANSATT1", "14", "Per Hansen"}, Case{"Ansvarlig:", "99", "VELGANSATT1", "", ""},
+                          Case{"Arkivkode:", "77", "SELECTKATEGORI", "20", "Notater"}, Case{"Aktivt for person:", "14", "", "", "Per Hansen"}}) {
+        SCOPED_TRACE(std::string(c.field) + c.chosen);
+        DraftOffice office;
+        office.draft(1, 12, office.file("inn/brev.pdf"), "Brev");
+        int asked = 0;
+        const std::string chosen = c.chosen;
+        rv::testing::StandIn employees{"VELGANSATT1", [&] {
+                                           ++asked;
+                                           GlobalResponse = chosen.empty() ? 2 : 1;
+                                           if (!chosen.empty()) ANS.ANSATTNR = std::stol(chosen);
+                                       }};
+        rv::testing::StandIn codes{"SELECTKATEGORI", [&] {
+                                       ++asked;
+                                       GlobalResponse = chosen.empty() ? 2 : 1;
+                                       if (!chosen.empty()) KAT.NUMMER = chosen;
+                                   }};
+        Robot r;
+        auto w = openForm(r);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type(c.field, c.typed);
+        EXPECT_EQ(asked, *c.selection ? 1 : 0);
+        if (*c.chosen) {
+            EXPECT_EQ(trimmed(w.shown(c.field)), c.chosen);
+        } else if (*c.selection) {
+            EXPECT_TRUE(focused(w, w.find(c.field))) << "the cursor stays in the field";
+        }
+        if (*c.shown) {
+            EXPECT_TRUE(showing(w, c.shown));
+        }
+        w.close();
+        r.settle();
+    }
+}
+
+TEST(DraftForm, CtrlQuoteRecallsAFieldOfTheLastDraftSavedByTheFormInTheProcess) {
+    DraftOffice office;
+    office.draft(1, 12, office.file("inn/brev.pdf"), "Brev");
+    office.draft(2, 12, office.file("inn/notat.txt"), "Notat");
+    Robot r;
+    auto w = openForm(r);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Dokumentinfo:", "Brev fra banken");
+    w.press("OK");
+    r.settle();
+    ASSERT_TRUE(r.openWindows().empty());
+    r.start([] {  // another thread of the process
+        rvint::TableUse use{DokKladd};
+        DokKladd.table().clearRecord();
+        DIK.ID = rv::Dec(2);
+        DokKladd.table().get(DokKladd_Fields::DIK_IDKey);
+        GlobalRequest = 2;
+        UPDATEDOKKLADD();
+    });
+    auto other = r.window("Endre");
+    ASSERT_TRUE(other.ok()) << r.lastError();
+    EXPECT_EQ(other.shown("Dokumentinfo:"), "Notat");
+    other.key(other.find("Dokumentinfo:"), rv::ui::key::CtrlQuote);
+    EXPECT_EQ(other.shown("Dokumentinfo:"), "Brev fra banken");
+    other.close();
+    r.settle();
+}
+
 TEST(DraftForm, AnInsertIsRefused) {
     DraftOffice office;
     Robot r;
