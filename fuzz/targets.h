@@ -15,13 +15,14 @@ void workbook(std::string_view input);  // the spreadsheet import's .xlsx workbo
 void merge(std::string_view input);     // the templates of the merge: text, RTF, HTML, Word, OpenDocument
 void linefile(std::string_view input);  // the line files of the text imports, taken apart as objects
 void balance(std::string_view input);   // the balance file from FACTS
+void mails(std::string_view input);     // the .eml files of the mail program's store
 
 struct Target {
     const char* name;
     void (*run)(std::string_view input);
 };
 inline constexpr Target kTargets[] = {
-    {"vcards", vcards}, {"workbook", workbook}, {"merge", merge}, {"linefile", linefile}, {"balance", balance},
+    {"vcards", vcards}, {"workbook", workbook}, {"merge", merge}, {"linefile", linefile}, {"balance", balance}, {"mails", mails},
 };
 
 // A file `name` in a temporary folder of this process's own (made at the first call, removed at

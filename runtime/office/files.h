@@ -5,6 +5,7 @@
 // replaced and a failure leaves no half-written document. Paths are native ones (nativePath).
 
 #include <string>
+#include <string_view>
 
 namespace rv::office {
 
@@ -17,7 +18,10 @@ int reserveFile(const std::string& path);
 // Without a reservation the finished copy takes the name without replacing
 // (disk::renameWithoutReplacing), so a file made under it while the copy ran is kept (EEXIST).
 // 0 or an errno; on failure `to` is as it was.
+// A file written onto a reservation keeps the reservation's mode.
 int copyFile(const std::string& from, const std::string& to, bool reserved = false);
+// The same with the bytes given.
+int writeFile(std::string_view bytes, const std::string& to, bool reserved = false);
 
 // Whether `path` may be replaced as a reservation: an empty regular file (not a link).
 bool isReservation(const std::string& path);

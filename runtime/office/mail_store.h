@@ -1,0 +1,75 @@
+#pragma once
+// The mail program's local store as far as the office takes mails from it: a user's Inbox and Sent
+// folders, their items listed once, an item's mail and attachments saved as files, an item deleted.
+// The outside mail program keeps its store as folders of RFC 822 files (.eml): a mail is saved in
+// that form, as an .eml file; there is no .msg.
+//
+// Items are named by an identity that stays while the folder changes (no index that moves when an
+// item before it is deleted), so a list taken once can be visited while items are deleted.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/office/mime.h"
+
+namespace rv::office {
+
+// The mail program's numbers of its default folders.
+enum class MailFolder { Sent = 5, Inbox = 6 };
+
+struct MailItem {
+    MailFolder folder = MailFolder::Inbox;
+    std::string id;                        // the item's identity in its folder
+    MailTime time;                         // received (Inbox) or sent (Sent); not known: unreadable
+    std::string subject;
+    std::vector<std::string> attachments;  // display names, in order (index for saveAttachment)
+};
+
+class MailStore {
+public:
+    virtual ~MailStore() = default;
+    // The items of the folder as they are now, in the store's order; false, with error(), when the
+    // folder cannot be read (a folder that does not exist yet has no items).
+    virtual bool list(MailFolder folder, std::vector<MailItem>& items) = 0;
+    // The item's mail as RFC 822 written onto `path` (rv::office::copyFile's rules: with
+    // `reserved` onto an empty file made for it, else a new file; nothing else is replaced). 0 or
+    // an errno (ENOENT: the item is gone).
+    virtual int saveMail(const MailItem& item, const std::string& path, bool reserved) = 0;
+    // The item's attachment `index` (of item.attachments) written onto `path` likewise.
+    virtual int saveAttachment(const MailItem& item, size_t index, const std::string& path, bool reserved) = 0;
+    // Deletes the item by its identity. 0 or an errno (ENOENT: gone already).
+    virtual int remove(const MailItem& item) = 0;
+    const std::string& error() const { return error_; }
+
+protected:
+    std::string error_;
+};
+
+// The store as the mail program keeps it on this workstation: <root>/Inbox and <root>/Sent, each a
+// folder of .eml files (any letter case; hidden files, links and other entries are not items). An
+// item's identity is its file name, the items come in the order of the names.
+class EmlFolderStore : public MailStore {
+public:
+    // `mail/U<user>/` in the workstation's settings folder (rv::windowsFolder()), beside the
+    // contacts folder (ContactFolder::defaultFolder()).
+    static std::string defaultFolder(long user);
+    // The folder of `folder` under `root`: "Inbox" or "Sent".
+    static std::string folderName(MailFolder folder);
+    explicit EmlFolderStore(std::string root);
+
+    bool list(MailFolder folder, std::vector<MailItem>& items) override;
+    int saveMail(const MailItem& item, const std::string& path, bool reserved) override;
+    int saveAttachment(const MailItem& item, size_t index, const std::string& path, bool reserved) override;
+    int remove(const MailItem& item) override;
+
+private:
+    std::string fileOf(const MailItem& item) const;  // empty for an identity that names no item
+    std::string root_;
+};
+
+// An item's time as the store types it: the received time in the Inbox (the Date header when
+// there is no Received header), the sent time (the Date header) in Sent.
+MailTime itemTime(const MailMessage& mail, MailFolder folder);
+
+}  // namespace rv::office

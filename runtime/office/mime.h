@@ -1,0 +1,67 @@
+#pragma once
+// Mails as RFC 822 / MIME texts (the .eml files of the mail store, mail_store.h), read through
+// GMime 3. Reading only: the headers, the dates, the subject, the addresses, and the parts with
+// their content and display names. Plain values, so that a module reading mails includes no GMime;
+// the building of mails is to come beside the reading (a MailMessage written out as a text), the
+// values here kept as what it will take.
+//
+// Texts come out as UTF-8: header values with their encoded words (RFC 2047) and parameters
+// (RFC 2231) decoded, text parts converted from their charset. Attachments come out as their bytes,
+// the transfer encoding (base64, quoted-printable) undone.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rv::office {
+
+// A moment of a mail in this system's terms: a day number and a clock value (runtime/base/dates.h)
+// in the workstation's local time. date 0: no date, or one that cannot be read.
+struct MailTime {
+    int32_t date = 0;
+    int32_t clock = 0;
+    bool known() const { return date != 0; }
+};
+
+struct MailHeader {
+    std::string name, value;  // the value decoded, unfolded
+};
+
+// One leaf of the mail's part tree, in the order of the text. A mail attached to the mail
+// (message/rfc822) is one part whose content is that mail's text.
+struct MailPart {
+    std::string contentType;  // "text/plain", lower case
+    std::string charset;      // of a text part, as declared ("" none)
+    std::string fileName;     // the display name (Content-Disposition filename, else Content-Type name)
+    bool attachment = false;  // disposition "attachment", or a part with a display name
+    std::string content;      // a text part that is no attachment: its text in UTF-8; else the bytes
+};
+
+struct MailMessage {
+    std::vector<MailHeader> headers;  // of the top level, in order
+    std::string subject;
+    std::string from, to, cc;         // the address lists as texts ("Navn <a@b.no>, c@d.no")
+    MailTime sent;                    // the Date header
+    MailTime received;                // the topmost Received header's date (the last hop's)
+    std::vector<MailPart> parts;
+
+    // The first header of that name (letter case does not count); empty when there is none.
+    std::string header(std::string_view name) const;
+    // The parts that are attachments, in order.
+    std::vector<const MailPart*> attachments() const;
+    // The first text part that is no attachment (text/plain preferred to text/html); nullptr: none.
+    const MailPart* body() const;
+};
+
+// The mail of an RFC 822 text; nullopt when it holds no mail at all (no header, no body).
+std::optional<MailMessage> readMail(std::string_view rfc822);
+// The same from a file; nullopt also when it cannot be read (errno tells why).
+std::optional<MailMessage> readMailFile(const std::string& path);
+
+// A date as mail headers write it ("Tue, 15 Dec 2026 10:30:00 +0100", the obsolete forms too) in
+// local time; not known when it cannot be read.
+MailTime mailTime(std::string_view headerDate);
+
+}  // namespace rv::office
