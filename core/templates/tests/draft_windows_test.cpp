@@ -28,6 +28,8 @@
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
+#include "runtime/office/mail_store.h"
+#include "runtime/office/testing/mail_fixtures.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
 
@@ -715,6 +717,37 @@ TEST(FetchWizard, FinishingDraftsEveryFileOfTheFolderWithThePagesValues) {
         EXPECT_EQ(std::get<5>(d), 12);
         EXPECT_EQ(std::get<6>(d), "1I");
     }
+}
+
+// The steps in their order: the mail step saves the mail and its attachment into the folder and
+// drafts the mail; the folder pass then drafts the attachments and the file, and not the mail again.
+TEST(FetchWizard, FinishingWithMailDraftsTheMailOnceAndItsAttachmentsAsFiles) {
+    DraftOffice office;
+    office.file("inn/brev.pdf");
+    rvlookup::writeKey(rvlookup::empkey::Dokimp_OPP, "1234");
+    rvlookup::writeKey(rvlookup::empkey::Dokimp_Kategori, "10");
+    rvlookup::writeKey(rvlookup::empkey::Dokimp_Folder, office.path("inn") + "/");
+    rv::office::testing::writeMailFolders(rv::office::EmlFolderStore::defaultFolder(12));
+    Robot r;
+    auto w = openWizard(r);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    next(w);
+    w.tick("Hent e-post fra Outlook", true);
+    w.type("Fra og med dato:", "14.12.2026");
+    w.tick("Hent vedlegg som egne dokumenter", true);
+    for (int page = 2; page < 5; ++page) next(w);
+    EXPECT_FALSE(r.messagePending());
+    w.press("&Fullfør");
+    r.settle();
+    while (r.messagePending()) rv::ui::testing::answer(r, {button::Ok});  // mails of the range that stayed, told
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    V kinds;
+    rvframe::testing::eachRecord(DokKladd, DokKladd_Fields::ImpFilNavnKey, [&] {
+        kinds.push_back(fs::path(DIK.IMPFILNAVN.clip()).extension().string() + " " + DIK.DOK_TYPE.clip());
+    });
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (V{".eml M", ".pdf X", ".pdf X", ".txt X"})) << "the mail once, its two attachments and the file";
 }
 
 }  // namespace
