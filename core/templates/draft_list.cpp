@@ -49,6 +49,7 @@ struct DraftList {
     std::string description, responsible, category, active, deadline, sender, recipient, source, imported;
     Control *senderPrompt = nullptr, *recipientPrompt = nullptr, *senderName = nullptr, *recipientName = nullptr;
     Button *fetch = nullptr, *registerAll = nullptr, *show = nullptr, *empty = nullptr;
+    List* list = nullptr;
     bool skipFocusRefresh = false;
 
     static std::string employee(long nr) {
@@ -100,6 +101,8 @@ struct DraftList {
     }
 
     void declare(Container& w) {
+        for (Control* c : w.children())
+            if (c->kind() == ControlKind::List) list = static_cast<List*>(c);
         Container& info = w.group("");
         info.entry(description, "@s100").setReadOnly();
         Container& people = info.group("").sideBySide();
@@ -135,14 +138,22 @@ struct DraftList {
             BusyCursor busy;
             run = OPPDATER_DOKKLADD();
         }
-        std::string text = "Oppdatering utført.|" + std::to_string(run.registered) + " dokument" + (run.registered == 1 ? "" : "er") +
+        std::string text = "Oppdatering utført|" + std::to_string(run.registered) + " dokument" + (run.registered == 1 ? "" : "er") +
                            " opprettet, " + std::to_string(run.kept) + " ligger igjen i kladden.";
         for (const std::string& why : run.why) text += "|" + why;
         message(text, "MELDING", run.kept == 0 ? Icon::Information : Icon::Exclamation, button::Ok);
     }
 
-    // True when the list is to be read again from its start.
+    // True when the list is to be read again from its start; the list has the focus after each
+    // button of the window's own.
     bool event(const Event& e) {
+        const bool again = act(e);
+        for (Button* b : {fetch, registerAll, show, empty})
+            if (list && e.accepted(*b)) list->window().select(*list);
+        return again;
+    }
+
+    bool act(const Event& e) {
         if (e.accepted(*fetch)) {
             HENTDOKKLADD();
             return true;

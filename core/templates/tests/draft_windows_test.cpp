@@ -224,6 +224,7 @@ TEST(DraftList, RegisteringAsksFirstAndTellsHowManyWereRegisteredAndWhyOthersSta
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[1].caption, "Advarsel") << "the failed copy, told by the run";
     EXPECT_EQ(told[2].caption, "MELDING");
+    EXPECT_EQ(told[2].text.rfind("Oppdatering utført|", 0), 0u) << told[2].text;
     EXPECT_NE(told[2].text.find("1 dokument opprettet, 1 ligger igjen i kladden."), std::string::npos) << told[2].text;
     EXPECT_NE(told[2].text.find(office.path("inn/borte.pdf")), std::string::npos) << told[2].text;
     EXPECT_EQ(w.cells(w.findKind(ControlKind::List), 3), (V{"Borte"}));
