@@ -588,6 +588,7 @@ const std::vector<Hint>& hints() {
         {"KOPIERMALWIN", [] { GLO.TMP_CS255 = "Brev.rtf"; }},  // the demo office's letter template
         {"UPD_MFKOMM", changeFirst(Mfkomm, Mfkomm_Fields::NavnKey)},
         {"UPD_MFELT", changeFirst(Mfelt, Mfelt_Fields::GruppeKey)},
+        {"UPDATEDOKKLADD", changeFirst(DokKladd, DokKladd_Fields::DIK_IDKey)},  // Kari's scanned letter
         {"OPP_RAP", [] {}, "OPP_RAPWIN", "OK"},  // the active assignments' list, through its dialog
         {"RAPTIMEOPPDRAGWIN", [] { rvframe::GLO_Oppdrag = 1003; }},  // the audit's time
         {"HENT_BUDSJETT", [] { GLO.TMP_ID = 1003; }},  // the budget of the audit's tasks

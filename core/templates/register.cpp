@@ -25,6 +25,13 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPD_MFKOMM", mergeCommandForm);
     rvforms::registerDeclaration("TBL_MFELT", mergeFieldBrowse);
     rvforms::registerDeclaration("UPD_MFELT", mergeFieldForm);
+    // The document drafts, started by the frame and by the incoming documents' list; the wizard by
+    // the draft list.
+    rv::registerProcedure("DOKKLADDWIN", DOKKLADDWIN);
+    rv::registerProcedure("UPDATEDOKKLADD", UPDATEDOKKLADD);
+    rv::registerProcedure("HENTDOKKLADD", HENTDOKKLADD);
+    rvforms::registerDeclaration("DOKKLADDWIN", draftListBrowse);
+    rvforms::registerDeclaration("UPDATEDOKKLADD", draftForm);
 }
 
 }  // namespace rvtemplates

@@ -58,4 +58,23 @@ const rvforms::FormDecl& mergeCommandForm();
 const rvforms::BrowseDecl& mergeFieldBrowse();
 const rvforms::FormDecl& mergeFieldForm();
 
+// "Importkladd dokumenter": the logged-in user's document drafts with the selected one's details;
+// "&Hent inn" runs the fetch wizard, "&Oppdater" registers every draft after a question and tells
+// how many became documents and how many stayed with why, "&Vis dok." shows the source (the next
+// regained focus reads nothing again), "Å&pne" and "&Slett" call the draft form (a deleted draft's
+// source file too, when the user wants it), "&Tøm kladd" empties the drafts after a question. A
+// read-only user is told and the window does not open; a view that cannot open with its condition
+// shows no draft.
+void DOKKLADDWIN();
+const rvforms::BrowseDecl& draftListBrowse();
+// The draft form: change or delete the draft in the DokKladd buffer (an insert is refused with
+// message 19); its document information panel is the fetch wizard's third page, its checks the
+// same, and Ctrl+' recalls a field from the last draft saved by it in the process.
+void UPDATEDOKKLADD();
+const rvforms::FormDecl& draftForm();
+// "Hent inn dokumenter": the five pages of the fetch into the user's drafts, their start values
+// from the user's settings, each page's checks on "&Neste>>"; "&Fullfør" runs the scan step, the
+// mail step and the folder pass, as chosen, and closes.
+void HENTDOKKLADD();
+
 }  // namespace rvtemplates

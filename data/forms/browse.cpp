@@ -510,6 +510,7 @@ void Browse::run() {
             case EventKind::GainFocus:
             case EventKind::Sized:
                 if (!WINDOWINITIALIZED) break;
+                if (e.is(EventKind::GainFocus) && d_.focusRefreshes && !d_.focusRefreshes()) break;
                 FORCEREFRESH = true;
                 REFRESHWINDOW();
                 break;

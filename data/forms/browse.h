@@ -297,6 +297,10 @@ struct BrowseDecl {
     // After `event` answered true: when this says so, the page is read from the record in the
     // primary's buffer (one that a button of the procedure saved), which is selected.
     std::function<bool()> locateSaved;
+    // Asked each time the window regains the focus: false leaves the page as it is that time (a list
+    // whose button opened a file in another program, which takes the focus and gives it back).
+    // Unset: the page is read again every time.
+    std::function<bool()> focusRefreshes;
     // Asked whenever the browse window is to close (its close button, Escape, Velg, the frame):
     // false keeps it open, the hook having told why (a list whose rows must first agree).
     std::function<bool()> mayClose;

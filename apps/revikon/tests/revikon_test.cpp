@@ -342,11 +342,11 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN",
                                                "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
                                                "CVLISTEWIN", "DANN_CLIPLISTE", "DANN_CLIPLISTEWIN",
-                                               "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "DOKHIST",
+                                               "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "DOKHIST", "DOKKLADDWIN",
                                                "EKSPORTOBJWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN",
                                                "FILERENAMEWIN", "FRMDOK", "FRMDOKTIM", "FRMKUNDE",
                                                "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM",
-                                               "GRPTABELL", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM",
+                                               "GRPTABELL", "HENTDOKKLADD", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM",
                                                "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN",
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "KOBLE_ALLE_OBJ",
                                                "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN",
@@ -370,7 +370,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
-                                               "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM",
+                                               "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEDOKKLADD",
                                                "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEOBJKLADD",
                                                "UPDATEPOSTSTED", "UPDATETASKTYP1", "UPDATETASKTYP2", "UPDATETASKTYP3", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
                                                "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH", "UPDKAKU", "UPDKAT",
@@ -439,7 +439,7 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBL_INNGDOK", "UPD_INNGDOK",
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
                              "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
-                             "TBL_MFELT", "UPD_MFELT"})
+                             "TBL_MFELT", "UPD_MFELT", "DOKKLADDWIN", "UPDATEDOKKLADD"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

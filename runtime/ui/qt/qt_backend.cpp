@@ -1356,8 +1356,9 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             auto* box = new QGroupBox(q(c.text()));
             if (group.isSideBySide()) {
                 // Its controls left to right, each taking its share of the width but a button
-                // without a caption (an icon), which keeps its own, and a row of those stands at
-                // the left; without a caption the box is flat and takes no margins of its own.
+                // without a caption (an icon) and a look-up's "...", which keep their own, and a
+                // row of icons stands at the left; without a caption the box is flat and takes no
+                // margins of its own.
                 auto* line = new QHBoxLayout(box);
                 if (c.text().empty()) {
                     box->setFlat(true);
@@ -1367,7 +1368,9 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
                 for (Control* k : group.children()) {
                     const bool icon = k->kind() == ControlKind::Button && k->text().empty();
                     icons = icons && icon;
-                    line->addWidget(buildControl(v, w, *k), icon ? 0 : 1);
+                    QWidget* built = buildControl(v, w, *k);
+                    if (isLookupButton(k)) built->setMaximumWidth(3 * built->fontMetrics().height());
+                    line->addWidget(built, icon || isLookupButton(k) ? 0 : 1);
                 }
                 if (icons) line->addStretch(1);
             } else {
