@@ -104,6 +104,10 @@ LineAdd addSelectionLine(long selection, long customer, const rv::Dec& object) {
     return result;
 }
 
+void tellAlreadyInSelection() {
+    rv::ui::message(" Denne er allerede i utvalget !", "MERK!", rv::ui::Icon::Exclamation, rv::ui::button::Ok);
+}
+
 bool inSelection(long selection, long customer, const rv::Dec& object) {
     rvint::TableUse use{UTVLINJE};
     return use.ok() && lineOf(selection, customer, object);

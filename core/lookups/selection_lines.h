@@ -37,6 +37,10 @@ LineAdd addOrCompleteLine(long selection, long customer, const rv::Dec& object);
 // 14) and answers Failed. Inside a transaction already open it is addOrCompleteLine.
 LineAdd addSelectionLine(long selection, long customer, const rv::Dec& object);
 
+// " Denne er allerede i utvalget !" ("MERK!", exclamation icon): a single add whose party was
+// there already (Completed or Present).
+void tellAlreadyInSelection();
+
 // Whether the line of exactly this triple stands in the selection.
 bool inSelection(long selection, long customer, const rv::Dec& object);
 
