@@ -175,7 +175,8 @@ TEST_F(SelectionLines, TwoStationsAddingOnePartyLeaveOneLine) {
 }
 
 // A line whose write or whose commit fails is told (message 14) and leaves the lines as they
-// were; inside a caller's transaction the rule tells nothing and answers Failed.
+// were; inside a caller's transaction the rule tells nothing, answers Failed and has written
+// nothing that the caller's commit would keep.
 TEST_F(SelectionLines, AWriteThatFailsIsToldAndLeavesTheLines) {
     const struct {
         const char* point;
@@ -207,10 +208,11 @@ TEST_F(SelectionLines, AWriteThatFailsIsToldAndLeavesTheLines) {
         rvint::TableUse use{UTVLINJE};
         if (rv::storage::beginTransaction({&UTVLINJE.table()}) != 0) return;
         got = addOrCompleteLine(7, 10, rv::Dec(2));
-        rv::storage::rollbackTransaction();
+        rv::storage::commitTransaction();
     });
     EXPECT_FALSE(r.messagePending());
     EXPECT_EQ(got, LineAdd::Failed);
+    EXPECT_EQ(lines(), V{});
 }
 
 // UTVLINJE_LEGGTIL by name: the triple in the line buffer, the answer in GLO:RetVal; inside a
