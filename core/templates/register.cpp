@@ -1,5 +1,6 @@
 #include "core/templates/register.h"
 
+#include "core/templates/selection_criteria.h"
 #include "core/templates/templates.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
@@ -32,6 +33,10 @@ void registerProcedures() {
     rv::registerProcedure("HENTDOKKLADD", HENTDOKKLADD);
     rvforms::registerDeclaration("DOKKLADDWIN", draftListBrowse);
     rvforms::registerDeclaration("UPDATEDOKKLADD", draftForm);
+    // The bulk adds to a selection, started by name from the selection editor.
+    rv::registerProcedure("UTVALG_KRITERIER", UTVALG_KRITERIER);
+    rv::registerProcedure("LEGGTILUTVLINJE", LEGGTILUTVLINJE);
+    rv::registerProcedure("LEGGTILUTVLINJE_OBJ", LEGGTILUTVLINJE_OBJ);
 }
 
 }  // namespace rvtemplates

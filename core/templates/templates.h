@@ -77,4 +77,11 @@ const rvforms::FormDecl& draftForm();
 // mail step and the folder pass, as chosen, and closes.
 void HENTDOKKLADD();
 
+// The criteria of the bulk adds to the selection GLO:Utvalgshodenr (taken as it opens): the page
+// of customer criteria and, with the name register in use, the page of object criteria with the
+// chosen categories, each with "Legg til" running its walk (LEGGTILUTVLINJE, LEGGTILUTVLINJE_OBJ,
+// core/templates/selection_criteria.h). The criteria are reset at every opening, the categories
+// emptied at the close.
+void UTVALG_KRITERIER();
+
 }  // namespace rvtemplates
