@@ -65,9 +65,9 @@ const rvforms::BrowseDecl& criteriaCategories() {
 template <class T>
 DropList& optionalDrop(Container& where, const char* label, T& variable, bool shown) {
     Container& line = where.group("").sideBySide();
-    line.prompt(label);
+    line.prompt(label).hide(!shown);
     DropList& d = line.dropList(variable);
-    line.hide(!shown);
+    d.hide(!shown);
     return d;
 }
 
