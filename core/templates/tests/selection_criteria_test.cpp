@@ -21,6 +21,7 @@
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
@@ -287,6 +288,24 @@ TEST(BulkAdd, ARefusedUserWritesNothing) {
             }
         }
     }
+}
+
+// Lines that cannot be written are told once, at the walk's end.
+TEST(BulkAdd, ALineThatCannotBeWrittenIsToldOnceAtTheEnd) {
+    BulkOffice office;
+    rv::setFault("lookups.selection.write", rv::FaultAction::Fail, 2);
+    Robot r;
+    r.start(LEGGTILUTVLINJE);
+    auto progress = r.window("Processing Records");
+    ASSERT_TRUE(progress.ok()) << r.lastError();
+    r.advanceClock(1);
+    const auto told = rv::ui::testing::answer(r, {rv::ui::button::Ok});
+    rv::clearFaults();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].caption, "Feil ved opprettelse av ny post");
+    r.settle();
+    EXPECT_FALSE(r.messagePending()) << "the two failed writes told once";
+    EXPECT_TRUE(r.openWindows().empty());
 }
 
 // ---- the window -----------------------------------------------------------------------------------
