@@ -68,6 +68,7 @@ DropList& optionalDrop(Container& where, const char* label, T& variable, bool sh
     line.prompt(label).hide(!shown);
     DropList& d = line.dropList(variable);
     d.hide(!shown);
+    line.hide(!shown);
     return d;
 }
 
