@@ -32,21 +32,6 @@ namespace {
 
 constexpr const char* kActiveEmployees = "\"ANSAKTIV\" = 'A'";
 
-// The rows of a code table in its key's order, each made by `row` from the record in the buffer;
-// false after a read error (message 35 naming the table).
-template <class Row>
-bool readCodeRows(const rv::storage::TableRef& table, int key, std::vector<DropRow>& rows, Row row) {
-    rvint::TableUse use{table};
-    if (!use.ok()) return false;
-    rv::storage::Table& t = table.table();
-    t.set(key);
-    int rc;
-    while ((rc = t.next()) == 0) rows.push_back(row());
-    if (rc == rv::err::RecordNotAvailable) return true;
-    rvint::STANDARDWARNING(35, t.def().label);
-    return false;
-}
-
 // Every object category by code, showing its name; a first letter typed finds the code.
 const rvforms::BrowseDecl& criteriaCategories() {
     static const rvforms::BrowseDecl d = [] {
@@ -93,12 +78,12 @@ void UTVALG_KRITERIER() {
     std::vector<rvforms::Employee> employees;
     std::vector<DropRow> trades, types, districts, categories;
     if (!rvforms::readEmployees(ANSKART, ANSKART_Fields::KORTNVN_KEY, kActiveEmployees, false, employees) ||
-        !readCodeRows(BRANSJE, BRANSJE_Fields::Key_Bransje, trades,
+        !rvforms::codeTableRows(BRANSJE, BRANSJE_Fields::Key_Bransje, trades,
                       [] { return DropRow{{BRA.BRANSJENAVN.clip()}, std::to_string(static_cast<int>(BRA.BRANSJENR))}; }) ||
-        !readCodeRows(KUNTYP, KUNTYP_Fields::Key_Typenr, types,
+        !rvforms::codeTableRows(KUNTYP, KUNTYP_Fields::Key_Typenr, types,
                       [] { return DropRow{{KTYP.TYPEBESKRIVELSE.clip()}, std::to_string(static_cast<int>(KTYP.TYPENR))}; }) ||
-        !readCodeRows(Distrikt, Distrikt_Fields::NavnKey, districts, [] { return DropRow{{DIS.NAVN.clip()}, DIS.NR.clip()}; }) ||
-        !readCodeRows(Kaku, Kaku_Fields::Key_Kategori, categories, [] { return DropRow{{KAK.KATEGORI.clip()}, KAK.KATEGORI.clip()}; }))
+        !rvforms::codeTableRows(Distrikt, Distrikt_Fields::NavnKey, districts, [] { return DropRow{{DIS.NAVN.clip()}, DIS.NR.clip()}; }) ||
+        !rvforms::codeTableRows(Kaku, Kaku_Fields::Key_Kategori, categories, [] { return DropRow{{KAK.KATEGORI.clip()}, KAK.KATEGORI.clip()}; }))
         return;
     using rvlookup::keyOn;
     namespace key = rvlookup::syskey;
