@@ -91,11 +91,11 @@ const Exclusions kRevikonExclusions{
     {"DANN_CLIPLISTE", "puts the name list of DANN_CLIPLISTEWIN's choices on the clipboard; it has no window"},
     {"OBJKONV", "prints the object's envelope directly on the printer; its only window is the progress window"},
     {"OBJKOBLPROC", "links the customers to their objects; its only window is the progress window"},
+    {"LEGGTILUTVLINJE", "adds the customers of UTVALG_KRITERIER's criteria to its selection; its only window is the progress window"},
+    {"LEGGTILUTVLINJE_OBJ", "adds the objects of UTVALG_KRITERIER's criteria to its selection; its only window is the progress window"},
     {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
     {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
     {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
-    {"LEGGTILUTVLINJE", "adds the customers of UTVALG_KRITERIER's criteria to its selection; its only window is the progress window"},
-    {"LEGGTILUTVLINJE_OBJ", "adds the objects of UTVALG_KRITERIER's criteria to its selection; its only window is the progress window"},
 };
 
 const Exclusions& faktExclusions() {

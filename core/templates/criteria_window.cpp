@@ -70,6 +70,9 @@ void postcodeLine(Container& where, SelectionCriteria& c) {
 void UTVALG_KRITERIER() {
     GlobalResponse = 2;
     const long selection = GLO.Utvalgshodenr;
+    // The register whose page the caller asks for ("K" customers, "O" objects; blank both), taken.
+    const std::string only = GLO.TMP_S2.clip();
+    GLO.TMP_S2 = "";
     SelectionCriteria& c = UTVALG_KRITERIER_REC;
     c.reset();
     VALGTE_KATEGORIER.clear();
@@ -114,7 +117,7 @@ void UTVALG_KRITERIER() {
 
     // The object page, only while the office uses the name register.
     Container& objects = sheet.tab("&4. Objekt, flere");
-    objects.hide(GLO.Use_OBJ != 1);
+    objects.hide(GLO.Use_OBJ != 1 || only == "K");
     postcodeLine(objects, c);
     rvforms::addChoices(objects.option("Objekt er", c.OBJEKT_ER_KUNDE), {{"Ikke benytt", "0"}, {term.c_str(), "K"}, {("Ikke " + term).c_str(), "I"}});
     rv::ui::Option& useCategories =
@@ -147,6 +150,10 @@ void UTVALG_KRITERIER() {
         for (Button* b : {&choose, &drop, &dropAll}) b->enable(on);
     };
     followCategoryChoice();
+    if (only == "O" && GLO.Use_OBJ == 1) {
+        customers.hide();
+        sheet.select(objects);
+    }
 
     w.open();
     for (const Event& e : w.events()) {

@@ -11,6 +11,10 @@ namespace rvtemplates {
 // from the document list, the copy of a document from the assignment's documents tab, the merge
 // fields and the copy of a template from the templates' list.
 void registerProcedures() {
+    // The bulk adds to a selection, started by name from the selection editor.
+    rv::registerProcedure("UTVALG_KRITERIER", UTVALG_KRITERIER);
+    rv::registerProcedure("LEGGTILUTVLINJE", LEGGTILUTVLINJE);
+    rv::registerProcedure("LEGGTILUTVLINJE_OBJ", LEGGTILUTVLINJE_OBJ);
     rv::registerProcedure("DOKHIST", DOKHIST);
     rv::registerProcedure("KOPIERDOK_WIN", KOPIERDOK_WIN);
     rv::registerProcedure("SELECT_MALKOMM", SELECT_MALKOMM);
@@ -33,10 +37,6 @@ void registerProcedures() {
     rv::registerProcedure("HENTDOKKLADD", HENTDOKKLADD);
     rvforms::registerDeclaration("DOKKLADDWIN", draftListBrowse);
     rvforms::registerDeclaration("UPDATEDOKKLADD", draftForm);
-    // The bulk adds to a selection, started by name from the selection editor.
-    rv::registerProcedure("UTVALG_KRITERIER", UTVALG_KRITERIER);
-    rv::registerProcedure("LEGGTILUTVLINJE", LEGGTILUTVLINJE);
-    rv::registerProcedure("LEGGTILUTVLINJE_OBJ", LEGGTILUTVLINJE_OBJ);
 }
 
 }  // namespace rvtemplates

@@ -407,16 +407,28 @@ TEST(CriteriaWindow, TheCategoryQueueFollowsItsOptionAndButtons) {
     EXPECT_TRUE(VALGTE_KATEGORIER.empty()) << "emptied at the close";
 }
 
-TEST(CriteriaWindow, WithoutTheNameRegisterOnlyTheCustomerPage) {
-    BulkOffice office;
-    GLO.Use_OBJ = 0;
-    Robot r;
-    auto w = openCriteria(r);
-    ASSERT_TRUE(w.ok()) << r.lastError();
-    EXPECT_TRUE(w.visible("&2. Klienter, flere"));
-    EXPECT_FALSE(w.visible("&4. Objekt, flere"));
-    w.close();
-    r.settle();
+// The pages shown: the one the caller asks for (GLO:TMP_S2), the objects' only with the name register.
+TEST(CriteriaWindow, ThePagesOfTheRegistersAskedFor) {
+    struct Pages {
+        const char* asked;
+        int useObjects;
+        bool customers, objects;
+    };
+    for (const Pages& c : {Pages{"", 1, true, true}, Pages{"K", 1, true, false}, Pages{"O", 1, false, true}, Pages{"", 0, true, false},
+                           Pages{"O", 0, true, false}}) {
+        SCOPED_TRACE(std::string(c.asked) + " " + std::to_string(c.useObjects));
+        BulkOffice office;
+        GLO.Use_OBJ = c.useObjects;
+        GLO.TMP_S2 = c.asked;
+        Robot r;
+        auto w = openCriteria(r);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        EXPECT_EQ(w.visible("&2. Klienter, flere"), c.customers);
+        EXPECT_EQ(w.visible("&4. Objekt, flere"), c.objects);
+        EXPECT_TRUE(GLO.TMP_S2.clip().empty()) << "taken";
+        w.close();
+        r.settle();
+    }
 }
 
 }  // namespace
