@@ -114,15 +114,19 @@ bool objectQualifies(const SelectionCriteria& c, const std::vector<ChosenCategor
 }
 
 // The selection may take lines from this user: it is stored, and it is his or its owner lets
-// others change it (the owner's refusal told).
+// others change it (the owner's refusal told). The head buffer is the calling editor's: it is
+// left as it was.
 bool mayAddTo(long selection) {
     rvint::TableUse use{UTVHODE};
     if (!use.ok()) return false;
+    const UTVHODE_Fields editors = UTH;
     rv::storage::Table& heads = UTVHODE.table();
     heads.clearRecord();
     UTH.UTH_ID = static_cast<int32_t>(selection);
-    if (heads.get(UTVHODE_Fields::KEY_ID) != 0) return false;
-    return rvlookup::ownerAllows(UTH.ANSATTNR, rvlookup::SelectionStep::Open);
+    const bool stored = heads.get(UTVHODE_Fields::KEY_ID) == 0;
+    const long owner = UTH.ANSATTNR;
+    UTH = editors;
+    return stored && rvlookup::ownerAllows(owner, rvlookup::SelectionStep::Open);
 }
 
 // The common frame of both runs: the walk of `view` over `walked` with the progress window, each

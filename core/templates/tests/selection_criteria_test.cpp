@@ -249,7 +249,8 @@ TEST(BulkAdd, AvbrytAfterTheFirstSliceKeepsItsLines) {
 }
 
 // A read-only user, and a selection of another whose owner does not let others change it, are
-// refused before anything is written; the owner's All_UTV lets the walk add.
+// refused before anything is written; the owner's All_UTV lets the walk add. The calling editor's
+// head buffer stays as it was.
 TEST(BulkAdd, ARefusedUserWritesNothing) {
     struct Refusal {
         const char* name;
@@ -268,9 +269,13 @@ TEST(BulkAdd, ARefusedUserWritesNothing) {
         for (void (*walk)() : {LEGGTILUTVLINJE, LEGGTILUTVLINJE_OBJ}) {
             Robot r;
             int response = 0;
+            bool editorsHead = false;
             r.start([&] {
+                UTH.UTH_ID = static_cast<int32_t>(c.selection);
+                UTH.NAVN = "Endret, ikke lagret";  // the calling editor's head
                 walk();
                 response = GlobalResponse;
+                editorsHead = UTH.NAVN == "Endret, ikke lagret";
             });
             if (c.told) {
                 auto m = r.nextMessage();
@@ -286,6 +291,7 @@ TEST(BulkAdd, ARefusedUserWritesNothing) {
                 EXPECT_EQ(response, 1);
                 EXPECT_FALSE(lines().empty());
             }
+            EXPECT_TRUE(editorsHead) << "the head buffer as the editor left it";
         }
     }
 }
