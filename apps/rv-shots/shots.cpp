@@ -91,6 +91,8 @@ const Exclusions kRevikonExclusions{
     {"DANN_CLIPLISTE", "puts the name list of DANN_CLIPLISTEWIN's choices on the clipboard; it has no window"},
     {"OBJKONV", "prints the object's envelope directly on the printer; its only window is the progress window"},
     {"OBJKOBLPROC", "links the customers to their objects; its only window is the progress window"},
+    {"LEGGTILUTVLINJE", "adds the customers of UTVALG_KRITERIER's criteria to its selection; its only window is the progress window"},
+    {"LEGGTILUTVLINJE_OBJ", "adds the objects of UTVALG_KRITERIER's criteria to its selection; its only window is the progress window"},
     {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
     {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
     {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
@@ -587,6 +589,12 @@ const std::vector<Hint>& hints() {
          }},
         {"KOPIERDOK_WIN", [] { GLO.TMP_ID = 4; }},  // the demo office's letter from the template
         {"KOPIERMALWIN", [] { GLO.TMP_CS255 = "Brev.rtf"; }},  // the demo office's letter template
+        {"UTVALG_KRITERIER",
+         [] {  // the criteria of the demo office's first selection (none: 0)
+             rvint::TableUse use{UTVHODE};
+             UTVHODE.table().set(UTVHODE_Fields::KEY_ID);
+             GLO.Utvalgshodenr = UTVHODE.table().next() == 0 ? static_cast<long>(UTH.UTH_ID) : 0;
+         }},
         {"UPD_MFKOMM", changeFirst(Mfkomm, Mfkomm_Fields::NavnKey)},
         {"UPD_MFELT", changeFirst(Mfelt, Mfelt_Fields::GruppeKey)},
         {"UPDATEDOKKLADD", changeFirst(DokKladd, DokKladd_Fields::DIK_IDKey)},  // Kari's scanned letter

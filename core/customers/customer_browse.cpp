@@ -171,19 +171,6 @@ struct CustomerBrowse {
            *addressCopy = nullptr, *faxCopy = nullptr, *selections = nullptr, *incomplete = nullptr, *print = nullptr;
     rv::ui::Window* window = nullptr;
 
-    // The trades and the types in key order; false after a read error (told).
-    template <class Row>
-    static bool readCodes(const rv::storage::TableRef& table, int key, std::vector<rv::ui::DropRow>& rows, Row row) {
-        rows.clear();
-        rv::storage::Table& t = table.table();
-        t.set(key);
-        int rc;
-        while ((rc = t.next()) == 0) rows.push_back(row());
-        if (rc == rv::err::RecordNotAvailable) return true;
-        rvint::STANDARDWARNING(35, t.def().label);
-        return false;
-    }
-
     // The employees who may be responsible for customers, one entry per name, by name.
     bool readLists() {
         std::vector<Employee> all;
@@ -194,9 +181,9 @@ struct CustomerBrowse {
             for (const Employee& o : employees) seen = seen || o.name == e.name;
             if (!seen) employees.push_back(e);
         }
-        return readCodes(BRANSJE, BRANSJE_Fields::Key_Bransje, trades,
+        return codeTableRows(BRANSJE, BRANSJE_Fields::Key_Bransje, trades,
                          [] { return rv::ui::DropRow{{BRA.BRANSJENAVN.clip()}, std::to_string(static_cast<int>(BRA.BRANSJENR))}; }) &&
-               readCodes(KUNTYP, KUNTYP_Fields::Key_Typenr, types,
+               codeTableRows(KUNTYP, KUNTYP_Fields::Key_Typenr, types,
                          [] { return rv::ui::DropRow{{KTYP.TYPEBESKRIVELSE.clip()}, std::to_string(static_cast<int>(KTYP.TYPENR))}; });
     }
 

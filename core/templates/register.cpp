@@ -1,5 +1,6 @@
 #include "core/templates/register.h"
 
+#include "core/templates/selection_criteria.h"
 #include "core/templates/templates.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
@@ -10,6 +11,10 @@ namespace rvtemplates {
 // from the document list, the copy of a document from the assignment's documents tab, the merge
 // fields and the copy of a template from the templates' list.
 void registerProcedures() {
+    // The bulk adds to a selection, started by name from the selection editor.
+    rv::registerProcedure("UTVALG_KRITERIER", UTVALG_KRITERIER);
+    rv::registerProcedure("LEGGTILUTVLINJE", LEGGTILUTVLINJE);
+    rv::registerProcedure("LEGGTILUTVLINJE_OBJ", LEGGTILUTVLINJE_OBJ);
     rv::registerProcedure("DOKHIST", DOKHIST);
     rv::registerProcedure("KOPIERDOK_WIN", KOPIERDOK_WIN);
     rv::registerProcedure("SELECT_MALKOMM", SELECT_MALKOMM);

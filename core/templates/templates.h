@@ -16,6 +16,14 @@ void DOKHIST();
 // Its list, registered by name with the procedure.
 const rvforms::BrowseDecl& openHistoryBrowse();
 
+// The criteria of the bulk adds to the selection GLO:Utvalgshodenr (taken as it opens): the page
+// of customer criteria and, with the name register in use, the page of object criteria with the
+// chosen categories (only the customers' page when GLO:TMP_S2 is "K", only the objects' when it is
+// "O"; TMP_S2 taken and blanked), each with "Legg til" running its walk (LEGGTILUTVLINJE, LEGGTILUTVLINJE_OBJ,
+// core/templates/selection_criteria.h). The criteria are reset at every opening, the categories
+// emptied at the close.
+void UTVALG_KRITERIER();
+
 // "Kopier dokument": a copy of the document whose counter is in GLO:TMP_ID (taken and cleared at
 // once) for the customer and assignment chosen, a new record and, when the source has a file, a
 // copy of it under a new name in the archive's half-year folder (reserved, never over a file).

@@ -75,6 +75,18 @@ rv::ui::Option& addChoices(rv::ui::Option& option, std::initializer_list<std::pa
     return option;
 }
 
+bool codeTableRows(const rv::storage::TableRef& table, int key, std::vector<rv::ui::DropRow>& rows,
+                   const std::function<rv::ui::DropRow()>& row) {
+    rows.clear();
+    rv::storage::Table& t = table.table();
+    t.set(key);
+    int rc;
+    while ((rc = t.next()) == 0) rows.push_back(row());
+    if (rc == rv::err::RecordNotAvailable) return true;
+    rvint::STANDARDWARNING(35, t.def().label);
+    return false;
+}
+
 bool readEmployees(const rv::storage::TableRef& table, int key, const char* condition, bool byName,
                    std::vector<Employee>& out) {
     out.clear();

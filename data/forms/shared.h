@@ -2,6 +2,7 @@
 // What the registers share beside the browse list and the form: new ids, a related record read or
 // cleared, the list of a record's keywords, and the file or folder dialog of a "..." button.
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -61,6 +62,12 @@ struct Employee {
 // order, sorted by name when asked; false after a read error (message 35 naming the table).
 bool readEmployees(const rv::storage::TableRef& table, int key, const char* condition, bool byName,
                    std::vector<Employee>& out);
+// A code table's rows for a drop list (the rows before are dropped), in `key`'s order, each made by
+// `row` from the record in the buffer; false after a read error (message 35 naming the table). The
+// table is open.
+bool codeTableRows(const rv::storage::TableRef& table, int key, std::vector<rv::ui::DropRow>& rows,
+                   const std::function<rv::ui::DropRow()>& row);
+
 // Their rows for a drop list: the name, the number as the value, red for one who is not active.
 std::vector<rv::ui::DropRow> employeeRows(const std::vector<Employee>& employees);
 // The employee of that number among them, or nullptr.

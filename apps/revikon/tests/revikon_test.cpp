@@ -350,7 +350,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN",
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "KOBLE_ALLE_OBJ",
                                                "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN",
-                                               "KUNDEKORT_RAPP", "KUNPMPBROWSE", "KUNRAP6A", "LEGGTIL_OBAKOBL", "MAINBUD",
+                                               "KUNDEKORT_RAPP", "KUNPMPBROWSE", "KUNRAP6A", "LEGGTILUTVLINJE", "LEGGTILUTVLINJE_OBJ", "LEGGTIL_OBAKOBL", "MAINBUD",
                                                "MOTPART_MOTTAKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
                                                "OBJKOBLPROC", "OBJKOBLWIN", "OBJKONV", "OBJKORT_RAPP",
                                                "OBJ_OPPDATSRC", "OKO_BEVEGELSER", "OKO_OVERSIKT", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
@@ -379,7 +379,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDMATR", "UPDMETKAT", "UPDMOTPART", "UPDOBJEKT", "UPDOBJKOBL",
                                                "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDTASKKAT", "UPDTILKUNDE", "UPDTSTATUS", "UPDVARE",
-                                               "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVLINJE_LEGGTIL", "UTVLISTE1",
+                                               "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
                                                "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
                                                "WPU_WIN"}));
