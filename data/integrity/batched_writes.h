@@ -69,7 +69,10 @@ public:
     }
     void flush() {
         if (batch_ == 0) return;
-        if (rv::faultAt("integrity.batch.commit") != 0 || rv::storage::commitTransaction() != 0) failed_ += written_;
+        if (rv::faultAt("integrity.batch.commit") != 0 || rv::storage::commitTransaction() != 0) {
+            (void)rv::storage::rollbackTransaction();  // a batch that did not commit leaves nothing
+            failed_ += written_;
+        }
         batch_ = written_ = 0;
     }
     // How long a batch may hold the write lock before a tick commits it: another workstation's
