@@ -20,6 +20,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/strings.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
@@ -510,6 +511,7 @@ int TaskForm::add() {
     TAS.ENDRETDATO = 0;
     TAS.ENDRETKL = 0;
     rvtasks::stampTask(performerAtOpen_, type_ == "G");
+    if (const int e = rv::faultAt(kAddFault)) return e;
     const int rc = rvtasks::addWithNewId(Task);
     if (rc == 0 && noticeTicked_ == "1") noticeState_ = 2;
     return rc;

@@ -22,6 +22,8 @@ const rvforms::BrowseDecl& taskTemplates();
 inline constexpr const char* kNoAccess = "Du har ikke tilgang til oppgave her";
 inline constexpr const char* kNoCategory = "Kategori må velges";
 inline constexpr const char* kNoPerformer = " Utførende må velges ";
+// The fault point before a new task is added (a failed add that the user tries again).
+inline constexpr const char* kAddFault = "todolist.task.add";
 inline constexpr const char* kAssignmentDone = "Mrk: oppdraget har status \"Ferdig\" ";
 
 }  // namespace rvtodolist
