@@ -193,6 +193,8 @@ TEST_F(TaskFormTest, EachCallersDefaultsAndWhatItShows) {
         long methodology;
     } cases[] = {
         {"to-do window, change", 2, {"U"}, 100, 0, 20, "Anne Ansvar", "", true, true, false, true, 0},
+        // the performer of another's task writes only the execution, the types and the flags
+        {"to-do window, change by the performer", 2, {"U"}, 100, 0, 21, "Anne Ansvar", "", true, false, false, true, 0},
         {"to-do window, new", 1, {"E"}, 0, 21, 20, "Anne Ansvar", "", true, true, false, false, 0},
         {"task browse of a customer", 1, {"E", "", 810}, 0, 0, 20, "Kari Annen", "810", true, true, false, false, 0},
         {"task browse of an assignment", 1, {"E", "", 810, 55}, 0, 0, 21, "Per Utfører", "810", true, true, false, false, 0},
@@ -202,12 +204,18 @@ TEST_F(TaskFormTest, EachCallersDefaultsAndWhatItShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GLO.LogAns = c.user;
-        auto w = open(c.request, c.context, c.id, [&] { TAS.AKTIVNR = c.performer; });
+        auto w = open(c.request, c.context, c.id, [&] {
+            if (c.request == 1) TAS.AKTIVNR = c.performer;
+        });
         ASSERT_TRUE(w.ok()) << r.lastError();
         EXPECT_EQ(w.shown("Ansvarlig:"), c.responsible);
         EXPECT_EQ(trimmed(w.shown("Klient:")), c.customer);
         EXPECT_EQ(seen(w, "Klient:"), c.customerShown);
         EXPECT_EQ(w.enabled("Klient:"), c.customerEnabled);
+        const bool performerOnly = c.user == 21 && c.id == 100;
+        EXPECT_EQ(w.enabled("Oppgave:"), !performerOnly);
+        EXPECT_EQ(w.enabled("Frist dato:"), !performerOnly);
+        EXPECT_TRUE(w.enabled("Intern"));
         EXPECT_EQ(seen(w, "Frist dager:"), c.daysShown);
         EXPECT_EQ(seen(w, "Frist dato:"), !c.daysShown);
         EXPECT_EQ(seen(w, "Logg"), c.logShown);
@@ -307,6 +315,25 @@ TEST_F(TaskFormTest, TheRequiredFieldsInTheirOrder) {
     EXPECT_EQ(t.PRIORITET.clip(), "M");
     EXPECT_EQ(t.NYAV, 20);
     EXPECT_EQ(t.TILDELTAV, 20) << "a performer given";
+
+    // In the methodology window the deadline is required only while the special methodology is
+    // active.
+    for (long methodology : {9L, 7L}) {
+        SCOPED_TRACE(methodology);
+        GLO.LogAns = methodology == 9 ? 21 : 22;
+        w = open(1, {"M", "S", 810, 55, methodology}, 0);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type("Oppgave:", "Steg").chooseRow(w.find("Kategori:"), 1).chooseRow(w.find("Utføres av:"), 2).press("OK");
+        r.settle();
+        EXPECT_FALSE(r.messagePending());
+        if (methodology == 9) {
+            rv::RuntimeLock::Hold lock;
+            EXPECT_EQ(w.get()->focus(), w.find("Frist dato:"));
+        }
+        if (methodology == 9) w.press("Avbryt");
+        EXPECT_EQ(finished(), methodology == 9 ? 2 : 1);
+    }
+    GLO.LogAns = 20;
 
     w = open(1, {"M", "G", 0, 0, 8}, 0, [] { TAS.ANSVNR = 21; });
     ASSERT_TRUE(w.ok()) << r.lastError();
