@@ -27,9 +27,10 @@ const FormDecl& taskTemplateForm() {
         f.declare = [](FormWindow& fw) {
             Window& w = fw.window();
             w.setSize(199, 64);
-            w.prompt("Mal:");
-            w.entry(MAL.BESKRIVELSE, "@s50").setReadOnly().setTip("Betegnelse for mal").setMessage("Hvilken type mal som brukes");
-            Field& file = fw.entry(w, "TMA:FILNAVN", "@s255");
+            Container& row = w.group("").sideBySide();
+            row.prompt("Mal:");
+            row.entry(MAL.BESKRIVELSE, "@s50").setReadOnly().setTip("Betegnelse for mal").setMessage("Hvilken type mal som brukes");
+            Field& file = fw.entry(row, "TMA:FILNAVN", "@s255");
             file.setTip("Filnavn").setMessage("Filnavnet for mal");
             file.hide();
             if (Control* choose = fw.lookupButton("TMA:FILNAVN")) choose->setTip("Velg mal");

@@ -232,10 +232,11 @@ void TaskForm::declare(FormWindow& fw) {
     Field& assignment = fw.entry(assignmentRow, "TAS:OPPDRAGNR", "@n_11b");
     assignment.setMessage("Gjelder oppdrag");
     Control* assignmentButton = fw.lookupButton("TAS:OPPDRAGNR");
-    w.prompt("Oppgave:");
-    Field& name = fw.entry(w, "TAS:NAVN", "@s50");
-    w.prompt("Sortering:");
-    Field& sort = fw.entry(w, "TAS:SORT", "@s20");
+    Container& nameRow = w.group("").sideBySide();
+    nameRow.prompt("Oppgave:");
+    Field& name = fw.entry(nameRow, "TAS:NAVN", "@s50");
+    nameRow.prompt("Sortering:");
+    Field& sort = fw.entry(nameRow, "TAS:SORT", "@s20");
     w.prompt("Kategori:");
     categories_ = &static_cast<DropList&>(fw.own(w.dropList(TAS.TKA_ID)));
     categories_->setDropRows(10);
@@ -251,11 +252,11 @@ void TaskForm::declare(FormWindow& fw) {
     Field& start = fw.entry(daysRow, "TAS:STARTDATO", "@d6.B");
     startPrompt.hide();
     start.hide();
-    Container& responsibleRow = w.group("").sideBySide();
-    responsibleRow.prompt("Ansvarlig:");
-    responsible_ = &static_cast<DropList&>(fw.own(responsibleRow.dropList(TAS.ANSVNR)));
+    Container& peopleRow = w.group("").sideBySide();
+    peopleRow.prompt("Ansvarlig:");
+    responsible_ = &static_cast<DropList&>(fw.own(peopleRow.dropList(TAS.ANSVNR)));
     responsible_->setDropRows(15);
-    Container& performerRow = w.group("").sideBySide();
+    Container& performerRow = peopleRow;
     performerRow.prompt("Utføres av:");
     performer_ = &static_cast<DropList&>(fw.own(performerRow.dropList(TAS.AKTIVNR)));
     performer_->setDropRows(15);
@@ -370,7 +371,7 @@ void TaskForm::declare(FormWindow& fw) {
     }
     if (rv::Dec(TAS.OPPDRAGNR).isZero()) documentsTab.hide();
     if (general) {
-        hideAll({&customerRow, &assignmentRow, &responsibleRow, &performerRow, &execution, &documentsTab, &deadlineRow});
+        hideAll({&customerRow, &assignmentRow, &peopleRow, &execution, &documentsTab, &deadlineRow});
     } else {
         daysRow.hide();
     }
