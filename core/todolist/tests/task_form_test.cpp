@@ -16,6 +16,7 @@
 #include "core/handover/handover.h"
 #include "core/lookups/ini_keys.h"
 #include "core/todolist/task_form.h"
+#include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -464,11 +465,19 @@ TEST_F(TaskFormTest, AReadOnlyUser) {
 
 // "Ny" on the documents tab: the new-document window gets the task's assignment and customer as
 // its preset; the document it made is linked at once, one it did not make is not; an assignment
-// that is done only tells.
+// that is done only tells. "Vis dok" opens the file and logs the opening.
 TEST_F(TaskFormTest, ANewDocumentIsLinkedAtOnceAndACancelledOneNot) {
     task(105, [] { TAS.OPPDRAGNR = rv::Dec(55), TAS.KUNDENR = 810; });
     std::atomic<long> made{0};
     std::string preset;
+    const std::string file = office.path("brev.txt");
+    std::ofstream(file) << "Brev";
+    const std::string record = office.path("opened.txt"), opener = office.path("opener");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    rvint::setShellPrograms({opener, opener, 5000});
+    std::string opened;
+    rv::testing::StandIn logged("SET_DOKOPEN", [&] { opened = rv::Dec(DOK.TELLER).toString(); });
     rv::testing::StandIn frmdok("FRMDOK", [&] {
         preset = std::to_string(static_cast<long>(rvframe::GLO_DokKunde)) + " " + rv::Dec(rvframe::GLO_Oppdrag).toString() + " " +
                  GLO.TMP_S2.clip() + " " + rv::Dec(GLO.TMP_ID).toString();
@@ -477,6 +486,7 @@ TEST_F(TaskFormTest, ANewDocumentIsLinkedAtOnceAndACancelledOneNot) {
         rvint::TableUse use{DOKFIL};
         DOKFIL.table().clearRecord();
         DOK.TELLER = rv::Dec(made.load()), DOK.BESKRIVELSE = "Brev til banken", DOK.DATO = rv::today();
+        DOK.FILNAVN = file;
         ASSERT_EQ(DOKFIL.table().add(), 0);
         GLO.TMP_ID = rv::Dec(made.load());
     });
@@ -504,6 +514,13 @@ TEST_F(TaskFormTest, ANewDocumentIsLinkedAtOnceAndACancelledOneNot) {
     r.settle();
     EXPECT_EQ(links(), V{"105 7001"});
     EXPECT_EQ(w.cells(w.findKind(rv::ui::ControlKind::List, 2), 1), V{"Brev til banken"}) << "the list after the templates'";
+    // "Vis dok": the file with the workstation's program, then logged as opened by the user.
+    w.press("Vis dok");
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_EQ(fileText(record), std::filesystem::canonical(file).string());
+    EXPECT_EQ(opened, "7001");
+    rvint::resetShellPrograms();
     w.press("Avbryt");
     EXPECT_EQ(finished(), 2);
     EXPECT_EQ(links(), V{"105 7001"}) << "the link stays";
