@@ -69,6 +69,7 @@ const std::map<std::string, std::string>& themeIcons() {
         {"accept1", "emblem-default"}, {"accept2", "emblem-default"}, {"yes1", "emblem-default"},
         {"huk_ja", "emblem-default"}, {"klar", "emblem-default"}, {"selectx", "emblem-default"}, {"accbluex", "emblem-default"},
         {"vcrselect", "emblem-default"}, {"cancel1", "window-close"}, {"cancel2", "window-close"},
+        {"ja1", "emblem-default"},
         {"no1", "dialog-error"}, {"huk_nei", "emblem-unreadable"}, {"ikke_klar", "emblem-important"},
         {"stop", "process-stop"}, {"save1", "document-save"}, {"newx", "document-new"},
         {"vcrinsert", "document-new"}, {"nydok", "document-new"}, {"adddok", "list-add"},
