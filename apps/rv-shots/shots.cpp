@@ -578,6 +578,11 @@ const std::vector<Hint>& hints() {
         {"UPDATETASKTYP1", changeFirst(TaskTyp1, TaskTyp1_Fields::NavnKey)},
         {"UPDATETASKTYP2", changeFirst(TaskTyp2, TaskTyp2_Fields::NavnKey)},
         {"UPDATETASKTYP3", changeFirst(TaskTyp3, TaskTyp3_Fields::NavnKey)},
+        {"TBLTASK",
+         [] {  // every task of the office, as the frame starts it
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.taskOrigin = "E";
+         }},
         {"UPDOBJKOBL", changeFirst(Objkobl, Objkobl_Fields::OBK_IDKey)},  // Ingrid Havbris, manager of Havbris Eiendom
         {"KOPIEROPPWIN",
          [] {  // the audit's additions, to last year's audit

@@ -202,6 +202,12 @@ const BrowseDecl& taskBrowse() {
         b.where = std::string("\"FRISTDATO\" <> 0") + kChoices;
         b.whereParams = [] { return running ? running->params() : TaskList{}.params(); };
         b.filter = rowPasses;
+        // A page reads the fields shown and asked, not the customer's, the assignment's and two
+        // employees' hundred fields each; a button reads the task whole again.
+        b.reads = std::vector<std::string>{"TAS:ID", "TAS:MET_ID", "TAS:UTFAV", "TAS:EVALAV", "TAS:AKTIVNR", "TAS:ANSVNR"};
+        b.rowFields = {"TAS:KUNDENR", "TAS:OPPDRAGNR", "TAS:FRISTKL", "ANS:ANSKORTNVN", "MET:ID", "MET:NAVN", "MET:MTYPE",
+                       "MET:AKTIV", "TN1:NAVN", "TN1:ID", "TN2:NAVN", "TN2:ID", "TN3:NAVN", "TN3:ID", "OPP:OPPDRAGNR",
+                       "KUN:KUNDENUMMER"};
         b.columns = {{"TAS:NAVN", "Oppgave", "@s50", 143},
                      {"TAN:ANSKORTNVN", "Ansvarlig", "@s15", 50},
                      {"", "Utføres av", "@s15", 50, Align::Left,

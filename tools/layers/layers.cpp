@@ -75,6 +75,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
     {"bench/documents_bench.cpp", "measures the documents list by deadline against the same joins and filter in raw SQLite"},
     {"bench/deadlines_bench.cpp", "measures the deadline check at start against the same join in raw SQLite"},
+    {"bench/task_list_bench.cpp", "measures the task list's pages against the same joins and condition in raw SQLite"},
     {"bench/drafts_bench.cpp", "measures the registration of document drafts against durable copies and the same rows in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},
     {"bench/objects_bench.cpp", "measures the object drafts' link search and transfer against the same work in raw SQLite"},
