@@ -14,6 +14,7 @@
 #include "core/objects/register.h"
 #include "core/templates/register.h"
 #include "core/tasks/register.h"
+#include "core/todolist/register.h"
 #include "core/frame/frame.h"
 #include "core/frame/register.h"
 #include "core/frame/settings/register.h"
@@ -68,6 +69,7 @@ void registerProcedures() {
     rvbudget::registerProcedures();
     rvtemplates::registerProcedures();
     rvtasks::registerProcedures();
+    rvtodolist::registerProcedures();
     rvmail::registerProcedures();
 }
 

@@ -367,6 +367,16 @@ std::function<void()> changeFirst(const rv::storage::TableRef& table, int key) {
     };
 }
 
+// The demo task of the audit, opened by the user who performs it, as the to-do window hands it over.
+void taskOfTheUser() {
+    rvint::TableUse use{Task};
+    Task.table().clearRecord();
+    TAS.ID = 1001;
+    GlobalRequest = Task.table().get(Task_Fields::ID_Key) == 0 ? 2 : 1;
+    rvframe::TASKHANDOVER = {};
+    rvframe::TASKHANDOVER.taskOrigin = "U";
+}
+
 void employeeOfTheCard() { ANS.ANSATTNR = rvframe::demoUsers().front().number; }
 
 // The lines of the demo assignment 1003, as its form's time button hands it over.
@@ -583,6 +593,8 @@ const std::vector<Hint>& hints() {
              rvframe::TASKHANDOVER = {};
              rvframe::TASKHANDOVER.taskOrigin = "E";
          }},
+        {"UPDTAS", taskOfTheUser},  // Kari's bank reconciliation of the audit, from her to-do list
+        {"UPDATETASKMAL", changeFirst(TaskMal, TaskMal_Fields::TMA_IDKey)},  // a new template link of the task
         {"UPDOBJKOBL", changeFirst(Objkobl, Objkobl_Fields::OBK_IDKey)},  // Ingrid Havbris, manager of Havbris Eiendom
         {"KOPIEROPPWIN",
          [] {  // the audit's additions, to last year's audit

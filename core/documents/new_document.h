@@ -4,7 +4,8 @@
 //
 // The context (customer, assignment, recipient source) is handed to the window as a copy with its
 // start: FRMDOK by name takes the library-wide values GLO_DokKunde, GLO_Oppdrag, GLO.TMP_S2 and
-// GLO.TMP_ID as it starts (a caller that waits for it sets them just before); a window that starts
+// GLO.TMP_ID as it starts (a caller that waits for it sets them just before), and leaves in GLO.TMP_ID
+// the counter of the document it made, 0 when it made none; a window that starts
 // it on a thread of its own hands its context to startNewDocument, so that no other thread's
 // hand-over can come between.
 //

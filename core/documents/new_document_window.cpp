@@ -449,7 +449,8 @@ void NewDocumentWindow::run() {
         if (e.kind() != EventKind::OpenWindow) w.display();
     }
 
-    GLO.TMP_ID = DOK.TELLER;
+    // The counter of the document made, for the caller that links it; none when none was made.
+    GLO.TMP_ID = made != Made::Nothing ? rv::Dec(DOK.TELLER) : rv::Dec(0);
     if (made == Made::Merged) {
         if (!GLO.TEMPFILE.clip().empty()) GLO.RetVal = rvint::RV_OPENFILE(GLO.TEMPFILE.clip());
         else message(" Filnavn ikke angitt", "Melding", Icon::Exclamation, button::Ok);

@@ -88,6 +88,7 @@ bool makeDemoOffice() {
     demo::addTimeBankRows(ini);
     demo::addInvoicingRows();
     demo::addTaskCodeRows();
+    demo::addTaskRows();
     demo::addDraftRows(ini);
     demo::setCounters();
     return true;

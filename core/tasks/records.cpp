@@ -21,14 +21,6 @@ using rvforms::fieldIndex;
 using rvforms::fieldNumber;
 using rvforms::setFieldNumber;
 
-OwnTable::OwnTable(const rv::storage::TableRef& table) : use_{table}, table_(table.def()) {
-    ok_ = use_.ok() && table_.open() == 0;
-}
-
-OwnTable::~OwnTable() {
-    if (table_.isOpen()) table_.close();
-}
-
 namespace {
 
 rv::Dec numberOf(Table& t, const char* field) { return fieldNumber(t, fieldIndex(t.def(), field)); }

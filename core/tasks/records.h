@@ -7,29 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "data/integrity/tableuse.h"
+#include "core/lookups/task_rules.h"
 #include "runtime/base/decimal.h"
 #include "runtime/storage/table.h"
 #include "runtime/storage/tableref.h"
 
 namespace rvtasks {
-
-// A table of the caller's own beside the thread's, on the thread's connection: what a rule reads
-// there leaves the thread's buffer, current record and walk (a form's) as they were.
-class OwnTable {
-public:
-    explicit OwnTable(const rv::storage::TableRef& table);
-    ~OwnTable();
-    OwnTable(const OwnTable&) = delete;
-    OwnTable& operator=(const OwnTable&) = delete;
-    bool ok() const { return ok_; }
-    rv::storage::Table& table() { return table_; }
-
-private:
-    rvint::TableUse use_;
-    rv::storage::Table table_;
-    bool ok_ = false;
-};
 
 // A node of the tree, or the place of a record in it: the methodology and the heading path, filled
 // from the top without gaps (0 below the node's level). All zero: a task outside any methodology.

@@ -5,6 +5,7 @@
 #include "core/tasks/code_tables.h"
 #include "core/tasks/deadlines.h"
 #include "core/tasks/task_browse.h"
+#include "core/tasks/template_links.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
 
@@ -36,6 +37,8 @@ void registerProcedures() {
     rv::registerProcedure("SJEKK_NYE", SJEKK_NYE);
     rv::registerProcedure("TBLTASK", TBLTASK);
     registerDeclaration("TBLTASK", taskBrowse);
+    rv::registerProcedure("UPDATETASKMAL", UPDATETASKMAL);
+    registerDeclaration("UPDATETASKMAL", taskTemplateForm);
 }
 
 }  // namespace rvtasks

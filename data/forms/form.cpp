@@ -331,6 +331,7 @@ void Form::declareWindow() {
     w_->mdiChild(d_.mdiChild);
     const auto& def = t_.def();
     for (const FormField& f : d_.fields) {
+        if (f.ownControl) continue;
         const bool captioned = f.check || !f.choices.empty();  // the prompt is the control's caption
         if (!captioned) w_->prompt(f.prompt);
         Entry e;
@@ -604,10 +605,12 @@ void Form::save() {
 std::string Form::blankRequired() {
     for (const FormField& f : d_.fields) {
         const int field = f.required ? fieldIndex(t_.def(), f.field) : -1;
-        if (field < 0) continue;
+        if (field < 0 || (f.requiredWhen && !f.requiredWhen())) continue;
         const bool blank = isTextField(t_.def().fields[field]) ? fieldText(t_, field).find_first_not_of(' ') == std::string::npos
                                                               : fieldNumber(t_, field).isZero();
-        if (blank) return f.field;
+        if (!blank) continue;
+        if (!f.requiredText.empty()) message(f.requiredText, "Melding", Icon::None, button::Ok);
+        return f.field;
     }
     return {};
 }

@@ -50,6 +50,13 @@ struct FormField {
     std::string message;  // the status bar's text while the field is pointed at
     bool upper = false;   // typed text is stored in upper case, when the entry is left
     bool required = false;  // a blank text or a zero number stops the save, the focus on the field
+    // With `required`: what the user is told then ("Melding", OK; nothing when empty), and whether
+    // the rule holds for this record (asked at each save; unset: always).
+    std::string requiredText{};
+    std::function<bool()> requiredWhen{};
+    // The field's control is the form's own (made by FormDecl::declare and given to FormWindow::own
+    // or FormWindow::entry): the form makes none for it, and the field's rules above apply to it.
+    bool ownControl = false;
     // A spin box over the field in place of an entry: a typed value outside the range is rejected.
     struct Spin {
         rv::Dec low, high, step{1};

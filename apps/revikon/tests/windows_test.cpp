@@ -614,10 +614,6 @@ TEST_F(Desk, TheNameListOpensFromTheMenuInsideTheFrame) {
 // A task made from the task list of the frame's menu: "Ny" opens the task form, the task's name,
 // category, deadline and performer are typed and chosen through its widgets, OK saves it, and the
 // list shows it at its deadline, in red (due tomorrow), the task stored with its creator.
-//
-// Left out of the build while the task form (UPDTAS, core/todolist) is not in this branch: define
-// RV_TASK_FORM_BUILT (the CMake line of windows_tests below) once it is merged.
-#ifdef RV_TASK_FORM_BUILT
 TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     ASSERT_NE(rv::findProcedure("UPDTAS"), nullptr) << "the task form is registered";
     QMdiSubWindow* tasks = open(QStringLiteral("Fil|Kartotek|Oppgave|Oppgaver..."), QStringLiteral("Oppgaver"));
@@ -629,9 +625,14 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     QTest::mouseClick(buttonOf(tasks->widget(), QStringLiteral("Ny")), Qt::LeftButton);
     QMdiSubWindow* form = shown(QStringLiteral("Ny oppgave"));
     ASSERT_NE(form, nullptr);
+    // The field of a prompt: its buddy, or the first entry or list beside it in its row.
     auto fieldOf = [&](const QString& label) -> QWidget* {
-        for (auto* l : form->widget()->findChildren<QLabel*>())
-            if (l->text() == label && l->isVisible()) return l->buddy();
+        for (auto* l : form->widget()->findChildren<QLabel*>()) {
+            if (l->text() != label || !l->isVisible()) continue;
+            if (l->buddy()) return l->buddy();
+            for (QObject* o : l->parent()->children())
+                if (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o)) return static_cast<QWidget*>(o);
+        }
         return nullptr;
     };
     auto* name = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Oppgave:")));
@@ -687,4 +688,3 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     tasks->close();
     ASSERT_TRUE(gone(QStringLiteral("Oppgaver")));
 }
-#endif

@@ -282,6 +282,28 @@ TEST(NewDocument, ATemplateThatCannotBeMadeRegistersNothing) {
     EXPECT_TRUE(r.openWindows().empty());
 }
 
+// A window closed without a document hands back no counter, whatever document the buffer held
+// (a caller links the counter it gets to its record).
+TEST(NewDocument, AWindowClosedWithoutADocumentHandsBackNone) {
+    NewDocumentOffice office;
+    office.templ("brev.rtf", "Brev", "rtf");
+    office.templateFile("brev.rtf", "x");
+    Robot r;
+    std::atomic<long> handedBack{-1};
+    r.start([&] {
+        DOKFIL.table().clearRecord();
+        DOK.TELLER = rv::Dec(77);  // a document read before
+        FRMDOK(customerContext());
+        handedBack = static_cast<long>(rv::Dec(GLO.TMP_ID).toInt());
+    });
+    Robot::WindowRef w = r.window(kTitle);
+    ASSERT_TRUE(w.ok());
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(handedBack.load(), 0);
+    EXPECT_TRUE(office.documents().empty());
+}
+
 TEST(NewDocument, OKChecksTheDescriptionThenTheAssignmentThenTheDate) {
     NewDocumentOffice office;
     office.templ("brev.rtf", "Brev", "rtf");

@@ -57,5 +57,6 @@ void addTimeBankRows(const std::string& systemIni);  // balances, withdrawals, a
 void addCustomerRows();    // thirty customers in all, with contacts, keywords, categories and assignments
 void addDraftRows(const std::string& systemIni);  // Kari's import folder with two files, their drafts and her fetch settings
 void addTaskCodeRows();    // task categories and statuses, methodology categories, the three task-type lists
+void addTaskRows();        // the users' stand-alone tasks on customers, assignments and nobody in particular
 
 }  // namespace rvframe::demo

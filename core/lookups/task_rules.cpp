@@ -1,11 +1,12 @@
-#include "core/tasks/rules.h"
+#include "core/lookups/task_rules.h"
 
-#include "core/tasks/records.h"
 #include "data/forms/fieldvalue.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/globals.h"
+#include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/strings.h"
 #include "runtime/base/text.h"
 
 namespace rvtasks {
@@ -13,9 +14,24 @@ namespace rvtasks {
 using namespace rvdb;
 using rvforms::fieldIndex;
 
+namespace {
+
+// The office's word for customer as a person's name: in capitals, without its hot-key mark.
+std::string customerTerm() { return rv::upperText(rv::shownTerm(GLO.Bekunde)); }
+
+}  // namespace
+
+OwnTable::OwnTable(const rv::storage::TableRef& table) : use_{table}, table_(table.def()) {
+    ok_ = use_.ok() && table_.open() == 0;
+}
+
+OwnTable::~OwnTable() {
+    if (table_.isOpen()) table_.close();
+}
+
 std::string personName(long number, const std::string& employeeName, size_t width) {
     if (number == 0) return {};
-    if (number == kCustomerEmployee) return rv::firstCharacters(GLO.Bekunde.upper().clip(), width);
+    if (number == kCustomerEmployee) return rv::firstCharacters(customerTerm(), width);
     return rv::firstCharacters(employeeName, width);
 }
 
@@ -33,7 +49,7 @@ bool taskEmployees(std::vector<rvforms::Employee>& out) {
     std::vector<rvforms::Employee> active;
     if (!rvforms::readEmployees(Tansatt, ANSKART_Fields::KORTNVN_KEY, "\"ANSAKTIV\" = 'A'", false, active)) return false;
     out.clear();
-    out.push_back({kCustomerEmployee, GLO.Bekunde.upper().clip(), GLO.Bekunde.upper().clip(), true});
+    out.push_back({kCustomerEmployee, customerTerm(), customerTerm(), true});
     out.insert(out.end(), active.begin(), active.end());
     return true;
 }
