@@ -255,7 +255,20 @@ void TBLTASK() {
     rv::ui::Option *state = nullptr, *whoResponsible = nullptr, *whoPerforms = nullptr;
     rv::ui::DropList *responsible = nullptr, *performer = nullptr;
     b.declare = [&](Container& where) {
-        Container& buttons = where.group("").sideBySide();
+        Container& choices = where.group("").sideBySide();
+        Container& shown = choices.group("");
+        state = &addChoices(shown.option("Vis", s.VIS_TASK), {{"Alle", "A"}, {"Uferdige", "U"}, {"Utførte", "F"}});
+        evaluated = &shown.check("Kun evaluerte", s.EVALFILTER).values("1", "");
+        evaluated->hide();
+        Container& responsibles = choices.group("");
+        whoResponsible = &addChoices(responsibles.option("Ansvarlig", s.ANSV_VALG), {{"Alle", "A"}, {"En", "E"}});
+        responsible = &responsibles.dropList(s.ANAVN).fill(employeeRows(people), [](const rv::ui::DropRow& r) { return r; });
+        responsible->disable();
+        Container& performers = choices.group("");
+        whoPerforms = &addChoices(performers.option("Utførende", s.UTF_VALG), {{"Alle", "A"}, {"En", "E"}});
+        performer = &performers.dropList(s.UNAVN).fill(employeeRows(people), [](const rv::ui::DropRow& r) { return r; });
+        performer->disable();
+        Container& buttons = choices.group("");
         done = &buttons.button("&Utført").setTip("Oppgave sjekkes ut som utført");
         auto& p = static_cast<rv::ui::Button&>(buttons.button(""));
         p.setIcon("printx.ico");
@@ -263,27 +276,14 @@ void TBLTASK() {
         print = &p;
         if (s.mode() != TaskListMode::Assignment) print->hide();
 
-        Container& choices = where.group("").sideBySide();
-        state = &addChoices(choices.option("Vis", s.VIS_TASK), {{"Alle", "A"}, {"Uferdige", "U"}, {"Utførte", "F"}});
-        evaluated = &choices.check("Kun evaluerte", s.EVALFILTER).values("1", "");
-        evaluated->hide();
-        Container& persons = where.group("").sideBySide();
-        whoResponsible = &addChoices(persons.option("Ansvarlig", s.ANSV_VALG), {{"Alle", "A"}, {"En", "E"}});
-        responsible = &persons.dropList(s.ANAVN).fill(employeeRows(people), [](const rv::ui::DropRow& r) { return r; });
-        responsible->disable();
-        whoPerforms = &addChoices(persons.option("Utførende", s.UTF_VALG), {{"Alle", "A"}, {"En", "E"}});
-        performer = &persons.dropList(s.UNAVN).fill(employeeRows(people), [](const rv::ui::DropRow& r) { return r; });
-        performer->disable();
-
-        Container& info = where.group("Oppgaveinformasjon");
-        info.textBox(s.text)
-            .setReadOnly()
-            .setTip("Utvidet beskrivelse av oppgave (hva som skal utføres)");
-        info.prompt("Metodikk");
-        info.entry(MET.NAVN, "@s60").setReadOnly();
-        info.entry(TN1.NAVN, "@s60").setReadOnly();
-        info.entry(TN2.NAVN, "@s60").setReadOnly();
-        info.entry(TN3.NAVN, "@s60").setReadOnly();
+        Container& info = where.group("Oppgaveinformasjon").sideBySide();
+        info.textBox(s.text).setReadOnly().setTip("Utvidet beskrivelse av oppgave (hva som skal utføres)");
+        Container& path = info.group("");
+        path.prompt("Metodikk");
+        path.entry(MET.NAVN, "@s40").setReadOnly();
+        path.entry(TN1.NAVN, "@s40").setReadOnly();
+        path.entry(TN2.NAVN, "@s40").setReadOnly();
+        path.entry(TN3.NAVN, "@s40").setReadOnly();
     };
     // The highlighted task's text and methodology are the buffers': shown again with each row.
     b.rowShown = [&](int rows) {
