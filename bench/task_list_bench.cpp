@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/keyed_pages.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
@@ -191,30 +192,8 @@ void listRaw(benchmark::State& state, Size& z, int pages) {
     sqlite3_prepare_v2(z.raw, (columns + order).c_str(), -1, &first, nullptr);
     sqlite3_prepare_v2(z.raw, (columns + "AND (t.FRISTDATO, t.FRISTKL, t.rowid) > (?1, ?2, ?3) " + order).c_str(), -1, &next,
                        nullptr);
-    for (auto _ : state) {
-        int64_t deadline = 0, clock = 0, row = 0;
-        int rows = 0;
-        auto read = [&](sqlite3_stmt* s) {
-            std::vector<std::string> page;
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                deadline = sqlite3_column_int64(s, 3);
-                clock = sqlite3_column_int64(s, 6);
-                row = sqlite3_column_int64(s, 7);
-                page.push_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-                ++rows;
-            }
-            sqlite3_reset(s);
-            benchmark::DoNotOptimize(page.data());
-        };
-        read(first);
-        for (int i = 0; i < pages; ++i) {
-            sqlite3_bind_int64(next, 1, deadline);
-            sqlite3_bind_int64(next, 2, clock);
-            sqlite3_bind_int64(next, 3, row);
-            read(next);
-        }
-        check(rows > 0, "raw pages");
-    }
+    rvbench::KeyedPages p{first, next, {3, 6, 7}, 1};
+    for (auto _ : state) check(p.read(pages) > 0, "raw pages");
     sqlite3_finalize(first);
     sqlite3_finalize(next);
 }
