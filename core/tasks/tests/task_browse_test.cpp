@@ -313,7 +313,8 @@ TEST_F(TaskBrowse, DeadlinesDueWithinTwoDaysAreRed) {
 
 // "&Utført": No writes nothing; Yes stamps the user, today and the clock and the task leaves
 // "Uferdige"; Yes on a task another station changed while the question was shown is told (message
-// 15) and writes nothing. The button is disabled on a task already done; the read-only user is told.
+// 15) and writes nothing. The button is disabled on a task already done; the read-only user is told;
+// a task deleted meanwhile is told by its error number.
 TEST_F(TaskBrowse, MarkingDone) {
     for (const char* c : {"no", "changed", "yes"}) {
         SCOPED_TRACE(c);
@@ -359,6 +360,29 @@ TEST_F(TaskBrowse, MarkingDone) {
     EXPECT_EQ(told[0].text, " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
     EXPECT_FALSE(r.messagePending());
     EXPECT_EQ(TaskOffice::stored(2).UTFAV, 0);
+    w->close();
+    r.settle();
+
+    // A task another station deleted while the question was shown: its error is told, nothing added.
+    open([] { forAssignment(1001, 100); });
+    ASSERT_EQ(names(), (V{"Beta"}));
+    w->press("&Utført");
+    auto q = r.nextMessage();
+    ASSERT_TRUE(q.ok());
+    {
+        rvint::TableUse use{Task};
+        Task.table().clearRecord();
+        TAS.ID = 2;
+        ASSERT_EQ(Task.table().get(Task_Fields::ID_Key), 0);
+        ASSERT_EQ(Task.table().erase(), 0);
+    }
+    q.answer(button::Yes);
+    told = answer(r, {button::Ok});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].caption, "");
+    EXPECT_EQ(told[0].text.rfind("Feilnummer : ", 0), 0u) << told[0].text;
+    r.settle();
+    EXPECT_FALSE(rvframe::testing::storedRecord(Task, Task_Fields::ID_Key, [] { TAS.ID = 2; }));
 }
 
 // The print button is there for an assignment only; it hands the assignment, its customer and the
