@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/keyed_pages.h"
+#include "bench/office_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
@@ -64,20 +65,7 @@ void build(Size& z) {
         check(use.ok(), "open");
         check(rv::storage::beginTransaction({&Task.table(), &Metodikk.table(), &ANSKART.table(), &KUNKART.table(), &OPPDRAG.table()}) == 0,
               "begin");
-        for (int e = 1; e <= kEmployees; ++e) {
-            ANSKART.clearRecord();
-            ANS.ANSATTNR = e;
-            ANS.ANSATTNAVN = "Ansatt " + std::to_string(e);
-            ANS.ANSKORTNVN = "A" + std::to_string(e);
-            ANS.ANSAKTIV = "A";
-            check(ANSKART.add() == 0, "add employee");
-        }
-        for (int c = 1; c <= kCustomers; ++c) {
-            KUNKART.clearRecord();
-            KUN.KUNDENUMMER = c;
-            KUN.KUNDENAVN = "Kunde " + std::to_string(c);
-            check(KUNKART.add() == 0, "add customer");
-        }
+        rvbench::addEmployeesAndCustomers(kEmployees, kCustomers);
         for (int a = 1; a <= kAssignments; ++a) {
             OPPDRAG.clearRecord();
             OPP.OPPDRAGNR = rv::Dec(a);
@@ -120,12 +108,7 @@ void build(Size& z) {
     rvbench::floorTable(raw, "k", KUNKART.def());
     rvbench::floorTable(raw, "o", OPPDRAG.def());
     exec(raw, "BEGIN");
-    for (int e = 1; e <= kEmployees; ++e)
-        exec(raw, ("INSERT INTO a(ANSATTNR, ANSATTNAVN, ANSKORTNVN, ANSAKTIV) VALUES(" + std::to_string(e) + ", 'Ansatt " +
-                   std::to_string(e) + "', 'A" + std::to_string(e) + "', 'A')")
-                      .c_str());
-    for (int c = 1; c <= kCustomers; ++c)
-        exec(raw, ("INSERT INTO k(KUNDENUMMER, KUNDENAVN) VALUES(" + std::to_string(c) + ", 'Kunde " + std::to_string(c) + "')").c_str());
+    rvbench::addFloorEmployeesAndCustomers(raw, kEmployees, kCustomers);
     for (int a = 1; a <= kAssignments; ++a)
         exec(raw, ("INSERT INTO o(OPPDRAGNR, OPPDRAGTXT, OPPDRKND) VALUES(" + std::to_string(a) + ", 'Oppdrag " + std::to_string(a) +
                    "', " + std::to_string(customerOf(a)) + ")")

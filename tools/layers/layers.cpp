@@ -59,6 +59,7 @@ constexpr std::pair<const char*, const char*> kGenerated[] = {{"rvdb/", "data/di
 constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/setup_checks.h", "runs the benchmarks' statements on their raw SQLite connections"},
     {"bench/keyed_pages.h", "reads the benchmarks' floor pages of a list by keyed queries on their raw SQLite connections"},
+    {"bench/office_rows.h", "adds the list benchmarks' employees and customers to their raw SQLite tables"},
     {"bench/basis_rows.h", "adds the invoice basis benchmarks' activities and text lines to their raw SQLite tables"},
     {"bench/storage_bench.cpp", "measures the storage layer against the same work in raw SQLite"},
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
