@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/keyed_pages.h"
+#include "bench/office_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
@@ -55,20 +57,7 @@ void build(Size& z) {
         check(use.ok(), "open");
         check(rv::storage::beginTransaction({&DOKFIL.table(), &ANSKART.table(), &KUNKART.table(), &OPPDRAG.table()}) == 0,
               "begin");
-        for (int e = 1; e <= kEmployees; ++e) {
-            ANSKART.clearRecord();
-            ANS.ANSATTNR = e;
-            ANS.ANSATTNAVN = "Ansatt " + std::to_string(e);
-            ANS.ANSKORTNVN = "A" + std::to_string(e);
-            ANS.ANSAKTIV = "A";
-            check(ANSKART.add() == 0, "add employee");
-        }
-        for (int c = 1; c <= kCustomers; ++c) {
-            KUNKART.clearRecord();
-            KUN.KUNDENUMMER = c;
-            KUN.KUNDENAVN = "Kunde " + std::to_string(c);
-            check(KUNKART.add() == 0, "add customer");
-        }
+        rvbench::addEmployeesAndCustomers(kEmployees, kCustomers);
         for (int a = 1; a <= kAssignments; ++a) {
             OPPDRAG.clearRecord();
             OPP.OPPDRAGNR = rv::Dec(a);
@@ -103,12 +92,7 @@ void build(Size& z) {
     rvbench::floorTable(raw, "k", KUNKART.def());
     rvbench::floorTable(raw, "o", OPPDRAG.def());
     exec(raw, "BEGIN");
-    for (int e = 1; e <= kEmployees; ++e)
-        exec(raw, ("INSERT INTO a(ANSATTNR, ANSATTNAVN, ANSKORTNVN, ANSAKTIV) VALUES(" + std::to_string(e) + ", 'Ansatt " +
-                   std::to_string(e) + "', 'A" + std::to_string(e) + "', 'A')")
-                      .c_str());
-    for (int c = 1; c <= kCustomers; ++c)
-        exec(raw, ("INSERT INTO k(KUNDENUMMER, KUNDENAVN) VALUES(" + std::to_string(c) + ", 'Kunde " + std::to_string(c) + "')").c_str());
+    rvbench::addFloorEmployeesAndCustomers(raw, kEmployees, kCustomers);
     for (int a = 1; a <= kAssignments; ++a)
         exec(raw, ("INSERT INTO o(OPPDRAGNR, OPPDRAGTXT, OPPDRKND, OPPANSVAR, OPPSTATUS) VALUES(" + std::to_string(a) + ", 'Oppdrag " +
                    std::to_string(a) + "', " + std::to_string(customerOf(a)) + ", " + std::to_string(responsibleOf(a)) + ", 'A')")
@@ -180,31 +164,8 @@ void listRaw(benchmark::State& state, Size& z, int pages) {
     sqlite3_stmt *first, *next;
     sqlite3_prepare_v2(z.raw, (columns + order).c_str(), -1, &first, nullptr);
     sqlite3_prepare_v2(z.raw, (columns + "AND (d.FRISTDATO, d.DATO, d.TELLER) > (?2, ?3, ?4) " + order).c_str(), -1, &next, nullptr);
-    for (auto _ : state) {
-        int64_t deadline = 0, date = 0, counter = 0;
-        int rows = 0;
-        auto read = [&](sqlite3_stmt* s) {
-            std::vector<std::string> page;
-            sqlite3_bind_int64(s, 1, kUser);
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                deadline = sqlite3_column_int64(s, 1);
-                date = sqlite3_column_int64(s, 5);
-                counter = sqlite3_column_int64(s, 14);
-                page.push_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
-                ++rows;
-            }
-            sqlite3_reset(s);
-            benchmark::DoNotOptimize(page.data());
-        };
-        read(first);
-        for (int i = 0; i < pages; ++i) {
-            sqlite3_bind_int64(next, 2, deadline);
-            sqlite3_bind_int64(next, 3, date);
-            sqlite3_bind_int64(next, 4, counter);
-            read(next);
-        }
-        check(rows > 0, "raw pages");
-    }
+    rvbench::KeyedPages p{first, next, {1, 5, 14}, 2, 2, [](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, kUser); }};
+    for (auto _ : state) check(p.read(pages) > 0, "raw pages");
     sqlite3_finalize(first);
     sqlite3_finalize(next);
 }

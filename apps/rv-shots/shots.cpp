@@ -591,6 +591,11 @@ const std::vector<Hint>& hints() {
         {"UPDATETASKTYP1", changeFirst(TaskTyp1, TaskTyp1_Fields::NavnKey)},
         {"UPDATETASKTYP2", changeFirst(TaskTyp2, TaskTyp2_Fields::NavnKey)},
         {"UPDATETASKTYP3", changeFirst(TaskTyp3, TaskTyp3_Fields::NavnKey)},
+        {"TBLTASK",
+         [] {  // every task of the office, as the frame starts it
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.taskOrigin = "E";
+         }},
         {"UPDTAS", taskOfTheUser},  // Kari's bank reconciliation of the audit, from her to-do list
         {"UPDATETASKMAL", changeFirst(TaskMal, TaskMal_Fields::TMA_IDKey)},  // a new template link of the task
         {"UPDOBJKOBL", changeFirst(Objkobl, Objkobl_Fields::OBK_IDKey)},  // Ingrid Havbris, manager of Havbris Eiendom

@@ -4,6 +4,7 @@
 
 #include "core/tasks/code_tables.h"
 #include "core/tasks/deadlines.h"
+#include "core/tasks/task_browse.h"
 #include "core/tasks/template_links.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
@@ -34,6 +35,8 @@ void registerProcedures() {
     registerDeclaration("UPDATETASKTYP3", taskType3Form);
     rv::registerProcedure("SJEKKFRIST", SJEKKFRIST);
     rv::registerProcedure("SJEKK_NYE", SJEKK_NYE);
+    rv::registerProcedure("TBLTASK", TBLTASK);
+    registerDeclaration("TBLTASK", taskBrowse);
     rv::registerProcedure("UPDATETASKMAL", UPDATETASKMAL);
     registerDeclaration("UPDATETASKMAL", taskTemplateForm);
 }

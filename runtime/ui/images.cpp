@@ -66,7 +66,7 @@ const std::map<std::string, std::string>& themeIcons() {
         {"time2", "appointment-soon"}, {"rv-fakt", "x-office-spreadsheet"}, {"fakt1", "x-office-spreadsheet"},
         {"starttool", "go-home"}, {"sql1", "network-server"},
         // Answers, saving, new and delete.
-        {"accept1", "emblem-default"}, {"accept2", "emblem-default"}, {"yes1", "emblem-default"},
+        {"accept1", "emblem-default"}, {"accept2", "emblem-default"}, {"yes1", "emblem-default"}, {"ja1", "emblem-default"},
         {"huk_ja", "emblem-default"}, {"klar", "emblem-default"}, {"selectx", "emblem-default"}, {"accbluex", "emblem-default"},
         {"vcrselect", "emblem-default"}, {"cancel1", "window-close"}, {"cancel2", "window-close"},
         {"ja1", "emblem-default"},

@@ -58,6 +58,8 @@ constexpr std::pair<const char*, const char*> kGenerated[] = {{"rvdb/", "data/di
 // other change.
 constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/setup_checks.h", "runs the benchmarks' statements on their raw SQLite connections"},
+    {"bench/keyed_pages.h", "reads the benchmarks' floor pages of a list by keyed queries on their raw SQLite connections"},
+    {"bench/office_rows.h", "adds the list benchmarks' employees and customers to their raw SQLite tables"},
     {"bench/basis_rows.h", "adds the invoice basis benchmarks' activities and text lines to their raw SQLite tables"},
     {"bench/storage_bench.cpp", "measures the storage layer against the same work in raw SQLite"},
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
@@ -75,6 +77,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
     {"bench/documents_bench.cpp", "measures the documents list by deadline against the same joins and filter in raw SQLite"},
     {"bench/deadlines_bench.cpp", "measures the deadline check at start against the same join in raw SQLite"},
+    {"bench/task_list_bench.cpp", "measures the task list's pages against the same joins and condition in raw SQLite"},
     {"bench/drafts_bench.cpp", "measures the registration of document drafts against durable copies and the same rows in raw SQLite"},
     {"bench/selection_bench.cpp", "measures the bulk adds to a selection against the same reads and inserts in raw SQLite"},
     {"bench/budget_bench.cpp", "measures the budget lines' total against the same SUM in raw SQLite"},

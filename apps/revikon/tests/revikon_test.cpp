@@ -367,7 +367,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLMETKAT",
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
-                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
+                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEDOKKLADD",

@@ -33,6 +33,7 @@
 #include "runtime/base/procedures.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
+#include "runtime/base/picture.h"
 
 namespace {
 
@@ -608,4 +609,82 @@ TEST_F(Desk, TheNameListOpensFromTheMenuInsideTheFrame) {
     EXPECT_LT(shown.indexOf(QStringLiteral("Havbris Eiendom AS")), shown.indexOf(QStringLiteral("Ingrid Havbris")));
     names->close();
     ASSERT_TRUE(gone(QStringLiteral("Navneliste")));
+}
+
+// A task made from the task list of the frame's menu: "Ny" opens the task form, the task's name,
+// category, deadline and performer are typed and chosen through its widgets, OK saves it, and the
+// list shows it at its deadline, in red (due tomorrow), the task stored with its creator.
+TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
+    ASSERT_NE(rv::findProcedure("UPDTAS"), nullptr) << "the task form is registered";
+    QMdiSubWindow* tasks = open(QStringLiteral("Fil|Kartotek|Oppgave|Oppgaver..."), QStringLiteral("Oppgaver"));
+    ASSERT_NE(tasks, nullptr);
+    auto* list = tasks->widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    rv::ui::testing::settle();
+    const int before = list->topLevelItemCount();
+    QTest::mouseClick(buttonOf(tasks->widget(), QStringLiteral("Ny")), Qt::LeftButton);
+    QMdiSubWindow* form = shown(QStringLiteral("Ny oppgave"));
+    ASSERT_NE(form, nullptr);
+    // The field of a prompt: its buddy, or the first entry or list beside it in its row.
+    auto fieldOf = [&](const QString& label) -> QWidget* {
+        for (auto* l : form->widget()->findChildren<QLabel*>()) {
+            if (l->text() != label || !l->isVisible()) continue;
+            if (l->buddy()) return l->buddy();
+            for (QObject* o : l->parent()->children())
+                if (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o)) return static_cast<QWidget*>(o);
+        }
+        return nullptr;
+    };
+    auto* name = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Oppgave:")));
+    auto* category = qobject_cast<QComboBox*>(fieldOf(QStringLiteral("Kategori:")));
+    auto* deadline = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Frist dato:")));
+    auto* performer = qobject_cast<QComboBox*>(fieldOf(QStringLiteral("Utføres av:")));
+    ASSERT_TRUE(name && category && deadline && performer);
+    name->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(name, QStringLiteral("Avstemme bank"));
+    category->setFocus(Qt::TabFocusReason);
+    ASSERT_GT(category->count(), 0) << "the demo office's task categories";
+    QTest::keyClick(category, Qt::Key_Down);
+    const int32_t due = rv::today() + 1;
+    deadline->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(deadline, QString::fromStdString(rv::format(rv::Dec(due), "@D6")));
+    performer->setFocus(Qt::TabFocusReason);
+    const int kari = performer->findText(QStringLiteral("Kari Nordmann"));
+    ASSERT_GE(kari, 0);
+    while (performer->currentIndex() < kari) QTest::keyClick(performer, Qt::Key_Down);
+    rv::ui::testing::settle();
+    QTest::mouseClick(buttonOf(form->widget(), QStringLiteral("OK")), Qt::LeftButton);
+    QStringList told;
+    for (int i = 0; i < 3; ++i) {
+        QMessageBox* box = nullptr;
+        if (!until([&] { return (box = rv::ui::testing::messageBox()) != nullptr; }, 500)) break;
+        told << box->text();
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        rv::ui::testing::settle();
+    }
+    ASSERT_TRUE(gone(QStringLiteral("Ny oppgave"))) << told.join(QLatin1Char('|')).toStdString();
+
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == before + 1; }));
+    QTreeWidgetItem* made = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == QStringLiteral("Avstemme bank")) made = list->topLevelItem(i);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->text(3), QString::fromStdString(rv::format(rv::Dec(due), "@D6.B")));
+    EXPECT_EQ(made->foreground(3).color(), QColor(255, 0, 0)) << "due tomorrow";
+
+    using namespace rvdb;
+    rvint::TableUse use{Task};
+    bool stored = false;
+    Task.table().set(Task_Fields::FristKey);
+    while (Task.table().next() == 0)
+        if (TAS.NAVN.clip() == "Avstemme bank") {
+            stored = true;
+            EXPECT_EQ(TAS.FRISTDATO, due);
+            EXPECT_EQ(TAS.AKTIVNR, 12);
+            EXPECT_EQ(TAS.NYAV, 12) << "the logged-in employee";
+            EXPECT_NE(TAS.TKA_ID, 0);
+        }
+    EXPECT_TRUE(stored);
+    tasks->close();
+    ASSERT_TRUE(gone(QStringLiteral("Oppgaver")));
 }
