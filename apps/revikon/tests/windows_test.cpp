@@ -625,13 +625,17 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     QTest::mouseClick(buttonOf(tasks->widget(), QStringLiteral("Ny")), Qt::LeftButton);
     QMdiSubWindow* form = shown(QStringLiteral("Ny oppgave"));
     ASSERT_NE(form, nullptr);
-    // The field of a prompt: its buddy, or the first entry or list beside it in its row.
+    // The field of a prompt: its buddy, or the first entry or list after it in its row (a row can
+    // hold several prompts and their fields).
     auto fieldOf = [&](const QString& label) -> QWidget* {
         for (auto* l : form->widget()->findChildren<QLabel*>()) {
             if (l->text() != label || !l->isVisible()) continue;
             if (l->buddy()) return l->buddy();
-            for (QObject* o : l->parent()->children())
-                if (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o)) return static_cast<QWidget*>(o);
+            bool after = false;
+            for (QObject* o : l->parent()->children()) {
+                if (o == l) after = true;
+                else if (after && (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) return static_cast<QWidget*>(o);
+            }
         }
         return nullptr;
     };
