@@ -3,6 +3,7 @@
 #include "core/lookups/files.h"
 #include "core/lookups/pickers.h"
 #include "core/lookups/places.h"
+#include "core/lookups/selection_lines.h"
 #include "core/lookups/settings_rows.h"
 #include "core/lookups/settings_windows.h"
 #include "data/forms/declarations.h"
@@ -27,6 +28,7 @@ void registerProcedures() {
     rv::registerProcedure("UPDATEPOSTSTED", UPDATEPOSTSTED);
     rv::registerProcedure("BROWSEKOMMUNE", BROWSEKOMMUNE);
     rv::registerProcedure("UPDATEKOMMUNE", UPDATEKOMMUNE);
+    rv::registerProcedure("UTVLINJE_LEGGTIL", UTVLINJE_LEGGTIL);
 
     using rvforms::registerDeclaration;
     registerDeclaration("SELECTDOKWIN", documentPickList);
