@@ -100,8 +100,7 @@ thread_local Window* listWindow = nullptr;
 void formFromList() {
     const int request = GlobalRequest;
     if (request == 2 || request == 3) {
-        if (!rvlookup::mayChangeSelection(UTH.ANSATTNR)) {
-            rvlookup::tellSelectionRefused(request == 3 ? rvlookup::SelectionRefusal::Delete : rvlookup::SelectionRefusal::Change);
+        if (!rvlookup::ownerAllows(UTH.ANSATTNR, request == 3 ? rvlookup::SelectionStep::Delete : rvlookup::SelectionStep::Open)) {
             GlobalRequest = 0;
             GlobalResponse = 2;
             return;
