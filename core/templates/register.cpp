@@ -38,6 +38,8 @@ void registerProcedures() {
     rv::registerProcedure("UPDATEUTVLINJE", UPDATEUTVLINJE);
     rvforms::registerDeclaration("TBL_UTVALGSHODE", selectionBrowse);
     rvforms::registerDeclaration("FRMUTVALG", selectionForm);
+    rvforms::registerDeclaration("FRMUTVALG customers", selectionCustomers);
+    rvforms::registerDeclaration("FRMUTVALG objects", selectionObjects);
     rvforms::registerDeclaration("UPDATEUTVLINJE", selectionLineForm);
 }
 

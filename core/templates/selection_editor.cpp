@@ -98,14 +98,14 @@ struct SelectionEditor {
         Container& oneObject = sheet->tab("&3. Objekt, enkeltvis");
         Container& manyObjects = sheet->tab("&4. Objekt, flere");
 
-        customers = &fw.embed(customerList(), one);
+        customers = &fw.embed(selectionCustomers(), one);
         Container& customerButtons = one.group("").sideBySide();
         addCustomer = &customerButtons.button("&Legg til");
         removeCustomer = &customerButtons.button("&Fjern");
         showCustomers = &customerButtons.button("Vis &utvalg");
         bulkCustomers = &many.button("Legg til");
 
-        objects = &fw.embed(objectList(), oneObject);
+        objects = &fw.embed(selectionObjects(), oneObject);
         Container& objectButtons = oneObject.group("").sideBySide();
         addObject = &objectButtons.button("&Legg til");
         removeObject = &objectButtons.button("&Fjern");
@@ -215,8 +215,6 @@ struct SelectionEditor {
         }
     }
 
-    static const BrowseDecl& customerList();
-    static const BrowseDecl& objectList();
 };
 
 thread_local SelectionEditor* editing = nullptr;
@@ -235,7 +233,9 @@ std::string membersTerm(const rv::storage::TableRef& party, const char* partyFie
     return term;
 }
 
-const BrowseDecl& SelectionEditor::customerList() {
+}  // namespace
+
+const BrowseDecl& selectionCustomers() {
     static const BrowseDecl d = [] {
         BrowseDecl b(KUNKART);
         b.name = "FRMUTVALG_KUNKART";
@@ -248,7 +248,7 @@ const BrowseDecl& SelectionEditor::customerList() {
         b.tabs = {tab};
         b.filter = [] {
             return !editing || !editing->customersMembersOnly ||
-                   rvlookup::inSelection(selection(), KUN.KUNDENUMMER, rv::Dec(KUN.OBJ_ID));
+                   rvlookup::inSelection(SelectionEditor::selection(), KUN.KUNDENUMMER, rv::Dec(KUN.OBJ_ID));
         };
         b.columns = {{"", "", "", 12, Align::Left, [] { return std::string(); }},
                      {"KUN:KUNDENUMMER", "Nr", "@N_6.0", 30, Align::Right},
@@ -257,7 +257,7 @@ const BrowseDecl& SelectionEditor::customerList() {
         b.icons = {kMemberIcon};
         b.rowStyle = [](ListRow& row) {
             row.cellIcons.assign(row.cells.size(), 0);
-            if (rvlookup::inSelection(selection(), KUN.KUNDENUMMER, rv::Dec(KUN.OBJ_ID))) row.cellIcons[0] = 1;
+            if (rvlookup::inSelection(SelectionEditor::selection(), KUN.KUNDENUMMER, rv::Dec(KUN.OBJ_ID))) row.cellIcons[0] = 1;
         };
         b.selectOnly = true;
         b.noSelect = true;
@@ -269,7 +269,7 @@ const BrowseDecl& SelectionEditor::customerList() {
     return d;
 }
 
-const BrowseDecl& SelectionEditor::objectList() {
+const BrowseDecl& selectionObjects() {
     static const BrowseDecl d = [] {
         BrowseDecl b(Objekt_Vis);
         b.name = "FRMUTVALG_OBJEKT";
@@ -283,7 +283,7 @@ const BrowseDecl& SelectionEditor::objectList() {
         b.filter = [] {
             if (!editing || !editing->objectsMembersOnly) return true;
             const rv::Dec id = rv::Dec(OBJ2.ID);
-            return rvlookup::inSelection(selection(), customerOfObject(id), id);
+            return rvlookup::inSelection(SelectionEditor::selection(), customerOfObject(id), id);
         };
         b.columns = {{"", "", "", 12, Align::Left, [] { return std::string(); }},
                      {"", "", "", 12, Align::Left, [] { return std::string(); }},
@@ -294,7 +294,7 @@ const BrowseDecl& SelectionEditor::objectList() {
             row.cellIcons.assign(row.cells.size(), 0);
             const rv::Dec id = rv::Dec(OBJ2.ID);
             const long customer = customerOfObject(id);
-            if (rvlookup::inSelection(selection(), customer, id)) row.cellIcons[0] = 1;
+            if (rvlookup::inSelection(SelectionEditor::selection(), customer, id)) row.cellIcons[0] = 1;
             if (customer != 0) row.cellIcons[1] = 2;
         };
         b.selectOnly = true;
@@ -307,8 +307,6 @@ const BrowseDecl& SelectionEditor::objectList() {
     }();
     return d;
 }
-
-}  // namespace
 
 const FormDecl& selectionForm() {
     static const FormDecl d = [] {

@@ -92,6 +92,9 @@ const rvforms::BrowseDecl& selectionBrowse();
 // takes the lines with the head, without a window. A read-only user looks and changes nothing.
 void FRMUTVALG();
 const rvforms::FormDecl& selectionForm();
+// Its two lists: the customers by sort name, the named objects by sort name.
+const rvforms::BrowseDecl& selectionCustomers();
+const rvforms::BrowseDecl& selectionObjects();
 // The line form (the editor calls it only to delete a line).
 void UPDATEUTVLINJE();
 const rvforms::FormDecl& selectionLineForm();
