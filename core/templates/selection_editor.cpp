@@ -185,7 +185,9 @@ struct SelectionEditor {
     }
 
     void event(FormWindow& fw, const Event& e) {
-        if (e.accepted(*owners)) {
+        if (e.is(EventKind::NewSelection) && e.control() == sheet) {
+            objects->refresh();  // read once its tab is shown
+        } else if (e.accepted(*owners)) {
             if (!owner.empty()) UTH.ANSATTNR = std::atol(owner.c_str());
         } else if (e.accepted(*addCustomer) || e.accepted(*removeCustomer)) {
             if (refusedReadOnly() || !customers->current()) return;
@@ -274,6 +276,7 @@ const BrowseDecl& selectionObjects() {
         BrowseDecl b(Objekt_Vis);
         b.name = "FRMUTVALG_OBJEKT";
         b.rows = 10;
+        b.readWhenShown = true;  // its tab is not the one the editor opens on
         b.where = "\"NAVN\" <> ''";  // an object without a name is not listed
         BrowseTab tab("", "OBJ2:SortKey");
         tab.whereNow = [](std::vector<rv::storage::SqlValue>& params) {
