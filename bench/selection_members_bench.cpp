@@ -8,8 +8,7 @@
 // - "members": the editor opened (headless) on the selection, its customer list's first page shown
 //   with the member marks, then "Vis &utvalg" pressed until the first page of members shows.
 // The floor: the same two pages, the first of all customers by sort name and the first of those
-// with a line of the selection (the exact line of the customer and its object), each row marked by
-// a look-up of its line.
+// among the selection's lines, each row marked by a look-up of its exact line (customer and object).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -142,7 +141,7 @@ void membersRaw(benchmark::State& state, Size& z) {
     sqlite3_stmt *all, *members, *mark;
     sqlite3_prepare_v2(z.raw, (columns + order).c_str(), -1, &all, nullptr);
     sqlite3_prepare_v2(z.raw,
-                       (columns + "WHERE EXISTS (SELECT 1 FROM l WHERE l.KUNDENUMMER = k.KUNDENUMMER AND l.UTH_ID = ?1 AND l.OBJ_ID = k.OBJ_ID)" + order)
+                       (columns + "WHERE k.KUNDENUMMER IN (SELECT l.KUNDENUMMER FROM l WHERE l.UTH_ID = ?1)" + order)
                            .c_str(),
                        -1, &members, nullptr);
     sqlite3_prepare_v2(z.raw, "SELECT 1 FROM l WHERE UTH_ID = ? AND KUNDENUMMER = ? AND OBJ_ID = ?", -1, &mark, nullptr);

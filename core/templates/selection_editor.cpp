@@ -221,15 +221,15 @@ struct SelectionEditor {
 
 thread_local SelectionEditor* editing = nullptr;
 
-// A members-only list asks the database for the rows with a line of the selection (through the
-// line's key on the party), so that a page never walks the register; the exact triple is then
-// tested on those rows alone.
+// A members-only list asks the database for the parties among the selection's lines, which it
+// finds by the register's key on the party and sorts, so that a page never walks the register;
+// the exact triple is then tested on those rows alone.
 std::string membersTerm(const rv::storage::TableRef& party, const char* partyField, const char* lineField,
                         std::vector<rv::storage::SqlValue>& params) {
     const rv::storage::Table& p = party.table();
     const rv::storage::Table& lines = UTVLINJE.table();
     const std::string term = p.relatedTerm(p.def().fieldIndex(partyField), lines, lines.def().fieldIndex(lineField),
-                                           lines.def().fieldIndex("UTH_ID"));
+                                           lines.def().fieldIndex("UTH_ID"), {}, true);
     if (term.empty()) return {};
     params.push_back(int64_t{SelectionEditor::selection()});
     return term;
