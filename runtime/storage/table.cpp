@@ -647,9 +647,11 @@ std::string Table::relatedTerm(int field, const Table& other, int otherField, in
     // filtered table's, and the server's quoting of column names leaves quoted names alone.
     const std::string o = quoteIdentifier(there.table), t = quoteIdentifier(here.table);
     if (listed) {
-        std::string term = t + "." + quoteIdentifier(*own) + " IN (SELECT " + o + "." + quoteIdentifier(*match) + " FROM " + o;
+        // Each side through the key of its field alone when it has one (whose column holds the
+        // field's integer), so that indexes answer the list and find this table's rows.
+        std::string term = t + "." + indexedColumn(def_, *own) + " IN (SELECT " + o + "." + indexedColumn(other.def_, *match) + " FROM " + o;
         std::string conditions;
-        if (bound) conditions = o + "." + quoteIdentifier(*bound) + "=?";
+        if (bound) conditions = o + "." + indexedColumn(other.def_, *bound) + "=?";
         if (!within.empty()) conditions += (conditions.empty() ? "(" : " AND (") + within + ")";
         if (!conditions.empty()) term += " WHERE " + conditions;
         return term + ")";

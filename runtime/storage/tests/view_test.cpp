@@ -767,6 +767,8 @@ TEST_F(ViewTest, AJoinInsideTheWalkReadsItsNamedFieldsAndATermUsesTheOtherTables
     if (!testing::onPostgres()) {  // SQLite's query plans
         ASSERT_EQ(postings.setFilter(adjusted), 0);
         EXPECT_NE(postings.queryPlan(0).find("JUSTERING$TransKey"), std::string::npos) << postings.queryPlan(0);
+        ASSERT_EQ(postings.setFilter(postings.relatedTerm(1, adjustments, 1, -1, {}, true)), 0);
+        EXPECT_NE(postings.queryPlan(0).find("LIST SUBQUERY"), std::string::npos) << postings.queryPlan(0);
     }
     ASSERT_EQ(postings.setFilter(""), 0);
 }
