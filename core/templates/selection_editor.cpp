@@ -86,6 +86,16 @@ struct SelectionEditor {
         return true;
     }
 
+    // A tab of single picks: the list with "&Legg til", "&Fjern" and "Vis &utvalg" below it.
+    static BrowseList& singles(FormWindow& fw, const BrowseDecl& decl, Container& tab, Button*& add, Button*& remove, Button*& show) {
+        BrowseList& list = fw.embed(decl, tab);
+        Container& buttons = tab.group("").sideBySide();
+        add = &buttons.button("&Legg til");
+        remove = &buttons.button("&Fjern");
+        show = &buttons.button("Vis &utvalg");
+        return list;
+    }
+
     void declare(FormWindow& fw) {
         Window& w = fw.window();
         w.prompt("Tilhører:");
@@ -98,18 +108,9 @@ struct SelectionEditor {
         Container& oneObject = sheet->tab("&3. Objekt, enkeltvis");
         Container& manyObjects = sheet->tab("&4. Objekt, flere");
 
-        customers = &fw.embed(selectionCustomers(), one);
-        Container& customerButtons = one.group("").sideBySide();
-        addCustomer = &customerButtons.button("&Legg til");
-        removeCustomer = &customerButtons.button("&Fjern");
-        showCustomers = &customerButtons.button("Vis &utvalg");
+        customers = &singles(fw, selectionCustomers(), one, addCustomer, removeCustomer, showCustomers);
         bulkCustomers = &many.button("Legg til");
-
-        objects = &fw.embed(selectionObjects(), oneObject);
-        Container& objectButtons = oneObject.group("").sideBySide();
-        addObject = &objectButtons.button("&Legg til");
-        removeObject = &objectButtons.button("&Fjern");
-        showObjects = &objectButtons.button("Vis &utvalg");
+        objects = &singles(fw, selectionObjects(), oneObject, addObject, removeObject, showObjects);
         bulkObjects = &manyObjects.button("Legg til");
 
         empty = &w.button("Tøm");

@@ -293,18 +293,21 @@ TEST(SelectionList, AConditionThatCannotOpenLeavesTheListEmpty) {
 
 // ---- the editor -----------------------------------------------------------------------------------
 
-// The editor as the list calls it, on the selection `id` (0: a new one).
-Robot::WindowRef openEditor(Robot& r, long id) {
-    r.start([id] {
+// The editor as the list calls it, on the selection `id` (0: a new one) with the request.
+void startEditor(Robot& r, long id, int request) {
+    r.start([id, request] {
         rvint::TableUse use{UTVHODE};
         UTVHODE.table().clearRecord();
         if (id) {
             UTH.UTH_ID = id;
             UTVHODE.table().get(UTVHODE_Fields::KEY_ID);
         }
-        GlobalRequest = id ? 2 : 1;
+        GlobalRequest = request;
         FRMUTVALG();
     });
+}
+Robot::WindowRef openEditor(Robot& r, long id) {
+    startEditor(r, id, id ? 2 : 1);
     return r.window(id ? "Endre" : "Ny");
 }
 
@@ -488,14 +491,7 @@ TEST(SelectionEditor, AReadOnlyUserIsRefusedEveryChange) {
     r.settle();
     EXPECT_EQ(office.linesOf(7), (V{"100/1"}));
     for (int request : {1, 3}) {
-        r.start([request] {
-            rvint::TableUse use{UTVHODE};
-            UTVHODE.table().clearRecord();
-            UTH.UTH_ID = 7;
-            UTVHODE.table().get(UTVHODE_Fields::KEY_ID);
-            GlobalRequest = request;
-            FRMUTVALG();
-        });
+        startEditor(r, 7, request);
         EXPECT_EQ(rv::ui::testing::answer(r, {button::Ok}), (std::vector<Told>{kReadOnly})) << request;
         r.settle();
         EXPECT_TRUE(r.openWindows().empty());
@@ -528,14 +524,7 @@ TEST(SelectionEditor, ADeleteAsksAndTakesTheLinesWithoutAWindow) {
     office.line(7, 100, 1);
     office.line(8, 100, 1);
     Robot r;
-    r.start([] {
-        rvint::TableUse use{UTVHODE};
-        UTVHODE.table().clearRecord();
-        UTH.UTH_ID = 7;
-        UTVHODE.table().get(UTVHODE_Fields::KEY_ID);
-        GlobalRequest = 3;
-        FRMUTVALG();
-    });
+    startEditor(r, 7, 3);
     EXPECT_TRUE(r.openWindows().empty());
     auto told = rv::ui::testing::answer(r, {button::Ok});
     ASSERT_EQ(told.size(), 1u);
