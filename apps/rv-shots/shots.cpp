@@ -94,6 +94,7 @@ const Exclusions kRevikonExclusions{
     {"RAPOBJ_E1", "the labels of RAPOBJWIN's second choice; its only window is the print preview"},
     {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
     {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
+    {"UTVLINJE_LEGGTIL", "adds or completes the selection line of the line buffer; it has no window"},
 };
 
 const Exclusions& faktExclusions() {

@@ -34,14 +34,14 @@ bool lineOf(long selection, long customer, const rv::Dec& object) {
     return t.get(UTVLINJE_Fields::Key_Unik) == 0;
 }
 
-// A write's result, a fault point's failure in the error state as the disk's would be.
-int written(int rc) {
-    if (rc != 0) return rc;
+// A write's result; at the fault point nothing is written and the error state is the disk's.
+template <class Write>
+int written(Write w) {
     if (const int e = rv::faultAt(kLineWriteFault)) {
         rv::setFileSystemError(e, "fault point", "UTVLINJE");
         return e;
     }
-    return 0;
+    return w();
 }
 
 // A write that met the unique key of exactly the line it meant to leave: the party stands there.
@@ -56,17 +56,17 @@ LineAdd addOrComplete(long selection, long customer, const rv::Dec& object) {
     if (lineOf(selection, 0, object)) {
         if (customer == 0) return LineAdd::Present;
         UTL.KUNDENUMMER = customer;
-        const int rc = written(t.put());
+        const int rc = written([&] { return t.put(); });
         return rc == 0 ? LineAdd::Completed : metItself(rc) ? LineAdd::Present : LineAdd::Failed;
     }
     if (lineOf(selection, customer, 0)) {
         if (object.isZero()) return LineAdd::Present;
         UTL.OBJ_ID = object;
-        const int rc = written(t.put());
+        const int rc = written([&] { return t.put(); });
         return rc == 0 ? LineAdd::Completed : metItself(rc) ? LineAdd::Present : LineAdd::Failed;
     }
     if (lineOf(selection, customer, object)) return LineAdd::Present;
-    const int rc = written(rvint::addWithFreshId(t, UTVLINJE_Fields::KEY_ID, [] { UTL.UTL_ID = rvforms::newGuid(); }));
+    const int rc = written([&] { return rvint::addWithFreshId(t, UTVLINJE_Fields::KEY_ID, [] { UTL.UTL_ID = rvforms::newGuid(); }); });
     return rc == 0 ? LineAdd::Added : metItself(rc) ? LineAdd::Present : LineAdd::Failed;
 }
 
@@ -104,6 +104,10 @@ LineAdd addSelectionLine(long selection, long customer, const rv::Dec& object) {
     return result;
 }
 
+void tellAlreadyInSelection() {
+    rv::ui::message(" Denne er allerede i utvalget !", "MERK!", rv::ui::Icon::Exclamation, rv::ui::button::Ok);
+}
+
 bool inSelection(long selection, long customer, const rv::Dec& object) {
     rvint::TableUse use{UTVLINJE};
     return use.ok() && lineOf(selection, customer, object);
@@ -119,9 +123,7 @@ int removeSelectionLine(long selection, long customer, const rv::Dec& object) {
 void UTVLINJE_LEGGTIL() {
     const long selection = UTL.UTH_ID, customer = UTL.KUNDENUMMER;
     const rv::Dec object = rv::Dec(UTL.OBJ_ID);
-    const LineAdd result = rv::storage::inTransaction() ? addOrCompleteLine(selection, customer, object)
-                                                        : addSelectionLine(selection, customer, object);
-    GLO.RetVal = static_cast<long>(result);
+    GLO.RetVal = static_cast<long>(addSelectionLine(selection, customer, object));
 }
 
 bool mayChangeSelection(long owner) {

@@ -37,6 +37,10 @@ LineAdd addOrCompleteLine(long selection, long customer, const rv::Dec& object);
 // 14) and answers Failed. Inside a transaction already open it is addOrCompleteLine.
 LineAdd addSelectionLine(long selection, long customer, const rv::Dec& object);
 
+// " Denne er allerede i utvalget !" ("MERK!", exclamation icon): a single add whose party was
+// there already (Completed or Present).
+void tellAlreadyInSelection();
+
 // Whether the line of exactly this triple stands in the selection.
 bool inSelection(long selection, long customer, const rv::Dec& object);
 
@@ -52,7 +56,8 @@ void UTVLINJE_LEGGTIL();
 
 // Whether the logged-in user (GLO:LogAns) may change or delete a selection of `owner`
 // (UTH:ANSATTNR): the owner may, anyone else only when the owner's section of the system INI holds
-// All_UTV "1". Listing a selection and its outputs are open to every user.
+// All_UTV "1" (its first character, as the object list reads it). Listing a selection and its
+// outputs are open to every user.
 bool mayChangeSelection(long owner);
 
 // The two refusals, shown ("MELDING", exclamation icon, OK).

@@ -115,7 +115,7 @@ void IMPOBJOUTLOOKWIN() {
             ok.disable();
             importText = "Antall importert:";
             rv::storage::Table& t = Objkladd.table();
-            BatchedWrites writes(t, kContactsPerBatch);
+            rvint::BatchedWrites writes(t, kContactsPerBatch);
             for (const rv::office::Contact& c : folder.contacts()) {
                 ++counter;
                 t.clearRecord();

@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "core/lookups/ini_keys.h"
-#include "core/objects/batched_writes.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
 #include "data/forms/browse.h"
+#include "data/integrity/batched_writes.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
-#include "rvdb/dictionary.h"
-#include "rvdb/globals.h"
 #include "runtime/base/errors.h"
 #include "runtime/report/run.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 
 namespace rvobjects {
 
@@ -336,7 +336,7 @@ void DraftWindow::bulk(const std::function<bool()>& change, bool progress, bool 
     list_->pause();
     rv::storage::Table& t = Objkladd.table();
     const int total = t.records();
-    BatchedWrites writes(t);
+    rvint::BatchedWrites writes(t);
     Objkladd_Fields before;  // the draft as read: only what the change changed is written
     t.set();
     if (!progress) {

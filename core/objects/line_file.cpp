@@ -91,7 +91,7 @@ bool mayImport() {
     return false;
 }
 
-void runLineImport(BatchedWrites& writes, bool oem, const std::function<void(std::string_view line)>& line) {
+void runLineImport(rvint::BatchedWrites& writes, bool oem, const std::function<void(std::string_view line)>& line) {
     rv::storage::Table& file = EXTFil.table();
     file.setLineEncoding(oem ? rv::storage::LineEncoding::Oem : rv::storage::LineEncoding::Ansi);
     std::error_code ec;

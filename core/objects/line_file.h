@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/objects/batched_writes.h"
+#include "data/integrity/batched_writes.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/decimal.h"
 #include "runtime/storage/table.h"
@@ -150,9 +150,9 @@ void lookUpDraftLink(std::initializer_list<MatchKey> order);
 // The run of a text import over the line file GLO:EXT_Filnavn (open on the thread): read in code
 // page 865 (`oem`) or Windows-1252, the lines in file order under the progress window, about 1000
 // bytes a timer tick; `line` gets each one padded to 700 characters. The writes are committed in
-// their batches (a tick commits one that has been open long: BatchedWrites::tick) and at the end
+// their batches (a tick commits one that has been open long: rvint::BatchedWrites::tick) and at the end
 // of the run; those that failed are told once at the end.
-void runLineImport(BatchedWrites& writes, bool oem, const std::function<void(std::string_view line)>& line);
+void runLineImport(rvint::BatchedWrites& writes, bool oem, const std::function<void(std::string_view line)>& line);
 // The one message of a run's failed writes (none when there were none).
 void tellFailedWrites(long failed);
 // The read-only user told so; true when the user may import.

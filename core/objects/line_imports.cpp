@@ -50,7 +50,7 @@ bool IMP_STD_OBJ(bool oem) {
     rvint::TableUse use{EXTFil, Objekt};
     if (!use.ok()) return true;
     rv::storage::Table& t = Objekt.table();
-    BatchedWrites writes(t, kLinesPerBatch);
+    rvint::BatchedWrites writes(t, kLinesPerBatch);
     runLineImport(writes, oem, [&](std::string_view line) {
         const Matched m = matchAll(t, OBJ, {MatchKey::Nr, MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Ref1, MatchKey::Ref2},
                                    valuesOfLine(line));
@@ -70,7 +70,7 @@ bool IMP_KLADD_OBJ(bool oem) {
     rvint::TableUse use{EXTFil, Objkladd, Objekt_Vis};
     if (!use.ok()) return true;
     rv::storage::Table& t = Objkladd.table();
-    BatchedWrites writes(t, kLinesPerBatch);
+    rvint::BatchedWrites writes(t, kLinesPerBatch);
     runLineImport(writes, oem, [&](std::string_view line) {
         const Matched m = matchAll(t, OIK, {MatchKey::Nr, MatchKey::OrgNr, MatchKey::PersNr, MatchKey::Ref1, MatchKey::Ref2},
                                    valuesOfLine(line));
@@ -91,7 +91,7 @@ bool IMP_EASY_OBJ(bool oem) {
     rvint::TableUse use{EXTFil, Objekt};
     if (!use.ok()) return true;
     rv::storage::Table& t = Objekt.table();
-    BatchedWrites writes(t, kLinesPerBatch);
+    rvint::BatchedWrites writes(t, kLinesPerBatch);
     runLineImport(writes, oem, [&](std::string_view line) {
         MatchValues v;
         v.orgNr = std::string(linePart(line, 345, 9));
@@ -125,7 +125,7 @@ bool IMP_DNV_OBJ(bool oem) {
     rvint::TableUse use{EXTFil, Objkladd, Objekt_Vis};
     if (!use.ok()) return true;
     rv::storage::Table& t = Objkladd.table();
-    BatchedWrites writes(t, kLinesPerBatch);
+    rvint::BatchedWrites writes(t, kLinesPerBatch);
     runLineImport(writes, oem, [&](std::string_view line) {
         if (line.empty() || line[0] != '2') return;
         MatchValues v;

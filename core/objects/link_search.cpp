@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "core/objects/batched_writes.h"
 #include "core/objects/line_file.h"
 #include "core/objects/objects.h"
+#include "data/integrity/batched_writes.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
-#include "rvdb/dictionary.h"
-#include "rvdb/globals.h"
 #include "runtime/base/errors.h"
 #include "runtime/report/run.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 
 namespace rvobjects {
 
@@ -74,7 +74,7 @@ void KOBLE_ALLE_OBJ() {
     if (!use.ok()) return;
     rv::storage::Table& objects = Objekt_relatert.table();
     rv::storage::Table& drafts = Objkladd.table();
-    BatchedWrites writes(drafts);
+    rvint::BatchedWrites writes(drafts);
     objects.set(Objekt_relatert_Record::IDKey);
     objects.readAhead(100);
     rv::report::RecordFeed feed;

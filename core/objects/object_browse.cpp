@@ -13,6 +13,7 @@
 #include "core/handover/conflict_search.h"
 #include "core/handover/mail_handoff.h"
 #include "core/lookups/ini_keys.h"
+#include "core/lookups/selection_lines.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
 #include "data/forms/browse.h"
@@ -121,19 +122,10 @@ ObjectRowFacts objectRowFacts(long selection, int32_t today) {
                                                                                                                 : 0;
     }
 
-    if (selection != 0) {
-        for (long withCustomer : {customer, 0L}) {
-            UTVLINJE.table().clearRecord();
-            UTL.UTH_ID = selection;
-            UTL.KUNDENUMMER = withCustomer;
-            UTL.OBJ_ID = id;
-            if (UTVLINJE.table().get(UTVLINJE_Fields::Key_Unik) == 0) {
-                f.inSelection = true;
-                break;
-            }
-            if (withCustomer == 0) break;
-        }
-    }
+    // The line with the customer's number, else one kept with 0 from before the object became a
+    // customer.
+    if (selection != 0)
+        f.inSelection = rvlookup::inSelection(selection, customer, id) || (customer != 0 && rvlookup::inSelection(selection, 0, id));
 
     auto dateOf = [&](long field) -> int32_t {
         ObjfldN.table().clearRecord();
@@ -236,7 +228,7 @@ namespace {
 struct ObjectList {
     long marked = 0;              // UTH:UTH_ID of the marked selection, 0 none
     std::string AKTIV_UTH_NAVN;   // its name
-    std::string mayChange;        // "1": the user may change the marked selection
+    bool mayChange = false;       // the user may change the marked selection
     bool inSelection = false;     // the highlighted row's I_utvalg
     int rows = 0;
     rv::ui::Window* window = nullptr;
@@ -306,7 +298,7 @@ struct ObjectList {
         sms->enable(any && !OBJ.MOBTLF.blank());
         mark->hide(marked != 0);
         unmark->hide(marked == 0);
-        const bool changes = marked != 0 && mayChange == "1";
+        const bool changes = marked != 0 && mayChange;
         remove->hide(!(changes && inSelection));
         add->hide(!(changes && !inSelection));
     }
@@ -322,7 +314,7 @@ struct ObjectList {
         if (c == unmark) {
             marked = 0;
             AKTIV_UTH_NAVN.clear();
-            mayChange.clear();
+            mayChange = false;
             return true;
         }
         if (c == add || c == remove) return changeSelection(c == add);
@@ -376,8 +368,7 @@ struct ObjectList {
         if (UTH.UTH_ID == 0) return false;
         marked = UTH.UTH_ID;
         AKTIV_UTH_NAVN = UTH.NAVN.clip();
-        mayChange = rvlookup::keyValueFor(rvlookup::empkey::All_UTV, UTH.ANSATTNR, "").substr(0, 1);
-        if (UTH.ANSATTNR == GLO.LogAns) mayChange = "1";
+        mayChange = rvlookup::mayChangeSelection(UTH.ANSATTNR);
         return true;
     }
 
@@ -386,24 +377,20 @@ struct ObjectList {
     bool changeSelection(bool adding) {
         if (rows == 0 || !rereadRow()) return false;
         const ObjectRowFacts f = objectRowFacts(marked, rv::today());
-        if (marked == 0 || mayChange != "1" || f.inSelection == adding) return false;
+        if (marked == 0 || !mayChange || f.inSelection == adding) return false;
         if (GLO.ReadOnly == 1) {
             rvint::READONLYMESSAGE();
             return false;
         }
         const long number = KUN.KUNDENUMMER;
         const rv::Dec id = rv::Dec(OBJ.ID);
+        // A line of the object's customer alone is completed with the object, and told as there
+        // already; a line that cannot be written is told by the writer.
         if (adding) {
-            if (!addLine(marked, number, id))
-                rv::ui::message(" Kan ikke legge denne til i utvalget!| Sjekk om denne er i utvalget kun som " +
-                                    rv::shownTerm(GLO.Bekunde) + ".",
-                                "MERK!", Icon::Exclamation);
+            const rvlookup::LineAdd added = rvlookup::addSelectionLine(marked, number, id);
+            if (added == rvlookup::LineAdd::Completed || added == rvlookup::LineAdd::Present) rvlookup::tellAlreadyInSelection();
         } else {
-            UTVLINJE.table().clearRecord();
-            UTL.UTH_ID = marked;
-            UTL.KUNDENUMMER = number;
-            UTL.OBJ_ID = id;
-            if (UTVLINJE.table().get(UTVLINJE_Fields::Key_Unik) == 0) UTVLINJE.table().erase();
+            rvlookup::removeSelectionLine(marked, number, id);
         }
         rereadRow();
         reposition = true;
@@ -572,25 +559,6 @@ struct ObjectList {
 };
 
 }  // namespace
-
-// The line's id is the highest plus one, drawn inside the add's own transaction, so that two
-// stations adding at once cannot draw the same id: only a real duplicate line fails.
-bool addLine(long selection, long customer, const rv::Dec& object) {
-    rv::storage::Table& t = UTVLINJE.table();
-    if (rv::storage::beginTransaction({&t}) != 0) return false;
-    t.set(UTVLINJE_Fields::KEY_ID);
-    const rv::Dec last = t.previous() == 0 ? rv::Dec(UTL.UTL_ID) : rv::Dec(0);
-    t.clearRecord();
-    UTL.UTL_ID = last + rv::Dec(1);
-    UTL.UTH_ID = selection;
-    UTL.KUNDENUMMER = customer;
-    UTL.OBJ_ID = object;
-    if (t.add() != 0) {
-        rv::storage::rollbackTransaction();
-        return false;
-    }
-    return rv::storage::commitTransaction() == 0;
-}
 
 std::string objectAddressText() {
     const std::string CR = "\r";

@@ -226,10 +226,6 @@ struct ObjectRowFacts {
 };
 ObjectRowFacts objectRowFacts(long selection, int32_t today);
 
-// A line of the selection for the customer (0 none) and object: its id the highest plus one,
-// drawn in the add's transaction; false when it cannot be added (the same line is there).
-bool addLine(long selection, long customer, const rv::Dec& object);
-
 // The clipboard texts of the object in the buffer, lines ending in a carriage return alone.
 std::string objectAddressText();
 std::string objectFaxText();

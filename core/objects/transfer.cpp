@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "core/objects/batched_writes.h"
 #include "core/objects/objects.h"
 #include "data/forms/shared.h"
+#include "data/integrity/batched_writes.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
-#include "rvdb/dictionary.h"
-#include "rvdb/globals.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
 #include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 
 namespace rvobjects {
 
@@ -225,7 +225,7 @@ void OBJKLADDDELETE() {
             go.hide();
             rv::ui::BusyCursor busy;
             rv::storage::Table& t = Objkladd.table();
-            BatchedWrites writes(t);
+            rvint::BatchedWrites writes(t);
             t.clearRecord();
             OIK.MRK = "D";
             t.setFrom(Objkladd_Fields::MrkKey);

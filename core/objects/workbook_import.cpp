@@ -92,7 +92,7 @@ private:
     bool checked();
     // Imports the rows; false when the workbook could not be read (told).
     bool import();
-    void importRow(rv::office::Workbook& book, long row, BatchedWrites& writes);
+    void importRow(rv::office::Workbook& book, long row, rvint::BatchedWrites& writes);
 
     rv::ui::Window w_{"Importer objekter fra Excel"};
     long count_ = 0, startRow_ = 1, counter_ = 0;
@@ -146,7 +146,7 @@ bool WorkbookImport::checked() {
     return true;
 }
 
-void WorkbookImport::importRow(rv::office::Workbook& book, long row, BatchedWrites& writes) {
+void WorkbookImport::importRow(rv::office::Workbook& book, long row, rvint::BatchedWrites& writes) {
     rv::storage::Table& t = Objkladd.table();
     auto cell = [&](int column) {
         const std::string letters = clipped(columns_[static_cast<size_t>(column)]);
@@ -191,7 +191,7 @@ bool WorkbookImport::import() {
     }
     ok_->disable();
     importText_ = "Importerer rad:";
-    BatchedWrites writes(Objkladd.table(), kRowsPerBatch);
+    rvint::BatchedWrites writes(Objkladd.table(), kRowsPerBatch);
     for (long row = startRow_; row < startRow_ + count_; ++row) {
         counter_ = row;
         importRow(book, row, writes);

@@ -258,7 +258,7 @@ TEST_F(LineFile, TheStandardImportsMatchCases) {
 // An import killed in the middle of a batch, or as it commits one: what it committed is whole, the
 // rest not there; run again, it changes each numbered object once and adds each new number once.
 TEST_F(LineFile, AnImportKilledInABatchIsDoneOnceByTheNextRun) {
-    for (const char* point : {"objects.batch.written", "objects.batch.commit"}) {
+    for (const char* point : {"integrity.batch.written", "integrity.batch.commit"}) {
         SCOPED_TRACE(point);
         {
             rvint::TableUse use{Objekt};
@@ -273,7 +273,7 @@ TEST_F(LineFile, AnImportKilledInABatchIsDoneOnceByTheNextRun) {
             lines += lineOf({{2, std::string(13 - std::to_string(i).size(), ' ') + std::to_string(i)}, {15, "Ny " + std::to_string(i)}});
         const std::string file = o.path("linjer.txt");
         writeFile(file, lines);
-        const int hit = std::string(point) == "objects.batch.written" ? 150 : 2;  // in the second batch
+        const int hit = std::string(point) == "integrity.batch.written" ? 150 : 2;  // in the second batch
         rv::storage::closeThreadStorage();
         rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
             rv::setFault(point, rv::FaultAction::Kill, hit);

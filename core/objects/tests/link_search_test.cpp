@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/objects/batched_writes.h"
 #include "core/objects/line_file.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
+#include "data/integrity/batched_writes.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -157,7 +157,7 @@ TEST_F(LinkSearch, BatchesCommitAtTheirSizeOnceHeldLongAndAtTheEnd) {
         rvint::TableUse use{Objkladd};
         rv::storage::Table& t = Objkladd.table();
         const int text = t.def().fieldIndex("KOBLING_TMP_TEKST");
-        BatchedWrites writes(t, 3);
+        rvint::BatchedWrites writes(t, 3);
         auto suggest = [&](long id) {
             t.clearRecord();
             OIK.ID = id;
@@ -172,7 +172,7 @@ TEST_F(LinkSearch, BatchesCommitAtTheirSizeOnceHeldLongAndAtTheEnd) {
         suggest(3);
         EXPECT_FALSE(rv::storage::inTransaction()) << "at its size";
         suggest(4);
-        std::this_thread::sleep_for(BatchedWrites::kHeldAtMost);
+        std::this_thread::sleep_for(rvint::BatchedWrites::kHeldAtMost);
         writes.tick();
         EXPECT_FALSE(rv::storage::inTransaction()) << "held long: the tick commits it";
         suggest(5);

@@ -1,6 +1,6 @@
 // The name list: its orders and type-ahead, the objects without a sort value, the row's icons at
 // the date boundaries, the marked selection with its yellow rows, adding and removing lines, the
-// duplicate, the keys refused, a cancelled selection window, the clipboard texts and the call
+// keys refused, a cancelled selection window, the clipboard texts and the call
 // record, and the stamp of the conflict search.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/frame/session.h"
+#include "core/lookups/selection_lines.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
 #include "data/integrity/helpers.h"
@@ -64,13 +65,13 @@ public:
             UTH.NAVN = "Utvalg " + std::to_string(id);
         });
     }
+    // Each line as selection/customer/object, in that order.
     std::vector<std::string> lines() {
         std::vector<std::string> out;
         rvint::TableUse use{UTVLINJE};
-        UTVLINJE.table().set(UTVLINJE_Fields::KEY_ID);
+        UTVLINJE.table().set(UTVLINJE_Fields::Key_Unik);
         while (UTVLINJE.table().next() == 0)
-            out.push_back(rv::Dec(UTL.UTL_ID).toString() + ":" + std::to_string(UTL.UTH_ID) + "/" + std::to_string(UTL.KUNDENUMMER) +
-                          "/" + rv::Dec(UTL.OBJ_ID).toString());
+            out.push_back(std::to_string(UTL.UTH_ID) + "/" + std::to_string(UTL.KUNDENUMMER) + "/" + rv::Dec(UTL.OBJ_ID).toString());
         return out;
     }
 };
@@ -295,27 +296,20 @@ TEST_F(ObjectList, TheRowsIcons) {
     }
 }
 
-// Lines count up from 1; the same line again fails and adds nothing.
-TEST_F(ObjectList, SelectionLinesAndTheDuplicate) {
-    o.selection(7, 20);
-    rvint::TableUse use{UTVLINJE};
-    EXPECT_TRUE(addLine(7, 0, rv::Dec(1)));
-    EXPECT_TRUE(addLine(7, 10, rv::Dec(2)));
-    EXPECT_FALSE(addLine(7, 10, rv::Dec(2)));
-    EXPECT_EQ(o.lines(), (V{"1:7/0/1", "2:7/10/2"}));
-}
-
 // A selection marked through a stand-in of the selection window: the members yellow (also a line
-// kept with customer number 0 for a customer), adding and taking out; a cancelled window leaves
+// kept with customer number 0 for a customer), adding and taking out, an object whose customer
+// stands alone in the selection completing that line (told as there); a cancelled window leaves
 // the marking as it was whatever its buffer holds; a selection of another owner without All_UTV
 // offers neither button and its keys do nothing.
 TEST_F(ObjectList, MarkingAddingAndTakingOut) {
     o.customer(10, 2, "A");
+    o.customer(11, 3, "A");
     o.selection(7, 20);
     o.selection(8, 12);
     {
         rvint::TableUse use{UTVLINJE};
-        ASSERT_TRUE(addLine(7, 0, rv::Dec(2)));  // kept from before object 2 became a customer
+        ASSERT_EQ(rvlookup::addSelectionLine(7, 0, rv::Dec(2)), rvlookup::LineAdd::Added);  // kept from before object 2 became a customer
+        ASSERT_EQ(rvlookup::addSelectionLine(7, 11, rv::Dec(0)), rvlookup::LineAdd::Added);  // Beta AS's customer alone
     }
     static long chosen = 0;
     rv::registerProcedure("SELECT_UTVALG", [] {
@@ -349,15 +343,24 @@ TEST_F(ObjectList, MarkingAddingAndTakingOut) {
     GLO.ReadOnly = 1;
     w.press("Legg til i utvalg");
     EXPECT_EQ(answer(r, {button::Ok}).size(), 1u) << "the read-only notice";
-    EXPECT_EQ(o.lines(), (V{"1:7/0/2"})) << "a read-only user adds nothing";
+    EXPECT_EQ(o.lines(), (V{"7/0/2", "7/11/0"})) << "a read-only user adds nothing";
     GLO.ReadOnly = 0;
     w.press("Legg til i utvalg");
-    EXPECT_EQ(o.lines(), (V{"1:7/0/2", "2:7/0/4"}));
+    EXPECT_EQ(o.lines(), (V{"7/0/2", "7/0/4", "7/11/0"}));
     EXPECT_EQ(bgOfName(2), 0xFFFF00);
     w.chooseRow(list, 2);
     EXPECT_TRUE(w.visible("Trekk fra i utvalg"));
     w.press("Trekk fra i utvalg");
-    EXPECT_EQ(o.lines(), (V{"1:7/0/2"}));
+    EXPECT_EQ(o.lines(), (V{"7/0/2", "7/11/0"}));
+    w.chooseRow(list, 3);
+    ASSERT_TRUE(w.visible("Legg til i utvalg")) << "Beta AS stands in the selection by its customer alone";
+    w.press("Legg til i utvalg");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MERK!", " Denne er allerede i utvalget !"}}));
+    EXPECT_EQ(o.lines(), (V{"7/0/2", "7/11/3"})) << "completed, not a second line";
+    EXPECT_EQ(bgOfName(3), 0xFFFF00);
+    w.chooseRow(list, 3);
+    w.press("Trekk fra i utvalg");
+    EXPECT_EQ(o.lines(), (V{"7/0/2"}));
 
     w.press("Ikke merk utvalg");
     chosen = 8;  // Kari's, no All_UTV
@@ -366,7 +369,7 @@ TEST_F(ObjectList, MarkingAddingAndTakingOut) {
     EXPECT_FALSE(w.visible("Trekk fra i utvalg"));
     w.chooseRow(list, 3);
     w.key(list, 0x44C);  // Alt+L
-    EXPECT_EQ(o.lines(), (V{"1:7/0/2"})) << "the key does not add while its button is not offered";
+    EXPECT_EQ(o.lines(), (V{"7/0/2"})) << "the key does not add while its button is not offered";
     w.close();
 }
 

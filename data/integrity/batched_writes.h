@@ -19,7 +19,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/storage/table.h"
 
-namespace rvobjects {
+namespace rvint {
 
 class BatchedWrites {
 public:
@@ -38,9 +38,9 @@ public:
     void putFields(std::initializer_list<int> fields) { write([&] { return t_.putFields(fields); }); }
     void erase() { write([this] { return t_.erase(); }); }
     // The buffer added as a new record under an id that `setId` draws, drawn again while the id's
-    // key holds it (rvint::addWithFreshId).
+    // key holds it (addWithFreshId).
     void add(int idKey, const std::function<void()>& setId) {
-        write([&] { return rvint::addWithFreshId(t_, idKey, setId); });
+        write([&] { return addWithFreshId(t_, idKey, setId); });
     }
     // The current record written back under a new id that `setId` draws, drawn again while the
     // id's key holds it.
@@ -69,7 +69,7 @@ public:
     }
     void flush() {
         if (batch_ == 0) return;
-        if (rv::faultAt("objects.batch.commit") != 0 || rv::storage::commitTransaction() != 0) failed_ += written_;
+        if (rv::faultAt("integrity.batch.commit") != 0 || rv::storage::commitTransaction() != 0) failed_ += written_;
         batch_ = written_ = 0;
     }
     // How long a batch may hold the write lock before a tick commits it: another workstation's
@@ -78,7 +78,8 @@ public:
     // The writes that did not reach the table so far.
     long failed() const { return failed_; }
 
-private:
+    // Any other write of the table, `w` returning its result: a rule that looks up and writes
+    // on its own (rvlookup::addOrCompleteLine) runs inside the batch's transaction.
     template <class Write>
     void write(Write w) {
         const bool begun = batch_ == 0 && rv::storage::beginTransaction({&t_}) == 0;
@@ -87,10 +88,11 @@ private:
         // Without a batch (another writer holds the folder): on its own.
         if (w() != 0) ++failed_;
         else if (own) ++written_;
-        (void)rv::faultAt("objects.batch.written");
+        (void)rv::faultAt("integrity.batch.written");
         if (own && ++batch_ == limit_) flush();
     }
 
+private:
     rv::storage::Table& t_;
     int limit_;
     int batch_ = 0, written_ = 0, handled_ = 0;
@@ -98,4 +100,4 @@ private:
     std::chrono::steady_clock::time_point begun_;  // when the open batch began
 };
 
-}  // namespace rvobjects
+}  // namespace rvint
