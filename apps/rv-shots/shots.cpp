@@ -615,6 +615,8 @@ const std::vector<Hint>& hints() {
         {"UPD_MFKOMM", changeFirst(Mfkomm, Mfkomm_Fields::NavnKey)},
         {"UPD_MFELT", changeFirst(Mfelt, Mfelt_Fields::GruppeKey)},
         {"UPDATEDOKKLADD", changeFirst(DokKladd, DokKladd_Fields::DIK_IDKey)},  // Kari's scanned letter
+        {"FRMUTVALG", changeFirst(UTVHODE, UTVHODE_Fields::KEY_NAVN)},  // Ola's Christmas cards
+        {"UPDATEUTVLINJE", [] { GLO.Utvalgshodenr = 2; }},               // a new line of the Christmas cards
         {"OPP_RAP", [] {}, "OPP_RAPWIN", "OK"},  // the active assignments' list, through its dialog
         {"RAPTIMEOPPDRAGWIN", [] { rvframe::GLO_Oppdrag = 1003; }},  // the audit's time
         {"HENT_BUDSJETT", [] { GLO.TMP_ID = 1003; }},  // the budget of the audit's tasks

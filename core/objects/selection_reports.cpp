@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/lookups/selection_heads.h"
 #include "data/forms/browse.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
@@ -89,15 +90,8 @@ const BrowseDecl& selectionChoice() {
         b.joins = {{ANSKART, "ANS:ANSATT_KEY", {{0, "UTH:ANSATTNR"}}}};
         b.tabs = {BrowseTab("", "UTH:KEY_NAVN")};
         b.columns = {{"UTH:NAVN", "Beskrivelse", "@s40", 159}, {"ANS:ANSATTNAVN", "Tilhører", "@s30", 120}};
-        b.where = "(? = 'A' OR \"ANSATTNR\" = ?)";
-        b.whereParams = [] {
-            return std::vector<rv::storage::SqlValue>{U_filter.clip(), int64_t{int32_t(GLO.LogAns)}};
-        };
-        b.declare = [](rv::ui::Container& where) {
-            shownChoice = &where.option("Vis", U_filter);
-            shownChoice->choice("Egne", "E");
-            shownChoice->choice("Alle", "A");
-        };
+        rvlookup::ownOrAllCondition(b, U_filter);
+        b.declare = [](rv::ui::Container& where) { shownChoice = &rvlookup::ownOrAllChoice(where, U_filter); };
         b.event = [](const rv::ui::Event& e) { return shownChoice && e.accepted(*shownChoice); };
         return b;
     }();

@@ -37,6 +37,15 @@ void registerProcedures() {
     rv::registerProcedure("HENTDOKKLADD", HENTDOKKLADD);
     rvforms::registerDeclaration("DOKKLADDWIN", draftListBrowse);
     rvforms::registerDeclaration("UPDATEDOKKLADD", draftForm);
+    // The selections, started by the frame; the editor and the line form by the list.
+    rv::registerProcedure("TBL_UTVALGSHODE", TBL_UTVALGSHODE);
+    rv::registerProcedure("FRMUTVALG", FRMUTVALG);
+    rv::registerProcedure("UPDATEUTVLINJE", UPDATEUTVLINJE);
+    rvforms::registerDeclaration("TBL_UTVALGSHODE", selectionBrowse);
+    rvforms::registerDeclaration("FRMUTVALG", selectionForm);
+    rvforms::registerDeclaration("FRMUTVALG customers", selectionCustomers);
+    rvforms::registerDeclaration("FRMUTVALG objects", selectionObjects);
+    rvforms::registerDeclaration("UPDATEUTVLINJE", selectionLineForm);
 }
 
 }  // namespace rvtemplates

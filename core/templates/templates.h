@@ -85,4 +85,26 @@ const rvforms::FormDecl& draftForm();
 // mail step and the folder pass, as chosen, and closes.
 void HENTDOKKLADD();
 
+// "Utvalg": the saved selections by description, the user's own ("Egne", as it opens) or everyone's
+// ("Alle"), each with its owner's name; "&Ny", "Å&pne" and "&Slett" call the editor (opening and
+// deleting another's selection only with the owner's leave), and the five output buttons hand the
+// highlighted selection (0 on an empty list) to the clipboard list and the merge file on threads of
+// their own, to the e-mail list, the labels and the printed list here. One is open at a time: a
+// second start from the frame brings it to the front; it leaves the frame's list as it closes.
+void TBL_UTVALGSHODE();
+const rvforms::BrowseDecl& selectionBrowse();
+// The editor of the selection in the UTVHODE buffer (GlobalRequest 1, 2, 3): the description, the
+// owner among the active employees, and the members picked from the customers and (with the name
+// register in use) the objects, each list marking its members, "Vis &utvalg" showing only them;
+// "Tøm" empties the selection in one go. A new selection gets members once saved; a delete asks and
+// takes the lines with the head, without a window. A read-only user looks and changes nothing.
+void FRMUTVALG();
+const rvforms::FormDecl& selectionForm();
+// Its two lists: the customers by sort name, the named objects by sort name.
+const rvforms::BrowseDecl& selectionCustomers();
+const rvforms::BrowseDecl& selectionObjects();
+// The line form (the editor calls it only to delete a line).
+void UPDATEUTVLINJE();
+const rvforms::FormDecl& selectionLineForm();
+
 }  // namespace rvtemplates

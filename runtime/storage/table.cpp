@@ -629,7 +629,7 @@ void Table::dropWalk() {
 }
 
 std::string Table::relatedTerm(int field, const Table& other, int otherField, int boundField,
-                                 const std::string& within) const {
+                                 const std::string& within, bool listed) const {
     const auto fieldOf = [](const Table& t, int i) -> const std::string* {
         return i >= 0 && i < static_cast<int>(t.def_.fields.size()) ? &t.def_.fields[i].name : nullptr;
     };
@@ -646,6 +646,16 @@ std::string Table::relatedTerm(int field, const Table& other, int otherField, in
     // Every name qualified by its table: the sub-select's own columns never stand for the
     // filtered table's, and the server's quoting of column names leaves quoted names alone.
     const std::string o = quoteIdentifier(there.table), t = quoteIdentifier(here.table);
+    if (listed) {
+        // Each side through the key of its field alone when it has one (whose column holds the
+        // field's integer), so that indexes answer the list and find this table's rows.
+        std::string term = t + "." + indexedColumn(def_, *own) + " IN (SELECT " + o + "." + indexedColumn(other.def_, *match) + " FROM " + o;
+        std::string conditions;
+        if (bound) conditions = o + "." + indexedColumn(other.def_, *bound) + "=?";
+        if (!within.empty()) conditions += (conditions.empty() ? "(" : " AND (") + within + ")";
+        if (!conditions.empty()) term += " WHERE " + conditions;
+        return term + ")";
+    }
     // The match through the key of `otherField` alone when it has one, so that an index answers it
     // ("+": this table's value without its column's affinity, which would keep that index out).
     const std::string matched = indexedColumn(other.def_, *match);

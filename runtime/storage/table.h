@@ -144,8 +144,12 @@ public:
     // that condition over other's columns (its '?' bound after the term's own). Both are keyed
     // tables of one database (this one need not be open yet); "" otherwise. A list of persons per
     // record (who may open it) is one read of the page this way, not a look-up per record.
+    // With `listed` the term asks whether this record's field is among other's values of
+    // `otherField` (IN): for a few related records among many (a selection's members in the whole
+    // register), whose rows the database then finds by this table's index on the field and sorts,
+    // rather than walking this table's order and asking each record.
     std::string relatedTerm(int field, const Table& other, int otherField, int boundField = -1,
-                            const std::string& within = {}) const;
+                            const std::string& within = {}, bool listed = false) const;
     // Look-ups answered inside the walk's query (View::join does this for its joins): with each
     // record a walk reads, the first record (in row order) of `table` whose key `key` equals this
     // record's field `field`, as get would find it after the field was copied into the key. Only a

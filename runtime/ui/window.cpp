@@ -211,6 +211,11 @@ void Window::display() {
     if (Backend* b = currentBackend()) b->windowChanged(*this);
 }
 
+void Window::toFront() {
+    ++frontRequests_;
+    if (Backend* b = currentBackend()) b->windowToFront(*this);
+}
+
 // Applies what an event means to the controls before the procedure sees it: a field's typed text
 // is read back into its variable (or rejected), a choice is stored.
 bool Window::prepare(Event& e) {

@@ -114,6 +114,10 @@ public:
     void postFocus(bool gained);
     // Shows every control's variable again now.
     void display();
+    // Asks the window system to bring the window to the front and give it the input (a register
+    // that is open already and is asked for again); counted, so that a test sees it was asked.
+    void toFront();
+    int frontRequests() const { return frontRequests_; }
 
     // Every control of the window, menus and toolbar included, in declaration order.
     const std::vector<Control*>& allControls() const { return all_; }
@@ -148,6 +152,7 @@ private:
     std::vector<int> alertKeys_;
     std::vector<std::string> status_;
     int timer_ = 0;
+    int frontRequests_ = 0;
     bool open_ = false, closing_ = false, closed_ = false, acceptingAll_ = false;
     int focusTold_ = 0;  // 1 told GainFocus (or opened), -1 told LoseFocus; under the threads' mutex
     std::vector<Control*> all_;

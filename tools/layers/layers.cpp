@@ -75,6 +75,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/credit_note_bench.cpp", "measures the credit-note fetch against the same reads and inserts in raw SQLite"},
     {"bench/economy_bench.cpp", "measures the economy figures against the same sums in raw SQLite"},
     {"bench/pickers_bench.cpp", "measures the assignment picker against the same reads in raw SQLite"},
+    {"bench/selection_members_bench.cpp", "measures the selection editor's members-only list against the same reads in raw SQLite"},
     {"bench/documents_bench.cpp", "measures the documents list by deadline against the same joins and filter in raw SQLite"},
     {"bench/deadlines_bench.cpp", "measures the deadline check at start against the same join in raw SQLite"},
     {"bench/task_list_bench.cpp", "measures the task list's pages against the same joins and condition in raw SQLite"},

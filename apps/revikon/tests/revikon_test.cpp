@@ -345,7 +345,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "DOKHIST", "DOKKLADDWIN",
                                                "EKSPORTOBJWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN",
                                                "FILERENAMEWIN", "FRMDOK", "FRMDOKTIM", "FRMKUNDE",
-                                               "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM",
+                                               "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM", "FRMUTVALG",
                                                "GRPTABELL", "HENTDOKKLADD", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM",
                                                "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN",
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "KOBLE_ALLE_OBJ",
@@ -368,11 +368,11 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
                                                "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
-                                               "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TPLPOSTSTED", "UBPMAL",
+                                               "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TBL_UTVALGSHODE", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEDOKKLADD",
                                                "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEOBJKLADD",
-                                               "UPDATEPOSTSTED", "UPDATETASKMAL", "UPDATETASKTYP1", "UPDATETASKTYP2", "UPDATETASKTYP3", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
+                                               "UPDATEPOSTSTED", "UPDATETASKMAL", "UPDATETASKTYP1", "UPDATETASKTYP2", "UPDATETASKTYP3", "UPDATEUTVLINJE", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
                                                "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH", "UPDKAKU", "UPDKAT",
                                                "UPDKONTAKT", "UPDKUNDE", "UPDKUNTYPE", "UPDKURS",
                                                "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR",
@@ -439,7 +439,8 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBL_INNGDOK", "UPD_INNGDOK",
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
                              "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
-                             "TBL_MFELT", "UPD_MFELT", "DOKKLADDWIN", "UPDATEDOKKLADD"})
+                             "TBL_MFELT", "UPD_MFELT", "DOKKLADDWIN", "UPDATEDOKKLADD", "TBL_UTVALGSHODE", "FRMUTVALG",
+                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

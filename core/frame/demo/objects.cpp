@@ -78,6 +78,26 @@ void addRoleRows() {
     });
 }
 
+// The selection register's rows beside the newsletter: Ola's Christmas cards to two customers and
+// Havbris Eiendom (no customer), and Kari's audit customers.
+void addSelectionRows() {
+    const std::tuple<long, long, const char*> heads[] = {{2, 20, "Julekort"}, {3, 12, "Revisjonskunder"}};
+    for (const auto& [id, owner, name] : heads)
+        addRecord(UTVHODE, [&] {
+            UTH.UTH_ID = id;
+            UTH.ANSATTNR = owner;
+            UTH.NAVN = name;
+        });
+    const std::tuple<long, long, long, long> lines[] = {{3, 2, 1020, 0}, {4, 2, 1030, 0}, {5, 2, 0, 2003}, {6, 3, 1020, 0}};
+    for (const auto& [id, selection, customer, object] : lines)
+        addRecord(UTVLINJE, [&] {
+            UTL.UTL_ID = id;
+            UTL.UTH_ID = selection;
+            UTL.KUNDENUMMER = customer;
+            UTL.OBJ_ID = object;
+        });
+}
+
 // What the name list shows of the objects (Havbris Eiendom the counterparty of the annual accounts
 // and Ingrid Havbris its lawyer are the assignments' demo rows): the office's newsletter selection
 // with the customer company and Per Fjell (kept from before as a line without a customer); Per
@@ -97,6 +117,7 @@ void addObjectListRows() {
             UTL.KUNDENUMMER = customer;
             UTL.OBJ_ID = object;
         });
+    addSelectionRows();
     const int32_t today = rv::today();
     const std::tuple<long, long, long, int32_t> members[] = {
         {7001, 2002, 50010, today - 400}, {7002, 2004, 50010, today - 700}, {7003, 2004, 50020, today - 30}};

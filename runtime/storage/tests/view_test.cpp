@@ -761,9 +761,14 @@ TEST_F(ViewTest, AJoinInsideTheWalkReadsItsNamedFieldsAndATermUsesTheOtherTables
     ASSERT_FALSE(adjusted.empty());
     EXPECT_EQ(count(adjusted, {}), 40u - 6);
     EXPECT_EQ(count(byHours, {int64_t{500}}), 3u);
+    // The same asked as lists of the adjustments' values.
+    EXPECT_EQ(count(postings.relatedTerm(1, adjustments, 1, -1, {}, true), {}), 40u - 6);
+    EXPECT_EQ(count(postings.relatedTerm(1, adjustments, 1, 2, {}, true), {int64_t{500}}), 3u);
     if (!testing::onPostgres()) {  // SQLite's query plans
         ASSERT_EQ(postings.setFilter(adjusted), 0);
         EXPECT_NE(postings.queryPlan(0).find("JUSTERING$TransKey"), std::string::npos) << postings.queryPlan(0);
+        ASSERT_EQ(postings.setFilter(postings.relatedTerm(1, adjustments, 1, -1, {}, true)), 0);
+        EXPECT_NE(postings.queryPlan(0).find("LIST SUBQUERY"), std::string::npos) << postings.queryPlan(0);
     }
     ASSERT_EQ(postings.setFilter(""), 0);
 }

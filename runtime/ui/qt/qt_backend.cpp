@@ -2148,6 +2148,15 @@ void QtBackend::windowChanged(Window& w) {
     });
 }
 
+void QtBackend::windowToFront(Window& w) {
+    const uint64_t serial = w.serial();
+    d_->runLater([this, serial] {
+        auto it = d_->views.find(serial);
+        if (it == d_->views.end() || !it->second->shown) return;
+        Impl::bringToFront(*it->second);
+    });
+}
+
 void QtBackend::windowClosed(Window& w) {
     const uint64_t serial = w.serial();
     const int thread = w.thread();
