@@ -51,22 +51,20 @@ int deleteAllRows() {
 void EMPTYALLMAILWIN() {
     rvint::TableUse use{MailQ, AttachmentQ};
     if (!use.ok()) return;
-    int rc = 0;
-    {
-        rv::ui::Window w("Tømmer e-post");
-        w.prompt("Vennligst vent...");
-        w.open();
-        rv::ui::BusyCursor busy;
-        const std::vector<std::string> files = purgeList();
-        rc = deleteAllRows();
-        if (rc == 0)
-            for (const std::string& f : files) {
-                if (rv::faultAt(kPurgeFileFault) != 0) continue;  // a file that cannot go stays for the next purge
-                (void)rv::disk::remove(f);  // a file gone meanwhile is no failure
-            }
-        w.close();
+    rv::ui::Window w("Tømmer e-post");
+    w.prompt("Vennligst vent...");
+    w.open();
+    rv::ui::BusyCursor busy;
+    const std::vector<std::string> files = purgeList();
+    if (deleteAllRows() != 0) {
+        rvint::STANDARDWARNING(17, "MailQ");  // over the window, which closes after it
+    } else {
+        for (const std::string& f : files) {
+            if (rv::faultAt(kPurgeFileFault) != 0) continue;  // a file that cannot go stays for the next purge
+            (void)rv::disk::remove(f);  // a file gone meanwhile is no failure
+        }
     }
-    if (rc != 0) rvint::STANDARDWARNING(17, "MailQ");
+    w.close();
 }
 
 }  // namespace rvmail

@@ -209,10 +209,13 @@ int removeMessage(const std::string& messageId) {
     int rc = readMessage(messageId);
     if (rc == rv::err::RecordNotFound) return removeAttachments(messageId);  // the row went before: finish
     if (rc != 0) return rc;
-    const rv::Dec guid = MQ.GUID;
-    if ((rc = MailQ.table().erase()) != 0) return rc;  // a message that stays keeps its files
-    if (guid != rv::Dec(0))
-        if (const int e = removeIfThere(emlPath(guid))) return e;
+    if (const rv::Dec guid = MQ.GUID; guid != rv::Dec(0))
+        if (const int e = removeIfThere(emlPath(guid))) return e;  // the message stays whole
+    if (const int e = rv::faultAt(kMessageRowFault)) {
+        rv::setFileSystemError(e, "fault point", "MailQ");
+        return e;
+    }
+    if ((rc = MailQ.table().erase()) != 0) return rc;  // a message that stays keeps its attachments
     return removeAttachments(messageId);
 }
 

@@ -6,11 +6,12 @@
 // their moves, the deletion mark, the removal of a message with its files and attachments, the
 // file names, and the GUIDs a receiving run hands out.
 //
-// Removal order, so that a process killed at any point loses nothing the user kept and leaves no
-// file that no row names: a message's row goes first, then its EML file, then its attachments,
-// each attachment's file before its own row. A killed removal leaves at most attachment rows of a
-// message that is gone (some naming files already deleted), which no list shows; removing the
-// message's attachments again, or removeOrphans, finishes the job.
+// Removal order, so that a process killed at any point loses nothing the user kept, leaves no
+// file that no row names, and a rerun finishes the job: a message's EML file first, then its row,
+// then its attachments, each attachment's file before its own row. A killed removal leaves at most
+// the row of the message being removed without its EML file, or attachment rows of a message that
+// is gone (some naming files already deleted): rows that no list shows as whole mail. Removing the
+// message again, or removeOrphans, finishes it.
 
 #include <optional>
 #include <set>
@@ -95,9 +96,10 @@ enum class Deleted { Removed, Marked, Unmarked, Missing, Failed };
 // tells why, nothing changed.
 Deleted deleteMessage(const std::string& messageId);
 
-// Removes the message `messageId`: its row, then its EML file when it exists, then its
-// attachments (removeAttachments); a message whose row could not be deleted keeps everything. 0,
-// or the error.
+// Removes the message `messageId`: its EML file when it exists, then its row, then its
+// attachments (removeAttachments); a message whose file or row could not be deleted keeps its
+// attachments, and its removal is finished by the next. With the row gone already, the
+// attachments left. 0, or the error.
 int removeMessage(const std::string& messageId);
 // Removes the attachments of `messageId`: for each AttachmentQ row of it (AQ_MessageIDKey) the
 // file AQ/<AQ:FILENAME> when it exists, then the row. A missing file does not stop the row. 0, or
@@ -114,6 +116,7 @@ int removeOrphans();
 
 inline constexpr std::string_view kPurgeRowsFault = "mail.purge.rows";        // before the purge commits
 inline constexpr std::string_view kPurgeFileFault = "mail.purge.file";        // before each file of the purge
+inline constexpr std::string_view kMessageRowFault = "mail.message.row";      // after a message's EML file, before its row
 inline constexpr std::string_view kAttachmentFileFault = "mail.attachment.file";  // before each attachment's row
 
 }  // namespace rvmail

@@ -66,6 +66,10 @@ void add(const Message& m) {
     MQ.GUID = rv::Dec(m.guid);
     MQ.MSGTYPE = std::string(1, m.folder);
     MQ.DELETEWHENUPDATE = m.markedForDeletion ? 1 : 0;
+    if (m.folder == 'S') {  // sent: a date and time of its own
+        MQ.SENTDATE_D = 80000 + m.guid % 100;
+        MQ.SENTDATE_T = 4000000;
+    }
     MailQ_Record::ToList = m.toList;
     ASSERT_EQ(MailQ.table().add(), 0);
     if (m.withEml) writeFile(emlPath(rv::Dec(m.guid)), "From: x\r\n\r\nTekst");
@@ -347,6 +351,30 @@ TEST_F(Purge, EmptiesTheUsersFilesAndRowsAndNothingElse) {
     expectEmptied();
 }
 
+// The small window with its text and the busy cursor; rows that cannot be deleted are told over
+// it, and no file or row goes.
+TEST_F(Purge, RowsThatCannotGoAreToldAndNothingIsDeleted) {
+    const V rowsBefore = rows();
+    const V filesBefore = files(userFolder());
+    rv::setFault(kPurgeRowsFault, rv::FaultAction::Fail);
+    rv::ui::Robot r;
+    r.start(EMPTYALLMAILWIN);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(r.openWindows(), V{"Tømmer e-post"});
+    const auto w = r.window("Tømmer e-post");
+    EXPECT_EQ(w.shown(w.findKind(rv::ui::ControlKind::Prompt, 1)), "Vennligst vent...");
+    EXPECT_TRUE(r.backend().busy());
+    EXPECT_NE(m.text().find("slette en post fra filen MailQ"), std::string::npos) << m.text();
+    m.answer(rv::ui::button::Ok);
+    EXPECT_TRUE(r.settle());
+    rv::clearFaults();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_FALSE(r.backend().busy());
+    EXPECT_EQ(rows(), rowsBefore);
+    EXPECT_EQ(files(userFolder()), filesBefore);
+}
+
 // A process killed before the rows are committed leaves the store whole; one killed among the
 // files leaves no row and some files. Neither leaves a row whose file is gone, and the next purge
 // empties the store.
@@ -384,28 +412,47 @@ TEST_F(Purge, AKilledPurgeLeavesAllOrNoRowsAndTheNextFinishes) {
     expectEmptied();
 }
 
-// A removal killed between an attachment's file and its row: the message is gone, the rows left
-// belong to no message, and every file left still has its row; the orphans' removal finishes it.
+// A removal killed after the message's EML file, or between an attachment's file and its row:
+// every file left still has its row, no message shown has lost a file, and the next update with
+// the orphans' removal finishes the job.
 TEST_F(Store, AKilledRemovalLeavesNoFileWithoutItsRowAndIsFinished) {
-    add({"2", 'S', 100000000000002, true, true, {"avtale.docx", "bilde.png"}});
-    add({"3", 'S', 100000000000003, false, true, {"behold.pdf"}});
-    rv::storage::closeThreadStorage();
-    rv::storage::testing::Child child([](rv::storage::testing::Child& self) {
-        rv::setFault(kAttachmentFileFault, rv::FaultAction::Kill);
-        self.signalParent('p');
-        removeMarked(Folder::Sent);
-        self.signalParent('d');
-    });
-    ASSERT_EQ(child.waitForChild(), 'p');
-    EXPECT_EQ(child.wait(), -1) << "killed";
-    EXPECT_EQ(rows(), (V{"3:S", "2>100000000000002_avtale.docx", "2>100000000000002_bilde.png", "3>100000000000003_behold.pdf"}));
-    EXPECT_EQ(files(userFolder() + "AQ"), (V{"100000000000002_bilde.png", "100000000000003_behold.pdf"}));
-    EXPECT_EQ(files(userFolder() + "EML"), V{"100000000000003.EML"});
-    EXPECT_EQ(rowsNamingMissingFiles(), V{}) << "no message shown has lost a file";
+    struct Case {
+        std::string_view fault;
+        V rows, attachmentFiles;
+    };
+    const Case cases[] = {
+        {kMessageRowFault,
+         {"2:S:marked", "3:S", "2>100000000000002_avtale.docx", "2>100000000000002_bilde.png", "3>100000000000003_behold.pdf"},
+         {"100000000000002_avtale.docx", "100000000000002_bilde.png", "100000000000003_behold.pdf"}},
+        {kAttachmentFileFault,
+         {"3:S", "2>100000000000002_avtale.docx", "2>100000000000002_bilde.png", "3>100000000000003_behold.pdf"},
+         {"100000000000002_bilde.png", "100000000000003_behold.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault));
+        add({"2", 'S', 100000000000002, true, true, {"avtale.docx", "bilde.png"}});
+        add({"3", 'S', 100000000000003, false, true, {"behold.pdf"}});
+        rv::storage::closeThreadStorage();
+        rv::storage::testing::Child child([&c](rv::storage::testing::Child& self) {
+            rv::setFault(c.fault, rv::FaultAction::Kill);
+            self.signalParent('p');
+            removeMarked(Folder::Sent);
+            self.signalParent('d');
+        });
+        ASSERT_EQ(child.waitForChild(), 'p');
+        EXPECT_EQ(child.wait(), -1) << "killed";
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(files(userFolder() + "AQ"), c.attachmentFiles);
+        EXPECT_EQ(files(userFolder() + "EML"), V{"100000000000003.EML"});
+        EXPECT_EQ(rowsNamingMissingFiles(), V{}) << "no message shown has lost a file";
 
-    EXPECT_EQ(removeOrphans(), 2);
-    EXPECT_EQ(rows(), (V{"3:S", "3>100000000000003_behold.pdf"}));
-    EXPECT_EQ(files(userFolder() + "AQ"), V{"100000000000003_behold.pdf"});
+        EXPECT_GE(removeMarked(Folder::Sent), 0);
+        EXPECT_GE(removeOrphans(), 0);
+        EXPECT_EQ(rows(), (V{"3:S", "3>100000000000003_behold.pdf"}));
+        EXPECT_EQ(files(userFolder() + "AQ"), V{"100000000000003_behold.pdf"});
+        EXPECT_EQ(files(userFolder() + "EML"), V{"100000000000003.EML"});
+        ASSERT_EQ(removeMessage("3"), 0);
+    }
 }
 
 }  // namespace
