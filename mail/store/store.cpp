@@ -99,6 +99,12 @@ std::optional<std::string> attachmentPath(std::string_view storedName) {
     return rv::joinPath(attachmentFolder(), storedName);
 }
 
+std::optional<std::string> reserveAttachmentCopy(const rv::Dec& guid, std::string_view name) {
+    const auto made = rv::reserveUniqueFile(attachmentFolder(), attachmentFileName(guid, name));
+    if (!made) return std::nullopt;
+    return made->substr(rv::folderOf(*made).size() + 1);
+}
+
 // ---- GUIDs of a receiving run ---------------------------------------------------------------------
 
 namespace {

@@ -69,6 +69,12 @@ std::string attachmentFileName(const rv::Dec& guid, std::string_view name);
 // of the store and no file is touched for it.
 std::optional<std::string> attachmentPath(std::string_view storedName);
 
+// Makes the empty file of a new attachment copy in AQ/ for the message's GUID and the
+// attachment's own name (rv::reserveUniqueFile on attachmentFileName: never over a file, " (2)"
+// before the extension when the name is taken), owner-writable so that DIR_FILES, and so the
+// purge, lists it. Its name for AQ:FILENAME (the file's name within AQ/), or nullopt (errno tells).
+std::optional<std::string> reserveAttachmentCopy(const rv::Dec& guid, std::string_view name);
+
 // ---- GUIDs of a receiving run ---------------------------------------------------------------------
 
 // The GUIDs of one receiving run: start + 1, start + 2, ..., skipping every GUID that a row of the

@@ -272,6 +272,15 @@ TEST_F(Store, OutsideNamesGoIntoThePathsOnlyAsSafeNames) {
         EXPECT_EQ(attachmentPath(bad), std::nullopt) << bad;
     EXPECT_EQ(emlPath(guid), userFolder() + "EML/123456789012345.EML");
 
+    // Copies made for two attachments of one name: two files, owner-writable, which the purge lists.
+    EXPECT_EQ(reserveAttachmentCopy(guid, "../brev.pdf"), "123456789012345_brev.pdf");
+    EXPECT_EQ(reserveAttachmentCopy(guid, "brev.pdf"), "123456789012345_brev (2).pdf");
+    EXPECT_EQ(fs::status(userFolder() + "AQ/123456789012345_brev (2).pdf").permissions() & fs::perms::owner_write,
+              fs::perms::owner_write);
+    EXPECT_EQ(purgeList(), (V{userFolder() + "AQ/123456789012345_brev.pdf", userFolder() + "AQ/123456789012345_brev (2).pdf"}));
+    fs::remove_all(userFolder() + "AQ");
+    fs::create_directories(userFolder() + "AQ");
+
     // A row whose stored name points out of AQ/: the row goes, the file it points at stays.
     const std::string victim = userFolder() + "victim.txt";
     writeFile(victim, "behold");
@@ -292,7 +301,7 @@ TEST_F(Store, OutsideNamesGoIntoThePathsOnlyAsSafeNames) {
 class Purge : public Store {
 protected:
     // The user's store: every folder, files in EML/ and AQ/ (one in a subfolder, one read-only that
-    // DIR_FILES does not list), TMP/ with a send copy; user 14's store beside it.
+    // DIR_FILES does not list), TMP/ with a send copy, MSG/ with an Outlook message file; user 14's store beside it.
     void SetUp() override {
         Store::SetUp();
         logIn(14);
@@ -306,6 +315,7 @@ protected:
         writeFile(userFolder() + "AQ/gammel/rest.txt");
         writeFile(userFolder() + "TMP/c.docx");
         writeFile(userFolder() + "TMP/OL/vedlegg.msg");
+        writeFile(userFolder() + "MSG/100000000000001.MSG");
         readOnly_ = userFolder() + "AQ/skrivebeskyttet.txt";
         writeFile(readOnly_);
         fs::permissions(readOnly_, fs::perms::owner_read);
@@ -327,6 +337,7 @@ protected:
         EXPECT_EQ(files(userFolder() + "EML"), V{});
         EXPECT_EQ(files(userFolder() + "AQ"), V{"skrivebeskyttet.txt"});
         EXPECT_EQ(files(userFolder() + "TMP"), tmpBefore_);
+        EXPECT_EQ(files(userFolder() + "MSG"), V{"100000000000001.MSG"});
         rv::storage::closeThreadStorage();
         logIn(14);
         EXPECT_EQ(rows(), (V{"andres:I", "andres>140000000000001_hans.pdf"}));
