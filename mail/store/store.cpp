@@ -11,6 +11,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/text.h"
 
 namespace rvmail {
 
@@ -91,7 +92,11 @@ std::string emlPath(const rv::Dec& guid) { return rv::joinPath(emlFolder(), guid
 
 std::string attachmentFileName(const rv::Dec& guid, std::string_view name) {
     // The inner rule takes the name's own folder and bytes away; the outer one shortens the whole.
-    return rv::safeFileName(guidDigits(guid) + "_" + rv::safeFileName(name));
+    std::string stored = rv::safeFileName(guidDigits(guid) + "_" + rv::safeFileName(name));
+    // As AQ:FILENAME keeps it (Windows-1252, without trailing blanks), so that the row names the file.
+    stored = rv::ansiToUtf8(rv::utf8ToAnsi(stored, '_'));
+    stored.erase(stored.find_last_not_of(' ') + 1);
+    return stored;
 }
 
 std::optional<std::string> attachmentPath(std::string_view storedName) {

@@ -62,7 +62,9 @@ std::string attachmentFolder();
 std::string emlPath(const rv::Dec& guid);
 // AQ:FILENAME of an attachment named `name` (from outside: a file's name, a mail's part): the
 // GUID's digits, "_" and rv::safeFileName(name), shortened as safeFileName shortens, so that the
-// whole is one safe name of at most rv::kMaxSafeNameBytes bytes.
+// whole is one safe name of at most rv::kMaxSafeNameBytes bytes; and as the field keeps it, so
+// that the row names the file on disk: a character Windows-1252 lacks becomes '_', trailing
+// blanks go.
 std::string attachmentFileName(const rv::Dec& guid, std::string_view name);
 // AQ/<AQ:FILENAME> in the user's folder; nullopt when the stored name is not a safe name of one
 // file (it holds a folder, "..", a control character, or is too long): such a row names no file

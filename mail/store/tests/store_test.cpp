@@ -260,6 +260,9 @@ TEST_F(Store, OutsideNamesGoIntoThePathsOnlyAsSafeNames) {
         {"..", "123456789012345__"},
         {".", "123456789012345__"},
         {"", "123456789012345__"},
+        {"Søknad € æøå.txt", "123456789012345_Søknad € æøå.txt"},
+        {"报告 \xF0\x9F\x93\x8E.pdf", "123456789012345___ _.pdf"},  // as AQ:FILENAME can keep it
+        {"notat  ", "123456789012345_notat"},
         {std::string(300, 'x') + ".pdf", "123456789012345_" + std::string(rv::kMaxSafeNameBytes - 16 - 4, 'x') + ".pdf"},
     };
     for (const Case& c : cases) {
@@ -267,6 +270,9 @@ TEST_F(Store, OutsideNamesGoIntoThePathsOnlyAsSafeNames) {
         EXPECT_EQ(stored, c.stored) << c.name;
         EXPECT_LE(stored.size(), rv::kMaxSafeNameBytes);
         EXPECT_EQ(attachmentPath(stored), userFolder() + "AQ/" + stored);
+        rv::String<255> field;
+        field = stored;
+        EXPECT_EQ(field.clip(), stored) << "the row keeps the name";
     }
     for (const std::string& bad : V{"../victim.txt", "sub/x.txt", "a\\b", "", "..", std::string("x\x01y")})
         EXPECT_EQ(attachmentPath(bad), std::nullopt) << bad;
