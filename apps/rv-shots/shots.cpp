@@ -81,6 +81,7 @@ const Exclusions kRevikonExclusions{
     {"CREATENEWMAILINFOWIN", "answers cancelled at once and shows nothing; the compose window after it has the window"},
     {"KOBLE_ALLE_OBJ", "looks for possible links of the object drafts; its only window is the progress window"},
     {"OBJKLADDDELETE", "deletes the transferred object drafts; its window closes as soon as it has"},
+    {"EMPTYALLMAILWIN", "empties the user's mail store; its small window closes as soon as it has"},
     {"RAPTIMEOPPDRAG", "the time report of the dialog RAPTIMEOPPDRAGWIN; the demo office has no time lines to preview"},
     {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
     {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
