@@ -14,6 +14,7 @@
 
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/base/text.h"
 
 namespace rv::net {
 namespace {
@@ -21,14 +22,6 @@ namespace {
 void initCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool hasControl(std::string_view s) {
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) return true;
-    }
-    return false;
 }
 
 std::string upper(std::string_view s) {
@@ -194,7 +187,7 @@ std::string urlHost(const std::string& host) {
 }
 
 bool plainAddress(const std::string& a) {
-    return !a.empty() && !hasControl(a) && a.find_first_of("<> ") == std::string::npos;
+    return !a.empty() && !hasControlCharacter(a) && a.find_first_of("<> ") == std::string::npos;
 }
 
 }  // namespace
@@ -206,10 +199,10 @@ Result sendMail(const SmtpServer& server, const std::string& sender, const std::
     if (host.empty() || server.port == 0) return refused("Server og port for utgående e-post må angis");
     if (!server.user.empty() && !server.tls && !server.allowPlainPassword)
         return refused("Passordet sendes ikke over en forbindelse uten kryptering (TLS)");
-    if (!plainAddress(sender)) return refused("Ugyldig avsenderadresse: " + sender);
+    if (!plainAddress(sender)) return refused("Ugyldig avsenderadresse: " + withControlsShown(sender));
     if (recipients.empty()) return refused("Meldingen har ingen mottaker");
     for (const std::string& r : recipients)
-        if (!plainAddress(r)) return refused("Ugyldig mottakeradresse: " + r);
+        if (!plainAddress(r)) return refused("Ugyldig mottakeradresse: " + withControlsShown(r));
 
     Transfer t;
     if (!t.h()) return refused("Nettverksbiblioteket kunne ikke startes");
@@ -282,7 +275,7 @@ FormReply postForm(const FormPost& post) {
         return reply;
     };
     const std::string scheme = upper(post.url.substr(0, post.url.find("://") == std::string::npos ? 0 : post.url.find("://") + 3));
-    if (post.url.empty() || hasControl(post.url) || post.url.find(' ') != std::string::npos) return refuse("Ugyldig adresse: " + post.url);
+    if (post.url.empty() || hasControlCharacter(post.url) || post.url.find(' ') != std::string::npos) return refuse("Ugyldig adresse: " + withControlsShown(post.url));
     if (scheme != "HTTPS://" && !(scheme == "HTTP://" && post.allowPlainHttp))
         return refuse("Adressen må begynne med https:// (sikker forbindelse): " + post.url);
 
@@ -300,8 +293,8 @@ FormReply postForm(const FormPost& post) {
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
     headers.reset(curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"));
     for (const auto& [name, value] : post.headers) {
-        if (name.empty() || hasControl(name) || hasControl(value) || name.find_first_of(":; ") != std::string::npos)
-            return refuse("Ugyldig felt i forespørselen: " + name);
+        if (name.empty() || hasControlCharacter(name) || hasControlCharacter(value) || name.find_first_of(":; ") != std::string::npos)
+            return refuse("Ugyldig felt i forespørselen: " + withControlsShown(name));
         // "Name;" is libcurl's way to send a field with an empty value.
         headers.reset(curl_slist_append(headers.release(), (value.empty() ? name + ";" : name + ": " + value).c_str()));
     }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -12,6 +11,7 @@
 
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/text.h"
 
 namespace rv::office {
 namespace {
@@ -101,39 +101,11 @@ void takePart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
 
 // The building of mails.
 
-// A text as a refusal shows it: each control character written out ("\r", "\n", "\x1B").
-std::string shownWithControls(std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u == '\r') out += "\\r";
-        else if (u == '\n') out += "\\n";
-        else if (u == '\t') out += "\\t";
-        else if (u < 0x20 || u == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
-        } else out += c;
-    }
-    return out;
-}
-
-bool isControl(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F;
-}
-
-bool hasControl(std::string_view s) {
-    for (const char c : s)
-        if (isControl(c)) return true;
-    return false;
-}
-
 // A one-line header text (a subject, an attachment's name): each control character a blank.
 std::string oneLine(std::string_view s) {
     std::string out(s);
     for (char& c : out)
-        if (isControl(c)) c = ' ';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     return out;
 }
 
@@ -178,8 +150,8 @@ struct Mailbox {
 
 // One mailbox of an entry, or the refusal of the entry.
 std::optional<Mailbox> mailboxOf(const std::string& entry, std::string& error) {
-    if (hasControl(entry)) {
-        error = "E-postadressen inneholder et kontrolltegn: " + shownWithControls(entry);
+    if (hasControlCharacter(entry)) {
+        error = "E-postadressen inneholder et kontrolltegn: " + withControlsShown(entry);
         return std::nullopt;
     }
     GRef<InternetAddressList> list(internet_address_list_parse(nullptr, entry.c_str()));
@@ -230,7 +202,7 @@ void utf8Parameter(GMimeParamList* list, const char* name) {
 GMimeObject* attachmentPart(const MailPart& file) {
     std::string type = file.contentType, subtype;
     const size_t slash = type.find('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 == type.size() || hasControl(type) || type.find_first_of(" ;\"") != std::string::npos) {
+    if (slash == std::string::npos || slash == 0 || slash + 1 == type.size() || hasControlCharacter(type) || type.find_first_of(" ;\"") != std::string::npos) {
         type = "application";
         subtype = "octet-stream";
     } else {

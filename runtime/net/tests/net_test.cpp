@@ -141,7 +141,7 @@ TEST_F(SmtpTest, RefusesWhatMustNotGoAndReportsWhatTheServerRefused) {
         {"password over plain", overPlain, built.recipients, 0, "Passordet sendes ikke over en forbindelse uten kryptering (TLS)"},
         {"no port", noPort, built.recipients, 0, "Server og port for utgående e-post må angis"},
         {"line break in an address", login(server_.starttls), {"per@example.no\r\nRCPT TO:<x@y.no>"}, 0,
-         "Ugyldig mottakeradresse: per@example.no\r\nRCPT TO:<x@y.no>"},
+         "Ugyldig mottakeradresse: per@example.no\\r\\nRCPT TO:<x@y.no>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
