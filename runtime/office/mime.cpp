@@ -98,7 +98,6 @@ void takePart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
     parts.push_back(std::move(part));
 }
 
-
 // The building of mails.
 
 // A one-line header text (a subject, an attachment's name): each control character a blank.
