@@ -184,4 +184,34 @@ std::string shownTerm(std::string_view term) {
     return withoutHotKey(term);
 }
 
+namespace {
+bool isControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+}  // namespace
+
+bool hasControlCharacter(std::string_view text) {
+    for (const char c : text)
+        if (isControl(c)) return true;
+    return false;
+}
+
+std::string withControlsShown(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (isControl(c)) {
+            const auto u = static_cast<unsigned char>(c);
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else out += c;
+    }
+    return out;
+}
+
 }  // namespace rv

@@ -42,4 +42,10 @@ std::string withoutHotKey(std::string_view caption);
 // caption that wants the hot key takes the term as it is stored.
 std::string shownTerm(std::string_view term);
 
+// Whether a text holds an ASCII control character (below 0x20, or DEL): what no single header
+// line, address or command sent to a server may carry.
+bool hasControlCharacter(std::string_view text);
+// A text as a refusal shows it, each control character written out ("\r", "\n", "\t", "\x1B").
+std::string withControlsShown(std::string_view text);
+
 }  // namespace rv

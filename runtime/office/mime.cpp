@@ -11,6 +11,7 @@
 
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/text.h"
 
 namespace rv::office {
 namespace {
@@ -97,6 +98,128 @@ void takePart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
     parts.push_back(std::move(part));
 }
 
+// The building of mails.
+
+// A one-line header text (a subject, an attachment's name): each control character a blank.
+std::string oneLine(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return out;
+}
+
+std::string trimmed(std::string_view s) {
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    const size_t e = s.find_last_not_of(" \t");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// The entries of an address list, split at "," and ";" outside quotes, angle brackets and
+// comments; blank entries left out. A control character stays in its entry, to be refused there.
+std::vector<std::string> listEntries(std::string_view list) {
+    std::vector<std::string> out;
+    std::string entry;
+    bool quoted = false, escaped = false;
+    int angle = 0, comment = 0;
+    for (const char c : list) {
+        if (escaped) escaped = false;
+        else if (c == '\\' && (quoted || comment)) escaped = true;
+        else if (quoted) quoted = c != '"';
+        else if (c == '"') quoted = true;
+        else if (c == '(') ++comment;
+        else if (c == ')' && comment) --comment;
+        else if (comment) {
+        } else if (c == '<') ++angle;
+        else if (c == '>' && angle) --angle;
+        else if ((c == ',' || c == ';') && !angle) {
+            if (std::string t = trimmed(entry); !t.empty()) out.push_back(std::move(t));
+            entry.clear();
+            continue;
+        }
+        entry += c;
+    }
+    if (std::string t = trimmed(entry); !t.empty()) out.push_back(std::move(t));
+    return out;
+}
+
+struct Mailbox {
+    std::string name, address, envelope;  // envelope: the address as SMTP takes it (IDN domain in ASCII)
+};
+
+// One mailbox of an entry, or the refusal of the entry.
+std::optional<Mailbox> mailboxOf(const std::string& entry, std::string& error) {
+    if (hasControlCharacter(entry)) {
+        error = "E-postadressen inneholder et kontrolltegn: " + withControlsShown(entry);
+        return std::nullopt;
+    }
+    GRef<InternetAddressList> list(internet_address_list_parse(nullptr, entry.c_str()));
+    InternetAddress* one = list && internet_address_list_length(list.get()) == 1 ? internet_address_list_get_address(list.get(), 0) : nullptr;
+    if (one && INTERNET_ADDRESS_IS_MAILBOX(one)) {
+        InternetAddressMailbox* mailbox = INTERNET_ADDRESS_MAILBOX(one);
+        const std::string address = text(internet_address_mailbox_get_addr(mailbox));
+        const size_t at = address.find('@');
+        const bool wellFormed = at != std::string::npos && at > 0 && at + 1 < address.size() && address.find('@', at + 1) == std::string::npos &&
+                                address.find_first_of(" \t\"<>()[],;:\\") == std::string::npos;
+        if (wellFormed) return Mailbox{text(internet_address_get_name(one)), address, text(internet_address_mailbox_get_idn_addr(mailbox))};
+    }
+    error = "Ugyldig e-postadresse: " + entry;
+    return std::nullopt;
+}
+
+// Line ends as LF only; GMime writes them out as CR LF.
+std::string unixLines(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r') {
+            out += '\n';
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else out += s[i];
+    }
+    return out;
+}
+
+void setContent(GMimePart* part, std::string_view bytes, GMimeContentEncoding encoding) {
+    GRef<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
+    GRef<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part, content.get());
+    g_mime_part_set_content_encoding(part, encoding);
+}
+
+GMimeObject* textPart(const char* subtype, const std::string& utf8) {
+    GMimeTextPart* part = g_mime_text_part_new_with_subtype(subtype);
+    setContent(GMIME_PART(part), unixLines(utf8), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
+    g_mime_object_set_content_type_parameter(GMIME_OBJECT(part), "charset", "utf-8");
+    return GMIME_OBJECT(part);
+}
+
+void utf8Parameter(GMimeParamList* list, const char* name) {
+    if (GMimeParam* p = list ? g_mime_param_list_get_parameter(list, name) : nullptr) g_mime_param_set_charset(p, "UTF-8");
+}
+
+GMimeObject* attachmentPart(const MailPart& file) {
+    std::string type = file.contentType, subtype;
+    const size_t slash = type.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == type.size() || hasControlCharacter(type) || type.find_first_of(" ;\"") != std::string::npos) {
+        type = "application";
+        subtype = "octet-stream";
+    } else {
+        subtype = type.substr(slash + 1);
+        type.resize(slash);
+    }
+    GMimePart* part = g_mime_part_new_with_type(type.c_str(), subtype.c_str());
+    GMimeObject* object = GMIME_OBJECT(part);
+    g_mime_object_set_disposition(object, GMIME_DISPOSITION_ATTACHMENT);
+    if (const std::string name = oneLine(file.fileName); !name.empty()) {
+        g_mime_part_set_filename(part, name.c_str());
+        utf8Parameter(g_mime_content_disposition_get_parameters(g_mime_object_get_content_disposition(object)), "filename");
+        utf8Parameter(g_mime_content_type_get_parameters(g_mime_object_get_content_type(object)), "name");
+    }
+    setContent(part, file.content, GMIME_CONTENT_ENCODING_BASE64);
+    return object;
+}
+
 }  // namespace
 
 std::string MailMessage::header(std::string_view name) const {
@@ -179,6 +302,94 @@ std::optional<MailMessage> readMailFile(const std::string& path) {
     }
     ::close(fd);
     return readMail(bytes);
+}
+
+BuiltMail buildMail(const OutgoingMail& mail) {
+    initGMime();
+    BuiltMail built;
+    GRef<GMimeMessage> message(g_mime_message_new(FALSE));
+
+    const std::vector<std::string> senders = listEntries(mail.from);
+    if (senders.empty()) {
+        built.error = "Avsenderens e-postadresse mangler";
+        return built;
+    }
+    if (senders.size() > 1) {
+        built.error = "Avsenderen må være én e-postadresse: " + mail.from;
+        return built;
+    }
+    std::optional<Mailbox> sender = mailboxOf(senders.front(), built.error);
+    if (!sender) return built;
+    built.sender = sender->envelope;
+
+    // One list into the message (bcc into the envelope only) and its addresses into the envelope.
+    auto add = [&](const std::string& list, std::optional<GMimeAddressType> type) {
+        for (const std::string& entry : listEntries(list)) {
+            std::optional<Mailbox> box = mailboxOf(entry, built.error);
+            if (!box) return false;
+            if (type) {
+                GRef<InternetAddress> address(internet_address_mailbox_new(box->name.c_str(), box->address.c_str()));
+                internet_address_set_charset(address.get(), "UTF-8");
+                internet_address_list_add(g_mime_message_get_addresses(message.get(), *type), address.get());
+            }
+            bool known = false;
+            for (const std::string& r : built.recipients) known = known || sameNameIgnoringCase(r, box->envelope);
+            if (!known) built.recipients.push_back(box->envelope);
+        }
+        return true;
+    };
+    {
+        GRef<InternetAddress> from(internet_address_mailbox_new(sender->name.c_str(), sender->address.c_str()));
+        internet_address_set_charset(from.get(), "UTF-8");
+        internet_address_list_add(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_FROM), from.get());
+    }
+    if (!add(mail.to, GMIME_ADDRESS_TYPE_TO) || !add(mail.cc, GMIME_ADDRESS_TYPE_CC) || !add(mail.bcc, std::nullopt)) {
+        built.recipients.clear();
+        return built;
+    }
+    if (built.recipients.empty()) {
+        built.error = "Meldingen har ingen mottaker";
+        return built;
+    }
+
+    g_mime_message_set_subject(message.get(), oneLine(mail.subject).c_str(), "UTF-8");
+    GDateTime* now = g_date_time_new_now_local();
+    g_mime_message_set_date(message.get(), now);
+    g_date_time_unref(now);
+    const std::string domain = sender->address.substr(sender->address.rfind('@') + 1);
+    built.messageId = taken(g_mime_utils_generate_message_id(domain.c_str()));
+    g_mime_message_set_message_id(message.get(), built.messageId.c_str());
+    g_mime_object_set_header(GMIME_OBJECT(message.get()), "MIME-Version", "1.0", nullptr);
+
+    GRef<GMimeObject> body;
+    if (!mail.html.empty() && !mail.text.empty()) {
+        GMimeMultipart* alternative = g_mime_multipart_new_with_subtype("alternative");
+        GRef<GMimeObject> plain(textPart("plain", mail.text)), html(textPart("html", mail.html));
+        g_mime_multipart_add(alternative, plain.get());
+        g_mime_multipart_add(alternative, html.get());
+        body.reset(GMIME_OBJECT(alternative));
+    } else {
+        body.reset(mail.text.empty() && !mail.html.empty() ? textPart("html", mail.html) : textPart("plain", mail.text));
+    }
+    if (!mail.attachments.empty()) {
+        GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
+        g_mime_multipart_add(mixed, body.get());
+        for (const MailPart& file : mail.attachments) {
+            GRef<GMimeObject> part(attachmentPart(file));
+            g_mime_multipart_add(mixed, part.get());
+        }
+        body.reset(GMIME_OBJECT(mixed));
+    }
+    g_mime_message_set_mime_part(message.get(), body.get());
+
+    GMimeFormatOptions* options = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    g_mime_format_options_set_param_encoding_method(options, GMIME_PARAM_ENCODING_METHOD_RFC2231);
+    GRef<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options, out.get());
+    g_mime_format_options_free(options);
+    built.bytes = bytesOf(out.get());
+    return built;
 }
 
 }  // namespace rv::office

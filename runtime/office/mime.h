@@ -1,9 +1,8 @@
 #pragma once
-// Mails as RFC 822 / MIME texts (the .eml files of the mail store, mail_store.h), read through
-// GMime 3. Reading only: the headers, the dates, the subject, the addresses, and the parts with
-// their content and display names. Plain values, so that a module reading mails includes no GMime;
-// the building of mails is to come beside the reading (a MailMessage written out as a text), the
-// values here kept as what it will take.
+// Mails as RFC 822 / MIME texts (the .eml files of the mail store, mail_store.h), read and built
+// through GMime 3: the headers, the dates, the subject, the addresses, and the parts with their
+// content and display names. Plain values, so that a module reading or building mails includes no
+// GMime.
 //
 // Texts come out as UTF-8: header values with their encoded words (RFC 2047) and parameters
 // (RFC 2231) decoded, text parts converted from their charset. Attachments come out as their bytes,
@@ -59,6 +58,37 @@ struct MailMessage {
 std::optional<MailMessage> readMail(std::string_view rfc822);
 // The same from a file; nullopt also when it cannot be read (errno tells why).
 std::optional<MailMessage> readMailFile(const std::string& path);
+
+// A mail to send (buildMail). Texts are UTF-8. Address lists hold mailboxes ("Navn <a@b.no>" or
+// "a@b.no") separated by "," or ";"; each must be one mailbox.
+struct OutgoingMail {
+    std::string from;          // one mailbox
+    std::string to, cc, bcc;   // bcc goes into the envelope only, never into a header
+    std::string subject;
+    std::string text, html;    // either may be empty
+    // The attachments, in order: fileName the name the recipient sees, content the bytes,
+    // contentType ("" application/octet-stream). Two of one name are two parts.
+    std::vector<MailPart> attachments;
+};
+
+// A built mail: the bytes to hand to SMTP and its envelope.
+struct BuiltMail {
+    std::string error;                    // "" built; else why not, in Norwegian, with the text refused
+    std::string bytes;                    // the message, CR LF line ends
+    std::string sender;                   // the envelope's sender: the address of `from`
+    std::vector<std::string> recipients;  // the addresses of To, Cc and Bcc, each once, in that order
+    std::string messageId;                // without the angle brackets
+    bool ok() const { return error.empty(); }
+};
+
+// The mail as RFC 5322 / MIME text, every header written by GMime: From, To, Cc, Subject (an
+// encoded word, RFC 2047, where it is not ASCII; a control character in it becomes a blank),
+// Date (now), Message-ID (at the sender's domain), MIME-Version. The text part is UTF-8
+// quoted-printable, the HTML part UTF-8 quoted-printable (the two as multipart/alternative), the
+// attachments base64 with their names as RFC 2231 parameters (all in multipart/mixed). Every
+// address is parsed: one holding a control character (CR, LF …), or that is not one mailbox with
+// a local part and a domain, refuses the mail with its text. A mail without recipients is refused.
+BuiltMail buildMail(const OutgoingMail& mail);
 
 // A date as mail headers write it ("Tue, 15 Dec 2026 10:30:00 +0100", the obsolete forms too) in
 // local time; not known when it cannot be read.

@@ -24,6 +24,8 @@ constexpr Entry kLayers[] = {
     {"runtime/storage", 1},  // the one place of SQL and of the SQLite API
     {"runtime/ui", 1},
     {"runtime/office", 1},  // the outside programs that open documents
+    {"runtime/net", 1},     // SMTP and the form post, by libcurl
+    {"runtime/net/tests", 2},  // which read the mails they sent back through runtime/office
     {"runtime/report", 2},
     {"invoicing/kid", 1},  // check digits and KIDs: pure functions over runtime/base, linked by every program that writes a KID
     {"data/dictionary", 10},

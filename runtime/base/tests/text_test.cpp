@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "runtime/base/strings.h"
 
 namespace rv {
@@ -73,6 +75,21 @@ TEST(Text, AnOfficeTermIsShownWithoutItsHotKeyMark) {
         EXPECT_EQ(shownTerm(CString<11>(term)), shown) << term;
     }
     EXPECT_EQ(shownTerm(String<15>("&Arkivkoder")), "Arkivkoder");
+}
+
+// A control character found, and shown written out in a refusal; UTF-8 letters are no controls.
+TEST(Text, ControlCharactersAreFoundAndShownWrittenOut) {
+    const std::tuple<std::string, bool, std::string> cases[] = {
+        {"per@kontor.no", false, "per@kontor.no"},
+        {"Åse Ærlig <åse@kontor.no>", false, "Åse Ærlig <åse@kontor.no>"},
+        {"a\r\nBcc: b", true, "a\\r\\nBcc: b"},
+        {"tab\there", true, "tab\\there"},
+        {std::string("nul\0x\x1b\x7f", 7), true, "nul\\x00x\\x1B\\x7F"},
+    };
+    for (const auto& [text, control, shown] : cases) {
+        EXPECT_EQ(hasControlCharacter(text), control) << text;
+        EXPECT_EQ(withControlsShown(text), shown) << text;
+    }
 }
 
 }  // namespace
