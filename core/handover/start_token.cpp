@@ -5,10 +5,12 @@
 #include <ctime>
 
 #include "core/handover/handover.h"
+#include "core/lookups/sealed_secrets.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/ini.h"
+#include "runtime/storage/table.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/threads.h"
 
@@ -62,6 +64,8 @@ std::string handOverStart(std::string_view program, const StartGrant& grant) {
     row.set("readOnly", grant.readOnly ? 1L : 0L);
     row.set("level", static_cast<long>(grant.level));
     row.set("expires", static_cast<long>(std::time(nullptr)) + kStartValidFor);
+    row.set("event", grant.event);
+    row.set("mqid", grant.mqid);
     if (row.save() != 0) return {};
     writeSection(program, {{"Token", token}});
     return token;
@@ -73,14 +77,24 @@ StartGrant takeStart(std::string_view program) {
     StartGrant g;
     {
         rvint::TableUse use{rvdb::CCTTG};
+        rvint::TableUse seals{rvlookup::CCTSEAL};
+        // The read, the check of the program and the delete in one write transaction: of two takers
+        // at once the second reads only after the first has committed, so it finds no row. Another
+        // program's token stays for it. Used once, also when it has expired.
+        if (rv::storage::beginTransaction({&rvdb::CCTTG.table(), &rvlookup::CCTSEAL.table()}) != 0) refuse();
         SettingsRow row(rowkind::START, rvlookup::kSystemWide, token);
-        // Another program's token stays for it. Used once, also when it has expired: of two starts
-        // at once only the one whose take deletes the row goes on.
-        if (!row.read() || row.text("program") != program || !row.take()) refuse();
+        const bool ours = row.read() && row.text("program") == program;
+        if (!ours || !row.take()) {
+            rv::storage::rollbackTransaction();
+            refuse();
+        }
+        if (rv::storage::commitTransaction() != 0) refuse();
         if (row.number("expires") < static_cast<long>(std::time(nullptr))) refuse();
         g.user = row.number("user");
         g.readOnly = row.number("readOnly") == 1;
         g.level = static_cast<int>(row.number("level"));
+        g.event = row.text("event");
+        g.mqid = row.number("mqid");
     }
     rv::deleteIniKey(program, "Token", kFile);
     rv::deleteIniKey(program, "ReadOnly", kFile);

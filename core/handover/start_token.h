@@ -1,7 +1,7 @@
 #pragma once
 // The start of RV-TIME and RV-FAKT by the frame, which a file the user can write must not decide.
 // The frame stores a random single-use token in the database with the user, the program, the
-// read-only right and the login level, and writes only the token into the program's section of
+// read-only right, the login level, the event and the message, and writes only the token into the program's section of
 // RVBruker.ini ([Time] Token). The program accepts an unexpired token of its own whose row is
 // there, takes the values from that row and deletes it; anything else is refused with the start
 // message, and the section is left as it was.
@@ -18,6 +18,8 @@ struct StartGrant {
     long user = 0;
     bool readOnly = false;
     int level = 0;  // the level the user logged in with (1 or 2)
+    std::string event;  // what the program is to do (XMITMAIL: "SendOne" or "SendAll"; at most 10 characters)
+    long mqid = 0;      // the message it concerns (XMITMAIL's "SendOne"; 0: none)
 };
 
 // The frame's side: stores the start of `program` (e.g. "Time") and writes [program] Token. CCTTG is
@@ -26,7 +28,8 @@ std::string handOverStart(std::string_view program, const StartGrant& grant);
 
 // The program's side: the grant of the token in [program] Token, or " Programmet skal startes via
 // Revikon.| Programmet lukkes." (caption "MELDING", exclamation icon) and a halt with code 1.
-// On success the row and the keys Token and ReadOnly of the section are gone.
+// On success the row and the keys Token and ReadOnly of the section are gone. The row is read and
+// deleted in one write transaction: of two processes taking one token at once exactly one passes.
 StartGrant takeStart(std::string_view program);
 
 // What the hand-over granted this process (one program a process): the user who started it, the

@@ -152,18 +152,22 @@ const IniKey Invoice_GebUtl = numFlag(S, "Invoice", "GebUtl", "the fee percentag
 // Mail.
 const IniKey MAIL_UseExtendedMail = numFlag(S, "MAIL", "UseExtendedMail", "mail is handled by the mail library and its own programs");
 const IniKey MAIL_MailServerReceive = text(S, "MAIL", "MailServerReceive", 80, "incoming mail server (POP3)");
-const IniKey MAIL_MailPortReceive = number(S, "MAIL", "MailPortReceive", "its port", "110");
-const IniKey MAIL_MaxKBytes = number(S, "MAIL", "MaxKBytes", "largest message in kilobytes fetched without asking", "5000");
-const IniKey MAIL_AskIfTooBig = numFlag(S, "MAIL", "AskIfTooBig", "ask before fetching a larger message", "1");
+// The mail programs read the port, size limit and question as missing, 0 (none), unlike the window.
+const IniKey MAIL_MailPortReceive = readerDefault(number(S, "MAIL", "MailPortReceive", "its port", "110"), "0");
+const IniKey MAIL_MaxKBytes = readerDefault(number(S, "MAIL", "MaxKBytes", "largest message in kilobytes fetched without asking (0: no limit)", "5000"), "0");
+const IniKey MAIL_AskIfTooBig = readerDefault(numFlag(S, "MAIL", "AskIfTooBig", "ask before fetching a larger message", "1"), "0");
 const IniKey MAIL_DeleteAfterDownload = numFlag(S, "MAIL", "DeleteAfterDownload", "delete messages on the server after fetching");
 const IniKey MAIL_DontSaveAttachments = numFlag(S, "MAIL", "DontSaveAttachments", "do not store attachments");
 const IniKey MAIL_DontSaveEmbeds = numFlag(S, "MAIL", "DontSaveEmbeds", "do not store embedded parts");
 const IniKey MAIL_MailClientType = text(S, "MAIL", "MailClientType", 1, "S the built-in mail client", "S");
 const IniKey MAIL_olExchangeDomain = text(S, "MAIL", "olExchangeDomain", 100, "mail domain appended to Exchange user names");
 const IniKey MAIL_MailServerSend = text(S, "MAIL", "MailServerSend", 80, "outgoing mail server (SMTP)");
-const IniKey MAIL_MailPortSend = number(S, "MAIL", "MailPortSend", "its port", "25");
+const IniKey MAIL_MailPortSend = readerDefault(number(S, "MAIL", "MailPortSend", "its port", "25"), "0");
 const IniKey MAIL_MailAuthSend = numFlag(S, "MAIL", "MailAuthSend", "the SMTP server needs a login (kept per user with the mail account)");
-const IniKey MAIL_MailSecureSend = numFlag(S, "MAIL", "MailSecureSend", "secure connection to the SMTP server");
+const IniKey MAIL_MailSecureSend = numFlag(S, "MAIL", "MailSecureSend", "secure connection to the SMTP server (with or without a login)");
+const IniKey MAIL_MailSecureReceive = number(S, "MAIL", "MailSecureReceive", "secure connection to the POP3 server: 0 none, 1 STLS, 2 implicit TLS (missing: implicit on port 995, else STLS)", "");
+const IniKey MAIL_MailPlainPassword = numFlag(S, "MAIL", "MailPlainPassword", "a password may go to a mail server without a secure connection");
+const IniKey MAIL_MailCAFile = text(S, "MAIL", "MailCAFile", 255, "certificate file (PEM) of authorities trusted by the mail programs besides the system's");
 // Time registration.
 const IniKey TIME_DivSWTime = numFlag(S, "TIME", "DivSWTime", "the stopwatch time of the time-entry form is divided");
 // Kept by the installation.
@@ -254,6 +258,7 @@ const std::vector<const IniKey*>& allIniKeys() {
         &MAIL_UseExtendedMail, &MAIL_MailServerReceive, &MAIL_MailPortReceive, &MAIL_MaxKBytes, &MAIL_AskIfTooBig,
         &MAIL_DeleteAfterDownload, &MAIL_DontSaveAttachments, &MAIL_DontSaveEmbeds, &MAIL_MailClientType,
         &MAIL_olExchangeDomain, &MAIL_MailServerSend, &MAIL_MailPortSend, &MAIL_MailAuthSend, &MAIL_MailSecureSend,
+        &MAIL_MailSecureReceive, &MAIL_MailPlainPassword, &MAIL_MailCAFile,
         &TIME_DivSWTime,
         &Default_UseSMS, &Default_UseSQL, &Default_DS_SQL, &Default_Driver_SQL, &Default_CCN_File, &Default_ReversedScrambleKey,
         &SMS_SecureHost, &SMS_PlainHost, &MainBud_Ansatt,
@@ -339,6 +344,19 @@ void writeKeyFor(const IniKey& k, long employee, std::string_view value) {
     if (k.file == IniFile::User) rv::putIni(sectionOf(k), k.name, cutToWidth(k, value), userIniPath(employee));
     else rv::putIni(k.section ? std::string(k.section) : std::to_string(employee), k.name, cutToWidth(k, value), iniPathOf(k));
     rv::clearError();  // INI writes report nothing
+}
+
+ReceiveSecurity receiveSecurity(std::string_view stored, long port) {
+    const size_t from = stored.find_first_not_of(' ');
+    if (from != std::string_view::npos) {
+        const long n = numberOf(stored);
+        if (n >= 0 && n <= 2) return static_cast<ReceiveSecurity>(n);
+    }
+    return port == 995 ? ReceiveSecurity::Implicit : ReceiveSecurity::Stls;
+}
+
+ReceiveSecurity mailReceiveSecurity() {
+    return receiveSecurity(keyValue(syskey::MAIL_MailSecureReceive), keyNumber(syskey::MAIL_MailPortReceive));
 }
 
 long numberOf(std::string_view text) {

@@ -58,6 +58,12 @@ extern const IniKey Invoice_FLinje1, Invoice_FLinje2, Invoice_FLinje3, Invoice_O
 extern const IniKey MAIL_UseExtendedMail, MAIL_MailServerReceive, MAIL_MailPortReceive, MAIL_MaxKBytes, MAIL_AskIfTooBig,
     MAIL_DeleteAfterDownload, MAIL_DontSaveAttachments, MAIL_DontSaveEmbeds, MAIL_MailClientType, MAIL_olExchangeDomain,
     MAIL_MailServerSend, MAIL_MailPortSend, MAIL_MailAuthSend, MAIL_MailSecureSend;
+// The mail programs read MailPortReceive, MailPortSend, MaxKBytes and AskIfTooBig as 0 when missing
+// (keyNumber, keyOn); the settings window shows 110, 25, 5000 and ticked (windowValue).
+// MailSecureSend holds also without MailAuthSend. MailSecureReceive: read it with
+// mailReceiveSecurity. MailPlainPassword off: no password goes to a server without TLS.
+// MailCAFile: a PEM file of authorities trusted besides the system's (blank: the system's only).
+extern const IniKey MAIL_MailSecureReceive, MAIL_MailPlainPassword, MAIL_MailCAFile;
 extern const IniKey TIME_DivSWTime;
 // [ImpOBJXL]: the spreadsheet import of objects: the column (letters) of each draft field, blank
 // for a field not imported, the first row, the number of rows and the workbook. The import writes
@@ -130,6 +136,13 @@ std::string windowValue(const IniKey& k);
 void writeKey(const IniKey& k, std::string_view value);
 // The same into another employee's section or per-user INI (as keyValueFor reads them).
 void writeKeyFor(const IniKey& k, long employee, std::string_view value);
+
+// How the POP3 fetch is secured ([MAIL] MailSecureReceive).
+enum class ReceiveSecurity { None = 0, Stls = 1, Implicit = 2 };
+// The stored value 0, 1 or 2; missing, blank or another value: implicit TLS on port 995, else STLS.
+ReceiveSecurity receiveSecurity(std::string_view stored, long port);
+// The same as the receiving program reads it (MailSecureReceive and MailPortReceive).
+ReceiveSecurity mailReceiveSecurity();
 
 // A number as a whole number (0 for what is none); an amount from its text (0 for none).
 long numberOf(std::string_view text);

@@ -25,12 +25,12 @@ constexpr int kLetIn = 0, kRefused = 1, kWrongGrant = 2;
 
 // Two programs started at the same moment from one hand-over (a double click, a section copied to
 // a second process): two real processes, held until both are ready, take the one token together.
-// Exactly one goes on with the grant; the other is refused as a start by hand (its halt, code 1).
+// Exactly one goes on with the grant (user, level, event and message as handed over); the other is refused as a start by hand (its halt, code 1).
 TEST(StartToken, OfTwoProcessesRacingForOneTokenExactlyOneIsLetIn) {
     DataFolder data;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_FALSE(handOverStart("Time", StartGrant{12, false, 2}).empty());
+        ASSERT_FALSE(handOverStart("Time", StartGrant{12, false, 2, "SendOne", 4711}).empty());
         std::vector<std::unique_ptr<Child>> racers;
         for (int i = 0; i < 2; ++i)
             racers.push_back(std::make_unique<Child>([](Child& self) {
@@ -39,7 +39,7 @@ TEST(StartToken, OfTwoProcessesRacingForOneTokenExactlyOneIsLetIn) {
                 self.signalParent();
                 self.waitForParent();
                 const StartGrant g = takeStart("Time");
-                _exit(g.user == 12 && g.level == 2 ? kLetIn : kWrongGrant);
+                _exit(g.user == 12 && g.level == 2 && g.event == "SendOne" && g.mqid == 4711 ? kLetIn : kWrongGrant);
             }));
         for (auto& r : racers) r->waitForChild();
         for (auto& r : racers) r->signalChild();

@@ -63,10 +63,16 @@ TEST(IniKeys, TheDefaultsTheOfficeReliesOn) {
     using namespace syskey;
     EXPECT_TRUE(keyOn(OBJ_Use_OBJ));          // no [OBJ]: the name register is in use
     EXPECT_EQ(keyNumber(DBO_Key_DBO), 3);     // linked by customer or reference number
-    EXPECT_EQ(keyNumber(MAIL_MailPortReceive), 110);
-    EXPECT_EQ(keyNumber(MAIL_MailPortSend), 25);
-    EXPECT_EQ(keyNumber(MAIL_MaxKBytes), 5000);
-    EXPECT_TRUE(keyOn(MAIL_AskIfTooBig));
+    EXPECT_EQ(windowValue(MAIL_MailPortReceive), "110");  // the window proposes the usual ports ...
+    EXPECT_EQ(windowValue(MAIL_MailPortSend), "25");
+    EXPECT_EQ(windowValue(MAIL_MaxKBytes), "5000");
+    EXPECT_EQ(windowValue(MAIL_AskIfTooBig), "1");
+    EXPECT_EQ(keyNumber(MAIL_MailPortReceive), 0);  // ... the mail programs find none: no server set up,
+    EXPECT_EQ(keyNumber(MAIL_MailPortSend), 0);
+    EXPECT_EQ(keyNumber(MAIL_MaxKBytes), 0);        // no size limit
+    EXPECT_FALSE(keyOn(MAIL_AskIfTooBig));          // and no question
+    EXPECT_FALSE(keyOn(MAIL_MailPlainPassword));    // no password without TLS
+    EXPECT_EQ(mailReceiveSecurity(), ReceiveSecurity::Stls);
     EXPECT_EQ(keyValue(DOK_BeDokSam), "Dokumentsamling");
     EXPECT_EQ(keyValue(Invoice_OrgnrTxt), "Org.nr.");
     EXPECT_EQ(keyValue(MAIL_MailClientType), "S");
@@ -75,6 +81,29 @@ TEST(IniKeys, TheDefaultsTheOfficeReliesOn) {
     EXPECT_EQ(keyNumber(Default_ReversedScrambleKey), 31);
     rv::putIni("Invoice", "PosKid", "-20", rvdb::GLO.SystemINI.str());
     EXPECT_EQ(keyNumber(Invoice_PosKid), -20);
+}
+
+TEST(IniKeys, TheFetchIsSecuredAsStoredElseImplicitOnPort995AndOtherwiseBySTLS) {
+    SettingsOffice o;
+    const struct Case {
+        const char* stored;  // nullptr: missing
+        const char* port;
+        ReceiveSecurity is;
+    } cases[] = {
+        {nullptr, nullptr, ReceiveSecurity::Stls},      {nullptr, "995", ReceiveSecurity::Implicit},
+        {nullptr, "110", ReceiveSecurity::Stls},        {"", "995", ReceiveSecurity::Implicit},
+        {"7", "110", ReceiveSecurity::Stls},            {"0", "995", ReceiveSecurity::None},
+        {"1", "995", ReceiveSecurity::Stls},            {"2", "110", ReceiveSecurity::Implicit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "(missing)") + " on " + (c.port ? c.port : "(missing)"));
+        const std::string ini = rvdb::GLO.SystemINI.str();
+        rv::deleteIniKey("MAIL", "MailSecureReceive", ini);
+        rv::deleteIniKey("MAIL", "MailPortReceive", ini);
+        if (c.stored) rv::putIni("MAIL", "MailSecureReceive", c.stored, ini);
+        if (c.port) rv::putIni("MAIL", "MailPortReceive", c.port, ini);
+        EXPECT_EQ(mailReceiveSecurity(), c.is);
+    }
 }
 
 TEST(IniKeys, AFlagIsOnOnlyWithItsOwnValue) {
