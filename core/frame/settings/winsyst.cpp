@@ -43,6 +43,7 @@ namespace sk = syskey;
 namespace {
 
 constexpr long kStandardCustomer = 99999;  // the customer whose assignments are the standard ones
+constexpr const char* kCertificateFilter = "Sertifikater (*.pem;*.crt)|*.PEM;*.CRT";
 
 // A term, or its word when the term is blank.
 std::string termOr(const std::string& term, const char* word) { return term.empty() ? word : term; }
@@ -372,12 +373,27 @@ void SystemSettings::mailTab(Sheet& sheet) {
     incoming.field("Port:", ini_.number(sk::MAIL_MailPortReceive), "@n_5").setTip("Standard port nr. er 110");
     incoming.field("Maks. størrelse (kB) pr. e-post:", ini_.number(sk::MAIL_MaxKBytes), "@n_9");
     ini_.check(incoming, "Stopp og spør dersom e-postmeldingen er for stor", sk::MAIL_AskIfTooBig);
+    // A missing key shows what the fetch does without it (implicit on port 995, else STLS), so OK
+    // keeps that.
+    long& secureReceive = ini_.number(sk::MAIL_MailSecureReceive);
+    secureReceive = static_cast<long>(rvlookup::receiveSecurity(ini_.text(sk::MAIL_MailSecureReceive),
+                                                                ini_.number(sk::MAIL_MailPortReceive)));
+    Option& secure = incoming.option("Sikker mottak:", secureReceive);
+    secure.choice("Ingen", "0");
+    secure.choice("STLS", "1");
+    secure.choice("SSL/TLS (port 995)", "2");
     Container& outgoing = mailSheet_->group("Utgående e-post");
     outgoing.field("Server (SMTP):", ini_.text(sk::MAIL_MailServerSend), "@s80");
     outgoing.field("Port:", ini_.number(sk::MAIL_MailPortSend), "@n_5").setTip("Standard port nr. er 25");
     ini_.check(outgoing, "Logg på server (SMTP-autentisering)", sk::MAIL_MailAuthSend)
         .setTip("Brukernavn og passord angis pr. bruker, med brukerens e-postkonto på ansattkortet");
-    ini_.check(outgoing, "Logg på med sikker godkjenning av passord (SSL)", sk::MAIL_MailSecureSend);
+    ini_.check(outgoing, "Logg på med sikker godkjenning av passord (SSL)", sk::MAIL_MailSecureSend)
+        .setTip("Sikker forbindelse (TLS) til serveren, også uten pålogging");
+    Container& security = mailSheet_->group("Sikkerhet");
+    ini_.check(security, "Tillat passord uten sikker forbindelse", sk::MAIL_MailPlainPassword);
+    security.field("Sertifikatfil (CA):", ini_.text(sk::MAIL_MailCAFile), "@s255")
+        .setTip("Sertifikater (PEM) som godtas i tillegg til systemets");
+    pickButton(security, rv::ui::bindTo(ini_.text(sk::MAIL_MailCAFile)), kCertificateFilter, false);
 }
 
 void SystemSettings::taskTab(Sheet& sheet) {

@@ -7,6 +7,7 @@
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/helpers.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/procedures.h"
 
@@ -62,6 +63,7 @@ TEST(SystemSettings, AnEmptyFirmTableGetsRowOneAndOkWritesEveryOfficeWideKeyWith
         if (k->file != IniFile::System || !k->section) continue;
         std::string expected = k->windowWrites ? k->def : "<none>";
         if (k == &syskey::Default_WPMainDsp || k == &syskey::Default_WPLogDsp) expected = "S";
+        if (k == &syskey::MAIL_MailSecureReceive) expected = "1";  // what the fetch does on port 110: STLS
         EXPECT_EQ(s.system(k->section, k->name), expected) << k->section << " " << k->name;
     }
     const Opplysn_Fields saved = s.firm();
@@ -385,6 +387,31 @@ TEST(SystemSettings, TheOutsideRegisterGroupAndItsTestFollowTheTick) {
     EXPECT_EQ(s.pressOk(w), kSaved);
     EXPECT_EQ(s.system("DBO", "Use_DBO"), "1");
     EXPECT_EQ(s.system("MAIL", "MailPortReceive"), "110");
+}
+
+// The secure fetch shows what the fetch does without the key (implicit on port 995) and is saved
+// as chosen, with the password rule and the certificate file, and read back when the window opens.
+TEST(SystemSettings, TheMailSecurityIsShownAsTheMailProgramsReadItAndSavedAsChosen) {
+    Settings s;
+    rv::putIni("MAIL", "MailPortReceive", "995", rvdb::GLO.SystemINI.str());
+    auto w = s.open();
+    w.chooseTab("E-post").tick("Bruk utvidede e-post funksjoner", true);
+    EXPECT_EQ(w.shown("Sikker mottak:"), "SSL/TLS (port 995)");
+    EXPECT_EQ(w.shown("Tillat passord uten sikker forbindelse"), "0");
+    w.choose(w.find("Sikker mottak:"), "STLS").tick("Tillat passord uten sikker forbindelse", true);
+    w.type("Sertifikatfil (CA):", "/etc/revikon/ca.pem");
+    EXPECT_EQ(s.pressOk(w), kSaved);
+    EXPECT_EQ(s.system("MAIL", "MailSecureReceive"), "1");
+    EXPECT_EQ(s.system("MAIL", "MailPlainPassword"), "1");
+    EXPECT_EQ(s.system("MAIL", "MailCAFile"), "/etc/revikon/ca.pem");
+    EXPECT_EQ(mailReceiveSecurity(), ReceiveSecurity::Stls);
+    w = s.open();
+    w.chooseTab("E-post");
+    EXPECT_EQ(w.shown("Sikker mottak:"), "STLS");
+    EXPECT_EQ(w.shown("Sertifikatfil (CA):"), "/etc/revikon/ca.pem");
+    w.choose(w.find("Sikker mottak:"), "Ingen");
+    EXPECT_EQ(s.pressOk(w), kSaved);
+    EXPECT_EQ(mailReceiveSecurity(), ReceiveSecurity::None);
 }
 
 }  // namespace
