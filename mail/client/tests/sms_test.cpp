@@ -82,6 +82,11 @@ protected:
     }
     rv::storage::testing::DataFolder folder;
     rv::testing::ScopedEnv windir{"REVIKON_WINDIR", folder.path()};
+    // The window opened for that recipient, its answer into answer when it closes.
+    rv::ui::Robot::WindowRef open(const std::string& number, const std::string& country, std::string& answer) {
+        r.start([&answer, req = request(number, country)] { answer = SMSWIN(req); });
+        return r.window("Send SMS");
+    }
     rvtest::TestFormServer server;
     rv::ui::Robot r;
 };
@@ -90,8 +95,7 @@ TEST_F(SmsWindow, SendsEveryValueEncodedAndHandsBackTheJournalEntry) {
     gateway(server.url("/http4sms/send.asp"));
     server.reply(200, "0\r\nOK\r\n");
     std::string answer = "?";
-    r.start([&] { answer = SMSWIN(request("900 11 222", "NO")); });
-    auto w = r.window("Send SMS");
+    auto w = open("900 11 222", "NO", answer);
     ASSERT_TRUE(w.ok()) << r.lastError();
     EXPECT_EQ(w.shown("Til:"), "900 11 222");
     w.type(w.findKind(ControlKind::Text), "50% & mer+\næøå");
@@ -118,8 +122,7 @@ TEST_F(SmsWindow, TheOwnMobileAsSenderAndNoEntryWhenNotTicked) {
     GLAN.F.ANSMOB = "+47 415 00 000";
     server.reply(200, "0\r\nOK\r\n");
     std::string answer = "?";
-    r.start([&] { answer = SMSWIN(request("12345678", "SE")); });
-    auto w = r.window("Send SMS");
+    auto w = open("12345678", "SE", answer);
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.type(w.findKind(ControlKind::Text), std::string(160, 'a'));
     w.press("&Send");
@@ -135,8 +138,7 @@ TEST_F(SmsWindow, TheMessagesAndTheWindowStayingOpen) {
     gateway(server.url("/http4sms/send.asp"));
     server.reply(200, "OK\r\n0\r\n");
     std::string answer = "?";
-    r.start([&] { answer = SMSWIN(request("90011222", "")); });
-    auto w = r.window("Send SMS");
+    auto w = open("90011222", "", answer);
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.press("&Send");
     auto m = r.nextMessage();
@@ -177,8 +179,7 @@ TEST_F(SmsWindow, PlainHttpOnlyWhenTheRowSaysSoAndNoWindowWithoutSettings) {
     EXPECT_TRUE(r.openWindows().empty());
 
     gateway("http://127.0.0.1:1/http4sms/send.asp");  // "Bruk HTTPS" on
-    r.start([&] { answer = SMSWIN(request("90011222", "")); });
-    auto w = r.window("Send SMS");
+    auto w = open("90011222", "", answer);
     ASSERT_TRUE(w.ok());
     w.type(w.findKind(ControlKind::Text), "Hei");
     w.press("&Send");
