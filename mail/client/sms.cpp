@@ -123,7 +123,7 @@ std::string SMSWIN(const std::string& request) {
         sentFrom = rv::firstCharacters(firmSender, 20);
         kind = "0";
     }
-    if (!ownMobile.empty() && (ownSender || kind.empty())) {
+    if (!ownMobile.empty() && ownSender) {
         sentFrom = rv::firstCharacters(ownMobile, 20);
         kind = "1";
     }
