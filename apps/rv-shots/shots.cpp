@@ -82,6 +82,8 @@ const Exclusions kRevikonExclusions{
     {"KOBLE_ALLE_OBJ", "looks for possible links of the object drafts; its only window is the progress window"},
     {"OBJKLADDDELETE", "deletes the transferred object drafts; its window closes as soon as it has"},
     {"EMPTYALLMAILWIN", "empties the user's mail store; its small window closes as soon as it has"},
+    {"SMSWIN", "takes the recipient as its argument (found by its signature, rvhandover::SmsWindow) and opens only with "
+               "the office's SMS gateway set, which the demo office has not; the object browse's SMS button opens it"},
     {"RAPTIMEOPPDRAG", "the time report of the dialog RAPTIMEOPPDRAGWIN; the demo office has no time lines to preview"},
     {"OPPDRAGKORT_RAPP", "asks whether to include the documents before its only window, the print preview"},
     {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},

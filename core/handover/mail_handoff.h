@@ -38,4 +38,11 @@ struct NewMail {
 // nothing then started.
 void startNewMail(const NewMail& mail);
 
+// The SMS window of the mail library, found by name and this signature (rv::findTyped): the request
+// is the recipient's number (positions 1-20) and country code (21-25); the answer (1000 characters)
+// is blank, or after a send the user asked to journal: the number as shown (1-20), the sender as
+// shown (21-40) and the text (101-1000).
+inline constexpr const char* kSmsWindow = "SMSWIN";
+using SmsWindow = std::string(const std::string& request);
+
 }  // namespace rvhandover

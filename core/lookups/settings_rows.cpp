@@ -28,7 +28,7 @@ const RowKind DS_EXP{"DS_EXP", "", 10,
 const RowKind DS_IMP{"DS_IMP", "", 10, DS_EXP.slices};
 const RowKind SMS{"SMS", "Send", 10,
                   {{"provider", 1, 7, F::Number}, {"https", 8, 1}, {"url", 11, 100}, {"user", 111, 80},
-                   {"password", 191, 80, F::Typed}, {"sender", 271, 60}}};
+                   {"password", 191, 80, F::Typed}, {"sender", 271, 60}, {"account", 331, 15}}};
 const RowKind Factoring{"Factoring", "", 10,
                         {{"company", 1, 2}, {"client", 11, 20}, {"folder", 111, 200}, {"invoiceFile", 311, 50},
                          {"customerFile", 361, 50}, {"payee", 411, 60}, {"attention", 471, 40}, {"address1", 511, 40},

@@ -172,6 +172,7 @@ void CCT_SMSWIN() {
     Field& name = rw.field(user, "Navn:", 0, "user", "@s80");
     Field& password = rw.password(user, "Passord:", 0, "password", "@s80");
     rw.field(user, "Sender:", 0, "sender", "@s60").setSize(44, 0);
+    rw.field(user, "Konto:", 0, "account", "@s15");
     user.check("Bruk HTTPS", https).values("1", "0");
     rw.require(0, "user", name, " Navn må angis.");
     rw.require(0, "password", password, " Passord må angis.");

@@ -427,16 +427,16 @@ struct ObjectList {
     }
 
     bool sendSms() {
-        rv::Procedure p = rvint::procedureOrTell("SMSWIN");
-        if (!p) return false;
+        auto sms = rv::findTyped<rvhandover::SmsWindow>(rvhandover::kSmsWindow);
+        if (!sms) {
+            rvint::NOTAVAILABLEMESSAGE();
+            return false;
+        }
         std::string request = OBJ.MOBTLF.clip().substr(0, 20);
         request.resize(20, ' ');
         request += OBJ.LAN_KODE.clip().substr(0, 5);
         request.resize(1000, ' ');
-        listHandOver.sms = request;
-        p();
-        std::string answer = listHandOver.sms;
-        listHandOver.sms.clear();
+        const std::string answer = sms(request);
         if (answer.find_first_not_of(' ') == std::string::npos) return true;
         auto part = [&](size_t from, size_t n) { return from < answer.size() ? trimmed(answer.substr(from, n)) : std::string(); };
         rereadRow();

@@ -234,10 +234,9 @@ std::string objectFaxText();
 std::string callRecord(const std::string& number, const std::string& name);
 
 // What the list hands the procedures of other libraries it reaches by name, and what they answer,
-// on the thread that calls them: SMSWIN's request and answer (1000 characters each), FRMJOURNAL's
-// kind, subject and note, and TAPI_MAKECALL's call record.
+// on the thread that calls them: FRMJOURNAL's kind, subject and note, and TAPI_MAKECALL's call
+// record (SMSWIN takes its request as its argument: rvhandover::SmsWindow).
 struct ListHandOver {
-    std::string sms;
     std::string journalKind, journalSubject, journalNote;
     std::string call;
 };

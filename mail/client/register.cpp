@@ -1,6 +1,8 @@
 #include "mail/client/register.h"
 
+#include "core/handover/mail_handoff.h"
 #include "mail/client/mail.h"
+#include "mail/client/sms.h"
 #include "mail/store/purge.h"
 #include "runtime/base/procedures.h"
 
@@ -9,6 +11,7 @@ namespace rvmail {
 void registerProcedures() {
     rv::registerProcedure("CREATENEWMAILINFOWIN", CREATENEWMAILINFOWIN);
     rv::registerProcedure("EMPTYALLMAILWIN", EMPTYALLMAILWIN);
+    rv::registerTyped<rvhandover::SmsWindow>(rvhandover::kSmsWindow, SMSWIN);
 }
 
 }  // namespace rvmail

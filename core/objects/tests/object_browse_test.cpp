@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/frame/session.h"
+#include "core/handover/mail_handoff.h"
 #include "core/lookups/selection_lines.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
@@ -551,10 +552,10 @@ TEST_F(ObjectActions, TheSmsAndItsJournalEntry) {
     answer.replace(20, 3, "Ola");
     answer.replace(100, 9, "Hei der  ");
     bool blank = false;
-    StandIn sms("SMSWIN", [&] {
-        request = listHandOver.sms;
-        listHandOver.sms = blank ? std::string(1000, ' ') : answer;
-    });
+    StandIn sms(rvhandover::kSmsWindow, std::function<rvhandover::SmsWindow>([&](const std::string& in) {
+                    request = in;
+                    return blank ? std::string(1000, ' ') : answer;
+                }));
     std::vector<std::string> entries;
     StandIn journal("FRMJOURNAL", [&] {
         entries.push_back(rv::Dec(GLO.TMP_ID).toString() + "|" + listHandOver.journalKind + "|" + listHandOver.journalSubject + "|" +

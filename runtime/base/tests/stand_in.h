@@ -11,6 +11,11 @@ namespace rv::testing {
 class StandIn {
 public:
     StandIn(std::string name, rv::Procedure p) : name_(std::move(name)) { rv::registerProcedure(name_, std::move(p)); }
+    // One with arguments, found by its signature (rv::findTyped).
+    template <class Sig>
+    StandIn(std::string name, std::function<Sig> p) : name_(std::move(name)) {
+        rv::registerTyped<Sig>(name_, std::move(p));
+    }
     ~StandIn() { rv::unregisterProcedure(name_); }
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
