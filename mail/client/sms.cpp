@@ -19,10 +19,6 @@ using rv::ui::Icon;
 
 namespace {
 
-// The office's own file of further trusted certificates, as the mail programs read it.
-const rvlookup::IniKey kCaFile{rvlookup::IniFile::System, "MAIL", "MailCAFile", rvlookup::KeyForm::Text, "", "", nullptr,
-                               nullptr, 0, "a file of further trusted certificates (PEM) for the mail and SMS servers", false};
-
 std::string trimmedText(std::string_view s) {
     const size_t from = s.find_first_not_of(' ');
     if (from == std::string_view::npos) return {};
@@ -168,7 +164,7 @@ std::string SMSWIN(const std::string& request) {
             rv::net::FormPost post;
             post.url = trimmedText(url);
             post.allowPlainHttp = https == "0";
-            post.caFile = rvlookup::keyValue(kCaFile);
+            post.caFile = rvlookup::keyValue(rvlookup::syskey::MAIL_MailCAFile);
             post.headers = {{"Pragma", "no-cache"}, {"Accept-Encoding", ""}};
             post.fields = {{"USER", rv::utf8ToAnsi(clippedText(user))},
                            {"PW", rv::utf8ToAnsi(clippedText(password))},
