@@ -39,7 +39,11 @@ struct SendOutcome {
 // range of MQ_SentDate_DescKey, in message-id order; only `onlyId` when it is not empty.
 std::vector<std::string> outboxToSend(const std::string& onlyId = "");
 
-// The send run. `event` "SendOne" sends only the row `messageId`; any other value every row.
+// The lease a send run of `user` holds in the data folder (rv::storage::takeLease).
+std::string sendLeaseName(long user);
+
+// The send run, holding the logged-in user's send lease (a second run waits for the first to end,
+// then reads the outbox afresh). `event` "SendOne" sends only the row `messageId`; any other value every row.
 // Refused before anything is sent, with a message: no server or port ("Server og/eller port for
 // utgående e-post er ikke angitt. Sjekk Systemopplysninger"); no sender address; a login without
 // TLS unless the settings allow a plain password. Each message is built by buildMail from its row
