@@ -1,6 +1,7 @@
 #include "mail/programs/xmitmail.h"
 
 #include <string>
+#include <vector>
 
 #include "core/handover/start_token.h"
 #include "data/access/messages.h"
@@ -12,6 +13,11 @@
 namespace rvmail {
 
 using namespace rvdb;
+
+rv::RunResult runXmitmail() {
+    if (rvhandover::handOverStart("Xmitmail", {long(GLO.LogAns), GLO.ReadOnly == 1, 1}).empty()) return {90, 0};
+    return rv::runProgram("xmitmail", std::vector<std::string>{}, true);
+}
 
 void XMITMAIL() {
     const rvhandover::StartGrant grant = rvhandover::takeStart("Xmitmail");

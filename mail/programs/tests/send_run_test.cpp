@@ -12,6 +12,7 @@
 
 #include "data/integrity/tableuse.h"
 #include "mail/programs/send_run.h"
+#include "mail/programs/tests/mail_user.h"
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -82,13 +83,7 @@ Stored stored(const std::string& id) {
 class SendRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        GLO = {};
-        GLO.LogAns = 12;
-        GLO.MQ_Filename = "MQ12";
-        GLO.AQ_Filename = "AQ12";
-        const fs::path user = fs::current_path() / "systmp" / "U12";
-        for (const char* sub : {"AQ", "EML", "TMP"}) fs::create_directories(user / sub);
-        GLO.UserTmpDir = user.string() + "/";
+        rvmail::testing::logInMailUser(12);
         ASSERT_TRUE(mail_.start());
         account_ = {"Kari Nordmann", "kari@kontor.no", rvtest::TestMailServer::kUser, rvtest::TestMailServer::kPassword};
     }
