@@ -209,6 +209,7 @@ SendOutcome sendOutbox(const SendSettings& settings, const SendAccount& account,
     o.caption = "Sender e-post";
     o.estimate = static_cast<int64_t>(ids.size());
     o.perTick = 1;
+    o.pause = "Pause";
     o.progress = [&] { return static_cast<int64_t>(next); };
     if (!ids.empty()) rv::report::run(feed, o);
     return outcome;
