@@ -62,6 +62,8 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
     auto& line = w.prompt(options.lineText);  // the caller's text line
     auto& bar = w.progress().setRange(0, 100);
     auto& text = w.prompt(options.startText);
+    ui::Control* pause = options.pause.empty() ? nullptr : &w.button(options.pause);
+    bool paused = false;
     auto& cancel = w.button(options.cancel);
     cancel.setTip(options.cancelTip);
     if (!options.cancellable) cancel.disable();
@@ -77,7 +79,7 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
                 continue;
             }
             reading = true;
-        } else if (e.is(ui::EventKind::Timer) && reading) {
+        } else if (e.is(ui::EventKind::Timer) && reading && !paused) {
             for (int i = 1;; ++i) {
                 if (feed.print) feed.print();
                 if (options.line) line.setText(options.line());
@@ -90,6 +92,9 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
                 }
                 if (options.sliceFull ? options.sliceFull() : i >= options.perTick) break;
             }
+        } else if (pause && e.accepted(*pause)) {
+            paused = !paused;
+            pause->setText(paused ? options.resume : options.pause);
         } else if (e.accepted(cancel)) {
             if (reading && options.confirmCancel && !options.confirmCancel()) continue;
             if (reading) outcome = RunOutcome::Cancelled;

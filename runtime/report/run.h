@@ -56,6 +56,10 @@ struct RunOptions {
     // false disables the button for the whole run (a run that must not stop half-way).
     std::function<bool()> confirmCancel;
     bool cancellable = true;
+    // A button before the stop button that halts the run (no record taken while it stands) and,
+    // pressed again, goes on: its caption while the run goes, and while it stands ("" no button).
+    std::string pause;
+    std::string resume = "Restart";
     // The text line above the bar as the window opens, and the text asked for it again after each
     // record printed (none: it stays).
     std::string lineText;

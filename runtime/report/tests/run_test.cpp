@@ -183,6 +183,28 @@ TEST_F(Run, ASliceAndThePercentageMayCountWhatTheCallerCounts) {
     EXPECT_TRUE(r.openWindows().empty());
 }
 
+// "Pause" halts the run, its caption "Restart" while it stands; pressed again the run goes on.
+TEST_F(Run, PauseHaltsTheRunUntilPressedAgain) {
+    SalesRun run;
+    run.rows = samples::saleRows(1, 1, 10);
+    run.options.pause = "Pause";
+    run.options.perTick = 2;
+    r.start([&] { run.result.outcome = rv::report::run(run.feed(), run.options); });
+    auto progress = r.window(run.options.caption);
+    ASSERT_TRUE(progress.ok()) << r.lastError();
+    r.advanceClock(1);
+    EXPECT_EQ(run.printed, 2);
+    progress.press("Pause");
+    r.advanceClock(5);
+    EXPECT_EQ(run.printed, 2);
+    EXPECT_EQ(shownOf(progress.find("Restart")), "Restart");
+    progress.press("Restart");
+    r.advanceClock(10);
+    r.settle();
+    EXPECT_EQ(run.printed, 10);
+    EXPECT_EQ(run.result.outcome, RunOutcome::Complete);
+}
+
 // The stop button is "Avbryt", or the caption (and tip) the report gives it.
 TEST_F(Run, AvbrytStopsTheRunWithNoPreviewAndNothingPrinted) {
     struct Case {

@@ -1,0 +1,137 @@
+// The built xmitmail as a real process in a real data folder against the test SMTP server: started
+// by hand it is refused and the outbox kept; two runs of one user, the second started while the
+// first holds the user's send lease, send each message once.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/handover/handover.h"
+#include "core/handover/start_token.h"
+#include "core/lookups/settings_rows.h"
+#include "data/integrity/tableuse.h"
+#include "mail/programs/send_run.h"
+#include "mail/programs/tests/mail_user.h"
+#include "mail/programs/xmitmail.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+#include "runtime/net/testing/net_servers.h"
+#include "runtime/office/mime.h"
+#include "runtime/storage/lease.h"
+#include "runtime/storage/tests/test_tables.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace rvdb;
+namespace fs = std::filesystem;
+
+class XmitmailProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("REVIKON_WINDIR", folder_.path().c_str(), 1);
+        ::setenv("REVIKON_UI_LOG", (fs::path(folder_.path()) / "ui.log").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        rvmail::testing::logInMailUser(12);
+        ASSERT_TRUE(mail_.start());
+        const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
+        rv::putIni("MAIL", "MailServerSend", "127.0.0.1", ini);
+        rv::putIni("MAIL", "MailPortSend", std::to_string(mail_.plain), ini);
+        rvint::TableUse use{CCTTG, MailQ};
+        rvlookup::SettingsRow account(rvlookup::rowkind::MAILOUT, 12);
+        account.set("name", "Kari Nordmann");
+        account.set("address", "kari@kontor.no");
+        ASSERT_EQ(account.save(), 0);
+        for (const char* id : {"001", "002", "003"}) {
+            MailQ.table().clearRecord();
+            MQ.MESSAGEID = id;
+            MQ.GUID = rv::Dec(std::stol(id));
+            MQ.MSGTYPE = "O";
+            MQ.SUBJECT = std::string("Melding ") + id;
+            MailQ_Record::ToList = "ola@example.no";
+            MailQ_Record::TextMessage = "Tekst";
+            ASSERT_EQ(MailQ.table().add(), 0);
+        }
+    }
+    void TearDown() override {
+        ::unsetenv("REVIKON_WINDIR");
+        ::unsetenv("REVIKON_UI_LOG");
+    }
+
+    static pid_t start() {
+        char* argv[] = {const_cast<char*>(XMITMAIL_PROGRAM), nullptr};
+        pid_t pid = -1;
+        return posix_spawn(&pid, XMITMAIL_PROGRAM, nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+    }
+    static int wait(pid_t pid) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    static std::string token() { return rv::getIni("Xmitmail", "Token", "", rvhandover::kFile); }
+    static std::vector<std::string> folders() {
+        std::vector<std::string> out;
+        rvint::TableUse use{MailQ};
+        MailQ.table().set(MailQ_Fields::MQ_MessageIDKey);
+        while (MailQ.table().next() == 0) out.push_back(MQ.MSGTYPE.clip());
+        return out;
+    }
+
+    rv::storage::testing::DataFolder folder_;
+    rvtest::TestMailServer mail_;
+};
+
+TEST_F(XmitmailProcess, StartedByHandItIsRefusedAndTheOutboxKept) {
+    EXPECT_NE(wait(start()), 0);
+    EXPECT_NE(rvtest::netFileText(fs::path(folder_.path()) / "ui.log").find(" Programmet skal startes via Revikon."), std::string::npos);
+    EXPECT_TRUE(mail_.received().empty());
+    EXPECT_EQ(folders(), (std::vector<std::string>{"O", "O", "O"}));
+}
+
+TEST_F(XmitmailProcess, TwoRunsOfOneUserSendEachMessageOnce) {
+    // The lease held here first, so that both runs are under way before either may send.
+    ASSERT_EQ(rv::storage::takeLease(rv::workingFolder(), rvmail::sendLeaseName(12)), 0);
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(rvhandover::handOverStart("Xmitmail", {12, false, 1}).empty());
+        runs.push_back(start());
+        ASSERT_GT(runs.back(), 0);
+        for (int round = 0; round < 200000 && !token().empty(); ++round) ::usleep(1000);  // the run takes its start
+        ASSERT_TRUE(token().empty()) << rvtest::netFileText(fs::path(folder_.path()) / "ui.log");
+    }
+    rv::storage::giveLeaseBack(rv::workingFolder(), rvmail::sendLeaseName(12));
+    for (const pid_t pid : runs) EXPECT_EQ(wait(pid), 0) << rvtest::netFileText(fs::path(folder_.path()) / "ui.log");
+    const auto got = mail_.received();
+    std::set<std::string> subjects;
+    for (const auto& m : got) subjects.insert(rv::office::readMail(m.eml)->subject);
+    EXPECT_EQ(got.size(), 3u);
+    EXPECT_EQ(subjects, (std::set<std::string>{"Melding 001", "Melding 002", "Melding 003"}));
+    EXPECT_EQ(folders(), (std::vector<std::string>{"S", "S", "S"}));
+}
+
+// The starter: the hand-over stored for the logged-in user, then xmitmail run and waited for.
+TEST_F(XmitmailProcess, TheStarterHandsOverAndWaitsForTheProgram) {
+    struct Recorder : rv::Launcher {
+        rv::RunResult run(const std::string& program, const std::vector<std::string>& args, bool wait) override {
+            seen = program + (args.empty() ? "" : " args") + (wait ? " waited" : "") + (token().empty() ? "" : " token");
+            return {0, 0};
+        }
+        std::string seen;
+    } recorder;
+    rv::setLauncher(&recorder);
+    EXPECT_EQ(rvmail::runXmitmail().error, 0);
+    rv::setLauncher(nullptr);
+    EXPECT_EQ(recorder.seen, "xmitmail waited token");
+    EXPECT_EQ(rvhandover::takeStart("Xmitmail").user, 12);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "mail/programs/xmitmail.h"
+
+#include <string>
+#include <vector>
+
+#include "core/handover/start_token.h"
+#include "data/access/messages.h"
+#include "mail/programs/send_run.h"
+#include "rvdb/globals.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+
+namespace rvmail {
+
+using namespace rvdb;
+
+rv::RunResult runXmitmail() {
+    if (rvhandover::handOverStart("Xmitmail", {long(GLO.LogAns), GLO.ReadOnly == 1, 1}).empty()) return {90, 0};
+    return rv::runProgram("xmitmail", std::vector<std::string>{}, true);
+}
+
+void XMITMAIL() {
+    const rvhandover::StartGrant grant = rvhandover::takeStart("Xmitmail");
+    rvhandover::setStartGrant(grant);
+    const std::string n = std::to_string(grant.user), work = rv::workingFolder();
+    GLO.LogAns = grant.user;
+    GLO.MQ_Filename = "MQ" + n;
+    GLO.AQ_Filename = "AQ" + n;
+    // The user's folder and its subfolders are made by the login; the program makes none.
+    GLO.UserTmpDir = rv::joinPath(rv::joinPath(work, "systmp"), "U" + n) + "/";
+    const std::string language = rv::getIni("Default", "Language", "NOR", GLO.SystemINI.clip());
+    rvaccess::setMessageLanguage(language == "ENG" || language == "SWE" ? rvaccess::Language::English : rvaccess::Language::Norwegian);
+    sendOutbox(sendSettings(), sendAccount(grant.user), "SendAll", "0");
+}
+
+}  // namespace rvmail
