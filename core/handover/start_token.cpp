@@ -65,7 +65,7 @@ std::string handOverStart(std::string_view program, const StartGrant& grant) {
     row.set("level", static_cast<long>(grant.level));
     row.set("expires", static_cast<long>(std::time(nullptr)) + kStartValidFor);
     row.set("event", grant.event);
-    row.set("mqid", grant.mqid);
+    row.set("messageId", grant.messageId);
     if (row.save() != 0) return {};
     writeSection(program, {{"Token", token}});
     return token;
@@ -94,7 +94,7 @@ StartGrant takeStart(std::string_view program) {
         g.readOnly = row.number("readOnly") == 1;
         g.level = static_cast<int>(row.number("level"));
         g.event = row.text("event");
-        g.mqid = row.number("mqid");
+        g.messageId = row.text("messageId");
     }
     rv::deleteIniKey(program, "Token", kFile);
     rv::deleteIniKey(program, "ReadOnly", kFile);

@@ -19,7 +19,7 @@ struct StartGrant {
     bool readOnly = false;
     int level = 0;  // the level the user logged in with (1 or 2)
     std::string event;  // what the program is to do (XMITMAIL: "SendOne" or "SendAll"; at most 10 characters)
-    long mqid = 0;      // the message it concerns (XMITMAIL's "SendOne"; 0: none)
+    std::string messageId;  // the message it concerns (XMITMAIL's "SendOne": its MQ:MESSAGEID; blank: none)
 };
 
 // The frame's side: stores the start of `program` (e.g. "Time") and writes [program] Token. CCTTG is

@@ -42,7 +42,7 @@ const RowKind TIMERIGHT{"TIME", "", 10, {{"own", 1, 1}}};
 const RowKind START{"START", "", 10,
                     {{"program", 1, 10}, {"user", 11, 9, F::Number}, {"readOnly", 20, 1, F::Number},
                      {"level", 21, 1, F::Number}, {"expires", 22, 12, F::Number}, {"event", 34, 10},
-                     {"mqid", 44, 12, F::Number}}};
+                     {"messageId", 44, 255}}};
 const RowKind POSTRUN{"FAKTOPPD", "", 10,
                       {{"person", 1, 20}, {"date", 21, 9, F::Number}, {"clock", 30, 9, F::Number}}};
 }  // namespace rowkind

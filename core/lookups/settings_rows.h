@@ -62,7 +62,7 @@ extern const RowKind CCN;        // number, group, giro, giroClient, exportFile,
 extern const RowKind TRU;        // year, period (the system-wide row: withdrawals closed up to it)
 extern const RowKind TRURIGHT;   // balances, settlement (a user's time-withdrawal rights: "1" each)
 extern const RowKind TIMERIGHT;  // own ("1": the user registers only his own hours)
-extern const RowKind START;      // program, user, readOnly, level, expires, event, mqid (a program start handed over; code2 its token)
+extern const RowKind START;      // program, user, readOnly, level, expires, event, messageId (a program start handed over; code2 its token)
 extern const RowKind POSTRUN;    // person, date, clock (the invoicing person's: an invoice posting run began and has not ended)
 }  // namespace rowkind
 

@@ -98,7 +98,10 @@ SendSettings sendSettings() {
     while (!s.server.empty() && s.server.back() == ' ') s.server.pop_back();
     s.port = keyNumber(syskey::MAIL_MailPortSend);
     s.login = keyOn(syskey::MAIL_MailAuthSend);
-    s.secure = keyOn(syskey::MAIL_MailSecureSend);
+    s.secure = keyOn(syskey::MAIL_MailSecureSend);  // with or without a login
+    s.plainPassword = keyOn(syskey::MAIL_MailPlainPassword);
+    s.caFile = keyValue(syskey::MAIL_MailCAFile);
+    while (!s.caFile.empty() && s.caFile.back() == ' ') s.caFile.pop_back();
     return s;
 }
 

@@ -14,8 +14,8 @@ namespace rvmail {
 
 using namespace rvdb;
 
-rv::RunResult runXmitmail() {
-    if (rvhandover::handOverStart("Xmitmail", {long(GLO.LogAns), GLO.ReadOnly == 1, 1}).empty()) return {90, 0};
+rv::RunResult runXmitmail(const std::string& event, const std::string& messageId) {
+    if (rvhandover::handOverStart("Xmitmail", {long(GLO.LogAns), GLO.ReadOnly == 1, 1, event, messageId}).empty()) return {90, 0};
     return rv::runProgram("xmitmail", std::vector<std::string>{}, true);
 }
 
@@ -30,7 +30,9 @@ void XMITMAIL() {
     GLO.UserTmpDir = rv::joinPath(rv::joinPath(work, "systmp"), "U" + n) + "/";
     const std::string language = rv::getIni("Default", "Language", "NOR", GLO.SystemINI.clip());
     rvaccess::setMessageLanguage(language == "ENG" || language == "SWE" ? rvaccess::Language::English : rvaccess::Language::Norwegian);
-    sendOutbox(sendSettings(), sendAccount(grant.user), "SendAll", "0");
+    // The event and the message come from the start's row only: "SendOne" sends that message alone.
+    const bool one = grant.event == "SendOne";
+    sendOutbox(sendSettings(), sendAccount(grant.user), one ? "SendOne" : "SendAll", one ? grant.messageId : "0");
 }
 
 }  // namespace rvmail

@@ -118,6 +118,16 @@ TEST_F(XmitmailProcess, TwoRunsOfOneUserSendEachMessageOnce) {
     EXPECT_EQ(folders(), (std::vector<std::string>{"S", "S", "S"}));
 }
 
+// "SendOne" of the start's row sends that message alone; the others stay in the outbox.
+TEST_F(XmitmailProcess, SendOneOfTheStartSendsThatMessageAlone) {
+    ASSERT_FALSE(rvhandover::handOverStart("Xmitmail", {12, false, 1, "SendOne", "002"}).empty());
+    EXPECT_EQ(wait(start()), 0) << rvtest::netFileText(fs::path(folder_.path()) / "ui.log");
+    const auto got = mail_.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(rv::office::readMail(got[0].eml)->subject, "Melding 002");
+    EXPECT_EQ(folders(), (std::vector<std::string>{"O", "S", "O"}));
+}
+
 // The starter: the hand-over stored for the logged-in user, then xmitmail run and waited for.
 TEST_F(XmitmailProcess, TheStarterHandsOverAndWaitsForTheProgram) {
     struct Recorder : rv::Launcher {

@@ -30,7 +30,7 @@ TEST(StartToken, OfTwoProcessesRacingForOneTokenExactlyOneIsLetIn) {
     DataFolder data;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_FALSE(handOverStart("Time", StartGrant{12, false, 2, "SendOne", 4711}).empty());
+        ASSERT_FALSE(handOverStart("Time", StartGrant{12, false, 2, "SendOne", "260100004711001"}).empty());
         std::vector<std::unique_ptr<Child>> racers;
         for (int i = 0; i < 2; ++i)
             racers.push_back(std::make_unique<Child>([](Child& self) {
@@ -39,7 +39,7 @@ TEST(StartToken, OfTwoProcessesRacingForOneTokenExactlyOneIsLetIn) {
                 self.signalParent();
                 self.waitForParent();
                 const StartGrant g = takeStart("Time");
-                _exit(g.user == 12 && g.level == 2 && g.event == "SendOne" && g.mqid == 4711 ? kLetIn : kWrongGrant);
+                _exit(g.user == 12 && g.level == 2 && g.event == "SendOne" && g.messageId == "260100004711001" ? kLetIn : kWrongGrant);
             }));
         for (auto& r : racers) r->waitForChild();
         for (auto& r : racers) r->signalChild();
