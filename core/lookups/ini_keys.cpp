@@ -93,6 +93,7 @@ const IniKey DOK_PosFirstUpper = numFlag(S, "DOK", "PosFirstUpper", "merge field
 const IniKey DOK_BeDokSam = text(S, "DOK", "BeDokSam", 15, "the office's term for the document collection", "Dokumentsamling");
 // The name register and the outside register.
 const IniKey OBJ_Use_OBJ = numFlag(S, "OBJ", "Use_OBJ", "the name register is in use", "1");
+const IniKey Default_Language = text(S, "Default", "Language", 3, "language of the mail programs' messages: NOR, ENG or SWE", "NOR");
 const IniKey Default_OBJ_Landkode = text(S, "Default", "OBJ_Landkode", 3, "country code given to new objects");
 const IniKey DBO_Use_DBO = numFlag(S, "DBO", "Use_DBO", "an outside object register (an ODBC source) is in use");
 const IniKey DBO_DSN_DBO = text(S, "DBO", "DSN_DBO", 250, "the ODBC data source of the outside register");
@@ -246,7 +247,7 @@ const std::vector<const IniKey*>& allIniKeys() {
         &OPP_DistriktVal, &OPP_TypeVal, &OPP_KategoriVal, &OPP_Vis_nr, &OPP_Vis_tildelt, &OPP_OPP_Open, &OPP_DRef,
         &OPP_OPP_OKOMan,
         &FRMDok_Varref, &FRMDok_SettOverskrift, &DOK_DOK_Filename, &DOK_PosFirstUpper, &DOK_BeDokSam,
-        &OBJ_Use_OBJ, &Default_OBJ_Landkode, &DBO_Use_DBO, &DBO_DSN_DBO, &DBO_Key_DBO,
+        &Default_Language, &OBJ_Use_OBJ, &Default_OBJ_Landkode, &DBO_Use_DBO, &DBO_DSN_DBO, &DBO_Key_DBO,
         &ImpOBJXL_Col_Navn, &ImpOBJXL_Col_Sort, &ImpOBJXL_Col_Adr2, &ImpOBJXL_Col_Adr1, &ImpOBJXL_Col_Adr3, &ImpOBJXL_Col_Postnr,
         &ImpOBJXL_Col_Poststed, &ImpOBJXL_Col_LAN_Kode, &ImpOBJXL_Col_Att, &ImpOBJXL_Col_Tlf, &ImpOBJXL_Col_Fax, &ImpOBJXL_Col_Mobtlf, &ImpOBJXL_Col_Epost,
         &ImpOBJXL_Col_OrgNr, &ImpOBJXL_Col_PersNr, &ImpOBJXL_Col_Ref1, &ImpOBJXL_Col_Ref2, &ImpOBJXL_Col_Person, &ImpOBJXL_Col_Nr, &ImpOBJXL_Start_Row, &ImpOBJXL_Antall_Excel, &ImpOBJXL_XL_Filnavn,

@@ -48,6 +48,7 @@ extern const IniKey OPP_Ansv2, OPP_Att, OPP_Fremdrift, OPP_EkstRef, OPP_Tidl_id,
     OPP_Distrikt, OPP_Type, OPP_Kategori, OPP_DistriktReq, OPP_TypeReq, OPP_KategoriReq, OPP_HGrpNrReq, OPP_DistriktVal,
     OPP_TypeVal, OPP_KategoriVal, OPP_Vis_nr, OPP_Vis_tildelt, OPP_OPP_Open, OPP_DRef, OPP_OPP_OKOMan;
 extern const IniKey FRMDok_Varref, FRMDok_SettOverskrift, DOK_DOK_Filename, DOK_PosFirstUpper, DOK_BeDokSam;
+extern const IniKey Default_Language;  // the mail programs' message language: "NOR", "ENG" or "SWE"
 extern const IniKey OBJ_Use_OBJ, Default_OBJ_Landkode, DBO_Use_DBO, DBO_DSN_DBO, DBO_Key_DBO;
 extern const IniKey Default_KUNKnapp, Default_WPMain, Default_WPMainDsp, Default_WPLog, Default_WPLogDsp,
     Default_Hide_Wallpaper;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/handover/start_token.h"
+#include "core/lookups/ini_keys.h"
 #include "data/access/messages.h"
 #include "mail/programs/send_run.h"
 #include "rvdb/globals.h"
@@ -28,7 +29,7 @@ void XMITMAIL() {
     GLO.AQ_Filename = "AQ" + n;
     // The user's folder and its subfolders are made by the login; the program makes none.
     GLO.UserTmpDir = rv::joinPath(rv::joinPath(work, "systmp"), "U" + n) + "/";
-    const std::string language = rv::getIni("Default", "Language", "NOR", GLO.SystemINI.clip());
+    const std::string language = rvlookup::keyValue(rvlookup::syskey::Default_Language);
     rvaccess::setMessageLanguage(language == "ENG" || language == "SWE" ? rvaccess::Language::English : rvaccess::Language::Norwegian);
     // The event and the message come from the start's row only: "SendOne" sends that message alone.
     const bool one = grant.event == "SendOne";
