@@ -52,6 +52,16 @@ void addRow(const rv::storage::TableRef& table, Fill fill) {
     EXPECT_EQ(table.table().add(), 0) << table.def().label;
 }
 
+// Adds an employee of that number, the name as his full and short name, active ("A") or not ("P").
+inline void addEmployee(long nr, const std::string& name, const char* status = "A") {
+    addRow(rvdb::ANSKART, [&] {
+        rvdb::ANS.ANSATTNR = nr;
+        rvdb::ANS.ANSATTNAVN = name;
+        rvdb::ANS.ANSKORTNVN = name;
+        rvdb::ANS.ANSAKTIV = status;
+    });
+}
+
 // The stored record of `table` by `key` from the values `set` puts in the buffer; false when there
 // is none (the record stays in the buffer).
 template <class Set>

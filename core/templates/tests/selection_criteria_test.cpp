@@ -55,12 +55,7 @@ public:
         GLO.Bekunde = "&Klienter";
         for (auto [nr, name, active] : {std::tuple{12L, "Kari Nordmann", "A"}, std::tuple{14L, "Per Hansen", "A"},
                                         std::tuple{16L, "Ola Slutta", "P"}})
-            addRow(ANSKART, [&] {
-                ANS.ANSATTNR = nr;
-                ANS.ANSATTNAVN = name;
-                ANS.ANSKORTNVN = name;
-                ANS.ANSAKTIV = active;
-            });
+            rvframe::testing::addEmployee(nr, name, active);
         for (auto [id, owner] : {std::pair{1L, 12L}, std::pair{2L, 14L}})
             addRow(UTVHODE, [&] {
                 UTH.UTH_ID = id;

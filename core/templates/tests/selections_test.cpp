@@ -52,12 +52,7 @@ public:
         GLO.Bekunde = "&Klienter";
         for (auto [nr, name, active] : {std::tuple{12L, "Kari Nordmann", "A"}, std::tuple{14L, "Per Hansen", "A"},
                                         std::tuple{16L, "Ola Gammel", "P"}})
-            addRow(ANSKART, [&] {
-                ANS.ANSATTNR = nr;
-                ANS.ANSATTNAVN = name;
-                ANS.ANSKORTNVN = name;
-                ANS.ANSAKTIV = active;
-            });
+            rvframe::testing::addEmployee(nr, name, active);
         for (auto [nr, name, object] : {std::tuple{100L, "Alfa AS", 1L}, std::tuple{200L, "Beta AS", 0L}, std::tuple{300L, "Gamma AS", 3L}})
             addRow(KUNKART, [&] {
                 KUN.KUNDENUMMER = nr;
