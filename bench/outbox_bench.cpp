@@ -82,6 +82,9 @@ void build(Size& z) {
 
 void selectOurs(benchmark::State& state, Size&) {
     logIn();
+    // The run holds its tables open while it selects (rvmail::sendOutbox), so here too.
+    rvint::TableUse use{MailQ};
+    check(use.ok(), "ours: open");
     for (auto _ : state) {
         const std::vector<std::string> ids = rvmail::outboxToSend();
         check(ids.size() == size_t(kOutbox), "ours: the outbox");

@@ -9,6 +9,7 @@
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/tableuse.h"
+#include "mail/programs/net_trace.h"
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -20,6 +21,7 @@
 #include "runtime/office/mime.h"
 #include "runtime/report/run.h"
 #include "runtime/storage/lease.h"
+#include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 
 namespace rvmail {
@@ -102,6 +104,7 @@ SendSettings sendSettings() {
     s.plainPassword = keyOn(syskey::MAIL_MailPlainPassword);
     s.caFile = keyValue(syskey::MAIL_MailCAFile);
     while (!s.caFile.empty() && s.caFile.back() == ' ') s.caFile.pop_back();
+    s.trace = netTraceFor("xmitmail");
     return s;
 }
 
@@ -116,14 +119,13 @@ std::vector<std::string> outboxToSend(const std::string& onlyId) {
     std::vector<std::string> ids;
     rvint::TableUse use{MailQ};
     if (!use.ok()) return ids;
-    rv::storage::Table& t = MailQ.table();
-    const std::string outbox = codeOf(Folder::Outbox);
-    t.clearRecord();
-    MQ.MSGTYPE = outbox;
-    MQ.SENTDATE_D = INT32_MAX;  // the key runs newest first within the folder
-    MQ.SENTDATE_T = INT32_MAX;
-    if (t.setFrom(MailQ_Fields::MQ_SentDate_DescKey) != 0) return ids;
-    while (t.next() == 0 && MQ.MSGTYPE.clip() == outbox)
+    // The outbox's range of the folder key, its rows read for the fields that decide alone.
+    rv::storage::View v(MailQ.table());
+    MailQ.table().clearRecord();
+    MQ.MSGTYPE = codeOf(Folder::Outbox);
+    v.order(MailQ_Fields::MQ_SentDate_DescKey).range(1).reads({"MESSAGEID", "MSGTYPE", "SENTDATE_D", "DELETEWHENUPDATE"});
+    if (v.set() != 0) return ids;
+    while (v.next() == 0)
         if (sendable() && (onlyId.empty() || MQ.MESSAGEID.clip() == onlyId)) ids.push_back(MQ.MESSAGEID.clip());
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -153,6 +155,7 @@ SendOutcome sendOutbox(const SendSettings& settings, const SendAccount& account,
     server.implicitTlsPort = settings.implicitTlsPort;
     server.allowPlainPassword = settings.plainPassword;
     server.caFile = settings.caFile;
+    server.trace = settings.trace;
     if (settings.login) {
         server.user = account.user;
         server.password = account.password;

@@ -4,7 +4,9 @@
 // window of rv::report::run ("Sender e-post").
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rvmail {
@@ -18,8 +20,9 @@ struct SendSettings {
     bool plainPassword = false;  // a password without TLS allowed
     std::string caFile;          // further trusted certificates ("" the system's store only)
     uint16_t implicitTlsPort = 465;  // the port where TLS begins with the first byte
+    std::function<void(std::string_view)> trace;  // the protocol as it goes (rv::net), none when empty
 };
-// The settings as the system INI holds them.
+// The settings as the system INI holds them, with the trace the command line asked for (net_trace.h).
 SendSettings sendSettings();
 
 // The user's sending account (the MAILOUT row; its password opened from its seal).

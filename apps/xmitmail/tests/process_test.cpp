@@ -1,8 +1,9 @@
 // The built xmitmail as a real process in a real data folder against the test SMTP server: started
 // by hand it is refused and the outbox kept; two runs of one user, the second started while the
-// first holds the user's send lease, send each message once.
+// first holds the user's send lease, send each message once; the command line's trace switches.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,10 +68,18 @@ protected:
         ::unsetenv("REVIKON_UI_LOG");
     }
 
-    static pid_t start() {
-        char* argv[] = {const_cast<char*>(XMITMAIL_PROGRAM), nullptr};
+    // The program with `switches` on its command line, its standard error into `errors` when named.
+    static pid_t start(std::vector<std::string> switches = {}, const std::string& errors = "") {
+        std::vector<char*> argv{const_cast<char*>(XMITMAIL_PROGRAM)};
+        for (std::string& s : switches) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        if (!errors.empty()) posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = -1;
-        return posix_spawn(&pid, XMITMAIL_PROGRAM, nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+        const int rc = posix_spawn(&pid, XMITMAIL_PROGRAM, &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        return rc == 0 ? pid : -1;
     }
     static int wait(pid_t pid) {
         int status = 0;
@@ -126,6 +135,43 @@ TEST_F(XmitmailProcess, SendOneOfTheStartSendsThatMessageAlone) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(rv::office::readMail(got[0].eml)->subject, "Melding 002");
     EXPECT_EQ(folders(), (std::vector<std::string>{"O", "S", "O"}));
+}
+
+// The trace switches: on, the protocol goes to standard error as it happens (the login over
+// STARTTLS hidden, no message text); "/netnolog" keeps it off; anything else is refused unsent.
+TEST_F(XmitmailProcess, TheTraceSwitchesShowTheProtocolWithoutThePasswordOrTheText) {
+    const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
+    rv::putIni("MAIL", "MailPortSend", std::to_string(mail_.starttls), ini);
+    rv::putIni("MAIL", "MailAuthSend", "1", ini);
+    rv::putIni("MAIL", "MailSecureSend", "1", ini);
+    rv::putIni("MAIL", "MailCAFile", mail_.caFile(), ini);
+    {
+        rvint::TableUse use{CCTTG};
+        rvlookup::SettingsRow account(rvlookup::rowkind::MAILOUT, 12);
+        ASSERT_TRUE(account.read());
+        account.set("user", rvtest::TestMailServer::kUser);
+        account.set("password", rvtest::TestMailServer::kPassword);
+        ASSERT_EQ(account.save(), 0);
+    }
+    const std::string errors = (fs::path(folder_.path()) / "errors.txt").string();
+    const struct Case {
+        std::vector<std::string> switches;
+        const char* messageId;  // sent by the run
+        bool traced;
+    } cases[] = {{{"/NetAll"}, "001", true}, {{"/netall", "/netnolog"}, "002", false}, {{}, "003", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messageId);
+        ASSERT_FALSE(rvhandover::handOverStart("Xmitmail", {12, false, 1, "SendOne", c.messageId}).empty());
+        EXPECT_EQ(wait(start(c.switches, errors)), 0) << rvtest::netFileText(fs::path(folder_.path()) / "ui.log");
+        const std::string trace = rvtest::netFileText(errors);
+        EXPECT_EQ(trace.find("xmitmail: > MAIL FROM:<kari@kontor.no>") != std::string::npos, c.traced) << trace;
+        EXPECT_EQ(trace.find("xmitmail: > STARTTLS") != std::string::npos, c.traced) << trace;
+        EXPECT_EQ(trace.find(rvtest::TestMailServer::kPassword), std::string::npos);
+        EXPECT_EQ(trace.find("Tekst"), std::string::npos);
+    }
+    EXPECT_EQ(folders(), (std::vector<std::string>{"S", "S", "S"}));
+    EXPECT_EQ(wait(start({"/netsomething"}, errors)), 2);
+    EXPECT_NE(rvtest::netFileText(errors).find("usage: xmitmail"), std::string::npos);
 }
 
 // The starter: the hand-over stored for the logged-in user, then xmitmail run and waited for.

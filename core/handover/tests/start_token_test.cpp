@@ -10,8 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/handover/handover.h"
+#include "core/lookups/settings_rows.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/ini.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/headless.h"
 #include "runtime/ui/threads.h"
 
 namespace rvhandover {
@@ -47,6 +53,57 @@ TEST(StartToken, OfTwoProcessesRacingForOneTokenExactlyOneIsLetIn) {
         for (auto& r : racers) ends.push_back(r->wait());
         std::sort(ends.begin(), ends.end());
         EXPECT_EQ(ends, (std::vector<int>{kLetIn, kRefused}));
+    }
+}
+
+// The section's keys: a start let in leaves none of Token and ReadOnly behind; a refused one leaves
+// the section as it was (a token of another program, one already used, one expired, none at all).
+TEST(StartToken, TakenTheKeysGoARefusedStartLeavesThem) {
+    DataFolder data;
+    const auto key = [](const char* k) { return rv::getIni("Xmitmail", k, "?", kFile); };
+    const struct Case {
+        const char* what;
+        const char* program;  // whose start is handed over ("" none)
+        bool used, expired, letIn;
+    } cases[] = {
+        {"its own", "Xmitmail", false, false, true},
+        {"another program's", "Time", false, false, false},
+        {"already used", "Xmitmail", true, false, false},
+        {"expired", "Xmitmail", false, true, false},
+        {"none", "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rv::deleteIniSection("Xmitmail", kFile);
+        std::string token = "0123456789abcdef0123";
+        if (*c.program) token = handOverStart(c.program, StartGrant{12, true, 1, "SendOne", "17"});
+        ASSERT_FALSE(token.empty());
+        if (c.expired) {
+            rvint::TableUse use{rvdb::CCTTG};
+            rvlookup::SettingsRow row(rvlookup::rowkind::START, rvlookup::kSystemWide, token);
+            ASSERT_TRUE(row.read());
+            row.set("expires", 1L);
+            ASSERT_EQ(row.save(), 0);
+        }
+        if (c.used) {
+            rv::ui::Robot first;
+            first.start([] { takeStart("Xmitmail"); });
+            first.settle();
+        }
+        writeSection("Xmitmail", {{"Token", token}, {"ReadOnly", "1"}});  // as a copied section would stand
+        rv::ui::Robot r;
+        StartGrant got;
+        r.start([&] { got = takeStart("Xmitmail"); });
+        if (!c.letIn) {
+            auto m = r.nextMessage();
+            EXPECT_EQ(m.text(), " Programmet skal startes via Revikon.| Programmet lukkes.");
+            m.answer(rv::ui::button::Ok);
+            EXPECT_EQ(r.haltCode(), 1);
+        }
+        r.settle();
+        EXPECT_EQ(got.user, c.letIn ? 12 : 0);
+        EXPECT_EQ(key("Token"), c.letIn ? "?" : token);
+        EXPECT_EQ(key("ReadOnly"), c.letIn ? "?" : "1");
     }
 }
 
