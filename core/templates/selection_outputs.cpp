@@ -31,6 +31,18 @@ constexpr int kExpected = 100;  // the runs' expected count
 // The check boxes of "Til utklippstavle", one set for the program's run, by the items' order.
 rv::String<1> clipboardChoices[SelectionItemCount] = {"0", "1", "1", "0", "1", "0", "1", "1", "0", "0", "0"};
 
+// Opens the window and waits for "OK" (true) or "Avbryt" or its close (false).
+bool confirmed(rv::ui::Window& w) {
+    rv::ui::Control& ok = w.button("OK").isDefault();
+    rv::ui::Control& cancel = w.button("Avbryt");
+    w.open();
+    for (const Event& e : w.events()) {
+        if (e.accepted(cancel)) return false;
+        if (e.accepted(ok)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 rv::report::RunOutcome eachSelectionLine(long selection, const std::function<void()>& line) {
@@ -82,17 +94,9 @@ void UTV_FLETTW() {
     rv::String<150> fileName = GLO.EXT_Filnavn;
     rv::ui::Window w("Flettefil");
     w.field("Filnavn:", fileName, "@s150");
-    rv::ui::Control& ok = w.button("OK").isDefault();
-    rv::ui::Control& cancel = w.button("Avbryt");
-    w.open();
-    for (const Event& e : w.events()) {
-        if (e.accepted(cancel)) break;
-        if (e.accepted(ok)) {
-            GLO.EXT_Filnavn = fileName;  // proposed again, here and by the other exports
-            UTV_FLETT(selection, fileName.clip(), codePage);
-            break;
-        }
-    }
+    if (!confirmed(w)) return;
+    GLO.EXT_Filnavn = fileName;  // proposed again, here and by the other exports
+    UTV_FLETT(selection, fileName.clip(), codePage);
 }
 
 void UTVALG_CLIPBOARDW() {
@@ -107,18 +111,10 @@ void UTVALG_CLIPBOARDW() {
     const std::string number = "Nr " + rv::shownTerm(GLO.Bekunde);
     for (const SelectionItem item : shown)
         w.check(item == SelectionNumber ? number : std::string(captions[item]), clipboardChoices[item]);
-    rv::ui::Control& ok = w.button("OK").isDefault();
-    rv::ui::Control& cancel = w.button("Avbryt");
-    w.open();
-    for (const Event& e : w.events()) {
-        if (e.accepted(cancel)) break;
-        if (e.accepted(ok)) {
-            SelectionTicks ticks{};
-            for (int i = 0; i < SelectionItemCount; ++i) ticks[i] = clipboardChoices[i] == "1";
-            UTVALG_CLIPBOARD(selection, ticks);
-            break;
-        }
-    }
+    if (!confirmed(w)) return;
+    SelectionTicks ticks{};
+    for (int i = 0; i < SelectionItemCount; ++i) ticks[i] = clipboardChoices[i] == "1";
+    UTVALG_CLIPBOARD(selection, ticks);
 }
 
 void UTVALG_CLIPBOARDMAIL() {
