@@ -94,15 +94,7 @@ public:
             OBJ.EPOST = mail;
         });
     }
-    static void line(long selection, long customer, long object) {
-        static long id = 0;
-        addRow(UTVLINJE, [&] {
-            UTL.UTL_ID = rv::Dec(++id);
-            UTL.UTH_ID = selection;
-            UTL.KUNDENUMMER = customer;
-            UTL.OBJ_ID = rv::Dec(object);
-        });
-    }
+    static void line(long selection, long customer, long object) { addSelectionLine(selection, customer, object); }
 };
 
 // Runs the progress window's timer until it has closed.
