@@ -127,6 +127,11 @@ struct TaskOverviewChoices {
 };
 inline TaskOverviewChoices TASKOVERVIEW;
 
+// Fault points inside the two writes that span tables: between the document made inactive and its
+// notice deleted ("D&ok OK"), and between the number drawn and the document written ("&Gi nr").
+inline constexpr const char* kDocumentDoneFault = "todolist.document.done";
+inline constexpr const char* kNumberDocumentFault = "todolist.document.numbered";
+
 // Runs the command for the selection on the window's thread (which waits for what it calls). The
 // window then sets its lists' request back to their entry request and does what the answer asks.
 TodoAfter run(TodoCommand command, TodoSelection& selection);
