@@ -381,17 +381,24 @@ TodoAfter sendNotice(const TodoSelection& s) {
     return refreshed();
 }
 
-TodoAfter documentTime(const TodoSelection& s) {
-    if (s.document.isZero()) {
-        tell("Dokument ikke angitt", "MELDING");
+// A new time transaction on the source's customer and assignment (FRMDOKTIM), or the notice when
+// the list has no row.
+TodoAfter newTime(bool highlighted, const char* missing, long customer, const Dec& assignment, const Dec& source,
+                  const char* kind) {
+    if (!highlighted) {
+        tell(missing, "MELDING");
         return {};
     }
-    GLO.TMP_ID = static_cast<long>(DOK.KUNDE);
-    GLO.TMP_ID_1 = Dec(DOK.OPPDRAG);
-    GLO.TMP_ID_2 = Dec(DOK.TELLER);
-    GLO.TMP_S2 = "DO";
+    GLO.TMP_ID = customer;
+    GLO.TMP_ID_1 = assignment;
+    GLO.TMP_ID_2 = source;
+    GLO.TMP_S2 = kind;
     GlobalRequest = 1;
     return calledThenRefreshed("FRMDOKTIM");
+}
+
+TodoAfter documentTime(const TodoSelection& s) {
+    return newTime(!s.document.isZero(), "Dokument ikke angitt", DOK.KUNDE, Dec(DOK.OPPDRAG), Dec(DOK.TELLER), "DO");
 }
 
 // ---- tasks ------------------------------------------------------------------------------------
@@ -498,16 +505,7 @@ TodoAfter printTask(const TodoSelection& s) {
 }
 
 TodoAfter taskTime(const TodoSelection& s) {
-    if (s.task.isZero()) {
-        tell("Oppgave ikke angitt", "MELDING");
-        return {};
-    }
-    GLO.TMP_ID = static_cast<long>(TAS.KUNDENR);
-    GLO.TMP_ID_1 = Dec(TAS.OPPDRAGNR);
-    GLO.TMP_ID_2 = Dec(TAS.ID);
-    GLO.TMP_S2 = "TA";
-    GlobalRequest = 1;
-    return calledThenRefreshed("FRMDOKTIM");
+    return newTime(!s.task.isZero(), "Oppgave ikke angitt", TAS.KUNDENR, Dec(TAS.OPPDRAGNR), Dec(TAS.ID), "TA");
 }
 
 TodoAfter taskOverview(const TodoSelection& s) {

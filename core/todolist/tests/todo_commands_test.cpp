@@ -19,6 +19,7 @@
 #include "core/frame/tests/office.h"
 #include "core/handover/handover.h"
 #include "core/lookups/ini_keys.h"
+#include "core/todolist/tests/mail_stand_ins.h"
 #include "core/todolist/todo_commands.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
@@ -687,11 +688,9 @@ TEST_F(TodoCommands, VisDokOpensAndLogsSkrivUtPrints) {
 // "S&end": the mail library's [CreateMail] with the document attached, or the MAPI sender's [Mail];
 // without the standard assignment the MAPI sender is told and not started.
 TEST_F(TodoCommands, SendHandsTheDocumentToTheMailPrograms) {
-    rv::RecordingLauncher launched;
-    rv::setLauncher(&launched);
-    std::vector<std::string> calls;
-    rv::testing::StandIn info("CREATENEWMAILINFOWIN", [&] { calls.push_back("info"); });
-    rv::testing::StandIn edit("EDITMAILWIN", [&] { calls.push_back("edit"); });
+    rvtodolist::testing::MailStandIns mail;
+    auto& launched = mail.launched;
+    auto& calls = mail.calls;
     const std::string mapi = rv::joinPath(office.windowsFolder(), rvhandover::kFile);
     rvlookup::writeKey(rvlookup::syskey::MAIL_UseExtendedMail, "1");
     sel = highlighted(1002, 0, 0);
@@ -720,7 +719,6 @@ TEST_F(TodoCommands, SendHandsTheDocumentToTheMailPrograms) {
     press(C::MailDocument);
     EXPECT_FALSE(r.messagePending());
     EXPECT_TRUE(calls.empty());
-    rv::setLauncher(nullptr);
 }
 
 // "&Ny" on the document tab: the three notices of the firm's assignment for new documents.
