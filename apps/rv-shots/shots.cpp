@@ -680,6 +680,7 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "KU";
              GLO.TMP_ID = 1010;
          }},
+        {"TBLGJOREMAAL", [] {}},  // the first user's to-do window, as the frame starts it
     };
     return list;
 }
