@@ -17,6 +17,7 @@
 #include "core/frame/session.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/task_rules.h"
+#include "core/todolist/todo_commands.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/shared.h"
 #include "data/integrity/by_name.h"
@@ -52,10 +53,6 @@ using rvtasks::OwnTable;
 
 TodoModuleChoices TODOCHOICES;
 
-bool TodoChoices::isMarked(const rv::Dec& task) const {
-    return std::find(marked.begin(), marked.end(), task) != marked.end();
-}
-
 int documentOrder(const std::string& ROLLE_DOK, const std::string& VISE_AKTIVDOK) {
     if (ROLLE_DOK == "A") return VISE_AKTIVDOK == "F" ? 4 : VISE_AKTIVDOK == "M" ? 5 : 3;
     return VISE_AKTIVDOK == "F" ? 1 : VISE_AKTIVDOK == "M" ? 2 : 6;
@@ -83,15 +80,28 @@ constexpr int kDocumentDeadline = 5;
 constexpr int kTaskOpened = 0, kTaskPriority = 1, kTaskDeadline = 2, kTaskName = 3, kTaskPerson = 5;
 constexpr int kAssignmentDeadline = 0;
 
-// The window whose lists are being read on this thread (the declarations' hooks read its choices).
+// The window whose lists are being read on this thread: the declarations' hooks read its choices
+// and marked tasks, and its lists' Ny and Åpne run its commands.
 struct Running {
     TodoChoices* choices = nullptr;
+    TodoSelection* selection = nullptr;
+    std::function<void(TodoCommand)> command;
 };
 thread_local Running running;
 
 const TodoChoices& choices() {
     static const TodoChoices none;
     return running.choices ? *running.choices : none;
+}
+
+bool marked(const rv::Dec& task) { return running.selection && isMarked(*running.selection, task); }
+
+// A list's Ny or Åpne: the command of the window (the list then shows the page as after a form).
+std::function<void()> commandOf(TodoCommand c) {
+    return [c] {
+        GlobalResponse = 2;
+        if (running.command) running.command(c);
+    };
 }
 
 // Text without its trailing blanks.
@@ -184,10 +194,7 @@ const BrowseDecl& todoDocumentsDecl() {
         b.popupText = [](bool, bool) { return std::string(); };
         b.toolbar.inForm = true;
         b.toolbar.whileFocused = true;
-        b.form = [] {
-            GlobalResponse = 2;
-            rvint::callByName("UPDDOK");
-        };
+        b.form = commandOf(TodoCommand::OpenDocument);
         return b;
     }();
     return d;
@@ -299,7 +306,7 @@ const BrowseDecl& todoTasksDecl() {
                 row.colourCells(kRed, {kTaskDeadline});
                 row.selectedBg = kLightGrey;
             }
-            if (choices().isMarked(rv::Dec(TAS.ID))) {
+            if (marked(rv::Dec(TAS.ID))) {
                 row.cellBg.resize(row.cells.size(), rv::ui::kNoColor);
                 row.cellBg[kTaskName] = kYellow;
             }
@@ -309,14 +316,8 @@ const BrowseDecl& todoTasksDecl() {
         b.popupText = [](bool, bool) { return std::string(); };
         b.toolbar.inForm = true;
         b.toolbar.whileFocused = true;
-        // The task form by name with the methodology context: Ny as the caller "E", Åpne as "U".
-        b.form = [] {
-            rvframe::TaskHandOver& h = rvframe::TASKHANDOVER;
-            h = {};
-            h.taskOrigin = GlobalRequest == 1 ? "E" : "U";
-            GlobalResponse = 2;
-            rvint::callByName("UPDTAS");
-        };
+        // Ny and Åpne: the task form by name with the methodology context (the commands).
+        b.form = [] { commandOf(GlobalRequest == 1 ? TodoCommand::NewTask : TodoCommand::OpenTask)(); };
         return b;
     }();
     return d;
@@ -384,10 +385,7 @@ const BrowseDecl& todoAssignmentsDecl() {
         b.popupText = [](bool hasRows, bool) { return std::string(hasRows ? "Å&pne" : "~Å&pne"); };
         b.toolbar.inForm = true;
         b.toolbar.whileFocused = true;
-        b.form = [] {
-            GlobalResponse = 2;
-            rvint::callByName("UPDOPPDRAG");
-        };
+        b.form = commandOf(TodoCommand::OpenAssignment);
         return b;
     }();
     return d;
@@ -439,6 +437,13 @@ namespace {
 
 // ---- the window ---------------------------------------------------------------------------------
 
+// The tab of a command: the documents' commands first, then the tasks', then the assignments'.
+TodoSelection::Tab tabOf(TodoCommand c) {
+    if (static_cast<int>(c) <= static_cast<int>(TodoCommand::DocumentReports)) return TodoSelection::Tab::Documents;
+    if (static_cast<int>(c) <= static_cast<int>(TodoCommand::TaskOverview)) return TodoSelection::Tab::Tasks;
+    return TodoSelection::Tab::Assignments;
+}
+
 constexpr int kTypeKeys[] = {TaskTyp1_Fields::NrKey, TaskTyp2_Fields::NrKey, TaskTyp3_Fields::NrKey};
 
 class TodoWindow {
@@ -459,8 +464,19 @@ private:
     void typeAccepted(int n);
     void pickType(int n);
     void showTypeNames();
+    // The commands: the buttons of a tab, what they are given, and what the window does after one.
+    void declareButtons(Container& column, TodoSelection::Tab tab);
+    void showButtons();
+    void command(TodoCommand c);
+    void afterCommand();
+    void syncChoices();
 
     TodoChoices c_;
+    TodoSelection sel_;
+    std::vector<std::pair<TodoCommand, Button*>> buttons_;
+    Button* mark_ = nullptr;
+    TodoAfter after_;
+    bool afterPending_ = false;
     rv::ui::Window w_;
     BrowseDecl documentsDecl_, tasksDecl_, assignmentsDecl_;
     std::unique_ptr<BrowseList> documents_, tasks_, assignments_;
@@ -489,11 +505,35 @@ TodoWindow::TodoWindow()
     TODOCHOICES = TodoModuleChoices{};
     assignmentsDecl_.title = assignmentTerm();
     assignmentsDecl_.columns[3].heading = customerTerm();
+    assignmentsDecl_.rowShown = [this](int rows) {
+        sel_.assignment = rows > 0 ? rv::Dec(OPP.OPPDRAGNR) : rv::Dec();
+        sel_.assignmentDeadline = rows > 0 ? rv::Dec(OPP.OPPFRIST) : rv::Dec();
+        showButtons();
+    };
     documentsDecl_.rowShown = [this](int rows) { showDocumentPanes(rows); };
     tasksDecl_.rowShown = [this](int rows) { showTaskPanes(rows); };
 }
 
-void TodoWindow::declareDocuments(Container& tab) {
+// The tab's commands as a column of buttons beside its list, in the order of the commands; the
+// list's own Ny and Åpne (the task list's, the Åpne of the others) are the list's buttons.
+void TodoWindow::declareButtons(Container& column, TodoSelection::Tab tab) {
+    for (TodoCommand c : allCommands()) {
+        if (tabOf(c) != tab || c == TodoCommand::OpenDocument || c == TodoCommand::NewTask || c == TodoCommand::OpenTask ||
+            c == TodoCommand::OpenAssignment || c == TodoCommand::TaskTime)
+            continue;
+        const TodoButton& d = button(c);
+        Button& b = column.button(d.caption);
+        if (*d.tip) b.setTip(d.tip);
+        if (*d.icon) b.setIcon(d.icon);
+        buttons_.emplace_back(c, &b);
+        if (c == TodoCommand::MarkTask) mark_ = &b;
+    }
+}
+
+void TodoWindow::declareDocuments(Container& page) {
+    Container& body = page.group("").sideBySide();
+    Container& tab = body.group("");
+    declareButtons(body.group(""), TodoSelection::Tab::Documents);
     Container& choices = tab.group("").sideBySide();
     rolleDok_ = &addChoices(choices.option("Jeg er", c_.ROLLE_DOK), {{"Ansvarlig", "A"}, {"Utførende", "U"}});
     viseAktivDok_ = &addChoices(choices.option("Vis dokumenter", c_.VISE_AKTIVDOK), {{"Alle", "A"}, {"Med frister", "F"}, {"Mottatte", "M"}});
@@ -513,7 +553,10 @@ void TodoWindow::declareDocuments(Container& tab) {
     info.entry(docDescription_, "@s100").setReadOnly();
 }
 
-void TodoWindow::declareTasks(Container& tab) {
+void TodoWindow::declareTasks(Container& page) {
+    Container& body = page.group("").sideBySide();
+    Container& tab = body.group("");
+    declareButtons(body.group(""), TodoSelection::Tab::Tasks);
     taskChoices_ = &tab.sheet();
     Container& show = taskChoices_->tab("Vis").sideBySide();
     Container& role = show.group("");
@@ -529,6 +572,13 @@ void TodoWindow::declareTasks(Container& tab) {
     kategoriVis_ = &addChoices(category.option("Kategori", c_.KATEGORI_VIS), {{"Alle", "A"}, {"En", "E"}});
     tkaNavn_ = &category.dropList(c_.TKA_NAVN);
     priVis_ = &addChoices(show.option("Prioritet", c_.PRI_VIS), {{"Alle", "A"}, {"Høy", "H"}, {"Middels", "M"}, {"Lav", "L"}});
+    {  // the time tool button: on "Vis", so shown only while that sub-tab is
+        const TodoButton& d = button(TodoCommand::TaskTime);
+        Button& b = show.button(d.caption);
+        b.setTip(d.tip);
+        b.setIcon(d.icon);
+        buttons_.emplace_back(TodoCommand::TaskTime, &b);
+    }
 
     Container& other = taskChoices_->tab("Andre utvalg");
     const rv::String<12>* labels[] = {&GLOP.F.BETTY1, &GLOP.F.BETTY2, &GLOP.F.BETTY3};
@@ -560,7 +610,10 @@ void TodoWindow::declareTasks(Container& tab) {
     execution.textBox(doneText_).setReadOnly().setTip("Konklusjon på utførelse (etter utført)");
 }
 
-void TodoWindow::declareAssignments(Container& tab) {
+void TodoWindow::declareAssignments(Container& page) {
+    Container& body = page.group("").sideBySide();
+    Container& tab = body.group("");
+    declareButtons(body.group(""), TodoSelection::Tab::Assignments);
     Container& choices = tab.group("").sideBySide();
     oppValg_ = &addChoices(choices.option(assignmentTerm(), TODOCHOICES.OPP_VALG), {{"Med frist", "F"}, {"Alle", "A"}});
     oppStatus_ = &addChoices(choices.option("Vis", TODOCHOICES.OPPSTATUS), {{"Aktive", "A"}, {"Passive", "P"}, {"Arkiverte", "F"}});
@@ -631,6 +684,10 @@ void TodoWindow::fillDropLists() {
 
 void TodoWindow::showDocumentPanes(int rows) {
     const bool any = rows > 0;
+    sel_.document = any ? rv::Dec(DOK.TELLER) : rv::Dec();
+    sel_.documentDeadline = any ? static_cast<long>(rv::Dec(DOK.FRISTDATO).toInt()) : 0;
+    sel_.documentFile = any ? DOK.FILNAVN.clip() : std::string();
+    sel_.documentNumber = any ? static_cast<long>(DOK.DOKNR) : 0;
     const bool notice = any && !rv::Dec(MES.MES_TELLER).isZero();
     noticeTab_->hide(!notice);
     if (!notice && documentPanes_->selected() == 1) documentPanes_->select(2);
@@ -644,10 +701,61 @@ void TodoWindow::showDocumentPanes(int rows) {
                                                                                                              : std::string();
     docResponsible_ = any && DOK.ANSATT != 0 && ANS.ANSATTNR == DOK.ANSATT ? ANS.ANSATTNAVN.clip() : std::string();
     docDescription_ = any ? DOK.BESKRIVELSE.clip() : std::string();
+    showButtons();
+}
+
+// Each command's button as its availability says for what is highlighted and chosen now.
+void TodoWindow::showButtons() {
+    syncChoices();
+    for (auto& [c, b] : buttons_) {
+        const TodoAvailability a = availability(c, sel_);
+        b->hide(!a.visible);
+        b->enable(a.enabled);
+    }
+    if (mark_) {
+        mark_->setText(markCaption(sel_));
+        mark_->setIcon(markIcon(sel_));
+    }
+}
+
+void TodoWindow::syncChoices() {
+    sel_.tab = static_cast<TodoSelection::Tab>(std::clamp(sheet_ ? sheet_->selected() - 1 : 0, 0, 2));
+    sel_.role = c_.ROLLE;
+    sel_.taskShow = c_.TASK_VIS;
+    sel_.categoryShow = c_.KATEGORI_VIS;
+    sel_.categoryId = c_.TKA_ID;
+    sel_.personShow = c_.ANSATT_VIS;
+    sel_.personChosen = c_.ValgtAnsattNr;
+    sel_.priorityShow = c_.PRI_VIS;
+    sel_.taskOrder = taskOrder(c_.ROLLE, c_.TASK_VIS, c_.KATEGORI_VIS);
+}
+
+// A command run for what is highlighted: its answer is done once the event that ran it is through
+// (a list's Ny or Åpne shows its page as after its form first).
+void TodoWindow::command(TodoCommand c) {
+    syncChoices();
+    after_ = rvtodolist::run(c, sel_);
+    afterPending_ = true;
+}
+
+void TodoWindow::afterCommand() {
+    if (!afterPending_) return;
+    afterPending_ = false;
+    const TodoAfter a = after_;
+    if (a.refresh) refreshAll(true);
+    if (a.rebuildDocuments) documents_->requery();
+    if (a.rebuildTasks) tasks_->requery();
+    if (a.rebuildAssignments) assignments_->requery();
+    if (a.focusTasks) w_.select(tasks_->list());
+    showButtons();
 }
 
 void TodoWindow::showTaskPanes(int rows) {
     const bool any = rows > 0;
+    sel_.task = any ? rv::Dec(TAS.ID) : rv::Dec();
+    sel_.taskDone = any ? static_cast<long>(TAS.UTFAV) : 0;
+    sel_.taskEvaluated = any ? static_cast<long>(TAS.EVALAV) : 0;
+    sel_.taskAssignment = any ? rv::Dec(TAS.OPPDRAGNR) : rv::Dec();
     taskCustomer_ = any && TAS.KUNDENR != 0 && KUN.KUNDENUMMER == TAS.KUNDENR ? KUN.KUNDENAVN.clip() : std::string();
     taskAssignment_ = any && !rv::Dec(TAS.OPPDRAGNR).isZero() && rv::Dec(OPP.OPPDRAGNR) == rv::Dec(TAS.OPPDRAGNR)
                           ? OPP.OPPDRAGTXT.clip()
@@ -660,6 +768,7 @@ void TodoWindow::showTaskPanes(int rows) {
     const rv::Dec id = any ? rv::Dec(TAS.ID) : rv::Dec();
     taskText_ = any ? memoOf(Task, Task_Fields::ID_Key, "ID", id, 0) : std::string();
     doneText_ = any ? memoOf(Task, Task_Fields::ID_Key, "ID", id, 1) : std::string();
+    showButtons();
 }
 
 void TodoWindow::refreshAll(bool force) {
@@ -730,8 +839,8 @@ void TodoWindow::run() {
                         Tansatt, Task,    TaskKat, TaskN1, TaskN2,   TaskN3,   TaskTyp1, TaskTyp2, TaskTyp3};
     if (!use.ok()) return;
     if (!rvtasks::taskEmployees(people_)) return;
-    TodoChoices* outer = running.choices;
-    running.choices = &c_;
+    const Running outer = running;
+    running = {&c_, &sel_, [this](TodoCommand c) { command(c); }};
     declare();
     w_.open();
     for (const Event& e : w_.events()) {
@@ -746,7 +855,22 @@ void TodoWindow::run() {
             refreshAll(true);
             continue;
         }
-        if (documents_->handle(e) || tasks_->handle(e) || assignments_->handle(e)) continue;
+        if (documents_->handle(e) || tasks_->handle(e) || assignments_->handle(e)) {
+            afterCommand();
+            continue;
+        }
+        bool pressed = false;
+        for (auto& [c, b] : buttons_)
+            if (e.accepted(*b)) {
+                command(c);
+                afterCommand();
+                pressed = true;
+                break;
+            }
+        if (pressed) {
+            w_.display();
+            continue;
+        }
         if (e.is(EventKind::NewSelection) &&
             (e.control() == sheet_ || e.control() == documentPanes_ || e.control() == taskChoices_ || e.control() == taskPanes_)) {
             refreshAll(false);
@@ -793,7 +917,7 @@ void TodoWindow::run() {
         }
         w_.display();
     }
-    running.choices = outer;
+    running = outer;
 }
 
 }  // namespace

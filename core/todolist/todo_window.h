@@ -38,9 +38,6 @@ struct TodoChoices {
     long ValgtAnsattNr = 0, TKA_ID = 0;
     std::string OPP_ANSV2VALG = "A", OPP_ANSV2NAVN, OST_NAVN;
     long OPP_Ansv2Nr = 0;
-    // MerkedeOppgaver: the full ids (TAS:ID) of the marked tasks; forgotten when the window closes.
-    std::vector<rv::Dec> marked;
-    bool isMarked(const rv::Dec& task) const;
 };
 
 // The sort orders, from 1, that the choices pick.
