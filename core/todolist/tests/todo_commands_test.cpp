@@ -21,6 +21,7 @@
 #include "core/lookups/ini_keys.h"
 #include "core/todolist/tests/mail_stand_ins.h"
 #include "core/todolist/todo_commands.h"
+#include "core/todolist/todo_window.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -32,6 +33,7 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
 
@@ -759,6 +761,82 @@ TEST_F(TodoCommands, CommandsWithoutARowAreTold) {
         press(c.command);
         EXPECT_EQ(answered({button::Ok}), Told_{c.told});
     }
+}
+
+// ---- through the window ---------------------------------------------------------------------------
+
+// A button of the tab shown, by its caption (the tabs have buttons of one caption).
+rv::ui::Control* shownButton(const Robot::WindowRef& w, const std::string& caption) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : w.get()->allControls()) {
+        if (c->kind() != rv::ui::ControlKind::Button || c->text() != caption) continue;
+        bool shown = true;
+        for (rv::ui::Control* p = c; p && shown; p = p->parent()) shown = !p->hidden();
+        if (shown) return c;
+    }
+    return nullptr;
+}
+bool enabled(rv::ui::Control* c) {
+    rv::RuntimeLock::Hold lock;
+    return c && c->enabled();
+}
+
+class TodoWindowCommands : public TodoCommands {
+protected:
+    Robot::WindowRef open() {
+        r.start(TBLGJOREMAAL, "TBLGJOREMAAL");
+        return r.window("Gjøremål for Anne Ansvar");
+    }
+    static V shown(const Robot::WindowRef& w, int list) { return w.cells(w.findKind(rv::ui::ControlKind::List, list), 3); }
+};
+
+// "&Utført" on the highlighted task of the window: asked, stamped, and the task leaves the list of
+// unfinished tasks at once.
+TEST_F(TodoWindowCommands, UtfortInTheWindowFinishesTheHighlightedTask) {
+    task(102, [] { TAS.NAVN = "Send purring", TAS.FRISTDATO = rv::today() + 4; });
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Oppgaver");
+    EXPECT_EQ(shown(w, 2), (V{"Avstem bank", "Avstem bank", "Send purring"}));
+    w.chooseRow(w.findKind(rv::ui::ControlKind::List, 2), 3);
+    rv::ui::Control* done = shownButton(w, "&Utført");
+    ASSERT_TRUE(enabled(done));
+    w.press(done);
+    EXPECT_EQ(answer(r, {button::Yes}), (Told_{{"Advarsel", "Skal denne oppgaven settes som utført?"}}));
+    r.settle();
+    EXPECT_EQ(taskStamp(102), "20,0,0,-1");
+    EXPECT_EQ(shown(w, 2), (V{"Avstem bank", "Avstem bank"}));
+    w.close();
+    r.settle();
+}
+
+// "&Gi nr" in the window: the highlighted document is numbered and the button is disabled once the
+// list shows the number; "&Frist OK" then "D&ok OK" take a document with a deadline out of the list.
+TEST_F(TodoWindowCommands, GiNrAndTheDeadlineAndDokOkInTheWindow) {
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(shown(w, 1).size(), 2u);
+    w.chooseRow(w.findKind(rv::ui::ControlKind::List, 1), 2);  // 1001, with its deadline
+    rv::ui::Control* number = shownButton(w, "&Gi nr");
+    ASSERT_TRUE(enabled(number));
+    w.press(number);
+    EXPECT_EQ(answer(r, {button::Yes}), (Told_{{"Bekreft", "  Nummerere dokument?"}}));
+    r.settle();
+    EXPECT_EQ(storedDocument(1001).DOKNR, 1);
+    EXPECT_FALSE(enabled(number));
+
+    EXPECT_FALSE(enabled(shownButton(w, "D&ok OK")));
+    w.press(shownButton(w, "&Frist OK"));
+    EXPECT_EQ(answer(r, {button::Yes}), (Told_{{"Advarsel", "  Er frist OK?"}}));
+    r.settle();
+    ASSERT_TRUE(enabled(shownButton(w, "D&ok OK")));
+    w.press(shownButton(w, "D&ok OK"));
+    EXPECT_EQ(answer(r, {button::Yes}), (Told_{{"Advarsel", "Skal dokument settes Ikke aktivt?"}}));
+    r.settle();
+    EXPECT_EQ(storedDocument(1001).AKTIV_ANSATT, 0);
+    EXPECT_EQ(shown(w, 1).size(), 1u);
+    w.close();
+    r.settle();
 }
 
 }  // namespace
