@@ -254,6 +254,7 @@ TodoAfter openDocument(const TodoSelection& s) {
 
 TodoAfter documentDeadline() {
     if (readOnly()) return {};
+    if (Dec(DOK.FRISTDATO).isZero()) return refreshed();  // met elsewhere since the row was read
     if (!confirmed("  Er frist OK?", "Advarsel")) return {};
     DOK.UTFORTAV = static_cast<long>(GLO.LogAns);
     DOK.DATOUTFORT = rv::today();
@@ -453,6 +454,7 @@ bool noTask(const TodoSelection& s) {
 
 TodoAfter taskEvaluated(const TodoSelection& s) {
     if (readOnly() || noTask(s)) return {};
+    if (TAS.EVALAV != 0) return refreshed();  // evaluated elsewhere since the row was read
     if (!confirmed("Skal oppgaven merkes som evaluert?", "Advarsel")) return {};
     TAS.EVALAV = static_cast<long>(GLO.LogAns);
     TAS.EVALDATO = rv::today();
@@ -473,6 +475,7 @@ void stampDone() {
 TodoAfter taskDone(TodoSelection& s) {
     if (readOnly() || noTask(s)) return {};
     if (s.marked.empty()) {
+        if (TAS.UTFAV != 0) return refreshed();  // done elsewhere since the row was read
         if (!confirmed("Skal denne oppgaven settes som utført?", "Advarsel")) return {};
         stampDone();
         written(Task.table(), "Task");
@@ -528,6 +531,9 @@ TodoAfter assignmentDone(const TodoSelection& s) {
         tell(term + " er ikke angitt", "Melding");
         return {};
     }
+    TodoAfter a;
+    a.rebuildAssignments = true;
+    if (Dec(OPP.OPPFRIST).isZero()) return a;  // met elsewhere since the row was read
     if (!confirmed("Skal " + term + " merkes som utført?", "Advarsel")) return {};
     OPP.OPPUTF = static_cast<long>(GLO.LogAns);
     OPP.OPPUTFD = rv::today();
@@ -535,8 +541,6 @@ TodoAfter assignmentDone(const TodoSelection& s) {
     OPP.OPPFRIST = 0;
     if (written(OPPDRAG.table(), "OPPDRAG"))
         rv::ui::message(term + " markert som \"FRIST UTFØRT\" ! ", "M E R K !", Icon::Information, rv::ui::button::Ok);
-    TodoAfter a;
-    a.rebuildAssignments = true;
     return a;
 }
 

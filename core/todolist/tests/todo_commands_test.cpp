@@ -491,6 +491,62 @@ TEST_F(TodoCommands, ARecordChangedMeanwhileIsToldAndKept) {
     }
 }
 
+// A deadline met, a task done or evaluated by another station after the row was read: nothing is
+// asked and the other's stamps (the old deadline kept) are not written over.
+TEST_F(TodoCommands, AStampSetElsewhereSinceTheRowWasReadIsKept) {
+    const struct Case {
+        const char* what;
+        C command;
+        long counter, taskId, nr;
+        std::function<void()> elsewhere;
+        std::function<std::string()> stored;
+    } cases[] = {
+        {"Frist OK", C::DocumentDeadline, 1001, 0, 0,
+         [] {
+             rvint::TableUse use{DOKFIL};
+             ASSERT_TRUE(storedRecord(DOKFIL, DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = Dec(1001); }));
+             DOK.UTFORTAV = 21, DOK.DATOUTFORT = rv::today(), DOK.FRISTDATOOLD = DOK.FRISTDATO, DOK.FRISTDATO = 0;
+             ASSERT_EQ(DOKFIL.table().put(), 0);
+         },
+         [] { return documentStamp(1001); }},
+        {"task Utført", C::TaskDone, 0, 100, 0,
+         [] {
+             rvint::TableUse use{Task};
+             ASSERT_TRUE(storedRecord(Task, Task_Fields::ID_Key, [] { TAS.ID = Dec(100); }));
+             TAS.UTFAV = 21, TAS.UTFDATO = rv::today() - 1;
+             ASSERT_EQ(Task.table().put(), 0);
+         },
+         [] { return taskStamp(100); }},
+        {"Evaluert", C::TaskEvaluated, 0, 100, 0,
+         [] {
+             rvint::TableUse use{Task};
+             ASSERT_TRUE(storedRecord(Task, Task_Fields::ID_Key, [] { TAS.ID = Dec(100); }));
+             TAS.EVALAV = 21, TAS.EVALDATO = rv::today() - 1;
+             ASSERT_EQ(Task.table().put(), 0);
+         },
+         [] { return taskStamp(100); }},
+        {"assignment Utført", C::AssignmentDone, 0, 0, 55,
+         [] {
+             rvint::TableUse use{OPPDRAG};
+             ASSERT_TRUE(storedRecord(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = Dec(55); }));
+             OPP.OPPUTF = 21, OPP.OPPUTFD = rv::today(), OPP.OPPFRIST_OLD = OPP.OPPFRIST, OPP.OPPFRIST = 0;
+             ASSERT_EQ(OPPDRAG.table().put(), 0);
+         },
+         [] { return assignmentStamp(55); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sel = highlighted(c.counter, c.taskId, c.nr);
+        sel.role = "A", sel.taskShow = "F";
+        c.elsewhere();
+        const std::string before = c.stored();
+        press(c.command);
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_EQ(c.stored(), before);
+        EXPECT_TRUE(after.refresh || after.rebuildAssignments);
+    }
+}
+
 // The marked tasks: only they are finished, a done one keeps its stamp, the highlighted task that
 // is not marked is left, and the set is empty afterwards.
 TEST_F(TodoCommands, UtfortFinishesTheMarkedTasksThatAreNotDone) {
