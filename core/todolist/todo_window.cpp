@@ -514,7 +514,7 @@ TodoWindow::TodoWindow()
     tasksDecl_.rowShown = [this](int rows) { showTaskPanes(rows); };
 }
 
-// The tab's commands as a column of buttons beside its list, in the order of the commands; the
+// The tab's commands as a row of buttons below its list, in the order of the commands; the
 // list's own Ny and Åpne (the task list's, the Åpne of the others) are the list's buttons.
 void TodoWindow::declareButtons(Container& column, TodoSelection::Tab tab) {
     for (TodoCommand c : allCommands()) {
@@ -530,14 +530,12 @@ void TodoWindow::declareButtons(Container& column, TodoSelection::Tab tab) {
     }
 }
 
-void TodoWindow::declareDocuments(Container& page) {
-    Container& body = page.group("").sideBySide();
-    Container& tab = body.group("");
-    declareButtons(body.group(""), TodoSelection::Tab::Documents);
+void TodoWindow::declareDocuments(Container& tab) {
     Container& choices = tab.group("").sideBySide();
     rolleDok_ = &addChoices(choices.option("Jeg er", c_.ROLLE_DOK), {{"Ansvarlig", "A"}, {"Utførende", "U"}});
     viseAktivDok_ = &addChoices(choices.option("Vis dokumenter", c_.VISE_AKTIVDOK), {{"Alle", "A"}, {"Med frister", "F"}, {"Mottatte", "M"}});
     documents_ = std::make_unique<BrowseList>(documentsDecl_, w_, tab);
+    declareButtons(tab.group("").sideBySide(), TodoSelection::Tab::Documents);
     documentPanes_ = &tab.sheet();
     noticeTab_ = &documentPanes_->tab("Melding fra");
     Container& from = noticeTab_->group("").sideBySide();
@@ -553,10 +551,7 @@ void TodoWindow::declareDocuments(Container& page) {
     info.entry(docDescription_, "@s100").setReadOnly();
 }
 
-void TodoWindow::declareTasks(Container& page) {
-    Container& body = page.group("").sideBySide();
-    Container& tab = body.group("");
-    declareButtons(body.group(""), TodoSelection::Tab::Tasks);
+void TodoWindow::declareTasks(Container& tab) {
     taskChoices_ = &tab.sheet();
     Container& show = taskChoices_->tab("Vis").sideBySide();
     Container& role = show.group("");
@@ -594,6 +589,7 @@ void TodoWindow::declareTasks(Container& page) {
     kritisk_ = &other.check("Kun nøkkeloppgaver", TODOCHOICES.KRITISK).values("1", "");
 
     tasks_ = std::make_unique<BrowseList>(tasksDecl_, w_, tab);
+    declareButtons(tab.group("").sideBySide(), TodoSelection::Tab::Tasks);
     taskPanes_ = &tab.sheet();
     Container& info = taskPanes_->tab("Oppgaveinformasjon");
     Container& customer = info.group("").sideBySide();
@@ -610,10 +606,7 @@ void TodoWindow::declareTasks(Container& page) {
     execution.textBox(doneText_).setReadOnly().setTip("Konklusjon på utførelse (etter utført)");
 }
 
-void TodoWindow::declareAssignments(Container& page) {
-    Container& body = page.group("").sideBySide();
-    Container& tab = body.group("");
-    declareButtons(body.group(""), TodoSelection::Tab::Assignments);
+void TodoWindow::declareAssignments(Container& tab) {
     Container& choices = tab.group("").sideBySide();
     oppValg_ = &addChoices(choices.option(assignmentTerm(), TODOCHOICES.OPP_VALG), {{"Med frist", "F"}, {"Alle", "A"}});
     oppStatus_ = &addChoices(choices.option("Vis", TODOCHOICES.OPPSTATUS), {{"Aktive", "A"}, {"Passive", "P"}, {"Arkiverte", "F"}});
@@ -628,6 +621,7 @@ void TodoWindow::declareAssignments(Container& page) {
         oppAnsv2Navn_->hide();
     }
     assignments_ = std::make_unique<BrowseList>(assignmentsDecl_, w_, tab);
+    declareButtons(tab.group("").sideBySide(), TodoSelection::Tab::Assignments);
 }
 
 void TodoWindow::declare() {

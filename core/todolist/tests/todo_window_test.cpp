@@ -16,6 +16,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/base/tests/stand_in.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 
@@ -358,6 +359,95 @@ TEST_F(TodoWindowTest, ColoursCaptionsAndChoicesShown) {
         EXPECT_EQ(l->fixedColumns(), 3);
         EXPECT_EQ(l->columns()[3].heading, "Klient");
     }
+    w.close();
+    r.settle();
+
+    // The stamp lines of the task panes: word, date, clock and short name.
+    EXPECT_EQ(stampLine("Opprettet ", rv::makeDate(4, 3, 2026), rv::makeClock(10, 0), 21), "Opprettet 04.03.2026 10:00 av Per Utfører");
+    EXPECT_EQ(stampLine("Utført ", rv::today(), 1, 0), "") << "no employee";
+    rvframe::testing::addEmployee(23, "Et svært langt navn på en som har utført oppgaven");
+    EXPECT_EQ(stampLine("Tildelt ", rv::makeDate(4, 3, 2026), rv::makeClock(9, 30), 23), "Tildelt 04.03.2026 09:30 av Et svært langt")
+        << "the short name as stored, its trailing blank cut";
+}
+
+// The buttons follow the highlighted row; "&Merk" marks (the names yellow, its caption counting)
+// and "&Utført" finishes the marked tasks through the window; the assignment list's popup opens the
+// highlighted assignment; a record another station added shows when the window gains the focus.
+TEST_F(TodoWindowTest, TheButtonsFollowTheHighlightAndActOnIt) {
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    // "U uten frist melding" has no deadline, "U frist 1 melding" one; neither a file.
+    w.chooseRow(list(w, Documents), 1);
+    EXPECT_FALSE(w.enabled("&Frist OK"));
+    EXPECT_TRUE(w.enabled("D&ok OK"));
+    EXPECT_FALSE(w.enabled("&Vis dok."));
+    w.chooseRow(list(w, Documents), 3);
+    EXPECT_TRUE(w.enabled("&Frist OK"));
+    EXPECT_FALSE(w.enabled("D&ok OK"));
+
+    // Another station makes a document active with the user: it shows once the window has the focus.
+    addRow(DOKFIL, [] {
+        DOK.TELLER = rv::Dec(40), DOK.BESKRIVELSE = "Fra en annen stasjon", DOK.ANSATT = 21, DOK.AKTIV_ANSATT = 20;
+        DOK.DATO = rv::Dec(rv::today());
+    });
+    EXPECT_EQ(names(w, Documents).size(), 7u);
+    {
+        rv::RuntimeLock::Hold lock;
+        w.get()->postFocus(false);
+    }
+    r.settle();
+    EXPECT_EQ(names(w, Documents).size(), 7u) << "nothing read while the window is away";
+    w.activate();
+    EXPECT_EQ(names(w, Documents).size(), 8u);
+
+    w.chooseTab("Oppgaver");
+    ASSERT_EQ(names(w, Tasks), (V{"Begge", "U åpen", "U aktiv metodikk"}));
+    rv::ui::Control* mark = w.find("&Merk");
+    ASSERT_NE(mark, nullptr);
+    w.chooseRow(list(w, Tasks), 1).press(mark).chooseRow(list(w, Tasks), 2).press(mark);
+    EXPECT_EQ(w.shown(mark), "&Merk (2)");
+    const std::vector<rv::ui::ListRow> tasks = rows(w, Tasks);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const int bg = tasks[i].cellBg.size() > 3 ? tasks[i].cellBg[3] : rv::ui::kNoColor;
+        EXPECT_EQ(bg, i < 2 ? 0xFFFF00 : rv::ui::kNoColor) << i;
+    }
+    w.chooseRow(list(w, Tasks), 3).press("&Utført");
+    auto ask = r.nextMessage();
+    ASSERT_TRUE(ask.ok());
+    EXPECT_EQ(ask.text(), "Skal alle merkede oppgaver settes som utført?");
+    ask.answer(rv::ui::button::Yes);
+    r.settle();
+    EXPECT_EQ(names(w, Tasks), (V{"U aktiv metodikk"})) << "the marked ones done, the highlighted one not";
+    EXPECT_EQ(w.shown(mark), "&Merk");
+    for (long id : {6L, 7L, 11L}) {
+        ASSERT_TRUE(rvframe::testing::storedRecord(Task, Task_Fields::ID_Key, [&] { TAS.ID = rv::Dec(id); }));
+        EXPECT_EQ(static_cast<long>(TAS.UTFAV), id == 11 ? 0 : 20) << id;
+    }
+
+    // "&Evaluert" only for a done task not evaluated, as "Ansvarlig" with "Utførte".
+    EXPECT_FALSE(w.visible("&Evaluert"));
+    w.choose(option(w, Rolle), "Ansvarlig").choose(option(w, TaskVis), "Utførte");
+    w.chooseRow(list(w, Tasks), 1);
+    EXPECT_TRUE(w.visible("&Evaluert"));
+
+    // The assignment list's popup: its one entry opens the highlighted assignment.
+    long opened = 0;
+    int request = 0;
+    rv::testing::StandIn form("UPDOPPDRAG", [&] {
+        opened = static_cast<long>(rv::Dec(OPP.OPPDRAGNR).toInt());
+        request = GlobalRequest;
+        GlobalResponse = 2;
+    });
+    w.chooseTab("Sak").chooseRow(list(w, Assignments), 2);
+    w.key(list(w, Assignments), rv::ui::key::RightClick);
+    auto menu = r.nextPopup();
+    ASSERT_TRUE(menu.ok());
+    ASSERT_EQ(menu.items().size(), 1u);
+    EXPECT_EQ(menu.items()[0].text, "Å&pne");
+    menu.answer(1);
+    r.settle();
+    EXPECT_EQ(opened, 7) << "Utført frist 2";
+    EXPECT_EQ(request, 2);
     w.close();
 }
 
