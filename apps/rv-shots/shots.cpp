@@ -688,6 +688,7 @@ const std::vector<Hint>& hints() {
              GLOP.F.USER_KAT = "brukerdata\\";
              std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
          }},
+        {"TBLGJOREMAAL", [] {}},  // the first user's to-do window, as the frame starts it
     };
     return list;
 }

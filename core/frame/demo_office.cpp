@@ -90,6 +90,7 @@ bool makeDemoOffice() {
     demo::addTaskCodeRows();
     demo::addTaskRows();
     demo::addDraftRows(ini);
+    demo::addTodoRows();
     demo::setCounters();
     return true;
 }

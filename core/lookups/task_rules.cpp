@@ -54,6 +54,10 @@ bool taskEmployees(std::vector<rvforms::Employee>& out) {
     return true;
 }
 
+bool dueSoon(const rv::Dec& deadline) { return !deadline.isZero() && deadline <= rv::Dec(rv::today() + kDueWithinDays); }
+
+bool assignmentDueSoon(const rv::Dec& deadline, long doneBy) { return doneBy == 0 && dueSoon(deadline); }
+
 long chosenEmployee(const std::vector<rvforms::Employee>& employees, int index) {
     if (index < 0 || static_cast<size_t>(index) >= employees.size()) return 0;
     return employees[static_cast<size_t>(index)].number;

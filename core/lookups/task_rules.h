@@ -59,6 +59,15 @@ std::string countingTasks(MissingMethodology missing = MissingMethodology::Passe
 // The same for one methodology id, read on a table of its own.
 bool taskCounts(const rv::Dec& methodology, MissingMethodology missing = MissingMethodology::Passed);
 
+// The days after today within which a set deadline is due soon (shown in red).
+inline constexpr int kDueWithinDays = 2;
+
+// A deadline (a day number; 0 none) is due soon when it is set and not after today + 2.
+bool dueSoon(const rv::Dec& deadline);
+// An assignment's deadline (OPP:OPPFRIST, a day number held with two decimals, compared exactly)
+// is due soon when it is due soon and not marked done (OPP:OPPUTF 0).
+bool assignmentDueSoon(const rv::Dec& deadline, long doneBy);
+
 // A blank sort text takes the name's first 20 characters (Windows-1252 bytes, as stored).
 template <class Sort, class Name>
 void defaultSort(Sort& sort, const Name& name) {

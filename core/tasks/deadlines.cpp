@@ -17,10 +17,6 @@ using namespace rvdb;
 using rv::storage::SqlValue;
 using rv::storage::View;
 
-bool dueSoon(const rv::Dec& deadline) { return !deadline.isZero() && deadline <= rv::Dec(rv::today() + kDueWithinDays); }
-
-bool assignmentDueSoon(const rv::Dec& deadline, long doneBy) { return doneBy == 0 && dueSoon(deadline); }
-
 bool methodologyCounts(const rv::Dec& methodology, Missing missing) {
     if (methodology.isZero()) return true;
     rvint::TableUse use{Metodikk};

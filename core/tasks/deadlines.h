@@ -3,18 +3,10 @@
 // overdue deadline of the logged-in user (SJEKKFRIST) and the notices and tasks that came since
 // the user's last check (SJEKK_NYE, its mark in MerkSjekk).
 
+#include "core/lookups/task_rules.h"  // dueSoon, assignmentDueSoon
 #include "runtime/base/decimal.h"
 
 namespace rvtasks {
-
-// The days after today within which a set deadline is due soon (shown in red).
-inline constexpr int kDueWithinDays = 2;
-
-// A deadline (a day number; 0 none) is due soon when it is set and not after today + 2.
-bool dueSoon(const rv::Dec& deadline);
-// An assignment's deadline (OPP:OPPFRIST, a day number held with two decimals, compared exactly)
-// is due soon when it is due soon and not marked done (OPP:OPPUTF 0).
-bool assignmentDueSoon(const rv::Dec& deadline, long doneBy);
 
 // A task that belongs to a methodology (TAS:MET_ID not 0) counts only while that methodology is
 // special ("S") and active. A methodology that cannot be found counts in the checks at start

@@ -101,7 +101,8 @@ const std::map<std::string, std::string>& themeIcons() {
         {"sak_motpart", "emblem-important"}, {"byttsign", "object-flip-horizontal"},
         // Assignments, tasks, journals, time and money.
         {"opp1", "folder-documents"}, {"oppdrag", "folder-documents"}, {"nyoppdrag", "folder-new"},
-        {"gjoremal", "task-due"}, {"oppgave", "task-due"}, {"jour1", "accessories-text-editor"},
+        {"gjoremal", "task-due"}, {"oppgave", "task-due"},
+        {"label5", "mail-unread"}, {"pri_opp", "go-up"}, {"pri_ned", "go-down"}, {"tagx", "bookmark-new"}, {"jour1", "accessories-text-editor"},
         {"journal", "accessories-text-editor"}, {"metodikk", "accessories-dictionary"},
         {"met2", "accessories-dictionary"}, {"kontrakt", "application-certificate"},
         {"timer", "appointment-new"}, {"distim", "appointment-new"}, {"time22", "appointment-new"}, {"kalender", "x-office-calendar"},

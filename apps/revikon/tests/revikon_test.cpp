@@ -363,7 +363,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "SELECT_MALKOMM", "SELECT_UTVALG", "SELECT_VARE", "SENDMESBOX", "SET_DOKOPEN", "SJEKKFRIST", "SJEKK_NYE", "SMSWIN", "START_MENY",
                                                "TBLAKT", "TBLANSATT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
                                                "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOK",
-                                               "TBLDOKBEH", "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS",
+                                               "TBLDOKBEH", "TBLGJOREMAAL", "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS",
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLMETKAT",
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",

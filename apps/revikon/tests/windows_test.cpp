@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -691,4 +692,59 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     EXPECT_TRUE(stored);
     tasks->close();
     ASSERT_TRUE(gone(QStringLiteral("Oppgaver")));
+}
+
+// The to-do window from the frame's item: its item greyed while it is open, Kari's unfinished
+// tasks as performer by deadline on "Oppgaver", one of them marked done through its "Utført"
+// (asked, answered Yes), which stores the done stamp and leaves the list.
+TEST_F(Desk, ATaskIsMarkedDoneInTheToDoWindow) {
+    QAction* item = menuItem(frame, QStringLiteral("Verktøy|Gjøremål..."));
+    ASSERT_NE(item, nullptr);
+    QMdiSubWindow* todo = open(QStringLiteral("Verktøy|Gjøremål..."), QStringLiteral("Gjøremål for Kari Nordmann"));
+    ASSERT_NE(todo, nullptr);
+    EXPECT_TRUE(until([&] { return !item->isEnabled(); })) << "one to-do window at a time";
+    QTabWidget* tabs = nullptr;
+    int tasksTab = -1;
+    for (auto* t : todo->widget()->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabText(i) == QStringLiteral("Oppgaver")) tabs = t, tasksTab = i;
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(plain(tabs->tabText(tabs->currentIndex())), QStringLiteral("Aktive dokumenter")) << "shown first";
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tasksTab).center());
+    rv::ui::testing::settle();
+    ASSERT_TRUE(until([&] { return tabs->currentIndex() == tasksTab; }));
+    QWidget* page = tabs->widget(tasksTab);
+    auto* list = page->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    const QString name = QStringLiteral("Innhente saldobekreftelse");
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 3; })) << list->topLevelItemCount();
+    EXPECT_EQ(list->topLevelItem(0)->text(3), name) << "due tomorrow, first";
+    EXPECT_EQ(list->topLevelItem(0)->foreground(2).color(), QColor(255, 0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    rv::ui::testing::settle();
+    QPushButton* done = buttonOf(page, QStringLiteral("Utført"));
+    ASSERT_NE(done, nullptr);
+    ASSERT_TRUE(done->isEnabled());
+    QTest::mouseClick(done, Qt::LeftButton);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(until([&] { return (box = rv::ui::testing::messageBox()) != nullptr; }));
+    EXPECT_EQ(box->text(), QStringLiteral("Skal denne oppgaven settes som utført?"));
+    ASSERT_NE(box->button(QMessageBox::Yes), nullptr);
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    rv::ui::testing::settle();
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 2; })) << "done, it leaves the unfinished";
+    for (int i = 0; i < list->topLevelItemCount(); ++i) EXPECT_NE(list->topLevelItem(i)->text(3), name);
+
+    using namespace rvdb;
+    {
+        rvint::TableUse use{Task};
+        Task.table().clearRecord();
+        TAS.ID = 1012;
+        ASSERT_EQ(Task.table().get(Task_Fields::ID_Key), 0);
+        EXPECT_EQ(TAS.UTFAV, 12) << "the logged-in employee";
+        EXPECT_EQ(TAS.UTFDATO, rv::today());
+    }
+    todo->close();
+    ASSERT_TRUE(gone(QStringLiteral("Gjøremål for Kari Nordmann")));
+    EXPECT_TRUE(until([&] { return item->isEnabled(); }));
 }

@@ -351,6 +351,7 @@ private:
 // A cell's background while its row is selected, where the program gives one: its text keeps its
 // own colour there.
 constexpr int kSelectedBackground = Qt::UserRole + 1;
+constexpr int kSelectedForeground = Qt::UserRole + 2;  // and its text there, where it is another
 class SelectedColours : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -361,8 +362,10 @@ protected:
         const QVariant bg = index.data(kSelectedBackground);
         if (!bg.isValid()) return;
         option->palette.setColor(QPalette::Highlight, bg.value<QColor>());
-        const QVariant fg = index.data(Qt::ForegroundRole);
-        if (fg.isValid()) option->palette.setColor(QPalette::HighlightedText, fg.value<QBrush>().color());
+        const QVariant selectedFg = index.data(kSelectedForeground);
+        const QVariant fg = selectedFg.isValid() ? selectedFg : index.data(Qt::ForegroundRole);
+        if (selectedFg.isValid()) option->palette.setColor(QPalette::HighlightedText, selectedFg.value<QColor>());
+        else if (fg.isValid()) option->palette.setColor(QPalette::HighlightedText, fg.value<QBrush>().color());
     }
 };
 
@@ -1857,6 +1860,7 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                         if (own != kNoColor) {
                             item->setForeground(static_cast<int>(i), QColor(QRgb(own)));
                             if (r.selectedBg != kNoColor) item->setData(static_cast<int>(i), kSelectedBackground, QColor(QRgb(r.selectedBg)));
+                            if (r.selectedFg != kNoColor) item->setData(static_cast<int>(i), kSelectedForeground, QColor(QRgb(r.selectedFg)));
                         } else if (r.fg != kNoColor) {
                             item->setForeground(static_cast<int>(i), QColor(QRgb(r.fg)));
                         }
