@@ -267,7 +267,7 @@ const FormDecl& methodologyForm() {
                       {{"ANS:ANSATTNAVN", "@s30"}}}};
         f.freshId = rvtasks::freshId(Metodikk);
         f.saveTransaction.tables = {Task};
-        f.alsoOpens = {MetKat};
+        f.alsoOpens = {MetKat, Task};
         f.ditto = DittoScope::Thread;
         return f;
     }();
