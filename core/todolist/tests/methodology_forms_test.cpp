@@ -378,6 +378,48 @@ TEST_F(MethodologyFormsTest, AnActivationIsRefusedAtTheSaveWhenATaskChangedMeanw
     EXPECT_TRUE(storedMethodology(rv::Dec(9)).AKTIV.blank());
 }
 
+// An activation recalled into the box from the form's history (Ctrl+') is asked when the form
+// saves: No keeps the form open with the box unticked, and the next OK saves it inactive.
+TEST_F(MethodologyFormsTest, AnActivationRecalledFromTheHistoryIsAskedAtTheSave) {
+    methodology(6, "G", 20);
+    response = -1;
+    std::atomic<int> first{-1};
+    r.start([&] {  // both forms on one thread, whose history the first save leaves
+        rvint::TableUse use{Metodikk};
+        for (long id : {8L, 6L}) {
+            Metodikk.table().clearRecord();
+            MET.ID = rv::Dec(id);
+            EXPECT_EQ(Metodikk.table().get(Metodikk_Fields::ID_Key), 0);
+            rvframe::TASKHANDOVER = {};
+            GlobalRequest = 2;
+            UPDMET();
+            (id == 8 ? first : response) = GlobalResponse;
+        }
+    });
+    auto w = r.window("Endre");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.tick("Aktivér", true);
+    EXPECT_EQ(answer(r, {button::Yes}), Told_{kAsk});
+    w.press("OK");
+    w = r.window("Endre");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(storedMethodology(rv::Dec(8)).AKTIV.clip(), "1");
+    rv::ui::Control* box = w.find("Aktivér");
+    w.focus(box).key(box, rv::ui::key::CtrlQuote);
+    EXPECT_EQ(w.shown(box), "1");
+    r.settle();
+    EXPECT_FALSE(r.messagePending()) << "not asked at the recall";
+    w.press("OK");
+    EXPECT_EQ(answer(r, {button::No}), Told_{kAsk});
+    r.settle();
+    EXPECT_EQ(response, -1) << "still open";
+    EXPECT_EQ(w.shown(box), "0");
+    w.press("OK");
+    ASSERT_EQ(finished(), 1);
+    EXPECT_TRUE(storedMethodology(rv::Dec(6)).AKTIV.blank());
+}
+
 // Only the owner of a methodology (its responsible) adds, changes or deletes under it, whoever
 // calls the form; a methodology without a responsible is nobody's. The refusal comes before any
 // window or question, and nothing is written.
