@@ -252,7 +252,7 @@ TEST_F(MethodologyFormsTest, TheResponsibleIsChosenThroughTheEmployeeList) {
     w.press(after(w, entry, 1));  // "..."
     EXPECT_EQ(locatedAt.back(), 21);
     w.press("Avbryt");
-    finished();
+    EXPECT_EQ(finished(), 2) << "cancelled, whatever the list answered";
 }
 
 // The categories by name, without an empty row: the methodology's is shown, a choice is saved.
