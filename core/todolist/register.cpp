@@ -1,5 +1,6 @@
 #include "core/todolist/register.h"
 
+#include "core/todolist/methodology_forms.h"
 #include "core/todolist/task_form.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
@@ -11,6 +12,14 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPDTAS", taskForm);
     rvforms::registerDeclaration("UPDTAS documents", taskDocuments);
     rvforms::registerDeclaration("UPDTAS templates", taskTemplates);
+    rv::registerProcedure("UPDMET", UPDMET);
+    rv::registerProcedure("UPDTN1", UPDTN1);
+    rv::registerProcedure("UPDTN2", UPDTN2);
+    rv::registerProcedure("UPDTN3", UPDTN3);
+    rvforms::registerDeclaration("UPDMET", methodologyForm);
+    rvforms::registerDeclaration("UPDTN1", heading1Form);
+    rvforms::registerDeclaration("UPDTN2", heading2Form);
+    rvforms::registerDeclaration("UPDTN3", heading3Form);
 }
 
 }  // namespace rvtodolist
