@@ -58,6 +58,8 @@ public:
     void build(bool openAll = false);
     // Forgets the opened nodes (Vis alle, Skjul alle: then build).
     void forget() { open_.clear(); }
+    // Keeps the node as opened, so that the next build opens it (the parent of a new node).
+    void markOpen(int level, const rv::Dec& id) { open_.insert({level, id.toString()}); }
     // Opens the closed node of the row (0-based): the rows below it read, those the user opened
     // before open again. The rows it added (0 when it was open or has nothing below it).
     int open(size_t row);
