@@ -680,6 +680,13 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "KU";
              GLO.TMP_ID = 1010;
          }},
+        {"METODIKKWIN",
+         [] {  // the audit's methodology, as the assignment form opens it
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.methodologyMark = "S";
+             rvframe::TASKHANDOVER.customer = 1020;
+             rvframe::TASKHANDOVER.assignment = 1003;
+         }},
     };
     return list;
 }
