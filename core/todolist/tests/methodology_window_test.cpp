@@ -12,6 +12,7 @@
 
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
+#include "core/todolist/methodology_forms.h"
 #include "core/todolist/methodology_window.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -454,6 +455,35 @@ TEST_F(MethodologyWindowTest, TheTreeFormsAndTheCopiesGetTheirContext) {
     choose(w, "1.1.0 - Kontanter");  // no task to copy
     w.press(button(w, "Kopier", 2));
     EXPECT_EQ(rv::ui::testing::answer(r, {button::Ok}), (std::vector<rv::ui::testing::Told>{{"MELDING", kNothingToCopy}}));
+    w.close();
+}
+
+// Through the heading form itself: a new level-1 heading under the owner's methodology is saved
+// with its methodology and shown selected under it; "Åpne" changes its sort text, which moves it,
+// still selected; the tree's "Slett" of a heading with tasks is refused and leaves it.
+TEST_F(MethodologyWindowTest, AHeadingMadeAndChangedThroughItsFormStaysSelected) {
+    rv::testing::StandIn form("UPDTN1", UPDTN1);
+    auto w = open("G");
+    choose(w, "A - Årsoppgjør");
+    w.press(button(w, "Ny", 1));
+    auto f = r.window("Ny");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Navn oppgavenivå 1:", "Avslutning").press("OK");
+    r.settle();
+    EXPECT_EQ(texts(w), (V{"Metodikker", "A - Årsoppgjør", "1 - Plan", "2 - Slutt", "Avslutning - Avslutning", "B - Budsjett"}));
+    EXPECT_EQ(w.selectedCell(tree), "Avslutning - Avslutning");
+    w.press(button(w, "Åpne", 1));
+    auto change = r.window("Endre");
+    ASSERT_TRUE(change.ok()) << r.lastError();
+    change.type("Sortering:", "0").press("OK");
+    r.settle();
+    EXPECT_EQ(texts(w), (V{"Metodikker", "A - Årsoppgjør", "0 - Avslutning", "1 - Plan", "2 - Slutt", "B - Budsjett"}));
+    EXPECT_EQ(w.selectedCell(tree), "0 - Avslutning");
+    choose(w, "1 - Plan");
+    w.press(button(w, "Slett", 2));
+    while (r.messagePending()) r.nextMessage().answer(button::Ok);  // asked, then refused naming the task
+    r.settle();
+    EXPECT_EQ(row(w, "1 - Plan"), 4);
     w.close();
 }
 
