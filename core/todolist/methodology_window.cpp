@@ -573,7 +573,7 @@ void MethodologyWindow::declare() {
     treeList_ = &middle.list();
     treeList_->column("", "@s200", 160);
     treeList_->setTree().setIcons({"~bul_g.ico", "~bul_y.ico", "~met2.ico"});
-    treeList_->setVisibleRows(16);
+    treeList_->setVisibleRows(12);
     Container& treeButtons = middle.group("").sideBySide();
     treeNew_ = &treeButtons.button("Ny");
     treeNew_->setTip("Ny");
@@ -595,7 +595,8 @@ void MethodologyWindow::declare() {
     Container& left = phases.group("");
     Container& right = phases.group("");
     for (int i = 0; i < kPhases; ++i) {
-        Container& row = (i < 7 ? left : right).group("Fase " + std::to_string(i + 1)).sideBySide();
+        Container& row = (i < 7 ? left : right).group("").sideBySide();
+        row.prompt(std::to_string(i + 1) + ":");
         row.field("Uferdige:", unfinished_[static_cast<size_t>(i)], "@n3B").setReadOnly();
         row.field("Ferdige:", finished_[static_cast<size_t>(i)], "@n3B").setReadOnly();
     }
