@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ private:
     // The tree's sources: one level read below a node, and the one read of a closed node.
     std::vector<TreeNode> methodologies();
     std::vector<TreeNode> below(const TreeNode& n);
+    std::vector<TreeNode> headings(const TreeNode& n, size_t most);
     bool hasBelow(const TreeNode& n);
     bool read(Table& t, const char* name);  // the next record; false at the end or on a failure
     bool readNode(const TreeNode& n);       // the node's record again into its buffer
@@ -178,78 +180,49 @@ std::vector<TreeNode> MethodologyWindow::methodologies() {
     return out;
 }
 
-std::vector<TreeNode> MethodologyWindow::below(const TreeNode& n) {
+// The heading tables below the methodologies: the node of depth d + 1 is a record of the table of
+// depth d, read by its parent's id through the key that orders a parent's children.
+struct HeadingLevel {
+    rv::storage::TableRef table;
+    int key;
+    const char* parent;
+    const char* label;
+};
+const HeadingLevel& headingsBelow(int depth) {
+    static const HeadingLevel levels[] = {{TaskN1, TaskN1_Fields::MetodikkKey, "MET_ID", "TaskN1"},
+                                          {TaskN2, TaskN2_Fields::TN1_IDKey, "TN1_ID", "TaskN2"},
+                                          {TaskN3, TaskN3_Fields::TN2_IDKey, "TN2_ID", "TaskN3"}};
+    return levels[depth - 1];
+}
+
+// The heading records below the node (at most `most`), each as a node of the next level.
+std::vector<TreeNode> MethodologyWindow::headings(const TreeNode& n, size_t most) {
     std::vector<TreeNode> out;
-    const int level = n.depth() + 1;
-    if (n.depth() == 1) {
-        Table& t = TaskN1.table();
-        t.clearRecord();
-        TN1.MET_ID = n.id;
-        t.setFrom(TaskN1_Fields::MetodikkKey);
-        while (read(t, "TaskN1") && Dec(TN1.MET_ID) == n.id) out.push_back({nodeText(TN1.SORT, TN1.NAVN), level, false, Dec(TN1.ID), kInactiveIcon});
-    } else if (n.depth() == 2) {
-        Table& t = TaskN2.table();
-        t.clearRecord();
-        TN2.TN1_ID = n.id;
-        t.setFrom(TaskN2_Fields::TN1_IDKey);
-        while (read(t, "TaskN2") && Dec(TN2.TN1_ID) == n.id) out.push_back({nodeText(TN2.SORT, TN2.NAVN), level, false, Dec(TN2.ID), kInactiveIcon});
-    } else if (n.depth() == 3) {
-        Table& t = TaskN3.table();
-        t.clearRecord();
-        TN3.TN2_ID = n.id;
-        t.setFrom(TaskN3_Fields::TN2_IDKey);
-        while (read(t, "TaskN3") && Dec(TN3.TN2_ID) == n.id) out.push_back({nodeText(TN3.SORT, TN3.NAVN), level, false, Dec(TN3.ID), kInactiveIcon});
-    }
+    if (n.depth() < 1 || n.depth() > 3) return out;
+    const HeadingLevel& l = headingsBelow(n.depth());
+    Table& t = l.table.table();
+    const rv::storage::TableDef& def = t.def();
+    const int parent = fieldIndex(def, l.parent), id = fieldIndex(def, "ID"), sort = fieldIndex(def, "SORT"),
+              name = fieldIndex(def, "NAVN");
+    t.clearRecord();
+    setFieldNumber(t, parent, n.id);
+    t.setFrom(l.key);
+    while (out.size() < most && read(t, l.label) && fieldNumber(t, parent) == n.id)
+        out.push_back({fieldText(t, sort) + " - " + fieldText(t, name), n.depth() + 1, false, fieldNumber(t, id), kInactiveIcon});
     return out;
 }
 
-bool MethodologyWindow::hasBelow(const TreeNode& n) {
-    switch (n.depth()) {
-        case 1: {
-            Table& t = TaskN1.table();
-            t.clearRecord();
-            TN1.MET_ID = n.id;
-            t.setFrom(TaskN1_Fields::MetodikkKey);
-            return read(t, "TaskN1") && Dec(TN1.MET_ID) == n.id;
-        }
-        case 2: {
-            Table& t = TaskN2.table();
-            t.clearRecord();
-            TN2.TN1_ID = n.id;
-            t.setFrom(TaskN2_Fields::TN1_IDKey);
-            return read(t, "TaskN2") && Dec(TN2.TN1_ID) == n.id;
-        }
-        case 3: {
-            Table& t = TaskN3.table();
-            t.clearRecord();
-            TN3.TN2_ID = n.id;
-            t.setFrom(TaskN3_Fields::TN2_IDKey);
-            return read(t, "TaskN3") && Dec(TN3.TN2_ID) == n.id;
-        }
-        default: return false;
-    }
-}
+std::vector<TreeNode> MethodologyWindow::below(const TreeNode& n) { return headings(n, SIZE_MAX); }
+
+bool MethodologyWindow::hasBelow(const TreeNode& n) { return !headings(n, 1).empty(); }
 
 bool MethodologyWindow::readNode(const TreeNode& n) {
-    switch (n.depth()) {
-        case 1:
-            Metodikk.clearRecord();
-            MET.ID = n.id;
-            return Metodikk.get(Metodikk_Fields::ID_Key) == 0;
-        case 2:
-            TaskN1.clearRecord();
-            TN1.ID = n.id;
-            return TaskN1.get(TaskN1_Fields::ID_Key) == 0;
-        case 3:
-            TaskN2.clearRecord();
-            TN2.ID = n.id;
-            return TaskN2.get(TaskN2_Fields::ID_Key) == 0;
-        case 4:
-            TaskN3.clearRecord();
-            TN3.ID = n.id;
-            return TaskN3.get(TaskN3_Fields::ID_Key) == 0;
-        default: return false;
-    }
+    static const rv::storage::TableRef tables[] = {Metodikk, TaskN1, TaskN2, TaskN3};
+    if (n.depth() < 1 || n.depth() > 4) return false;
+    Table& t = tables[n.depth() - 1].table();
+    t.clearRecord();
+    setFieldNumber(t, fieldIndex(t.def(), "ID"), n.id);
+    return t.get(t.def().keyIndex("ID_Key")) == 0;
 }
 
 void MethodologyWindow::refreshNode(TreeNode& n) {

@@ -65,6 +65,34 @@ QPushButton* buttonOf(QWidget* window, const QString& caption) {
     return nullptr;
 }
 
+// The field of a prompt on a form: its buddy, or the first entry or list after it in its row (a row
+// can hold several prompts and their fields).
+QWidget* promptedField(QMdiSubWindow* form, const QString& label) {
+    for (auto* l : form->widget()->findChildren<QLabel*>()) {
+        if (l->text() != label || !l->isVisible()) continue;
+        if (l->buddy()) return l->buddy();
+        bool after = false;
+        for (QObject* o : l->parent()->children()) {
+            if (o == l) after = true;
+            else if (after && (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) return static_cast<QWidget*>(o);
+        }
+    }
+    return nullptr;
+}
+
+// The message boxes that follow (three at the most), each answered by its first button: their texts.
+QStringList answerBoxes() {
+    QStringList told;
+    for (int i = 0; i < 3; ++i) {
+        QMessageBox* box = nullptr;
+        if (!until([&] { return (box = rv::ui::testing::messageBox()) != nullptr; }, 500)) break;
+        told << box->text();
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        rv::ui::testing::settle();
+    }
+    return told;
+}
+
 // The courses the list test reads: a short number and a type code, a number as wide as its picture.
 void addCourses() {
     using namespace rvdb;
@@ -625,20 +653,7 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     QTest::mouseClick(buttonOf(tasks->widget(), QStringLiteral("Ny")), Qt::LeftButton);
     QMdiSubWindow* form = shown(QStringLiteral("Ny oppgave"));
     ASSERT_NE(form, nullptr);
-    // The field of a prompt: its buddy, or the first entry or list after it in its row (a row can
-    // hold several prompts and their fields).
-    auto fieldOf = [&](const QString& label) -> QWidget* {
-        for (auto* l : form->widget()->findChildren<QLabel*>()) {
-            if (l->text() != label || !l->isVisible()) continue;
-            if (l->buddy()) return l->buddy();
-            bool after = false;
-            for (QObject* o : l->parent()->children()) {
-                if (o == l) after = true;
-                else if (after && (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) return static_cast<QWidget*>(o);
-            }
-        }
-        return nullptr;
-    };
+    auto fieldOf = [&](const QString& label) { return promptedField(form, label); };
     auto* name = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Oppgave:")));
     auto* category = qobject_cast<QComboBox*>(fieldOf(QStringLiteral("Kategori:")));
     auto* deadline = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Frist dato:")));
@@ -658,14 +673,7 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     while (performer->currentIndex() < kari) QTest::keyClick(performer, Qt::Key_Down);
     rv::ui::testing::settle();
     QTest::mouseClick(buttonOf(form->widget(), QStringLiteral("OK")), Qt::LeftButton);
-    QStringList told;
-    for (int i = 0; i < 3; ++i) {
-        QMessageBox* box = nullptr;
-        if (!until([&] { return (box = rv::ui::testing::messageBox()) != nullptr; }, 500)) break;
-        told << box->text();
-        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
-        rv::ui::testing::settle();
-    }
+    const QStringList told = answerBoxes();
     ASSERT_TRUE(gone(QStringLiteral("Ny oppgave"))) << told.join(QLatin1Char('|')).toStdString();
 
     ASSERT_TRUE(until([&] { return list->topLevelItemCount() == before + 1; }));
@@ -726,18 +734,7 @@ TEST_F(Desk, ATaskIsMadeUnderAHeadingOfTheMethodologyTree) {
     QTest::mouseClick(taskNew, Qt::LeftButton);
     QMdiSubWindow* form = shown(QStringLiteral("Ny oppgave"));
     ASSERT_NE(form, nullptr);
-    auto fieldOf = [&](const QString& label) -> QWidget* {
-        for (auto* l : form->widget()->findChildren<QLabel*>()) {
-            if (l->text() != label || !l->isVisible()) continue;
-            if (l->buddy()) return l->buddy();
-            bool after = false;
-            for (QObject* o : l->parent()->children()) {
-                if (o == l) after = true;
-                else if (after && (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) return static_cast<QWidget*>(o);
-            }
-        }
-        return nullptr;
-    };
+    auto fieldOf = [&](const QString& label) { return promptedField(form, label); };
     auto* name = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Oppgave:")));
     auto* category = qobject_cast<QComboBox*>(fieldOf(QStringLiteral("Kategori:")));
     ASSERT_TRUE(name && category);
@@ -747,14 +744,7 @@ TEST_F(Desk, ATaskIsMadeUnderAHeadingOfTheMethodologyTree) {
     QTest::keyClick(category, Qt::Key_Down);
     rv::ui::testing::settle();
     QTest::mouseClick(buttonOf(form->widget(), QStringLiteral("OK")), Qt::LeftButton);
-    QStringList told;
-    for (int i = 0; i < 3; ++i) {
-        QMessageBox* box = nullptr;
-        if (!until([&] { return (box = rv::ui::testing::messageBox()) != nullptr; }, 500)) break;
-        told << box->text();
-        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
-        rv::ui::testing::settle();
-    }
+    const QStringList told = answerBoxes();
     ASSERT_TRUE(gone(QStringLiteral("Ny oppgave"))) << told.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(until([&] { return tasks->topLevelItemCount() == 2; }));
     QStringList names;
