@@ -680,6 +680,16 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "KU";
              GLO.TMP_ID = 1010;
          }},
+        {"UPDMET",
+         [] {  // a new general methodology, as the frame's methodology window asks it
+             GlobalRequest = 1;
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.methodologyMark = "G";
+         }},
+        // The first heading of each level of the demo office's methodologies, opened by their owner.
+        {"UPDTN1", changeFirst(TaskN1, TaskN1_Fields::MetodikkKey)},
+        {"UPDTN2", changeFirst(TaskN2, TaskN2_Fields::MetodikkKey)},
+        {"UPDTN3", changeFirst(TaskN3, TaskN3_Fields::MetodikkKey)},
         {"METODIKKWIN",
          [] {  // the audit's methodology, as the assignment form opens it
              rvframe::TASKHANDOVER = {};

@@ -64,6 +64,7 @@ public:
     }
 
     void declare(FormWindow& fw) {
+        fw_ = &fw;
         Window& w = fw.window();
         w.setSize(330, 250);
         w.prompt("Metodikknavn:");
@@ -115,19 +116,31 @@ public:
     // The box ticked by the user: asked (No the default), then a special methodology's tasks
     // checked. Unticking before the save takes nothing back.
     void tick(FormWindow& fw) {
-        const bool nowTicked = !MET.AKTIV.blank();
-        if (nowTicked && !ticked_) {
-            if (message(kIrreversible, "Advarsel", Icon::Exclamation, button::Yes | button::No, button::No) != button::Yes)
-                MET.AKTIV.clear();
-            else
-                rvtasks::checkActivation();
-        }
+        if (!MET.AKTIV.blank() && !ticked_) confirmActivation();
         ticked_ = !MET.AKTIV.blank();
         fw.window().display();
     }
 
-    // At saving: the sort text and the stamps (a new record stamped as new at every attempt).
+    // The question, then the check; false (the flag blank again) when either says no.
+    bool confirmActivation() {
+        if (message(kIrreversible, "Advarsel", Icon::Exclamation, button::Yes | button::No, button::No) != button::Yes) {
+            MET.AKTIV.clear();
+            return false;
+        }
+        return rvtasks::checkActivation();
+    }
+
+    // At saving: an activation that came into the box without a tick (recalled from the form's
+    // history) asked first; the sort text and the stamps (a new record stamped as new at every
+    // attempt).
     std::string check() {
+        if (!savedActive_ && !MET.AKTIV.blank() && !ticked_) {
+            ticked_ = confirmActivation();
+            if (!ticked_) {
+                fw_->window().display();
+                return "MET:AKTIV";
+            }
+        }
         if (request_ == 1) {
             MET.NYAV = 0;
             MET.ENDRETAV = 0;
@@ -154,6 +167,7 @@ private:
     rv::Dec assignment_;
     int request_ = 0;
     bool savedActive_ = false, ticked_ = false;
+    FormWindow* fw_ = nullptr;
     Control* name_ = nullptr;
     Control* active_ = nullptr;
     DropList* categories_ = nullptr;
@@ -267,7 +281,7 @@ const FormDecl& methodologyForm() {
                       {{"ANS:ANSATTNAVN", "@s30"}}}};
         f.freshId = rvtasks::freshId(Metodikk);
         f.saveTransaction.tables = {Task};
-        f.alsoOpens = {MetKat};
+        f.alsoOpens = {MetKat, Task};
         f.ditto = DittoScope::Thread;
         return f;
     }();
