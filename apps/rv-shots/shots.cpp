@@ -708,6 +708,13 @@ const std::vector<Hint>& hints() {
         {"UPDTN1", headingOfTheUser(TaskN1, TaskN1_Fields::MetodikkKey, [] { return rv::Dec(TN1.MET_ID); })},
         {"UPDTN2", headingOfTheUser(TaskN2, TaskN2_Fields::MetodikkKey, [] { return rv::Dec(TN2.MET_ID); })},
         {"UPDTN3", headingOfTheUser(TaskN3, TaskN3_Fields::MetodikkKey, [] { return rv::Dec(TN3.MET_ID); })},
+        {"METODIKKWIN",
+         [] {  // the audit's methodology, as the assignment form opens it
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.methodologyMark = "S";
+             rvframe::TASKHANDOVER.customer = 1020;
+             rvframe::TASKHANDOVER.assignment = 1003;
+         }},
     };
     return list;
 }

@@ -1,6 +1,7 @@
 #include "core/todolist/register.h"
 
 #include "core/todolist/methodology_forms.h"
+#include "core/todolist/methodology_window.h"
 #include "core/todolist/task_form.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
@@ -20,6 +21,8 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPDTN1", heading1Form);
     rvforms::registerDeclaration("UPDTN2", heading2Form);
     rvforms::registerDeclaration("UPDTN3", heading3Form);
+    rv::registerProcedure("METODIKKWIN", METODIKKWIN);
+    rvforms::registerDeclaration("METODIKKWIN tasks", methodologyTasks);
 }
 
 }  // namespace rvtodolist

@@ -351,7 +351,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "KOBLE_ALLE_OBJ",
                                                "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN",
                                                "KUNDEKORT_RAPP", "KUNPMPBROWSE", "KUNRAP6A", "LEGGTILUTVLINJE", "LEGGTILUTVLINJE_OBJ", "LEGGTIL_OBAKOBL", "MAINBUD",
-                                               "MOTPART_MOTTAKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
+                                               "METODIKKWIN", "MOTPART_MOTTAKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
                                                "OBJKOBLPROC", "OBJKOBLWIN", "OBJKONV", "OBJKORT_RAPP",
                                                "OBJ_OPPDATSRC", "OKO_BEVEGELSER", "OKO_OVERSIKT", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "OPPDRAGKORT_RAPP", "OPPPMPBROWSE", "OPP_RAP", "OPP_RAPWIN", "RAPBUL1",
