@@ -12,6 +12,7 @@
 #include "core/frame/tests/office.h"
 #include "core/lookups/methodology_records.h"
 #include "core/todolist/methodology_forms.h"
+#include "data/forms/fieldvalue.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -106,7 +107,10 @@ protected:
         if (storedRecord(Metodikk, Metodikk_Fields::ID_Key, [&] { MET.ID = id; })) out = MET;
         return out;
     }
-    static void setId(const rv::storage::TableRef& table, long id);
+    static void setId(const rv::storage::TableRef& table, long id) {
+        rv::storage::Table& t = table.table();
+        rvforms::setFieldNumber(t, rvforms::fieldIndex(t.def(), "ID"), rv::Dec(id));
+    }
 
     // A procedure on a thread of its own, after `before` (its buffers, read on that thread) and
     // with the methodology window's context.
@@ -148,13 +152,6 @@ protected:
     rv::Dec saved;
 };
 
-void MethodologyFormsTest::setId(const rv::storage::TableRef& table, long id) {
-    if (&table.table() == &Metodikk.table()) MET.ID = rv::Dec(id);
-    else if (&table.table() == &TaskN1.table()) TN1.ID = rv::Dec(id);
-    else if (&table.table() == &TaskN2.table()) TN2.ID = rv::Dec(id);
-    else if (&table.table() == &TaskN3.table()) TN3.ID = rv::Dec(id);
-    else TAS.ID = rv::Dec(id);
-}
 
 // What the form takes from its caller: the type when given, the customer and the assignment while
 // the record has none, the default responsible (general: the user; special: the assignment's, else
