@@ -10,6 +10,7 @@
 
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
+#include "core/todolist/tests/form_on_thread.h"
 #include "core/lookups/methodology_records.h"
 #include "core/todolist/methodology_forms.h"
 #include "data/forms/fieldvalue.h"
@@ -56,7 +57,7 @@ rv::ui::Control* after(const Robot::WindowRef& w, rv::ui::Control* c, int n) {
     return nullptr;
 }
 
-class MethodologyFormsTest : public ::testing::Test {
+class MethodologyFormsTest : public testing::FormOnThread {
 protected:
     MethodologyFormsTest() {
         GlobalRequest = 0;
@@ -141,17 +142,8 @@ protected:
             EXPECT_EQ(table.table().get(table.def().keyIndex("ID_Key")), 0) << table.def().label << " " << id;
         };
     }
-    int finished() {
-        r.settle();
-        return response;
-    }
-
-    rvframe::testing::Office office;
-    Robot r;
-    std::atomic<int> response{-1};
     rv::Dec saved;
 };
-
 
 // What the form takes from its caller: the type when given, the customer and the assignment while
 // the record has none, the default responsible (general: the user; special: the assignment's, else
