@@ -20,6 +20,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
+#include "runtime/storage/table.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
@@ -200,6 +201,33 @@ TEST_F(MethodologyFormsTest, TheFormTakesItsCallersContextAndStampsTheSave) {
             EXPECT_EQ(m.ENDRETDATO, rv::today());
         }
     }
+}
+
+// A new methodology whose save failed (another station held the tables) is stamped new again when
+// it is saved at last: the creation stamps, none of a change.
+TEST_F(MethodologyFormsTest, ANewMethodologyStaysStampedNewAfterAFailedSave) {
+    start(UPDMET, 1, {}, "G");
+    auto w = r.window("Ny");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Metodikknavn:", "Mal");
+    {
+        rvint::TableUse use{Metodikk, Task};  // the test's own connection: another station
+        ASSERT_EQ(rv::storage::beginTransaction({&Metodikk.table(), &Task.table()}), 0);
+        w.press("OK");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "Transaction Framing Error");
+        m.answer(button::Ok);
+        r.settle();
+        rv::storage::rollbackTransaction();
+    }
+    EXPECT_EQ(response, -1) << "still open";
+    w.press("OK");
+    ASSERT_EQ(finished(), 1);
+    const Metodikk_Fields m = storedMethodology(saved);
+    EXPECT_EQ(m.NYAV, 20);
+    EXPECT_EQ(m.ENDRETAV, 0);
+    EXPECT_EQ(m.ENDRETDATO, 0);
 }
 
 // The responsible: a number that no employee has opens VELGANSATT1 at it; the choice comes back
