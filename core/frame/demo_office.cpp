@@ -89,6 +89,7 @@ bool makeDemoOffice() {
     demo::addInvoicingRows();
     demo::addTaskCodeRows();
     demo::addTaskRows();
+    demo::addMethodologyRows();
     demo::addDraftRows(ini);
     demo::addTodoRows();
     demo::setCounters();

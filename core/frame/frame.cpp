@@ -1,6 +1,7 @@
 #include "core/frame/frame.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -94,7 +95,8 @@ private:
     std::map<int, Control*> byId_;
     std::map<const Control*, int> idOf_;
     std::set<int> greyedByRights_;  // for the whole run
-    std::set<int> greyedByRegister_;  // while its register is open
+    std::map<int, int> openOfPair_;  // by a pair's disabling event: its windows open now
+    std::set<int> greyedByRegister_;  // while a window of its register is open
 
     Control& at(int id) { return *byId_.at(id); }
     template <class C>
@@ -493,14 +495,20 @@ void Frame::modulePopup() {
     choose(id);
 }
 
+// Each window of a pair posts its disabling event as it opens and its enabling one as it closes;
+// several may be open at once (the general methodology window and an assignment's), so the items
+// come back only when the last of them has closed.
 void Frame::userEvent(int number) {
     for (const MenuPair& p : menuPairs())
-        if (number == p.disable || number == p.enable)
+        if (number == p.disable || number == p.enable) {
+            int& open = openOfPair_[p.disable];
+            open = number == p.disable ? open + 1 : std::max(0, open - 1);
             for (int id : p.items) {
-                if (number == p.disable) greyedByRegister_.insert(id);
+                if (open > 0) greyedByRegister_.insert(id);
                 else greyedByRegister_.erase(id);
                 refreshEnabled(id);
             }
+        }
     if (const int id = choiceOf(number)) {
         if (id == -92 && !at(-92).enabled()) return;
         choose(id);

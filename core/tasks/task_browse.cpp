@@ -15,7 +15,7 @@
 
 #include "core/frame/session.h"
 #include "core/tasks/deadlines.h"
-#include "core/tasks/records.h"
+#include "core/lookups/methodology_records.h"
 #include "core/tasks/rules.h"
 #include "data/forms/fieldvalue.h"
 #include "data/forms/shared.h"

@@ -1,5 +1,7 @@
 #include "core/todolist/register.h"
 
+#include "core/todolist/methodology_forms.h"
+#include "core/todolist/methodology_window.h"
 #include "core/todolist/task_form.h"
 #include "core/todolist/todo_window.h"
 #include "data/forms/declarations.h"
@@ -16,6 +18,16 @@ void registerProcedures() {
     rvforms::registerDeclaration("TBLGJOREMAAL documents", todoDocuments);
     rvforms::registerDeclaration("TBLGJOREMAAL tasks", todoTasks);
     rvforms::registerDeclaration("TBLGJOREMAAL assignments", todoAssignments);
+    rv::registerProcedure("UPDMET", UPDMET);
+    rv::registerProcedure("UPDTN1", UPDTN1);
+    rv::registerProcedure("UPDTN2", UPDTN2);
+    rv::registerProcedure("UPDTN3", UPDTN3);
+    rvforms::registerDeclaration("UPDMET", methodologyForm);
+    rvforms::registerDeclaration("UPDTN1", heading1Form);
+    rvforms::registerDeclaration("UPDTN2", heading2Form);
+    rvforms::registerDeclaration("UPDTN3", heading3Form);
+    rv::registerProcedure("METODIKKWIN", METODIKKWIN);
+    rvforms::registerDeclaration("METODIKKWIN tasks", methodologyTasks);
 }
 
 }  // namespace rvtodolist

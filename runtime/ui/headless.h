@@ -88,6 +88,7 @@ public:
         const std::string& caption() const { return r_->message.caption; }
         Icon icon() const { return r_->message.icon; }
         int buttons() const { return r_->message.buttons; }
+        int defaultButton() const { return r_->message.defaultButton; }  // 0: the first of the buttons
         const std::vector<std::string>& buttonTexts() const { return r_->message.texts; }  // captions of its own
         const std::vector<PopupItem>& items() const { return r_->items; }
         const FileRequest& file() const { return r_->file; }

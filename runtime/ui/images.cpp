@@ -126,6 +126,9 @@ const std::map<std::string, std::string>& themeIcons() {
         {"dir_med", "multimedia-player"}, {"dir_hlp", "help-browser"}, {"dir_vid", "video-x-generic"},
         {"dir_aud", "audio-x-generic"}, {"dir_vcf", "x-office-address-book"}, {"dir_rea", "ebook-reader"},
         {"dir_url", "emblem-web"}, {"dir_lnk", "inode-symlink"},
+        // The methodology tree and its task list.
+        {"bul_g", "user-available"}, {"bul_y", "user-away"}, {"ja2", "emblem-default"}, {"pri_opp", "go-up"},
+        {"pri_ned", "go-down"}, {"visalle", "list-add"}, {"skjulalle", "list-remove"},
     };
     return table;
 }

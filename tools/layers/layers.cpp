@@ -81,6 +81,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/documents_bench.cpp", "measures the documents list by deadline against the same joins and filter in raw SQLite"},
     {"bench/deadlines_bench.cpp", "measures the deadline check at start against the same join in raw SQLite"},
     {"bench/task_list_bench.cpp", "measures the task list's pages against the same joins and condition in raw SQLite"},
+    {"bench/methodology_tree_bench.cpp", "measures the methodology tree's \"Vis alle\" against the same reads level by level in raw SQLite"},
     {"bench/outbox_bench.cpp", "measures the outgoing-mail run's selection against the same query in raw SQLite"},
     {"bench/drafts_bench.cpp", "measures the registration of document drafts against durable copies and the same rows in raw SQLite"},
     {"bench/selection_bench.cpp", "measures the bulk adds to a selection against the same reads and inserts in raw SQLite"},

@@ -66,6 +66,34 @@ QPushButton* buttonOf(QWidget* window, const QString& caption) {
     return nullptr;
 }
 
+// The field of a prompt on a form: its buddy, or the first entry or list after it in its row (a row
+// can hold several prompts and their fields).
+QWidget* promptedField(QMdiSubWindow* form, const QString& label) {
+    for (auto* l : form->widget()->findChildren<QLabel*>()) {
+        if (l->text() != label || !l->isVisible()) continue;
+        if (l->buddy()) return l->buddy();
+        bool after = false;
+        for (QObject* o : l->parent()->children()) {
+            if (o == l) after = true;
+            else if (after && (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) return static_cast<QWidget*>(o);
+        }
+    }
+    return nullptr;
+}
+
+// The message boxes that follow (three at the most), each answered by its first button: their texts.
+QStringList answerBoxes() {
+    QStringList told;
+    for (int i = 0; i < 3; ++i) {
+        QMessageBox* box = nullptr;
+        if (!until([&] { return (box = rv::ui::testing::messageBox()) != nullptr; }, 500)) break;
+        told << box->text();
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        rv::ui::testing::settle();
+    }
+    return told;
+}
+
 // The courses the list test reads: a short number and a type code, a number as wide as its picture.
 void addCourses() {
     using namespace rvdb;
@@ -626,20 +654,7 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     QTest::mouseClick(buttonOf(tasks->widget(), QStringLiteral("Ny")), Qt::LeftButton);
     QMdiSubWindow* form = shown(QStringLiteral("Ny oppgave"));
     ASSERT_NE(form, nullptr);
-    // The field of a prompt: its buddy, or the first entry or list after it in its row (a row can
-    // hold several prompts and their fields).
-    auto fieldOf = [&](const QString& label) -> QWidget* {
-        for (auto* l : form->widget()->findChildren<QLabel*>()) {
-            if (l->text() != label || !l->isVisible()) continue;
-            if (l->buddy()) return l->buddy();
-            bool after = false;
-            for (QObject* o : l->parent()->children()) {
-                if (o == l) after = true;
-                else if (after && (qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))) return static_cast<QWidget*>(o);
-            }
-        }
-        return nullptr;
-    };
+    auto fieldOf = [&](const QString& label) { return promptedField(form, label); };
     auto* name = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Oppgave:")));
     auto* category = qobject_cast<QComboBox*>(fieldOf(QStringLiteral("Kategori:")));
     auto* deadline = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Frist dato:")));
@@ -659,14 +674,7 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     while (performer->currentIndex() < kari) QTest::keyClick(performer, Qt::Key_Down);
     rv::ui::testing::settle();
     QTest::mouseClick(buttonOf(form->widget(), QStringLiteral("OK")), Qt::LeftButton);
-    QStringList told;
-    for (int i = 0; i < 3; ++i) {
-        QMessageBox* box = nullptr;
-        if (!until([&] { return (box = rv::ui::testing::messageBox()) != nullptr; }, 500)) break;
-        told << box->text();
-        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
-        rv::ui::testing::settle();
-    }
+    const QStringList told = answerBoxes();
     ASSERT_TRUE(gone(QStringLiteral("Ny oppgave"))) << told.join(QLatin1Char('|')).toStdString();
 
     ASSERT_TRUE(until([&] { return list->topLevelItemCount() == before + 1; }));
@@ -747,4 +755,70 @@ TEST_F(Desk, ATaskIsMarkedDoneInTheToDoWindow) {
     todo->close();
     ASSERT_TRUE(gone(QStringLiteral("Gjøremål for Kari Nordmann")));
     EXPECT_TRUE(until([&] { return item->isEnabled(); }));
+}
+
+// The general methodology of the demo office in the methodology window of the frame's menu: the
+// methodology opened by its arrow, a heading chosen by a click, and a task made there through the
+// task list's "Ny" and the task form, listed at the heading and stored under it.
+TEST_F(Desk, ATaskIsMadeUnderAHeadingOfTheMethodologyTree) {
+    QMdiSubWindow* window = open(QStringLiteral("Verktøy|Metodikk.."), QStringLiteral("Metodikk"));
+    ASSERT_NE(window, nullptr);
+    const QList<QTreeWidget*> lists = window->widget()->findChildren<QTreeWidget*>();
+    ASSERT_EQ(lists.size(), 2);
+    QTreeWidget* tree = lists[0];
+    QTreeWidget* tasks = lists[1];
+    auto item = [&](const QString& text) -> QTreeWidgetItem* {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0).endsWith(text)) return tree->topLevelItem(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(until([&] { return item(QStringLiteral("Årsoppgjør aksjeselskap")) != nullptr; }));
+    const int methodologies = tree->topLevelItemCount();
+    tree->setFocus();
+    tree->setCurrentItem(item(QStringLiteral("Årsoppgjør aksjeselskap")));
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_TRUE(until([&] { return tree->topLevelItemCount() == methodologies + 3; }));  // its three level-1 headings
+    QTreeWidgetItem* planning = item(QStringLiteral("1 Planlegging - 1 Planlegging"));
+    ASSERT_NE(planning, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(planning).center());
+    ASSERT_TRUE(until([&] { return tasks->topLevelItemCount() == 1; }));  // "Risikovurdering"
+    QPushButton* taskNew = nullptr;
+    for (auto* b : window->widget()->findChildren<QPushButton*>())
+        if (plain(b->text()) == QStringLiteral("Ny") && b->isVisible()) taskNew = b;  // the task list's, the last
+    ASSERT_NE(taskNew, nullptr);
+    ASSERT_TRUE(until([&] { return taskNew->isEnabled(); })) << "Kari owns the methodology";
+    QTest::mouseClick(taskNew, Qt::LeftButton);
+    QMdiSubWindow* form = shown(QStringLiteral("Ny oppgave"));
+    ASSERT_NE(form, nullptr);
+    auto fieldOf = [&](const QString& label) { return promptedField(form, label); };
+    auto* name = qobject_cast<QLineEdit*>(fieldOf(QStringLiteral("Oppgave:")));
+    auto* category = qobject_cast<QComboBox*>(fieldOf(QStringLiteral("Kategori:")));
+    ASSERT_TRUE(name && category);
+    name->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(name, QStringLiteral("Vurdere uavhengighet"));
+    category->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(category, Qt::Key_Down);
+    rv::ui::testing::settle();
+    QTest::mouseClick(buttonOf(form->widget(), QStringLiteral("OK")), Qt::LeftButton);
+    const QStringList told = answerBoxes();
+    ASSERT_TRUE(gone(QStringLiteral("Ny oppgave"))) << told.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(until([&] { return tasks->topLevelItemCount() == 2; }));
+    QStringList names;
+    for (int i = 0; i < tasks->topLevelItemCount(); ++i) names << tasks->topLevelItem(i)->text(3);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Risikovurdering"), QStringLiteral("Vurdere uavhengighet")}));
+
+    using namespace rvdb;
+    rvint::TableUse use{Task};
+    bool stored = false;
+    Task.table().set(Task_Fields::MET_IDKey);
+    while (Task.table().next() == 0)
+        if (TAS.NAVN.clip() == "Vurdere uavhengighet") {
+            stored = true;
+            EXPECT_EQ(rv::Dec(TAS.MET_ID), rv::Dec(2001));
+            EXPECT_EQ(rv::Dec(TAS.TN1_ID), rv::Dec(10001));
+            EXPECT_EQ(rv::Dec(TAS.TN2_ID), rv::Dec(0));
+        }
+    EXPECT_TRUE(stored);
+    window->close();
+    ASSERT_TRUE(gone(QStringLiteral("Metodikk")));
 }

@@ -59,5 +59,6 @@ void addDraftRows(const std::string& systemIni);  // Kari's import folder with t
 void addTaskCodeRows();    // task categories and statuses, methodology categories, the three task-type lists
 void addTaskRows();        // the users' stand-alone tasks on customers, assignments and nobody in particular
 void addTodoRows();        // documents active with the users with deadlines and a notice, tasks between them
+void addMethodologyRows();  // a general methodology with three levels of headings and its tasks, and its active copy on an audit
 
 }  // namespace rvframe::demo

@@ -418,5 +418,41 @@ TEST(Frame, EachStartedTaskWindowTakesTheValuesOfItsOwnStart) {
     EXPECT_EQ(seen, (std::vector<std::string>{"0/0/0 E 0 ", "0/55/9 S 4 KA", "810/0/0 E 0 "}));
 }
 
+// Each register's window posts its pair's first event as it opens and the second as it closes;
+// with two of them open (the general methodology window and an assignment's) the item stays greyed
+// until the last one has closed.
+TEST(Frame, EveryMenuPairCountsItsOpenWindows) {
+    Started s;
+    s.start();
+    struct Pair {
+        int disable, enable, item;  // the pair's menu item
+    };
+    const Pair pairs[] = {{1025, 1026, -84}, {1027, 1028, -5}, {1029, 1030, -7},  {1031, 1032, -8},
+                          {1041, 1042, -89}, {1045, 1046, -4}, {1047, 1048, -92}, {1049, 1056, -3}};
+    auto post = [&](int event) {
+        rv::ui::postEvent(GLO.MainThreadNo, event);
+        s.robot.settle();
+    };
+    for (const Pair& p : pairs) {
+        const int id = p.item;
+        Control* c = s.item(id);
+        ASSERT_NE(c, nullptr) << id;
+        ASSERT_TRUE(s.enabled(c)) << id;
+        post(p.disable);
+        post(p.disable);
+        EXPECT_FALSE(s.enabled(c)) << id;
+        post(p.enable);
+        EXPECT_FALSE(s.enabled(c)) << id << ": one window of the pair is still open";
+        post(p.enable);
+        EXPECT_TRUE(s.enabled(c)) << id;
+        post(p.enable);  // a closing told twice opens nothing to grey again
+        post(p.disable);
+        EXPECT_FALSE(s.enabled(c)) << id;
+        post(p.enable);
+        EXPECT_TRUE(s.enabled(c)) << id;
+    }
+    s.close();
+}
+
 }  // namespace
 }  // namespace rvframe

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/frame/tests/office.h"
-#include "core/tasks/records.h"
+#include "core/lookups/methodology_records.h"
 #include "core/tasks/rules.h"
 #include "data/forms/fieldvalue.h"
 #include "runtime/base/dates.h"

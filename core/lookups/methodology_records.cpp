@@ -1,4 +1,4 @@
-#include "core/tasks/records.h"
+#include "core/lookups/methodology_records.h"
 
 #include <chrono>
 #include <functional>
@@ -110,6 +110,14 @@ long defaultResponsible(std::string_view type, long customer, const rv::Dec& ass
     Table& t = c.table();
     setFieldNumber(t, fieldIndex(t.def(), "KUNDENUMMER"), rv::Dec(customer));
     return t.get(KUNKART_Fields::KUNDENR_KEY) == 0 ? static_cast<long>(numberOf(t, "KUNANSVAR").toInt()) : 0;
+}
+
+bool ownsMethodology(const rv::Dec& methodology) {
+    if (methodology.isZero()) return false;
+    OwnTable m(Metodikk);
+    if (!readById(m, methodology)) return false;
+    const long responsible = static_cast<long>(numberOf(m.table(), "ANSVNR").toInt());
+    return responsible != 0 && responsible == static_cast<long>(GLO.LogAns);
 }
 
 NodeTasks nodeTasks(const NodePath& node) {

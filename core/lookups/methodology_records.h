@@ -47,6 +47,10 @@ TreeFault checkHeading(int level);
 // is named, else the customer's; otherwise 0.
 long defaultResponsible(std::string_view type, long customer, const rv::Dec& assignment);
 
+// Whether the logged-in user owns the methodology: its responsible. Nobody owns one that is not
+// stored or names no responsible (nor the tree's root, id 0). Read on a table of its own.
+bool ownsMethodology(const rv::Dec& methodology);
+
 // The tasks listed at a tree node: in the order of `key`, the condition with its '?' values (for
 // View::where, BrowseDecl::where and whereParams).
 struct NodeTasks {
