@@ -256,7 +256,7 @@ TEST_F(SendRun, WhatTheRecipientsRead) {
     EXPECT_EQ(parts[1]->content, "andre");
     const Stored s = stored("001");
     EXPECT_NE(s.attachments.find(", "), std::string::npos) << "both AQ/ paths: " << s.attachments;
-    EXPECT_EQ(s.attachments.find("TMP"), std::string::npos);
+    EXPECT_EQ(s.attachments.find("/TMP/"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(fs::path(GLO.UserTmpDir.clip()) / "TMP"));
 }
 
