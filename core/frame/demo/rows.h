@@ -58,6 +58,6 @@ void addCustomerRows();    // thirty customers in all, with contacts, keywords, 
 void addDraftRows(const std::string& systemIni);  // Kari's import folder with two files, their drafts and her fetch settings
 void addTaskCodeRows();    // task categories and statuses, methodology categories, the three task-type lists
 void addTaskRows();        // the users' stand-alone tasks on customers, assignments and nobody in particular
-void addTodoRows();        // documents active with the users with deadlines and a notice, tasks between them
+void addTodoRows();        // documents active with the users, with deadlines and a notice
 
 }  // namespace rvframe::demo
