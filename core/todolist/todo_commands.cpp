@@ -254,6 +254,7 @@ TodoAfter openDocument(const TodoSelection& s) {
 
 TodoAfter documentDeadline() {
     if (readOnly()) return {};
+    if (Dec(DOK.FRISTDATO).isZero()) return refreshed();  // met elsewhere since the row was read
     if (!confirmed("  Er frist OK?", "Advarsel")) return {};
     DOK.UTFORTAV = static_cast<long>(GLO.LogAns);
     DOK.DATOUTFORT = rv::today();
@@ -381,17 +382,24 @@ TodoAfter sendNotice(const TodoSelection& s) {
     return refreshed();
 }
 
-TodoAfter documentTime(const TodoSelection& s) {
-    if (s.document.isZero()) {
-        tell("Dokument ikke angitt", "MELDING");
+// A new time transaction on the source's customer and assignment (FRMDOKTIM), or the notice when
+// the list has no row.
+TodoAfter newTime(bool highlighted, const char* missing, long customer, const Dec& assignment, const Dec& source,
+                  const char* kind) {
+    if (!highlighted) {
+        tell(missing, "MELDING");
         return {};
     }
-    GLO.TMP_ID = static_cast<long>(DOK.KUNDE);
-    GLO.TMP_ID_1 = Dec(DOK.OPPDRAG);
-    GLO.TMP_ID_2 = Dec(DOK.TELLER);
-    GLO.TMP_S2 = "DO";
+    GLO.TMP_ID = customer;
+    GLO.TMP_ID_1 = assignment;
+    GLO.TMP_ID_2 = source;
+    GLO.TMP_S2 = kind;
     GlobalRequest = 1;
     return calledThenRefreshed("FRMDOKTIM");
+}
+
+TodoAfter documentTime(const TodoSelection& s) {
+    return newTime(!s.document.isZero(), "Dokument ikke angitt", DOK.KUNDE, Dec(DOK.OPPDRAG), Dec(DOK.TELLER), "DO");
 }
 
 // ---- tasks ------------------------------------------------------------------------------------
@@ -446,6 +454,7 @@ bool noTask(const TodoSelection& s) {
 
 TodoAfter taskEvaluated(const TodoSelection& s) {
     if (readOnly() || noTask(s)) return {};
+    if (TAS.EVALAV != 0) return refreshed();  // evaluated elsewhere since the row was read
     if (!confirmed("Skal oppgaven merkes som evaluert?", "Advarsel")) return {};
     TAS.EVALAV = static_cast<long>(GLO.LogAns);
     TAS.EVALDATO = rv::today();
@@ -466,6 +475,7 @@ void stampDone() {
 TodoAfter taskDone(TodoSelection& s) {
     if (readOnly() || noTask(s)) return {};
     if (s.marked.empty()) {
+        if (TAS.UTFAV != 0) return refreshed();  // done elsewhere since the row was read
         if (!confirmed("Skal denne oppgaven settes som utført?", "Advarsel")) return {};
         stampDone();
         written(Task.table(), "Task");
@@ -498,16 +508,7 @@ TodoAfter printTask(const TodoSelection& s) {
 }
 
 TodoAfter taskTime(const TodoSelection& s) {
-    if (s.task.isZero()) {
-        tell("Oppgave ikke angitt", "MELDING");
-        return {};
-    }
-    GLO.TMP_ID = static_cast<long>(TAS.KUNDENR);
-    GLO.TMP_ID_1 = Dec(TAS.OPPDRAGNR);
-    GLO.TMP_ID_2 = Dec(TAS.ID);
-    GLO.TMP_S2 = "TA";
-    GlobalRequest = 1;
-    return calledThenRefreshed("FRMDOKTIM");
+    return newTime(!s.task.isZero(), "Oppgave ikke angitt", TAS.KUNDENR, Dec(TAS.OPPDRAGNR), Dec(TAS.ID), "TA");
 }
 
 TodoAfter taskOverview(const TodoSelection& s) {
@@ -530,6 +531,9 @@ TodoAfter assignmentDone(const TodoSelection& s) {
         tell(term + " er ikke angitt", "Melding");
         return {};
     }
+    TodoAfter a;
+    a.rebuildAssignments = true;
+    if (Dec(OPP.OPPFRIST).isZero()) return a;  // met elsewhere since the row was read
     if (!confirmed("Skal " + term + " merkes som utført?", "Advarsel")) return {};
     OPP.OPPUTF = static_cast<long>(GLO.LogAns);
     OPP.OPPUTFD = rv::today();
@@ -537,8 +541,6 @@ TodoAfter assignmentDone(const TodoSelection& s) {
     OPP.OPPFRIST = 0;
     if (written(OPPDRAG.table(), "OPPDRAG"))
         rv::ui::message(term + " markert som \"FRIST UTFØRT\" ! ", "M E R K !", Icon::Information, rv::ui::button::Ok);
-    TodoAfter a;
-    a.rebuildAssignments = true;
     return a;
 }
 

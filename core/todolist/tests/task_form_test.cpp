@@ -16,6 +16,7 @@
 #include "core/handover/handover.h"
 #include "core/lookups/ini_keys.h"
 #include "core/todolist/task_form.h"
+#include "core/todolist/tests/mail_stand_ins.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -548,11 +549,9 @@ TEST_F(TaskFormTest, ANewDocumentIsLinkedAtOnceAndACancelledOneNot) {
 TEST_F(TaskFormTest, TheNoticeAfterASave) {
     task(100, [] { TAS.KUNDENR = 810, TAS.OPPDRAGNR = rv::Dec(55); });
     GLO.LogAns = 21;  // the assignment's responsible
-    rv::RecordingLauncher launched;
-    rv::setLauncher(&launched);
-    std::vector<std::string> calls;
-    rv::testing::StandIn info("CREATENEWMAILINFOWIN", [&] { calls.push_back("info"); });
-    rv::testing::StandIn edit("EDITMAILWIN", [&] { calls.push_back("edit"); });
+    testing::MailStandIns mail;
+    auto& launched = mail.launched;
+    auto& calls = mail.calls;
     const std::string mapi = rv::joinPath(office.windowsFolder(), rvhandover::kFile);
     const struct Case {
         const char* what;
@@ -617,7 +616,6 @@ TEST_F(TaskFormTest, TheNoticeAfterASave) {
     w.press("OK");
     EXPECT_EQ(finished(), 1);
     EXPECT_EQ(fileText(GLO.UserTmpINI.clip()), "");
-    rv::setLauncher(nullptr);
     GLO.LogAns = 20;
 }
 

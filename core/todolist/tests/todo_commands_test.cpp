@@ -19,7 +19,9 @@
 #include "core/frame/tests/office.h"
 #include "core/handover/handover.h"
 #include "core/lookups/ini_keys.h"
+#include "core/todolist/tests/mail_stand_ins.h"
 #include "core/todolist/todo_commands.h"
+#include "core/todolist/todo_window.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
@@ -31,6 +33,7 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
 
@@ -488,6 +491,62 @@ TEST_F(TodoCommands, ARecordChangedMeanwhileIsToldAndKept) {
     }
 }
 
+// A deadline met, a task done or evaluated by another station after the row was read: nothing is
+// asked and the other's stamps (the old deadline kept) are not written over.
+TEST_F(TodoCommands, AStampSetElsewhereSinceTheRowWasReadIsKept) {
+    const struct Case {
+        const char* what;
+        C command;
+        long counter, taskId, nr;
+        std::function<void()> elsewhere;
+        std::function<std::string()> stored;
+    } cases[] = {
+        {"Frist OK", C::DocumentDeadline, 1001, 0, 0,
+         [] {
+             rvint::TableUse use{DOKFIL};
+             ASSERT_TRUE(storedRecord(DOKFIL, DOKFIL_Fields::KeyTeller, [] { DOK.TELLER = Dec(1001); }));
+             DOK.UTFORTAV = 21, DOK.DATOUTFORT = rv::today(), DOK.FRISTDATOOLD = DOK.FRISTDATO, DOK.FRISTDATO = 0;
+             ASSERT_EQ(DOKFIL.table().put(), 0);
+         },
+         [] { return documentStamp(1001); }},
+        {"task Utført", C::TaskDone, 0, 100, 0,
+         [] {
+             rvint::TableUse use{Task};
+             ASSERT_TRUE(storedRecord(Task, Task_Fields::ID_Key, [] { TAS.ID = Dec(100); }));
+             TAS.UTFAV = 21, TAS.UTFDATO = rv::today() - 1;
+             ASSERT_EQ(Task.table().put(), 0);
+         },
+         [] { return taskStamp(100); }},
+        {"Evaluert", C::TaskEvaluated, 0, 100, 0,
+         [] {
+             rvint::TableUse use{Task};
+             ASSERT_TRUE(storedRecord(Task, Task_Fields::ID_Key, [] { TAS.ID = Dec(100); }));
+             TAS.EVALAV = 21, TAS.EVALDATO = rv::today() - 1;
+             ASSERT_EQ(Task.table().put(), 0);
+         },
+         [] { return taskStamp(100); }},
+        {"assignment Utført", C::AssignmentDone, 0, 0, 55,
+         [] {
+             rvint::TableUse use{OPPDRAG};
+             ASSERT_TRUE(storedRecord(OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = Dec(55); }));
+             OPP.OPPUTF = 21, OPP.OPPUTFD = rv::today(), OPP.OPPFRIST_OLD = OPP.OPPFRIST, OPP.OPPFRIST = 0;
+             ASSERT_EQ(OPPDRAG.table().put(), 0);
+         },
+         [] { return assignmentStamp(55); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sel = highlighted(c.counter, c.taskId, c.nr);
+        sel.role = "A", sel.taskShow = "F";
+        c.elsewhere();
+        const std::string before = c.stored();
+        press(c.command);
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_EQ(c.stored(), before);
+        EXPECT_TRUE(after.refresh || after.rebuildAssignments);
+    }
+}
+
 // The marked tasks: only they are finished, a done one keeps its stamp, the highlighted task that
 // is not marked is left, and the set is empty afterwards.
 TEST_F(TodoCommands, UtfortFinishesTheMarkedTasksThatAreNotDone) {
@@ -687,11 +746,9 @@ TEST_F(TodoCommands, VisDokOpensAndLogsSkrivUtPrints) {
 // "S&end": the mail library's [CreateMail] with the document attached, or the MAPI sender's [Mail];
 // without the standard assignment the MAPI sender is told and not started.
 TEST_F(TodoCommands, SendHandsTheDocumentToTheMailPrograms) {
-    rv::RecordingLauncher launched;
-    rv::setLauncher(&launched);
-    std::vector<std::string> calls;
-    rv::testing::StandIn info("CREATENEWMAILINFOWIN", [&] { calls.push_back("info"); });
-    rv::testing::StandIn edit("EDITMAILWIN", [&] { calls.push_back("edit"); });
+    rvtodolist::testing::MailStandIns mail;
+    auto& launched = mail.launched;
+    auto& calls = mail.calls;
     const std::string mapi = rv::joinPath(office.windowsFolder(), rvhandover::kFile);
     rvlookup::writeKey(rvlookup::syskey::MAIL_UseExtendedMail, "1");
     sel = highlighted(1002, 0, 0);
@@ -720,7 +777,6 @@ TEST_F(TodoCommands, SendHandsTheDocumentToTheMailPrograms) {
     press(C::MailDocument);
     EXPECT_FALSE(r.messagePending());
     EXPECT_TRUE(calls.empty());
-    rv::setLauncher(nullptr);
 }
 
 // "&Ny" on the document tab: the three notices of the firm's assignment for new documents.
@@ -761,6 +817,82 @@ TEST_F(TodoCommands, CommandsWithoutARowAreTold) {
         press(c.command);
         EXPECT_EQ(answered({button::Ok}), Told_{c.told});
     }
+}
+
+// ---- through the window ---------------------------------------------------------------------------
+
+// A button of the tab shown, by its caption (the tabs have buttons of one caption).
+rv::ui::Control* shownButton(const Robot::WindowRef& w, const std::string& caption) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : w.get()->allControls()) {
+        if (c->kind() != rv::ui::ControlKind::Button || c->text() != caption) continue;
+        bool shown = true;
+        for (rv::ui::Control* p = c; p && shown; p = p->parent()) shown = !p->hidden();
+        if (shown) return c;
+    }
+    return nullptr;
+}
+bool enabled(rv::ui::Control* c) {
+    rv::RuntimeLock::Hold lock;
+    return c && c->enabled();
+}
+
+class TodoWindowCommands : public TodoCommands {
+protected:
+    Robot::WindowRef open() {
+        r.start(TBLGJOREMAAL, "TBLGJOREMAAL");
+        return r.window("Gjøremål for Anne Ansvar");
+    }
+    static V shown(const Robot::WindowRef& w, int list) { return w.cells(w.findKind(rv::ui::ControlKind::List, list), 3); }
+};
+
+// "&Utført" on the highlighted task of the window: asked, stamped, and the task leaves the list of
+// unfinished tasks at once.
+TEST_F(TodoWindowCommands, UtfortInTheWindowFinishesTheHighlightedTask) {
+    task(102, [] { TAS.NAVN = "Send purring", TAS.FRISTDATO = rv::today() + 4; });
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Oppgaver");
+    EXPECT_EQ(shown(w, 2), (V{"Avstem bank", "Avstem bank", "Send purring"}));
+    w.chooseRow(w.findKind(rv::ui::ControlKind::List, 2), 3);
+    rv::ui::Control* done = shownButton(w, "&Utført");
+    ASSERT_TRUE(enabled(done));
+    w.press(done);
+    EXPECT_EQ(answer(r, {button::Yes}), (Told_{{"Advarsel", "Skal denne oppgaven settes som utført?"}}));
+    r.settle();
+    EXPECT_EQ(taskStamp(102), "20,0,0,-1");
+    EXPECT_EQ(shown(w, 2), (V{"Avstem bank", "Avstem bank"}));
+    w.close();
+    r.settle();
+}
+
+// "&Gi nr" in the window: the highlighted document is numbered and the button is disabled once the
+// list shows the number; "&Frist OK" then "D&ok OK" take a document with a deadline out of the list.
+TEST_F(TodoWindowCommands, GiNrAndTheDeadlineAndDokOkInTheWindow) {
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(shown(w, 1).size(), 2u);
+    w.chooseRow(w.findKind(rv::ui::ControlKind::List, 1), 2);  // 1001, with its deadline
+    rv::ui::Control* number = shownButton(w, "&Gi nr");
+    ASSERT_TRUE(enabled(number));
+    w.press(number);
+    EXPECT_EQ(answer(r, {button::Yes}), (Told_{{"Bekreft", "  Nummerere dokument?"}}));
+    r.settle();
+    EXPECT_EQ(storedDocument(1001).DOKNR, 1);
+    EXPECT_FALSE(enabled(number));
+
+    EXPECT_FALSE(enabled(shownButton(w, "D&ok OK")));
+    w.press(shownButton(w, "&Frist OK"));
+    EXPECT_EQ(answer(r, {button::Yes}), (Told_{{"Advarsel", "  Er frist OK?"}}));
+    r.settle();
+    ASSERT_TRUE(enabled(shownButton(w, "D&ok OK")));
+    w.press(shownButton(w, "D&ok OK"));
+    EXPECT_EQ(answer(r, {button::Yes}), (Told_{{"Advarsel", "Skal dokument settes Ikke aktivt?"}}));
+    r.settle();
+    EXPECT_EQ(storedDocument(1001).AKTIV_ANSATT, 0);
+    EXPECT_EQ(shown(w, 1).size(), 1u);
+    w.close();
+    r.settle();
 }
 
 }  // namespace
