@@ -488,7 +488,7 @@ private:
     rv::ui::Option *rolleDok_ = nullptr, *viseAktivDok_ = nullptr, *rolle_ = nullptr, *taskVis_ = nullptr,
                    *ansattVis_ = nullptr, *kategoriVis_ = nullptr, *priVis_ = nullptr, *oppValg_ = nullptr,
                    *oppStatus_ = nullptr, *ostIdValg_ = nullptr, *oppAnsv2Valg_ = nullptr;
-    Control *evaluated_ = nullptr, *kritisk_ = nullptr;
+    Control *evaluated_ = nullptr, *evaluatedGroup_ = nullptr, *kritisk_ = nullptr;
     rv::ui::DropList *valgtPerson_ = nullptr, *tkaNavn_ = nullptr, *ostNavn_ = nullptr, *oppAnsv2Navn_ = nullptr;
     Control* typeEntry_[3] = {};
     Control* typeButton_[3] = {};
@@ -555,13 +555,14 @@ void TodoWindow::declareDocuments(Container& tab) {
 
 void TodoWindow::declareTasks(Container& tab) {
     taskChoices_ = &tab.sheet();
-    Container& show = taskChoices_->tab("Vis").sideBySide();
+    Container& show = taskChoices_->tab("Vis").group("").sideBySide();
     Container& role = show.group("");
     rolle_ = &addChoices(role.option("Jeg er", c_.ROLLE), {{"Ansvarlig", "A"}, {"Utførende", "U"}});
     Container& state = show.group("");
     taskVis_ = &addChoices(state.option("Oppgaver", c_.TASK_VIS), {{"Uferdige", "U"}, {"Utførte", "F"}});
     Container& evaluated = state.group("");
     evaluated_ = &evaluated.check("Evaluerte", TODOCHOICES.EVALUERTE).values("1", "");
+    evaluatedGroup_ = &evaluated;
     Container& person = show.group("");
     ansattVis_ = &addChoices(person.option("Ansvarlig", c_.ANSATT_VIS), {{"Alle", "A"}, {"En", "E"}});
     valgtPerson_ = &person.dropList(c_.VALGTPERSON).fill(employeeRows(people_), [](const rv::ui::DropRow& r) { return r; });
@@ -619,6 +620,7 @@ void TodoWindow::declareAssignments(Container& tab) {
     oppAnsv2Valg_ = &addChoices(second.option("Ansvarlig 2", c_.OPP_ANSV2VALG), {{"Alle", "A"}, {"En", "E"}});
     oppAnsv2Navn_ = &second.dropList(c_.OPP_ANSV2NAVN);
     if (!rvlookup::keyOn(rvlookup::syskey::OPP_Ansv2)) {
+        second.hide();
         oppAnsv2Valg_->hide();
         oppAnsv2Navn_->hide();
     }
@@ -644,7 +646,9 @@ void TodoWindow::showChoices() {
     const char* other = c_.ROLLE == "A" ? "Utførende" : "Ansvarlig";
     ansattVis_->setText(other);
     tasks_->list().setHeading(kTaskPerson, other);
-    evaluated_->hide(!(c_.ROLLE == "A" && c_.TASK_VIS == "F"));
+    const bool evaluatedShown = c_.ROLLE == "A" && c_.TASK_VIS == "F";
+    evaluatedGroup_->hide(!evaluatedShown);
+    evaluated_->hide(!evaluatedShown);
     valgtPerson_->enable(c_.ANSATT_VIS == "E");
     tkaNavn_->enable(c_.KATEGORI_VIS == "E");
     ostNavn_->enable(TODOCHOICES.OST_ID_VALG == "E");
