@@ -40,8 +40,6 @@ constexpr int kAssignments = 5000;
 constexpr int kMethodologies = 30;  // id % 3: 0 special and active, 1 special not active, 2 general
 constexpr int kToday = 80000;
 
-const char* typeOf(int m) { return m % 3 == 2 ? "G" : "S"; }
-const char* activeOf(int m) { return m % 3 == 0 ? "1" : ""; }
 // Half the tasks stand alone; the others belong to the methodologies in turn.
 int methodologyOf(int t) { return t % 2 == 0 ? 0 : 1 + t % kMethodologies; }
 long responsibleOf(int n) { return 1 + n % kEmployees; }
@@ -71,14 +69,7 @@ void build(Size& z) {
             OPP.OPPSTATUS = a % 10 == 0 ? "P" : "A";
             check(OPPDRAG.add() == 0, "add assignment");
         }
-        for (int m = 1; m <= kMethodologies; ++m) {
-            Metodikk.clearRecord();
-            MET.ID = rv::Dec(m);
-            MET.NAVN = "Metodikk " + std::to_string(m);
-            MET.MTYPE = typeOf(m);
-            MET.AKTIV = activeOf(m);
-            check(Metodikk.add() == 0, "add methodology");
-        }
+        rvbench::addMethodologies(kMethodologies);
         for (int t = 1; t <= z.rows; ++t) {
             Task.clearRecord();
             TAS.ID = rv::Dec(t);
@@ -132,10 +123,7 @@ void build(Size& z) {
                    std::to_string(responsibleOf(a)) + ", " + std::to_string(int64_t{deadlineOf(a)} * 100) + ", '" +
                    (a % 10 == 0 ? "P" : "A") + "')")
                       .c_str());
-    for (int m = 1; m <= kMethodologies; ++m)
-        exec(raw, ("INSERT INTO m(ID, NAVN, MTYPE, AKTIV) VALUES(" + std::to_string(m) + ", 'Metodikk " + std::to_string(m) + "', '" +
-                   typeOf(m) + "', '" + activeOf(m) + "')")
-                      .c_str());
+    rvbench::addFloorMethodologies(raw, kMethodologies);
     sqlite3_stmt* s;
     sqlite3_prepare_v2(raw,
                        "INSERT INTO t(ID, NAVN, MET_ID, OPPDRAGNR, KUNDENR, ANSVNR, AKTIVNR, FRISTDATO, FRISTKL, UTFAV, PRIORITET) "
