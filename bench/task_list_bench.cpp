@@ -46,8 +46,6 @@ constexpr int kMethodologies = 30;  // id % 3: 0 special and active, 1 special n
 constexpr int kPages = 100;
 constexpr int kToday = 80000;
 
-const char* typeOf(int m) { return m % 3 == 2 ? "G" : "S"; }
-const char* activeOf(int m) { return m % 3 == 0 ? "1" : ""; }
 // One task in ten is listed: half of them stand alone, half belong to an active special
 // methodology; the others to a general or an inactive one.
 int methodologyOf(int t) {
@@ -73,14 +71,7 @@ void build(Size& z) {
             OPP.OPPDRKND = customerOf(a);
             check(OPPDRAG.add() == 0, "add assignment");
         }
-        for (int m = 1; m <= kMethodologies; ++m) {
-            Metodikk.clearRecord();
-            MET.ID = rv::Dec(m);
-            MET.NAVN = "Metodikk " + std::to_string(m);
-            MET.MTYPE = typeOf(m);
-            MET.AKTIV = activeOf(m);
-            check(Metodikk.add() == 0, "add methodology");
-        }
+        rvbench::addMethodologies(kMethodologies);
         for (int t = 1; t <= z.rows; ++t) {
             Task.clearRecord();
             TAS.ID = rv::Dec(t);
@@ -113,10 +104,7 @@ void build(Size& z) {
         exec(raw, ("INSERT INTO o(OPPDRAGNR, OPPDRAGTXT, OPPDRKND) VALUES(" + std::to_string(a) + ", 'Oppdrag " + std::to_string(a) +
                    "', " + std::to_string(customerOf(a)) + ")")
                       .c_str());
-    for (int m = 1; m <= kMethodologies; ++m)
-        exec(raw, ("INSERT INTO m(ID, NAVN, MTYPE, AKTIV) VALUES(" + std::to_string(m) + ", 'Metodikk " + std::to_string(m) + "', '" +
-                   typeOf(m) + "', '" + activeOf(m) + "')")
-                      .c_str());
+    rvbench::addFloorMethodologies(raw, kMethodologies);
     sqlite3_stmt* s;
     sqlite3_prepare_v2(raw,
                        "INSERT INTO t(ID, NAVN, MET_ID, TN1_ID, TN2_ID, TN3_ID, OPPDRAGNR, KUNDENR, ANSVNR, AKTIVNR, FRISTDATO, "

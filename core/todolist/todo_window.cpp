@@ -11,6 +11,7 @@
 #include "core/todolist/todo_window.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -393,32 +394,33 @@ const BrowseDecl& todoAssignmentsDecl() {
 
 // ---- the panes ----------------------------------------------------------------------------------
 
-std::string shortNameOf(long employee) {
-    if (employee == 0) return {};
-    OwnTable t(ANSKART);
-    if (!t.ok()) return {};
-    setFieldNumber(t.table(), fieldIndex(t.table().def(), "ANSATTNR"), rv::Dec(employee));
-    if (t.table().get(ANSKART_Fields::ANSATT_KEY) != 0) return {};
-    return fieldText(t.table(), fieldIndex(t.table().def(), "ANSKORTNVN"));
+// The tables the panes read related records on: the window's own, opened once for its life beside
+// the lists' buffers; outside the window a read opens one for itself.
+struct PaneTables {
+    OwnTable employees{ANSKART}, tasks{Task}, notices{MESBOX};
+};
+thread_local PaneTables* paneTables = nullptr;
+
+// A field (or, with `field` null, the memo `memo`) of the record of `key` whose `keyField` holds
+// `value`; blank when there is none.
+std::string relatedText(OwnTable PaneTables::*which, const rv::storage::TableRef& table, int key, const char* keyField,
+                        const rv::Dec& value, const char* field, int memo = 0) {
+    std::optional<OwnTable> own;
+    OwnTable* t = paneTables ? &(paneTables->*which) : &own.emplace(table);
+    if (!t->ok()) return {};
+    rv::storage::Table& r = t->table();
+    r.clearRecord();
+    setFieldNumber(r, fieldIndex(r.def(), keyField), value);
+    if (r.get(key) != 0) return {};
+    return field ? fieldText(r, fieldIndex(r.def(), field)) : rv::ansiToUtf8(r.memo(memo));
 }
 
-std::string nameOf(long employee) {
+std::string employeeText(long employee, const char* field) {
     if (employee == 0) return {};
-    OwnTable t(ANSKART);
-    if (!t.ok()) return {};
-    setFieldNumber(t.table(), fieldIndex(t.table().def(), "ANSATTNR"), rv::Dec(employee));
-    if (t.table().get(ANSKART_Fields::ANSATT_KEY) != 0) return {};
-    return fieldText(t.table(), fieldIndex(t.table().def(), "ANSATTNAVN"));
+    return relatedText(&PaneTables::employees, ANSKART, ANSKART_Fields::ANSATT_KEY, "ANSATTNR", rv::Dec(employee), field);
 }
-
-// A memo of the record of `key` whose field `field` holds `value`, read on a table of its own.
-std::string memoOf(const rv::storage::TableRef& table, int key, const char* field, const rv::Dec& value, int memo) {
-    OwnTable t(table);
-    if (!t.ok()) return {};
-    setFieldNumber(t.table(), fieldIndex(t.table().def(), field), value);
-    if (t.table().get(key) != 0) return {};
-    return rv::ansiToUtf8(t.table().memo(memo));
-}
+std::string shortNameOf(long employee) { return employeeText(employee, "ANSKORTNVN"); }
+std::string nameOf(long employee) { return employeeText(employee, "ANSATTNAVN"); }
 
 }  // namespace
 
@@ -486,7 +488,7 @@ private:
     rv::ui::Option *rolleDok_ = nullptr, *viseAktivDok_ = nullptr, *rolle_ = nullptr, *taskVis_ = nullptr,
                    *ansattVis_ = nullptr, *kategoriVis_ = nullptr, *priVis_ = nullptr, *oppValg_ = nullptr,
                    *oppStatus_ = nullptr, *ostIdValg_ = nullptr, *oppAnsv2Valg_ = nullptr;
-    Control *evaluated_ = nullptr, *kritisk_ = nullptr;
+    Control *evaluated_ = nullptr, *evaluatedGroup_ = nullptr, *kritisk_ = nullptr;
     rv::ui::DropList *valgtPerson_ = nullptr, *tkaNavn_ = nullptr, *ostNavn_ = nullptr, *oppAnsv2Navn_ = nullptr;
     Control* typeEntry_[3] = {};
     Control* typeButton_[3] = {};
@@ -553,13 +555,14 @@ void TodoWindow::declareDocuments(Container& tab) {
 
 void TodoWindow::declareTasks(Container& tab) {
     taskChoices_ = &tab.sheet();
-    Container& show = taskChoices_->tab("Vis").sideBySide();
+    Container& show = taskChoices_->tab("Vis").group("").sideBySide();
     Container& role = show.group("");
     rolle_ = &addChoices(role.option("Jeg er", c_.ROLLE), {{"Ansvarlig", "A"}, {"Utførende", "U"}});
     Container& state = show.group("");
     taskVis_ = &addChoices(state.option("Oppgaver", c_.TASK_VIS), {{"Uferdige", "U"}, {"Utførte", "F"}});
     Container& evaluated = state.group("");
     evaluated_ = &evaluated.check("Evaluerte", TODOCHOICES.EVALUERTE).values("1", "");
+    evaluatedGroup_ = &evaluated;
     Container& person = show.group("");
     ansattVis_ = &addChoices(person.option("Ansvarlig", c_.ANSATT_VIS), {{"Alle", "A"}, {"En", "E"}});
     valgtPerson_ = &person.dropList(c_.VALGTPERSON).fill(employeeRows(people_), [](const rv::ui::DropRow& r) { return r; });
@@ -617,6 +620,7 @@ void TodoWindow::declareAssignments(Container& tab) {
     oppAnsv2Valg_ = &addChoices(second.option("Ansvarlig 2", c_.OPP_ANSV2VALG), {{"Alle", "A"}, {"En", "E"}});
     oppAnsv2Navn_ = &second.dropList(c_.OPP_ANSV2NAVN);
     if (!rvlookup::keyOn(rvlookup::syskey::OPP_Ansv2)) {
+        second.hide();
         oppAnsv2Valg_->hide();
         oppAnsv2Navn_->hide();
     }
@@ -642,7 +646,9 @@ void TodoWindow::showChoices() {
     const char* other = c_.ROLLE == "A" ? "Utførende" : "Ansvarlig";
     ansattVis_->setText(other);
     tasks_->list().setHeading(kTaskPerson, other);
-    evaluated_->hide(!(c_.ROLLE == "A" && c_.TASK_VIS == "F"));
+    const bool evaluatedShown = c_.ROLLE == "A" && c_.TASK_VIS == "F";
+    evaluatedGroup_->hide(!evaluatedShown);
+    evaluated_->hide(!evaluatedShown);
     valgtPerson_->enable(c_.ANSATT_VIS == "E");
     tkaNavn_->enable(c_.KATEGORI_VIS == "E");
     ostNavn_->enable(TODOCHOICES.OST_ID_VALG == "E");
@@ -689,7 +695,8 @@ void TodoWindow::showDocumentPanes(int rows) {
     noticeDate_ = notice ? static_cast<long>(MES.DATO) : 0;
     noticeClock_ = notice ? static_cast<long>(MES.TID) : 0;
     noticeShort_ = notice ? MES.KORT_BESKJED.clip() : std::string();
-    noticeText_ = notice ? memoOf(MESBOX, MESBOX_Fields::KEY_DOKTeller, "DOK_TELLER", rv::Dec(DOK.TELLER), 0) : std::string();
+    noticeText_ = notice ? relatedText(&PaneTables::notices, MESBOX, MESBOX_Fields::KEY_DOKTeller, "DOK_TELLER", rv::Dec(DOK.TELLER), nullptr)
+                         : std::string();
     docCustomer_ = any && DOK.KUNDE != 0 && KUN.KUNDENUMMER == DOK.KUNDE ? KUN.KUNDENAVN.clip() : std::string();
     docAssignment_ = any && !rv::Dec(DOK.OPPDRAG).isZero() && rv::Dec(OPP.OPPDRAGNR) == rv::Dec(DOK.OPPDRAG) ? OPP.OPPDRAGTXT.clip()
                                                                                                              : std::string();
@@ -760,8 +767,8 @@ void TodoWindow::showTaskPanes(int rows) {
     assigned_ = any ? stampLine("Tildelt ", TAS.TILDELTDATO, TAS.TILDELTKL, TAS.TILDELTAV) : std::string();
     done_ = any ? stampLine("Utført ", TAS.UTFDATO, TAS.UTFKL, TAS.UTFAV) : std::string();
     const rv::Dec id = any ? rv::Dec(TAS.ID) : rv::Dec();
-    taskText_ = any ? memoOf(Task, Task_Fields::ID_Key, "ID", id, 0) : std::string();
-    doneText_ = any ? memoOf(Task, Task_Fields::ID_Key, "ID", id, 1) : std::string();
+    taskText_ = any ? relatedText(&PaneTables::tasks, Task, Task_Fields::ID_Key, "ID", id, nullptr, 0) : std::string();
+    doneText_ = any ? relatedText(&PaneTables::tasks, Task, Task_Fields::ID_Key, "ID", id, nullptr, 1) : std::string();
     showButtons();
 }
 
@@ -833,6 +840,9 @@ void TodoWindow::run() {
                         Tansatt, Task,    TaskKat, TaskN1, TaskN2,   TaskN3,   TaskTyp1, TaskTyp2, TaskTyp3};
     if (!use.ok()) return;
     if (!rvtasks::taskEmployees(people_)) return;
+    PaneTables panes;
+    PaneTables* outerPanes = paneTables;
+    paneTables = &panes;
     const Running outer = running;
     running = {&c_, &sel_, [this](TodoCommand c) { command(c); }};
     declare();
@@ -912,6 +922,7 @@ void TodoWindow::run() {
         w_.display();
     }
     running = outer;
+    paneTables = outerPanes;
 }
 
 }  // namespace

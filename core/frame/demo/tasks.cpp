@@ -27,6 +27,11 @@ void addTaskRows() {
         {1002, "Purre regnskapsmateriale", 2, 20, 20, 1010, 0, 7, "M", 0, "Bilag for november og desember mangler."},
         {1003, "Forberede skattemelding", 3, 12, 12, 0, 0, 14, "M", 0, ""},
         {1004, "Kontrollere mva-oppgave", 3, 20, 12, 1010, 1002, -3, "L", 2, "Termin 5."},
+        // Between Kari and Ola, for their to-do windows.
+        {1011, "Gjennomgå årsberetning", 1, 12, 20, 1010, 1001, 2, "H", 0, "Les utkastet og noter endringer."},
+        {1012, "Innhente saldobekreftelse", 2, 20, 12, 1020, 1003, 1, "M", 0, "Banken har ikke svart."},
+        {1013, "Arkivere bilag", 2, 12, 12, 1010, 1002, 10, "L", 0, ""},
+        {1014, "Avslutte revisjonen", 3, 20, 20, 1020, 1003, -2, "M", 1, "Alle punkter er gått gjennom."},
     };
     for (const Row& r : rows)
         addRecord(Task, [&] {

@@ -1,7 +1,7 @@
-// What the demo users find in their to-do windows besides the stand-alone tasks: documents active
-// with each of them (one passed on with a notice, one the other handles for the responsible), with
-// deadlines tomorrow, in two days and later, and tasks both ways between Kari and Ola, one of them
-// done, one of the audit's methodology.
+// What the demo users find in their to-do windows besides the documents of the register and the
+// tasks (tasks.cpp, where their tasks between them stand): documents active with each of them (one
+// passed on with a notice, one the other handles for the responsible), with deadlines tomorrow, in
+// two days and later.
 
 #include <cstdint>
 
@@ -55,49 +55,6 @@ void addTodoRows() {
         MES.KORT_BESKJED = "Fullmakten er kommet i retur";
         MES.Beskrivelse = "Legg den i saken før revisjonen avsluttes.";
     });
-
-    struct TaskRow {
-        long id;
-        const char* name;
-        long category, responsible, performer, customer, assignment;
-        int deadline;
-        const char* priority;
-        int doneDaysAgo;
-        const char* text;
-    };
-    const TaskRow tasks[] = {
-        {1011, "Gjennomgå årsberetning", 1, 12, 20, 1010, 1001, 2, "H", 0, "Les utkastet og noter endringer."},
-        {1012, "Innhente saldobekreftelse", 2, 20, 12, 1020, 1003, 1, "M", 0, "Banken har ikke svart."},
-        {1013, "Arkivere bilag", 2, 12, 12, 1010, 1002, 10, "L", 0, ""},
-        {1014, "Avslutte revisjonen", 3, 20, 20, 1020, 1003, -2, "M", 1, "Alle punkter er gått gjennom."},
-    };
-    for (const TaskRow& t : tasks)
-        addRecord(Task, [&] {
-            TAS.ID = t.id;
-            TAS.NAVN = t.name;
-            TAS.SORT = t.name;
-            TAS.TKA_ID = t.category;
-            TAS.ANSVNR = t.responsible;
-            TAS.AKTIVNR = t.performer;
-            TAS.KUNDENR = t.customer;
-            TAS.OPPDRAGNR = t.assignment;
-            TAS.FRISTDATO = today + t.deadline;
-            TAS.PRIORITET = t.priority;
-            TAS.BRUK = "1";
-            TAS.NYAV = t.responsible;
-            TAS.NYDATO = today - 10;
-            TAS.NYKL = rv::makeClock(8, 30);
-            TAS.TILDELTAV = t.responsible;
-            TAS.TILDELTDATO = today - 10;
-            TAS.TILDELTKL = rv::makeClock(8, 30);
-            if (t.doneDaysAgo) {
-                TAS.UTFAV = t.performer;
-                TAS.UTFDATO = today - t.doneDaysAgo;
-                TAS.UTFKL = rv::makeClock(15, 0);
-                TAS.UtfTekst = "Ferdig.";
-            }
-            TAS.Tekst = t.text;
-        });
 }
 
 }  // namespace rvframe::demo

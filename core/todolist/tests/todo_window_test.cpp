@@ -451,6 +451,53 @@ TEST_F(TodoWindowTest, TheButtonsFollowTheHighlightAndActOnIt) {
     w.close();
 }
 
+// A task-type code that does not exist opens its picker: a cancel leaves the code and the focus in
+// the entry, and the next refresh filters by it (no task qualifies); one chosen replaces the code.
+// Another priority keeps the highlighted task while it still qualifies.
+TEST_F(TodoWindowTest, AnUnknownTypeCodeOpensItsPicker) {
+    std::string chosen;  // what the picker answers: "" cancels
+    int picked = 0;
+    rv::testing::StandIn picker("TBL_TASKTYP1", [&] {
+        ++picked;
+        EXPECT_EQ(GlobalRequest, 4);
+        EXPECT_EQ(TTY1.NR.clip(), "ZZ") << "called with the code typed";
+        GlobalResponse = chosen.empty() ? 2 : 1;
+        if (!chosen.empty()) TTY1.NR = chosen;
+    });
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Oppgaver").choose(option(w, Rolle), "Ansvarlig");
+    ASSERT_EQ(names(w, Tasks), (V{"R åpen b", "R åpen c", "R åpen a", "R kunden utfører"}));
+    w.chooseRow(list(w, Tasks), 3);
+    w.choose(option(w, PriVis), "Middels");
+    EXPECT_EQ(names(w, Tasks), (V{"R åpen c", "R åpen a", "R kunden utfører"}));
+    EXPECT_EQ(unpadded(w.selectedCell(list(w, Tasks), 3)), "R åpen a") << "the highlighted task kept";
+    w.choose(option(w, PriVis), "Alle");
+
+    w.chooseTab("Andre utvalg").type(TODOCHOICES.TTY1_NR, "ZZ");
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(TODOCHOICES.TTY1_NR, "ZZ");
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_EQ(w.find("Fagområde"), w.get()->focus()) << "the focus back in the entry";
+    }
+    EXPECT_EQ(names(w, Tasks).size(), 4u) << "nothing more happens";
+    {
+        rv::RuntimeLock::Hold lock;
+        w.get()->postFocus(false);
+    }
+    r.settle();
+    w.activate();
+    EXPECT_EQ(names(w, Tasks), V{}) << "the next refresh filters by the code";
+
+    chosen = "X1";
+    w.chooseTab("Andre utvalg").type(TODOCHOICES.TTY1_NR, "ZZ");
+    EXPECT_EQ(picked, 2);
+    EXPECT_EQ(unpadded(TODOCHOICES.TTY1_NR), "X1");
+    EXPECT_EQ(names(w, Tasks), (V{"R åpen a"}));
+    w.close();
+}
+
 // The orders the choices pick, as one table.
 TEST(TodoOrders, TheChoicesPickTheOrders) {
     EXPECT_EQ(documentOrder("U", "F"), 1);
