@@ -531,7 +531,7 @@ void MethodologyWindow::declare() {
     Container& body = w_.group("").sideBySide();
 
     Container& buttons = body.group("");
-    massChange_ = &buttons.button("Endre oppgaver");
+    massChange_ = &buttons.group("").button("Endre oppgaver");  // at the top of the panel
     massChange_->setTip("Masseendring oppgaver");
     Container& whole = buttons.group("Metodikk");
     fetch_ = &whole.button("&Hent inn");

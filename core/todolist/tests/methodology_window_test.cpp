@@ -371,6 +371,12 @@ TEST_F(MethodologyWindowTest, TheSpecialWindowShowsItsAssignmentAndCountsThePhas
 TEST_F(MethodologyWindowTest, TheWholeDeleteAsksAndRemovesTheMethodologyWithEverythingUnderIt) {
     auto w = open("G");
     choose(w, "A - Årsoppgjør");
+    GLO.ReadOnly = 1;  // a read-only user is told and asked nothing
+    w.press(button(w, "Slett", 1));
+    EXPECT_EQ(rv::ui::testing::answer(r, {button::Ok}),
+              (std::vector<rv::ui::testing::Told>{
+                  {"MELDING", " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster."}}));
+    GLO.ReadOnly = 0;
     w.press(button(w, "Slett", 1));
     auto asked = rv::ui::testing::answer(r, {button::No});
     ASSERT_EQ(asked.size(), 1u);
