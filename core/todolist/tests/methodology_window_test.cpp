@@ -235,16 +235,23 @@ TEST_F(MethodologyWindowTest, TheGeneralTreeIsReadLevelByLevelAndOpensAndCloses)
 }
 
 TEST_F(MethodologyWindowTest, OpenedNodesAndTheSelectionStayOverARebuildAfterAnotherStationAddedAHeading) {
+    task(506, {1, 11, 111, 0}, "Bankgebyr", 21, 0, 0);
     auto w = open("G");
     w.expand(tree, 2).expand(tree, 3);
-    choose(w, "2 - Slutt");
+    choose(w, "1.1 - Bank");
+    w.chooseRow(tasks, 2);
+    EXPECT_EQ(w.selectedCell(tasks, 3), "Bankgebyr");
     heading1(13, 1, "1.5", "Midt");  // the test's own connection: another station
+    task(507, {1, 11, 111, 0}, "Avvik", 21, 0, 0);
     w.get()->postFocus(false);
     r.settle();
     w.activate();
     EXPECT_EQ(texts(w), (V{"Metodikker", "A - Årsoppgjør", "1 - Plan", "1.1 - Bank", "1.5 - Midt", "2 - Slutt", "B - Budsjett"}));
-    EXPECT_EQ(w.selectedCell(tree), "2 - Slutt");
-    EXPECT_EQ(w.cells(tasks, 3), V{});  // the node's tasks again: none at "2 - Slutt"
+    EXPECT_EQ(w.selectedCell(tree), "1.1 - Bank");
+    EXPECT_EQ(w.cells(tasks, 3), (V{"Avstemme bank", "Avvik", "Bankgebyr"}));  // read again, the task kept
+    EXPECT_EQ(w.selectedCell(tasks, 3), "Bankgebyr");
+    choose(w, "2 - Slutt");
+    EXPECT_EQ(w.cells(tasks, 3), V{});
     w.close();
 }
 
