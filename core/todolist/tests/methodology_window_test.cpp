@@ -500,31 +500,35 @@ TEST_F(MethodologyWindowTest, AHeadingMadeAndChangedThroughItsFormStaysSelected)
     w.close();
 }
 
-// The window tells the frame as it opens and as it closes.
-TEST_F(MethodologyWindowTest, TheFrameIsToldOfEachWindowOpeningAndClosing) {
-    std::mutex m;
-    std::vector<int> events;
-    r.start([&] {
-        GLO.MainThreadNo = rv::ui::thisThread();
-        rv::ui::Window frame("Ramme");
-        frame.open();
-        for (const rv::ui::Event& e : frame.events())
-            if (e.is(rv::ui::EventKind::User)) {
-                std::lock_guard lock(m);
-                events.push_back(e.number());
-            }
-    });
-    auto frame = r.window("Ramme");
-    open("G");
+// The window tells the frame as it opens and as it closes; the frame's item stays greyed while any
+// of them is open (the general window of its menu and an assignment's beside it).
+TEST_F(MethodologyWindowTest, TheFrameIsToldOfEachWindowAndGreysItsItemUntilTheLastCloses) {
+    {
+        rvframe::testing::FrameEvents frame(r);
+        open("G");
+        open("S", 55, 810);
+        EXPECT_EQ(frame.told(), (std::vector<int>{kMethodologyOpens, kMethodologyOpens}));
+        r.window("Metodikk").close();
+        r.window("Metodikk").close();
+        EXPECT_EQ(frame.told(), (std::vector<int>{kMethodologyOpens, kMethodologyOpens, kMethodologyCloses, kMethodologyCloses}));
+    }
+    rv::testing::StandIn window("METODIKKWIN", METODIKKWIN);
+    auto frame = rvframe::testing::loggedInFrame(r, 20, "hoy1234");
+    ASSERT_TRUE(frame.ok()) << r.lastError();
+    while (r.messagePending()) r.nextMessage().answer(button::Ok);
+    Control* item = rvframe::testing::menuItem(frame, -92);
+    ASSERT_NE(item, nullptr);
+    frame.menu("Verktøy|Metodikk..");
+    ASSERT_TRUE(r.window("Metodikk").ok());
+    EXPECT_FALSE(enabled(item));
     open("S", 55, 810);
-    r.settle();
-    EXPECT_EQ(events, (std::vector<int>{kMethodologyOpens, kMethodologyOpens}));
     r.window("Metodikk").close();
     r.settle();
+    EXPECT_FALSE(enabled(item)) << "the other window is still open";
     r.window("Metodikk").close();
     r.settle();
-    EXPECT_EQ(events, (std::vector<int>{kMethodologyOpens, kMethodologyOpens, kMethodologyCloses, kMethodologyCloses}));
-    frame.close();
+    EXPECT_TRUE(enabled(item));
+    frame.menu("Fil|Avslutt");
     r.settle();
 }
 
