@@ -779,8 +779,7 @@ const BrowseDecl& methodologyTasks() {
 long methodologyTreeReads() { return treeReads.load(); }
 
 void METODIKKWIN() {
-    const int request = GlobalRequest;
-    (void)request;
+    // A register window: the request taken (it has no other) and the response left cancelled.
     GlobalRequest = 0;
     GlobalResponse = 0;
     {
