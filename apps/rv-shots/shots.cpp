@@ -373,6 +373,25 @@ std::function<void()> changeFirst(const rv::storage::TableRef& table, int key) {
     };
 }
 
+// The first heading of a level in a methodology of the user's, as the methodology window hands it
+// to its owner's form (a new one when there is none).
+std::function<void()> headingOfTheUser(const rv::storage::TableRef& table, int key, std::function<rv::Dec()> methodologyOf) {
+    return [table, key, methodologyOf] {
+        rvint::TableUse use{table, Metodikk};
+        table.table().clearRecord();
+        table.table().set(key);
+        GlobalRequest = 1;
+        while (table.table().next() == 0) {
+            MET.ID = methodologyOf();
+            if (Metodikk.table().get(Metodikk_Fields::ID_Key) == 0 && static_cast<long>(MET.ANSVNR) == static_cast<long>(GLO.LogAns)) {
+                GlobalRequest = 2;
+                return;
+            }
+        }
+        table.table().clearRecord();
+    };
+}
+
 // The demo task of the audit, opened by the user who performs it, as the to-do window hands it over.
 void taskOfTheUser() {
     rvint::TableUse use{Task};
@@ -686,10 +705,9 @@ const std::vector<Hint>& hints() {
              rvframe::TASKHANDOVER = {};
              rvframe::TASKHANDOVER.methodologyMark = "G";
          }},
-        // The first heading of each level of the demo office's methodologies, opened by their owner.
-        {"UPDTN1", changeFirst(TaskN1, TaskN1_Fields::MetodikkKey)},
-        {"UPDTN2", changeFirst(TaskN2, TaskN2_Fields::MetodikkKey)},
-        {"UPDTN3", changeFirst(TaskN3, TaskN3_Fields::MetodikkKey)},
+        {"UPDTN1", headingOfTheUser(TaskN1, TaskN1_Fields::MetodikkKey, [] { return rv::Dec(TN1.MET_ID); })},
+        {"UPDTN2", headingOfTheUser(TaskN2, TaskN2_Fields::MetodikkKey, [] { return rv::Dec(TN2.MET_ID); })},
+        {"UPDTN3", headingOfTheUser(TaskN3, TaskN3_Fields::MetodikkKey, [] { return rv::Dec(TN3.MET_ID); })},
         {"METODIKKWIN",
          [] {  // the audit's methodology, as the assignment form opens it
              rvframe::TASKHANDOVER = {};

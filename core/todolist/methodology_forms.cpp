@@ -181,14 +181,14 @@ struct HeadingLevel {
     const char* procedure;
     const char* prefix;
     const char* namePrompt;
-    rv::storage::TableRef parent;  // the table whose buffer primes the methodology (level 1: none)
+    const rv::storage::TableRef* parent;  // the table whose buffer primes the methodology (level 1: none)
 };
 
 const HeadingLevel& levelOf(int level) {
     static const HeadingLevel levels[] = {
-        {TaskN1, "UPDTN1", "TN1", "Navn oppgavenivå 1:", TaskN1},
-        {TaskN2, "UPDTN2", "TN2", "Navn oppgavenivå 2:", TaskN1},
-        {TaskN3, "UPDTN3", "TN3", "Navn oppgavenivå 3:", TaskN2},
+        {TaskN1, "UPDTN1", "TN1", "Navn oppgavenivå 1:", nullptr},
+        {TaskN2, "UPDTN2", "TN2", "Navn oppgavenivå 2:", &TaskN1},
+        {TaskN3, "UPDTN3", "TN3", "Navn oppgavenivå 3:", &TaskN2},
     };
     return levels[level - 1];
 }
@@ -243,18 +243,18 @@ FormDecl makeHeadingForm(int level) {
     FormDecl f(l.table, l.procedure, "Ny", "Endre");
     f.freshId = rvtasks::freshId(l.table);
     // A new heading of levels 2 and 3 belongs to its parent's methodology.
-    if (level > 1) {
+    if (l.parent) {
         f.prime = [&l] {
             rv::storage::Table& t = l.table.table();
-            rv::storage::Table& p = l.parent.table();
+            rv::storage::Table& p = l.parent->table();
             setFieldNumber(t, fieldIndex(t.def(), "MET_ID"), fieldNumber(p, fieldIndex(p.def(), "MET_ID")));
         };
+        f.alsoOpens = {*l.parent};
     }
     f.check = [&l] {
         headingSort(l);
         return std::string();
     };
-    if (level > 1) f.alsoOpens = {l.parent};
     f.ditto = DittoScope::Thread;
     return f;
 }

@@ -10,14 +10,17 @@
 
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
+#include "core/todolist/tests/form_on_thread.h"
 #include "core/lookups/methodology_records.h"
 #include "core/todolist/methodology_forms.h"
+#include "data/forms/fieldvalue.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/tests/stand_in.h"
+#include "runtime/storage/table.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
@@ -55,7 +58,7 @@ rv::ui::Control* after(const Robot::WindowRef& w, rv::ui::Control* c, int n) {
     return nullptr;
 }
 
-class MethodologyFormsTest : public ::testing::Test {
+class MethodologyFormsTest : public testing::FormOnThread {
 protected:
     MethodologyFormsTest() {
         GlobalRequest = 0;
@@ -106,7 +109,10 @@ protected:
         if (storedRecord(Metodikk, Metodikk_Fields::ID_Key, [&] { MET.ID = id; })) out = MET;
         return out;
     }
-    static void setId(const rv::storage::TableRef& table, long id);
+    static void setId(const rv::storage::TableRef& table, long id) {
+        rv::storage::Table& t = table.table();
+        rvforms::setFieldNumber(t, rvforms::fieldIndex(t.def(), "ID"), rv::Dec(id));
+    }
 
     // A procedure on a thread of its own, after `before` (its buffers, read on that thread) and
     // with the methodology window's context.
@@ -137,24 +143,8 @@ protected:
             EXPECT_EQ(table.table().get(table.def().keyIndex("ID_Key")), 0) << table.def().label << " " << id;
         };
     }
-    int finished() {
-        r.settle();
-        return response;
-    }
-
-    rvframe::testing::Office office;
-    Robot r;
-    std::atomic<int> response{-1};
     rv::Dec saved;
 };
-
-void MethodologyFormsTest::setId(const rv::storage::TableRef& table, long id) {
-    if (&table.table() == &Metodikk.table()) MET.ID = rv::Dec(id);
-    else if (&table.table() == &TaskN1.table()) TN1.ID = rv::Dec(id);
-    else if (&table.table() == &TaskN2.table()) TN2.ID = rv::Dec(id);
-    else if (&table.table() == &TaskN3.table()) TN3.ID = rv::Dec(id);
-    else TAS.ID = rv::Dec(id);
-}
 
 // What the form takes from its caller: the type when given, the customer and the assignment while
 // the record has none, the default responsible (general: the user; special: the assignment's, else
@@ -211,6 +201,33 @@ TEST_F(MethodologyFormsTest, TheFormTakesItsCallersContextAndStampsTheSave) {
             EXPECT_EQ(m.ENDRETDATO, rv::today());
         }
     }
+}
+
+// A new methodology whose save failed (another station held the tables) is stamped new again when
+// it is saved at last: the creation stamps, none of a change.
+TEST_F(MethodologyFormsTest, ANewMethodologyStaysStampedNewAfterAFailedSave) {
+    start(UPDMET, 1, {}, "G");
+    auto w = r.window("Ny");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Metodikknavn:", "Mal");
+    {
+        rvint::TableUse use{Metodikk, Task};  // the test's own connection: another station
+        ASSERT_EQ(rv::storage::beginTransaction({&Metodikk.table(), &Task.table()}), 0);
+        w.press("OK");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "Transaction Framing Error");
+        m.answer(button::Ok);
+        r.settle();
+        rv::storage::rollbackTransaction();
+    }
+    EXPECT_EQ(response, -1) << "still open";
+    w.press("OK");
+    ASSERT_EQ(finished(), 1);
+    const Metodikk_Fields m = storedMethodology(saved);
+    EXPECT_EQ(m.NYAV, 20);
+    EXPECT_EQ(m.ENDRETAV, 0);
+    EXPECT_EQ(m.ENDRETDATO, 0);
 }
 
 // The responsible: a number that no employee has opens VELGANSATT1 at it; the choice comes back

@@ -13,6 +13,7 @@
 
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
+#include "core/todolist/tests/form_on_thread.h"
 #include "core/handover/handover.h"
 #include "core/lookups/ini_keys.h"
 #include "core/todolist/task_form.h"
@@ -77,7 +78,7 @@ struct Context {
     long methodology = 0;
 };
 
-class TaskFormTest : public ::testing::Test {
+class TaskFormTest : public testing::FormOnThread {
 protected:
     TaskFormTest() {
         GlobalRequest = 0;
@@ -164,14 +165,6 @@ protected:
         start(request, c, id, std::move(prime));
         return r.window(request == 1 ? "Ny oppgave" : request == 6 ? "View Record" : "Endre oppgave");
     }
-    int finished() {
-        r.settle();
-        return response;
-    }
-
-    rvframe::testing::Office office;
-    Robot r;
-    std::atomic<int> response{-1};
     std::string savedId;
 };
 
