@@ -285,6 +285,8 @@ std::string MethodologyWindow::conditionOf(std::vector<rv::storage::SqlValue>& p
 // the phases and the tasks follow it.
 void MethodologyWindow::selectNode() {
     const TreeNode* n = selectedNode();
+    const rvtasks::NodePath was = path_;
+    const std::string wasKind = kind_;
     kind_ = "0";
     path_ = {};
     description_.clear();
@@ -322,7 +324,15 @@ void MethodologyWindow::selectNode() {
     }
     enableButtons();
     if (!general()) phaseSummary();
-    refreshTasks();
+    // The same node again (a rebuild): its tasks read again with the highlighted one kept.
+    const bool same = kind_ == wasKind && path_.methodology == was.methodology && path_.level1 == was.level1 &&
+                      path_.level2 == was.level2 && path_.level3 == was.level3;
+    if (same) {
+        tasks_->refresh(true);
+        taskRows_ = tasks_->rows();
+    } else {
+        refreshTasks();
+    }
     w_.display();
 }
 
@@ -531,7 +541,7 @@ void MethodologyWindow::declare() {
     Container& body = w_.group("").sideBySide();
 
     Container& buttons = body.group("");
-    massChange_ = &buttons.button("Endre oppgaver");
+    massChange_ = &buttons.group("").button("Endre oppgaver");  // at the top of the panel
     massChange_->setTip("Masseendring oppgaver");
     Container& whole = buttons.group("Metodikk");
     fetch_ = &whole.button("&Hent inn");
@@ -769,8 +779,7 @@ const BrowseDecl& methodologyTasks() {
 long methodologyTreeReads() { return treeReads.load(); }
 
 void METODIKKWIN() {
-    const int request = GlobalRequest;
-    (void)request;
+    // A register window: the request taken (it has no other) and the response left cancelled.
     GlobalRequest = 0;
     GlobalResponse = 0;
     {

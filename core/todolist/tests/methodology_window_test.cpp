@@ -235,16 +235,23 @@ TEST_F(MethodologyWindowTest, TheGeneralTreeIsReadLevelByLevelAndOpensAndCloses)
 }
 
 TEST_F(MethodologyWindowTest, OpenedNodesAndTheSelectionStayOverARebuildAfterAnotherStationAddedAHeading) {
+    task(506, {1, 11, 111, 0}, "Bankgebyr", 21, 0, 0);
     auto w = open("G");
     w.expand(tree, 2).expand(tree, 3);
-    choose(w, "2 - Slutt");
+    choose(w, "1.1 - Bank");
+    w.chooseRow(tasks, 2);
+    EXPECT_EQ(w.selectedCell(tasks, 3), "Bankgebyr");
     heading1(13, 1, "1.5", "Midt");  // the test's own connection: another station
+    task(507, {1, 11, 111, 0}, "Avvik", 21, 0, 0);
     w.get()->postFocus(false);
     r.settle();
     w.activate();
     EXPECT_EQ(texts(w), (V{"Metodikker", "A - Årsoppgjør", "1 - Plan", "1.1 - Bank", "1.5 - Midt", "2 - Slutt", "B - Budsjett"}));
-    EXPECT_EQ(w.selectedCell(tree), "2 - Slutt");
-    EXPECT_EQ(w.cells(tasks, 3), V{});  // the node's tasks again: none at "2 - Slutt"
+    EXPECT_EQ(w.selectedCell(tree), "1.1 - Bank");
+    EXPECT_EQ(w.cells(tasks, 3), (V{"Avstemme bank", "Avvik", "Bankgebyr"}));  // read again, the task kept
+    EXPECT_EQ(w.selectedCell(tasks, 3), "Bankgebyr");
+    choose(w, "2 - Slutt");
+    EXPECT_EQ(w.cells(tasks, 3), V{});
     w.close();
 }
 
@@ -371,6 +378,12 @@ TEST_F(MethodologyWindowTest, TheSpecialWindowShowsItsAssignmentAndCountsThePhas
 TEST_F(MethodologyWindowTest, TheWholeDeleteAsksAndRemovesTheMethodologyWithEverythingUnderIt) {
     auto w = open("G");
     choose(w, "A - Årsoppgjør");
+    GLO.ReadOnly = 1;  // a read-only user is told and asked nothing
+    w.press(button(w, "Slett", 1));
+    EXPECT_EQ(rv::ui::testing::answer(r, {button::Ok}),
+              (std::vector<rv::ui::testing::Told>{
+                  {"MELDING", " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster."}}));
+    GLO.ReadOnly = 0;
     w.press(button(w, "Slett", 1));
     auto asked = rv::ui::testing::answer(r, {button::No});
     ASSERT_EQ(asked.size(), 1u);
@@ -487,31 +500,35 @@ TEST_F(MethodologyWindowTest, AHeadingMadeAndChangedThroughItsFormStaysSelected)
     w.close();
 }
 
-// The window tells the frame as it opens and as it closes.
-TEST_F(MethodologyWindowTest, TheFrameIsToldOfEachWindowOpeningAndClosing) {
-    std::mutex m;
-    std::vector<int> events;
-    r.start([&] {
-        GLO.MainThreadNo = rv::ui::thisThread();
-        rv::ui::Window frame("Ramme");
-        frame.open();
-        for (const rv::ui::Event& e : frame.events())
-            if (e.is(rv::ui::EventKind::User)) {
-                std::lock_guard lock(m);
-                events.push_back(e.number());
-            }
-    });
-    auto frame = r.window("Ramme");
-    open("G");
+// The window tells the frame as it opens and as it closes; the frame's item stays greyed while any
+// of them is open (the general window of its menu and an assignment's beside it).
+TEST_F(MethodologyWindowTest, TheFrameIsToldOfEachWindowAndGreysItsItemUntilTheLastCloses) {
+    {
+        rvframe::testing::FrameEvents frame(r);
+        open("G");
+        open("S", 55, 810);
+        EXPECT_EQ(frame.told(), (std::vector<int>{kMethodologyOpens, kMethodologyOpens}));
+        r.window("Metodikk").close();
+        r.window("Metodikk").close();
+        EXPECT_EQ(frame.told(), (std::vector<int>{kMethodologyOpens, kMethodologyOpens, kMethodologyCloses, kMethodologyCloses}));
+    }
+    rv::testing::StandIn window("METODIKKWIN", METODIKKWIN);
+    auto frame = rvframe::testing::loggedInFrame(r, 20, "hoy1234");
+    ASSERT_TRUE(frame.ok()) << r.lastError();
+    while (r.messagePending()) r.nextMessage().answer(button::Ok);
+    Control* item = rvframe::testing::menuItem(frame, -92);
+    ASSERT_NE(item, nullptr);
+    frame.menu("Verktøy|Metodikk..");
+    ASSERT_TRUE(r.window("Metodikk").ok());
+    EXPECT_FALSE(enabled(item));
     open("S", 55, 810);
-    r.settle();
-    EXPECT_EQ(events, (std::vector<int>{kMethodologyOpens, kMethodologyOpens}));
     r.window("Metodikk").close();
     r.settle();
+    EXPECT_FALSE(enabled(item)) << "the other window is still open";
     r.window("Metodikk").close();
     r.settle();
-    EXPECT_EQ(events, (std::vector<int>{kMethodologyOpens, kMethodologyOpens, kMethodologyCloses, kMethodologyCloses}));
-    frame.close();
+    EXPECT_TRUE(enabled(item));
+    frame.menu("Fil|Avslutt");
     r.settle();
 }
 
