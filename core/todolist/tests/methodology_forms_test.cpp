@@ -335,7 +335,9 @@ TEST_F(MethodologyFormsTest, ActivationAsksOnATickAndChecksTheTasks) {
             EXPECT_EQ((Told{m.caption(), m.text()}), kAsk);
             m.answer(c.answer);
         }
-        if (c.told.size() > 1) EXPECT_EQ(answer(r, {button::Ok}), Told_(c.told.begin() + 1, c.told.end()));
+        if (c.told.size() > 1) {
+            EXPECT_EQ(answer(r, {button::Ok}), Told_(c.told.begin() + 1, c.told.end()));
+        }
         r.settle();
         EXPECT_FALSE(r.messagePending());
         w.press("OK");

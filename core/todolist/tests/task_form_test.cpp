@@ -274,7 +274,9 @@ TEST_F(TaskFormTest, AccessIsRefusedOrAdmittedBeforeTheWindowOpens) {
         }
         auto w = r.window(c.request == 1 ? "Ny oppgave" : "Endre oppgave");
         ASSERT_TRUE(w.ok()) << r.lastError();
-        if (c.id == 102) EXPECT_TRUE(seen(w, "Utførelse")) << "the task's own methodology is active";
+        if (c.id == 102) {
+            EXPECT_TRUE(seen(w, "Utførelse")) << "the task's own methodology is active";
+        }
         w.press("Avbryt");
         EXPECT_EQ(finished(), 2);
     }

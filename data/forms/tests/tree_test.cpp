@@ -28,7 +28,7 @@ struct Source {
         return out;
     }
     TreeSource tree() {
-        return {.root = {"Alle"},
+        return {.root = {.text = "Alle"},
                 .top = [this] { return of(0); },
                 .below = [this](const TreeNode& n) { return of(static_cast<long>(n.id.toInt())); },
                 .hasBelow = [this](const TreeNode& n) { return ++asks, !below[static_cast<long>(n.id.toInt())].empty(); },
