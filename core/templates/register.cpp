@@ -46,6 +46,8 @@ void registerProcedures() {
     rvforms::registerDeclaration("FRMUTVALG customers", selectionCustomers);
     rvforms::registerDeclaration("FRMUTVALG objects", selectionObjects);
     rvforms::registerDeclaration("UPDATEUTVLINJE", selectionLineForm);
+    // The quick selection of an assignment's parties, started by the assignment lists.
+    rv::registerProcedure("H_UTVALG_OPPDRAGW", H_UTVALG_OPPDRAGW);
 }
 
 }  // namespace rvtemplates

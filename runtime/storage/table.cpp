@@ -20,6 +20,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/replacement.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/database.h"
@@ -1840,11 +1841,38 @@ void Table::restoreVersion(int64_t row, int64_t version) {
 
 bool inTransaction() { return !threadTransaction().databases.empty(); }
 
+namespace {
+
+// The process a run's folder is named for ("run-<pid>-<n>"), or 0 for another name.
+long runFolderProcess(const std::string& name) {
+    if (name.rfind("run-", 0) != 0) return 0;
+    const size_t dash = name.find('-', 4);
+    if (dash == std::string::npos || dash == 4 || dash + 1 == name.size()) return 0;
+    for (size_t i = 4; i < name.size(); ++i)
+        if (i != dash && (name[i] < '0' || name[i] > '9')) return 0;
+    return std::strtol(name.c_str() + 4, nullptr, 10);
+}
+
+// The run folders under `base` whose process has ended (killed, or died before its runs ended)
+// go with their databases; those of living processes stay.
+void removeEndedRunFolders(const std::string& base) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> ended;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const long pid = runFolderProcess(entry.path().filename().string());
+        if (pid > 0 && pid != static_cast<long>(::getpid()) && processEnded(pid) && entry.is_directory(ec)) ended.push_back(entry.path());
+    }
+    for (const auto& p : ended) std::filesystem::remove_all(p, ec);
+}
+
+}  // namespace
+
 PrivateFolder::PrivateFolder(const std::string& parent) {
     static std::atomic<unsigned> runs{0};
     std::error_code ec;
     const std::string base = parent.empty() ? workingFolder() : nativePath(parent);
     std::filesystem::create_directories(base, ec);
+    removeEndedRunFolders(base);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string p = joinPath(base, "run-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         if (::mkdir(p.c_str(), kOfficeFolderMode) == 0) {

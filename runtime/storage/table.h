@@ -383,6 +383,8 @@ TableLocation locateTable(std::string_view diskName);
 // A folder of the calling thread's own, made empty under `parent` for one run and removed with
 // its database (every table in it) when the run ends; the thread's tables in it must be closed by
 // then. Its tables are named by diskName(): a database that nothing else in the data folder sees.
+// Folders under `parent` that processes ended without removing (killed, or died) are removed when
+// a new one is made there; those of living processes stay.
 class PrivateFolder {
 public:
     explicit PrivateFolder(const std::string& parent);

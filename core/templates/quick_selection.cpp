@@ -1,0 +1,287 @@
+// The quick selection's table of parties, its four builders and its three outputs.
+
+#include "core/templates/quick_selection.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/lookups/address_labels.h"
+#include "data/forms/shared.h"
+#include "data/integrity/batched_writes.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/paths.h"
+#include "runtime/report/report.h"
+#include "runtime/storage/table.h"
+#include "runtime/storage/view.h"
+
+namespace rvtemplates {
+
+using namespace rvdb;
+using rv::report::RunOutcome;
+
+QuickChoices HUTVALG_VALG = [] {
+    QuickChoices c;
+    c.reset();
+    return c;
+}();
+
+void QuickChoices::reset() {
+    *this = QuickChoices{};
+    for (rv::String<1>* on : {&name, &person, &address1, &address2, &address3, &postcode, &place}) *on = "1";
+}
+
+bool readQuickAssignment(const rv::Dec& number, QuickAssignment& out) {
+    rvint::TableUse use{OPPDRAG};
+    if (!use.ok()) return false;
+    OPPDRAG.table().clearRecord();
+    OPP.OPPDRAGNR = number;
+    if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) return false;
+    out.number = number;
+    out.name = OPP.OPPDRAGTXT;  // its first 35 characters
+    out.customer = OPP.OPPDRKND;
+    return true;
+}
+
+namespace {
+
+constexpr int kRowsPerBatch = 100;  // rows written in one transaction of the run's own database
+
+void nameHutvalg(const std::string& diskName) {
+    rv::storage::Table& t = Hutvalg.table();
+    t.close();
+    t.used = 0;
+    t.nameAs(diskName);
+}
+
+}  // namespace
+
+QuickTable::QuickTable() : folder_(std::make_unique<rv::storage::PrivateFolder>(rv::joinPath(rv::workingFolder(), "systmp"))) {
+    if (!folder_->ok()) return;
+    nameHutvalg(folder_->diskName("Hutvalg"));
+    ok_ = Hutvalg.table().create() == 0;
+}
+
+QuickTable::~QuickTable() {
+    if (folder_->ok()) nameHutvalg("");
+    folder_.reset();  // the folder goes with its database
+}
+
+namespace {
+
+// A builder's batch run over `view` (its source in its order and filter): each record that
+// `takes` gives the rows `rows` adds. `expected` is what the percentage counts against.
+RunOutcome buildRows(rv::storage::View& view, const char* source, int64_t expected, const std::function<bool()>& takes,
+                     const std::function<void(rvint::BatchedWrites&)>& rows) {
+    if (view.set() != 0) rvint::STANDARDWARNING(36);
+    rvint::BatchedWrites writes(Hutvalg.table(), kRowsPerBatch);
+    rv::report::RecordFeed feed;
+    feed.read = [&view] { return view.next(); };
+    if (takes) feed.accept = takes;
+    feed.readError = [source](int) { rvint::STANDARDWARNING(35, source); };
+    feed.print = [&] { rows(writes); };
+    rv::report::RunOptions options;
+    options.caption = "Processing Records";
+    options.estimate = expected;
+    options.startText = "0% Completed";
+    options.endText = "Process Completed";
+    const RunOutcome outcome = rv::report::run(feed, options);
+    writes.flush();
+    view.close();
+    if (writes.failed() > 0) rvint::STANDARDWARNING(14);
+    return outcome;
+}
+
+// A new row of the assignment, its party's fields blank.
+void newRow(const QuickAssignment& a) {
+    Hutvalg.table().clearRecord();
+    HUT.OPPDRAGNR = a.number;
+    HUT.OPPDRAGSNAVN = a.name;
+}
+
+void addRow(rvint::BatchedWrites& writes) {
+    writes.add(Hutvalg_Fields::HUT_IDKey, [] { HUT.ID = rvforms::newGuid(); });
+}
+
+// A customer's row from the Kun_oppslag buffer (blank when it was not found): the person is the
+// attention field, or for a further customer the name again.
+void customerRow(const QuickAssignment& a, bool found, bool further, rvint::BatchedWrites& writes) {
+    newRow(a);
+    if (found) {
+        HUT.NAVN = KUN1.KUNDENAVN;
+        HUT.PERSON = further ? KUN1.KUNDENAVN : KUN1.KUNREVISOR;
+        HUT.ADRESSE1 = KUN1.KUNADR1;
+        HUT.ADRESSE2 = KUN1.KUNADR2;
+        HUT.ADRESSE3 = KUN1.KUNADR3;
+        HUT.POSTNR = KUN1.KUNPOSTNR;
+        HUT.POSTSTED = KUN1.KUNPOSSTED;
+        HUT.TELEFON = KUN1.KUNTLF;
+        HUT.TELEFAX = KUN1.KUNFAX;
+        HUT.EMAIL = KUN1.KUNDLEM;
+    }
+    addRow(writes);
+}
+
+bool on(const rv::String<1>& choice) { return choice == "1"; }
+
+}  // namespace
+
+RunOutcome DANN_HUT_KUNDE(const QuickAssignment& a, const QuickChoices& c) {
+    if (!on(c.customer)) return RunOutcome::Nothing;
+    rvint::TableUse use{Kun_oppslag, Hutvalg};
+    if (!use.ok()) return RunOutcome::Nothing;
+    rv::storage::View view(Kun_oppslag.table());
+    view.order(KUNKART_Fields::KUNDENR_KEY).where("\"KUNDENUMMER\" = ?", {int64_t{a.customer}});
+    return buildRows(view, "Kun_oppslag", 1, {}, [&a](rvint::BatchedWrites& w) { customerRow(a, true, false, w); });
+}
+
+RunOutcome DANN_HUT_MOTPART(const QuickAssignment& a, const QuickChoices& c) {
+    const bool counterparty = on(c.counterparties), lawyer = on(c.lawyers);
+    if (!counterparty && !lawyer) return RunOutcome::Nothing;
+    rvint::TableUse use{MOTPART, Hutvalg};
+    if (!use.ok()) return RunOutcome::Nothing;
+    rv::storage::View view(MOTPART.table());
+    view.order(MOTPART_Fields::Key_Oppdrag).where("\"OPPDRAG\" = ?", {a.number.toInt()});
+    return buildRows(view, "MOTPART", 100, {}, [&](rvint::BatchedWrites& w) {
+        const MOTPART_Fields m = MOT;
+        if (counterparty) {
+            newRow(a);
+            HUT.NAVN = m.NAVN;
+            HUT.PERSON = m.NAVN;
+            HUT.ADRESSE1 = m.ADRESSE;
+            HUT.ADRESSE2 = m.ADRESSE1;
+            HUT.ADRESSE3 = m.ADRESSE3;
+            HUT.POSTNR = m.POSTNRMOT;
+            HUT.POSTSTED = m.POSTSTEDMOT;
+            HUT.TELEFON = m.TELEFON;
+            HUT.TELEFAX = m.TELEFAX;
+            HUT.EMAIL = m.EMAIL;
+            addRow(w);
+        }
+        if (lawyer) {  // also for a counterparty without a lawyer: a row of blanks
+            newRow(a);
+            HUT.NAVN = m.ADVOKATFIRMA;
+            HUT.PERSON = m.ADVOKAT;
+            HUT.ADRESSE1 = m.ADVADRESSE;
+            HUT.ADRESSE2 = m.ADVADRESSE1;
+            HUT.ADRESSE3 = m.ADVADRESSE3;
+            HUT.POSTNR = m.POSTNRADV;
+            HUT.POSTSTED = m.POSTSTEDADV;
+            HUT.TELEFON = m.ADVTELEFON;
+            HUT.TELEFAX = m.ADVTELEFAX;
+            HUT.EMAIL = m.ASVEMAIL;
+            addRow(w);
+        }
+    });
+}
+
+RunOutcome DANN_HUT_KUNDER_OVRIGE(const QuickAssignment& a, const QuickChoices& c) {
+    if (!on(c.parties)) return RunOutcome::Nothing;
+    rvint::TableUse use{TILKUNDE, Kun_oppslag, Hutvalg};
+    if (!use.ok()) return RunOutcome::Nothing;
+    rv::storage::View view(TILKUNDE.table());
+    view.order(TILKUNDE_Fields::Key_Oppdrag).where("\"OPPDRAGNR\" = ?", {a.number.toInt()});
+    return buildRows(view, "TILKUNDE", 100, {}, [&a](rvint::BatchedWrites& w) {
+        Kun_oppslag.table().clearRecord();
+        KUN1.KUNDENUMMER = TIL.KUNDENUMMER;
+        const bool found = Kun_oppslag.table().get(KUNKART_Fields::KUNDENR_KEY) == 0;
+        customerRow(a, found, true, w);
+    });
+}
+
+RunOutcome DANN_HUT_ANDRE_OBJEKTER(const QuickAssignment& a, const QuickChoices& c) {
+    if (!on(c.objects)) return RunOutcome::Nothing;
+    rvint::TableUse use{Objkobl, Objekt_Vis, Hutvalg};
+    if (!use.ok()) return RunOutcome::Nothing;
+    const int32_t role = c.roleId;
+    rv::storage::View view(Objkobl.table());
+    view.order(Objkobl_Fields::OPP_NrKey).where("\"OPP_NR\" = ?", {a.number.toInt()});
+    return buildRows(
+        view, "Objekt_Vis", 100, [role] { return role == 0 || OBK.ROL_ID == role; },
+        [&a](rvint::BatchedWrites& w) {
+            Objekt_Vis.table().clearRecord();
+            OBJ2.ID = OBK.OBJ_ID;
+            const bool found = Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) == 0;
+            newRow(a);
+            if (found) {
+                HUT.NAVN = OBJ2.NAVN;
+                HUT.PERSON = OBJ2.ATT;
+                HUT.ADRESSE1 = OBJ2.ADR1;
+                HUT.ADRESSE2 = OBJ2.ADR2;
+                HUT.ADRESSE3 = OBJ2.ADR3;
+                HUT.POSTNR = OBJ2.POSTNR;
+                HUT.POSTSTED = OBJ2.POSTSTED;
+                HUT.TELEFON = OBJ2.TLF;
+                HUT.TELEFAX = OBJ2.FAX;
+                HUT.EMAIL = OBJ2.EPOST;
+            }
+            addRow(w);
+        });
+}
+
+namespace {
+
+// An output's walk of the rows in name order (equal names in the order added), counted against
+// the rows: `run` runs the feed (a batch run, or a previewed report).
+template <class Run>
+void walkRows(const std::function<void()>& eachRow, Run run) {
+    rvint::TableUse use{Hutvalg};
+    if (!use.ok()) return;
+    rv::storage::Table& rows = Hutvalg.table();
+    rv::storage::View view(rows);
+    view.order(Hutvalg_Fields::HUT_Key1);
+    if (view.set() != 0) rvint::STANDARDWARNING(36);
+    rv::report::RecordFeed feed;
+    feed.read = [&view] { return view.next(); };
+    feed.readError = [](int) { rvint::STANDARDWARNING(35, "Hutvalg"); };
+    feed.print = eachRow;
+    rv::report::RunOptions options;
+    options.caption = "Processing Records";
+    options.total = [&rows] { return int64_t{rows.records()}; };
+    options.startText = "0% Completed";
+    options.endText = "Process Completed";
+    run(feed, options);
+    view.close();
+}
+
+}  // namespace
+
+void UTVRAP1(const QuickChoices& c) {
+    if (!on(c.labels)) return;
+    rv::String<40> line1, line2, line3, line4;
+    rv::String<45> postLine;
+    rv::report::Report r;
+    r.title("Etiketter");
+    rv::report::Band& label = rvlookup::addressLabel(r, line1, line2, line3, line4, postLine);
+    walkRows(
+        [&] {
+            line1 = HUT.NAVN, line2 = HUT.ADRESSE1, line3 = HUT.ADRESSE2, line4 = HUT.ADRESSE3;
+            postLine = HUT.POSTNR.clip() + " " + HUT.POSTSTED.clip();
+            r.print(label);
+        },
+        [&r](const rv::report::RecordFeed& feed, rv::report::RunOptions options) {
+            options.caption = "Genererer rapport";
+            options.startText = "0% ferdig";
+            options.endText.clear();
+            rv::report::runPreviewed(r, feed, options);
+        });
+}
+
+// PENDING: the writers.
+void DANN_FLETTEFIL(const QuickChoices&, bool) {}
+void DANN_HUT_UTKLIPPSTAVLE(const QuickChoices&) {}
+
+void runQuickSelection(const QuickAssignment& a, const QuickChoices& c, bool oem) {
+    DANN_HUT_KUNDE(a, c);
+    DANN_HUT_MOTPART(a, c);
+    DANN_HUT_KUNDER_OVRIGE(a, c);
+    DANN_HUT_ANDRE_OBJEKTER(a, c);
+    DANN_FLETTEFIL(c, oem);
+    DANN_HUT_UTKLIPPSTAVLE(c);
+    UTVRAP1(c);
+}
+
+}  // namespace rvtemplates
