@@ -234,7 +234,14 @@ std::string LineBuilder::text() const {
         if (i > 0) line += layout_->separator;
         if (texts_[i] && layout_->quote != 0) {
             line += layout_->quote;
-            line += values_[i];
+            if (layout_->doubleQuotes) {
+                for (const char c : values_[i]) {
+                    if (c == layout_->quote) line += c;
+                    line += c;
+                }
+            } else {
+                line += values_[i];
+            }
             line += layout_->quote;
         } else {
             line += values_[i];

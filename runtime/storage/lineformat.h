@@ -51,6 +51,9 @@ struct LineLayout {
     int length = 0;  // fixed: every line is written to this length
     char separator = ';';
     char quote = 0;  // delimited: put around text values (0: none)
+    // delimited: a quote inside a quoted text is doubled ("A ""B"" C"), so that a reader finds the
+    // value's end; off, the text goes in as it is
+    bool doubleQuotes = false;
     CodePage codePage = CodePage::Oem865;
     std::vector<LayoutField> fields;
 

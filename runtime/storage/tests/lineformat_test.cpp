@@ -174,6 +174,28 @@ TEST(LineFormat, DelimitedLinesHaveNoSeparatorAfterTheLast) {
     EXPECT_EQ(c.text(), "7;Kari");
 }
 
+// A quote inside a quoted text: as it is by default (the present formats), doubled when the layout
+// asks; a number is never quoted, and a layout without quotes leaves the text alone either way.
+TEST(LineFormat, EmbeddedQuoteDoubledWhenTheLayoutAsks) {
+    struct Case {
+        char quote;
+        bool doubling;
+        const char* line;
+    };
+    const Case cases[] = {
+        {'"', false, "12;\"Ola \"Oslo\" AS\";\"a;b\""},
+        {'"', true, "12;\"Ola \"\"Oslo\"\" AS\";\"a;b\""},
+        {0, true, "12;Ola \"Oslo\" AS;a;b"},
+    };
+    for (const Case& c : cases) {
+        LineLayout layout = LineLayout::delimitedBy("Flettefil", ';', {{"NR"}, {"NAVN"}, {"STED"}}, c.quote);
+        layout.doubleQuotes = c.doubling;
+        LineBuilder b(layout);
+        b.integer(0, 12).text(1, "Ola \"Oslo\" AS  ").text(2, "a;b");
+        EXPECT_EQ(b.text(), c.line) << c.quote << c.doubling;
+    }
+}
+
 TEST(LineFormat, NordicLettersInBothCodePages) {
     const std::string ansi = utf8ToAnsi("ÆØÅæøå");
     std::string oem, win;
