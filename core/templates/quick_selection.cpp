@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/lookups/address_labels.h"
+#include "core/templates/merge_writers.h"
 #include "data/forms/shared.h"
 #include "data/integrity/batched_writes.h"
 #include "data/integrity/messages.h"
@@ -247,6 +248,9 @@ void walkRows(const std::function<void()>& eachRow, Run run) {
     view.close();
 }
 
+// An output's batch run as the builders' ("Processing Records").
+void batchRun(const rv::report::RecordFeed& feed, const rv::report::RunOptions& options) { rv::report::run(feed, options); }
+
 }  // namespace
 
 void UTVRAP1(const QuickChoices& c) {
@@ -270,16 +274,36 @@ void UTVRAP1(const QuickChoices& c) {
         });
 }
 
-// PENDING: the writers.
-void DANN_FLETTEFIL(const QuickChoices&, bool) {}
-void DANN_HUT_UTKLIPPSTAVLE(const QuickChoices&) {}
+void DANN_FLETTEFIL(const QuickChoices& c, const std::string& fileName, rv::storage::CodePage codePage) {
+    if (!on(c.mergeFile)) return;
+    MergeFile file(fileName, codePage, quickMergeHeader(GLO.Beoppdrag.ansi()));
+    walkRows([&file] { file.add(quickMergeLine(HUT)); }, batchRun);
+    file.write();  // header and lines as one file, also after "Avbryt"
+}
 
-void runQuickSelection(const QuickAssignment& a, const QuickChoices& c, bool oem) {
+void DANN_HUT_UTKLIPPSTAVLE(const QuickChoices& c) {
+    const bool addresses = on(c.addressList), mails = on(c.mailList);
+    if (!addresses && !mails) return;
+    QuickTicks ticks{};
+    const rv::String<1>* items[QuickItemCount] = {&c.number, &c.assignmentName, &c.name,     &c.person, &c.address1, &c.address2,
+                                                  &c.address3, &c.postcode,     &c.place,    &c.phone,  &c.fax,      &c.email};
+    for (int i = 0; i < QuickItemCount; ++i) ticks[i] = on(*items[i]);
+    std::string text;
+    walkRows(
+        [&] {
+            if (addresses) appendAddressLine(text, quickAddressItems(HUT, ticks));
+            if (mails) appendEmail(text, HUT.EMAIL.ansi());
+        },
+        batchRun);
+    putOnClipboard(text);  // also what a cancelled run gathered
+}
+
+void runQuickSelection(const QuickAssignment& a, const QuickChoices& c, const std::string& fileName, rv::storage::CodePage codePage) {
     DANN_HUT_KUNDE(a, c);
     DANN_HUT_MOTPART(a, c);
     DANN_HUT_KUNDER_OVRIGE(a, c);
     DANN_HUT_ANDRE_OBJEKTER(a, c);
-    DANN_FLETTEFIL(c, oem);
+    DANN_FLETTEFIL(c, fileName, codePage);
     DANN_HUT_UTKLIPPSTAVLE(c);
     UTVRAP1(c);
 }

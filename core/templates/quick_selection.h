@@ -6,7 +6,7 @@
 //   QuickTable table;                                   // the thread's Hutvalg, empty, its own
 //   QuickAssignment a;
 //   if (!readQuickAssignment(number, a)) ...            // the assignment is gone
-//   runQuickSelection(a, HUTVALG_VALG);                 // builders, then outputs, in their order
+//   runQuickSelection(a, choices, file, mergeCodePage()); // builders, then outputs, in their order
 
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@
 #include "runtime/base/decimal.h"
 #include "runtime/base/strings.h"
 #include "runtime/report/run.h"
+#include "runtime/storage/lineformat.h"
 
 namespace rv::storage {
 class PrivateFolder;
@@ -74,14 +75,14 @@ rv::report::RunOutcome DANN_HUT_KUNDER_OVRIGE(const QuickAssignment& a, const Qu
 rv::report::RunOutcome DANN_HUT_ANDRE_OBJEKTER(const QuickAssignment& a, const QuickChoices& c);
 
 // The outputs over the rows in name order (equal names in the order added), each a batch run
-// counted against the rows: the merge file (header and lines written as one file at the end of
-// its run, GLO:EXT_Filnavn), the address list or the e-mail list on the clipboard (replaced at the
+// counted against the rows: the merge file `fileName` (the header and the lines written as one
+// file at the end of its run, replacing the file whole), the address list or the e-mail list on the clipboard (replaced at the
 // end, also of a cancelled run), and the address labels three across in the print preview.
-void DANN_FLETTEFIL(const QuickChoices& c, bool oem);
+void DANN_FLETTEFIL(const QuickChoices& c, const std::string& fileName, rv::storage::CodePage codePage);
 void DANN_HUT_UTKLIPPSTAVLE(const QuickChoices& c);
 void UTVRAP1(const QuickChoices& c);
 
 // The whole run of the window's OK: the four builders, then the three outputs.
-void runQuickSelection(const QuickAssignment& a, const QuickChoices& c, bool oem);
+void runQuickSelection(const QuickAssignment& a, const QuickChoices& c, const std::string& fileName, rv::storage::CodePage codePage);
 
 }  // namespace rvtemplates

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/frame/session.h"
+#include "core/templates/merge_writers.h"
 #include "core/templates/quick_selection.h"
 #include "core/templates/templates.h"
 #include "data/integrity/helpers.h"
@@ -66,10 +67,6 @@ bool readRoles(std::vector<Role>& roles) {
 
 bool on(const rv::String<1>& choice) { return choice == "1"; }
 
-// PENDING: the writers' folder steps and code page.
-bool mergeFileOem() { return true; }
-bool prepareMergeFolder(const char*) { return true; }
-
 void clearRole(QuickChoices& c) {
     c.roleName = "";
     c.roleId = 0;
@@ -87,8 +84,8 @@ void H_UTVALG_OPPDRAGW() {
     }
     QuickTable table;
     if (!table.ok()) return;
-    const bool oem = mergeFileOem();
-    if (!prepareMergeFolder("fle")) return;
+    const rv::storage::CodePage codePage = mergeCodePage();
+    if (!prepareMergeFolder(kQuickPrefix)) return;
 
     QuickChoices c = takeChoices();
     const bool useParties = GLOP.F.BRUKPART == "1", useCounterparties = GLOP.F.BRUKMOTPART == "1";
@@ -167,7 +164,7 @@ void H_UTVALG_OPPDRAGW() {
         } else if (e.accepted(ok)) {
             GLO.EXT_Filnavn = fileName;
             QuickAssignment a;
-            if (readQuickAssignment(assignment, a)) runQuickSelection(a, c, oem);
+            if (readQuickAssignment(assignment, a)) runQuickSelection(a, c, fileName.clip(), codePage);
             else rv::ui::message(assignmentTerm + " " + assignment.toString() + " finnes ikke lenger.", "Melding", rv::ui::Icon::Exclamation);
             w.close();
         } else if (e.accepted(cancel)) {

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/frame/tests/office.h"
 #include "core/templates/templates.h"
+#include "core/templates/tests/templates_office.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -222,6 +225,183 @@ TEST(QuickSelection, TheRowsCarryTheAssignment) {
     std::string assignment;
     built(7, [](QuickChoices& c) { c.customer = "1"; }, &assignment);
     EXPECT_EQ(assignment, "7 " + std::string(kLongName).substr(0, 36)) << "35 characters (ø is two bytes)";
+}
+
+// ---- the outputs, over rows put into the run's table
+
+struct Party {
+    const char *name, *person = "", *address1 = "", *address2 = "", *address3 = "", *postcode = "", *place = "", *email = "";
+};
+
+// The party added to the thread's Hutvalg as a row of assignment 7 "Sak "Ærlig"".
+void addParty(const Party& p) {
+    static long id = 0;
+    addRow(Hutvalg, [&] {
+        HUT.ID = rv::Dec(++id);
+        HUT.OPPDRAGNR = rv::Dec(7);
+        HUT.OPPDRAGSNAVN = "Sak \"Ærlig\"";
+        HUT.NAVN = p.name, HUT.PERSON = p.person, HUT.ADRESSE1 = p.address1, HUT.ADRESSE2 = p.address2, HUT.ADRESSE3 = p.address3;
+        HUT.POSTNR = p.postcode, HUT.POSTSTED = p.place, HUT.EMAIL = p.email;
+    });
+}
+
+std::string golden(const char* name) { return fileText(std::string(TEMPLATES_TEST_DATA) + "/" + name); }
+
+constexpr const char* kHeader = "Nr Sak;Sak;Navn;Person;Adresse1;Adresse2;Adresse3;Postnr;Poststed;Telefon;Telefaks;E-post\r\n";
+
+// The merge file byte for byte against the files written by hand, in both code pages: a quote
+// inside a value doubled, a ";" kept inside its quotes, leading blanks kept, rows by name; no rows
+// give the header alone, and a file there is replaced whole.
+TEST(QuickSelection, TheMergeFileInBothCodePages) {
+    for (auto [page, file] : {std::pair{rv::storage::CodePage::Oem865, "quick_selection_865.txt"},
+                              std::pair{rv::storage::CodePage::Ansi1252, "quick_selection_1252.txt"}}) {
+        SCOPED_TRACE(file);
+        QuickOffice office;
+        const std::string path = office.path("fle12.txt"), empty = office.path("tom.txt");
+        { std::ofstream(empty) << "an earlier run's lines, longer than the header alone will be\r\n" << std::string(200, 'x'); }
+        QuickChoices c;
+        c.reset();
+        c.mergeFile = "1";
+        Robot r;
+        onRunThread(r, [&, page = page] {
+            DANN_FLETTEFIL(c, empty, page);
+            addParty({"Østre; Vest AS", "  Kari", "Gate 1", "", "", "0150", "OSLO", "a@b.no"});
+            addParty({"Berg & Sønn \"B\"", "Åse"});
+            DANN_FLETTEFIL(c, path, page);
+        });
+        EXPECT_EQ(fileText(path), golden(file));
+        EXPECT_EQ(fileText(empty), kHeader);
+    }
+}
+
+// The address list with the window's first ticks (name to place) and the e-mail list, each
+// replacing the clipboard; with neither chosen the clipboard stays.
+TEST(QuickSelection, TheClipboardLists) {
+    QuickOffice office;
+    struct Case {
+        const char* name;
+        std::function<void(QuickChoices&)> set;
+        std::string clipboard;
+    };
+    const std::vector<Case> cases = {
+        {"neither", [](QuickChoices&) {}, "før"},
+        {"the address list", [](QuickChoices& c) { c.addressList = "1"; }, "Berg AS, Kari, Gate 1, 0150 OSLO\rDal AS\rÅs AS\r"},
+        {"the e-mail list", [](QuickChoices& c) { c.mailList = "1"; }, "berg@x.no; as@x.no"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QuickChoices c;
+        c.reset();
+        k.set(c);
+        Robot r;
+        rv::ui::setClipboard("før");
+        onRunThread(r, [&] {
+            addParty({"Ås AS", "", "", "", "", "", "", "as@x.no"});
+            addParty({"Berg AS", "Kari", "Gate 1", "", "", "0150", "OSLO", "berg@x.no"});
+            addParty({"Dal AS"});
+            DANN_HUT_UTKLIPPSTAVLE(c);
+        });
+        EXPECT_EQ(rv::ui::clipboard(), k.clipboard);
+    }
+}
+
+// Seven parties: two full rows of three labels and one in the third, in name order across the
+// rows; a blank third address line prints empty with the postcode line in its place. On the page
+// model as printed from the preview, and in a real PDF read back.
+TEST(QuickSelection, SevenLabelsThreeAcross) {
+    ASSERT_TRUE(rv::report::ensureQtApplication());
+    rv::report::RecordingPrintService printer;
+    rv::report::setPrintService(&printer);
+    QuickOffice office;
+    QuickChoices c;
+    c.reset();
+    c.labels = "1";
+    Robot r;
+    r.start([&] {
+        QuickTable table;
+        for (int i = 7; i >= 1; --i) {
+            const std::string name = "Part " + std::to_string(i), street = "Vei " + std::to_string(i);
+            addParty({name.c_str(), "", street.c_str(), "Postboks 9", i == 5 ? "" : "Tredje", "0150", "OSLO"});
+        }
+        UTVRAP1(c);
+    });
+    auto progress = r.window("Genererer rapport");
+    ASSERT_TRUE(progress.ok()) << r.lastError();
+    r.advanceClock(1);
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok()) << r.lastError();
+    preview.press("Skriv ut");
+    r.settle();
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    const rv::report::Document doc = printer.jobs().back().document;
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const rv::report::Page& page = doc.pages.at(0);
+    for (int i = 1; i <= 7; ++i) {
+        SCOPED_TRACE(i);
+        const int x = -10 + 198 + 52 + (i - 1) % 3 * 2698, y = 115 + (i - 1) / 3 * 1365;
+        const auto* name = page.findText("Part " + std::to_string(i));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->rect.x, x);
+        EXPECT_EQ(name->rect.y, y + 417);
+        EXPECT_EQ(page.findText("Vei " + std::to_string(i))->rect.y, y + 573);
+    }
+    const int postY = 115 + 1365 + 1052;  // the second row's
+    int postLines = 0;
+    bool fifthInPlace = false;  // Part 5's, under its blank line
+    for (const auto& item : page.items)
+        if (item.text == "0150 OSLO") {
+            ++postLines;
+            fifthInPlace = fifthInPlace || (item.rect.x == -10 + 198 + 52 + 2698 && item.rect.y == postY);
+        }
+    EXPECT_EQ(postLines, 7);
+    EXPECT_TRUE(fifthInPlace);
+    rv::report::setPrintService(nullptr);
+
+    const std::string pdf = office.path("etiketter.pdf");
+    ASSERT_TRUE(rv::report::writePdf(doc, pdf));
+    const std::vector<std::string> pages = rv::report::testing::pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<size_t> at;
+    for (int i = 1; i <= 7; ++i) at.push_back(pages[0].find("Part " + std::to_string(i)));
+    for (size_t a : at) EXPECT_NE(a, std::string::npos);
+    EXPECT_LT(at[0], at[1]);
+    EXPECT_LT(at[1], at[2]);
+    EXPECT_LT(at[0], at[3]);
+    EXPECT_LT(at[3], at[6]);
+}
+
+// "Avbryt" in the middle of a builder keeps the rows added, and the merge file is made of them.
+TEST(QuickSelection, AvbrytInABuilderKeepsTheRowsForTheOutputs) {
+    QuickOffice office;
+    QuickOffice::assignment(9, "Mange objekter", 0);
+    for (long i = 1; i <= 60; ++i) {
+        QuickOffice::object(1000 + i, ("Objekt " + std::to_string(i)).c_str(), "");
+        QuickOffice::link(100 + i, 9, 1000 + i, 1);
+    }
+    QuickChoices c;
+    c.reset();
+    c.objects = c.mergeFile = "1";
+    const std::string path = office.path("fle12.txt");
+    size_t rows = 0;
+    Robot r;
+    r.start([&] {
+        QuickTable table;
+        QuickAssignment a;
+        readQuickAssignment(rv::Dec(9), a);
+        DANN_HUT_ANDRE_OBJEKTER(a, c);
+        rows = quickRows().size();
+        DANN_FLETTEFIL(c, path, rv::storage::CodePage::Ansi1252);
+    });
+    auto progress = r.window("Processing Records");
+    ASSERT_TRUE(progress.ok()) << r.lastError();
+    r.advanceClock(1);
+    progress.press("Avbryt");
+    for (int i = 0; i < 100 && !r.openWindows().empty(); ++i) r.advanceClock(1);
+    r.settle();
+    EXPECT_GT(rows, 0u);
+    EXPECT_LT(rows, 60u);
+    const std::string text = fileText(path);
+    EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), rows + 1) << "the header and a line per row";
 }
 
 }  // namespace
