@@ -103,10 +103,14 @@ void H_UTVALG_OPPDRAGW() {
     choice(include, "Motparts advokat", c.lawyers).hide(!useCounterparties);
     Check& objects = choice(include, "Andre objekter", c.objects);
     Container& roleLine = include.group("").sideBySide();
-    roleLine.prompt("Rolle:");
+    rv::ui::Control& rolePrompt = roleLine.prompt("Rolle:");
     rv::ui::DropList& roleList = roleLine.dropList(c.roleName);
     roleList.setDropRows(15);
-    roleLine.hide(!on(c.objects));
+    auto showRole = [&] {
+        for (rv::ui::Control* shown : {static_cast<rv::ui::Control*>(&roleLine), &rolePrompt, static_cast<rv::ui::Control*>(&roleList)})
+            shown->hide(!on(c.objects));
+    };
+    showRole();
     Check& merge = choice(w, "Dann flettefil", c.mergeFile);
     Container& mergeGroup = w.group("Flettefil");
     mergeGroup.field("Filnavn:", fileName, "@s150");
@@ -148,7 +152,7 @@ void H_UTVALG_OPPDRAGW() {
             w.display();
         } else if (e.accepted(objects)) {
             if (!on(c.objects)) clearRole(c);
-            roleLine.hide(!on(c.objects));
+            showRole();
             w.display();
         } else if (e.accepted(roleList)) {
             c.roleId = 0;

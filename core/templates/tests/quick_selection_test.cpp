@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/frame/tests/office.h"
@@ -35,6 +36,9 @@ namespace {
 using namespace rvdb;
 using rv::ui::ControlKind;
 using rv::ui::Robot;
+using rv::storage::testing::Child;
+using rv::ui::testing::Told;
+using rv::ui::testing::answer;
 using rvframe::testing::addRow;
 using V = std::vector<std::string>;
 
@@ -402,6 +406,301 @@ TEST(QuickSelection, AvbrytInABuilderKeepsTheRowsForTheOutputs) {
     EXPECT_LT(rows, 60u);
     const std::string text = fileText(path);
     EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), rows + 1) << "the header and a line per row";
+}
+
+// ---- the window
+
+constexpr const char* kReadOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+
+// The office with the users' data folder and the user's own under it, as a first opening makes them.
+class WindowOffice : public QuickOffice {
+public:
+    WindowOffice() {
+        rvframe::LOGANS = "12";
+        GLOP.F.USER_KAT = path("brukere");
+        std::filesystem::create_directories(path("brukere/12"));
+    }
+    ~WindowOffice() { GLO.EXT_Filnavn = ""; }
+};
+
+// The window on a thread of its own for the assignment, set on that thread as the lists start it.
+Robot::WindowRef openQuick(Robot& r, long assignment) {
+    r.start([assignment] {
+        rvframe::GLO_Oppdrag = rv::Dec(assignment);
+        H_UTVALG_OPPDRAGW();
+    });
+    return r.window("Hurtigutvalg");
+}
+
+// Runs the progress windows of a run out on the clock, up to a window of that title (none: all).
+void runOut(Robot& r, const std::string& until = {}) {
+    for (int i = 0; i < 200; ++i) {
+        const V open = r.openWindows();
+        if (open.empty() || (!until.empty() && std::find(open.begin(), open.end(), until) != open.end())) break;
+        r.advanceClock(1);
+    }
+    r.settle();
+}
+
+// What the user last set stays for the next opening: parties, role, outputs and items.
+TEST(QuickWindow, TheChoicesAreKeptBetweenOpenings) {
+    WindowOffice office;
+    Robot r;
+    auto w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Navn"), "1");
+    EXPECT_EQ(w.shown("Telefon"), "0");
+    w.tick("Motpart", true).tick("Andre objekter", true);
+    w.chooseRow(w.findKind(ControlKind::DropList), 1);
+    w.tick("Dann flettefil", true).tick("Informasjon til utklippstavle", true).tick("Telefon", true).tick("Person", false);
+    w.press("Avbryt");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    for (const char* on : {"Motpart", "Andre objekter", "Dann flettefil", "Informasjon til utklippstavle", "Telefon"}) EXPECT_EQ(w.shown(on), "1") << on;
+    EXPECT_EQ(w.shown("Person"), "0");
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::DropList)), "Arving");
+    EXPECT_TRUE(w.visible("Flettefil"));
+    w.close();
+    r.settle();
+    rv::RuntimeLock::Hold lock;
+    EXPECT_EQ(HUTVALG_VALG.roleId, 2);
+}
+
+// The parties the firm record does not use are hidden and cleared, also when they were on.
+TEST(QuickWindow, TheFirmRecordsSwitches) {
+    WindowOffice office;
+    GLOP.F.BRUKPART = "";
+    GLOP.F.BRUKMOTPART = "0";
+    HUTVALG_VALG.parties = HUTVALG_VALG.counterparties = HUTVALG_VALG.lawyers = "1";
+    Robot r;
+    auto w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    for (const char* hidden : {"Part", "Motpart", "Motparts advokat"}) EXPECT_FALSE(w.visible(hidden)) << hidden;
+    EXPECT_TRUE(w.visible("Klient"));
+    w.press("Avbryt");
+    r.settle();
+    rv::RuntimeLock::Hold lock;
+    EXPECT_EQ(HUTVALG_VALG.parties, "");
+    EXPECT_EQ(HUTVALG_VALG.counterparties, "");
+    EXPECT_EQ(HUTVALG_VALG.lawyers, "");
+}
+
+// The roles by name; a remembered id finds its name; the list shows only while "Andre objekter"
+// is on, and turning it off and on again leaves no role chosen.
+TEST(QuickWindow, TheRoleList) {
+    WindowOffice office;
+    HUTVALG_VALG.objects = "1";
+    HUTVALG_VALG.roleId = 1;
+    Robot r;
+    auto w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::Control* roles = w.findKind(ControlKind::DropList);
+    {
+        rv::RuntimeLock::Hold lock;
+        V names;
+        for (const rv::ui::DropRow& row : static_cast<rv::ui::DropList*>(roles)->rows()) names.push_back(row.columns.at(0));
+        EXPECT_EQ(names, (V{"Arving", "Vitne"}));
+    }
+    EXPECT_EQ(w.shown(roles), "Vitne");
+    EXPECT_TRUE(w.visible("Rolle:"));
+    w.tick("Andre objekter", false);
+    EXPECT_FALSE(w.visible("Rolle:"));
+    w.tick("Andre objekter", true);
+    EXPECT_TRUE(w.visible("Rolle:"));
+    EXPECT_EQ(w.shown(roles), "");
+    w.close();
+    r.settle();
+    rv::RuntimeLock::Hold lock;
+    EXPECT_EQ(HUTVALG_VALG.roleId, 0);
+    EXPECT_EQ(HUTVALG_VALG.roleName, "");
+}
+
+// Each clipboard choice clears the other; the items show exactly while the address list is on.
+TEST(QuickWindow, TheTwoClipboardChoicesExcludeEachOther) {
+    WindowOffice office;
+    Robot r;
+    auto w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_FALSE(w.visible("Utklippstavle"));
+    EXPECT_FALSE(w.visible("Flettefil"));
+    w.tick("Dann flettefil", true);
+    EXPECT_TRUE(w.visible("Flettefil"));
+    w.tick("Informasjon til utklippstavle", true);
+    EXPECT_TRUE(w.visible("Utklippstavle"));
+    w.tick("E-post adresser til utklippstavle", true);
+    EXPECT_EQ(w.shown("Informasjon til utklippstavle"), "0");
+    EXPECT_FALSE(w.visible("Utklippstavle"));
+    w.tick("Informasjon til utklippstavle", true);
+    EXPECT_EQ(w.shown("E-post adresser til utklippstavle"), "0");
+    EXPECT_TRUE(w.visible("Utklippstavle"));
+    w.close();
+    r.settle();
+}
+
+// A read-only user is told and no window opens; a blank root for the users' data is told and the
+// window does not open either.
+TEST(QuickWindow, RefusedBeforeItOpens) {
+    for (bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "no data folder");
+        WindowOffice office;
+        if (readOnly) GLO.ReadOnly = 1;
+        else GLOP.F.USER_KAT = "";
+        Robot r;
+        r.start([] {
+            rvframe::GLO_Oppdrag = rv::Dec(7);
+            H_UTVALG_OPPDRAGW();
+        });
+        const std::vector<Told> told = answer(r, {rv::ui::button::Ok});
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, readOnly ? kReadOnly : "Katalog for brukerdata må angis under Systemopplysninger");
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+    }
+}
+
+// The assignment is the one the window was started for, though another window sets GLO_Oppdrag
+// before OK; the name entered stays proposed for the next opening and the other exports.
+TEST(QuickWindow, TheAssignmentIsTakenAsTheWindowStarts) {
+    WindowOffice office;
+    HUTVALG_VALG.customer = HUTVALG_VALG.mergeFile = "1";
+    Robot r;
+    auto w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Filnavn:"), office.path("brukere") + "\\12\\fle12.txt") << "the default name, proposed while the name is blank";
+    const std::string file = office.path("egen.txt");
+    w.type("Filnavn:", file);
+    {
+        rv::RuntimeLock::Hold lock;
+        rvframe::GLO_Oppdrag = rv::Dec(8);  // another window's
+    }
+    w.press("OK");
+    runOut(r);
+    EXPECT_EQ(fileText(file), std::string(kHeader) +
+                                  "\"7\";\"Skifte etter Ola Nordmann, d\x9b" "dsbo n\";\"Lik Navn\";\"Kari Kunde\";\"Postboks 100\";\"Bes\x9b"
+                                  "k 100\";\"Adr3 100\";\"7010\";\"TRONDHEIM\";\"73 00 00 00\";\"73 00 00 01\";\"kunde@eks.no\"\r\n")
+        << "assignment 7's customer, in code page 865 while OEM_Val is absent";
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_EQ(GLO.EXT_Filnavn.clip(), file);
+    }
+    w = openQuick(r, 8);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Filnavn:"), file);
+    w.close();
+    r.settle();
+}
+
+// "Dann etiketter" alone: the labels in the preview (printed only from there), no file, the
+// clipboard as it was.
+TEST(QuickWindow, LabelsAloneGiveAPreviewOnly) {
+    ASSERT_TRUE(rv::report::ensureQtApplication());
+    rv::report::RecordingPrintService printer;
+    rv::report::setPrintService(&printer);
+    WindowOffice office;
+    HUTVALG_VALG.customer = HUTVALG_VALG.labels = "1";
+    Robot r;
+    rv::ui::setClipboard("før");
+    auto w = openQuick(r, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    const std::string file = w.shown("Filnavn:");
+    w.press("OK");
+    runOut(r, "Forhåndsvisning");
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok()) << r.lastError();
+    EXPECT_TRUE(printer.jobs().empty());
+    preview.press("Skriv ut");
+    r.settle();
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    const auto jobs = printer.jobs();
+    const rv::report::Page& page = jobs.back().document.pages.at(0);
+    EXPECT_NE(page.findText("Lik Navn"), nullptr);
+    EXPECT_NE(page.findText("7010 TRONDHEIM"), nullptr);
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_FALSE(std::filesystem::exists(rv::nativePath(file)));
+    EXPECT_EQ(rv::ui::clipboard(), "før");
+    rv::report::setPrintService(nullptr);
+}
+
+// ---- two quick selections of one user at once
+
+// Two threads: the first's rows are built, then the second's whole run goes while the first waits
+// on a message; the first's outputs still have its own rows alone.
+TEST(QuickSelection, TwoRunsOnTwoThreadsKeepTheirOwnParties) {
+    QuickOffice office;
+    QuickChoices c;
+    c.reset();
+    c.customer = c.parties = c.counterparties = c.objects = c.mergeFile = "1";
+    const std::string first = office.path("first.txt"), second = office.path("second.txt");
+    Robot r;
+    r.start([&] {
+        QuickTable table;
+        QuickAssignment a;
+        readQuickAssignment(rv::Dec(7), a);
+        DANN_HUT_KUNDE(a, c);
+        DANN_HUT_MOTPART(a, c);
+        rv::ui::message("mellom");
+        DANN_HUT_KUNDER_OVRIGE(a, c);
+        DANN_HUT_ANDRE_OBJEKTER(a, c);
+        DANN_FLETTEFIL(c, first, rv::storage::CodePage::Ansi1252);
+    });
+    for (int i = 0; i < 200 && !r.messagePending(); ++i) r.advanceClock(1);
+    rv::ui::Robot::Request between = r.nextMessage();
+    ASSERT_EQ(between.text(), "mellom");
+    r.start([&] {
+        QuickTable table;
+        QuickAssignment a;
+        readQuickAssignment(rv::Dec(8), a);
+        runQuickSelection(a, c, second, rv::storage::CodePage::Ansi1252);
+    });
+    for (int i = 0; i < 200 && !std::filesystem::exists(second); ++i) r.advanceClock(1);
+    between.answer(rv::ui::button::Ok);
+    runOut(r);
+    // Each line's first value: the header, then the assignment of each row.
+    auto lines = [](const std::string& path) {
+        V out;
+        std::string text = fileText(path);
+        for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) out.push_back(text.substr(at, 5));
+        return out;
+    };
+    V expected(9, "\"7\";\"");
+    expected[0] = "Nr Sa";
+    EXPECT_EQ(lines(first), expected) << "customer, two counterparties, two further customers, three objects";
+    EXPECT_EQ(lines(second), (V{"Nr Sa", "\"8\";\"", "\"8\";\"", "\"8\";\""})) << "its party, counterparty and object";
+}
+
+// A second real process of the same user: each its own table while both live; a process killed
+// inside its run leaves its folder, which the next run's table removes.
+TEST(QuickSelection, ASecondProcessHasItsOwnTableAndAKilledOnesGoes) {
+    QuickOffice office;
+    const std::string runs = rv::joinPath(rv::workingFolder(), "systmp");
+    auto ownRows = [](const char* name, Child& c) {
+        QuickTable table;
+        if (!table.ok()) std::_Exit(2);
+        addParty({name});
+        c.signalParent();
+        c.waitForParent();
+        const V rows = quickRows();
+        std::_Exit(rows == V{std::string(name) + "|||||||||"} ? 0 : 1);
+    };
+    Child second([&](Child& c) { ownRows("Barn", c); });
+    Child killed([&](Child& c) { ownRows("Drept", c); });
+    ASSERT_EQ(second.waitForChild(), '.');
+    ASSERT_EQ(killed.waitForChild(), '.');
+    killed.killHard();
+    V mine;
+    size_t folders = 0;
+    std::thread([&] {
+        QuickTable table;
+        addParty({"Forelder"});
+        second.signalChild();
+        mine = quickRows();
+        for (const auto& e : std::filesystem::directory_iterator(runs)) folders += e.is_directory();
+    }).join();
+    EXPECT_EQ(second.wait(), 0) << "the second process saw its own row alone";
+    EXPECT_EQ(mine, (V{"Forelder|||||||||"}));
+    EXPECT_EQ(folders, 2u) << "this run's and the living second process's; the killed one's is gone";
 }
 
 }  // namespace
