@@ -680,6 +680,12 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "KU";
              GLO.TMP_ID = 1010;
          }},
+        {"H_UTVALG_OPPDRAGW",
+         [] {  // the audit's parties, the users' data (and the user's own) in the data folder
+             rvframe::GLO_Oppdrag = 1003;
+             GLOP.F.USER_KAT = "brukerdata\\";
+             std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
+         }},
     };
     return list;
 }
