@@ -100,6 +100,7 @@ const Exclusions kRevikonExclusions{
     {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
     {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
     {"UTVLINJE_LEGGTIL", "adds or completes the selection line of the line buffer; it has no window"},
+    {"UTVALG_CLIPBOARDMAIL", "puts the e-mail addresses of the selection on the clipboard; its only window is the progress window"},
 };
 
 const Exclusions& faktExclusions() {
@@ -679,6 +680,13 @@ const std::vector<Hint>& hints() {
          [] {  // the name list of the demo office's first customer
              GLO.TMP_S2 = "KU";
              GLO.TMP_ID = 1010;
+         }},
+        {"UTVALG_CLIPBOARDW", [] { GLO.Utvalgshodenr = 2; }},  // the Christmas cards' address list
+        {"UTV_FLETTW",
+         [] {  // the Christmas cards' merge file, in the user's folder of the data folder's users' folder
+             GLO.Utvalgshodenr = 2;
+             GLOP.F.USER_KAT = "brukerdata\\";
+             std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
          }},
         {"H_UTVALG_OPPDRAGW",
          [] {  // the audit's parties, the users' data (and the user's own) in the data folder

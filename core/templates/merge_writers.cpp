@@ -105,26 +105,51 @@ std::string mergeLine(const std::vector<std::string>& values) {
     return b.text();
 }
 
-std::string quickMergeLine(const rvdb::Hutvalg_Fields& r) {
-    return mergeLine({digits(r.OPPDRAGNR), std::string(r.OPPDRAGSNAVN.ansi()), std::string(r.NAVN.ansi()),
-                      std::string(r.PERSON.ansi()), std::string(r.ADRESSE1.ansi()), std::string(r.ADRESSE2.ansi()),
-                      std::string(r.ADRESSE3.ansi()), std::string(r.POSTNR.ansi()), std::string(r.POSTSTED.ansi()),
-                      std::string(r.TELEFON.ansi()), std::string(r.TELEFAX.ansi()), std::string(r.EMAIL.ansi())});
+namespace {
+
+// Each source's values in the order of its columns, which is also the order of its address items.
+std::vector<std::string> quickValues(const rvdb::Hutvalg_Fields& r) {
+    return {digits(r.OPPDRAGNR),          std::string(r.OPPDRAGSNAVN.ansi()), std::string(r.NAVN.ansi()),
+            std::string(r.PERSON.ansi()), std::string(r.ADRESSE1.ansi()),     std::string(r.ADRESSE2.ansi()),
+            std::string(r.ADRESSE3.ansi()), std::string(r.POSTNR.ansi()),     std::string(r.POSTSTED.ansi()),
+            std::string(r.TELEFON.ansi()), std::string(r.TELEFAX.ansi()),     std::string(r.EMAIL.ansi())};
 }
 
-std::string customerMergeLine(const rvdb::KUNKART_Fields& k) {
-    return mergeLine({digits(k.KUNDENUMMER), std::string(k.KUNDENAVN.ansi()), std::string(k.KUNREVISOR.ansi()),
-                      std::string(k.KUNADR2.ansi()), std::string(k.KUNADR1.ansi()), std::string(k.KUNADR3.ansi()),
-                      std::string(k.KUNPOSTNR.ansi()), std::string(k.KUNPOSSTED.ansi()), std::string(k.KUNTLF.ansi()),
-                      std::string(k.KUNFAX.ansi()), std::string(k.KUNDLEM.ansi())});
+std::vector<std::string> customerValues(const rvdb::KUNKART_Fields& k) {
+    return {digits(k.KUNDENUMMER),         std::string(k.KUNDENAVN.ansi()), std::string(k.KUNREVISOR.ansi()),
+            std::string(k.KUNADR2.ansi()), std::string(k.KUNADR1.ansi()),   std::string(k.KUNADR3.ansi()),
+            std::string(k.KUNPOSTNR.ansi()), std::string(k.KUNPOSSTED.ansi()), std::string(k.KUNTLF.ansi()),
+            std::string(k.KUNFAX.ansi()),  std::string(k.KUNDLEM.ansi())};
 }
 
-std::string objectMergeLine(const rvdb::Objekt_Fields& o) {
-    return mergeLine({"0", std::string(o.NAVN.ansi()), std::string(o.ATT.ansi()), std::string(o.ADR2.ansi()),
-                      std::string(o.ADR1.ansi()), std::string(o.ADR3.ansi()), std::string(o.POSTNR.ansi()),
-                      std::string(o.POSTSTED.ansi()), std::string(o.TLF.ansi()), std::string(o.FAX.ansi()),
-                      std::string(o.EPOST.ansi())});
+std::vector<std::string> objectValues(const rvdb::Objekt_Fields& o) {
+    return {"0",                        std::string(o.NAVN.ansi()),   std::string(o.ATT.ansi()),
+            std::string(o.ADR2.ansi()), std::string(o.ADR1.ansi()),   std::string(o.ADR3.ansi()),
+            std::string(o.POSTNR.ansi()), std::string(o.POSTSTED.ansi()), std::string(o.TLF.ansi()),
+            std::string(o.FAX.ansi()),  std::string(o.EPOST.ansi())};
 }
+
+using Kind = AddressItem::Kind;
+constexpr Kind kQuickKinds[QuickItemCount] = {Kind::Number, Kind::Text, Kind::Text,     Kind::Text,  Kind::Text, Kind::Text,
+                                              Kind::Text,   Kind::Postcode, Kind::Place, Kind::Text, Kind::Text, Kind::Email};
+constexpr Kind kSelectionKinds[SelectionItemCount] = {Kind::Number,   Kind::Text,  Kind::Text, Kind::Text, Kind::Text, Kind::Text,
+                                                      Kind::Postcode, Kind::Place, Kind::Text, Kind::Text, Kind::Email};
+
+// The items of a source: each value with its kind and its tick.
+template <size_t N>
+std::vector<AddressItem> itemsOf(const Kind (&kinds)[N], std::vector<std::string> values, const std::array<bool, N>& ticks) {
+    std::vector<AddressItem> items;
+    for (size_t i = 0; i < N; ++i) items.push_back({kinds[i], ticks[i], std::move(values[i])});
+    return items;
+}
+
+}  // namespace
+
+std::string quickMergeLine(const rvdb::Hutvalg_Fields& r) { return mergeLine(quickValues(r)); }
+
+std::string customerMergeLine(const rvdb::KUNKART_Fields& k) { return mergeLine(customerValues(k)); }
+
+std::string objectMergeLine(const rvdb::Objekt_Fields& o) { return mergeLine(objectValues(o)); }
 
 std::optional<std::string> selectionMergeLine(const rvdb::UTVLINJE_Fields& line, const rvdb::KUNKART_Fields& customer,
                                               const rvdb::Objekt_Fields& object) {
@@ -196,49 +221,15 @@ std::string addressLine(const std::vector<AddressItem>& items) {
 void appendAddressLine(std::string& text, const std::vector<AddressItem>& items) { text += addressLine(items); }
 
 std::vector<AddressItem> quickAddressItems(const rvdb::Hutvalg_Fields& r, const QuickTicks& t) {
-    using Kind = AddressItem::Kind;
-    auto item = [&](Kind kind, QuickItem which, std::string_view value) { return AddressItem{kind, t[which], std::string(value)}; };
-    return {item(Kind::Number, QuickNumber, digits(r.OPPDRAGNR)),
-            item(Kind::Text, QuickAssignmentName, r.OPPDRAGSNAVN.ansi()),
-            item(Kind::Text, QuickName, r.NAVN.ansi()),
-            item(Kind::Text, QuickPerson, r.PERSON.ansi()),
-            item(Kind::Text, QuickAddress1, r.ADRESSE1.ansi()),
-            item(Kind::Text, QuickAddress2, r.ADRESSE2.ansi()),
-            item(Kind::Text, QuickAddress3, r.ADRESSE3.ansi()),
-            item(Kind::Postcode, QuickPostcode, r.POSTNR.ansi()),
-            item(Kind::Place, QuickPlace, r.POSTSTED.ansi()),
-            item(Kind::Text, QuickPhone, r.TELEFON.ansi()),
-            item(Kind::Text, QuickFax, r.TELEFAX.ansi()),
-            item(Kind::Email, QuickEmail, r.EMAIL.ansi())};
+    return itemsOf(kQuickKinds, quickValues(r), t);
 }
 
 std::vector<AddressItem> selectionAddressItems(const rvdb::UTVLINJE_Fields& line, const rvdb::KUNKART_Fields& k,
                                                const rvdb::Objekt_Fields& o, const SelectionTicks& t) {
-    using Kind = AddressItem::Kind;
-    auto item = [&](Kind kind, SelectionItem which, std::string_view value) { return AddressItem{kind, t[which], std::string(value)}; };
-    if (line.KUNDENUMMER != 0)
-        return {item(Kind::Number, SelectionNumber, digits(k.KUNDENUMMER)),
-                item(Kind::Text, SelectionName, k.KUNDENAVN.ansi()),
-                item(Kind::Text, SelectionAtt, k.KUNREVISOR.ansi()),
-                item(Kind::Text, SelectionVisiting, k.KUNADR2.ansi()),
-                item(Kind::Text, SelectionPostal, k.KUNADR1.ansi()),
-                item(Kind::Text, SelectionPostal2, k.KUNADR3.ansi()),
-                item(Kind::Postcode, SelectionPostcode, k.KUNPOSTNR.ansi()),
-                item(Kind::Place, SelectionPlace, k.KUNPOSSTED.ansi()),
-                item(Kind::Text, SelectionPhone, k.KUNTLF.ansi()),
-                item(Kind::Text, SelectionFax, k.KUNFAX.ansi()),
-                item(Kind::Email, SelectionEmail, k.KUNDLEM.ansi())};
-    return {item(Kind::Lead, SelectionNumber, "0, "),
-            item(Kind::Text, SelectionName, o.NAVN.ansi()),
-            item(Kind::Text, SelectionAtt, o.ATT.ansi()),
-            item(Kind::Text, SelectionVisiting, o.ADR2.ansi()),
-            item(Kind::Text, SelectionPostal, o.ADR1.ansi()),
-            item(Kind::Text, SelectionPostal2, o.ADR3.ansi()),
-            item(Kind::Postcode, SelectionPostcode, o.POSTNR.ansi()),
-            item(Kind::Place, SelectionPlace, o.POSTSTED.ansi()),
-            item(Kind::Text, SelectionPhone, o.TLF.ansi()),
-            item(Kind::Text, SelectionFax, o.FAX.ansi()),
-            item(Kind::Email, SelectionEmail, o.EPOST.ansi())};
+    if (line.KUNDENUMMER != 0) return itemsOf(kSelectionKinds, customerValues(k), t);
+    std::vector<AddressItem> items = itemsOf(kSelectionKinds, objectValues(o), t);
+    items[SelectionNumber] = {Kind::Lead, t[SelectionNumber], "0, "};  // an object line begins "0, "
+    return items;
 }
 
 // ---- the e-mail list

@@ -46,6 +46,10 @@ void registerProcedures() {
     rvforms::registerDeclaration("FRMUTVALG customers", selectionCustomers);
     rvforms::registerDeclaration("FRMUTVALG objects", selectionObjects);
     rvforms::registerDeclaration("UPDATEUTVLINJE", selectionLineForm);
+    // The outputs of a saved selection, started and called by name from the register.
+    rv::registerProcedure("UTV_FLETTW", UTV_FLETTW);
+    rv::registerProcedure("UTVALG_CLIPBOARDW", UTVALG_CLIPBOARDW);
+    rv::registerProcedure("UTVALG_CLIPBOARDMAIL", UTVALG_CLIPBOARDMAIL);
     // The quick selection of an assignment's parties, started by the assignment lists.
     rv::registerProcedure("H_UTVALG_OPPDRAGW", H_UTVALG_OPPDRAGW);
 }

@@ -107,6 +107,14 @@ const rvforms::BrowseDecl& selectionObjects();
 void UPDATEUTVLINJE();
 const rvforms::FormDecl& selectionLineForm();
 
+// The outputs of a saved selection, on the selection GLO:Utvalgshodenr as each starts (the two
+// windows on threads of their own, the e-mail list on the caller's). "Flettefil": the file name
+// proposed in the user's data folder (GLO:EXT_Filnavn when set), OK writes the merge file (header
+// and lines, whole). "Til utklippstavle": eleven check boxes kept for the program's run, OK puts the
+// address list on the clipboard. UTVALG_CLIPBOARDMAIL puts the e-mail addresses there.
+void UTV_FLETTW();
+void UTVALG_CLIPBOARDW();
+void UTVALG_CLIPBOARDMAIL();
 // "Hurtigutvalg": the parties of the assignment in rvframe::GLO_Oppdrag (taken as its thread starts,
 // so that another window setting the value meanwhile changes nothing) that go to a merge file, the
 // clipboard or address labels. The choices stay for the program's run; the parties the firm record

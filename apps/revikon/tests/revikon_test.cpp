@@ -379,7 +379,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDMATR", "UPDMETKAT", "UPDMOTPART", "UPDOBJEKT", "UPDOBJKOBL",
                                                "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDTAS", "UPDTASKKAT", "UPDTILKUNDE", "UPDTSTATUS", "UPDVARE",
-                                               "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1",
+                                               "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_CLIPBOARDMAIL", "UTVALG_CLIPBOARDW", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1", "UTV_FLETTW",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
                                                "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
                                                "WPU_WIN"}));

@@ -145,6 +145,10 @@ TEST(MergeWriters, LongAddressLineKeepsItsEnd) {
     const std::string line = addressLine({{Kind::Text, true, name}, {Kind::Text, true, street}});
     EXPECT_EQ(line.size(), 150 + 2 + 150 + 1u);
     EXPECT_EQ(line.back(), '\r');
+    std::string text;
+    for (int i = 0; i < 100; ++i) appendAddressLine(text, {{Kind::Text, true, name}, {Kind::Text, true, street}});
+    EXPECT_EQ(text.size(), 100 * line.size()) << "a list of 30,000 characters and more, not cut";
+    EXPECT_EQ(clipboardText(text + "  ").size(), text.size());
 }
 
 TEST(MergeWriters, EmailList) {

@@ -14,6 +14,7 @@
 #include "core/frame/tests/office.h"
 #include "core/lookups/selection_lines.h"
 #include "core/templates/templates.h"
+#include "core/templates/tests/templates_office.h"
 #include "data/forms/browse.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
@@ -74,15 +75,7 @@ public:
                 UTH.NAVN = name;
             });
     }
-    void line(long selection, long customer, long object) {
-        static long id = 0;
-        addRow(UTVLINJE, [&] {
-            UTL.UTL_ID = rv::Dec(++id);
-            UTL.UTH_ID = selection;
-            UTL.KUNDENUMMER = customer;
-            UTL.OBJ_ID = rv::Dec(object);
-        });
-    }
+    void line(long selection, long customer, long object) { addSelectionLine(selection, customer, object); }
     // The selection's lines as "customer/object".
     V lines(long selection) {
         return rvframe::testing::records<std::string>(UTVLINJE, UTVLINJE_Fields::Key_Unik, [&] {
