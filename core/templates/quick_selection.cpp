@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/lookups/address_labels.h"
 #include "core/templates/merge_writers.h"
@@ -51,6 +52,15 @@ namespace {
 
 constexpr int kRowsPerBatch = 100;  // rows written in one transaction of the run's own database
 
+// The batch run's progress window: "Processing Records", "0% Completed", "Process Completed".
+rv::report::RunOptions batchOptions() {
+    rv::report::RunOptions options;
+    options.caption = "Processing Records";
+    options.startText = "0% Completed";
+    options.endText = "Process Completed";
+    return options;
+}
+
 void nameHutvalg(const std::string& diskName) {
     rv::storage::Table& t = Hutvalg.table();
     t.close();
@@ -84,11 +94,8 @@ RunOutcome buildRows(rv::storage::View& view, const char* source, int64_t expect
     if (takes) feed.accept = takes;
     feed.readError = [source](int) { rvint::STANDARDWARNING(35, source); };
     feed.print = [&] { rows(writes); };
-    rv::report::RunOptions options;
-    options.caption = "Processing Records";
+    rv::report::RunOptions options = batchOptions();
     options.estimate = expected;
-    options.startText = "0% Completed";
-    options.endText = "Process Completed";
     const RunOutcome outcome = rv::report::run(feed, options);
     writes.flush();
     view.close();
@@ -96,34 +103,31 @@ RunOutcome buildRows(rv::storage::View& view, const char* source, int64_t expect
     return outcome;
 }
 
-// A new row of the assignment, its party's fields blank.
-void newRow(const QuickAssignment& a) {
+// A party's fields, as the record buffers hold them (Windows-1252); blank when not given.
+struct Party {
+    std::string_view name, person, address1, address2, address3, postcode, place, phone, fax, email;
+};
+
+// A new row of the assignment with the party's fields.
+void addParty(const QuickAssignment& a, const Party& p, rvint::BatchedWrites& writes) {
     Hutvalg.table().clearRecord();
     HUT.OPPDRAGNR = a.number;
     HUT.OPPDRAGSNAVN = a.name;
-}
-
-void addRow(rvint::BatchedWrites& writes) {
+    HUT.NAVN.setAnsi(p.name), HUT.PERSON.setAnsi(p.person);
+    HUT.ADRESSE1.setAnsi(p.address1), HUT.ADRESSE2.setAnsi(p.address2), HUT.ADRESSE3.setAnsi(p.address3);
+    HUT.POSTNR.setAnsi(p.postcode), HUT.POSTSTED.setAnsi(p.place);
+    HUT.TELEFON.setAnsi(p.phone), HUT.TELEFAX.setAnsi(p.fax), HUT.EMAIL.setAnsi(p.email);
     writes.add(Hutvalg_Fields::HUT_IDKey, [] { HUT.ID = rvforms::newGuid(); });
 }
 
-// A customer's row from the Kun_oppslag buffer (blank when it was not found): the person is the
-// attention field, or for a further customer the name again.
-void customerRow(const QuickAssignment& a, bool found, bool further, rvint::BatchedWrites& writes) {
-    newRow(a);
-    if (found) {
-        HUT.NAVN = KUN1.KUNDENAVN;
-        HUT.PERSON = further ? KUN1.KUNDENAVN : KUN1.KUNREVISOR;
-        HUT.ADRESSE1 = KUN1.KUNADR1;
-        HUT.ADRESSE2 = KUN1.KUNADR2;
-        HUT.ADRESSE3 = KUN1.KUNADR3;
-        HUT.POSTNR = KUN1.KUNPOSTNR;
-        HUT.POSTSTED = KUN1.KUNPOSSTED;
-        HUT.TELEFON = KUN1.KUNTLF;
-        HUT.TELEFAX = KUN1.KUNFAX;
-        HUT.EMAIL = KUN1.KUNDLEM;
-    }
-    addRow(writes);
+// The customer in the Kun_oppslag buffer (none when it was not found: a blank row); the person is
+// the attention field, or for a further customer the name again.
+void addCustomer(const QuickAssignment& a, bool found, bool further, rvint::BatchedWrites& writes) {
+    const KUNKART_Fields& k = KUN1;
+    addParty(a, !found ? Party{} : Party{k.KUNDENAVN.ansi(), (further ? k.KUNDENAVN : k.KUNREVISOR).ansi(), k.KUNADR1.ansi(),
+                                          k.KUNADR2.ansi(), k.KUNADR3.ansi(), k.KUNPOSTNR.ansi(), k.KUNPOSSTED.ansi(), k.KUNTLF.ansi(),
+                                          k.KUNFAX.ansi(), k.KUNDLEM.ansi()},
+             writes);
 }
 
 bool on(const rv::String<1>& choice) { return choice == "1"; }
@@ -136,7 +140,7 @@ RunOutcome DANN_HUT_KUNDE(const QuickAssignment& a, const QuickChoices& c) {
     if (!use.ok()) return RunOutcome::Nothing;
     rv::storage::View view(Kun_oppslag.table());
     view.order(KUNKART_Fields::KUNDENR_KEY).where("\"KUNDENUMMER\" = ?", {int64_t{a.customer}});
-    return buildRows(view, "Kun_oppslag", 1, {}, [&a](rvint::BatchedWrites& w) { customerRow(a, true, false, w); });
+    return buildRows(view, "Kun_oppslag", 1, {}, [&a](rvint::BatchedWrites& w) { addCustomer(a, true, false, w); });
 }
 
 RunOutcome DANN_HUT_MOTPART(const QuickAssignment& a, const QuickChoices& c) {
@@ -147,35 +151,15 @@ RunOutcome DANN_HUT_MOTPART(const QuickAssignment& a, const QuickChoices& c) {
     rv::storage::View view(MOTPART.table());
     view.order(MOTPART_Fields::Key_Oppdrag).where("\"OPPDRAG\" = ?", {a.number.toInt()});
     return buildRows(view, "MOTPART", 100, {}, [&](rvint::BatchedWrites& w) {
-        const MOTPART_Fields m = MOT;
-        if (counterparty) {
-            newRow(a);
-            HUT.NAVN = m.NAVN;
-            HUT.PERSON = m.NAVN;
-            HUT.ADRESSE1 = m.ADRESSE;
-            HUT.ADRESSE2 = m.ADRESSE1;
-            HUT.ADRESSE3 = m.ADRESSE3;
-            HUT.POSTNR = m.POSTNRMOT;
-            HUT.POSTSTED = m.POSTSTEDMOT;
-            HUT.TELEFON = m.TELEFON;
-            HUT.TELEFAX = m.TELEFAX;
-            HUT.EMAIL = m.EMAIL;
-            addRow(w);
-        }
-        if (lawyer) {  // also for a counterparty without a lawyer: a row of blanks
-            newRow(a);
-            HUT.NAVN = m.ADVOKATFIRMA;
-            HUT.PERSON = m.ADVOKAT;
-            HUT.ADRESSE1 = m.ADVADRESSE;
-            HUT.ADRESSE2 = m.ADVADRESSE1;
-            HUT.ADRESSE3 = m.ADVADRESSE3;
-            HUT.POSTNR = m.POSTNRADV;
-            HUT.POSTSTED = m.POSTSTEDADV;
-            HUT.TELEFON = m.ADVTELEFON;
-            HUT.TELEFAX = m.ADVTELEFAX;
-            HUT.EMAIL = m.ASVEMAIL;
-            addRow(w);
-        }
+        const MOTPART_Fields& m = MOT;
+        if (counterparty)  // the name twice: the record has no person
+            addParty(a, {m.NAVN.ansi(), m.NAVN.ansi(), m.ADRESSE.ansi(), m.ADRESSE1.ansi(), m.ADRESSE3.ansi(), m.POSTNRMOT.ansi(),
+                         m.POSTSTEDMOT.ansi(), m.TELEFON.ansi(), m.TELEFAX.ansi(), m.EMAIL.ansi()},
+                     w);
+        if (lawyer)  // also for a counterparty without a lawyer: a row of blanks
+            addParty(a, {m.ADVOKATFIRMA.ansi(), m.ADVOKAT.ansi(), m.ADVADRESSE.ansi(), m.ADVADRESSE1.ansi(), m.ADVADRESSE3.ansi(),
+                         m.POSTNRADV.ansi(), m.POSTSTEDADV.ansi(), m.ADVTELEFON.ansi(), m.ADVTELEFAX.ansi(), m.ASVEMAIL.ansi()},
+                     w);
     });
 }
 
@@ -185,11 +169,11 @@ RunOutcome DANN_HUT_KUNDER_OVRIGE(const QuickAssignment& a, const QuickChoices& 
     if (!use.ok()) return RunOutcome::Nothing;
     rv::storage::View view(TILKUNDE.table());
     view.order(TILKUNDE_Fields::Key_Oppdrag).where("\"OPPDRAGNR\" = ?", {a.number.toInt()});
-    return buildRows(view, "TILKUNDE", 100, {}, [&a](rvint::BatchedWrites& w) {
+    return buildRows(view, "KUNKART", 100, {}, [&a](rvint::BatchedWrites& w) {
         Kun_oppslag.table().clearRecord();
         KUN1.KUNDENUMMER = TIL.KUNDENUMMER;
         const bool found = Kun_oppslag.table().get(KUNKART_Fields::KUNDENR_KEY) == 0;
-        customerRow(a, found, true, w);
+        addCustomer(a, found, true, w);
     });
 }
 
@@ -206,20 +190,10 @@ RunOutcome DANN_HUT_ANDRE_OBJEKTER(const QuickAssignment& a, const QuickChoices&
             Objekt_Vis.table().clearRecord();
             OBJ2.ID = OBK.OBJ_ID;
             const bool found = Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) == 0;
-            newRow(a);
-            if (found) {
-                HUT.NAVN = OBJ2.NAVN;
-                HUT.PERSON = OBJ2.ATT;
-                HUT.ADRESSE1 = OBJ2.ADR1;
-                HUT.ADRESSE2 = OBJ2.ADR2;
-                HUT.ADRESSE3 = OBJ2.ADR3;
-                HUT.POSTNR = OBJ2.POSTNR;
-                HUT.POSTSTED = OBJ2.POSTSTED;
-                HUT.TELEFON = OBJ2.TLF;
-                HUT.TELEFAX = OBJ2.FAX;
-                HUT.EMAIL = OBJ2.EPOST;
-            }
-            addRow(w);
+            const Objekt_Fields& o = OBJ2;
+            addParty(a, !found ? Party{} : Party{o.NAVN.ansi(), o.ATT.ansi(), o.ADR1.ansi(), o.ADR2.ansi(), o.ADR3.ansi(), o.POSTNR.ansi(),
+                                                  o.POSTSTED.ansi(), o.TLF.ansi(), o.FAX.ansi(), o.EPOST.ansi()},
+                     w);
         });
 }
 
@@ -239,11 +213,8 @@ void walkRows(const std::function<void()>& eachRow, Run run) {
     feed.read = [&view] { return view.next(); };
     feed.readError = [](int) { rvint::STANDARDWARNING(35, "Hutvalg"); };
     feed.print = eachRow;
-    rv::report::RunOptions options;
-    options.caption = "Processing Records";
+    rv::report::RunOptions options = batchOptions();
     options.total = [&rows] { return int64_t{rows.records()}; };
-    options.startText = "0% Completed";
-    options.endText = "Process Completed";
     run(feed, options);
     view.close();
 }
