@@ -88,6 +88,7 @@ namespace {
 RunOutcome buildRows(rv::storage::View& view, const char* source, int64_t expected, const std::function<bool()>& takes,
                      const std::function<void(rvint::BatchedWrites&)>& rows) {
     if (view.set() != 0) rvint::STANDARDWARNING(36);
+    view.readAhead(kRowsPerBatch);  // the source read in runs, not a record at a time
     rvint::BatchedWrites writes(Hutvalg.table(), kRowsPerBatch);
     rv::report::RecordFeed feed;
     feed.read = [&view] { return view.next(); };
@@ -209,6 +210,7 @@ void walkRows(const std::function<void()>& eachRow, Run run) {
     rv::storage::View view(rows);
     view.order(Hutvalg_Fields::HUT_Key1);
     if (view.set() != 0) rvint::STANDARDWARNING(36);
+    view.readAhead(kRowsPerBatch);
     rv::report::RecordFeed feed;
     feed.read = [&view] { return view.next(); };
     feed.readError = [](int) { rvint::STANDARDWARNING(35, "Hutvalg"); };

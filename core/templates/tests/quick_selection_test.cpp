@@ -309,6 +309,30 @@ TEST(QuickSelection, TheClipboardLists) {
     }
 }
 
+// No rows: the merge file holds its header alone, the clipboard is emptied, no preview opens.
+TEST(QuickSelection, NoRowsGiveTheHeaderAloneAnEmptyClipboardAndNoPreview) {
+    ASSERT_TRUE(rv::report::ensureQtApplication());
+    rv::report::RecordingPrintService printer;
+    rv::report::setPrintService(&printer);
+    QuickOffice office;
+    QuickChoices c;
+    c.reset();
+    c.customer = c.mergeFile = c.mailList = c.labels = "1";
+    const std::string path = office.path("fle12.txt");
+    Robot r;
+    rv::ui::setClipboard("før");
+    onRunThread(r, [&] {
+        QuickAssignment a;
+        ASSERT_TRUE(readQuickAssignment(rv::Dec(8), a));  // no customer
+        runQuickSelection(a, c, path, rv::storage::CodePage::Oem865);
+    });
+    EXPECT_EQ(fileText(path), kHeader);
+    EXPECT_EQ(rv::ui::clipboard(), "");
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_TRUE(printer.jobs().empty());
+    rv::report::setPrintService(nullptr);
+}
+
 // Seven parties: two full rows of three labels and one in the third, in name order across the
 // rows; a blank third address line prints empty with the postcode line in its place. On the page
 // model as printed from the preview, and in a real PDF read back.
