@@ -132,9 +132,8 @@ void H_UTVALG_OPPDRAGW() {
     choice(items, "Nr " + assignmentTerm, c.number);
     choice(items, "Navn " + assignmentTerm, c.assignmentName);
     items.hide(!on(c.addressList));
-    Container& buttons = w.group("").sideBySide();
-    rv::ui::Button& ok = buttons.button("OK");
-    rv::ui::Button& cancel = buttons.button("Avbryt");
+    rv::ui::Control& ok = w.button("OK").isDefault();
+    rv::ui::Control& cancel = w.button("Avbryt");
 
     std::vector<Role> roles;
     w.open();
