@@ -61,25 +61,15 @@ rv::report::RunOptions batchOptions() {
     return options;
 }
 
-void nameHutvalg(const std::string& diskName) {
-    rv::storage::Table& t = Hutvalg.table();
-    t.close();
-    t.used = 0;
-    t.nameAs(diskName);
-}
-
 }  // namespace
 
-QuickTable::QuickTable() : folder_(std::make_unique<rv::storage::PrivateFolder>(rv::joinPath(rv::workingFolder(), "systmp"))) {
-    if (!folder_->ok()) return;
-    nameHutvalg(folder_->diskName("Hutvalg"));
-    ok_ = Hutvalg.table().create() == 0;
+QuickTable::QuickTable()
+    : own_(std::make_unique<rv::storage::PrivateTables>(rv::joinPath(rv::workingFolder(), "systmp"),
+                                                        std::vector<rv::storage::Table*>{&Hutvalg.table()})) {
+    ok_ = own_->ok() && Hutvalg.table().create() == 0;
 }
 
-QuickTable::~QuickTable() {
-    if (folder_->ok()) nameHutvalg("");
-    folder_.reset();  // the folder goes with its database
-}
+QuickTable::~QuickTable() { own_.reset(); }  // the table named back, the folder and its database gone
 
 namespace {
 

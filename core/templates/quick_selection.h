@@ -17,7 +17,7 @@
 #include "runtime/storage/lineformat.h"
 
 namespace rv::storage {
-class PrivateFolder;
+class PrivateTables;
 }
 
 namespace rvtemplates {
@@ -63,7 +63,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    std::unique_ptr<rv::storage::PrivateFolder> folder_;
+    std::unique_ptr<rv::storage::PrivateTables> own_;
     bool ok_ = false;
 };
 

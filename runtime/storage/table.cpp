@@ -1895,4 +1895,20 @@ PrivateFolder::~PrivateFolder() {
 
 std::string PrivateFolder::diskName(std::string_view table) const { return joinPath(path_, std::string(table)); }
 
+PrivateTables::PrivateTables(const std::string& parent, std::vector<Table*> tables) : folder_(parent), tables_(std::move(tables)) {
+    if (ok()) name(true);
+}
+
+PrivateTables::~PrivateTables() {
+    if (ok()) name(false);
+}
+
+void PrivateTables::name(bool own) {
+    for (Table* t : tables_) {
+        t->close();
+        t->used = 0;
+        t->nameAs(own ? folder_.diskName(t->def().label) : std::string());
+    }
+}
+
 }  // namespace rv::storage

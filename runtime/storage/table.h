@@ -399,6 +399,23 @@ private:
     std::string path_;
 };
 
+// The calling thread's tables named in a PrivateFolder of their own while this lives (each by its
+// definition's label there): closed and named there when it is made, closed and named back before
+// the folder goes. So two runs (two windows, two stations of one user) never share their rows.
+class PrivateTables {
+public:
+    PrivateTables(const std::string& parent, std::vector<Table*> tables);
+    ~PrivateTables();
+    PrivateTables(const PrivateTables&) = delete;
+    PrivateTables& operator=(const PrivateTables&) = delete;
+    bool ok() const { return folder_.ok(); }
+
+private:
+    void name(bool own);
+    PrivateFolder folder_;
+    std::vector<Table*> tables_;
+};
+
 // Whether a table of that disk name exists (removing, renaming and copying go through a Table:
 // removeFile, renameTo, copyTo).
 bool tableExists(std::string_view diskName);
