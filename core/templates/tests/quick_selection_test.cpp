@@ -128,6 +128,14 @@ public:
     }
 };
 
+// The choices of a fresh start, then `set`.
+QuickChoices choices(const std::function<void(QuickChoices&)>& set) {
+    QuickChoices c;
+    c.reset();
+    set(c);
+    return c;
+}
+
 // The rows of the thread's Hutvalg in name order: name, person, the three addresses, postcode,
 // place, telephone, telefax and e-mail joined by "|".
 V quickRows() {
@@ -159,9 +167,7 @@ void onRunThread(Robot& r, std::function<void()> body) {
 
 // The builders' rows for a set of choices on an assignment, in name order.
 V built(long number, const std::function<void(QuickChoices&)>& set, std::string* assignmentName = nullptr) {
-    QuickChoices c;
-    c.reset();
-    set(c);
+    const QuickChoices c = choices(set);
     V rows;
     Robot r;
     onRunThread(r, [&] {
@@ -233,6 +239,15 @@ TEST(QuickSelection, TheRowsCarryTheAssignment) {
 
 // ---- the outputs, over rows put into the run's table
 
+// The print service that records what is printed, while it lives.
+struct RecordedPrints : rv::report::RecordingPrintService {
+    RecordedPrints() {
+        EXPECT_TRUE(rv::report::ensureQtApplication());
+        rv::report::setPrintService(this);
+    }
+    ~RecordedPrints() { rv::report::setPrintService(nullptr); }
+};
+
 struct Party {
     const char *name, *person = "", *address1 = "", *address2 = "", *address3 = "", *postcode = "", *place = "", *email = "";
 };
@@ -263,9 +278,7 @@ TEST(QuickSelection, TheMergeFileInBothCodePages) {
         QuickOffice office;
         const std::string path = office.path("fle12.txt"), empty = office.path("tom.txt");
         { std::ofstream(empty) << "an earlier run's lines, longer than the header alone will be\r\n" << std::string(200, 'x'); }
-        QuickChoices c;
-        c.reset();
-        c.mergeFile = "1";
+        const QuickChoices c = choices([](QuickChoices& k) { k.mergeFile = "1"; });
         Robot r;
         onRunThread(r, [&, page = page] {
             DANN_FLETTEFIL(c, empty, page);
@@ -294,9 +307,7 @@ TEST(QuickSelection, TheClipboardLists) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        QuickChoices c;
-        c.reset();
-        k.set(c);
+        const QuickChoices c = choices(k.set);
         Robot r;
         rv::ui::setClipboard("før");
         onRunThread(r, [&] {
@@ -311,13 +322,9 @@ TEST(QuickSelection, TheClipboardLists) {
 
 // No rows: the merge file holds its header alone, the clipboard is emptied, no preview opens.
 TEST(QuickSelection, NoRowsGiveTheHeaderAloneAnEmptyClipboardAndNoPreview) {
-    ASSERT_TRUE(rv::report::ensureQtApplication());
-    rv::report::RecordingPrintService printer;
-    rv::report::setPrintService(&printer);
+    RecordedPrints printer;
     QuickOffice office;
-    QuickChoices c;
-    c.reset();
-    c.customer = c.mergeFile = c.mailList = c.labels = "1";
+    const QuickChoices c = choices([](QuickChoices& k) { k.customer = k.mergeFile = k.mailList = k.labels = "1"; });
     const std::string path = office.path("fle12.txt");
     Robot r;
     rv::ui::setClipboard("før");
@@ -330,20 +337,15 @@ TEST(QuickSelection, NoRowsGiveTheHeaderAloneAnEmptyClipboardAndNoPreview) {
     EXPECT_EQ(rv::ui::clipboard(), "");
     EXPECT_TRUE(r.openWindows().empty());
     EXPECT_TRUE(printer.jobs().empty());
-    rv::report::setPrintService(nullptr);
 }
 
 // Seven parties: two full rows of three labels and one in the third, in name order across the
 // rows; a blank third address line prints empty with the postcode line in its place. On the page
 // model as printed from the preview, and in a real PDF read back.
 TEST(QuickSelection, SevenLabelsThreeAcross) {
-    ASSERT_TRUE(rv::report::ensureQtApplication());
-    rv::report::RecordingPrintService printer;
-    rv::report::setPrintService(&printer);
+    RecordedPrints printer;
     QuickOffice office;
-    QuickChoices c;
-    c.reset();
-    c.labels = "1";
+    const QuickChoices c = choices([](QuickChoices& k) { k.labels = "1"; });
     Robot r;
     r.start([&] {
         QuickTable table;
@@ -383,7 +385,6 @@ TEST(QuickSelection, SevenLabelsThreeAcross) {
         }
     EXPECT_EQ(postLines, 7);
     EXPECT_TRUE(fifthInPlace);
-    rv::report::setPrintService(nullptr);
 
     const std::string pdf = office.path("etiketter.pdf");
     ASSERT_TRUE(rv::report::writePdf(doc, pdf));
@@ -406,9 +407,7 @@ TEST(QuickSelection, AvbrytInABuilderKeepsTheRowsForTheOutputs) {
         QuickOffice::object(1000 + i, ("Objekt " + std::to_string(i)).c_str(), "");
         QuickOffice::link(100 + i, 9, 1000 + i, 1);
     }
-    QuickChoices c;
-    c.reset();
-    c.objects = c.mergeFile = "1";
+    const QuickChoices c = choices([](QuickChoices& k) { k.objects = k.mergeFile = "1"; });
     const std::string path = office.path("fle12.txt");
     size_t rows = 0;
     Robot r;
@@ -619,9 +618,7 @@ TEST(QuickWindow, TheAssignmentIsTakenAsTheWindowStarts) {
 // "Dann etiketter" alone: the labels in the preview (printed only from there), no file, the
 // clipboard as it was.
 TEST(QuickWindow, LabelsAloneGiveAPreviewOnly) {
-    ASSERT_TRUE(rv::report::ensureQtApplication());
-    rv::report::RecordingPrintService printer;
-    rv::report::setPrintService(&printer);
+    RecordedPrints printer;
     WindowOffice office;
     HUTVALG_VALG.customer = HUTVALG_VALG.labels = "1";
     Robot r;
@@ -644,7 +641,6 @@ TEST(QuickWindow, LabelsAloneGiveAPreviewOnly) {
     EXPECT_TRUE(r.openWindows().empty());
     EXPECT_FALSE(std::filesystem::exists(rv::nativePath(file)));
     EXPECT_EQ(rv::ui::clipboard(), "før");
-    rv::report::setPrintService(nullptr);
 }
 
 // ---- two quick selections of one user at once
@@ -653,9 +649,7 @@ TEST(QuickWindow, LabelsAloneGiveAPreviewOnly) {
 // on a message; the first's outputs still have its own rows alone.
 TEST(QuickSelection, TwoRunsOnTwoThreadsKeepTheirOwnParties) {
     QuickOffice office;
-    QuickChoices c;
-    c.reset();
-    c.customer = c.parties = c.counterparties = c.objects = c.mergeFile = "1";
+    const QuickChoices c = choices([](QuickChoices& k) { k.customer = k.parties = k.counterparties = k.objects = k.mergeFile = "1"; });
     const std::string first = office.path("first.txt"), second = office.path("second.txt");
     Robot r;
     r.start([&] {
