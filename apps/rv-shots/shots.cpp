@@ -724,6 +724,12 @@ const std::vector<Hint>& hints() {
              rvframe::TASKHANDOVER.customer = 1020;
              rvframe::TASKHANDOVER.assignment = 1003;
          }},
+        {"H_UTVALG_OPPDRAGW",
+         [] {  // the audit's parties, the users' data (and the user's own) in the data folder
+             rvframe::GLO_Oppdrag = 1003;
+             GLOP.F.USER_KAT = "brukerdata\\";
+             std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
+         }},
     };
     return list;
 }

@@ -217,7 +217,8 @@ struct AssignmentList {
                 window->close();
                 return false;
             }
-            if (rv::Procedure p = rvint::procedureOrTell("H_UTVALG_OPPDRAGW")) rv::ui::startThread(p, "H_UTVALG_OPPDRAGW", kThreadStack);
+            // The value set again on the window's thread, which takes it as it starts.
+            rvint::startByName("H_UTVALG_OPPDRAGW", [number] { rvframe::GLO_Oppdrag = number; }, kThreadStack);
             return false;
         }
         return false;

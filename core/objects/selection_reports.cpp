@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/lookups/address_labels.h"
 #include "core/lookups/selection_heads.h"
 #include "data/forms/browse.h"
 #include "data/integrity/messages.h"
@@ -156,13 +157,7 @@ void KUNRAP6A() {
     LineAddress a;
     Report r;
     r.title("Etiketter");
-    r.font({"Arial", 8}).area({-10, 115, 8260, 11552});
-    Band& label = r.detail({198, 0, 2500, 1365}).across();
-    label.field(a.ENAVN, "@s40", {52, 417, 2188, 208});
-    label.field(a.EADR1, "@s40", {52, 573, 2188, 208});
-    label.field(a.EADR2, "@s40", {52, 729, 2188, 208});
-    label.field(a.EADR3, "@s40", {52, 885, 2188, 208});
-    label.field(a.POSTADR, "@s45", {52, 1052, 2063, 208});
+    Band& label = rvlookup::addressLabel(r, a.ENAVN, a.EADR1, a.EADR2, a.EADR3, a.POSTADR);
     runLines(selection, r, label, a);
 }
 

@@ -50,6 +50,8 @@ void registerProcedures() {
     rv::registerProcedure("UTV_FLETTW", UTV_FLETTW);
     rv::registerProcedure("UTVALG_CLIPBOARDW", UTVALG_CLIPBOARDW);
     rv::registerProcedure("UTVALG_CLIPBOARDMAIL", UTVALG_CLIPBOARDMAIL);
+    // The quick selection of an assignment's parties, started by the assignment lists.
+    rv::registerProcedure("H_UTVALG_OPPDRAGW", H_UTVALG_OPPDRAGW);
 }
 
 }  // namespace rvtemplates

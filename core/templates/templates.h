@@ -115,5 +115,11 @@ const rvforms::FormDecl& selectionLineForm();
 void UTV_FLETTW();
 void UTVALG_CLIPBOARDW();
 void UTVALG_CLIPBOARDMAIL();
+// "Hurtigutvalg": the parties of the assignment in rvframe::GLO_Oppdrag (taken as its thread starts,
+// so that another window setting the value meanwhile changes nothing) that go to a merge file, the
+// clipboard or address labels. The choices stay for the program's run; the parties the firm record
+// does not use are cleared and hidden. OK runs the quick selection (quick_selection.h) on the run's
+// own table, an assignment no longer there told; a read-only user is told and nothing opens.
+void H_UTVALG_OPPDRAGW();
 
 }  // namespace rvtemplates

@@ -11,36 +11,21 @@ namespace {
 
 thread_local int runs = 0;
 
-const rv::storage::TableRef kHelpers[] = {rvdb::HjpRapp1, rvdb::TMP_HIS, rvdb::TMP_TRA2};
-
-void closeAndName(const std::string& folder) {
-    for (const rv::storage::TableRef& t : kHelpers) {
-        t.table().close();
-        t.table().used = 0;
-    }
-    for (const rv::storage::TableRef& t : kHelpers) {
-        const std::string& table = t.def().label;
-        t.table().nameAs(folder.empty() ? std::string() : rv::joinPath(folder, table));
-    }
-}
-
 }  // namespace
 
 HelperTables::HelperTables()
-    : folder_(std::make_unique<rv::storage::PrivateFolder>(rv::joinPath(rv::workingFolder(), "systmp"))) {
-    if (!folder_->ok()) return;
-    closeAndName(folder_->path());
-    ++runs;
+    : tables_(std::make_unique<rv::storage::PrivateTables>(
+          rv::joinPath(rv::workingFolder(), "systmp"),
+          std::vector<rv::storage::Table*>{&rvdb::HjpRapp1.table(), &rvdb::TMP_HIS.table(), &rvdb::TMP_TRA2.table()})) {
+    if (ok()) ++runs;
 }
 
 HelperTables::~HelperTables() {
-    if (!folder_->ok()) return;
-    closeAndName("");
-    --runs;
-    folder_.reset();  // the folder and its database go
+    if (ok()) --runs;
+    tables_.reset();  // the tables named back, the folder and its database gone
 }
 
-bool HelperTables::ok() const { return folder_->ok(); }
+bool HelperTables::ok() const { return tables_->ok(); }
 bool HelperTables::active() { return runs > 0; }
 
 std::unique_ptr<HelperTables> HelperTables::unlessActive() { return active() ? nullptr : std::make_unique<HelperTables>(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The helper tables of one report run of the calling thread: the breakdown basis HjpRapp1 and
 // the hour overview's TMP_HIS and TMP_TRA2. While a HelperTables lives, the thread's three tables
-// are named in a folder of the run's own (a database of its own: storage's PrivateFolder), so two
+// are named in a folder of the run's own (a database of its own: storage's PrivateTables), so two
 // report windows, or two stations of one person, never build into or read each other's basis and
 // no global names them; at its end they are closed and removed with the folder, whatever the run's
 // outcome. The window makes one around the procedures of one choice ("&Skriv").
@@ -11,7 +11,7 @@
 #include "runtime/storage/tableref.h"
 
 namespace rv::storage {
-class PrivateFolder;
+class PrivateTables;
 }
 
 namespace rvfakt {
@@ -29,7 +29,7 @@ public:
     static std::unique_ptr<HelperTables> unlessActive();
 
 private:
-    std::unique_ptr<rv::storage::PrivateFolder> folder_;
+    std::unique_ptr<rv::storage::PrivateTables> tables_;
 };
 
 // For tests: what adds a helper table's row in place of the table's own add (nullptr: back to it).

@@ -20,6 +20,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/replacement.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
 #include "runtime/storage/database.h"
@@ -1840,13 +1841,57 @@ void Table::restoreVersion(int64_t row, int64_t version) {
 
 bool inTransaction() { return !threadTransaction().databases.empty(); }
 
+namespace {
+
+// This workstation's name as a run folder carries it: the host name, a character that could not
+// stand in a file name as "_". The system folder may be shared by the stations of an office, and a
+// process number says whether a run lives only on the station that started it.
+const std::string& stationName() {
+    static const std::string name = [] {
+        char host[256] = {};
+        std::string n = ::gethostname(host, sizeof host - 1) == 0 && host[0] ? host : "localhost";
+        for (char& c : n)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) c = '_';
+        return n;
+    }();
+    return name;
+}
+
+bool digits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
+
+// The process a run folder of this station is named for ("run-<station>-<pid>-<n>"), or 0 for a
+// folder of another station or of another name.
+long runFolderProcess(std::string_view name) {
+    const std::string prefix = "run-" + stationName() + "-";
+    if (!name.starts_with(prefix)) return 0;
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+    return std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+}
+
+// The run folders of this station under `base` whose process has ended (killed, or died before
+// its runs ended) go with their databases; those of living processes and of other stations stay.
+void removeEndedRunFolders(const std::string& base) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> ended;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const long pid = runFolderProcess(entry.path().filename().string());
+        if (pid > 0 && pid != static_cast<long>(::getpid()) && processEnded(pid) && entry.is_directory(ec)) ended.push_back(entry.path());
+    }
+    for (const auto& p : ended) std::filesystem::remove_all(p, ec);
+}
+
+}  // namespace
+
 PrivateFolder::PrivateFolder(const std::string& parent) {
     static std::atomic<unsigned> runs{0};
     std::error_code ec;
     const std::string base = parent.empty() ? workingFolder() : nativePath(parent);
     std::filesystem::create_directories(base, ec);
+    removeEndedRunFolders(base);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string p = joinPath(base, "run-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        const std::string p = joinPath(base, "run-" + stationName() + "-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         if (::mkdir(p.c_str(), kOfficeFolderMode) == 0) {
             path_ = p;
             setScratchFolder(path_, true);
@@ -1866,5 +1911,21 @@ PrivateFolder::~PrivateFolder() {
 }
 
 std::string PrivateFolder::diskName(std::string_view table) const { return joinPath(path_, std::string(table)); }
+
+PrivateTables::PrivateTables(const std::string& parent, std::vector<Table*> tables) : folder_(parent), tables_(std::move(tables)) {
+    if (ok()) name(true);
+}
+
+PrivateTables::~PrivateTables() {
+    if (ok()) name(false);
+}
+
+void PrivateTables::name(bool own) {
+    for (Table* t : tables_) {
+        t->close();
+        t->used = 0;
+        t->nameAs(own ? folder_.diskName(t->def().label) : std::string());
+    }
+}
 
 }  // namespace rv::storage

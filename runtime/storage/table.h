@@ -383,6 +383,9 @@ TableLocation locateTable(std::string_view diskName);
 // A folder of the calling thread's own, made empty under `parent` for one run and removed with
 // its database (every table in it) when the run ends; the thread's tables in it must be closed by
 // then. Its tables are named by diskName(): a database that nothing else in the data folder sees.
+// Each is named for its workstation and process ("run-<host>-<pid>-<n>"): folders under `parent`
+// that processes of this workstation ended without removing (killed, or died) are removed when a
+// new one is made there; those of living processes and of other workstations (a shared folder) stay.
 class PrivateFolder {
 public:
     explicit PrivateFolder(const std::string& parent);
@@ -395,6 +398,23 @@ public:
 
 private:
     std::string path_;
+};
+
+// The calling thread's tables named in a PrivateFolder of their own while this lives (each by its
+// definition's label there): closed and named there when it is made, closed and named back before
+// the folder goes. So two runs (two windows, two stations of one user) never share their rows.
+class PrivateTables {
+public:
+    PrivateTables(const std::string& parent, std::vector<Table*> tables);
+    ~PrivateTables();
+    PrivateTables(const PrivateTables&) = delete;
+    PrivateTables& operator=(const PrivateTables&) = delete;
+    bool ok() const { return folder_.ok(); }
+
+private:
+    void name(bool own);
+    PrivateFolder folder_;
+    std::vector<Table*> tables_;
 };
 
 // Whether a table of that disk name exists (removing, renaming and copying go through a Table:

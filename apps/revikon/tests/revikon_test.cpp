@@ -346,7 +346,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "EKSPORTOBJWIN", "EMPTYALLMAILWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN",
                                                "FILERENAMEWIN", "FRMDOK", "FRMDOKTIM", "FRMKUNDE",
                                                "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM", "FRMUTVALG",
-                                               "GRPTABELL", "HENTDOKKLADD", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM",
+                                               "GRPTABELL", "HENTDOKKLADD", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM", "H_UTVALG_OPPDRAGW",
                                                "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN",
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "KOBLE_ALLE_OBJ",
                                                "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN",

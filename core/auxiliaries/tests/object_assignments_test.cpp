@@ -205,5 +205,27 @@ TEST_F(ObjectAssignments, TwoWindowsKeepTheirOwnTables) {
     EXPECT_FALSE(tableExists(firstName));
 }
 
+// "Utvalg" starts the quick selection by name on a thread of its own, the highlighted assignment
+// set there as the thread starts (where the window takes it).
+TEST_F(ObjectAssignments, UtvalgStartsTheQuickSelectionWithItsAssignment) {
+    static std::string started;
+    started.clear();
+    rv::testing::StandIn quickSelection("H_UTVALG_OPPDRAGW", [] {
+        started = rv::Dec(rvframe::GLO_Oppdrag).toString();
+        rv::ui::Window w("Hurtigutvalg");
+        for (const auto& e : w.events()) (void)e;
+    });
+    auto w = open(900, 7);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("Utvalg");
+    auto quick = r.window("Hurtigutvalg");
+    ASSERT_TRUE(quick.ok()) << r.lastError();
+    EXPECT_EQ(started, "101");
+    EXPECT_TRUE(w.ok()) << "the list stays open";
+    quick.close();
+    w.close();
+    r.settle();
+}
+
 }  // namespace
 }  // namespace rvauxiliaries::testing

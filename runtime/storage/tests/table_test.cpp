@@ -125,6 +125,52 @@ TEST_F(TableTest, ATableNamedInAPrivateFolderIsTheRunsOwnAndGoesWithIt) {
     t.close();
 }
 
+// A run's folder whose process was killed inside the run goes when the next one is made beside
+// it; the folder of a living process (another run of this one, a child still running) stays, and
+// so does another workstation's, whose process this one cannot see (the folder may be shared).
+TEST_F(TableTest, APrivateFolderLeftByAKilledProcessGoesWhenTheNextIsMade) {
+    const std::string parent = folder.path() + "/systmp";
+    auto runInChild = [&parent](Child& c) {
+        PrivateFolder own(parent);
+        Table& t = threadTable(testing::customerDef());
+        t.nameAs(own.diskName("KUNDE"));
+        if (!own.ok() || t.create() != 0 || t.open() != 0 || addCustomer(t, 2, "Egen") != 0) std::_Exit(1);
+        c.signalParent();
+        c.waitForParent();  // killed here, inside the run
+    };
+    Child killed(runInChild), living(runInChild);
+    killed.waitForChild();
+    living.waitForChild();
+    auto runFolders = [&parent] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(parent)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(runFolders().size(), 2u);
+    const std::vector<std::string> before = runFolders();
+    killed.killHard();
+    std::filesystem::create_directory(parent + "/run-notes");  // not a run's: stays
+    // Both runs' names as another station would have them ("run-<station>-<pid>-<n>"), the killed
+    // one's number no longer a process here.
+    std::vector<std::string> otherStation;
+    for (const std::string& name : before) {
+        const size_t run = name.rfind('-'), pid = name.rfind('-', run - 1);
+        otherStation.push_back("run-annen-stasjon-" + name.substr(pid + 1));
+        std::filesystem::create_directory(parent + "/" + otherStation.back());
+    }
+    PrivateFolder mine(parent);
+    ASSERT_TRUE(mine.ok());
+    const std::vector<std::string> after = runFolders();
+    EXPECT_EQ(after.size(), 5u);
+    for (const std::string& name : otherStation) EXPECT_EQ(std::count(after.begin(), after.end(), name), 1) << name;
+    int kept = 0;
+    for (const std::string& name : before) kept += std::count(after.begin(), after.end(), name);
+    EXPECT_EQ(kept, 1) << "the living child's folder stays, the killed one's goes";
+    EXPECT_EQ(std::count(after.begin(), after.end(), "run-notes"), 1);
+    EXPECT_TRUE(std::filesystem::exists(mine.path()));
+}
+
 TEST_F(TableTest, RecordsRoundTripExactly) {
     Table& t = openCustomers();
     ASSERT_EQ(addCustomer(t, 7, "Bø Regnskap", "-1234567.89", 73845), 0);
