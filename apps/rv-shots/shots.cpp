@@ -100,6 +100,8 @@ const Exclusions kRevikonExclusions{
     {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
     {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
     {"UTVLINJE_LEGGTIL", "adds or completes the selection line of the line buffer; it has no window"},
+    {"EDITMAILWIN_MESSAGE", "the compose window on the message the mailbox made current (found by its signature, "
+                            "rvhandover::ComposeWindow); EDITMAILWIN shows the same window"},
 };
 
 const Exclusions& faktExclusions() {
