@@ -3,6 +3,7 @@
 // the recording launcher and the document information after it, the tab rule and "&Tøm".
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -453,6 +454,76 @@ TEST_F(Compose, TomClearsTheDocumentInformation) {
     EXPECT_EQ(w.shown("Dok.info.:"), "");
     w.close();
     r_.settle();
+}
+
+// The picker exchange: one kind's ID list out with the message's assignment, the chosen list back
+// and the sending lists made again; without the picker in this build the user is told and the
+// list stays.
+TEST_F(Compose, TheRecipientButtonsGoThroughThePicker) {
+    std::vector<std::string> handed;
+    long assignment = -1;
+    for (bool withPicker : {false, true}) {
+        SCOPED_TRACE(withPicker);
+        std::optional<rv::testing::StandIn> picker;
+        if (withPicker)
+            picker.emplace(kRecipientPicker, std::function<RecipientPicker>([&](const std::string& list) {
+                               handed.push_back(list);
+                               assignment = static_cast<long>(rv::Dec(GLO.TMP_ID).toInt());
+                               return list + "; Per <per@example.no>|#9#|";
+                           }));
+        r_.start([] {
+            MailQ.table().clearRecord();
+            MQ.DOKOPP = 77;
+            MailQ_Record::CCListID = "kari@example.no|#0#|";
+            MailQ_Record::ToListID = "ola@example.no|#0#|";
+            EDITMAILWIN("0");
+        });
+        auto w = r_.window(kComposeTitle);
+        w.chooseTab("Meldings&info").press("&Kopi...");
+        if (!withPicker) {
+            auto m = r_.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text(), " Denne funksjonen er ikke tilgjengelig i denne versjonen av Revikon.");
+            m.answer(button::Ok);
+            r_.settle();
+        }
+        w.press("&Lagre").close();
+        r_.settle();
+        const auto rows = storedMails();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].cc, withPicker ? "kari@example.no; per@example.no" : "kari@example.no");
+        EXPECT_EQ(rows[0].to, "ola@example.no") << "the other kinds keep their lists";
+        clearStore();
+    }
+    EXPECT_EQ(handed, V{"kari@example.no|#0#|"});
+    EXPECT_EQ(assignment, 77);
+}
+
+// A request's file: the message stored as a draft first, and told; a file that is not there adds
+// nothing and stores nothing.
+TEST_F(Compose, ARequestsFileStoresTheMessageAsADraft) {
+    const std::string file = rv::joinPath(rv::workingFolder(), "brev.pdf");
+    std::ofstream(file) << "PDF";
+    for (bool there : {false, true}) {
+        SCOPED_TRACE(there);
+        request({{"Action", "New"}, {"AttachFile", there ? file : file + ".borte"}, {"AttachType", "D"}, {"AttachText", "Brev"}});
+        r_.start([] { EDITMAILWIN(); });
+        if (there) {
+            auto m = r_.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text(), " E-post lagret som Kladd.");
+            EXPECT_EQ(m.caption(), "MELDING");
+            m.answer(button::Ok);
+        }
+        r_.window(kComposeTitle).close();
+        r_.settle();
+        const auto rows = storedMails();
+        ASSERT_EQ(rows.size(), there ? 1u : 0u);
+        if (there) {
+            EXPECT_EQ(rows[0].type, "D");
+            EXPECT_EQ(rows[0].subject, "Sender: Brev");
+        }
+    }
 }
 
 }  // namespace
