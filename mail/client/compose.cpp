@@ -119,7 +119,7 @@ private:
     void addReceivedAttachment();
 
     void saveDraftButton();
-    bool saveOutButton();
+    bool storeInOutbox(const char* missing);
     bool sendButton();
     bool deleteButton();
     void recipients(const char* kind);
@@ -135,7 +135,7 @@ private:
     Button *delete_ = nullptr, *saveDraft_ = nullptr, *saveOut_ = nullptr, *send_ = nullptr;
     Button *to_ = nullptr, *cc_ = nullptr, *bcc_ = nullptr;
     Button *docInfo_ = nullptr, *empty_ = nullptr;
-    Control *sentPrompt_ = nullptr, *sentDate_ = nullptr, *sentTime_ = nullptr;
+    Control* sent_ = nullptr;  // the "Sendt:" prompt with the date and time
     Field* subject_ = nullptr;
     Sheet* sheet_ = nullptr;
     Container *htmlTab_ = nullptr, *textTab_ = nullptr, *attachmentsTab_ = nullptr;
@@ -180,9 +180,10 @@ void ComposeWindow::declareButtons() {
 void ComposeWindow::declareHeader() {
     w_.field(" Fra:", MQ.FROM, "@s80").setReadOnly();
     Container& sent = w_.group("").sideBySide();
-    sentPrompt_ = &sent.prompt("Sendt:");
-    sentDate_ = &sent.entry(MQ.SENTDATE_D, "@d6.B").setReadOnly();
-    sentTime_ = &sent.entry(MQ.SENTDATE_T, "@t1B").setReadOnly();
+    sent.prompt("Sendt:");
+    sent.entry(MQ.SENTDATE_D, "@d6.B").setReadOnly();
+    sent.entry(MQ.SENTDATE_T, "@t1B").setReadOnly();
+    sent_ = &sent;
     Container& to = w_.group("").sideBySide();
     to_ = &to.button("&Til...");
     to.boundEntry(rvforms::memoBinding(MailQ.table(), MailQ.def().memoIndex("ToList")), "@s255").setReadOnly();
@@ -284,19 +285,12 @@ void ComposeWindow::start() {
 }
 
 void ComposeWindow::opened() {
-    const bool sent = long(MQ.SENTDATE_D) != 0;
-    sentPrompt_->hide(!sent);
-    sentDate_->hide(!sent);
-    sentTime_->hide(!sent);
+    sent_->hide(long(MQ.SENTDATE_D) == 0);
     queue_.load();
     addReceivedAttachment();
     attachments_->opened();
     if (!blank(MailQ_Record::HtmlMessage.ansi())) editor_->load(MailQ_Record::HtmlMessage.text());
     tabRule();
-    if (!sheet_->tabs()[sheet_->selected() - 1]->hidden()) {
-    } else {
-        sheet_->select(htmlTab_->hidden() ? *textTab_ : *htmlTab_);
-    }
     w_.select(*subject_);
 }
 
@@ -374,36 +368,27 @@ void ComposeWindow::saveDraftButton() {
     w_.select(*subject_);
 }
 
-bool ComposeWindow::saveOutButton() {
+// "&Utboks" and "&Send": a read-only user refused, a message without a To recipient told
+// `missing` with the focus on "&Til..." (copy recipients alone do not count); else the message
+// stored in the outbox. True once it is stored there.
+bool ComposeWindow::storeInOutbox(const char* missing) {
     if (GLO.ReadOnly == 1) {
         rvint::READONLYMESSAGE();
-        return true;
+        return false;
     }
     if (blank(MailQ_Record::ToList.ansi())) {
-        tell("Mottaker mangler. E-post kan kun lagres som kladd.");
+        tell(missing);
         w_.select(*to_);
-        return true;
+        return false;
     }
     MQ.MSGTYPE = "O";
     MQ.MSGOPENED = 0;
     saveMail();
-    return !stored();  // closes once stored
+    return stored();
 }
 
 bool ComposeWindow::sendButton() {
-    if (GLO.ReadOnly == 1) {
-        rvint::READONLYMESSAGE();
-        return true;
-    }
-    if (blank(MailQ_Record::ToList.ansi())) {
-        tell("Mottaker mangler.");
-        w_.select(*to_);
-        return true;
-    }
-    MQ.MSGTYPE = "O";
-    MQ.MSGOPENED = 0;
-    saveMail();
-    if (!stored()) return true;  // told; nothing to send
+    if (!storeInOutbox("Mottaker mangler.")) return true;
     const std::string id = MQ.MESSAGEID.clip();
     // The result of sending is the message's state in the store, whatever the program answers.
     runXmitmail("SendOne", id);
@@ -494,7 +479,7 @@ bool ComposeWindow::event(const Event& e) {
             return true;
         }
     if (e.accepted(*saveDraft_)) saveDraftButton();
-    else if (e.accepted(*saveOut_)) return saveOutButton();
+    else if (e.accepted(*saveOut_)) return !storeInOutbox("Mottaker mangler. E-post kan kun lagres som kladd.");
     else if (e.accepted(*send_)) return sendButton();
     else if (e.accepted(*delete_)) return deleteButton();
     else if (e.accepted(*to_)) recipients("TO");

@@ -91,6 +91,20 @@ protected:
     rv::ui::Robot r_;
 };
 
+// A stored message of the user's MailQ, made the thread's current record as the mailbox makes it:
+// a draft with its id as its GUID, then what `fill` puts in the buffer.
+template <class Fill>
+void storeMessage(const std::string& id, Fill fill) {
+    using namespace rvdb;
+    rvint::TableUse use{MailQ};
+    MailQ.table().clearRecord();
+    MQ.MESSAGEID = id;
+    MQ.GUID = rv::Dec::parse(id).value_or(rv::Dec(0));
+    MQ.MSGTYPE = "D";
+    fill();
+    EXPECT_EQ(MailQ.table().add(), 0);
+}
+
 // The window's control after the prompt or of the caption, under the runtime lock.
 inline rv::ui::Control* focusOf(const rv::ui::Robot::WindowRef& w) {
     rv::RuntimeLock::Hold lock;

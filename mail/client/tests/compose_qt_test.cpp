@@ -15,6 +15,7 @@
 
 #include "data/integrity/tableuse.h"
 #include "mail/client/compose.h"
+#include "mail/client/tests/compose_office.h"
 #include "mail/programs/tests/mail_user.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -47,16 +48,10 @@ std::string storedHtml() {
 TEST(ComposeQt, HtmlEditedThroughTheWidgetsIsStored) {
     rv::storage::testing::DataFolder folder;
     testing::logInMailUser(12);
-    {
-        rvint::TableUse use{MailQ};
-        MailQ.table().clearRecord();
-        MQ.MESSAGEID = "42";
-        MQ.GUID = rv::Dec(42);
-        MQ.MSGTYPE = "D";
+    testing::storeMessage("42", [] {
         MQ.SUBJECT = "Utkast";
         MailQ_Record::HtmlMessage = "<html><body><p>Hei verden</p></body></html>";
-        ASSERT_EQ(MailQ.table().add(), 0);
-    }
+    });
     static std::atomic<bool> done{false};
     rv::ui::startThread([] {
         {

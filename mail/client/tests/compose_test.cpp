@@ -223,15 +223,10 @@ TEST_F(Compose, LagreTwiceGivesOneRow) {
     EXPECT_EQ(rows[0].subject, "Andre");
 
     r_.start([] {
-        MailQ.table().clearRecord();
-        {
-            rvint::TableUse use{MailQ};
-            MQ.MESSAGEID = "<abc@host>";
+        testing::storeMessage("<abc@host>", [] {
             MQ.GUID = rv::Dec(123456789012345);
-            MQ.MSGTYPE = "D";
             MQ.SUBJECT = "Gammel";
-            MailQ.table().add();
-        }
+        });
         EDITMAILWIN("<abc@host>");
     });
     auto old = r_.window(kComposeTitle);
@@ -292,15 +287,7 @@ TEST_F(Compose, AReadOnlyUserIsRefused) {
 
     std::remove(GLO.UserTmpINI.clip().c_str());
     r_.start([] {
-        {
-            rvint::TableUse use{MailQ};
-            MailQ.table().clearRecord();
-            MQ.MESSAGEID = "42";
-            MQ.GUID = rv::Dec(42);
-            MQ.MSGTYPE = "D";
-            MailQ_Record::ToListID = "ola@example.no|#0#|";
-            MailQ.table().add();
-        }
+        testing::storeMessage("42", [] { MailQ_Record::ToListID = "ola@example.no|#0#|"; });
         EDITMAILWIN("42");
     });
     auto w = r_.window(kComposeTitle);
@@ -389,15 +376,7 @@ TEST_F(Compose, TheTabRuleKeepsOneEditableBody) {
     r_.settle();
 
     r_.start([] {
-        {
-            rvint::TableUse use{MailQ};
-            MailQ.table().clearRecord();
-            MQ.MESSAGEID = "42";
-            MQ.GUID = rv::Dec(42);
-            MQ.MSGTYPE = "D";
-            MailQ_Record::HtmlMessage = "<html><body><p>Hei verden</p></body></html>";
-            MailQ.table().add();
-        }
+        testing::storeMessage("42", [] { MailQ_Record::HtmlMessage = "<html><body><p>Hei verden</p></body></html>"; });
         EDITMAILWIN("42");
     });
     auto w = r_.window(kComposeTitle);
@@ -419,19 +398,13 @@ TEST_F(Compose, TheTabRuleKeepsOneEditableBody) {
 // window holds it (an unsaved subject too); No changes nothing.
 TEST_F(Compose, TomClearsTheDocumentInformation) {
     r_.start([] {
-        {
-            rvint::TableUse use{MailQ};
-            MailQ.table().clearRecord();
-            MQ.MESSAGEID = "42";
-            MQ.GUID = rv::Dec(42);
-            MQ.MSGTYPE = "D";
+        testing::storeMessage("42", [] {
             MQ.SUBJECT = "Før";
             MQ.DOKCREATE = 1;
             MQ.DOKKUN = 1001;
             MQ.DOKKAT = "BRE";
             MQ.DOKBESKRIVELSE = "Brev";
-            MailQ.table().add();
-        }
+        });
         EDITMAILWIN("42");
     });
     auto w = r_.window(kComposeTitle);
