@@ -377,7 +377,7 @@ TEST_F(Compose, TheTabRuleKeepsOneEditableBody) {
 
     r_.start([] {
         testing::storeMessage("42", [] { MailQ_Record::HtmlMessage = "<html><body><p>Hei verden</p></body></html>"; });
-        EDITMAILWIN("42");
+        rv::findTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow)("42");  // as the mailbox opens it
     });
     auto w = r_.window(kComposeTitle);
     EXPECT_TRUE(tabShown(w, "HTML"));
@@ -497,6 +497,44 @@ TEST_F(Compose, ARequestsFileStoresTheMessageAsADraft) {
             EXPECT_EQ(rows[0].subject, "Sender: Brev");
         }
     }
+}
+
+// "&Dok.info": a message never stored is stored as a draft (told), then its document information
+// by name with its id; a message whose document is made is told so and nothing opens.
+TEST_F(Compose, DokInfoStoresTheDraftThenOpensTheDocumentInformation) {
+    std::vector<std::string> shown;
+    rv::testing::StandIn info(kDocumentInfoWindow, std::function<DocumentInfoWindow>([&](const std::string& id, long zero) {
+                                  shown.push_back(id + "," + std::to_string(zero) + "," + GLO.TMP_S2.clip());
+                              }));
+    request({{"Action", "New"}, {"Subject", "Til arkivet"}});
+    r_.start([] { EDITMAILWIN(); });
+    auto w = r_.window(kComposeTitle);
+    w.chooseTab("&Dokumentinfo").press("&Dok.info");
+    auto m = r_.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " E-post blir lagret som Kladd.");
+    m.answer(button::Ok);
+    r_.settle();
+    auto rows = storedMails();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].type, "D");
+    EXPECT_EQ(shown, V{rows[0].id + ",0,MQ"});
+    w.close();
+    r_.settle();
+
+    r_.start([] {
+        testing::storeMessage("43", [] { MQ.DOKCREATE = 2; });
+        EDITMAILWIN("43");
+    });
+    r_.window(kComposeTitle).chooseTab("&Dokumentinfo").press("&Dok.info");
+    auto made = r_.nextMessage();
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(made.text(), " Dokument er allerede opprettet.");
+    made.answer(button::Ok);
+    r_.settle();
+    EXPECT_EQ(shown.size(), 1u);
+    r_.window(kComposeTitle).close();
+    r_.settle();
 }
 
 }  // namespace
