@@ -1,6 +1,8 @@
 #include "mail/client/register.h"
 
 #include "core/handover/mail_handoff.h"
+#include "mail/client/compose.h"
+#include "mail/client/html_editor_window.h"
 #include "mail/client/mail.h"
 #include "mail/client/sms.h"
 #include "mail/store/purge.h"
@@ -12,6 +14,9 @@ void registerProcedures() {
     rv::registerProcedure("CREATENEWMAILINFOWIN", CREATENEWMAILINFOWIN);
     rv::registerProcedure("EMPTYALLMAILWIN", EMPTYALLMAILWIN);
     rv::registerTyped<rvhandover::SmsWindow>(rvhandover::kSmsWindow, SMSWIN);
+    rv::registerProcedure("EDITMAILWIN", [] { EDITMAILWIN(); });
+    rv::registerProcedure("FEHTMLEDITOR", FEHTMLEDITOR);
+    rv::registerTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow, [](const std::string& id) { EDITMAILWIN(id); });
 }
 
 }  // namespace rvmail

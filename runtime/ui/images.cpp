@@ -129,6 +129,15 @@ const std::map<std::string, std::string>& themeIcons() {
         // The methodology tree and its task list.
         {"bul_g", "user-available"}, {"bul_y", "user-away"}, {"ja2", "emblem-default"}, {"pri_opp", "go-up"},
         {"pri_ned", "go-down"}, {"visalle", "list-add"}, {"skjulalle", "list-remove"},
+        // The compose window's buttons and its HTML editor's toolbar.
+        {"mailsend", "mail-send"}, {"mailout", "mail-send-receive"}, {"html_bold", "format-text-bold"},
+        {"html_italic", "format-text-italic"}, {"html_underline", "format-text-underline"}, {"html_font", "preferences-desktop-font"},
+        {"html_selectall", "edit-select-all"}, {"html_copy", "edit-copy"}, {"html_cut", "edit-cut"}, {"html_paste", "edit-paste"},
+        {"html_delete", "edit-delete"}, {"html_undo", "edit-undo"}, {"html_redo", "edit-redo"}, {"html_find", "edit-find"},
+        {"html_link", "insert-link"}, {"html_image", "insert-image"}, {"html_indent", "format-indent-more"},
+        {"html_center", "format-justify-center"}, {"html_left", "format-justify-left"}, {"html_right", "format-justify-right"},
+        {"html_new", "document-new"}, {"html_save", "document-save"}, {"html_print", "document-print"},
+        {"html_colour", "applications-graphics"},
     };
     return table;
 }
