@@ -100,6 +100,8 @@ const Exclusions kRevikonExclusions{
     {"UTVLISTE1", "the list of a selection; the demo office has no selections"},
     {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
     {"UTVLINJE_LEGGTIL", "adds or completes the selection line of the line buffer; it has no window"},
+    {"TAPI_MAKECALL", "hands the call record's number to the desktop as a tel: address (found by its signature, "
+                      "rvhandover::TapiMakeCall); it has no window"},
 };
 
 const Exclusions& faktExclusions() {

@@ -3,6 +3,7 @@
 #include "core/handover/mail_handoff.h"
 #include "mail/client/mail.h"
 #include "mail/client/sms.h"
+#include "mail/client/utilities.h"
 #include "mail/store/purge.h"
 #include "runtime/base/procedures.h"
 
@@ -12,6 +13,9 @@ void registerProcedures() {
     rv::registerProcedure("CREATENEWMAILINFOWIN", CREATENEWMAILINFOWIN);
     rv::registerProcedure("EMPTYALLMAILWIN", EMPTYALLMAILWIN);
     rv::registerTyped<rvhandover::SmsWindow>(rvhandover::kSmsWindow, SMSWIN);
+    rv::registerTyped<rvhandover::TapiMakeCall>(rvhandover::kTapiMakeCall, TAPI_MAKECALL);
+    rv::registerProcedure("IPLIST", IPLIST);
+    rv::registerProcedure("EDITATTACHWIN", EDITATTACHWIN);
 }
 
 }  // namespace rvmail
