@@ -51,4 +51,11 @@ using SmsWindow = std::string(const std::string& request);
 inline constexpr const char* kTapiMakeCall = "TAPI_MAKECALL";
 using TapiMakeCall = void(const std::string& request);
 
+// The compose window of the mail library on a message of the user's MailQ that the caller made the
+// current record (the mailbox: a draft or outbox message by its MQ:MESSAGEID, "0" for a new one or
+// a reply as [CreateMail] says), found by name and this signature. EDITMAILWIN by name alone is
+// the registers' call: the request, the message id "0".
+inline constexpr const char* kComposeWindow = "EDITMAILWIN_MESSAGE";
+using ComposeWindow = void(const std::string& messageId);
+
 }  // namespace rvhandover
