@@ -371,6 +371,48 @@ TEST_F(Attachments, TheDocumentPickersRows) {
     EXPECT_EQ(GLO.DirList.count(), 0);
 }
 
+// "Velg &bib.": the library's item chosen in its picker, added with its text; a cancelled picker
+// adds nothing.
+TEST_F(Attachments, TheLibrarysItem) {
+    for (auto t : {EGNHGRP, EGNGRP, EGNE, MALFIL}) ASSERT_EQ(t.create(), 0);
+    {
+        rvint::TableUse use{EGNHGRP, EGNGRP, EGNE};
+        EGNHGRP.clearRecord();
+        EGH.EGH_ID = 1;
+        EGH.NAVN = "Maler";
+        ASSERT_EQ(EGNHGRP.add(), 0);
+        EGNGRP.clearRecord();
+        EGP.EGP_ID = 12;
+        EGP.EGH_ID = 1;
+        EGP.NAVN = "Priser";
+        ASSERT_EQ(EGNGRP.add(), 0);
+        EGNE.clearRecord();
+        EGN.EGN_ID = 102;
+        EGN.EGP_ID = 12;
+        EGN.NAVN = "Prislisten";
+        EGN.PROGRAM_TYPE = "F";
+        EGN.PARAMETERNAVN = src_ + "Notat.txt";
+        ASSERT_EQ(EGNE.add(), 0);
+    }
+    auto w = open(kId);
+    ASSERT_TRUE(w.ok());
+    w.press("Velg &bib.");
+    auto library = r.window("Velg fra bibliotek");
+    ASSERT_TRUE(library.ok()) << r.lastError();
+    library.close();
+    r.settle();
+    EXPECT_EQ(rows(), V{}) << "cancelled";
+    w.press("Velg &bib.");
+    library = r.window("Velg fra bibliotek");
+    ASSERT_TRUE(library.ok()) << r.lastError();
+    auto* tree = library.findKind(rv::ui::ControlKind::List);
+    library.expand(tree, 2).expand(tree, 3).chooseRow(tree, 4).press("&Velg");
+    r.settle();
+    EXPECT_EQ(told(), V{});
+    EXPECT_EQ(rows(), V{"Notat.txt|200000000000007_Notat.txt|Prislisten|0"});
+    EXPECT_EQ(w.cells(list_, 1), V{"Prislisten"});
+}
+
 // "&Vis" opens the selected copy; "&Slett" asks, keeps the row on No, removes row and copy on Yes,
 // and the row alone when its copy is gone already.
 TEST_F(Attachments, ShowAndRemove) {
