@@ -268,14 +268,17 @@ private:
         GLO.DirList.clear();
         rvint::callByName("SELECTDOKWIN");
         host_.window().display();
+        // Taken out of the process-wide queue first: a message of an addition lets other threads run.
+        std::vector<NewAttachment> chosen;
         for (int i = 1; i <= GLO.DirList.count(); ++i) {
             GLO.DirList.get(i);
             const std::string file = GLO.DirList.entry.FILENAME.clip();
             if (trimmed(file).empty()) continue;
             const std::optional<rv::Dec> number = rv::Dec::parse(trimmed(GLO.DirList.entry.SUBDIR.clip()));
-            add({"D", file, GLO.DirList.entry.FULLNAME.clip(), number ? *number : rv::Dec(0)});
+            chosen.push_back({"D", file, GLO.DirList.entry.FULLNAME.clip(), number ? *number : rv::Dec(0)});
         }
         GLO.DirList.clear();
+        for (const NewAttachment& a : chosen) add(a);
         refresh();
     }
 

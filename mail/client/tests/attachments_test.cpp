@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,10 +44,21 @@ std::string read(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The copy's name in a row of rows() below.
-std::string nameOfCopy(const std::string& row) {
-    const size_t from = row.find('|') + 1;
+V sorted(V v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Field n (from 0) of a row of rows() below: 0 the name, 1 the copy's name, 2 the description.
+std::string field(const std::string& row, int n) {
+    size_t from = 0;
+    for (int i = 0; i < n; ++i) from = row.find('|', from) + 1;
     return row.substr(from, row.find('|', from) - from);
+}
+V fields(const V& rows, int n) {
+    V out;
+    for (const std::string& row : rows) out.push_back(field(row, n));
+    return out;
 }
 
 void write(const std::string& path, const std::string& text) {
@@ -215,7 +227,7 @@ TEST_F(Attachments, EachKindsRowAndItsCopy) {
         const std::string id = "m" + c.a.kind;
         EXPECT_EQ(CHECKADDAQ(id, rv::Dec(kGuid), c.a), Added::Added);
         EXPECT_EQ(rows(id), V{c.row});
-        EXPECT_EQ(read(aq() + nameOfCopy(c.row)), read(c.a.source));
+        EXPECT_EQ(read(aq() + field(c.row, 1)), read(c.a.source));
         EXPECT_EQ(GLO.TMP_CS255.clip(), "");
         EXPECT_EQ(GLO.TMP_S100_1.clip(), "");
         EXPECT_EQ(rv::Dec(GLO.TMP_ID), rv::Dec(0));
@@ -307,8 +319,12 @@ TEST_F(Attachments, TheFirstAdditionStoresTheDraftAndTheDialogStartsWhereItShoul
     EXPECT_EQ(messages, V{}) << "the draft is told once";
     EXPECT_EQ(asked.file, src_ + "Brev.pdf");
     chooseFile(w, std::nullopt);
-    EXPECT_EQ(w.cells(list_, 0), (V{"Brev.pdf", "Avtale.docx"}));
-    EXPECT_EQ(w.cells(list_, 1), (V{"Brev.pdf", "Avtale.docx"}));
+    // The list in AQ:ID's order, which is the store's key order (SET_GUID ids within one clock
+    // tick rise by chance only).
+    const V names = fields(rows(), 0);
+    EXPECT_EQ(sorted(names), (V{"Avtale.docx", "Brev.pdf"}));
+    EXPECT_EQ(w.cells(list_, 0), names);
+    EXPECT_EQ(w.cells(list_, 1), names);
     {
         rvint::TableUse use{MailQ};
         MailQ.table().clearRecord();
@@ -365,9 +381,9 @@ TEST_F(Attachments, TheDocumentPickersRows) {
     w.press("Velg &dok.");
     EXPECT_EQ(told(), V{"MELDING: Vedlegg finnes fra før"});
     EXPECT_EQ(asked, "12|1001|12|gone") << "the request file made anew";
-    EXPECT_EQ(rows(), (V{"Avtale.docx|200000000000007_Avtale.docx|Andre|102", "Brev.pdf|200000000000007_Brev.pdf|Første|101",
-                         "Tredje.pdf|200000000000007_Tredje.pdf|Tredje|104"}));
-    EXPECT_EQ(w.cells(list_, 1), (V{"Andre", "Første", "Tredje"})) << "ascending by AQ:ID";
+    EXPECT_EQ(sorted(rows()), (V{"Avtale.docx|200000000000007_Avtale.docx|Andre|102", "Brev.pdf|200000000000007_Brev.pdf|Første|101",
+                                 "Tredje.pdf|200000000000007_Tredje.pdf|Tredje|104"}));
+    EXPECT_EQ(w.cells(list_, 1), fields(rows(), 2)) << "in AQ:ID's order";
     EXPECT_EQ(GLO.DirList.count(), 0);
 }
 
