@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -249,7 +250,8 @@ TEST_F(Attachments, ANameAttachedBeforeIsToldAndNotAddedAgain) {
     EXPECT_EQ(read(aq() + "200000000000007_Brev.pdf"), "brev") << "the first copy kept";
 }
 
-// A source gone before its copy is made is told and leaves neither a row nor a file.
+// A source gone before its copy is made is told and leaves neither a row nor a file; so does a
+// disk that fails later in the addition.
 TEST_F(Attachments, ACopyThatFailsIsToldAndLeavesNoRow) {
     Added added = Added::Added;
     r.start([&] { added = CHECKADDAQ(kId, rv::Dec(kGuid), {"F", src_ + "Borte.pdf", "", rv::Dec(0)}); });
@@ -259,6 +261,20 @@ TEST_F(Attachments, ACopyThatFailsIsToldAndLeavesNoRow) {
     EXPECT_EQ(added, Added::Failed);
     EXPECT_EQ(rows(), V{});
     EXPECT_EQ(copies(), V{});
+
+    // A disk that fails after the row, or after the copy took its name: told, undone whole.
+    for (std::string_view fault : {kAttachmentRowFault, kAttachmentCopyFault}) {
+        SCOPED_TRACE(std::string(fault));
+        rv::setFault(fault, rv::FaultAction::Fail, 1, ENOSPC);
+        r.start([&] { added = CHECKADDAQ(kId, rv::Dec(kGuid), {"F", src_ + "Brev.pdf", "", rv::Dec(0)}); });
+        const V again = told();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].rfind("MELDING: Vedlegg kunne ikke legges til: Brev.pdf|", 0), 0u) << again[0];
+        EXPECT_EQ(added, Added::Failed);
+        EXPECT_EQ(rows(), V{});
+        EXPECT_EQ(copies(), V{});
+        rv::clearFaults();
+    }
 }
 
 // A process killed after the row was added or after the copy was renamed: no row (the transaction
@@ -441,7 +457,9 @@ TEST_F(Attachments, ShowAndRemove) {
     });
     auto w = open(kId);
     ASSERT_TRUE(w.ok());
-    w.chooseRow(list_, 2).press("&Vis");
+    const V shown = w.cells(list_, 0);
+    const int avtale = static_cast<int>(std::find(shown.begin(), shown.end(), "Avtale.docx") - shown.begin()) + 1;
+    w.chooseRow(list_, avtale).press("&Vis");
     r.settle();
     EXPECT_EQ(read(opener + ".out"), fs::canonical(aq() + "200000000000007_Avtale.docx").string());
 
