@@ -102,6 +102,8 @@ const Exclusions kRevikonExclusions{
     {"UTVLINJE_LEGGTIL", "adds or completes the selection line of the line buffer; it has no window"},
     {"TAPI_MAKECALL", "hands the call record's number to the desktop as a tel: address (found by its signature, "
                       "rvhandover::TapiMakeCall); it has no window"},
+    {"EDITMAILWIN_MESSAGE", "the compose window on the message the mailbox made current (found by its signature, "
+                            "rvhandover::ComposeWindow); EDITMAILWIN shows the same window"},
 };
 
 const Exclusions& faktExclusions() {

@@ -1,11 +1,28 @@
 #include "mail/client/compose.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/handover/mail_handoff.h"
+#include "data/forms/fieldvalue.h"
+#include "data/integrity/by_name.h"
+#include "data/integrity/helpers.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
 #include "mail/client/attachments.h"
+#include "mail/client/mail.h"
+#include "mail/client/recipients.h"
+#include "mail/client/request.h"
+#include "mail/programs/xmitmail.h"
+#include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/procedures.h"
+#include "runtime/base/text.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/html_editor.h"
 #include "runtime/ui/window.h"
 
 namespace rvmail {
@@ -13,15 +30,65 @@ namespace rvmail {
 using namespace rvdb;
 using rv::ui::Button;
 using rv::ui::Container;
+using rv::ui::Control;
 using rv::ui::Event;
+using rv::ui::EventKind;
+using rv::ui::Field;
+using rv::ui::HtmlEditor;
+using rv::ui::Icon;
 using rv::ui::Sheet;
+namespace button = rv::ui::button;
+namespace edit = rv::ui::htmledit;
 
 namespace {
+
+bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// A message id as a number: blank, "0" and a text that is no number read as 0.
+bool numberOtherThanZero(const std::string& id) {
+    const size_t from = id.find_first_not_of(' ');
+    if (from == std::string::npos) return false;
+    const std::optional<rv::Dec> n = rv::Dec::parse(id.substr(from, id.find_last_not_of(' ') - from + 1));
+    return n && *n != rv::Dec(0);
+}
+
+void tell(const std::string& text) { rv::ui::message(text, "MELDING", Icon::Information); }
+
+bool ask(const std::string& text) {
+    return rv::ui::message(text, "MELDING", Icon::Question, button::Yes | button::No, button::No) == button::Yes;
+}
+
+// The editor toolbar of the "HTML" tab: each button's tip and edit code.
+struct ToolbarCommand {
+    const char* tip;
+    const char* icon;
+    int code;
+};
+constexpr ToolbarCommand kToolbar[] = {
+    {"Fet", "html_bold.ico", edit::Bold},
+    {"Kursiv", "html_italic.ico", edit::Italic},
+    {"Understreking", "html_underline.ico", edit::Underline},
+    {"Font", "html_font.ico", edit::Font},
+    {"Merk alt", "html_selectall.ico", edit::SelectAll},
+    {"Kopier", "html_copy.ico", edit::Copy},
+    {"Klipp ut", "html_cut.ico", edit::Cut},
+    {"Lim inn", "html_paste.ico", edit::Paste},
+    {"Slett", "html_delete.ico", edit::Delete},
+    {"Angre", "html_undo.ico", edit::Undo},
+    {"Gjør om", "html_redo.ico", edit::Redo},
+    {"Søk", "html_find.ico", edit::Find},
+    {"Sett inn hyperkobling", "html_link.ico", edit::Hyperlink},
+    {"Innrykk", "html_indent.ico", edit::Indent},
+    {"Midtstill", "html_center.ico", edit::Centre},
+    {"Venstrejuster", "html_left.ico", edit::AlignLeft},
+    {"Høyrejuster", "html_right.ico", edit::AlignRight},
+};
 
 // The window's state: one function per area in the window's order (declare), and one per rule.
 class ComposeWindow : public ComposeHost {
 public:
-    explicit ComposeWindow(std::string messageId) : messageId_(std::move(messageId)) {}
+    ComposeWindow(std::string messageId, const MailRequest& request, char action)
+        : messageId_(std::move(messageId)), request_(request), action_(action) {}
 
     void run();
 
@@ -30,8 +97,8 @@ public:
     bool stored() const override;
     void saveMail() override;
     void saveAsDraft() override;
-    long requestCustomer() const override { return requestCustomer_; }
-    long requestAssignment() const override { return requestAssignment_; }
+    long requestCustomer() const override { return request_.toCustomer; }
+    long requestAssignment() const override { return request_.toAssignment; }
     rv::ui::Window& window() override { return w_; }
 
 private:
@@ -43,25 +110,46 @@ private:
     void declareInfoTab(Container& tab);
     void declareDocumentTab(Container& tab);
 
+    void start();
+    void opened();
+    void tabRule();
+    bool event(const Event& e);  // false: the window closes
+    void documentNames();
+    bool write();  // the row added or rewritten; told when it could not be
+    void addReceivedAttachment();
+
+    void saveDraftButton();
+    bool saveOutButton();
+    bool sendButton();
+    bool deleteButton();
+    void recipients(const char* kind);
+    void documentInfoButton();
+    void emptyButton();
+    void documentInfoWindow(const std::string& id);
+
     std::string messageId_;
-    long requestCustomer_ = 0, requestAssignment_ = 0;
+    MailRequest request_;
+    char action_;
+    RecipientQueue queue_;
     rv::ui::Window w_{"Rediger e-post"};
     Button *delete_ = nullptr, *saveDraft_ = nullptr, *saveOut_ = nullptr, *send_ = nullptr;
     Button *to_ = nullptr, *cc_ = nullptr, *bcc_ = nullptr;
     Button *docInfo_ = nullptr, *empty_ = nullptr;
+    Control *sentPrompt_ = nullptr, *sentDate_ = nullptr, *sentTime_ = nullptr;
+    Field* subject_ = nullptr;
     Sheet* sheet_ = nullptr;
     Container *htmlTab_ = nullptr, *textTab_ = nullptr, *attachmentsTab_ = nullptr;
+    HtmlEditor* editor_ = nullptr;
+    std::vector<std::pair<Button*, int>> toolbar_;
     std::unique_ptr<AttachmentsTab> attachments_;
+    // The display names of the "&Dokumentinfo" tab and its status line.
+    std::string customerName_, assignmentName_, responsibleName_, activeName_, categoryName_, recipientName_, senderName_,
+        createText_;
 };
 
-bool ComposeWindow::stored() const {
-    const std::optional<rv::Dec> n = rv::Dec::parse(messageId_);
-    return n && *n != rv::Dec(0);
-}
+bool ComposeWindow::stored() const { return numberOtherThanZero(messageId_); }
 
-void ComposeWindow::saveMail() {}
-
-void ComposeWindow::saveAsDraft() {}
+// ---- declaration ----------------------------------------------------------------------------------
 
 void ComposeWindow::declare() {
     declareButtons();
@@ -80,36 +168,351 @@ void ComposeWindow::declare() {
 void ComposeWindow::declareButtons() {
     Container& row = w_.group("").sideBySide();
     delete_ = &row.button("&Slett");
+    delete_->setIcon("deletex.ico");
     saveDraft_ = &row.button("&Lagre");
+    saveDraft_->setIcon("save1.ico");
     saveOut_ = &row.button("&Utboks");
+    saveOut_->setIcon("mailout.ico");
     send_ = &row.button("&Send");
+    send_->setIcon("mailsend.ico");
 }
 
 void ComposeWindow::declareHeader() {
     w_.field(" Fra:", MQ.FROM, "@s80").setReadOnly();
-    to_ = &w_.button("&Til...");
-    w_.field(" Emne:", MQ.SUBJECT, "@s255");
+    Container& sent = w_.group("").sideBySide();
+    sentPrompt_ = &sent.prompt("Sendt:");
+    sentDate_ = &sent.entry(MQ.SENTDATE_D, "@d6.B").setReadOnly();
+    sentTime_ = &sent.entry(MQ.SENTDATE_T, "@t1B").setReadOnly();
+    Container& to = w_.group("").sideBySide();
+    to_ = &to.button("&Til...");
+    to.boundEntry(rvforms::memoBinding(MailQ.table(), MailQ.def().memoIndex("ToList")), "@s255").setReadOnly();
+    subject_ = &w_.field(" Emne:", MQ.SUBJECT, "@s255");
 }
 
-void ComposeWindow::declareHtmlTab(Container&) {}
+void ComposeWindow::declareHtmlTab(Container& tab) {
+    Container& bar = tab.group("").sideBySide();
+    for (const ToolbarCommand& t : kToolbar) {
+        Button& b = bar.button("");
+        b.setIcon(t.icon).setTip(t.tip);
+        toolbar_.emplace_back(&b, t.code);
+    }
+    editor_ = &tab.htmlEditor();
+}
 
-void ComposeWindow::declareTextTab(Container&) {}
+void ComposeWindow::declareTextTab(Container& tab) {
+    tab.boundText(rvforms::memoBinding(MailQ.table(), MailQ.def().memoIndex("TextMessage")));
+}
 
 void ComposeWindow::declareInfoTab(Container& tab) {
-    cc_ = &tab.button("&Kopi...");
-    bcc_ = &tab.button("&Blindkopi");
+    Container& cc = tab.group("").sideBySide();
+    cc_ = &cc.button("&Kopi...");
+    cc.boundEntry(rvforms::memoBinding(MailQ.table(), MailQ.def().memoIndex("CCList")), "@s255").setReadOnly();
+    Container& bcc = tab.group("").sideBySide();
+    bcc_ = &bcc.button("&Blindkopi");
+    bcc.boundEntry(rvforms::memoBinding(MailQ.table(), MailQ.def().memoIndex("BCCList")), "@s255").setReadOnly();
 }
 
 void ComposeWindow::declareDocumentTab(Container& tab) {
-    docInfo_ = &tab.button("&Dok.info");
-    empty_ = &tab.button("&Tøm");
+    tab.entry(createText_, "@s40").setReadOnly();
+    tab.field("Dato:", MQ.DOKDATO, "@d6.B").setReadOnly();
+    tab.field("Dok.info.:", MQ.DOKBESKRIVELSE, "@s100").setReadOnly();
+    tab.field(rv::shownTerm(GLO.Bekunde) + ":", customerName_, "@s40").setReadOnly();
+    tab.field(rv::shownTerm(GLO.Beoppdrag) + ":", assignmentName_, "@s51").setReadOnly();
+    tab.field("Ansvarlig:", responsibleName_, "@s40").setReadOnly();
+    tab.field(rv::shownTerm(GLO.Bearkiv) + ":", categoryName_, "@s40").setReadOnly();
+    tab.field("Mottaker:", recipientName_, "@s40").setReadOnly();
+    tab.field("Avsender:", senderName_, "@s40").setReadOnly();
+    tab.field("Fristdato:", MQ.DOKFRISTDATO, "@d6.B").setReadOnly();
+    tab.field("Sett aktivt for:", activeName_, "@s40").setReadOnly();
+    Container& row = tab.group("").sideBySide();
+    docInfo_ = &row.button("&Dok.info");
+    empty_ = &row.button("&Tøm");
+}
+
+// ---- the message's store --------------------------------------------------------------------------
+
+bool ComposeWindow::write() {
+    rv::storage::Table& t = MailQ.table();
+    if (stored()) {
+        // The buffer as the window holds it, over the stored row of its id.
+        const rvforms::RecordImage image = rvforms::RecordImage::of(t);
+        t.clearRecord();
+        MQ.MESSAGEID = messageId_;
+        const int found = t.get(MailQ_Fields::MQ_MessageIDKey);
+        image.restore(t);
+        if (found != 0 || t.put() != 0) {
+            rvint::STANDARDWARNING(15, "MailQ");
+            return false;
+        }
+        return true;
+    }
+    const std::string id = guidDigits(MQ.GUID);
+    MQ.MESSAGEID = id;
+    if (t.add() != 0) {
+        MQ.MESSAGEID = messageId_;
+        rvint::STANDARDWARNING(14);
+        return false;
+    }
+    messageId_ = id;
+    return true;
+}
+
+void ComposeWindow::saveMail() {
+    if (!blank(MailQ_Record::HtmlMessage.ansi())) MailQ_Record::HtmlMessage = editor_->save();
+    write();
+}
+
+void ComposeWindow::saveAsDraft() {
+    if (stored()) return;
+    MQ.MSGTYPE = "D";
+    MQ.MSGOPENED = 1;
+    saveMail();
+    if (stored()) tell(" E-post lagret som Kladd.");
+}
+
+// ---- start ----------------------------------------------------------------------------------------
+
+void ComposeWindow::start() {
+    const OriginalMessage original = OriginalMessage::ofBuffer();
+    if (action_ == 'N') {
+        SETNEWMAIL(request_, messageId_);
+        SET_NEWTOQ(request_, queue_);
+    } else if (action_ == 'R') {
+        SETREPLYMAIL(request_, original, messageId_, queue_);
+    }
+    documentNames();
+}
+
+void ComposeWindow::opened() {
+    const bool sent = long(MQ.SENTDATE_D) != 0;
+    sentPrompt_->hide(!sent);
+    sentDate_->hide(!sent);
+    sentTime_->hide(!sent);
+    queue_.load();
+    addReceivedAttachment();
+    attachments_->opened();
+    if (!blank(MailQ_Record::HtmlMessage.ansi())) editor_->load(MailQ_Record::HtmlMessage.text());
+    tabRule();
+    if (!sheet_->tabs()[sheet_->selected() - 1]->hidden()) {
+    } else {
+        sheet_->select(htmlTab_->hidden() ? *textTab_ : *htmlTab_);
+    }
+    w_.select(*subject_);
+}
+
+// ADDRECEIVEDATTACHMENT: a request's file, stored with the message as a draft first.
+void ComposeWindow::addReceivedAttachment() {
+    if (request_.attachFile.empty() || !rv::fileExists(request_.attachFile)) return;
+    MQ.MSGTYPE = "D";
+    MQ.MSGOPENED = 1;
+    saveMail();
+    if (!stored()) return;
+    tell(" E-post lagret som Kladd.");
+    addRequestAttachment(*this, request_.attachType, request_.attachFile, request_.attachText, request_.attachDocument);
+}
+
+// The tab rule, before each event: one editable body, its HTML when it has one, else its text; a
+// new message is written as text.
+void ComposeWindow::tabRule() {
+    const bool html = action_ != 'N' && !blank(MailQ_Record::HtmlMessage.ansi());
+    htmlTab_->hide(!html);
+    textTab_->hide(html);
+    if (sheet_->tabs()[sheet_->selected() - 1]->hidden()) sheet_->select(html ? *htmlTab_ : *textTab_);
+    editor_->hide(!html || sheet_->tabs()[sheet_->selected() - 1] != htmlTab_);
+}
+
+void ComposeWindow::documentNames() {
+    customerName_ = assignmentName_ = responsibleName_ = activeName_ = categoryName_ = recipientName_ = senderName_ = "";
+    rvint::TableUse use{Kun_oppslag, Oppdrag_Vis, Tansatt, Kategori, Objekt_Vis};
+    if (use.ok()) {
+        Kun_oppslag.table().clearRecord();
+        KUN1.KUNDENUMMER = MQ.DOKKUN;
+        if (long(MQ.DOKKUN) != 0 && Kun_oppslag.table().get(Kun_oppslag_Record::KUNDENR_KEY) == 0) customerName_ = KUN1.KUNDENAVN.clip();
+        const rv::Dec assignment = MQ.DOKOPP;
+        if (assignment != rv::Dec(0)) {
+            Oppdrag_Vis.table().clearRecord();
+            OPP1.OPPDRAGNR = assignment;
+            const std::string text = Oppdrag_Vis.table().get(Oppdrag_Vis_Record::OPPDRAG_KEY) == 0 ? OPP1.OPPDRAGTXT.clip() : "";
+            assignmentName_ = assignment.toString() + " " + text;
+        }
+        const auto employee = [](long number) {
+            if (number == 0) return std::string();
+            Tansatt.table().clearRecord();
+            TAN.ANSATTNR = number;
+            return Tansatt.table().get(Tansatt_Record::ANSATT_KEY) == 0 ? TAN.ANSATTNAVN.clip() : std::string();
+        };
+        responsibleName_ = employee(long(MQ.DOKANS));
+        activeName_ = employee(long(MQ.DOKAKTIVANS));
+        if (!MQ.DOKKAT.clip().empty()) {
+            Kategori.table().clearRecord();
+            KAT.NUMMER = MQ.DOKKAT;
+            if (Kategori.table().get(Kategori_Fields::Key_nr) == 0) categoryName_ = KAT.BESKRIVELSE.clip();
+        }
+        const auto object = [](const rv::Dec& id) {
+            if (id == rv::Dec(0)) return std::string();
+            Objekt_Vis.table().clearRecord();
+            OBJ2.ID = id;
+            return Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) == 0 ? OBJ2.NAVN.clip() : std::string();
+        };
+        recipientName_ = object(MQ.DOKM_OBJ_ID);
+        senderName_ = object(MQ.DOKA_OBJ_ID);
+    }
+    switch (long(MQ.DOKCREATE)) {
+        case 1: createText_ = "Dokument klart for opprettelse"; break;
+        case 2: createText_ = "Dokument opprettet"; break;
+        default: createText_ = "Dokument ikke klart for opprettelse"; break;
+    }
+}
+
+// ---- the buttons ----------------------------------------------------------------------------------
+
+void ComposeWindow::saveDraftButton() {
+    if (GLO.ReadOnly == 1) return rvint::READONLYMESSAGE();
+    MQ.MSGTYPE = "D";
+    MQ.MSGOPENED = 1;
+    saveMail();
+    w_.select(*subject_);
+}
+
+bool ComposeWindow::saveOutButton() {
+    if (GLO.ReadOnly == 1) {
+        rvint::READONLYMESSAGE();
+        return true;
+    }
+    if (blank(MailQ_Record::ToList.ansi())) {
+        tell("Mottaker mangler. E-post kan kun lagres som kladd.");
+        w_.select(*to_);
+        return true;
+    }
+    MQ.MSGTYPE = "O";
+    MQ.MSGOPENED = 0;
+    saveMail();
+    return !stored();  // closes once stored
+}
+
+bool ComposeWindow::sendButton() {
+    if (GLO.ReadOnly == 1) {
+        rvint::READONLYMESSAGE();
+        return true;
+    }
+    if (blank(MailQ_Record::ToList.ansi())) {
+        tell("Mottaker mangler.");
+        w_.select(*to_);
+        return true;
+    }
+    MQ.MSGTYPE = "O";
+    MQ.MSGOPENED = 0;
+    saveMail();
+    if (!stored()) return true;  // told; nothing to send
+    const std::string id = MQ.MESSAGEID.clip();
+    // The result of sending is the message's state in the store, whatever the program answers.
+    runXmitmail("SendOne", id);
+    documentInfoWindow(id);
+    return false;
+}
+
+bool ComposeWindow::deleteButton() {
+    if (!ask(" Vil du slette denne e-posten?")) return true;
+    // The row only: its attachments' rows and copies stay for the store's next clean-up
+    // (removeOrphans), as a received message's do.
+    if (stored()) {
+        rv::storage::Table& t = MailQ.table();
+        const rvforms::RecordImage image = rvforms::RecordImage::of(t);
+        t.clearRecord();
+        MQ.MESSAGEID = messageId_;
+        if (t.get(MailQ_Fields::MQ_MessageIDKey) == 0 && t.erase() != 0) {
+            image.restore(t);
+            rvint::STANDARDWARNING(17, "MailQ");
+            return true;
+        }
+    }
+    return false;
+}
+
+// The picker exchange of one kind: the kind's ID list to SENDTOWIN and back.
+void ComposeWindow::recipients(const char* kind) {
+    const std::string passed = queue_.send(kind);
+    std::string chosen = passed;
+    GLO.TMP_ID = MQ.DOKOPP;
+    if (auto picker = rv::findTyped<RecipientPicker>(kRecipientPicker)) chosen = picker(passed);
+    else rvint::NOTAVAILABLEMESSAGE();
+    if (!queue_.receive(kind, chosen))
+        tell("Mottakerlisten blir for lang (mer enn " + std::to_string(kMaxRecipientList) + " tegn).|Listen er ikke endret.");
+    w_.display();
+}
+
+void ComposeWindow::documentInfoWindow(const std::string& id) {
+    GLO.TMP_S2 = "MQ";
+    if (auto window = rv::findTyped<DocumentInfoWindow>(kDocumentInfoWindow)) window(id, 0);
+    else rvint::NOTAVAILABLEMESSAGE();
+}
+
+void ComposeWindow::documentInfoButton() {
+    if (GLO.ReadOnly == 1) return rvint::READONLYMESSAGE();
+    if (long(MQ.DOKCREATE) == 2) return tell(" Dokument er allerede opprettet.");
+    MQ.MSGTYPE = "D";
+    MQ.MSGOPENED = 1;
+    if (!stored()) tell(" E-post blir lagret som Kladd.");
+    saveMail();
+    if (!stored()) return;
+    documentInfoWindow(messageId_);
+    documentNames();
+}
+
+void ComposeWindow::emptyButton() {
+    if (GLO.ReadOnly == 1) return rvint::READONLYMESSAGE();
+    if (MQ.MESSAGEID.clip().empty()) return;
+    if (!ask("Vil du fjerne all informasjon om nytt dokument?|NB! Dokument som allerede er opprettet blir ikke slettet.")) return;
+    MQ.DOKCREATE = 0;
+    MQ.DOKDATO = 0;
+    MQ.DOKBESKRIVELSE = "";
+    MQ.DOKKUN = 0;
+    MQ.DOKANS = 0;
+    MQ.DOKOPP = 0;
+    MQ.DOKKAT = "";
+    MQ.DOKFRISTDATO = 0;
+    MQ.DOKM_OBJ_ID = 0;
+    MQ.DOKA_OBJ_ID = 0;
+    MQ.DOKAKTIVANS = 0;
+    // The buffer as it stands (the header's unsaved changes too, not the editor's).
+    write();
+    documentNames();
+}
+
+// ---- the loop -------------------------------------------------------------------------------------
+
+bool ComposeWindow::event(const Event& e) {
+    if (e.is(EventKind::OpenWindow)) {
+        opened();
+        return true;
+    }
+    if (attachments_->take(e)) return true;
+    for (const auto& [b, code] : toolbar_)
+        if (e.accepted(*b)) {
+            rv::ui::editHtml(*editor_, code);
+            w_.select(*editor_);
+            return true;
+        }
+    if (e.accepted(*saveDraft_)) saveDraftButton();
+    else if (e.accepted(*saveOut_)) return saveOutButton();
+    else if (e.accepted(*send_)) return sendButton();
+    else if (e.accepted(*delete_)) return deleteButton();
+    else if (e.accepted(*to_)) recipients("TO");
+    else if (e.accepted(*cc_)) recipients("CC");
+    else if (e.accepted(*bcc_)) recipients("BCC");
+    else if (e.accepted(*docInfo_)) documentInfoButton();
+    else if (e.accepted(*empty_)) emptyButton();
+    return true;
 }
 
 void ComposeWindow::run() {
+    rvint::TableUse use{AttachmentQ, CCTTG, JOU_Vis, Kategori, Kun_oppslag, MailQ, Objekt_Vis, Oppdrag_Vis, TAS_Oppslag, Tansatt};
+    if (!use.ok()) return;
+    start();
     declare();
     for (const Event& e : w_.events()) {
-        if (attachments_->take(e)) continue;
-        if (e.is(rv::ui::EventKind::OpenWindow)) attachments_->opened();
+        tabRule();
+        if (!event(e)) break;
     }
 }
 
@@ -118,8 +521,23 @@ void ComposeWindow::run() {
 void EDITMAILWIN() { EDITMAILWIN("0"); }
 
 void EDITMAILWIN(const std::string& messageId) {
-    ComposeWindow window(messageId);
-    window.run();
+    rvdb::GlobalRequest = 0;
+    // The request is read whole and its file deleted before anything could give up the runtime
+    // lock, so that no other thread's request is written in between.
+    const char action = readMailAction();
+    if (GLO.ReadOnly == 1 && !numberOtherThanZero(messageId)) {
+        rvint::READONLYMESSAGE();  // the request stays for the next writer to delete
+        rvdb::GlobalResponse = 2;
+        return;
+    }
+    MailRequest request;
+    request.action = action;
+    readMailRequest(request);
+    {
+        ComposeWindow window(messageId, request, action);
+        window.run();
+    }
+    rvdb::GlobalResponse = 2;
 }
 
 }  // namespace rvmail

@@ -1,6 +1,8 @@
 #pragma once
-// The mail library's windows that the registers call by name (namespace rvmail): so far the least
-// of them.
+// The mail library's windows that the registers call by name (namespace rvmail), and the windows
+// of the library that its own windows find by name and signature while they are not built.
+
+#include <string>
 
 namespace rvmail {
 
@@ -8,5 +10,13 @@ namespace rvmail {
 // [CreateMail] of the user's hand-over INI describes. It shows nothing and answers cancelled
 // (GlobalResponse 2) at once.
 void CREATENEWMAILINFOWIN();
+
+// The recipient picker "Velg navn": one kind's recipient list in, the list chosen out (the list
+// given, clipped, when cancelled); GLO:TMP_ID the message's assignment.
+inline constexpr const char* kRecipientPicker = "SENDTOWIN";
+using RecipientPicker = std::string(const std::string& list);
+// The document information of a message or an attachment (GLO:TMP_S2 "MQ" or "AQ") by its id.
+inline constexpr const char* kDocumentInfoWindow = "MQDOKWIN";
+using DocumentInfoWindow = void(const std::string& id, long);
 
 }  // namespace rvmail

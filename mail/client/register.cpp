@@ -1,6 +1,8 @@
 #include "mail/client/register.h"
 
 #include "core/handover/mail_handoff.h"
+#include "mail/client/compose.h"
+#include "mail/client/html_editor_window.h"
 #include "mail/client/mail.h"
 #include "mail/client/sms.h"
 #include "mail/client/utilities.h"
@@ -16,6 +18,9 @@ void registerProcedures() {
     rv::registerTyped<rvhandover::TapiMakeCall>(rvhandover::kTapiMakeCall, TAPI_MAKECALL);
     rv::registerProcedure("IPLIST", IPLIST);
     rv::registerProcedure("EDITATTACHWIN", EDITATTACHWIN);
+    rv::registerProcedure("EDITMAILWIN", [] { EDITMAILWIN(); });
+    rv::registerProcedure("FEHTMLEDITOR", FEHTMLEDITOR);
+    rv::registerTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow, [](const std::string& id) { EDITMAILWIN(id); });
 }
 
 }  // namespace rvmail

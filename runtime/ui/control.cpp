@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/base/picture.h"
+#include "runtime/ui/html_editor.h"
 #include "runtime/ui/window.h"
 
 namespace rv::ui {
@@ -373,5 +374,6 @@ Control& Container::image(std::string file) { return adopt(std::make_unique<Cont
 Button& Container::button(std::string caption) { return adopt(std::make_unique<Button>(window_, this, std::move(caption))); }
 Progress& Container::progress() { return adopt(std::make_unique<Progress>(window_, this)); }
 Control& Container::region() { return adopt(std::make_unique<Control>(window_, this, ControlKind::Region, "")); }
+HtmlEditor& Container::htmlEditor() { return adopt(std::make_unique<HtmlEditor>(window_, this)); }
 
 }  // namespace rv::ui

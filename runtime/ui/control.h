@@ -20,7 +20,7 @@ class Container;
 
 enum class ControlKind {
     Prompt, Entry, Password, Text, Check, Option, Radio, Spin, DropList, Combo, List, Sheet, Tab, Group,
-    Image, Button, Progress, Region, Menu, MenuItem, Toolbar, Divider,
+    Image, Button, Progress, Region, Menu, MenuItem, Toolbar, Divider, HtmlEditor,
 };
 
 enum class Align { Left, Center, Right };
@@ -273,6 +273,8 @@ public:
     Control& divider();
     class Progress& progress();
     Control& region();
+    // An HTML editor control (html_editor.h).
+    class HtmlEditor& htmlEditor();
 
     const std::vector<Control*>& children() const { return children_; }
 

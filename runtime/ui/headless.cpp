@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/base/runtime_lock.h"
+#include "runtime/ui/html_editor.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
@@ -382,7 +383,9 @@ Robot::WindowRef& Robot::WindowRef::typeInto(Control* c, const std::string& text
         RuntimeLock::Hold gui;
         if (!reachable(c, true)) return *this;
         auto k = c->kind();
-        if (k != ControlKind::Entry && k != ControlKind::Password && k != ControlKind::Text && k != ControlKind::Spin) {
+        if (k == ControlKind::HtmlEditor) {
+            static_cast<HtmlEditor*>(c)->typeText(text);  // at the selection; the editor tells nobody
+        } else if (k != ControlKind::Entry && k != ControlKind::Password && k != ControlKind::Text && k != ControlKind::Spin) {
             if (k == ControlKind::Combo) {
                 static_cast<DropList*>(c)->type(text);
                 out.add(EventKind::Accepted, c, -1);
@@ -398,6 +401,14 @@ Robot::WindowRef& Robot::WindowRef::typeInto(Control* c, const std::string& text
         }
     }
     return sendAndSettle(out);
+}
+
+Robot::WindowRef& Robot::WindowRef::selectText(Control* editor, const std::string& text) {
+    RuntimeLock::Hold gui;
+    if (!reachable(editor, true)) return *this;
+    if (editor->kind() != ControlKind::HtmlEditor) r_->lastError_ = "not an HTML editor";
+    else if (!static_cast<HtmlEditor*>(editor)->selectText(text)) r_->lastError_ = "the document has no text \"" + text + "\"";
+    return *this;
 }
 
 Robot::WindowRef& Robot::WindowRef::tickCheck(Control* c, bool on) {

@@ -174,6 +174,9 @@ public:
     // A row of one list dragged onto another that takes drops from it (List::acceptDropsFrom).
     WindowRef& drop(Control* from, int row, Control* onto);
     WindowRef& focus(Control* control);                      // the field is entered (Selected)
+    // An HTML editor's selection: the first piece of its document's text that reads `text`
+    // (typing into the editor replaces the selection).
+    WindowRef& selectText(Control* editor, const std::string& text);
     WindowRef& close();                                      // the window's close box
     WindowRef& activate();                                   // the window system gives it the focus
     WindowRef& postUser(int number);

@@ -125,6 +125,15 @@ const std::map<std::string, std::string>& themeIcons() {
         {"dir_med", "multimedia-player"}, {"dir_hlp", "help-browser"}, {"dir_vid", "video-x-generic"},
         {"dir_aud", "audio-x-generic"}, {"dir_vcf", "x-office-address-book"}, {"dir_rea", "ebook-reader"},
         {"dir_url", "emblem-web"}, {"dir_lnk", "inode-symlink"},
+        // The compose window's buttons and its HTML editor's toolbar.
+        {"mailsend", "mail-send"}, {"mailout", "mail-send-receive"}, {"html_bold", "format-text-bold"},
+        {"html_italic", "format-text-italic"}, {"html_underline", "format-text-underline"}, {"html_font", "preferences-desktop-font"},
+        {"html_selectall", "edit-select-all"}, {"html_copy", "edit-copy"}, {"html_cut", "edit-cut"}, {"html_paste", "edit-paste"},
+        {"html_delete", "edit-delete"}, {"html_undo", "edit-undo"}, {"html_redo", "edit-redo"}, {"html_find", "edit-find"},
+        {"html_link", "insert-link"}, {"html_image", "insert-image"}, {"html_indent", "format-indent-more"},
+        {"html_center", "format-justify-center"}, {"html_left", "format-justify-left"}, {"html_right", "format-justify-right"},
+        {"html_new", "document-new"}, {"html_save", "document-save"}, {"html_print", "document-print"},
+        {"html_colour", "applications-graphics"},
     };
     return table;
 }

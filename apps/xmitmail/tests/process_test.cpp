@@ -18,6 +18,7 @@
 #include "data/integrity/tableuse.h"
 #include "mail/programs/send_run.h"
 #include "mail/programs/tests/mail_user.h"
+#include "mail/client/compose.h"
 #include "mail/programs/xmitmail.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -27,6 +28,7 @@
 #include "runtime/office/mime.h"
 #include "runtime/storage/lease.h"
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
 
 extern char** environ;
 
@@ -142,6 +144,45 @@ TEST_F(XmitmailProcess, TheStarterHandsOverAndWaitsForTheProgram) {
     rv::setLauncher(nullptr);
     EXPECT_EQ(recorder.seen, "xmitmail waited token");
     EXPECT_EQ(rvhandover::takeStart("Xmitmail").user, 12);
+}
+
+// The compose window's "&Send" with the real program as the second process: the message goes out
+// by SMTP and its row is "S"; the document information after it is not in this build (told).
+TEST_F(XmitmailProcess, SendOfTheComposeWindowRunsTheProgram) {
+    struct Spawner : rv::Launcher {
+        rv::RunResult run(const std::string& program, const std::vector<std::string>&, bool) override {
+            ran = program;
+            return {wait(start()), 0};
+        }
+        std::string ran;
+    } spawner;
+    rv::setLauncher(&spawner);
+    rv::ui::Robot r;
+    r.start([] {
+        MailQ.table().clearRecord();
+        MQ.GUID = rv::Dec(777);
+        MQ.FROM = "Kari Nordmann <kari@kontor.no>";
+        MQ.SUBJECT = "Fra skrivevinduet";
+        MailQ_Record::ToListID = "Ola <ola@example.no>|#0#|";
+        MailQ_Record::TextMessage = "Tekst";
+        rvmail::EDITMAILWIN("0");
+    });
+    r.window("Rediger e-post").press("&Send");
+    auto notice = r.nextMessage(std::chrono::milliseconds(60000));
+    ASSERT_TRUE(notice.ok());
+    EXPECT_EQ(notice.text(), " Denne funksjonen er ikke tilgjengelig i denne versjonen av Revikon.");
+    notice.answer(1);
+    r.settle();
+    rv::setLauncher(nullptr);
+    EXPECT_EQ(spawner.ran, "xmitmail");
+    const auto got = mail_.received();
+    ASSERT_EQ(got.size(), 1u) << rvtest::netFileText(fs::path(folder_.path()) / "ui.log");
+    EXPECT_EQ(rv::office::readMail(got[0].eml)->subject, "Fra skrivevinduet");
+    rvint::TableUse use{MailQ};
+    MailQ.table().clearRecord();
+    MQ.MESSAGEID = "777";
+    ASSERT_EQ(MailQ.table().get(MailQ_Fields::MQ_MessageIDKey), 0);
+    EXPECT_EQ(MQ.MSGTYPE.clip(), "S");
 }
 
 }  // namespace

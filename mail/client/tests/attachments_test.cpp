@@ -18,6 +18,7 @@
 #include "data/integrity/tableuse.h"
 #include "mail/client/attachments.h"
 #include "mail/client/compose.h"
+#include "mail/client/tests/compose_office.h"
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -65,6 +66,19 @@ V fields(const V& rows, int n) {
 void write(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// A message's rows: NAME|FILENAME|DOKBESKRIVELSE|FROMDOKTELLER.
+V rows(const std::string& id = kId) {
+    V out;
+    rvint::TableUse use{AttachmentQ};
+    AttachmentQ.table().clearRecord();
+    AQ.MESSAGEID = id;
+    AttachmentQ.table().setFrom(AttachmentQ_Fields::AQ_MessageIDKey);
+    while (AttachmentQ.table().next() == 0 && AQ.MESSAGEID == id)
+        out.push_back(AQ.NAME.clip() + "|" + AQ.FILENAME.clip() + "|" + AQ.DOKBESKRIVELSE.clip() + "|" +
+                      rv::Dec(AQ.FROMDOKTELLER).toString());
+    return out;
 }
 
 // The compose window as far as the tab needs it: its message in MailQ's buffer, stored as a
@@ -132,18 +146,6 @@ protected:
         V out;
         for (const auto& e : fs::directory_iterator(aq())) out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
-        return out;
-    }
-    // The message's rows: NAME|FILENAME|DOKBESKRIVELSE|FROMDOKTELLER.
-    static V rows(const std::string& id = kId) {
-        V out;
-        rvint::TableUse use{AttachmentQ};
-        AttachmentQ.table().clearRecord();
-        AQ.MESSAGEID = id;
-        AttachmentQ.table().setFrom(AttachmentQ_Fields::AQ_MessageIDKey);
-        while (AttachmentQ.table().next() == 0 && AQ.MESSAGEID == id)
-            out.push_back(AQ.NAME.clip() + "|" + AQ.FILENAME.clip() + "|" + AQ.DOKBESKRIVELSE.clip() + "|" +
-                          rv::Dec(AQ.FROMDOKTELLER).toString());
         return out;
     }
     // A message not stored yet in the window's thread's buffer (new: id "0"), or stored as a draft.
@@ -510,6 +512,46 @@ TEST_F(Attachments, AReadOnlyUserShowsAndRenamesOnly) {
     EXPECT_EQ(w.cells(list_, 0), V{"Svar.pdf"}) << "the list read again";
     EXPECT_EQ(rows(), V{"Svar.pdf|200000000000007_Brev.pdf|Brev.pdf|0"});
     GLO.ReadOnly = 0;
+}
+
+// The tab in the compose window itself: a register's request with a document stores the message
+// as a draft, says so once and lists the document; a file added then says nothing more.
+class ComposeAttachments : public testing::ComposeOffice {};
+
+TEST_F(ComposeAttachments, ARequestsDocumentAndAFileInTheComposeWindow) {
+    const std::string source = rv::joinPath(folder_.path(), "Brev til skatt.pdf");
+    const std::string other = rv::joinPath(folder_.path(), "Vedlegg.txt");
+    write(source, "brev");
+    write(other, "vedlegg");
+    request({{"Action", "New"}, {"AttachFile", source}, {"AttachType", "D"}, {"AttachTeller", "4711"}, {"AttachText", "Brev til skatt"}});
+    r_.start([] { EDITMAILWIN(); });
+    auto m = r_.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " E-post lagret som Kladd.");
+    m.answer(rv::ui::button::Ok);
+    auto w = r_.window("Rediger e-post");
+    ASSERT_TRUE(w.ok()) << r_.lastError();
+    const auto mails = storedMails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].type, "D");
+    const std::string id = mails[0].id;
+    const std::string copy = attachmentFileName(mails[0].guid, "Brev til skatt.pdf");
+    EXPECT_EQ(rows(id), V{"Brev til skatt.pdf|" + copy + "|Brev til skatt|4711"});
+    EXPECT_EQ(read(rv::joinPath(attachmentFolder(), copy)), "brev");
+
+    w.chooseTab("&Vedlegg");
+    auto* list = w.findKind(rv::ui::ControlKind::List);
+    EXPECT_EQ(w.cells(list, 1), V{"Brev til skatt"});
+    w.press("Velg &fil");
+    auto d = r_.nextFileDialog();
+    ASSERT_TRUE(d.ok());
+    d.answerFile(other);
+    r_.settle();
+    EXPECT_FALSE(r_.messagePending()) << "the draft is told once";
+    EXPECT_EQ(sorted(w.cells(list, 0)), (V{"Brev til skatt.pdf", "Vedlegg.txt"}));
+    EXPECT_EQ(storedMails().size(), 1u);
+    w.close();
+    r_.settle();
 }
 
 }  // namespace

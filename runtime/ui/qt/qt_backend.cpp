@@ -40,6 +40,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QTextFrame>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -74,6 +76,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/ui/html_editor.h"
 #include "runtime/ui/images.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
@@ -290,6 +293,82 @@ protected:
         if (onLeave) onLeave();
     }
 };
+
+// An HTML editor's command on its document, as the model's editor gives it (html_editor.h).
+void applyHtmlCommand(QTextEdit& t, const HtmlCommand& c) {
+    namespace e = htmledit;
+    QTextCharFormat f;
+    QTextCursor cursor = t.textCursor();
+    switch (c.code) {
+        case e::Load: t.setHtml(QString::fromStdString(c.value)); break;
+        case e::NewDocument: t.clear(); break;
+        case e::Background: {
+            QTextFrameFormat frame = t.document()->rootFrame()->frameFormat();
+            frame.setBackground(QColor(QString::fromStdString(c.value)));
+            t.document()->rootFrame()->setFrameFormat(frame);
+            break;
+        }
+        case e::Bold:
+            f.setFontWeight(t.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+            t.mergeCurrentCharFormat(f);
+            break;
+        case e::Italic:
+            f.setFontItalic(!t.fontItalic());
+            t.mergeCurrentCharFormat(f);
+            break;
+        case e::Underline:
+            f.setFontUnderline(!t.fontUnderline());
+            t.mergeCurrentCharFormat(f);
+            break;
+        case e::Copy: t.copy(); break;
+        case e::Cut: t.cut(); break;
+        case e::Paste: t.paste(); break;
+        case e::Delete:
+            cursor.removeSelectedText();
+            t.setTextCursor(cursor);
+            break;
+        case e::Find:
+            if (!t.find(QString::fromStdString(c.value))) {
+                t.moveCursor(QTextCursor::Start);
+                if (!t.find(QString::fromStdString(c.value))) QApplication::beep();
+            }
+            break;
+        case e::Font: {
+            const size_t bar = c.value.find('|');
+            f.setFontFamilies({QString::fromStdString(c.value.substr(0, bar))});
+            if (bar != std::string::npos) f.setFontPointSize(std::atoi(c.value.c_str() + bar + 1));
+            t.mergeCurrentCharFormat(f);
+            break;
+        }
+        case e::Hyperlink:
+            if (!cursor.hasSelection()) {
+                cursor.insertHtml("<a href=\"" + QString::fromStdString(c.value).toHtmlEscaped() + "\">" +
+                                  QString::fromStdString(c.value).toHtmlEscaped() + "</a>");
+            } else {
+                f.setAnchor(true);
+                f.setAnchorHref(QString::fromStdString(c.value));
+                f.setFontUnderline(true);
+                f.setForeground(QColor(Qt::blue));
+                cursor.mergeCharFormat(f);
+            }
+            t.setTextCursor(cursor);
+            break;
+        case e::Image: cursor.insertImage(QString::fromStdString(c.value)); break;
+        case e::Indent: {
+            QTextBlockFormat b = cursor.blockFormat();
+            b.setIndent(b.indent() + 1);
+            cursor.setBlockFormat(b);
+            break;
+        }
+        case e::Centre: t.setAlignment(Qt::AlignHCenter); break;
+        case e::AlignLeft: t.setAlignment(Qt::AlignLeft); break;
+        case e::AlignRight: t.setAlignment(Qt::AlignRight); break;
+        case e::SelectAll: t.selectAll(); break;
+        case e::Undo: t.undo(); break;
+        case e::Redo: t.redo(); break;
+        default: break;
+    }
+}
 
 // The body of a window or a tab page, scrolling when the window is made smaller than it: it asks
 // for the room its content wants (a plain scroll area asks for a fixed size), and at least the
@@ -715,6 +794,7 @@ Qt::Alignment columnAlignment(const ListColumn& col) {
 bool grows(const Control& c) {
     switch (c.kind()) {
         case ControlKind::List:
+        case ControlKind::HtmlEditor:
         case ControlKind::Text: return true;
         case ControlKind::Image: return c.scrollable();
         case ControlKind::Sheet:
@@ -1404,6 +1484,25 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             break;
         }
         case ControlKind::Progress: widget = new QProgressBar; break;
+        case ControlKind::HtmlEditor: {
+            // The widget edits the document itself: the model's commands come to it (syncControl),
+            // and every change goes back to the model.
+            auto& editor = static_cast<HtmlEditor&>(c);
+            auto* t = new QTextEdit;
+            t->setAcceptRichText(true);
+            editor.takeCommands();
+            t->setHtml(q(editor.save()));
+            editor.setLive(true);
+            editor.documentEdited(t->toHtml().toStdString());
+            QObject::connect(t, &QTextEdit::textChanged, context, [this, serial, id, t] {
+                const std::string html = t->toHtml().toStdString();
+                withWindow(serial, [&](Window& w) {
+                    if (Control* k = w.control(id); k && k->kind() == ControlKind::HtmlEditor) static_cast<HtmlEditor*>(k)->documentEdited(html);
+                });
+            });
+            widget = t;
+            break;
+        }
         case ControlKind::Region:
         case ControlKind::Divider: {
             auto* line = new QFrame;
@@ -1936,6 +2035,15 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
                 if (t->text() != text) t->setText(text);
                 t->setToolButtonStyle(!pictured ? Qt::ToolButtonTextOnly : c.text().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
             }
+            break;
+        }
+        case ControlKind::HtmlEditor: {
+            auto& editor = static_cast<HtmlEditor&>(c);
+            auto* t = static_cast<QTextEdit*>(widget);
+            t->setReadOnly(c.readOnly());
+            const std::vector<HtmlCommand> commands = editor.takeCommands();
+            for (const HtmlCommand& command : commands) applyHtmlCommand(*t, command);
+            if (!commands.empty()) editor.documentEdited(t->toHtml().toStdString());
             break;
         }
         case ControlKind::Progress: {
