@@ -101,6 +101,8 @@ const Exclusions kRevikonExclusions{
     {"KUNRAP6A", "the labels of a selection; the demo office has no selections"},
     {"UTVLINJE_LEGGTIL", "adds or completes the selection line of the line buffer; it has no window"},
     {"UTVALG_CLIPBOARDMAIL", "puts the e-mail addresses of the selection on the clipboard; its only window is the progress window"},
+    {"TAPI_MAKECALL", "hands the call record's number to the desktop as a tel: address (found by its signature, "
+                      "rvhandover::TapiMakeCall); it has no window"},
     {"EDITMAILWIN_MESSAGE", "the compose window on the message the mailbox made current (found by its signature, "
                             "rvhandover::ComposeWindow); EDITMAILWIN shows the same window"},
 };

@@ -50,7 +50,7 @@ int fileIcon(const std::string& type) {
 }
 
 bool ensureAssignmentFolders(const std::string& root, const rv::Dec& assignment) {
-    const AssignmentFolders f = assignmentFolders(root, assignment);
+    const rvlookup::AssignmentFolders f = rvlookup::assignmentFolders(root, assignment);
     if (rv::folderExists(f.inmail)) return true;
     if (root.empty() || !rv::folderExists(root)) return false;
     std::string base = root;

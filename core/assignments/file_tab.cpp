@@ -85,7 +85,7 @@ void FormTabs::Files::opened(bool) {
 }
 
 std::string FormTabs::Files::folder() const {
-    const AssignmentFolders f = assignmentFolders(OPL.FILMAPPE.clip(), form.AktivtOppNr);
+    const rvlookup::AssignmentFolders f = rvlookup::assignmentFolders(OPL.FILMAPPE.clip(), form.AktivtOppNr);
     if (folders && FILEFOLDER == "I") return f.inmail;
     if (folders && FILEFOLDER == "O") return f.outmail;
     return f.files;

@@ -1,11 +1,12 @@
-// The assignment's neighbours reached by name, its file folders, the mail to its customer, the
-// free-text search in its files and the accounting system's open-postings file.
+// The assignment's neighbours reached by name, the opening of its files folder, the mail to its
+// customer, the free-text search in its files and the accounting system's open-postings file.
 
 #include "core/assignments/neighbours.h"
 
 #include "core/frame/session.h"
 #include "core/handover/handover.h"
 #include "core/handover/mail_handoff.h"
+#include "core/lookups/files.h"
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
@@ -49,20 +50,13 @@ void handOverNewChild(const rv::Dec& assignment, long customer) {
     rvframe::TASKHANDOVER.customer = customer;
 }
 
-AssignmentFolders assignmentFolders(const std::string& root, const rv::Dec& assignment) {
-    std::string base = root;
-    while (!base.empty() && (base.back() == ' ' || base.back() == '\\')) base.pop_back();
-    const std::string files = base + "\\files\\" + assignment.toString() + "\\";
-    return {files, files + "inmail\\", files + "outmail\\"};
-}
-
 namespace {
 void notice(const char* text) { rv::ui::message(text, "MELDING", rv::ui::Icon::Information); }
 }  // namespace
 
 void openFilesFolder(const rv::Dec& assignment) {
     const std::string root = GLOP.F.FILMAPPE.clip();
-    const std::string folder = assignmentFolders(root, assignment).files;
+    const std::string folder = rvlookup::assignmentFolders(root, assignment).files;
     if (!rv::folderExists(folder)) {
         if (root.empty() || !rv::folderExists(root)) {
             notice(" Mappe for filer ikke tilgjengelig. Sjekk systemopplysninger.");

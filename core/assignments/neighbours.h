@@ -1,7 +1,7 @@
 #pragma once
 // The assignment's neighbours: the windows of other libraries and the programs that the assignment
 // list's and the assignment form's buttons reach, each by the name its owner registers, with the
-// values it is handed; the assignment's file folders; the mail to its customer; the free-text
+// values it is handed; the opening of the assignment's files folder; the mail to its customer; the free-text
 // search in its files; and the open-postings file of the accounting system.
 
 #include <functional>
@@ -41,13 +41,6 @@ rv::ui::Control* neighbourButton(rv::ui::Container& strip, const char* icon, con
 // The new-child hand-over (methodology and task windows): no document, the assignment, its
 // customer, and no further number.
 void handOverNewChild(const rv::Dec& assignment, long customer);
-
-// An assignment's files folder (root, exactly one backslash, "files\", the number, "\") and its
-// "inmail\" and "outmail\" sub-folders; a root with or without its trailing backslash gives the same.
-struct AssignmentFolders {
-    std::string files, inmail, outmail;
-};
-AssignmentFolders assignmentFolders(const std::string& root, const rv::Dec& assignment);
 
 // "Filmappe": the files folder of the assignment under OPL:FILMAPPE of the firm record in memory,
 // made when the root exists, opened through the shell (GLO:RetVal); the two notices otherwise.

@@ -45,6 +45,12 @@ void startNewMail(const NewMail& mail);
 inline constexpr const char* kSmsWindow = "SMSWIN";
 using SmsWindow = std::string(const std::string& request);
 
+// The telephone call of the mail library, found by name and this signature: the request is the dial
+// record of 274 characters, the number (CSTRING(30) at 1-30), the party called (CSTRING(120) at
+// 31-150), the requesting application (CSTRING(120) at 151-270) and the result (LONG at 271-274).
+inline constexpr const char* kTapiMakeCall = "TAPI_MAKECALL";
+using TapiMakeCall = void(const std::string& request);
+
 // The compose window of the mail library on a message of the user's MailQ that the caller made the
 // current record (the mailbox: a draft or outbox message by its MQ:MESSAGEID, "0" for a new one or
 // a reply as [CreateMail] says), found by name and this signature. EDITMAILWIN by name alone is

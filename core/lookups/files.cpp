@@ -253,4 +253,13 @@ void DIR_FILES1(std::string_view folder, const std::function<bool()>& stop) {
     }
 }
 
+// ---- an assignment's folders ----------------------------------------------------------------------
+
+AssignmentFolders assignmentFolders(const std::string& root, const rv::Dec& assignment) {
+    std::string base = root;
+    while (!base.empty() && (base.back() == ' ' || base.back() == '\\')) base.pop_back();
+    const std::string files = base + "\\files\\" + assignment.toString() + "\\";
+    return {files, files + "inmail\\", files + "outmail\\"};
+}
+
 }  // namespace rvlookup

@@ -1,6 +1,7 @@
 #pragma once
-// The file procedures of the lookup library: renaming a file within its folder (FILERENAMEWIN)
-// and listing every file below a folder (DIR_FILES) or the entries of one level (DIR_FILES1).
+// The file procedures of the lookup library: renaming a file within its folder (FILERENAMEWIN),
+// listing every file below a folder (DIR_FILES) or the entries of one level (DIR_FILES1), and the
+// names of an assignment's file folders.
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/base/decimal.h"
 
 namespace rvlookup {
 
@@ -55,5 +58,12 @@ bool writableByUser(std::string_view path);
 // DIR_FILES: symbolic links are neither listed nor followed. `stop`, asked before each entry, ends
 // the listing early.
 void DIR_FILES1(std::string_view folder, const std::function<bool()>& stop = {});
+
+// An assignment's files folder (root, exactly one backslash, "files\", the number, "\") and its
+// "inmail\" and "outmail\" sub-folders; a root with or without its trailing backslash gives the same.
+struct AssignmentFolders {
+    std::string files, inmail, outmail;
+};
+AssignmentFolders assignmentFolders(const std::string& root, const rv::Dec& assignment);
 
 }  // namespace rvlookup

@@ -461,10 +461,12 @@ struct ObjectList {
             rv::ui::message(choice == 1 ? " Tlf. ikke angitt" : " Mobiltlf. ikke angitt", "MELDING", Icon::Information);
             return false;
         }
-        rv::Procedure p = rvint::procedureOrTell("TAPI_MAKECALL");
-        if (!p) return false;
-        listHandOver.call = callRecord(number, OBJ.NAVN.clip());
-        p();
+        auto call = rv::findTyped<rvhandover::TapiMakeCall>(rvhandover::kTapiMakeCall);
+        if (!call) {
+            rvint::NOTAVAILABLEMESSAGE();
+            return false;
+        }
+        call(callRecord(number, OBJ.NAVN.clip()));
         return false;
     }
 

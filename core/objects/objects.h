@@ -229,16 +229,15 @@ ObjectRowFacts objectRowFacts(long selection, int32_t today);
 // The clipboard texts of the object in the buffer, lines ending in a carriage return alone.
 std::string objectAddressText();
 std::string objectFaxText();
-// The call record for TAPI_MAKECALL: number (30) and name (120), null-filled, an empty
-// application name (120) and a zero error (4): 274 characters.
+// The call record for TAPI_MAKECALL (rvhandover::TapiMakeCall): number (30) and name (120),
+// null-filled, an empty application name (120) and a zero error (4): 274 characters.
 std::string callRecord(const std::string& number, const std::string& name);
 
 // What the list hands the procedures of other libraries it reaches by name, and what they answer,
-// on the thread that calls them: FRMJOURNAL's kind, subject and note, and TAPI_MAKECALL's call
-// record (SMSWIN takes its request as its argument: rvhandover::SmsWindow).
+// on the thread that calls them: FRMJOURNAL's kind, subject and note (SMSWIN and TAPI_MAKECALL
+// take their requests as their arguments: rvhandover::SmsWindow, rvhandover::TapiMakeCall).
 struct ListHandOver {
     std::string journalKind, journalSubject, journalNote;
-    std::string call;
 };
 inline thread_local ListHandOver listHandOver;
 

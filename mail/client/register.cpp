@@ -5,6 +5,7 @@
 #include "mail/client/html_editor_window.h"
 #include "mail/client/mail.h"
 #include "mail/client/sms.h"
+#include "mail/client/utilities.h"
 #include "mail/store/purge.h"
 #include "runtime/base/procedures.h"
 
@@ -14,6 +15,9 @@ void registerProcedures() {
     rv::registerProcedure("CREATENEWMAILINFOWIN", CREATENEWMAILINFOWIN);
     rv::registerProcedure("EMPTYALLMAILWIN", EMPTYALLMAILWIN);
     rv::registerTyped<rvhandover::SmsWindow>(rvhandover::kSmsWindow, SMSWIN);
+    rv::registerTyped<rvhandover::TapiMakeCall>(rvhandover::kTapiMakeCall, TAPI_MAKECALL);
+    rv::registerProcedure("IPLIST", IPLIST);
+    rv::registerProcedure("EDITATTACHWIN", EDITATTACHWIN);
     rv::registerProcedure("EDITMAILWIN", [] { EDITMAILWIN(); });
     rv::registerProcedure("FEHTMLEDITOR", FEHTMLEDITOR);
     rv::registerTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow, [](const std::string& id) { EDITMAILWIN(id); });

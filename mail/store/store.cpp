@@ -192,24 +192,29 @@ std::vector<rv::Dec> attachmentIds(const std::string& messageId) {
 
 }  // namespace
 
-int removeAttachments(const std::string& messageId) {
+int removeAttachment(const rv::Dec& id) {
     rvint::TableUse use{AttachmentQ};
     if (!use.ok()) return rv::errorCode() ? rv::errorCode() : -1;
     rv::storage::Table& t = AttachmentQ.table();
+    t.clearRecord();
+    AQ.ID = id;
+    if (const int rc = t.get(AttachmentQ_Fields::AQ_IDKey); rc != 0) return rc;
+    if (const auto path = attachmentPath(AQ.FILENAME.clip()))
+        if (const int e = removeIfThere(*path)) return e;  // the row stays with its file
+    if (const int e = rv::faultAt(kAttachmentFileFault)) {
+        rv::setFileSystemError(e, "fault point", "AttachmentQ");
+        return e;
+    }
+    return t.erase();
+}
+
+int removeAttachments(const std::string& messageId) {
+    rvint::TableUse use{AttachmentQ};
+    if (!use.ok()) return rv::errorCode() ? rv::errorCode() : -1;
     for (const rv::Dec& id : attachmentIds(messageId)) {
-        t.clearRecord();
-        AQ.ID = id;
-        if (const int rc = t.get(AttachmentQ_Fields::AQ_IDKey); rc != 0) {
-            if (rc == rv::err::RecordNotFound) continue;  // gone meanwhile
-            return rc;
-        }
-        if (const auto path = attachmentPath(AQ.FILENAME.clip()))
-            if (const int e = removeIfThere(*path)) return e;  // the row stays with its file
-        if (const int e = rv::faultAt(kAttachmentFileFault)) {
-            rv::setFileSystemError(e, "fault point", "AttachmentQ");
-            return e;
-        }
-        if (const int rc = t.erase(); rc != 0) return rc;
+        const int rc = removeAttachment(id);
+        if (rc == rv::err::RecordNotFound) continue;  // gone meanwhile
+        if (rc != 0) return rc;
     }
     return 0;
 }

@@ -109,6 +109,10 @@ Deleted deleteMessage(const std::string& messageId);
 // attachments, and its removal is finished by the next. With the row gone already, the
 // attachments left. 0, or the error.
 int removeMessage(const std::string& messageId);
+// Removes the attachment `id`: its file AQ/<AQ:FILENAME> when it exists, then its row (a missing
+// file does not stop the row; a file that cannot be deleted keeps the row). 0, 35 when there is no
+// such row, or the error.
+int removeAttachment(const rv::Dec& id);
 // Removes the attachments of `messageId`: for each AttachmentQ row of it (AQ_MessageIDKey) the
 // file AQ/<AQ:FILENAME> when it exists, then the row. A missing file does not stop the row. 0, or
 // the first error (the rows after it are left for the next removal).

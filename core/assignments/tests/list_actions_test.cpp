@@ -15,6 +15,7 @@
 #include "core/assignments/neighbours.h"
 #include "core/assignments/tests/neighbours_office.h"
 #include "core/handover/handover.h"
+#include "core/lookups/files.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "runtime/base/launcher.h"
@@ -317,7 +318,7 @@ TEST(AssignmentListActions, TheFilesFolder) {
 // backslash.
 TEST(AssignmentNeighbours, TheFoldersOfAnAssignment) {
     for (const char* root : {"D:\\DATA", "D:\\DATA\\"}) {
-        const AssignmentFolders f = assignmentFolders(root, rv::Dec(12));
+        const rvlookup::AssignmentFolders f = rvlookup::assignmentFolders(root, rv::Dec(12));
         EXPECT_EQ(f.files, "D:\\DATA\\files\\12\\");
         EXPECT_EQ(f.inmail, "D:\\DATA\\files\\12\\inmail\\");
         EXPECT_EQ(f.outmail, "D:\\DATA\\files\\12\\outmail\\");
@@ -329,7 +330,7 @@ TEST(AssignmentNeighbours, TheFreeTextSearchInTheFiles) {
     ActionsOffice office;
     const std::string file = rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile));
     std::remove(file.c_str());
-    startFileSearch(assignmentFolders("D:\\DATA\\", rv::Dec(12)).inmail);
+    startFileSearch(rvlookup::assignmentFolders("D:\\DATA\\", rv::Dec(12)).inmail);
     std::ifstream in(file);
     const std::string written(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(written, "[RvFind]\r\nStartID=" + rvhandover::startId() + "\r\nUserID=12\r\nEvent=File\r\nFileFolder=D:\\DATA\\files\\12\\inmail\\\r\n");

@@ -671,14 +671,18 @@ TEST_F(ObjectActions, TheClipboardQuestionAndTheWebAddress) {
 }
 
 // The envelope after a cancelled printer dialog: nothing printed, the printer set back; the
-// telephone with only a mobile number, choosing "&Tlf": told, nothing dialled; the new document's
-// refusals.
+// telephone with only a mobile number, choosing "&Tlf": told, nothing dialled, "&Mobiltlf": the
+// call record handed to the mail library's call; the new document's refusals.
 TEST_F(ObjectActions, RefusalsOfTheEnvelopeTheCallAndTheNewDocument) {
     rv::report::RecordingPrintService printed;
     rv::report::setPrintService(&printed);
     int envelopes = 0, calls = 0, documents = 0;
     StandIn envelope("OBJKONV", [&] { ++envelopes; });
-    StandIn dial("TAPI_MAKECALL", [&] { ++calls; });
+    std::string dialled;
+    StandIn dial("TAPI_MAKECALL", std::function<rvhandover::TapiMakeCall>([&](const std::string& request) {
+                     ++calls;
+                     dialled = request;
+                 }));
     std::string document;
     StandIn frmdok("FRMDOK", [&] {
         ++documents;
@@ -709,6 +713,13 @@ TEST_F(ObjectActions, RefusalsOfTheEnvelopeTheCallAndTheNewDocument) {
     EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", " Tlf. ikke angitt"}}));
     r.settle();
     EXPECT_EQ(calls, 0);
+    w.press("Ring opp");
+    p = r.nextMessage();
+    ASSERT_TRUE(p.ok());
+    p.answer(2);  // &Mobiltlf: the call record goes to the mail library's call as its argument
+    r.settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(dialled, callRecord("90011222", "alfa as"));
 
     const struct {
         long standard;
