@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rvhandover {
 
@@ -15,6 +16,10 @@ namespace rvhandover {
 inline constexpr long kStartValidFor = 120;
 
 struct StartGrant {
+    StartGrant() = default;
+    StartGrant(long user, bool readOnly, int level, std::string event = {}, std::string messageId = {})
+        : user(user), readOnly(readOnly), level(level), event(std::move(event)), messageId(std::move(messageId)) {}
+
     long user = 0;
     bool readOnly = false;
     int level = 0;  // the level the user logged in with (1 or 2)

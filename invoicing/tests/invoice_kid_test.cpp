@@ -155,7 +155,9 @@ TEST_F(Transfer, TheGiroPrintsTheKidItsExportSends) {
             KidOffice factored(s.system, t.rounding, true);
             const std::string toSg = factored.printed(t.amount);
             EXPECT_EQ(!toSg.empty(), t.kid);
-            if (t.kid) EXPECT_EQ(toSg.rfind("9001200001001", 0), 0u) << toSg;
+            if (t.kid) {
+                EXPECT_EQ(toSg.rfind("9001200001001", 0), 0u) << toSg;
+            }
             EXPECT_EQ(factored.exported(t.amount, s.kid, &told), printed);
         }
 }

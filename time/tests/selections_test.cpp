@@ -160,7 +160,9 @@ TEST_F(Lists, TheTitlesAndPromptsShowTheTermsWithoutTheirHotKeyMark) {
                 if (p->kind() == rv::ui::ControlKind::Prompt) prompts.push_back(p->text());
         }
         for (const std::string& p : prompts) EXPECT_EQ(p.find('&'), std::string::npos) << p;
-        if (c.prompt) EXPECT_NE(std::find(prompts.begin(), prompts.end(), c.prompt), prompts.end()) << c.prompt;
+        if (c.prompt) {
+            EXPECT_NE(std::find(prompts.begin(), prompts.end(), c.prompt), prompts.end()) << c.prompt;
+        }
         w.close();
         r_.settle();
     }

@@ -186,9 +186,15 @@ TEST_F(AccessWays, EveryWayOffersAClosedOwnerOnlyToThePersonsOnItsList) {
             });
             const std::string text = shown(r, way.show, way.list);
             const bool opens = u.opens && !(way.ownAtLevelOne && u.level == 1);
-            if (opens || !way.ownAtLevelOne) EXPECT_FALSE(text.empty()) << "the way lists nothing at all: " << (r.openWindows().empty() ? "" : r.openWindows().back());
-            if (way.customers) EXPECT_EQ(text.find(kClosedCustomer) != std::string::npos, opens) << text;
-            if (way.assignments) EXPECT_EQ(text.find(kClosedAssignment) != std::string::npos, opens) << text;
+            if (opens || !way.ownAtLevelOne) {
+                EXPECT_FALSE(text.empty()) << "the way lists nothing at all: " << (r.openWindows().empty() ? "" : r.openWindows().back());
+            }
+            if (way.customers) {
+                EXPECT_EQ(text.find(kClosedCustomer) != std::string::npos, opens) << text;
+            }
+            if (way.assignments) {
+                EXPECT_EQ(text.find(kClosedAssignment) != std::string::npos, opens) << text;
+            }
             closeAll(r);
         }
     rvframe::LOGNIVA = 0;

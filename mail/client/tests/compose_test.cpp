@@ -350,7 +350,9 @@ TEST_F(Compose, SendStartsTheProgramThenTheDocumentInformation) {
         EXPECT_EQ(grant.user, 12);
         EXPECT_EQ(grant.event, "SendOne");
         EXPECT_EQ(grant.messageId, rows[0].id);
-        if (withWindow) EXPECT_EQ(shown, V{rows[0].id + ",0,MQ"});
+        if (withWindow) {
+            EXPECT_EQ(shown, V{rows[0].id + ",0,MQ"});
+        }
     }
 }
 

@@ -38,7 +38,9 @@ TEST(Recipients, TheEntriesOfAList) {
         EXPECT_EQ(parseRecipients(c.list, "TO", Unmarked::BlankAddress), c.compose);
         const auto picker = parseRecipients(c.list, "TO", Unmarked::WholeText);
         EXPECT_EQ(picker.empty() ? "" : picker[0].email, c.pickerAddressOfFirst);
-        if (c.list.find("|#") != std::string::npos) EXPECT_EQ(parseRecipients(joinEntries(c.compose), "TO", Unmarked::BlankAddress), c.compose);
+        if (c.list.find("|#") != std::string::npos) {
+            EXPECT_EQ(parseRecipients(joinEntries(c.compose), "TO", Unmarked::BlankAddress), c.compose);
+        }
     }
 }
 

@@ -89,7 +89,7 @@ protected:
     }
 
     SendSettings over(unsigned short port, bool login, bool secure) const {
-        return {"127.0.0.1", port, login, secure, false, mail_.caFile(), mail_.tls};
+        return {"127.0.0.1", port, login, secure, false, mail_.caFile(), mail_.tls, {}};
     }
     SendSettings plain() const { return over(mail_.plain, false, false); }
 
@@ -208,7 +208,7 @@ TEST_F(SendRun, WhatIsRefusedBeforeSending) {
         const char* shownPart;
     };
     const std::vector<Case> cases{
-        {"no port", {"127.0.0.1", 0, false, false, false, "", 465}, account_, "Server og/eller port for utgående e-post er ikke angitt. Sjekk Systemopplysninger"},
+        {"no port", {"127.0.0.1", 0, false, false, false, "", 465, {}}, account_, "Server og/eller port for utgående e-post er ikke angitt. Sjekk Systemopplysninger"},
         {"no sender", plain(), SendAccount{}, "Ingen avsenderadresse"},
         {"password over plain", over(mail_.plain, true, false), account_, "MailPlainPassword"},
     };
