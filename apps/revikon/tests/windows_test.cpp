@@ -650,7 +650,6 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     auto* list = tasks->widget()->findChild<QTreeWidget*>();
     ASSERT_NE(list, nullptr);
     rv::ui::testing::settle();
-    const int before = list->topLevelItemCount();
     QTest::mouseClick(buttonOf(tasks->widget(), QStringLiteral("Ny")), Qt::LeftButton);
     QMdiSubWindow* form = shown(QStringLiteral("Ny oppgave"));
     ASSERT_NE(form, nullptr);
@@ -677,11 +676,14 @@ TEST_F(Desk, ATaskIsMadeFromTheTaskList) {
     const QStringList told = answerBoxes();
     ASSERT_TRUE(gone(QStringLiteral("Ny oppgave"))) << told.join(QLatin1Char('|')).toStdString();
 
-    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == before + 1; }));
+    // The list's page was full before (the demo office's methodologies have tasks too): the new
+    // task is found among the rows shown, where its deadline puts it.
     QTreeWidgetItem* made = nullptr;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == QStringLiteral("Avstemme bank")) made = list->topLevelItem(i);
-    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(until([&] {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == QStringLiteral("Avstemme bank")) made = list->topLevelItem(i);
+        return made != nullptr;
+    }));
     EXPECT_EQ(made->text(3), QString::fromStdString(rv::format(rv::Dec(due), "@D6.B")));
     EXPECT_EQ(made->foreground(3).color(), QColor(255, 0, 0)) << "due tomorrow";
 
@@ -725,7 +727,8 @@ TEST_F(Desk, ATaskIsMarkedDoneInTheToDoWindow) {
     auto* list = page->findChild<QTreeWidget*>();
     ASSERT_NE(list, nullptr);
     const QString name = QStringLiteral("Innhente saldobekreftelse");
-    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 3; })) << list->topLevelItemCount();
+    // Kari's open tasks: three of her own and two of the audit's methodology, which she performs.
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 5; })) << list->topLevelItemCount();
     EXPECT_EQ(list->topLevelItem(0)->text(3), name) << "due tomorrow, first";
     EXPECT_EQ(list->topLevelItem(0)->foreground(2).color(), QColor(255, 0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
@@ -740,7 +743,7 @@ TEST_F(Desk, ATaskIsMarkedDoneInTheToDoWindow) {
     ASSERT_NE(box->button(QMessageBox::Yes), nullptr);
     QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
     rv::ui::testing::settle();
-    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 2; })) << "done, it leaves the unfinished";
+    ASSERT_TRUE(until([&] { return list->topLevelItemCount() == 4; })) << "done, it leaves the unfinished";
     for (int i = 0; i < list->topLevelItemCount(); ++i) EXPECT_NE(list->topLevelItem(i)->text(3), name);
 
     using namespace rvdb;
