@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ private:
     Field *customerEntry_ = nullptr, *assignmentEntry_ = nullptr;
     Container *customerRow_ = nullptr, *assignmentRow_ = nullptr, *baseRow_ = nullptr, *daysRow_ = nullptr,
               *peopleRow_ = nullptr;
+    // Each row's controls, hidden with it.
+    std::vector<std::pair<Container*, std::vector<Control*>>> rows_;
+    void showRow(Container* row, bool shown);
     DropList *responsibles_ = nullptr, *performers_ = nullptr;
 };
 
@@ -137,11 +141,11 @@ void MethodologyCopyWindow::showNames() {
 void MethodologyCopyWindow::layout() {
     const bool special = target_ == "S";
     const bool pattern = sourceType_ == "G" || sourceType_ == "H";
-    customerRow_->hide(!special);
-    assignmentRow_->hide(!special);
-    baseRow_->hide(!(special && pattern));
-    daysRow_->hide(!(special && sourceType_ == "S"));
-    peopleRow_->hide(!special);
+    showRow(customerRow_, special);
+    showRow(assignmentRow_, special);
+    showRow(baseRow_, special && pattern);
+    showRow(daysRow_, special && sourceType_ == "S");
+    showRow(peopleRow_, special);
     baseDate_ = 0;
     days_ = 0;
     responsible_.clear();
@@ -150,11 +154,21 @@ void MethodologyCopyWindow::layout() {
     customerEntry_->enable(!fetched);
     assignmentEntry_->enable(!fetched);
     target_option_->enable(!fetched);
-    customerLookup_->hide(fetched);
-    assignmentLookup_->hide(fetched);
+    if (fetched) {
+        customerLookup_->hide();
+        assignmentLookup_->hide();
+    }
     chooser_->hide(!fetched);
     ok_->enable(!source_.isZero());
     w_->display();
+}
+
+void MethodologyCopyWindow::showRow(Container* row, bool shown) {
+    for (auto& [r, controls] : rows_) {
+        if (r != row) continue;
+        r->hide(!shown);
+        for (Control* c : controls) c->hide(!shown);
+    }
 }
 
 bool MethodologyCopyWindow::fillPeople() {
@@ -225,28 +239,33 @@ void MethodologyCopyWindow::run() {
     target_option_->choice("Generell metodikk", "G");
     target_option_->choice("Spesiell metodikk", "S");
     customerRow_ = &w.group("").sideBySide();
-    customerRow_->prompt(rv::shownTerm(GLO.Bekunde) + ":");
+    Control& customerPrompt = customerRow_->prompt(rv::shownTerm(GLO.Bekunde) + ":");
     customerEntry_ = &customerRow_->entry(customer_, "@n_9");
     customerLookup_ = &customerRow_->button("...");
-    customerRow_->entry(customerName_, "@s40").setReadOnly();
+    Control& customerName = customerRow_->entry(customerName_, "@s40").setReadOnly();
+    rows_.push_back({customerRow_, {&customerPrompt, customerEntry_, customerLookup_, &customerName}});
     assignmentRow_ = &w.group("").sideBySide();
-    assignmentRow_->prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
+    Control& assignmentPrompt = assignmentRow_->prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
     assignmentEntry_ = &assignmentRow_->entry(assignment_, "@n_11");
     assignmentLookup_ = &assignmentRow_->button("...");
-    assignmentRow_->entry(assignmentText_, "@s40").setReadOnly();
+    Control& assignmentText = assignmentRow_->entry(assignmentText_, "@s40").setReadOnly();
+    rows_.push_back({assignmentRow_, {&assignmentPrompt, assignmentEntry_, assignmentLookup_, &assignmentText}});
     baseRow_ = &w.group("").sideBySide();
-    baseRow_->prompt("Grunndato:");
-    baseRow_->entry(baseDate_, "@d6.B").setTip("Startdato for angivelse av frister.");
+    Control& basePrompt = baseRow_->prompt("Grunndato:");
+    Control& baseEntry = baseRow_->entry(baseDate_, "@d6.B").setTip("Startdato for angivelse av frister.");
     Button& calendar = baseRow_->button("Kalender");
+    rows_.push_back({baseRow_, {&basePrompt, &baseEntry, &calendar}});
     daysRow_ = &w.group("").sideBySide();
-    daysRow_->prompt("Øk frister med");
-    daysRow_->entry(days_, "@n-5");
-    daysRow_->prompt("dager");
+    Control& daysPrompt = daysRow_->prompt("Øk frister med");
+    Control& daysEntry = daysRow_->entry(days_, "@n-5");
+    Control& daysUnit = daysRow_->prompt("dager");
+    rows_.push_back({daysRow_, {&daysPrompt, &daysEntry, &daysUnit}});
     peopleRow_ = &w.group("");
-    peopleRow_->prompt("Ansvarlig:");
+    Control& responsiblePrompt = peopleRow_->prompt("Ansvarlig:");
     responsibles_ = &peopleRow_->dropList(responsible_);
-    peopleRow_->prompt("Utførende");
+    Control& performerPrompt = peopleRow_->prompt("Utførende");
     performers_ = &peopleRow_->dropList(performer_);
+    rows_.push_back({peopleRow_, {&responsiblePrompt, responsibles_, &performerPrompt, performers_}});
     ok_ = &w.button("OK").isDefault();
     Button& cancel = w.button("Avbryt");
 

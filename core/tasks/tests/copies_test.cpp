@@ -37,6 +37,11 @@ namespace button = rv::ui::button;
 
 constexpr long kCopyDay = 46000;
 
+std::string trimmed(const std::string& s) {
+    const size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
 // Employee 12 the user; customer 7 (responsible 13, accountant 14) with assignment 70
 // (responsible 15, case handler 16) and assignment 80 of customer 8. General methodology 1 (owned
 // by 12, active) with a level-1, -2 and -3 heading and a task at each node, the level-3 task with
@@ -381,6 +386,71 @@ TEST_F(CopyWindows, FetchWaitsForAChosenMethodologyAndRefusesAnotherCustomersAss
     w.press("OK");
     r.settle();
     EXPECT_EQ(CopyOffice::counts(), (std::vector<int>{4, 2, 2, 2, 10, 1}));
+}
+
+TEST_F(CopyWindows, AnotherCustomersAssignmentIsRefusedAndKopierTilSetsDaysBack) {
+    rvframe::TASKHANDOVER = {};
+    rvframe::TASKHANDOVER.methodology = 2;
+    rvframe::TASKHANDOVER.methodologyMark = "S";
+    rvframe::TASKHANDOVER.customer = 7;
+    GLO.TMP_S2 = "K";
+    r.start(KOPIER_METWIN);
+    auto w = r.window("Kopiering metodikk");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(trimmed(w.shown("Klient:")), "7");
+    EXPECT_TRUE(w.visible("Øk frister med"));
+    EXPECT_FALSE(w.visible("Grunndato:"));
+    w.type("Oppdrag:", "80");
+    EXPECT_EQ(answer(r, {button::Ok}), (std::vector<Told>{{"MELDING", "Oppdrag tilhører en annen Klient."}}));
+    w.type("Øk frister med", "7");
+    EXPECT_EQ(trimmed(w.shown("Øk frister med")), "7");
+    w.focus(w.find("Kopier til"));
+    EXPECT_EQ(trimmed(w.shown("Øk frister med")), "0") << "set back as \"Kopier til\" gets the focus";
+    w.choose("Generell metodikk");
+    EXPECT_FALSE(w.visible("Klient:"));
+    w.choose("Spesiell metodikk");
+    w.press("OK");  // assignment 80 is still another customer's
+    EXPECT_EQ(answer(r, {button::Ok}).size(), 1u);
+    w.type("Oppdrag:", "70").press("OK");
+    r.settle();
+    Dec made;
+    rvframe::testing::eachRecord(Metodikk, Metodikk_Fields::ID_Key, [&] {
+        if (MET.NAVN.clip() != "Kopi av Spesiell") return;
+        made = MET.ID;
+        EXPECT_EQ(Dec(MET.OPPDRAGNR), Dec(70));
+    });
+    ASSERT_FALSE(made.isZero());
+    EXPECT_EQ(copiedTasks(made), (std::vector<std::string>{"Med frist 45000/0 15/16/16 7/70", "Uten frist 0/0 15/16/16 7/70"}));
+}
+
+TEST(MethodologyPicker, ClosedWithoutChoiceKeepsTheHighlightedRowAndAnEmptyListClearsTheBuffer) {
+    CopyOffice office;
+    for (bool empty : {false, true}) {
+        if (empty) {
+            rvint::TableUse use{Metodikk};
+            Metodikk.table().clearRecord();
+            MET.ID = 1;
+            ASSERT_EQ(Metodikk.table().get(Metodikk_Fields::ID_Key), 0);
+            MET.AKTIV.clear();
+            ASSERT_EQ(Metodikk.table().put(), 0);
+        }
+        Robot r;
+        std::atomic<int> response{-1};
+        std::string id;
+        r.start([&] {
+            rvint::TableUse use{Metodikk};
+            GlobalRequest = 4;
+            SELECTMET();
+            response = GlobalResponse;
+            id = Dec(MET.ID).toString() + " " + MET.NAVN.clip();
+        });
+        auto w = r.window("Velg metodikk");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.close();
+        r.settle();
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(id, empty ? "0 " : "1 Årsoppgjør");
+    }
 }
 
 TEST(MethodologyPicker, ListsOnlyActiveGeneralMethodologies) {
