@@ -83,6 +83,27 @@ void copyShowing(const char* title, const std::function<void()>& copy) {
     copy();
 }
 
+// The window of a level or task copy: the copy's name and sort text; "OK" copies behind the
+// progress window, "Avbryt" writes nothing.
+void nameAndSortWindow(const char* title, const char* progress, std::string& name, std::string& sort,
+                       const std::function<void()>& copy) {
+    Window w(title);
+    w.prompt("Navn:");
+    Field& nameEntry = w.entry(name, "@s50");
+    w.prompt("Sortering:");
+    w.entry(sort, "@s20");
+    Button& ok = w.button("OK").isDefault();
+    Button& cancel = w.button("Avbryt");
+    for (const Event& e : w.events()) {
+        if (e.kind() == EventKind::OpenWindow) w.select(nameEntry);
+        if (e.accepted(cancel)) break;
+        if (e.accepted(ok)) {
+            copyShowing(progress, copy);
+            break;
+        }
+    }
+}
+
 class MethodologyCopyWindow {
 public:
     void run();
@@ -373,25 +394,12 @@ void KOPIER_TNWIN() {
                                    : Named{};
     std::string name = source.found ? copyName(source.name, 50) : "", sort = source.found ? copyName(source.sort, 20) : "";
 
-    Window w("Kopiering oppgavenivå");
-    w.prompt("Navn:");
-    Field& nameEntry = w.entry(name, "@s50");
-    w.prompt("Sortering:");
-    w.entry(sort, "@s20");
-    Button& ok = w.button("OK").isDefault();
-    Button& cancel = w.button("Avbryt");
-    for (const Event& e : w.events()) {
-        if (e.kind() == EventKind::OpenWindow) w.select(nameEntry);
-        if (e.accepted(cancel)) break;
-        if (e.accepted(ok)) {
-            if (level > 0) {
-                what.name = name;
-                what.sort = sort;
-                copyShowing("Kopiere oppgavenivå", [&] { copyHeading(what); });
-            }
-            break;
-        }
-    }
+    nameAndSortWindow("Kopiering oppgavenivå", "Kopiere oppgavenivå", name, sort, [&] {
+        if (level == 0) return;  // no heading in the path: nothing to copy
+        what.name = name;
+        what.sort = sort;
+        copyHeading(what);
+    });
 }
 
 void KOPIER_TASK() {
@@ -409,21 +417,7 @@ void KOPIER_TASK() {
         return;
     }
     std::string name = copyName(task.name, 50), sort = copyName(task.sort, 20);
-    Window w("Kopiering oppgave");
-    w.prompt("Navn:");
-    Field& nameEntry = w.entry(name, "@s50");
-    w.prompt("Sortering:");
-    w.entry(sort, "@s20");
-    Button& ok = w.button("OK").isDefault();
-    Button& cancel = w.button("Avbryt");
-    for (const Event& e : w.events()) {
-        if (e.kind() == EventKind::OpenWindow) w.select(nameEntry);
-        if (e.accepted(cancel)) break;
-        if (e.accepted(ok)) {
-            copyShowing("Kopiere oppgave", [&] { copyTask(source, name, sort); });
-            break;
-        }
-    }
+    nameAndSortWindow("Kopiering oppgave", "Kopiere oppgave", name, sort, [&] { copyTask(source, name, sort); });
 }
 
 // ---- SELECTMET ---------------------------------------------------------------------------------
