@@ -734,6 +734,33 @@ const std::vector<Hint>& hints() {
              GLOP.F.USER_KAT = "brukerdata\\";
              std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
          }},
+        {"KOPIER_METWIN",
+         [] {  // the general year-end programme, as the methodology window's "Kopier" hands it
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.methodology = 2001;
+             rvframe::TASKHANDOVER.methodologyMark = "G";
+             GLO.TMP_S2 = "K";
+         }},
+        {"KOPIER_TNWIN",
+         [] {  // the audit's heading 2.1 Balanse, as the methodology window's level "Kopier" hands it
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.methodology = 2002;
+             rvframe::TASKHANDOVER.heading1 = 20002;
+             rvframe::TASKHANDOVER.heading2 = 20021;
+             rvframe::TASKHANDOVER.customer = 1020;
+             rvframe::TASKHANDOVER.assignment = 1003;
+             GLO.TMP_S2 = "K";
+         }},
+        {"KOPIER_TASK",
+         [] {  // the audit's first task, as the methodology window's task "Kopier" hands it
+             rvint::TableUse use{Task};
+             Task.table().clearRecord();
+             TAS.MET_ID = 2002;
+             Task.table().setFrom(Task_Fields::MET_IDKey);
+             GLO.TMP_ID = Task.table().next() == 0 ? rv::Dec(TAS.ID) : rv::Dec(0);
+             GLO.TMP_S2 = "K";
+         }},
+        {"SELECTMET", [] { GlobalRequest = 4; }},  // the general methodologies, as "Hent inn" picks one
     };
     return list;
 }

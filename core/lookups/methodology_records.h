@@ -50,6 +50,8 @@ long defaultResponsible(std::string_view type, long customer, const rv::Dec& ass
 // Whether the logged-in user owns the methodology: its responsible. Nobody owns one that is not
 // stored or names no responsible (nor the tree's root, id 0). Read on a table of its own.
 bool ownsMethodology(const rv::Dec& methodology);
+// Told to one who does not own the methodology he would add to or change.
+inline constexpr const char* kNoMethodologyAccess = "Du har ikke tilgang til metodikk her";
 
 // The tasks listed at a tree node: in the order of `key`, the condition with its '?' values (for
 // View::where, BrowseDecl::where and whereParams).

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/tasks/code_tables.h"
+#include "core/tasks/copies.h"
 #include "core/tasks/deadlines.h"
 #include "core/tasks/task_browse.h"
 #include "core/tasks/template_links.h"
@@ -39,6 +40,11 @@ void registerProcedures() {
     registerDeclaration("TBLTASK", taskBrowse);
     rv::registerProcedure("UPDATETASKMAL", UPDATETASKMAL);
     registerDeclaration("UPDATETASKMAL", taskTemplateForm);
+    rv::registerProcedure("KOPIER_METWIN", KOPIER_METWIN);
+    rv::registerProcedure("KOPIER_TNWIN", KOPIER_TNWIN);
+    rv::registerProcedure("KOPIER_TASK", KOPIER_TASK);
+    rv::registerProcedure("SELECTMET", SELECTMET);
+    registerDeclaration("SELECTMET", methodologyPicker);
 }
 
 }  // namespace rvtasks

@@ -9,6 +9,7 @@
 // disabled once the methodology was saved active. The heading forms are one declaration over the
 // three tables, each level primed from the parent heading in the parent table's buffer.
 
+#include "core/lookups/methodology_records.h"
 #include "data/forms/form.h"
 
 namespace rvtodolist {
@@ -25,7 +26,7 @@ const rvforms::FormDecl& heading1Form();
 const rvforms::FormDecl& heading2Form();
 const rvforms::FormDecl& heading3Form();
 
-inline constexpr const char* kNoMethodologyAccess = "Du har ikke tilgang til metodikk her";
+using rvtasks::kNoMethodologyAccess;
 inline constexpr const char* kIrreversible = "Dette er en ikke reversibel funksjon|Vil du aktivere metodikken?";
 
 }  // namespace rvtodolist
