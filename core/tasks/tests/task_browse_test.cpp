@@ -307,7 +307,9 @@ TEST_F(TaskBrowse, DeadlinesDueWithinTwoDaysAreRed) {
         const rv::ui::ListRow& row = shown[i];
         EXPECT_EQ(row.cellFg.size() > 3 ? row.cellFg[3] : rv::ui::kNoColor, due ? kRed : rv::ui::kNoColor);
         EXPECT_EQ(row.selectedBg, due ? kGrey : rv::ui::kNoColor);
-        if (row.cellFg.size() > 0) EXPECT_EQ(row.cellFg[0], rv::ui::kNoColor);
+        if (row.cellFg.size() > 0) {
+            EXPECT_EQ(row.cellFg[0], rv::ui::kNoColor);
+        }
     }
 }
 
