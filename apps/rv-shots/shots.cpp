@@ -105,6 +105,7 @@ const Exclusions kRevikonExclusions{
                       "rvhandover::TapiMakeCall); it has no window"},
     {"EDITMAILWIN_MESSAGE", "the compose window on the message the mailbox made current (found by its signature, "
                             "rvhandover::ComposeWindow); EDITMAILWIN shows the same window"},
+    {"DOK_TIL_ERFA", "hands the document of GLO:TMP_ID to the legal library program; it has no window, only its messages"},
 };
 
 const Exclusions& faktExclusions() {
@@ -734,6 +735,7 @@ const std::vector<Hint>& hints() {
              GLOP.F.USER_KAT = "brukerdata\\";
              std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
          }},
+        {"UPDSTIKART", changeFirst(Stikart, Stikart_Fields::Key_Stikkord)},
     };
     return list;
 }
