@@ -236,12 +236,18 @@ TEST(Keywords, ALineTakesAKeywordOfTheRegisterInCapitalsForTheCallersOwnerAlone)
     Robot r;
     std::atomic<int> response{-1};
 
-    // Typed in small letters, found in the register, stored on the document alone; twice is twice.
+    // Typed in small letters, found in the register, stored on the document alone; twice is twice
+    // (the second time recalled by Ctrl+' from the line saved last).
     for (int i = 0; i < 2; ++i) {
         startLineForm(r, 1, &response);
         auto f = r.window("Ny");
         ASSERT_TRUE(f.ok()) << r.lastError();
-        f.type("Stikkord:", "mva");
+        if (i == 0) {
+            f.type("Stikkord:", "mva");
+        } else {
+            f.key(f.find("Stikkord:"), key::CtrlQuote);
+            EXPECT_EQ(trimmed(f.shown("Stikkord:")), "MVA");
+        }
         f.press("OK");
         r.settle();
         EXPECT_EQ(response, 1);
