@@ -228,6 +228,26 @@ TEST(Keywords, TheRegistersFormStoresCapitalsOnceAndCarriesARenameIntoEveryLine)
         EXPECT_EQ(response, d.refused.empty() ? 1 : 2);
     }
     EXPECT_EQ(office.keywords(), (V{"MVA", "REVISJON OG RÅD", "SKATT", "ÅRSOPPGJØR"}));
+
+    // A read-only user adds and deletes nothing, and his OK saves nothing.
+    GLO.ReadOnly = 1;
+    const char* kReadOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+    for (int request : {1, 3}) {
+        startRegisterForm(r, request, request == 3 ? "SKATT" : "", &response);
+        EXPECT_EQ(answered(r), kReadOnly) << request;
+        r.settle();
+        EXPECT_EQ(response, 2) << request;
+    }
+    startRegisterForm(r, 2, "SKATT", &response);
+    f = r.window("Endre");
+    ASSERT_TRUE(f.ok());
+    f.type("Generelt stikkord:", "skatter");
+    f.press("OK");
+    EXPECT_EQ(answered(r), kReadOnly);
+    f.press("Avbryt");
+    r.settle();
+    GLO.ReadOnly = 0;
+    EXPECT_EQ(office.keywords(), (V{"MVA", "REVISJON OG RÅD", "SKATT", "ÅRSOPPGJØR"}));
 }
 
 TEST(Keywords, ALineTakesAKeywordOfTheRegisterInCapitalsForTheCallersOwnerAlone) {
