@@ -105,6 +105,7 @@ const Exclusions kRevikonExclusions{
                       "rvhandover::TapiMakeCall); it has no window"},
     {"EDITMAILWIN_MESSAGE", "the compose window on the message the mailbox made current (found by its signature, "
                             "rvhandover::ComposeWindow); EDITMAILWIN shows the same window"},
+    {"DOK_TIL_ERFA", "hands the document of GLO:TMP_ID to the legal library program; it has no window, only its messages"},
 };
 
 const Exclusions& faktExclusions() {
@@ -761,6 +762,7 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "K";
          }},
         {"SELECTMET", [] { GlobalRequest = 4; }},  // the general methodologies, as "Hent inn" picks one
+        {"UPDSTIKART", changeFirst(Stikart, Stikart_Fields::Key_Stikkord)},
     };
     return list;
 }

@@ -29,6 +29,8 @@ const rvforms::BrowseDecl& archiveDocuments();  // its "Dokumenter"
 const rvforms::FormDecl& templateLinkForm();
 
 const rvforms::FormDecl& keywordForm();
+const rvforms::BrowseDecl& keywordRegisterBrowse();
+const rvforms::FormDecl& keywordRegisterForm();
 const rvforms::FormDecl& documentForm();
 const rvforms::BrowseDecl& documentKeywords();  // the document form's "Stikkord:"
 

@@ -49,8 +49,15 @@ void UPDDOK();
 
 // The keyword form of customers, assignments and documents (STIKKORD): a new keyword takes the
 // new-keyword presets (GLO_NyKunde, GLO_NyOppdrag, GLO_NyDokTeller); keywords are added and
-// deleted, never changed.
+// deleted, never changed (message 20). The keyword is required, stored in capitals and must be one
+// of the register's: another opens TBLSTIKART to choose, and cancelling it saves nothing.
 void UPD_STI();
+// "Stikkord": the keyword register (Stikart) with its "Søk:" entry; with GlobalRequest 4 a
+// selection ("&Velg", a double click) that answers 1 only with a keyword chosen. Its form: a keyword
+// required and stored in capitals, no keyword twice (message 24), a rename carried into every line
+// that holds it (STIKKORD, STICV), a delete refused while a line holds it.
+void TBLSTIKART();
+void UPDSTIKART();
 
 // "Inngående dokumenter": one day's incoming documents (code "I"), the latest first, a day at a time,
 // with the person option; the list keeps its own day and hands it to the form of a new document.

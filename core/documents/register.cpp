@@ -29,6 +29,8 @@ void registerProcedures() {
     rv::registerProcedure("UPD_INNGDOK", UPD_INNGDOK);
     // The document of the DOKFIL buffer (the row of the caller's list).
     rv::registerProcedure("SET_DOKOPEN", [] { SET_DOKOPEN(rvdb::DOK.TELLER); });
+    rv::registerProcedure("TBLSTIKART", TBLSTIKART);
+    rv::registerProcedure("UPDSTIKART", UPDSTIKART);
 
     using rvforms::registerDeclaration;
     registerDeclaration("TBLDOKBEH", handlerBrowse);
@@ -52,6 +54,8 @@ void registerProcedures() {
     registerDeclaration("TBLDOK recent", recentDocumentsBrowse);
     registerDeclaration("TBL_INNGDOK", incomingBrowse);
     registerDeclaration("UPD_INNGDOK", incomingForm);
+    registerDeclaration("TBLSTIKART", keywordRegisterBrowse);
+    registerDeclaration("UPDSTIKART", keywordRegisterForm);
 }
 
 }  // namespace rvdocuments

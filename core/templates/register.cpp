@@ -52,6 +52,8 @@ void registerProcedures() {
     rv::registerProcedure("UTVALG_CLIPBOARDMAIL", UTVALG_CLIPBOARDMAIL);
     // The quick selection of an assignment's parties, started by the assignment lists.
     rv::registerProcedure("H_UTVALG_OPPDRAGW", H_UTVALG_OPPDRAGW);
+    // The hand-over of a document to the legal library program, by name (no button calls it yet).
+    rv::registerProcedure("DOK_TIL_ERFA", DOK_TIL_ERFA);
 }
 
 }  // namespace rvtemplates

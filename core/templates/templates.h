@@ -2,6 +2,11 @@
 // The windows of templates, selections and their lists that other registers call by name
 // (namespace rvtemplates); the clipboard name list lives with the name register (core/objects).
 
+#include <string>
+#include <vector>
+
+#include "runtime/base/decimal.h"
+
 namespace rvforms {
 struct BrowseDecl;
 struct FormDecl;
@@ -121,5 +126,20 @@ void UTVALG_CLIPBOARDMAIL();
 // does not use are cleared and hidden. OK runs the quick selection (quick_selection.h) on the run's
 // own table, an assignment no longer there told; a read-only user is told and nothing opens.
 void H_UTVALG_OPPDRAGW();
+
+// The hand-over of the document whose counter is in GLO:TMP_ID to the legal library program
+// BibJure (the [Programs] entry "BibJure" of the workstation's programs.ini): the INI file
+// libraryHandOverFile() (the user's temporary folder, "BJ" and the login number, ".INI") written
+// key by key in the order of libraryHandOver, then BibJure started with "/insert" and the file as
+// two arguments, not waited for. No program: "BibJure ikke funnet"; a document or employee not
+// found is named; in both cases no file is written and nothing started. No window of its own.
+void DOK_TIL_ERFA();
+struct LibraryValue {
+    std::string section, key, value;  // UTF-8; the file is Windows-1252
+};
+// The values of the document `counter`, in the order they are written; empty with `missing` saying
+// what was not found. Read on the tables' aliases: the caller's buffers stay as they are.
+std::vector<LibraryValue> libraryHandOver(const rv::Dec& counter, std::string& missing);
+std::string libraryHandOverFile();
 
 }  // namespace rvtemplates

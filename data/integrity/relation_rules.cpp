@@ -165,6 +165,7 @@ const RelationRule kRules[] = {
     {"Rolle", "Kontakt", "KON:Key_StillKode", {{{"ROL:ID", "KON:STILLKODE"}}}, Cascade, Restrict},
     {"Rolle", "Objkobl", "OBK:ROL_IDKey", {{{"ROL:ID", "OBK:ROL_ID"}}}, Cascade, Restrict},
     {"Stikart", "STIKKORD", "STI:Key_Stikk_KUN", {{{"STK:STIKKORD", "STI:STIKKORD"}}}, Cascade, Restrict},
+    {"Stikart", "STICV", "STC:Sti_CVDKey", {{{"STK:STIKKORD", "STC:STIKKORD"}}}, Cascade, Restrict},
     {"Tansatt", "TILKUNDE", "TIL:Key_ansatt", {{{"TAN:ANSATTNR", "TIL:ANSVNR"}}}, None, Restrict},
     {"Tansatt", "Task", "TAS:AktivNrKey", {{{"TAN:ANSATTNR", "TAS:AKTIVNR"}}}, Cascade, Restrict},
     {"Task", "TaskMal", "TMA:TAS_IDKey", {{{"TAS:ID", "TMA:TAS_ID"}}}, Cascade, Cascade},

@@ -342,7 +342,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN",
                                                "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
                                                "CVLISTEWIN", "DANN_CLIPLISTE", "DANN_CLIPLISTEWIN",
-                                               "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "DOKHIST", "DOKKLADDWIN", "EDITATTACHWIN",
+                                               "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "DOKHIST", "DOKKLADDWIN", "DOK_TIL_ERFA", "EDITATTACHWIN",
                                                "EDITMAILWIN", "EDITMAILWIN_MESSAGE", "EKSPORTOBJWIN", "EMPTYALLMAILWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN",
                                                "FEHTMLEDITOR", "FILERENAMEWIN", "FRMDOK", "FRMDOKTIM", "FRMKUNDE",
                                                "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM", "FRMUTVALG",
@@ -367,7 +367,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLMETKAT",
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
-                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
+                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLSTIKART", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TBL_UTVALGSHODE", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEDOKKLADD",
@@ -378,7 +378,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDKURSTYPE", "UPDLAND", "UPDLOKASJON", "UPDMALKATCR",
                                                "UPDMATR", "UPDMET", "UPDMETKAT", "UPDMOTPART", "UPDOBJEKT", "UPDOBJKOBL",
                                                "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
-                                               "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDTAS", "UPDTASKKAT", "UPDTILKUNDE", "UPDTN1", "UPDTN2", "UPDTN3", "UPDTSTATUS", "UPDVARE",
+                                               "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDSTIKART", "UPDTAS", "UPDTASKKAT", "UPDTILKUNDE", "UPDTN1", "UPDTN2", "UPDTN3", "UPDTSTATUS", "UPDVARE",
                                                "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_CLIPBOARDMAIL", "UTVALG_CLIPBOARDW", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1", "UTV_FLETTW",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
                                                "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
@@ -440,7 +440,7 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
                              "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
                              "TBL_MFELT", "UPD_MFELT", "DOKKLADDWIN", "UPDATEDOKKLADD", "TBL_UTVALGSHODE", "FRMUTVALG",
-                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE"})
+                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

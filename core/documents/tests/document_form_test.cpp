@@ -239,7 +239,7 @@ TEST(DocumentForm, ADocumentWithADeadlineStaysActiveAndClosingWithChangesAsks) {
 TEST(DocumentForm, AKeywordIsTheDocumentsAloneAndNeverChanged) {
     FormOffice office;
     office.existing(12);
-    office.add(Stikart, [] { STK.STIKKORD = "Revisjon"; });
+    office.add(Stikart, [] { STK.STIKKORD = "REVISJON"; });
     rvframe::GLO_NyKunde = 100;  // a hand-over of another window
     Robot r;
     std::atomic<int> response{0};
@@ -247,19 +247,19 @@ TEST(DocumentForm, AKeywordIsTheDocumentsAloneAndNeverChanged) {
     Robot::WindowRef w = r.window("Endre dokumentinformasjon");
     ASSERT_TRUE(w.ok());
     w.key(listOf(w), key::Insert);
-    Robot::WindowRef k = r.window("Nytt stikkord");
+    Robot::WindowRef k = r.window("Ny");
     ASSERT_TRUE(k.ok());
-    k.type("Stikkord:", "Revisjon");
+    k.type("Stikkord:", "revisjon");  // stored in capitals
     k.press("OK");
     r.settle();
-    EXPECT_EQ(w.cells(listOf(w), 0), std::vector<std::string>{"Revisjon"});
+    EXPECT_EQ(w.cells(listOf(w), 0), std::vector<std::string>{"REVISJON"});
     w.press("Avbryt");
     r.settle();
     // Stored at once, on the document alone; the form's Avbryt does not take it back.
     EXPECT_EQ(office.all(STIKKORD, STIKKORD_Fields::Key_Dok,
                          [] { return rv::Dec(STI.DOKTELLER).toString() + "/" + std::to_string(long(STI.KUNDE)) + "/" +
                                      rv::Dec(STI.OPPDRAG).toString() + "/" + STI.STIKKORD.clip(); }),
-              std::vector<std::string>{"5/0/0/Revisjon"});
+              std::vector<std::string>{"5/0/0/REVISJON"});
     // A keyword is never changed in place.
     r.start([] {
         GlobalRequest = 2;

@@ -288,6 +288,16 @@ void addDocumentRows() {
             DOP.ENDRETDATO = today - o.daysAgo;
             DOP.ENDRETKL = o.clock;
         });
+
+    // Keywords of the register in capitals, as its form stores them, on the first letters.
+    for (const char* word : {"MVA", "ÅRSOPPGJØR"}) addRecord(Stikart, [&] { STK.STIKKORD = word; });
+    long keyword = 9101;
+    for (long document : {1L, 4L})
+        addRecord(STIKKORD, [&] {
+            STI.ID = keyword++;
+            STI.DOKTELLER = document;
+            STI.STIKKORD = "ÅRSOPPGJØR";
+        });
 }
 
 }  // namespace rvframe::demo

@@ -85,7 +85,8 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // entries stay), and the time line's adjustment, which goes with the line.
     // And a document's sender and a journal entry, which keep their object alive, and an
     // on-account line and an activity, which keep their text line.
-    EXPECT_EQ(d.own, 106 + 2 + 2 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2 + 2);
+    // And the CV and course keywords, which keep their keyword of the register alive.
+    EXPECT_EQ(d.own, 106 + 2 + 2 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2 + 2 + 1);
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
@@ -93,7 +94,9 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(updateRoutines().size(), 69u + 10);
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40 + 1);  // an on-account type keeps its number while lines carry it
-    EXPECT_EQ(u.own, 82 + 2 + 2 + 1);  // the owners' access lists follow a new number, and the object's sender and journal
+    // The owners' access lists follow a new number, and the object's sender and journal; the CV and
+    // course keywords follow a renamed keyword.
+    EXPECT_EQ(u.own, 82 + 2 + 2 + 1 + 1);
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1 + 1);  // POSTSTED on Objekt, AKONTO on AkntoTyp
 
@@ -128,7 +131,8 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     // access lists by customer and by assignment follow their owner's new number and go with it
     // (cascade, cascade), so that nobody inherits a list made for another; by person they carry
     // no action (none, none): an employee's delete leaves the entries that close the records.
-    EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1 + 2);  // + the object as a document's sender and a journal entry's
+    // + the object as a document's sender and a journal entry's, + the CV and course keywords
+    EXPECT_EQ(scopes[RelationScope::Shared], 134 + 5 + 1 + 2 + 1);
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
     // + the invoicing program's draft heads and on-account types, and the text lines named by
@@ -136,9 +140,9 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2 + 2);
     EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 2);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
-    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 2 + 2);
+    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 2 + 2 + 1);
     EXPECT_EQ(onDelete[RelationMode::None], 18 - 11 - 1 + 2);
-    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4 + 2);
+    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4 + 2 + 1);
     EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2 + 2 + 1);
     EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
 }
