@@ -186,7 +186,9 @@ TEST(DocumentNumbers, AreDrawnInsideTheCallersTransactionAndFollowIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.inside) ASSERT_EQ(rv::storage::beginTransaction(tables), 0);
+        if (c.inside) {
+            ASSERT_EQ(rv::storage::beginTransaction(tables), 0);
+        }
         int32_t number = 0;
         EXPECT_EQ(rvlookup::drawDocumentNumber(rv::Dec(c.assignment), number), c.rc);
         EXPECT_EQ(number, c.number);

@@ -126,7 +126,9 @@ void addOwners() {
 
 std::vector<int> openableNumbers(AccessOwner kind, const TableRef& owners, long employee) {
     Table& t = owners.table();
-    if (!t.isOpen()) EXPECT_EQ(t.open(), 0);
+    if (!t.isOpen()) {
+        EXPECT_EQ(t.open(), 0);
+    }
     const Condition c = openableBy(kind, t, employee);
     rv::storage::View view(t);
     view.order(0).where(c.sql, c.params);

@@ -868,9 +868,9 @@ TEST(UpdateRoutines, ATransactionHeldElsewhereStopsTheRoutineAfterItsWait) {
             TAS.ID = 1;
             TAS.OPPDRAGNR = 100;
         });
-        if (c.everyTable)
-            for (const rv::storage::TableDef* d : transactionTables("OPPDRAG", Operation::Update))
-                ASSERT_EQ(rv::storage::threadTable(*d).create(), 0);
+        if (c.everyTable) {
+            for (const rv::storage::TableDef* d : transactionTables("OPPDRAG", Operation::Update)) ASSERT_EQ(rv::storage::threadTable(*d).create(), 0);
+        }
         std::promise<void> holding, done;
         std::thread holder([&] {
             Table& t = opened(Task);
