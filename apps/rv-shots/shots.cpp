@@ -734,6 +734,19 @@ const std::vector<Hint>& hints() {
              GLOP.F.USER_KAT = "brukerdata\\";
              std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
          }},
+        {"ENDRE_TASWIN",
+         [] {  // the tasks of the user's first methodology, as its owner's methodology window hands them over
+             rvint::TableUse use{Metodikk};
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.taskOrigin = "M";
+             Metodikk.table().set(Metodikk_Fields::ID_Key);
+             while (Metodikk.table().next() == 0)
+                 if (static_cast<long>(MET.ANSVNR) == static_cast<long>(GLO.LogAns)) {
+                     rvframe::TASKHANDOVER.methodology = rv::Dec(MET.ID);
+                     rvframe::TASKHANDOVER.methodologyMark = MET.MTYPE;
+                     return;
+                 }
+         }},
     };
     return list;
 }

@@ -4,6 +4,7 @@
 
 #include "core/tasks/code_tables.h"
 #include "core/tasks/deadlines.h"
+#include "core/tasks/mass_change.h"
 #include "core/tasks/task_browse.h"
 #include "core/tasks/template_links.h"
 #include "data/forms/declarations.h"
@@ -39,6 +40,7 @@ void registerProcedures() {
     registerDeclaration("TBLTASK", taskBrowse);
     rv::registerProcedure("UPDATETASKMAL", UPDATETASKMAL);
     registerDeclaration("UPDATETASKMAL", taskTemplateForm);
+    rv::registerProcedure("ENDRE_TASWIN", ENDRE_TASWIN);
 }
 
 }  // namespace rvtasks
