@@ -14,6 +14,7 @@
 #include "core/frame/tests/office.h"
 #include "core/tasks/mass_change.h"
 #include "core/tasks/rules.h"
+#include "core/tasks/tests/methodology_rows.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -34,6 +35,8 @@ using rv::ui::testing::answer;
 using rv::ui::testing::Told;
 using rvframe::testing::addRow;
 using Ids = std::vector<long>;
+using rvtasks::testing::addHeading;
+using rvtasks::testing::addMethodology;
 namespace button = rv::ui::button;
 
 constexpr int32_t kToday = 60000;
@@ -97,23 +100,8 @@ public:
             TDO.DOKNR = 5;
         });
     }
-    void methodology(int id, const char* type, long responsible) {
-        addRow(Metodikk, [&] {
-            MET.ID = id;
-            MET.MTYPE = type;
-            MET.ANSVNR = responsible;
-            MET.NAVN = "Metodikk " + std::to_string(id);
-        });
-    }
-    void heading(const rv::storage::TableRef& table, int id, int met, int parent) {
-        addRow(table, [&] {
-            auto& t = table.table();
-            rvforms::setFieldNumber(t, t.def().fieldIndex("ID"), rv::Dec(id));
-            rvforms::setFieldNumber(t, t.def().fieldIndex("MET_ID"), rv::Dec(met));
-            rvforms::setFieldText(t, t.def().fieldIndex("NAVN"), "Overskrift " + std::to_string(id));
-            if (parent) rvforms::setFieldNumber(t, t.def().fieldIndex(table.def().label == "TaskN2" ? "TN1_ID" : "TN2_ID"), rv::Dec(parent));
-        });
-    }
+    void methodology(int id, const char* type, long responsible) { addMethodology(id, type, responsible); }
+    void heading(const rv::storage::TableRef& table, int id, int met, int parent) { addHeading(table, id, met, parent); }
     // The ids of a table's records (optionally those whose field differs from its fixture value).
     static Ids ids(const rv::storage::TableRef& table, const char* field = nullptr) {
         Ids out;

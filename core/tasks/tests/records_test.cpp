@@ -12,6 +12,7 @@
 #include "core/frame/tests/office.h"
 #include "core/lookups/methodology_records.h"
 #include "core/tasks/rules.h"
+#include "core/tasks/tests/methodology_rows.h"
 #include "data/forms/fieldvalue.h"
 #include "runtime/base/dates.h"
 #include "data/integrity/ri_routines.h"
@@ -90,22 +91,8 @@ public:
             TDO.DOKNR = 5;
         });
     }
-    void methodology(int id, const char* type, long responsible) {
-        addRow(Metodikk, [&] {
-            MET.ID = id;
-            MET.MTYPE = type;
-            MET.ANSVNR = responsible;
-            MET.NAVN = "Metodikk " + std::to_string(id);
-        });
-    }
-    void heading(const rv::storage::TableRef& table, int id, int met, int parent) {
-        addRow(table, [&] {
-            auto& t = table.table();
-            rvforms::setFieldNumber(t, t.def().fieldIndex("ID"), rv::Dec(id));
-            rvforms::setFieldNumber(t, t.def().fieldIndex("MET_ID"), rv::Dec(met));
-            if (parent) rvforms::setFieldNumber(t, t.def().fieldIndex(table.def().label == "TaskN2" ? "TN1_ID" : "TN2_ID"), rv::Dec(parent));
-        });
-    }
+    void methodology(int id, const char* type, long responsible) { addMethodology(id, type, responsible); }
+    void heading(const rv::storage::TableRef& table, int id, int met, int parent) { addHeading(table, id, met, parent); }
     void task(int id, NodePath at, const char* name, long deadline = 40000, long performer = 13) {
         addRow(Task, [&] {
             TAS.ID = id;
