@@ -243,7 +243,7 @@ private:
     bool stop(const char* text, Control& focus);
     bool checkLimits();
     void typeAccepted(TypeRow& row);
-    void typeLookup(TypeRow& row);
+    bool typeLookup(TypeRow& row);
     void calendar(long& date);
     MassChange choice() const;
 };
@@ -498,17 +498,21 @@ void MassWizard::typeAccepted(TypeRow& row) {
         row.shownName->setText(rvforms::fieldText(t, fieldIndex(t.def(), "NAVN")));
         return;
     }
-    typeLookup(row);
-    if (GlobalResponse != 1) w_->select(*row.field);
+    // A code that is not stored is never written: cancelled, the field is empty again.
+    if (typeLookup(row)) return;
+    row.code.clear();
+    row.shownName->setText("");
+    w_->select(*row.field);
 }
 
-void MassWizard::typeLookup(TypeRow& row) {
+bool MassWizard::typeLookup(TypeRow& row) {
     rv::storage::Table& t = row.table.table();
     t.clearRecord();
     rvforms::setFieldText(t, fieldIndex(t.def(), "NR"), row.code);
-    if (!rvint::selectByName(row.picker)) return;
+    if (!rvint::selectByName(row.picker)) return false;
     row.code = rvforms::fieldText(t, fieldIndex(t.def(), "NR"));
     row.shownName->setText(rvforms::fieldText(t, fieldIndex(t.def(), "NAVN")));
+    return true;
 }
 
 void MassWizard::calendar(long& date) {

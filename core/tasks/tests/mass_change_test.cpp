@@ -13,6 +13,7 @@
 #include "core/frame/session.h"
 #include "core/frame/tests/office.h"
 #include "core/tasks/mass_change.h"
+#include "core/tasks/register.h"
 #include "core/tasks/rules.h"
 #include "core/tasks/tests/methodology_rows.h"
 #include "data/integrity/tableuse.h"
@@ -477,6 +478,50 @@ TEST(MassWizard, ControlsByTypeAndLevelAndThePassFromTheWindow) {
     TAS.ID = 104;
     ASSERT_EQ(Task.table().get(Task_Fields::ID_Key), 0);
     EXPECT_EQ(TAS.SORT.clip(), "");
+}
+
+// Tab 4: a typed code is looked up, one not stored opens the picker (its choice taken; cancelled,
+// the field empty and focused again); a new date and a day move exclude each other.
+TEST(MassWizard, TypeCodesAreLookedUpAndDaysAndDateExcludeEachOther) {
+    MassOffice office;
+    registerProcedures();
+    GLOP.F.BETTY1 = "Fagområde";
+    GLOP.F.BRUKTTY1 = "1";
+    for (auto [code, name] : {std::pair{"K1", "Kontroll"}, std::pair{"K2", "Revisjon"}})
+        addRow(TaskTyp1, [&, code, name] { TTY1.NR = code, TTY1.NAVN = name; });
+    handOver({1, 0, 0, 0}, "S");
+    Robot r;
+    r.start(ENDRE_TASWIN);
+    auto w = r.window("Endring oppgaver");
+    ASSERT_TRUE(w.ok());
+    w.press("&Neste>").press("&Neste>").press("&Neste>");
+    ASSERT_EQ(tabShown(w), 4);
+    rv::ui::Control* code = w.findKind(ControlKind::Entry, 10);
+    w.type(code, "K1");
+    EXPECT_NE(w.find("Kontroll"), nullptr);
+    w.type(code, "ZZ");
+    auto picker = r.window("Fagområde");
+    ASSERT_TRUE(picker.ok()) << r.lastError();
+    picker.chooseRow(picker.findKind(ControlKind::List), 2).press("&Velg");
+    r.settle();
+    EXPECT_EQ(w.shown(code), "K2");
+    EXPECT_NE(w.find("Revisjon"), nullptr);
+    w.type(code, "QQ");
+    picker = r.window("Fagområde");
+    ASSERT_TRUE(picker.ok()) << r.lastError();
+    picker.close();
+    r.settle();
+    EXPECT_EQ(w.shown(code), "");
+    EXPECT_EQ(w.get()->focus(), code);
+
+    rv::ui::Control *days = w.findKind(ControlKind::Entry, 17), *date = w.findKind(ControlKind::Entry, 18);
+    w.type(days, "5");
+    w.type(date, "01.10.30");
+    EXPECT_EQ(w.shown(days).find('5'), std::string::npos) << w.shown(days);
+    w.type(days, "-3");
+    EXPECT_EQ(w.shown(date).find_first_not_of(' '), std::string::npos) << w.shown(date);
+    w.press("&Avbryt");
+    r.settle();
 }
 
 TEST(MassWizard, ReadOnlyAndAnotherOwnersMethodologyAreRefusedAtStart) {
