@@ -111,6 +111,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"core/objects/tests/objects_office.h", "a trigger makes the name register's adds or changes fail with a write error that is no duplicate"},
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
     {"bench/merge_file_bench.cpp", "measures a selection's merge file against the same reads in raw SQLite and the same bytes in a plain file"},
+    {"bench/mass_change_bench.cpp", "measures the mass change of a methodology's tasks against one UPDATE in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

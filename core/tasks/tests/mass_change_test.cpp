@@ -38,6 +38,7 @@ using rvframe::testing::addRow;
 using Ids = std::vector<long>;
 using rvtasks::testing::addHeading;
 using rvtasks::testing::addMethodology;
+using rvtasks::testing::addTaskLinks;
 namespace button = rv::ui::button;
 
 constexpr int32_t kToday = 60000;
@@ -90,16 +91,7 @@ public:
                 TAS.ANSVNR = t.id == 102 ? 13 : 12;
                 TAS.BMENGDE1 = rv::Dec(2);
             });
-        addRow(TaskMal, [] {
-            TMA.ID = 1;
-            TMA.TAS_ID = 104;
-            TMA.FILNAVN = "brev.dot";
-        });
-        addRow(TaskDok, [] {
-            TDO.ID = 1;
-            TDO.TAS_ID = 104;
-            TDO.DOKNR = 5;
-        });
+        addTaskLinks(104, 1);
     }
     void methodology(int id, const char* type, long responsible) { addMethodology(id, type, responsible); }
     void heading(const rv::storage::TableRef& table, int id, int met, int parent) { addHeading(table, id, met, parent); }

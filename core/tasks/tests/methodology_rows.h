@@ -1,6 +1,6 @@
 #pragma once
-// Rows of a methodology tree for the task tests: a methodology ("Metodikk <id>") and a heading
-// ("Overskrift <id>") of any level under its methodology and parent heading.
+// Rows of a methodology tree for the task tests: a methodology ("Metodikk <id>"), a heading
+// ("Overskrift <id>") of any level under its methodology and parent heading, and a task's links.
 #include <string>
 
 #include "core/frame/tests/office.h"
@@ -26,6 +26,21 @@ inline void addHeading(const rv::storage::TableRef& table, int id, int met, int 
         rvforms::setFieldNumber(t, t.def().fieldIndex("MET_ID"), rv::Dec(met));
         rvforms::setFieldText(t, t.def().fieldIndex("NAVN"), "Overskrift " + std::to_string(id));
         if (parent) rvforms::setFieldNumber(t, t.def().fieldIndex(table.def().label == "TaskN2" ? "TN1_ID" : "TN2_ID"), rv::Dec(parent));
+    });
+}
+
+// A task's template link ("brev.dot") and document link (document 5), both of row id `id`.
+inline void addTaskLinks(int task, int id) {
+    using namespace rvdb;
+    rvframe::testing::addRow(TaskMal, [&] {
+        TMA.ID = id;
+        TMA.TAS_ID = task;
+        TMA.FILNAVN = "brev.dot";
+    });
+    rvframe::testing::addRow(TaskDok, [&] {
+        TDO.ID = id;
+        TDO.TAS_ID = task;
+        TDO.DOKNR = 5;
     });
 }
 

@@ -75,16 +75,7 @@ public:
         task(104, {1, 11, 21, 31}, "Nivå tre");
         task(201, {2, 0, 0, 0}, "Annen metodikk");
         task(301, {0, 0, 0, 0}, "Frittstående");
-        addRow(TaskMal, [] {
-            TMA.ID = 1;
-            TMA.TAS_ID = 104;
-            TMA.FILNAVN = "brev.dot";
-        });
-        addRow(TaskDok, [] {
-            TDO.ID = 1;
-            TDO.TAS_ID = 104;
-            TDO.DOKNR = 5;
-        });
+        addTaskLinks(104, 1);
         addRow(TaskDok, [] {
             TDO.ID = 2;
             TDO.TAS_ID = 201;
