@@ -763,6 +763,19 @@ const std::vector<Hint>& hints() {
          }},
         {"SELECTMET", [] { GlobalRequest = 4; }},  // the general methodologies, as "Hent inn" picks one
         {"UPDSTIKART", changeFirst(Stikart, Stikart_Fields::Key_Stikkord)},
+        {"ENDRE_TASWIN",
+         [] {  // the tasks of the user's first methodology, as its owner's methodology window hands them over
+             rvint::TableUse use{Metodikk};
+             rvframe::TASKHANDOVER = {};
+             rvframe::TASKHANDOVER.taskOrigin = "M";
+             Metodikk.table().set(Metodikk_Fields::ID_Key);
+             while (Metodikk.table().next() == 0)
+                 if (static_cast<long>(MET.ANSVNR) == static_cast<long>(GLO.LogAns)) {
+                     rvframe::TASKHANDOVER.methodology = rv::Dec(MET.ID);
+                     rvframe::TASKHANDOVER.methodologyMark = MET.MTYPE;
+                     return;
+                 }
+         }},
     };
     return list;
 }

@@ -5,6 +5,7 @@
 #include "core/tasks/code_tables.h"
 #include "core/tasks/copies.h"
 #include "core/tasks/deadlines.h"
+#include "core/tasks/mass_change.h"
 #include "core/tasks/task_browse.h"
 #include "core/tasks/template_links.h"
 #include "data/forms/declarations.h"
@@ -45,6 +46,7 @@ void registerProcedures() {
     rv::registerProcedure("KOPIER_TASK", KOPIER_TASK);
     rv::registerProcedure("SELECTMET", SELECTMET);
     registerDeclaration("SELECTMET", methodologyPicker);
+    rv::registerProcedure("ENDRE_TASWIN", ENDRE_TASWIN);
 }
 
 }  // namespace rvtasks

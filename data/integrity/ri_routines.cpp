@@ -88,6 +88,21 @@ private:
     std::deque<Slot> slots_;  // a deque: a walk's slot stays where it is while others are added
 };
 
+}  // namespace
+
+// The pass that the routines of this thread join (RoutinePass), with the walks' tables, which stay
+// open until the pass's transaction has ended.
+struct RoutinePass::State {
+    std::vector<const TableDef*> tables;
+    std::unique_ptr<TableUse> use;
+    WalkTables walks;
+    bool begun = false;
+};
+
+namespace {
+
+thread_local RoutinePass::State* joinedPass = nullptr;
+
 int applyDeleteRules(const TableDef& parent, const unsigned char* parentRec, WalkTables& walks);
 void takeSnapshot(const TableDef& def, const Table& t);
 
@@ -251,8 +266,11 @@ int deleteRecord(std::string_view table, std::string_view reReadKey, const std::
     const TransactionFrame frame{"Delete", def->label, kTransactionWaitMs};
     TableUse uses(transactionTables(def->label, Operation::Delete), &frame);
     if (!uses.ok()) return 1;  // told by the open
-    WalkTables walks;  // ends after the transaction
-    if (beginTransaction(parent, uses) != 0) return refuseTransaction(frame);
+    RoutinePass::State* pass = joinedPass;
+    WalkTables ownWalks;  // ends after the transaction
+    WalkTables& walks = pass ? pass->walks : ownWalks;
+    if (pass ? !rv::storage::inTransaction() : beginTransaction(parent, uses) != 0)
+        return pass ? 1 : refuseTransaction(frame);
     // Not tested: when the record is gone, its delete below fails and is reported.
     parent.reget(position);
     if (inside && !inside()) {
@@ -263,7 +281,7 @@ int deleteRecord(std::string_view table, std::string_view reReadKey, const std::
         rv::storage::rollbackTransaction();
         return 1;
     }
-    if (parent.erase() != 0 || rv::storage::commitTransaction() != 0) return refuse(17, def->label);
+    if (parent.erase() != 0 || (!pass && rv::storage::commitTransaction() != 0)) return refuse(17, def->label);
     return 0;
 }
 
@@ -275,8 +293,11 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
     TableUse uses(transactionTables(def->label, Operation::Update), &frame);
     if (!uses.ok()) return 1;  // told by the open
     GuardTables guarded(guardTables(def->label));
-    WalkTables walks;  // ends after the transaction
-    if (beginTransaction(parent, uses) != 0) return refuseTransaction(frame);
+    RoutinePass::State* pass = joinedPass;
+    WalkTables ownWalks;  // ends after the transaction
+    WalkTables& walks = pass ? pass->walks : ownWalks;
+    if (pass ? !rv::storage::inTransaction() : beginTransaction(parent, uses) != 0)
+        return pass ? 1 : refuseTransaction(frame);
     const std::string position = parent.position(primaryKey(*def));
     if (inside && !inside()) {
         rv::storage::rollbackTransaction();
@@ -326,7 +347,44 @@ int updateRecord(std::string_view table, int fromForm, const std::function<bool(
         takeSnapshot(*def, parent);
         return 2;
     }
-    if (rv::storage::commitTransaction() != 0) return refuse(15, def->label);
+    if (!pass && rv::storage::commitTransaction() != 0) return refuse(15, def->label);
+    return 0;
+}
+
+RoutinePass::RoutinePass(std::vector<std::string_view> tables) : s_(std::make_unique<State>()) {
+    auto take = [&](const TableDef* d) {
+        if (d && std::find(s_->tables.begin(), s_->tables.end(), d) == s_->tables.end()) s_->tables.push_back(d);
+    };
+    for (std::string_view label : tables) {
+        take(baseDefinition(label));
+        for (Operation op : {Operation::Delete, Operation::Update})
+            for (const TableDef* d : transactionTables(label, op)) take(d);
+    }
+}
+
+RoutinePass::~RoutinePass() {
+    if (active()) rv::storage::rollbackTransaction();
+    if (joinedPass == s_.get()) joinedPass = nullptr;
+}
+
+int RoutinePass::begin() {
+    if (joinedPass || s_->begun) return 1;
+    const TransactionFrame frame{"Update", s_->tables.empty() ? std::string() : s_->tables.front()->label, kTransactionWaitMs};
+    s_->use = std::make_unique<TableUse>(s_->tables, &frame);
+    if (!s_->use->ok()) return 1;  // told by the open
+    if (rv::storage::beginTransaction(s_->use->tables(), kTransactionWaitMs) != 0) return refuseTransaction(frame);
+    s_->begun = true;
+    joinedPass = s_.get();
+    return 0;
+}
+
+bool RoutinePass::active() const { return s_->begun && joinedPass == s_.get() && rv::storage::inTransaction(); }
+
+int RoutinePass::commit() {
+    const bool standing = active();
+    if (joinedPass == s_.get()) joinedPass = nullptr;
+    if (!standing) return 1;
+    if (rv::storage::commitTransaction() != 0) return refuse(15, s_->tables.front()->label);
     return 0;
 }
 

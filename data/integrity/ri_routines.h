@@ -18,8 +18,10 @@
 // the routines open the other tables they need themselves, by the thread's use counters.
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace rvint {
 
@@ -303,6 +305,27 @@ inline constexpr int kRefusedInside = 3;
 int deleteRecord(std::string_view table, std::string_view reReadKey, const std::function<bool()>& inside = {});
 int updateRecord(std::string_view table, int fromForm, const std::function<bool()>& inside = {});
 void snapshotKey(std::string_view table);
+
+// A pass of many deletes and updates through the routines as one transaction, all or nothing:
+// begin() opens the tables that the routines of `tables` (labels) take and begins one transaction
+// over them; while the pass stands, the routines of this thread join that transaction instead of
+// framing their own (their rules, checks and messages as ever), and the first one that fails has
+// rolled it back (active() is false then, and the routines that follow refuse: 1). commit() ends
+// it; a pass that ends uncommitted rolls back. One pass per thread at a time.
+class RoutinePass {
+public:
+    explicit RoutinePass(std::vector<std::string_view> tables);
+    ~RoutinePass();
+    RoutinePass(const RoutinePass&) = delete;
+    RoutinePass& operator=(const RoutinePass&) = delete;
+    int begin();          // 0, or 1 told (message 34 or the open's)
+    bool active() const;  // begun, and neither rolled back nor committed
+    int commit();         // 0 committed, or 1 told (message 15) and rolled back
+    struct State;
+
+private:
+    std::unique_ptr<State> s_;
+};
 
 // The routines as data, in the order of the lists above.
 struct DeleteRoutine {

@@ -112,6 +112,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
     {"bench/merge_file_bench.cpp", "measures a selection's merge file against the same reads in raw SQLite and the same bytes in a plain file"},
     {"bench/methodology_copy_bench.cpp", "measures the copy of a whole methodology against raw SQLite adding the same rows in one transaction"},
+    {"bench/mass_change_bench.cpp", "measures the mass change of a methodology's tasks against one UPDATE in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

@@ -343,7 +343,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
                                                "CVLISTEWIN", "DANN_CLIPLISTE", "DANN_CLIPLISTEWIN",
                                                "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "DOKHIST", "DOKKLADDWIN", "DOK_TIL_ERFA", "EDITATTACHWIN",
-                                               "EDITMAILWIN", "EDITMAILWIN_MESSAGE", "EKSPORTOBJWIN", "EMPTYALLMAILWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN",
+                                               "EDITMAILWIN", "EDITMAILWIN_MESSAGE", "EKSPORTOBJWIN", "EMPTYALLMAILWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN", "ENDRE_TASWIN",
                                                "FEHTMLEDITOR", "FILERENAMEWIN", "FRMDOK", "FRMDOKTIM", "FRMKUNDE",
                                                "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM", "FRMUTVALG",
                                                "GRPTABELL", "HENTDOKKLADD", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM", "H_UTVALG_OPPDRAGW",

@@ -12,6 +12,7 @@
 #include "core/frame/tests/office.h"
 #include "core/lookups/methodology_records.h"
 #include "core/tasks/rules.h"
+#include "core/tasks/tests/methodology_rows.h"
 #include "data/forms/fieldvalue.h"
 #include "runtime/base/dates.h"
 #include "data/integrity/ri_routines.h"
@@ -74,38 +75,15 @@ public:
         task(104, {1, 11, 21, 31}, "Nivå tre");
         task(201, {2, 0, 0, 0}, "Annen metodikk");
         task(301, {0, 0, 0, 0}, "Frittstående");
-        addRow(TaskMal, [] {
-            TMA.ID = 1;
-            TMA.TAS_ID = 104;
-            TMA.FILNAVN = "brev.dot";
-        });
-        addRow(TaskDok, [] {
-            TDO.ID = 1;
-            TDO.TAS_ID = 104;
-            TDO.DOKNR = 5;
-        });
+        addTaskLinks(104, 1);
         addRow(TaskDok, [] {
             TDO.ID = 2;
             TDO.TAS_ID = 201;
             TDO.DOKNR = 5;
         });
     }
-    void methodology(int id, const char* type, long responsible) {
-        addRow(Metodikk, [&] {
-            MET.ID = id;
-            MET.MTYPE = type;
-            MET.ANSVNR = responsible;
-            MET.NAVN = "Metodikk " + std::to_string(id);
-        });
-    }
-    void heading(const rv::storage::TableRef& table, int id, int met, int parent) {
-        addRow(table, [&] {
-            auto& t = table.table();
-            rvforms::setFieldNumber(t, t.def().fieldIndex("ID"), rv::Dec(id));
-            rvforms::setFieldNumber(t, t.def().fieldIndex("MET_ID"), rv::Dec(met));
-            if (parent) rvforms::setFieldNumber(t, t.def().fieldIndex(table.def().label == "TaskN2" ? "TN1_ID" : "TN2_ID"), rv::Dec(parent));
-        });
-    }
+    void methodology(int id, const char* type, long responsible) { addMethodology(id, type, responsible); }
+    void heading(const rv::storage::TableRef& table, int id, int met, int parent) { addHeading(table, id, met, parent); }
     void task(int id, NodePath at, const char* name, long deadline = 40000, long performer = 13) {
         addRow(Task, [&] {
             TAS.ID = id;

@@ -1141,5 +1141,54 @@ TEST(ExactCodes, ALocationMovesAndIsHeldByTheObjectsOfExactlyItsCode) {
     }
 }
 
+// ---- a pass of many routines ----
+
+// The routines of a pass join its one transaction: its deletes cascade and its updates write as
+// alone, and nothing shows before the commit; the first routine that refuses rolls back all that
+// the pass did before it, and the routines after it refuse too.
+TEST(RoutinePass, TheRoutinesJoinOneTransactionThatARefusalRollsBackWhole) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "committed");
+        DataFolder data;
+        add(TaskN1, [] { TN1.ID = 9; });
+        for (int id : {1, 2}) {
+            add(Task, [&] {
+                TAS.ID = id;
+                TAS.TN1_ID = id == 2 ? 9 : 0;
+            });
+            add(TaskDok, [&] {
+                TDO.ID = id;
+                TDO.TAS_ID = id;
+            });
+        }
+        std::vector<int> results;
+        bool activeAtEnd = false;
+        const auto shown = runProcedure([&] {
+            TableUse use{Task, TaskN1};
+            RoutinePass pass({"Task", "TaskN1"});
+            results.push_back(pass.begin());
+            read(Task, Task_Fields::ID_Key, [] { TAS.ID = 1; });
+            results.push_back(RIDELETE_TASK());
+            read(Task, Task_Fields::ID_Key, [] { TAS.ID = 2; });
+            TAS.NAVN = "Endret";
+            results.push_back(RIUPDATE_TASK(0));
+            if (refused) {
+                read(TaskN1, TaskN1_Fields::ID_Key, [] { TN1.ID = 9; });
+                results.push_back(RIDELETE_TASKN1());  // task 2 still names the heading
+                read(Task, Task_Fields::ID_Key, [] { TAS.ID = 2; });
+                results.push_back(RIDELETE_TASK());
+            }
+            activeAtEnd = pass.active();
+            if (!refused) results.push_back(pass.commit());
+        });
+        EXPECT_EQ(results, refused ? (std::vector<int>{0, 0, 0, 1, 1}) : (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(activeAtEnd, !refused);
+        EXPECT_EQ(shown.size(), refused ? 1u : 0u);
+        EXPECT_EQ(count(Task), refused ? 2 : 1);
+        EXPECT_EQ(count(TaskDok), refused ? 2 : 1);
+        EXPECT_EQ(count(Task, "NAVN = ?", {std::string("Endret")}), refused ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace rvint

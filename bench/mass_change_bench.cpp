@@ -1,0 +1,143 @@
+// The mass change of tasks (ENDRE_TASWIN's pass) beside one raw UPDATE of the same tasks.
+//
+// One special methodology of the user's with 10,000 tasks, a third at the methodology, a third
+// under level-1 headings and a third under level-2 headings (a tenth of them done), built once in a
+// temporary data folder by the storage layer and as a plain table as wide as ours
+// (bench/setup_checks.h floorTable: a column per field, an index per key) in a database of its own.
+// - ours: runMassChange on the methodology with its sub-levels, "Øke" 1 on the responsible's
+//   budgeted quantity: the selection read, then one transaction in which each task is read again,
+//   compared with its version and written through RIUPDATE_TASK with the change check.
+// - the floor: one UPDATE of the same tasks (not done) in one transaction: the quantity, the
+//   changer, the date and the clock.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "bench/ratio.h"
+#include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
+#include "core/tasks/mass_change.h"
+#include "data/integrity/tableuse.h"
+#include "runtime/storage/table.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+
+namespace {
+
+using namespace rvdb;
+using rvbench::check;
+using rvbench::exec;
+using rvbench::Size;
+
+// The place of task n: its heading path under methodology 1.
+struct Place {
+    long level1, level2;
+};
+Place placeOf(int n) {
+    const int third = n % 3;
+    return {third == 0 ? 0L : 100L + n % 50, third == 2 ? 10000L + n % 100 : 0L};
+}
+
+void build(Size& z) {
+    GLO.LogAns = 1;
+    const int tasks = z.rows;
+    {
+        rvint::TableUse use{Metodikk, TaskN1, TaskN2, Task};
+        check(use.ok(), "open");
+        check(rv::storage::beginTransaction({&Metodikk.table(), &TaskN1.table(), &TaskN2.table(), &Task.table()}) == 0, "begin");
+        Metodikk.clearRecord();
+        MET.ID = rv::Dec(1);
+        MET.MTYPE = "S";
+        MET.ANSVNR = 1;
+        MET.NAVN = "Revisjon";
+        check(Metodikk.add() == 0, "add methodology");
+        for (int h = 0; h < 50; ++h) {
+            TaskN1.clearRecord();
+            TN1.ID = rv::Dec(100 + h);
+            TN1.MET_ID = rv::Dec(1);
+            check(TaskN1.add() == 0, "add heading 1");
+        }
+        for (int h = 0; h < 100; ++h) {
+            TaskN2.clearRecord();
+            TN2.ID = rv::Dec(10000 + h);
+            TN2.MET_ID = rv::Dec(1);
+            TN2.TN1_ID = rv::Dec(100 + h % 50);
+            check(TaskN2.add() == 0, "add heading 2");
+        }
+        for (int n = 1; n <= tasks; ++n) {
+            const Place p = placeOf(n);
+            Task.clearRecord();
+            TAS.ID = rv::Dec(n);
+            TAS.MET_ID = rv::Dec(1);
+            TAS.TN1_ID = rv::Dec(p.level1 != 0 ? p.level1 : (p.level2 != 0 ? 100 + (p.level2 - 10000) % 50 : 0));
+            TAS.TN2_ID = rv::Dec(p.level2);
+            TAS.NAVN = "Oppgave " + std::to_string(n);
+            TAS.UTFAV = n % 10 == 0 ? 1 : 0;
+            TAS.BMENGDE1 = rv::Dec(2);
+            check(Task.add() == 0, "add task");
+        }
+        check(rv::storage::commitTransaction() == 0, "commit");
+    }
+    rv::storage::closeThreadStorage();
+
+    sqlite3* raw = z.raw;
+    rvbench::floorTable(raw, "t", Task.def());
+    exec(raw, "BEGIN");
+    for (int n = 1; n <= tasks; ++n) {
+        const Place p = placeOf(n);
+        const long level1 = p.level1 != 0 ? p.level1 : (p.level2 != 0 ? 100 + (p.level2 - 10000) % 50 : 0);
+        exec(raw, ("INSERT INTO t(ID, MET_ID, TN1_ID, TN2_ID, NAVN, UTFAV, BMENGDE1) VALUES(" + std::to_string(n) + ", 1, " +
+                   std::to_string(level1) + ", " + std::to_string(p.level2) + ", 'Oppgave " + std::to_string(n) + "', " +
+                   (n % 10 == 0 ? "1" : "0") + ", 200)")
+                      .c_str());
+    }
+    exec(raw, "COMMIT");
+}
+
+void changeOurs(benchmark::State& state, Size&) {
+    rvtasks::MassChange c;
+    c.node = {1, 0, 0, 0};
+    c.quantity1 = rv::Dec(1);
+    c.budget = 'A';
+    for (auto _ : state) {
+        GLO.LogAns = 1;
+        check(rvtasks::runMassChange(c) == rvtasks::MassResult::Done, "the pass");
+    }
+    rv::storage::closeThreadStorage();
+}
+
+void changeRaw(benchmark::State& state, Size& z) {
+    sqlite3_stmt* s;
+    sqlite3_prepare_v2(z.raw,
+                       "UPDATE t SET BMENGDE1 = BMENGDE1 + 100, ENDRETAV = 1, ENDRETDATO = ?1, ENDRETKL = ?2 "
+                       "WHERE MET_ID = 1 AND UTFAV = 0",
+                       -1, &s, nullptr);
+    for (auto _ : state) {
+        exec(z.raw, "BEGIN");
+        sqlite3_bind_int64(s, 1, 80000);
+        sqlite3_bind_int64(s, 2, 100);
+        check(sqlite3_step(s) == SQLITE_DONE, "raw update");
+        sqlite3_reset(s);
+        exec(z.raw, "COMMIT");
+        benchmark::DoNotOptimize(sqlite3_changes(z.raw));
+    }
+    sqlite3_finalize(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
+    const rvbench::Options options = rvbench::initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    {
+        rvbench::Sizes sizes(options, "mass-change-bench", {10000});
+        sizes.build(build);
+        sizes.pair("masschange", changeOurs, changeRaw);
+        const rvbench::RatioReporter& reporter = sizes.run("The mass change of a methodology's tasks against one raw UPDATE");
+        sizes.print(reporter, "masschange", "9,000 tasks not done of 10,000 under one methodology", 100.0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
