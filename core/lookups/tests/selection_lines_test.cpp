@@ -121,8 +121,12 @@ TEST_F(SelectionLines, AddOrCompleteOverEveryStartState) {
             EXPECT_EQ(got, c.result);
             EXPECT_EQ(lines(), c.after);
             const std::string id = idOf(7, c.customer, c.object);
-            if (c.result == LineAdd::Added) EXPECT_EQ(id.size(), 15u) << id;
-            if (c.result == LineAdd::Completed) EXPECT_EQ(id, "1") << "the partial line stored first";
+            if (c.result == LineAdd::Added) {
+                EXPECT_EQ(id.size(), 15u) << id;
+            }
+            if (c.result == LineAdd::Completed) {
+                EXPECT_EQ(id, "1") << "the partial line stored first";
+            }
         }
     }
 }
