@@ -105,6 +105,8 @@ const Exclusions kRevikonExclusions{
                       "rvhandover::TapiMakeCall); it has no window"},
     {"EDITMAILWIN_MESSAGE", "the compose window on the message the mailbox made current (found by its signature, "
                             "rvhandover::ComposeWindow); EDITMAILWIN shows the same window"},
+    {"ERFA_DOKUMENT2", "the document result list of TBLOPPDRAG_ERFA's second \"Start søk\" (the shots press the first, "
+                       "the assignments'); ERFA_OPPDRAG2 shows the same list window"},
 };
 
 const Exclusions& faktExclusions() {
@@ -734,6 +736,8 @@ const std::vector<Hint>& hints() {
              GLOP.F.USER_KAT = "brukerdata\\";
              std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
          }},
+        {"TBLOPPDRAG_ERFA", [] {}},
+        {"ERFA_OPPDRAG2", {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
     };
     return list;
 }

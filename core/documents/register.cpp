@@ -52,6 +52,8 @@ void registerProcedures() {
     registerDeclaration("TBLDOK recent", recentDocumentsBrowse);
     registerDeclaration("TBL_INNGDOK", incomingBrowse);
     registerDeclaration("UPD_INNGDOK", incomingForm);
+    // The experience archive's criteria window, started by the frame.
+    rv::registerProcedure("TBLOPPDRAG_ERFA", TBLOPPDRAG_ERFA);
 }
 
 }  // namespace rvdocuments

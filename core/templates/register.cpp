@@ -52,6 +52,11 @@ void registerProcedures() {
     rv::registerProcedure("UTVALG_CLIPBOARDMAIL", UTVALG_CLIPBOARDMAIL);
     // The quick selection of an assignment's parties, started by the assignment lists.
     rv::registerProcedure("H_UTVALG_OPPDRAGW", H_UTVALG_OPPDRAGW);
+    // The experience archive's result lists, called by name from its criteria window.
+    rv::registerProcedure("ERFA_OPPDRAG2", ERFA_OPPDRAG2);
+    rv::registerProcedure("ERFA_DOKUMENT2", ERFA_DOKUMENT2);
+    rvforms::registerDeclaration("ERFA_OPPDRAG2", archiveAssignmentsBrowse);
+    rvforms::registerDeclaration("ERFA_DOKUMENT2", archiveDocumentsBrowse);
 }
 
 }  // namespace rvtemplates
