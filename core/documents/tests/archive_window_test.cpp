@@ -101,6 +101,18 @@ TEST(ArchiveWindow, DefaultsAPersonKeptAndBothSearches) {
     w.press(button(w, 5));
     runOut(r, "Erfaringsarkiv");
     EXPECT_EQ(office.listed, (V{"2 3", "1001 1002"}));
+    // "En" and Per for the documents: the person is kept for the next opening, the option is not.
+    rv::ui::Control* documentOption = w.findKind(ControlKind::Option, 3);
+    w.choose(documentOption, "En");
+    EXPECT_TRUE(w.enabled(drop(w, 3)));
+    w.chooseRow(drop(w, 3), 2);
+    w.close();
+    r.settle();
+    r.start(TBLOPPDRAG_ERFA);
+    w = r.window("Erfaringsarkiv");
+    EXPECT_EQ(w.shown(drop(w, 3)), "Per Hansen");
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Option, 3)), "Alle");
+    EXPECT_FALSE(w.enabled(drop(w, 3)));
     w.close();
     r.settle();
 }
