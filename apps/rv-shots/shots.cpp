@@ -737,7 +737,7 @@ const std::vector<Hint>& hints() {
              std::filesystem::create_directories("brukerdata/" + rvframe::LOGANS.clip());
          }},
         {"TBLOPPDRAG_ERFA", [] {}},
-        {"ERFA_OPPDRAG2", {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
+        {"ERFA_OPPDRAG2", [] {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
     };
     return list;
 }

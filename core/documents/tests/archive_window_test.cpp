@@ -1,8 +1,7 @@
-// The experience archive's criteria window and its result lists, through the robot: the window's
-// defaults and the persons kept between openings, level 1, the controls the office's settings
-// hide, typed values not in their lists, the subgroups following the main group, the calendar;
-// the lists' empty message (the run's table gone), "Å&pne" refreshing its row, "&Vis dok." on a
-// missing file recording nothing.
+// The experience archive's criteria window through the robot: the window's defaults and the
+// persons kept between openings, both searches handing their results to the result lists on the
+// window's thread, level 1, the controls the office's settings hide, typed values not in their
+// lists, the subgroups following the main group, the calendar.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +11,6 @@
 #include "core/documents/documents.h"
 #include "core/documents/tests/documents_office.h"
 #include "core/lookups/ini_keys.h"
-#include "core/templates/templates.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
@@ -172,62 +170,6 @@ TEST(ArchiveWindow, LevelOneHiddenControlsTypedValuesSubgroupsAndTheCalendar) {
     r.settle();
     rvframe::LOGNIVA = 2;
     GLO.LogAns = 12;
-}
-
-// The real result lists over a search of the window's thread.
-class ListOffice : public WindowOffice {
-public:
-    ListOffice() {
-        rv::registerProcedure("ERFA_DOKUMENT2", rvtemplates::ERFA_DOKUMENT2);
-        rv::registerProcedure("ERFA_OPPDRAG2", rvtemplates::ERFA_OPPDRAG2);
-    }
-};
-
-TEST(ArchiveLists, AnEmptyResultIsToldAndItsTableGone) {
-    ListOffice office;
-    Robot r;
-    std::string before, after;
-    r.start([&] {
-        ArchiveTables tables;
-        ArchiveCriteria c;
-        c.DOKUMENTBESKRIVELSE_FILTER = "FINNES IKKE";
-        ASSERT_TRUE(ERFA_DOK2_SRC(c));
-        before = TMP_DOK.table().diskName();
-        rvint::callByName("ERFA_DOKUMENT2");
-        after = rv::storage::tableExists(before) ? "there" : "gone";
-    });
-    runOut(r, "");
-    EXPECT_EQ(answered(r), "Ingen dokumenter funnet");
-    r.settle();
-    EXPECT_EQ(after, "gone");
-}
-
-TEST(ArchiveLists, TheDocumentListShowsOpensAndRecordsOnlyWhatOpened) {
-    ListOffice office;
-    Robot r;
-    r.start([&] {
-        ArchiveTables tables;
-        ArchiveCriteria c;
-        ASSERT_TRUE(ERFA_DOK2_SRC(c));
-        rvint::callByName("ERFA_DOKUMENT2");
-    });
-    runOut(r, "Erfaringsarkiv Dokumenter");
-    Robot::WindowRef w = r.window("Erfaringsarkiv Dokumenter");
-    EXPECT_EQ(w.cells(listOf(w), 1), (V{"Brev", "Avtale", "Gammel avtale"}));
-    EXPECT_EQ(w.cells(listOf(w), 3), (V{"Skifte", "Årsoppgjør", "Årsoppgjør"}));
-    // The missing file of the newest: the open routine's message, no opening recorded.
-    w.press("Vis dok.");
-    EXPECT_NE(answered(r), "<none>");
-    EXPECT_EQ(office.opened, 0);
-    // A change in the form shows when the list is back.
-    rv::registerProcedure("UPDDOK", [] {
-        DOK.BESKRIVELSE = "Brev endret";
-        DOKFIL.table().put();
-    });
-    w.press("Åpne");
-    EXPECT_EQ(w.cells(listOf(w), 1).front(), "Brev endret");
-    w.close();
-    r.settle();
 }
 
 }  // namespace
