@@ -89,6 +89,32 @@ void firstEntry(DropList& d, std::string& value) {
     if (value.empty() && !d.rows().empty()) value = d.rows().front().value;
 }
 
+// An "Ansvarlig" option ("Alle"/"En") with its employee list beside it.
+struct PersonLine {
+    rv::ui::Option& option;
+    DropList& person;
+};
+PersonLine personLine(Container& where, std::string& choice, std::string& person, bool typed) {
+    Container& line = where.group("").sideBySide();
+    rv::ui::Option& option = rvforms::addChoices(line.option("Ansvarlig", choice), {{"Alle", "A"}, {"En", "F"}});
+    DropList& list = typed ? line.combo(person) : line.dropList(person);
+    list.setDropRows(10);
+    return {option, list};
+}
+
+// A labelled code list with its clear button.
+struct CodeLine {
+    Control& label;
+    DropList& list;
+    Button& clear;
+};
+CodeLine codeLine(Container& where, std::string label, std::string& value, bool typed = true) {
+    Container& line = where.group("").sideBySide();
+    Control& prompt = line.prompt(std::move(label));
+    DropList& list = typed ? line.combo(value) : line.dropList(value);
+    return {prompt, list, line.button("X")};
+}
+
 }  // namespace
 
 void TBLOPPDRAG_ERFA() {
@@ -122,41 +148,31 @@ void TBLOPPDRAG_ERFA() {
     Container& customers = w.group(rv::shownTerm(GLO.Bekunde)).sideBySide();
     Container& cLeft = customers.group("");
     rv::ui::Field& customerName = cLeft.entry(c.KUNDENAVN_FILTER, "@s30");
-    Container& cPerson = cLeft.group("").sideBySide();
-    rv::ui::Option& customerOption = rvforms::addChoices(cPerson.option("Ansvarlig", customerChoice), {{"Alle", "A"}, {"En", "F"}});
-    DropList& kanavn = cPerson.combo(customerPerson);
-    kanavn.setDropRows(10);
+    const PersonLine cPerson = personLine(cLeft, customerChoice, customerPerson, true);
+    rv::ui::Option& customerOption = cPerson.option;
+    DropList& kanavn = cPerson.person;
     cLeft.prompt("Stikkord:");
     DropList& customerKeywords = cLeft.combo(customerKeyword);
     Container& cRight = customers.group("");
-    Container& typeLine = cRight.group("").sideBySide();
-    Control& typeLabel = typeLine.prompt("Type:");
-    DropList& types = typeLine.combo(type);
-    Button& clearType = typeLine.button("X");
-    Container& tradeLine = cRight.group("").sideBySide();
-    Control& tradeLabel = tradeLine.prompt("Bransje:");
-    DropList& trades = tradeLine.combo(trade);
-    Button& clearTrade = tradeLine.button("X");
-    Container& categoryLine = cRight.group("").sideBySide();
-    Control& categoryLabel = categoryLine.prompt("Kategori:");
-    DropList& categories = categoryLine.combo(category);
-    Button& clearCategory = categoryLine.button("X");
+    const CodeLine typeLine = codeLine(cRight, "Type:", type), tradeLine = codeLine(cRight, "Bransje:", trade),
+                   categoryLine = codeLine(cRight, "Kategori:", category);
+    Control &typeLabel = typeLine.label, &tradeLabel = tradeLine.label, &categoryLabel = categoryLine.label;
+    DropList &types = typeLine.list, &trades = tradeLine.list, &categories = categoryLine.list;
+    Button &clearType = typeLine.clear, &clearTrade = tradeLine.clear, &clearCategory = categoryLine.clear;
 
     // The assignment.
     Container& assignments = w.group(rv::shownTerm(GLO.Beoppdrag)).sideBySide();
     Container& aLeft = assignments.group("");
     rv::ui::Field& assignmentText = aLeft.entry(c.OPPDRAGSNAVN_FILTER, "@s30");
-    Container& aPerson = aLeft.group("").sideBySide();
-    rv::ui::Option& assignmentOption = rvforms::addChoices(aPerson.option("Ansvarlig", assignmentChoice), {{"Alle", "A"}, {"En", "F"}});
-    DropList& anavn = aPerson.combo(assignmentPerson);
-    anavn.setDropRows(10);
+    const PersonLine aPerson = personLine(aLeft, assignmentChoice, assignmentPerson, true);
+    rv::ui::Option& assignmentOption = aPerson.option;
+    DropList& anavn = aPerson.person;
     aLeft.prompt("Stikkord:");
     DropList& assignmentKeywords = aLeft.combo(assignmentKeyword);
     Container& aRight = assignments.group("");
-    Container& groupLine = aRight.group("").sideBySide();
-    groupLine.prompt("Hovedgruppe:");
-    DropList& groups = groupLine.dropList(group);
-    Button& clearGroup = groupLine.button("X");
+    const CodeLine groupLine = codeLine(aRight, "Hovedgruppe:", group, false);
+    DropList& groups = groupLine.list;
+    Button& clearGroup = groupLine.clear;
     Container& subLine = aRight.group("").sideBySide();
     subLine.prompt("Undegruppe:");
     DropList& subgroups = subLine.dropList(subgroup);
@@ -168,18 +184,16 @@ void TBLOPPDRAG_ERFA() {
     // The document.
     Container& documents = w.group("Dokument").sideBySide();
     Container& dLeft = documents.group("");
-    Container& dPerson = dLeft.group("").sideBySide();
-    rv::ui::Option& documentOption = rvforms::addChoices(dPerson.option("Ansvarlig", documentChoice), {{"Alle", "A"}, {"En", "F"}});
-    DropList& dokansvnavn = dPerson.dropList(documentPerson);
-    dokansvnavn.setDropRows(10);
+    const PersonLine dPerson = personLine(dLeft, documentChoice, documentPerson, false);
+    rv::ui::Option& documentOption = dPerson.option;
+    DropList& dokansvnavn = dPerson.person;
     dLeft.prompt("Stikkord:");
     DropList& documentKeywords = dLeft.combo(documentKeyword);
     Container& dRight = documents.group("");
     rv::ui::Field& description = dRight.field("Dok.info.:", c.DOKUMENTBESKRIVELSE_FILTER, "@s30");
-    Container& archiveLine = dRight.group("").sideBySide();
-    archiveLine.prompt(rv::shownTerm(GLO.Bearkiv));
-    DropList& archives = archiveLine.combo(archive);
-    Button& clearArchive = archiveLine.button("X");
+    const CodeLine archiveLine = codeLine(dRight, rv::shownTerm(GLO.Bearkiv), archive);
+    DropList& archives = archiveLine.list;
+    Button& clearArchive = archiveLine.clear;
     Container& dates = dRight.group("").sideBySide();
     dates.prompt("Dato fra - til:");
     rv::ui::Field& from = dates.entry(c.DOKDATOFRA_FILTER, "@d6.B");
