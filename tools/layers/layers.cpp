@@ -110,7 +110,8 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"core/assignments/tests/line_store_test.cpp", "a trigger makes the second add of a day's copy fail (the copy is all or nothing)"},
     {"core/objects/tests/objects_office.h", "a trigger makes the name register's adds or changes fail with a write error that is no duplicate"},
     {"tools/layers/tests/layers_test.cpp", "the checker's own stray statements"},
-    {"bench/merge_file_bench.cpp", "measures a selection's merge file against the same reads in raw SQLite and the same bytes in a plain file"},    {"bench/archive_search_bench.cpp", "measures the experience archive's document search against the same reads and tests in raw SQLite"},
+    {"bench/merge_file_bench.cpp", "measures a selection's merge file against the same reads in raw SQLite and the same bytes in a plain file"},
+    {"bench/archive_search_bench.cpp", "measures the experience archive's document search against the same reads and tests in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {
