@@ -106,6 +106,8 @@ const Exclusions kRevikonExclusions{
     {"EDITMAILWIN_MESSAGE", "the compose window on the message the mailbox made current (found by its signature, "
                             "rvhandover::ComposeWindow); EDITMAILWIN shows the same window"},
     {"DOK_TIL_ERFA", "hands the document of GLO:TMP_ID to the legal library program; it has no window, only its messages"},
+    {"ERFA_DOKUMENT2", "the document result list of TBLOPPDRAG_ERFA's second \"Start søk\" (the shots press the first, "
+                       "the assignments'); ERFA_OPPDRAG2 shows the same list window"},
 };
 
 const Exclusions& faktExclusions() {
@@ -776,6 +778,8 @@ const std::vector<Hint>& hints() {
                      return;
                  }
          }},
+        {"TBLOPPDRAG_ERFA", [] {}},
+        {"ERFA_OPPDRAG2", [] {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
     };
     return list;
 }

@@ -95,4 +95,11 @@ DocumentListChoice& documentListChoice();  // this thread's
 const rvforms::BrowseDecl& documentListBrowse();
 const rvforms::BrowseDecl& recentDocumentsBrowse();
 
+// "Erfaringsarkiv": the experience archive's criteria (core/documents/archive_search.h), reset at
+// each opening but for the three responsible persons (kept from the last opening; at access level
+// 1 the user, the options locked on "Alle"); the office's settings hide trade, type, category and
+// free fields. Each "Start søk" searches into this window's own results and opens its result list
+// by name (ERFA_OPPDRAG2, ERFA_DOKUMENT2). A typed value not in its list sends the focus back.
+void TBLOPPDRAG_ERFA();
+
 }  // namespace rvdocuments

@@ -56,6 +56,8 @@ void registerProcedures() {
     registerDeclaration("UPD_INNGDOK", incomingForm);
     registerDeclaration("TBLSTIKART", keywordRegisterBrowse);
     registerDeclaration("UPDSTIKART", keywordRegisterForm);
+    // The experience archive's criteria window, started by the frame.
+    rv::registerProcedure("TBLOPPDRAG_ERFA", TBLOPPDRAG_ERFA);
 }
 
 }  // namespace rvdocuments

@@ -54,6 +54,11 @@ void registerProcedures() {
     rv::registerProcedure("H_UTVALG_OPPDRAGW", H_UTVALG_OPPDRAGW);
     // The hand-over of a document to the legal library program, by name (no button calls it yet).
     rv::registerProcedure("DOK_TIL_ERFA", DOK_TIL_ERFA);
+    // The experience archive's result lists, called by name from its criteria window.
+    rv::registerProcedure("ERFA_OPPDRAG2", ERFA_OPPDRAG2);
+    rv::registerProcedure("ERFA_DOKUMENT2", ERFA_DOKUMENT2);
+    rvforms::registerDeclaration("ERFA_OPPDRAG2", archiveAssignmentsBrowse);
+    rvforms::registerDeclaration("ERFA_DOKUMENT2", archiveDocumentsBrowse);
 }
 
 }  // namespace rvtemplates

@@ -141,5 +141,16 @@ struct LibraryValue {
 // what was not found. Read on the tables' aliases: the caller's buffers stay as they are.
 std::vector<LibraryValue> libraryHandOver(const rv::Dec& counter, std::string& missing);
 std::string libraryHandOverFile();
+// The experience archive's result lists, called by the criteria window on its thread after its
+// search: "Erfaringsarkiv " + the assignment term over TMP_OPP, "Erfaringsarkiv Dokumenter" over
+// TMP_DOK (newest first), each row joined to its register records (blank when gone); "Å&pne" the
+// form of the row (UPDOPPDRAG, UPDDOK by name), "&Vis dok." the document's file, its opening
+// recorded only when it opened. Empty: "Ingen " + the term + " funnet" / "Ingen dokumenter
+// funnet" and no list. The hits' table is removed when the list closes.
+void ERFA_OPPDRAG2();
+void ERFA_DOKUMENT2();
+// Their lists, registered by name with the procedures.
+const rvforms::BrowseDecl& archiveAssignmentsBrowse();
+const rvforms::BrowseDecl& archiveDocumentsBrowse();
 
 }  // namespace rvtemplates

@@ -113,6 +113,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/merge_file_bench.cpp", "measures a selection's merge file against the same reads in raw SQLite and the same bytes in a plain file"},
     {"bench/methodology_copy_bench.cpp", "measures the copy of a whole methodology against raw SQLite adding the same rows in one transaction"},
     {"bench/mass_change_bench.cpp", "measures the mass change of a methodology's tasks against one UPDATE in raw SQLite"},
+    {"bench/archive_search_bench.cpp", "measures the experience archive's document search against the same reads and tests in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

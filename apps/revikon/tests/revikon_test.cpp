@@ -343,7 +343,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
                                                "CVLISTEWIN", "DANN_CLIPLISTE", "DANN_CLIPLISTEWIN",
                                                "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "DOKHIST", "DOKKLADDWIN", "DOK_TIL_ERFA", "EDITATTACHWIN",
-                                               "EDITMAILWIN", "EDITMAILWIN_MESSAGE", "EKSPORTOBJWIN", "EMPTYALLMAILWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN", "ENDRE_TASWIN",
+                                               "EDITMAILWIN", "EDITMAILWIN_MESSAGE", "EKSPORTOBJWIN", "EMPTYALLMAILWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN", "ENDRE_TASWIN", "ERFA_DOKUMENT2", "ERFA_OPPDRAG2",
                                                "FEHTMLEDITOR", "FILERENAMEWIN", "FRMDOK", "FRMDOKTIM", "FRMKUNDE",
                                                "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM", "FRMUTVALG",
                                                "GRPTABELL", "HENTDOKKLADD", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM", "H_UTVALG_OPPDRAGW",
@@ -366,7 +366,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLDOKBEH", "TBLGJOREMAAL", "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS",
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLMETKAT",
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
-                                               "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
+                                               "TBLOPPDRAG_ERFA", "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
                                                "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLSTIKART", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TBL_UTVALGSHODE", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
@@ -440,7 +440,7 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
                              "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
                              "TBL_MFELT", "UPD_MFELT", "DOKKLADDWIN", "UPDATEDOKKLADD", "TBL_UTVALGSHODE", "FRMUTVALG",
-                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART"})
+                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART", "ERFA_OPPDRAG2", "ERFA_DOKUMENT2"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 
