@@ -1,6 +1,7 @@
 // The experience archive's search over a small office: each criterion alone and together, the
 // drivers' bounds, the hit limit under each driver's order, documents without customer or
-// assignment, two windows at once each with their own results, and a failure to build the keys.
+// assignment, two windows and two processes at once each with their own results, and a failure to
+// build the keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "core/documents/archive_search.h"
 #include "core/documents/tests/documents_office.h"
 #include "runtime/base/faults.h"
+#include "runtime/storage/tests/test_tables.h"
 
 namespace rvdocuments::testing {
 namespace {
@@ -229,6 +231,41 @@ TEST(ArchiveSearch, ASecondRunReplacesTheFirstAndTwoWindowsKeepTheirOwn) {
     EXPECT_EQ(first, (N{2, 4}));
     EXPECT_EQ(second, (N{1, 3, 5}));
     EXPECT_EQ(again, (N{1, 3, 5, 6}));
+}
+
+// A second station of the same user (a real process) searches between the first one's search and
+// its reading of the hits: each reads its own.
+TEST(ArchiveSearch, ASecondProcessOfTheSameUserKeepsItsOwnResults) {
+    SearchOffice office;
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child station([](rv::storage::testing::Child& self) {
+        Robot r;
+        std::atomic<bool> searched{false};
+        N hits;
+        r.start([&] {
+            ArchiveTables tables;
+            ArchiveCriteria c;
+            c.ARKIVKODE = "B2";
+            if (!ERFA_DOK2_SRC(c)) return;
+            searched = true;
+            rv::ui::message("Venter");
+            hits = hitsOf(TMP_DOK);
+        });
+        for (int i = 0; i < 400 && !searched; ++i) r.advanceClock(1);
+        r.settle();
+        self.signalParent(searched ? 's' : 'f');
+        self.waitForParent();  // the other station has searched
+        answered(r);
+        for (int i = 0; i < 400 && !r.openWindows().empty(); ++i) r.advanceClock(1);
+        r.settle();
+        self.signalParent(hits == N{2, 4} ? 'y' : 'n');
+    });
+    ASSERT_EQ(station.waitForChild(), 's');
+    EXPECT_EQ(searched(true, [](ArchiveCriteria& c) { c.ARKIVKODE = "A1"; }), (N{1, 3, 5, 6}));
+    rv::storage::closeThreadStorage();
+    station.signalChild();
+    EXPECT_EQ(station.waitForChild(), 'y') << "the first station's hits are its own";
+    EXPECT_EQ(station.wait(), 0);
 }
 
 TEST(ArchiveSearch, AFailureToBuildTheKeysIsToldAndLeavesNoResult) {
