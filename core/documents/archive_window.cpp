@@ -196,10 +196,15 @@ void TBLOPPDRAG_ERFA() {
     Button& clearArchive = archiveLine.clear;
     Container& dates = dRight.group("").sideBySide();
     dates.prompt("Dato fra - til:");
+    // The dates as wide as a date, the calendar buttons narrow, so that neither squeezes the other.
     rv::ui::Field& from = dates.entry(c.DOKDATOFRA_FILTER, "@d6.B");
+    from.setSize(52, 0);
     Button& fromCalendar = dates.button("...");
+    fromCalendar.setSize(14, 0);
     rv::ui::Field& to = dates.entry(c.DOKDATOTIL_FILTER, "@d6.B");
+    to.setSize(52, 0);
     Button& toCalendar = dates.button("...");
+    toCalendar.setSize(14, 0);
     Button& searchDocuments = documents.button("Start søk");
     w.field("Vis maks. antall:", c.MAX_VIS, "@n_8B");
 
