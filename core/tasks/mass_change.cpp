@@ -579,8 +579,13 @@ void MassWizard::run() {
             if (tab > 1) show(massPreviousTab(tab, action_ == "D" ? 'D' : 'C'));
         } else if (e.accepted(*finish_)) {
             {
+                // The progress window stands while the pass runs (its messages come over it).
+                rv::ui::Window progress("Endre oppgaver");
+                progress.prompt("Endring pågår. Vent litt...");
+                progress.open();
                 BusyCursor busy;
                 runMassChange(choice());
+                progress.close();
             }
             w_->close();
         } else if (e.accepted(*cancel_)) {
