@@ -297,11 +297,8 @@ void ComposeWindow::opened() {
 // ADDRECEIVEDATTACHMENT: a request's file, stored with the message as a draft first.
 void ComposeWindow::addReceivedAttachment() {
     if (request_.attachFile.empty() || !rv::fileExists(request_.attachFile)) return;
-    MQ.MSGTYPE = "D";
-    MQ.MSGOPENED = 1;
-    saveMail();
+    saveAsDraft();
     if (!stored()) return;
-    tell(" E-post lagret som Kladd.");
     addRequestAttachment(*this, request_.attachType, request_.attachFile, request_.attachText, request_.attachDocument);
 }
 
