@@ -44,7 +44,7 @@ std::string textOf(std::string_view html, bool lines = false) {
             inTag = false;
             std::string name;
             for (char t : tag) {
-                if (t == ' ' || t == '/' && !name.empty()) break;
+                if (t == ' ' || (t == '/' && !name.empty())) break;
                 name += static_cast<char>(std::tolower(static_cast<unsigned char>(t)));
             }
             if (name == "head" || name == "style" || name == "title") inHead = true;

@@ -21,14 +21,20 @@ struct Source {
     std::map<long, std::vector<std::pair<long, std::string>>> below{
         {0, {{1, "A"}, {2, "B"}}}, {1, {{11, "A1"}, {12, "A2"}}}, {11, {{111, "A1a"}}}};
     int reads = 0, asks = 0;
+    static TreeNode node(std::string text, rv::Dec id) {
+        TreeNode n;
+        n.text = std::move(text);
+        n.id = id;
+        return n;
+    }
     std::vector<TreeNode> of(long id) {
         ++reads;
         std::vector<TreeNode> out;
-        for (const auto& [child, text] : below[id]) out.push_back({text, 0, false, rv::Dec(child)});
+        for (const auto& [child, text] : below[id]) out.push_back(node(text, rv::Dec(child)));
         return out;
     }
     TreeSource tree() {
-        return {.root = {.text = "Alle"},
+        return {.root = node("Alle", rv::Dec(0)),
                 .top = [this] { return of(0); },
                 .below = [this](const TreeNode& n) { return of(static_cast<long>(n.id.toInt())); },
                 .hasBelow = [this](const TreeNode& n) { return ++asks, !below[static_cast<long>(n.id.toInt())].empty(); },

@@ -41,7 +41,9 @@ TEST(HtmlEditor, CommandsOnTheSelection) {
         Window w("Editor");
         HtmlEditor& editor = w.htmlEditor();
         editor.load(doc);
-        if (!c.select.empty()) ASSERT_TRUE(editor.selectText(c.select));
+        if (!c.select.empty()) {
+            ASSERT_TRUE(editor.selectText(c.select));
+        }
         editor.run(c.command);
         EXPECT_EQ(editor.save(), c.html);
     }

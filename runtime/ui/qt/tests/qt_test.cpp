@@ -1383,7 +1383,9 @@ TEST(QtWindow, MappedIconsShowTheThemesPicturesAndOnlyUnmappedOnesTheirTips) {
         EXPECT_FALSE(button->icon().isNull()) << theme;
         EXPECT_EQ(button->text(), QString()) << theme;
         EXPECT_FALSE(button->toolTip().isEmpty()) << theme;
-        if (auto* tool = qobject_cast<QToolButton*>(button)) EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly) << theme;
+        if (auto* tool = qobject_cast<QToolButton*>(button)) {
+            EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly) << theme;
+        }
     }
     for (int id : got.unmapped) {
         auto* button = widget<QAbstractButton>(top, id);
