@@ -291,7 +291,7 @@ void wipRaw(benchmark::State& state, rvbench::Size& z) {
             }
         }
         sqlite3_reset(o);
-        check(customers.size() == kAssignments / kPerCustomer, "the raw sums");
+        check(customers.size() == static_cast<size_t>(kAssignments / kPerCustomer), "the raw sums");
         rawTotals = amount(total.opening) + " " + amount(total.accrued) + " " + amount(total.invoiced) + " " +
                     amount(total.adjusted) + " " + amount(total.rest) + " " + amount(total.toInvoice) + " ";
     }
