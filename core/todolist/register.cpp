@@ -2,6 +2,7 @@
 
 #include "core/todolist/methodology_forms.h"
 #include "core/todolist/methodology_window.h"
+#include "core/todolist/overviews.h"
 #include "core/todolist/task_form.h"
 #include "core/todolist/todo_window.h"
 #include "data/forms/declarations.h"
@@ -28,6 +29,11 @@ void registerProcedures() {
     rvforms::registerDeclaration("UPDTN3", heading3Form);
     rv::registerProcedure("METODIKKWIN", METODIKKWIN);
     rvforms::registerDeclaration("METODIKKWIN tasks", methodologyTasks);
+    rv::registerProcedure("TASKOVERSIKTW", TASKOVERSIKTW);
+    rv::registerProcedure("TASKOVERSIKT", TASKOVERSIKT);
+    rv::registerProcedure("AKTDOKOVERSIKTW", AKTDOKOVERSIKTW);
+    rv::registerProcedure("AKTDOKAVSENDER_RAPP", AKTDOKAVSENDER_RAPP);
+    rv::registerProcedure("AKTANSVDOK_RAPP", AKTANSVDOK_RAPP);
 }
 
 }  // namespace rvtodolist

@@ -207,46 +207,19 @@ std::string chosenCategory() { return std::to_string(choices().TKA_ID); }
 
 std::string methodologyRule() { return rvtasks::countingTasks(); }
 
-// The choices over Task's columns, bound to taskParams in their order.
-constexpr const char* kTaskChoices =
-    "(? = '' OR \"TTY1_NR\" = ?) AND (? = '' OR \"TTY2_NR\" = ?) AND (? = '' OR \"TTY3_NR\" = ?)"
-    " AND (? = '' OR \"KRITISK\" = '1') AND (? = 'A' OR \"PRIORITET\" = ?)"
-    " AND (? <> 'E' OR (? = 'A' AND \"AKTIVNR\" = ?) OR (? = 'U' AND \"ANSVNR\" = ?))"
-    " AND (? <> 'AF' OR (? = '1' AND \"EVALAV\" <> 0) OR (? <> '1' AND \"EVALAV\" = 0))";
-
-std::vector<SqlValue> taskParams() {
+TaskChoice windowChoice() {
     const TodoChoices& c = choices();
-    const TodoModuleChoices& m = TODOCHOICES;
-    const std::string t1 = clipped(m.TTY1_NR), t2 = clipped(m.TTY2_NR), t3 = clipped(m.TTY3_NR);
-    const int64_t person = c.ValgtAnsattNr;
-    const std::string roleState = c.ROLLE + c.TASK_VIS;
-    return {t1,         t1,     t2,          t2,     t3,     t3,     m.KRITISK, c.PRI_VIS, c.PRI_VIS, c.ANSATT_VIS, c.ROLLE,
-            person,     c.ROLLE, person,     roleState, m.EVALUERTE, m.EVALUERTE};
+    return {c.ROLLE, c.TASK_VIS, c.ANSATT_VIS, c.ValgtAnsattNr, c.PRI_VIS};
 }
 
-// The record check of a task whose records are in the buffers: the six steps of the window.
+std::vector<SqlValue> taskParams() { return taskChoiceParams(windowChoice()); }
+
+// The record check of a task whose records are in the buffers: the methodology rule (a task of a
+// methodology only while it is special and active), then the choices.
 bool taskPasses() {
-    const TodoChoices& c = choices();
-    const TodoModuleChoices& m = TODOCHOICES;
-    // 1. the methodology rule: a task of a methodology only while it is special and active
     if (!rv::Dec(TAS.MET_ID).isZero() && (rv::Dec(MET.ID) != rv::Dec(TAS.MET_ID) || MET.AKTIV.blank() || !(MET.MTYPE == "S")))
         return false;
-    // 2. one person chosen: the performer as "Ansvarlig", the responsible as "Utførende"
-    if (c.ANSATT_VIS == "E" && c.ValgtAnsattNr != (c.ROLLE == "A" ? TAS.AKTIVNR : TAS.ANSVNR)) return false;
-    // 3. the type filters
-    const std::pair<const std::string*, std::string> types[] = {
-        {&m.TTY1_NR, TAS.TTY1_NR.clip()}, {&m.TTY2_NR, TAS.TTY2_NR.clip()}, {&m.TTY3_NR, TAS.TTY3_NR.clip()}};
-    for (const auto& [chosen, own] : types)
-        if (!clipped(*chosen).empty() && clipped(*chosen) != own) return false;
-    // 4. key tasks only
-    if (!clipped(m.KRITISK).empty() && !(TAS.KRITISK == "1")) return false;
-    // 5. the priority
-    if (c.PRI_VIS != "A" && TAS.PRIORITET.clip() != c.PRI_VIS) return false;
-    // 6. "Ansvarlig" with "Utførte": the evaluated ones, or those not yet evaluated
-    if (c.ROLLE == "A" && c.TASK_VIS == "F") {
-        if (m.EVALUERTE == "1" ? TAS.EVALAV == 0 : TAS.EVALAV != 0) return false;
-    }
-    return true;
+    return taskChoicePasses(windowChoice());
 }
 
 const BrowseDecl& todoTasksDecl() {
@@ -277,7 +250,7 @@ const BrowseDecl& todoTasksDecl() {
                    {ANSKART, "ANS:ANSATT_KEY", {{0, "TAS:ANSVNR"}}},    {KUNKART, "KUN:KUNDENR_KEY", {{0, "TAS:KUNDENR"}}},
                    {OPPDRAG, "OPP:OPPDRAG_KEY", {{0, "TAS:OPPDRAGNR"}}}};
         b.keepJoined = true;
-        b.where = kTaskChoices;
+        b.where = taskChoiceCondition();
         b.whereParams = taskParams;
         b.filter = taskPasses;
         b.icons = {"~Label5.ico", "~pri_ned.ico", "~pri_opp.ico"};
@@ -926,6 +899,42 @@ void TodoWindow::run() {
 }
 
 }  // namespace
+
+std::string taskChoiceCondition() {
+    return "(? = '' OR \"TTY1_NR\" = ?) AND (? = '' OR \"TTY2_NR\" = ?) AND (? = '' OR \"TTY3_NR\" = ?)"
+           " AND (? = '' OR \"KRITISK\" = '1') AND (? = 'A' OR \"PRIORITET\" = ?)"
+           " AND (? <> 'E' OR (? = 'A' AND \"AKTIVNR\" = ?) OR (? = 'U' AND \"ANSVNR\" = ?))"
+           " AND (? <> 'AF' OR (? = '1' AND \"EVALAV\" <> 0) OR (? <> '1' AND \"EVALAV\" = 0))";
+}
+
+std::vector<SqlValue> taskChoiceParams(const TaskChoice& c) {
+    const TodoModuleChoices& m = TODOCHOICES;
+    const std::string t1 = clipped(m.TTY1_NR), t2 = clipped(m.TTY2_NR), t3 = clipped(m.TTY3_NR);
+    const int64_t person = c.person;
+    const std::string roleState = c.role + c.taskShow;
+    return {t1,     t1,     t2,     t2,        t3,          t3,         m.KRITISK, c.priority, c.priority, c.personShow, c.role,
+            person, c.role, person, roleState, m.EVALUERTE, m.EVALUERTE};
+}
+
+bool taskChoicePasses(const TaskChoice& c) {
+    const TodoModuleChoices& m = TODOCHOICES;
+    // one person chosen: the performer as "Ansvarlig", the responsible as "Utførende"
+    if (c.personShow == "E" && c.person != (c.role == "A" ? TAS.AKTIVNR : TAS.ANSVNR)) return false;
+    // the type filters
+    const std::pair<const std::string*, std::string> types[] = {
+        {&m.TTY1_NR, TAS.TTY1_NR.clip()}, {&m.TTY2_NR, TAS.TTY2_NR.clip()}, {&m.TTY3_NR, TAS.TTY3_NR.clip()}};
+    for (const auto& [chosen, own] : types)
+        if (!clipped(*chosen).empty() && clipped(*chosen) != own) return false;
+    // key tasks only
+    if (!clipped(m.KRITISK).empty() && !(TAS.KRITISK == "1")) return false;
+    // the priority
+    if (c.priority != "A" && TAS.PRIORITET.clip() != c.priority) return false;
+    // "Ansvarlig" with "Utførte": the evaluated ones, or those not yet evaluated
+    if (c.role == "A" && c.taskShow == "F") {
+        if (m.EVALUERTE == "1" ? TAS.EVALAV == 0 : TAS.EVALAV != 0) return false;
+    }
+    return true;
+}
 
 void TBLGJOREMAAL() {
     rv::ui::postEvent(GLO.MainThreadNo, kTodoOpens);

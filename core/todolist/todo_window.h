@@ -30,6 +30,21 @@ struct TodoModuleChoices {
 };
 extern TodoModuleChoices TODOCHOICES;
 
+// The task choices that the task list and the task overview both ask, besides their role and
+// state: one other party, the task types, key tasks, the priority and, as responsible for done
+// tasks, the evaluated ones or the others (TODOCHOICES gives the types, key tasks and evaluation).
+struct TaskChoice {
+    std::string role, taskShow;  // "A" responsible or "U" performer; "U" unfinished or "F" done
+    std::string personShow;      // "E": the other party is `person`
+    long person = 0;
+    std::string priority;        // "A" any, else "H", "M" or "L"
+};
+// As a condition over Task's columns whose '?' are bound to taskChoiceParams in order, and as the
+// record check of the task in the buffer TAS.
+std::string taskChoiceCondition();
+std::vector<rv::storage::SqlValue> taskChoiceParams(const TaskChoice& choice);
+bool taskChoicePasses(const TaskChoice& choice);
+
 // The window's own choices, also at their initial values at every opening.
 struct TodoChoices {
     std::string ROLLE_DOK = "U", VISE_AKTIVDOK = "A";
