@@ -780,6 +780,8 @@ const std::vector<Hint>& hints() {
          }},
         {"TBLOPPDRAG_ERFA", [] {}},
         {"ERFA_OPPDRAG2", [] {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
+        {"TASKOVERSIKTW", [] {}},    // the task overview with the to-do window's first choices
+        {"AKTDOKOVERSIKTW", [] {}},  // the document reports' choice, "Avsender" preset
     };
     return list;
 }

@@ -214,32 +214,18 @@ void TASKOVERSIKT() {
 void TASKOVERSIKTW() {
     rvint::TableUse use{ANSKART, TaskKat};
     if (!use.ok()) return;
-    TaskOverviewChoices& c = TASKOVERVIEW;
     TaskOverviewDates& d = TASKOVERVIEWDATES;
-    std::string categoryName;  // TKA_NAVN_VALG: the drop list's value, the chosen category's id as text
 
     rv::ui::Window w("Oversikt");
     w.prompt("Vis oppgaver for " + userName(100));
     w.prompt("Fristdato:");
-    rv::ui::Container& from = w.group("").sideBySide();
-    rv::ui::Control& fromField = from.field("Fra", d.from, "@D6.B");
-    rv::ui::Button& fromCalendar = from.button("...");
-    rv::ui::Container& to = w.group("").sideBySide();
-    rv::ui::Control& toField = to.field("Til", d.to, "@D6.B");
-    rv::ui::Button& toCalendar = to.button("...");
-    // The to-do window's role, state and category, reported as they are.
-    rv::ui::Container& hidden = w.group("");
-    rv::ui::Option& role = hidden.option("Jeg er", c.role);
-    role.choice("Ansvarlig", "A");
-    role.choice("Utførende", "U");
-    rv::ui::Option& state = hidden.option("Vis oppgaver", c.taskShow);
-    state.choice("Uferdige", "U");
-    state.choice("Utførte", "F");
-    rv::ui::Option& category = hidden.option("Kategori", c.categoryShow);
-    category.choice("Alle", "A");
-    category.choice("En", "E");
-    rv::ui::DropList& categories = hidden.dropList(categoryName);
-    hidden.hide();
+    rv::ui::Container& dates = w.group("");
+    rv::ui::Container& fromRow = dates.group("").sideBySide();
+    rv::ui::Control& fromField = fromRow.field("Fra", d.from, "@D6.B");
+    rv::ui::Button& fromCalendar = fromRow.button("...");
+    rv::ui::Container& toRow = dates.group("").sideBySide();
+    rv::ui::Control& toField = toRow.field("Til", d.to, "@D6.B");
+    rv::ui::Button& toCalendar = toRow.button("...");
     rv::ui::Button& ok = w.button("OK").isDefault();
     rv::ui::Button& cancel = w.button("Avbryt");
 
@@ -251,19 +237,14 @@ void TASKOVERSIKTW() {
     w.open();
     for (const rv::ui::Event& e : w.events()) {
         if (e.kind() == rv::ui::EventKind::OpenWindow) {
+            // The role, state and category are the to-do window's, reported as they are (no choice
+            // of them here). The categories are read as the window opens: a read error other than
+            // the end is told (35, TaskKat) and the window closes.
             std::vector<rv::ui::DropRow> rows;
-            if (!rvforms::codeTableRows(TaskKat, TaskKat_Fields::NavnKey, rows,
-                                        [] { return rv::ui::DropRow{{TKA.NAVN.clip()}, std::to_string(static_cast<long>(TKA.ID))}; })) {
+            if (!rvforms::codeTableRows(TaskKat, TaskKat_Fields::NavnKey, rows, [] {
+                    return rv::ui::DropRow{{TKA.NAVN.clip()}, std::to_string(static_cast<long>(TKA.ID))};
+                }))
                 w.close();
-                continue;
-            }
-            categories.fill(rows, [](const rv::ui::DropRow& r) { return r; });
-            categoryName = c.categoryId != 0 ? std::to_string(c.categoryId) : std::string();
-            categories.enable(c.categoryShow == "E");
-        } else if (e.accepted(category)) {
-            categories.enable(c.categoryShow == "E");
-        } else if (e.accepted(categories)) {
-            c.categoryId = std::atol(categoryName.c_str());
         } else if (e.accepted(fromCalendar)) {
             calendar(d.from, fromField);
         } else if (e.accepted(toCalendar)) {

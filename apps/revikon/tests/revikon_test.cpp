@@ -338,6 +338,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKASSIGNMENT", "ADDQUICKCUSTOMER",
+                                               "AKTANSVDOK_RAPP", "AKTDOKAVSENDER_RAPP", "AKTDOKOVERSIKTW",
                                                "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CALENDAR",
                                                "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN",
                                                "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
@@ -361,7 +362,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "SELECTDOKWIN1", "SELECTKATEGORI", "SELECTKUNDE", "SELECTMET", "SELECTOBJ2",
                                                "SELECTOBJEKT2", "SELECTOPPWIN", "SELECTPROGFIL",
                                                "SELECT_MALKOMM", "SELECT_UTVALG", "SELECT_VARE", "SENDMESBOX", "SET_DOKOPEN", "SJEKKFRIST", "SJEKK_NYE", "SMSWIN", "START_MENY",
-                                               "TAPI_MAKECALL", "TBLAKT", "TBLANSATT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
+                                               "TAPI_MAKECALL", "TASKOVERSIKT", "TASKOVERSIKTW", "TBLAKT", "TBLANSATT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
                                                "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOK",
                                                "TBLDOKBEH", "TBLGJOREMAAL", "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS",
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLMETKAT",
