@@ -19,6 +19,7 @@
 #include "core/todolist/todo_commands.h"
 #include "core/todolist/todo_window.h"
 #include "data/forms/shared.h"
+#include "data/integrity/access.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
@@ -40,7 +41,6 @@ using namespace rvdb;
 using namespace rv::report;
 using rv::storage::JoinLink;
 using rv::storage::SqlValue;
-using rv::storage::Table;
 using rv::storage::View;
 
 namespace {
@@ -70,11 +70,6 @@ JoinLink linkFrom(const rv::storage::TableRef& table, const char* field) { retur
 void openView(View& view) {
     view.keepJoined();  // a print-out's records meet few customers, assignments and people
     if (view.set() != 0) rvint::STANDARDWARNING(36);
-}
-
-void addTerm(std::string& sql, std::vector<SqlValue>& params, const std::string& term, std::vector<SqlValue> values) {
-    sql += (sql.empty() ? "(" : " AND (") + term + ")";
-    for (SqlValue& v : values) params.push_back(std::move(v));
 }
 
 // ---- the task overview ---------------------------------------------------------------------------
@@ -112,18 +107,20 @@ struct OverviewChoice {
 
     // The view's condition: the role and state, then the same tests as passes().
     void where(View& view) const {
-        std::string sql;
-        std::vector<SqlValue> params;
+        rvint::Condition c;
+        const auto add = [&c](std::string term, std::vector<SqlValue> params = {}) {
+            c = rvint::allOf(std::move(c), {std::move(term), std::move(params)});
+        };
         const int64_t user = GLO.LogAns;
-        if (responsible()) addTerm(sql, params, "\"ANSVNR\" = ? AND \"AKTIVNR\" <> ?", {user, user});
-        else addTerm(sql, params, "\"AKTIVNR\" = ?", {user});
-        addTerm(sql, params, done() ? "\"UTFAV\" <> 0" : "\"UTFAV\" = 0 AND \"FRISTDATO\" <> 0", {});
-        addTerm(sql, params, "\"FRISTDATO\" = 0 OR ((? = 0 OR \"FRISTDATO\" >= ?) AND (? = 0 OR \"FRISTDATO\" <= ?))",
-                {int64_t{dates.from}, int64_t{dates.from}, int64_t{dates.to}, int64_t{dates.to}});
-        addTerm(sql, params, rvtasks::countingTasks(), {});
-        addTerm(sql, params, "? <> 'E' OR \"TKA_ID\" = ?", {copied.categoryShow, int64_t{copied.categoryId}});
-        addTerm(sql, params, taskChoiceCondition(), taskChoiceParams(shared()));
-        view.where(std::move(sql), std::move(params));
+        if (responsible()) add("\"ANSVNR\" = ? AND \"AKTIVNR\" <> ?", {user, user});
+        else add("\"AKTIVNR\" = ?", {user});
+        add(done() ? "\"UTFAV\" <> 0" : "\"UTFAV\" = 0 AND \"FRISTDATO\" <> 0");
+        add("\"FRISTDATO\" = 0 OR ((? = 0 OR \"FRISTDATO\" >= ?) AND (? = 0 OR \"FRISTDATO\" <= ?))",
+            {int64_t{dates.from}, int64_t{dates.from}, int64_t{dates.to}, int64_t{dates.to}});
+        add(rvtasks::countingTasks());
+        add("? <> 'E' OR \"TKA_ID\" = ?", {copied.categoryShow, int64_t{copied.categoryId}});
+        add(taskChoiceCondition(), taskChoiceParams(shared()));
+        view.where(std::move(c.sql), std::move(c.params));
     }
 };
 
