@@ -222,7 +222,7 @@ TEST_F(Overviews, EachTestLeavesOutWhatItShould) {
         const char *from, *to;
         V tasks;
     } cases[] = {
-        {"none", [] {}, "", "", {"Kontroller lønn", "Begge", "Avstem bank", "Aktiv metodikk"}},
+        {"none: of the methodologies only the special active one", [] {}, "", "", {"Kontroller lønn", "Begge", "Avstem bank", "Aktiv metodikk"}},
         {"both dates", [] {}, "06.03.2025", "12.03.2025", {"Begge", "Avstem bank"}},
         {"only the from-date", [] {}, "06.03.2025", "", {"Begge", "Avstem bank", "Aktiv metodikk"}},
         {"only the to-date", [] {}, "", "09.03.2025", {"Kontroller lønn", "Begge"}},
@@ -234,6 +234,10 @@ TEST_F(Overviews, EachTestLeavesOutWhatItShould) {
         {"task type", [] { TODOCHOICES.TTY1_NR = "X1"; }, "", "", {"Avstem bank"}},
         {"key tasks", [] { TODOCHOICES.KRITISK = "1"; }, "", "", {"Kontroller lønn"}},
         {"priority", [] { TASKOVERVIEW.priorityShow = "H"; }, "", "", {"Kontroller lønn"}},
+        {"not evaluated", [] { TASKOVERVIEW.role = "A", TASKOVERVIEW.taskShow = "F"; }, "", "", {"Ikke evaluert"}},
+        {"evaluated", [] { TASKOVERVIEW.role = "A", TASKOVERVIEW.taskShow = "F", TODOCHOICES.EVALUERTE = "1"; }, "", "", {"Evaluert"}},
+        {"evaluated as performer: every done task", [] { TASKOVERVIEW.taskShow = "F", TODOCHOICES.EVALUERTE = "1"; }, "", "",
+         {"Utført uten frist", "Utført med frist"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
