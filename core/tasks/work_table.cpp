@@ -62,16 +62,17 @@ RunOutcome fillWorkTable(const RecordFeed& feed) {
     return rv::report::run(feed, options);
 }
 
-RecordFeed workTableRows(WorkTableRun& run, std::string tableName) {
+RecordFeed workTableRows(WorkTableRun& run, std::string tableName, WorkTableOrder order) {
     rv::storage::Table& t = TMP_TAS.table();
     t.clearRecord();
     bool placed = false;
+    const int key = order == WorkTableOrder::Priority ? TMP_TAS_Fields::PrioritetKey : TMP_TAS_Fields::SortIdKey;
     RecordFeed feed;
-    feed.read = [&t, &run, placed]() mutable {
+    feed.read = [&t, &run, placed, key]() mutable {
         if (!run.ok()) return static_cast<int>(rv::err::RecordNotAvailable);
         if (!placed) {
             placed = true;
-            if (const int rc = t.set(TMP_TAS_Fields::SortIdKey)) return rc;
+            if (const int rc = t.set(key)) return rc;
         }
         if (const int e = rv::faultAt(kWorkTableReadFault)) return e;
         return t.next();

@@ -76,9 +76,15 @@ private:
 // caller runs no report, so nothing is shown.
 rv::report::RunOutcome fillWorkTable(const rv::report::RecordFeed& feed);
 
-// The rows of the work table in SortIdKey order: read (with the fault point kWorkTableReadFault),
-// the standard warning 35 with `tableName` on a read error. The caller adds `print`.
-rv::report::RecordFeed workTableRows(WorkTableRun& run, std::string tableName = "Tansatt");
+// The orders a report reads the work table in: SortIdKey (the methodology's tree), PrioritetKey
+// (priority sort code, then deadline: the task lists).
+enum class WorkTableOrder { SortId, Priority };
+
+// The rows of the work table in SortIdKey order (or `order`'s): read (with the fault point
+// kWorkTableReadFault), the standard warning 35 with `tableName` on a read error. The caller adds
+// `print`.
+rv::report::RecordFeed workTableRows(WorkTableRun& run, std::string tableName = "Tansatt",
+                                     WorkTableOrder order = WorkTableOrder::SortId);
 
 // The report over the work table: "Genererer rapport", "NNN% ferdig" against the table's rows, 25
 // rows a tick, then the preview (runPreviewed). With no rows nothing is shown and nothing told.
