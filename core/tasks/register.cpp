@@ -49,6 +49,11 @@ void registerProcedures() {
     registerDeclaration("SELECTMET", methodologyPicker);
     rv::registerProcedure("ENDRE_TASWIN", ENDRE_TASWIN);
     rv::registerProcedure("TASKRAPP", TASKRAPP);
+    rv::registerProcedure("RAPTASWIN", RAPTASWIN);
+    rv::registerProcedure("RAPTASPROC", RAPTASPROC);
+    rv::registerProcedure("RAPTAS", RAPTAS);
+    rv::registerProcedure("RAPTAS2", RAPTAS2);
+    rv::registerProcedure("RAPTAS3", RAPTAS3);
 }
 
 }  // namespace rvtasks

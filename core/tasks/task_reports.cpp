@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/frame/session.h"
 #include "core/lookups/task_rules.h"
+#include "core/tasks/work_table.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
@@ -19,6 +21,9 @@
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
 #include "runtime/storage/view.h"
+#include "runtime/ui/control.h"
+#include "runtime/ui/event.h"
+#include "runtime/ui/window.h"
 
 namespace rvtasks {
 
@@ -198,5 +203,238 @@ void TASKRAPP() {
     runPreviewed(r, feed, reportOptions());
     view.close();
 }
+
+// ---- the task list of one assignment ---------------------------------------------------------
+
+namespace {
+
+// The run whose work table the list reports read (RAPTASPROC's, on this thread).
+thread_local WorkTableRun* currentRun = nullptr;
+
+enum class ListKind { Tasks, TasksInFull, TasksByPerformer };
+
+// One of the three list reports over the current run's work table, in priority order.
+void runList(ListKind kind) {
+    if (currentRun == nullptr) return;
+    WorkTableRun& run = *currentRun;
+    rvint::TableUse use{ANSKART, KUNKART, OPPDRAG, TMP_TAS, Task};
+    if (!use.ok()) return;
+    rv::Long today = rv::today();
+    rv::String<30> OVERSKRIFT1, ANS_NAVN, ANSV_NAVN, EVAL_NAVN;
+    rv::String<7> PRIORITET;
+    OVERSKRIFT1 = kind == ListKind::TasksByPerformer ? "Oppgaver pr. utførende" : "Oppgaver";
+
+    const bool landscape = kind == ListKind::TasksInFull;
+    Report r(kA4, landscape ? Orientation::Landscape : Orientation::Portrait);
+    r.title(OVERSKRIFT1.clip());
+    r.font({"Arial", 8});
+    Band* detail = nullptr;
+    if (!landscape) {
+        r.area({396, 1260, 7500, 10875 - 1260});
+        Band& head = r.pageHeader({396, 500, 7500, 760});
+        head.field(OVERSKRIFT1, "@s30", {0, 0, 0, 0}).size(12).bold();
+        head.field(KUN.KUNDENAVN, "@s40", {0, 229, 0, 0});
+        head.field(OPP.OPPDRAGTXT, "@s40", {1875, 229, 0, 0});
+        head.line({0, 417, 7500, 0});
+        head.label("Prioritet", {313, 458, 417, 167}).right().bold();
+        head.label("Frist", {990, 458, 417, 167}).right().bold();
+        head.label("Oppgave", {1615, 458, 0, 0}).bold();
+        head.label("Utføres av", {4896, 458, 0, 0}).bold();
+        head.label("Utført", {990, 604, 417, 167}).right();
+        head.line({0, 760, 7500, 0});
+        Band& d = r.detail(385);
+        d.field(PRIORITET, "@s7", {219, 0, 511, 167}).right().bold();
+        d.field(TAS.FRISTDATO, kDate, {833, 0, 0, 0}).bold();
+        d.field(TAS.NAVN, "@s50", {1615, 0, 0, 0}).bold();
+        d.field(ANS_NAVN, "@s30", {4896, 0, 0, 0}).bold();
+        d.field(TAS.UTFDATO, kDate, {833, 177, 0, 0});
+        d.computed([] { return Task_Record::Tekst.text(); }, {1615, 177, 3073, 8000}).multiline();
+        detail = &d;
+        pageFooter(r, {396, 10875, 7500, 219}, 6250, 6771, today);
+    } else {
+        r.area({385, 1146, 10990, 7573 - 1146});
+        Band& head = r.pageHeader({365, 365, 10990, 781});
+        head.field(OVERSKRIFT1, "@s30", {0, 0, 0, 0}).size(12).bold();
+        head.field(KUN.KUNDENAVN, "@s40", {0, 229, 0, 0});
+        head.field(OPP.OPPDRAGTXT, "@s40", {1875, 229, 0, 0});
+        head.line({0, 417, 10990, 0});
+        head.label("Frist", {469, 458, 344, 167}).right().bold();
+        head.label("Oppgave", {990, 458, 0, 0}).bold();
+        head.label("Utførelse", {4302, 458, 0, 0}).bold();
+        head.label("Evaluering", {7583, 458, 0, 0}).bold();
+        head.label("Prioritet", {385, 604, 428, 167}).right().bold();
+        head.label("Ansvarlig", {990, 604, 0, 0});
+        head.label("Utført", {4302, 604, 0, 0}).bold();
+        head.label("Utføres av", {4917, 604, 0, 0}).bold();
+        head.label("Dato", {7604, 604, 0, 0}).bold();
+        head.label("Evaluert av", {8250, 604, 0, 0}).bold();
+        head.line({0, 781, 10990, 0});
+        Band& d = r.detail(563);
+        d.field(TAS.FRISTDATO, kDate, {240, 0, 0, 0}).bold();
+        d.field(TAS.NAVN, "@s50", {938, 0, 0, 0}).bold();
+        d.field(PRIORITET, "@s7", {281, 177, 532, 167}).right().bold();
+        d.field(ANSV_NAVN, "@s30", {938, 177, 0, 0});
+        d.field(TAS.UTFDATO, kDate, {4271, 177, 0, 0});
+        d.field(ANS_NAVN, "@s30", {4896, 177, 0, 0}).bold();
+        d.field(TAS.EVALDATO, kDate, {7552, 177, 0, 0});
+        d.field(EVAL_NAVN, "@s30", {8229, 177, 0, 0}).bold();
+        d.computed([] { return Task_Record::Tekst.text(); }, {938, 354, 3073, 6000}).multiline();
+        d.computed([] { return Task_Record::UtfTekst.text(); }, {4271, 354, 3073, 6000}).multiline();
+        d.computed([] { return Task_Record::EvalTekst.text(); }, {7552, 354, 3073, 6000}).multiline();
+        detail = &d;
+        pageFooter(r, {365, 7573, 10990, 219}, 9583, 10260, today);
+    }
+
+    RecordFeed feed = workTableRows(run, "Tansatt", WorkTableOrder::Priority);
+    feed.print = [&] {
+        readOrClear(Task, Task_Fields::ID_Key, [] { TAS.ID = TTAS.TAS_ID; });
+        readAssignment(rv::Dec(TAS.OPPDRAGNR));
+        readCustomer(TAS.KUNDENR);
+        if (TAS.KUNDENR == 0) KUN.KUNDENAVN.clear();
+        ANS_NAVN = personName(TAS.AKTIVNR, kListNameWidth);
+        ANSV_NAVN = personName(TAS.ANSVNR, kListNameWidth);
+        EVAL_NAVN = personName(TAS.EVALAV, kListNameWidth);
+        PRIORITET = priorityText(TTAS.PRIORITET.clip());
+        r.print(*detail);
+    };
+    runWorkTableReport(r, feed, run);
+}
+
+}  // namespace
+
+TaskListChoice& taskListChoice() {
+    thread_local TaskListChoice choice;
+    return choice;
+}
+
+bool listedBy(const TaskListChoice& c) {
+    if (c.show == "U" && TAS.UTFAV != 0) return false;
+    if (c.show == "F" && TAS.UTFAV == 0) return false;
+    if (!c.internal && TAS.BRUK == "1") return false;
+    if (c.keyOnly && !(TAS.KRITISK == "1")) return false;
+    const std::string* types[3] = {&c.type1, &c.type2, &c.type3};
+    const rv::String<5>* codes[3] = {&TAS.TTY1_NR, &TAS.TTY2_NR, &TAS.TTY3_NR};
+    for (int i = 0; i < 3; ++i)
+        if (!types[i]->empty() && codes[i]->clip() != *types[i]) return false;
+    if (c.responsible != 0 && TAS.ANSVNR != c.responsible) return false;
+    return c.performer == 0 || TAS.AKTIVNR == c.performer;
+}
+
+// The name of an employee in Tansatt, or "Alle" for 0.
+std::string limitName(long number) {
+    if (number == 0) return "Alle";
+    Tansatt.table().clearRecord();
+    TAN.ANSATTNR = number;
+    return Tansatt.table().get(Tansatt_Record::ANSATT_KEY) == 0 ? TAN.ANSATTNAVN.clip() : std::string();
+}
+
+void RAPTASWIN() {
+    // The task browse's hand-over, taken and cleared at once.
+    TaskListChoice choice;
+    choice.assignment = rv::Dec(rvframe::TASKHANDOVER.assignment);
+    choice.show = rvframe::TMP_S1.clip();
+    if (choice.show != "U" && choice.show != "F") choice.show = "A";
+    choice.responsible = static_cast<long>(rv::Dec(GLO.TMP_ID).toInt());
+    choice.performer = static_cast<long>(rv::Dec(GLO.TMP_ID_1).toInt());
+    rvframe::TASKHANDOVER.assignment = 0;
+    rvframe::TASKHANDOVER.customer = 0;
+    rvframe::TASKHANDOVER.employee = 0;
+    rvframe::TASKHANDOVER.document = 0;
+    rvframe::TMP_S1.clear();
+    GLO.TMP_ID = 0;
+    GLO.TMP_ID_1 = 0;
+    rvint::TableUse use{Tansatt, TaskTyp1, TaskTyp2, TaskTyp3};
+    if (!use.ok()) return;
+
+    rv::String<1> V_TASK, V_BRUK, V_KRITISK, VALGT_RAPPORT;
+    V_TASK = choice.show;
+    V_BRUK = "1";
+    VALGT_RAPPORT = "O";
+    rv::ui::Window w("Skriv oppgaver");
+    rv::ui::Container& people = w.group("");
+    rv::ui::Container& a = people.group("").sideBySide();
+    a.prompt("Ansvarlig:");
+    a.prompt(limitName(choice.responsible));
+    rv::ui::Container& u = people.group("").sideBySide();
+    u.prompt("Utførende:");
+    u.prompt(limitName(choice.performer));
+    rv::ui::Option& tasks = w.option("Oppgaver", V_TASK);
+    tasks.choice("Alle", "A");
+    tasks.choice("Uferdige", "U");
+    tasks.choice("Utførte", "F");
+    w.check("Vis interne", V_BRUK).values("1", "");
+    w.check("Vis kun nøkkeloppgaver", V_KRITISK).values("1", "");
+    TaskTypeRows types;
+    types.declare(w);
+    rv::ui::Option& kind = w.option("Type rapport", VALGT_RAPPORT);
+    kind.choice("Oppgaver", "O");
+    kind.choice("Oppgaver inkl. utførelse og evaluering", "G");
+    kind.choice("Oppgaver pr. utførende", "A").hide();
+    rv::ui::Container& buttons = w.group("").sideBySide();
+    rv::ui::Button& ok = buttons.button("OK");
+    ok.isDefault();
+    rv::ui::Button& cancel = buttons.button("Avbryt");
+    w.open();
+    types.showNames();
+    for (const rv::ui::Event& e : w.events()) {
+        if (types.handle(w, e)) continue;
+        if (e.accepted(ok)) {
+            choice.internal = !V_BRUK.blank();
+            choice.keyOnly = !V_KRITISK.blank();
+            choice.show = V_TASK.clip();
+            choice.type1 = types.code(0);
+            choice.type2 = types.code(1);
+            choice.type3 = types.code(2);
+            choice.report = VALGT_RAPPORT.clip();
+            if (choice.report == "O" || choice.report == "G") {
+                taskListChoice() = choice;
+                RAPTASPROC();
+            }
+            w.close();
+        } else if (e.accepted(cancel)) {
+            w.close();
+        }
+    }
+}
+
+void RAPTASPROC() {
+    const TaskListChoice choice = taskListChoice();
+    rvint::TableUse use{Metodikk, Task};
+    if (!use.ok()) return;
+    WorkTableRun run;
+    if (!run.ok()) return;
+
+    // The assignment's tasks with a deadline whose methodology counts, in deadline order.
+    rv::storage::View view(Task.table());
+    view.order(Task_Fields::OppdragNrKey)
+        .where("\"OPPDRAGNR\" = ? AND \"FRISTDATO\" <> 0 AND " + countingTasks(), {int64_t{choice.assignment.toInt()}});
+    openView(view);
+    RecordFeed feed;
+    feed.read = [&view] { return view.next(); };
+    feed.accept = [&choice] { return listedBy(choice); };
+    feed.readError = [](int) { rvint::STANDARDWARNING(35, "Metodikk"); };
+    feed.print = [&] {
+        TMP_TAS.table().clearRecord();
+        TTAS.ID = run.nextId();
+        TTAS.TAS_ID = TAS.ID;
+        TTAS.FRISTDATO = TAS.FRISTDATO;
+        TTAS.PRIORITET = prioritySortCode(TAS.PRIORITET.clip());
+        TMP_TAS.table().add();
+    };
+    const RunOutcome filled = fillWorkTable(feed);
+    view.close();
+    // A fill stopped with "Avbryt" shows nothing; an empty one has nothing to show.
+    if (filled != RunOutcome::Complete) return;
+    WorkTableRun* outer = currentRun;
+    currentRun = &run;
+    if (choice.report == "O") RAPTAS();
+    else if (choice.report == "G") RAPTAS2();
+    else if (choice.report == "A") RAPTAS3();
+    currentRun = outer;
+}
+
+void RAPTAS() { runList(ListKind::Tasks); }
+void RAPTAS2() { runList(ListKind::TasksInFull); }
+void RAPTAS3() { runList(ListKind::TasksByPerformer); }
 
 }  // namespace rvtasks

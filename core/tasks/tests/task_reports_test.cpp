@@ -155,14 +155,16 @@ protected:
 
     // Runs a report on a procedure thread of its own to its preview and prints from there; the
     // printed document, or none when no preview came.
-    const Document* runToPrint(const std::function<void()>& procedure, const std::string& progress = "Genererer rapport") {
+    const Document* runToPrint(const std::function<void()>& procedure, const V& progress = {"Genererer rapport"}) {
         const size_t before = printer.jobs().size();
         r.start(procedure);
-        if (!r.window(progress).ok()) {
-            ADD_FAILURE() << r.lastError();
-            return nullptr;
+        for (const std::string& window : progress) {
+            if (!r.window(window).ok()) {
+                ADD_FAILURE() << window << ": " << r.lastError();
+                return nullptr;
+            }
+            r.advanceClock(5);
         }
-        r.advanceClock(5);
         auto preview = r.window("Forhåndsvisning");
         if (!preview.ok()) return nullptr;
         preview.press("Skriv ut");
@@ -427,5 +429,306 @@ TEST_F(TaskReports, NoSuchTaskShowsNothing) {
     }
 }
 
+
+// ---- the task list of one assignment ----------------------------------------------------------
+
+// Tasks of assignment 1001 (customer 100) for the lists: five listed, in priority order Delta,
+// Beta, Zeta, Alfa, Gamma; the others never (no deadline, a methodology that does not count,
+// another assignment).
+class TaskLists : public TaskReports {
+protected:
+    void SetUp() override {
+        TaskReports::SetUp();
+        office.methodology(1, "S", "1");
+        office.methodology(2, "S", "");
+        office.methodology(3, "G", "1");
+        struct Row {
+            long id;
+            const char* name;
+            const char* priority;
+            int deadline;
+            long methodology = 0, assignment = 1001;
+            const char* sort = "";
+        };
+        for (const Row& t : std::vector<Row>{{1, "Alfa", "L", 5, 0, 1001, "A"},
+                                             {2, "Beta", "H", 9, 0, 1001, "A"},
+                                             {3, "Gamma", "", 1},
+                                             {4, "Delta", "H", 2, 0, 1001, "ZZZ"},
+                                             {5, "Epsilon", "H", 0},
+                                             {6, "Zeta", "M", 3, 1},
+                                             {7, "Eta", "H", 3, 2},
+                                             {8, "Theta", "H", 3, 3},
+                                             {9, "Iota", "H", 3, 9},
+                                             {10, "Kappa", "H", 3, 0, 2001}}) {
+            TaskRow r;
+            r.id = t.id;
+            r.name = t.name;
+            r.priority = t.priority;
+            r.deadline = t.deadline;
+            r.methodology = t.methodology;
+            r.assignment = t.assignment;
+            r.customer = t.assignment == 1001 ? 100 : 200;
+            r.sort = t.sort;
+            r.responsible = t.id % 2 ? kKari : kPer;
+            r.performer = t.id % 2 ? kPer : kKari;
+            r.text = std::string("Om ") + t.name;
+            office.task(r);
+        }
+    }
+    // The list RAPTASPROC prints for the choice: its fill's window, its report's, the preview.
+    const Document* runList(const TaskListChoice& choice) {
+        return runToPrint(
+            [choice] {
+                taskListChoice() = choice;
+                RAPTASPROC();
+            },
+            {"Processing Records", "Genererer rapport"});
+    }
+    static TaskListChoice forAssignment(const char* report = "O") {
+        TaskListChoice c;
+        c.assignment = 1001;
+        c.report = report;
+        return c;
+    }
+    // The task names a page shows, in their order.
+    static V taskNames(const Page& p) {
+        const V all{"Alfa", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota", "Kappa", "Omega"};
+        V out;
+        for (const std::string& t : p.texts())
+            if (std::find(all.begin(), all.end(), t) != all.end()) out.push_back(t);
+        return out;
+    }
+};
+
+// The fill's conditions on a task of the assignment, one at a time.
+TEST_F(TaskLists, TheFillsConditions) {
+    struct Case {
+        const char* what;
+        std::function<void(TaskListChoice&)> choose;
+        std::function<void()> task;
+        bool listed;
+    };
+    const std::vector<Case> cases{
+        {"all", [](TaskListChoice&) {}, [] {}, true},
+        {"unfinished, not done", [](TaskListChoice& c) { c.show = "U"; }, [] { TAS.UTFDATO = kToday; }, true},
+        {"unfinished, done", [](TaskListChoice& c) { c.show = "U"; }, [] { TAS.UTFAV = kKari; }, false},
+        {"performed, done", [](TaskListChoice& c) { c.show = "F"; }, [] { TAS.UTFAV = kKari; }, true},
+        {"performed, not done", [](TaskListChoice& c) { c.show = "F"; }, [] { TAS.UTFDATO = kToday; }, false},
+        {"all, done", [](TaskListChoice&) {}, [] { TAS.UTFAV = kKari; }, true},
+        {"internal shown", [](TaskListChoice&) {}, [] { TAS.BRUK = "1"; }, true},
+        {"internal left out", [](TaskListChoice& c) { c.internal = false; }, [] { TAS.BRUK = "1"; }, false},
+        {"external with internal left out", [](TaskListChoice& c) { c.internal = false; }, [] { TAS.BRUK = "0"; }, true},
+        {"key only, a key task", [](TaskListChoice& c) { c.keyOnly = true; }, [] { TAS.KRITISK = "1"; }, true},
+        {"key only, another", [](TaskListChoice& c) { c.keyOnly = true; }, [] {}, false},
+        {"type 1 matches", [](TaskListChoice& c) { c.type1 = "REV"; }, [] { TAS.TTY1_NR = "REV"; }, true},
+        {"type 1 differs", [](TaskListChoice& c) { c.type1 = "REV"; }, [] { TAS.TTY1_NR = "REVX"; }, false},
+        {"types 1 and 3 match",
+         [](TaskListChoice& c) {
+             c.type1 = "REV";
+             c.type3 = "A1";
+         },
+         [] {
+             TAS.TTY1_NR = "REV";
+             TAS.TTY3_NR = "A1";
+         },
+         true},
+        {"type 1 of two matches",
+         [](TaskListChoice& c) {
+             c.type1 = "REV";
+             c.type2 = "SKATT";
+         },
+         [] { TAS.TTY1_NR = "REV"; }, false},
+        {"type 3 blank task", [](TaskListChoice& c) { c.type3 = "A1"; }, [] {}, false},
+        {"the responsible", [](TaskListChoice& c) { c.responsible = kKari; }, [] { TAS.ANSVNR = kKari; }, true},
+        {"another responsible", [](TaskListChoice& c) { c.responsible = kKari; }, [] { TAS.ANSVNR = kPer; }, false},
+        {"the performer", [](TaskListChoice& c) { c.performer = kPer; }, [] { TAS.AKTIVNR = kPer; }, true},
+        {"another performer", [](TaskListChoice& c) { c.performer = kPer; }, [] { TAS.AKTIVNR = kKari; }, false},
+        {"both limits",
+         [](TaskListChoice& c) {
+             c.responsible = kKari;
+             c.performer = kPer;
+         },
+         [] {
+             TAS.ANSVNR = kKari;
+             TAS.AKTIVNR = kKari;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskListChoice choice = forAssignment();
+        c.choose(choice);
+        Task.table().clearRecord();
+        c.task();
+        EXPECT_EQ(listedBy(choice), c.listed);
+    }
+}
+
+// The list in priority order, high to none, and by deadline within one priority whatever the sort
+// texts; the tasks without a deadline, of a methodology that does not count or of another
+// assignment never; the page at its places.
+TEST_F(TaskLists, TheTaskListInPriorityOrder) {
+    const Document* doc = runList(forAssignment());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->pages.size(), 1u);
+    EXPECT_EQ(doc->orientation, rv::report::Orientation::Portrait);
+    EXPECT_EQ(doc->title, "Oppgaver");
+    const Page& p = doc->pages[0];
+    EXPECT_EQ(taskNames(p), (V{"Delta", "Beta", "Zeta", "Alfa", "Gamma"}));
+    const int hx = 396, hy = 500, bx = 396, by = 1260;
+    expectAt(p, "Oppgaver", hx, hy);
+    expectAt(p, "Fjord AS", hx, hy + 229);
+    expectAt(p, "Revisjon 2059", hx + 1875, hy + 229);
+    expectAt(p, "Prioritet", hx + 313, hy + 458);
+    expectAt(p, "Frist", hx + 990, hy + 458);
+    expectAt(p, "Oppgave", hx + 1615, hy + 458);
+    expectAt(p, "Utføres av", hx + 4896, hy + 458);
+    expectAt(p, "Utført", hx + 990, hy + 604);
+    // Delta opens the body: priority, deadline, name, performer; its description below.
+    expectAt(p, "Høy", bx + 219, by);
+    expectAt(p, day(2), bx + 833, by);
+    expectAt(p, "Delta", bx + 1615, by);
+    expectAt(p, "Om Delta", bx + 1615, by + 177);
+    const Item* delta = find(p, "Delta");
+    ASSERT_NE(delta, nullptr);
+    std::string performer;
+    for (const Item& i : p.items)
+        if (i.kind == Item::Kind::Text && i.rect.y == by && i.rect.x == bx + 4896) performer = i.text;
+    EXPECT_EQ(performer, "Kari Nordmann");
+    for (const char* t : {"Høy", "Middels", "Lav", "Ingen"}) EXPECT_TRUE(has(p, t)) << t;
+    expectAt(p, day(0), 396 + 6250, 10875);
+    expectAt(p, "Side    1", 396 + 6771, 10875);
+    struct FontCase {
+        const char* text;
+        int size;
+        bool bold;
+    };
+    for (const FontCase& c : std::vector<FontCase>{{"Oppgaver", 12, true}, {"Fjord AS", 8, false}, {"Prioritet", 8, true},
+                                                    {"Utført", 8, false}, {"Delta", 8, true}, {"Høy", 8, true},
+                                                    {"Om Delta", 8, false}}) {
+        const Item* i = find(p, c.text);
+        ASSERT_NE(i, nullptr) << c.text;
+        EXPECT_EQ(i->font.name, "Arial") << c.text;
+        EXPECT_EQ(i->font.size, c.size) << c.text;
+        EXPECT_EQ(i->font.bold, c.bold) << c.text;
+    }
+    EXPECT_EQ(find(p, "Høy")->align, rv::report::Align::Right);
+}
+
+// The landscape list with the responsible, the evaluation and three note columns, as a PDF too.
+TEST_F(TaskLists, TheListWithExecutionAndEvaluation) {
+    TaskRow t;
+    t.id = 20;
+    t.name = "Omega";
+    t.customer = 100;
+    t.assignment = 1001;
+    t.deadline = 1;
+    t.priority = "H";
+    t.responsible = kKari;
+    t.performer = kPer;
+    t.evaluator = kCustomerEmployee;
+    t.doneBy = kPer;
+    t.doneDate = 2;
+    t.evalDate = 4;
+    t.text = "Hva som skal gjøres.";
+    t.doneText = "Slik ble det gjort.";
+    t.evalText = "Godt gjort.";
+    office.task(t);
+    TaskListChoice choice = forAssignment("G");
+    choice.show = "F";
+    const Document* doc = runList(choice);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->orientation, rv::report::Orientation::Landscape);
+    const Page& p = doc->pages[0];
+    EXPECT_EQ(taskNames(p), (V{"Omega"}));
+    const int hx = 365, hy = 365, bx = 385, by = 1146;
+    expectAt(p, "Oppgaver", hx, hy);
+    expectAt(p, "Frist", hx + 469, hy + 458);
+    expectAt(p, "Oppgave", hx + 990, hy + 458);
+    expectAt(p, "Utførelse", hx + 4302, hy + 458);
+    expectAt(p, "Evaluering", hx + 7583, hy + 458);
+    expectAt(p, "Prioritet", hx + 385, hy + 604);
+    expectAt(p, "Ansvarlig", hx + 990, hy + 604);
+    expectAt(p, "Utført", hx + 4302, hy + 604);
+    expectAt(p, "Utføres av", hx + 4917, hy + 604);
+    expectAt(p, "Dato", hx + 7604, hy + 604);
+    expectAt(p, "Evaluert av", hx + 8250, hy + 604);
+    expectAt(p, day(1), bx + 240, by);
+    expectAt(p, "Omega", bx + 938, by);
+    expectAt(p, "Høy", bx + 281, by + 177);
+    expectAt(p, "Kari Nordmann", bx + 938, by + 177);
+    expectAt(p, day(2), bx + 4271, by + 177);
+    expectAt(p, "Per Hansen", bx + 4896, by + 177);
+    expectAt(p, day(4), bx + 7552, by + 177);
+    expectAt(p, "KUNDE", bx + 8229, by + 177);
+    expectAt(p, "Hva som skal gjøres.", bx + 938, by + 354);
+    expectAt(p, "Slik ble det gjort.", bx + 4271, by + 354);
+    expectAt(p, "Godt gjort.", bx + 7552, by + 354);
+    expectAt(p, day(0), 365 + 9583, 7573);
+    expectAt(p, "Side    1", 365 + 10260, 7573);
+    EXPECT_FALSE(find(p, "Ansvarlig")->font.bold);
+    EXPECT_TRUE(find(p, "Evaluert av")->font.bold);
+    EXPECT_TRUE(find(p, "Per Hansen")->font.bold);
+    EXPECT_FALSE(find(p, "Kari Nordmann")->font.bold);
+
+    const std::string pdf = pdfText(*doc);
+    EXPECT_TRUE(std::regex_search(pdf, std::regex("Omega"))) << pdf;
+    EXPECT_TRUE(std::regex_search(pdf, std::regex("Hva som skal gjøres\\. +Slik ble det gjort\\. +Godt gjort\\."))) << pdf;
+}
+
+// The list by performer runs like the first one under its own heading; its dialog never offers it.
+TEST_F(TaskLists, TheListByPerformer) {
+    const Document* doc = runList(forAssignment("A"));
+    ASSERT_NE(doc, nullptr);
+    const Page& p = doc->pages[0];
+    EXPECT_EQ(doc->orientation, rv::report::Orientation::Portrait);
+    expectAt(p, "Oppgaver pr. utførende", 396, 500);
+    EXPECT_EQ(taskNames(p), (V{"Delta", "Beta", "Zeta", "Alfa", "Gamma"}));
+}
+
+// The page header's customer name is that of the task that opens the page: blank without one.
+TEST_F(TaskLists, NoCustomerNoNameInTheHeader) {
+    TaskRow t;
+    t.id = 21;
+    t.name = "Uten kunde";
+    t.assignment = 3001;
+    t.deadline = 1;
+    office.task(t);
+    TaskListChoice choice = forAssignment();
+    choice.assignment = 3001;
+    const Document* doc = runList(choice);
+    ASSERT_NE(doc, nullptr);
+    const Page& p = doc->pages[0];
+    EXPECT_TRUE(has(p, "Uten kunde"));
+    for (const Item& i : p.items) {
+        if (i.kind == Item::Kind::Text && i.rect.y == 500 + 229) {
+            EXPECT_EQ(i.text, "") << i.rect.x;
+        }
+    }
+}
+
+// Nothing kept, or the fill stopped with "Avbryt": nothing is shown, nothing said.
+TEST_F(TaskLists, AnEmptyOrCancelledFillShowsNothing) {
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "empty");
+        TaskListChoice choice = forAssignment();
+        if (!cancel) choice.type1 = "INGEN";
+        const size_t before = printer.jobs().size();
+        r.start([choice] {
+            taskListChoice() = choice;
+            RAPTASPROC();
+        });
+        if (cancel) {
+            auto fill = r.window("Processing Records");
+            ASSERT_TRUE(fill.ok()) << r.lastError();
+            fill.press("Avbryt");
+        }
+        r.advanceClock(5);
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty()) << r.openWindows().front();
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_EQ(printer.jobs().size(), before);
+    }
+}
 }  // namespace
 }  // namespace rvtasks::reports_test
