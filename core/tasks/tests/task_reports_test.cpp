@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <tuple>
 #include <functional>
 #include <regex>
@@ -15,6 +16,7 @@
 
 #include "core/frame/tests/office.h"
 #include "core/lookups/task_rules.h"
+#include "core/tasks/work_table.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -22,6 +24,8 @@
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/report/render.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 
 namespace rvtasks::reports_test {
@@ -729,6 +733,154 @@ TEST_F(TaskLists, AnEmptyOrCancelledFillShowsNothing) {
         EXPECT_FALSE(r.messagePending());
         EXPECT_EQ(printer.jobs().size(), before);
     }
+}
+
+// ---- the dialog "Skriv oppgaver" ----------------------------------------------------------------
+
+class TaskListDialog : public TaskLists {
+protected:
+    // The dialog as the task browse of assignment 1001 opens it, with its "Vis" choice and limits.
+    Robot::WindowRef open(const char* show, long responsible, long performer) {
+        r.start([=] {
+            rvframe::TASKHANDOVER = {};
+            rvframe::TASKHANDOVER.assignment = 1001;
+            rvframe::TASKHANDOVER.customer = 100;
+            rvframe::TMP_S1 = show;
+            GLO.TMP_ID = responsible;
+            GLO.TMP_ID_1 = performer;
+            RAPTASWIN();
+        });
+        return r.window("Skriv oppgaver");
+    }
+    // The texts of the window's visible prompts, in their order.
+    static V prompts(const Robot::WindowRef& w) {
+        rv::RuntimeLock::Hold lock;
+        V out;
+        for (rv::ui::Control* c : w.get()->allControls())
+            if (c->kind() == rv::ui::ControlKind::Prompt && c->usable() && !c->text().empty()) out.push_back(c->text());
+        return out;
+    }
+    // OK pressed: the list's fill and report run to the preview, printed; the printed document.
+    const Document* ok(Robot::WindowRef& w) {
+        const size_t before = printer.jobs().size();
+        w.press("OK");
+        for (const char* window : {"Processing Records", "Genererer rapport"}) {
+            if (!r.window(window).ok()) {
+                ADD_FAILURE() << window << ": " << r.lastError();
+                return nullptr;
+            }
+            r.advanceClock(5);
+        }
+        auto preview = r.window("Forhåndsvisning");
+        if (!preview.ok()) return nullptr;
+        preview.press("Skriv ut");
+        r.settle();
+        jobs = printer.jobs();
+        EXPECT_TRUE(r.openWindows().empty()) << "the dialog closes after its report";
+        return jobs.size() == before + 1 ? &jobs.back().document : nullptr;
+    }
+};
+
+// The dialog takes the browse's hand-over and clears it; it names the limits ("Alle" for none),
+// starts on the browse's "Vis" choice, offers two kinds of list and hides a task-type level the
+// firm does not use.
+TEST_F(TaskListDialog, ItTakesTheHandOverAndShowsTheLimits) {
+    GLOP.F.BRUKTTY2 = "";
+    struct Case {
+        const char* show;
+        long responsible, performer;
+        V shown;
+        const char* choice;
+    };
+    for (const Case& c : std::vector<Case>{{"U", kKari, 0, {"Ansvarlig:", "Kari Nordmann", "Utførende:", "Alle"}, "Uferdige"},
+                                           {"A", 0, kPer, {"Ansvarlig:", "Alle", "Utførende:", "Per Hansen"}, "Alle"},
+                                           {"F", 0, 0, {"Ansvarlig:", "Alle", "Utførende:", "Alle"}, "Utførte"}}) {
+        SCOPED_TRACE(c.show);
+        auto w = open(c.show, c.responsible, c.performer);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        const V shown = prompts(w);
+        ASSERT_GE(shown.size(), 4u);
+        EXPECT_EQ(V(shown.begin(), shown.begin() + 4), c.shown);
+        EXPECT_EQ(w.shown(w.findKind(rv::ui::ControlKind::Option, 1)), c.choice);
+        EXPECT_EQ(w.shown(w.findKind(rv::ui::ControlKind::Option, 2)), "Oppgaver");
+        EXPECT_TRUE(rv::Dec(rvframe::TASKHANDOVER.assignment).isZero());
+        EXPECT_EQ(rvframe::TASKHANDOVER.customer, 0);
+        EXPECT_TRUE(rvframe::TMP_S1.blank());
+        EXPECT_TRUE(rv::Dec(GLO.TMP_ID).isZero());
+        EXPECT_TRUE(rv::Dec(GLO.TMP_ID_1).isZero());
+        EXPECT_TRUE(w.visible(w.find("Oppgaver inkl. utførelse og evaluering")));
+        EXPECT_FALSE(w.visible(w.find("Oppgaver pr. utførende")));
+        // The code entries of the three levels (each followed by its name's).
+        EXPECT_TRUE(w.visible(w.findKind(rv::ui::ControlKind::Entry, 1)));
+        EXPECT_FALSE(w.visible(w.findKind(rv::ui::ControlKind::Entry, 3)));
+        EXPECT_TRUE(w.visible(w.findKind(rv::ui::ControlKind::Entry, 5)));
+        w.press("Avbryt");
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+    }
+}
+
+// The browse's responsible and performer limits are the fill's: only their tasks are listed.
+TEST_F(TaskListDialog, TheLimitsSelectTheTasks) {
+    struct Case {
+        long responsible, performer;
+        V listed;
+    };
+    // Odd ids: Kari responsible, Per performer; even ids the other way round.
+    for (const Case& c : std::vector<Case>{{0, 0, {"Delta", "Beta", "Zeta", "Alfa", "Gamma"}},
+                                           {kKari, 0, {"Alfa", "Gamma"}},
+                                           {0, kKari, {"Delta", "Beta", "Zeta"}},
+                                           {kPer, kKari, {"Delta", "Beta", "Zeta"}},
+                                           {kKari, kKari, {}}}) {
+        SCOPED_TRACE(std::to_string(c.responsible) + "/" + std::to_string(c.performer));
+        auto w = open("A", c.responsible, c.performer);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        if (c.listed.empty()) {
+            const size_t before = printer.jobs().size();
+            w.press("OK");
+            r.advanceClock(5);
+            r.settle();
+            EXPECT_TRUE(r.openWindows().empty());
+            EXPECT_FALSE(r.messagePending());
+            EXPECT_EQ(printer.jobs().size(), before);
+            continue;
+        }
+        const Document* doc = ok(w);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(taskNames(doc->pages[0]), c.listed);
+    }
+}
+
+// The dialog's choices reach the fill: "Uferdige" with a task-type code typed, and the second
+// kind of list in landscape; no work table is left after the run.
+TEST_F(TaskListDialog, TheChoicesReachTheList) {
+    addRow(TaskTyp1, [] {
+        TTY1.NR = "REV";
+        TTY1.NAVN = "Revisjonsoppgave";
+    });
+    TaskRow t;
+    t.id = 22;
+    t.name = "Omega";
+    t.customer = 100;
+    t.assignment = 1001;
+    t.deadline = 4;
+    t.type1 = "REV";
+    office.task(t);
+    t.id = 23;
+    t.name = "Iota";  // done: not among the unfinished
+    t.doneBy = kKari;
+    office.task(t);
+    auto w = open("U", 0, 0);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type(w.findKind(rv::ui::ControlKind::Entry, 1), "REV");
+    EXPECT_EQ(w.shown(w.findKind(rv::ui::ControlKind::Entry, 2)), "Revisjonsoppgave");
+    w.choose(w.findKind(rv::ui::ControlKind::Option, 2), "Oppgaver inkl. utførelse og evaluering");
+    const Document* doc = ok(w);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->orientation, rv::report::Orientation::Landscape);
+    EXPECT_EQ(taskNames(doc->pages[0]), (V{"Omega"}));
+    const std::filesystem::path runs(WorkTableRun::parent());
+    EXPECT_TRUE(!std::filesystem::exists(runs) || std::filesystem::is_empty(runs)) << "the run's work table is gone";
 }
 }  // namespace
 }  // namespace rvtasks::reports_test
