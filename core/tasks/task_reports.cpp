@@ -213,6 +213,17 @@ thread_local WorkTableRun* currentRun = nullptr;
 
 enum class ListKind { Tasks, TasksInFull, TasksByPerformer };
 
+// A list's page header: the heading, the customer's name and the assignment's text, and a rule
+// the width of the band; the column captions follow.
+Band& listHeader(Report& r, Rect at, rv::String<30>& heading) {
+    Band& head = r.pageHeader(at);
+    head.field(heading, "@s30", {0, 0, 0, 0}).size(12).bold();
+    head.field(KUN.KUNDENAVN, "@s40", {0, 229, 0, 0});
+    head.field(OPP.OPPDRAGTXT, "@s40", {1875, 229, 0, 0});
+    head.line({0, 417, at.width, 0});
+    return head;
+}
+
 // One of the three list reports over the current run's work table, in priority order.
 void runList(ListKind kind) {
     if (currentRun == nullptr) return;
@@ -231,11 +242,7 @@ void runList(ListKind kind) {
     Band* detail = nullptr;
     if (!landscape) {
         r.area({396, 1260, 7500, 10875 - 1260});
-        Band& head = r.pageHeader({396, 500, 7500, 760});
-        head.field(OVERSKRIFT1, "@s30", {0, 0, 0, 0}).size(12).bold();
-        head.field(KUN.KUNDENAVN, "@s40", {0, 229, 0, 0});
-        head.field(OPP.OPPDRAGTXT, "@s40", {1875, 229, 0, 0});
-        head.line({0, 417, 7500, 0});
+        Band& head = listHeader(r, {396, 500, 7500, 760}, OVERSKRIFT1);
         head.label("Prioritet", {313, 458, 417, 167}).right().bold();
         head.label("Frist", {990, 458, 417, 167}).right().bold();
         head.label("Oppgave", {1615, 458, 0, 0}).bold();
@@ -253,11 +260,7 @@ void runList(ListKind kind) {
         pageFooter(r, {396, 10875, 7500, 219}, 6250, 6771, today);
     } else {
         r.area({385, 1146, 10990, 7573 - 1146});
-        Band& head = r.pageHeader({365, 365, 10990, 781});
-        head.field(OVERSKRIFT1, "@s30", {0, 0, 0, 0}).size(12).bold();
-        head.field(KUN.KUNDENAVN, "@s40", {0, 229, 0, 0});
-        head.field(OPP.OPPDRAGTXT, "@s40", {1875, 229, 0, 0});
-        head.line({0, 417, 10990, 0});
+        Band& head = listHeader(r, {365, 365, 10990, 781}, OVERSKRIFT1);
         head.label("Frist", {469, 458, 344, 167}).right().bold();
         head.label("Oppgave", {990, 458, 0, 0}).bold();
         head.label("Utførelse", {4302, 458, 0, 0}).bold();

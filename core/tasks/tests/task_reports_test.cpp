@@ -16,14 +16,13 @@
 
 #include "core/frame/tests/office.h"
 #include "core/lookups/task_rules.h"
+#include "core/tasks/tests/methodology_rows.h"
 #include "core/tasks/work_table.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/picture.h"
-#include "runtime/report/printer.h"
-#include "runtime/report/qt_app.h"
-#include "runtime/report/render.h"
+#include "runtime/report/tests/printed.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
@@ -78,10 +77,10 @@ public:
         firmOptions(true, true, true);
         rvframe::testing::addEmployee(kKari, "Kari Nordmann");
         rvframe::testing::addEmployee(kPer, "Per Hansen");
-        customer(100, "Fjord AS");
-        customer(200, "Berg AS");
-        assignment(1001, 100, "Revisjon 2059");
-        assignment(2001, 200, "Rådgivning");
+        testing::addCustomer(100, "Fjord AS");
+        testing::addCustomer(200, "Berg AS");
+        testing::addAssignment(1001, 100, "Revisjon 2059");
+        testing::addAssignment(2001, 200, "Rådgivning");
         addRow(TaskKat, [] {
             TKA.ID = 3;
             TKA.NAVN = "Kontroll";
@@ -92,26 +91,7 @@ public:
         GLOP.F.BRUKFASE = phases ? "1" : "";
         GLOP.F.BRUK_BUDSJETT = budgets ? "1" : "0";
     }
-    static void customer(long n, const char* name) {
-        addRow(KUNKART, [&] {
-            KUN.KUNDENUMMER = n;
-            KUN.KUNDENAVN = name;
-        });
-    }
-    static void assignment(long n, long customer, const char* text) {
-        addRow(OPPDRAG, [&] {
-            OPP.OPPDRAGNR = n;
-            OPP.OPPDRKND = customer;
-            OPP.OPPDRAGTXT = text;
-        });
-    }
-    static void methodology(long id, const char* type, const char* active) {
-        addRow(Metodikk, [&] {
-            MET.ID = id;
-            MET.MTYPE = type;
-            MET.AKTIV = active;
-        });
-    }
+    static void methodology(long id, const char* type, const char* active) { testing::addMethodology(id, type, 0, active); }
     static void task(const TaskRow& t) {
         addRow(Task, [&] {
             TAS.ID = t.id;
@@ -151,53 +131,26 @@ private:
 
 class TaskReports : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(rv::report::ensureQtApplication());
-        rv::report::setPrintService(&printer);
-    }
-    void TearDown() override { rv::report::setPrintService(nullptr); }
-
-    // Runs a report on a procedure thread of its own to its preview and prints from there; the
-    // printed document, or none when no preview came.
-    const Document* runToPrint(const std::function<void()>& procedure, const V& progress = {"Genererer rapport"}) {
-        const size_t before = printer.jobs().size();
-        r.start(procedure);
-        for (const std::string& window : progress) {
-            if (!r.window(window).ok()) {
-                ADD_FAILURE() << window << ": " << r.lastError();
+    // The run of a report started just now (after the task list's fill, when `fill`) to its preview,
+    // printed there; the printed document, or none when no report came.
+    const Document* printed(bool fill = false) {
+        if (fill) {
+            if (!r.window("Processing Records").ok()) {
+                ADD_FAILURE() << r.lastError();
                 return nullptr;
             }
             r.advanceClock(5);
         }
-        auto preview = r.window("Forhåndsvisning");
-        if (!preview.ok()) return nullptr;
-        preview.press("Skriv ut");
-        r.settle();
-        jobs = printer.jobs();
-        if (jobs.size() != before + 1) {
-            ADD_FAILURE() << jobs.size() - before << " print jobs";
-            return nullptr;
-        }
-        return &jobs.back().document;
+        if (!out.print(r)) return nullptr;
+        return &out.document();
     }
     const Document* printTask(long id) {
-        return runToPrint([id] {
+        r.start([id] {
             GLO.TMP_ID = id;
             TASKRAPP();
             EXPECT_TRUE(rv::Dec(GLO.TMP_ID).isZero()) << "TASKRAPP takes the id and clears it";
         });
-    }
-    // The text of the document as PDF, as pdftotext extracts it.
-    std::string pdfText(const Document& doc) {
-        const std::string pdf = rv::joinPath(rv::workingFolder(), "report.pdf");
-        EXPECT_TRUE(rv::report::writePdf(doc, pdf));
-        std::string out;
-        if (FILE* p = popen(("pdftotext -layout -enc UTF-8 '" + pdf + "' -").c_str(), "r")) {
-            char buf[4096];
-            for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-            EXPECT_EQ(pclose(p), 0);
-        }
-        return out;
+        return printed();
     }
     // The first text item that shows `text` (a number without the blanks its picture puts before it).
     static const Item* find(const Page& page, const std::string& text) {
@@ -215,8 +168,7 @@ protected:
 
     const rv::FixedNow now{kToday, 4200};
     TaskReportOffice office;
-    rv::report::RecordingPrintService printer;
-    std::vector<rv::report::RecordingPrintService::Job> jobs;
+    rv::report::testing::Printed out;
     Robot r;
 };
 
@@ -320,7 +272,7 @@ TEST_F(TaskReports, OneTaskInFull) {
     EXPECT_EQ(find(p, "12,50")->align, rv::report::Align::Right);
     EXPECT_EQ(p.findText("Nøkkeloppgave")->align, rv::report::Align::Right);
 
-    const std::string pdf = pdfText(*doc);
+    const std::string pdf = out.pdfText();
     for (const char* t : {"Avstemme bank", "100 Fjord AS / 1001 Revisjon 2059", "Nøkkeloppgave", "1234,56"})
         EXPECT_NE(pdf.find(t), std::string::npos) << t << "\n" << pdf;
     EXPECT_TRUE(std::regex_search(pdf, std::regex(day(0) + " +Side +1"))) << pdf;
@@ -420,7 +372,7 @@ TEST_F(TaskReports, PriorityAndNames) {
 TEST_F(TaskReports, NoSuchTaskShowsNothing) {
     office.task(fullTask());
     for (long id : {0L, 501L}) {
-        const size_t before = printer.jobs().size();
+        const size_t before = out.jobs();
         r.start([id] {
             GLO.TMP_ID = id;
             TASKRAPP();
@@ -429,7 +381,7 @@ TEST_F(TaskReports, NoSuchTaskShowsNothing) {
         r.settle();
         EXPECT_TRUE(r.openWindows().empty());
         EXPECT_FALSE(r.messagePending());
-        EXPECT_EQ(printer.jobs().size(), before);
+        EXPECT_EQ(out.jobs(), before);
     }
 }
 
@@ -481,12 +433,11 @@ protected:
     }
     // The list RAPTASPROC prints for the choice: its fill's window, its report's, the preview.
     const Document* runList(const TaskListChoice& choice) {
-        return runToPrint(
-            [choice] {
-                taskListChoice() = choice;
-                RAPTASPROC();
-            },
-            {"Processing Records", "Genererer rapport"});
+        r.start([choice] {
+            taskListChoice() = choice;
+            RAPTASPROC();
+        });
+        return printed(true);
     }
     static TaskListChoice forAssignment(const char* report = "O") {
         TaskListChoice c;
@@ -675,7 +626,7 @@ TEST_F(TaskLists, TheListWithExecutionAndEvaluation) {
     EXPECT_TRUE(find(p, "Per Hansen")->font.bold);
     EXPECT_FALSE(find(p, "Kari Nordmann")->font.bold);
 
-    const std::string pdf = pdfText(*doc);
+    const std::string pdf = out.pdfText();
     EXPECT_TRUE(std::regex_search(pdf, std::regex("Omega"))) << pdf;
     EXPECT_TRUE(std::regex_search(pdf, std::regex("Hva som skal gjøres\\. +Slik ble det gjort\\. +Godt gjort\\."))) << pdf;
 }
@@ -717,7 +668,7 @@ TEST_F(TaskLists, AnEmptyOrCancelledFillShowsNothing) {
         SCOPED_TRACE(cancel ? "cancelled" : "empty");
         TaskListChoice choice = forAssignment();
         if (!cancel) choice.type1 = "INGEN";
-        const size_t before = printer.jobs().size();
+        const size_t before = out.jobs();
         r.start([choice] {
             taskListChoice() = choice;
             RAPTASPROC();
@@ -731,7 +682,7 @@ TEST_F(TaskLists, AnEmptyOrCancelledFillShowsNothing) {
         r.settle();
         EXPECT_TRUE(r.openWindows().empty()) << r.openWindows().front();
         EXPECT_FALSE(r.messagePending());
-        EXPECT_EQ(printer.jobs().size(), before);
+        EXPECT_EQ(out.jobs(), before);
     }
 }
 
@@ -762,22 +713,10 @@ protected:
     }
     // OK pressed: the list's fill and report run to the preview, printed; the printed document.
     const Document* ok(Robot::WindowRef& w) {
-        const size_t before = printer.jobs().size();
         w.press("OK");
-        for (const char* window : {"Processing Records", "Genererer rapport"}) {
-            if (!r.window(window).ok()) {
-                ADD_FAILURE() << window << ": " << r.lastError();
-                return nullptr;
-            }
-            r.advanceClock(5);
-        }
-        auto preview = r.window("Forhåndsvisning");
-        if (!preview.ok()) return nullptr;
-        preview.press("Skriv ut");
-        r.settle();
-        jobs = printer.jobs();
+        const Document* doc = printed(true);
         EXPECT_TRUE(r.openWindows().empty()) << "the dialog closes after its report";
-        return jobs.size() == before + 1 ? &jobs.back().document : nullptr;
+        return doc;
     }
 };
 
@@ -836,13 +775,13 @@ TEST_F(TaskListDialog, TheLimitsSelectTheTasks) {
         auto w = open("A", c.responsible, c.performer);
         ASSERT_TRUE(w.ok()) << r.lastError();
         if (c.listed.empty()) {
-            const size_t before = printer.jobs().size();
+            const size_t before = out.jobs();
             w.press("OK");
             r.advanceClock(5);
             r.settle();
             EXPECT_TRUE(r.openWindows().empty());
             EXPECT_FALSE(r.messagePending());
-            EXPECT_EQ(printer.jobs().size(), before);
+            EXPECT_EQ(out.jobs(), before);
             continue;
         }
         const Document* doc = ok(w);
