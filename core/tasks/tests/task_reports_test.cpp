@@ -570,6 +570,34 @@ TEST_F(TaskLists, TheTaskListInPriorityOrder) {
     EXPECT_EQ(find(p, "Høy")->align, rv::report::Align::Right);
 }
 
+// A list longer than a page goes on with the page header (the assignment's customer and text) and
+// the next page number on each page.
+TEST_F(TaskLists, ALongListGoesOnOverPages) {
+    for (long id = 100; id < 140; ++id) {
+        TaskRow t;
+        t.id = id;
+        t.name = "Oppgave " + std::to_string(id);
+        t.customer = 100;
+        t.assignment = 1001;
+        t.deadline = 20 + static_cast<int>(id);
+        t.priority = "L";
+        office.task(t);
+    }
+    const Document* doc = runList(forAssignment());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GE(doc->pages.size(), 2u);
+    for (size_t n = 0; n < doc->pages.size(); ++n) {
+        SCOPED_TRACE(n + 1);
+        const Page& p = doc->pages[n];
+        expectAt(p, "Oppgaver", 396, 500);
+        expectAt(p, "Fjord AS", 396, 500 + 229);
+        expectAt(p, "Revisjon 2059", 396 + 1875, 500 + 229);
+        expectAt(p, "Side    " + std::to_string(n + 1), 396 + 6771, 10875);
+    }
+    EXPECT_TRUE(has(doc->pages.back(), "Oppgave 139"));
+    EXPECT_TRUE(has(doc->pages.back(), "Gamma")) << "no priority: last";
+}
+
 // The landscape list with the responsible, the evaluation and three note columns, as a PDF too.
 TEST_F(TaskLists, TheListWithExecutionAndEvaluation) {
     TaskRow t;
