@@ -108,6 +108,9 @@ const Exclusions kRevikonExclusions{
     {"DOK_TIL_ERFA", "hands the document of GLO:TMP_ID to the legal library program; it has no window, only its messages"},
     {"ERFA_DOKUMENT2", "the document result list of TBLOPPDRAG_ERFA's second \"Start søk\" (the shots press the first, "
                        "the assignments'); ERFA_OPPDRAG2 shows the same list window"},
+    {"RAPTASPROC", "fills the work table of RAPTASWIN's choice and runs its list; its only windows are the progress windows"},
+    {"RAPTAS2", "the landscape task list of RAPTASWIN's second choice; its only window is the print preview, as RAPTAS's"},
+    {"RAPTAS3", "the task list by performer, a choice RAPTASWIN hides; it prints only inside RAPTASPROC's run, as RAPTAS"},
 };
 
 const Exclusions& faktExclusions() {
@@ -408,6 +411,16 @@ void taskOfTheUser() {
     GlobalRequest = Task.table().get(Task_Fields::ID_Key) == 0 ? 2 : 1;
     rvframe::TASKHANDOVER = {};
     rvframe::TASKHANDOVER.taskOrigin = "U";
+}
+
+// The audit's task list as its task browse hands it to the print dialog: every task, all people.
+void theAuditsTaskList() {
+    rvframe::TASKHANDOVER = {};
+    rvframe::TASKHANDOVER.assignment = 1003;
+    rvframe::TASKHANDOVER.customer = 1020;
+    rvframe::TMP_S1 = "A";
+    GLO.TMP_ID = 0;
+    GLO.TMP_ID_1 = 0;
 }
 
 void employeeOfTheCard() { ANS.ANSATTNR = rvframe::demoUsers().front().number; }
@@ -782,6 +795,9 @@ const std::vector<Hint>& hints() {
         {"ERFA_OPPDRAG2", [] {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
         {"TASKOVERSIKTW", [] {}},    // the task overview with the to-do window's first choices
         {"AKTDOKOVERSIKTW", [] {}},  // the document reports' choice, "Avsender" preset
+        {"TASKRAPP", [] { GLO.TMP_ID = 1001; }},  // Kari's bank reconciliation of the audit, as her to-do list prints it
+        {"RAPTASWIN", theAuditsTaskList},
+        {"RAPTAS", theAuditsTaskList, "RAPTASWIN", "OK"},  // the audit's task list, through its dialog
     };
     return list;
 }

@@ -7,6 +7,7 @@
 #include "core/tasks/deadlines.h"
 #include "core/tasks/mass_change.h"
 #include "core/tasks/task_browse.h"
+#include "core/tasks/task_reports.h"
 #include "core/tasks/template_links.h"
 #include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
@@ -47,6 +48,12 @@ void registerProcedures() {
     rv::registerProcedure("SELECTMET", SELECTMET);
     registerDeclaration("SELECTMET", methodologyPicker);
     rv::registerProcedure("ENDRE_TASWIN", ENDRE_TASWIN);
+    rv::registerProcedure("TASKRAPP", TASKRAPP);
+    rv::registerProcedure("RAPTASWIN", RAPTASWIN);
+    rv::registerProcedure("RAPTASPROC", RAPTASPROC);
+    rv::registerProcedure("RAPTAS", RAPTAS);
+    rv::registerProcedure("RAPTAS2", RAPTAS2);
+    rv::registerProcedure("RAPTAS3", RAPTAS3);
 }
 
 }  // namespace rvtasks

@@ -1,6 +1,7 @@
 #pragma once
 // Rows of a methodology tree for the task tests: a methodology ("Metodikk <id>"), a heading
-// ("Overskrift <id>") of any level under its methodology and parent heading, and a task's links.
+// ("Overskrift <id>") of any level under its methodology and parent heading, a task's links, and
+// the customers and assignments tasks are of.
 #include <string>
 
 #include "core/frame/tests/office.h"
@@ -9,13 +10,31 @@
 
 namespace rvtasks::testing {
 
-inline void addMethodology(int id, const char* type, long responsible) {
+inline void addMethodology(int id, const char* type, long responsible, const char* active = "") {
     using namespace rvdb;
     rvframe::testing::addRow(Metodikk, [&] {
         MET.ID = id;
         MET.MTYPE = type;
         MET.ANSVNR = responsible;
+        MET.AKTIV = active;
         MET.NAVN = "Metodikk " + std::to_string(id);
+    });
+}
+
+// A customer, and an assignment of a customer, by number with their name and text.
+inline void addCustomer(long number, const char* name) {
+    using namespace rvdb;
+    rvframe::testing::addRow(KUNKART, [&] {
+        KUN.KUNDENUMMER = number;
+        KUN.KUNDENAVN = name;
+    });
+}
+inline void addAssignment(long number, long customer, const char* text) {
+    using namespace rvdb;
+    rvframe::testing::addRow(OPPDRAG, [&] {
+        OPP.OPPDRAGNR = number;
+        OPP.OPPDRKND = customer;
+        OPP.OPPDRAGTXT = text;
     });
 }
 

@@ -15,6 +15,7 @@
 #include "core/frame/tests/office.h"
 #include "core/tasks/register.h"
 #include "core/tasks/task_browse.h"
+#include "core/tasks/tests/methodology_rows.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -106,27 +107,9 @@ public:
             ANS.ANSVROLLE = role;
         });
     }
-    static void customer(long n, const char* name) {
-        addRow(KUNKART, [&] {
-            KUN.KUNDENUMMER = n;
-            KUN.KUNDENAVN = name;
-        });
-    }
-    static void assignment(long n, long customer, const char* text) {
-        addRow(OPPDRAG, [&] {
-            OPP.OPPDRAGNR = n;
-            OPP.OPPDRKND = customer;
-            OPP.OPPDRAGTXT = text;
-        });
-    }
-    static void methodology(long id, const char* type, const char* active) {
-        addRow(Metodikk, [&] {
-            MET.ID = id;
-            MET.MTYPE = type;
-            MET.AKTIV = active;
-            MET.NAVN = std::string("Metodikk ") + std::to_string(id);
-        });
-    }
+    static void customer(long n, const char* name) { testing::addCustomer(n, name); }
+    static void assignment(long n, long customer, const char* text) { testing::addAssignment(n, customer, text); }
+    static void methodology(long id, const char* type, const char* active) { testing::addMethodology(id, type, 0, active); }
     static void task(const T& t) {
         addRow(Task, [&] {
             TAS.ID = t.id;
