@@ -402,6 +402,30 @@ TEST_F(TaskBrowse, ThePrintButtonForAnAssignmentOnly) {
     EXPECT_EQ(seen, "1001/100/0 A 0 14");
 }
 
+// The print-out reads tasks on the browse's thread: "&Utført" afterwards still marks the task
+// highlighted in the list, not the last one the print-out read.
+TEST_F(TaskBrowse, MarkingDoneAfterAPrintMarksTheHighlightedTask) {
+    rv::testing::StandIn report("RAPTASWIN", [] {
+        TAS.ID = 2;
+        Task.table().get(Task_Fields::ID_Key);
+    });
+    open([] { forAssignment(1001, 100); });
+    ASSERT_TRUE(w->ok()) << r.lastError();
+    ASSERT_EQ(names(), (V{"Beta", "Alfa"}));
+    w->chooseRow(list(), 2);
+    w->press(printButton());
+    r.settle();
+    w->press("&Utført");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    m.answer(button::Yes);
+    r.settle();
+    EXPECT_EQ(TaskOffice::stored(1).UTFAV, kKari) << "Alfa, highlighted";
+    EXPECT_EQ(TaskOffice::stored(2).UTFAV, 0) << "Beta, read by the print-out";
+    w->close();
+    r.settle();
+}
+
 // Ny, Åpne and Slett call the task form by name with the context handed back before every call,
 // the caller mark "E" on an insert only, and a new task primed by the mode: an assignment's with its
 // number, a customer's with its customer, one of the whole list with neither.
