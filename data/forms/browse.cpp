@@ -184,6 +184,7 @@ public:
         GETRECORD();
         return true;
     }
+    bool failed() const { return failed_; }
     ~Browse() { release(); }
 
 private:
@@ -1515,5 +1516,6 @@ List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 bool BrowseList::current() { return b_->current(); }
 bool BrowseList::current(int row) { return b_->currentAt(row); }
+bool BrowseList::failed() const { return b_->failed(); }
 
 }  // namespace rvforms

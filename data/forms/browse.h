@@ -367,6 +367,9 @@ public:
     bool current();
     // The same for the page's row (1-based), which becomes the selected one: the row a drag took.
     bool current(int row);
+    // A read failed other than at the end of the data: message 35 was shown with the table's name
+    // and the host's window is closing; the list reads nothing any more.
+    bool failed() const;
 
 private:
     std::unique_ptr<Browse> b_;
