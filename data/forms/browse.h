@@ -271,7 +271,9 @@ struct BrowseDecl {
     // asked at every refresh; the tabs then make no sheet.
     std::function<int()> orderChoice;
     // A list inside a form that reads nothing while it is not shown (hidden, or on a tab that is not
-    // the selected one): it notes that a refresh is due and reads at the first refresh once shown.
+    // the selected one): a refresh that would read (the first, a forced one, another order or range
+    // value) notes that it is due, and the list reads at the first refresh once shown; a list shown
+    // before keeps its page over refreshes that would not have read it either.
     bool readWhenShown = false;
     // The order of a tab (0-based): 0 its own, n its n-th variant; asked at every refresh, so that a
     // value of the procedure's own (a person filter) can lead the order. Without it: the tab's own.
