@@ -1458,8 +1458,10 @@ void Browse::offerToolbar() {
     rv::ui::RecordOffer o;
     o.target = list_;
     for (RecordAction a : {RecordAction::LastPage, RecordAction::FirstPage, RecordAction::NextPage, RecordAction::PriorPage,
-                           RecordAction::NextRecord, RecordAction::PriorRecord, RecordAction::Locate})
+                           RecordAction::NextRecord, RecordAction::PriorRecord})
         o.on(a) = true;
+    o.on(RecordAction::Locate) = t.locate;
+    o.on(RecordAction::Help) = t.help;
     o.on(RecordAction::Insert) = tiedTo(new_, t.insert, d_.newHidden);
     o.on(RecordAction::Change) = tiedTo(open_, t.change, d_.openHidden);
     o.on(RecordAction::Delete) = tiedTo(delete_, t.remove, d_.deleteHidden);
@@ -1483,6 +1485,7 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
         case RecordAction::NextRecord: PROCESSSCROLL(EventKind::ScrollDown, 0); break;
         case RecordAction::PriorRecord: PROCESSSCROLL(EventKind::ScrollUp, 0); break;
         case RecordAction::Locate:
+            if (!t.locate) break;
             if (Field* entry = locatorEntries_[SORTORDER - 1]; entry && entry->usable()) w_->select(*entry);
             break;
         case RecordAction::Insert:
@@ -1497,8 +1500,10 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
         case RecordAction::Select:
             if (tiedTo(select_, t.select)) press(kSelect);
             break;
-        case RecordAction::History:
-        case RecordAction::Help: break;
+        case RecordAction::Help:
+            if (t.help) w_->post(EventKind::AlertKey, nullptr, key::F1);
+            break;
+        case RecordAction::History: break;
     }
 }
 

@@ -133,12 +133,15 @@ enum class RecordCheck { Accept, Skip, Stop };
 // select buttons press the list's Ny, Åpne, Slett and Velg where they are tied to them, each
 // enabled while that button is. A browse window drives it unless `drives` is false; a list inside
 // a form only when `inForm` (the form names the list it drives), and with `whileFocused` only while
-// the list has the focus. `onPress` sees every press first (true: it took it).
+// the list has the focus. `onPress` sees every press first (true: it took it). Without `locate` the
+// locate button is not offered; with `help` the help button is, and its press is the key F1 for
+// the list's window (an AlertKey event of no control, which the window's procedure answers).
 struct BrowseToolbar {
     bool drives = true;
     bool inForm = false;
     bool whileFocused = false;
     bool insert = true, change = true, remove = true, select = true;
+    bool locate = true, help = false;
     std::array<std::string, rv::ui::kRecordActions> tips = defaultTips();
     std::function<bool(rv::ui::RecordAction)> onPress;
 

@@ -101,6 +101,10 @@ const BrowseDecl& objectSource() {
         b.columns = {{"OBJ2:NAVN", "Navn", "@s40", 140}, {"OBJ2:SORT", "Sort", "@s10", 44}};
         b.rowStyle = [](rv::ui::ListRow& row) { redWithout(row, !OBJ2.EPOST.clip().empty(), {0, 1}); };
         b.rowFields = {"OBJ2:ID", "OBJ2:EPOST"};
+        // The frame's toolbar pages and steps through the objects, on any tab; its help is F1.
+        b.toolbar.inForm = true;
+        b.toolbar.insert = b.toolbar.change = b.toolbar.remove = b.toolbar.select = b.toolbar.locate = false;
+        b.toolbar.help = true;
         return b;
     }();
     return d;

@@ -54,7 +54,9 @@
 // the list searches incrementally (30 characters at most, Backspace takes one back, every scroll
 // clears it). The staff (on the short name) and selection (on the name) lists: a letter goes to the
 // first row beginning with it, the same letter again to the next one. A double click adds nothing
-// and a right click shows no menu.
+// and a right click shows no menu. The frame's record toolbar pages and steps through the object
+// list while the picker's window has the focus, whichever tab shows; its help button is the key F1
+// for the window (an AlertKey event of no control, which handle() leaves to the picker).
 
 #include <array>
 #include <memory>

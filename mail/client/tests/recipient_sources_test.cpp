@@ -55,6 +55,7 @@ struct Shared {
     std::vector<Taken> taken;
     bool failed = false;
     bool ended = false;
+    int helps = 0;  // F1 for the window
 };
 
 // The source of the tab the window shows (its tabs in the picker's order, "Andre" last).
@@ -78,6 +79,10 @@ void sourcesWindow(Shared& shared, const rv::Dec& assignment) {
     w.open();
     for (const rv::ui::Event& e : w.events()) {
         if (sources.handle(e)) continue;
+        if (e.is(EventKind::AlertKey) && !e.control() && e.number() == key::F1) {
+            std::lock_guard<std::mutex> lock(shared.m);
+            ++shared.helps;
+        }
         if (e.accepted(add)) {
             sources.currentAll();
             const Source s = showing(sheet);
@@ -391,6 +396,24 @@ TEST_F(SourceOffice, TheInnerTabsKeepTheHighlightedObject) {
     w.close();
 }
 
+// The search entry of the showing order is usable while the object list has rows, not while it is
+// empty.
+TEST_F(SourceOffice, TheSearchEntryFollowsTheRows) {
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty);
+        if (empty) {
+            rvint::TableUse use{Objekt};
+            Objekt.table().set(Objekt_Record::IDKey);
+            while (Objekt.table().next() == 0) ASSERT_EQ(Objekt.table().erase(), 0);
+        }
+        auto w = open();
+        EXPECT_EQ(w.cells(listOf(w, 1), 0).empty(), empty);
+        EXPECT_EQ(w.enabled(w.findKind(ControlKind::Entry, 1)), !empty);
+        w.close();
+        r_.settle();
+    }
+}
+
 // Typing on the list narrows step by step, Backspace goes back one step, a 31st character is not
 // taken, a scroll clears the search, and a search past the last object shows the last page with
 // the last object highlighted; the "Søk:" entry of the sort names locates on leaving it.
@@ -572,6 +595,49 @@ TEST_F(SourceOffice, TheThumbActsOnlyAtItsEnds) {
         EXPECT_EQ(thumbOf(l), s.shownThumb);
     }
     w.close();
+}
+
+// The frame's record toolbar pages and steps through the objects, also from another tab; its help
+// button is F1 for the window; the buttons that would change or choose are not offered.
+TEST_F(SourceOffice, TheFramesToolbarScrollsTheObjectList) {
+    r_.start([] {
+        rv::ui::Window w("Ramme");
+        w.applicationFrame();
+        for (int a = 0; a < rv::ui::kRecordActions; ++a) rv::ui::recordButton(w.toolbar().button(""), static_cast<rv::ui::RecordAction>(a));
+        for (const auto& e : w.events()) (void)e;
+    });
+    auto frame = r_.window("Ramme");
+    ASSERT_TRUE(frame.ok());
+    manyObjects(40);
+    auto w = open();
+    rv::ui::List* l = listOf(w, 1);
+    using rv::ui::RecordAction;
+    auto button = [&](RecordAction a) { return frame.findKind(ControlKind::Button, static_cast<int>(a) + 1); };
+    for (RecordAction a : {RecordAction::Insert, RecordAction::Change, RecordAction::Delete, RecordAction::Select, RecordAction::Locate,
+                           RecordAction::History})
+        EXPECT_FALSE(frame.enabled(button(a))) << static_cast<int>(a);
+    struct Step {
+        RecordAction action;
+        const char* first;
+        const char* selected;
+    };
+    const Step steps[] = {
+        {RecordAction::NextPage, "N10", "N10"},    {RecordAction::NextRecord, "N10", "N11"}, {RecordAction::LastPage, "N30", "PER"},
+        {RecordAction::PriorRecord, "N30", "N40"}, {RecordAction::PriorPage, "N18", "N28"},  {RecordAction::FirstPage, "ANNE", "ANNE"},
+    };
+    w.chooseTab("Personal");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.action));
+        frame.press(button(s.action));
+        EXPECT_EQ(w.cells(l, 1).front(), s.first);
+        EXPECT_EQ(w.selectedCell(l, 1), s.selected);
+    }
+    frame.press(button(RecordAction::Help));
+    w.close();
+    r_.settle();
+    std::lock_guard<std::mutex> lock(shared_.m);
+    EXPECT_EQ(shared_.helps, 1);
+    EXPECT_TRUE(shared_.taken.empty());
 }
 
 // A double click adds nothing and a right click shows no menu.
