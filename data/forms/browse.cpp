@@ -184,6 +184,7 @@ public:
         GETRECORD();
         return true;
     }
+    bool failed() const { return failed_; }
     ~Browse() { release(); }
 
 private:
@@ -246,6 +247,11 @@ private:
     bool incrementalOrder() const { return tabDecl() && tabDecl()->locator == Locator::Incremental; }
     int tabCount() const { return std::max<int>(1, static_cast<int>(d_.tabs.size())); }
     int selectedTab() const;  // from 1: the sheet's tab, or the procedure's own choice of order
+    // The tab and the variant choose another order, or the range asks for another value.
+    bool reorders() {
+        return chosenOrder() != ORDER ||
+               (order().rangeField >= 0 && tabDecl() && tabDecl()->rangeValue && tabDecl()->rangeValue() != resetValue_);
+    }
     int chosenOrder() const;  // the order the tab and the declaration's variant choose now
     bool selectMode() const { return ORIGINALREQUEST == 4; }
     bool hasForm() const { return !d_.selectOnly && d_.form; }
@@ -528,10 +534,7 @@ void Browse::run() {
                     }
                     // A new order or range value (the variant or range a value chooses) is read as a
                     // change of tab is; otherwise the condition's values changed.
-                    const bool reorders = chosenOrder() != ORDER ||
-                                          (order().rangeField >= 0 && tabDecl() && tabDecl()->rangeValue &&
-                                           tabDecl()->rangeValue() != resetValue_);
-                    if (!reorders) REREAD();
+                    if (!reorders()) REREAD();
                     REFRESHWINDOW();
                 }
                 break;
@@ -587,7 +590,9 @@ void Browse::refresh(bool force) {
     if (!available_) return;
     if (d_.readWhenShown) {
         if (!showing(*list_)) {
-            dueWhenShown_ = true;
+            // Due only when it would read now if it were shown: never read yet, forced, or another
+            // order or range value; a list shown before keeps its page until then.
+            if (force || SORTORDER == 0 || reorders()) dueWhenShown_ = true;
             return;
         }
         if (dueWhenShown_) force = true;
@@ -664,7 +669,11 @@ bool Browse::handle(const Event& e) {
                             bool blank = v.find_first_not_of(' ') == std::string::npos;
                             bool isText = isTextField(primary_.def().fields[order().locatorField]);
                             if (!blank && (isText || !Dec::parse(v).value_or(Dec(0)).isZero())) {
-                                if (d_.tabs[i].locator == Locator::Incremental) order().locatorText = v.substr(0, kLocatorChars);
+                                if (d_.tabs[i].locator == Locator::Incremental) {
+                                    // The search value: at most 30 characters, without trailing blanks.
+                                    std::string typed = v.substr(0, v.find_last_not_of(' ') + 1);
+                                    order().locatorText = rv::firstCharacters(typed, kLocatorChars);
+                                }
                                 locateOn(v);
                                 w_->select(*list_);
                             }
@@ -1248,7 +1257,10 @@ void Browse::locateCharacter(unsigned char c) {
         FILLBUFFER();
     }
     if (firstOfSelected() != want) {
-        if (isTextField(f)) setFieldText(primary_, o.locatorField, rv::ansiToUtf8(std::string(1, static_cast<char>(c))));
+        // A key that tells case apart is searched from the letter in upper case, as the rows are
+        // compared with it.
+        const char letter = static_cast<char>(primary_.def().keys[o.key].nocase() ? c : want);
+        if (isTextField(f)) setFieldText(primary_, o.locatorField, rv::ansiToUtf8(std::string(1, letter)));
         else setFieldNumber(primary_, o.locatorField, Dec(c >= '0' && c <= '9' ? c - '0' : 0));
         clearKeyFieldsAfter(primary_, o.key, o.locatorPart + 1);
         LOCATEMODE = kOnValue;
@@ -1446,8 +1458,10 @@ void Browse::offerToolbar() {
     rv::ui::RecordOffer o;
     o.target = list_;
     for (RecordAction a : {RecordAction::LastPage, RecordAction::FirstPage, RecordAction::NextPage, RecordAction::PriorPage,
-                           RecordAction::NextRecord, RecordAction::PriorRecord, RecordAction::Locate})
+                           RecordAction::NextRecord, RecordAction::PriorRecord})
         o.on(a) = true;
+    o.on(RecordAction::Locate) = t.locate;
+    o.on(RecordAction::Help) = t.help;
     o.on(RecordAction::Insert) = tiedTo(new_, t.insert, d_.newHidden);
     o.on(RecordAction::Change) = tiedTo(open_, t.change, d_.openHidden);
     o.on(RecordAction::Delete) = tiedTo(delete_, t.remove, d_.deleteHidden);
@@ -1471,6 +1485,7 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
         case RecordAction::NextRecord: PROCESSSCROLL(EventKind::ScrollDown, 0); break;
         case RecordAction::PriorRecord: PROCESSSCROLL(EventKind::ScrollUp, 0); break;
         case RecordAction::Locate:
+            if (!t.locate) break;
             if (Field* entry = locatorEntries_[SORTORDER - 1]; entry && entry->usable()) w_->select(*entry);
             break;
         case RecordAction::Insert:
@@ -1485,8 +1500,10 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
         case RecordAction::Select:
             if (tiedTo(select_, t.select)) press(kSelect);
             break;
-        case RecordAction::History:
-        case RecordAction::Help: break;
+        case RecordAction::Help:
+            if (t.help) w_->post(EventKind::AlertKey, nullptr, key::F1);
+            break;
+        case RecordAction::History: break;
     }
 }
 
@@ -1515,5 +1532,6 @@ List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 bool BrowseList::current() { return b_->current(); }
 bool BrowseList::current(int row) { return b_->currentAt(row); }
+bool BrowseList::failed() const { return b_->failed(); }
 
 }  // namespace rvforms

@@ -133,12 +133,15 @@ enum class RecordCheck { Accept, Skip, Stop };
 // select buttons press the list's Ny, Åpne, Slett and Velg where they are tied to them, each
 // enabled while that button is. A browse window drives it unless `drives` is false; a list inside
 // a form only when `inForm` (the form names the list it drives), and with `whileFocused` only while
-// the list has the focus. `onPress` sees every press first (true: it took it).
+// the list has the focus. `onPress` sees every press first (true: it took it). Without `locate` the
+// locate button is not offered; with `help` the help button is, and its press is the key F1 for
+// the list's window (an AlertKey event of no control, which the window's procedure answers).
 struct BrowseToolbar {
     bool drives = true;
     bool inForm = false;
     bool whileFocused = false;
     bool insert = true, change = true, remove = true, select = true;
+    bool locate = true, help = false;
     std::array<std::string, rv::ui::kRecordActions> tips = defaultTips();
     std::function<bool(rv::ui::RecordAction)> onPress;
 
@@ -271,7 +274,9 @@ struct BrowseDecl {
     // asked at every refresh; the tabs then make no sheet.
     std::function<int()> orderChoice;
     // A list inside a form that reads nothing while it is not shown (hidden, or on a tab that is not
-    // the selected one): it notes that a refresh is due and reads at the first refresh once shown.
+    // the selected one): a refresh that would read (the first, a forced one, another order or range
+    // value) notes that it is due, and the list reads at the first refresh once shown; a list shown
+    // before keeps its page over refreshes that would not have read it either.
     bool readWhenShown = false;
     // The order of a tab (0-based): 0 its own, n its n-th variant; asked at every refresh, so that a
     // value of the procedure's own (a person filter) can lead the order. Without it: the tab's own.
@@ -367,6 +372,9 @@ public:
     bool current();
     // The same for the page's row (1-based), which becomes the selected one: the row a drag took.
     bool current(int row);
+    // A read failed other than at the end of the data: message 35 was shown with the table's name
+    // and the host's window is closing; the list reads nothing any more.
+    bool failed() const;
 
 private:
     std::unique_ptr<Browse> b_;

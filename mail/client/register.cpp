@@ -4,6 +4,7 @@
 #include "mail/client/compose.h"
 #include "mail/client/html_editor_window.h"
 #include "mail/client/mail.h"
+#include "mail/client/recipient_sources.h"
 #include "mail/client/sms.h"
 #include "mail/client/utilities.h"
 #include "mail/store/purge.h"
@@ -21,6 +22,7 @@ void registerProcedures() {
     rv::registerProcedure("EDITMAILWIN", [] { EDITMAILWIN(); });
     rv::registerProcedure("FEHTMLEDITOR", FEHTMLEDITOR);
     rv::registerTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow, [](const std::string& id) { EDITMAILWIN(id); });
+    registerSourceDeclarations();
 }
 
 }  // namespace rvmail

@@ -196,7 +196,8 @@ struct ListRow {
     // cells that have a colour of their own while the row is selected (their text keeps it).
     std::vector<int> cellFg = {};
     int selectedBg = kNoColor;
-    // Their text while the row is selected, where it differs from their own (white on red).
+    // Their text while the row is selected, where it differs from their own (white on red); without
+    // selectedBg, on the usual highlight (their own colour again: red text, selected or not).
     int selectedFg = kNoColor;
     // A cell's own background, kept also while the row is selected (kNoColor or missing: bg's), and
     // its own icon before its text (0 or missing: none; n the nth of the list's icons).

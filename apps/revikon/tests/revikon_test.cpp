@@ -443,7 +443,9 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
                              "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
                              "TBL_MFELT", "UPD_MFELT", "DOKKLADDWIN", "UPDATEDOKKLADD", "TBL_UTVALGSHODE", "FRMUTVALG",
-                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART", "ERFA_OPPDRAG2", "ERFA_DOKUMENT2"})
+                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART", "ERFA_OPPDRAG2", "ERFA_DOKUMENT2",
+                             "SENDTOWIN objects", "SENDTOWIN staff", "SENDTOWIN object links", "SENDTOWIN parties",
+                             "SENDTOWIN counterparties", "SENDTOWIN selections"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 

@@ -439,9 +439,13 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant bg = index.data(kSelectedBackground);
-        if (!bg.isValid()) return;
-        option->palette.setColor(QPalette::Highlight, bg.value<QColor>());
         const QVariant selectedFg = index.data(kSelectedForeground);
+        if (!bg.isValid()) {
+            // Its own text colour on the usual highlight (a red row stays red when selected).
+            if (selectedFg.isValid()) option->palette.setColor(QPalette::HighlightedText, selectedFg.value<QColor>());
+            return;
+        }
+        option->palette.setColor(QPalette::Highlight, bg.value<QColor>());
         const QVariant fg = selectedFg.isValid() ? selectedFg : index.data(Qt::ForegroundRole);
         if (selectedFg.isValid()) option->palette.setColor(QPalette::HighlightedText, selectedFg.value<QColor>());
         else if (fg.isValid()) option->palette.setColor(QPalette::HighlightedText, fg.value<QBrush>().color());

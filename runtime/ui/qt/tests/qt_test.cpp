@@ -1310,6 +1310,7 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
         list.column("Nr");
         ListRow second{{"Ola", "2"}};
         second.colourCells(0xFF0000, {1});  // the number only
+        second.selectedFg = 0xFF0000;       // and red when selected too, on the usual highlight
         list.setRows({{{"Kari"}, 0x0000FF, kNoColor, 1}, second});
         ids = {heading.id(), entry.id(), save.id(), customer.id(), plain.id(), list.id()};
         for (const Event& e : w.events()) (void)e;
@@ -1341,6 +1342,9 @@ TEST(QtWindow, FontsColoursAndIconsReachTheWidgets) {
     EXPECT_EQ(tree->topLevelItem(0)->foreground(0).color(), QColor(0x0000FF));
     EXPECT_NE(tree->topLevelItem(1)->foreground(0).color(), QColor(0xFF0000));
     EXPECT_EQ(tree->topLevelItem(1)->foreground(1).color(), QColor(0xFF0000));
+    EXPECT_EQ(tree->topLevelItem(1)->data(1, Qt::UserRole + 2).value<QColor>(), QColor(0xFF0000));
+    EXPECT_FALSE(tree->topLevelItem(1)->data(1, Qt::UserRole + 1).isValid()) << "the highlight stays the usual one";
+    EXPECT_FALSE(tree->topLevelItem(1)->data(0, Qt::UserRole + 2).isValid()) << "the name keeps the usual colours";
     top->close();
     EXPECT_TRUE(until([] { return underLock<bool>([] { return ids.done; }); }));
     qunsetenv("REVIKON_IMAGES");
