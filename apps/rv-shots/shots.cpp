@@ -42,6 +42,7 @@
 #include "rvdb/globals.h"
 #include "runtime/storage/database.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/office/contacts.h"
@@ -780,6 +781,13 @@ const std::vector<Hint>& hints() {
          }},
         {"TBLOPPDRAG_ERFA", [] {}},
         {"ERFA_OPPDRAG2", [] {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
+        {"SENDTOWIN",
+         [] {  // the recipients of a new mail on the annual accounts, through the compose window's "&Til..."
+             rv::putIni("CreateMail", "Action", "New", GLO.UserTmpINI.str());
+             rv::putIni("CreateMail", "To_KUN", "1010", GLO.UserTmpINI.str());
+             rv::putIni("CreateMail", "To_OPP", "1001", GLO.UserTmpINI.str());
+         },
+         "EDITMAILWIN", "Til..."},
     };
     return list;
 }

@@ -168,12 +168,12 @@ void PickerWindow::declare() {
     declareTyped();
     Container& body = w_.group("").sideBySide();
     declareSources(body);
-    Container& middle = body.group("");
-    add_ = &middle.button("");
+    // The arrow buttons between the sheet and the chosen list, each as wide as its icon.
+    add_ = &body.button("");
     add_->setIcon("pil_blaa_right.ico").setTip("Legg til mottaker");
-    remove_ = &middle.button("");
+    remove_ = &body.button("");
     remove_->setIcon("pil_blaa_left.ico").setTip("Fjern mottaker");
-    empty_ = &middle.button("");
+    empty_ = &body.button("");
     empty_->setIcon("pil_blaa_leftall.ico").setTip("Fjern alle mottakere");
     declareChosen(body);
     Container& end = w_.group("").sideBySide();
