@@ -34,11 +34,6 @@ using rv::ui::RecordAction;
 
 namespace {
 
-std::string clipped(std::string_view s) {
-    const size_t to = s.find_last_not_of(' ');
-    return to == std::string_view::npos ? std::string() : std::string(s.substr(0, to + 1));
-}
-
 void tell(const std::string& text, Icon icon = Icon::Information) { rv::ui::message(text, "MELDING", icon); }
 
 // A contact of the "Outlook" tab (OUTNAME, OUTCOMPANY, OUTMAIL).

@@ -11,11 +11,6 @@ namespace rvmail {
 
 namespace {
 
-std::string clipped(std::string_view s) {
-    const size_t to = s.find_last_not_of(' ');
-    return to == std::string_view::npos ? std::string() : std::string(s.substr(0, to + 1));
-}
-
 size_t characters(std::string_view utf8) { return rv::utf8ToAnsi(utf8).size(); }
 
 }  // namespace

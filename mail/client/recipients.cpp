@@ -14,11 +14,6 @@ std::string leftJustified(std::string_view s) {
     return from == std::string_view::npos ? std::string() : std::string(s.substr(from));
 }
 
-std::string clipped(std::string_view s) {
-    const size_t to = s.find_last_not_of(' ');
-    return to == std::string_view::npos ? std::string() : std::string(s.substr(0, to + 1));
-}
-
 Recipient entryOf(const std::string& entry, std::string_view kind, Unmarked unmarked) {
     Recipient r{std::string(kind), {}, {}, rv::Dec(0)};
     const size_t mark = entry.find("|#");
@@ -44,6 +39,11 @@ const rv::storage::MemoRef& idList(std::string_view kind) {
 }
 
 }  // namespace
+
+std::string clipped(std::string_view s) {
+    const size_t to = s.find_last_not_of(' ');
+    return to == std::string_view::npos ? std::string() : std::string(s.substr(0, to + 1));
+}
 
 std::string addressOf(std::string_view text) {
     const std::string clippedText = clipped(text);
