@@ -159,7 +159,6 @@ private:
 
 void PickerWindow::declare() {
     w_.setSize(525, 274);
-    w_.setFont({"MS Sans Serif", 8});
     declareTyped();
     Container& body = w_.group("").sideBySide();
     declareSources(body);

@@ -21,6 +21,7 @@
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/office/contacts.h"
+#include "runtime/ui/record_toolbar.h"
 
 namespace rvmail {
 namespace {
@@ -676,6 +677,45 @@ TEST_F(Picker, TheContactsTab) {
     w.press("Avbryt");
     r_.settle();
     finished();
+}
+
+// A frame with the thirteen record buttons, in the order of RecordAction.
+void frameWindow() {
+    rv::ui::Window w("Ramme");
+    w.applicationFrame();
+    for (int a = 0; a < rv::ui::kRecordActions; ++a) rv::ui::recordButton(w.toolbar().button(""), static_cast<rv::ui::RecordAction>(a));
+    for (const auto& e : w.events()) (void)e;
+}
+
+// The frame's record toolbar steps and pages the object list; its help button is offered, the
+// register's own buttons are not.
+TEST_F(Picker, TheRecordToolbarMovesTheObjectList) {
+    using rv::ui::RecordAction;
+    r_.start(frameWindow);
+    auto frame = r_.window("Ramme");
+    const auto button = [&](RecordAction a) { return frame.findKind(ControlKind::Button, static_cast<int>(a) + 1); };
+    const auto enabled = [&](RecordAction a) {
+        rv::RuntimeLock::Hold lock;
+        return button(a)->enabled();
+    };
+    auto w = open("");
+    EXPECT_TRUE(enabled(RecordAction::Help));
+    EXPECT_FALSE(enabled(RecordAction::Insert));
+    EXPECT_FALSE(enabled(RecordAction::Select));
+    const std::pair<RecordAction, const char*> steps[] = {{RecordAction::NextRecord, "Kari Nordmann"},
+                                                         {RecordAction::FirstPage, "Ola Nordmann"},
+                                                         {RecordAction::LastPage, "Kari Nordmann"},
+                                                         {RecordAction::PriorRecord, "Ola Nordmann"},
+                                                         {RecordAction::NextPage, "Kari Nordmann"}};
+    for (const auto& [action, name] : steps) {
+        SCOPED_TRACE(name);
+        frame.press(button(action));
+        EXPECT_EQ(w.selectedCell(list(w, kObjects), 0), name);
+    }
+    frame.press(button(RecordAction::Help));
+    EXPECT_EQ(ok(w), "");
+    frame.close();
+    r_.settle();
 }
 
 // The compose window's buttons reach the picker by name, the message's assignment with them.
