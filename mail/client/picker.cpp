@@ -46,10 +46,8 @@ struct OutlookContact {
 std::optional<OutlookContact> outlookContact(const rv::office::Contact& c) {
     OutlookContact o;
     o.company = rv::firstCharacters(c.company, 40);
-    std::string full = clipped(c.firstName);
-    const std::string last = clipped(c.lastName);
-    if (!last.empty()) full = clipped(full.empty() ? last : full + " " + last);
-    full = full.substr(std::min(full.find_first_not_of(' '), full.size()));
+    const std::string first = clipped(c.firstName), last = clipped(c.lastName);
+    const std::string full = first.empty() || last.empty() ? first + last : first + " " + last;
     o.name = full.empty() ? o.company : rv::firstCharacters(full, 40);
     for (const std::string& mail : c.emails) {
         const std::string m = clipped(mail);
