@@ -42,6 +42,7 @@
 #include "rvdb/globals.h"
 #include "runtime/storage/database.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/office/contacts.h"
@@ -798,6 +799,13 @@ const std::vector<Hint>& hints() {
         {"TASKRAPP", [] { GLO.TMP_ID = 1001; }},  // Kari's bank reconciliation of the audit, as her to-do list prints it
         {"RAPTASWIN", theAuditsTaskList},
         {"RAPTAS", theAuditsTaskList, "RAPTASWIN", "OK"},  // the audit's task list, through its dialog
+        {"SENDTOWIN",
+         [] {  // the recipients of a new mail on the annual accounts, through the compose window's "&Til..."
+             rv::putIni("CreateMail", "Action", "New", GLO.UserTmpINI.str());
+             rv::putIni("CreateMail", "To_KUN", "1010", GLO.UserTmpINI.str());
+             rv::putIni("CreateMail", "To_OPP", "1001", GLO.UserTmpINI.str());
+         },
+         "EDITMAILWIN", "Til..."},
     };
     return list;
 }

@@ -235,6 +235,9 @@ const IniKey SMS_Sender = numFlag(U, "SMS", "Sender", "the user's own mobile num
 // Kept by the administration.
 const IniKey License_CCN_ID = notWritten(number(U, "License", "CCN_ID", "the company (CCN:ID) the employee works for, 0 none"));
 const IniKey DEFAULT_UseAgent = notWritten(number(U, "DEFAULT", "UseAgent", "the user's agent switch (kept by the employee card)"));
+// The mail client's.
+const IniKey OUTLOOK_UseOutlook = notWritten(numFlag(U, "OUTLOOK", "UseOutlook", "the recipient picker shows the contacts tab \"Outlook\""));
+const IniKey OUTLOOK_olGetContactsIMM = notWritten(numFlag(U, "OUTLOOK", "olGetContactsIMM", "the contacts are fetched when their tab is first shown"));
 }  // namespace userkey
 
 const std::vector<const IniKey*>& allIniKeys() {
@@ -274,6 +277,7 @@ const std::vector<const IniKey*>& allIniKeys() {
         &userkey::Mail_MailDokKAT, &userkey::Mail_MailDokCreate, &userkey::Mail_MailCreateEMLDok,
         &userkey::Mail_MailSaveAsEML, &userkey::Mail_MailDeleteWhenUpdate, &userkey::TAS_CreateUMailNew,
         &userkey::TAS_CreateUMailChange, &userkey::SMS_Sender, &userkey::License_CCN_ID, &userkey::DEFAULT_UseAgent,
+        &userkey::OUTLOOK_UseOutlook, &userkey::OUTLOOK_olGetContactsIMM,
     };
     return keys;
 }

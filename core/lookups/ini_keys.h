@@ -101,6 +101,8 @@ extern const IniKey OPP_TBLOpp_SelStatus, OEM_Val, Display_WPMain, Display_WPMai
     Mail_MailDeleteWhenUpdate, TAS_CreateUMailNew, TAS_CreateUMailChange, SMS_Sender;
 extern const IniKey License_CCN_ID;  // set by the administration
 extern const IniKey DEFAULT_UseAgent;  // kept by the employee card
+// [OUTLOOK] of the mail client: the recipient picker's contacts tab and its fetch on showing it.
+extern const IniKey OUTLOOK_UseOutlook, OUTLOOK_olGetContactsIMM;
 }  // namespace userkey
 
 // Every key above, the office-wide ones first, in the order of their tables.

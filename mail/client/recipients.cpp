@@ -14,15 +14,12 @@ std::string leftJustified(std::string_view s) {
     return from == std::string_view::npos ? std::string() : std::string(s.substr(from));
 }
 
-std::string clipped(std::string_view s) {
-    const size_t to = s.find_last_not_of(' ');
-    return to == std::string_view::npos ? std::string() : std::string(s.substr(0, to + 1));
-}
-
 Recipient entryOf(const std::string& entry, std::string_view kind, Unmarked unmarked) {
     Recipient r{std::string(kind), {}, {}, rv::Dec(0)};
     const size_t mark = entry.find("|#");
-    if (mark == std::string::npos) {
+    // The picker takes an entry whose "|#" has no "#|" after it as unmarked too: its whole text.
+    const bool unclosed = mark != std::string::npos && entry.find("#|", mark + 2) == std::string::npos;
+    if (mark == std::string::npos || (unclosed && unmarked == Unmarked::WholeText)) {
         r.text = entry;
         if (unmarked == Unmarked::WholeText) r.email = clipped(leftJustified(entry));
         return r;
@@ -31,14 +28,7 @@ Recipient entryOf(const std::string& entry, std::string_view kind, Unmarked unma
     const std::string digits = entry.substr(mark + 2, end == std::string::npos ? std::string::npos : end - mark - 2);
     if (const auto n = rv::Dec::parse(clipped(leftJustified(digits)))) r.id = *n;
     r.text = entry.substr(0, mark);
-    const std::string text = clipped(r.text);
-    const size_t open = text.find('<');
-    if (open == std::string::npos) {
-        r.email = text;
-    } else {
-        const size_t close = text.find('>', open + 1);
-        r.email = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-    }
+    r.email = addressOf(r.text);
     return r;
 }
 
@@ -49,6 +39,19 @@ const rv::storage::MemoRef& idList(std::string_view kind) {
 }
 
 }  // namespace
+
+std::string clipped(std::string_view s) {
+    const size_t to = s.find_last_not_of(' ');
+    return to == std::string_view::npos ? std::string() : std::string(s.substr(0, to + 1));
+}
+
+std::string addressOf(std::string_view text) {
+    const std::string clippedText = clipped(text);
+    const size_t open = clippedText.find('<');
+    if (open == std::string::npos) return clippedText;
+    const size_t close = clippedText.find('>', open + 1);
+    return clippedText.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
 
 std::vector<Recipient> parseRecipients(std::string_view list, std::string_view kind, Unmarked unmarked) {
     std::vector<Recipient> out;

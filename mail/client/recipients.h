@@ -28,7 +28,7 @@ struct Recipient {
 };
 
 // An entry without the "|#" marker: the compose window keeps it with a blank address, the picker
-// takes its whole text as the address.
+// takes its whole text as the address (also of an entry whose "|#" has no "#|" after it, id 0).
 enum class Unmarked { BlankAddress, WholeText };
 
 // The entries of a list text in order: split at every ";" (blanks before an entry ignored, a
@@ -36,6 +36,11 @@ enum class Unmarked { BlankAddress, WholeText };
 // between the first "<" and ">" of the text (the whole text without one); an entry with a blank
 // text is left out.
 std::vector<Recipient> parseRecipients(std::string_view list, std::string_view kind, Unmarked unmarked);
+// A text without the blanks that end it.
+std::string clipped(std::string_view s);
+// The address of a display text: between its first "<" and the first ">" after it, else the whole
+// text (its trailing blanks removed).
+std::string addressOf(std::string_view text);
 // One entry as the list writes it: "text|#id#|".
 std::string recipientEntry(std::string_view text, const rv::Dec& id);
 // Entries joined by "; ".

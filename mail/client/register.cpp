@@ -4,6 +4,7 @@
 #include "mail/client/compose.h"
 #include "mail/client/html_editor_window.h"
 #include "mail/client/mail.h"
+#include "mail/client/picker.h"
 #include "mail/client/recipient_sources.h"
 #include "mail/client/sms.h"
 #include "mail/client/utilities.h"
@@ -23,6 +24,7 @@ void registerProcedures() {
     rv::registerProcedure("FEHTMLEDITOR", FEHTMLEDITOR);
     rv::registerTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow, [](const std::string& id) { EDITMAILWIN(id); });
     registerSourceDeclarations();
+    rv::registerTyped<RecipientPicker>(kRecipientPicker, SENDTOWIN);
 }
 
 }  // namespace rvmail

@@ -191,6 +191,7 @@ void take(Contact& c, const Property& p, bool& addressSeen, bool& homeAddressSee
         c.customerId = text(value);
     } else if (p.name == "EMAIL") {
         keepFirst(c.email, text(value));
+        if (c.emails.size() < 3) c.emails.push_back(text(value));
     } else if (p.name == "TEL") {
         std::string number = text(value);
         if (upper(number.substr(0, 4)) == "TEL:") number = number.substr(4);

@@ -8,7 +8,7 @@
 //
 // Of a card are read: N (first and last name), ORG (the company), GENDER (F "1", M "2"), TEL, ADR
 // and URL by their types (work, home, cell, fax; a number or address without a type counts as
-// work), the first EMAIL, X-ORGNR (organisation number) and X-CUSTOMERID (customer id). Folded
+// work), the first EMAIL (and the first three), X-ORGNR (organisation number) and X-CUSTOMERID (customer id). Folded
 // lines, backslash escapes, quoted-printable values and the CHARSET of version 2.1 are read; text
 // comes out as UTF-8.
 
@@ -27,6 +27,9 @@ struct Contact {
     std::string firstName, lastName, company, orgNumber, customerId;
     std::string gender;  // "1" woman, "2" man, "" not given
     std::string workPhone, workFax, homePhone, homeFax, mobile, email, workUrl, homeUrl;
+    // The card's first three EMAIL values in their order, an empty one too (a mail program's three
+    // address slots); `email` is the first of them that is not empty.
+    std::vector<std::string> emails;
     ContactAddress work, home;
 };
 

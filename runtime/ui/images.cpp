@@ -78,7 +78,7 @@ const std::map<std::string, std::string>& themeIcons() {
         // The record toolbar's moves.
         {"vcrfirst", "media-skip-backward"}, {"vcrpriorpage", "media-seek-backward"}, {"vcrprior", "go-up"},
         {"vcrnext", "go-down"}, {"vcrnextpage", "media-seek-forward"}, {"vcrlast", "media-skip-forward"},
-        {"pil_blaa_left", "go-previous"},
+        {"pil_blaa_left", "go-previous"}, {"pil_blaa_right", "go-next"}, {"pil_blaa_leftall", "go-first"},
         // Searching and choosing.
         {"vcrlocate", "edit-find"}, {"search1", "edit-find"}, {"sok", "edit-find"}, {"visdok2", "system-search"}, {"viewwin1", "system-search"},
         {"konflikt", "edit-find-replace"}, {"utvalg", "edit-select-all"}, {"ufullst", "dialog-warning"},
@@ -94,7 +94,8 @@ const std::map<std::string, std::string>& themeIcons() {
         {"epost", "mail-message-new"}, {"email", "mail-send"}, {"sendx", "mail-send"}, {"mailapp1", "mail-send-receive"},
         {"mail1", "mail-send-receive"}, {"mailsml", "mail-unread"}, {"konvolutt", "emblem-mail"},
         // People and the register's names.
-        {"kunde1", "system-users"}, {"objekt1", "x-office-address-book"}, {"kontakt", "avatar-default"},
+        {"kunde1", "system-users"}, {"objekt1", "x-office-address-book"}, {"objekt2", "x-office-address-book"},
+        {"outlook2", "x-office-address-book"}, {"kontakt", "avatar-default"},
         {"hentobj", "insert-object"}, {"akt_kunde", "user-available"}, {"pas_kunde", "user-busy"},
         {"aktiv_part2", "user-away"}, {"passiv_part2", "user-invisible"}, {"aktiv_uten2", "user-idle"},
         {"passiv_uten2", "user-offline"}, {"sak_klient", "starred"}, {"sak_part", "semi-starred"},

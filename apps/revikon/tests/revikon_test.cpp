@@ -363,7 +363,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "SEARCHWINOBJ", "SELECTARTKART", "SELECTDOKWIN",
                                                "SELECTDOKWIN1", "SELECTKATEGORI", "SELECTKUNDE", "SELECTMET", "SELECTOBJ2",
                                                "SELECTOBJEKT2", "SELECTOPPWIN", "SELECTPROGFIL",
-                                               "SELECT_MALKOMM", "SELECT_UTVALG", "SELECT_VARE", "SENDMESBOX", "SET_DOKOPEN", "SJEKKFRIST", "SJEKK_NYE", "SMSWIN", "START_MENY",
+                                               "SELECT_MALKOMM", "SELECT_UTVALG", "SELECT_VARE", "SENDMESBOX", "SENDTOWIN", "SET_DOKOPEN", "SJEKKFRIST", "SJEKK_NYE", "SMSWIN", "START_MENY",
                                                "TAPI_MAKECALL", "TASKOVERSIKT", "TASKOVERSIKTW", "TASKRAPP", "TBLAKT", "TBLANSATT", "TBLARKTYPE", "TBLBRANSJE", "TBLBRUDD",
                                                "TBLBUDLIN", "TBLBUDVER", "TBLDISTIM", "TBLDISTRIKT", "TBLDOK",
                                                "TBLDOKBEH", "TBLGJOREMAAL", "TBLKAKU", "TBLKUNDE", "TBLKUNTYPE", "TBLKURS",

@@ -440,6 +440,7 @@ TEST_F(Compose, TheRecipientButtonsGoThroughThePicker) {
     for (bool withPicker : {false, true}) {
         SCOPED_TRACE(withPicker);
         std::optional<rv::testing::StandIn> picker;
+        if (!withPicker) rv::unregisterProcedure(kRecipientPicker);  // a build without the picker
         if (withPicker)
             picker.emplace(kRecipientPicker, std::function<RecipientPicker>([&](const std::string& list) {
                                handed.push_back(list);

@@ -65,6 +65,31 @@ const char* kVersion40 =
     "ADR;TYPE=work;LABEL=\"Storgata 2\\n0150 Oslo\":;;Storgata 2;Oslo;;0150;Norge\r\n"
     "END:VCARD\r\n";
 
+// A card's first three addresses in their order, an empty one keeping its place; `email` the
+// first that is not empty, as before.
+TEST(VCards, TheFirstThreeAddresses) {
+    struct Case {
+        const char* what;
+        std::string lines;
+        std::vector<std::string> emails;
+        std::string email;
+    };
+    const Case cases[] = {
+        {"none", "", {}, ""},
+        {"one", "EMAIL:a@x.no\r\n", {"a@x.no"}, "a@x.no"},
+        {"only the third", "EMAIL:\r\nEMAIL:\r\nEMAIL:c@x.no\r\n", {"", "", "c@x.no"}, "c@x.no"},
+        {"four: the first three", "EMAIL:a@x.no\r\nEMAIL;TYPE=home:b@x.no\r\nEMAIL:c@x.no\r\nEMAIL:d@x.no\r\n",
+         {"a@x.no", "b@x.no", "c@x.no"}, "a@x.no"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto cards = readVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Vik;Siri\r\n" + c.lines + "END:VCARD\r\n", "e.vcf");
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].emails, c.emails);
+        EXPECT_EQ(cards[0].email, c.email);
+    }
+}
+
 TEST(VCards, EachVersionReadsItsMembers) {
     const auto v21 = readVCards(kVersion21, "a.vcf");
     ASSERT_EQ(v21.size(), 1u);
