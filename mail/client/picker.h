@@ -21,7 +21,8 @@ inline constexpr size_t kMaxRecipientText = 255;
 
 // The address rule. Invalid: fewer than 6 characters, "-" last, no "@", no ".", "@-", one of
 // ! # $ % ^ & * ( ) ? " or a blank, or a control character (CR and LF would reach the mail's
-// headers). Unusual: valid, but with æ, ø, å, Æ, Ø or Å, which the user is warned of.
+// headers), or a ";" (it would split the list text in two). Unusual: valid, but with æ, ø, å,
+// Æ, Ø or Å, which the user is warned of.
 enum class AddressCheck { Valid, Unusual, Invalid };
 AddressCheck checkAddress(std::string_view address);
 

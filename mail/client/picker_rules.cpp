@@ -19,7 +19,8 @@ AddressCheck checkAddress(std::string_view address) {
     const bool invalid = characters(address) < 6 || address.empty() || address.back() == '-' ||
                          address.find('@') == std::string_view::npos || address.find('.') == std::string_view::npos ||
                          address.find("@-") != std::string_view::npos ||
-                         address.find_first_of("!#$%^&*()?\" ") != std::string_view::npos || rv::hasControlCharacter(address);
+                         address.find_first_of("!#$%^&*()?\" ") != std::string_view::npos || rv::hasControlCharacter(address) ||
+                         address.find(';') != std::string_view::npos;  // the list text's separator
     if (invalid) return AddressCheck::Invalid;
     for (const char* letter : {"æ", "ø", "å", "Æ", "Ø", "Å"})
         if (address.find(letter) != std::string_view::npos) return AddressCheck::Unusual;

@@ -63,6 +63,7 @@ TEST(PickerRules, TheAddressRule) {
         {"ola\"@example.no", AddressCheck::Invalid},
         {"ola@example.no\r\nBcc:x@y.no", AddressCheck::Invalid},  // CR LF would reach the headers
         {"ola@example.no\n", AddressCheck::Invalid},
+        {"ola@example.no;kari@example.no", AddressCheck::Invalid},  // ";" would split the list text
         {"ola\t@example.no", AddressCheck::Invalid},
         {"bjørn@example.no", AddressCheck::Unusual},  // valid, with the warning
         {"ÅSE@example.no", AddressCheck::Unusual},
