@@ -25,6 +25,7 @@ using rv::report::RunOutcome;
 namespace {
 
 constexpr int kRowsPerTick = 25;
+thread_local WorkTableRun* innermost = nullptr;
 
 }  // namespace
 
@@ -33,7 +34,11 @@ std::string WorkTableRun::parent() {
     return own.empty() ? rv::joinPath(rv::workingFolder(), "systmp") : own;
 }
 
-WorkTableRun::WorkTableRun() : tables_(std::make_unique<rv::storage::PrivateTables>(parent(), std::vector<rv::storage::Table*>{&TMP_TAS.table()})) {
+WorkTableRun* WorkTableRun::current() { return innermost; }
+
+WorkTableRun::WorkTableRun()
+    : tables_(std::make_unique<rv::storage::PrivateTables>(parent(), std::vector<rv::storage::Table*>{&TMP_TAS.table()})), outer_(innermost) {
+    innermost = this;
     rv::storage::Table& t = TMP_TAS.table();
     if (!tables_->ok() || t.create() != 0 || t.open() != 0) {
         rvint::STANDARDWARNING(36, "TMP_TAS");
@@ -46,6 +51,7 @@ WorkTableRun::WorkTableRun() : tables_(std::make_unique<rv::storage::PrivateTabl
 }
 
 WorkTableRun::~WorkTableRun() {
+    innermost = outer_;
     TMP_TAS.table().close();
     tables_.reset();  // the table named back, the folder and its database gone
 }

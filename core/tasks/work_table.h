@@ -62,9 +62,13 @@ public:
     const std::string& folder() const { return folder_; }
     // The folder runs make their folders under: GLO:UserTmpDir, else workingFolder()/systmp.
     static std::string parent();
+    // The innermost run of the calling thread (a report called by its fill finds the fill's table
+    // there), or nullptr.
+    static WorkTableRun* current();
 
 private:
     std::unique_ptr<rv::storage::PrivateTables> tables_;
+    WorkTableRun* outer_ = nullptr;
     std::string folder_;
     int64_t lastId_ = 0;
     bool ok_ = false;
