@@ -780,6 +780,15 @@ const std::vector<Hint>& hints() {
          }},
         {"TBLOPPDRAG_ERFA", [] {}},
         {"ERFA_OPPDRAG2", [] {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
+        {"RAPMETWIN",
+         [] {  // the audit's methodology, as the methodology window's "Skriv" hands it over
+             GLO.TMP_ID = 2002;
+             GLO.TMP_ID_1 = 0;
+             GLO.TMP_ID_2 = 0;
+             GLO.TMP_ID_3 = 0;
+             GLO.TMP_S2 = "S";
+             rvframe::TMP_S1 = "1";
+         }},
     };
     return list;
 }
