@@ -106,7 +106,7 @@ void writeTaskRow(WorkTableRun& run) {
     TTAS.TN2_SORT = TN2.SORT;
     TTAS.TN3_SORT = TN3.SORT;
     TTAS.TAS_SORT = TAS.SORT;
-    TMP_TAS.table().add();
+    run.add();
 }
 
 // The row of the position (methodology, then `depth` heading ids of the task) in the buffer: found
@@ -130,7 +130,7 @@ bool positionRow(WorkTableRun& run, int depth, bool add) {
         *rowIds[n] = *ids[n];
         *rowSorts[n] = *sorts[n];
     }
-    t.add();
+    run.add();
     return false;
 }
 
@@ -139,18 +139,17 @@ void writePhaseRow(WorkTableRun& run) {
     const std::string mark = TAS.UTFAV != 0 ? "J" : "N";
     const int phase = TAS.FASE;
     const int depth = !Dec(TAS.TN3_ID).isZero() ? 3 : !Dec(TAS.TN2_ID).isZero() ? 2 : !Dec(TAS.TN1_ID).isZero() ? 1 : 0;
-    rv::storage::Table& t = TMP_TAS.table();
     if (positionRow(run, depth, false)) {
         if (phase >= 1 && phase <= kPhases) {
             *phaseCell(phase) = combinedPhaseMark(phaseCell(phase)->clip(), mark);
-            t.put();
+            run.put();
         }
         return;
     }
     positionRow(run, depth, true);
     if (phase >= 1 && phase <= kPhases) {
         *phaseCell(phase) = mark;
-        t.put();
+        run.put();
     }
     for (int above = depth - 1; above >= 0; --above) positionRow(run, above, true);
 }
@@ -189,6 +188,16 @@ void readRelated(bool positionRows) {
         KUN.KUNDENUMMER = TAS.KUNDENR;
         if (KUNKART.table().getKept(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.table().clearRecord();
     }
+}
+
+// A person's name as the lists show it (personName), the employee read by the thread's ANSKART with
+// the look-ups kept: a report of many tasks names few people.
+std::string nameOf(long number) {
+    if (number == 0 || number == kCustomerEmployee) return personName(number, std::string(), 30);
+    ANSKART.table().clearRecord();
+    ANS.ANSATTNR = number;
+    if (ANSKART.table().getKept(ANSKART_Fields::ANSATT_KEY) != 0) return std::string();
+    return personName(number, ANS.ANSATTNAVN.clip(), 30);
 }
 
 // The methodology's customer and assignment, for the phase overview's page header.
@@ -351,9 +360,9 @@ void runReport(Layout layout) {
             else p.label[3] = TN3.NAVN.clip();
         } else {
             if (TAS.KUNDENR == 0) KUN.KUNDENAVN.clear();
-            p.performer = general ? "" : personName(TAS.AKTIVNR, 30);
-            p.responsible = general ? "" : personName(TAS.ANSVNR, 30);
-            p.evaluator = general ? "" : personName(TAS.EVALAV, 30);
+            p.performer = general ? "" : nameOf(TAS.AKTIVNR);
+            p.responsible = general || layout != Layout::Full ? "" : nameOf(TAS.ANSVNR);
+            p.evaluator = general || layout != Layout::Full ? "" : nameOf(TAS.EVALAV);
             p.path1of2.clear();
             p.path1of3.clear();
             p.path2of3.clear();

@@ -52,11 +52,32 @@ WorkTableRun::WorkTableRun()
 
 WorkTableRun::~WorkTableRun() {
     innermost = outer_;
+    if (writing_) rv::storage::rollbackTransaction();
     TMP_TAS.table().close();
     tables_.reset();  // the table named back, the folder and its database gone
 }
 
-int WorkTableRun::rows() { return ok_ ? TMP_TAS.table().records() : 0; }
+int WorkTableRun::write(bool put) {
+    rv::storage::Table& t = TMP_TAS.table();
+    if (!writing_ && rv::storage::beginTransaction({&t}) == 0) writing_ = true;
+    return put ? t.put() : t.add();
+}
+
+int WorkTableRun::flush() {
+    if (!writing_) return 0;
+    writing_ = false;
+    if (const int rc = rv::storage::commitTransaction()) {
+        rv::storage::rollbackTransaction();
+        return rc;
+    }
+    return 0;
+}
+
+int WorkTableRun::rows() {
+    if (!ok_) return 0;
+    flush();
+    return TMP_TAS.table().records();
+}
 
 RunOutcome fillWorkTable(const RecordFeed& feed) {
     RunOptions options;
@@ -77,6 +98,7 @@ RecordFeed workTableRows(WorkTableRun& run, std::string tableName) {
         if (!run.ok()) return static_cast<int>(rv::err::RecordNotAvailable);
         if (!placed) {
             placed = true;
+            run.flush();
             if (const int rc = t.set(TMP_TAS_Fields::SortIdKey)) return rc;
         }
         if (const int e = rv::faultAt(kWorkTableReadFault)) return e;
