@@ -1,6 +1,5 @@
 #include "core/tasks/work_table.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "data/forms/fieldvalue.h"
@@ -117,17 +116,13 @@ rv::report::RunResult runWorkTableReport(rv::report::Report& report, const Recor
 }
 
 std::function<std::string()> workTableGroup(WorkTableLevel level) {
-    const int through = static_cast<int>(level);
-    return [through] {
+    const int n = static_cast<int>(level);
+    return [n] {
         const rv::String<20>* sorts[] = {&TTAS.MET_SORT, &TTAS.TN1_SORT, &TTAS.TN2_SORT, &TTAS.TN3_SORT, &TTAS.TAS_SORT};
         const rv::Decimal<15, 0>* ids[] = {&TTAS.MET_ID, &TTAS.TN1_ID, &TTAS.TN2_ID, &TTAS.TN3_ID, &TTAS.TAS_ID};
-        std::string key;
-        for (int n = 0; n <= through; ++n) {
-            std::string sort = sorts[n]->clip();
-            std::transform(sort.begin(), sort.end(), sort.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            key += sort + '\x1f' + rv::Dec(*ids[n]).toString() + '\x1e';
-        }
-        return key;
+        std::string key = sorts[n]->clip();
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return key + '\x1f' + std::to_string(rv::Dec(*ids[n]).toInt());
     };
 }
 

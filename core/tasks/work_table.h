@@ -98,8 +98,8 @@ rv::report::RunResult runWorkTableReport(rv::report::Report& report, const rv::r
 // The levels of a work-table row, from the outermost in.
 enum class WorkTableLevel { Methodology = 0, Heading1 = 1, Heading2 = 2, Heading3 = 3, Task = 4 };
 
-// A group's break key for `level`: the sort text (upper case) and the id of every level from the
-// methodology through `level`, of the row in the TTAS buffer. A report's groups break on it.
+// A group's break key for `level`: the level's sort text (upper case) and its id, of the row in the
+// TTAS buffer. A report's groups break on it (a break of an outer group breaks the inner ones too).
 std::function<std::string()> workTableGroup(WorkTableLevel level);
 
 // The three task-type rows of a report dialog: the firm's caption (GLOP:F:BETTYn), the code entry
