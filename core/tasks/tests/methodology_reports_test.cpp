@@ -526,14 +526,16 @@ TEST_F(MethodologyReports, TheDialogTakesTheContextAndHidesByKindAndFirm) {
 }
 
 // Every way a run ends leaves no work table: done, "Avbryt" in the fill (nothing shown), "Avbryt"
-// in the report, nothing selected (nothing shown, nothing told), a read error in the report's rows.
+// in the report, nothing selected (nothing shown, nothing told), a read error in the report's rows
+// or in the fill's tasks.
 TEST_F(MethodologyReports, TheWorkTableIsGoneHoweverTheRunEnds) {
-    enum class End { Done, CancelFill, CancelReport, Empty, ReadError };
-    for (End end : {End::Done, End::CancelFill, End::CancelReport, End::Empty, End::ReadError}) {
+    enum class End { Done, CancelFill, CancelReport, Empty, ReadError, FillReadError };
+    for (End end : {End::Done, End::CancelFill, End::CancelReport, End::Empty, End::ReadError, End::FillReadError}) {
         SCOPED_TRACE(static_cast<int>(end));
         MethodologyReportChoice c = choice();
         if (end == End::Empty) c.types[0] = "ZZ";
         if (end == End::ReadError) rv::setFault(kWorkTableReadFault, rv::FaultAction::Fail, 2);
+        if (end == End::FillReadError) rv::setFault(kMethodologyFillReadFault, rv::FaultAction::Fail, 2);
         jobsBefore = printer.jobs().size();
         r.start([c] {
             METRAPVALG = c;
@@ -547,15 +549,22 @@ TEST_F(MethodologyReports, TheWorkTableIsGoneHoweverTheRunEnds) {
             ASSERT_TRUE(r.window("Processing Records").ok());
             r.advanceClock(5);
             r.window("Genererer rapport").press("Avbryt");
-        } else if (end == End::ReadError) {
+        } else if (end == End::ReadError || end == End::FillReadError) {
+            // Told with the table's name; the reading ends there, the rows read so far shown.
             ASSERT_TRUE(r.window("Processing Records").ok());
-            r.advanceClock(5);
-            ASSERT_TRUE(r.window("Genererer rapport").ok());
             r.advanceClock(1);
+            if (end == End::ReadError) {
+                ASSERT_TRUE(r.window("Genererer rapport").ok());
+                r.advanceClock(1);
+            }
             auto warning = r.nextMessage();
             ASSERT_TRUE(warning.ok());
-            EXPECT_NE(warning.text().find("Tansatt"), std::string::npos) << warning.text();
+            EXPECT_NE(warning.text().find(end == End::ReadError ? "Tansatt" : "Metodikk"), std::string::npos) << warning.text();
             warning.answer(rv::ui::button::Ok);
+            if (end == End::FillReadError) {
+                ASSERT_TRUE(r.window("Genererer rapport").ok());
+                r.advanceClock(1);
+            }
             auto preview = r.window("Forhåndsvisning");
             ASSERT_TRUE(preview.ok()) << "the rows read before the error";
             preview.press("Lukk");
