@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/methodology_rows.h"
 #include "bench/ratio.h"
+#include "bench/report_run.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
 #include "core/tasks/methodology_reports.h"
@@ -37,14 +39,7 @@ using rvbench::Size;
 constexpr int kLevel1 = 50, kLevel2 = 9;  // 50 + 450 = 500 headings
 constexpr int kEmployees = 20;
 
-long level1Id(int h) { return 1000L + h; }
-long level2Id(int h, int k) { return 100000L + h * 100L + k; }
-
-void nodeOf(int n, long& tn1, long& tn2) {
-    const int h = 1 + n % kLevel1, k = 1 + (n / kLevel1) % kLevel2;
-    tn1 = n % 3 == 0 ? 0 : level1Id(h);
-    tn2 = n % 3 == 2 ? level2Id(h, k) : 0;
-}
+const rvbench::MethodologyTree kTree{kLevel1, kLevel2};
 
 std::string sortOf(int n) {
     std::string s = std::to_string(n);
@@ -75,14 +70,14 @@ void fillFloor(Size& z) {
     sqlite3_stmt* two = statement("INSERT INTO n2(ID, MET_ID, TN1_ID, NAVN, SORT) VALUES(?1, 1, ?2, ?3, ?4)");
     for (int h = 1; h <= kLevel1; ++h) {
         const std::string name = "Nivå " + std::to_string(h), sort = sortOf(h);
-        sqlite3_bind_int64(one, 1, level1Id(h));
+        sqlite3_bind_int64(one, 1, kTree.level1Id(h));
         sqlite3_bind_text(one, 2, name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(one, 3, sort.c_str(), -1, SQLITE_TRANSIENT);
         done(one);
         for (int k = 1; k <= kLevel2; ++k) {
             const std::string sub = "Undernivå " + std::to_string(k), subSort = sortOf(k);
-            sqlite3_bind_int64(two, 1, level2Id(h, k));
-            sqlite3_bind_int64(two, 2, level1Id(h));
+            sqlite3_bind_int64(two, 1, kTree.level2Id(h, k));
+            sqlite3_bind_int64(two, 2, kTree.level1Id(h));
             sqlite3_bind_text(two, 3, sub.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(two, 4, subSort.c_str(), -1, SQLITE_TRANSIENT);
             done(two);
@@ -91,9 +86,9 @@ void fillFloor(Size& z) {
     sqlite3_stmt* t = statement("INSERT INTO t(ID, MET_ID, TN1_ID, TN2_ID, NAVN, SORT, AKTIVNR, FRISTDATO) VALUES(?1, 1, ?2, ?3, ?4, ?5, ?6, ?7)");
     for (int n = 0; n < z.rows; ++n) {
         long tn1, tn2;
-        nodeOf(n, tn1, tn2);
+        kTree.nodeOf(n, tn1, tn2);
         const std::string name = "Oppgave " + std::to_string(n), sort = sortOf(n);
-        sqlite3_bind_int64(t, 1, 10000000L + n);
+        sqlite3_bind_int64(t, 1, kTree.taskId(n));
         sqlite3_bind_int64(t, 2, tn1);
         sqlite3_bind_int64(t, 3, tn2);
         sqlite3_bind_text(t, 4, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -125,37 +120,12 @@ void build(Size& z) {
     MET.NAVN = "Revisjon";
     MET.SORT = "REVISJON";
     check(Metodikk.add() == 0, "add methodology");
-    for (int h = 1; h <= kLevel1; ++h) {
-        TaskN1.clearRecord();
-        TN1.ID = level1Id(h);
-        TN1.MET_ID = 1;
-        TN1.NAVN = "Nivå " + std::to_string(h);
-        TN1.SORT = sortOf(h);
-        check(TaskN1.add() == 0, "add heading 1");
-        for (int k = 1; k <= kLevel2; ++k) {
-            TaskN2.clearRecord();
-            TN2.ID = level2Id(h, k);
-            TN2.MET_ID = 1;
-            TN2.TN1_ID = level1Id(h);
-            TN2.NAVN = "Undernivå " + std::to_string(k);
-            TN2.SORT = sortOf(k);
-            check(TaskN2.add() == 0, "add heading 2");
-        }
-    }
-    for (int n = 0; n < z.rows; ++n) {
-        long tn1, tn2;
-        nodeOf(n, tn1, tn2);
-        Task.clearRecord();
-        TAS.ID = 10000000L + n;
-        TAS.MET_ID = 1;
-        TAS.TN1_ID = tn1;
-        TAS.TN2_ID = tn2;
-        TAS.NAVN = "Oppgave " + std::to_string(n);
+    kTree.addHeadings(1, sortOf);
+    kTree.addTasks(1, z.rows, [](int n) {
         TAS.SORT = sortOf(n);
         TAS.AKTIVNR = 1 + n % kEmployees;
         TAS.FRISTDATO = 46000 + n % 60;
-        check(Task.add() == 0, "add task");
-    }
+    });
     check(rv::storage::commitTransaction() == 0, "commit");
     rv::storage::closeThreadStorage();
 
@@ -179,18 +149,8 @@ void reportOurs(benchmark::State& state, Size& z) {
             rvtasks::METRAPVALG = c;
             rvtasks::RAPMETPROC();
         });
-        check(r.window("Processing Records", std::chrono::seconds(600)).ok(), "the fill's window");
-        // The fill's ticks and the report's, given a few at a time until the preview is there.
-        const int ticks = 2 * (z.rows / 25 + 10);
-        for (int given = 0; given < ticks; given += 20) {
-            r.advanceClock(20);
-            const auto open = r.openWindows();
-            if (std::find(open.begin(), open.end(), "Forhåndsvisning") != open.end()) break;
-        }
-        auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
-        check(preview.ok(), "the preview");
-        preview.press("Lukk");
-        r.settle();
+        // The fill's ticks and then the report's, up to the preview.
+        check(rvbench::runToPreviewAndClose(r, 2 * z.rows, 25, "Lukk", "Processing Records"), "the run to its preview");
     }
 }
 

@@ -162,6 +162,20 @@ struct Printed {
     std::string label[4];                            // MET_TEKST, TN1_TEKST, TN2_TEKST, TN3_TEKST
 };
 
+// The assignment and the customer of the page header (cleared when 0 or not there).
+void readParties(const Dec& assignment, long customer) {
+    OPPDRAG.table().clearRecord();
+    if (!assignment.isZero()) {
+        OPP.OPPDRAGNR = assignment;
+        if (OPPDRAG.table().getKept(OPPDRAG_Fields::OPPDRAG_KEY) != 0) OPPDRAG.table().clearRecord();
+    }
+    KUNKART.table().clearRecord();
+    if (customer != 0) {
+        KUN.KUNDENUMMER = customer;
+        if (KUNKART.table().getKept(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.table().clearRecord();
+    }
+}
+
 // The records of the row in TTAS: its task, the task's headings and methodology, assignment and
 // customer (RAPMET3: the row's headings, the methodology's customer and assignment).
 void readRelated(bool positionRows) {
@@ -178,16 +192,7 @@ void readRelated(bool positionRows) {
     readById(TaskN2, TaskN2_Fields::ID_Key, Dec(TAS.TN2_ID), TN2.ID, true);
     readById(TaskN1, TaskN1_Fields::ID_Key, Dec(TAS.TN1_ID), TN1.ID, true);
     readById(Metodikk, Metodikk_Fields::ID_Key, Dec(TAS.MET_ID), MET.ID, true);
-    OPPDRAG.table().clearRecord();
-    if (!Dec(TAS.OPPDRAGNR).isZero()) {
-        OPP.OPPDRAGNR = TAS.OPPDRAGNR;
-        if (OPPDRAG.table().getKept(OPPDRAG_Fields::OPPDRAG_KEY) != 0) OPPDRAG.table().clearRecord();
-    }
-    KUNKART.table().clearRecord();
-    if (TAS.KUNDENR != 0) {
-        KUN.KUNDENUMMER = TAS.KUNDENR;
-        if (KUNKART.table().getKept(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.table().clearRecord();
-    }
+    readParties(Dec(TAS.OPPDRAGNR), TAS.KUNDENR);
 }
 
 // A person's name as the lists show it (personName), the employee read by the thread's ANSKART with
@@ -198,20 +203,6 @@ std::string nameOf(long number) {
     ANS.ANSATTNR = number;
     if (ANSKART.table().getKept(ANSKART_Fields::ANSATT_KEY) != 0) return std::string();
     return personName(number, ANS.ANSATTNAVN.clip(), 30);
-}
-
-// The methodology's customer and assignment, for the phase overview's page header.
-void readMethodologyParties() {
-    OPPDRAG.table().clearRecord();
-    if (!Dec(MET.OPPDRAGNR).isZero()) {
-        OPP.OPPDRAGNR = MET.OPPDRAGNR;
-        if (OPPDRAG.table().get(OPPDRAG_Fields::OPPDRAG_KEY) != 0) OPPDRAG.table().clearRecord();
-    }
-    KUNKART.table().clearRecord();
-    if (MET.KUNDENR != 0) {
-        KUN.KUNDENUMMER = MET.KUNDENR;
-        if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0) KUNKART.table().clearRecord();
-    }
 }
 
 enum class Layout { Tasks, Full, Phases };
@@ -251,7 +242,7 @@ void runReport(Layout layout) {
     Printed p;
     if (layout == Layout::Phases) {
         p.title = "Oversikt metodikk: " + name;
-        readMethodologyParties();
+        readParties(Dec(MET.OPPDRAGNR), MET.KUNDENR);  // the rows carry no task
     } else {
         p.title = (general ? "Generell metodikk: " : "Spesiell metodikk: ") + name;
         if (layout == Layout::Tasks && c.report == "A") p.title = "Vedlegg til avtale";
