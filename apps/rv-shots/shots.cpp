@@ -30,6 +30,7 @@
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
 #include "core/handover/start_token.h"
+#include "core/tasks/methodology_reports.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/pick.h"
 #include "invoicing/register.h"
@@ -108,6 +109,8 @@ const Exclusions kRevikonExclusions{
     {"DOK_TIL_ERFA", "hands the document of GLO:TMP_ID to the legal library program; it has no window, only its messages"},
     {"ERFA_DOKUMENT2", "the document result list of TBLOPPDRAG_ERFA's second \"Start søk\" (the shots press the first, "
                        "the assignments'); ERFA_OPPDRAG2 shows the same list window"},
+    {"RAPMETPROC", "fills the work table of RAPMETWIN's run and runs RAPMET or RAPMET2, whose shots go through it"},
+    {"RAPMETPROC2", "fills the phase rows of RAPMETWIN's run and runs RAPMET3, whose shot goes through it"},
 };
 
 const Exclusions& faktExclusions() {
@@ -369,6 +372,19 @@ struct Hint {
     const char* press = nullptr;    // ... by pressing this button in it (buttons one after the other: "a|b"),
     bool ownThread = false;         // which starts it on a thread of its own, named after it
 };
+
+// The options RAPMETWIN hands its fill for the audit's methodology, internal tasks included.
+std::function<void()> auditReport(const char* report) {
+    return [report] {
+        rvtasks::MethodologyReportChoice c;
+        c.met = rv::Dec(2002);
+        c.kind = "S";
+        c.level = "1";
+        c.internal = "1";
+        c.report = report;
+        rvtasks::METRAPVALG = c;
+    };
+}
 
 // A form for the first record of its table, as its register's browse hands it over ("Endre"); for a
 // new record when the table has none.
@@ -789,6 +805,12 @@ const std::vector<Hint>& hints() {
              GLO.TMP_S2 = "S";
              rvframe::TMP_S1 = "1";
          }},
+        // The audit's methodology printed as the dialog hands it to the fill, internal tasks shown
+        // (the demo office's tasks are all internal): the task list, with execution and
+        // evaluation, and the phase overview, each through its fill's progress window.
+        {"RAPMET", auditReport("O"), "RAPMETPROC"},
+        {"RAPMET2", auditReport("G"), "RAPMETPROC"},
+        {"RAPMET3", auditReport("V"), "RAPMETPROC2"},
     };
     return list;
 }

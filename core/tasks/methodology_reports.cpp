@@ -267,6 +267,11 @@ void runReport(Layout layout) {
     Group& tn1 = r.group(workTableGroup(WorkTableLevel::Heading1));
     Group& tn2 = r.group(workTableGroup(WorkTableLevel::Heading2));
     Group& tn3 = r.group(workTableGroup(WorkTableLevel::Heading3));
+    // A heading prints only where the row has one (a task directly under the methodology, or under
+    // a heading of a higher level, prints no empty header).
+    tn1.headerWhen([] { return !Dec(TTAS.TN1_ID).isZero(); });
+    tn2.headerWhen([] { return !Dec(TTAS.TN2_ID).isZero(); });
+    tn3.headerWhen([] { return !Dec(TTAS.TN3_ID).isZero(); });
     if (layout == Layout::Tasks) {
         frame(r, head, g, p, 417);
         head.computed(shown(p.deadlineCaption), {990, 417, 417, 167}).size(8).bold().right();

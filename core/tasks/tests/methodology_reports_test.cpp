@@ -307,6 +307,8 @@ TEST_F(MethodologyReports, TheTaskListOfASpecialMethodology) {
     expectAt(p, "Utføres av", 396 + 4896, 917, 8, true);
     expectAt(p, "Utført", 396 + 990, 1073, 8);
     expectAt(p, "Plan for revisjonen", 396, 1260, 8);
+    // The task directly under the methodology follows its text: no header of a heading it lacks.
+    expectAt(p, "Oppstartsmøte", 396 + 1615, 1260 + 208 + 52, 8, true);
     const Item* heading = p.findText("Planlegging");
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->rect.x, 396);
@@ -412,6 +414,8 @@ TEST_F(MethodologyReports, ThePhaseOverview) {
     MetOffice::task({107, 11, 0, 0, "Rapportering", "3", 3, 0, 12});  // with 102 (not done): N
     MetOffice::task({108, 11, 0, 0, "Signering", "4", 5, 12, 12});    // phase 5 done: J
     MetOffice::task({109, 11, 0, 0, "Arkivering", "5", 5, 0, 12});    // with 108: D
+    o.heading(TaskN2, 22, 12, "Rapport", "1", "");                   // heading 12's only phased task below it
+    MetOffice::task({111, 12, 22, 0, "Revisjonsberetning", "1", 2, 0, 12});
     MethodologyReportChoice c = choice("S", "V");
     ASSERT_TRUE(runFill(c, RAPMETPROC2)) << r.lastError();
     const Page& p = page();
@@ -421,7 +425,8 @@ TEST_F(MethodologyReports, ThePhaseOverview) {
     expectAt(p, " 1", 396 + 3438, 1021, 10, true);
     expectAt(p, "13", 396 + 7292, 1021, 10, true);
     // Rows: the methodology (101 at phase 1, done), heading 11 (phases 3 and 5), heading 21
-    // (104 at phase 5, not done), heading 31 (phase 14: no mark); heading 12 has only phase 0.
+    // (104 at phase 5, not done), heading 31 (phase 14: no mark); heading 12, whose own task has
+    // phase 0, empty above heading 22.
     struct Row {
         const char* label;
         int x;
@@ -429,7 +434,9 @@ TEST_F(MethodologyReports, ThePhaseOverview) {
     } rows[] = {{"Revisjon 2024", 0, {{1, "J"}}},
                 {"Planlegging", 0, {{3, "N"}, {5, "D"}}},
                 {"Risiko", 104, {{5, "N"}}},
-                {"Vesentlighet", 208, {}}};
+                {"Vesentlighet", 208, {}},
+                {"Avslutning", 0, {}},
+                {"Rapport", 104, {{2, "N"}}}};
     static const int phaseX[] = {3438, 3760, 4083, 4406, 4729, 5052, 5375, 5698, 6021, 6344, 6667, 6990, 7292};
     int lastY = 0;
     for (const Row& row : rows) {
@@ -448,7 +455,6 @@ TEST_F(MethodologyReports, ThePhaseOverview) {
                     if (i.rect.x == 396 + phaseX[n] + 104) marks.emplace_back(n + 1, i.text);
         EXPECT_EQ(marks, row.marks);
     }
-    EXPECT_EQ(p.findText("Avslutning"), nullptr);
     EXPECT_EQ(p.findText("Kontroll"), nullptr);
 }
 
