@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <barrier>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -27,9 +26,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/procedures.h"
-#include "runtime/report/printer.h"
-#include "runtime/report/qt_app.h"
-#include "runtime/report/render.h"
+#include "runtime/report/tests/printed.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 
@@ -178,19 +175,11 @@ MethodologyReportChoice choice(const char* kind = "S", const char* report = "O")
 
 class MethodologyReports : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(rv::report::ensureQtApplication());
-        rv::report::setPrintService(&printer);
-        registerProcedures();
-    }
-    void TearDown() override {
-        rv::report::setPrintService(nullptr);
-        rv::clearFaults();
-    }
+    void SetUp() override { registerProcedures(); }
+    void TearDown() override { rv::clearFaults(); }
 
     // Runs the fill of `c` on a procedure thread; true when the preview stood and was printed.
     bool runFill(const MethodologyReportChoice& c, void (*fillProcedure)()) {
-        jobsBefore = printer.jobs().size();
         r.start([c, fillProcedure] {
             METRAPVALG = c;
             fillProcedure();
@@ -201,19 +190,11 @@ protected:
     bool throughPreview() {
         if (!r.window("Processing Records").ok()) return false;
         r.advanceClock(5);
-        if (!r.window("Genererer rapport").ok()) return false;
-        r.advanceClock(5);
-        auto preview = r.window("Forhåndsvisning");
-        if (!preview.ok()) return false;
-        preview.press("Skriv ut");
-        r.settle();
-        jobs = printer.jobs();  // what document() and page() show
-        return jobs.size() == jobsBefore + 1;
+        if (!printed.print(r)) return false;
+        doc = printed.document();  // what document() and page() show
+        return true;
     }
-    const Document& document() {
-        static const Document none;
-        return jobs.empty() ? none : jobs.back().document;
-    }
+    const Document& document() const { return doc; }
     const Page& page() {
         static const Page none;
         const Document& d = document();
@@ -238,9 +219,8 @@ protected:
     }
 
     MetOffice o;
-    rv::report::RecordingPrintService printer;
-    std::vector<rv::report::RecordingPrintService::Job> jobs;
-    size_t jobsBefore = 0;
+    rv::report::testing::Printed printed;
+    Document doc;
     Robot r;
 };
 
@@ -519,7 +499,6 @@ TEST_F(MethodologyReports, TheDialogTakesTheContextAndHidesByKindAndFirm) {
             w.choose("Oppgaver inkl. utførelse og evaluering");
         }
         w.press("OK");
-        jobsBefore = printer.jobs().size();
         ASSERT_TRUE(throughPreview()) << r.lastError();
         r.settle();
         EXPECT_EQ(seen.met, rv::Dec(kind == "G" ? 2 : 1));
@@ -542,7 +521,7 @@ TEST_F(MethodologyReports, TheWorkTableIsGoneHoweverTheRunEnds) {
         if (end == End::Empty) c.types[0] = "ZZ";
         if (end == End::ReadError) rv::setFault(kWorkTableReadFault, rv::FaultAction::Fail, 2);
         if (end == End::FillReadError) rv::setFault(kMethodologyFillReadFault, rv::FaultAction::Fail, 2);
-        jobsBefore = printer.jobs().size();
+        const size_t before = printed.jobs();
         r.start([c] {
             METRAPVALG = c;
             RAPMETPROC();
@@ -579,7 +558,7 @@ TEST_F(MethodologyReports, TheWorkTableIsGoneHoweverTheRunEnds) {
         EXPECT_FALSE(r.messagePending());
         EXPECT_EQ(r.openWindows(), std::vector<std::string>{});
         if (end != End::Done) {
-            EXPECT_EQ(printer.jobs().size(), jobsBefore);
+            EXPECT_EQ(printed.jobs(), before);
         }
         EXPECT_TRUE(o.leftInUserFolder().empty());
         rv::clearFaults();
@@ -655,14 +634,7 @@ TEST_F(MethodologyReports, TwoRunsInTwoProcessesOfOneUserUseTwoTables) {
 // The task list as a PDF: its text read back with pdftotext.
 TEST_F(MethodologyReports, TheTaskListAsAPdf) {
     ASSERT_TRUE(runFill(choice(), RAPMETPROC)) << r.lastError();
-    const std::string pdf = o.path("metodikk.pdf");
-    ASSERT_TRUE(rv::report::writePdf(document(), pdf));
-    std::string text;
-    if (FILE* f = popen(("pdftotext -layout -enc UTF-8 '" + pdf + "' -").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-        EXPECT_EQ(pclose(f), 0);
-    }
+    const std::string text = printed.pdfText();
     for (const char* t : {"Spesiell metodikk: Revisjon 2024", "Planlegging", "Engasjementsbrev", "KLIENT", "Utføres av", "Side 1"})
         EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
     EXPECT_LT(text.find("Oppstartsmøte"), text.find("Engasjementsbrev")) << text;
