@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <barrier>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -627,6 +628,34 @@ TEST_F(MethodologyReports, TwoRunsInTwoProcessesOfOneUserUseTwoTables) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_TRUE(o.leftInUserFolder().empty());
+}
+
+// A process killed in the middle of its run leaves its folder; the next run of the user removes it.
+TEST_F(MethodologyReports, AKilledRunsTableGoesWithTheNextRun) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WorkTableRun run;
+        TMP_TAS.table().clearRecord();
+        TTAS.ID = run.nextId();
+        run.add();
+        (void)!::write(ready[1], run.folder().c_str(), run.folder().size() + 1);
+        ::kill(::getpid(), SIGKILL);
+    }
+    char dead[512] = {};
+    ASSERT_GT(::read(ready[0], dead, sizeof dead - 1), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::exists(dead));
+    {
+        WorkTableRun run;
+        ASSERT_TRUE(run.ok());
+        EXPECT_FALSE(fs::exists(dead));
     }
     EXPECT_TRUE(o.leftInUserFolder().empty());
 }
