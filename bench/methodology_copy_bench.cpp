@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "bench/methodology_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
@@ -31,16 +32,7 @@ using rvbench::exec;
 using rvbench::Size;
 
 constexpr int kLevel1 = 30, kLevel2 = 9;  // 30 + 270 = 300 headings
-
-long level1Id(int h) { return 1000L + h; }
-long level2Id(int h, int k) { return 100000L + h * 100L + k; }
-
-// Task n's node: the methodology, a level-1 or a level-2 heading in turn.
-void nodeOf(int n, long& tn1, long& tn2) {
-    const int h = 1 + n % kLevel1, k = 1 + (n / kLevel1) % kLevel2;
-    tn1 = n % 3 == 0 ? 0 : level1Id(h);
-    tn2 = n % 3 == 2 ? level2Id(h, k) : 0;
-}
+const rvbench::MethodologyTree kTree{kLevel1, kLevel2};
 
 void build(Size& z) {
     GLO.LogAns = 1;
@@ -60,33 +52,8 @@ void build(Size& z) {
     MET.NAVN = "Årsoppgjør";
     MET.ANSVNR = 1;
     check(Metodikk.add() == 0, "add methodology");
-    for (int h = 1; h <= kLevel1; ++h) {
-        TaskN1.clearRecord();
-        TN1.ID = level1Id(h);
-        TN1.MET_ID = 1;
-        TN1.NAVN = "Nivå " + std::to_string(h);
-        check(TaskN1.add() == 0, "add heading 1");
-        for (int k = 1; k <= kLevel2; ++k) {
-            TaskN2.clearRecord();
-            TN2.ID = level2Id(h, k);
-            TN2.MET_ID = 1;
-            TN2.TN1_ID = level1Id(h);
-            TN2.NAVN = "Undernivå " + std::to_string(k);
-            check(TaskN2.add() == 0, "add heading 2");
-        }
-    }
-    for (int n = 0; n < z.rows; ++n) {
-        long tn1, tn2;
-        nodeOf(n, tn1, tn2);
-        Task.clearRecord();
-        TAS.ID = 10000000L + n;
-        TAS.MET_ID = 1;
-        TAS.TN1_ID = tn1;
-        TAS.TN2_ID = tn2;
-        TAS.NAVN = "Oppgave " + std::to_string(n);
-        TAS.STARTKL = n % 60;
-        check(Task.add() == 0, "add task");
-    }
+    kTree.addHeadings(1);
+    kTree.addTasks(1, z.rows, [](int n) { TAS.STARTKL = n % 60; });
     check(rv::storage::commitTransaction() == 0, "commit");
     rv::storage::closeThreadStorage();
 
@@ -149,7 +116,7 @@ void copyRaw(benchmark::State& state, Size& z) {
         }
         for (int n = 0; n < z.rows; ++n) {
             long tn1, tn2;
-            nodeOf(n, tn1, tn2);
+            kTree.nodeOf(n, tn1, tn2);
             const std::string name = "Oppgave " + std::to_string(n);
             sqlite3_bind_int64(task, 1, next++);
             sqlite3_bind_int64(task, 2, m);

@@ -11,9 +11,11 @@
 namespace rvbench {
 
 // False when the progress window or the preview does not come. `button` is the preview's button
-// pressed ("Skriv ut" prints the report to the print service first).
-inline bool runToPreviewAndClose(rv::ui::Robot& r, int records, int perTick = 25, const char* button = "Lukk") {
-    if (!r.window("Genererer rapport", std::chrono::seconds(600)).ok()) return false;
+// pressed ("Skriv ut" prints the report to the print service first); `first` is the window awaited
+// first (a fill's, whose ticks come before the report's: `records` counts both).
+inline bool runToPreviewAndClose(rv::ui::Robot& r, int records, int perTick = 25, const char* button = "Lukk",
+                                 const char* first = "Genererer rapport") {
+    if (!r.window(first, std::chrono::seconds(600)).ok()) return false;
     // The ticks the records need at most, given a few at a time until the preview is there: a run
     // that reads fewer records than the table has is not handed the ticks it does not use.
     constexpr int kTicksAtOnce = 20;

@@ -30,6 +30,7 @@
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
 #include "core/handover/start_token.h"
+#include "core/tasks/methodology_reports.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/pick.h"
 #include "invoicing/register.h"
@@ -112,6 +113,8 @@ const Exclusions kRevikonExclusions{
     {"RAPTASPROC", "fills the work table of RAPTASWIN's choice and runs its list; its only windows are the progress windows"},
     {"RAPTAS2", "the landscape task list of RAPTASWIN's second choice; its only window is the print preview, as RAPTAS's"},
     {"RAPTAS3", "the task list by performer, a choice RAPTASWIN hides; it prints only inside RAPTASPROC's run, as RAPTAS"},
+    {"RAPMETPROC", "fills the work table of RAPMETWIN's run and runs RAPMET or RAPMET2, whose shots go through it"},
+    {"RAPMETPROC2", "fills the phase rows of RAPMETWIN's run and runs RAPMET3, whose shot goes through it"},
 };
 
 const Exclusions& faktExclusions() {
@@ -373,6 +376,19 @@ struct Hint {
     const char* press = nullptr;    // ... by pressing this button in it (buttons one after the other: "a|b"),
     bool ownThread = false;         // which starts it on a thread of its own, named after it
 };
+
+// The options RAPMETWIN hands its fill for the audit's methodology, internal tasks included.
+std::function<void()> auditReport(const char* report) {
+    return [report] {
+        rvtasks::MethodologyReportChoice c;
+        c.met = rv::Dec(2002);
+        c.kind = "S";
+        c.level = "1";
+        c.internal = "1";
+        c.report = report;
+        rvtasks::METRAPVALG = c;
+    };
+}
 
 // A form for the first record of its table, as its register's browse hands it over ("Endre"); for a
 // new record when the table has none.
@@ -806,6 +822,21 @@ const std::vector<Hint>& hints() {
              rv::putIni("CreateMail", "To_OPP", "1001", GLO.UserTmpINI.str());
          },
          "EDITMAILWIN", "Til..."},
+        {"RAPMETWIN",
+         [] {  // the audit's methodology, as the methodology window's "Skriv" hands it over
+             GLO.TMP_ID = 2002;
+             GLO.TMP_ID_1 = 0;
+             GLO.TMP_ID_2 = 0;
+             GLO.TMP_ID_3 = 0;
+             GLO.TMP_S2 = "S";
+             rvframe::TMP_S1 = "1";
+         }},
+        // The audit's methodology printed as the dialog hands it to the fill, internal tasks shown
+        // (the demo office's tasks are all internal): the task list, with execution and
+        // evaluation, and the phase overview, each through its fill's progress window.
+        {"RAPMET", auditReport("O"), "RAPMETPROC"},
+        {"RAPMET2", auditReport("G"), "RAPMETPROC"},
+        {"RAPMET3", auditReport("V"), "RAPMETPROC2"},
     };
     return list;
 }

@@ -6,6 +6,7 @@
 #include "core/tasks/copies.h"
 #include "core/tasks/deadlines.h"
 #include "core/tasks/mass_change.h"
+#include "core/tasks/methodology_reports.h"
 #include "core/tasks/task_browse.h"
 #include "core/tasks/task_reports.h"
 #include "core/tasks/template_links.h"
@@ -54,6 +55,12 @@ void registerProcedures() {
     rv::registerProcedure("RAPTAS", RAPTAS);
     rv::registerProcedure("RAPTAS2", RAPTAS2);
     rv::registerProcedure("RAPTAS3", RAPTAS3);
+    rv::registerProcedure("RAPMETWIN", RAPMETWIN);
+    rv::registerProcedure("RAPMETPROC", RAPMETPROC);
+    rv::registerProcedure("RAPMETPROC2", RAPMETPROC2);
+    rv::registerProcedure("RAPMET", RAPMET);
+    rv::registerProcedure("RAPMET2", RAPMET2);
+    rv::registerProcedure("RAPMET3", RAPMET3);
 }
 
 }  // namespace rvtasks

@@ -208,9 +208,6 @@ void TASKRAPP() {
 
 namespace {
 
-// The run whose work table the list reports read (RAPTASPROC's, on this thread).
-thread_local WorkTableRun* currentRun = nullptr;
-
 enum class ListKind { Tasks, TasksInFull, TasksByPerformer };
 
 // A list's page header: the heading, the customer's name and the assignment's text, and a rule
@@ -226,8 +223,9 @@ Band& listHeader(Report& r, Rect at, rv::String<30>& heading) {
 
 // One of the three list reports over the current run's work table, in priority order.
 void runList(ListKind kind) {
-    if (currentRun == nullptr) return;
-    WorkTableRun& run = *currentRun;
+    WorkTableRun* current = WorkTableRun::current();  // RAPTASPROC's, on this thread
+    if (current == nullptr) return;
+    WorkTableRun& run = *current;
     rvint::TableUse use{ANSKART, KUNKART, OPPDRAG, TMP_TAS, Task};
     if (!use.ok()) return;
     rv::Long today = rv::today();
@@ -422,18 +420,15 @@ void RAPTASPROC() {
         TTAS.TAS_ID = TAS.ID;
         TTAS.FRISTDATO = TAS.FRISTDATO;
         TTAS.PRIORITET = prioritySortCode(TAS.PRIORITET.clip());
-        TMP_TAS.table().add();
+        run.add();
     };
     const RunOutcome filled = fillWorkTable(feed);
     view.close();
     // A fill stopped with "Avbryt" shows nothing; an empty one has nothing to show.
     if (filled != RunOutcome::Complete) return;
-    WorkTableRun* outer = currentRun;
-    currentRun = &run;
     if (choice.report == "O") RAPTAS();
     else if (choice.report == "G") RAPTAS2();
     else if (choice.report == "A") RAPTAS3();
-    currentRun = outer;
 }
 
 void RAPTAS() { runList(ListKind::Tasks); }

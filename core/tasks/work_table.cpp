@@ -1,6 +1,5 @@
 #include "core/tasks/work_table.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "data/forms/fieldvalue.h"
@@ -25,6 +24,7 @@ using rv::report::RunOutcome;
 namespace {
 
 constexpr int kRowsPerTick = 25;
+thread_local WorkTableRun* innermost = nullptr;
 
 }  // namespace
 
@@ -33,7 +33,11 @@ std::string WorkTableRun::parent() {
     return own.empty() ? rv::joinPath(rv::workingFolder(), "systmp") : own;
 }
 
-WorkTableRun::WorkTableRun() : tables_(std::make_unique<rv::storage::PrivateTables>(parent(), std::vector<rv::storage::Table*>{&TMP_TAS.table()})) {
+WorkTableRun* WorkTableRun::current() { return innermost; }
+
+WorkTableRun::WorkTableRun()
+    : tables_(std::make_unique<rv::storage::PrivateTables>(parent(), std::vector<rv::storage::Table*>{&TMP_TAS.table()})), outer_(innermost) {
+    innermost = this;
     rv::storage::Table& t = TMP_TAS.table();
     if (!tables_->ok() || t.create() != 0 || t.open() != 0) {
         rvint::STANDARDWARNING(36, "TMP_TAS");
@@ -46,11 +50,33 @@ WorkTableRun::WorkTableRun() : tables_(std::make_unique<rv::storage::PrivateTabl
 }
 
 WorkTableRun::~WorkTableRun() {
+    innermost = outer_;
+    if (writing_) rv::storage::rollbackTransaction();
     TMP_TAS.table().close();
     tables_.reset();  // the table named back, the folder and its database gone
 }
 
-int WorkTableRun::rows() { return ok_ ? TMP_TAS.table().records() : 0; }
+int WorkTableRun::write(bool put) {
+    rv::storage::Table& t = TMP_TAS.table();
+    if (!writing_ && rv::storage::beginTransaction({&t}) == 0) writing_ = true;
+    return put ? t.put() : t.add();
+}
+
+int WorkTableRun::flush() {
+    if (!writing_) return 0;
+    writing_ = false;
+    if (const int rc = rv::storage::commitTransaction()) {
+        rv::storage::rollbackTransaction();
+        return rc;
+    }
+    return 0;
+}
+
+int WorkTableRun::rows() {
+    if (!ok_) return 0;
+    flush();
+    return TMP_TAS.table().records();
+}
 
 RunOutcome fillWorkTable(const RecordFeed& feed) {
     RunOptions options;
@@ -72,6 +98,7 @@ RecordFeed workTableRows(WorkTableRun& run, std::string tableName, WorkTableOrde
         if (!run.ok()) return static_cast<int>(rv::err::RecordNotAvailable);
         if (!placed) {
             placed = true;
+            run.flush();
             if (const int rc = t.set(key)) return rc;
         }
         if (const int e = rv::faultAt(kWorkTableReadFault)) return e;
@@ -90,17 +117,13 @@ rv::report::RunResult runWorkTableReport(rv::report::Report& report, const Recor
 }
 
 std::function<std::string()> workTableGroup(WorkTableLevel level) {
-    const int through = static_cast<int>(level);
-    return [through] {
+    const int n = static_cast<int>(level);
+    return [n] {
         const rv::String<20>* sorts[] = {&TTAS.MET_SORT, &TTAS.TN1_SORT, &TTAS.TN2_SORT, &TTAS.TN3_SORT, &TTAS.TAS_SORT};
         const rv::Decimal<15, 0>* ids[] = {&TTAS.MET_ID, &TTAS.TN1_ID, &TTAS.TN2_ID, &TTAS.TN3_ID, &TTAS.TAS_ID};
-        std::string key;
-        for (int n = 0; n <= through; ++n) {
-            std::string sort = sorts[n]->clip();
-            std::transform(sort.begin(), sort.end(), sort.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            key += sort + '\x1f' + rv::Dec(*ids[n]).toString() + '\x1e';
-        }
-        return key;
+        std::string key = sorts[n]->clip();
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return key + '\x1f' + std::to_string(rv::Dec(*ids[n]).toInt());
     };
 }
 

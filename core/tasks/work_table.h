@@ -6,7 +6,7 @@
 //   WorkTableRun run;                         // TMP_TAS, empty, in a folder of this run's own
 //   if (!run.ok()) return;                    // told
 //   RecordFeed fill;                          // reads tasks, writes rows:
-//   fill.print = [&] { TTAS.ID = run.nextId(); ...; TMP_TAS.table().add(); };
+//   fill.print = [&] { TTAS.ID = run.nextId(); ...; run.add(); };
 //   if (fillWorkTable(fill) != RunOutcome::Complete) return;   // "Avbryt" or nothing: nothing shown
 //   Report r; ... r.group(workTableGroup(WorkTableLevel::Heading1)) ...
 //   RecordFeed rows = workTableRows(run);     // TTAS in SortIdKey order
@@ -56,18 +56,29 @@ public:
     bool ok() const { return ok_; }
     // The next row id of this run: 1, 2, 3 ...
     rv::Dec nextId() { return rv::Dec(++lastId_); }
+    // The TTAS buffer added as a row, or written back over the row read: the fill's writes, kept in
+    // one transaction of the run's own database until rows() or the report's first read.
+    int add() { return write(false); }
+    int put() { return write(true); }
+    // The writes so far committed (rows() and workTableRows do it first).
+    int flush();
     // The rows in the work table now (the report's total).
     int rows();
     // The folder the table lives in while the run lasts ("" when not ok).
     const std::string& folder() const { return folder_; }
     // The folder runs make their folders under: GLO:UserTmpDir, else workingFolder()/systmp.
     static std::string parent();
+    // The innermost run of the calling thread (a report called by its fill finds the fill's table
+    // there), or nullptr.
+    static WorkTableRun* current();
 
 private:
+    int write(bool put);
     std::unique_ptr<rv::storage::PrivateTables> tables_;
+    WorkTableRun* outer_ = nullptr;
     std::string folder_;
     int64_t lastId_ = 0;
-    bool ok_ = false;
+    bool ok_ = false, writing_ = false;
 };
 
 // The fill's progress window: "Processing Records", "0% Completed" until the tasks end, then
@@ -93,8 +104,8 @@ rv::report::RunResult runWorkTableReport(rv::report::Report& report, const rv::r
 // The levels of a work-table row, from the outermost in.
 enum class WorkTableLevel { Methodology = 0, Heading1 = 1, Heading2 = 2, Heading3 = 3, Task = 4 };
 
-// A group's break key for `level`: the sort text (upper case) and the id of every level from the
-// methodology through `level`, of the row in the TTAS buffer. A report's groups break on it.
+// A group's break key for `level`: the level's sort text (upper case) and its id, of the row in the
+// TTAS buffer. A report's groups break on it (a break of an outer group breaks the inner ones too).
 std::function<std::string()> workTableGroup(WorkTableLevel level);
 
 // The three task-type rows of a report dialog: the firm's caption (GLOP:F:BETTYn), the code entry

@@ -459,13 +459,16 @@ void Report::print(Band& detail) {
         if (t->counts(detail)) t->add(+1);
     Laid laid;
     std::vector<Laid> headers;
+    std::vector<bool> headed(groups_.size());
+    for (size_t i = broken; i < groups_.size(); ++i)
+        headed[i] = groups_[i]->header_ && (!groups_[i]->headerShown_ || groups_[i]->headerShown_());
     int headersHeight = 0;
     auto layOutAll = [&](int pageNumber) {
         laid = layOut(detail, pageNumber);
         headers.clear();
         headersHeight = 0;
         for (size_t i = broken; i < groups_.size(); ++i) {
-            if (!groups_[i]->header_) continue;
+            if (!headed[i]) continue;
             headers.push_back(layOut(*groups_[i]->header_, pageNumber));
             headersHeight += groups_[i]->header_->at_.y + headers.back().height;
         }
@@ -492,7 +495,7 @@ void Report::print(Band& detail) {
     }
     size_t h = 0;
     for (size_t i = broken; i < groups_.size(); ++i)
-        if (groups_[i]->header_) flow(std::move(headers[h++]), *groups_[i]->header_, detailHeight);
+        if (headed[i]) flow(std::move(headers[h++]), *groups_[i]->header_, detailHeight);
     flow(std::move(laid), detail);
     printedAny_ = true;
     snapshotFooters();

@@ -176,6 +176,11 @@ public:
         footerAt_ = y;
         return *this;
     }
+    // The header prints at a break only when this answers true then (a level the record lacks).
+    Group& headerWhen(std::function<bool()> shown) {
+        headerShown_ = std::move(shown);
+        return *this;
+    }
 
 private:
     friend class Report;
@@ -184,6 +189,7 @@ private:
     std::unique_ptr<Band> header_, footer_;
     bool pageBefore_ = false, restartNumbers_ = false;
     int footerAt_ = -1;
+    std::function<bool()> headerShown_;
 };
 
 // A running total over the details printed, reset at each break of its group (never, for the report).

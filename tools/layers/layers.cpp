@@ -116,6 +116,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/archive_search_bench.cpp", "measures the experience archive's document search against the same reads and tests in raw SQLite"},
     {"bench/recipient_sources_bench.cpp", "measures the recipient picker's object list against the same page reads in raw SQLite"},
     {"mail/client/tests/recipient_sources_test.cpp", "another station makes the objects' rows unreadable (a read error filling the object list)"},
+    {"bench/methodology_report_bench.cpp", "measures the methodology task list against the same rows read in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

@@ -152,6 +152,23 @@ TEST_F(Layout, AGroupMayStartEachBreakOnANewPage) {
     EXPECT_EQ(pages[1].items.front().rect.y, 1000);
 }
 
+// A header asked at each break whether to print: a break it answers no to prints no header and
+// takes no room, the details follow at once.
+TEST_F(Layout, AGroupHeaderPrintsOnlyWhereItIsWanted) {
+    Small s;
+    s.group.header(200).computed([&] { return "Gruppe " + s.key.clip(); }, {0, 0, 2000, 200});
+    s.group.headerWhen([&] { return !s.key.blank(); });
+    s.print("", "x1");
+    s.print("A", "a1");
+    s.print("", "x2");
+    s.report.end();
+    const Page& page = s.report.document().pages.at(0);
+    EXPECT_EQ(page.texts(), (std::vector<std::string>{"x1", "     0", "Gruppe A", "a1", "     0", "x2", "     0"}));
+    EXPECT_EQ(page.findText("x1")->rect.y, 1000);
+    EXPECT_EQ(page.findText("a1")->rect.y, 1000 + 200 + 200);
+    EXPECT_EQ(page.findText("x2")->rect.y, 1000 + 600);
+}
+
 // A group that starts each break on a page numbered 1 again, and a footer at a fixed place at the
 // foot of its group's last page (also when the group's lines run over a page).
 TEST_F(Layout, PageNumbersStartAgainPerGroupAndAFooterSitsAtTheFootOfItsLastPage) {
