@@ -101,7 +101,7 @@ void addMethodologyRows() {
                 TAS.TKA_ID = 1;
                 TAS.PRIORITET = s.id == 8 ? "H" : "M";
                 TAS.FASE = s.phase;
-                TAS.BRUK = "1";
+                TAS.BRUK = s.id % 3 == 0 ? "1" : "0";  // most steps are the customer's, every third internal
                 TAS.NYAV = 12;
                 TAS.NYDATO = today - 30;
                 TAS.Tekst = "Se arbeidsprogrammet for detaljer.";
