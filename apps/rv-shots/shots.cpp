@@ -780,6 +780,11 @@ const std::vector<Hint>& hints() {
          }},
         {"TBLOPPDRAG_ERFA", [] {}},
         {"ERFA_OPPDRAG2", [] {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
+        {"BIBLIOTEKW", [] {}},
+        {"TBL_BIBLIOTEK", [] {}},
+        {"UPD_EGH", changeFirst(EGNHGRP, EGNHGRP_Fields::KeyNavn)},
+        {"UPD_EGP", changeFirst(EGNGRP, EGNGRP_Fields::KeyNavn)},
+        {"UPD_EGN", changeFirst(EGNE, EGNE_Fields::KEY_NAVN)},
     };
     return list;
 }

@@ -337,7 +337,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     rvapp::registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKASSIGNMENT", "ADDQUICKCUSTOMER",
+    EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKASSIGNMENT", "ADDQUICKCUSTOMER", "BIBLIOTEKW",
                                                "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CALENDAR",
                                                "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN",
                                                "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
@@ -367,7 +367,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLMETKAT",
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_ERFA", "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
-                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLSTIKART", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
+                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLSTIKART", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_BIBLIOTEK", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TBL_UTVALGSHODE", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEDOKKLADD",
@@ -379,7 +379,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDMATR", "UPDMET", "UPDMETKAT", "UPDMOTPART", "UPDOBJEKT", "UPDOBJKOBL",
                                                "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDSTIKART", "UPDTAS", "UPDTASKKAT", "UPDTILKUNDE", "UPDTN1", "UPDTN2", "UPDTN3", "UPDTSTATUS", "UPDVARE",
-                                               "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_CLIPBOARDMAIL", "UTVALG_CLIPBOARDW", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1", "UTV_FLETTW",
+                                               "UPD_EGH", "UPD_EGN", "UPD_EGP", "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_CLIPBOARDMAIL", "UTVALG_CLIPBOARDW", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1", "UTV_FLETTW",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
                                                "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
                                                "WPU_WIN"}));
@@ -440,7 +440,8 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBLBUDVER", "UPDATEBUDVER", "TBLBUDLIN", "UPDATEBUDLIN", "TBLDISTIM", "UPDATEDISTIM",
                              "TBLANSATT", "UPDANSATT", "UPDANSATT documents", "UPDANSATT CV", "TBL_MFKOMM", "UPD_MFKOMM",
                              "TBL_MFELT", "UPD_MFELT", "DOKKLADDWIN", "UPDATEDOKKLADD", "TBL_UTVALGSHODE", "FRMUTVALG",
-                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART", "ERFA_OPPDRAG2", "ERFA_DOKUMENT2"})
+                             "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART", "ERFA_OPPDRAG2", "ERFA_DOKUMENT2",
+                             "TBL_BIBLIOTEK", "TBL_BIBLIOTEK groups", "TBL_BIBLIOTEK entries", "UPD_EGH", "UPD_EGP", "UPD_EGN"})
         EXPECT_TRUE(names.count(name)) << name;
 }
 
