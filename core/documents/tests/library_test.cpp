@@ -4,6 +4,7 @@
 // lists following each other, the right, the forms' flow and the entry form's checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -416,6 +417,35 @@ TEST(LibraryUpkeep, AMainGroupWithGroupsAndAGroupWithEntriesStay) {
     r.settle();
 }
 
+TEST(LibraryUpkeep, TheRightIsAskedBeforeEachFormAndAReadOnlyUserAddsNothing) {
+    LibraryOffice office;
+    Robot r;
+    Upkeep u = openUpkeep(r);
+    ASSERT_TRUE(u.w.ok()) << r.lastError();
+    rvframe::TILGFASTE = 0;
+    u.w.key(u.groups, key::Insert);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "ADVARSEL");
+    EXPECT_EQ(m.text(), kNoFixedRight);
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_EQ(r.openWindows(), std::vector<std::string>{}) << "the window ended";
+
+    rvframe::TILGFASTE = 1;
+    GLO.ReadOnly = 1;
+    u = openUpkeep(r);
+    ASSERT_TRUE(u.w.ok());
+    u.w.key(u.mains, key::Insert);
+    EXPECT_EQ(answered(r), " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
+    r.settle();
+    EXPECT_EQ(r.openWindows(), std::vector<std::string>{"Innhold bibliotek"});
+    EXPECT_EQ(office.all(EGNHGRP, EGNHGRP_Fields::KeyNavn, [] { return EGH.NAVN.clip(); }), (std::vector<std::string>{"Ingen", "Maler"}));
+    GLO.ReadOnly = 0;
+    u.w.close();
+    r.settle();
+}
+
 // The entry form of stored entry 101 (or a new one under group 11) on its own thread.
 void startEntryForm(Robot& r, int request, std::atomic<int>* response) {
     r.start([=] {
@@ -468,6 +498,40 @@ TEST(LibraryUpkeep, TheEntryFormsChecksInTheirOrder) {
         EXPECT_EQ(response, 2);
     }
     EXPECT_TRUE(office.all(EGNE, EGNE_Fields::KEY_NAVN, [] { return EGN.NAVN.clip(); }).empty());
+}
+
+TEST(LibraryUpkeep, TheTemplatePickerFillsTheTemplateOnlyWhenOneIsChosen) {
+    LibraryOffice office;
+    office.templ("avtale.odt", "Avtale", "odt");
+    office.templ("skjema.odt", "Skjema", "odt");
+    office.entry(101, 11, "Avtale", "M", "avtale.odt");
+    Robot r;
+    std::atomic<int> response{-1};
+    startEntryForm(r, 2, &response);
+    auto f = r.window("Endre");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    // Cancelled, the field stays; chosen, it takes the template's name.
+    for (bool choose : {false, true}) {
+        SCOPED_TRACE(choose);
+        f.press("...");
+        auto list = r.window("Maler");
+        ASSERT_TRUE(list.ok()) << r.lastError();
+        if (choose) {
+            const auto names = list.cells(listOf(list), 3);
+            const auto at = std::find(names.begin(), names.end(), "skjema.odt");
+            ASSERT_NE(at, names.end());
+            list.chooseRow(listOf(list), static_cast<int>(at - names.begin()) + 1);
+            list.press("&Velg");
+        } else {
+            list.close();
+        }
+        r.settle();
+        EXPECT_EQ(trimmed(f.shown("Mal:")), choose ? "skjema.odt" : "avtale.odt");
+    }
+    f.press("OK");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(office.all(EGNE, EGNE_Fields::KEY_NAVN, [] { return EGN.PARAMETERNAVN.clip(); }), std::vector<std::string>{"skjema.odt"});
 }
 
 TEST(LibraryUpkeep, AFileOrTemplateEntryKeepsNoProgramAndDokBehFollowsTheSetting) {
