@@ -11,6 +11,7 @@
 
 #include "core/documents/documents.h"
 #include "core/documents/tests/documents_office.h"
+#include "core/frame/tests/office.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
@@ -102,9 +103,10 @@ Tree openLibrary(Robot& r) {
     return {w, w.ok() ? listOf(w) : nullptr};
 }
 
-TEST(Library, AnEmptyLibraryShowsItsTopRowAlone) {
+TEST(Library, AnEmptyLibraryShowsItsTopRowAloneAndTheFrameIsToldOfTheWindow) {
     DocumentsOffice office;
     Robot r;
+    rvframe::testing::FrameEvents frame(r);
     Tree t = openLibrary(r);
     ASSERT_TRUE(t.w.ok()) << r.lastError();
     EXPECT_EQ(t.texts(), std::vector<std::string>{"Bibliotek"});
@@ -113,6 +115,7 @@ TEST(Library, AnEmptyLibraryShowsItsTopRowAlone) {
     EXPECT_FALSE(r.messagePending());
     t.w.close();
     r.settle();
+    EXPECT_EQ(frame.told(), (std::vector<int>{1041, 1042}));
 }
 
 TEST(Library, TheTreeOpensClosesAndKeepsItsOpenNodesOverTheFocusRebuild) {
@@ -307,6 +310,7 @@ TEST(LibraryUpkeep, TheListsFollowTheSelectionAbove) {
     office.entry(101, 11, "Skjema", "F", "x");
     office.entry(102, 11, "Avtale", "F", "y");
     office.group(21, 2, "Annet");
+    office.main(3, "Uten");
     Robot r;
     Upkeep u = openUpkeep(r);
     ASSERT_TRUE(u.w.ok()) << r.lastError();
@@ -314,7 +318,7 @@ TEST(LibraryUpkeep, TheListsFollowTheSelectionAbove) {
         int mainRow;
         std::vector<std::string> groups, entries;
     } steps[] = {{2, {"Brev", "Tom"}, {"Avtale", "Skjema"}}, {1, {"Annet"}, {}}, {2, {"Brev", "Tom"}, {"Avtale", "Skjema"}}};
-    EXPECT_EQ(u.w.cells(u.mains, 0), (std::vector<std::string>{"Ingen", "Maler"}));
+    EXPECT_EQ(u.w.cells(u.mains, 0), (std::vector<std::string>{"Ingen", "Maler", "Uten"}));
     u.w.chooseRow(u.mains, 2);
     for (const auto& s : steps) {
         u.w.chooseRow(u.mains, s.mainRow);
@@ -323,6 +327,31 @@ TEST(LibraryUpkeep, TheListsFollowTheSelectionAbove) {
     }
     u.w.chooseRow(u.groups, 2);  // Tom
     EXPECT_EQ(u.w.cells(u.entries, 0), std::vector<std::string>{});
+    // "Uten": both lists below empty, their Åpne and Slett disabled (the buttons Ny, Åpne, Slett of
+    // each list in turn); Ny stays.
+    u.w.chooseRow(u.mains, 3);
+    EXPECT_EQ(u.w.cells(u.groups, 0), std::vector<std::string>{});
+    EXPECT_EQ(u.w.cells(u.entries, 0), std::vector<std::string>{});
+    const struct {
+        int button;
+        const char* caption;
+        bool enabled;
+    } buttons[] = {{1, "Ny", true}, {2, "Åpne", true}, {3, "Slett", true}, {4, "Ny", true}, {5, "Åpne", false},
+                   {6, "Slett", false}, {7, "Ny", true}, {8, "Åpne", false}, {9, "Slett", false}};
+    for (const auto& b : buttons) {
+        rv::ui::Control* c = u.w.findKind(ControlKind::Button, b.button);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(u.w.shown(c), b.caption) << b.button;
+        EXPECT_EQ(u.w.enabled(c), b.enabled) << b.button;
+    }
+    // A change without any difference completes, the list positioned on the record.
+    u.w.chooseRow(u.mains, 2).key(u.mains, key::CtrlEnter);
+    auto f = r.window("Endre");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.press("OK");
+    r.settle();
+    EXPECT_EQ(r.openWindows(), std::vector<std::string>{"Innhold bibliotek"});
+    EXPECT_EQ(u.w.selectedCell(u.mains), "Maler");
     u.w.close();
     r.settle();
 }
@@ -544,6 +573,18 @@ TEST(LibraryUpkeep, AFileOrTemplateEntryKeepsNoProgramAndDokBehFollowsTheSetting
     ASSERT_TRUE(f.ok()) << r.lastError();
     EXPECT_TRUE(f.visible("Program:"));
     EXPECT_FALSE(f.visible("Fil:"));
+    // The program's "..." (the second of the form's: the template's comes first): its dialog, the
+    // working folder kept.
+    const fs::path folder = fs::current_path();
+    f.press(f.findKind(ControlKind::Button, 2));
+    auto d = r.nextFileDialog();
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d.file().title, "Velg fil");
+    EXPECT_EQ(d.file().filters, "Programfiler|*.EXE|Alle filer|*.*");
+    d.answerFile("/opt/regn/regn");
+    r.settle();
+    EXPECT_EQ(trimmed(f.shown("Program:")), "/opt/regn/regn");
+    EXPECT_EQ(fs::current_path(), folder);
     f.choose("Fil");
     EXPECT_FALSE(f.visible("Program:"));
     EXPECT_TRUE(f.visible("Fil:"));
