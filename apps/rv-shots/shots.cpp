@@ -837,6 +837,11 @@ const std::vector<Hint>& hints() {
         {"RAPMET", auditReport("O"), "RAPMETPROC"},
         {"RAPMET2", auditReport("G"), "RAPMETPROC"},
         {"RAPMET3", auditReport("V"), "RAPMETPROC2"},
+        {"BIBLIOTEKW", [] {}},
+        {"TBL_BIBLIOTEK", [] {}},
+        {"UPD_EGH", changeFirst(EGNHGRP, EGNHGRP_Fields::KeyNavn)},
+        {"UPD_EGP", changeFirst(EGNGRP, EGNGRP_Fields::KeyNavn)},
+        {"UPD_EGN", changeFirst(EGNE, EGNE_Fields::KEY_NAVN)},
     };
     return list;
 }

@@ -37,4 +37,11 @@ const rvforms::BrowseDecl& documentKeywords();  // the document form's "Stikkord
 const rvforms::FormDecl& incomingForm();
 const rvforms::BrowseDecl& incomingBrowse();
 
+const rvforms::BrowseDecl& libraryMainGroups();  // the upkeep's three lists
+const rvforms::BrowseDecl& libraryGroups();
+const rvforms::BrowseDecl& libraryEntries();
+const rvforms::FormDecl& libraryMainGroupForm();
+const rvforms::FormDecl& libraryGroupForm();
+const rvforms::FormDecl& libraryEntryForm();
+
 }  // namespace rvdocuments

@@ -20,6 +20,7 @@ struct BrowseDecl;
 namespace rvdocuments {
 
 inline constexpr const char* kNoSystemRight = "Du har ikke tilgang til å endre systemopplysninger";
+inline constexpr const char* kNoFixedRight = "Du har ikke tilgang til å endre faste opplysninger";
 
 using rvframe::mayChangeSystem;  // the login's right to change system data
 
@@ -101,5 +102,28 @@ const rvforms::BrowseDecl& recentDocumentsBrowse();
 // free fields. Each "Start søk" searches into this window's own results and opens its result list
 // by name (ERFA_OPPDRAG2, ERFA_DOKUMENT2). A typed value not in its list sends the focus back.
 void TBLOPPDRAG_ERFA();
+
+// "Bibliotek": the office's library (EGNHGRP, EGNGRP, EGNE) as a tree read level by level, the
+// same reading as the library picker's (core/lookups/library_levels.h); "&Vis" opens the selected
+// entry by its kind: "P" the program with the parameter as its one argument (none when blank), "D"
+// the document in the handler of the user's profile, "F" the file through RV_OPENFILE (GLO:RetVal
+// its result), "M" the template in its handler's program (from the handler's template folder) or,
+// with a file type, in the program programs.ini names for the type (the desktop's without one) from
+// the office's or the supplier's template folder. Programs get an argument list, never a shell, and
+// are not waited for. A handler that the user's profile lacks is told and nothing is started. It
+// posts 1041 to the frame as it starts and 1042 as it ends.
+void BIBLIOTEKW();
+// "Innhold bibliotek": the main groups above the groups of the selected one, beside them the entries
+// of the selected group, each list with its form; only with the right to change fixed data (asked
+// as the window opens and before each form). A new group or entry while the list above it is empty
+// is refused.
+void TBL_BIBLIOTEK();
+void UPD_EGH();
+void UPD_EGP();
+// The entry form: the kind ("Dok.beh." offered only with the office's special document handler),
+// the rows of the kind, the pickers of a template, a program, a file and a handler, and the checks
+// of OK in their order ("Ugyldig mal!" for a name no template has in exactly that spelling); a file
+// or a template entry keeps no program or handler.
+void UPD_EGN();
 
 }  // namespace rvdocuments

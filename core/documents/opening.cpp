@@ -48,12 +48,12 @@ void openWithHandler(const rv::office::Handler& handler, const std::string& file
     opened(rv::office::handlerPrograms().openDocument(handler, file), file);
 }
 
-void openByFileType(std::string_view fileType, const std::string& file) {
+void openByFileType(std::string_view fileType, const std::string& file, bool tellMissing) {
     const rv::office::ProgramChoice p = rv::office::fileTypeProgram(fileType);
     if (p.kind == rv::office::ProgramChoice::Kind::Desktop) {
         rvint::RV_OPENFILE(file);
     } else if (p.kind == rv::office::ProgramChoice::Kind::Missing) {
-        tell(p.missing);
+        if (tellMissing) tell(p.missing);
     } else if (rv::office::startWithFile(p.program, file) != 0) {
         tell(" Kan ikke åpne filen|" + file);
     }

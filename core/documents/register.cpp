@@ -58,6 +58,18 @@ void registerProcedures() {
     registerDeclaration("UPDSTIKART", keywordRegisterForm);
     // The experience archive's criteria window, started by the frame.
     rv::registerProcedure("TBLOPPDRAG_ERFA", TBLOPPDRAG_ERFA);
+    // The library window and its upkeep, started by the frame.
+    rv::registerProcedure("BIBLIOTEKW", BIBLIOTEKW);
+    rv::registerProcedure("TBL_BIBLIOTEK", TBL_BIBLIOTEK);
+    rv::registerProcedure("UPD_EGH", UPD_EGH);
+    rv::registerProcedure("UPD_EGP", UPD_EGP);
+    rv::registerProcedure("UPD_EGN", UPD_EGN);
+    registerDeclaration("TBL_BIBLIOTEK", libraryMainGroups);
+    registerDeclaration("TBL_BIBLIOTEK groups", libraryGroups);
+    registerDeclaration("TBL_BIBLIOTEK entries", libraryEntries);
+    registerDeclaration("UPD_EGH", libraryMainGroupForm);
+    registerDeclaration("UPD_EGP", libraryGroupForm);
+    registerDeclaration("UPD_EGN", libraryEntryForm);
 }
 
 }  // namespace rvdocuments

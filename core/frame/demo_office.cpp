@@ -92,6 +92,7 @@ bool makeDemoOffice() {
     demo::addMethodologyRows();
     demo::addDraftRows(ini);
     demo::addTodoRows();
+    demo::addLibraryRows();
     demo::setCounters();
     return true;
 }

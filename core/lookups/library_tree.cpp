@@ -1,13 +1,13 @@
 // The library picker: the office's library (main groups, groups, items) as a tree read level by
 // level, from which the user chooses the file of one item.
 
-#include <atomic>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/lookups/library_levels.h"
 #include "core/lookups/pickers.h"
 #include "data/forms/tree.h"
 #include "data/integrity/messages.h"
@@ -29,34 +29,18 @@ using rv::Dec;
 using rv::ui::Event;
 using rv::ui::EventKind;
 using rv::ui::RecordAction;
-using rv::storage::Table;
 using rvforms::LazyTree;
 using rvforms::TreeNode;
 
 namespace {
 
-std::atomic<long> reads{0};
-
-constexpr int kNavy = 0x000080, kMaroon = 0x800000;
-
 class LibraryTree {
 public:
-    LibraryTree();
+    LibraryTree() : tree_(libraryLevels(reading_)) {}
     // The chosen file and the item's name; both empty without a choice.
     std::pair<std::string, std::string> run();
 
 private:
-    // The next record; false at the end or on a read error, which failed_ then names.
-    bool next(Table& t, const char* name) {
-        ++reads;
-        const int r = t.next();
-        if (r != 0 && r != rv::err::RecordNotAvailable && !failed_) failed_ = name;
-        return r == 0;
-    }
-    std::vector<TreeNode> groupsOf(const Dec& main);
-    std::vector<TreeNode> itemsOf(const Dec& group);
-    bool hasGroups(const Dec& main);
-    bool hasItems(const Dec& group);
     void show() { tree_.show(*list_); }
     void move(RecordAction a);  // sets wanted_ to the row to go to
     void choose();
@@ -64,76 +48,15 @@ private:
 
     rv::ui::Window w_{"Velg fra bibliotek"};
     rv::ui::List* list_ = nullptr;
+    LibraryReading reading_;
     LazyTree tree_;
     int wanted_ = 0;
-    const char* failed_ = nullptr;
     std::string file_, text_;
 };
 
-// A node's text colour and icon by its level: main groups black, groups navy, items maroon.
-TreeNode node(std::string text, int level, const Dec& id) {
-    TreeNode n{std::move(text), level, false, id};
-    n.icon = level == 3 ? 1 : 2;
-    if (level == 2) n.fg = kNavy;
-    if (level == 3) n.fg = kMaroon;
-    return n;
-}
-
-LibraryTree::LibraryTree()
-    : tree_({.root = node("Bibliotek", 0, Dec(0)),
-             .top =
-                 [this] {
-                     std::vector<TreeNode> mains;
-                     Table& t = EGNHGRP.table();
-                     t.clearRecord();
-                     t.set(EGNHGRP_Fields::KeyNavn);
-                     while (next(t, "EGNHGRP")) mains.push_back(node(EGH.NAVN.clip(), 1, Dec(EGH.EGH_ID)));
-                     return mains;
-                 },
-             .below = [this](const TreeNode& n) { return n.depth() == 1 ? groupsOf(n.id) : itemsOf(n.id); },
-             .hasBelow = [this](const TreeNode& n) { return n.depth() == 1 ? hasGroups(n.id) : hasItems(n.id); },
-             .stopped = [this] { return failed_ != nullptr; },
-             .leaf = 3}) {}
-
-bool LibraryTree::hasGroups(const Dec& main) {
-    Table& t = EGNGRP.table();
-    t.clearRecord();
-    EGP.EGH_ID = main;
-    t.setFrom(EGNGRP_Fields::EGH_IDKey);
-    return next(t, "EGNGRP") && Dec(EGP.EGH_ID) == main;
-}
-
-bool LibraryTree::hasItems(const Dec& group) {
-    Table& t = EGNE.table();
-    t.clearRecord();
-    EGN.EGP_ID = group;
-    t.setFrom(EGNE_Fields::KEY_EGP_NAVN);
-    return next(t, "EGNE") && Dec(EGN.EGP_ID) == group;
-}
-
-std::vector<TreeNode> LibraryTree::groupsOf(const Dec& main) {
-    Table& t = EGNGRP.table();
-    t.clearRecord();
-    EGP.EGH_ID = main;
-    t.setFrom(EGNGRP_Fields::EGH_IDKey);
-    std::vector<TreeNode> groups;
-    while (next(t, "EGNGRP") && Dec(EGP.EGH_ID) == main) groups.push_back(node(EGP.NAVN.clip(), 2, Dec(EGP.EGP_ID)));
-    return groups;
-}
-
-std::vector<TreeNode> LibraryTree::itemsOf(const Dec& group) {
-    Table& t = EGNE.table();
-    t.clearRecord();
-    EGN.EGP_ID = group;
-    t.setFrom(EGNE_Fields::KEY_EGP_NAVN);
-    std::vector<TreeNode> items;
-    while (next(t, "EGNE") && Dec(EGN.EGP_ID) == group) items.push_back(node(EGN.NAVN.clip(), 3, Dec(EGN.EGN_ID)));
-    return items;
-}
-
 bool LibraryTree::failed() {
-    if (!failed_) return false;
-    rvint::STANDARDWARNING(35, failed_);
+    if (!reading_.failed) return false;
+    rvint::STANDARDWARNING(35, reading_.failed);
     file_.clear();
     text_.clear();
     return true;
@@ -247,19 +170,7 @@ std::pair<std::string, std::string> LibraryTree::run() {
             w_.select(*list_);
         } else if (e.is(EventKind::GainFocus)) {
             tree_.rebuild(*list_);
-        } else if (onList && (e.is(EventKind::Expand) || e.is(EventKind::Contract))) {
-            list_->select(e.number());
-            if (e.number() >= 1 && e.number() <= static_cast<int>(tree_.rows().size())) {
-                if (e.is(EventKind::Expand)) tree_.open(static_cast<size_t>(e.number() - 1));
-                else tree_.close(static_cast<size_t>(e.number() - 1));
-                show();
-            }
-        } else if (onList && e.is(EventKind::AlertKey) && (e.number() == rv::ui::key::CtrlRight || e.number() == rv::ui::key::CtrlLeft)) {
-            if (const int at = list_->selected(); at >= 1) {
-                if (e.number() == rv::ui::key::CtrlRight) tree_.open(static_cast<size_t>(at - 1));
-                else tree_.close(static_cast<size_t>(at - 1));
-                show();
-            }
+        } else if (tree_.openClose(*list_, e)) {
         } else if (onList && e.is(EventKind::AlertKey) && e.number() == rv::ui::key::RightClick) {
             const int chosen = rv::ui::popup("E&xpand All|Co&ntract All");
             if (chosen == 0) continue;
@@ -285,8 +196,6 @@ std::pair<std::string, std::string> LibraryTree::run() {
 }
 
 }  // namespace
-
-long libraryTreeReads() { return reads.load(); }
 
 std::string SELECTBIBLIOTEKWIN(std::string_view /*unused*/) {
     GlobalRequest = 0;

@@ -1,5 +1,7 @@
 #include "data/forms/tree.h"
 
+#include "runtime/ui/event.h"
+
 namespace rvforms {
 
 void LazyTree::place(TreeNode n, std::vector<TreeNode>& out) {
@@ -116,6 +118,29 @@ void LazyTree::rebuild(rv::ui::List& list) {
     show(list);
     if (was.level == 0) return;
     if (const int i = find(was.depth(), was.id); i >= 0) list.select(i + 1);
+}
+
+bool LazyTree::openClose(rv::ui::List& list, const rv::ui::Event& e) {
+    using rv::ui::EventKind;
+    if (e.control() != &list) return false;
+    int at = 0;
+    bool opening = false;
+    if (e.is(EventKind::Expand) || e.is(EventKind::Contract)) {
+        list.select(e.number());
+        at = e.number();
+        opening = e.is(EventKind::Expand);
+    } else if (e.is(EventKind::AlertKey) && (e.number() == rv::ui::key::CtrlRight || e.number() == rv::ui::key::CtrlLeft)) {
+        at = list.selected();
+        opening = e.number() == rv::ui::key::CtrlRight;
+    } else {
+        return false;
+    }
+    if (at >= 1 && at <= static_cast<int>(rows_.size())) {
+        if (opening) open(static_cast<size_t>(at - 1));
+        else close(static_cast<size_t>(at - 1));
+        show(list);
+    }
+    return true;
 }
 
 }  // namespace rvforms

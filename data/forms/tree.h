@@ -24,6 +24,10 @@
 #include "runtime/base/decimal.h"
 #include "runtime/ui/control.h"
 
+namespace rv::ui {
+class Event;
+}
+
 namespace rvforms {
 
 // One row of the tree: its level (0 the root, 1 the top level, …; negative while closed with rows
@@ -79,6 +83,10 @@ public:
     // The tree read again with the list's selected node selected again (by level and id); when
     // the node is gone the selection stays at its index.
     void rebuild(rv::ui::List& list);
+    // A click on a node's box of the list (Expand, Contract: the row selected), or Ctrl+Right and
+    // Ctrl+Left on the list's selected row: the node opened or closed and the rows shown. False for
+    // any other event.
+    bool openClose(rv::ui::List& list, const rv::ui::Event& e);
 
 private:
     bool stopped() const { return s_.stopped && s_.stopped(); }

@@ -47,6 +47,7 @@ std::string programName(std::string_view word) {
 bool acceptableName(std::string_view name) { return !name.empty() && name != "." && name != ".." && !hasFolder(name); }
 
 std::atomic<Launcher*> currentLauncher{nullptr};
+std::atomic<Launcher*> outsideLauncher{nullptr};
 
 Launcher& launcher() {
     static ProcessLauncher real;
@@ -179,6 +180,7 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine) {
 Launcher::~Launcher() = default;
 
 void setLauncher(Launcher* launcher) { currentLauncher.store(launcher); }
+void setOutsideLauncher(Launcher* launcher) { outsideLauncher.store(launcher); }
 
 RunResult runProgram(std::string_view commandLine, bool wait) {
     std::vector<std::string> words = splitCommandLine(commandLine);
@@ -251,6 +253,14 @@ std::string findOutsideProgram(const std::string& name) {
 
 OutsideResult runOutsideProgram(const std::string& program, const std::vector<std::string>& args, int waitLimitMs) {
     OutsideResult result;
+    if (Launcher* stand = outsideLauncher.load()) {
+        const RunResult r = stand->run(program, args, waitLimitMs > 0);
+        result.started = r.error == 0;
+        result.errnoValue = r.error == 0 ? 0 : ENOENT;
+        result.exited = result.started && waitLimitMs > 0;
+        result.exitCode = r.exitCode;
+        return result;
+    }
     const std::string path = findOutsideProgram(program);
     if (path.empty()) {
         result.errnoValue = ENOENT;

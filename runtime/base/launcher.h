@@ -76,6 +76,10 @@ struct OutsideResult {
     int exitCode = 0;      // when exited: its exit code (128 + signal when a signal ended it)
 };
 OutsideResult runOutsideProgram(const std::string& program, const std::vector<std::string>& args, int waitLimitMs);
+// What runOutsideProgram hands the work to in place of starting the program (a RecordingLauncher
+// of a test: the program as given, its arguments, and whether it is waited for); nullptr restores
+// the real start. The caller keeps ownership. An answer with an error counts as not started.
+void setOutsideLauncher(Launcher* launcher);
 std::string findOutsideProgram(const std::string& name);  // the full path, or "" when not found
 
 }  // namespace rv

@@ -338,7 +338,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKASSIGNMENT", "ADDQUICKCUSTOMER",
-                                               "AKTANSVDOK_RAPP", "AKTDOKAVSENDER_RAPP", "AKTDOKOVERSIKTW",
+                                               "AKTANSVDOK_RAPP", "AKTDOKAVSENDER_RAPP", "AKTDOKOVERSIKTW", "BIBLIOTEKW",
                                                "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CALENDAR",
                                                "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN",
                                                "CCT_SQLWIN", "COPYDTIWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
@@ -370,7 +370,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBLKURSTYPE", "TBLLAND", "TBLLOKASJON", "TBLMALER", "TBLMETKAT",
                                                "TBLOBJEKT", "TBLOBJKAT", "TBLOPPART", "TBLOPPDRAG",
                                                "TBLOPPDRAG_ERFA", "TBLOPPDRAG_OBJEKT", "TBLOPPDRAG_TIMER", "TBLOPPKAT",
-                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLSTIKART", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
+                                               "TBLOPPSTAT", "TBLOPPTYPE", "TBLROLLE", "TBLSTIKART", "TBLTASK", "TBLTASKKAT", "TBLTSTATUS", "TBLUTLAKT", "TBL_BIBLIOTEK", "TBL_HIS_OVERSIKT", "TBL_INNGDOK", "TBL_KAT",
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TBL_UTVALGSHODE", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEDOKKLADD",
@@ -382,7 +382,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDMATR", "UPDMET", "UPDMETKAT", "UPDMOTPART", "UPDOBJEKT", "UPDOBJKOBL",
                                                "UPDOPPART", "UPDOPPDRAG", "UPDOPPKAT", "UPDOPPSTAT",
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDSTIKART", "UPDTAS", "UPDTASKKAT", "UPDTILKUNDE", "UPDTN1", "UPDTN2", "UPDTN3", "UPDTSTATUS", "UPDVARE",
-                                               "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_CLIPBOARDMAIL", "UTVALG_CLIPBOARDW", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1", "UTV_FLETTW",
+                                               "UPD_EGH", "UPD_EGN", "UPD_EGP", "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_CLIPBOARDMAIL", "UTVALG_CLIPBOARDW", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1", "UTV_FLETTW",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
                                                "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
                                                "WPU_WIN"}));
@@ -445,7 +445,9 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "TBL_MFELT", "UPD_MFELT", "DOKKLADDWIN", "UPDATEDOKKLADD", "TBL_UTVALGSHODE", "FRMUTVALG",
                              "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART", "ERFA_OPPDRAG2", "ERFA_DOKUMENT2",
                              "SENDTOWIN objects", "SENDTOWIN staff", "SENDTOWIN object links", "SENDTOWIN parties",
-                             "SENDTOWIN counterparties", "SENDTOWIN selections"})
+                             "SENDTOWIN counterparties", "SENDTOWIN selections",
+                             "TBL_BIBLIOTEK", "TBL_BIBLIOTEK groups", "TBL_BIBLIOTEK entries", "UPD_EGH", "UPD_EGP", "UPD_EGN"})
+
         EXPECT_TRUE(names.count(name)) << name;
 }
 

@@ -254,3 +254,26 @@ TEST_F(LaunchProbeTest, ExecFailuresAreReported) {
     }
     EXPECT_TRUE(childrenOfThisProcess().empty());
 }
+
+// With a recording launcher set, an outside program is recorded as given, its arguments whole, and
+// nothing starts; an answer with an error counts as not started.
+TEST(LaunchTest, OutsideProgramsGoToTheOutsideLauncherWhenOneIsSet) {
+    rv::RecordingLauncher recorded;
+    rv::setOutsideLauncher(&recorded);
+    const std::string parameter = "a parameter with blanks; and $(no shell)";
+    const rv::OutsideResult started = rv::runOutsideProgram("/no/such/program", {parameter}, 0);
+    EXPECT_TRUE(started.started);
+    EXPECT_FALSE(started.exited);
+    const rv::OutsideResult waited = rv::runOutsideProgram("viewer", {}, 100);
+    EXPECT_TRUE(waited.exited);
+    recorded.result.error = rv::err::FileNotFound;
+    EXPECT_FALSE(rv::runOutsideProgram("viewer", {}, 0).started);
+    rv::setOutsideLauncher(nullptr);
+    ASSERT_EQ(recorded.calls.size(), 3u);
+    EXPECT_EQ(recorded.calls[0].program, "/no/such/program");
+    EXPECT_EQ(recorded.calls[0].args, std::vector<std::string>{parameter});
+    EXPECT_FALSE(recorded.calls[0].wait);
+    EXPECT_TRUE(recorded.calls[1].wait);
+    EXPECT_FALSE(rv::runOutsideProgram("/no/such/program", {}, 0).started) << "the real start again";
+    EXPECT_TRUE(childrenOfThisProcess().empty());
+}
