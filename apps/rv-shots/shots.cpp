@@ -30,6 +30,7 @@
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
 #include "core/handover/start_token.h"
+#include "core/lookups/files.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/pick.h"
 #include "invoicing/register.h"
@@ -780,6 +781,10 @@ const std::vector<Hint>& hints() {
          }},
         {"TBLOPPDRAG_ERFA", [] {}},
         {"ERFA_OPPDRAG2", [] {}, "TBLOPPDRAG_ERFA", "Start søk"},  // every assignment of the demo office
+        // The files folder of the audit, as its form's files tab hands it over (the dialog answered
+        // as cancelled: the empty list).
+        {"HENTFILESWIN", [] { GLO.TMP_CS255 = rvlookup::assignmentFolders(GLOP.F.FILMAPPE.clip(), rv::Dec(1003)).files; }},
+        {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
     };
     return list;
 }
