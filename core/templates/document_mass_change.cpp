@@ -3,6 +3,7 @@
 // documents are read first, then changed in short transactions, each document only when no other
 // station changed it since; unchanged records are not written, and the end tells what was done.
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/frame/session.h"
+#include "core/lookups/settings_rows.h"
 #include "core/templates/templates.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
@@ -86,15 +88,37 @@ std::string documentName(const rv::Dec& counter) { return "Dokument " + counter.
 
 }  // namespace
 
+namespace {
+
+// The options as the run's mark holds them: a rerun with the same options goes on after the last
+// counter the mark says is done.
+std::string optionsText(const DocumentChange& c) {
+    std::string t;
+    t += c.inactive ? 'A' : '-';
+    t += c.drive ? std::string("D") + c.driveFrom + c.driveTo : std::string("-");
+    t += c.folder ? "M" + std::to_string(c.folderFrom.size()) + ":" + c.folderFrom + std::to_string(c.folderTo.size()) + ":" + c.folderTo
+                  : std::string("-");
+    t += c.code ? "K" + c.codeFrom + "|" + c.codeTo + "|" + std::to_string(c.year) + "|" + std::to_string(c.person) : std::string("-");
+    return t;
+}
+
+}  // namespace
+
 DocumentChangeResult changeDocuments(const DocumentChange& c, const std::function<void(long)>& progress) {
     DocumentChangeResult result;
-    rvint::TableUse use{DOKFIL, MESBOX};
+    rvint::TableUse use{DOKFIL, MESBOX, CCTTG};
     if (!use.ok()) {
         result.error = rv::errorCode() ? rv::errorCode() : 1;
         return result;
     }
     Table& dok = DOKFIL.table();
     Table& mes = MESBOX.table();
+    Table& marks = CCTTG.table();
+    // A run that did not end (a crash, a transaction refused) left its mark: the same run again
+    // takes up after the last counter its committed transactions did, so nothing is done twice.
+    const std::string options = optionsText(c);
+    rvlookup::SettingsRow mark(rvlookup::rowkind::DOKRUN, rvlookup::kSystemWide);
+    const long doneUpTo = mark.read() && mark.text("options") == options ? mark.number("last") : 0;
     // Every document read once, first: the inactive step moves the records within DOK:KeyAktiv,
     // so the changes go by counter, each checked against the version read here.
     struct Read {
@@ -105,11 +129,14 @@ DocumentChangeResult changeDocuments(const DocumentChange& c, const std::functio
     dok.readAhead(1000);
     dok.set(DOKFIL_Fields::KeyAktiv);
     int rc;
-    while ((rc = dok.next()) == 0) read.push_back({rv::Dec(DOK.TELLER), dok.rowVersion()});
+    while ((rc = dok.next()) == 0)
+        if (rv::Dec(DOK.TELLER).toInt() > doneUpTo) read.push_back({rv::Dec(DOK.TELLER), dok.rowVersion()});
     if (rc != rv::err::RecordNotAvailable) {
         result.error = rc;
         return result;
     }
+    std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.counter < b.counter; });
+    if (read.empty() && mark.exists()) mark.erase();
     if (progress) progress(0);
     const auto named = [&](const rv::Dec& counter, const std::string& why) {
         ++result.notChanged;
@@ -118,14 +145,20 @@ DocumentChangeResult changeDocuments(const DocumentChange& c, const std::functio
     long handled = 0;
     for (size_t start = 0; start < read.size(); start += kBatch) {
         const size_t end = std::min(read.size(), start + kBatch);
-        if (rv::storage::beginTransaction({&dok, &mes}, kTransactionWaitMs) != 0) {
-            for (size_t i = start; i < end; ++i) named(read[i].counter, "ble ikke endret (registeret var opptatt).");
-            handled += static_cast<long>(end - start);
-            if (progress) progress(handled);
-            continue;
+        // A transaction refused: the rest is left for a rerun with the same options.
+        const auto stopped = [&] {
+            const size_t rest = read.size() - start;
+            result.notChanged += static_cast<long>(rest);
+            result.left.push_back(std::to_string(rest) + " dokumenter ble ikke endret (" + rv::errorText() +
+                                  "). Start endringen på nytt med de samme valgene for å fullføre.");
+        };
+        if (rv::storage::beginTransaction({&dok, &mes, &marks}, kTransactionWaitMs) != 0) {
+            stopped();
+            break;
         }
         long changedHere = 0;
-        std::vector<size_t> changedIn;
+        const long before = result.notChanged;
+        const size_t leftBefore = result.left.size();
         for (size_t i = start; i < end; ++i) {
             const Read& r = read[i];
             dok.clearRecord();
@@ -138,7 +171,7 @@ DocumentChangeResult changeDocuments(const DocumentChange& c, const std::functio
                 named(r.counter, "er endret av en annen bruker under kjøringen, og er ikke endret.");
                 continue;
             }
-            const DOKFIL_Fields before = DOK;
+            const DOKFIL_Fields was = DOK;
             bool noticeGone = false, failed = false;
             if (c.inactive) {
                 DOK.AKTIV_ANSATT = 0;
@@ -154,7 +187,7 @@ DocumentChangeResult changeDocuments(const DocumentChange& c, const std::functio
             if (c.folder)
                 if (auto moved = changedFolder(file, c.folderFrom, c.folderTo)) file = *moved;
             if (rv::utf8ToAnsi(file).size() > kFileNameBytes) {
-                DOK = before;
+                DOK = was;
                 named(r.counter, "ble ikke endret: nytt filnavn blir for langt.");
                 continue;
             }
@@ -162,25 +195,32 @@ DocumentChangeResult changeDocuments(const DocumentChange& c, const std::functio
             if (c.code && DOK.KATEGORI.clip() == c.codeFrom && (c.year == 0 || rv::yearOf(static_cast<int32_t>(rv::Dec(DOK.DATO).toInt())) == c.year) &&
                 (c.person == 0 || static_cast<long>(DOK.ANSATT) == c.person))
                 DOK.KATEGORI = c.codeTo;
-            const bool recordChanged = std::memcmp(&before, static_cast<DOKFIL_Fields*>(&DOK), sizeof before) != 0;
-            if (!failed && recordChanged && dok.putChanged(reinterpret_cast<const unsigned char*>(&before)) != 0) failed = true;
+            const bool recordChanged = std::memcmp(&was, static_cast<DOKFIL_Fields*>(&DOK), sizeof was) != 0;
+            if (!failed && recordChanged && dok.putChanged(reinterpret_cast<const unsigned char*>(&was)) != 0) failed = true;
             if (failed) {
                 named(r.counter, "kunne ikke endres (feil " + std::to_string(rv::errorCode()) + " " + rv::errorText() + ").");
                 continue;
             }
-            if (recordChanged || noticeGone) {
-                ++changedHere;
-                changedIn.push_back(i);
-            } else {
-                ++result.notChanged;
-            }
+            if (recordChanged || noticeGone) ++changedHere;
+            else ++result.notChanged;
         }
-        if (rv::faultAt("documents.massChange") != 0 || rv::storage::commitTransaction() != 0) {
-            if (rv::storage::inTransaction()) rv::storage::rollbackTransaction();
-            for (size_t i : changedIn) named(read[i].counter, "ble ikke endret (skrivefeil).");
+        // The mark goes with the batch: done up to its last counter, or gone with the last batch.
+        int marked;
+        if (end == read.size()) {
+            marked = mark.erase();
         } else {
-            result.changed += changedHere;
+            mark.set("options", options);
+            mark.set("last", static_cast<long>(read[end - 1].counter.toInt()));
+            marked = mark.save();
         }
+        if (marked != 0 || rv::faultAt("documents.massChange") != 0 || rv::storage::commitTransaction() != 0) {
+            if (rv::storage::inTransaction()) rv::storage::rollbackTransaction();
+            result.notChanged = before;
+            result.left.resize(leftBefore);
+            stopped();
+            break;
+        }
+        result.changed += changedHere;
         handled += static_cast<long>(end - start);
         if (progress) progress(handled);
     }

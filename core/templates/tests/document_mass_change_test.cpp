@@ -325,8 +325,9 @@ TEST(DocumentMassChange, ADocumentChangedByAnotherStationDuringTheRunIsCountedAn
     EXPECT_EQ(DOK.BESKRIVELSE.clip(), "Endret av en annen");
 }
 
-// A run killed as its second transaction commits: the first batch whole, the second not begun;
-// the rerun changes the rest, and nothing twice.
+// A run killed as its second transaction commits: the first batch (by counter) whole, with the
+// run's mark; the rerun with the same options takes up after it, so no document loses a second
+// notice, and ends with the mark gone.
 TEST(DocumentMassChange, ARunKilledHalfWayLeavesWholeBatchesAndARerunFinishesIt) {
     MassOffice o;
     {
@@ -340,13 +341,30 @@ TEST(DocumentMassChange, ARunKilledHalfWayLeavesWholeBatchesAndARerunFinishesIt)
         }
         ASSERT_EQ(rv::storage::commitTransaction(), 0);
     }
+    for (auto [id, doc] : {std::pair{11L, 100L}, std::pair{12L, 100L}, std::pair{13L, 900L}, std::pair{14L, 900L}})
+        addRow(MESBOX, [&] {
+            MES.MES_TELLER = rv::Dec(id);
+            MES.DOK_TELLER = rv::Dec(doc);
+        });
     DocumentChange c;
+    c.inactive = true;
     c.drive = true;
     c.driveFrom = 'F';
     c.driveTo = 'G';
     c.folder = true;
     c.folderFrom = "G:\\DOK";
     c.folderTo = "G:\\ARKIV";
+    const auto moved = [] {
+        long n = 0;
+        for (const auto& d : MassOffice::documents()) n += d.file.rfind("G:\\ARKIV\\", 0) == 0;
+        return n;
+    };
+    const auto mark = [] {
+        return rvframe::testing::storedRecord(CCTTG, CCTTG_Fields::Unik_Key, [] {
+            CCT.USERID = 999999999;
+            CCT.CODE1 = "DOKMASSE";
+        });
+    };
     rv::storage::closeThreadStorage();
     {
         rv::storage::testing::Child child([&](rv::storage::testing::Child&) {
@@ -355,17 +373,17 @@ TEST(DocumentMassChange, ARunKilledHalfWayLeavesWholeBatchesAndARerunFinishesIt)
         });
         EXPECT_EQ(child.wait(), -1) << "killed";
     }
-    long moved = 0, left = 0;
-    for (const auto& d : MassOffice::documents()) {
-        if (d.file.rfind("G:\\ARKIV\\", 0) == 0) ++moved;
-        else if (d.file.rfind("F:\\DOK\\", 0) == 0) ++left;
-    }
-    EXPECT_EQ(moved, 500) << "the first batch whole";
-    EXPECT_EQ(moved + left, 1202);
+    EXPECT_EQ(moved(), 497) << "documents 1 and 5 and 10 to 504: the first batch whole";
+    EXPECT_EQ(MassOffice::notices(), (std::vector<long>{1, 100, 900, 900}));
+    EXPECT_TRUE(mark());
     const DocumentChangeResult rerun = changeDocuments(c);
-    EXPECT_EQ(rerun.changed, 703) << "the rest under F:\\DOK and document 2 on drive F";
-    for (const auto& d : MassOffice::documents())
-        if (d.file.rfind("F:", 0) == 0 || d.file.rfind("G:\\ARKIV\\ARKIV", 0) == 0) ADD_FAILURE() << d.file;
+    EXPECT_EQ(rerun.changed, 705);
+    EXPECT_EQ(rerun.notChanged, 0);
+    EXPECT_TRUE(rerun.left.empty());
+    EXPECT_EQ(moved(), 1202);
+    EXPECT_EQ(MassOffice::notices(), (std::vector<long>{1, 100, 900})) << "one notice less each, not two";
+    for (const auto& d : MassOffice::documents()) EXPECT_EQ(d.active, 0) << d.counter;
+    EXPECT_FALSE(mark()) << "the finished run leaves no mark";
 }
 
 }  // namespace
