@@ -193,44 +193,25 @@ bool Robot::messagePending() {
 }
 
 void Robot::Request::answer(int value) {
-    if (!r_) return;
-    {
-        std::lock_guard lk(detail::mutex());
-        r_->answer = value;
-        r_->answered = true;
-        std::erase(robot_->backend_.pending_, r_);
-        // The procedure runs again from here: settling waits for its next wait.
-        if (detail::UiThread* t = detail::find(r_->thread)) {
-            t->state = UiThread::State::Running;
-            t->wake.notify_one();
-        }
-    }
-    robot_->settle();
+    answerWith([&](HeadlessBackend::Request& r) { r.answer = value; });
 }
 
 void Robot::Request::answerFile(std::optional<std::string> path) {
-    if (!r_) return;
-    {
-        std::lock_guard lk(detail::mutex());
-        r_->chosenFile = std::move(path);
-        r_->answered = true;
-        std::erase(robot_->backend_.pending_, r_);
-        // The procedure runs again from here: settling waits for its next wait.
-        if (detail::UiThread* t = detail::find(r_->thread)) {
-            t->state = UiThread::State::Running;
-            t->wake.notify_one();
-        }
-    }
-    robot_->settle();
+    answerWith([&](HeadlessBackend::Request& r) { r.chosenFile = std::move(path); });
 }
 
 void Robot::Request::answerFiles(std::optional<std::vector<std::string>> paths) {
+    answerWith([&](HeadlessBackend::Request& r) { r.chosenFiles = std::move(paths); });
+}
+
+void Robot::Request::answerWith(const std::function<void(HeadlessBackend::Request&)>& set) {
     if (!r_) return;
     {
         std::lock_guard lk(detail::mutex());
-        r_->chosenFiles = std::move(paths);
+        set(*r_);
         r_->answered = true;
         std::erase(robot_->backend_.pending_, r_);
+        // The procedure runs again from here: settling waits for its next wait.
         if (detail::UiThread* t = detail::find(r_->thread)) {
             t->state = UiThread::State::Running;
             t->wake.notify_one();

@@ -105,6 +105,7 @@ public:
 
     private:
         friend class Robot;
+        void answerWith(const std::function<void(HeadlessBackend::Request&)>& set);  // a dialog's answer, the procedure woken
         Request(Robot* robot, std::shared_ptr<HeadlessBackend::Request> r) : robot_(robot), r_(std::move(r)) {}
         Robot* robot_;
         std::shared_ptr<HeadlessBackend::Request> r_;
