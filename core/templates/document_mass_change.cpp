@@ -254,7 +254,7 @@ struct MassChangeWindow {
         for (const rv::storage::TableRef& t : {DOKFIL, MESBOX}) {
             Table& table = t.table();
             const std::string name = table.diskName() + suffix;
-            if (table.isOpen() || table.copyTo(name) != 0) {
+            if (table.copyTo(name) != 0) {
                 rv::ui::message(" Kopi av " + table.diskName() + " kunne ikke tas (" + rv::errorText() + ").| Ingen dokumenter er endret.",
                                 "ADVARSEL", Icon::Exclamation);
                 return false;
