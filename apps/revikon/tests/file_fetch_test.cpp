@@ -107,8 +107,10 @@ TEST_F(FileFetch, PickedFilesAreRenamedAndCopiedNeverOverAFile) {
     write(o.from("brev.doc"), "brev");
     write(o.from("notat.pdf"), "notat");
     write(o.from("tall.xls"), "tall");
+    const std::string workingFolder = rv::workingFolder();
     auto w = start(std::nullopt);
     ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(rv::workingFolder(), workingFolder) << "the dialog starts in the folder; the working folder stays";
     for (const char* b : {"&Tøm", "&Kopier", "&Flytt", "&Endre navn"}) {
         w.press(b);
         EXPECT_FALSE(r.messagePending()) << b << " asks nothing on an empty list";
