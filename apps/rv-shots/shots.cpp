@@ -31,6 +31,7 @@
 #include "core/frame/session.h"
 #include "core/handover/start_token.h"
 #include "core/tasks/methodology_reports.h"
+#include "core/lookups/files.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/pick.h"
 #include "invoicing/register.h"
@@ -842,6 +843,10 @@ const std::vector<Hint>& hints() {
         {"UPD_EGH", changeFirst(EGNHGRP, EGNHGRP_Fields::KeyNavn)},
         {"UPD_EGP", changeFirst(EGNGRP, EGNGRP_Fields::KeyNavn)},
         {"UPD_EGN", changeFirst(EGNE, EGNE_Fields::KEY_NAVN)},
+        // The files folder of the audit, as its form's files tab hands it over (the dialog answered
+        // as cancelled: the empty list).
+        {"HENTFILESWIN", [] { GLO.TMP_CS255 = rvlookup::assignmentFolders(GLOP.F.FILMAPPE.clip(), rv::Dec(1003)).files; }},
+        {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
     };
     return list;
 }

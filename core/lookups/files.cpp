@@ -45,8 +45,9 @@ size_t characters(std::string_view utf8) { return rv::utf8ToAnsi(utf8).size(); }
 
 void tell(const char* text) { rv::ui::message(text, "MELDING", Icon::Exclamation); }
 
-// Why a typed name cannot be the file's new name, or nullptr.
-const char* refusal(const std::string& folder, const std::string& name, const std::string& ext) {
+}  // namespace
+
+const char* fileNameRefusal(const std::string& folder, const std::string& name, const std::string& ext) {
     if (name.find_first_of("\\/") != std::string::npos || name.find("..") != std::string::npos ||
         name.find('\0') != std::string::npos)
         return " Filnavnet kan ikke inneholde \\, / eller ..";
@@ -54,7 +55,6 @@ const char* refusal(const std::string& folder, const std::string& name, const st
     return nullptr;
 }
 
-}  // namespace
 
 void FILERENAMEWIN(std::string_view path) {
     GlobalRequest = 0;
@@ -92,7 +92,7 @@ void FILERENAMEWIN(std::string_view path) {
             w.select(entry);
             continue;
         }
-        if (const char* why = refusal(folder, name, ext)) {
+        if (const char* why = fileNameRefusal(folder, name, ext)) {
             tell(why);
             w.select(entry);
             continue;

@@ -45,6 +45,7 @@ const RowKind START{"START", "", 10,
                      {"messageId", 44, 255}}};
 const RowKind POSTRUN{"FAKTOPPD", "", 10,
                       {{"person", 1, 20}, {"date", 21, 9, F::Number}, {"clock", 30, 9, F::Number}}};
+const RowKind DOKRUN{"DOKMASSE", "", 10, {{"options", 1, 1000}, {"last", 1001, 15, F::Number}}};
 }  // namespace rowkind
 
 const RowSlice* RowKind::slice(std::string_view name) const {

@@ -64,6 +64,7 @@ extern const RowKind TRURIGHT;   // balances, settlement (a user's time-withdraw
 extern const RowKind TIMERIGHT;  // own ("1": the user registers only his own hours)
 extern const RowKind START;      // program, user, readOnly, level, expires, event, messageId (a program start handed over; code2 its token)
 extern const RowKind POSTRUN;    // person, date, clock (the invoicing person's: an invoice posting run began and has not ended)
+extern const RowKind DOKRUN;     // options, last (the system-wide row: a mass change of documents done up to that counter)
 }  // namespace rowkind
 
 // One row in the making, on the calling thread's CCTTG buffer (the table must be open).

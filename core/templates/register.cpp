@@ -3,6 +3,7 @@
 #include "core/templates/selection_criteria.h"
 #include "core/templates/templates.h"
 #include "data/forms/declarations.h"
+#include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
 
 namespace rvtemplates {
@@ -59,6 +60,14 @@ void registerProcedures() {
     rv::registerProcedure("ERFA_DOKUMENT2", ERFA_DOKUMENT2);
     rvforms::registerDeclaration("ERFA_OPPDRAG2", archiveAssignmentsBrowse);
     rvforms::registerDeclaration("ERFA_DOKUMENT2", archiveDocumentsBrowse);
+    // The fetch of files into an assignment's folder, called by name from the assignment form's
+    // files tab with the folder in GLO:TMP_CS255; the mass change of documents, by the frame.
+    rv::registerProcedure("HENTFILESWIN", [] {
+        const std::string folder = rvdb::GLO.TMP_CS255.str();
+        rvdb::GLO.TMP_CS255 = "";
+        HENTFILESWIN(folder);
+    });
+    rv::registerProcedure("ENDREDOKWIN", ENDREDOKWIN);
 }
 
 }  // namespace rvtemplates

@@ -2,7 +2,10 @@
 // The windows of templates, selections and their lists that other registers call by name
 // (namespace rvtemplates); the clipboard name list lives with the name register (core/objects).
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/base/decimal.h"
@@ -152,5 +155,49 @@ void ERFA_DOKUMENT2();
 // Their lists, registered by name with the procedures.
 const rvforms::BrowseDecl& archiveAssignmentsBrowse();
 const rvforms::BrowseDecl& archiveDocumentsBrowse();
+
+// "Hent filer": files picked in the dialog of several files (each source listed once) copied or
+// moved into `folder` (Windows-style, ending with its separator) under their new names, "&Endre
+// navn" keeping the extension and refusing a separator or ".." (rvlookup::fileNameRefusal). No file
+// is ever replaced, one made by another process meanwhile included; a move removes the source
+// only after a whole copy (or renames it in one step). The rows not handled stay, told by their
+// count; with none left the window closes. A read-only user is told and nothing opens.
+// GlobalResponse is 2 on return. By name it takes the folder from GLO:TMP_CS255 and empties it.
+void HENTFILESWIN(std::string_view folder);
+// One row of it: `source` (a native path) to folder + newName, without replacing; with `move` the
+// source removed after the copy. 0, or the errno of the step that failed (EEXIST: the name is
+// taken in some letter case).
+int fetchFile(const std::string& source, const std::string& folder, const std::string& newName, bool move);
+
+// "Masseendring dokumenter", on the frame's thread: with the right to change system data (and not
+// read-only) the options of the mass change, their eight checks, the offer of a dated copy of DOKFIL
+// and MESBOX (Table::copyTo, never over an earlier copy), the question, and the run
+// (changeDocuments) with its progress window, ending with the counts told.
+void ENDREDOKWIN();
+// A file name on the drive `to` when it is on `from` ("F:\" or "F:/", the letter in either case);
+// any other name (a UNC path, another drive, a Linux path) as it is. Pure text.
+std::string changedDrive(std::string_view file, char from, char to);
+// A file name under the folder `from` moved under `to` (the rest kept as written); nothing when it
+// does not lie under `from`, which it does only on a folder boundary (F:\DOK is not the start of
+// F:\DOKUMENTER\x); letter case does not count, and either separator counts. Pure text.
+std::optional<std::string> changedFolder(std::string_view file, std::string_view from, std::string_view to);
+// The changes of a run, in the window's terms (codes and folders clipped).
+struct DocumentChange {
+    bool inactive = false, drive = false, folder = false, code = false;
+    char driveFrom = 0, driveTo = 0;
+    std::string folderFrom, folderTo, codeFrom, codeTo;
+    long year = 0, person = 0;  // 0: every year, every person
+};
+struct DocumentChangeResult {
+    long changed = 0, notChanged = 0;
+    std::vector<std::string> left;  // the documents not changed for a reason, each named with it
+    int error = 0;                  // the register could not be read: nothing changed
+};
+// The run: every document's counter and version read first (in DOK:KeyAktiv order), then the
+// changes by counter in transactions of a few hundred documents, each document changed only when
+// its version is still the one read (another station's change is kept, the document named), only
+// changed records written, the inactive step deleting the document's first notice. `progress` gets
+// the count handled after each transaction.
+DocumentChangeResult changeDocuments(const DocumentChange& change, const std::function<void(long)>& progress = {});
 
 }  // namespace rvtemplates

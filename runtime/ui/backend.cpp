@@ -127,6 +127,24 @@ std::optional<std::string> chooseFile(const FileRequest& request) {
     return b->chooseFile(request);
 }
 
+std::optional<std::vector<std::string>> Backend::chooseFiles(const FileRequest& request) {
+    FileRequest one = request;
+    one.several = false;
+    std::optional<std::string> file = chooseFile(one);
+    if (!file) return std::nullopt;
+    return std::vector<std::string>{*file};
+}
+
+std::optional<std::vector<std::string>> chooseFiles(FileRequest request) {
+    Backend* b = current;
+    if (!b) return std::nullopt;
+    request.several = true;
+    request.save = false;
+    request.folderOnly = false;
+    Blocked waiting;
+    return b->chooseFiles(request);
+}
+
 bool matchesFilter(std::string_view fileNameUtf8, std::string_view patternsUtf8) {
     // Compared as Windows-1252, so that '?' stands for one character and case folds for æ ø å too.
     std::string fileAnsi = utf8ToAnsi(fileNameUtf8), patternsAnsi = utf8ToAnsi(patternsUtf8);

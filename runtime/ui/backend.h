@@ -49,6 +49,7 @@ struct FileRequest {
     std::string file;     // the proposed name
     bool save = false;
     bool folderOnly = false;
+    bool several = false;  // several existing files at once (chooseFiles)
 };
 
 class Backend {
@@ -63,6 +64,9 @@ public:
     virtual int message(const MessageRequest& request) = 0;  // the button pressed
     virtual int popup(const std::vector<PopupItem>& items) = 0;  // 1-based among the items that are not separators, 0 none
     virtual std::optional<std::string> chooseFile(const FileRequest& request) = 0;
+    // Several existing files (request.several set): their full paths in the order picked; a backend
+    // that has no such dialog gives the one file of chooseFile.
+    virtual std::optional<std::vector<std::string>> chooseFiles(const FileRequest& request);
     virtual void setClipboard(const std::string& text) = 0;
     virtual std::string clipboard() = 0;
     // The wait cursor on or off for the whole program (BusyCursor counts the nested requests).
@@ -90,6 +94,10 @@ int popup(std::string_view items);
 std::vector<PopupItem> parsePopup(std::string_view items);
 // A file or folder dialog; nothing when the user cancels.
 std::optional<std::string> chooseFile(const FileRequest& request);
+// The dialog of several existing files (`several` set here): the full paths picked, nothing when the
+// user cancels. The dialog starts in request.folder; the process's working folder is never changed.
+// The filters are matched without regard to case, as matchesFilter does.
+std::optional<std::vector<std::string>> chooseFiles(FileRequest request);
 // Whether a file name matches a filter's patterns ("*.txt;*.CSV"), without regard to case.
 bool matchesFilter(std::string_view fileName, std::string_view patterns);
 void setClipboard(std::string_view text);

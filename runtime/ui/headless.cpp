@@ -1,6 +1,7 @@
 #include "runtime/ui/headless.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -73,6 +74,13 @@ std::optional<std::string> HeadlessBackend::chooseFile(const FileRequest& reques
     r->kind = Request::Kind::File;
     r->file = request;
     return ask(r)->chosenFile;
+}
+
+std::optional<std::vector<std::string>> HeadlessBackend::chooseFiles(const FileRequest& request) {
+    auto r = std::make_shared<Request>();
+    r->kind = Request::Kind::File;
+    r->file = request;
+    return ask(r)->chosenFiles;
 }
 
 void HeadlessBackend::setClipboard(const std::string& text) {
@@ -185,10 +193,22 @@ bool Robot::messagePending() {
 }
 
 void Robot::Request::answer(int value) {
+    answerWith([&](HeadlessBackend::Request& r) { r.answer = value; });
+}
+
+void Robot::Request::answerFile(std::optional<std::string> path) {
+    answerWith([&](HeadlessBackend::Request& r) { r.chosenFile = std::move(path); });
+}
+
+void Robot::Request::answerFiles(std::optional<std::vector<std::string>> paths) {
+    answerWith([&](HeadlessBackend::Request& r) { r.chosenFiles = std::move(paths); });
+}
+
+void Robot::Request::answerWith(const std::function<void(HeadlessBackend::Request&)>& set) {
     if (!r_) return;
     {
         std::lock_guard lk(detail::mutex());
-        r_->answer = value;
+        set(*r_);
         r_->answered = true;
         std::erase(robot_->backend_.pending_, r_);
         // The procedure runs again from here: settling waits for its next wait.
@@ -200,20 +220,31 @@ void Robot::Request::answer(int value) {
     robot_->settle();
 }
 
-void Robot::Request::answerFile(std::optional<std::string> path) {
-    if (!r_) return;
-    {
-        std::lock_guard lk(detail::mutex());
-        r_->chosenFile = std::move(path);
-        r_->answered = true;
-        std::erase(robot_->backend_.pending_, r_);
-        // The procedure runs again from here: settling waits for its next wait.
-        if (detail::UiThread* t = detail::find(r_->thread)) {
-            t->state = UiThread::State::Running;
-            t->wake.notify_one();
+std::vector<std::string> Robot::Request::shownFiles(int filter) const {
+    std::vector<std::string> out;
+    if (!r_) return out;
+    // "Alle|*.*|Tekst|*.TXT": the patterns are every second part.
+    std::string patterns = "*.*";
+    const std::string& filters = r_->file.filters;
+    size_t at = 0;
+    for (int part = 1; at != std::string::npos && !filters.empty(); ++part) {
+        const size_t bar = filters.find('|', at);
+        const std::string piece = filters.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+        if (part == 2 * filter) {
+            patterns = piece;
+            break;
         }
+        at = bar == std::string::npos ? bar : bar + 1;
     }
-    robot_->settle();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(r_->file.folder.empty() ? "." : r_->file.folder, ec)) {
+        std::error_code kind;
+        if (!entry.is_regular_file(kind)) continue;
+        const std::string name = entry.path().filename().string();
+        if (matchesFilter(name, patterns)) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void Robot::advanceClock(int hundredths) {

@@ -39,6 +39,7 @@ public:
         FileRequest file;
         int answer = 0;
         std::optional<std::string> chosenFile;
+        std::optional<std::vector<std::string>> chosenFiles;
         bool answered = false;
         int thread = 0;  // the procedure thread that waits for the answer
     };
@@ -46,6 +47,7 @@ public:
     int message(const MessageRequest& request) override;
     int popup(const std::vector<PopupItem>& items) override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
+    std::optional<std::vector<std::string>> chooseFiles(const FileRequest& request) override;
     void setClipboard(const std::string& text) override;
     std::string clipboard() override;
     void setBusy(bool busy) override { busy_ = busy; }
@@ -94,9 +96,16 @@ public:
         const FileRequest& file() const { return r_->file; }
         void answer(int value);                        // a button, or a pop-up item number
         void answerFile(std::optional<std::string> path);
+        // The dialog of several files: the paths picked (nothing: cancelled).
+        void answerFiles(std::optional<std::vector<std::string>> paths);
+        // What the dialog shows in its folder under its n-th filter (1-based; none given: every
+        // file): the names of the files there that the filter's patterns match (matchesFilter,
+        // without regard to case), in name order; sub-folders are not files.
+        std::vector<std::string> shownFiles(int filter = 1) const;
 
     private:
         friend class Robot;
+        void answerWith(const std::function<void(HeadlessBackend::Request&)>& set);  // a dialog's answer, the procedure woken
         Request(Robot* robot, std::shared_ptr<HeadlessBackend::Request> r) : robot_(robot), r_(std::move(r)) {}
         Robot* robot_;
         std::shared_ptr<HeadlessBackend::Request> r_;

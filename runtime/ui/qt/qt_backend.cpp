@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -2424,7 +2425,16 @@ int QtBackend::pictureDecimals(const std::string& picture) {
 }
 
 std::optional<std::string> QtBackend::chooseFile(const FileRequest& request) {
-    using Result = std::optional<std::string>;
+    FileRequest one = request;
+    one.several = false;
+    std::optional<std::vector<std::string>> files = chooseFiles(one);
+    if (!files || files->empty()) return std::nullopt;
+    return files->front();
+}
+
+// The one dialog of both: a file, a folder, a name to save under, or several existing files.
+std::optional<std::vector<std::string>> QtBackend::chooseFiles(const FileRequest& request) {
+    using Result = std::optional<std::vector<std::string>>;
     auto answer = std::make_shared<Answer<Result>>();
     const uint64_t key = d_->waiting([answer] { answer->set(std::nullopt); });
     const int thread = thisThread();
@@ -2437,16 +2447,25 @@ std::optional<std::string> QtBackend::chooseFile(const FileRequest& request) {
         if (request.folderOnly) {
             dialog->setFileMode(QFileDialog::Directory);
             dialog->setOption(QFileDialog::ShowDirsOnly);
+        } else if (request.several && !request.save) {
+            dialog->setFileMode(QFileDialog::ExistingFiles);
         } else {
             dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         }
         dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         if (!request.filters.empty()) dialog->setNameFilter(q(qtFilters(request.filters)));
+        // The patterns match without regard to case, as matchesFilter does ("*.PDF" shows brev.pdf).
+        dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
         if (!request.file.empty()) dialog->selectFile(q(request.file));
         QObject::connect(dialog, &QDialog::finished, dialog, [answer, dialog](int result) {
-            QStringList files = dialog->selectedFiles();
-            if (result == QDialog::Accepted && !files.isEmpty()) answer->set(files.first().toStdString());
-            else answer->set(std::nullopt);
+            const QStringList files = dialog->selectedFiles();
+            if (result != QDialog::Accepted || files.isEmpty()) {
+                answer->set(std::nullopt);
+                return;
+            }
+            std::vector<std::string> out;
+            for (const QString& f : files) out.push_back(f.toStdString());
+            answer->set(std::move(out));
         });
         d_->showDialog(dialog, place, thread);
     });

@@ -56,6 +56,7 @@ public:
     int message(const MessageRequest& request) override;
     int popup(const std::vector<PopupItem>& items) override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
+    std::optional<std::vector<std::string>> chooseFiles(const FileRequest& request) override;
     void setClipboard(const std::string& text) override;
     std::string clipboard() override;
     void setBusy(bool busy) override;

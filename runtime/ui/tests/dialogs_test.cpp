@@ -1,6 +1,10 @@
 #include "runtime/ui/backend.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "runtime/ui/headless.h"
 #include "runtime/ui/threads.h"
@@ -64,6 +68,40 @@ TEST(Dialogs, MessageBoxesPopupsFilesAndTheClipboardGoThroughTheBackend) {
     EXPECT_EQ(file, "/tmp/fil.txt");
     EXPECT_EQ(clipboard(), "Storgata 1, 0155 Oslo");
     w.close();
+}
+
+// The dialog of several files: the request says so and starts in its folder, the answer is the list
+// picked (nothing when cancelled), the working folder stays; what each filter shows matches
+// without regard to case, sub-folders left out.
+TEST(Dialogs, SeveralFilesComeBackAsAListAndTheFiltersShowWithoutRegardToCase) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("dialogs-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "Undermappe.pdf");
+    for (const char* name : {"brev.pdf", "NOTAT.PDF", "Avtale.Doc", "tall.xls"}) std::ofstream(folder / name) << "x";
+    const fs::path before = fs::current_path();
+    Robot r;
+    std::vector<std::optional<std::vector<std::string>>> got;
+    r.start([&] {
+        for (int round = 0; round < 2; ++round)
+            got.push_back(chooseFiles({"Velg filer", "Alle|*.*|Adobe Acrobat|*.PDF|Microsoft Word|*.DOC", folder.string(), "", false, false}));
+    });
+    auto f = r.nextFileDialog();
+    ASSERT_TRUE(f.ok());
+    EXPECT_TRUE(f.file().several);
+    EXPECT_EQ(f.file().folder, folder.string());
+    struct Case {
+        int filter;
+        std::vector<std::string> shown;
+    } cases[] = {{1, {"Avtale.Doc", "NOTAT.PDF", "brev.pdf", "tall.xls"}}, {2, {"NOTAT.PDF", "brev.pdf"}}, {3, {"Avtale.Doc"}}};
+    for (const Case& c : cases) EXPECT_EQ(f.shownFiles(c.filter), c.shown) << c.filter;
+    f.answerFiles(std::vector<std::string>{(folder / "brev.pdf").string(), (folder / "NOTAT.PDF").string()});
+    r.nextFileDialog().answerFiles(std::nullopt);
+    r.settle();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (std::vector<std::string>{(folder / "brev.pdf").string(), (folder / "NOTAT.PDF").string()}));
+    EXPECT_FALSE(got[1].has_value());
+    EXPECT_EQ(fs::current_path(), before);
+    fs::remove_all(folder);
 }
 
 }  // namespace

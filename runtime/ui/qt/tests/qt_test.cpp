@@ -10,6 +10,10 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -36,7 +40,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -1468,6 +1474,69 @@ TEST(QtDialogs, QtsOwnTextsAreNorwegian) {
     EXPECT_EQ(QCoreApplication::translate("QPageSetupWidget", "Paper"), QStringLiteral("Papir"));
     EXPECT_EQ(QLocale().language(), QLocale::NorwegianBokmal);
     EXPECT_EQ(QLocale().measurementSystem(), QLocale::MetricSystem);
+}
+
+// The dialog of several files: it starts in the folder asked, lists under "*.PDF" the files that end
+// in .pdf in any letter case, hands back every file picked, and leaves the working folder as it was.
+TEST(QtDialogs, SeveralFilesArePickedInOneDialogAndTheFilterIgnoresCase) {
+    QTemporaryDir folder;
+    for (const char* name : {"brev.pdf", "NOTAT.PDF", "avtale.doc"}) {
+        QFile f(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString before = QDir::currentPath();
+    struct State {
+        std::optional<std::vector<std::string>> files;
+        bool done = false;
+    };
+    static State s;
+    {
+        RuntimeLock::Hold model;
+        s = State{};
+    }
+    static std::string start;
+    start = folder.path().toStdString();
+    startThread([] {
+        auto files = chooseFiles({"Velg filer", "Alle|*.*|Adobe Acrobat|*.PDF", start, "", false, false});
+        RuntimeLock::Hold model;
+        s = State{files, true};
+    });
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(until([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog)
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    dialog->selectNameFilter(QStringLiteral("Adobe Acrobat (*.PDF)"));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex root = model->index(folder.path());
+    auto shown = [&] {
+        QStringList names;
+        for (int i = 0; i < model->rowCount(root); ++i) names << model->index(i, 0, root).data().toString();
+        names.sort();
+        return names;
+    };
+    EXPECT_TRUE(until([&] { return shown() == QStringList({QStringLiteral("NOTAT.PDF"), QStringLiteral("brev.pdf")}); }))
+        << shown().join(QLatin1Char(',')).toStdString();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("\"brev.pdf\" \"NOTAT.PDF\""));
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(until([] { return underLock<bool>([] { return s.done; }); }));
+    State got = underLock<State>([] { return s; });
+    ASSERT_TRUE(got.files.has_value());
+    std::vector<std::string> names;
+    for (const std::string& f : *got.files) names.push_back(QFileInfo(QString::fromStdString(f)).fileName().toStdString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"NOTAT.PDF", "brev.pdf"}));
+    EXPECT_EQ(QDir::currentPath(), before);
 }
 
 TEST(QtDialogs, FiltersTurnIntoQtsForm) {
