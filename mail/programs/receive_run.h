@@ -54,8 +54,7 @@ ReceiveAccount receiveAccount(long user);
 // Whether a message of `bytes` is over the limit (MaxKBytes × 1024 bytes; 0 no limit).
 bool tooBig(int64_t bytes, long maxKBytes);
 
-// The id by which the inbox knows a message (see above): `messageId` when it is usable and not
-// `taken`, else the id made from `uid`.
+// The id made from a message's UIDL (see above): "UIDL " and the uid.
 std::string madeMessageId(std::string_view uid);
 
 // What a fetch came to.
