@@ -108,9 +108,10 @@ void fillRow(const std::string& id, const rv::Dec& guid, const rv::office::MailM
     MQ.USER = account.user;
 }
 
-// Stores a fetched message as the header comment says; "" or why not (nothing of it is kept then).
-std::string storeFetched(const std::string& id, const std::string& bytes, const rv::net::Pop3Entry& entry,
-                         const ReceiveSettings& settings, const ReceiveAccount& account, GuidRun& guids) {
+}  // namespace
+
+std::string storeReceived(const std::string& id, const std::string& bytes, const rv::net::Pop3Entry& entry,
+                          const ReceiveSettings& settings, const ReceiveAccount& account, GuidRun& guids) {
     const rv::office::MailMessage mail = rv::office::readMail(bytes).value_or(rv::office::MailMessage{});
     const std::optional<rv::Dec> guid = guids.next();
     if (!guid) return "Ingen ledig GUID for meldingen";
@@ -146,6 +147,8 @@ std::string storeFetched(const std::string& id, const std::string& bytes, const 
     }
     return "";
 }
+
+namespace {
 
 // The headers the question and the id are read from: those of TOP, or of the whole message.
 std::optional<rv::office::MailMessage> headersOf(const std::string& text) { return rv::office::readMail(text); }
@@ -250,7 +253,7 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
         std::string bytes;
         if (const rv::net::Result r = pop.retrieve(e.number, bytes); !r.ok) return fail(r.error);
         if (id.empty()) id = idOf(headersOf(bytes), e);
-        if (const std::string why = storeFetched(id, bytes, e, settings, account, guids); !why.empty()) return fail(why);
+        if (const std::string why = storeReceived(id, bytes, e, settings, account, guids); !why.empty()) return fail(why);
         rows[id] = {true, false};
         seen.insert(id);
         ++out.fetched;

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mail/store/store.h"
 #include "runtime/net/pop3.h"
 
 namespace rvmail {
@@ -68,6 +69,12 @@ struct ReceiveOutcome {
 // The fetch window (EmailReceiveWin): the run as above, then UpdateAttachmentQ. `unattended`: no
 // window, no question (a big message with AskIfTooBig is left on the server), errors only logged.
 ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAccount& account, bool unattended);
+
+// Stores one fetched message, `bytes` as the server gave it, as the inbox row `id` with its EML
+// file and its saved parts (as the comment above says), its GUID the next of `guids`; MailQ and
+// AttachmentQ open. "" or why not (then nothing of it is kept: the files written are removed).
+std::string storeReceived(const std::string& id, const std::string& bytes, const rv::net::Pop3Entry& entry,
+                          const ReceiveSettings& settings, const ReceiveAccount& account, GuidRun& guids);
 
 // The fault point before the transaction that stores a fetched message's rows.
 inline constexpr std::string_view kReceiveRowFault = "mail.receive.row";

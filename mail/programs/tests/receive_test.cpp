@@ -13,13 +13,16 @@
 #include "data/integrity/tableuse.h"
 #include "mail/programs/attachment_register.h"
 #include "mail/programs/receive_fields.h"
+#include "mail/programs/receive_run.h"
 #include "mail/programs/recvmail.h"
 #include "mail/programs/tests/mail_user.h"
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/ini.h"
+#include "runtime/net/testing/net_servers.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
@@ -169,6 +172,108 @@ TEST_F(AttachmentRegister, AnIdTakenMeanwhileIsDrawnAgain) {
     ASSERT_EQ(addAttachmentRows("m", {{"a.txt", "1_a.txt"}, {"b.txt", "1_b.txt"}}), 0);
     EXPECT_EQ(rows(), (V{"10>x>x>x", "11>m>a.txt>1_a.txt", "12>m>b.txt>1_b.txt"}));
     EXPECT_EQ(listedAttachments(" a, ,b ,c"), (V{"a", "b", "c"}));
+}
+
+using ReceivedStore = MailUserFolder;
+
+// A mail of two parts of one name, an unsafe name, an embedded picture and a text with characters
+// Windows-1252 has and lacks.
+std::string storedMail() {
+    return "From: \"Kari Nordmann\" <kari@kontor.no>\r\nTo: \"Ola\" <ola@firma.no>\r\nCc: per@firma.no\r\n"
+           "Subject: =?utf-8?q?Bl=C3=A5b=C3=A6r_=E2=84=A6?=\r\nDate: Fri, 4 Dec 2026 20:41:18 +0100\r\n"
+           "Message-ID: <m1@kontor.no>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"M\"\r\n\r\n"
+           "--M\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHei p\xC3\xA5 deg \xE2\x84\xA6\r\n"
+           "--M\r\nContent-Type: image/png; name=\"image001.png\"\r\nContent-ID: <i1@x>\r\nContent-Transfer-Encoding: base64\r\n\r\naGVp\r\n"
+           "--M\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"image001.png\"\r\n\r\nANNEN\r\n"
+           "--M\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"../../etc/passwd\"\r\n\r\nX\r\n"
+           "--M--\r\n";
+}
+
+// What a stored message's row, EML file and parts hold, by the save options.
+TEST_F(ReceivedStore, TheRowTheMessageFileAndEachPartUnderItsOwnName) {
+    const struct Case {
+        const char* what;
+        bool dontSaveAttachments, dontSaveEmbeds;
+        V files;  // in AQ/, without the GUID's digits and "_"
+    } cases[] = {
+        {"all saved", false, false, {"image001 (2).png", "image001.png", "passwd"}},
+        {"no attachments", true, false, {"image001.png"}},
+        {"no embedded parts", false, true, {"image001.png", "passwd"}},
+    };
+    long n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = "m" + std::to_string(++n);
+        ReceiveSettings settings;
+        settings.server = "pop.kontor.no";
+        settings.port = 995;
+        settings.dontSaveAttachments = c.dontSaveAttachments;
+        settings.dontSaveEmbeds = c.dontSaveEmbeds;
+        rvint::TableUse use{MailQ, AttachmentQ};
+        GuidRun guids(rv::Dec(100000000000000 + 10 * n));
+        ASSERT_EQ(storeReceived(id, storedMail(), {3, 1234, "u3"}, settings, {"kari", "hemmelig"}, guids), "");
+        MailQ.table().clearRecord();
+        MQ.MESSAGEID = id;
+        ASSERT_EQ(MailQ.table().get(MailQ_Fields::MQ_MessageIDKey), 0);
+        const std::string guid = guidDigits(MQ.GUID);
+        EXPECT_EQ(guid, std::to_string(100000000000001 + 10 * n));
+        EXPECT_EQ(MQ.FROM.clip(), "Kari Nordmann <kari@kontor.no>");
+        EXPECT_EQ(MQ.FROM_NAME.clip(), "Kari Nordmann");
+        EXPECT_EQ(MQ.FROM_EMAIL.clip(), "kari@kontor.no");
+        EXPECT_EQ(MQ.SUBJECT.clip(), "Blåbær ?") << "a character Windows-1252 lacks";
+        EXPECT_EQ(MQ.SENTDATE.clip(), "Fri, 4 Dec 2026 20:41:18 +0100");
+        EXPECT_EQ(long(MQ.SENTDATE_D), rv::makeDate(4, 12, 2026));
+        EXPECT_EQ(long(MQ.SENTDATE_T), rv::makeClock(20, 41, 18));
+        EXPECT_EQ(long(MQ.MSGNUMBER), 3);
+        EXPECT_EQ(long(MQ.MSGBYTES), 1234);
+        EXPECT_EQ(MQ.MSGTYPE.clip(), "I");
+        EXPECT_EQ(MQ.SERVER.clip(), "DENTPOP3  pop.kontor.no");
+        EXPECT_EQ(long(MQ.PORT), 995);
+        EXPECT_EQ(MQ.USER.clip(), "kari");
+        EXPECT_EQ(MQ.PASSWORD.clip(), "");
+        EXPECT_EQ(std::string(MailQ_Record::TextMessage), "Hei på deg ?");
+        EXPECT_EQ(std::string(MailQ_Record::ToList), "Ola <ola@firma.no>");
+        EXPECT_EQ(std::string(MailQ_Record::CCList), "per@firma.no");
+        EXPECT_EQ(std::string(MailQ_Record::Attachments), "image001.png, image001.png, ../../etc/passwd");
+        EXPECT_EQ(rvtest::netFileText(GLO.UserTmpDir.str() + "EML/" + guid + ".EML"), storedMail());
+        V got;
+        for (const std::string& f : files())
+            if (f.starts_with(guid + "_")) got.push_back(f.substr(guid.size() + 1));
+        EXPECT_EQ(got, c.files);
+        size_t ofMessage = 0;
+        for (const std::string& r : rows()) ofMessage += r.find(">" + id + ">") != std::string::npos;
+        EXPECT_EQ(ofMessage, c.files.size()) << "a row for each saved part";
+    }
+}
+
+// A run killed after the files, before the rows: no row; the next store of the message is whole.
+TEST_F(ReceivedStore, AKilledStoreLeavesNoRowAndTheNextStoresTheMessageWhole) {
+    ReceiveSettings settings;
+    settings.server = "pop.kontor.no";
+    settings.port = 995;
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child child([&](rv::storage::testing::Child& self) {
+        rv::setFault(kReceiveRowFault, rv::FaultAction::Kill);
+        self.signalParent('p');
+        rvint::TableUse use{MailQ, AttachmentQ};
+        GuidRun guids(rv::Dec(100000000000000));
+        storeReceived("m1", storedMail(), {1, 10, "u1"}, settings, {"kari", ""}, guids);
+        self.signalParent('d');
+    });
+    ASSERT_EQ(child.waitForChild(), 'p');
+    EXPECT_EQ(child.wait(), -1) << "killed";
+    EXPECT_EQ(rows(), V{});
+    {
+        rvint::TableUse use{MailQ};
+        EXPECT_EQ(MailQ.table().set(MailQ_Fields::MQ_MessageIDKey), 0);
+        EXPECT_NE(MailQ.table().next(), 0) << "no message row";
+    }
+    rvint::TableUse use{MailQ, AttachmentQ};
+    GuidRun guids(rv::Dec(100000000000000));
+    ASSERT_EQ(storeReceived("m1", storedMail(), {1, 10, "u1"}, settings, {"kari", ""}, guids), "");
+    EXPECT_EQ(rows(), (V{"1>m1>image001.png>100000000000002_image001.png", "2>m1>image001.png>100000000000002_image001 (2).png",
+                         "3>m1>../../etc/passwd>100000000000002_passwd"}))
+        << "the killed run's GUID is not taken again";
 }
 
 using StartGuard = MailUserFolder;
