@@ -276,6 +276,40 @@ TEST_F(ReceivedStore, AKilledStoreLeavesNoRowAndTheNextStoresTheMessageWhole) {
         << "the killed run's GUID is not taken again";
 }
 
+// Without a server, a port or an account user nothing is fetched and no row goes; told.
+TEST_F(ReceivedStore, AFetchWithoutServerOrAccountIsRefusedAndKeepsTheInbox) {
+    message("gammel", 100000000000001, "");
+    const struct Case {
+        const char *server, *user;
+        long port;
+        const char* told;
+    } cases[] = {
+        {"", "kari", 110, "Server og/eller port for innkommende e-post er ikke angitt. Sjekk Systemopplysninger"},
+        {"127.0.0.1", "kari", 0, "Server og/eller port for innkommende e-post er ikke angitt. Sjekk Systemopplysninger"},
+        {"127.0.0.1", " ", 110, "Kontonavn innkommende e-post for bruker er ikke angitt. Sjekk Systeminnstillinger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        ReceiveSettings settings;
+        settings.server = c.server;
+        settings.port = c.port;
+        ReceiveOutcome got;
+        rv::ui::Robot r;
+        r.start([&] { got = EmailReceiveWin(settings, {c.user, ""}, false); });
+        auto m = r.nextMessage();
+        EXPECT_EQ(m.text(), c.told);
+        EXPECT_EQ(m.caption(), "MELDING");
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+        EXPECT_TRUE(got.refused);
+        EXPECT_FALSE(got.complete);
+        rvint::TableUse use{MailQ};
+        MailQ.table().clearRecord();
+        MQ.MESSAGEID = "gammel";
+        EXPECT_EQ(MailQ.table().get(MailQ_Fields::MQ_MessageIDKey), 0) << "the inbox kept";
+    }
+}
+
 using StartGuard = MailUserFolder;
 
 // Whose start passes: the mailbox's token (user and event from its row, whatever the file says),
