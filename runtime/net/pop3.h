@@ -107,9 +107,8 @@ public:
     // The error that ended the session, "" while none did. Every call after it fails with it.
     const std::string& error() const;
 
-    struct State;
-
 private:
+    struct State;
     std::unique_ptr<State> state_;
 };
 
