@@ -134,15 +134,13 @@ std::string LineConnection::connect(const std::string& host, uint16_t port, long
     for (const addrinfo* a = found; a; a = a->ai_next) {
         fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd_ < 0) continue;
+        const int on = 1;  // each command goes at once
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         if (::connect(fd_, a->ai_addr, a->ai_addrlen) == 0) return {};
         if (errno == EINPROGRESS && waitFor(POLLOUT, wait).empty()) {
             int error = 0;
             socklen_t size = sizeof error;
-            if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
-                const int on = 1;
-                ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                return {};
-            }
+            if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) return {};
         }
         close();
     }
@@ -217,6 +215,7 @@ std::string LineConnection::fill(const Wait& wait) {
     char chunk[16384];
     for (;;) {
         if (ssl_) {
+            NoSigpipe quiet;  // a read may write too (a TLS alert, a key update)
             ERR_clear_error();
             const int n = SSL_read(ssl_, chunk, sizeof chunk);
             if (n > 0) {
