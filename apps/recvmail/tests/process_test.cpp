@@ -14,11 +14,18 @@
 
 #include "core/handover/handover.h"
 #include "core/handover/start_token.h"
+#include "core/lookups/settings_rows.h"
+#include "data/integrity/tableuse.h"
+#include "mail/programs/receive_run.h"
 #include "mail/programs/recvmail.h"
 #include "mail/programs/tests/mail_user.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
+#include <sys/stat.h>
+
 #include "runtime/net/testing/net_servers.h"
+#include "runtime/net/testing/pop3_servers.h"
+#include "runtime/storage/lease.h"
 #include "runtime/storage/tests/test_tables.h"
 
 extern char** environ;
@@ -42,7 +49,8 @@ protected:
         ::unsetenv("REVIKON_UI_LOG");
     }
     // The program run to its end; its exit code, its standard error into errors.txt.
-    int run() {
+    int run() { return wait(start()); }
+    pid_t start() {
         std::vector<char*> argv{const_cast<char*>(RECVMAIL_PROGRAM), nullptr};
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
@@ -50,7 +58,9 @@ protected:
         pid_t pid = -1;
         const int rc = posix_spawn(&pid, RECVMAIL_PROGRAM, &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
-        if (rc != 0) return -1;
+        return rc == 0 ? pid : -1;
+    }
+    static int wait(pid_t pid) {
         int status = 0;
         if (::waitpid(pid, &status, 0) != pid) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -97,6 +107,62 @@ TEST_F(RecvmailProcess, AnUnattendedStartShowsNothing) {
     EXPECT_NE(rvtest::netFileText(errors()).find("Server og/eller port for innkommende e-post er ikke angitt"), std::string::npos);
     EXPECT_EQ(handOver("Event"), "0");
     EXPECT_EQ(handOver("StartID"), "0");
+}
+
+// The mailbox's starter and two runs of one user against dovecot, the second started while the
+// first waits for the user's lease: every message stored once, Event "0".
+TEST_F(RecvmailProcess, TwoRunsOfOneUserFetchEachMessageOnce) {
+    rvtest::TestPop3Server pop;
+    ASSERT_TRUE(pop.start());
+    for (const char* n : {"1", "2"})
+        pop.seed(n, std::string("From: kari@kontor.no\r\nSubject: Melding ") + n + "\r\nMessage-ID: <m" + n + "@kontor.no>\r\n\r\nTekst\r\n");
+    const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
+    rv::putIni("MAIL", "MailServerReceive", "127.0.0.1", ini);
+    rv::putIni("MAIL", "MailPortReceive", std::to_string(pop.pop3s), ini);
+    rv::putIni("MAIL", "MailSecureReceive", "2", ini);
+    rv::putIni("MAIL", "MailCAFile", pop.caFile(), ini);
+    {
+        rvint::TableUse use{rvdb::CCTTG};
+        rvlookup::SettingsRow account(rvlookup::rowkind::MAILIN, 12);
+        account.set("user", rvtest::TestPop3Server::kUser);
+        account.set("password", rvtest::TestPop3Server::kPassword);
+        ASSERT_EQ(account.save(), 0);
+    }
+    ASSERT_EQ(rv::storage::takeLease(rv::workingFolder(), rvmail::receiveLeaseName(12)), 0);
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(rvhandover::handOverStart("Recvmail", {12, false, 1, "MailReceive"}).empty());
+        runs.push_back(start());
+        for (int round = 0; round < 200000 && handOver("Token") != "?"; ++round) ::usleep(1000);  // the run takes its start
+        ASSERT_EQ(handOver("Token"), "?") << shown();
+    }
+    rv::storage::giveLeaseBack(rv::workingFolder(), rvmail::receiveLeaseName(12));
+    for (const pid_t pid : runs) EXPECT_EQ(wait(pid), 0) << shown() << rvtest::netFileText(errors());
+    rvint::TableUse use{rvdb::MailQ};
+    std::vector<std::string> subjects;
+    rvdb::MailQ.table().set(rvdb::MailQ_Fields::MQ_MessageIDKey);
+    while (rvdb::MailQ.table().next() == 0) subjects.push_back(rvdb::MQ.SUBJECT.clip());
+    EXPECT_EQ(subjects, (std::vector<std::string>{"Melding 1", "Melding 2"}));
+    EXPECT_EQ(handOver("Event"), "0");
+    EXPECT_EQ(pop.messages().size(), 2u) << "left on the server";
+}
+
+// The starter: the hand-over stored for the logged-in user, then recvmail run and waited for.
+TEST_F(RecvmailProcess, TheStarterHandsOverAndWaitsForTheProgram) {
+    struct Recorder : rv::Launcher {
+        rv::RunResult run(const std::string& program, const std::vector<std::string>& args, bool wait) override {
+            seen = program + (args.empty() ? "" : " args") + (wait ? " waited" : "") + (handOver("Token") == "?" ? "" : " token");
+            return {0, 0};
+        }
+        std::string seen;
+    } recorder;
+    rv::setLauncher(&recorder);
+    EXPECT_EQ(rvmail::runRecvmail().error, 0);
+    rv::setLauncher(nullptr);
+    EXPECT_EQ(recorder.seen, "recvmail waited token");
+    const rvhandover::StartGrant grant = rvhandover::takeStart("Recvmail");
+    EXPECT_EQ(grant.user, 12);
+    EXPECT_EQ(grant.event, "MailReceiv") << "the row's ten characters, read back by the program as the event";
 }
 
 }  // namespace
