@@ -172,6 +172,11 @@ TEST_F(Fetch, VanishedRowsGoAfterACompleteRun) {
     EXPECT_EQ(inbox(), (V{"Melding 2", "Melding 3"}));
     ASSERT_TRUE(fetch().complete);
     EXPECT_EQ(inbox(), (V{"Melding 2", "Melding 3"})) << "a row gone from the server stays with DeleteAfterDownload";
+    // A marked row whose message is gone (a run killed after QUIT's "+OK", or DeleteAfterDownload)
+    // goes at the end of a complete run.
+    mark("Melding 3");
+    ASSERT_TRUE(fetch().complete);
+    EXPECT_EQ(inbox(), V{"Melding 2"});
 }
 
 // The size limit: over MaxKBytes × 1024 bytes is too big; without the question it stays on the
@@ -292,6 +297,26 @@ TEST_F(Fetch, AttachmentsOfOneNameAndUnsafeNames) {
     EXPECT_EQ(byMessage["b@kontor.no>../../../tmp/rv-unsafe.txt"], "U");
     EXPECT_FALSE(fs::exists("/tmp/rv-unsafe.txt"));
     EXPECT_EQ(folder("AQ").size(), 3u);
+}
+
+// A password over an unencrypted connection without the opt-in, and a server whose certificate
+// is not trusted: refused, nothing fetched, no row removed.
+TEST_F(Fetch, APlainPasswordOrAnUntrustedServerIsRefused) {
+    pop_.seed("1", mail("m1@kontor.no", "Melding 1"));
+    ASSERT_TRUE(fetch().complete);
+    pop_.seed("2", mail("m2@kontor.no", "Melding 2"));
+    ReceiveSettings plain = settings_, untrusted = settings_;
+    plain.port = pop_.pop3;
+    plain.security = rv::net::Pop3Security::None;
+    untrusted.caFile = "";
+    for (const ReceiveSettings* s : {&plain, &untrusted}) {
+        SCOPED_TRACE(s == &plain ? "plain" : "untrusted");
+        const ReceiveOutcome r = EmailReceiveWin(*s, account_, true);
+        EXPECT_FALSE(r.complete);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(r.fetched, 0);
+        EXPECT_EQ(inbox(), V{"Melding 1"});
+    }
 }
 
 // A session broken in the middle (the scripted server drops it after DELE): nothing is removed,
