@@ -3,9 +3,7 @@
 // Event "0"; an unattended start shows nothing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,16 +17,13 @@
 #include "mail/programs/receive_run.h"
 #include "mail/programs/recvmail.h"
 #include "mail/programs/tests/mail_user.h"
+#include "mail/programs/tests/program_process.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
-#include <sys/stat.h>
-
 #include "runtime/net/testing/net_servers.h"
 #include "runtime/net/testing/pop3_servers.h"
 #include "runtime/storage/lease.h"
 #include "runtime/storage/tests/test_tables.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,34 +32,14 @@ namespace fs = std::filesystem;
 class RecvmailProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("REVIKON_WINDIR", folder_.path().c_str(), 1);
-        ::setenv("REVIKON_UI_LOG", (fs::path(folder_.path()) / "ui.log").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         rvmail::testing::logInMailUser(12);
         fs::remove_all(fs::path(folder_.path()) / "systmp");  // the program makes the user's folders
         rv::putIni("RV", "Bruker", "12", rvhandover::kFile);
     }
-    void TearDown() override {
-        ::unsetenv("REVIKON_WINDIR");
-        ::unsetenv("REVIKON_UI_LOG");
-    }
     // The program run to its end; its exit code, its standard error into errors.txt.
     int run() { return wait(start()); }
-    pid_t start() {
-        std::vector<char*> argv{const_cast<char*>(RECVMAIL_PROGRAM), nullptr};
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 2, errors().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, RECVMAIL_PROGRAM, &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        return rc == 0 ? pid : -1;
-    }
-    static int wait(pid_t pid) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    pid_t start() { return rvmail::testing::startProgram(RECVMAIL_PROGRAM, {}, errors()); }
+    static int wait(pid_t pid) { return rvmail::testing::waitProgram(pid); }
     std::string errors() const { return (fs::path(folder_.path()) / "errors.txt").string(); }
     std::string shown() const { return rvtest::netFileText(fs::path(folder_.path()) / "ui.log"); }
     static std::string handOver(const char* key) { return rv::getIni("Recvmail", key, "?", rvhandover::kFile); }
@@ -74,6 +49,7 @@ protected:
     }
 
     rv::storage::testing::DataFolder folder_;
+    rvmail::testing::ProgramEnvironment environment_{folder_.path()};
 };
 
 TEST_F(RecvmailProcess, StartedByHandItIsRefusedAndTheHandOverKept) {
