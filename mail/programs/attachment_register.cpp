@@ -8,6 +8,7 @@
 #include "rvdb/globals.h"
 #include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/paths.h"
 #include "runtime/storage/table.h"
 
@@ -105,7 +106,7 @@ AttachmentUpdate UpdateAttachmentQ() {
             }
             entries.push_back({name, stored});
         }
-        if (entries.empty()) continue;
+        if (entries.empty() || rv::faultAt(kAttachmentRowsFault) != 0) continue;
         if (rv::storage::beginTransaction({&AttachmentQ.table()}) != 0) continue;
         if (addAttachmentRows(m.messageId, entries) != 0 || rv::storage::commitTransaction() != 0) {
             rv::storage::rollbackTransaction();

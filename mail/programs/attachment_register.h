@@ -4,6 +4,7 @@
 // attachments, and the removal of those whose message is gone.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/base/decimal.h"
@@ -38,5 +39,8 @@ struct AttachmentUpdate {
 // them. A listed name without a file is skipped. Then the rows (and files) of every message that
 // is gone are removed (removeOrphans).
 AttachmentUpdate UpdateAttachmentQ();
+
+// The fault point after a message's renames, before its rows' transaction.
+inline constexpr std::string_view kAttachmentRowsFault = "mail.attachments.rows";
 
 }  // namespace rvmail

@@ -165,6 +165,27 @@ TEST_F(AttachmentRegister, ListedFilesGetRowsAndOrphansGo) {
     EXPECT_EQ(again.added + again.removed, 0);
 }
 
+// A run killed after a message's renames, before its rows: no row, the files under the message's
+// names; the next run adds the rows of both messages.
+TEST_F(AttachmentRegister, AKilledRunLeavesAMessageWithAllItsRowsOrNone) {
+    message("a", 100000000000001, "avtale.docx, bilde.png");
+    file("avtale.docx");
+    file("bilde.png");
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child child([](rv::storage::testing::Child& self) {
+        rv::setFault(kAttachmentRowsFault, rv::FaultAction::Kill);
+        self.signalParent('p');
+        UpdateAttachmentQ();
+        self.signalParent('d');
+    });
+    ASSERT_EQ(child.waitForChild(), 'p');
+    EXPECT_EQ(child.wait(), -1) << "killed";
+    EXPECT_EQ(rows(), V{});
+    EXPECT_EQ(files(), (V{"100000000000001_avtale.docx", "100000000000001_bilde.png"}));
+    EXPECT_EQ(UpdateAttachmentQ().added, 2);
+    EXPECT_EQ(rows(), (V{"1>a>avtale.docx>100000000000001_avtale.docx", "2>a>bilde.png>100000000000001_bilde.png"}));
+}
+
 // An id another writer holds above the highest is drawn again above it.
 TEST_F(AttachmentRegister, AnIdTakenMeanwhileIsDrawnAgain) {
     attachmentRow(10, "x", "x");
