@@ -208,6 +208,8 @@ TEST_F(ScriptedTest, ADroppedConnectionEndsTheSessionWithoutQuit) {
         server.script(c.steps);
         Pop3Server s = server.server(Pop3Security::None);
         s.allowPlainPassword = true;
+        std::string traced;
+        s.trace = [&](std::string_view line) { traced += std::string(line) + "\n"; };
         Pop3Session pop(s);
         ASSERT_TRUE(pop.open().ok) << pop.error();
         ASSERT_TRUE(pop.remove(1).ok) << pop.error();
@@ -222,6 +224,7 @@ TEST_F(ScriptedTest, ADroppedConnectionEndsTheSessionWithoutQuit) {
         EXPECT_FALSE(pop.isOpen());
         const std::vector<std::string> sent = server.commands();
         EXPECT_EQ(sent.back(), c.quit ? "QUIT" : "RETR 1") << "no QUIT after the drop";
+        EXPECT_NE(traced.find("* Forbindelsen lukket uten QUIT"), std::string::npos) << traced;
     }
 }
 
