@@ -88,7 +88,8 @@ bool trustCaFile(SSL_CTX* context, const std::string& nativePath) {
 }
 
 Wait Wait::within(long waitMs, long wholeMs) {
-    return {waitMs, std::chrono::steady_clock::now() + std::chrono::milliseconds(wholeMs)};
+    const long day = 24L * 3600 * 1000;  // a longer limit is none
+    return {waitMs, wholeMs >= day ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now() + std::chrono::milliseconds(wholeMs)};
 }
 
 LineConnection::~LineConnection() { close(); }

@@ -51,6 +51,7 @@ struct Pop3Session::State {
     LineConnection connection;
     std::string error;
     bool open = false;
+    bool connected = false;  // a connection was made and QUIT has not been answered
     bool quitAnswered = false;
 
     void trace(const std::string& line) const {
@@ -59,7 +60,8 @@ struct Pop3Session::State {
 
     // Ends the session with error: the connection dropped without QUIT.
     Result fail(std::string text) {
-        if (connection.connected()) trace("* Forbindelsen lukkes uten QUIT: tjeneren sletter ingenting");
+        if (connected) trace("* Forbindelsen lukket uten QUIT: tjeneren sletter ingenting");
+        connected = false;
         connection.close();
         open = false;
         error = std::move(text);
@@ -137,7 +139,7 @@ Pop3Session::Pop3Session(Pop3Server server) : state_(std::make_unique<State>()) 
 
 Pop3Session::~Pop3Session() {
     RuntimeLock::Yield waiting;
-    if (state_->connection.connected()) state_->fail("");
+    if (state_->connected) state_->fail("");
 }
 
 Result Pop3Session::open() {
@@ -156,6 +158,7 @@ Result Pop3Session::open() {
 
     RuntimeLock::Yield waiting;
     if (std::string e = s.connection.connect(server.host, server.port, server.timeLimitMs); !e.empty()) return s.fail(e);
+    s.connected = true;
     s.trace("* Forbundet med " + server.host + ":" + std::to_string(server.port));
     const auto secure = [&]() -> std::string {
         if (std::string e = s.connection.startTls(server.host, caFile, server.timeLimitMs); !e.empty()) return e;
@@ -243,7 +246,7 @@ Result Pop3Session::quit() {
     RuntimeLock::Yield waiting;
     if (Result r = s.require("QUIT", "QUIT", "Tjeneren avviste QUIT, og meldingene kan være urørt", s.replyWait()); !r.ok) return r;
     s.connection.close();
-    s.open = false;
+    s.open = s.connected = false;
     s.quitAnswered = true;
     return okResult();
 }

@@ -49,14 +49,16 @@ struct Pop3Server {
     std::string caFile;               // a file of further trusted certificates (PEM), "" none
 
     // Limits on what the server sends. A longer wait, line or reply is an error of the session.
-    long timeLimitMs = 60000;            // the connection, and each wait for the server's next bytes
+    long timeLimitMs = 60000;            // the connection, TLS, and each wait for the server's next bytes
+                                         // (the name lookup is the system resolver's, with its own limits)
     long replyTimeLimitMs = 600000;      // one whole reply (a message of RETR included)
     size_t maxLineBytes = 1 << 20;       // one line of a multi-line reply (a status line: 4096)
     size_t maxReplyBytes = 256u << 20;   // one whole multi-line reply (a message, a list)
 
     // The protocol as it goes, one line a call: "> " and the command sent (PASS as "PASS ***"),
-    // "< " and the status line received ("+OK …", "-ERR …"), "* " and a note of the session (TLS
-    // started, the connection closed without QUIT). The lines of a multi-line reply are not shown.
+    // "< " and the status line received ("+OK …", "-ERR …"), "* " and a note of the session
+    // (connected, TLS started, "* Forbindelsen lukket uten QUIT: …"). The lines of a multi-line
+    // reply are not shown.
     // It runs while the runtime lock is given up.
     std::function<void(std::string_view)> trace;
 };
@@ -88,7 +90,8 @@ public:
     Result list(std::vector<Pop3Entry>& entries);
 
     // TOP number 0: the message's header section and the blank line after it, as the server
-    // keeps it (CR LF line ends, dot-stuffing undone).
+    // keeps it (CR LF line ends, dot-stuffing undone). A server without TOP answers "-ERR",
+    // which ends the session as any error does.
     Result top(long number, std::string& headers);
 
     // RETR number: the whole message as the server keeps it (CR LF line ends, dot-stuffing undone).

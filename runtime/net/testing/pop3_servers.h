@@ -13,10 +13,12 @@
 //   connection as Pop3Session and reads the replies as they come, with no parsing or checks.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,11 +166,13 @@ private:
         const std::string d = dir_.string();
         const passwd* user = ::getpwuid(uid_);
         const std::string name = user ? user->pw_name : std::to_string(uid_);
+        const group* g = ::getgrgid(gid_);
+        const std::string groupName = g ? g->gr_name : std::to_string(gid_);
         std::ofstream conf(dir_ / "dovecot.conf");
         conf << "instance_name = rv-pop3-" << pop3 << "\n"
              << "base_dir = " << d << "/base\nstate_dir = " << d << "/state\nlog_path = " << d << "/dovecot.log\n"
              << "protocols = pop3\nlisten = 127.0.0.1\n"
-             << "default_internal_user = " << name << "\ndefault_internal_group = " << name << "\ndefault_login_user = " << name << "\n"
+             << "default_internal_user = " << name << "\ndefault_internal_group = " << groupName << "\ndefault_login_user = " << name << "\n"
              << "first_valid_uid = " << uid_ << "\nlast_valid_uid = " << uid_ << "\n"
              << "ssl = yes\nssl_cert = <" << d << "/cert.pem\nssl_key = <" << d << "/key.pem\nssl_min_protocol = TLSv1.2\n"
              << "disable_plaintext_auth = no\nauth_mechanisms = plain\n"

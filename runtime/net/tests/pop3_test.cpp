@@ -122,6 +122,8 @@ TEST_F(DovecotTest, RefusesWhatMustNotPass) {
     noUser.user = "";
     Pop3Server missingCa = server_.server();
     missingCa.caFile = "/finnes/ikke.pem";
+    Pop3Server nothingListening = server_.server();
+    nothingListening.port = rvtest::netFreePort();
     const struct {
         const char* name;
         Pop3Server server;
@@ -134,6 +136,7 @@ TEST_F(DovecotTest, RefusesWhatMustNotPass) {
         {"line break in the account", lineBreak, "ugyldige tegn"},
         {"no account", noUser, "Kontonavn"},
         {"CA file missing", missingCa, "sertifikatfilen"},
+        {"nothing listening", nothingListening, "Får ikke forbindelse"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +211,8 @@ TEST_F(ScriptedTest, ADroppedConnectionEndsTheSessionWithoutQuit) {
         server.script(c.steps);
         Pop3Server s = server.server(Pop3Security::None);
         s.allowPlainPassword = true;
+        std::string traced;
+        s.trace = [&](std::string_view line) { traced += std::string(line) + "\n"; };
         Pop3Session pop(s);
         ASSERT_TRUE(pop.open().ok) << pop.error();
         ASSERT_TRUE(pop.remove(1).ok) << pop.error();
@@ -222,6 +227,7 @@ TEST_F(ScriptedTest, ADroppedConnectionEndsTheSessionWithoutQuit) {
         EXPECT_FALSE(pop.isOpen());
         const std::vector<std::string> sent = server.commands();
         EXPECT_EQ(sent.back(), c.quit ? "QUIT" : "RETR 1") << "no QUIT after the drop";
+        EXPECT_NE(traced.find("* Forbindelsen lukket uten QUIT"), std::string::npos) << traced;
     }
 }
 
@@ -299,15 +305,17 @@ TEST_F(ScriptedTest, TheLoginRefusesAServerThatDoesNotSecureTheConnection) {
         std::vector<TestScriptedPop3::Step> steps;
         std::string greeting;
         const char* error;
+        Pop3Security security = Pop3Security::Stls;
     } cases[] = {
         {"STLS refused", {{"-ERR no\r\n"}}, "+OK klar\r\n", "STLS"},
         {"bytes after STLS's +OK, before TLS", {{"+OK\r\n+OK Logged in.\r\n", Then::Tls}}, "+OK klar\r\n", "før den sikre forbindelsen"},
         {"a greeting of -ERR", {}, "-ERR opptatt\r\n", "tar ikke imot"},
+        {"plain without the opt-in", {{"+OK\r\n"}, {"+OK\r\n"}}, "+OK klar\r\n", "uten kryptering", Pop3Security::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server_.script(c.steps, false, c.greeting);
-        Pop3Session pop(server_.server(Pop3Security::Stls));
+        Pop3Session pop(server_.server(c.security));
         const Result r = pop.open();
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
