@@ -5,7 +5,6 @@
 // headers through GMime, looks its id up in the inbox and walks the table for the clean-up and the
 // attachment register. The floor: rvtest::Pop3Raw, which reads the replies and does nothing else.
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>  // pop3_servers.h uses chmod
 
 #include <cstdio>
 #include <string>

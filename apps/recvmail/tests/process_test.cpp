@@ -1,9 +1,9 @@
 // The built recvmail as a real process in a real data folder: started by hand it is refused and
 // the hand-over kept; a start that fetches nothing still makes the user's folders and leaves
-// Event "0"; an unattended start shows nothing.
+// Event "0"; an unattended start shows nothing; two runs of one user against dovecot, one waiting
+// for the other's lease; the mailbox's starter.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
