@@ -286,6 +286,9 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
             seen.insert(id);
             if (!row->second.marked) {
                 ++out.known;
+                // Stored already: with DeleteAfterDownload its DELE of an earlier, broken session is sent again.
+                if (settings.deleteAfterDownload && row->second.inbox)
+                    if (const rv::net::Result r = pop.remove(e.number); !r.ok) return fail(r.error);
                 return;
             }
             if (const rv::net::Result r = pop.remove(e.number); !r.ok) return fail(r.error);

@@ -12,7 +12,8 @@
 // messages without a Message-ID or with one id between them are all stored and recognised.
 //
 // What goes when: DELE for a message whose row the user marked, or, with DeleteAfterDownload, for
-// one fetched once its row and EML file are stored; the rows of marked messages are removed only
+// one fetched once its row and EML file are stored (and for a known one whose inbox row is stored,
+// so that a DELE a broken session lost is sent again); the rows of marked messages are removed only
 // after the server's "+OK" to QUIT (POP3 deletes at QUIT, so a broken session keeps them, and
 // the next run deletes them again); inbox rows whose message is gone from the server are removed
 // only after a complete run (the whole list gone through, no error, no stop, QUIT answered),

@@ -167,8 +167,8 @@ TEST_F(Fetch, VanishedRowsGoAfterACompleteRun) {
     pop_.seed("3", mail("m3@kontor.no", "Melding 3"));
     const ReceiveOutcome r = fetch();
     EXPECT_TRUE(r.complete) << r.error;
-    EXPECT_EQ(sent("DELE"), V{"DELE 2"}) << "the one fetched, not the known one";
-    EXPECT_EQ(onServer(), V{"2"});
+    EXPECT_EQ(sent("DELE"), (V{"DELE 1", "DELE 2"})) << "the known one stored already, the one fetched once stored";
+    EXPECT_EQ(onServer(), V{});
     EXPECT_EQ(inbox(), (V{"Melding 2", "Melding 3"}));
     ASSERT_TRUE(fetch().complete);
     EXPECT_EQ(inbox(), (V{"Melding 2", "Melding 3"})) << "a row gone from the server stays with DeleteAfterDownload";
@@ -317,6 +317,31 @@ TEST_F(Fetch, APlainPasswordOrAnUntrustedServerIsRefused) {
         EXPECT_EQ(r.fetched, 0);
         EXPECT_EQ(inbox(), V{"Melding 1"});
     }
+}
+
+// A run killed while it stores its second message: the first is stored whole, the session ends
+// without QUIT (the server keeps every message), and the next run stores the others once.
+TEST_F(Fetch, AKilledRunLosesNothingAndTheNextRepeatsNothing) {
+    for (const char* n : {"1", "2", "3"}) pop_.seed(n, mail(std::string("m") + n + "@kontor.no", std::string("Melding ") + n));
+    settings_.deleteAfterDownload = true;
+    rv::storage::closeThreadStorage();
+    rv::storage::testing::Child child([this](rv::storage::testing::Child& self) {
+        rv::setFault(kReceiveRowFault, rv::FaultAction::Kill, 2);
+        self.signalParent('p');
+        EmailReceiveWin(settings_, account_, true);
+        self.signalParent('d');
+    });
+    ASSERT_EQ(child.waitForChild(), 'p');
+    EXPECT_EQ(child.wait(), -1) << "killed";
+    EXPECT_EQ(inbox(), V{"Melding 1"});
+    EXPECT_EQ(onServer(), (V{"1", "2", "3"})) << "no QUIT: nothing deleted";
+    const ReceiveOutcome r = fetch();
+    EXPECT_TRUE(r.complete) << r.error;
+    EXPECT_EQ(r.fetched, 2);
+    EXPECT_EQ(sent("RETR"), (V{"RETR 2", "RETR 3"}));
+    EXPECT_EQ(inbox(), (V{"Melding 1", "Melding 2", "Melding 3"}));
+    EXPECT_EQ(sent("DELE"), (V{"DELE 1", "DELE 2", "DELE 3"})) << "the first's lost DELE sent again";
+    EXPECT_EQ(onServer(), V{});
 }
 
 // A session broken in the middle (the scripted server drops it after DELE): nothing is removed,
