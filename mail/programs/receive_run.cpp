@@ -238,7 +238,7 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
         status = "En feil har oppstått";
         tell(why);
     };
-    const auto counted = [&] { return " av " + std::to_string(out.onServer) + " meldinger"; };
+    const auto counted = [&] { return " av " + std::to_string(out.onServer); };
     // The id of a message whose headers are `mail` (see the header's comment).
     const auto idOf = [&](const std::optional<rv::office::MailMessage>& mail, const rv::net::Pop3Entry& e) {
         const std::string made = madeMessageId(!e.uid.empty() ? e.uid
@@ -257,10 +257,19 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
         rows[id] = {true, false};
         seen.insert(id);
         ++out.fetched;
-        status = "Mottatt " + std::to_string(out.fetched) + counted() + "...";
+        status = "Mottatt " + std::to_string(out.fetched) + counted() + " meldinger...";
         if (settings.deleteAfterDownload) {
             if (const rv::net::Result r = pop.remove(e.number); !r.ok) return fail(r.error);
         }
+    };
+    // QUIT, the run's last step, and after a stop too: what was given DELE goes, and only after
+    // the "+OK" its rows.
+    bool quitTried = false, quitted = false;
+    const auto finish = [&] {
+        quitTried = true;
+        if (const rv::net::Result r = pop.quit(); !r.ok) return fail(r.error);
+        quitted = true;
+        if (!unattended && !stopped) status = "Ferdig. Mottatt " + std::to_string(out.fetched) + counted() + " meldinger. Vennligst vent...";
     };
     const auto one = [&] {
         if (!listed) {
@@ -272,6 +281,7 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
             status = "Det er " + std::to_string(out.onServer) + " meldinger. Mottar...";
             return;
         }
+        if (step == entries.size()) return finish();
         const rv::net::Pop3Entry& e = entries[step++];
         const bool big = tooBig(e.size, settings.maxKBytes);
         if (!hadRows && !(big && settings.askIfTooBig)) {
@@ -313,7 +323,7 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
             default: return;
         }
     };
-    const auto more = [&] { return !failed && !stopped && (!listed || step < entries.size()); };
+    const auto more = [&] { return !failed && !stopped && !quitTried; };
 
     if (unattended) {
         while (more()) one();
@@ -325,18 +335,13 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
         o.caption = "Mottar og oppdaterer innkommende e-post";
         o.estimate = 1000;
         o.perTick = 1;
-        o.progress = [&] { return entries.empty() ? int64_t(0) : int64_t(1000 * step / entries.size()); };
+        o.progress = [&] { return entries.empty() ? int64_t(quitTried ? 1000 : 0) : int64_t(1000 * step / entries.size()); };
         o.lineText = status;
         o.line = [&] { return status; };
         if (rv::report::run(feed, o) == rv::report::RunOutcome::Cancelled) stopped = true;
     }
 
-    // QUIT also after a stop: what was given DELE goes, and only after the "+OK" its rows.
-    bool quitted = false;
-    if (listed && !failed && pop.isOpen()) {
-        if (const rv::net::Result r = pop.quit(); r.ok) quitted = true;
-        else fail(r.error);
-    }
+    if (listed && !failed && !quitTried && pop.isOpen()) finish();
     if (quitted)
         for (const std::string& id : toRemove)
             if (removeMessage(id) == 0) ++out.removed;
@@ -344,7 +349,6 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
     if (out.complete) {
         for (const auto& [id, row] : rows)
             if (row.inbox && !seen.count(id) && (!settings.deleteAfterDownload || row.marked) && removeMessage(id) == 0) ++out.removed;
-        if (!unattended) status = "Ferdig. Mottatt " + std::to_string(out.fetched) + counted() + ". Vennligst vent...";
     }
     UpdateAttachmentQ();
     return out;
