@@ -148,13 +148,6 @@ std::string storeReceived(const std::string& id, const std::string& bytes, const
     return "";
 }
 
-namespace {
-
-// The headers the question and the id are read from: those of TOP, or of the whole message.
-std::optional<rv::office::MailMessage> headersOf(const std::string& text) { return rv::office::readMail(text); }
-
-}  // namespace
-
 ReceiveSettings receiveSettings() {
     using namespace rvlookup;
     ReceiveSettings s;
@@ -252,7 +245,7 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
     const auto fetch = [&](const rv::net::Pop3Entry& e, std::string id) {
         std::string bytes;
         if (const rv::net::Result r = pop.retrieve(e.number, bytes); !r.ok) return fail(r.error);
-        if (id.empty()) id = idOf(headersOf(bytes), e);
+        if (id.empty()) id = idOf(rv::office::readMail(bytes), e);
         if (const std::string why = storeReceived(id, bytes, e, settings, account, guids); !why.empty()) return fail(why);
         rows[id] = {true, false};
         seen.insert(id);
@@ -290,7 +283,7 @@ ReceiveOutcome EmailReceiveWin(const ReceiveSettings& settings, const ReceiveAcc
         }
         std::string headers;
         if (const rv::net::Result r = pop.top(e.number, headers); !r.ok) return fail(r.error);
-        const std::optional<rv::office::MailMessage> mail = headersOf(headers);
+        const std::optional<rv::office::MailMessage> mail = rv::office::readMail(headers);
         const std::string id = idOf(mail, e);
         if (const auto row = rows.find(id); row != rows.end()) {
             seen.insert(id);
