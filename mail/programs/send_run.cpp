@@ -4,23 +4,21 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/tableuse.h"
 #include "mail/programs/net_trace.h"
+#include "mail/programs/user_lease.h"
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
-#include "runtime/base/runtime_lock.h"
 #include "runtime/net/net.h"
 #include "runtime/office/mime.h"
 #include "runtime/report/run.h"
-#include "runtime/storage/lease.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 
@@ -65,29 +63,6 @@ std::string attachmentsOf(const std::string& messageId, std::vector<rv::office::
     }
     return "";
 }
-
-// The user's send lease for the life of the object, waited for while another process holds it.
-class SendLease {
-public:
-    explicit SendLease(long user) : name_(sendLeaseName(user)) {
-        int rc;
-        while ((rc = rv::storage::takeLease(rv::workingFolder(), name_)) == 43) {
-            rv::RuntimeLock::Yield yield;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        held_ = rc == 0;
-    }
-    ~SendLease() {
-        if (held_) rv::storage::giveLeaseBack(rv::workingFolder(), name_);
-    }
-    SendLease(const SendLease&) = delete;
-    SendLease& operator=(const SendLease&) = delete;
-    bool held() const { return held_; }
-
-private:
-    std::string name_;
-    bool held_ = false;
-};
 
 }  // namespace
 
@@ -164,7 +139,7 @@ SendOutcome sendOutbox(const SendSettings& settings, const SendAccount& account,
 
     // One run of the user's at a time: a second waits here and then reads the outbox afresh, so
     // that what the first sent is not sent again.
-    const SendLease lease(long(GLO.LogAns));
+    const UserLease lease(sendLeaseName(long(GLO.LogAns)));
     if (!lease.held()) return refuse("Kan ikke ta brukerens sendelås: " + rv::errorText());
     rvint::TableUse use{MailQ, AttachmentQ};
     if (!use.ok()) return refuse("Kan ikke åpne e-posttabellene");

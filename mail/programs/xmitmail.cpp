@@ -4,12 +4,9 @@
 #include <vector>
 
 #include "core/handover/start_token.h"
-#include "core/lookups/ini_keys.h"
-#include "data/access/messages.h"
+#include "mail/programs/mail_user.h"
 #include "mail/programs/send_run.h"
 #include "rvdb/globals.h"
-#include "runtime/base/ini.h"
-#include "runtime/base/paths.h"
 
 namespace rvmail {
 
@@ -23,14 +20,8 @@ rv::RunResult runXmitmail(const std::string& event, const std::string& messageId
 void XMITMAIL() {
     const rvhandover::StartGrant grant = rvhandover::takeStart("Xmitmail");
     rvhandover::setStartGrant(grant);
-    const std::string n = std::to_string(grant.user), work = rv::workingFolder();
-    GLO.LogAns = grant.user;
-    GLO.MQ_Filename = "MQ" + n;
-    GLO.AQ_Filename = "AQ" + n;
     // The user's folder and its subfolders are made by the login; the program makes none.
-    GLO.UserTmpDir = rv::joinPath(rv::joinPath(work, "systmp"), "U" + n) + "/";
-    const std::string language = rvlookup::keyValue(rvlookup::syskey::Default_Language);
-    rvaccess::setMessageLanguage(language == "ENG" || language == "SWE" ? rvaccess::Language::English : rvaccess::Language::Norwegian);
+    enterMailUser(grant.user, false);
     // The event and the message come from the start's row only: "SendOne" sends that message alone.
     const bool one = grant.event == "SendOne";
     sendOutbox(sendSettings(), sendAccount(grant.user), one ? "SendOne" : "SendAll", one ? grant.messageId : "0");

@@ -1,7 +1,5 @@
 #include "runtime/net/net.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -10,11 +8,10 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
 
-#include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
+#include "runtime/net/connection.h"
 
 namespace rv::net {
 namespace {
@@ -120,8 +117,7 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
 // The caller's certificates added to the system's store that libcurl has loaded.
 CURLcode onSslContext(CURL*, void* context, void* user) {
     const auto& t = *static_cast<Transfer*>(user);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    return store && X509_STORE_load_file(store, t.caFile.c_str()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+    return trustCaFile(static_cast<SSL_CTX*>(context), t.caFile) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 // Certificates checked (peer and host), TLS 1.2 at least, the caller's file beside the system's
@@ -131,9 +127,10 @@ std::optional<std::string> secure(Transfer& t, const std::string& caFile) {
     curl_easy_setopt(t.h(), CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(t.h(), CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(t.h(), CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    if (caFile.empty()) return std::nullopt;
-    if (::access(nativePath(caFile).c_str(), R_OK) != 0) return "Kan ikke lese sertifikatfilen " + caFile;
-    t.caFile = nativePath(caFile);
+    const CaFile file = caFileOf(caFile);
+    if (file.path.empty()) return std::nullopt;
+    if (!file.error.empty()) return file.error;
+    t.caFile = file.path;
     curl_easy_setopt(t.h(), CURLOPT_SSL_CTX_FUNCTION, onSslContext);
     curl_easy_setopt(t.h(), CURLOPT_SSL_CTX_DATA, &t);
     return std::nullopt;

@@ -84,6 +84,8 @@ void takePart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
     } else if (GMIME_IS_PART(object)) {
         GMimePart* leaf = GMIME_PART(object);
         part.fileName = text(g_mime_part_get_filename(leaf));
+        part.contentId = text(g_mime_object_get_content_id(object));
+        part.embedded = !part.contentId.empty() && !(disposition && sameNameIgnoringCase(disposition, "attachment"));
         part.attachment = !part.fileName.empty() || (disposition && sameNameIgnoringCase(disposition, "attachment"));
         if (!part.attachment && GMIME_IS_TEXT_PART(object)) {
             part.content = taken(g_mime_text_part_get_text(GMIME_TEXT_PART(object)));
@@ -245,6 +247,18 @@ const MailPart* MailMessage::body() const {
     return html;
 }
 
+const MailPart* MailMessage::firstText(std::string_view contentType) const {
+    for (const MailPart& p : parts)
+        if (!p.attachment && !p.embedded && p.contentType == contentType) return &p;
+    return nullptr;
+}
+
+std::string MailMessage::deliveryField(std::string_view name) const {
+    for (const MailHeader& h : deliveryStatus)
+        if (sameNameIgnoringCase(h.name, name)) return h.value;
+    return {};
+}
+
 MailTime mailTime(std::string_view headerDate) {
     initGMime();
     const std::string date(headerDate);
@@ -279,7 +293,24 @@ std::optional<MailMessage> readMail(std::string_view rfc822) {
         const size_t semicolon = received.rfind(';');
         if (semicolon != std::string::npos) mail.received = mailTime(std::string_view(received).substr(semicolon + 1));
     }
+    mail.messageId = text(g_mime_message_get_message_id(message.get()));
     g_mime_message_foreach(message.get(), takePart, &mail.parts);
+    // A delivery report's fields: blocks of header lines, each read as a header section by GMime.
+    for (const MailPart& p : mail.parts) {
+        if (p.contentType != "message/delivery-status" && p.contentType != "message/global-delivery-status") continue;
+        std::string fields;
+        for (const char c : p.content)
+            if (c != '\r') fields += c;
+        for (size_t from = 0; from < fields.size();) {
+            const size_t end = fields.find("\n\n", from);
+            const std::string block = fields.substr(from, end == std::string::npos ? std::string::npos : end - from) + "\n\n";
+            from = end == std::string::npos ? fields.size() : end + 2;
+            if (block.find_first_not_of("\n") == std::string::npos) continue;
+            if (std::optional<MailMessage> section = readMail(block))
+                mail.deliveryStatus.insert(mail.deliveryStatus.end(), section->headers.begin(), section->headers.end());
+        }
+        break;
+    }
     return mail;
 }
 

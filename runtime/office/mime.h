@@ -36,6 +36,8 @@ struct MailPart {
     std::string fileName;     // the display name (Content-Disposition filename, else Content-Type name)
     bool attachment = false;  // disposition "attachment", or a part with a display name
     std::string content;      // a text part that is no attachment: its text in UTF-8; else the bytes
+    std::string contentId{};  // the Content-ID without its angle brackets ("" none)
+    bool embedded = false;    // shown inside the text (a Content-ID, no disposition "attachment")
 };
 
 struct MailMessage {
@@ -45,6 +47,10 @@ struct MailMessage {
     MailTime sent;                    // the Date header
     MailTime received;                // the topmost Received header's date (the last hop's)
     std::vector<MailPart> parts;
+    std::string messageId;            // the Message-ID without its angle brackets ("" none)
+    // The fields of a delivery report (the message/delivery-status part: the report's own fields,
+    // then each recipient's), decoded as headers; empty for any other mail.
+    std::vector<MailHeader> deliveryStatus;
 
     // The first header of that name (letter case does not count); empty when there is none.
     std::string header(std::string_view name) const;
@@ -52,6 +58,10 @@ struct MailMessage {
     std::vector<const MailPart*> attachments() const;
     // The first text part that is no attachment (text/plain preferred to text/html); nullptr: none.
     const MailPart* body() const;
+    // The first part of that content type ("text/html") that is neither attachment nor embedded.
+    const MailPart* firstText(std::string_view contentType) const;
+    // The first delivery-report field of that name; empty when there is none.
+    std::string deliveryField(std::string_view name) const;
 };
 
 // The mail of an RFC 822 text; nullopt when it holds no mail at all (no header, no body).

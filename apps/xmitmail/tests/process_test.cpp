@@ -3,9 +3,6 @@
 // first holds the user's send lease, send each message once; the command line's trace switches.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +16,7 @@
 #include "data/integrity/tableuse.h"
 #include "mail/programs/send_run.h"
 #include "mail/programs/tests/mail_user.h"
+#include "mail/programs/tests/program_process.h"
 #include "mail/client/compose.h"
 #include "mail/programs/xmitmail.h"
 #include "rvdb/dictionary.h"
@@ -31,8 +29,6 @@
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace rvdb;
@@ -41,9 +37,6 @@ namespace fs = std::filesystem;
 class XmitmailProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("REVIKON_WINDIR", folder_.path().c_str(), 1);
-        ::setenv("REVIKON_UI_LOG", (fs::path(folder_.path()) / "ui.log").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         rvmail::testing::logInMailUser(12);
         ASSERT_TRUE(mail_.start());
         const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
@@ -65,29 +58,11 @@ protected:
             ASSERT_EQ(MailQ.table().add(), 0);
         }
     }
-    void TearDown() override {
-        ::unsetenv("REVIKON_WINDIR");
-        ::unsetenv("REVIKON_UI_LOG");
-    }
-
     // The program with `switches` on its command line, its standard error into `errors` when named.
     static pid_t start(std::vector<std::string> switches = {}, const std::string& errors = "") {
-        std::vector<char*> argv{const_cast<char*>(XMITMAIL_PROGRAM)};
-        for (std::string& s : switches) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        if (!errors.empty()) posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, XMITMAIL_PROGRAM, &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        return rc == 0 ? pid : -1;
+        return rvmail::testing::startProgram(XMITMAIL_PROGRAM, std::move(switches), errors);
     }
-    static int wait(pid_t pid) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    static int wait(pid_t pid) { return rvmail::testing::waitProgram(pid); }
     static std::string token() { return rv::getIni("Xmitmail", "Token", "", rvhandover::kFile); }
     static std::vector<std::string> folders() {
         std::vector<std::string> out;
@@ -98,6 +73,7 @@ protected:
     }
 
     rv::storage::testing::DataFolder folder_;
+    rvmail::testing::ProgramEnvironment environment_{folder_.path()};
     rvtest::TestMailServer mail_;
 };
 
