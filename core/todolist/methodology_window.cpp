@@ -641,20 +641,8 @@ void MethodologyWindow::run() {
             rebuild();
         } else if (onTree && e.is(EventKind::NewSelection)) {
             selectNode();
-        } else if (onTree && (e.is(EventKind::Expand) || e.is(EventKind::Contract))) {
-            if (e.number() >= 1 && e.number() <= static_cast<int>(tree_.rows().size())) {
-                treeList_->select(e.number());
-                if (e.is(EventKind::Expand)) tree_.open(static_cast<size_t>(e.number()) - 1);
-                else tree_.close(static_cast<size_t>(e.number()) - 1);
-                tree_.show(*treeList_);
-                selectNode();
-            }
-        } else if (onTree && e.is(EventKind::AlertKey) && (e.number() == rv::ui::key::CtrlRight || e.number() == rv::ui::key::CtrlLeft)) {
-            if (const int at = selectedRow()) {
-                if (e.number() == rv::ui::key::CtrlRight) tree_.open(static_cast<size_t>(at) - 1);
-                else tree_.close(static_cast<size_t>(at) - 1);
-                tree_.show(*treeList_);
-            }
+        } else if (onTree && tree_.openClose(*treeList_, e)) {
+            if (e.is(EventKind::Expand) || e.is(EventKind::Contract)) selectNode();  // the box's row is selected
         } else if (onTree && e.is(EventKind::AlertKey) && e.number() == rv::ui::key::DoubleClick) {
             treeOpen();
         } else if (onTree && e.is(EventKind::AlertKey) && e.number() == rv::ui::key::RightClick) {
