@@ -3,9 +3,11 @@
 #include "core/handover/mail_handoff.h"
 #include "mail/client/compose.h"
 #include "mail/client/html_editor_window.h"
+#include "mail/client/mailbox.h"
 #include "mail/client/mail.h"
 #include "mail/client/sms.h"
 #include "mail/client/utilities.h"
+#include "mail/client/view.h"
 #include "mail/store/purge.h"
 #include "runtime/base/procedures.h"
 
@@ -21,6 +23,8 @@ void registerProcedures() {
     rv::registerProcedure("EDITMAILWIN", [] { EDITMAILWIN(); });
     rv::registerProcedure("FEHTMLEDITOR", FEHTMLEDITOR);
     rv::registerTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow, [](const std::string& id) { EDITMAILWIN(id); });
+    rv::registerProcedure("MAILBOXWIN", MAILBOXWIN);
+    rv::registerTyped<ViewWindow>(kViewWindow, VIEWMAILWIN);
 }
 
 }  // namespace rvmail

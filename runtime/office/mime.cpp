@@ -84,6 +84,7 @@ void takePart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
     } else if (GMIME_IS_PART(object)) {
         GMimePart* leaf = GMIME_PART(object);
         part.fileName = text(g_mime_part_get_filename(leaf));
+        part.contentId = text(g_mime_object_get_content_id(object));
         part.attachment = !part.fileName.empty() || (disposition && sameNameIgnoringCase(disposition, "attachment"));
         if (!part.attachment && GMIME_IS_TEXT_PART(object)) {
             part.content = taken(g_mime_text_part_get_text(GMIME_TEXT_PART(object)));

@@ -36,6 +36,7 @@ struct MailPart {
     std::string fileName;     // the display name (Content-Disposition filename, else Content-Type name)
     bool attachment = false;  // disposition "attachment", or a part with a display name
     std::string content;      // a text part that is no attachment: its text in UTF-8; else the bytes
+    std::string contentId{};  // the Content-ID without its angle brackets ("" none)
 };
 
 struct MailMessage {

@@ -40,6 +40,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QImage>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QThread>
@@ -77,6 +79,7 @@
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/html_editor.h"
+#include "runtime/ui/html_viewer.h"
 #include "runtime/ui/images.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
@@ -792,12 +795,39 @@ Qt::Alignment columnAlignment(const ListColumn& col) {
     return (a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+// The HTML viewer's widget: every resource the page names is answered from the parts the model
+// gave (HtmlViewer::resource's rule), never from a file or the network; links are not followed by
+// the widget itself.
+class PageBrowser : public QTextBrowser {
+public:
+    PageBrowser() {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setReadOnly(true);
+    }
+    std::map<std::string, HtmlPart> parts;
+    unsigned version = 0;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        const HtmlPart* part = htmlResource(parts, name.toString().toStdString());
+        if (!part) return {};
+        const QByteArray bytes(part->bytes.data(), static_cast<qsizetype>(part->bytes.size()));
+        if (type == QTextDocument::ImageResource) {
+            QImage image;
+            if (!image.loadFromData(bytes)) return {};
+            return image;
+        }
+        return bytes;
+    }
+};
+
 // Whether a control takes the room its window grows by: a list, a text box, a scrolling picture, or
 // a container holding one.
 bool grows(const Control& c) {
     switch (c.kind()) {
         case ControlKind::List:
         case ControlKind::HtmlEditor:
+        case ControlKind::HtmlViewer:
         case ControlKind::Text: return true;
         case ControlKind::Image: return c.scrollable();
         case ControlKind::Sheet:
@@ -1506,6 +1536,20 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             widget = t;
             break;
         }
+        case ControlKind::HtmlViewer: {
+            // A click on a link goes to the model, which keeps only an address it may open.
+            auto* page = new PageBrowser;
+            QObject::connect(page, &QTextBrowser::anchorClicked, context, [this, serial, id](const QUrl& url) {
+                bool kept = false;
+                withWindow(serial, [&](Window& w) {
+                    if (Control* k = w.control(id); k && k->kind() == ControlKind::HtmlViewer)
+                        kept = static_cast<HtmlViewer*>(k)->click(url.toString().toStdString());
+                });
+                if (kept) post(serial, id, EventKind::Accepted, 0);
+            });
+            widget = page;
+            break;
+        }
         case ControlKind::Region:
         case ControlKind::Divider: {
             auto* line = new QFrame;
@@ -2048,6 +2092,17 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             const std::vector<HtmlCommand> commands = editor.takeCommands();
             for (const HtmlCommand& command : commands) applyHtmlCommand(*t, command);
             if (!commands.empty()) editor.documentEdited(t->toHtml().toStdString());
+            break;
+        }
+        case ControlKind::HtmlViewer: {
+            auto& viewer = static_cast<HtmlViewer&>(c);
+            auto* page = static_cast<PageBrowser*>(widget);
+            if (page->version != viewer.version()) {
+                page->version = viewer.version();
+                page->parts = viewer.parts();
+                page->document()->clear();
+                page->setHtml(q(viewer.html()));
+            }
             break;
         }
         case ControlKind::Progress: {
