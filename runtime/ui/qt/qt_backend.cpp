@@ -795,30 +795,37 @@ Qt::Alignment columnAlignment(const ListColumn& col) {
     return (a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-// The HTML viewer's widget: every resource the page names is answered from the parts the model
-// gave (HtmlViewer::resource's rule), never from a file or the network; links are not followed by
-// the widget itself.
-class PageBrowser : public QTextBrowser {
+// The HTML viewer's page: every resource it names is answered from the parts the model gave
+// (HtmlViewer::resource's rule) and from nothing else: QTextDocument's own loading (a local file,
+// a data: address, a relative name under the page's folder) is never reached.
+class PageDocument : public QTextDocument {
 public:
-    PageBrowser() {
-        setOpenLinks(false);
-        setOpenExternalLinks(false);
-        setReadOnly(true);
-    }
+    using QTextDocument::QTextDocument;
     std::map<std::string, HtmlPart> parts;
-    unsigned version = 0;
 
+protected:
     QVariant loadResource(int type, const QUrl& name) override {
         const HtmlPart* part = htmlResource(parts, name.toString().toStdString());
         if (!part) return {};
         const QByteArray bytes(part->bytes.data(), static_cast<qsizetype>(part->bytes.size()));
-        if (type == QTextDocument::ImageResource) {
-            QImage image;
-            if (!image.loadFromData(bytes)) return {};
-            return image;
-        }
-        return bytes;
+        if (type != QTextDocument::ImageResource) return bytes;
+        QImage image;
+        if (!image.loadFromData(bytes)) return {};
+        return image;
     }
+};
+
+// The viewer's widget: the page above; links are not followed by the widget itself.
+class PageBrowser : public QTextBrowser {
+public:
+    PageBrowser() : page(new PageDocument(this)) {
+        setDocument(page);
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setReadOnly(true);
+    }
+    PageDocument* page;
+    unsigned version = 0;
 };
 
 // Whether a control takes the room its window grows by: a list, a text box, a scrolling picture, or
@@ -2099,8 +2106,8 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             auto* page = static_cast<PageBrowser*>(widget);
             if (page->version != viewer.version()) {
                 page->version = viewer.version();
-                page->parts = viewer.parts();
-                page->document()->clear();
+                page->page->clear();
+                page->page->parts = viewer.parts();
                 page->setHtml(q(viewer.html()));
             }
             break;
