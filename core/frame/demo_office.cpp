@@ -92,6 +92,7 @@ bool makeDemoOffice() {
     demo::addMethodologyRows();
     demo::addDraftRows(ini);
     demo::addTodoRows();
+    demo::addMailRows();
     demo::setCounters();
     return true;
 }

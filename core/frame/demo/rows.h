@@ -60,5 +60,6 @@ void addTaskCodeRows();    // task categories and statuses, methodology categori
 void addTaskRows();        // the users' stand-alone tasks on customers, assignments and nobody in particular
 void addTodoRows();        // documents active with the users with deadlines and a notice, tasks between them
 void addMethodologyRows();  // a general methodology with three levels of headings and its tasks, and its active copy on an audit
+void addMailRows();         // each user's mailbox: received mail, a draft, the outbox and sent mail
 
 }  // namespace rvframe::demo
