@@ -359,7 +359,7 @@ void ComposeWindow::emptyButton() {
     if (GLO.ReadOnly == 1) return rvint::READONLYMESSAGE();
     if (MQ.MESSAGEID.clip().empty()) return;
     if (!ask("Vil du fjerne all informasjon om nytt dokument?|NB! Dokument som allerede er opprettet blir ikke slettet.")) return;
-    clearDocumentFields();
+    clearDocumentFields(MailQ.table());
     // The buffer as it stands (the header's unsaved changes too, not the editor's).
     write();
     documentTab_.fill();

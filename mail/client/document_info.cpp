@@ -76,18 +76,15 @@ void DocumentInfoTab::fill() {
     }
 }
 
-void clearDocumentFields() {
-    MQ.DOKCREATE = 0;
-    MQ.DOKDATO = 0;
-    MQ.DOKBESKRIVELSE = "";
-    MQ.DOKKUN = 0;
-    MQ.DOKANS = 0;
-    MQ.DOKOPP = 0;
-    MQ.DOKKAT = "";
-    MQ.DOKFRISTDATO = 0;
-    MQ.DOKM_OBJ_ID = 0;
-    MQ.DOKA_OBJ_ID = 0;
-    MQ.DOKAKTIVANS = 0;
+void clearDocumentFields(rv::storage::Table& t) {
+    // The message's and the attachment's fields have the same names.
+    for (const char* name : {"DOKCREATE", "DOKDATO", "DOKBESKRIVELSE", "DOKKUN", "DOKANS", "DOKOPP", "DOKKAT", "DOKFRISTDATO",
+                             "DOKM_OBJ_ID", "DOKA_OBJ_ID", "DOKAKTIVANS"}) {
+        const int field = rvforms::fieldIndex(t.def(), name);
+        if (field < 0) continue;
+        if (rvforms::isTextField(t.def().fields[static_cast<size_t>(field)])) rvforms::setFieldText(t, field, "");
+        else rvforms::setFieldNumber(t, field, rv::Dec(0));
+    }
 }
 
 void documentInfoWindow(const char* kind, const std::string& id) {

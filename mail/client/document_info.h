@@ -8,6 +8,10 @@
 
 #include "runtime/ui/backend.h"
 
+namespace rv::storage {
+class Table;
+}
+
 namespace rv::ui {
 class Button;
 class Container;
@@ -30,8 +34,8 @@ private:
         createText_;
 };
 
-// The eleven document fields of MailQ's buffer cleared (DOKCREATE ... DOKAKTIVANS).
-void clearDocumentFields();
+// The eleven document fields (DOKCREATE ... DOKAKTIVANS) of the buffer of MailQ or AttachmentQ cleared.
+void clearDocumentFields(rv::storage::Table& t);
 // MQDOKWIN on a message (kind "MQ") or an attachment ("AQ") by its id and 0, after GLO:TMP_S2 :=
 // kind; told "not available" while the window is missing.
 void documentInfoWindow(const char* kind, const std::string& id);

@@ -152,17 +152,7 @@ void MessageView::emptyAttachment() {
     t.clearRecord();
     AQ.ID = r->id;
     if (use.ok() && t.get(AttachmentQ_Fields::AQ_IDKey) == 0) {
-        AQ.DOKCREATE = 0;
-        AQ.DOKDATO = 0;
-        AQ.DOKBESKRIVELSE = "";
-        AQ.DOKKUN = 0;
-        AQ.DOKANS = 0;
-        AQ.DOKOPP = 0;
-        AQ.DOKKAT = "";
-        AQ.DOKFRISTDATO = 0;
-        AQ.DOKM_OBJ_ID = 0;
-        AQ.DOKA_OBJ_ID = 0;
-        AQ.DOKAKTIVANS = 0;
+        clearDocumentFields(t);
         if (t.put() != 0) rvint::STANDARDWARNING(15, "AttachmentQ");
     }
     refreshAttachments();
@@ -187,7 +177,7 @@ void MessageView::emptyDocument() {
     if (blank(MQ.MESSAGEID.clip())) return;
     if (!askMail("Vil du fjerne all informasjon om nytt dokument?|NB! Dokument som allerede er opprettet blir ikke slettet.", button::No))
         return;
-    clearDocumentFields();
+    clearDocumentFields(MailQ.table());
     rewriteMessage(messageId_);
     documentTab_.fill();
 }

@@ -114,6 +114,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/methodology_copy_bench.cpp", "measures the copy of a whole methodology against raw SQLite adding the same rows in one transaction"},
     {"bench/mass_change_bench.cpp", "measures the mass change of a methodology's tasks against one UPDATE in raw SQLite"},
     {"bench/archive_search_bench.cpp", "measures the experience archive's document search against the same reads and tests in raw SQLite"},
+    {"bench/mailbox_bench.cpp", "measures the mailbox against the same page reads in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

@@ -368,6 +368,24 @@ TEST_F(Mailbox, UpdateOfTheOutboxSendsWhatIsLeft) {
     w.close();
 }
 
+TEST_F(Mailbox, OnAnEmptyListTheRowActionsDoNothing) {
+    std::vector<std::string> filed;
+    rv::testing::StandIn info(kDocumentInfoWindow, std::function<DocumentInfoWindow>([&](const std::string& id, long) { filed.push_back(id); }));
+    auto w = open();
+    EXPECT_TRUE(subjects(w).empty());
+    EXPECT_EQ(count(w), "Antall meldinger: 0");
+    for (const char* caption : {"Å&pne", "&Slett", "Nytt &dok.", "Sva&r"}) {
+        w.press(caption);
+        EXPECT_FALSE(r_.messagePending()) << caption;
+        EXPECT_EQ(r_.openWindows(), std::vector<std::string>{"E-post"}) << caption;
+    }
+    w.chooseTab("Utboks");
+    w.press("S&end");
+    EXPECT_TRUE(programs_.calls.empty());
+    EXPECT_TRUE(filed.empty());
+    w.close();
+}
+
 TEST_F(Mailbox, ASecondRequestBringsItToTheFront) {
     store(kOffice);
     auto w = open();

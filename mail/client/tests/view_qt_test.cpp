@@ -114,17 +114,7 @@ TEST(ViewQt, TheInlineImageIsShownAndTheRemoteOneNeverAskedFor) {
         << kPng << "\r\n--b1--\r\n";
 
     static std::atomic<bool> done{false};
-    rv::ui::startThread([] {
-        {
-            rvint::TableUse use{MailQ};
-            MailQ.table().clearRecord();
-            MQ.MESSAGEID = "600";
-            MailQ.table().get(MailQ_Fields::MQ_MessageIDKey);
-        }
-        VIEWMAILWIN("600");
-        rv::storage::closeThreadStorage();
-        done = true;
-    });
+    testing::startOnMessage("600", [](const std::string& id) { VIEWMAILWIN(id); }, done);
     QWidget* top = nullptr;
     ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Melding"))) != nullptr; }));
     ASSERT_TRUE(settle());

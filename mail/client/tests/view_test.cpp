@@ -39,10 +39,7 @@ protected:
     rv::ui::Robot::WindowRef open(const std::string& id) {
         r_.start(
             [id] {
-                rvint::TableUse use{MailQ};
-                MailQ.table().clearRecord();
-                MQ.MESSAGEID = id;
-                if (MailQ.table().get(MailQ_Fields::MQ_MessageIDKey) == 0) VIEWMAILWIN(id);
+                if (makeCurrent(id)) VIEWMAILWIN(id);
             },
             "VIEWMAILWIN");
         return r_.window("Melding");
@@ -147,6 +144,44 @@ TEST_F(View, ThePageShowsItsOwnPartsAndKeepsTheStoredHtml) {
     EXPECT_EQ(after[0].created, 0);
     EXPECT_EQ(after[0].description, "");
     w.close();
+}
+
+TEST_F(View, EmptyingAnAttachmentsDocumentInformation) {
+    storeMessage("530", [] {
+        MQ.MSGTYPE = "I";
+        MailQ_Record::TextMessage = "Tekst";
+        MailQ_Record::Attachments = "avtale.pdf";
+    });
+    {
+        rvint::TableUse use{AttachmentQ};
+        AttachmentQ.table().clearRecord();
+        AQ.ID = 531;
+        AQ.MESSAGEID = "530";
+        AQ.NAME = "avtale.pdf";
+        AQ.DOKCREATE = 1;
+        AQ.DOKBESKRIVELSE = "Avtalen";
+        AQ.DOKKAT = "10";
+        AQ.DOKKUN = 1010;
+        ASSERT_EQ(AttachmentQ.table().add(), 0);
+    }
+    auto w = open("530");
+    w.chooseTab("&Vedlegg");
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    EXPECT_EQ(w.cells(list, 2), std::vector<std::string>{"Avtalen"});
+    w.press(nthButton(w, "&Tøm", 1));
+    auto q = r_.nextMessage();
+    EXPECT_EQ(q.text(), "Vil du fjerne all informasjon om nytt dokument for vedlegget?");
+    q.answer(button::Yes);
+    EXPECT_EQ(w.cells(list, 2), std::vector<std::string>{""});
+    w.close();
+    rvint::TableUse use{AttachmentQ};
+    AttachmentQ.table().clearRecord();
+    AQ.ID = 531;
+    ASSERT_EQ(AttachmentQ.table().get(AttachmentQ_Fields::AQ_IDKey), 0);
+    EXPECT_EQ(long(AQ.DOKCREATE), 0);
+    EXPECT_EQ(AQ.DOKKAT.clip(), "");
+    EXPECT_EQ(long(AQ.DOKKUN), 0);
+    EXPECT_EQ(AQ.NAME.clip(), "avtale.pdf");
 }
 
 TEST_F(View, ALinkOpensOnlyThroughTheOpener) {
