@@ -15,6 +15,8 @@
 #include "runtime/base/picture.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/ui/control.h"
+#include "runtime/ui/record_toolbar.h"
+#include "runtime/ui/window.h"
 
 namespace rvmail::testing {
 namespace {
@@ -384,6 +386,43 @@ TEST_F(Mailbox, OnAnEmptyListTheRowActionsDoNothing) {
     EXPECT_TRUE(programs_.calls.empty());
     EXPECT_TRUE(filed.empty());
     w.close();
+}
+
+// A frame with the thirteen record buttons, in the order of RecordAction.
+void frameWindow() {
+    rv::ui::Window w("Ramme");
+    w.applicationFrame();
+    for (int a = 0; a < rv::ui::kRecordActions; ++a) rv::ui::recordButton(w.toolbar().button(""), static_cast<rv::ui::RecordAction>(a));
+    for (const auto& e : w.events()) (void)e;
+}
+
+TEST_F(Mailbox, TheFramesToolbarPagesAndStepsOnly) {
+    using rv::ui::RecordAction;
+    store(kOffice);
+    r_.start(frameWindow);
+    auto frame = r_.window("Ramme");
+    auto w = open();
+    const auto button = [&](RecordAction a) { return frame.findKind(ControlKind::Button, static_cast<int>(a) + 1); };
+    const auto enabled = [&](RecordAction a) {
+        rv::RuntimeLock::Hold lock;
+        return button(a)->enabled();
+    };
+    for (int a = 0; a < rv::ui::kRecordActions; ++a) {
+        const auto action = static_cast<RecordAction>(a);
+        const bool steps = action >= RecordAction::LastPage && action <= RecordAction::Locate;  // 2004 to 2010
+        EXPECT_EQ(enabled(action), steps) << a;
+    }
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_EQ(button(RecordAction::LastPage)->tip(), "Go to the Last Page");
+        EXPECT_EQ(button(RecordAction::PriorRecord)->tip(), "Go to the Prior Record");
+    }
+    frame.press(button(RecordAction::NextRecord));
+    EXPECT_EQ(w.selectedCell(list_, 4), "Ulest");
+    frame.press(button(RecordAction::FirstPage));
+    EXPECT_EQ(w.selectedCell(list_, 4), "Lest");
+    w.close();
+    frame.close();
 }
 
 TEST_F(Mailbox, ASecondRequestBringsItToTheFront) {
