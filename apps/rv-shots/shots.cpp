@@ -847,6 +847,8 @@ const std::vector<Hint>& hints() {
         // as cancelled: the empty list).
         {"HENTFILESWIN", [] { GLO.TMP_CS255 = rvlookup::assignmentFolders(GLOP.F.FILMAPPE.clip(), rv::Dec(1003)).files; }},
         {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
+        {"MAILBOXWIN", [] {}, nullptr, nullptr, true},             // the first user's mailbox, as the frame starts it
+        {"VIEWMAILWIN", [] {}, "MAILBOXWIN", "Åpne"},  // the newest message of the inbox, from the mailbox
     };
     return list;
 }

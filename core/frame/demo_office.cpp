@@ -93,6 +93,7 @@ bool makeDemoOffice() {
     demo::addDraftRows(ini);
     demo::addTodoRows();
     demo::addLibraryRows();
+    demo::addMailRows();
     demo::setCounters();
     return true;
 }

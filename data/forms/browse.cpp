@@ -154,6 +154,7 @@ public:
     void pause() {
         if (view_) view_->close();
     }
+    bool ownEvent(const Event& e);
     // The host's own buttons (BrowseList).
     void requery() {
         if (!available_ || failed_ || SORTORDER == 0) return;
@@ -527,7 +528,7 @@ void Browse::run() {
                 }
                 [[fallthrough]];
             default:
-                if (!handle(e) && !failed_ && d_.event && d_.event(e)) {
+                if (!handle(e) && !failed_ && d_.event && ownEvent(e)) {
                     if (d_.locateSaved && d_.locateSaved()) {
                         locate();
                         break;
@@ -543,6 +544,16 @@ void Browse::run() {
     if (d_.rowFieldsOnly && LOCALRESPONSE != 1) leaveRowFields(called);
     release();
     rvdb::GlobalResponse = LOCALRESPONSE == 0 ? 2 : LOCALRESPONSE;
+}
+
+// `event` of the declaration, with the view paused around it when it walks the table itself.
+bool Browse::ownEvent(const Event& e) {
+    if (!d_.eventPauses || e.is(EventKind::CloseWindow)) return d_.event(e);
+    view_->close();
+    if (d_.event(e)) return true;
+    REREAD();
+    REFRESHWINDOW();
+    return false;
 }
 
 void Browse::leaveRowFields(const std::vector<RecordImage>& called) {
@@ -1156,6 +1167,12 @@ void Browse::REREAD() {
 void Browse::REFRESHWINDOW() {
     if (failed_) return;
     SELECTSORT();
+    for (size_t i = 0; i < d_.columns.size(); ++i) {
+        const std::vector<std::string>& headings = d_.columns[i].tabHeadings;
+        if (headings.empty()) continue;
+        const size_t tab = static_cast<size_t>(SORTORDER - 1);
+        list_->setHeading(i, tab < headings.size() ? headings[tab] : d_.columns[i].heading);
+    }
     list_->setThumb(CURRENTSCROLL);
     for (size_t i = 0; i < locatorValues_.size(); ++i) {
         bool incremental = i < d_.tabs.size() && d_.tabs[i].locator == Locator::Incremental;

@@ -124,6 +124,9 @@ struct BrowseColumn {
     std::function<std::string()> value{};
     // Or a number it works out, shown through `picture` as a field's would be.
     std::function<rv::Dec()> number{};
+    // The heading per tab (0-based) where it follows the tab ("Fra" on one, "Til" on the others);
+    // a tab beyond the list has `heading`.
+    std::vector<std::string> tabHeadings{};
 };
 
 enum class RecordCheck { Accept, Skip, Stop };
@@ -299,6 +302,10 @@ struct BrowseDecl {
     // the last row is), and the stops from the records the view now keeps.
     std::function<void(rv::ui::Container&)> declare;
     std::function<bool(const rv::ui::Event&)> event;
+    // The view lets go of its walk and its condition on the primary before `event` (whose buttons
+    // walk the primary's table themselves, under no condition of the list's), and the page is read
+    // again after it, whatever it answered.
+    bool eventPauses = false;
     // After `event` answered true: when this says so, the page is read from the record in the
     // primary's buffer (one that a button of the procedure saved), which is selected.
     std::function<bool()> locateSaved;

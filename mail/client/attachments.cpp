@@ -161,7 +161,7 @@ std::optional<std::vector<AttachmentRow>> messageAttachments(const std::string& 
         if (rc == rv::err::RecordNotAvailable) break;
         if (rc != 0) return std::nullopt;
         if (!rv::sameNameIgnoringCase(AQ.MESSAGEID.clip(), messageId)) break;
-        rows.push_back({AQ.ID, AQ.NAME.clip(), AQ.DOKBESKRIVELSE.clip(), AQ.FILENAME.clip()});
+        rows.push_back({AQ.ID, AQ.NAME.clip(), AQ.DOKBESKRIVELSE.clip(), AQ.FILENAME.clip(), long(AQ.DOKCREATE)});
     }
     return rows;
 }

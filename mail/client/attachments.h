@@ -83,6 +83,7 @@ bool readyToAdd(ComposeHost& host);
 struct AttachmentRow {
     rv::Dec id;
     std::string name, description, fileName;
+    long dokCreate = 0;  // AQ:DOKCREATE
 };
 // The rows of the message `messageId` in AQ_MessageIDKey's order (AQ:ID ascending); nullopt on a
 // read error other than the end of the table (the error state tells it).

@@ -11,6 +11,7 @@
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "mail/client/attachments.h"
+#include "mail/client/document_info.h"
 #include "mail/client/mail.h"
 #include "mail/client/recipients.h"
 #include "mail/client/request.h"
@@ -52,11 +53,8 @@ bool numberOtherThanZero(const std::string& id) {
     return n && *n != rv::Dec(0);
 }
 
-void tell(const std::string& text) { rv::ui::message(text, "MELDING", Icon::Information); }
-
-bool ask(const std::string& text) {
-    return rv::ui::message(text, "MELDING", Icon::Question, button::Yes | button::No, button::No) == button::Yes;
-}
+void tell(const std::string& text) { tellMail(text); }
+bool ask(const std::string& text) { return askMail(text, button::No); }
 
 // The editor toolbar of the "HTML" tab: each button's tip and edit code.
 struct ToolbarCommand {
@@ -108,13 +106,11 @@ private:
     void declareHtmlTab(Container& tab);
     void declareTextTab(Container& tab);
     void declareInfoTab(Container& tab);
-    void declareDocumentTab(Container& tab);
 
     void start();
     void opened();
     void tabRule();
     bool event(const Event& e);  // false: the window closes
-    void documentNames();
     bool write();  // the row added or rewritten; told when it could not be
     void addReceivedAttachment();
 
@@ -125,7 +121,6 @@ private:
     void recipients(const char* kind);
     void documentInfoButton();
     void emptyButton();
-    void documentInfoWindow(const std::string& id);
 
     std::string messageId_;
     MailRequest request_;
@@ -134,7 +129,6 @@ private:
     rv::ui::Window w_{"Rediger e-post"};
     Button *delete_ = nullptr, *saveDraft_ = nullptr, *saveOut_ = nullptr, *send_ = nullptr;
     Button *to_ = nullptr, *cc_ = nullptr, *bcc_ = nullptr;
-    Button *docInfo_ = nullptr, *empty_ = nullptr;
     Control* sent_ = nullptr;  // the "Sendt:" prompt with the date and time
     Field* subject_ = nullptr;
     Sheet* sheet_ = nullptr;
@@ -142,9 +136,7 @@ private:
     HtmlEditor* editor_ = nullptr;
     std::vector<std::pair<Button*, int>> toolbar_;
     std::unique_ptr<AttachmentsTab> attachments_;
-    // The display names of the "&Dokumentinfo" tab and its status line.
-    std::string customerName_, assignmentName_, responsibleName_, activeName_, categoryName_, recipientName_, senderName_,
-        createText_;
+    DocumentInfoTab documentTab_;
 };
 
 bool ComposeWindow::stored() const { return numberOtherThanZero(messageId_); }
@@ -162,7 +154,7 @@ void ComposeWindow::declare() {
     declareInfoTab(sheet_->tab("Meldings&info"));
     attachmentsTab_ = &sheet_->tab("&Vedlegg");
     attachments_ = declareAttachmentsTab(*attachmentsTab_, *this);
-    declareDocumentTab(sheet_->tab("&Dokumentinfo"));
+    documentTab_.declare(sheet_->tab("&Dokumentinfo"), "&Dok.info");
 }
 
 void ComposeWindow::declareButtons() {
@@ -213,40 +205,11 @@ void ComposeWindow::declareInfoTab(Container& tab) {
     bcc.boundEntry(rvforms::memoBinding(MailQ.table(), MailQ.def().memoIndex("BCCList")), "@s255").setReadOnly();
 }
 
-void ComposeWindow::declareDocumentTab(Container& tab) {
-    tab.entry(createText_, "@s40").setReadOnly();
-    tab.field("Dato:", MQ.DOKDATO, "@d6.B").setReadOnly();
-    tab.field("Dok.info.:", MQ.DOKBESKRIVELSE, "@s100").setReadOnly();
-    tab.field(rv::shownTerm(GLO.Bekunde) + ":", customerName_, "@s40").setReadOnly();
-    tab.field(rv::shownTerm(GLO.Beoppdrag) + ":", assignmentName_, "@s51").setReadOnly();
-    tab.field("Ansvarlig:", responsibleName_, "@s40").setReadOnly();
-    tab.field(rv::shownTerm(GLO.Bearkiv) + ":", categoryName_, "@s40").setReadOnly();
-    tab.field("Mottaker:", recipientName_, "@s40").setReadOnly();
-    tab.field("Avsender:", senderName_, "@s40").setReadOnly();
-    tab.field("Fristdato:", MQ.DOKFRISTDATO, "@d6.B").setReadOnly();
-    tab.field("Sett aktivt for:", activeName_, "@s40").setReadOnly();
-    Container& row = tab.group("").sideBySide();
-    docInfo_ = &row.button("&Dok.info");
-    empty_ = &row.button("&Tøm");
-}
-
 // ---- the message's store --------------------------------------------------------------------------
 
 bool ComposeWindow::write() {
     rv::storage::Table& t = MailQ.table();
-    if (stored()) {
-        // The buffer as the window holds it, over the stored row of its id.
-        const rvforms::RecordImage image = rvforms::RecordImage::of(t);
-        t.clearRecord();
-        MQ.MESSAGEID = messageId_;
-        const int found = t.get(MailQ_Fields::MQ_MessageIDKey);
-        image.restore(t);
-        if (found != 0 || t.put() != 0) {
-            rvint::STANDARDWARNING(15, "MailQ");
-            return false;
-        }
-        return true;
-    }
+    if (stored()) return rewriteMessage(messageId_);
     const std::string id = guidDigits(MQ.GUID);
     MQ.MESSAGEID = id;
     if (t.add() != 0) {
@@ -281,7 +244,7 @@ void ComposeWindow::start() {
     } else if (action_ == 'R') {
         SETREPLYMAIL(request_, original, messageId_, queue_);
     }
-    documentNames();
+    documentTab_.fill();
 }
 
 void ComposeWindow::opened() {
@@ -310,49 +273,6 @@ void ComposeWindow::tabRule() {
     textTab_->hide(html);
     if (sheet_->tabs()[sheet_->selected() - 1]->hidden()) sheet_->select(html ? *htmlTab_ : *textTab_);
     editor_->hide(!html || sheet_->tabs()[sheet_->selected() - 1] != htmlTab_);
-}
-
-void ComposeWindow::documentNames() {
-    customerName_ = assignmentName_ = responsibleName_ = activeName_ = categoryName_ = recipientName_ = senderName_ = "";
-    rvint::TableUse use{Kun_oppslag, Oppdrag_Vis, Tansatt, Kategori, Objekt_Vis};
-    if (use.ok()) {
-        Kun_oppslag.table().clearRecord();
-        KUN1.KUNDENUMMER = MQ.DOKKUN;
-        if (long(MQ.DOKKUN) != 0 && Kun_oppslag.table().get(Kun_oppslag_Record::KUNDENR_KEY) == 0) customerName_ = KUN1.KUNDENAVN.clip();
-        const rv::Dec assignment = MQ.DOKOPP;
-        if (assignment != rv::Dec(0)) {
-            Oppdrag_Vis.table().clearRecord();
-            OPP1.OPPDRAGNR = assignment;
-            const std::string text = Oppdrag_Vis.table().get(Oppdrag_Vis_Record::OPPDRAG_KEY) == 0 ? OPP1.OPPDRAGTXT.clip() : "";
-            assignmentName_ = assignment.toString() + " " + text;
-        }
-        const auto employee = [](long number) {
-            if (number == 0) return std::string();
-            Tansatt.table().clearRecord();
-            TAN.ANSATTNR = number;
-            return Tansatt.table().get(Tansatt_Record::ANSATT_KEY) == 0 ? TAN.ANSATTNAVN.clip() : std::string();
-        };
-        responsibleName_ = employee(long(MQ.DOKANS));
-        activeName_ = employee(long(MQ.DOKAKTIVANS));
-        if (!MQ.DOKKAT.clip().empty()) {
-            Kategori.table().clearRecord();
-            KAT.NUMMER = MQ.DOKKAT;
-            if (Kategori.table().get(Kategori_Fields::Key_nr) == 0) categoryName_ = KAT.BESKRIVELSE.clip();
-        }
-        const auto object = [](const rv::Dec& id) {
-            if (id == rv::Dec(0)) return std::string();
-            Objekt_Vis.table().clearRecord();
-            OBJ2.ID = id;
-            return Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) == 0 ? OBJ2.NAVN.clip() : std::string();
-        };
-        recipientName_ = object(MQ.DOKM_OBJ_ID);
-        senderName_ = object(MQ.DOKA_OBJ_ID);
-    }
-    switch (long(MQ.DOKCREATE)) {
-        case 1: createText_ = "Dokument klart for opprettelse"; break;
-        case 2: createText_ = "Dokument opprettet"; break;
-        default: createText_ = "Dokument ikke klart for opprettelse"; break;
-    }
 }
 
 // ---- the buttons ----------------------------------------------------------------------------------
@@ -389,7 +309,7 @@ bool ComposeWindow::sendButton() {
     const std::string id = MQ.MESSAGEID.clip();
     // The result of sending is the message's state in the store, whatever the program answers.
     runXmitmail("SendOne", id);
-    documentInfoWindow(id);
+    documentInfoWindow("MQ", id);
     return false;
 }
 
@@ -423,12 +343,6 @@ void ComposeWindow::recipients(const char* kind) {
     w_.display();
 }
 
-void ComposeWindow::documentInfoWindow(const std::string& id) {
-    GLO.TMP_S2 = "MQ";
-    if (auto window = rv::findTyped<DocumentInfoWindow>(kDocumentInfoWindow)) window(id, 0);
-    else rvint::NOTAVAILABLEMESSAGE();
-}
-
 void ComposeWindow::documentInfoButton() {
     if (GLO.ReadOnly == 1) return rvint::READONLYMESSAGE();
     if (long(MQ.DOKCREATE) == 2) return tell(" Dokument er allerede opprettet.");
@@ -437,28 +351,18 @@ void ComposeWindow::documentInfoButton() {
     if (!stored()) tell(" E-post blir lagret som Kladd.");
     saveMail();
     if (!stored()) return;
-    documentInfoWindow(messageId_);
-    documentNames();
+    documentInfoWindow("MQ", messageId_);
+    documentTab_.fill();
 }
 
 void ComposeWindow::emptyButton() {
     if (GLO.ReadOnly == 1) return rvint::READONLYMESSAGE();
     if (MQ.MESSAGEID.clip().empty()) return;
     if (!ask("Vil du fjerne all informasjon om nytt dokument?|NB! Dokument som allerede er opprettet blir ikke slettet.")) return;
-    MQ.DOKCREATE = 0;
-    MQ.DOKDATO = 0;
-    MQ.DOKBESKRIVELSE = "";
-    MQ.DOKKUN = 0;
-    MQ.DOKANS = 0;
-    MQ.DOKOPP = 0;
-    MQ.DOKKAT = "";
-    MQ.DOKFRISTDATO = 0;
-    MQ.DOKM_OBJ_ID = 0;
-    MQ.DOKA_OBJ_ID = 0;
-    MQ.DOKAKTIVANS = 0;
+    clearDocumentFields(MailQ.table());
     // The buffer as it stands (the header's unsaved changes too, not the editor's).
     write();
-    documentNames();
+    documentTab_.fill();
 }
 
 // ---- the loop -------------------------------------------------------------------------------------
@@ -482,8 +386,8 @@ bool ComposeWindow::event(const Event& e) {
     else if (e.accepted(*to_)) recipients("TO");
     else if (e.accepted(*cc_)) recipients("CC");
     else if (e.accepted(*bcc_)) recipients("BCC");
-    else if (e.accepted(*docInfo_)) documentInfoButton();
-    else if (e.accepted(*empty_)) emptyButton();
+    else if (e.accepted(*documentTab_.info)) documentInfoButton();
+    else if (e.accepted(*documentTab_.empty)) emptyButton();
     return true;
 }
 

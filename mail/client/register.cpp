@@ -3,11 +3,13 @@
 #include "core/handover/mail_handoff.h"
 #include "mail/client/compose.h"
 #include "mail/client/html_editor_window.h"
+#include "mail/client/mailbox.h"
 #include "mail/client/mail.h"
 #include "mail/client/picker.h"
 #include "mail/client/recipient_sources.h"
 #include "mail/client/sms.h"
 #include "mail/client/utilities.h"
+#include "mail/client/view.h"
 #include "mail/store/purge.h"
 #include "runtime/base/procedures.h"
 
@@ -25,6 +27,8 @@ void registerProcedures() {
     rv::registerTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow, [](const std::string& id) { EDITMAILWIN(id); });
     registerSourceDeclarations();
     rv::registerTyped<RecipientPicker>(kRecipientPicker, SENDTOWIN);
+    rv::registerProcedure("MAILBOXWIN", MAILBOXWIN);
+    rv::registerTyped<ViewWindow>(kViewWindow, VIEWMAILWIN);
 }
 
 }  // namespace rvmail

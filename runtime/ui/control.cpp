@@ -4,6 +4,7 @@
 
 #include "runtime/base/picture.h"
 #include "runtime/ui/html_editor.h"
+#include "runtime/ui/html_viewer.h"
 #include "runtime/ui/window.h"
 
 namespace rv::ui {
@@ -375,5 +376,6 @@ Button& Container::button(std::string caption) { return adopt(std::make_unique<B
 Progress& Container::progress() { return adopt(std::make_unique<Progress>(window_, this)); }
 Control& Container::region() { return adopt(std::make_unique<Control>(window_, this, ControlKind::Region, "")); }
 HtmlEditor& Container::htmlEditor() { return adopt(std::make_unique<HtmlEditor>(window_, this)); }
+HtmlViewer& Container::htmlViewer() { return adopt(std::make_unique<HtmlViewer>(window_, this)); }
 
 }  // namespace rv::ui

@@ -20,7 +20,7 @@ class Container;
 
 enum class ControlKind {
     Prompt, Entry, Password, Text, Check, Option, Radio, Spin, DropList, Combo, List, Sheet, Tab, Group,
-    Image, Button, Progress, Region, Menu, MenuItem, Toolbar, Divider, HtmlEditor,
+    Image, Button, Progress, Region, Menu, MenuItem, Toolbar, Divider, HtmlEditor, HtmlViewer,
 };
 
 enum class Align { Left, Center, Right };
@@ -278,6 +278,8 @@ public:
     Control& region();
     // An HTML editor control (html_editor.h).
     class HtmlEditor& htmlEditor();
+    // A read-only HTML page (html_viewer.h).
+    class HtmlViewer& htmlViewer();
 
     const std::vector<Control*>& children() const { return children_; }
 

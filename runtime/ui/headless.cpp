@@ -7,6 +7,7 @@
 
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/html_editor.h"
+#include "runtime/ui/html_viewer.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/ui_state.h"
@@ -440,6 +441,19 @@ Robot::WindowRef& Robot::WindowRef::selectText(Control* editor, const std::strin
     if (editor->kind() != ControlKind::HtmlEditor) r_->lastError_ = "not an HTML editor";
     else if (!static_cast<HtmlEditor*>(editor)->selectText(text)) r_->lastError_ = "the document has no text \"" + text + "\"";
     return *this;
+}
+
+Robot::WindowRef& Robot::WindowRef::clickLink(Control* viewer, const std::string& url) {
+    {
+        RuntimeLock::Hold gui;
+        if (!reachable(viewer, true)) return *this;
+        if (viewer->kind() != ControlKind::HtmlViewer) {
+            r_->lastError_ = "not an HTML viewer";
+            return *this;
+        }
+        if (!static_cast<HtmlViewer*>(viewer)->click(url)) return *this;
+    }
+    return act(viewer, EventKind::Accepted, 0);
 }
 
 Robot::WindowRef& Robot::WindowRef::tickCheck(Control* c, bool on) {

@@ -187,6 +187,9 @@ public:
     // An HTML editor's selection: the first piece of its document's text that reads `text`
     // (typing into the editor replaces the selection).
     WindowRef& selectText(Control* editor, const std::string& text);
+    // A click on a link of an HTML viewer's page (html_viewer.h): the window gets the control's
+    // Accepted event when the viewer keeps the address.
+    WindowRef& clickLink(Control* viewer, const std::string& url);
     WindowRef& close();                                      // the window's close box
     WindowRef& activate();                                   // the window system gives it the focus
     WindowRef& postUser(int number);

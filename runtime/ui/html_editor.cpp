@@ -95,6 +95,8 @@ void HtmlEditor::run(HtmlCommand command) {
 
 std::vector<HtmlCommand> HtmlEditor::takeCommands() { return std::exchange(pending_, {}); }
 
+std::string htmlText(std::string_view html) { return textOf(html); }
+
 std::string HtmlEditor::shown() const { return textOf(html_); }
 
 std::string HtmlEditor::textLines() const { return textOf(html_, true); }

@@ -83,6 +83,9 @@ private:
 // Font "Skrift", Hyperlink "Sett inn hyperkobling", Image a file dialog) and change nothing when
 // it is cancelled; false then.
 bool editHtml(HtmlEditor& editor, int code);
+// The text of an HTML document without its tags, entities decoded (what a test reads of a page).
+std::string htmlText(std::string_view html);
+
 // The colour dialog "Bakgrunnsfarge": a colour "#rrggbb", nothing when cancelled.
 std::optional<std::string> pickColour();
 

@@ -139,6 +139,9 @@ const std::map<std::string, std::string>& themeIcons() {
         {"html_center", "format-justify-center"}, {"html_left", "format-justify-left"}, {"html_right", "format-justify-right"},
         {"html_new", "document-new"}, {"html_save", "document-save"}, {"html_print", "document-print"},
         {"html_colour", "applications-graphics"},
+        // The mailbox's list and buttons.
+        {"mailsmlr", "mail-read"}, {"attach", "mail-attachment"}, {"dokcrea1", "document-send"}, {"dokcrea2", "emblem-documents"},
+        {"mailsmldel", "edit-delete"}, {"refreshx", "view-refresh"}, {"newdokx", "document-new"}, {"replyx", "mail-reply-sender"},
     };
     return table;
 }

@@ -351,7 +351,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN",
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "IPLIST", "KOBLE_ALLE_OBJ",
                                                "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN", "KOPIER_METWIN", "KOPIER_TASK", "KOPIER_TNWIN",
-                                               "KUNDEKORT_RAPP", "KUNPMPBROWSE", "KUNRAP6A", "LEGGTILUTVLINJE", "LEGGTILUTVLINJE_OBJ", "LEGGTIL_OBAKOBL", "MAINBUD",
+                                               "KUNDEKORT_RAPP", "KUNPMPBROWSE", "KUNRAP6A", "LEGGTILUTVLINJE", "LEGGTILUTVLINJE_OBJ", "LEGGTIL_OBAKOBL", "MAILBOXWIN", "MAINBUD",
                                                "METODIKKWIN", "MOTPART_MOTTAKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
                                                "OBJKOBLPROC", "OBJKOBLWIN", "OBJKONV", "OBJKORT_RAPP",
                                                "OBJ_OPPDATSRC", "OKO_BEVEGELSER", "OKO_OVERSIKT", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
@@ -384,7 +384,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "UPDOPPTYPE", "UPDPOSTSTED", "UPDROLLE", "UPDSTIKART", "UPDTAS", "UPDTASKKAT", "UPDTILKUNDE", "UPDTN1", "UPDTN2", "UPDTN3", "UPDTSTATUS", "UPDVARE",
                                                "UPD_EGH", "UPD_EGN", "UPD_EGP", "UPD_INNGDOK", "UPD_KKX", "UPD_MFELT", "UPD_MFKOMM", "UPD_OKO_KONTO", "UPD_OKO_TRANS", "UPD_STC", "UPD_STI", "UTSUKOMPLETT", "UTVALG_CLIPBOARDMAIL", "UTVALG_CLIPBOARDW", "UTVALG_KRITERIER", "UTVLINJE_LEGGTIL", "UTVLISTE1", "UTV_FLETTW",
                                                "VELGANS", "VELGANSATT1", "VELGANSATT2", "VELGOPPDRAG",
-                                               "VELGOPPDRAG3", "VELG_KAKU", "WINSYST", "WIN_SENDTIL",
+                                               "VELGOPPDRAG3", "VELG_KAKU", "VIEWMAILWIN", "WINSYST", "WIN_SENDTIL",
                                                "WPU_WIN"}));
 }
 

@@ -61,5 +61,6 @@ void addTaskRows();        // the users' stand-alone tasks on customers, assignm
 void addTodoRows();        // documents active with the users with deadlines and a notice, tasks between them
 void addMethodologyRows();  // a general methodology with three levels of headings and its tasks, and its active copy on an audit
 void addLibraryRows();     // the library: letters and agreements among the templates, a file, a program, an empty main group
+void addMailRows();         // each user's mailbox: received mail, a draft, the outbox and sent mail
 
 }  // namespace rvframe::demo

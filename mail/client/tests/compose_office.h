@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/storage/table.h"
 #include "runtime/storage/tests/test_tables.h"
 #include "runtime/ui/headless.h"
+#include "runtime/ui/threads.h"
 
 namespace rvmail::testing {
 
@@ -103,6 +106,28 @@ void storeMessage(const std::string& id, Fill fill) {
     MQ.MSGTYPE = "D";
     fill();
     EXPECT_EQ(MailQ.table().add(), 0);
+}
+
+// The stored message `id` made the calling thread's current record, as the mailbox makes it before
+// it opens a window on it; false when there is none.
+inline bool makeCurrent(const std::string& id) {
+    using namespace rvdb;
+    rvint::TableUse use{MailQ};
+    MailQ.table().clearRecord();
+    MQ.MESSAGEID = id;
+    return MailQ.table().get(MailQ_Fields::MQ_MessageIDKey) == 0;
+}
+
+// The window `open` on the stored message `id` on a procedure thread of its own over the real
+// widgets, the message made its current record first; `done` once it has ended.
+template <class Open>
+void startOnMessage(const std::string& id, Open open, std::atomic<bool>& done) {
+    rv::ui::startThread([id, open, &done] {
+        makeCurrent(id);
+        open(id);
+        rv::storage::closeThreadStorage();
+        done = true;
+    });
 }
 
 // The window's control after the prompt or of the caption, under the runtime lock.

@@ -53,17 +53,7 @@ TEST(ComposeQt, HtmlEditedThroughTheWidgetsIsStored) {
         MailQ_Record::HtmlMessage = "<html><body><p>Hei verden</p></body></html>";
     });
     static std::atomic<bool> done{false};
-    rv::ui::startThread([] {
-        {
-            rvint::TableUse use{MailQ};  // the mailbox makes the message the current record
-            MailQ.table().clearRecord();
-            MQ.MESSAGEID = "42";
-            MailQ.table().get(MailQ_Fields::MQ_MessageIDKey);
-        }
-        EDITMAILWIN("42");
-        rv::storage::closeThreadStorage();
-        done = true;
-    });
+    testing::startOnMessage("42", [](const std::string& id) { EDITMAILWIN(id); }, done);
     QWidget* top = nullptr;
     ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Rediger e-post"))) != nullptr; }));
     ASSERT_TRUE(settle());

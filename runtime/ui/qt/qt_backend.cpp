@@ -41,6 +41,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QImage>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QThread>
@@ -78,6 +80,7 @@
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/html_editor.h"
+#include "runtime/ui/html_viewer.h"
 #include "runtime/ui/images.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
@@ -797,12 +800,46 @@ Qt::Alignment columnAlignment(const ListColumn& col) {
     return (a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+// The HTML viewer's page: every resource it names is answered from the parts the model gave
+// (HtmlViewer::resource's rule) and from nothing else: QTextDocument's own loading (a local file,
+// a data: address, a relative name under the page's folder) is never reached.
+class PageDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+    std::map<std::string, HtmlPart> parts;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        const HtmlPart* part = htmlResource(parts, name.toString().toStdString());
+        if (!part) return {};
+        const QByteArray bytes(part->bytes.data(), static_cast<qsizetype>(part->bytes.size()));
+        if (type != QTextDocument::ImageResource) return bytes;
+        QImage image;
+        if (!image.loadFromData(bytes)) return {};
+        return image;
+    }
+};
+
+// The viewer's widget: the page above; links are not followed by the widget itself.
+class PageBrowser : public QTextBrowser {
+public:
+    PageBrowser() : page(new PageDocument(this)) {
+        setDocument(page);
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setReadOnly(true);
+    }
+    PageDocument* page;
+    unsigned version = 0;
+};
+
 // Whether a control takes the room its window grows by: a list, a text box, a scrolling picture, or
 // a container holding one.
 bool grows(const Control& c) {
     switch (c.kind()) {
         case ControlKind::List:
         case ControlKind::HtmlEditor:
+        case ControlKind::HtmlViewer:
         case ControlKind::Text: return true;
         case ControlKind::Image: return c.scrollable();
         case ControlKind::Sheet:
@@ -1511,6 +1548,20 @@ QWidget* QtBackend::Impl::buildControl(View& v, Window& w, Control& c) {
             widget = t;
             break;
         }
+        case ControlKind::HtmlViewer: {
+            // A click on a link goes to the model, which keeps only an address it may open.
+            auto* page = new PageBrowser;
+            QObject::connect(page, &QTextBrowser::anchorClicked, context, [this, serial, id](const QUrl& url) {
+                bool kept = false;
+                withWindow(serial, [&](Window& w) {
+                    if (Control* k = w.control(id); k && k->kind() == ControlKind::HtmlViewer)
+                        kept = static_cast<HtmlViewer*>(k)->click(url.toString().toStdString());
+                });
+                if (kept) post(serial, id, EventKind::Accepted, 0);
+            });
+            widget = page;
+            break;
+        }
         case ControlKind::Region:
         case ControlKind::Divider: {
             auto* line = new QFrame;
@@ -2053,6 +2104,17 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             const std::vector<HtmlCommand> commands = editor.takeCommands();
             for (const HtmlCommand& command : commands) applyHtmlCommand(*t, command);
             if (!commands.empty()) editor.documentEdited(t->toHtml().toStdString());
+            break;
+        }
+        case ControlKind::HtmlViewer: {
+            auto& viewer = static_cast<HtmlViewer&>(c);
+            auto* page = static_cast<PageBrowser*>(widget);
+            if (page->version != viewer.version()) {
+                page->version = viewer.version();
+                page->page->clear();
+                page->page->parts = viewer.parts();
+                page->setHtml(q(viewer.html()));
+            }
             break;
         }
         case ControlKind::Progress: {
