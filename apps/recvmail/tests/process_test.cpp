@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "core/handover/start_token.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/tableuse.h"
+#include "mail/client/mailbox.h"
 #include "mail/programs/receive_run.h"
 #include "mail/programs/recvmail.h"
 #include "mail/programs/tests/mail_user.h"
@@ -24,6 +27,9 @@
 #include "runtime/net/testing/pop3_servers.h"
 #include "runtime/storage/lease.h"
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/control.h"
+#include "runtime/ui/headless.h"
+#include "runtime/ui/window.h"
 
 namespace {
 
@@ -43,6 +49,24 @@ protected:
     std::string errors() const { return (fs::path(folder_.path()) / "errors.txt").string(); }
     std::string shown() const { return rvtest::netFileText(fs::path(folder_.path()) / "ui.log"); }
     static std::string handOver(const char* key) { return rv::getIni("Recvmail", key, "?", rvhandover::kFile); }
+    // Dovecot started with `messages` messages ("Melding 1" ...) and the user's account on it.
+    static bool serve(rvtest::TestPop3Server& pop, int messages) {
+        if (!pop.start()) return false;
+        for (int i = 1; i <= messages; ++i) {
+            const std::string n = std::to_string(i);
+            pop.seed(n, "From: kari@kontor.no\r\nSubject: Melding " + n + "\r\nMessage-ID: <m" + n + "@kontor.no>\r\n\r\nTekst\r\n");
+        }
+        const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
+        rv::putIni("MAIL", "MailServerReceive", "127.0.0.1", ini);
+        rv::putIni("MAIL", "MailPortReceive", std::to_string(pop.pop3s), ini);
+        rv::putIni("MAIL", "MailSecureReceive", "2", ini);
+        rv::putIni("MAIL", "MailCAFile", pop.caFile(), ini);
+        rvint::TableUse use{rvdb::CCTTG};
+        rvlookup::SettingsRow account(rvlookup::rowkind::MAILIN, 12);
+        account.set("user", rvtest::TestPop3Server::kUser);
+        account.set("password", rvtest::TestPop3Server::kPassword);
+        return account.save() == 0;
+    }
     bool userFolders() const {
         const fs::path u = fs::path(folder_.path()) / "systmp" / "U12";
         return fs::is_directory(u / "AQ") && fs::is_directory(u / "EML");
@@ -89,21 +113,7 @@ TEST_F(RecvmailProcess, AnUnattendedStartShowsNothing) {
 // first waits for the user's lease: every message stored once, Event "0".
 TEST_F(RecvmailProcess, TwoRunsOfOneUserFetchEachMessageOnce) {
     rvtest::TestPop3Server pop;
-    ASSERT_TRUE(pop.start());
-    for (const char* n : {"1", "2"})
-        pop.seed(n, std::string("From: kari@kontor.no\r\nSubject: Melding ") + n + "\r\nMessage-ID: <m" + n + "@kontor.no>\r\n\r\nTekst\r\n");
-    const std::string ini = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
-    rv::putIni("MAIL", "MailServerReceive", "127.0.0.1", ini);
-    rv::putIni("MAIL", "MailPortReceive", std::to_string(pop.pop3s), ini);
-    rv::putIni("MAIL", "MailSecureReceive", "2", ini);
-    rv::putIni("MAIL", "MailCAFile", pop.caFile(), ini);
-    {
-        rvint::TableUse use{rvdb::CCTTG};
-        rvlookup::SettingsRow account(rvlookup::rowkind::MAILIN, 12);
-        account.set("user", rvtest::TestPop3Server::kUser);
-        account.set("password", rvtest::TestPop3Server::kPassword);
-        ASSERT_EQ(account.save(), 0);
-    }
+    ASSERT_TRUE(serve(pop, 2));
     ASSERT_EQ(rv::storage::takeLease(rv::workingFolder(), rvmail::receiveLeaseName(12)), 0);
     std::vector<pid_t> runs;
     for (int i = 0; i < 2; ++i) {
@@ -139,6 +149,45 @@ TEST_F(RecvmailProcess, TheStarterHandsOverAndWaitsForTheProgram) {
     const rvhandover::StartGrant grant = rvhandover::takeStart("Recvmail");
     EXPECT_EQ(grant.user, 12);
     EXPECT_EQ(grant.event, "MailReceiv") << "the row's ten characters, read back by the program as the event";
+}
+
+// The mailbox's "&Oppdater" on the inbox with the real program: recvmail started through the
+// hand-over and waited for, the server's messages then at the top of "Innboks".
+TEST_F(RecvmailProcess, TheMailboxUpdateFetchesThroughTheRealProgram) {
+    rvtest::TestPop3Server pop;
+    ASSERT_TRUE(serve(pop, 2));
+    // "recvmail" is the program built here, as a real process.
+    struct Built : rv::Launcher {
+        std::function<int(bool wait)> recvmail;
+        rv::RunResult run(const std::string& program, const std::vector<std::string>&, bool wait) override {
+            if (program != "recvmail") return {2, 0};
+            return {0, recvmail(wait)};
+        }
+    } built;
+    built.recvmail = [this](bool waited) {
+        const pid_t pid = start();
+        return waited ? wait(pid) : 0;
+    };
+    rv::setLauncher(&built);
+    rv::ui::Robot r;
+    r.start(rvmail::MAILBOXWIN, "MAILBOXWIN");
+    auto w = r.window("E-post");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    rv::ui::Control* list = w.findKind(rv::ui::ControlKind::List);
+    EXPECT_TRUE(w.cells(list, 4).empty());
+    w.press("&Oppdater");
+    auto q = r.nextMessage();
+    EXPECT_EQ(q.text(), " Vil du oppdatere Innboks?");
+    q.answer(rv::ui::button::Yes);
+    r.settle();
+    rv::setLauncher(nullptr);
+    const std::vector<std::string> subjects = w.cells(list, 4);
+    EXPECT_EQ(subjects.size(), 2u) << shown() << rvtest::netFileText(errors());
+    for (const char* s : {"Melding 1", "Melding 2"})
+        EXPECT_NE(std::find(subjects.begin(), subjects.end(), s), subjects.end()) << s;
+    EXPECT_EQ(handOver("Event"), "0");
+    w.close();
+    r.settle();
 }
 
 }  // namespace

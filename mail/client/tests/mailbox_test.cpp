@@ -12,6 +12,7 @@
 #include "mail/client/mail.h"
 #include "mail/client/mailbox.h"
 #include "mail/client/tests/compose_office.h"
+#include "mail/store/store.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/ui/control.h"
