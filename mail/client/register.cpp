@@ -2,6 +2,7 @@
 
 #include "core/handover/mail_handoff.h"
 #include "mail/client/compose.h"
+#include "mail/client/documents.h"
 #include "mail/client/html_editor_window.h"
 #include "mail/client/mail.h"
 #include "mail/client/picker.h"
@@ -25,6 +26,9 @@ void registerProcedures() {
     rv::registerTyped<rvhandover::ComposeWindow>(rvhandover::kComposeWindow, [](const std::string& id) { EDITMAILWIN(id); });
     registerSourceDeclarations();
     rv::registerTyped<RecipientPicker>(kRecipientPicker, SENDTOWIN);
+    rv::registerTyped<DocumentMaker>(kMessageDocument, CREATEMAILDOKWIN);
+    rv::registerTyped<DocumentMaker>(kAttachmentDocument, CREATEATTACHDOKWIN);
+    rv::registerTyped<DocumentMaker>(kWholeMessageDocument, CREATEEMLDOKWIN);
 }
 
 }  // namespace rvmail
