@@ -1,5 +1,7 @@
 #include "core/lookups/naming.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -154,6 +156,38 @@ std::optional<std::string> reserveSuffixedPath(const std::string& base, const st
 
 void removeArchiveFile(const std::string& path) {
     if (!path.empty()) ::unlink(rv::nativePath(path).c_str());
+}
+
+PendingArchiveFile::PendingArchiveFile(const std::string& root, const std::string& name)
+    : path_(rv::nativePath(rv::joinPath(root, name))) {}
+
+bool PendingArchiveFile::heldElsewhere() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return true;
+    }
+    std::string file;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) file.append(buffer, size_t(n));
+    if (!file.empty() && !registered(file)) removeArchiveFile(file);
+    ::unlink(path_.c_str());
+    ::close(fd);
+    return false;
+}
+
+bool PendingArchiveFile::note(const std::string& file) {
+    fd_ = rv::openOrMake(path_, O_WRONLY | O_TRUNC | O_CLOEXEC, rv::kOfficeFileMode);
+    return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
+           ::write(fd_, file.data(), file.size()) == static_cast<ssize_t>(file.size());
+}
+
+void PendingArchiveFile::drop() {
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace rvdocuments

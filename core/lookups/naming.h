@@ -80,4 +80,28 @@ std::optional<std::string> reserveSuffixedPath(const std::string& base, const st
 // Removes a reserved or written archive file again (a failed registration).
 void removeArchiveFile(const std::string& path);
 
+// The note of an archive file made but not yet registered: a hidden file `name` in the archive root
+// that names it, locked (flock) while its run lives, so that the note of a run that died is held by
+// no one and the next run over the same work removes the file that run left.
+class PendingArchiveFile {
+public:
+    PendingArchiveFile(const std::string& root, const std::string& name);
+    ~PendingArchiveFile() { drop(); }
+    PendingArchiveFile(const PendingArchiveFile&) = delete;
+    PendingArchiveFile& operator=(const PendingArchiveFile&) = delete;
+
+    // True while another run (another station's) holds the note: it is doing the work now. Else the
+    // file that a run which died left behind is removed, unless a document names it, and its note
+    // with it.
+    bool heldElsewhere() const;
+    // Notes the file about to be made, the note held; false when it cannot be.
+    bool note(const std::string& file);
+    // The note removed: the file is registered, or removed.
+    void drop();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
 }  // namespace rvdocuments

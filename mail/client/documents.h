@@ -18,6 +18,11 @@ namespace rvmail {
 
 using DocumentMaker = long(const std::string& id);
 
+// Fault points (runtime/base/faults.h): the file reserved and noted, before its content is
+// written; the record added, before the state is written back and the transaction committed.
+inline constexpr const char* kMailDocumentFileFault = "mail.document.file";
+inline constexpr const char* kMailDocumentAddFault = "mail.document.add";
+
 // The message's text by its MQ:MESSAGEID; its attachments too when the user asks so.
 inline constexpr const char* kMessageDocument = "CREATEMAILDOKWIN";
 long CREATEMAILDOKWIN(const std::string& messageId);
