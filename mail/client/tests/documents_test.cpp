@@ -422,6 +422,24 @@ TEST_F(MailDocuments, AFailureLeavesNothingAndTheFolderAndNameFollowTheSettings)
     EXPECT_TRUE(docs[0].file.ends_with(".TXT"));
 }
 
+// The longest root the firm record holds (100 characters): the file is written under the whole
+// path that the record names.
+TEST_F(MailDocuments, TheFileIsWrittenUnderTheWholePathTheRecordNames) {
+    const std::string deep = folder_.path() + "/" + std::string(98 - folder_.path().size(), 'a') + "/";
+    ASSERT_EQ(deep.size(), 100u);
+    fs::create_directories(deep + "2026_2");
+    GLOP.F.FILMAPPE = deep;
+    ASSERT_EQ(GLOP.F.FILMAPPE.clip(), deep);
+    message("I");
+    long made = 0;
+    EXPECT_EQ(run([] { return CREATEMAILDOKWIN(kId); }, {}, &made), std::vector<Told>{});
+    EXPECT_EQ(made, 1);
+    const std::vector<Doc> docs = documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].file.rfind(deep + "2026_2/Bra", 0), 0u) << docs[0].file;
+    EXPECT_EQ(read(docs[0].file), "Hei p\xE5 deg\r\n");
+}
+
 // A process killed after the file was noted or after the record was added: no document, the state
 // as it was; the next run removes the file the killed one left and makes the document once.
 TEST_F(MailDocuments, AKilledRunLeavesNothingAndTheNextMakesTheDocumentOnce) {
