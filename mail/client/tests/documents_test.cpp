@@ -2,8 +2,7 @@
 // .TXT), an attachment and the whole message with their DOKFIL fields and files; the decisions by
 // folder and state with their questions; the attachments of an incoming message, Cancel making
 // nothing; a failed write or add leaving neither file nor record; a process killed at any step
-// leaving nothing and the next run making the document once; the log of openings after each, for
-// one user twice, two users and two processes of one user at once.
+// leaving nothing and the next run making the document once; the opening logged by name after each.
 #include "mail/client/documents.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "core/documents/new_document.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/naming.h"
 #include "data/integrity/tableuse.h"
@@ -80,12 +78,14 @@ std::vector<Doc> documents() {
     return out;
 }
 
-// The log of openings: "<document> <user>" per record.
+// The openings logged by name (SET_DOKOPEN over DOK:TELLER, a peer's procedure): "<document> <user>".
+V& opened() {
+    static V calls;
+    return calls;
+}
 V openings() {
-    V out;
-    rvint::TableUse use{DOKOPEN};
-    DOKOPEN.table().set(DOKOPEN_Fields::Teller_AvKey_Unik);
-    while (DOKOPEN.table().next() == 0) out.push_back(rv::Dec(DOP.DOKTELLER).toString() + " " + std::to_string(long(DOP.ENDRETAV)));
+    V out = opened();
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -114,7 +114,8 @@ protected:
         GLOP.F.FILMAPPE = root();
         fs::create_directories(half());
         registerProcedures();
-        rv::registerProcedure("SET_DOKOPEN", [] { rvdocuments::SET_DOKOPEN(DOK.TELLER); });
+        opened().clear();
+        rv::registerProcedure("SET_DOKOPEN", [] { opened().push_back(rv::Dec(DOK.TELLER).toString() + " " + std::to_string(long(GLO.LogAns))); });
         rvint::TableUse use{KUNKART, Objekt};
         KUNKART.table().clearRecord();
         KUN.KUNDENUMMER = 1001;
@@ -242,12 +243,11 @@ TEST_F(MailDocuments, TheMessagesTextBecomesAnHtmOrTxtDocument) {
         EXPECT_EQ(messageState(&dated), 2);
         EXPECT_EQ(dated, c.date);
         EXPECT_EQ(openings(), V{d.counter + " 12"});
-        EXPECT_TRUE(rv::Dec(GLO.TMP_ID).isZero());
         EXPECT_EQ(archived().size(), 1u);
         // Cleared for the next case.
-        rvint::TableUse use{DOKFIL, DOKOPEN, MailQ};
+        rvint::TableUse use{DOKFIL, MailQ};
         DOKFIL.table().empty();
-        DOKOPEN.table().empty();
+        opened().clear();
         MailQ.table().empty();
         fs::remove(d.file);
     }
@@ -306,7 +306,7 @@ TEST_F(MailDocuments, TheDecisionsByFolderAndState) {
         EXPECT_EQ(documents().size(), size_t(c.made));
         EXPECT_EQ(archived().size(), size_t(c.made));
         EXPECT_EQ(c.kind == Attachment ? attachmentState(5) : messageState(), c.stateAfter);
-        rvint::TableUse use{DOKFIL, DOKOPEN, MailQ, AttachmentQ};
+        rvint::TableUse use{DOKFIL, MailQ, AttachmentQ};
         for (const Doc& d : documents()) fs::remove(d.file);
         DOKFIL.table().empty();
         MailQ.table().empty();
@@ -384,10 +384,10 @@ TEST_F(MailDocuments, TheAttachmentsQuestion) {
             EXPECT_EQ(read(a.file), "innhold Regnskap.xlsx");
             EXPECT_EQ(openings().size(), 2u);
         }
-        rvint::TableUse use{DOKFIL, DOKOPEN, MailQ, AttachmentQ};
+        rvint::TableUse use{DOKFIL, MailQ, AttachmentQ};
         for (const Doc& d : documents()) fs::remove(d.file);
         DOKFIL.table().empty();
-        DOKOPEN.table().empty();
+        opened().clear();
         MailQ.table().empty();
         AttachmentQ.table().empty();
     }
@@ -456,7 +456,7 @@ TEST_F(MailDocuments, AKilledRunLeavesNothingAndTheNextMakesTheDocumentOnce) {
                 return CREATEATTACHDOKWIN("5");
             };
             {
-                rvint::TableUse use{DOKFIL, DOKOPEN, MailQ, AttachmentQ, DOK_Oppslag, Kun_oppslag};
+                rvint::TableUse use{DOKFIL, MailQ, AttachmentQ, DOK_Oppslag, Kun_oppslag};
             }
             rv::storage::closeThreadStorage();
             rv::storage::testing::Child child([&](rv::storage::testing::Child& self) {
@@ -477,62 +477,14 @@ TEST_F(MailDocuments, AKilledRunLeavesNothingAndTheNextMakesTheDocumentOnce) {
             ASSERT_EQ(docs.size(), 1u);
             EXPECT_EQ(archived(), V{fs::relative(docs[0].file, root()).string()}) << "the killed run's file removed";
             EXPECT_EQ(kind == Attachment ? attachmentState(5) : messageState(), kind == Whole ? 1 : 2);
-            rvint::TableUse use{DOKFIL, DOKOPEN, MailQ, AttachmentQ};
+            rvint::TableUse use{DOKFIL, MailQ, AttachmentQ};
             fs::remove(docs[0].file);
             DOKFIL.table().empty();
-            DOKOPEN.table().empty();
+            opened().clear();
             MailQ.table().empty();
             AttachmentQ.table().empty();
         }
     }
-}
-
-// The log of openings: one record per document and user, the latest opening on it; two processes
-// of one user opening one document at once leave one record.
-TEST_F(MailDocuments, TheLogOfOpeningsKeepsOneRecordPerDocumentAndUser) {
-    {
-        rv::FixedNow first(rv::makeDate(1, 8, 2026), 100);
-        rvdocuments::SET_DOKOPEN(rv::Dec(500));
-    }
-    GLO.TMP_ID = 9;
-    rvdocuments::SET_DOKOPEN(rv::Dec(500));
-    EXPECT_TRUE(rv::Dec(GLO.TMP_ID).isZero());
-    EXPECT_EQ(openings(), V{"500 12"});
-    {
-        rvint::TableUse use{DOKOPEN};
-        DOKOPEN.table().set(DOKOPEN_Fields::Teller_AvKey_Unik);
-        ASSERT_EQ(DOKOPEN.table().next(), 0);
-        EXPECT_EQ(int32_t(DOP.ENDRETDATO), rv::today());
-        EXPECT_EQ(int32_t(DOP.ENDRETKL), 360000);
-    }
-    GLO.LogAns = 14;
-    rvdocuments::SET_DOKOPEN(rv::Dec(500));
-    EXPECT_EQ(openings(), (V{"500 12", "500 14"}));
-    GLO.TMP_ID = 9;
-    rvdocuments::SET_DOKOPEN(rv::Dec(0));
-    EXPECT_TRUE(rv::Dec(GLO.TMP_ID).isZero());
-
-    // Two processes of user 20, each opening document 600 many times as soon as both are ready.
-    {
-        rvint::TableUse use{DOKOPEN};
-    }
-    rv::storage::closeThreadStorage();
-    std::vector<std::unique_ptr<rv::storage::testing::Child>> stations;
-    for (int i = 0; i < 2; ++i)
-        stations.push_back(std::make_unique<rv::storage::testing::Child>([](rv::storage::testing::Child& self) {
-            GLO.LogAns = 20;
-            self.signalParent('r');
-            self.waitForParent();
-            for (int n = 0; n < 20; ++n) rvdocuments::SET_DOKOPEN(rv::Dec(600));
-            self.signalParent('d');
-        }));
-    for (auto& s : stations) ASSERT_EQ(s->waitForChild(), 'r');
-    for (auto& s : stations) s->signalChild();
-    for (auto& s : stations) {
-        EXPECT_EQ(s->waitForChild(), 'd');
-        EXPECT_EQ(s->wait(), 0);
-    }
-    EXPECT_EQ(openings(), (V{"500 12", "500 14", "600 20"}));
 }
 
 }  // namespace
