@@ -116,6 +116,12 @@ const Exclusions kRevikonExclusions{
     {"RAPTAS3", "the task list by performer, a choice RAPTASWIN hides; it prints only inside RAPTASPROC's run, as RAPTAS"},
     {"RAPMETPROC", "fills the work table of RAPMETWIN's run and runs RAPMET or RAPMET2, whose shots go through it"},
     {"RAPMETPROC2", "fills the phase rows of RAPMETWIN's run and runs RAPMET3, whose shot goes through it"},
+    {"CREATEMAILDOKWIN", "makes the archive document of a stored message's text (found by its signature, "
+                         "rvmail::DocumentMaker); it has no window, only its messages and questions"},
+    {"CREATEATTACHDOKWIN", "makes the archive document of a stored attachment (found by its signature, "
+                           "rvmail::DocumentMaker); it has no window, only its messages and questions"},
+    {"CREATEEMLDOKWIN", "makes the archive document of a whole stored message (found by its signature, "
+                        "rvmail::DocumentMaker); it has no window, only its messages"},
 };
 
 const Exclusions& faktExclusions() {

@@ -186,21 +186,22 @@ std::string clipboardText(const ClipboardChoice& c, const Recipient& r) {
 // ---- the log of openings --------------------------------------------------------------------------
 
 void SET_DOKOPEN(const rv::Dec& document) {
+    GLO.TMP_ID = 0;
     if (document.isZero()) return;  // no document
     rvint::TableUse use{DOKOPEN};
     rv::storage::Table& t = DOKOPEN.table();
     const long user = GLO.LogAns;
+    // One short transaction: a second station of the same user waits for the first, then finds its
+    // record, so that their first opening at once gives one record. A failure is not told.
+    if (rv::storage::beginTransaction({&t}) != 0) return;
     t.clearRecord();
     DOP.DOKTELLER = document;
     DOP.ENDRETAV = user;
     const bool known = t.get(DOKOPEN_Fields::Teller_AvKey_Unik) == 0;
     DOP.ENDRETDATO = rv::today();
     DOP.ENDRETKL = rv::clockNow();
-    if (known) {
-        t.put();
-        return;
-    }
-    rvint::addWithFreshId(t, DOKOPEN_Fields::DOP_IDKey, [] { DOP.ID = rvforms::newGuid(); });
+    const int rc = known ? t.put() : rvint::addWithFreshId(t, DOKOPEN_Fields::DOP_IDKey, [] { DOP.ID = rvforms::newGuid(); });
+    if (rc != 0 || rv::storage::commitTransaction() != 0) rv::storage::rollbackTransaction();
 }
 
 }  // namespace rvdocuments

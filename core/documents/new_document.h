@@ -78,7 +78,9 @@ std::string clipboardText(const ClipboardChoice& c, const Recipient& recipient);
 Made makeDocument(const ChosenTemplate& t, DocumentWindowValues& window, const ClipboardChoice& clipboard);
 
 // Records that the logged-in user opened the document now (DOKOPEN): today and the clock on the
-// user's record for it, or a new record.
+// user's record for it, or a new record, in one short transaction, so that two stations of one
+// user opening a document at once leave one record. Not told when it fails. GLO:TMP_ID is 0 after
+// every call.
 void SET_DOKOPEN(const rv::Dec& document);
 
 }  // namespace rvdocuments

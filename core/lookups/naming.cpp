@@ -1,5 +1,7 @@
 #include "core/lookups/naming.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +24,7 @@ using rv::ui::Icon;
 
 namespace {
 
-constexpr int kTries = 1000;
+constexpr int kSuffixes = 5000;  // the bare base, then "_1" to "_4999"
 constexpr size_t kStoredPath = 255;  // DOK:FILNAVN
 
 constexpr const char* kNoFolder = "Feil ved oppdrettelse av mappe/katalog, kontakt systemkonsulent";
@@ -76,12 +78,20 @@ std::string customerPrefix(std::string_view sortName, PrefixCase casing) {
     std::string three = rv::utf8ToAnsi(sortName).substr(0, 3);
     const size_t small = three.find('\xF8');  // ø
     const size_t at = small != std::string::npos ? small : three.find('\xD8');  // Ø
-    if (casing == PrefixCase::Upper || at != std::string::npos) rv::upperAnsiInPlace(three.data(), three.size());
-    if (at != std::string::npos) three[at] = 'O';
+    if (casing != PrefixCase::AsTyped || at != std::string::npos) rv::upperAnsiInPlace(three.data(), three.size());
+    if (at != std::string::npos && casing != PrefixCase::UpperOnly) three[at] = 'O';
     return rv::ansiToUtf8(lettersAndDigits(three));
 }
 
 std::string plainExtension(std::string_view extension) { return rv::ansiToUtf8(lettersAndDigits(rv::utf8ToAnsi(extension))); }
+
+std::string ownExtension(std::string_view fileName) {
+    const std::string ansi = rv::utf8ToAnsi(fileName);
+    const size_t dot = ansi.find_last_of(".\\/");
+    if (dot == std::string::npos || ansi[dot] != '.') return "";
+    const std::string letters = lettersAndDigits(ansi.substr(dot + 1));
+    return letters.empty() ? "" : rv::ansiToUtf8(("." + letters).substr(0, 5));
+}
 
 std::string namePrefix(long customer, const rv::Dec& assignment, PrefixCase casing) {
     if (rvlookup::keyOn(rvlookup::syskey::DOK_DOK_Filename)) return assignment.toString() + "_";
@@ -96,11 +106,16 @@ std::string namePrefix(long customer, const rv::Dec& assignment, PrefixCase casi
 
 std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std::string& prefix, const std::string& extension,
                                               NewFolder how, const std::function<std::string()>& code) {
+    return reserveArchiveFile(root, prefix, extension, NamingOptions{how}, code);
+}
+
+std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std::string& prefix, const std::string& extension,
+                                              const NamingOptions& options, const std::function<std::string()>& code) {
     ArchiveFile f;
     f.folder = root + halfYear(rv::today());
-    if (!folderReady(f.folder, how)) return std::nullopt;
+    if (!folderReady(f.folder, options.how)) return std::nullopt;
     const std::string ext = plainExtension(extension);
-    for (int i = 0; i < kTries; ++i) {
+    for (int i = 0; i < options.tries; ++i) {
         const std::string name = prefix + (code ? code() : rvint::GET_FILEID()) + (ext.empty() ? "" : "." + ext);
         f.path = rv::joinPath(f.folder, name);
         if (!storable(f.path)) {
@@ -118,12 +133,61 @@ std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std
         f.shortName = rv::ansiToUtf8(rv::utf8ToAnsi(name).substr(0, 20));
         return f;
     }
-    stop(" Fant ikke ledig filnavn for dokumentet i " + f.folder + "|etter " + std::to_string(kTries) + " forsøk.", "ADVARSEL !");
+    if (!options.noFreeName.empty())
+        rv::ui::message(options.noFreeName, "MELDING", Icon::Exclamation, rv::ui::button::Ok);
+    else
+        stop(" Fant ikke ledig filnavn for dokumentet i " + f.folder + "|etter " + std::to_string(options.tries) + " forsøk.", "ADVARSEL !");
+    return std::nullopt;
+}
+
+std::optional<std::string> reserveSuffixedPath(const std::string& base, const std::string& extension) {
+    for (int i = 0; i < kSuffixes; ++i) {
+        const std::string path = base + (i == 0 ? "" : "_" + std::to_string(i)) + extension;
+        const int rc = rv::office::reserveFile(rv::nativePath(path));
+        if (rc == 0) return path;
+        if (rc != EEXIST) {
+            errno = rc;
+            return std::nullopt;
+        }
+    }
+    errno = EEXIST;
     return std::nullopt;
 }
 
 void removeArchiveFile(const std::string& path) {
     if (!path.empty()) ::unlink(rv::nativePath(path).c_str());
+}
+
+PendingArchiveFile::PendingArchiveFile(const std::string& root, const std::string& name)
+    : path_(rv::nativePath(rv::joinPath(root, name))) {}
+
+bool PendingArchiveFile::heldElsewhere() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return true;
+    }
+    std::string file;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) file.append(buffer, size_t(n));
+    if (!file.empty() && !registered(file)) removeArchiveFile(file);
+    ::unlink(path_.c_str());
+    ::close(fd);
+    return false;
+}
+
+bool PendingArchiveFile::note(const std::string& file) {
+    fd_ = rv::openOrMake(path_, O_WRONLY | O_TRUNC | O_CLOEXEC, rv::kOfficeFileMode);
+    return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
+           ::write(fd_, file.data(), file.size()) == static_cast<ssize_t>(file.size());
+}
+
+void PendingArchiveFile::drop() {
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace rvdocuments

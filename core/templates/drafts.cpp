@@ -97,57 +97,6 @@ void documentOfDraft() {
     DOK.AKTIV_ANSATT = DIK.AKTIV_ANSATT;
 }
 
-// The note of a draft's copy not yet registered: a hidden file in the archive root that names the
-// copy, locked (flock) while its run lives, so that the note of a run that died is held by no one.
-class PendingCopy {
-public:
-    explicit PendingCopy(const rv::Dec& id)
-        : path_(rv::nativePath(rv::joinPath(GLOP.F.FILMAPPE.clip(), ".kladd-" + id.toString()))) {}
-    ~PendingCopy() { drop(); }
-    PendingCopy(const PendingCopy&) = delete;
-    PendingCopy& operator=(const PendingCopy&) = delete;
-
-    // True while another run (another station's) holds the draft's note: it is registering the
-    // draft now. Else the copy that a run which died left behind is removed, unless a document
-    // names it, and its note with it.
-    bool heldElsewhere() const {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return true;
-        }
-        std::string copy;
-        char buffer[512];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) copy.append(buffer, size_t(n));
-        if (!copy.empty()) {
-            DOK_Oppslag.clearRecord();
-            DOK1.FILNAVN = copy;
-            if (DOK_Oppslag.get(DOK_Oppslag_Record::KeyFil) != 0) rvdocuments::removeArchiveFile(copy);
-        }
-        ::unlink(path_.c_str());
-        ::close(fd);
-        return false;
-    }
-    // Notes the copy about to be made, the note held; false when it cannot be.
-    bool note(const std::string& copy) {
-        fd_ = rv::openOrMake(path_, O_WRONLY | O_TRUNC | O_CLOEXEC, rv::kOfficeFileMode);
-        return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0 &&
-               ::write(fd_, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
-    }
-    // The note removed: the copy is registered, or removed.
-    void drop() {
-        if (fd_ < 0) return;
-        ::unlink(path_.c_str());
-        ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
-
 void tellNotCopied(const std::string& source) {
     rv::ui::message("Feil ved kopiering.| Kopiering av " + source + " ikke utført.", "Advarsel", rv::ui::Icon::Exclamation,
                     rv::ui::button::Ok);
@@ -182,7 +131,7 @@ Outcome registerDraft(const rv::Dec& id, std::string& source, std::string& why) 
     if (readDraft(id) != 0) return Outcome::Gone;
     source = DIK.IMPFILNAVN.clip();
     const bool deleteSource = !DIK.SLETT_KILDE.clip().empty();
-    PendingCopy pending(id);
+    rvdocuments::PendingArchiveFile pending(GLOP.F.FILMAPPE.clip(), ".kladd-" + id.toString());
     if (pending.heldElsewhere()) {
         why = "registreres fra en annen arbeidsstasjon";
         return Outcome::Kept;

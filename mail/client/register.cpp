@@ -2,6 +2,7 @@
 
 #include "core/handover/mail_handoff.h"
 #include "mail/client/compose.h"
+#include "mail/client/documents.h"
 #include "mail/client/html_editor_window.h"
 #include "mail/client/mailbox.h"
 #include "mail/client/mail.h"
@@ -29,6 +30,9 @@ void registerProcedures() {
     rv::registerTyped<RecipientPicker>(kRecipientPicker, SENDTOWIN);
     rv::registerProcedure("MAILBOXWIN", MAILBOXWIN);
     rv::registerTyped<ViewWindow>(kViewWindow, VIEWMAILWIN);
+    rv::registerTyped<DocumentMaker>(kMessageDocument, CREATEMAILDOKWIN);
+    rv::registerTyped<DocumentMaker>(kAttachmentDocument, CREATEATTACHDOKWIN);
+    rv::registerTyped<DocumentMaker>(kWholeMessageDocument, CREATEEMLDOKWIN);
 }
 
 }  // namespace rvmail

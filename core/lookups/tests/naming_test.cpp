@@ -1,11 +1,13 @@
 // The archive's file names: the prefix kept to letters and digits (no name leaves its folder),
 // upper-cased or kept as typed, the half-year folders, the naming mode, a reserved name never given
 // twice, a missing folder announced or reported, one that cannot be made told with nothing
-// reserved; the filed extension.
+// reserved; the filed extension; the three casings, a file's own extension, the reservation's
+// options and the free path by suffixes.
 #include "core/lookups/naming.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -197,6 +199,88 @@ TEST(Naming, ThousandRefusedNamesStopWithAMessage) {
     r.settle();
     EXPECT_FALSE(got);
     EXPECT_EQ(tries, 1000);
+}
+
+// The three casings of the prefix side by side: "ø" searched before "Ø" (Upper, AsTyped), none
+// replaced (UpperOnly); fewer than three characters; nothing but letters and digits.
+TEST(Naming, TheThreeCasingsOfThePrefix) {
+    const struct {
+        const char* sortName;
+        const char* upper;
+        const char* asTyped;
+        const char* upperOnly;
+    } cases[] = {{"Bøe", "BOE", "BOE", "BØE"},   {"Abc", "ABC", "Abc", "ABC"},   {"bjørn", "BJO", "BJO", "BJØ"},
+                 {"øst", "OST", "OST", "ØST"},   {"Øst", "OST", "OST", "ØST"},   {"aØø", "AØO", "AØO", "AØØ"},
+                 {"Øaø", "ØAO", "ØAO", "ØAØ"},   {"xyØ", "XYO", "XYO", "XYØ"},   {"Bø", "BO", "BO", "BØ"},
+                 {"ab", "AB", "ab", "AB"},       {"a", "A", "a", "A"},           {"Ø", "O", "O", "Ø"},
+                 {"../ø", "", "", ""},           {"ø/a", "OA", "OA", "ØA"},      {"", "", "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(customerPrefix(c.sortName, PrefixCase::Upper), c.upper) << c.sortName;
+        EXPECT_EQ(customerPrefix(c.sortName, PrefixCase::AsTyped), c.asTyped) << c.sortName;
+        EXPECT_EQ(customerPrefix(c.sortName, PrefixCase::UpperOnly), c.upperOnly) << c.sortName;
+    }
+}
+
+TEST(Naming, AFilesOwnExtensionKeepsItsDotAndAtMostFiveCharacters) {
+    const struct {
+        const char* name;
+        const char* extension;
+    } cases[] = {{"Avtale.docx", ".docx"}, {"Kopi.backup", ".back"}, {"brev.PDF", ".PDF"}, {"a.b.txt", ".txt"},
+                 {"uten", ""},             {"punkt.", ""},           {"../x", ""},          {"a.d/o", ""},
+                 {"x.t-x", ".tx"},         {"r.æøå", ".æøå"}};
+    for (const auto& c : cases) EXPECT_EQ(ownExtension(c.name), c.extension) << c.name;
+}
+
+// The half-year folder by today (June, July); an extension given with its dot gets no second one;
+// the text of the options told when no name is free, after the tries they give (one: one probe).
+TEST(Naming, TheOptionsOfTheReservation) {
+    ArchiveOffice office;
+    const std::string root = office.path("Dok") + "/";
+    fs::create_directories(root + "2026_1");
+    fs::create_directories(root + "2026_2");
+    const struct {
+        int32_t date;
+        const char* folder;
+    } days[] = {{rv::makeDate(30, 6, 2026), "2026_1"}, {rv::makeDate(1, 7, 2026), "2026_2"}};
+    Robot r;
+    for (const auto& d : days) {
+        rv::FixedNow now(d.date);
+        std::optional<ArchiveFile> got;
+        r.start([&] { got = reserveArchiveFile(root, "Bra", ".docx", NamingOptions{}, [] { return std::string("C1"); }); });
+        r.settle();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->path, rv::joinPath(root + d.folder, "BraC1.docx"));
+    }
+
+    rv::FixedNow now(rv::makeDate(1, 7, 2026));
+    for (int tries : {1000, 1}) {
+        SCOPED_TRACE(tries);
+        int drawn = 0;
+        std::optional<ArchiveFile> got;
+        r.start([&] {
+            got = reserveArchiveFile(root, "Bra", ".docx", NamingOptions{NewFolder::Reported, tries, "Kan ikke opprette dokumentet"}, [&] {
+                ++drawn;
+                return std::string("C1");
+            });
+        });
+        EXPECT_EQ(answered(r), "MELDING: Kan ikke opprette dokumentet");
+        r.settle();
+        EXPECT_FALSE(got);
+        EXPECT_EQ(drawn, tries);
+    }
+}
+
+// A free path by suffixes: the base, then "_1" on, against the disk only; none after "_4999".
+TEST(Naming, TheFreePathBySuffixes) {
+    ArchiveOffice office;
+    const std::string base = office.path("Svar");
+    EXPECT_EQ(reserveSuffixedPath(base, ".msg"), base + ".msg");
+    EXPECT_EQ(reserveSuffixedPath(base, ".msg"), base + "_1.msg");
+    EXPECT_EQ(reserveSuffixedPath(base, ".msg"), base + "_2.msg");
+    for (int i = 3; i < 5000; ++i) std::ofstream(base + "_" + std::to_string(i) + ".msg") << "";
+    EXPECT_EQ(reserveSuffixedPath(base, ".msg"), std::nullopt);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(fs::exists(base + "_5000.msg"));
 }
 
 TEST(Filing, TheExtensionIsTheTextAfterTheLastPoint) {
