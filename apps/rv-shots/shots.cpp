@@ -853,6 +853,13 @@ const std::vector<Hint>& hints() {
         // as cancelled: the empty list).
         {"HENTFILESWIN", [] { GLO.TMP_CS255 = rvlookup::assignmentFolders(GLOP.F.FILMAPPE.clip(), rv::Dec(1003)).files; }},
         {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
+        {"MQDOKWIN",
+         [] {  // the document information of a new mail on the annual accounts, through the compose window's "&Dok.info"
+             rv::putIni("CreateMail", "Action", "New", GLO.UserTmpINI.str());
+             rv::putIni("CreateMail", "To_KUN", "1010", GLO.UserTmpINI.str());
+             rv::putIni("CreateMail", "To_OPP", "1001", GLO.UserTmpINI.str());
+         },
+         "EDITMAILWIN", "Dok.info"},
     };
     return list;
 }

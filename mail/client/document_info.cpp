@@ -198,6 +198,9 @@ FormDecl documentInfoForm(const DocumentInfoOptions& options) {
         return r.field;
     };
     f.update = options.save;
+    // Saving always writes: the record's state and what follows it are the save's, also when the
+    // proposal is taken as it stands.
+    f.alsoChanged = [] { return true; };
     return f;
 }
 

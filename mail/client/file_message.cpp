@@ -166,9 +166,11 @@ FilingOptions filingOptions(bool attachment, const std::string& folder, long sta
 bool saveMessageFile(const std::string& root, const rv::Dec& assignment) {
     const rvlookup::AssignmentFolders folders = rvlookup::assignmentFolders(root, assignment);
     const std::string& folder = MQ.MSGTYPE.clip() == "S" ? folders.outmail : folders.inmail;
-    if (!rv::folderExists(folder) && rv::folderExists(root))
-        for (const std::string* f : {&folders.files, &folders.outmail, &folders.inmail})
-            if (!rv::folderExists(*f)) rv::makeFolder(*f);
+    if (!rv::folderExists(folder) && rv::folderExists(root)) {
+        const std::string filesRoot = folders.files.substr(0, folders.files.find_last_of('\\', folders.files.size() - 2) + 1);
+        for (const std::string* f : {&filesRoot, &folders.files, &folders.outmail, &folders.inmail})
+            if (!rv::folderExists(*f)) rv::makeFolder(rv::nativePath(*f), rv::kOfficeFolderMode);
+    }
     if (!rv::folderExists(folder)) {
         rv::ui::message(" Mapper for filer ikke tilgjengelig. Sjekk systemopplysninger.", "MELDING", rv::ui::Icon::Exclamation);
         return false;
