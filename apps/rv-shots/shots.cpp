@@ -243,6 +243,16 @@ bool press(Window& w, const std::string& caption) {
             w.post(EventKind::Accepted, c);
             return true;
         }
+    // A button on a tab not shown: its tab chosen first, as the user would.
+    for (Control* c : w.allControls()) {
+        if (c->kind() != ControlKind::Button || rv::ui::withoutHotKey(c->text()) != caption) continue;
+        for (Control* p = c->parent(); p; p = p->parent())
+            if (p->kind() == ControlKind::Tab && p->parent() && p->parent()->kind() == ControlKind::Sheet)
+                static_cast<rv::ui::Sheet*>(p->parent())->select(*static_cast<rv::ui::Container*>(p));
+        if (!c->usable()) continue;
+        w.post(EventKind::Accepted, c);
+        return true;
+    }
     return false;
 }
 

@@ -224,6 +224,52 @@ TEST_F(FileMessage, SavedInformationIsLoadedAgain) {
     r_.settle();
 }
 
+// The window's checks: the text of the first that fails, the focus on its field (the assignment
+// on its drop list: a sender whose customer has two active assignments leaves it empty).
+TEST_F(FileMessage, TheWindowsChecksMoveTheFocus) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* field;
+        const char* typed;
+        const char* text;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"date", "ola@kunde.no", "Dato:", "", " Dokumentdato må angis", "Dato:"},
+        {"description", "ola@kunde.no", "Dok.info.:", "", "Dokinfo må fylles ut", "Dok.info.:"},
+        {"assignment", "per@to.no", nullptr, nullptr, "Sak må fylles ut", "Sak:"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "c" + std::to_string(++n);
+        r_.start([id, from = std::string(c.from)] {
+            testing::storeMessage(id, [&] {
+                MQ.MSGTYPE = "I";
+                MQ.SUBJECT = "Hei";
+                MQ.FROM_EMAIL = from;
+                MQ.DOKKAT = "12";
+            });
+            GLO.TMP_S2 = "MQ";
+            MQDOKWIN(id, 0);
+        });
+        auto w = r_.window("Informasjon nytt dokument");
+        ASSERT_TRUE(w.ok());
+        if (c.field) w.type(c.field, c.typed);
+        w.press("&Lagre info");
+        auto m = r_.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), c.text);
+        m.answer(button::Ok);
+        r_.settle();
+        EXPECT_EQ(testing::focusOf(w), w.find(c.focus));
+        w.press("&Avbryt");
+        r_.settle();
+    }
+    EXPECT_EQ(testing::storedMails()[0].created, 0);  // nothing saved
+}
+
 // The message saved as a file: a received one into inmail\, a sent one into outmail\ (each folder
 // made when missing), named by the cleaned subject and the GUID; a second save is told.
 TEST_F(FileMessage, SaveAsFileIntoTheFolderUsed) {
