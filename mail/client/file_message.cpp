@@ -113,15 +113,20 @@ rv::Dec referencedAssignment(const std::string& subject, const std::string& html
     return rv::Dec(0);
 }
 
-DocumentInfo proposeDocumentInfo(const std::string& attachmentName, const rv::Dec& receivedOpp) {
+ProposalDefaults proposalDefaults() {
     using namespace rvlookup;
+    return {keyValue(userkey::Mail_MailDokKAT), rv::Dec(keyNumber(userkey::Mail_MailDokOPP)), keyOn(empkey::Aktiv_InnDok),
+            keyOn(empkey::Aktiv_UtDok)};
+}
+
+DocumentInfo proposeDocumentInfo(const std::string& attachmentName, const rv::Dec& receivedOpp, const ProposalDefaults& defaults) {
     DocumentInfo p;
     const std::string folder = MQ.MSGTYPE.clip();
     const bool incoming = folder == "I", outgoing = folder == "D" || folder == "O" || folder == "S";
     p.date = MQ.SENTDATE_D;
     p.responsible = GLO.LogAns;
-    p.category = MQ.DOKKAT.clip().empty() ? keyValue(userkey::Mail_MailDokKAT) : MQ.DOKKAT.clip();
-    if ((incoming && keyOn(empkey::Aktiv_InnDok)) || (outgoing && keyOn(empkey::Aktiv_UtDok))) p.active = GLO.LogAns;
+    p.category = MQ.DOKKAT.clip().empty() ? defaults.category : MQ.DOKKAT.clip();
+    if ((incoming && defaults.activeIncoming) || (outgoing && defaults.activeOutgoing)) p.active = GLO.LogAns;
     p.description = attachmentName.empty() ? MQ.SUBJECT.clip() : clipped(attachmentName);
     ANS.ANSATTNR = GLO.LogAns;
     if (ANSKART.table().get(ANSKART_Record::ANSATT_KEY) == 0 && !rv::Dec(ANS.OBJ_ID).isZero()) (incoming ? p.recipient : p.sender) = ANS.OBJ_ID;
@@ -134,7 +139,7 @@ DocumentInfo proposeDocumentInfo(const std::string& attachmentName, const rv::De
     }
     if (p.customer == 0) p.customer = customerOfObject(incoming ? p.sender : p.recipient);
     if (p.customer != 0 && p.assignment.isZero()) p.assignment = onlyActiveAssignment(p.customer);
-    if (p.customer == 0 && p.assignment.isZero()) p.assignment = !receivedOpp.isZero() ? receivedOpp : rv::Dec(keyNumber(userkey::Mail_MailDokOPP));
+    if (p.customer == 0 && p.assignment.isZero()) p.assignment = !receivedOpp.isZero() ? receivedOpp : defaults.assignment;
     if (!p.assignment.isZero()) {
         OPP1.OPPDRAGNR = p.assignment;
         if (Oppdrag_Vis.table().get(Oppdrag_Vis_Record::OPPDRAG_KEY) == 0) p.customer = OPP1.OPPDRKND;

@@ -19,10 +19,20 @@ struct DocumentInfo {
     bool operator==(const DocumentInfo&) const = default;
 };
 
+// The defaults the proposal takes from the INI files: [Mail] MailDokKAT and MailDokOPP of the user,
+// Aktiv_InnDok and Aktiv_UtDok of the employee's section.
+struct ProposalDefaults {
+    std::string category;
+    rv::Dec assignment;
+    bool activeIncoming = false, activeOutgoing = false;
+};
+ProposalDefaults proposalDefaults();
+
 // The proposal for the message in MailQ's buffer (for an attachment: `attachmentName` not empty),
 // with `receivedOpp` the caller's assignment (0 none). Reads the employee, object, customer and
-// assignment registers (opened by the caller) and the user's INI defaults.
-DocumentInfo proposeDocumentInfo(const std::string& attachmentName, const rv::Dec& receivedOpp);
+// assignment registers (opened by the caller).
+DocumentInfo proposeDocumentInfo(const std::string& attachmentName, const rv::Dec& receivedOpp,
+                                 const ProposalDefaults& defaults = proposalDefaults());
 
 // The assignment a message refers to: "AT-", the number and "A" (the "A" within 10 characters),
 // searched in the subject, the HTML and the text, in upper case; only an existing active
