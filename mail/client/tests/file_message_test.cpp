@@ -334,13 +334,48 @@ TEST_F(FileMessage, TheMarkIsLeftOffWhenADocumentFails) {
         ASSERT_TRUE(w.ok());
         w.press("&Start");
         r_.settle();
-        if (auto m = r_.nextMessage(); m.ok()) ADD_FAILURE() << m.text();
+        EXPECT_FALSE(r_.messagePending());
         EXPECT_EQ(asked, std::vector<std::string>{id});
         rvint::TableUse use{MailQ};
         MQ.MESSAGEID = id;
         ASSERT_EQ(MailQ.table().get(MailQ_Record::MQ_MessageIDKey), 0);
         EXPECT_EQ(long(MQ.DELETEWHENUPDATE), made);
     }
+}
+
+// An attachment ("AQ"): its name proposed as the description, the e-post options disabled, and
+// "&Start" making its document by its id; the message's own information is left as it was.
+TEST_F(FileMessage, AnAttachmentIsFiledByItsId) {
+    user("MailDokCreate", "1");
+    std::vector<std::string> asked;
+    rv::testing::StandIn maker(kAttachmentDocument, std::function<DocumentMaker>([&](const std::string& id) {
+                                   asked.push_back(id + "," + AQ.DOKBESKRIVELSE.clip() + "," + std::to_string(long(AQ.DOKCREATE)));
+                                   return GLO.RetVal = 1;
+                               }));
+    r_.start([] {
+        testing::storeMessage("m9", [] {
+            MQ.MSGTYPE = "I";
+            MQ.SUBJECT = "Om AT-1234A";
+            MQ.DOKKAT = "12";
+        });
+        rvint::TableUse use{AttachmentQ};
+        AttachmentQ.table().clearRecord();
+        AQ.ID = 77;
+        AQ.MESSAGEID = "m9";
+        AQ.NAME = "avtale.pdf";
+        ASSERT_EQ(AttachmentQ.table().add(), 0);
+        GLO.TMP_S2 = "AQ";
+        MQDOKWIN("77", 0);
+    });
+    auto w = r_.window("Informasjon nytt dokument");
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.shown("Dok.info.:"), "avtale.pdf");
+    EXPECT_TRUE(w.enabled("Lag dokument av vedlegg"));
+    for (const char* option : {"Lagre e-post som dokument", "Lagre e-post som fil", "Slett e-post"}) EXPECT_FALSE(w.enabled(option)) << option;
+    w.press("&Start");
+    r_.settle();
+    EXPECT_EQ(asked, std::vector<std::string>{"77,avtale.pdf,1"});
+    EXPECT_EQ(testing::storedMails()[0].created, 0);
 }
 
 }  // namespace
