@@ -122,6 +122,8 @@ const Exclusions kRevikonExclusions{
                            "rvmail::DocumentMaker); it has no window, only its messages and questions"},
     {"CREATEEMLDOKWIN", "makes the archive document of a whole stored message (found by its signature, "
                         "rvmail::DocumentMaker); it has no window, only its messages"},
+    {"MQDOKWIN", "takes a stored message's or attachment's id (found by its signature, rvmail::DocumentInfoWindow); "
+                 "the compose window's \"&Dok.info\" opens it only after telling that a new mail is stored as a draft"},
 };
 
 const Exclusions& faktExclusions() {
@@ -243,16 +245,6 @@ bool press(Window& w, const std::string& caption) {
             w.post(EventKind::Accepted, c);
             return true;
         }
-    // A button on a tab not shown: its tab chosen first, as the user would.
-    for (Control* c : w.allControls()) {
-        if (c->kind() != ControlKind::Button || rv::ui::withoutHotKey(c->text()) != caption) continue;
-        for (Control* p = c->parent(); p; p = p->parent())
-            if (p->kind() == ControlKind::Tab && p->parent() && p->parent()->kind() == ControlKind::Sheet)
-                static_cast<rv::ui::Sheet*>(p->parent())->select(*static_cast<rv::ui::Container*>(p));
-        if (!c->usable()) continue;
-        w.post(EventKind::Accepted, c);
-        return true;
-    }
     return false;
 }
 
@@ -863,13 +855,6 @@ const std::vector<Hint>& hints() {
         // as cancelled: the empty list).
         {"HENTFILESWIN", [] { GLO.TMP_CS255 = rvlookup::assignmentFolders(GLOP.F.FILMAPPE.clip(), rv::Dec(1003)).files; }},
         {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
-        {"MQDOKWIN",
-         [] {  // the document information of a new mail on the annual accounts, through the compose window's "&Dok.info"
-             rv::putIni("CreateMail", "Action", "New", GLO.UserTmpINI.str());
-             rv::putIni("CreateMail", "To_KUN", "1010", GLO.UserTmpINI.str());
-             rv::putIni("CreateMail", "To_OPP", "1001", GLO.UserTmpINI.str());
-         },
-         "EDITMAILWIN", "Dok.info"},
     };
     return list;
 }

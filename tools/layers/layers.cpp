@@ -118,6 +118,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"mail/client/tests/recipient_sources_test.cpp", "another station makes the objects' rows unreadable (a read error filling the object list)"},
     {"bench/methodology_report_bench.cpp", "measures the methodology task list against the same rows read in raw SQLite"},
     {"bench/document_mass_change_bench.cpp", "measures the documents' mass change's folder step against one UPDATE in raw SQLite"},
+    {"bench/file_message_bench.cpp", "measures the filing proposal of stored mail against the same key reads in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {
