@@ -122,6 +122,8 @@ const Exclusions kRevikonExclusions{
                            "rvmail::DocumentMaker); it has no window, only its messages and questions"},
     {"CREATEEMLDOKWIN", "makes the archive document of a whole stored message (found by its signature, "
                         "rvmail::DocumentMaker); it has no window, only its messages"},
+    {"MQDOKWIN", "takes a stored message's or attachment's id (found by its signature, rvmail::DocumentInfoWindow); "
+                 "the compose window's \"&Dok.info\" opens it only after telling that a new mail is stored as a draft"},
 };
 
 const Exclusions& faktExclusions() {

@@ -89,6 +89,8 @@ public:
         w_->close();
     }
     bool leave() override;
+    int savedBy() const override { return savedBy_; }
+    Control* alsoSaveButton(size_t i) override { return i < alsoSaves_.size() ? alsoSaves_[i] : nullptr; }
 
 private:
     struct Entry {
@@ -130,7 +132,17 @@ private:
     bool forceLists_ = false;
     bool focusPlaced_ = false;  // the form's own code put the focus somewhere
     Button *ok_ = nullptr, *cancel_ = nullptr;
+    std::vector<Button*> alsoSaves_;
+    int savedBy_ = 0;
     bool done_ = false;
+
+    // 0 for OK, 1.. for FormDecl::alsoSaves, -1 for any other control.
+    int saveButton(const Control* c) const {
+        if (c && c == ok_) return 0;
+        for (size_t i = 0; i < alsoSaves_.size(); ++i)
+            if (c && c == alsoSaves_[i]) return static_cast<int>(i) + 1;
+        return -1;
+    }
 
     std::string dittoName() const { return d_.name.empty() ? t_.def().label : d_.name; }
     std::string dittoGet();
@@ -278,7 +290,7 @@ void Form::run() {
                     if (c) w_->select(*c);
                     break;
                 case EventKind::Selected:
-                    if (c && c == ok_ && LOCALREQUEST != 6) passesOkChecks();
+                    if (saveButton(c) >= 0 && LOCALREQUEST != 6) passesOkChecks();
                     else ownEvent(e);
                     break;
                 case EventKind::AlertKey:
@@ -291,7 +303,8 @@ void Form::run() {
                     break;
                 case EventKind::Accepted:
                     if (!c) break;
-                    if (c == ok_) {
+                    if (const int by = saveButton(c); by >= 0) {
+                        savedBy_ = by;
                         if (LOCALREQUEST != 6 && passesOkChecks()) w_->acceptAll();
                     } else if (c == cancel_) {
                         if (finishClose()) {
@@ -363,8 +376,9 @@ void Form::declareWindow() {
         addLookups(*w_, entries_.back());
     }
     if (d_.declare) d_.declare(*this);
-    ok_ = &w_->button("OK").isDefault();
-    if (d_.cancelButton) cancel_ = &w_->button("Avbryt");
+    ok_ = &w_->button(d_.okText).isDefault();
+    for (const std::string& caption : d_.alsoSaves) alsoSaves_.push_back(&w_->button(caption));
+    if (d_.cancelButton) cancel_ = &w_->button(d_.cancelText);
     if (!d_.okTip.empty()) ok_->setTip(d_.okTip);
     if (cancel_ && !d_.cancelTip.empty()) cancel_->setTip(d_.cancelTip);
 }

@@ -204,6 +204,10 @@ public:
     virtual void focus(rv::ui::Control& c) = 0;
     // Leaves the form, cancelled.
     virtual void close() = 0;
+    // The button that started the save under way: 0 OK, 1 the first of FormDecl::alsoSaves, ...
+    virtual int savedBy() const = 0;
+    // The button of FormDecl::alsoSaves[i], or nullptr.
+    virtual rv::ui::Control* alsoSaveButton(size_t i) = 0;
     // Leaves the form as Avbryt does, but when the record holds changes message 33 asks first: Ja
     // saves (the form closes once the save succeeds), Nei leaves without saving. False when the
     // form stays (Avbryt).
@@ -233,6 +237,10 @@ struct FormDecl {
     std::string okTip, cancelTip;
     // Without it the form has no Avbryt: closing its window cancels.
     bool cancelButton = true;
+    // The captions of OK and Avbryt, and further buttons after OK, each saving as OK does (a form
+    // with two ways to finish: its own code asks FormWindow::savedBy which one was pressed).
+    std::string okText = "OK", cancelText = "Avbryt";
+    std::vector<std::string> alsoSaves;
 
     // Defaults of a new record (before the snapshot is taken).
     std::function<void()> prime;

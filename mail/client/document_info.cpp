@@ -1,15 +1,19 @@
 #include "mail/client/document_info.h"
 
+#include <memory>
+
+#include "core/lookups/assignment_drop.h"
 #include "data/forms/fieldvalue.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "mail/client/mail.h"
-#include "rvdb/dictionary.h"
-#include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/text.h"
+#include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 
 namespace rvmail {
 
@@ -112,6 +116,201 @@ void tellMail(const std::string& text, rv::ui::Icon icon) { rv::ui::message(text
 bool askMail(const std::string& text, int preselected) {
     namespace button = rv::ui::button;
     return rv::ui::message(text, "MELDING", rv::ui::Icon::Question, button::Yes | button::No, preselected) == button::Yes;
+}
+
+}  // namespace rvmail
+
+namespace rvmail {
+
+using namespace rvdb;
+using namespace rvforms;
+using namespace rv::ui;
+
+DocumentInfoFields storedMailFields(const std::string& p) {
+    return {p + "DOKDATO", p + "DOKBESKRIVELSE", p + "DOKKUN", p + "DOKOPP", p + "DOKANS",
+            p + "DOKKAT", p + "DOKFRISTDATO", p + "DOKM_OBJ_ID", p + "DOKA_OBJ_ID", p + "DOKAKTIVANS"};
+}
+
+long archiveCodeNumber(const std::string& code) {
+    const size_t first = code.find_first_not_of(' '), last = code.find_last_not_of(' ');
+    if (first == std::string::npos) return 0;
+    long n = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (code[i] < '0' || code[i] > '9') return 0;
+        n = n * 10 + (code[i] - '0');
+    }
+    return n;
+}
+
+DocumentInfoRefusal documentInfoRefusal(rv::storage::TableRef table, const DocumentInfoFields& f, DocumentInfoTexts texts) {
+    const rv::storage::Table& t = table.table();
+    auto number = [&](const std::string& name) { return fieldNumber(t, fieldIndex(t.def(), name)); };
+    auto text = [&](const std::string& name) {
+        std::string s = fieldText(t, fieldIndex(t.def(), name));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    };
+    const bool mail = texts == DocumentInfoTexts::Mail;
+    if (number(f.date).isZero()) return {mail ? " Dokumentdato må angis" : " Dato må angis", f.date};
+    if (text(f.description).empty()) return {mail ? "Dokinfo må fylles ut" : " Beskrivelse må fylles ut", f.description};
+    if (number(f.customer).isZero()) return {rv::shownTerm(GLO.Bekunde) + " må fylles ut", f.customer};
+    if (number(f.assignment).isZero()) return {rv::shownTerm(GLO.Beoppdrag) + " må fylles ut", f.assignment};
+    if (number(f.responsible).isZero()) return {"Ansvarlig må fylles ut", f.responsible};
+    if (archiveCodeNumber(text(f.category)) == 0) return {rv::shownTerm(GLO.Bearkiv) + " må fylles ut", f.category};
+    return {};
+}
+
+namespace {
+
+// What one run of the form keeps beside the record: the assignment list and the names of the
+// recipient and sender objects.
+struct DocumentInfoState {
+    explicit DocumentInfoState(const DocumentInfoOptions& options) : o(options) {}
+    DocumentInfoOptions o;
+    FormWindow* fw = nullptr;
+    DropList* assignments = nullptr;
+    Button *recipientButton = nullptr, *senderButton = nullptr;
+    std::string assignment, recipientName, senderName;
+    long customerShown = -1;
+
+    rv::storage::Table& t() { return o.table.table(); }
+    int idx(const std::string& name) { return fieldIndex(t().def(), name); }
+    rv::Dec number(const std::string& name) { return fieldNumber(t(), idx(name)); }
+
+    static std::string objectName(const rv::Dec& id) {
+        if (id.isZero()) return {};
+        OBJ2.ID = id;
+        return Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) == 0 ? OBJ2.NAVN.clip() : std::string();
+    }
+
+    void fillAssignments() {
+        std::vector<rvlookup::AssignmentEntry> entries;
+        rvlookup::activeAssignments(static_cast<long>(number(o.fields.customer).toInt()), rvlookup::AssignmentOrder::TextNoCase, entries);
+        assignments->fill(entries, rvlookup::assignmentRow);
+        const rv::Dec chosen = number(o.fields.assignment);
+        assignment = chosen.isZero() ? std::string() : chosen.toString();
+        customerShown = static_cast<long>(number(o.fields.customer).toInt());
+    }
+
+    void refreshed() {
+        recipientName = objectName(number(o.fields.recipient));
+        senderName = objectName(number(o.fields.sender));
+        if (customerShown != static_cast<long>(number(o.fields.customer).toInt())) fillAssignments();
+    }
+
+    // Another customer: the list refilled, the assignment cleared, the focus on the list.
+    void customerLeft() {
+        if (customerShown == static_cast<long>(number(o.fields.customer).toInt())) return;
+        setFieldNumber(t(), idx(o.fields.assignment), rv::Dec(0));
+        fillAssignments();
+        fw->refresh(true);
+        fw->focus(*assignments);
+    }
+
+    void chooseObject(const std::string& field) {
+        OBJ2.ID = number(field);
+        if (rvint::selectByName("SELECTOBJEKT2")) setFieldNumber(t(), idx(field), rv::Dec(OBJ2.ID));
+        fw->restoreRequest();
+        fw->refresh(true);
+    }
+
+    void declare(FormWindow& f) {
+        fw = &f;
+        Window& w = f.window();
+        w.prompt("Dato:");
+        f.entry(w, o.fields.date, "@d6.B");
+        w.prompt("Dok.info.:");
+        f.entry(w, o.fields.description, "@s100");
+        w.prompt(rv::shownTerm(GLO.Bekunde) + ":");
+        f.entry(w, o.fields.customer, "@n_9");
+        w.prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
+        assignments = &w.dropList(assignment);
+        f.own(*assignments);
+        w.prompt("Ansvarlig:");
+        f.entry(w, o.fields.responsible, "@n_5");
+        w.prompt(rv::shownTerm(GLO.Bearkiv) + ":");
+        f.entry(w, o.fields.category, "@s3");
+        w.prompt("Fristdato:");
+        f.entry(w, o.fields.deadline, "@d6.B");
+        w.prompt("Mottaker:");
+        w.entry(recipientName, "@s40").setReadOnly();
+        recipientButton = &w.button("...");
+        w.prompt("Avsender:");
+        w.entry(senderName, "@s40").setReadOnly();
+        senderButton = &w.button("...");
+        w.prompt("Sett aktivt for:");
+        f.entry(w, o.fields.active, "@n_5");
+        if (o.more) o.more(w, f);
+        fillAssignments();
+    }
+
+    void event(FormWindow& f, const Event& e) {
+        if (e.accepted(*assignments) || e.newSelection(*assignments)) {
+            setFieldNumber(t(), idx(o.fields.assignment), rv::Dec::parse(assignment.empty() ? "0" : assignment).value_or(rv::Dec(0)));
+        } else if (e.accepted(*recipientButton)) {
+            chooseObject(o.fields.recipient);
+        } else if (e.accepted(*senderButton)) {
+            chooseObject(o.fields.sender);
+        } else if (o.event) {
+            o.event(f, e);
+        }
+    }
+};
+
+// An employee looked up through the buffer `table` (ANSKART or its alias Tansatt): VELGANSATT2
+// starts at the typed number and chooses into ANSKART's buffer.
+std::function<void()> employeeSelection(bool alias) {
+    return [alias] {
+        if (alias) ANS.ANSATTNR = TAN.ANSATTNR;
+        if (rvint::selectByName("VELGANSATT2")) {
+            GlobalResponse = 1;
+            if (alias) TAN = ANS;
+        }
+    };
+}
+
+}  // namespace
+
+FormDecl documentInfoForm(const DocumentInfoOptions& options) {
+    auto s = std::make_shared<DocumentInfoState>(options);
+    FormDecl f(options.table, options.name, options.title, options.title);
+    f.mdiChild = false;
+    f.okText = options.okText;
+    f.cancelText = "&Avbryt";
+    f.alsoSaves = options.alsoSaves;
+    f.observesReadOnly = true;
+    f.ditto = DittoScope::None;
+    f.lookupsWhenLeft = true;
+    const DocumentInfoFields& n = options.fields;
+    FormLookup customer{n.customer, KUNKART, "KUN:KUNDENR_KEY", "KUN:KUNDENUMMER",
+                        [] { rvint::selectByName("SELECTKUNDE"); }, {{"KUN:KUNDENAVN", "@s40"}}};
+    customer.after = [s](FormWindow&, bool) { s->customerLeft(); };
+    FormLookup responsible{n.responsible, ANSKART, "ANS:ANSATT_KEY", "ANS:ANSATTNR", employeeSelection(false), {{"ANS:ANSATTNAVN", "@s40"}}, true};
+    FormLookup category{n.category, Kategori, "KAT:Key_nr", "KAT:NUMMER", [] { rvint::selectByName("SELECTKATEGORI"); },
+                        {{"KAT:BESKRIVELSE", "@s30"}}, true};
+    FormLookup active{n.active, Tansatt, "TAN:ANSATT_KEY", "TAN:ANSATTNR", employeeSelection(true), {{"TAN:ANSATTNAVN", "@s40"}}};
+    f.lookups = {customer, responsible, category, active};
+    f.alsoOpens = {Objekt_Vis, Oppdrag_Vis};
+    f.declare = [s](FormWindow& fw) { s->declare(fw); };
+    f.refreshed = [s](FormWindow&) { s->refreshed(); };
+    f.event = [s](FormWindow& fw, const Event& e) { s->event(fw, e); };
+    f.opened = [s](FormWindow& fw) {
+        if (s->o.opened) s->o.opened(fw);
+    };
+    f.check = [s] {
+        const DocumentInfoRefusal r = documentInfoRefusal(s->o.table, s->o.fields, s->o.texts);
+        if (r.text.empty()) return std::string();
+        message(r.text, "MELDING", Icon::Exclamation, button::Ok);
+        if (r.field == s->o.fields.assignment) {
+            s->fw->focus(*s->assignments);
+            return std::string("-");
+        }
+        return r.field;
+    };
+    f.update = options.save;
+    // Saving always writes: the record's state and what follows it are the save's, also when the
+    // proposal is taken as it stands.
+    f.alsoChanged = [] { return true; };
+    return f;
 }
 
 }  // namespace rvmail

@@ -3,9 +3,22 @@
 // which the filing window MQDOKWIN fills): the "&Dokumentinfo" tab with the names the fields stand
 // for and its status line, the clearing of the fields, the call of MQDOKWIN, and the rewrite of
 // the message as a window holds it. And the mail windows' message boxes ("MELDING").
+//
+// And the form of that information for a file to be filed in the archive, as the filing windows of
+// the mail library ask for it: date, description, customer, assignment (a drop list of the customer's active
+// assignments), responsible employee, archive code, deadline, recipient, sender, and the employee
+// for whom the document is to be active. One form declaration over a record that carries these
+// fields (a stored message, an attachment, a document), made by documentInfoForm from the options
+// of each window: the record's field names, the texts of its checks, its buttons and its own
+// controls.
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "data/forms/form.h"
+#include "runtime/base/decimal.h"
+#include "runtime/storage/tableref.h"
 #include "runtime/ui/backend.h"
 
 namespace rv::storage {
@@ -47,5 +60,52 @@ bool rewriteMessage(const std::string& messageId);
 // No, `preselected` the default): true on Yes.
 void tellMail(const std::string& text, rv::ui::Icon icon = rv::ui::Icon::Information);
 bool askMail(const std::string& text, int preselected);
+
+
+// The record's fields ("MQ:DOKDATO", ...).
+struct DocumentInfoFields {
+    std::string date, description, customer, assignment, responsible, category, deadline, recipient, sender, active;
+};
+// The fields of a stored message or attachment: the prefix ("MQ:", "AQ:") and DOKDATO, DOKBESKRIVELSE, ...
+DocumentInfoFields storedMailFields(const std::string& prefix);
+
+// Whose check texts: the stored mail's and the saved file's windows share them; the new-document
+// window of the older mail programs has its own.
+enum class DocumentInfoTexts { Mail, NewDocument };
+
+// An archive code read as a number, as the checks read it: a code of letters reads as 0 and so
+// counts as missing.
+long archiveCodeNumber(const std::string& code);
+
+// The first check of the record's fields in the buffer that fails: its text (caption "MELDING") and
+// its field; both empty when all pass. Order: date, description, customer, assignment,
+// responsible, archive code.
+struct DocumentInfoRefusal {
+    std::string text, field;
+};
+DocumentInfoRefusal documentInfoRefusal(rv::storage::TableRef table, const DocumentInfoFields& f, DocumentInfoTexts texts);
+
+struct DocumentInfoOptions {
+    explicit DocumentInfoOptions(rv::storage::TableRef t) : table(t) {}
+    rv::storage::TableRef table;
+    std::string name, title;
+    DocumentInfoFields fields;
+    DocumentInfoTexts texts = DocumentInfoTexts::Mail;
+    std::string okText = "OK";
+    std::vector<std::string> alsoSaves;  // further buttons that save (FormWindow::savedBy)
+    // The window's own controls after the fields (a group of options).
+    std::function<void(rv::ui::Window&, rvforms::FormWindow&)> more;
+    // Runs once the window is open, and on every event the form does not take itself.
+    std::function<void(rvforms::FormWindow&)> opened;
+    std::function<void(rvforms::FormWindow&, const rv::ui::Event&)> event;
+    // The write of the record once the checks pass (as FormDecl::update: 0 saved).
+    std::function<int()> save;
+};
+
+// The form of those options: the lookups (VELGANSATT2, SELECTKATEGORI, SELECTKUNDE, SELECTOBJEKT2 by
+// name) with the names beside the numbers, the assignment drop list (a new customer clears the
+// assignment and moves to the list), the checks in order with their texts and focus. `runForm`
+// runs it (GlobalRequest 2, the record in the table's buffer).
+rvforms::FormDecl documentInfoForm(const DocumentInfoOptions& options);
 
 }  // namespace rvmail

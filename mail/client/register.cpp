@@ -3,6 +3,7 @@
 #include "core/handover/mail_handoff.h"
 #include "mail/client/compose.h"
 #include "mail/client/documents.h"
+#include "mail/client/file_message.h"
 #include "mail/client/html_editor_window.h"
 #include "mail/client/mailbox.h"
 #include "mail/client/mail.h"
@@ -33,6 +34,7 @@ void registerProcedures() {
     rv::registerTyped<DocumentMaker>(kMessageDocument, CREATEMAILDOKWIN);
     rv::registerTyped<DocumentMaker>(kAttachmentDocument, CREATEATTACHDOKWIN);
     rv::registerTyped<DocumentMaker>(kWholeMessageDocument, CREATEEMLDOKWIN);
+    rv::registerTyped<DocumentInfoWindow>(kDocumentInfoWindow, MQDOKWIN);
 }
 
 }  // namespace rvmail

@@ -352,7 +352,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "IPLIST", "KOBLE_ALLE_OBJ",
                                                "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN", "KOPIER_METWIN", "KOPIER_TASK", "KOPIER_TNWIN",
                                                "KUNDEKORT_RAPP", "KUNPMPBROWSE", "KUNRAP6A", "LEGGTILUTVLINJE", "LEGGTILUTVLINJE_OBJ", "LEGGTIL_OBAKOBL", "MAILBOXWIN", "MAINBUD",
-                                               "METODIKKWIN", "MOTPART_MOTTAKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
+                                               "METODIKKWIN", "MOTPART_MOTTAKWIN", "MQDOKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
                                                "OBJKOBLPROC", "OBJKOBLWIN", "OBJKONV", "OBJKORT_RAPP",
                                                "OBJ_OPPDATSRC", "OKO_BEVEGELSER", "OKO_OVERSIKT", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "OPPDRAGKORT_RAPP", "OPPPMPBROWSE", "OPP_RAP", "OPP_RAPWIN", "RAPBUL1",
