@@ -122,8 +122,6 @@ const Exclusions kRevikonExclusions{
                            "rvmail::DocumentMaker); it has no window, only its messages and questions"},
     {"CREATEEMLDOKWIN", "makes the archive document of a whole stored message (found by its signature, "
                         "rvmail::DocumentMaker); it has no window, only its messages"},
-    {"MQDOKWIN", "takes a stored message's or attachment's id (found by its signature, rvmail::DocumentInfoWindow); "
-                 "the compose window's \"&Dok.info\" opens it only after telling that a new mail is stored as a draft"},
 };
 
 const Exclusions& faktExclusions() {
@@ -857,6 +855,7 @@ const std::vector<Hint>& hints() {
         {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
         {"MAILBOXWIN", [] {}, nullptr, nullptr, true},             // the first user's mailbox, as the frame starts it
         {"VIEWMAILWIN", [] {}, "MAILBOXWIN", "Åpne"},  // the newest message of the inbox, from the mailbox
+        {"MQDOKWIN", [] {}, "MAILBOXWIN", "Nytt dok."},  // the newest message of the inbox to be filed, from the mailbox
     };
     return list;
 }
