@@ -23,6 +23,8 @@
 
 #include "apps/revikon/launcher.h"
 #include "apps/rv-time/program.h"
+#include "reports/rvrap/frame/start.h"
+#include "reports/rvrap/register.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -150,6 +152,10 @@ const Exclusions& faktExclusions() {
 
 const Exclusions kTimeExclusions{
     {"OPPSTARTWIN", "the start-up window of TIMEMAIN, shown while it reads the user's values; it closes before it waits for the user"},
+};
+
+const Exclusions kRapExclusions{
+    {"RAPSTARTWIN", "the start-up window of RAPMAIN, shown while it reads the start values; it closes before it waits for the user"},
 };
 
 QtMessageHandler qtDefault = nullptr;
@@ -896,6 +902,7 @@ const std::vector<ProgramDef>& definitions() {
          {{"TIMEMAIN"}, {"TIMEREGWIN", "TIMEREGWIN"}}, kTimeExclusions},
         {"rv-fakt", rvfakt::registerProcedures, handedOver("Fakt", rvfakt::startProgram),
          {{"FAKTSTARTWIN", nullptr, keepTheProposedPerson}, {"FAKTMAIN"}}, faktExclusions()},
+        {"rvrap", rvrap::registerProcedures, handedOver("Rvrap", rvrap::startProgram), {{"RAPMAIN"}}, kRapExclusions},
     };
     return list;
 }
