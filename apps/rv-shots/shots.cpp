@@ -25,6 +25,7 @@
 #include "apps/rv-time/program.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
+#include "reports/rvrap/selection/selection.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -477,6 +478,16 @@ std::function<void()> demoLine(long id) {
     };
 }
 
+// RVRAP's selection at the employee, year and period of the demo office's first time line.
+void rapLineSelection() {
+    demoLine(1)();
+    rvrap::RAP.Ansattnr = TRA.TRAANSATTNR;
+    rvrap::RAP.Aar = TRA.TRAAAR;
+    rvrap::RAP.Periode = static_cast<int32_t>(TRA.TRAPERIODE);
+    rvrap::RAP.PeriodeFra = 1;
+    rvrap::RAP.PeriodeTil = 999;
+}
+
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
 
 void demoJournals() {
@@ -855,6 +866,9 @@ const std::vector<Hint>& hints() {
         {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
         {"MAILBOXWIN", [] {}, nullptr, nullptr, true},             // the first user's mailbox, as the frame starts it
         {"VIEWMAILWIN", [] {}, "MAILBOXWIN", "Åpne"},  // the newest message of the inbox, from the mailbox
+        // RVRAP's hour reports of the employee, year and period of the demo office's first line.
+        {"RAPTIMESAMMENDRAG", rapLineSelection},
+        {"RAPTIMELISTE", rapLineSelection},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
+#include "reports/rvrap/personnel/hours.h"
 #include "runtime/base/procedures.h"
 
 namespace rvrap {
@@ -10,6 +11,9 @@ void registerProcedures() {
     rv::registerProcedure("RAPMAIN", RAPMAIN);
     rv::registerProcedure("RAPSTARTWIN", RAPSTARTWIN);
     rv::registerProcedure("RAPOMWIN", RAPOMWIN);
+    // The person window's dispatchers call the reports by name.
+    rv::registerProcedure("RAPTIMESAMMENDRAG", RAPTIMESAMMENDRAG);
+    rv::registerProcedure("RAPTIMELISTE", RAPTIMELISTE);
 }
 
 }  // namespace rvrap

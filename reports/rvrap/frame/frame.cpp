@@ -8,6 +8,7 @@
 #include "data/integrity/by_name.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/selection/selection.h"
+#include "runtime/base/strings.h"
 #include "runtime/report/printer.h"
 #include "runtime/ui/menu_table.h"
 #include "runtime/ui/threads.h"
@@ -123,11 +124,14 @@ void RapFrame::run() {
     build();
     RAPSTARTWIN();
     w_.open();
-    const std::string customer = RAP.BEKUNDE.clip(), assignment = RAP.BEOPPDRAG.clip();
-    byId_.at(m::Customers)->setText("&" + customer + "...");
-    byId_.at(m::Assignments)->setText("&" + assignment + "...");
-    byId_.at(m::CustomersButton)->setTip("Rapporter " + customer);
-    byId_.at(m::AssignmentsButton)->setTip("Rapporter " + assignment);
+    // A term stored with its own hot key ("&Kunder") keeps it; the tips show it without.
+    const auto caption = [](const std::string& term) {
+        return (term.find('&') == std::string::npos ? "&" + term : term) + "...";
+    };
+    byId_.at(m::Customers)->setText(caption(RAP.BEKUNDE.clip()));
+    byId_.at(m::Assignments)->setText(caption(RAP.BEOPPDRAG.clip()));
+    byId_.at(m::CustomersButton)->setTip("Rapporter " + rv::shownTerm(RAP.BEKUNDE));
+    byId_.at(m::AssignmentsButton)->setTip("Rapporter " + rv::shownTerm(RAP.BEOPPDRAG));
     byId_.at(m::Select)->disable();
     rvlookup::applyFrameWallpaper(w_);
     for (const rv::ui::Event& e : w_.events()) {

@@ -66,7 +66,7 @@ TEST_F(RapFrame, CaptionsAndTipsTakeTheFirmsWords) {
         OPL.NR = "1";
         ASSERT_EQ(Opplysn.get(OPL.Nr_Key), 0);
         OPL.BEKUNDE = "Klient";
-        OPL.BEOPPDRAG = "Sak";
+        OPL.BEOPPDRAG = "S&ak";  // a term with its own hot key keeps it
         ASSERT_EQ(Opplysn.put(), 0);
     }
     rv::ui::Robot r;
@@ -74,7 +74,7 @@ TEST_F(RapFrame, CaptionsAndTipsTakeTheFirmsWords) {
     auto frame = r.window("Rapporter Revikon");
     ASSERT_TRUE(frame.ok()) << r.lastError();
     EXPECT_EQ(control(frame, rapmenu::Customers)->text(), "&Klient...");
-    EXPECT_EQ(control(frame, rapmenu::Assignments)->text(), "&Sak...");
+    EXPECT_EQ(control(frame, rapmenu::Assignments)->text(), "S&ak...");
     EXPECT_NE(control(frame, 0, true, "Rapporter Klient"), nullptr);
     EXPECT_NE(control(frame, 0, true, "Rapporter Sak"), nullptr);
     rv::ui::Control* select = control(frame, 0, true, "Velg...");
@@ -140,7 +140,7 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"RAPMAIN", "RAPOMWIN", "RAPSTARTWIN"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"RAPMAIN", "RAPOMWIN", "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMESAMMENDRAG"}));
 }
 
 }  // namespace
