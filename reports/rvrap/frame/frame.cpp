@@ -10,7 +10,6 @@
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/strings.h"
 #include "runtime/report/printer.h"
-#include "runtime/ui/menu_table.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 
@@ -85,25 +84,9 @@ void RapFrame::build() {
     w_.setIcon("report1.ico");
     w_.setWallpaper("bakbla.gif", rv::ui::Window::WallpaperMode::Stretched);
     w_.setStatusZones({0, 80, 120, 45});
-    std::map<int, rv::ui::Menu*> menus{{0, &w_.menuBar()}};
-    for (const RapMenuRow& row : rapMenu()) {
-        if (row.parent == kToolbar) {
-            if (std::string_view(row.text) == "-") {
-                w_.toolbar().divider();
-                continue;
-            }
-            rv::ui::Button& b = w_.toolbar().button("");
-            b.setIcon(row.icon);
-            b.setTip(row.text);
-            byId_[row.id] = &b;
-            rowOf_[&b] = &row;
-            continue;
-        }
-        const rv::ui::MenuRowPlace made = rv::ui::addMenuRow(menus, row);
-        if (!made.control) continue;
-        byId_[row.id] = made.control;
-        if (made.item) rowOf_[made.control] = &row;
-    }
+    rvlookup::FrameMenu<RapMenuRow> menu = rvlookup::buildFrameMenu(w_, rapMenu(), kToolbar);
+    byId_ = std::move(menu.byId);
+    rowOf_ = std::move(menu.rowOf);
 }
 
 void RapFrame::choose(const RapMenuRow& row) {
