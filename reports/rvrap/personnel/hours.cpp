@@ -41,6 +41,23 @@ Band& pageHeader(Report& r, const Selection& s, const char* title, const std::st
 
 }  // namespace
 
+// The year, the employee and the periods up to PeriodeTil: a seek on the year and the employee.
+void summaryRows(rv::storage::View& view, const Selection& s) {
+    TRAKART.clearRecord();
+    TRA.TRAAAR = s.Aar;
+    TRA.TRAANSATTNR = s.Ansattnr;
+    view.order(TRAKART_Fields::KEY_L8).range(2).where("\"TRAPERIODE\" <= ?", {static_cast<int64_t>(static_cast<int32_t>(s.PeriodeTil))});
+}
+
+// The year, the period and the employee: a seek on the first three parts of the date order.
+void listRows(rv::storage::View& view, const Selection& s) {
+    TRAKART.clearRecord();
+    TRA.TRAAAR = s.Aar;
+    TRA.TRAPERIODE = static_cast<int16_t>(static_cast<int32_t>(s.Periode));
+    TRA.TRAANSATTNR = s.Ansattnr;
+    view.order(TRAKART_Fields::DATO_KEY).range(3);
+}
+
 int summaryRow(std::string_view type) {
     if (type.size() != 1) return -1;
     for (int i = 0; kTypes[i]; ++i)
@@ -81,12 +98,8 @@ void RAPTIMESAMMENDRAG() {
     foot.computedNumber([&] { return sum(year); }, kHours, {3600, 1880, 1400, 0}).right().bold();
     foot.line({0, 2130, 5000, 0});
 
-    // The year, the employee and the periods up to PeriodeTil: a seek on the year and the employee.
     rv::storage::View view(TRAKART.table());
-    TRAKART.clearRecord();
-    TRA.TRAAAR = s.Aar;
-    TRA.TRAANSATTNR = s.Ansattnr;
-    view.order(TRAKART_Fields::KEY_L8).range(2).where("\"TRAPERIODE\" <= ?", {static_cast<int64_t>(static_cast<int32_t>(s.PeriodeTil))});
+    summaryRows(view, s);
 
     rvforms::ReportRun run = viewRun();
     run.tables = {ANSKART, TRAKART};
@@ -141,13 +154,8 @@ void RAPTIMELISTE() {
         foot.computedNumber([&totals, i] { return totals[i]; }, kHours, {3000 + i * 700, 60, 650, 0}).right().bold();
     foot.line({0, 290, 7300, 0});
 
-    // The year, the period and the employee: a seek on the first three parts of the date order.
     rv::storage::View view(TRAKART.table());
-    TRAKART.clearRecord();
-    TRA.TRAAAR = s.Aar;
-    TRA.TRAPERIODE = static_cast<int16_t>(static_cast<int32_t>(s.Periode));
-    TRA.TRAANSATTNR = s.Ansattnr;
-    view.order(TRAKART_Fields::DATO_KEY).range(3);
+    listRows(view, s);
 
     rvforms::ReportRun run = viewRun();
     run.tables = {ANSKART, ARTKART, BRUDDTXT, KUNKART, TRAKART};

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "core/frame/tests/office.h"
+#include "data/integrity/tableuse.h"
 #include "reports/rvrap/selection/selection.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/report/tests/printed.h"
+#include "runtime/storage/table.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/storage/view.h"
 #include "runtime/ui/headless.h"
 
 namespace rvrap {
@@ -180,6 +184,28 @@ TEST_F(RapHours, ARunReadsItsOwnCopyOfTheSelection) {
         bool found = false;
         for (const std::string& l : p.lines()) found = found || l == c.vanlig;
         EXPECT_TRUE(found) << ::testing::PrintToString(p.lines());
+    }
+}
+
+// Each report's view seeks its employee's rows through its key; it never scans the table.
+TEST_F(RapHours, EachViewSeeksThroughItsKey) {
+    add({{1, 12, 2026, 5, "V", 4, "5"}});
+    RAP.Periode = 5;
+    const struct Case {
+        void (*rows)(rv::storage::View&, const Selection&);
+        int key;
+    } cases[] = {{summaryRows, TRAKART_Fields::KEY_L8}, {listRows, TRAKART_Fields::DATO_KEY}};
+    for (const Case& c : cases) {
+        rvint::TableUse use{TRAKART};
+        rv::storage::View view(TRAKART.table());
+        c.rows(view, RAP);
+        ASSERT_EQ(view.set(), 0);
+        ASSERT_EQ(view.next(), 0);
+        if (rv::storage::testing::onPostgres()) continue;  // SQLite's query plans
+        const std::string plan = TRAKART.table().queryPlan(c.key);
+        EXPECT_NE(plan.find("SEARCH"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
     }
 }
 
