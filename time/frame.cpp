@@ -6,7 +6,6 @@
 #include "data/integrity/by_name.h"
 #include "rvdb/dictionary.h"
 #include "runtime/report/printer.h"
-#include "runtime/ui/menu_table.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 #include "time/start.h"
@@ -72,13 +71,9 @@ void TimeFrame::build() {
     w_.setWallpaper("bakbla.gif", rv::ui::Window::WallpaperMode::Stretched);
     w_.setStatusZones({0, 80, 120, 45});
     w_.setSize(310, 225);
-    std::map<int, rv::ui::Menu*> menus{{0, &w_.menuBar()}};
-    for (const TimeMenuRow& row : timeMenu()) {
-        const rv::ui::MenuRowPlace made = rv::ui::addMenuRow(menus, row);
-        if (!made.control) continue;
-        byId_[row.id] = made.control;
-        if (made.item) rowOf_[made.control] = &row;
-    }
+    rvlookup::FrameMenu<TimeMenuRow> menu = rvlookup::buildFrameMenu(w_, timeMenu());
+    byId_ = std::move(menu.byId);
+    rowOf_ = std::move(menu.rowOf);
 }
 
 void TimeFrame::choose(const TimeMenuRow& row) {

@@ -23,6 +23,9 @@
 
 #include "apps/revikon/launcher.h"
 #include "apps/rv-time/program.h"
+#include "reports/rvrap/frame/start.h"
+#include "reports/rvrap/register.h"
+#include "reports/rvrap/selection/selection.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -156,6 +159,10 @@ const Exclusions& faktExclusions() {
 
 const Exclusions kTimeExclusions{
     {"OPPSTARTWIN", "the start-up window of TIMEMAIN, shown while it reads the user's values; it closes before it waits for the user"},
+};
+
+const Exclusions kRapExclusions{
+    {"RAPSTARTWIN", "the start-up window of RAPMAIN, shown while it reads the start values; it closes before it waits for the user"},
 };
 
 QtMessageHandler qtDefault = nullptr;
@@ -475,6 +482,16 @@ std::function<void()> demoLine(long id) {
         TRA.ID = id;
         TRAKART.table().get(TRAKART_Fields::KEY_ID);
     };
+}
+
+// RVRAP's selection at the employee, year and period of the demo office's first time line.
+void rapLineSelection() {
+    demoLine(1)();
+    rvrap::RAP.Ansattnr = TRA.TRAANSATTNR;
+    rvrap::RAP.Aar = TRA.TRAAAR;
+    rvrap::RAP.Periode = static_cast<int32_t>(TRA.TRAPERIODE);
+    rvrap::RAP.PeriodeFra = 1;
+    rvrap::RAP.PeriodeTil = 999;
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -856,6 +873,9 @@ const std::vector<Hint>& hints() {
         {"MAILBOXWIN", [] {}, nullptr, nullptr, true},             // the first user's mailbox, as the frame starts it
         {"VIEWMAILWIN", [] {}, "MAILBOXWIN", "Åpne"},  // the newest message of the inbox, from the mailbox
         {"MQDOKWIN", [] {}, "MAILBOXWIN", "Nytt dok."},  // the newest message of the inbox to be filed, from the mailbox
+        // RVRAP's hour reports of the employee, year and period of the demo office's first line.
+        {"RAPTIMESAMMENDRAG", rapLineSelection},
+        {"RAPTIMELISTE", rapLineSelection},
     };
     return list;
 }
@@ -903,6 +923,7 @@ const std::vector<ProgramDef>& definitions() {
          {{"TIMEMAIN"}, {"TIMEREGWIN", "TIMEREGWIN"}}, kTimeExclusions},
         {"rv-fakt", rvfakt::registerProcedures, handedOver("Fakt", rvfakt::startProgram),
          {{"FAKTSTARTWIN", nullptr, keepTheProposedPerson}, {"FAKTMAIN"}}, faktExclusions()},
+        {"rvrap", rvrap::registerProcedures, handedOver("Rvrap", rvrap::startProgram), {{"RAPMAIN"}}, kRapExclusions},
     };
     return list;
 }

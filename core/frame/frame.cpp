@@ -384,6 +384,7 @@ rv::RunResult Frame::runProgram(const MenuAction& a, bool tellMissing) {
     switch (a.handOver) {
         case HandOver::Time: rvhandover::handOverStart("Time", grant); break;
         case HandOver::Fakt: rvhandover::handOverStart("Fakt", grant); break;
+        case HandOver::Rvrap: rvhandover::handOverStart("Rvrap", grant); break;
         case HandOver::RvFind:
             rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()}, {"UserID", user}, {"Event", "Dok"}, {"FileFolder", ""}});
             break;

@@ -83,7 +83,7 @@ const std::vector<MenuAction>& menuActions() {
         {-92, K::Special, "METODIKKWIN"},  // the task hand-over emptied, the methodology mark "G"
         {-93, K::Run, "rv-time.exe", nullptr, 0, H::Time},
         {-94, K::Run, "rv-fakt.exe", nullptr, 0, H::Fakt},
-        {-95, K::Special, "rvrap.exe "},  // told when the program is missing
+        {-95, K::Special, "rvrap.exe ", nullptr, 0, H::Rvrap},  // told when the program is missing
         {-96, K::Run, "rapp.exe "},
         {-97, K::Thread, "TBLBUDVER"},
         {-98, K::Run, "rv-selv.exe "},

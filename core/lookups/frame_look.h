@@ -1,12 +1,56 @@
 #pragma once
-// What every program's application frame does alike: its wallpaper from the settings, and the
-// documentation from the help folder.
+// What every program's application frame does alike: its menu and toolbar from its table of rows,
+// its wallpaper from the settings, and the documentation from the help folder.
 
-namespace rv::ui {
-class Window;
-}
+#include <climits>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "runtime/ui/menu_table.h"
+#include "runtime/ui/window.h"
 
 namespace rvlookup {
+
+// The controls a frame's table of rows made: each by its row's id, and each item and toolbar
+// button with its row, which the frame answers when it is chosen.
+template <class Row>
+struct FrameMenu {
+    std::map<int, rv::ui::Control*> byId;
+    std::map<rv::ui::Control*, const Row*> rowOf;
+};
+
+inline constexpr int kNoToolbar = INT_MIN;
+
+// Builds the frame's menu bar from `rows` (runtime/ui/menu_table.h, one row at a time) and, for
+// the rows whose parent is `toolbar`, its toolbar: a "-" row a divider, any other an icon button
+// (the row's `icon`) whose tip is the row's text.
+template <class Row>
+FrameMenu<Row> buildFrameMenu(rv::ui::Window& w, const std::vector<Row>& rows, int toolbar = kNoToolbar) {
+    FrameMenu<Row> made;
+    std::map<int, rv::ui::Menu*> menus{{0, &w.menuBar()}};
+    for (const Row& row : rows) {
+        if constexpr (requires { row.icon; }) {
+            if (row.parent == toolbar) {
+                if (std::string_view(row.text) == "-") {
+                    w.toolbar().divider();
+                    continue;
+                }
+                rv::ui::Button& b = w.toolbar().button("");
+                b.setIcon(row.icon);
+                b.setTip(row.text);
+                made.byId[row.id] = &b;
+                made.rowOf[&b] = &row;
+                continue;
+            }
+        }
+        const rv::ui::MenuRowPlace place = rv::ui::addMenuRow(menus, row);
+        if (!place.control) continue;
+        made.byId[row.id] = place.control;
+        if (place.item) made.rowOf[place.control] = &row;
+    }
+    return made;
+}
 
 // [Default] Hide_Wallpaper 1: no wallpaper at all. Otherwise the user's [Display] WPMain with its
 // WPMainDsp, else (that file missing) the system INI's [Default] WPMain and WPMainDsp: "C" centred,

@@ -13,7 +13,7 @@
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/reports/helper_tables.h"
-#include "invoicing/reports/report_run.h"
+#include "data/forms/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
 #include "invoicing/start/values.h"
@@ -44,8 +44,8 @@ void fillRow(int64_t id) {
     Utjevn.setFrom(Utjevn_Fields::Key_Ref);
     const bool adjusted = Utjevn.next() == 0 && UTJ.TRAREF == TRA.ID;
     const Dec adjustment = adjusted ? UTJ.ANTALL.value() : Dec();
-    static const RelatedRow kActivity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
-    const bool activity = readRelated(kActivity);
+    static const rvforms::RelatedRow kActivity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
+    const bool activity = rvforms::readRelated(kActivity);
 
     HjpRapp1.clearRecord();
     HJP1.ID = Dec(id);
@@ -96,7 +96,7 @@ void DANN_HJP1() {
         rvint::STANDARDWARNING(35, "TRAKART");
         failed = true;
     };
-    BatchAdd rows(HjpRapp1, 1000);
+    rvforms::BatchAdd rows(HjpRapp1, 1000);
     auto tell = [&](int rc) {
         rv::ui::message(" Feil ved skriv av hjelpefil kode : " + std::to_string(rc));
         failed = true;
@@ -240,12 +240,12 @@ void breakdown(BreakdownOrder kind) {
                    {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
     else
         view.where(breakdownCondition(type));
-    InvoicingReport run;
+    rvforms::ReportRun run;
     run.tables = {HjpRapp1, TRANTEXT, OPPDRAG, KUNKART, ARTKART, ANSKART, HistFakt, VAREKART};
     run.tableName = "HjpRapp1";
     run.view = &view;
     run.writingLine = true;
-    run.test = [type] { return breakdownRowKept(type) ? RowTest::Accepted : RowTest::Filtered; };
+    run.test = [type] { return breakdownRowKept(type) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
     run.related = {{TRANTEXT, TRANTEXT_Fields::TRAID_KEY, [] { TTX.TRAID = HJP1.REFTEXT; }},
                    {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY,
                     [] { OPP.OPPDRAGNR = Dec(std::strtoll(HJP1.OPPDRAG.clip().c_str(), nullptr, 10)); }},
@@ -264,7 +264,7 @@ void breakdown(BreakdownOrder kind) {
         }
         report.print(line);
     };
-    runInvoicingReport(report, run);
+    rvforms::runReport(report, run);
 }
 
 }  // namespace

@@ -30,35 +30,4 @@ bool HelperTables::active() { return runs > 0; }
 
 std::unique_ptr<HelperTables> HelperTables::unlessActive() { return active() ? nullptr : std::make_unique<HelperTables>(); }
 
-BatchAdd::~BatchAdd() {
-    if (open_) rv::storage::rollbackTransaction();
-}
-
-namespace {
-int (*rowAdd)() = nullptr;
-}  // namespace
-
-void setHelperRowAdd(int (*add)()) { rowAdd = add; }
-
-int BatchAdd::add() {
-    if (!open_) {
-        rv::storage::Table* t = &table_.table();
-        if (int rc = rv::storage::beginTransaction({t})) return rc;
-        open_ = true;
-    }
-    if (int rc = rowAdd ? rowAdd() : table_.add()) return rc;
-    return ++pending_ >= batch_ ? flush() : 0;
-}
-
-int BatchAdd::flush() {
-    if (!open_) return 0;
-    open_ = false;
-    pending_ = 0;
-    if (int rc = rv::storage::commitTransaction()) {
-        rv::storage::rollbackTransaction();
-        return rc;
-    }
-    return 0;
-}
-
 }  // namespace rvfakt

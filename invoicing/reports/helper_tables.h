@@ -32,28 +32,4 @@ private:
     std::unique_ptr<rv::storage::PrivateTables> tables_;
 };
 
-// For tests: what adds a helper table's row in place of the table's own add (nullptr: back to it).
-void setHelperRowAdd(int (*add)());
-
-// Rows added to a helper table (open) in batches of `batch` a transaction: the run's own database,
-// so no writer of the data folder waits for it. add() and flush() give 0 or the error; a failed
-// add leaves the batch open (a row its unique key refused is the caller's to judge), a failed
-// flush rolls it back. An open batch is committed by flush() and rolled back at the end.
-class BatchAdd {
-public:
-    explicit BatchAdd(rv::storage::TableRef table, int batch = 100) : table_(table), batch_(batch) {}
-    ~BatchAdd();
-    BatchAdd(const BatchAdd&) = delete;
-    BatchAdd& operator=(const BatchAdd&) = delete;
-    // The row in the buffer (through the stand-in of setHelperRowAdd while a test has one).
-    int add();
-    int flush();
-
-private:
-    rv::storage::TableRef table_;
-    int batch_;
-    int pending_ = 0;
-    bool open_ = false;
-};
-
 }  // namespace rvfakt

@@ -11,7 +11,7 @@
 
 #include "data/integrity/tableuse.h"
 #include "invoicing/reports/helper_tables.h"
-#include "invoicing/reports/report_run.h"
+#include "data/forms/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
 #include "rvdb/dictionary.h"
@@ -61,7 +61,7 @@ private:
         return false;
     }
     rv::storage::TableRef table_;
-    BatchAdd rows_{table_, 100};
+    rvforms::BatchAdd rows_{table_, 100};
 };
 
 // Reads `read` to its end under the builder's counter window (`what` and the records read);
@@ -220,15 +220,15 @@ void RAPTIMEOVERSIKT() {
 
         rv::storage::View view(TMP_TRA2.table());
         view.order(TMP_TRA2_Fields::VisKey);
-        InvoicingReport run;
+        rvforms::ReportRun run;
         run.tables = {TMP_TRA2, TMP_HIS, ANSKART, OPPDRAG};
         run.tableName = "TMP_TRA2";
         run.view = &view;
-        run.total = sizeOf(TMP_TRA2);
+        run.total = rvforms::sizeOf(TMP_TRA2);
         run.related = {{ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = TTRA2.TRAANSATTNR; }},
                        {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = TTRA2.TRAOPPDRAG; }}};
         run.row = [&] { report.print(row); };
-        runInvoicingReport(report, run);
+        rvforms::runReport(report, run);
     }
     // Whatever the outcome, neither helper table is left.
     for (rv::storage::TableRef t : {TMP_TRA2, TMP_HIS}) {

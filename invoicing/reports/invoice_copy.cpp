@@ -10,7 +10,7 @@
 
 #include "data/integrity/helpers.h"
 #include "data/integrity/invoice_sums.h"
-#include "invoicing/reports/report_run.h"
+#include "data/forms/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
 #include "invoicing/start/values.h"
@@ -136,7 +136,7 @@ void RAPFAKTKOPI() {
     rv::storage::View view(HistFakt.table());
     view.order(HistFakt_Fields::Key_Fakt)
         .where("\"FAKTURANR\" >= ? AND \"FAKTURANR\" <= ?", {static_cast<int64_t>(s.FraFakt), static_cast<int64_t>(s.TilFakt)});
-    InvoicingReport run;
+    rvforms::ReportRun run;
     run.tables = {HistFakt, VAREKART, KUNKART};
     run.tableName = "HistFakt";
     run.view = &view;
@@ -159,7 +159,7 @@ void RAPFAKTKOPI() {
         TYPEN = copyType(HIS.TYPE.data()[0]);
         report.print(line);
     };
-    runInvoicingReport(report, run);
+    rvforms::runReport(report, run);
 }
 
 void RAPFORESPFAKT() {
@@ -224,7 +224,7 @@ void RAPFORESPFAKT() {
     view.order(HistFakt_Fields::Key_Spor)
         .where("\"KUNDENR\" >= ? AND \"KUNDENR\" <= ?",
                {int64_t{s.FraKunde.value().toInt()}, int64_t{s.TilKunde.value().toInt()}});
-    InvoicingReport run;
+    rvforms::ReportRun run;
     run.tables = {HistFakt, KUNKART};
     run.tableName = "HistFakt";
     run.view = &view;
@@ -234,14 +234,14 @@ void RAPFORESPFAKT() {
                           within(Dec(number(HIS.REGNPER)), Dec(s.FraPeriode), Dec(s.TilPeriode)) &&
                           within(Dec(number(HIS.REGNSKAR)), s.FraAar.value(), s.TilAar.value()) &&
                           (s.FaktType.clip() == "B" || HIS.TYPE.data()[0] == s.FaktType.data()[0]);
-        return kept ? RowTest::Accepted : RowTest::Filtered;
+        return kept ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered;
     };
     run.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HIS.KUNDENR; }}};
     run.row = [&] {
         RTYPE = inquiryType(HIS.TYPE.data()[0]);
         report.print(row);
     };
-    runInvoicingReport(report, run);
+    rvforms::runReport(report, run);
 }
 
 }  // namespace rvfakt

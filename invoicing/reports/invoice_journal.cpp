@@ -15,7 +15,7 @@
 #include "data/integrity/invoice_sums.h"
 #include "data/integrity/tableuse.h"
 #include "core/lookups/counters.h"
-#include "invoicing/reports/report_run.h"
+#include "data/forms/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
@@ -43,7 +43,7 @@ struct Range {
     long to = asNumber(JOURNALS.TilNr.clip());
 };
 
-void readRange(rv::storage::View& view, InvoicingReport& run, int key, const Range& r) {
+void readRange(rv::storage::View& view, rvforms::ReportRun& run, int key, const Range& r) {
     view.order(key).where("\"JOURNALNR\" >= ? AND \"JOURNALNR\" <= ?", {int64_t{r.from}, int64_t{r.to}});
     run.tables = {HistFakt, KUNKART};
     run.tableName = "HistFakt";
@@ -142,7 +142,7 @@ void FAKTJOURNAL_RAPP() {
     Band& row = report.detail(0);  // every line only feeds its invoice's figures
 
     rv::storage::View view(HistFakt.table());
-    InvoicingReport run;
+    rvforms::ReportRun run;
     readRange(view, run, HistFakt_Fields::Key_JourFakt, range);
     run.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HIS.KUNDENR; }}};
     run.row = [&] {
@@ -162,7 +162,7 @@ void FAKTJOURNAL_RAPP() {
         journal.add(invoice);
         report.print(row);
     };
-    runInvoicingReport(report, run);
+    rvforms::runReport(report, run);
 }
 
 namespace {
@@ -214,9 +214,9 @@ void postingSummary(bool perAccountOnly) {
     Band& row = report.detail(0);
 
     rv::storage::View view(HistFakt.table());
-    InvoicingReport run;
+    rvforms::ReportRun run;
     readRange(view, run, HistFakt_Fields::Key_Konter, range);
-    run.test = [] { return HIS.BELOP.value().isZero() ? RowTest::Filtered : RowTest::Accepted; };
+    run.test = [] { return HIS.BELOP.value().isZero() ? rvforms::RowTest::Filtered : rvforms::RowTest::Accepted; };
     run.row = [&] {
         const Dec rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
         const Dec amount = HIS.BELOP.value();
@@ -224,7 +224,7 @@ void postingSummary(bool perAccountOnly) {
         FR = rate.isZero() ? -amount : Dec();
         report.print(row);
     };
-    runInvoicingReport(report, run);
+    rvforms::runReport(report, run);
 }
 
 }  // namespace

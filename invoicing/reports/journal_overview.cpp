@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "invoicing/reports/report_run.h"
+#include "data/forms/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
 #include "invoicing/start/values.h"
@@ -81,18 +81,18 @@ void RAPJOURNALOVERF() {
 
     rv::storage::View view(HistFakt.table());
     view.order(HistFakt_Fields::Key_Konter);
-    InvoicingReport run;
+    rvforms::ReportRun run;
     run.tables = {HistFakt};
     run.tableName = "HistFakt";
     run.view = &view;
-    run.test = [&] { return kept(s) ? RowTest::Accepted : RowTest::Filtered; };
+    run.test = [&] { return kept(s) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
     run.opened = [&] {
         if (s.VELGRAP1 == 1) title = "-- Oversikt journaler ikke overført regnskap ---";
         else if (s.VELGRAP1 == 2) title = "-- Oversikt journaler overført til regnskap---";
     };
     run.row = [&] { report.print(row); };
-    run.total = sizeOf(HistFakt);
-    runInvoicingReport(report, run);
+    run.total = rvforms::sizeOf(HistFakt);
+    rvforms::runReport(report, run);
 }
 
 }  // namespace rvfakt

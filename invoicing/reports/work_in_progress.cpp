@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "data/integrity/access.h"
-#include "invoicing/reports/report_run.h"
+#include "data/forms/report_run.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/selection.h"
 #include "invoicing/start/values.h"
@@ -86,7 +86,7 @@ bool eachOf(rv::storage::TableRef table, int key, const char* name, Same same, E
     while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
     walk.close();
     if (rc != 0 && rc != rv::err::RecordNotAvailable) {
-        failRead(name);
+        rvforms::failRead(name);
         return false;
     }
     return true;
@@ -273,16 +273,16 @@ protected:
         view.order(key)
             .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &OPPDRAG.table(), OPPDRAG.def().fieldIndex("OPPDRKND")}})
             .where(std::move(rows.sql), std::move(rows.params));
-        InvoicingReport r;
+        rvforms::ReportRun r;
         r.tables = std::move(tables);
         r.tableName = "OPPDRAG";
         r.view = &view;
         r.start = std::move(start);
-        r.test = [this] { return selected(s_) ? RowTest::Accepted : RowTest::Filtered; };
+        r.test = [this] { return selected(s_) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
         r.opened = std::move(opened);
         r.row = std::move(row);
         r.estimate = 500;
-        runInvoicingReport(report_, r);
+        rvforms::runReport(report_, r);
     }
 
     ReportSelection s_;  // the report's copy, taken as it starts
@@ -428,7 +428,7 @@ private:
             const Dec year(number(HIS.REGNSKAR));
             open = year > cut_.year || (year == cut_.year && number(HIS.REGNPER) > cut_.period);
         } else if (rc != rv::err::RecordNotFound && rc != rv::err::RecordNotAvailable) {
-            failRead("HistFakt");
+            rvforms::failRead("HistFakt");
         }
         invoices_.emplace(invoice, open);
         return open;

@@ -17,7 +17,6 @@
 #include "runtime/base/paths.h"
 #include "runtime/report/printer.h"
 #include "runtime/ui/backend.h"
-#include "runtime/ui/menu_table.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 
@@ -121,25 +120,9 @@ void FaktFrame::build() {
     w_.setIcon("fakt1.ico");
     w_.setWallpaper("Bakbla.gif", rv::ui::Window::WallpaperMode::Stretched);
     w_.setToolbarPicture("toolbarg.jpg");
-    std::map<int, rv::ui::Menu*> menus{{0, &w_.menuBar()}};
-    for (const FaktMenuRow& row : faktMenu()) {
-        if (row.parent == kToolbar && std::string_view(row.text) == "-") {
-            w_.toolbar().divider();
-            continue;
-        }
-        if (row.parent == kToolbar) {
-            rv::ui::Button& b = w_.toolbar().button("");
-            b.setIcon(row.icon);
-            b.setTip(row.text);
-            byId_[row.id] = &b;
-            rowOf_[&b] = &row;
-            continue;
-        }
-        const rv::ui::MenuRowPlace made = rv::ui::addMenuRow(menus, row);
-        if (!made.control) continue;
-        byId_[row.id] = made.control;
-        if (made.item) rowOf_[made.control] = &row;
-    }
+    rvlookup::FrameMenu<FaktMenuRow> menu = rvlookup::buildFrameMenu(w_, faktMenu(), kToolbar);
+    byId_ = std::move(menu.byId);
+    rowOf_ = std::move(menu.rowOf);
 }
 
 void FaktFrame::choose(const FaktMenuRow& row) {

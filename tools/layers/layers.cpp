@@ -266,7 +266,7 @@ std::vector<Violation> checkFile(const std::string& path, const std::string& tex
     // code: no double, no float, no conversion of a Dec to or from one.
     static const std::regex binaryFloat(R"(\b(double|float|fromDouble|toDouble)\b)");
     std::string exactFolder;
-    for (const char* folder : {"invoicing", "time"})
+    for (const char* folder : {"invoicing", "time", "reports"})
         if (startsWithFolder(path, folder)) exactFolder = folder;
     const bool exactOnly = !exactFolder.empty();
     std::istringstream lines(text), codeLines(s.code);

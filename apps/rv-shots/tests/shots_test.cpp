@@ -1,6 +1,6 @@
 // Every window of every program, shot on the offscreen screen of 1366 × 768: one test per window,
 // named after its procedure (Shots.LOGGWIN and Shots.MAIN for Revikon's login window and frame;
-// RV-TIME's windows in ShotsRvTime, RV-FAKT's in ShotsRvFakt), so that a register added later is
+// RV-TIME's windows in ShotsRvTime, RV-FAKT's in ShotsRvFakt, RVRAP's in ShotsRvrap), so that a register added later is
 // tested without a line here. Each test walks the demo office afresh in a session of its program and
 // opens only its own window: its picture, its fit on the screen, and no stray hot-key '&' in what
 // it shows.
@@ -31,6 +31,7 @@ rv::ui::QtBackend* backend = nullptr;
 std::string suiteOf(const rvshots::Program& program) {
     if (program.name == "rv-time") return "ShotsRvTime";
     if (program.name == "rv-fakt") return "ShotsRvFakt";
+    if (program.name == "rvrap") return "ShotsRvrap";
     return "Shots";
 }
 
@@ -83,6 +84,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"revikon", {"LOGGWIN", "MAIN", "BRUKERWIN", "WINSYST", "OMWIN", "TBLKURS", "UPDCVDET", "CVLISTE", "CVLISTEWIN"}},
         {"rv-time", {"TIMEMAIN", "TIMEREGWIN", "TIMEREGISTRERING", "CALENDAR"}},
         {"rv-fakt", {"FAKTSTARTWIN", "FAKTMAIN", "AKONTOAVREGNINGWIN", "FAKTRAPWIN", "UPDPOSTSTED"}},
+        {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -133,7 +133,7 @@ TEST_F(Menu, ProgramsStartWithTheirHandOverWrittenFirst) {
         {-56, {"rvtm", "user=12", "action=ExportKunWin"}, {}},
         {-57, {"rvtm", "user=12", "action=ExportOppWin"}, {}},
         {-58, {"rvtm", "user=12", "action=ExportTraWin"}, {}},
-        {-95, {"rvrap"}, {}},
+        {-95, {"rvrap"}, {{"Rvrap.Token", "token"}, {"Rvrap.StartID", "?"}, {"Rvrap.ReadOnly", "?"}}},
         {-96, {"rapp"}, {}},
         {-98, {"rv-selv"}, {}},
         {-59, {"RvEasy"}, {}},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/forms/report_run.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/reports.h"
@@ -97,7 +98,7 @@ protected:
             });
     }
     void TearDown() override {
-        setHelperRowAdd(nullptr);
+        rvforms::setBatchRowAdd(nullptr);
         for (int i = 0; i < 5 && !r.openWindows().empty(); ++i) {
             if (r.messagePending()) r.nextMessage().answer(rv::ui::button::Ok);
             auto w = r.window(r.openWindows().back(), std::chrono::milliseconds(300));
@@ -211,7 +212,7 @@ TEST_F(Breakdowns, EachColumnSwitchHidesItsColumn) {
 
 TEST_F(Breakdowns, ABuildThatFailsOrIsStoppedPrintsNothing) {
     // A row that cannot be written: told once, the build stops, no breakdown.
-    setHelperRowAdd([] { return rv::failWith(5); });
+    rvforms::setBatchRowAdd([] { return rv::failWith(5); });
     r.start(FAKTRAPWIN);
     auto w = r.window("Rapporter");
     w.chooseTab("Fakturakopi/vedlegg");
@@ -225,7 +226,7 @@ TEST_F(Breakdowns, ABuildThatFailsOrIsStoppedPrintsNothing) {
     r.settle();
     EXPECT_FALSE(r.messagePending());
     EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());
-    setHelperRowAdd(nullptr);
+    rvforms::setBatchRowAdd(nullptr);
 
     // "Avbryt" in the build.
     w = r.window("Rapporter");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/forms/report_run.h"
 #include "invoicing/reports/helper_tables.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/tests/reports_office.h"
@@ -154,7 +155,7 @@ TEST_F(HourOverview, NoHelperTableIsLeftAfterAnyOutcome) {
 
 // A helper table that cannot be written: told, nothing printed, nothing left.
 TEST_F(HourOverview, AWriteErrorOfABuilderIsToldAndNothingPrints) {
-    setHelperRowAdd([] { return rv::failWith(5); });
+    rvforms::setBatchRowAdd([] { return rv::failWith(5); });
     r.start(FAKTRAPWIN);
     auto w = r.window("Rapporter");
     w.chooseTab("Timeoversikt");
@@ -164,7 +165,7 @@ TEST_F(HourOverview, AWriteErrorOfABuilderIsToldAndNothingPrints) {
     EXPECT_EQ(m.text(), " Feil ved skriv av hjelpefil kode : 5");
     m.answer(rv::ui::button::Ok);
     r.settle();
-    setHelperRowAdd(nullptr);
+    rvforms::setBatchRowAdd(nullptr);
     EXPECT_FALSE(r.messagePending());
     EXPECT_FALSE(r.window("Danner hjelpedatabase 2", std::chrono::milliseconds(300)).ok());
     EXPECT_FALSE(r.window("Genererer rapport", std::chrono::milliseconds(300)).ok());

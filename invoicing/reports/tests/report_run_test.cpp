@@ -2,7 +2,7 @@
 // the row test's three outcomes, the related rows read or cleared, nothing found, "Avbryt", the
 // preview left without printing, a read error and a view that cannot be opened; and the selection
 // a report works with.
-#include "invoicing/reports/report_run.h"
+#include "data/forms/report_run.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,8 @@ struct AssignmentList {
     bool writing = false;
     int64_t estimate = 500;
     bool byTableSize = false;
+    bool completedAnswers = false;
+    int perTick = 25;
 
     int openedCalls = 0, rows = 0;
     int response = -1;
@@ -58,7 +60,7 @@ struct AssignmentList {
         rv::storage::View view(OPPDRAG.table());
         view.order(OPPDRAG_Fields::OPPDRAG_KEY);
         if (badView) view.where("\"OPPDRKND\" <> <> ?", {int64_t{1}});
-        InvoicingReport r;
+        rvforms::ReportRun r;
         r.tables = {OPPDRAG, KUNKART};
         r.tableName = "OPPDRAG";
         int reads = 0;
@@ -70,24 +72,26 @@ struct AssignmentList {
         }
         r.test = [this] {
             const long nr = static_cast<long>(OPP.OPPDRAGNR.value().toInt());
-            if (nr == endAt) return RowTest::End;
-            return filtered.count(nr) ? RowTest::Filtered : RowTest::Accepted;
+            if (nr == endAt) return rvforms::RowTest::End;
+            return filtered.count(nr) ? rvforms::RowTest::Filtered : rvforms::RowTest::Accepted;
         };
         r.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = OPP.OPPDRKND; }}};
         r.opened = [this] { ++openedCalls; };
         r.row = [&] {
             if (static_cast<long>(OPP.OPPDRAGNR.value().toInt()) == failRelatedAt) {
                 rv::failWith(rv::err::RecordNotFound);
-                failRead("KUNKART");
+                rvforms::failRead("KUNKART");
                 return;
             }
             ++rows;
             report.print(line);
         };
         r.estimate = estimate;
-        if (byTableSize) r.total = sizeOf(OPPDRAG);
+        if (byTableSize) r.total = rvforms::sizeOf(OPPDRAG);
         r.writingLine = writing;
-        result = runInvoicingReport(report, r);
+        r.completedAnswers = completedAnswers;
+        r.perTick = perTick;
+        result = rvforms::runReport(report, r);
         response = GlobalResponse;
     }
 };
@@ -155,6 +159,39 @@ TEST_F(ReportRun, ThePreviewClosedWithoutPrintingPrintsNothing) {
     EXPECT_FALSE(list.result.printed);
     EXPECT_EQ(list.response, 2);
     EXPECT_TRUE(o.printer.jobs().empty());
+}
+
+// A run whose caller counts a completed run as done answers 1 whether or not the user printed;
+// nothing found or "Avbryt" still answer 2. The rows per timer event change nothing of the result.
+TEST_F(ReportRun, ACompletedRunCanAnswerDoneAlsoUnprinted) {
+    const struct Case {
+        bool completedAnswers;
+        bool print;
+        int perTick;
+        int response;
+    } cases[] = {
+        {false, false, 25, 2},
+        {true, false, 25, 1},
+        {true, true, 7, 1},
+        {false, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.completedAnswers) + " " + std::to_string(c.print) + " " + std::to_string(c.perTick));
+        list = {};
+        list.completedAnswers = c.completedAnswers;
+        list.perTick = c.perTick;
+        start();
+        ASSERT_TRUE(toPreview(r, c.print));
+        EXPECT_EQ(list.rows, 60);
+        EXPECT_EQ(list.result.outcome, rv::report::RunOutcome::Complete);
+        EXPECT_EQ(list.response, c.response);
+    }
+    list = {};
+    list.completedAnswers = true;
+    for (long nr = 101; nr <= 160; ++nr) list.filtered.insert(nr);
+    start();
+    r.settle();
+    EXPECT_EQ(list.response, 2);  // nothing found
 }
 
 TEST_F(ReportRun, WithMoreRowsThanTheEstimateThePercentageStaysAt100UntilTheEnd) {
@@ -281,14 +318,14 @@ TEST_F(ReportRun, RelatedRowsAreReadAsTheyStandNow) {
          2, "Berg AS", "Ny kunde"},
     };
     long wanted = 0;
-    const RelatedRow customerOf{KUNKART, KUNKART_Fields::KUNDENR_KEY, [&] { KUN.KUNDENUMMER = wanted; }};
+    const rvforms::RelatedRow customerOf{KUNKART, KUNKART_Fields::KUNDENR_KEY, [&] { KUN.KUNDENUMMER = wanted; }};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.before) c.before();
         KUN.KUNDENAVN = "left over";
         KUN.KUNKOMM = "left over";
         wanted = c.customer;
-        const bool found = readRelated(customerOf);
+        const bool found = rvforms::readRelated(customerOf);
         EXPECT_EQ(found, *c.name != 0);
         EXPECT_EQ(rv::errorCode(), found ? 0 : rv::err::RecordNotFound);
         EXPECT_EQ(KUN.KUNDENUMMER, found ? c.customer : 0);

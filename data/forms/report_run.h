@@ -1,5 +1,6 @@
 #pragma once
-// The run every report of RV-FAKT's report set goes through: its tables opened through the use
+// The run every previewed report over one view goes through (RV-FAKT's report set, RVRAP's
+// reports): its tables opened through the use
 // counters for the run, the rows of one view read a slice at a time under the progress window
 // ("Genererer rapport", "0% ferdig", a text line of "Skriver rapport...." or none, "Avbryt"), each
 // row through the report's row test (accepted, filtered, or the end), its related rows looked up
@@ -11,7 +12,7 @@
 //   ReportSelection s = takeSelection();                  // first of all: the report's values
 //   rv::storage::View view(OPPDRAG.table());
 //   view.order(OPPDRAG_Fields::OPPDRAG_KEY).where("\"OPPDRKND\" <> ?", {int64_t{99999}});
-//   InvoicingReport run;
+//   ReportRun run;
 //   run.tables = {OPPDRAG, KUNKART};
 //   run.tableName = "OPPDRAG";
 //   run.view = &view;
@@ -20,7 +21,7 @@
 //   run.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = OPP.OPPDRKND; }}};
 //   run.opened = [&] { heading = "..."; };                 // when the first row is accepted
 //   run.row = [&] { compute(); report.print(detail); };
-//   runInvoicingReport(report, run);
+//   runReport(report, run);
 //
 // No row accepted: the progress window closes at once and nothing is shown or told. "Avbryt"
 // stops the run: nothing is shown. A view that cannot be opened is message 36 and the run ends as
@@ -43,7 +44,7 @@ namespace rv::storage {
 class View;
 }
 
-namespace rvfakt {
+namespace rvforms {
 
 enum class RowTest {
     Accepted,  // the row is processed
@@ -65,7 +66,7 @@ struct RelatedRow {
 // row's work reads its related rows and does not put, erase or take positions of them.
 bool readRelated(const RelatedRow& r);
 
-struct InvoicingReport {
+struct ReportRun {
     // Opened for the run (created when missing) unless the thread holds them open already.
     std::vector<rv::storage::TableRef> tables;
     std::string tableName;  // the table message 35 names
@@ -89,9 +90,12 @@ struct InvoicingReport {
     int64_t estimate = 500;
     std::function<int64_t()> total;
     bool writingLine = false;  // the text line "Skriver rapport...." (else empty)
+    int perTick = 25;          // rows printed per timer event of the progress window
+    // GlobalResponse 1 after a completed run also when the preview closes unprinted.
+    bool completedAnswers = false;
 };
 
-// The record count of a table, for InvoicingReport::total (the table is open by then).
+// The record count of a table, for ReportRun::total (the table is open by then).
 std::function<int64_t()> sizeOf(rv::storage::TableRef table);
 
 // From a row's work: a read of another table failed (its code in the thread's error state). The
@@ -100,6 +104,31 @@ std::function<int64_t()> sizeOf(rv::storage::TableRef table);
 void failRead(const std::string& table);
 
 // Runs the report to its preview (see above); GlobalResponse is set.
-rv::report::RunResult runInvoicingReport(rv::report::Report& report, const InvoicingReport& run);
+rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run);
 
-}  // namespace rvfakt
+// For tests: what adds a batch's row in place of the table's own add (nullptr: back to it).
+void setBatchRowAdd(int (*add)());
+
+// Rows added to a table (open) in batches of `batch` a transaction: a run's helper table in a
+// database of its own, so no writer of the data folder waits for it. add() and flush() give 0 or
+// the error; a failed add leaves the batch open (a row its unique key refused is the caller's to
+// judge), a failed flush rolls it back. An open batch is committed by flush() and rolled back at
+// the end.
+class BatchAdd {
+public:
+    explicit BatchAdd(rv::storage::TableRef table, int batch = 100) : table_(table), batch_(batch) {}
+    ~BatchAdd();
+    BatchAdd(const BatchAdd&) = delete;
+    BatchAdd& operator=(const BatchAdd&) = delete;
+    // The row in the buffer (through the stand-in of setBatchRowAdd while a test has one).
+    int add();
+    int flush();
+
+private:
+    rv::storage::TableRef table_;
+    int batch_;
+    int pending_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace rvforms

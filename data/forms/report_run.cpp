@@ -1,4 +1,4 @@
-#include "invoicing/reports/report_run.h"
+#include "data/forms/report_run.h"
 
 #include "data/forms/shared.h"
 #include "data/integrity/messages.h"
@@ -8,7 +8,7 @@
 #include "runtime/storage/table.h"
 #include "runtime/storage/view.h"
 
-namespace rvfakt {
+namespace rvforms {
 
 namespace {
 // A row's read of another table that failed: its code and the table, reported by the next read.
@@ -35,7 +35,7 @@ std::function<int64_t()> sizeOf(rv::storage::TableRef table) {
     return [table] { return static_cast<int64_t>(table.records()); };
 }
 
-rv::report::RunResult runInvoicingReport(rv::report::Report& report, const InvoicingReport& run) {
+rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run) {
     rvdb::GlobalResponse = 2;
     std::vector<const rv::storage::TableDef*> defs;
     for (const rv::storage::TableRef& t : run.tables) defs.push_back(&t.def());
@@ -96,11 +96,44 @@ rv::report::RunResult runInvoicingReport(rv::report::Report& report, const Invoi
     options.estimate = run.estimate;
     options.total = run.total;
     options.lineText = run.writingLine ? "Skriver rapport...." : "";
+    options.perTick = run.perTick;
     const rv::report::RunResult result = rv::report::runPreviewed(report, feed, options);
     if (run.view) run.view->close();
     failed = {};
-    rvdb::GlobalResponse = result.printed ? 1 : 2;
+    const bool completed = run.completedAnswers && result.outcome == rv::report::RunOutcome::Complete;
+    rvdb::GlobalResponse = result.printed || completed ? 1 : 2;
     return result;
 }
 
-}  // namespace rvfakt
+BatchAdd::~BatchAdd() {
+    if (open_) rv::storage::rollbackTransaction();
+}
+
+namespace {
+int (*rowAdd)() = nullptr;
+}  // namespace
+
+void setBatchRowAdd(int (*add)()) { rowAdd = add; }
+
+int BatchAdd::add() {
+    if (!open_) {
+        rv::storage::Table* t = &table_.table();
+        if (int rc = rv::storage::beginTransaction({t})) return rc;
+        open_ = true;
+    }
+    if (int rc = rowAdd ? rowAdd() : table_.add()) return rc;
+    return ++pending_ >= batch_ ? flush() : 0;
+}
+
+int BatchAdd::flush() {
+    if (!open_) return 0;
+    open_ = false;
+    pending_ = 0;
+    if (int rc = rv::storage::commitTransaction()) {
+        rv::storage::rollbackTransaction();
+        return rc;
+    }
+    return 0;
+}
+
+}  // namespace rvforms

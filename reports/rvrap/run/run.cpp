@@ -1,0 +1,13 @@
+#include "reports/rvrap/run/run.h"
+
+namespace rvrap {
+
+rvforms::ReportRun viewRun() {
+    rvforms::ReportRun run;
+    run.estimate = 10000;
+    run.perTick = 25;
+    run.completedAnswers = true;
+    return run;
+}
+
+}  // namespace rvrap
