@@ -120,6 +120,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/document_mass_change_bench.cpp", "measures the documents' mass change's folder step against one UPDATE in raw SQLite"},
     {"bench/mailbox_bench.cpp", "measures the mailbox against the same page reads in raw SQLite"},
     {"bench/file_message_bench.cpp", "measures the filing proposal of stored mail against the same key reads in raw SQLite"},
+    {"bench/rvrap_hours_bench.cpp", "measures the hour summary of the report program against the same sums in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {
