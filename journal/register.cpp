@@ -1,0 +1,11 @@
+#include "journal/register.h"
+
+#include "data/forms/declarations.h"
+#include "runtime/base/procedures.h"
+
+namespace rvjournal {
+
+void registerProcedures() {
+}
+
+}  // namespace rvjournal
