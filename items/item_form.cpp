@@ -62,6 +62,7 @@ struct ItemForm {
     bool propertyStored = false;  // the property record was there when the form opened
     RecordImage propertyAtOpen;
     int propertyFailure = 0;
+    std::string typeText;  // the heading's "Annet" or "Eiendom"
 
     // The type question of a new item: "&Eiendom", "&Annet" (the default) or "&Avbryt".
     void prime() {
@@ -120,7 +121,8 @@ struct ItemForm {
         Container& head = w.group("");
         head.entry(ITM.NAME, "@s60").setReadOnly().setFont({{}, 0, true});
         head.prompt("Type:");
-        head.prompt(ITM.TYPE == 2 ? "Eiendom" : ITM.TYPE == 1 ? "Annet" : "");
+        typeText = ITM.TYPE == 2 ? "Eiendom" : ITM.TYPE == 1 ? "Annet" : "";
+        head.entry(typeText, "@s20").setReadOnly();
         head.entry(ITM.NR, "@s20").setReadOnly();
         Sheet& sheet = w.sheet();
         Container& info = sheet.tab("Opplysninger");

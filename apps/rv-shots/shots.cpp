@@ -849,6 +849,14 @@ const std::vector<Hint>& hints() {
         {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
         {"MAILBOXWIN", [] {}, nullptr, nullptr, true},             // the first user's mailbox, as the frame starts it
         {"VIEWMAILWIN", [] {}, "MAILBOXWIN", "Åpne"},  // the newest message of the inbox, from the mailbox
+        {"BROWSEITEMS", [] {}},
+        {"UPDATEITEMS", changeFirst(ITEMS, ITEMS_Fields::IDKey)},  // the flat in Oslo, a property item
+        {"BROWSEITEMSGROUP", [] {}},
+        {"UPDATEITHGRP", changeFirst(ITHGRP, ITHGRP_Fields::NrKey)},
+        {"UPDATEITUGRP", changeFirst(ITUGRP, ITUGRP_Fields::IDKey)},
+        {"BROWSEJOUINCGROUP", [] {}},
+        {"UPDATEJIHGRP", changeFirst(JIHGRP, JIHGRP_Fields::NrKey)},
+        {"UPDATEJIUGRP", changeFirst(JIUGRP, JIUGRP_Fields::IDKey)},
     };
     return list;
 }
