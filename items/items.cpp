@@ -5,6 +5,7 @@
 
 #include "data/forms/declarations.h"
 #include "data/forms/fieldvalue.h"
+#include "data/forms/group_editor.h"
 #include "data/forms/shared.h"
 #include "items/items.h"
 #include "rvdb/dictionary.h"
@@ -46,6 +47,8 @@ const BrowseDecl& itemList() {
               {"Beskrivelse", "ITM:NameKey", Locator::Incremental, Stops::Text},
               {"Nr/ref", "ITM:NrKey", Locator::Incremental, Stops::Text},
               {"Reg.dato", "ITM:RegDateKey", Locator::None, Stops::Fixed}};
+    // "Søk:" looks for a description from any order, in the order of the descriptions.
+    b.tabs[0].searchIn = b.tabs[2].searchIn = 1;
     b.columns = {{"ITM:NR", "Nr/ref", "@s20", 80},
                  {"ITM:NAME", "Beskrivelse", "@s60", 160},
                  {"ITM:SORT", "Sort", "@s10", 44},
@@ -130,15 +133,9 @@ void BROWSEITEMS() {
 
 // ---- the item groups ---------------------------------------------------------------------------
 
-const rvgroups::GroupPair& itemGroups() {
-    static const rvgroups::GroupPair p{ITHGRP,          ITUGRP,         "ITH", "ITU", "BROWSEITEMSGROUP", "Grupper Gjenstander",
-                                       "UPDATEITHGRP",  "UPDATEITUGRP", "Tekst", 140, UPDATEITHGRP, UPDATEITUGRP};
-    return p;
-}
-
-void BROWSEITEMSGROUP() { rvgroups::runGroupWindow(itemGroups()); }
-void UPDATEITHGRP() { runForm(rvgroups::mainForm(itemGroups())); }
-void UPDATEITUGRP() { runForm(rvgroups::subForm(itemGroups())); }
+void BROWSEITEMSGROUP() { runGroupWindow(itemGroups()); }
+void UPDATEITHGRP() { runMainForm(itemGroups()); }
+void UPDATEITUGRP() { runSubForm(itemGroups()); }
 
 void registerProcedures() {
     rv::registerProcedure("UPDATEITEMS", UPDATEITEMS);

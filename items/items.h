@@ -1,10 +1,9 @@
 #pragma once
 // The items library (RVITEMS): items such as real property with their property record, the items
-// register, and the item groups kept by the two-level group editor (group_editor.h).
+// register, and the item groups kept by the two-level group editor (data/forms/group_editor.h).
 
 #include "data/forms/browse.h"
 #include "data/forms/form.h"
-#include "items/group_editor.h"
 
 namespace rvitems {
 
@@ -24,7 +23,6 @@ const rvforms::FormDecl& itemForm();
 void BROWSEITEMSGROUP();
 void UPDATEITHGRP();
 void UPDATEITUGRP();
-const rvgroups::GroupPair& itemGroups();
 
 // Registers the procedures above by name, and the declarations.
 void registerProcedures();

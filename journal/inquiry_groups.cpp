@@ -1,22 +1,13 @@
 #include "journal/inquiry_groups.h"
 
-#include "data/forms/form.h"
-#include "rvdb/dictionary.h"
+#include "data/forms/group_editor.h"
 #include "runtime/base/procedures.h"
 
 namespace rvjournal {
 
-using namespace rvdb;
-
-const rvgroups::GroupPair& inquiryGroups() {
-    static const rvgroups::GroupPair p{JIHGRP,         JIUGRP,         "JIH", "JIU", "BROWSEJOUINCGROUP", "Grupper Henvendelser",
-                                       "UPDATEJIHGRP", "UPDATEJIUGRP", "Name", 160, UPDATEJIHGRP, UPDATEJIUGRP};
-    return p;
-}
-
-void BROWSEJOUINCGROUP() { rvgroups::runGroupWindow(inquiryGroups()); }
-void UPDATEJIHGRP() { rvforms::runForm(rvgroups::mainForm(inquiryGroups())); }
-void UPDATEJIUGRP() { rvforms::runForm(rvgroups::subForm(inquiryGroups())); }
+void BROWSEJOUINCGROUP() { rvforms::runGroupWindow(rvforms::inquiryGroups()); }
+void UPDATEJIHGRP() { rvforms::runMainForm(rvforms::inquiryGroups()); }
+void UPDATEJIUGRP() { rvforms::runSubForm(rvforms::inquiryGroups()); }
 
 void registerInquiryGroups() {
     rv::registerProcedure("BROWSEJOUINCGROUP", BROWSEJOUINCGROUP);

@@ -98,6 +98,9 @@ struct BrowseTab {
     // A tab without a locator of its own (Locator::None) that hands the characters typed on the
     // list to the locator entry of another tab (0-based), bringing that tab to the front.
     int locatorOf = -1;
+    // An incremental tab whose "Søk:" text, when accepted, is looked for in the order of another tab
+    // (0-based), which comes to the front first (the items' search by description from any order).
+    int searchIn = -1;
     // Controls of the tab's own on its page of the sheet, after its locator (a button that chooses
     // the parent of its range); their events go to BrowseDecl::event.
     std::function<void(rv::ui::Container&)> declare;

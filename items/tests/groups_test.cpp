@@ -8,8 +8,9 @@
 #include <string>
 
 #include "data/forms/fieldvalue.h"
+#include "data/forms/group_editor.h"
 #include "items/tests/items_office.h"
-#include "journal/inquiry_groups.h"
+#include "runtime/base/tests/stand_in.h"
 
 namespace rvitems::testing {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // One use of the editor: its tables, its forms, and the records that carry its numbers.
 struct Use {
     const char* name;
-    const rvgroups::GroupPair& (*pair)();
+    const rvforms::GroupPair& (*pair)();
     rv::storage::TableRef main, sub;
     const char* mainNrKey;
     const char* subKey;  // the sub group's own key, by main group and number
@@ -36,10 +37,10 @@ V inquiryGroupsOf() {
 }
 
 const Use kUses[] = {
-    {"items", itemGroups, ITHGRP, ITUGRP, "ITH:NrKey", "ITU:ITHKey", "ITEMS",
+    {"items", rvforms::itemGroups, ITHGRP, ITUGRP, "ITH:NrKey", "ITU:ITHKey", "ITEMS",
      [](ItemsOffice& o, long id, long main, long sub) { o.item(id, "N" + std::to_string(id), "S", "Ting", 1, main, sub); },
      itemGroupsOf},
-    {"inquiries", rvjournal::inquiryGroups, JIHGRP, JIUGRP, "JIH:NrKey", "JIU:JIHKey", "Jouinc",
+    {"inquiries", rvforms::inquiryGroups, JIHGRP, JIUGRP, "JIH:NrKey", "JIU:JIHKey", "Jouinc",
      [](ItemsOffice& o, long id, long main, long sub) {
          o.add(Jouinc, [&] {
              JIC.ID = id;
@@ -52,14 +53,14 @@ const Use kUses[] = {
 
 // "nr name" of every main group, "main/nr name" of every sub group, in number order.
 V mainGroups(const Use& u) {
-    const rvgroups::GroupPair& p = u.pair();
+    const rvforms::GroupPair& p = u.pair();
     return rvframe::testing::records<std::string>(u.main, u.main.def().keyIndex(u.mainNrKey), [&] {
         rv::storage::Table& t = p.main.table();
         return rvforms::fieldText(t, rvforms::fieldIndex(t.def(), "NR")) + " " + rvforms::fieldText(t, rvforms::fieldIndex(t.def(), "NAME"));
     });
 }
 V subGroups(const Use& u) {
-    const rvgroups::GroupPair& p = u.pair();
+    const rvforms::GroupPair& p = u.pair();
     return rvframe::testing::records<std::string>(u.sub, u.sub.def().keyIndex(u.subKey), [&] {
         rv::storage::Table& t = p.sub.table();
         auto text = [&](const std::string& f) { return rvforms::fieldText(t, rvforms::fieldIndex(t.def(), f)); };
@@ -70,18 +71,31 @@ V subGroups(const Use& u) {
 // A group's form on the robot's thread: the stored group of `key` as `find` names it, or a new one.
 void startGroupForm(Robot& r, const Use& u, bool sub, int request, std::function<void()> find,
                     std::atomic<int>* response = nullptr) {
-    const rvgroups::GroupPair& p = u.pair();
+    const rvforms::GroupPair& p = u.pair();
     rv::storage::TableRef table = sub ? p.sub : p.main;
     const int key = sub ? table.def().keyIndex(u.subKey) : table.def().keyIndex(u.mainNrKey);
-    startProcedure(r, table, [=] {
+    r.start([=, &p] {
+        rvint::TableUse use{table};
+        table.table().clearRecord();
         find();
         if (request != 1) table.table().get(key);
-    }, sub ? p.runSubForm : p.runMainForm, request, response);
+        GlobalRequest = request;
+        if (sub) rvforms::runSubForm(p);
+        else rvforms::runMainForm(p);
+        if (response) *response = GlobalResponse;
+    });
 }
+
+// The forms by name, as the library of the use registers them.
+struct FormsByName {
+    explicit FormsByName(const rvforms::GroupPair& p)
+        : main(p.mainForm, [&p] { rvforms::runMainForm(p); }), sub(p.subForm, [&p] { rvforms::runSubForm(p); }) {}
+    rv::testing::StandIn main, sub;
+};
 
 // Sets a group's number fields by name in the buffer of the robot's thread.
 void setNumbers(const Use& u, bool sub, long main, long nr) {
-    const rvgroups::GroupPair& p = u.pair();
+    const rvforms::GroupPair& p = u.pair();
     rv::storage::Table& t = sub ? p.sub.table() : p.main.table();
     if (sub) rvforms::setFieldNumber(t, rvforms::fieldIndex(t.def(), p.mainPrefix + "_NR"), rv::Dec(main));
     rvforms::setFieldNumber(t, rvforms::fieldIndex(t.def(), "NR"), rv::Dec(sub ? nr : main));
@@ -101,6 +115,7 @@ protected:
         u.addCarrier(office, 3, 3, 0);
     }
     ItemsOffice office;
+    FormsByName forms{GetParam().pair()};
     Robot r;
 };
 
@@ -166,7 +181,7 @@ TEST_P(Groups, ADeleteIsRefusedWhileARecordOrASubGroupCarriesTheNumber) {
 
 TEST_P(Groups, TheFormsChecksAndTheirDuplicates) {
     const Use& u = GetParam();
-    const rvgroups::GroupPair& p = u.pair();
+    const rvforms::GroupPair& p = u.pair();
     struct Case {
         bool sub;
         const char *nr, *text;
@@ -231,8 +246,8 @@ TEST_P(Groups, AReadOnlyUserNeitherAddsNorDeletesNorSaves) {
 
 TEST_P(Groups, TheWindowShowsTheSubGroupsOfTheSelectedMainGroup) {
     const Use& u = GetParam();
-    const rvgroups::GroupPair& p = u.pair();
-    r.start([&p] { rvgroups::runGroupWindow(p); });
+    const rvforms::GroupPair& p = u.pair();
+    r.start([&p] { rvforms::runGroupWindow(p); });
     auto w = r.window(p.title);
     ASSERT_TRUE(w.ok()) << r.lastError();
     ShownList mains = listOf(w, 1), subs = listOf(w, 2);
@@ -248,6 +263,7 @@ TEST_P(Groups, TheWindowShowsTheSubGroupsOfTheSelectedMainGroup) {
 
 TEST(GroupWindow, WithoutMainGroupsTheSubListsNewDoesNothing) {
     ItemsOffice office;
+    FormsByName forms{rvforms::itemGroups()};
     Robot r;
     r.start(BROWSEITEMSGROUP);
     auto w = r.window("Grupper Gjenstander");

@@ -272,6 +272,42 @@ TEST_F(ItemForm, AFailedPropertyWriteLeavesNoItem) {
     EXPECT_EQ(office.properties(), (V{"1 0  "}));
 }
 
+// Two stations add a property item at the same moment, as two processes on one data folder: each
+// item has its own id and each property record lies on its own item.
+TEST_F(ItemForm, TwoStationsAddingPropertyItemsAtOnceGetTheirOwnIds) {
+    auto station = [](const char* nr) {
+        return [nr](rv::storage::testing::Child& self) {
+            Robot r;
+            std::atomic<int> response{-1};
+            auto f = newItem(r, kProperty, nr, "S", "Navn", &response);
+            if (f.ok()) f.type("Adresse 1:", nr);
+            self.signalParent(f.ok() ? 'p' : 'f');
+            self.waitForParent();
+            f.press("OK");
+            r.settle();
+            const bool told = r.messagePending();
+            rv::storage::closeThreadStorage();
+            self.signalParent(response == 1 && !told ? 's' : 'f');
+        };
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string a = "A" + std::to_string(round), b = "B" + std::to_string(round);
+        EXPECT_EQ(rv::storage::testing::raceOfTwo(station(a.c_str()), station(b.c_str())), "ss");
+    }
+    rv::storage::closeThreadStorage();
+    const V items = office.items();
+    ASSERT_EQ(items.size(), 6u);
+    // Each property record's address is its own item's number.
+    const V pairs = rvframe::testing::records<std::string>(ITEDOM, ITEDOM_Fields::IDKey, [] {
+        rvint::TableUse use{ITM_Vis};
+        ITM1.ID = ITE.ID;
+        const bool found = ITM_Vis.table().get(ITM_Vis_Record::IDKey) == 0;
+        return found && ITM1.NR.clip() == ITE.ADR1.clip() ? std::string("ok") : "item " + rv::Dec(ITE.ID).toString() + " wrong";
+    });
+    EXPECT_EQ(pairs, V(6, "ok"));
+}
+
 TEST_F(ItemForm, ReadOnlyUsersCannotAddOrDelete) {
     office.item(1, "E1", "S", "Navn");
     GLO.ReadOnly = 1;

@@ -64,6 +64,34 @@ TEST_F(Register, TheIncrementalLocator) {
     w.close();
 }
 
+// The "Søk:" entry of the nth tab that has one (from 0): the entries after each "Søk:", in window order.
+rv::ui::Control* searchEntry(const Robot::WindowRef& w, int nth) {
+    rv::RuntimeLock::Hold lock;
+    bool afterPrompt = false;
+    for (rv::ui::Control* c : w.get()->allControls()) {
+        if (afterPrompt && c->kind() == ControlKind::Entry && nth-- == 0) return c;
+        afterPrompt = c->text() == "Søk:";
+    }
+    return nullptr;
+}
+
+// "Søk:" looks for a description from any order, in the order of the descriptions.
+TEST_F(Register, SearchLooksForADescription) {
+    auto w = itemRegister(r);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    ShownList s = listOf(w);
+    const std::pair<const char*, int> tabs[] = {{"Nr/ref", 2}, {"Sort", 0}, {"Beskrivelse", 1}};
+    for (const auto& [tab, nth] : tabs) {
+        SCOPED_TRACE(tab);
+        w.chooseTab(tab);
+        w.type(searchEntry(w, nth), "abc");
+        r.settle();
+        EXPECT_EQ(s.selected(1), "abc");
+        EXPECT_EQ(s.column(0), (V{"N-4", "N-1", "N-2", "N-3"})) << "in the order of the descriptions";
+    }
+    w.close();
+}
+
 TEST_F(Register, TheContractsOfTheHighlightedItem) {
     GLO.Beoppdrag = "Sak";
     office.add(OPPDRAG, [] {

@@ -14,7 +14,7 @@
 #include "data/forms/form.h"
 #include "runtime/storage/tableref.h"
 
-namespace rvgroups {
+namespace rvforms {
 
 struct GroupPair {
     rv::storage::TableRef main, sub;
@@ -24,9 +24,13 @@ struct GroupPair {
     std::string mainForm, subForm;      // "UPDATEITHGRP", "UPDATEITUGRP"
     std::string mainTextHeading = "Tekst";
     int mainTextWidth = 140;
-    void (*runMainForm)() = nullptr;
-    void (*runSubForm)() = nullptr;
 };
+
+// The two uses: the item groups, whose procedures the items library registers, and the journal's
+// inquiry groups, whose procedures the journal library registers. The window calls its forms by
+// their names.
+const GroupPair& itemGroups();
+const GroupPair& inquiryGroups();
 
 // The declarations of one pair: its two lists and its two forms.
 rvforms::BrowseDecl mainList(const GroupPair& p);
@@ -36,5 +40,7 @@ rvforms::FormDecl subForm(const GroupPair& p);
 
 // The window (runs until the user closes it) and the two forms, as the procedures of a pair run them.
 void runGroupWindow(const GroupPair& p);
+void runMainForm(const GroupPair& p);
+void runSubForm(const GroupPair& p);
 
-}  // namespace rvgroups
+}  // namespace rvforms

@@ -1,15 +1,16 @@
-#include "items/group_editor.h"
+#include "data/forms/group_editor.h"
 
 #include <string>
 
 #include "data/forms/fieldvalue.h"
 #include "data/forms/shared.h"
+#include "data/integrity/by_name.h"
+#include "rvdb/dictionary.h"
 #include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
-namespace rvgroups {
+namespace rvforms {
 
-using namespace rvforms;
 using rv::ui::Event;
 using rv::ui::EventKind;
 
@@ -25,7 +26,7 @@ rv::Dec mainNumber(const GroupPair& p) {
 
 // Both lists: the number and the text, the buttons with their icons, the pop-up menu.
 BrowseDecl groupList(const GroupPair& p, rv::storage::TableRef table, const std::string& prefix, std::string key,
-                     const std::string& textHeading, int textWidth, void (*form)()) {
+                     const std::string& textHeading, int textWidth, const std::string& form) {
     BrowseDecl b(table, p.window, p.title);
     b.tabs = {{"", std::move(key), Locator::FirstChar, Stops::Number}};
     b.columns = {{name(prefix, "NR"), "Nr", "@n4", 20, rv::ui::Align::Right}, {name(prefix, "NAME"), textHeading, "@s40", textWidth}};
@@ -34,7 +35,7 @@ BrowseDecl groupList(const GroupPair& p, rv::storage::TableRef table, const std:
     b.openIcon = "openx.ico";
     b.deleteIcon = "deletex.ico";
     b.popupText = [](bool hasRows, bool) { return std::string(hasRows ? "&Ny|Å&pne|&Slett" : "&Ny|~Å&pne|~&Slett"); };
-    b.form = form;
+    b.form = [form] { rvint::callByName(form); };
     return b;
 }
 
@@ -60,11 +61,11 @@ FormDecl groupForm(rv::storage::TableRef table, const std::string& prefix, const
 }  // namespace
 
 BrowseDecl mainList(const GroupPair& p) {
-    return groupList(p, p.main, p.mainPrefix, name(p.mainPrefix, "NrKey"), p.mainTextHeading, p.mainTextWidth, p.runMainForm);
+    return groupList(p, p.main, p.mainPrefix, name(p.mainPrefix, "NrKey"), p.mainTextHeading, p.mainTextWidth, p.mainForm);
 }
 
 BrowseDecl subList(const GroupPair& p) {
-    BrowseDecl b = groupList(p, p.sub, p.subPrefix, p.subPrefix + ":" + p.mainPrefix + "_NrKey", "Tekst", 140, p.runSubForm);
+    BrowseDecl b = groupList(p, p.sub, p.subPrefix, p.subPrefix + ":" + p.mainPrefix + "_NrKey", "Tekst", 140, p.subForm);
     b.tabs[0].stops = Stops::Fixed;
     b.tabs[0].rangeField = p.subPrefix + ":" + p.mainPrefix + "_NR";
     b.tabs[0].rangeValue = [&p] { return mainNumber(p).toString(); };
@@ -94,6 +95,21 @@ FormDecl subForm(const GroupPair& p) {
     };
     return f;
 }
+
+const GroupPair& itemGroups() {
+    static const GroupPair p{rvdb::ITHGRP, rvdb::ITUGRP, "ITH", "ITU", "BROWSEITEMSGROUP", "Grupper Gjenstander", "UPDATEITHGRP",
+                             "UPDATEITUGRP", "Tekst", 140};
+    return p;
+}
+
+const GroupPair& inquiryGroups() {
+    static const GroupPair p{rvdb::JIHGRP, rvdb::JIUGRP, "JIH", "JIU", "BROWSEJOUINCGROUP", "Grupper Henvendelser", "UPDATEJIHGRP",
+                             "UPDATEJIUGRP", "Name", 160};
+    return p;
+}
+
+void runMainForm(const GroupPair& p) { runForm(mainForm(p)); }
+void runSubForm(const GroupPair& p) { runForm(subForm(p)); }
 
 void runGroupWindow(const GroupPair& p) {
     const BrowseDecl mains = mainList(p);
@@ -127,4 +143,4 @@ void runGroupWindow(const GroupPair& p) {
     }
 }
 
-}  // namespace rvgroups
+}  // namespace rvforms
