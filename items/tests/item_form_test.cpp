@@ -308,6 +308,23 @@ TEST_F(ItemForm, TwoStationsAddingPropertyItemsAtOnceGetTheirOwnIds) {
     EXPECT_EQ(pairs, V(6, "ok"));
 }
 
+// A station killed after the item is added but before its property record: neither is stored.
+TEST_F(ItemForm, AStationKilledBetweenTheItemAndItsPropertyRecordLeavesNeither) {
+    rv::storage::testing::Child station([](rv::storage::testing::Child& self) {
+        rv::setFault("items.property", rv::FaultAction::Kill);
+        Robot r;
+        auto f = newItem(r, kProperty, "E1", "S", "Navn");
+        self.signalParent(f.ok() ? 'p' : 'f');
+        f.press("OK");
+        r.settle();
+        self.signalParent('s');  // not reached: the fault point kills the process
+    });
+    ASSERT_EQ(station.waitForChild(), 'p');
+    EXPECT_NE(station.wait(), 0) << "killed at the fault point";
+    EXPECT_TRUE(office.items().empty());
+    EXPECT_TRUE(office.properties().empty());
+}
+
 TEST_F(ItemForm, ReadOnlyUsersCannotAddOrDelete) {
     office.item(1, "E1", "S", "Navn");
     GLO.ReadOnly = 1;
