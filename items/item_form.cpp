@@ -3,6 +3,7 @@
 // and its property record are one write: the number check, the id (the highest + 1), the item and
 // then its property record, all in one transaction.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,40 +199,29 @@ struct ItemForm {
         f.refresh(true);
     }
 
-    void chooseMunicipality(bool fromButton) {
-        if (!fromButton && ITE.KOMNR == 0) return;
-        KOM.NR = ITE.KOMNR;
-        if (fromButton || Kommune.table().get(Kommune_Fields::Key_Nr) != 0) {
-            const bool chosen = rvint::selectByName("BROWSEKOMMUNE");
+    // A code that must name a record of its table when not blank (0): one it does not name opens the
+    // selection list, whose choice comes back; a cancelled one leaves the cursor in the entry. The
+    // "..." opens the list at once.
+    void lookUp(bool fromButton, bool blank, rv::storage::TableRef table, int key, const char* selection, Field& entry,
+                const std::function<void()>& toTable, const std::function<void()>& fromTable) {
+        if (!fromButton && blank) return;
+        toTable();
+        if (fromButton || table.table().get(key) != 0) {
+            const bool chosen = rvint::selectByName(selection);
             fw->restoreRequest();
-            if (!chosen) {
-                if (!fromButton) fw->focus(*municipality);
-                readPlaces();
-                fw->refresh(true);
-                return;
-            }
-            ITE.KOMNR = KOM.NR;
+            if (chosen) fromTable();
+            else if (!fromButton) fw->focus(entry);
         }
         readPlaces();
         fw->refresh(true);
     }
-
+    void chooseMunicipality(bool fromButton) {
+        lookUp(fromButton, ITE.KOMNR == 0, Kommune, Kommune_Fields::Key_Nr, "BROWSEKOMMUNE", *municipality,
+               [] { KOM.NR = ITE.KOMNR; }, [] { ITE.KOMNR = KOM.NR; });
+    }
     void choosePostCode(bool fromButton) {
-        if (!fromButton && ITE.POSTNR.clip().empty()) return;
-        POS.NUMMER = ITE.POSTNR;
-        if (fromButton || POSTSTED.table().get(POSTSTED_Fields::Key_Postnr) != 0) {
-            const bool chosen = rvint::selectByName("BROWSEPOSTSTED");
-            fw->restoreRequest();
-            if (!chosen) {
-                if (!fromButton) fw->focus(*postCode);
-                readPlaces();
-                fw->refresh(true);
-                return;
-            }
-            ITE.POSTNR = POS.NUMMER;
-        }
-        readPlaces();
-        fw->refresh(true);
+        lookUp(fromButton, ITE.POSTNR.clip().empty(), POSTSTED, POSTSTED_Fields::Key_Postnr, "BROWSEPOSTSTED", *postCode,
+               [] { POS.NUMMER = ITE.POSTNR; }, [] { ITE.POSTNR = POS.NUMMER; });
     }
 
     void event(FormWindow& f, const Event& e) {

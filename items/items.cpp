@@ -11,7 +11,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
-#include "runtime/ui/event.h"
+#include "runtime/base/strings.h"
 #include "runtime/ui/window.h"
 
 namespace rvitems {
@@ -19,17 +19,8 @@ namespace rvitems {
 using namespace rvdb;
 using namespace rvforms;
 using rv::ui::Align;
-using rv::ui::Event;
-using rv::ui::EventKind;
 
 namespace {
-
-// The office's term for assignment as a heading (its accelerator dropped).
-std::string assignmentTerm() {
-    std::string term = GLO.Beoppdrag.clip();
-    std::erase(term, '&');
-    return term.empty() ? "Oppdrag" : term;
-}
 
 std::string objectName(const rv::Dec& id) {
     if (id.isZero()) return {};
@@ -81,7 +72,7 @@ BrowseDecl itemContracts() {
     b.joins = {{ITKON, "ITK:IDKey", {{0, "ITO:ITK_ID"}}, false},
                {Oppdrag_Vis, "OPP1:OPPDRAG_KEY", {{0, "ITK:OPPNR"}}, false},
                {Tansatt, "TAN:ANSATT_KEY", {{0, "ITK:ANSVNR"}}, false}};
-    const std::string term = assignmentTerm();
+    const std::string term = rv::shownTerm(GLO.Beoppdrag);
     b.columns = {{"ITK:NR", "Nr", "@n_9B", 30, Align::Right},
                  {"ITK:STARTDATE", "Start dato", "@d6.B", 40, Align::Right},
                  {"ITK:KONDATE", "Kontr.dato", "@d6.B", 40, Align::Right},
@@ -97,37 +88,16 @@ BrowseDecl itemContracts() {
 }
 
 void BROWSEITEMS() {
-    const int request = GlobalRequest;
-    (void)request;
     GlobalRequest = 0;
     GlobalResponse = 0;
-    const BrowseDecl items = itemList();
-    const BrowseDecl contracts = itemContracts();
+        const BrowseDecl contracts = itemContracts();
     rv::ui::Window w("Gjenstander");
     w.mdiChild();
     w.setSize(460, 300);
-    BrowseList itemRows(items, w, w.group(""));
+    BrowseList itemRows(itemList(), w, w.group(""));
     w.prompt("Kontrakter");
     BrowseList contractRows(contracts, w, w.group(""));
-    auto follow = [&](bool force) {
-        itemRows.refresh(force);
-        contractRows.refresh(force);
-    };
-    w.open();
-    for (const Event& e : w.events()) {
-        switch (e.kind()) {
-            case EventKind::OpenWindow:
-                follow(false);
-                w.select(itemRows.list());
-                break;
-            case EventKind::GainFocus:
-            case EventKind::Sized: follow(true); break;
-            default:
-                if (itemRows.handle(e) || contractRows.handle(e)) follow(false);
-                break;
-        }
-        if (itemRows.failed() || contractRows.failed()) break;
-    }
+    runLists(w, {&itemRows, &contractRows});
     GlobalResponse = 2;
 }
 

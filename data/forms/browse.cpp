@@ -1564,6 +1564,27 @@ List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 bool BrowseList::current() { return b_->current(); }
 bool BrowseList::current(int row) { return b_->currentAt(row); }
+
+void runLists(Window& w, std::initializer_list<BrowseList*> lists) {
+    auto follow = [&](bool force) {
+        for (BrowseList* l : lists) l->refresh(force);
+    };
+    w.open();
+    for (const Event& e : w.events()) {
+        switch (e.kind()) {
+            case EventKind::OpenWindow:
+                follow(false);
+                if (lists.size() > 0) w.select((*lists.begin())->list());
+                break;
+            case EventKind::GainFocus:
+            case EventKind::Sized: follow(true); break;
+            default:
+                if (std::any_of(lists.begin(), lists.end(), [&](BrowseList* l) { return l->handle(e); })) follow(false);
+                break;
+        }
+        if (std::any_of(lists.begin(), lists.end(), [](BrowseList* l) { return l->failed(); })) break;
+    }
+}
 bool BrowseList::failed() const { return b_->failed(); }
 
 }  // namespace rvforms

@@ -24,6 +24,7 @@
 // Nothing here counts records: a page costs a page of reads, the thumb two reads per stop table.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -389,5 +390,11 @@ public:
 private:
     std::unique_ptr<Browse> b_;
 };
+
+// Runs a window of browse lists (side by side, or one above another that follows it): opens it and
+// reads every list (again whenever the window regains the focus or is resized, and after an event of
+// one of them, each list reading when its parent's value asks it), the focus in the first; returns
+// when the window is closed or a list's read failed (message 35 has closed it).
+void runLists(rv::ui::Window& w, std::initializer_list<BrowseList*> lists);
 
 }  // namespace rvforms

@@ -6,13 +6,10 @@
 #include "data/forms/shared.h"
 #include "data/integrity/by_name.h"
 #include "rvdb/dictionary.h"
-#include "runtime/ui/event.h"
 #include "runtime/ui/window.h"
 
 namespace rvforms {
 
-using rv::ui::Event;
-using rv::ui::EventKind;
 
 namespace {
 
@@ -122,25 +119,7 @@ void runGroupWindow(const GroupPair& p) {
     rv::ui::Container& right = sides.group("Undergruppe");
     BrowseList mainRows(mains, w, left);
     BrowseList subRows(subs, w, right);
-    auto follow = [&](bool force) {
-        mainRows.refresh(force);
-        subRows.refresh(force);
-    };
-    w.open();
-    for (const Event& e : w.events()) {
-        switch (e.kind()) {
-            case EventKind::OpenWindow:
-                follow(false);
-                w.select(mainRows.list());
-                break;
-            case EventKind::GainFocus:
-            case EventKind::Sized: follow(true); break;
-            default:
-                if (mainRows.handle(e) || subRows.handle(e)) follow(false);
-                break;
-        }
-        if (mainRows.failed() || subRows.failed()) break;
-    }
+    runLists(w, {&mainRows, &subRows});
 }
 
 }  // namespace rvforms
