@@ -20,6 +20,8 @@
 #include "core/frame/settings/register.h"
 #include "core/frame/staff/register.h"
 #include "core/lookups/register.h"
+#include "journal/register.h"
+#include "items/items.h"
 #include "mail/client/register.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
@@ -71,6 +73,8 @@ void registerProcedures() {
     rvtasks::registerProcedures();
     rvtodolist::registerProcedures();
     rvmail::registerProcedures();
+    rvjournal::registerProcedures();
+    rvitems::registerProcedures();
 }
 
 int startMain(std::function<void(int)> ended) { return rvprogram::startMain(rvframe::MAIN, "MAIN", std::move(ended)); }

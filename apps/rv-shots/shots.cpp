@@ -876,6 +876,14 @@ const std::vector<Hint>& hints() {
         // RVRAP's hour reports of the employee, year and period of the demo office's first line.
         {"RAPTIMESAMMENDRAG", rapLineSelection},
         {"RAPTIMELISTE", rapLineSelection},
+        {"BROWSEITEMS", [] {}},
+        {"UPDATEITEMS", changeFirst(ITEMS, ITEMS_Fields::IDKey)},  // the flat in Oslo, a property item
+        {"BROWSEITEMSGROUP", [] {}},
+        {"UPDATEITHGRP", changeFirst(ITHGRP, ITHGRP_Fields::NrKey)},
+        {"UPDATEITUGRP", changeFirst(ITUGRP, ITUGRP_Fields::IDKey)},
+        {"BROWSEJOUINCGROUP", [] {}},
+        {"UPDATEJIHGRP", changeFirst(JIHGRP, JIHGRP_Fields::NrKey)},
+        {"UPDATEJIUGRP", changeFirst(JIUGRP, JIUGRP_Fields::IDKey)},
     };
     return list;
 }

@@ -94,6 +94,8 @@ bool makeDemoOffice() {
     demo::addTodoRows();
     demo::addLibraryRows();
     demo::addMailRows();
+    demo::addItemRows();
+    demo::addInquiryGroupRows();
     demo::setCounters();
     return true;
 }

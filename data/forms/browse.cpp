@@ -209,6 +209,7 @@ private:
 
     // The list's state.
     int SORTORDER = 0, LASTSORTORDER = 0;  // the tab, 0 before the first refresh
+    std::string pendingSearch_;  // BrowseTab::searchIn: the text the next order reads from
     int ORDER = -1, LASTORDER = -1;          // the order (the tab's own or a variant's), -1 before
     bool CHANGED = false;
     std::vector<PageRow> page_;  // RECORDCOUNT is its size
@@ -683,6 +684,15 @@ bool Browse::handle(const Event& e) {
                                 if (d_.tabs[i].locator == Locator::Incremental) {
                                     // The search value: at most 30 characters, without trailing blanks.
                                     std::string typed = v.substr(0, v.find_last_not_of(' ') + 1);
+                                    const int to = d_.tabs[i].searchIn;
+                                    if (to >= 0 && to < tabCount() && to != static_cast<int>(i) && sheet_) {
+                                        // The other order comes to the front and reads from the text.
+                                        pendingSearch_ = rv::firstCharacters(typed, kLocatorChars);
+                                        sheet_->select(firstTab_ + to + 1);
+                                        REFRESHWINDOW();
+                                        w_->select(*list_);
+                                        return true;
+                                    }
                                     order().locatorText = rv::firstCharacters(typed, kLocatorChars);
                                 }
                                 locateOn(v);
@@ -967,6 +977,11 @@ void Browse::SELECTSORT() {
     }
     if (ORDER != LASTORDER || CHANGED || FORCEREFRESH) {
         GETRECORD();
+        if (!pendingSearch_.empty()) {  // a search handed over from another tab's "Søk:"
+            order().locatorText = std::exchange(pendingSearch_, {});
+            setFieldText(primary_, order().locatorField, order().locatorText);
+            clearKeyFieldsAfter(primary_, order().key, order().locatorPart + 1);
+        }
         RESET();
         // The first display reads from the start of the order, in select mode from the caller's
         // value (inside the range); another order keeps the selected record; a new range value of
@@ -1549,6 +1564,27 @@ List& BrowseList::list() { return b_->list(); }
 int BrowseList::rows() const { return b_->pageRows(); }
 bool BrowseList::current() { return b_->current(); }
 bool BrowseList::current(int row) { return b_->currentAt(row); }
+
+void runLists(Window& w, std::initializer_list<BrowseList*> lists) {
+    auto follow = [&](bool force) {
+        for (BrowseList* l : lists) l->refresh(force);
+    };
+    w.open();
+    for (const Event& e : w.events()) {
+        switch (e.kind()) {
+            case EventKind::OpenWindow:
+                follow(false);
+                if (lists.size() > 0) w.select((*lists.begin())->list());
+                break;
+            case EventKind::GainFocus:
+            case EventKind::Sized: follow(true); break;
+            default:
+                if (std::any_of(lists.begin(), lists.end(), [&](BrowseList* l) { return l->handle(e); })) follow(false);
+                break;
+        }
+        if (std::any_of(lists.begin(), lists.end(), [](BrowseList* l) { return l->failed(); })) break;
+    }
+}
 bool BrowseList::failed() const { return b_->failed(); }
 
 }  // namespace rvforms

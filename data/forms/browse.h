@@ -24,6 +24,7 @@
 // Nothing here counts records: a page costs a page of reads, the thumb two reads per stop table.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,9 @@ struct BrowseTab {
     // A tab without a locator of its own (Locator::None) that hands the characters typed on the
     // list to the locator entry of another tab (0-based), bringing that tab to the front.
     int locatorOf = -1;
+    // An incremental tab whose "Søk:" text, when accepted, is looked for in the order of another tab
+    // (0-based), which comes to the front first (the items' search by description from any order).
+    int searchIn = -1;
     // Controls of the tab's own on its page of the sheet, after its locator (a button that chooses
     // the parent of its range); their events go to BrowseDecl::event.
     std::function<void(rv::ui::Container&)> declare;
@@ -386,5 +390,11 @@ public:
 private:
     std::unique_ptr<Browse> b_;
 };
+
+// Runs a window of browse lists (side by side, or one above another that follows it): opens it and
+// reads every list (again whenever the window regains the focus or is resized, and after an event of
+// one of them, each list reading when its parent's value asks it), the focus in the first; returns
+// when the window is closed or a list's read failed (message 35 has closed it).
+void runLists(rv::ui::Window& w, std::initializer_list<BrowseList*> lists);
 
 }  // namespace rvforms

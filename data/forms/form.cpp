@@ -667,7 +667,7 @@ WriteRefusal Form::uniqueRefusal() {
 constexpr int kTransactionWaitMs = 2000;
 
 void Form::tell(const WriteRefusal& r) {
-    message(r.text, "MELDING", r.icon, button::Ok);
+    if (!r.told) message(r.text, "MELDING", r.icon, button::Ok);
     if (r.control) w_->select(*r.control);
     else focusField(r.field);
     focusPlaced_ = true;  // the refusal's field keeps it
@@ -702,7 +702,7 @@ int Form::addInTransaction(const std::function<int()>& add) {
         rv::restoreErrorState(failure);
     }
     if (alsoFailed && st.alsoWritesFailure) {
-        if (refusal = st.alsoWritesFailure(); !refusal.text.empty()) {
+        if (refusal = st.alsoWritesFailure(); !refusal.text.empty() || refusal.told) {
             tell(refusal);
             return kAddTold;
         }
@@ -790,7 +790,7 @@ void Form::saveChange() {
         if (rc == rvint::kRefusedInside && alsoFailed) {
             const auto& told = d_.saveTransaction.alsoWritesFailure;
             refusal = told ? told() : WriteRefusal{};
-            if (refusal.text.empty()) rc = 1;
+            if (refusal.text.empty() && !refusal.told) rc = 1;
         }
         if (rc == rvint::kRefusedInside) {
             tell(refusal);
@@ -831,7 +831,8 @@ void Form::saveChange() {
 bool Form::finishClose() {
     if (d_.mayCancel && !d_.mayCancel()) return false;
     LOCALRESPONSE = 2;
-    if (d_.askCancel && (LOCALREQUEST == 1 || LOCALREQUEST == 2) && !snapshot_.sameAs(t_))
+    const bool alsoAsks = d_.alsoChangedAsks && d_.alsoChanged && d_.alsoChanged();
+    if (d_.askCancel && (LOCALREQUEST == 1 || LOCALREQUEST == 2) && (!snapshot_.sameAs(t_) || alsoAsks))
         return rvint::STANDARDWARNING(23) != button::No;
     return !d_.askSave || askToSave() == Asked::Leave;
 }

@@ -142,6 +142,9 @@ struct WriteRefusal {
     std::string field{};
     rv::ui::Control* control = nullptr;
     rv::ui::Icon icon = rv::ui::Icon::Information;
+    // The hook has told the user itself (a record of its own changed by another station): the form
+    // stays open, the focus on `field`, nothing more is told.
+    bool told = false;
 };
 
 // The save's write as one write transaction with what must hold when it is written and what is
@@ -277,6 +280,8 @@ struct FormDecl {
     // this says they changed, a change is written also while the record itself is as it was. They do
     // not count for the save question.
     std::function<bool()> alsoChanged;
+    // The values of `alsoChanged` count for the cancel question too (message 23 with askCancel).
+    bool alsoChangedAsks = false;
 
     // Asked before the form closes without saving (Avbryt, the close button, Nei to message 33
     // excepted): false keeps it open, the hook having told why (a new record that others already

@@ -212,6 +212,19 @@ const RelationRule kRules[] = {
     // A budget version is not deleted while it has lines; the refusal is the budget register's own.
     {"BudVer", "BudLin", "BUL:BUL_BUV_IDKey", {{{"BUV:ID", "BUL:BUV_ID"}}}, None, Restrict, RelationScope::Procedures,
      " Det er angitt budsjettposter. Budsjett kan ikke slettes."},
+    // An item's property record goes with it; a contract's link to it keeps it. The main and sub
+    // groups of the items and of the journal's inquiries are kept alike: a group is not deleted while
+    // a record or a sub group carries its number, and a new number is carried into them.
+    {"ITEMS", "ITEDOM", "ITE:IDKey", {{{"ITM:ID", "ITE:ID"}}}, Cascade, Cascade, RelationScope::Procedures},
+    {"ITEMS", "ITOPP", "ITO:ITM_IDKey", {{{"ITM:ID", "ITO:ITM_ID"}}}, Cascade, Restrict, RelationScope::Procedures},
+    {"ITHGRP", "ITEMS", "ITM:ITH_ITUKey", {{{"ITH:NR", "ITM:ITH_NR"}}}, Cascade, Restrict, RelationScope::Procedures},
+    {"ITHGRP", "ITUGRP", "ITU:ITHKey", {{{"ITH:NR", "ITU:ITH_NR"}}}, Cascade, Restrict, RelationScope::Procedures},
+    {"ITUGRP", "ITEMS", "ITM:ITH_ITUKey", {{{"ITU:ITH_NR", "ITM:ITH_NR"}, {"ITU:NR", "ITM:ITU_NR"}}}, Cascade, Restrict,
+     RelationScope::Procedures},
+    {"JIHGRP", "Jouinc", "JIC:JIH_JIUKey", {{{"JIH:NR", "JIC:JIH_NR"}}}, Cascade, Restrict, RelationScope::Procedures},
+    {"JIHGRP", "JIUGRP", "JIU:JIHKey", {{{"JIH:NR", "JIU:JIH_NR"}}}, Cascade, Restrict, RelationScope::Procedures},
+    {"JIUGRP", "Jouinc", "JIC:JIH_JIUKey", {{{"JIU:JIH_NR", "JIC:JIH_NR"}, {"JIU:NR", "JIC:JIU_NR"}}}, Cascade, Restrict,
+     RelationScope::Procedures},
 };
 
 // A name in the rules that the dictionary does not know is a fault of this table: stop at once.

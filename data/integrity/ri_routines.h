@@ -50,6 +50,11 @@ namespace rvint {
     X(HJPIMPKUN, "Hjpimpkun", "HJP4:Key_Nr") \
     X(HODEKART, "HODEKART", "HOD:KEY_ORDRE") \
     X(IMPHJP, "Imphjp", "IMP:Oppdrag_Key") \
+    X(ITEMS, "ITEMS", "ITM:IDKey") \
+    X(ITHGRP, "ITHGRP", "ITH:NrKey") \
+    X(ITUGRP, "ITUGRP", "ITU:IDKey") \
+    X(JIHGRP, "JIHGRP", "JIH:NrKey") \
+    X(JIUGRP, "JIUGRP", "JIU:IDKey") \
     X(JUSTKART, "Justkart", "JUS:JUS_IDKey") \
     X(KAKU, "Kaku", "KAK:Key_Kategori") \
     X(KAKUXREF, "Kakuxref", "KKX:KKX_IDKey") \
@@ -137,6 +142,11 @@ namespace rvint {
     X(HJPIMPKUN, "Hjpimpkun", 0) \
     X(HODEKART, "HODEKART", 0) \
     X(IMPHJP, "Imphjp", 0) \
+    X(ITEMS, "ITEMS", 1) \
+    X(ITHGRP, "ITHGRP", 1) \
+    X(ITUGRP, "ITUGRP", 1) \
+    X(JIHGRP, "JIHGRP", 1) \
+    X(JIUGRP, "JIUGRP", 1) \
     X(JUSTKART, "Justkart", 0) \
     X(KAKU, "Kaku", 1) \
     X(KATEGORI, "Kategori", 0) \
@@ -221,6 +231,11 @@ namespace rvint {
     X(HJPIMPKUN, "Hjpimpkun") \
     X(HODEKART, "HODEKART") \
     X(IMPHJP, "Imphjp") \
+    X(ITEMS, "ITEMS") \
+    X(ITHGRP, "ITHGRP") \
+    X(ITUGRP, "ITUGRP") \
+    X(JIHGRP, "JIHGRP") \
+    X(JIUGRP, "JIUGRP") \
     X(JUSTKART, "Justkart") \
     X(KAKU, "Kaku") \
     X(KAKUXREF, "Kakuxref") \

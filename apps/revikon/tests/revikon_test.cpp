@@ -339,6 +339,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKASSIGNMENT", "ADDQUICKCUSTOMER",
                                                "AKTANSVDOK_RAPP", "AKTDOKAVSENDER_RAPP", "AKTDOKOVERSIKTW", "BIBLIOTEKW",
+                                               "BROWSEITEMS", "BROWSEITEMSGROUP", "BROWSEJOUINCGROUP",
                                                "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CALENDAR",
                                                "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN",
                                                "CCT_SQLWIN", "COPYDTIWIN", "CREATEATTACHDOKWIN", "CREATEEMLDOKWIN", "CREATEMAILDOKWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
@@ -374,6 +375,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TBL_UTVALGSHODE", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEDOKKLADD",
+                                               "UPDATEITEMS", "UPDATEITHGRP", "UPDATEITUGRP", "UPDATEJIHGRP", "UPDATEJIUGRP",
                                                "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEOBJKLADD",
                                                "UPDATEPOSTSTED", "UPDATETASKMAL", "UPDATETASKTYP1", "UPDATETASKTYP2", "UPDATETASKTYP3", "UPDATEUTVLINJE", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
                                                "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH", "UPDKAKU", "UPDKAT",
@@ -446,7 +448,8 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "FRMUTVALG customers", "FRMUTVALG objects", "UPDATEUTVLINJE", "TBLSTIKART", "UPDSTIKART", "ERFA_OPPDRAG2", "ERFA_DOKUMENT2",
                              "SENDTOWIN objects", "SENDTOWIN staff", "SENDTOWIN object links", "SENDTOWIN parties",
                              "SENDTOWIN counterparties", "SENDTOWIN selections",
-                             "TBL_BIBLIOTEK", "TBL_BIBLIOTEK groups", "TBL_BIBLIOTEK entries", "UPD_EGH", "UPD_EGP", "UPD_EGN"})
+                             "TBL_BIBLIOTEK", "TBL_BIBLIOTEK groups", "TBL_BIBLIOTEK entries", "UPD_EGH", "UPD_EGP", "UPD_EGN",
+                             "BROWSEITEMS", "UPDATEITEMS"})
 
         EXPECT_TRUE(names.count(name)) << name;
 }

@@ -77,34 +77,36 @@ const struct {
 TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // With the invoicing program's ten tables of its own (VAREKART had its routines already); TraUt and
     // TraUtSal have no dependents: their routines frame the one record.
-    EXPECT_EQ(deleteRoutines().size(), 72u + 10);
+    EXPECT_EQ(deleteRoutines().size(), 72u + 10 + 5);
     const Tally d = tally(deleteRoutines(), Operation::Delete);
-    EXPECT_EQ(d.withRules, 46 + 2);  // a draft head by its lines, an on-account type by its lines
+    EXPECT_EQ(d.withRules, 46 + 2 + 5);  // a draft head by its lines, an on-account type by its lines
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
     // access lists of customers and assignments by owner, which go with them (an employee's
     // entries stay), and the time line's adjustment, which goes with the line.
     // And a document's sender and a journal entry, which keep their object alive, and an
     // on-account line and an activity, which keep their text line.
     // And the CV and course keywords, which keep their keyword of the register alive.
-    EXPECT_EQ(d.own, 106 + 2 + 2 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2 + 2 + 1);
+    // And an item's property record and contract links, and the records and sub groups that carry
+    // the number of an item group or an inquiry group.
+    EXPECT_EQ(d.own, 106 + 2 + 2 + 1 + 2 + static_cast<int>(std::size(kHeldNumbers)) + 2 + 2 + 1 + 8);
     // Objkobl by the related object, UTVLINJE and MOTPART by the object, TILKUNDE by the customer
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 69u + 10);
+    EXPECT_EQ(updateRoutines().size(), 69u + 10 + 5);
     const Tally u = tally(updateRoutines(), Operation::Update);
-    EXPECT_EQ(u.withRules, 40 + 1);  // an on-account type keeps its number while lines carry it
+    EXPECT_EQ(u.withRules, 40 + 1 + 5);  // an on-account type keeps its number while lines carry it
     // The owners' access lists follow a new number, and the object's sender and journal; the CV and
     // course keywords follow a renamed keyword.
-    EXPECT_EQ(u.own, 82 + 2 + 2 + 1 + 1);
+    EXPECT_EQ(u.own, 82 + 2 + 2 + 1 + 1 + 8);  // and the items' and the inquiries' groups
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1 + 1);  // POSTSTED on Objekt, AKONTO on AkntoTyp
 
-    EXPECT_EQ(snapshotRoutines().size(), 78u + 10);
+    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5);
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
-    EXPECT_EQ(copying, 40 + 1);
+    EXPECT_EQ(copying, 40 + 1 + 5);
 
     std::set<std::string> snapshotTables;
     for (const SnapshotRoutine& s : snapshotRoutines()) snapshotTables.insert(s.table);
@@ -137,7 +139,7 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
     // + the invoicing program's draft heads and on-account types, and the text lines named by
     // on-account lines and activities
-    EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2 + 2);
+    EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2 + 2 + 8);  // + the items and the two pairs of groups
     EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 2);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
     EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 2 + 2 + 1);
@@ -223,7 +225,7 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
 }
 
 // The forms take a table's routines by its label, with the argument its forms pass: 0 for these
-// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 45.
+// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 50.
 TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
     const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
                                      "EGNHGRP",  "Kategori", "Kommune", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
@@ -238,7 +240,7 @@ TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
         EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
         ones += r.fromForm;
     }
-    EXPECT_EQ(ones, 39 + 6);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal
+    EXPECT_EQ(ones, 39 + 6 + 5);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal; the items and their groups
     const TableRoutines kurs = routinesOf("Kurs");
     EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
     EXPECT_EQ(kurs.update, &RIUPDATE_KURS);
