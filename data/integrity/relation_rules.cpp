@@ -212,6 +212,10 @@ const RelationRule kRules[] = {
     // A budget version is not deleted while it has lines; the refusal is the budget register's own.
     {"BudVer", "BudLin", "BUL:BUL_BUV_IDKey", {{{"BUV:ID", "BUL:BUV_ID"}}}, None, Restrict, RelationScope::Procedures,
      " Det er angitt budsjettposter. Budsjett kan ikke slettes."},
+    // A journal entry takes its inquiry and its file links with it (the files stay on disk); the
+    // entry's id never changes.
+    {"Journal", "Jouinc", "JIC:ID_Key", {{{"JOU:ID", "JIC:ID"}}}, None, Cascade, RelationScope::Procedures},
+    {"Journal", "JouFil", "JFI:JFI_JOU_IDKey", {{{"JOU:ID", "JFI:JOU_ID"}}}, None, Cascade, RelationScope::Procedures},
 };
 
 // A name in the rules that the dictionary does not know is a fault of this table: stop at once.
