@@ -158,14 +158,13 @@ struct EntryForm {
         inquiry->prompt("Respons:");
         inquiry->textBox(response);
         close = &inquiry->check("Avslutt", closing);
-        inquiry->prompt("");
         const bool closed = JIC.CLOSEDBY != 0;
         if (closed) {
             closedLine = "Avsluttet av " + employeeName(JIC.CLOSEDBY) + " " + rv::format(rv::Dec(JIC.CLOSEDDATE), "@d6b") +
                          " " + rv::format(rv::Dec(JIC.CLOSEDTIME), "@t1b");
             close->hide();
         }
-        inquiry->entry(closedLine, "@s60").setReadOnly();
+        inquiry->prompt(closedLine);
         inquiry->hide(!hasInquiry);
         w.setSize(hasInquiry ? 525 : 255, 236);
         if (hasInquiry && closed) {
