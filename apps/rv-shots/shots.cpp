@@ -849,6 +849,9 @@ const std::vector<Hint>& hints() {
         {"ENDREDOKWIN", [] { rvframe::TILGSYST = 1; }},  // as a user who may change system data
         {"MAILBOXWIN", [] {}, nullptr, nullptr, true},             // the first user's mailbox, as the frame starts it
         {"VIEWMAILWIN", [] {}, "MAILBOXWIN", "Åpne"},  // the newest message of the inbox, from the mailbox
+        {"TBLJOURNAL", [] {}, nullptr, nullptr, true},  // the frame's journal: the user's own entries
+        {"FRMJOURNAL", [] { GLO.TMP_ID = 0; }},       // a new entry tied to the user's own object
+        {"UPDJOURNAL", changeFirst(Journal, Journal_Fields::JOU_Dato_Key)},  // the newest entry
     };
     return list;
 }

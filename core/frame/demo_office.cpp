@@ -94,6 +94,7 @@ bool makeDemoOffice() {
     demo::addTodoRows();
     demo::addLibraryRows();
     demo::addMailRows();
+    demo::addJournalRows(ini);
     demo::setCounters();
     return true;
 }

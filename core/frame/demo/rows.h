@@ -62,5 +62,6 @@ void addTodoRows();        // documents active with the users with deadlines and
 void addMethodologyRows();  // a general methodology with three levels of headings and its tasks, and its active copy on an audit
 void addLibraryRows();     // the library: letters and agreements among the templates, a file, a program, an empty main group
 void addMailRows();         // each user's mailbox: received mail, a draft, the outbox and sent mail
+void addJournalRows(const std::string& systemIni);  // journal categories, the users' entries, two inquiries (one closed)
 
 }  // namespace rvframe::demo
