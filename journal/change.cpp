@@ -2,6 +2,7 @@
 // its file links), each in one transaction.
 
 #include <string>
+#include <tuple>
 
 #include "data/forms/form.h"
 #include "data/integrity/messages.h"
@@ -148,15 +149,7 @@ struct EntryForm {
         medium = mediumName(JIC.ENTRYMEDIUM);
         inquiry->prompt("Via:");
         inquiry->entry(medium, "@s40").setReadOnly();
-        inquiry->prompt("Hovedgrp:");
-        mainGroups = &inquiry->dropList(JIC.JIH_NR);
-        inquiry->prompt("Undergrp:");
-        subGroups = &inquiry->dropList(JIC.JIU_NR);
-        inquiry->prompt("Prioritet:");
-        inquiry->spin(JIC.PRIORITY, "@n1", rv::Dec(1), rv::Dec(9));
-        inquiry->check("Betalbar", JIC.PAYABLE);
-        inquiry->prompt("Respons:");
-        inquiry->textBox(response);
+        std::tie(mainGroups, subGroups) = declareInquiryDetails(*inquiry, response);
         close = &inquiry->check("Avslutt", closing);
         const bool closed = JIC.CLOSEDBY != 0;
         if (closed) {

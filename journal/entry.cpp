@@ -2,6 +2,7 @@
 // added in one write transaction.
 
 #include <string>
+#include <tuple>
 
 #include "data/forms/form.h"
 #include "data/integrity/by_name.h"
@@ -155,15 +156,7 @@ struct NewEntryForm {
         receivers = &inquiry->dropList(JIC.RECEIVEDBY);
         inquiry->prompt("Via:");
         media = &inquiry->dropList(JIC.ENTRYMEDIUM);
-        inquiry->prompt("Hovedgrp:");
-        mainGroups = &inquiry->dropList(JIC.JIH_NR);
-        inquiry->prompt("Undergrp:");
-        subGroups = &inquiry->dropList(JIC.JIU_NR);
-        inquiry->prompt("Prioritet:");
-        inquiry->spin(JIC.PRIORITY, "@n1", rv::Dec(1), rv::Dec(9));
-        inquiry->check("Betalbar", JIC.PAYABLE);
-        inquiry->prompt("Respons:");
-        inquiry->textBox(response);
+        std::tie(mainGroups, subGroups) = declareInquiryDetails(*inquiry, response);
     }
 
     void opened(FormWindow& fw) {

@@ -86,4 +86,17 @@ std::string mediumName(int id) {
     return {};
 }
 
+std::pair<rv::ui::DropList*, rv::ui::DropList*> declareInquiryDetails(rv::ui::Container& group, std::string& response) {
+    group.prompt("Hovedgrp:");
+    rv::ui::DropList& main = group.dropList(JIC.JIH_NR);
+    group.prompt("Undergrp:");
+    rv::ui::DropList& sub = group.dropList(JIC.JIU_NR);
+    group.prompt("Prioritet:");
+    group.spin(JIC.PRIORITY, "@n1", rv::Dec(1), rv::Dec(9));
+    group.check("Betalbar", JIC.PAYABLE);
+    group.prompt("Respons:");
+    group.textBox(response);
+    return {&main, &sub};
+}
+
 }  // namespace rvjournal

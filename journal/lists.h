@@ -5,7 +5,10 @@
 
 #include "runtime/base/decimal.h"
 
+#include <utility>
+
 namespace rv::ui {
+class Container;
 class DropList;
 }
 
@@ -23,5 +26,9 @@ bool fillMain(rv::ui::DropList& list);                 // JIHGRP by number
 bool fillSub(rv::ui::DropList& list, long mainGroup);  // JIUGRP of the main group by number
 void fillMedia(rv::ui::DropList& list);                // GLO:GEMQ, which nothing fills
 std::string mediumName(int id);                        // the GEMQ name of the id, "" when none
+
+// The inquiry's main and sub group (their lists, filled by fillMain and fillSub), priority,
+// "Betalbar" and the response (kept in `response` while the form runs), as both forms show them.
+std::pair<rv::ui::DropList*, rv::ui::DropList*> declareInquiryDetails(rv::ui::Container& group, std::string& response);
 
 }  // namespace rvjournal

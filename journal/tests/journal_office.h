@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frame/tests/office.h"
@@ -53,14 +54,11 @@ public:
             JKA.ID = 1;
             JKA.NAVN = "Telefon";
         });
-        addRow(JIHGRP, [] {
-            JIH.NR = 1;
-            JIH.NAME = "Regnskap";
-        });
-        addRow(JIHGRP, [] {
-            JIH.NR = 2;
-            JIH.NAME = "Skatt";
-        });
+        for (const auto& [nr, name] : {std::pair<long, const char*>{1, "Regnskap"}, {2, "Skatt"}})
+            addRow(JIHGRP, [&] {
+                JIH.NR = nr;
+                JIH.NAME = name;
+            });
         addRow(JIUGRP, [] {
             JIU.ID = 1;
             JIU.NR = 11;
