@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <string>
 
 #include "data/integrity/by_name.h"
@@ -226,6 +227,45 @@ TEST(NewEntry, AFailedInquirySavesNothingAndKeepsTheForm) {
         EXPECT_EQ(JIC.PRIORITY, 5);
     });
     EXPECT_EQ(inquiries, 1);
+}
+
+}  // namespace
+}  // namespace rvjournal::testing
+
+namespace rvjournal::testing {
+namespace {
+
+// Two workstations press OK at one moment: both entries are saved, each with an id of its own.
+TEST(NewEntry, TwoProcessesSavingAtOneMomentSaveBothWithDistinctIds) {
+    JournalOffice office;
+    rv::storage::closeThreadStorage();
+    auto station = [](const char* subject) {
+        return [subject](rv::storage::testing::Child& self) {
+            Robot r;
+            Started s;
+            startForm(r, s, 501, 0, 0, subject);
+            auto f = r.window("Ny journalføring");
+            self.signalParent(f.ok() ? 'r' : 'f');
+            self.waitForParent();
+            f.press("&OK");
+            r.settle();
+            self.signalParent(s.id > 0 ? 's' : 'n');
+        };
+    };
+    rv::storage::testing::Child one(station("Fra stasjon en")), two(station("Fra stasjon to"));
+    ASSERT_EQ(one.waitForChild(), 'r');
+    ASSERT_EQ(two.waitForChild(), 'r');
+    one.signalChild();
+    two.signalChild();
+    EXPECT_EQ(one.waitForChild(), 's');
+    EXPECT_EQ(two.waitForChild(), 's');
+    std::set<std::string> ids, subjects;
+    office.each(Journal, 0, [&] {
+        ids.insert(rv::Dec(JOU.ID).toString());
+        subjects.insert(JOU.EMNE.clip());
+    });
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(subjects, (std::set<std::string>{"Fra stasjon en", "Fra stasjon to"}));
 }
 
 }  // namespace
