@@ -102,7 +102,7 @@ struct JournalList {
             context.clear();
             note.clear();
         } else {
-            context = contextText({rv::Dec(JOU.OBJ_ID), JOU.KUNDENR, rv::Dec(JOU.OPPDRAGNR), rv::Dec(JOU.DOKNR)});
+            context = journalContext({rv::Dec(JOU.OBJ_ID), JOU.KUNDENR, rv::Dec(JOU.OPPDRAGNR), rv::Dec(JOU.DOKNR)});
             note = Journal_Record::Notat.text();
         }
     }

@@ -104,7 +104,7 @@ struct EntryForm {
         }
         response = Jouinc_Record::ReTXT;
         previousMain = JIC.JIH_NR;
-        context = contextText({rv::Dec(JOU.OBJ_ID), JOU.KUNDENR, rv::Dec(JOU.OPPDRAGNR), rv::Dec(JOU.DOKNR)});
+        context = journalContext({rv::Dec(JOU.OBJ_ID), JOU.KUNDENR, rv::Dec(JOU.OPPDRAGNR), rv::Dec(JOU.DOKNR)});
         if (const std::string by = employeeName(JOU.REGAV); !by.empty())
             context += "Reg. av: " + by + " " + rv::format(rv::Dec(JOU.REGDATO), "@d6") + " " +
                        rv::format(rv::Dec(JOU.REGTID), "@t1") + "\r\n";

@@ -59,7 +59,7 @@ struct NewEntryForm {
     Button* fromObject = nullptr;
     Button* fromCustomer = nullptr;
 
-    void rebuild() { context = contextText(ties); }
+    void rebuild() { context = journalContext(ties); }
 
     // "Fra:" follows the object unless it holds another object than the own (a choice).
     void followObject() {

@@ -4,24 +4,14 @@
 
 #include <string>
 
+#include "core/lookups/journal_context.h"
 #include "runtime/base/decimal.h"
 
 namespace rvjournal {
 
-// What an entry is tied to.
-struct Ties {
-    rv::Dec object;
-    long customer = 0;
-    rv::Dec assignment;
-    rv::Dec document;
-};
-
-// The "Gjelder:" text of an entry: "Objekt: " and the object's name; the customer line with the
-// office's term for customer (or the single "Objekt og " line when the object is the customer's
-// own); the assignment line with the term for assignment; "Dokument: " and the first 50 characters
-// of the document's description. Each line ends in CR LF; a record that is missing gives no line;
-// the whole is cut at 250. Reads through the lookup aliases (the callers' buffers stay).
-std::string contextText(const Ties& ties);
+// What an entry is tied to, and its "Gjelder:" text (core/lookups/journal_context.h).
+using Ties = rvlookup::JournalTies;
+using rvlookup::journalContext;
 
 // The new-entry form "Ny journalføring" on the caller's thread, with the caller's context in
 // GLO:TMP_ID (an object) or GLO:TMP_ID_1 and GLO:TMP_ID_2 (customer and assignment), each cleared

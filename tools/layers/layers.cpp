@@ -119,6 +119,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/methodology_report_bench.cpp", "measures the methodology task list against the same rows read in raw SQLite"},
     {"bench/document_mass_change_bench.cpp", "measures the documents' mass change's folder step against one UPDATE in raw SQLite"},
     {"bench/mailbox_bench.cpp", "measures the mailbox against the same page reads in raw SQLite"},
+    {"bench/journal_bench.cpp", "measures the journal's first page of an inquiry type against the same reads in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

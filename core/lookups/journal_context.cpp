@@ -1,16 +1,17 @@
-// The "Gjelder:" text that every journal window shows for an entry.
+// The "Gjelder:" text of a journal entry, which the journal's windows and the object form show.
+
+#include "core/lookups/journal_context.h"
 
 #include "data/integrity/tableuse.h"
-#include "journal/journal.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/text.h"
 
-namespace rvjournal {
+namespace rvlookup {
 
 using namespace rvdb;
 
-std::string contextText(const Ties& ties) {
+std::string journalContext(const JournalTies& ties) {
     rvint::TableUse use{Objekt_Vis, Kun_oppslag, Oppdrag_Vis, DOK_Oppslag};
     const std::string crlf = "\r\n";
     std::string text;
@@ -39,4 +40,4 @@ std::string contextText(const Ties& ties) {
     return rv::firstCharacters(text, 250);
 }
 
-}  // namespace rvjournal
+}  // namespace rvlookup
