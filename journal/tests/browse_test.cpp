@@ -2,11 +2,16 @@
 // and the single-instance row that only the recorded window removes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/frame/single_instance.h"
+#include "core/handover/handover.h"
 #include "journal/tests/journal_office.h"
+#include "runtime/base/launcher.h"
+#include "runtime/base/tests/stand_in.h"
 
 namespace rvjournal::testing {
 namespace {
@@ -127,6 +132,72 @@ TEST(JournalList, OnlyTheRecordedWindowRemovesTheSingleInstanceRow) {
         r.settle();
         EXPECT_EQ(rvframe::runningInstance("TBLJournal"), 0);
     }
+}
+
+}  // namespace
+}  // namespace rvjournal::testing
+
+namespace rvjournal::testing {
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The mail button: the recipient question for the entry's object with an address, then the mail
+// library's [CreateMail] with the entry's id, or [Mail] and MAPIPOST through the launcher.
+TEST(JournalList, TheMailButtonHandsTheEntryOver) {
+    JournalOffice office;
+    office.dozen();
+    {
+        rvint::TableUse use{Objekt};
+        OBJ.ID = 501;
+        ASSERT_EQ(Objekt.table().get(Objekt_Fields::IDKey), 0);
+        OBJ.EPOST = "post@nordbygg.no";
+        ASSERT_EQ(Objekt.table().put(), 0);
+    }
+    rv::RecordingLauncher launched;
+    rv::setLauncher(&launched);
+    std::string createMail;
+    std::vector<std::string> calls;
+    rv::testing::StandIn info("CREATENEWMAILINFOWIN", [&] { calls.push_back("CREATENEWMAILINFOWIN"); });
+    rv::testing::StandIn compose("EDITMAILWIN", [&] {
+        calls.push_back("EDITMAILWIN");
+        createMail = fileText(GLO.UserTmpINI.clip());
+    });
+    for (const bool library : {true, false}) {
+        rv::putIni("MAIL", "UseExtendedMail", library ? "1" : "0", office.systemIni());
+        GLOP.F.STD_OPPNR = 900;
+        Robot r;
+        startJournal(r);
+        auto w = r.window("Journal - Alle");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.press(rvframe::testing::byTip(w, "Ny e-post"));  // the newest own entry: 11, on assignment 1010
+        auto q = r.nextMessage();
+        ASSERT_TRUE(q.ok());
+        EXPECT_EQ(q.text(), "Vil du benytte Nordbygg AS (post@nordbygg.no) som mottaker?");
+        EXPECT_EQ(q.defaultButton(), button::No);
+        q.answer(button::Yes);
+        r.settle();
+        if (library) {
+            EXPECT_EQ(calls, (std::vector<std::string>{"CREATENEWMAILINFOWIN", "EDITMAILWIN"}));
+            EXPECT_EQ(createMail, "[CreateMail]\r\nAction=New\r\nTo_OBJID=501\r\nTo_KUN=7\r\nTo_OPP=1010\r\nJOU_ID=11\r\n");
+            EXPECT_TRUE(launched.calls.empty());
+        } else {
+            ASSERT_EQ(launched.calls.size(), 1u);
+            EXPECT_EQ(launched.calls[0].program, "mapipost");
+            EXPECT_FALSE(launched.calls[0].wait);
+            EXPECT_EQ(rv::getIni("Mail", "Folder", "?", rvhandover::kFile), "Outbox");
+            EXPECT_EQ(rv::getIni("Mail", "Document", "?", rvhandover::kFile), "Ingen vedlegg");
+            EXPECT_EQ(rv::getIni("Mail", "OPP", "?", rvhandover::kFile), "1010");
+            EXPECT_EQ(rv::getIni("Mail", "DM_OBJ", "?", rvhandover::kFile), "501");
+        }
+        w.close();
+        r.settle();
+    }
+    GLOP.F.STD_OPPNR = 0;
+    rv::setLauncher(nullptr);
 }
 
 }  // namespace
