@@ -5,6 +5,7 @@
 #include <atomic>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "data/integrity/by_name.h"
 #include "journal/tests/journal_office.h"
@@ -32,6 +33,11 @@ void startForm(Robot& r, Started& s, double object, double customer, double assi
     });
 }
 
+Robot::WindowRef openForm(Robot& r, Started& s, double object, double customer, double assignment, std::string subject = {}) {
+    startForm(r, s, object, customer, assignment, std::move(subject));
+    return r.window("Ny journalføring");
+}
+
 TEST(NewEntry, TheContextFirstMatchWinsAndIsCleared) {
     JournalOffice office;
     struct Case {
@@ -49,8 +55,7 @@ TEST(NewEntry, TheContextFirstMatchWinsAndIsCleared) {
         GLO.LogAns = c.logAns;
         Robot r;
         Started s;
-        startForm(r, s, c.object, c.customer, c.assignment);
-        auto f = r.window("Ny journalføring");
+        auto f = openForm(r, s, c.object, c.customer, c.assignment);
         ASSERT_TRUE(f.ok()) << r.lastError();
         EXPECT_EQ(f.shown("Gjelder:"), c.context) << c.object;
         EXPECT_EQ(f.shown("Fra:"), c.from) << c.object;
@@ -70,8 +75,7 @@ TEST(NewEntry, TheChecksOfOkComeInTheirOrder) {
     GLO.LogAns = 13;  // no person object: nothing tied
     Robot r;
     Started s;
-    startForm(r, s, 0, 0, 0);
-    auto f = r.window("Ny journalføring");
+    auto f = openForm(r, s, 0, 0, 0);
     ASSERT_TRUE(f.ok()) << r.lastError();
     StandIn pick("SELECTOBJEKT2", [] {
         OBJ2.ID = 502;
@@ -109,8 +113,7 @@ TEST(NewEntry, ACallersSubjectIsCutAndTheSavedIdIsAnswered) {
     Started s;
     GLO.TMP_S5_1 = "";
     const std::string sixty(60, 'x');
-    startForm(r, s, 501, 0, 0, sixty);
-    auto f = r.window("Ny journalføring");
+    auto f = openForm(r, s, 501, 0, 0, sixty);
     ASSERT_TRUE(f.ok()) << r.lastError();
     EXPECT_EQ(f.shown("Emne:"), std::string(50, 'x'));
     f.press("&OK");
@@ -140,8 +143,7 @@ TEST(NewEntry, AnAssignmentOfAnotherCustomersObjectAsksBeforeReplacing) {
     for (const bool yes : {false, true}) {
         Robot r;
         Started s;
-        startForm(r, s, 502, 0, 0);
-        auto f = r.window("Ny journalføring");
+        auto f = openForm(r, s, 502, 0, 0);
         ASSERT_TRUE(f.ok()) << r.lastError();
         f.menu("Velg Oppdrag...");
         auto m = r.nextMessage();
@@ -162,8 +164,7 @@ TEST(NewEntry, AnInquiryNeedsAnAssignmentAndUncheckingItDropsTheDocument) {
     JournalOffice office;
     Robot r;
     Started s;
-    startForm(r, s, 502, 0, 0);
-    auto f = r.window("Ny journalføring");
+    auto f = openForm(r, s, 502, 0, 0);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.tick("Henvendelse", true);
     auto m = r.nextMessage();
@@ -177,8 +178,7 @@ TEST(NewEntry, AnInquiryNeedsAnAssignmentAndUncheckingItDropsTheDocument) {
 
     GLO.TMP_ID_1 = 7;
     Started t;
-    startForm(r, t, 0, 7, 1010);
-    auto g = r.window("Ny journalføring");
+    auto g = openForm(r, t, 0, 7, 1010);
     ASSERT_TRUE(g.ok()) << r.lastError();
     StandIn documents("SELECTDOKWIN1", [] { GLO.TMP_ID = 9001; });
     g.tick("Henvendelse", true);
@@ -199,8 +199,7 @@ TEST(NewEntry, AFailedInquirySavesNothingAndKeepsTheForm) {
     JournalOffice office;
     Robot r;
     Started s;
-    startForm(r, s, 0, 7, 1010);
-    auto f = r.window("Ny journalføring");
+    auto f = openForm(r, s, 0, 7, 1010);
     ASSERT_TRUE(f.ok()) << r.lastError();
     f.tick("Henvendelse", true).type("Dato:", "02.03.2026").type("Emne:", "Ny kunde ringte");
     rv::setFault("journal.inquiry.add", rv::FaultAction::Fail);
@@ -243,8 +242,7 @@ TEST(NewEntry, TwoProcessesSavingAtOneMomentSaveBothWithDistinctIds) {
         return [subject](rv::storage::testing::Child& self) {
             Robot r;
             Started s;
-            startForm(r, s, 501, 0, 0, subject);
-            auto f = r.window("Ny journalføring");
+            auto f = openForm(r, s, 501, 0, 0, subject);
             self.signalParent(f.ok() ? 'r' : 'f');
             self.waitForParent();
             f.press("&OK");
