@@ -268,3 +268,26 @@ TEST(NewEntry, TwoProcessesSavingAtOneMomentSaveBothWithDistinctIds) {
 
 }  // namespace
 }  // namespace rvjournal::testing
+
+namespace rvjournal::testing {
+namespace {
+
+// A read-only user is told before any window opens, and nothing is saved.
+TEST(NewEntry, AReadOnlyUserIsRefusedBeforeTheWindow) {
+    JournalOffice office;
+    GLO.ReadOnly = 1;
+    Robot r;
+    Started s;
+    startForm(r, s, 501, 0, 0);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
+    EXPECT_TRUE(r.openWindows().empty());
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_EQ(s.id, 0);
+    GLO.ReadOnly = 0;
+}
+
+}  // namespace
+}  // namespace rvjournal::testing
