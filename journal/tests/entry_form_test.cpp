@@ -251,3 +251,46 @@ TEST(EntryForm, AProcessKilledInsideTheUpdateLeavesBoth) {
 
 }  // namespace
 }  // namespace rvjournal::testing
+
+namespace rvjournal::testing {
+namespace {
+
+// Ctrl+' in "Emne:" recalls the subject of the entry last saved on the thread, where the user may
+// edit it; not in another user's entry.
+TEST(EntryForm, DittoRecallsTheLastSavedSubjectWhereTheUserMayEdit) {
+    JournalOffice office;
+    office.dozen();
+    Robot r;
+    std::atomic<int> response;
+    r.start([&] {
+        auto open = [](long id, int request) {
+            rvint::TableUse use{Journal};
+            JOU.ID = id;
+            Journal.table().get(Journal_Fields::JOU_ID_Key);
+            GlobalRequest = request;
+            UPDJOURNAL();
+        };
+        open(1, 2);
+        open(2, 2);
+        open(10, 2);
+        response = GlobalResponse;
+    });
+    auto first = r.window("Endre journalføring");
+    ASSERT_TRUE(first.ok()) << r.lastError();
+    first.type("Emne:", "Husket emne").press("OK");
+    auto second = r.window("Endre journalføring");
+    ASSERT_TRUE(second.ok()) << r.lastError();
+    second.key(second.find("Emne:"), rv::ui::key::CtrlQuote);
+    EXPECT_EQ(second.shown("Emne:"), "Husket emne");
+    second.press("Avbryt");
+    auto other = r.window("Endre journalføring");
+    ASSERT_TRUE(other.ok()) << r.lastError();
+    other.key(other.find("Emne:"), rv::ui::key::CtrlQuote);
+    EXPECT_EQ(other.shown("Emne:"), "Pers feil") << "another user's subject stays";
+    other.press("Avbryt");
+    r.settle();
+    EXPECT_EQ(stored(2).subject, "Privat notat");
+}
+
+}  // namespace
+}  // namespace rvjournal::testing
