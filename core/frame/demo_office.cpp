@@ -96,6 +96,7 @@ bool makeDemoOffice() {
     demo::addMailRows();
     demo::addItemRows();
     demo::addInquiryGroupRows();
+    demo::addJournalRows(ini);
     demo::setCounters();
     return true;
 }

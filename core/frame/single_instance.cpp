@@ -49,4 +49,12 @@ void removeInstance(std::string_view name) {
     }
 }
 
+void removeInstance(std::string_view name, int thread) {
+    auto& q = GLO.Thread_QUE;
+    if (const int at = find(name)) {
+        q.get(at);
+        if (q.entry.TQUE_THREAD == thread) q.remove();
+    }
+}
+
 }  // namespace rvframe

@@ -12,6 +12,9 @@ namespace rvframe {
 int runningInstance(std::string_view name);  // the thread, 0 when none is open
 void addInstance(std::string_view name, int thread);
 void removeInstance(std::string_view name);
+// The name's entry only while it names that thread: a second window of the same register that is
+// not the recorded one (started for one assignment) leaves the recorded one's entry.
+void removeInstance(std::string_view name, int thread);
 
 // Event posted to a running single-instance register: bring your window to the front.
 inline constexpr int kBringToFront = 1057;

@@ -16,6 +16,7 @@
 #include "core/handover/mail_handoff.h"
 #include "core/lookups/free_fields.h"
 #include "core/lookups/ini_keys.h"
+#include "core/lookups/journal_context.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
 #include "data/forms/form.h"
@@ -747,32 +748,7 @@ std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id) {
 }
 
 std::string journalLinkText() {
-    rvint::TableUse use{Objekt_Vis, Kun_oppslag, Oppdrag_Vis, DOKFIL};
-    std::string text;
-    const rv::Dec object(JOU.OBJ_ID);
-    if (!object.isZero()) {
-        Objekt_Vis.table().clearRecord();
-        OBJ2.ID = object;
-        const bool found = Objekt_Vis.table().get(Objekt_Vis.def().keyIndex("OBJ2:IDKey")) == 0;
-        text = "Objekt: " + (found ? OBJ2.NAVN.clip() : std::string()) + "\r\n";
-    }
-    if (JOU.KUNDENR != 0) {
-        const std::string name = customerName(JOU.KUNDENR);
-        const std::string line = customerTerm() + ": " + name + "\r\n";
-        if (!object.isZero() && rv::Dec(KUN1.OBJ_ID) == object && !name.empty()) text = "Objekt og " + line;
-        else text += line;
-    }
-    const rv::Dec assignment(JOU.OPPDRAGNR);
-    if (!assignment.isZero())
-        text += rv::shownTerm(GLO.Beoppdrag) + ": " + (readAssignment(assignment) ? OPP1.OPPDRAGTXT.clip() : std::string()) + "\r\n";
-    const rv::Dec document(JOU.DOKNR);
-    if (!document.isZero()) {
-        DOKFIL.table().clearRecord();
-        DOK.TELLER = document;
-        const bool found = DOKFIL.table().get(DOKFIL.def().keyIndex("DOK:KeyTeller")) == 0;
-        text += "Dokument: " + (found ? cut(DOK.BESKRIVELSE.clip(), 50) : std::string()) + "\r\n";
-    }
-    return text.substr(0, 250);
+    return rvlookup::journalContext({rv::Dec(JOU.OBJ_ID), JOU.KUNDENR, rv::Dec(JOU.OPPDRAGNR), rv::Dec(JOU.DOKNR)});
 }
 
 const BrowseDecl& objectJournal() {

@@ -51,9 +51,8 @@ void UPDOBJEKT();
 // shows them. A customer, assignment or role that cannot be read stays blank; a row whose
 // assignment, else customer, is closed to the logged-in user by its access list is left out.
 std::vector<std::vector<std::string>> objectOccurrences(const rv::Dec& id);
-// What the journal entry in the Journal buffer is tied to, a line each: "Objekt: " and its name,
-// the customer ("Objekt og " before it, in place of the object's line, when it is the object's own
-// customer), the assignment and "Dokument: " with the document's description; 250 characters.
+// What the journal entry in the Journal buffer is tied to: its "Gjelder:" text, as every journal
+// window builds it (rvlookup::journalContext).
 std::string journalLinkText();
 
 // The object whose id is in GLO:TMP_ID carried into the records that copy it: its employees,

@@ -586,7 +586,9 @@ bool Form::lookUp(Lookup& l, bool fromButton) {
 }
 
 void Form::ditto(Control* c) {
-    if (!c) return;
+    // Only where the user may change the value: not a read-only or disabled field (view mode, a
+    // field the form locked).
+    if (!c || c->readOnly() || !c->usable()) return;
     const auto* address = static_cast<const unsigned char*>(c->binding().address);
     if (address < t_.record() || address >= t_.record() + t_.def().recordSize) return;
     size_t offset = static_cast<size_t>(address - t_.record());

@@ -225,6 +225,10 @@ const RelationRule kRules[] = {
     {"JIHGRP", "JIUGRP", "JIU:JIHKey", {{{"JIH:NR", "JIU:JIH_NR"}}}, Cascade, Restrict, RelationScope::Procedures},
     {"JIUGRP", "Jouinc", "JIC:JIH_JIUKey", {{{"JIU:JIH_NR", "JIC:JIH_NR"}, {"JIU:NR", "JIC:JIU_NR"}}}, Cascade, Restrict,
      RelationScope::Procedures},
+    // A journal entry takes its inquiry and its file links with it (the files stay on disk); the
+    // entry's id never changes.
+    {"Journal", "Jouinc", "JIC:ID_Key", {{{"JOU:ID", "JIC:ID"}}}, None, Cascade, RelationScope::Procedures},
+    {"Journal", "JouFil", "JFI:JFI_JOU_IDKey", {{{"JOU:ID", "JFI:JOU_ID"}}}, None, Cascade, RelationScope::Procedures},
 };
 
 // A name in the rules that the dictionary does not know is a fault of this table: stop at once.

@@ -64,5 +64,6 @@ void addLibraryRows();     // the library: letters and agreements among the temp
 void addMailRows();         // each user's mailbox: received mail, a draft, the outbox and sent mail
 void addItemRows();         // item groups, two property items and a car, the flat's sale as a contract
 void addInquiryGroupRows();  // the journal's inquiry groups
+void addJournalRows(const std::string& systemIni);  // journal categories, the users' entries, two inquiries (one closed)
 
 }  // namespace rvframe::demo

@@ -138,8 +138,8 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     EXPECT_EQ(scopes[RelationScope::Rapp], 9);
     EXPECT_EQ(scopes[RelationScope::Rvtm], 2);
     // + the invoicing program's draft heads and on-account types, and the text lines named by
-    // on-account lines and activities
-    EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2 + 2 + 8);  // + the items and the two pairs of groups
+    // on-account lines and activities, a journal entry's inquiry and file links
+    EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2 + 2 + 8 + 2);  // + the items and the two pairs of groups
     EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 2);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
     EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 2 + 2 + 1);
@@ -297,6 +297,8 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
          {"CVDet", "DOKFIL", "KUNKART", "Metodikk", "OAMATRIS", "OPPDRAG", "TILKUNDE", "TRAKART", "Task", "TraUt",
           "TraUtSal", "UTVHODE", "UTVLINJE"}},
         {"Kontakt", Operation::Delete, {}},
+        {"Journal", Operation::Delete, {"JouFil", "Jouinc"}},
+        {"Journal", Operation::Update, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(labels(transactionTables(c.table, c.op)), c.tables) << c.table;
 

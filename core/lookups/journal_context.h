@@ -1,0 +1,26 @@
+#pragma once
+// The "Gjelder:" text of a journal entry: what the entry is tied to, as every window that shows an
+// entry builds it (the journal's windows, the object form's journal tab).
+
+#include <string>
+
+#include "runtime/base/decimal.h"
+
+namespace rvlookup {
+
+// What an entry is tied to.
+struct JournalTies {
+    rv::Dec object;
+    long customer = 0;
+    rv::Dec assignment;
+    rv::Dec document;
+};
+
+// "Objekt: " and the object's name; the customer line with the office's term for customer (or the
+// single "Objekt og " line when the object is the customer's own); the assignment line with the
+// term for assignment; "Dokument: " and the first 50 characters of the document's description. Each
+// line ends in CR LF; a record that is missing gives no line; the whole is cut at 250. Reads through
+// the lookup aliases (the callers' buffers stay).
+std::string journalContext(const JournalTies& ties);
+
+}  // namespace rvlookup
