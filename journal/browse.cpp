@@ -145,7 +145,7 @@ struct JournalList {
             GLO.TMP_ID_1 = customer;
             GLO.TMP_ID_2 = assignment;
         }
-        rvint::callByName("FRMJOURNAL");
+        rvjournal::newEntry("", "", "");
     }
 
     void timeLine() {

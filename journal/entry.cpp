@@ -329,6 +329,5 @@ rv::Dec newEntry(const std::string& kind, const std::string& subject, const std:
     return state.saved;
 }
 
-void FRMJOURNAL() { newEntry("", "", ""); }
 
 }  // namespace rvjournal

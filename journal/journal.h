@@ -19,7 +19,6 @@ using rvlookup::journalContext;
 // and 3000). Answers the new entry's id (0: nothing saved); a saved entry also leaves its id in
 // GLO:TMP_ID and "JOUOK" in GLO:TMP_S5_1.
 rv::Dec newEntry(const std::string& kind, const std::string& subject, const std::string& note);
-void FRMJOURNAL();  // newEntry with no kind, subject or note
 
 // The entry form over the caller's Journal buffer: GlobalRequest 2 change, 3 delete, 6 view (1 is
 // refused with warning 19); GlobalResponse 1 after a saved change or a delete.

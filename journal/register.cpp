@@ -1,5 +1,7 @@
 #include "journal/register.h"
 
+#include "core/lookups/journal_context.h"
+
 #include "data/forms/declarations.h"
 #include "journal/inquiry_groups.h"
 #include "journal/journal.h"
@@ -9,7 +11,7 @@ namespace rvjournal {
 
 void registerProcedures() {
     registerInquiryGroups();
-    rv::registerProcedure("FRMJOURNAL", FRMJOURNAL);
+    rv::registerTyped<rvlookup::JournalEntry>(rvlookup::kJournalEntry, newEntry);
     rv::registerProcedure("UPDJOURNAL", UPDJOURNAL);
     rv::registerProcedure("TBLJOURNAL", TBLJOURNAL);
 }

@@ -885,7 +885,7 @@ const std::vector<Hint>& hints() {
         {"UPDATEJIHGRP", changeFirst(JIHGRP, JIHGRP_Fields::NrKey)},
         {"UPDATEJIUGRP", changeFirst(JIUGRP, JIUGRP_Fields::IDKey)},
         {"TBLJOURNAL", [] {}, nullptr, nullptr, true},  // the frame's journal: the user's own entries
-        {"FRMJOURNAL", [] { GLO.TMP_ID = 0; }},       // a new entry tied to the user's own object
+        {"FRMJOURNAL", [] {}, "TBLJOURNAL", "Ny"},  // a new entry tied to the user's own object, from the journal
         {"UPDJOURNAL", changeFirst(Journal, Journal_Fields::JOU_Dato_Key)},  // the newest entry
     };
     return list;

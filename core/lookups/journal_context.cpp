@@ -2,14 +2,22 @@
 
 #include "core/lookups/journal_context.h"
 
+#include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/procedures.h"
 #include "runtime/base/text.h"
 
 namespace rvlookup {
 
 using namespace rvdb;
+
+rv::Dec newJournalEntry(const std::string& kind, const std::string& subject, const std::string& note) {
+    if (auto entry = rv::findTyped<JournalEntry>(kJournalEntry)) return entry(kind, subject, note);
+    rvint::NOTAVAILABLEMESSAGE();
+    return {};
+}
 
 std::string journalContext(const JournalTies& ties) {
     rvint::TableUse use{Objekt_Vis, Kun_oppslag, Oppdrag_Vis, DOK_Oppslag};

@@ -23,4 +23,12 @@ struct JournalTies {
 // the lookup aliases (the callers' buffers stay).
 std::string journalContext(const JournalTies& ties);
 
+// The new journal entry of the journal library, found by name and this signature (rv::findTyped):
+// the kind ("SMS" ...), subject and note the caller proposes (blank: none), the context in the
+// scratch globals as before; the new entry's id, 0 when nothing was saved.
+inline constexpr const char* kJournalEntry = "FRMJOURNAL";
+using JournalEntry = rv::Dec(const std::string& kind, const std::string& subject, const std::string& note);
+// That entry by name: its answer, or 0 after "not available" while the journal library is missing.
+rv::Dec newJournalEntry(const std::string& kind, const std::string& subject, const std::string& note);
+
 }  // namespace rvlookup

@@ -13,6 +13,7 @@
 #include "core/handover/conflict_search.h"
 #include "core/handover/mail_handoff.h"
 #include "core/lookups/ini_keys.h"
+#include "core/lookups/journal_context.h"
 #include "core/lookups/selection_lines.h"
 #include "core/objects/declarations.h"
 #include "core/objects/objects.h"
@@ -446,10 +447,7 @@ struct ObjectList {
     }
 
     static void journalEntry(const std::string& kind, const std::string& subject, const std::string& note) {
-        listHandOver.journalKind = kind;
-        listHandOver.journalSubject = subject.substr(0, 50);
-        listHandOver.journalNote = note.substr(0, 3000);
-        rvint::callByName("FRMJOURNAL");
+        rvlookup::newJournalEntry(kind, subject.substr(0, 50), note.substr(0, 3000));
     }
 
     bool dial() {

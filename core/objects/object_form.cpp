@@ -770,7 +770,7 @@ const BrowseDecl& objectJournal() {
         b.rowStyle = [](ListRow& row) { row.icon = JOU.PRIVAT.clip() == "1" ? 1 : 0; };
         b.form = [] {
             GLO.TMP_ID = OBJ.ID;
-            if (!rvint::callByName("FRMJOURNAL")) GlobalResponse = 2;
+            if (rvlookup::newJournalEntry("", "", "").isZero()) GlobalResponse = 2;
         };
         return b;
     }();

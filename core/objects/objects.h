@@ -232,12 +232,4 @@ std::string objectFaxText();
 // null-filled, an empty application name (120) and a zero error (4): 274 characters.
 std::string callRecord(const std::string& number, const std::string& name);
 
-// What the list hands the procedures of other libraries it reaches by name, and what they answer,
-// on the thread that calls them: FRMJOURNAL's kind, subject and note (SMSWIN and TAPI_MAKECALL
-// take their requests as their arguments: rvhandover::SmsWindow, rvhandover::TapiMakeCall).
-struct ListHandOver {
-    std::string journalKind, journalSubject, journalNote;
-};
-inline thread_local ListHandOver listHandOver;
-
 }  // namespace rvobjects

@@ -7,9 +7,12 @@
 #include <string>
 #include <utility>
 
+#include "core/lookups/journal_context.h"
 #include "data/integrity/by_name.h"
+#include "journal/register.h"
 #include "journal/tests/journal_office.h"
 #include "runtime/base/faults.h"
+#include "runtime/base/procedures.h"
 #include "runtime/base/tests/stand_in.h"
 
 namespace rvjournal::testing {
@@ -29,9 +32,15 @@ void startForm(Robot& r, Started& s, double object, double customer, double assi
         GLO.TMP_ID = static_cast<int64_t>(object);
         GLO.TMP_ID_1 = static_cast<int64_t>(customer);
         GLO.TMP_ID_2 = static_cast<int64_t>(assignment);
-        s.id = newEntry("SMS", subject, "").toInt();
+        s.id = rvlookup::newJournalEntry("SMS", subject, "").toInt();  // by name, as the other registers reach it
     });
 }
+
+// The library's registration: the new entry by name and its signature.
+const bool registered = [] {
+    rvjournal::registerProcedures();
+    return true;
+}();
 
 Robot::WindowRef openForm(Robot& r, Started& s, double object, double customer, double assignment, std::string subject = {}) {
     startForm(r, s, object, customer, assignment, std::move(subject));

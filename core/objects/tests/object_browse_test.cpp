@@ -12,6 +12,7 @@
 
 #include "core/frame/session.h"
 #include "core/handover/mail_handoff.h"
+#include "core/lookups/journal_context.h"
 #include "core/lookups/selection_lines.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
@@ -448,9 +449,11 @@ TEST_F(ObjectActions, EachButtonsHandOver) {
         record(GLO.TMP_S2.clip() + "|" + rv::Dec(GLO.TMP_ID).toString() + "|" + GLO.TMP_S10.clip() + "|" + GLO.TMP_S20_2.clip() +
                "|" + GLO.TMP_S40.clip() + "|" + GLO.TMP_S60.clip());
     });
-    StandIn journal("FRMJOURNAL", [&] {
-        record(rv::Dec(GLO.TMP_ID).toString() + "|" + listHandOver.journalKind + "|" + listHandOver.journalSubject);
-    });
+    StandIn journal(rvlookup::kJournalEntry,
+                    std::function<rvlookup::JournalEntry>([&](const std::string& kind, const std::string& subject, const std::string&) {
+                        record(rv::Dec(GLO.TMP_ID).toString() + "|" + kind + "|" + subject);
+                        return rv::Dec();
+                    }));
     StandIn assignments("TBLOPPDRAG_OBJEKT", [&] { record(rv::Dec(GLO.TMP_ID).toString() + "|" + rv::Dec(GLO.TMP_ID_1).toString()); });
     StandIn newCustomer("FRMKUNDE", [&] {
         record(GLO.TMP_S2.clip() + "|" + rv::Dec(GLO.TMP_ID).toString());
@@ -557,10 +560,11 @@ TEST_F(ObjectActions, TheSmsAndItsJournalEntry) {
                     return blank ? std::string(1000, ' ') : answer;
                 }));
     std::vector<std::string> entries;
-    StandIn journal("FRMJOURNAL", [&] {
-        entries.push_back(rv::Dec(GLO.TMP_ID).toString() + "|" + listHandOver.journalKind + "|" + listHandOver.journalSubject + "|" +
-                          listHandOver.journalNote);
-    });
+    StandIn journal(rvlookup::kJournalEntry, std::function<rvlookup::JournalEntry>(
+                                                 [&](const std::string& kind, const std::string& subject, const std::string& note) {
+                                                     entries.push_back(rv::Dec(GLO.TMP_ID).toString() + "|" + kind + "|" + subject + "|" + note);
+                                                     return rv::Dec();
+                                                 }));
     auto w = open();
     ASSERT_TRUE(w.ok()) << r.lastError();
     w.chooseRow(listOf(w), 1);

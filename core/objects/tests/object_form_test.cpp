@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/frame/session.h"
+#include "core/lookups/journal_context.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
 #include "runtime/base/dates.h"
@@ -1060,11 +1061,13 @@ TEST_F(ObjectForm, TheListActionsHandTheObjectOverAndWriteAtOnce) {
         rvint::TableUse use{Objkobl};
         GlobalResponse = Objkobl.table().add() == 0 ? 1 : 2;
     });
-    rv::testing::StandIn journal("FRMJOURNAL", [&] {
-        handed = {rv::Dec(GLO.TMP_ID).toString()};
-        addRow(Journal, [] { JOU.ID = 1; JOU.OBJ_ID = 85; JOU.EMNE = "Ny journal"; JOU.DATO = rv::makeDate(1, 1, 2026); });
-        GlobalResponse = 1;
-    });
+    rv::testing::StandIn journal(rvlookup::kJournalEntry,
+                                 std::function<rvlookup::JournalEntry>([&](const std::string&, const std::string&, const std::string&) {
+                                     handed = {rv::Dec(GLO.TMP_ID).toString()};
+                                     addRow(Journal, [] { JOU.ID = 1; JOU.OBJ_ID = 85; JOU.EMNE = "Ny journal"; JOU.DATO = rv::makeDate(1, 1, 2026); });
+                                     GlobalResponse = 1;
+                                     return rv::Dec(1);
+                                 }));
     rv::testing::StandIn categories("LEGGTIL_OBAKOBL", [&] {
         handed = {rv::Dec(GLO.TMP_ID).toString()};
         addRow(Objkat, [] { OBA.SORT = "VIP"; OBA.NAVN = "Viktig"; });
