@@ -24,6 +24,8 @@ struct MailItem {
     MailTime time;                         // received (Inbox) or sent (Sent); not known: unreadable
     std::string subject;
     std::vector<std::string> attachments;  // display names, in order (index for saveAttachment)
+    std::string fromName{}, fromAddress{};  // the sender (MailMessage's)
+    int64_t bytes = 0;                     // the mail's size on disk
     std::string flags{};                   // a Maildir item's flags ("RS": replied, seen), in order
     bool unread = false;                   // a Maildir item in new/ or without the flag "S"
 };
@@ -71,8 +73,10 @@ public:
     int saveAttachment(const MailItem& item, size_t index, const std::string& path, bool reserved) override;
     int remove(const MailItem& item) override;
 
+    // The file that holds the item now; empty for an identity that names no item.
+    std::string fileOf(const MailItem& item) const;
+
 private:
-    std::string fileOf(const MailItem& item) const;  // empty for an identity that names no item
     std::string root_;
 };
 

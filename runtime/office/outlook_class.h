@@ -84,6 +84,7 @@ public:
     std::string email(int slot) const; // slot 1 to 3 of the card's addresses ("" empty slot)
 
 private:
+    const MailItem* item() const;     // the item in hand, nullptr none
     const MailMessage* mail() const;  // the item in hand's mail, read once
     struct Held {
         MailFolder folder = MailFolder::Inbox;
@@ -96,7 +97,6 @@ private:
     std::vector<bool> inboxGone_, sentGone_;
     std::optional<Held> held_;
     mutable std::optional<MailMessage> heldMail_;
-    mutable long heldSize_ = -1;
     std::vector<Contact> contacts_;
     std::optional<size_t> contact_;
 };
