@@ -107,6 +107,7 @@ bool EmlFolderStore::list(MailFolder folder, std::vector<MailItem>& items) {
             item.subject = mail->subject;
             item.fromName = mail->fromName;
             item.fromAddress = mail->fromAddress;
+            item.sent = mail->sent;
             for (const MailPart* part : mail->attachments()) item.attachments.push_back(part->fileName);
         }  // a file that cannot be read is an item without a date
         if (maildir) {

@@ -25,6 +25,7 @@ struct MailItem {
     std::string subject;
     std::vector<std::string> attachments;  // display names, in order (index for saveAttachment)
     std::string fromName{}, fromAddress{};  // the sender (MailMessage's)
+    MailTime sent{};                       // the Date header
     int64_t bytes = 0;                     // the mail's size on disk
     std::string flags{};                   // a Maildir item's flags ("RS": replied, seen), in order
     bool unread = false;                   // a Maildir item in new/ or without the flag "S"

@@ -162,10 +162,7 @@ std::string OutlookClass::senderName() const {
 
 std::string OutlookClass::senderAddress() const { return item() ? item()->fromAddress : kNone; }
 
-MailTime OutlookClass::sentTime() const {
-    const MailMessage* m = mail();
-    return m ? m->sent : MailTime{};
-}
+MailTime OutlookClass::sentTime() const { return item() ? item()->sent : MailTime{}; }
 
 std::string OutlookClass::sentOn() const {
     if (!item()) return kNone;
