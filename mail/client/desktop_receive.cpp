@@ -13,7 +13,9 @@
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/text.h"
 #include "runtime/office/outlook_class.h"
 #include "runtime/storage/view.h"
@@ -26,13 +28,9 @@ using namespace rvdb;
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool exchangeForm(const std::string& address) {
-    const std::string u = upper(address);
+    const std::string u = rv::upperText(address);
     return u.find("/O=") != std::string::npos || u.find("/CN=") != std::string::npos;
 }
 
@@ -70,8 +68,10 @@ std::string addItem(const rv::office::OutlookClass& ol, const rv::Dec& guid) {
     setMemo(MailQ_Record::HtmlMessage, ol.htmlBody(), 30000);
     setMemo(MailQ_Record::TextMessage, ol.body(), 30000);
     if (rv::storage::beginTransaction({&MailQ.table(), &AttachmentQ.table()}) != 0) return "Kan ikke lagre meldingen: " + rv::errorText();
-    if (MailQ.table().add() != 0 || addAttachmentRows(MQ.MESSAGEID.clip(), entries) != 0 || rv::storage::commitTransaction() != 0) {
-        const std::string why = "Kan ikke lagre meldingen: " + rv::errorText();
+    int fault = 0;
+    if (MailQ.table().add() != 0 || (fault = rv::faultAt(kDesktopRowFault)) != 0 || addAttachmentRows(MQ.MESSAGEID.clip(), entries) != 0 ||
+        rv::storage::commitTransaction() != 0) {
+        const std::string why = "Kan ikke lagre meldingen: " + (fault ? rv::norwegianReason(fault) : rv::errorText());
         rv::storage::rollbackTransaction();
         return why;
     }

@@ -16,6 +16,9 @@ struct DesktopUpdate {
     std::string error;      // "" none; else why the run stopped (what it did stays)
 };
 
+// The fault point between an item's row and its attachment rows (inside their transaction).
+inline constexpr const char* kDesktopRowFault = "mail.desktop.row";
+
 // One run over the store under `root`.
 DesktopUpdate updateMailboxFromDesktopStore(const std::string& root);
 

@@ -11,6 +11,7 @@
 #include "mail/store/store.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/collation.h"
 #include "runtime/base/disk.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/paths.h"
@@ -31,10 +32,6 @@ std::string clipped(std::string s) {
     return s;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 struct StoredRow {
     bool inbox = false;
@@ -59,7 +56,7 @@ void fillRow(const rv::office::OutlookClass& ol, const rv::Dec& guid, const std:
     MQ.GUID = guid;
     const std::string name = clipped(ol.senderName());
     std::string address = clipped(ol.senderAddress());
-    if (upper(address).find("/O=") != std::string::npos) address = rv::office::x500ToSmtp(address, exchangeDomain);
+    if (rv::upperText(address).find("/O=") != std::string::npos) address = rv::office::x500ToSmtp(address, exchangeDomain);
     MQ.FROM_NAME = name;
     MQ.FROM_EMAIL = address;
     MQ.REPLYTO = address;

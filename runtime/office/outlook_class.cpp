@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/disk.h"
 #include "runtime/office/files.h"
@@ -15,17 +16,7 @@ namespace {
 
 const std::string kNone = "0";
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
-std::string lower(std::string_view s) {
-    std::string l(s);
-    for (char& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return l;
-}
 
 }  // namespace
 
@@ -224,7 +215,7 @@ std::string x500ToSmtp(std::string_view address, std::string_view exchangeDomain
     std::string domain(exchangeDomain);
     while (!domain.empty() && domain.back() == ' ') domain.pop_back();
     if (domain.empty()) return std::string(address);
-    std::string u = upper(address);
+    std::string u = rv::upperText(address);
     if (const size_t at = u.find("/CN=RECIPIENTS"); at != std::string::npos) u.erase(at, 14);
     std::string mailbox, organisation;
     bool haveMailbox = false;
@@ -234,8 +225,8 @@ std::string x500ToSmtp(std::string_view address, std::string_view exchangeDomain
         const std::string_view part = std::string_view(u).substr(from, end - from);
         if (const size_t eq = part.find('='); eq != std::string_view::npos && eq <= 5) {
             const std::string_view key = part.substr(0, eq);
-            if (key == "CN" && !haveMailbox) mailbox = lower(part.substr(eq + 1)), haveMailbox = true;
-            if (key == "O") organisation = lower(part.substr(eq + 1));
+            if (key == "CN" && !haveMailbox) mailbox = rv::lowerText(part.substr(eq + 1)), haveMailbox = true;
+            if (key == "O") organisation = rv::lowerText(part.substr(eq + 1));
         }
         from = end + 1;
     }

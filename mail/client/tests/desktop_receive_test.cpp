@@ -12,6 +12,7 @@
 #include "mail/client/desktop_receive.h"
 #include "mail/client/tests/compose_office.h"
 #include "mail/store/store.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/ini.h"
 #include "runtime/office/testing/mail_fixtures.h"
 #include "runtime/ui/headless.h"
@@ -107,6 +108,19 @@ TEST_F(DesktopUpdateWindow, AMarkedRowGoesFromTheMailboxAndTheStore) {
     EXPECT_FALSE(fs::exists(fs::path(store_.mail) / "Inbox" / "new" / "1001.M1.host"));
     EXPECT_EQ(attachmentRows().size(), 2u);  // its attachment rows went with it
     EXPECT_EQ(updateMailboxFromDesktopStore(store_.mail).added, 0);  // not added again
+}
+
+// A row whose attachment rows cannot follow is not added either; the next run adds it whole.
+TEST_F(DesktopUpdateWindow, ARowAndItsAttachmentRowsAreAddedTogether) {
+    rv::setFault(kDesktopRowFault, rv::FaultAction::Fail);
+    const DesktopUpdate broken = updateMailboxFromDesktopStore(store_.mail);
+    rv::clearFaults();
+    EXPECT_EQ(broken.added, 0);
+    EXPECT_NE(broken.error.find("Kan ikke lagre meldingen"), std::string::npos) << broken.error;
+    EXPECT_TRUE(testing::storedMails().empty());
+    EXPECT_TRUE(attachmentRows().empty());
+    EXPECT_EQ(updateMailboxFromDesktopStore(store_.mail).added, 3);
+    EXPECT_EQ(attachmentRows().size(), 4u);
 }
 
 TEST_F(DesktopUpdateWindow, AStoreThatCannotBeReadIsToldAndChangesNothing) {
