@@ -4,6 +4,7 @@
 // be read that removes nothing; the procedure by name.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "runtime/office/outlook_class.h"
 #include "runtime/office/testing/mail_fixtures.h"
 #include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
 
 namespace rvmail {
 namespace {
@@ -123,8 +125,20 @@ TEST_F(DesktopReceive, TheStoreOfTheUserSettingAndTheProcedureByName) {
     std::ofstream(GLO.UserINI.str()) << "[OUTLOOK]\nMailStore=" << store_.mail << "\n";
     EXPECT_EQ(desktopStoreRoot(), store_.mail);
     registerRecvmailProcedures();
-    EXPECT_TRUE(bool(rv::findProcedure("EmailReceiveOutlookWin")));
+    // The window by name: it runs at once over the user's store and closes.
+    rv::ui::Robot r;
+    std::atomic<bool> done = false;
+    r.start([&done] {
+        rv::findProcedure("EmailReceiveOutlookWin")();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done && !r.messagePending(); ++i) r.advanceClock(1);  // the run's timer
+    EXPECT_TRUE(r.settle());
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_TRUE(r.openWindows().empty());
     rv::unregisterProcedure("EmailReceiveOutlookWin");
+    EXPECT_EQ(rows().size(), 3u);
 }
 
 }  // namespace
