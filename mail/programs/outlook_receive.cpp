@@ -1,6 +1,5 @@
 #include "mail/programs/outlook_receive.h"
 
-#include <cctype>
 #include <map>
 #include <optional>
 #include <set>

@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
 #include "runtime/base/collation.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/disk.h"
+#include "runtime/base/paths.h"
 #include "runtime/office/files.h"
 
 namespace rv::office {
@@ -37,7 +37,7 @@ void OutlookClass::refresh() {
     store_.reset();
     // A root that is no folder is no store (a wrong setting must not read as an empty inbox).
     struct stat st {};
-    if (!mailRoot_.empty() && ::stat(mailRoot_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (!mailRoot_.empty() && ::stat(nativePath(mailRoot_).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         store_.emplace(mailRoot_);
         running_ = store_->list(MailFolder::Inbox, inbox_) && store_->list(MailFolder::Sent, sent_);
         if (!running_) inbox_.clear(), sent_.clear();
