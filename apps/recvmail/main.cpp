@@ -7,6 +7,7 @@
 
 #include "apps/start/program_start.h"
 #include "mail/programs/net_trace.h"
+#include "mail/programs/outlook_receive.h"
 #include "mail/programs/recvmail.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     rvprogram::readSystemSettings();
+    rvmail::registerRecvmailProcedures();
     return rvprogram::runWithQt(argc, argv, "recvmail", rvmail::RECVMAIL);
 }

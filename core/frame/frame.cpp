@@ -333,7 +333,7 @@ void Frame::hideBySettings() {
     hideUnless(-42, GLOP.F.BRUKTTY1 == "1");
     hideUnless(-43, GLOP.F.BRUKTTY2 == "1");
     hideUnless(-44, GLOP.F.BRUKTTY3 == "1");
-    hideUnless(-87, rv::getIni("OUTLOOK", "UseGetOutMailWin", "0", GLO.UserINI.str()) == "1");
+    hideUnless(-87, keyOn(userkey::OUTLOOK_UseGetOutMailWin));
     // The merge commands and fields are shown only to those who may change system data.
     hideUnless(-66, TILGSYST != 0);
     hideUnless(-62, TILGSYST != 0);

@@ -238,6 +238,8 @@ const IniKey DEFAULT_UseAgent = notWritten(number(U, "DEFAULT", "UseAgent", "the
 // The mail client's.
 const IniKey OUTLOOK_UseOutlook = notWritten(numFlag(U, "OUTLOOK", "UseOutlook", "the recipient picker shows the contacts tab \"Outlook\""));
 const IniKey OUTLOOK_olGetContactsIMM = notWritten(numFlag(U, "OUTLOOK", "olGetContactsIMM", "the contacts are fetched when their tab is first shown"));
+const IniKey OUTLOOK_UseGetOutMailWin = notWritten(numFlag(U, "OUTLOOK", "UseGetOutMailWin", "the frame offers filing from the desktop mail program"));
+const IniKey OUTLOOK_MailStore = notWritten(text(U, "OUTLOOK", "MailStore", 255, "folder of the desktop mail program's store (its Maildir)"));
 }  // namespace userkey
 
 const std::vector<const IniKey*>& allIniKeys() {
@@ -278,6 +280,7 @@ const std::vector<const IniKey*>& allIniKeys() {
         &userkey::Mail_MailSaveAsEML, &userkey::Mail_MailDeleteWhenUpdate, &userkey::TAS_CreateUMailNew,
         &userkey::TAS_CreateUMailChange, &userkey::SMS_Sender, &userkey::License_CCN_ID, &userkey::DEFAULT_UseAgent,
         &userkey::OUTLOOK_UseOutlook, &userkey::OUTLOOK_olGetContactsIMM,
+        &userkey::OUTLOOK_UseGetOutMailWin, &userkey::OUTLOOK_MailStore,
     };
     return keys;
 }

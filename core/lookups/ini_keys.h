@@ -103,6 +103,10 @@ extern const IniKey License_CCN_ID;  // set by the administration
 extern const IniKey DEFAULT_UseAgent;  // kept by the employee card
 // [OUTLOOK] of the mail client: the recipient picker's contacts tab and its fetch on showing it.
 extern const IniKey OUTLOOK_UseOutlook, OUTLOOK_olGetContactsIMM;
+// [OUTLOOK] of the frame and the mail programs: the frame's item for filing from the desktop mail
+// program shown; the folder of that program's store (its Maildir; blank: the local store of
+// rv::office::EmlFolderStore::defaultFolder).
+extern const IniKey OUTLOOK_UseGetOutMailWin, OUTLOOK_MailStore;
 }  // namespace userkey
 
 // Every key above, the office-wide ones first, in the order of their tables.

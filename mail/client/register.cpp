@@ -2,6 +2,7 @@
 
 #include "core/handover/mail_handoff.h"
 #include "mail/client/compose.h"
+#include "mail/client/desktop_receive.h"
 #include "mail/client/documents.h"
 #include "mail/client/file_message.h"
 #include "mail/client/html_editor_window.h"
@@ -35,6 +36,7 @@ void registerProcedures() {
     rv::registerTyped<DocumentMaker>(kAttachmentDocument, CREATEATTACHDOKWIN);
     rv::registerTyped<DocumentMaker>(kWholeMessageDocument, CREATEEMLDOKWIN);
     rv::registerTyped<DocumentInfoWindow>(kDocumentInfoWindow, MQDOKWIN);
+    rv::registerProcedure("QN_OUTLOOKRECEIVEWIN", QN_OUTLOOKRECEIVEWIN);
 }
 
 }  // namespace rvmail

@@ -46,12 +46,6 @@ std::string withoutQuotes(std::string_view s) {
     return out;
 }
 
-// A memo set from UTF-8 text, cut to its size in the record's Windows-1252 bytes.
-void setMemo(const rv::storage::MemoRef& memo, std::string_view utf8, size_t size) {
-    memo.set(utf8);
-    if (memo.ansi().size() > size) memo.ansi().resize(size);
-}
-
 // An inbox row of the table as the run knows it.
 struct Row {
     bool inbox = false, marked = false;
@@ -109,6 +103,11 @@ void fillRow(const std::string& id, const rv::Dec& guid, const rv::office::MailM
 }
 
 }  // namespace
+
+void setMemo(const rv::storage::MemoRef& memo, std::string_view utf8, size_t size) {
+    memo.set(utf8);
+    if (memo.ansi().size() > size) memo.ansi().resize(size);
+}
 
 std::string storeReceived(const std::string& id, const std::string& bytes, const rv::net::Pop3Entry& entry,
                           const ReceiveSettings& settings, const ReceiveAccount& account, GuidRun& guids) {

@@ -29,10 +29,15 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/storage/tableref.h"
+
 #include "mail/store/store.h"
 #include "runtime/net/pop3.h"
 
 namespace rvmail {
+
+// A memo of a row set from UTF-8 text, cut to its size in the record's Windows-1252 bytes.
+void setMemo(const rv::storage::MemoRef& memo, std::string_view utf8, size_t size);
 
 // [MAIL] of the system INI as the fetch reads it.
 struct ReceiveSettings {

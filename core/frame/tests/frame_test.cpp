@@ -125,6 +125,17 @@ TEST(Frame, TitleMenusAndToolbarFollowTheOfficeAndItsTerms) {
     EXPECT_EQ(rv::getIni("DEFAULT", "RVActive", "", s.office.path("RV12.INI")), "0");  // always written
 }
 
+// The item for filing from the desktop mail program follows the user's [OUTLOOK] UseGetOutMailWin.
+TEST(Frame, FilingFromTheDesktopMailProgramFollowsItsUserSetting) {
+    for (const auto& [value, shown] : std::vector<std::pair<std::string, bool>>{{"1", true}, {"0", false}, {"", false}}) {
+        Started s;
+        rv::putIni("OUTLOOK", "UseGetOutMailWin", value, s.office.path("RV12.INI"));
+        s.start();
+        EXPECT_EQ(s.hidden(s.item(-87)), !shown) << value;
+        s.close();
+    }
+}
+
 TEST(Frame, AnEmptyFirmNameGivesTheBareTitleAndUniShowsItsExchange) {
     Started s(2, 1, "");
     writeFirmRecord("");

@@ -1,0 +1,145 @@
+// The fetch from the desktop mail program's store on a real data folder: the rows of a first run
+// (inbox, consecutive GUIDs, the sender, subject, sent time and size), a second run that adds
+// nothing, an item moved out whose row and files go while the others stay, a store that cannot
+// be read that removes nothing; the procedure by name.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/integrity/tableuse.h"
+#include "mail/programs/outlook_receive.h"
+#include "mail/programs/tests/mail_user.h"
+#include "mail/store/store.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/procedures.h"
+#include "runtime/office/outlook_class.h"
+#include "runtime/office/testing/mail_fixtures.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
+
+namespace rvmail {
+namespace {
+
+using namespace rvdb;
+namespace fs = std::filesystem;
+
+struct StoredMail {
+    std::string id, guid, type, fromName, fromEmail, from, subject;
+    long bytes = 0;
+    int32_t sentDate = 0;
+};
+
+class DesktopReceive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::logInMailUser(12);
+        store_ = rv::office::testing::writeDesktopStore(fs::current_path() / "desk");
+    }
+    OutlookReceiveOutcome run(const std::string& root) {
+        rv::office::OutlookClass ol;
+        return receiveFromDesktopStore(ol, root, "firma.no");
+    }
+    static std::vector<StoredMail> rows() {
+        std::vector<StoredMail> out;
+        rvint::TableUse use{MailQ};
+        MailQ.table().set(MailQ_Fields::MQ_MessageIDKey);
+        while (MailQ.table().next() == 0)
+            out.push_back({MQ.MESSAGEID.clip(), guidDigits(MQ.GUID), MQ.MSGTYPE.clip(), MQ.FROM_NAME.clip(), MQ.FROM_EMAIL.clip(),
+                           MQ.FROM.clip(), MQ.SUBJECT.clip(), long(MQ.MSGBYTES), int32_t(MQ.SENTDATE_D)});
+        return out;
+    }
+    rv::storage::testing::DataFolder folder_;
+    rv::office::testing::DesktopStore store_;
+};
+
+TEST_F(DesktopReceive, ThreeItemsThenOneMovedOut) {
+    const OutlookReceiveOutcome first = run(store_.mail);
+    EXPECT_TRUE(first.answered);
+    EXPECT_EQ(first.inStore, 3);
+    EXPECT_EQ(first.added, 3);
+    std::vector<StoredMail> r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(r[i].id, rv::office::testing::kInboxIds[i]);
+        EXPECT_EQ(r[i].type, "I");
+        EXPECT_GT(r[i].bytes, 0);
+        if (i > 0) {
+            EXPECT_EQ(std::stoll(r[i].guid), std::stoll(r[i - 1].guid) + 1) << "consecutive";
+        }
+    }
+    EXPECT_EQ(r[0].fromName, "Kjersti Østby");
+    EXPECT_EQ(r[0].fromEmail, "kjersti@example.no");
+    EXPECT_EQ(r[0].from, "Kjersti Østby <kjersti@example.no>");
+    EXPECT_EQ(r[0].subject, "Tilbud på blåbær");
+    EXPECT_NE(r[0].sentDate, 0);
+    EXPECT_EQ(r[1].sentDate, 0);  // a date that cannot be read
+    EXPECT_EQ(r[1].fromName, "ola@example.no");  // no display name: the address
+
+    const OutlookReceiveOutcome second = run(store_.mail);
+    EXPECT_EQ(second.added, 0);
+    EXPECT_EQ(second.known, 3);
+    EXPECT_EQ(second.removed, 0);
+    EXPECT_EQ(rows().size(), 3u);
+
+    // The program moves the second item out of its Inbox; its row goes with its files.
+    const std::string guid = r[1].guid;
+    fs::create_directories(GLO.UserTmpDir.str() + "MSG");
+    std::ofstream(GLO.UserTmpDir.str() + "MSG/" + guid + ".MSG") << "gammel";
+    std::ofstream(GLO.UserTmpDir.str() + "EML/" + guid + ".EML") << "kopi";
+    fs::rename(fs::path(store_.mail) / "Inbox" / "cur" / "1002.M2.host:2,S", fs::path(store_.mail) / "Sent" / "cur" / "1002.M2.host:2,S");
+    const OutlookReceiveOutcome third = run(store_.mail);
+    EXPECT_EQ(third.removed, 1);
+    EXPECT_FALSE(fs::exists(GLO.UserTmpDir.str() + "MSG/" + guid + ".MSG"));
+    EXPECT_FALSE(fs::exists(GLO.UserTmpDir.str() + "EML/" + guid + ".EML"));
+    const std::vector<StoredMail> left = rows();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].id, r[0].id);
+    EXPECT_EQ(left[0].guid, r[0].guid);  // unchanged
+    EXPECT_EQ(left[1].id, r[2].id);
+    EXPECT_EQ(left[1].guid, r[2].guid);
+}
+
+TEST_F(DesktopReceive, AStoreThatCannotBeReadRemovesNothing) {
+    ASSERT_EQ(run(store_.mail).added, 3);
+    for (const std::string& root : {std::string("ingen-mappe"), std::string()}) {
+        const OutlookReceiveOutcome out = run(root);
+        EXPECT_FALSE(out.answered) << root;
+        EXPECT_EQ(out.inStore, 0);
+        EXPECT_EQ(out.added + out.removed, 0);
+    }
+    EXPECT_EQ(rows().size(), 3u);
+    // An empty store that answers: every inbox row goes.
+    fs::create_directories("tom");
+    EXPECT_EQ(run("tom").removed, 3);
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(DesktopReceive, TheStoreOfTheUserSettingAndTheProcedureByName) {
+    rvdb::GLO.UserINI = (fs::current_path() / "RV12.INI").string();
+    EXPECT_EQ(desktopStoreRoot(), rv::office::EmlFolderStore::defaultFolder(12));
+    std::ofstream(GLO.UserINI.str()) << "[OUTLOOK]\nMailStore=" << store_.mail << "\n";
+    EXPECT_EQ(desktopStoreRoot(), store_.mail);
+    registerRecvmailProcedures();
+    // The window by name: it runs at once over the user's store and closes.
+    rv::ui::Robot r;
+    std::atomic<bool> done = false;
+    r.start([&done] {
+        rv::findProcedure("EmailReceiveOutlookWin")();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done && !r.messagePending(); ++i) r.advanceClock(1);  // the run's timer
+    EXPECT_TRUE(r.settle());
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(r.messagePending());
+    EXPECT_TRUE(r.openWindows().empty());
+    rv::unregisterProcedure("EmailReceiveOutlookWin");
+    EXPECT_EQ(rows().size(), 3u);
+}
+
+}  // namespace
+}  // namespace rvmail
