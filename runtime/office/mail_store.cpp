@@ -21,6 +21,40 @@ bool isEmlName(std::string_view name) {
     return sameNameIgnoringCase(name.substr(name.size() - 4), ".eml");
 }
 
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A Maildir: the folder holds cur/ and new/.
+bool isMaildir(const std::string& path) { return isFolder(joinPath(path, "cur")) && isFolder(joinPath(path, "new")); }
+
+// The unique name of a Maildir file name: the text before ":2,".
+std::string_view uniqueOf(std::string_view name) { return name.substr(0, name.find(':')); }
+
+// A file of the folder (a regular file, not a link, not hidden); with its size.
+struct FolderFile {
+    std::string sub, name;  // sub: "", "new" or "cur"
+    int64_t bytes = 0;
+};
+
+// The folder's regular files whose names `wanted` takes; false when the folder cannot be read
+// (errno set; a folder that does not exist is ENOENT).
+template <class Wanted>
+bool readFolder(const std::string& path, const std::string& sub, Wanted wanted, std::vector<FolderFile>& files) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir((sub.empty() ? path : joinPath(path, sub)).c_str()), ::closedir);
+    if (!dir) return false;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!wanted(std::string_view(entry->d_name))) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        files.push_back({sub, entry->d_name, int64_t(st.st_size)});
+    }
+    return true;
+}
+
+bool isMaildirName(std::string_view name) { return !name.empty() && name.front() != '.' && !uniqueOf(name).empty(); }
+
 }  // namespace
 
 MailTime itemTime(const MailMessage& mail, MailFolder folder) {
@@ -37,39 +71,56 @@ std::string EmlFolderStore::folderName(MailFolder folder) { return folder == Mai
 EmlFolderStore::EmlFolderStore(std::string root) : root_(std::move(root)) {}
 
 std::string EmlFolderStore::fileOf(const MailItem& item) const {
-    if (!isEmlName(item.id) || hasFolder(item.id)) return {};
-    return joinPath(nativePath(joinPath(root_, folderName(item.folder))), item.id);
+    const std::string path = nativePath(joinPath(root_, folderName(item.folder)));
+    if (!isMaildir(path)) {
+        if (!isEmlName(item.id) || hasFolder(item.id)) return {};
+        return joinPath(path, item.id);
+    }
+    // The unique name in new/ or cur/, with or without its flags.
+    if (!isMaildirName(item.id) || hasFolder(item.id) || uniqueOf(item.id) != item.id) return {};
+    std::vector<FolderFile> files;
+    const auto same = [&](std::string_view name) { return isMaildirName(name) && uniqueOf(name) == item.id; };
+    if (!readFolder(path, "new", same, files) || !readFolder(path, "cur", same, files) || files.empty()) return {};
+    return joinPath(joinPath(path, files.front().sub), files.front().name);
 }
 
 bool EmlFolderStore::list(MailFolder folder, std::vector<MailItem>& items) {
     items.clear();
     error_.clear();
     const std::string path = nativePath(joinPath(root_, folderName(folder)));
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
-    if (!dir) {
-        if (errno == ENOENT) return true;
+    const bool maildir = isMaildir(path);
+    std::vector<FolderFile> files;
+    const bool read = maildir ? readFolder(path, "new", isMaildirName, files) && readFolder(path, "cur", isMaildirName, files)
+                              : readFolder(path, "", isEmlName, files);
+    if (!read) {
+        if (!maildir && errno == ENOENT) return true;
         error_ = path;
         return false;
     }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (!isEmlName(entry->d_name)) continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        names.emplace_back(entry->d_name);
-    }
-    std::sort(names.begin(), names.end());
-    for (std::string& name : names) {
+    for (FolderFile& f : files) {
         MailItem item;
         item.folder = folder;
-        if (const auto mail = readMailFile(joinPath(path, name))) {
+        item.bytes = f.bytes;
+        const std::string file = f.sub.empty() ? joinPath(path, f.name) : joinPath(joinPath(path, f.sub), f.name);
+        if (const auto mail = readMailFile(file)) {
             item.time = itemTime(*mail, folder);
             item.subject = mail->subject;
+            item.fromName = mail->fromName;
+            item.fromAddress = mail->fromAddress;
             for (const MailPart* part : mail->attachments()) item.attachments.push_back(part->fileName);
         }  // a file that cannot be read is an item without a date
-        item.id = std::move(name);
+        if (maildir) {
+            const std::string_view name(f.name);
+            const size_t info = name.find(":2,");
+            item.flags = info == std::string_view::npos ? std::string() : std::string(name.substr(info + 3));
+            item.unread = f.sub == "new" || item.flags.find('S') == std::string::npos;
+            item.id = std::string(uniqueOf(name));
+        } else {
+            item.id = std::move(f.name);
+        }
         items.push_back(std::move(item));
     }
+    std::sort(items.begin(), items.end(), [](const MailItem& a, const MailItem& b) { return a.id < b.id; });
     return true;
 }
 

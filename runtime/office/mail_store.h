@@ -24,6 +24,10 @@ struct MailItem {
     MailTime time;                         // received (Inbox) or sent (Sent); not known: unreadable
     std::string subject;
     std::vector<std::string> attachments;  // display names, in order (index for saveAttachment)
+    std::string fromName{}, fromAddress{};  // the sender (MailMessage's)
+    int64_t bytes = 0;                     // the mail's size on disk
+    std::string flags{};                   // a Maildir item's flags ("RS": replied, seen), in order
+    bool unread = false;                   // a Maildir item in new/ or without the flag "S"
 };
 
 class MailStore {
@@ -49,6 +53,12 @@ protected:
 // The store as the mail program keeps it on this workstation: <root>/Inbox and <root>/Sent, each a
 // folder of .eml files (any letter case; hidden files, links and other entries are not items). An
 // item's identity is its file name, the items come in the order of the names.
+//
+// Either folder may instead be a Maildir (it holds cur/ and new/; tmp/ is the writers' and never
+// read): an item is a file of cur/ or new/ named "<unique>" or "<unique>:2,<flags>"; its identity
+// is the unique name (which stays when the program moves it to cur/ or changes its flags), the
+// items come in the order of the unique names. The per-user INI's [OUTLOOK] MailStore points the
+// root at the Maildir the desktop mail program keeps.
 class EmlFolderStore : public MailStore {
 public:
     // `mail/U<user>/` in the workstation's settings folder (rv::windowsFolder()), beside the
@@ -63,8 +73,10 @@ public:
     int saveAttachment(const MailItem& item, size_t index, const std::string& path, bool reserved) override;
     int remove(const MailItem& item) override;
 
+    // The file that holds the item now; empty for an identity that names no item.
+    std::string fileOf(const MailItem& item) const;
+
 private:
-    std::string fileOf(const MailItem& item) const;  // empty for an identity that names no item
     std::string root_;
 };
 

@@ -286,6 +286,13 @@ std::optional<MailMessage> readMail(std::string_view rfc822) {
     if (mail.headers.empty() && !g_mime_message_get_mime_part(message.get())) return std::nullopt;
     mail.subject = text(g_mime_message_get_subject(message.get()));
     mail.from = addresses(g_mime_message_get_from(message.get()));
+    if (InternetAddressList* from = g_mime_message_get_from(message.get()); from && internet_address_list_length(from) > 0) {
+        InternetAddress* first = internet_address_list_get_address(from, 0);
+        if (INTERNET_ADDRESS_IS_MAILBOX(first)) {
+            mail.fromName = text(internet_address_get_name(first));
+            mail.fromAddress = text(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(first)));
+        }
+    }
     mail.to = addresses(g_mime_message_get_to(message.get()));
     mail.cc = addresses(g_mime_message_get_cc(message.get()));
     mail.sent = fromDateTime(g_mime_message_get_date(message.get()));  // the message keeps its date

@@ -48,6 +48,8 @@ struct MailMessage {
     MailTime received;                // the topmost Received header's date (the last hop's)
     std::vector<MailPart> parts;
     std::string messageId;            // the Message-ID without its angle brackets ("" none)
+    // The first mailbox of From: its display name ("" none) and its address.
+    std::string fromName{}, fromAddress{};
     // The fields of a delivery report (the message/delivery-status part: the report's own fields,
     // then each recipient's), decoded as headers; empty for any other mail.
     std::vector<MailHeader> deliveryStatus;

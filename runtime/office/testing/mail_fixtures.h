@@ -3,7 +3,8 @@
 // text in ISO-8859-1, an encoded subject and sender, a PDF under an RFC 2231 name and an
 // attachment whose name climbs out of its folder; an inbox mail without subject and with a date that
 // cannot be read, holding two attachments of one name; a sent mail without attachments.
-// writeMailFolders puts them in place as a store's Inbox and Sent folders.
+// writeMailFolders puts them in place as a store's Inbox and Sent folders; writeDesktopStore as
+// Maildir folders with a contacts folder beside them.
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,55 @@ inline void writeMailFolders(const std::filesystem::path& root) {
     writeMailFile(root / "Inbox" / ".skjult.eml", kReplyMail);
     writeMailFile(root / "Inbox" / "les-meg.txt", "ingen e-post");
     writeMailFile(root / "Sent" / "svar.eml", kReplyMail);
+}
+
+// Sent 17 December 2026 07:15 UTC by Ola Nordmann, to two with one in copy, a text and an HTML part.
+inline const char* const kTeamMail =
+    "From: Ola Nordmann <ola@firma.no>\r\n"
+    "To: Per Hansen <per@kontor.no>, kari@kontor.no\r\n"
+    "Cc: Lise Berg <lise@kontor.no>\r\n"
+    "Subject: Møte torsdag\r\n"
+    "Date: Thu, 17 Dec 2026 08:15:00 +0100\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: multipart/alternative; boundary=\"b3\"\r\n"
+    "\r\n"
+    "--b3\r\n"
+    "Content-Type: text/plain; charset=utf-8\r\n"
+    "\r\n"
+    "Vi møtes kl. 10.\r\n"
+    "--b3\r\n"
+    "Content-Type: text/html; charset=utf-8\r\n"
+    "\r\n"
+    "<p>Vi møtes kl. 10.</p>\r\n"
+    "--b3--\r\n";
+
+// Two cards: Kari Lie of Bygg AS with three addresses, Ola Nordmann without a company.
+inline const char* const kContactCards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kari\r\nN:Lie;Kari;;;\r\nORG:Bygg AS\r\n"
+    "EMAIL;TYPE=work:kari@bygg.no\r\nEMAIL;TYPE=home:kari@lie.no\r\nEMAIL:kl@bygg.no\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ola\r\nN:Nordmann;Ola;;;\r\nEMAIL:ola@firma.no\r\nEND:VCARD\r\n";
+
+// The store of a desktop mail program in its Maildir form, with its contacts:
+//   <root>/mail/Inbox  new/1001.M1.host (kOfferMail: two attachments), cur/1002.M2.host:2,S
+//                      (kNotesMail: two), cur/1003.M3.host:2,RS (kTeamMail: none); tmp/ and hidden
+//                      files hold no items;
+//   <root>/mail/Sent   cur/2001.M1.host:2,S (kReplyMail);
+//   <root>/contacts    kontakter.vcf (kContactCards).
+struct DesktopStore {
+    std::string mail, contacts;
+};
+inline const char* const kInboxIds[] = {"1001.M1.host", "1002.M2.host", "1003.M3.host"};
+inline DesktopStore writeDesktopStore(const std::filesystem::path& root) {
+    const auto inbox = root / "mail" / "Inbox";
+    writeMailFile(inbox / "new" / "1001.M1.host", kOfferMail);
+    writeMailFile(inbox / "cur" / "1002.M2.host:2,S", kNotesMail);
+    writeMailFile(inbox / "cur" / "1003.M3.host:2,RS", kTeamMail);
+    writeMailFile(inbox / "cur" / ".skjult:2,S", kReplyMail);
+    writeMailFile(inbox / "tmp" / "1004.M4.host", kReplyMail);
+    writeMailFile(root / "mail" / "Sent" / "cur" / "2001.M1.host:2,S", kReplyMail);
+    std::filesystem::create_directories(root / "mail" / "Sent" / "new");
+    writeMailFile(root / "contacts" / "kontakter.vcf", kContactCards);
+    return {(root / "mail").string(), (root / "contacts").string()};
 }
 
 }  // namespace rv::office::testing
