@@ -208,6 +208,11 @@ std::optional<std::string> DesktopMailFiling::viewAttachment(size_t row, long at
     return path;
 }
 
+DropAction askDropAction() {
+    const int pressed = rv::ui::message("Hva vil du gjøre?", "Behandle melding", rv::ui::Icon::Question, {"&Kopier", "&Flytt", "&Avbryt"}, 1);
+    return pressed == 1 ? DropAction::Copy : pressed == 2 ? DropAction::Move : DropAction::None;
+}
+
 void emptyViewFolder(const std::string& folder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(rv::nativePath(folder), ec))

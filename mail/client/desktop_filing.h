@@ -108,6 +108,11 @@ private:
     std::vector<Attachment> attachments_;
 };
 
+// A message dropped on the document or file list: "Hva vil du gjøre?" (caption "Behandle melding",
+// question icon, "&Kopier", "&Flytt", "&Avbryt"). An attachment dropped is copied without a question.
+enum class DropAction { None, Copy, Move };
+DropAction askDropAction();
+
 // Removes every file of the viewing folder (the folder stays).
 void emptyViewFolder(const std::string& folder);
 

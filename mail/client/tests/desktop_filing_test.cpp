@@ -278,6 +278,25 @@ TEST_F(DesktopMailFilingTest, RefusalsAndTheDeleteQuestion) {
     EXPECT_FALSE(fs::exists(fs::path(store_.mail) / "Inbox" / "cur" / "1003.M3.host:2,RS"));
 }
 
+// The drop question: each button and what it does.
+TEST_F(DesktopMailFilingTest, TheDropQuestion) {
+    struct Case {
+        int pressed;
+        DropAction action;
+    };
+    for (const Case c : {Case{1, DropAction::Copy}, Case{2, DropAction::Move}, Case{3, DropAction::None}}) {
+        DropAction action = DropAction::Copy;
+        r_.start([&] { action = askDropAction(); });
+        auto m = r_.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), "Hva vil du gjøre?");
+        EXPECT_EQ(m.caption(), "Behandle melding");
+        m.answer(c.pressed);
+        r_.settle();
+        EXPECT_EQ(action, c.action);
+    }
+}
+
 // A viewing copy under a free name in the viewing folder, opened; the folder emptied.
 TEST_F(DesktopMailFilingTest, ViewingCopies) {
     const fs::path view = fs::current_path() / "TMP" / "OL";
