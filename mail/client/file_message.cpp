@@ -8,6 +8,7 @@
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
+#include "mail/client/desktop_filing.h"
 #include "mail/client/document_info.h"
 #include "mail/client/documents.h"
 #include "mail/client/recipients.h"
@@ -169,17 +170,9 @@ FilingOptions filingOptions(bool attachment, const std::string& folder, long sta
 }
 
 bool saveMessageFile(const std::string& root, const rv::Dec& assignment) {
-    const rvlookup::AssignmentFolders folders = rvlookup::assignmentFolders(root, assignment);
-    const std::string& folder = MQ.MSGTYPE.clip() == "S" ? folders.outmail : folders.inmail;
-    if (!rv::folderExists(folder) && rv::folderExists(root)) {
-        const std::string filesRoot = folders.files.substr(0, folders.files.find_last_of('\\', folders.files.size() - 2) + 1);
-        for (const std::string* f : {&filesRoot, &folders.files, &folders.outmail, &folders.inmail})
-            if (!rv::folderExists(*f)) rv::makeFolder(rv::nativePath(*f), rv::kOfficeFolderMode);
-    }
-    if (!rv::folderExists(folder)) {
-        rv::ui::message(" Mapper for filer ikke tilgjengelig. Sjekk systemopplysninger.", "MELDING", rv::ui::Icon::Exclamation);
-        return false;
-    }
+    const auto mailFolder = assignmentMailFolder(root, assignment, MQ.MSGTYPE.clip() == "S");
+    if (!mailFolder) return false;
+    const std::string& folder = *mailFolder;
     std::string name = clipped(RV_CLEANFILENAME(MQ.SUBJECT.clip()));
     name.erase(0, name.find_first_not_of(' '));
     const std::string target = folder + name + " (" + guidDigits(MQ.GUID) + ").EML";

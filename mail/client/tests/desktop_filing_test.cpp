@@ -1,0 +1,328 @@
+// Filing desktop mail: the saved names (cleaned, safe, the fallbacks), the mail folder of the
+// message's folder tested and made, the free paths on both tabs with their suffixes, the
+// half-year folder, and the assignment search rule.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/lookups/naming.h"
+#include "data/integrity/helpers.h"
+#include "mail/client/desktop_filing.h"
+#include "mail/client/tests/compose_office.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/paths.h"
+#include "runtime/office/outlook_class.h"
+#include "runtime/office/testing/mail_fixtures.h"
+#include "rvdb/globals.h"
+
+namespace rvmail {
+namespace {
+
+namespace fs = std::filesystem;
+namespace button = rv::ui::button;
+
+TEST(DesktopFilingNames, MessageNames) {
+    struct Case {
+        const char* subject;
+        const char* name;
+    };
+    for (const Case c : {Case{"Tilbud mars", "Tilbud mars"}, Case{"", "Outlook e-post"}, Case{"  ", "Outlook e-post"},
+                         Case{"Re: a/b?", "Re ab"}, Case{"../../etc/passwd", "....etcpasswd"}, Case{"/\\:*?", "Outlook e-post"},
+                         Case{"..", "Outlook e-post"}, Case{"linje\x01to", "linje_to"}}) {
+        SCOPED_TRACE(c.subject);
+        EXPECT_EQ(filedMessageName(c.subject), c.name);
+    }
+}
+
+TEST(DesktopFilingNames, AttachmentNames) {
+    struct Case {
+        const char* display;
+        const char* name;
+        const char* extension;
+    };
+    for (const Case c : {Case{"REPORT.PDF", "REPORT", ".pdf"}, Case{"README", "README", ""}, Case{"a.tar.GZ", "a.tar", ".gz"},
+                         Case{".pdf", "Outlook e-post vedlegg", ".pdf"}, Case{"../../x/ond.EXE", "ond", ".exe"},
+                         Case{"c:\\tmp\\brev (1).doc", "brev 1", ".doc"}, Case{"", "Outlook e-post vedlegg", ""}}) {
+        SCOPED_TRACE(c.display);
+        const FiledName f = filedAttachmentName(c.display);
+        EXPECT_EQ(f.name, c.name);
+        EXPECT_EQ(f.extension, c.extension);
+    }
+}
+
+TEST(DesktopFilingNames, AssignmentSearch) {
+    struct Case {
+        const char* text;
+        const char* search;
+        bool shown;
+    };
+    for (const Case c : {Case{"Lab test", "ab", true}, Case{"ABC", "ab", true}, Case{"A B", "ab", false}, Case{"Årsoppgjør", "ÅRS  ", true},
+                         Case{"Regnskap", "", true}, Case{"Regnskap", "skatt", false}}) {
+        SCOPED_TRACE(std::string(c.text) + "|" + c.search);
+        EXPECT_EQ(assignmentTextMatches(c.text, c.search), c.shown);
+    }
+}
+
+class DesktopFiling : public testing::ComposeOffice {
+protected:
+    void SetUp() override {
+        ComposeOffice::SetUp();
+        root_ = (fs::current_path() / "arkiv").string() + "/";
+        fs::create_directories(root_);
+    }
+    std::string root_;
+};
+
+// The folder used is tested and made, for sent items as for the inbox, beside an existing inmail.
+TEST_F(DesktopFiling, MailFolderOfEitherKindMade) {
+    fs::create_directories(fs::path(root_) / "files" / "7" / "inmail");
+    for (const bool sent : {false, true}) {
+        SCOPED_TRACE(sent);
+        for (const int assignment : {7, 8}) {
+            std::optional<std::string> folder;
+            r_.start([&] { folder = assignmentMailFolder(root_, rv::Dec(assignment), sent); });
+            r_.settle();
+            ASSERT_TRUE(folder.has_value());
+            EXPECT_TRUE(rv::folderExists(*folder));
+            EXPECT_NE(folder->find(sent ? "outmail" : "inmail"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(DesktopFiling, MissingRootTold) {
+    std::optional<std::string> folder;
+    r_.start([&] { folder = assignmentMailFolder(root_ + "borte/", rv::Dec(7), true); });
+    auto m = r_.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " Mapper for filer ikke tilgjengelig. Sjekk systemopplysninger.");
+    EXPECT_EQ(m.caption(), "MELDING");
+    m.answer(button::Ok);
+    r_.settle();
+    EXPECT_FALSE(folder.has_value());
+}
+
+// On the file tab a taken name gets "_1", "_2" ... before its extension; the files are reserved.
+TEST_F(DesktopFiling, SuffixesOnTheFileTab) {
+    for (const char* expected : {"Outlook e-post.eml", "Outlook e-post_1.eml", "Outlook e-post_2.eml"}) {
+        std::optional<std::string> path;
+        r_.start([&] { path = reserveFiledPath(FilingTab::Files, root_, rv::Dec(3001), false, "", filedMessageName(""), ".eml"); });
+        r_.settle();
+        ASSERT_TRUE(path.has_value());
+        EXPECT_EQ(fs::path(rv::nativePath(*path)).filename().string(), expected);
+        EXPECT_TRUE(fs::exists(rv::nativePath(*path)));
+        EXPECT_NE(path->find("3001"), std::string::npos);
+    }
+}
+
+// Every suffix taken: nothing is reserved.
+TEST_F(DesktopFiling, AllSuffixesTaken) {
+    fs::create_directories(fs::path(root_) / "files" / "5" / "inmail");
+    const fs::path folder = fs::path(root_) / "files" / "5" / "inmail";
+    std::ofstream(folder / "x.eml");
+    for (int i = 1; i < 5000; ++i) std::ofstream(folder / ("x_" + std::to_string(i) + ".eml"));
+    std::optional<std::string> path = std::string("-");
+    r_.start([&] { path = reserveFiledPath(FilingTab::Files, root_, rv::Dec(5), false, "", "x", ".eml"); });
+    r_.settle();
+    EXPECT_FALSE(path.has_value());
+    EXPECT_FALSE(fs::exists(folder / "x_5000.eml"));
+}
+
+// The document tab: the half-year folder of today (made), the prefix and a file id.
+TEST_F(DesktopFiling, DocumentTabInTheHalfYearFolder) {
+    std::optional<std::string> path;
+    r_.start([&] { path = reserveFiledPath(FilingTab::Documents, root_, rv::Dec(3001), false, "OLA", "ignored", ".eml"); });
+    r_.settle();
+    ASSERT_TRUE(path.has_value());
+    const fs::path p(rv::nativePath(*path));
+    EXPECT_EQ(p.parent_path().filename().string(), rvdocuments::halfYear(rv::today()));
+    EXPECT_EQ(p.filename().string().substr(0, 3), "OLA");
+    EXPECT_EQ(p.extension().string(), ".eml");
+    EXPECT_EQ(p.filename().string().find("ignored"), std::string::npos);
+    EXPECT_TRUE(fs::exists(p));
+}
+
+// The desktop store's inbox read into the window's lists, the highest position first.
+class DesktopMailFilingTest : public DesktopFiling {
+protected:
+    void SetUp() override {
+        DesktopFiling::SetUp();
+        store_ = rv::office::testing::writeDesktopStore(fs::current_path() / "desktop");
+        r_.start([&] { filing_.read(1, store_.mail, store_.contacts); });
+        r_.settle();
+    }
+    void TearDown() override {
+        rvdb::GLO.ReadOnly = 0;
+        DesktopFiling::TearDown();
+    }
+    // Runs `step` on the window's thread, answering one message box for each of `answers`, and
+    // gives their texts.
+    std::vector<std::string> run(const std::function<void()>& step, std::vector<int> answers = {}) {
+        std::vector<std::string> texts;
+        r_.start(step);
+        for (const int answer : answers) {
+            auto m = r_.nextMessage();
+            if (!m.ok()) break;
+            texts.push_back(m.text());
+            m.answer(answer);
+        }
+        r_.settle();
+        return texts;
+    }
+    rv::office::testing::DesktopStore store_;
+    rv::office::OutlookClass ol_;
+    DesktopMailFiling filing_{ol_};
+};
+
+TEST_F(DesktopMailFilingTest, TheListsOfTheFolder) {
+    ASSERT_EQ(filing_.messages().size(), 3u);
+    EXPECT_EQ(filing_.messages()[0].entryId, "1003.M3.host");
+    EXPECT_EQ(filing_.messages()[2].entryId, "1001.M1.host");
+    EXPECT_EQ(filing_.messages()[2].subject, "Tilbud på blåbær");
+    EXPECT_TRUE(filing_.messages()[2].hasAttachments);
+    EXPECT_FALSE(filing_.messages()[0].hasAttachments);
+    const auto attached = filing_.attachments("1001.M1.host");
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_EQ(attached[0].number, 1);
+    r_.start([&] { filing_.read(2, store_.mail, store_.contacts); });
+    r_.settle();
+    ASSERT_EQ(filing_.messages().size(), 1u);
+    EXPECT_EQ(filing_.messages()[0].subject, "Svar");
+    r_.start([&] { filing_.read(0, store_.mail, store_.contacts); });
+    r_.settle();
+    EXPECT_TRUE(filing_.messages().empty());
+}
+
+// Copy and move on both tabs: a move deletes the message only once it was filed (the document
+// registered, or the file saved); a cancelled document form keeps it.
+TEST_F(DesktopMailFilingTest, CopyAndMoveOnBothTabs) {
+    struct Case {
+        FilingTab tab;
+        bool move, registered, deleted;
+    };
+    for (const Case c : {Case{FilingTab::Files, false, false, false}, Case{FilingTab::Files, true, false, true},
+                         Case{FilingTab::Documents, false, true, false}, Case{FilingTab::Documents, true, false, false},
+                         Case{FilingTab::Documents, true, true, true}}) {
+        SCOPED_TRACE(std::to_string(int(c.tab)) + (c.move ? " move" : " copy") + (c.registered ? " registered" : ""));
+        const size_t before = filing_.messages().size();
+        const std::string id = filing_.messages()[0].entryId;
+        std::optional<std::string> path;
+        int asked = 0;
+        const auto texts = run([&] {
+            path = filing_.fileMessage(0, c.tab, root_, rv::Dec(3001), "OLA", c.move, [&](const std::string&, const std::string&, const std::string&) {
+                ++asked;
+                return c.registered;
+            });
+        });
+        EXPECT_TRUE(texts.empty());
+        ASSERT_TRUE(path.has_value());
+        EXPECT_TRUE(fs::exists(rv::nativePath(*path)));
+        EXPECT_GT(fs::file_size(rv::nativePath(*path)), 0u);
+        EXPECT_EQ(asked, c.tab == FilingTab::Documents ? 1 : 0);
+        EXPECT_EQ(filing_.messages().size(), before - (c.deleted ? 1 : 0));
+        rv::office::OutlookClass fresh;
+        fresh.init(store_.mail, store_.contacts);
+        fresh.search(id);
+        EXPECT_EQ(fresh.hasItem(), !c.deleted);
+    }
+}
+
+// A taken name on the files tab gets the next suffix; an attachment keeps its own name there, in
+// lower-case extension, its folders taken off.
+TEST_F(DesktopMailFilingTest, AttachmentsAndSuffixes) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i)
+        run([&] {
+            const auto p = filing_.fileAttachment(2, 2, FilingTab::Files, root_, rv::Dec(3001), "", {});
+            if (p) names.push_back(fs::path(rv::nativePath(*p)).filename().string());
+        });
+    EXPECT_EQ(names, (std::vector<std::string>{"ond.txt", "ond_1.txt"}));
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "ond.txt"));
+}
+
+// The sent message goes to outmail, made beside the inbox folder.
+TEST_F(DesktopMailFilingTest, SentMailIntoOutmail) {
+    fs::create_directories(fs::path(root_) / "files" / "3001" / "inmail");
+    r_.start([&] { filing_.read(2, store_.mail, store_.contacts); });
+    r_.settle();
+    std::optional<std::string> path;
+    run([&] { path = filing_.fileMessage(0, FilingTab::Files, root_, rv::Dec(3001), "", false, {}); });
+    ASSERT_TRUE(path.has_value());
+    EXPECT_TRUE(fs::exists(fs::path(root_) / "files" / "3001" / "outmail" / "Svar.eml"));
+}
+
+// Refusals: a read-only user on every step that changes something, no assignment chosen, and the
+// question of "&Slett" (No keeps the message, Yes deletes it).
+TEST_F(DesktopMailFilingTest, RefusalsAndTheDeleteQuestion) {
+    rvdb::GLO.ReadOnly = 1;
+    const std::string refused = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+    for (const std::function<void()>& step : std::vector<std::function<void()>>{
+             [&] { filing_.fileMessage(0, FilingTab::Files, root_, rv::Dec(3001), "", false, {}); },
+             [&] { filing_.fileMessage(0, FilingTab::Files, root_, rv::Dec(3001), "", true, {}); },
+             [&] { filing_.fileAttachment(2, 1, FilingTab::Files, root_, rv::Dec(3001), "", {}); },
+             [&] { filing_.removeMessage(0); }}) {
+        const auto texts = run(step, {button::Ok});
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], refused);
+    }
+    rvdb::GLO.ReadOnly = 0;
+    EXPECT_EQ(run([&] { filing_.fileMessage(0, FilingTab::Files, root_, rv::Dec(0), "", true, {}); }, {button::Ok}),
+              std::vector<std::string>{"Vennligst velg Sak."});
+    EXPECT_EQ(filing_.messages().size(), 3u);
+    EXPECT_EQ(run([&] { filing_.removeMessage(0); }, {button::No}), std::vector<std::string>{"Vil du slette meldingen?"});
+    EXPECT_EQ(filing_.messages().size(), 3u);
+    EXPECT_EQ(run([&] { filing_.removeMessage(0); }, {button::Yes}), std::vector<std::string>{"Vil du slette meldingen?"});
+    EXPECT_EQ(filing_.messages().size(), 2u);
+    EXPECT_FALSE(fs::exists(fs::path(store_.mail) / "Inbox" / "cur" / "1003.M3.host:2,RS"));
+}
+
+// The drop question: each button and what it does.
+TEST_F(DesktopMailFilingTest, TheDropQuestion) {
+    struct Case {
+        int pressed;
+        DropAction action;
+    };
+    for (const Case c : {Case{1, DropAction::Copy}, Case{2, DropAction::Move}, Case{3, DropAction::None}}) {
+        DropAction action = DropAction::Copy;
+        r_.start([&] { action = askDropAction(); });
+        auto m = r_.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), "Hva vil du gjøre?");
+        EXPECT_EQ(m.caption(), "Behandle melding");
+        m.answer(c.pressed);
+        r_.settle();
+        EXPECT_EQ(action, c.action);
+    }
+}
+
+// A viewing copy under a free name in the viewing folder, opened; the folder emptied.
+TEST_F(DesktopMailFilingTest, ViewingCopies) {
+    const fs::path view = fs::current_path() / "TMP" / "OL";
+    fs::create_directories(view);
+    const fs::path opener = fs::current_path() / "open.sh";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> \"" << (fs::current_path() / "opened.txt").string() << "\"\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    rvint::setShellPrograms({opener.string(), opener.string(), 5000});
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i)
+        run([&] {
+            const auto p = filing_.viewAttachment(2, 1, view.string() + "/");
+            if (p) paths.push_back(rv::nativePath(*p));
+        });
+    rvint::resetShellPrograms();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(fs::path(paths[1]).filename().string(), fs::path(paths[0]).stem().string() + "_1.pdf");
+    std::ifstream opened(fs::current_path() / "opened.txt");
+    std::string first, second;
+    std::getline(opened, first);
+    std::getline(opened, second);
+    EXPECT_EQ(first, paths[0]);
+    EXPECT_EQ(second, paths[1]);
+    emptyViewFolder(view.string());
+    EXPECT_TRUE(fs::is_empty(view));
+}
+
+}  // namespace
+}  // namespace rvmail
