@@ -11,6 +11,7 @@
 #include "core/lookups/ini_keys.h"
 #include "data/forms/browse.h"
 #include "data/integrity/tableuse.h"
+#include "mail/client/document_info.h"
 #include "mail/client/picker.h"
 #include "mail/client/recipient_sources.h"
 #include "rvdb/dictionary.h"
@@ -33,8 +34,6 @@ using rv::ui::Icon;
 using rv::ui::RecordAction;
 
 namespace {
-
-void tell(const std::string& text, Icon icon = Icon::Information) { rv::ui::message(text, "MELDING", icon); }
 
 // A contact of the "Outlook" tab (OUTNAME, OUTCOMPANY, OUTMAIL).
 struct OutlookContact {
@@ -254,7 +253,7 @@ void PickerWindow::opened() {
 // The handed-in entries too long for a recipient text: told, and left out of the chosen list.
 void PickerWindow::tellRefused() const {
     for (const std::string& text : chosen_.refused())
-        tell("Mottakeren \"" + rv::firstCharacters(text, 60) + "...\" har mer enn " + std::to_string(kMaxRecipientText) +
+        tellMail("Mottakeren \"" + rv::firstCharacters(text, 60) + "...\" har mer enn " + std::to_string(kMaxRecipientText) +
                  " tegn og er ikke tatt med.",
              Icon::Exclamation);
 }
@@ -295,11 +294,11 @@ void PickerWindow::showChosen() {
 // the list past a memo's 8,192 characters, is refused with a message.
 bool PickerWindow::append(const std::string& text, const rv::Dec& id) {
     if (rv::utf8ToAnsi(text).size() > kMaxRecipientText) {
-        tell("Mottakeren har mer enn " + std::to_string(kMaxRecipientText) + " tegn og kan ikke legges til.", Icon::Exclamation);
+        tellMail("Mottakeren har mer enn " + std::to_string(kMaxRecipientText) + " tegn og kan ikke legges til.", Icon::Exclamation);
         return false;
     }
     if (!chosen_.fits(text, id)) {
-        tell("Mottakerlisten blir for lang (mer enn " + std::to_string(kMaxRecipientList) + " tegn).|Mottakeren er ikke lagt til.",
+        tellMail("Mottakerlisten blir for lang (mer enn " + std::to_string(kMaxRecipientList) + " tegn).|Mottakeren er ikke lagt til.",
              Icon::Exclamation);
         return false;
     }
@@ -310,7 +309,7 @@ bool PickerWindow::append(const std::string& text, const rv::Dec& id) {
 
 bool PickerWindow::full() const {
     if (chosen_.size() < kMaxChosen) return false;
-    tell("Maksimum antall mottakere er 50.");
+    tellMail("Maksimum antall mottakere er 50.");
     return true;
 }
 
@@ -332,13 +331,13 @@ void PickerWindow::addFromSource(Source s) {
         else if (answer != 1) return;
     }
     const SourceRecipient r = recipientOf(s, whom);
-    if (r.address.empty()) return tell("Har ikke e-post adresse");
+    if (r.address.empty()) return tellMail("Har ikke e-post adresse");
     const std::string address = rv::lowerText(r.address);
     const bool valid = CHECK_EMAILADDRESS(address);
     GLO.RetVal = 0;
-    if (!valid) return tell("E-post adresse " + address + " er ikke gyldig", Icon::Exclamation);
+    if (!valid) return tellMail("E-post adresse " + address + " er ikke gyldig", Icon::Exclamation);
     const std::string text = namedAddress(r.name, address);
-    if (chosen_.duplicate(text, false)) return tell("E-post adresse er allerede angitt som mottaker");
+    if (chosen_.duplicate(text, false)) return tellMail("E-post adresse er allerede angitt som mottaker");
     append(text, r.id);
 }
 
@@ -354,9 +353,9 @@ void PickerWindow::addTyped() {
     const std::string address = rv::lowerText(typed);
     const bool valid = CHECK_EMAILADDRESS(address);
     GLO.RetVal = 0;
-    if (!valid) return tell("E-post adresse " + typed + " er ikke gyldig", Icon::Exclamation);
+    if (!valid) return tellMail("E-post adresse " + typed + " er ikke gyldig", Icon::Exclamation);
     if (chosen_.duplicate(address, true)) {
-        tell("E-post adresse er allerede angitt som mottaker");
+        tellMail("E-post adresse er allerede angitt som mottaker");
         w_.select(*typed_);
         return;
     }
@@ -386,10 +385,10 @@ void PickerWindow::addFromOutlook() {
 // A saved selection: refused whole when its lines (customer lines counted) would take the list
 // past 50; else each object of it with a valid address that is not chosen already.
 void PickerWindow::addSelection() {
-    if (!sources_.current(Source::Selections)) return tell("Ingen utvalg tilgjengelig");
+    if (!sources_.current(Source::Selections)) return tellMail("Ingen utvalg tilgjengelig");
     const std::vector<rv::Dec> objects = selectionLines(selectionId());
     if (chosen_.size() + objects.size() > kMaxChosen)
-        return tell(" Antall i utvalg er " + std::to_string(objects.size()) + ".| Antall mottakere allerede valgt er " +
+        return tellMail(" Antall i utvalg er " + std::to_string(objects.size()) + ".| Antall mottakere allerede valgt er " +
                     std::to_string(chosen_.size()) + ".| Maks. antall mottakere er 50.");
     long leftOut = 0;
     for (const rv::Dec& object : objects) {
@@ -404,13 +403,13 @@ void PickerWindow::addSelection() {
         }
         const std::string text = namedAddress(o.name, address);
         if (chosen_.duplicate(text, false)) {
-            tell("E-post adresse er allerede angitt som mottaker");
+            tellMail("E-post adresse er allerede angitt som mottaker");
             continue;
         }
         if (!append(text, o.id)) break;
     }
     if (leftOut > 0)
-        tell(std::to_string(leftOut) + " mottakere i utvalget har ikke angitt eller har ugyldig e-post adresse.| Disse er ikke tatt med.",
+        tellMail(std::to_string(leftOut) + " mottakere i utvalget har ikke angitt eller har ugyldig e-post adresse.| Disse er ikke tatt med.",
              Icon::Exclamation);
     showChosen();
 }
@@ -437,7 +436,7 @@ void PickerWindow::fetchContacts() {
         contactList_->setRows(std::move(rows));
         contactList_->select(contacts_.empty() ? 0 : 1);
     }
-    if (!read) tell(" Kontaktene kan ikke leses:| " + folder.error(), Icon::Exclamation);
+    if (!read) tellMail(" Kontaktene kan ikke leses:| " + folder.error(), Icon::Exclamation);
 }
 
 void PickerWindow::removeChosen() {
