@@ -887,6 +887,7 @@ const std::vector<Hint>& hints() {
         {"TBLJOURNAL", [] {}, nullptr, nullptr, true},  // the frame's journal: the user's own entries
         {"FRMJOURNAL", [] {}, "TBLJOURNAL", "Ny"},  // a new entry tied to the user's own object, from the journal
         {"UPDJOURNAL", changeFirst(Journal, Journal_Fields::JOU_Dato_Key)},  // the newest entry
+        {"GETOUTMAILWIN", [] {}},  // the filing window of the desktop's mail, before a folder is chosen
     };
     return list;
 }

@@ -117,3 +117,24 @@ DropAction askDropAction();
 void emptyViewFolder(const std::string& folder);
 
 }  // namespace rvmail
+
+namespace rvmail {
+
+// The document form of a file filed from the desktop's mail (by name): the file, the folder it came
+// from (1 the inbox, 2 sent items), its description, the sender's address and the assignment; true
+// when the document was added.
+using DesktopDocumentForm =
+    bool(const std::string& path, int folder, const std::string& description, const std::string& address, const rv::Dec& assignment);
+inline constexpr const char* kDesktopDocumentForm = "OUTDOKWIN";
+
+// The filing window of the desktop's mail ("Hent e-post fra Outlook til " and the term for
+// assignment), on the store of desktopStoreRoot(): the folder chosen by "Velg &mappe", its messages
+// and the highlighted message's attachments, shown, deleted (asked first) and filed on the tab shown
+// ("Dokumenter" through the document form, "Filer" into the assignment's mail folder), by the
+// buttons or by a drop on the tab's list ("Hva vil du gjøre?" for a message). Viewing copies live in
+// the user's TMP/OL/ folder, emptied when the window opens and closes. `assignment` is the
+// assignment filed for (0: none, the tabs disabled).
+void desktopFilingWindow(const rv::Dec& assignment);
+void GETOUTMAILWIN();
+
+}  // namespace rvmail

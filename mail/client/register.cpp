@@ -3,6 +3,7 @@
 #include "core/handover/mail_handoff.h"
 #include "mail/client/compose.h"
 #include "mail/client/desktop_receive.h"
+#include "mail/client/desktop_filing.h"
 #include "mail/client/documents.h"
 #include "mail/client/file_message.h"
 #include "mail/client/html_editor_window.h"
@@ -37,6 +38,7 @@ void registerProcedures() {
     rv::registerTyped<DocumentMaker>(kWholeMessageDocument, CREATEEMLDOKWIN);
     rv::registerTyped<DocumentInfoWindow>(kDocumentInfoWindow, MQDOKWIN);
     rv::registerProcedure("QN_OUTLOOKRECEIVEWIN", QN_OUTLOOKRECEIVEWIN);
+    rv::registerProcedure("GETOUTMAILWIN", GETOUTMAILWIN);
 }
 
 }  // namespace rvmail

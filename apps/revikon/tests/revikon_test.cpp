@@ -348,7 +348,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "EDITMAILWIN", "EDITMAILWIN_MESSAGE", "EKSPORTOBJWIN", "EMPTYALLMAILWIN", "ENDREDOKWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN", "ENDRE_TASWIN", "ERFA_DOKUMENT2", "ERFA_OPPDRAG2",
                                                "FEHTMLEDITOR", "FILERENAMEWIN", "FRMDOK", "FRMDOKTIM", "FRMJOURNAL", "FRMKUNDE",
                                                "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM", "FRMUTVALG",
-                                               "GRPTABELL", "HENTDOKKLADD", "HENTFILESWIN", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM", "H_UTVALG_OPPDRAGW",
+                                               "GETOUTMAILWIN", "GRPTABELL", "HENTDOKKLADD", "HENTFILESWIN", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM", "H_UTVALG_OPPDRAGW",
                                                "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN",
                                                "IMPORTOBJWIN", "IMP_STD_KUN", "IPLIST", "KOBLE_ALLE_OBJ",
                                                "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN", "KOPIER_METWIN", "KOPIER_TASK", "KOPIER_TNWIN",

@@ -15,6 +15,9 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
 #include "runtime/office/outlook_class.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/procedures.h"
+#include "runtime/ui/headless.h"
 #include "runtime/office/testing/mail_fixtures.h"
 #include "rvdb/globals.h"
 
@@ -322,6 +325,178 @@ TEST_F(DesktopMailFilingTest, ViewingCopies) {
     EXPECT_EQ(second, paths[1]);
     emptyViewFolder(view.string());
     EXPECT_TRUE(fs::is_empty(view));
+}
+
+
+// The filing window over the user's store: the inbox chosen through "Velg mappe", its lists and
+// buttons, and the viewing folder made and emptied when it opens and closes.
+class DesktopFilingWindow : public DesktopFiling {
+protected:
+    void SetUp() override {
+        DesktopFiling::SetUp();
+        store_ = rv::office::testing::writeDesktopStore(fs::current_path() / "desktop");
+        rv::putIni("OUTLOOK", "MailStore", store_.mail, rvdb::GLO.UserINI.clip());
+        rvdb::GLOP.F.FILMAPPE = root_;
+        view_ = fs::path(rv::nativePath(rvdb::GLO.UserTmpDir.clip() + "TMP/OL/"));
+        rv::registerTyped<DesktopDocumentForm>(kDesktopDocumentForm, [this](const std::string& path, int folder, const std::string&,
+                                                                            const std::string&, const rv::Dec& assignment) {
+            forms_.push_back(path + "|" + std::to_string(folder) + "|" + assignment.toString());
+            return added_;
+        });
+    }
+    void TearDown() override {
+        rvdb::GLO.ReadOnly = 0;
+        rv::unregisterProcedure(kDesktopDocumentForm);
+        DesktopFiling::TearDown();
+    }
+    // The window for assignment 3001 with the inbox chosen.
+    rv::ui::Robot::WindowRef open(int assignment = 3001) {
+        r_.start([assignment] { desktopFilingWindow(rv::Dec(assignment)); });
+        auto w = r_.window("Hent e-post fra Outlook til Sak");
+        if (!w.ok()) return w;
+        w.press("Velg mappe");
+        auto menu = r_.nextPopup();
+        if (menu.ok()) menu.answer(1);
+        r_.settle();
+        return w;
+    }
+    rv::ui::Control* list(rv::ui::Robot::WindowRef& w, int n) { return w.findKind(rv::ui::ControlKind::List, n); }
+    bool inStore(const std::string& id) {
+        rv::office::OutlookClass fresh;
+        fresh.init(store_.mail, store_.contacts);
+        fresh.search(id);
+        return fresh.hasItem();
+    }
+    rv::office::testing::DesktopStore store_;
+    fs::path view_;
+    std::vector<std::string> forms_;
+    bool added_ = true;
+};
+
+TEST_F(DesktopFilingWindow, ListsButtonsAndTheViewingFolder) {
+    fs::create_directories(view_);
+    std::ofstream(view_ / "gammel.txt") << "x";
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r_.lastError();
+    EXPECT_FALSE(fs::exists(view_ / "gammel.txt"));
+    EXPECT_TRUE(fs::is_directory(view_));
+    ASSERT_EQ(w.cells(list(w, 1), 1).size(), 3u);
+    EXPECT_EQ(w.cells(list(w, 1), 1)[2], "Tilbud på blåbær");
+    EXPECT_TRUE(w.cells(list(w, 2), 0).empty()) << "the newest has no attachments";
+    EXPECT_FALSE(w.enabled(w.findKind(rv::ui::ControlKind::Button, 8)));
+    EXPECT_TRUE(w.enabled("&Slett"));
+    EXPECT_TRUE(w.enabled(w.findKind(rv::ui::ControlKind::Button, 5)));
+    w.chooseRow(list(w, 1), 3);
+    EXPECT_EQ(w.cells(list(w, 2), 0).size(), 2u);
+    EXPECT_TRUE(w.enabled(w.findKind(rv::ui::ControlKind::Button, 8)));
+    w.close();
+    r_.settle();
+    EXPECT_FALSE(fs::exists(view_));
+}
+
+// Copy and move on both tabs through the window: a move whose document form was cancelled keeps
+// the message; the files tab of the inbox fills inmail.
+TEST_F(DesktopFilingWindow, CopyAndMoveOnBothTabs) {
+    struct Case {
+        const char* tab;
+        const char* button;
+        bool added, kept;
+    };
+    for (const Case c : {Case{"Filer e-post inn", "&Kopier", true, true}, Case{"Filer e-post inn", "Fl&ytt", true, false},
+                         Case{"Dokumenter", "&Kopier", true, true}, Case{"Dokumenter", "Fl&ytt", false, true},
+                         Case{"Dokumenter", "Fl&ytt", true, false}}) {
+        SCOPED_TRACE(std::string(c.tab) + " " + c.button + (c.added ? "" : " cancelled"));
+        added_ = c.added;
+        forms_.clear();
+        auto w = open();
+        ASSERT_TRUE(w.ok()) << r_.lastError();
+        w.chooseTab(c.tab);
+        const size_t before = w.cells(list(w, 1), 1).size();
+        const std::string subject = w.cells(list(w, 1), 1)[0];
+        rv::office::OutlookClass ol;
+        ol.init(store_.mail, "");
+        ol.getInboxMail(long(before));
+        const std::string id = ol.entryId();
+        w.press(c.button);
+        EXPECT_FALSE(r_.messagePending());
+        EXPECT_EQ(forms_.size(), std::string(c.tab) == "Dokumenter" ? 1u : 0u);
+        if (!forms_.empty()) {
+            EXPECT_NE(forms_[0].find("|1|3001"), std::string::npos);
+        } else {
+            EXPECT_TRUE(fs::exists(fs::path(root_) / "files" / "3001" / "inmail" / (filedMessageName(subject) + ".eml")));
+        }
+        EXPECT_EQ(w.cells(list(w, 1), 1).size(), before - (c.kept ? 0 : 1));
+        EXPECT_EQ(inStore(id), c.kept);
+        w.close();
+        r_.settle();
+    }
+}
+
+// The refusals of a read-only user on every step that changes something, and the question of
+// "&Slett" (No keeps the message, Yes deletes it).
+TEST_F(DesktopFilingWindow, ReadOnlyRefusalsAndTheDeleteQuestion) {
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r_.lastError();
+    w.chooseRow(list(w, 1), 3);
+    rvdb::GLO.ReadOnly = 1;
+    const std::string refused = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+    for (const std::function<void()>& step : std::vector<std::function<void()>>{
+             [&] { w.press("&Kopier"); }, [&] { w.press("Fl&ytt"); }, [&] { w.press(w.findKind(rv::ui::ControlKind::Button, 8)); }, [&] { w.press("&Slett"); },
+             [&] { w.drop(list(w, 1), 3, list(w, 3)); }, [&] { w.drop(list(w, 2), 1, list(w, 3)); }}) {
+        SCOPED_TRACE(r_.lastError());
+        step();
+        auto m = r_.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), refused);
+        m.answer(button::Ok);
+        r_.settle();
+    }
+    rvdb::GLO.ReadOnly = 0;
+    EXPECT_EQ(w.cells(list(w, 1), 1).size(), 3u);
+    for (const int answer : {button::No, button::Yes}) {
+        w.press("&Slett");
+        auto m = r_.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), "Vil du slette meldingen?");
+        m.answer(answer);
+        r_.settle();
+    }
+    EXPECT_EQ(w.cells(list(w, 1), 1).size(), 2u);
+    EXPECT_TRUE(forms_.empty());
+    w.close();
+    r_.settle();
+}
+
+// A message dropped on the file list asks what to do: copy, move or nothing; an attachment
+// dropped is copied.
+TEST_F(DesktopFilingWindow, TheDropQuestion) {
+    struct Case {
+        int pressed;
+        size_t left, files;
+    };
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r_.lastError();
+    w.chooseTab("Filer e-post inn");
+    const fs::path inmail = fs::path(root_) / "files" / "3001" / "inmail";
+    auto filed = [&] { return fs::exists(inmail) ? size_t(std::distance(fs::directory_iterator(inmail), fs::directory_iterator())) : 0u; };
+    for (const Case c : {Case{3, 3, 0}, Case{1, 3, 1}, Case{2, 2, 2}}) {
+        SCOPED_TRACE(c.pressed);
+        w.drop(list(w, 1), 1, list(w, 4));
+        auto m = r_.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), "Hva vil du gjøre?");
+        EXPECT_EQ(m.caption(), "Behandle melding");
+        m.answer(c.pressed);
+        r_.settle();
+        EXPECT_EQ(w.cells(list(w, 1), 1).size(), c.left);
+        EXPECT_EQ(filed(), c.files);
+    }
+    w.chooseRow(list(w, 1), 2);
+    w.drop(list(w, 2), 2, list(w, 4));
+    EXPECT_FALSE(r_.messagePending());
+    EXPECT_TRUE(fs::exists(inmail / "ond.txt"));
+    w.close();
+    r_.settle();
 }
 
 }  // namespace
