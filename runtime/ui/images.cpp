@@ -142,6 +142,9 @@ const std::map<std::string, std::string>& themeIcons() {
         // The mailbox's list and buttons.
         {"mailsmlr", "mail-read"}, {"attach", "mail-attachment"}, {"dokcrea1", "document-send"}, {"dokcrea2", "emblem-documents"},
         {"mailsmldel", "edit-delete"}, {"refreshx", "view-refresh"}, {"newdokx", "document-new"}, {"replyx", "mail-reply-sender"},
+        // The filing window of the desktop's mail.
+        {"refresh", "view-refresh"}, {"goto2", "document-open"}, {"copy2", "edit-copy"}, {"cut2", "edit-cut"},
+        {"olinbox2", "mail-read"}, {"olsentmail2", "mail-send"},
     };
     return table;
 }

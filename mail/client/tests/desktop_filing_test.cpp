@@ -69,6 +69,16 @@ TEST(DesktopFilingNames, AssignmentSearch) {
     }
 }
 
+// Answers the drop question ("Hva vil du gjøre?", caption "Behandle melding") with button `pressed`.
+void answerDropQuestion(rv::ui::Robot& r, int pressed) {
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Hva vil du gjøre?");
+    EXPECT_EQ(m.caption(), "Behandle melding");
+    m.answer(pressed);
+    r.settle();
+}
+
 class DesktopFiling : public testing::ComposeOffice {
 protected:
     void SetUp() override {
@@ -290,12 +300,7 @@ TEST_F(DesktopMailFilingTest, TheDropQuestion) {
     for (const Case c : {Case{1, DropAction::Copy}, Case{2, DropAction::Move}, Case{3, DropAction::None}}) {
         DropAction action = DropAction::Copy;
         r_.start([&] { action = askDropAction(); });
-        auto m = r_.nextMessage();
-        ASSERT_TRUE(m.ok());
-        EXPECT_EQ(m.text(), "Hva vil du gjøre?");
-        EXPECT_EQ(m.caption(), "Behandle melding");
-        m.answer(c.pressed);
-        r_.settle();
+        answerDropQuestion(r_, c.pressed);
         EXPECT_EQ(action, c.action);
     }
 }
@@ -482,12 +487,7 @@ TEST_F(DesktopFilingWindow, TheDropQuestion) {
     for (const Case c : {Case{3, 3, 0}, Case{1, 3, 1}, Case{2, 2, 2}}) {
         SCOPED_TRACE(c.pressed);
         w.drop(list(w, 1), 1, list(w, 4));
-        auto m = r_.nextMessage();
-        ASSERT_TRUE(m.ok());
-        EXPECT_EQ(m.text(), "Hva vil du gjøre?");
-        EXPECT_EQ(m.caption(), "Behandle melding");
-        m.answer(c.pressed);
-        r_.settle();
+        answerDropQuestion(r_, c.pressed);
         EXPECT_EQ(w.cells(list(w, 1), 1).size(), c.left);
         EXPECT_EQ(filed(), c.files);
     }
