@@ -12,6 +12,7 @@
 #include "data/forms/shared.h"
 #include "data/integrity/tableuse.h"
 #include "data/integrity/user_files.h"
+#include "runtime/base/text.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
@@ -32,10 +33,7 @@ MatchValues valuesOfLine(std::string_view line) {
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string clipped(std::string_view text) {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
+using rv::clipped;
 
 template <int N>
 void upper(rv::String<N>& field) {

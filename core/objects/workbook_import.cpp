@@ -12,6 +12,7 @@
 #include "data/forms/shared.h"
 #include "data/integrity/tableuse.h"
 #include "data/integrity/user_files.h"
+#include "runtime/base/text.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
@@ -28,10 +29,7 @@ namespace {
 
 constexpr int kRowsPerBatch = 50;
 
-std::string clipped(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+using rv::clipped;
 
 // A column setting: its prompt, its INI key, and where its cell goes in the draft.
 struct Column {

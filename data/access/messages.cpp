@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/base/errors.h"
+#include "runtime/base/text.h"
 #include "runtime/ui/backend.h"
 
 namespace rvaccess {
@@ -109,11 +110,7 @@ std::string fillIn(std::string_view text, std::string_view file, std::string_vie
     return out;
 }
 
-std::string clipped(std::string s) {
-    const size_t end = s.find_last_not_of(' ');
-    s.erase(end == std::string::npos ? 0 : end + 1);
-    return s;
-}
+using rv::clipped;
 
 }  // namespace
 

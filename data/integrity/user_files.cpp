@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "runtime/base/paths.h"
+#include "runtime/base/text.h"
 #include "runtime/ui/backend.h"
 
 namespace rvint {
@@ -15,10 +16,7 @@ namespace {
 // As the effective user would be let (access() asks for the real one).
 bool allowed(const std::string& path, int how) { return ::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) == 0; }
 
-std::string clipped(std::string_view name) {
-    const size_t end = name.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(name.substr(0, end + 1));
-}
+using rv::clipped;
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "data/integrity/helpers.h"
 #include "invoicing/transfer/journal.h"
 #include "invoicing/transfer/transfer.h"
+#include "runtime/base/text.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/lineformat.h"
@@ -269,12 +270,7 @@ const LineLayout kComLawyer = LineLayout::fixed(
 
 const IntegerFormat kLeft{rv::storage::Align::Left};
 
-// A stored text (Windows-1252) without its trailing blanks.
-std::string clipped(std::string_view ansi) {
-    std::string text(ansi);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+using rv::clipped;
 
 // A postal code right-aligned in its positions (cut to them).
 std::string rightAligned(std::string text, size_t width) {

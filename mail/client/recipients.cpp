@@ -40,11 +40,6 @@ const rv::storage::MemoRef& idList(std::string_view kind) {
 
 }  // namespace
 
-std::string clipped(std::string_view s) {
-    const size_t to = s.find_last_not_of(' ');
-    return to == std::string_view::npos ? std::string() : std::string(s.substr(0, to + 1));
-}
-
 std::string addressOf(std::string_view text) {
     const std::string clippedText = clipped(text);
     const size_t open = clippedText.find('<');

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/base/decimal.h"
+#include "runtime/base/text.h"
 
 namespace rvmail {
 
@@ -36,8 +37,8 @@ enum class Unmarked { BlankAddress, WholeText };
 // between the first "<" and ">" of the text (the whole text without one); an entry with a blank
 // text is left out.
 std::vector<Recipient> parseRecipients(std::string_view list, std::string_view kind, Unmarked unmarked);
-// A text without the blanks that end it.
-std::string clipped(std::string_view s);
+// A text without the blanks that end it (rvmail's callers say clipped()).
+using rv::clipped;
 // The address of a display text: between its first "<" and the first ">" after it, else the whole
 // text (its trailing blanks removed).
 std::string addressOf(std::string_view text);

@@ -8,6 +8,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "mail/store/store.h"
+#include "runtime/base/text.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/collation.h"
@@ -26,10 +27,7 @@ using namespace rvdb;
 
 namespace {
 
-std::string clipped(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+using rv::clipped;
 
 
 struct StoredRow {

@@ -34,10 +34,7 @@ namespace {
 
 constexpr size_t kMessageIdBytes = 255;  // MQ:MESSAGEID
 
-std::string clipped(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+using rv::clipped;
 
 std::string withoutQuotes(std::string_view s) {
     std::string out;

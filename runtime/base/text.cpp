@@ -160,6 +160,11 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string clipped(std::string_view s) {
+    const size_t end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
+}
+
 std::string firstCharacters(std::string_view utf8, size_t max) {
     size_t at = 0;
     for (size_t chars = 0; at < utf8.size() && chars < max; ++chars) nextCodePoint(utf8, at);

@@ -30,6 +30,8 @@ void appendUtf8(std::string& out, char32_t cp);
 // The first `max` characters of a UTF-8 text (not bytes: a letter is never cut in two), without
 // the blanks that end it.
 std::string firstCharacters(std::string_view utf8, size_t max);
+// A text without the blanks that end it.
+std::string clipped(std::string_view s);
 
 // A caption as it reads, without the '&' that marks its hot key: "&&" is one '&', and an '&'
 // before a blank or at the end is an '&' of the text ("Skatt & avgift").

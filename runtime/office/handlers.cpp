@@ -10,6 +10,7 @@
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
+#include "runtime/base/text.h"
 #include "runtime/office/files.h"
 
 namespace rv::office {
@@ -21,10 +22,6 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
 }
 
-std::string clipped(std::string_view s) {
-    const size_t end = s.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1));
-}
 
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
