@@ -2,9 +2,11 @@
 // The journal library: journal entries tied to an object, a customer, an assignment and a document,
 // each optionally with its inquiry (Jouinc, sharing the entry's id).
 
+#include <functional>
 #include <string>
 
 #include "core/lookups/journal_context.h"
+#include "data/forms/shared.h"
 #include "runtime/base/decimal.h"
 
 namespace rvjournal {
@@ -37,5 +39,29 @@ int RIDELETE_JOURNAL();
 
 // The journal register.
 void TBLJOURNAL();
+
+// ---- the categories (JouKat) ----------------------------------------------------------------
+
+// The window "Kategorier journal": the names by name ignoring case, "&Legg til" for the typed
+// name, "&Slett" through UPD_JKA, "&OK" adding a pending name first, "&Avbryt".
+void TBLJOURNALKATEGORI();
+// Request 3 deletes the category of the JouKat buffer (read-only refused, one in use by any entry
+// refused, message 32 asked, RIDELETE_JOUKAT under the busy cursor, message 18 to try again);
+// 1 and 2 are refused with warning 19 and 20. GlobalResponse 1 after a delete, else 2.
+void UPD_JKA();
+// The category of the buffer deleted: the in-use test and the delete in one write transaction.
+// 0 deleted; 1 not deleted (told: 34, 17); 2 an entry took it meanwhile (told), not deleted.
+int RIDELETE_JOUKAT();
+// Whether any journal entry (every user's, private ones too) carries the category.
+bool categoryInUse(long id);
+
+// Registers the window and UPD_JKA by name.
+void registerCategories();
+
+enum class CategoryAdd { Added, Exists, Failed };
+// A category of that name (cut at 40) added with a fresh id of `drawId`, drawn again while
+// another category holds it: Exists only for a name that exists in any letter case; Failed for
+// any other error (the caller tells message 14). The JouKat buffer holds what was added.
+CategoryAdd addCategory(const std::string& name, const std::function<rv::Dec()>& drawId = rvforms::newSecId);
 
 }  // namespace rvjournal

@@ -5,6 +5,7 @@
 #include "data/forms/declarations.h"
 #include "journal/inquiry_groups.h"
 #include "journal/journal.h"
+#include "journal/reports.h"
 #include "runtime/base/procedures.h"
 
 namespace rvjournal {
@@ -14,6 +15,8 @@ void registerProcedures() {
     rv::registerTyped<rvlookup::JournalEntry>(rvlookup::kJournalEntry, newEntry);
     rv::registerProcedure("UPDJOURNAL", UPDJOURNAL);
     rv::registerProcedure("TBLJOURNAL", TBLJOURNAL);
+    registerCategories();
+    registerReports();
 }
 
 }  // namespace rvjournal

@@ -38,7 +38,8 @@ std::string journalContext(const JournalTies& ties) {
     if (!ties.assignment.isZero()) {
         OPP1.OPPDRAGNR = ties.assignment;
         if (Oppdrag_Vis.table().get(Oppdrag_Vis_Record::OPPDRAG_KEY) == 0)
-            text += rv::shownTerm(GLO.Beoppdrag) + ": " + OPP1.OPPDRAGTXT.clip() + crlf;
+            text += rv::shownTerm(GLO.Beoppdrag) + ": " + (ties.assignmentNumber ? ties.assignment.toString() + " " : "") +
+                    OPP1.OPPDRAGTXT.clip() + crlf;
     }
     if (!ties.document.isZero()) {
         DOK1.TELLER = ties.document;

@@ -14,11 +14,13 @@ struct JournalTies {
     long customer = 0;
     rv::Dec assignment;
     rv::Dec document;
+    // The assignment line with its number before the text (the one-entry print-out's).
+    bool assignmentNumber = false;
 };
 
 // "Objekt: " and the object's name; the customer line with the office's term for customer (or the
 // single "Objekt og " line when the object is the customer's own); the assignment line with the
-// term for assignment; "Dokument: " and the first 50 characters of the document's description. Each
+// term for assignment (and the number, when asked); "Dokument: " and the first 50 characters of the document's description. Each
 // line ends in CR LF; a record that is missing gives no line; the whole is cut at 250. Reads through
 // the lookup aliases (the callers' buffers stay).
 std::string journalContext(const JournalTies& ties);

@@ -97,6 +97,8 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
     options.total = run.total;
     options.lineText = run.writingLine ? "Skriver rapport...." : "";
     options.perTick = run.perTick;
+    options.cancel = run.cancel;
+    options.cancelTip = run.cancelTip;
     const rv::report::RunResult result = rv::report::runPreviewed(report, feed, options);
     if (run.view) run.view->close();
     failed = {};

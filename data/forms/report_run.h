@@ -93,6 +93,9 @@ struct ReportRun {
     int perTick = 25;          // rows printed per timer event of the progress window
     // GlobalResponse 1 after a completed run also when the preview closes unprinted.
     bool completedAnswers = false;
+    // The progress window's stop button and its tip ("Cancel", "Cancel Report").
+    std::string cancel = "Avbryt";
+    std::string cancelTip;
 };
 
 // The record count of a table, for ReportRun::total (the table is open by then).

@@ -11,13 +11,6 @@ namespace rvfakt {
 
 using namespace rv::report;
 
-namespace {
-
-// Millimetres in the report's thousandths of an inch.
-constexpr int mm(int millimetres) { return (millimetres * 10000 + 127) / 254; }
-
-}  // namespace
-
 Document transferReport(const FactoringValues& run, const std::string& fileName, long date, long clock) {
     rv::Long day = static_cast<int32_t>(date);
     rv::Long time = static_cast<int32_t>(clock);

@@ -11,6 +11,9 @@ namespace rv::report {
 
 inline constexpr int kNoColor = -1;  // colours are 0xRRGGBB
 
+// Millimetres in the thousandths of an inch the reports count in (a layout declared in mm).
+constexpr int mm(int millimetres) { return (millimetres * 10000 + 127) / 254; }
+
 struct Rect {
     int x = 0, y = 0;
     int width = 0, height = 0;  // 0: as the content needs

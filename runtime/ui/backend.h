@@ -60,6 +60,7 @@ public:
     virtual void windowChanged(Window&) {}
     virtual void windowClosed(Window&) {}
     virtual void windowToFront(Window&) {}
+    virtual void windowMaximize(Window&) {}
     // Requests, on the asking thread without the runtime lock; they block until the user answers.
     virtual int message(const MessageRequest& request) = 0;  // the button pressed
     virtual int popup(const std::vector<PopupItem>& items) = 0;  // 1-based among the items that are not separators, 0 none

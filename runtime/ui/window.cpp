@@ -216,6 +216,11 @@ void Window::toFront() {
     if (Backend* b = currentBackend()) b->windowToFront(*this);
 }
 
+void Window::maximize() {
+    ++maximizeRequests_;
+    if (Backend* b = currentBackend()) b->windowMaximize(*this);
+}
+
 // Applies what an event means to the controls before the procedure sees it: a field's typed text
 // is read back into its variable (or rejected), a choice is stored.
 bool Window::prepare(Event& e) {

@@ -118,6 +118,9 @@ public:
     // that is open already and is asked for again); counted, so that a test sees it was asked.
     void toFront();
     int frontRequests() const { return frontRequests_; }
+    // The window fills the frame (or the screen) as its maximise button would make it.
+    void maximize();
+    int maximizeRequests() const { return maximizeRequests_; }
 
     // Every control of the window, menus and toolbar included, in declaration order.
     const std::vector<Control*>& allControls() const { return all_; }
@@ -153,6 +156,7 @@ private:
     std::vector<std::string> status_;
     int timer_ = 0;
     int frontRequests_ = 0;
+    int maximizeRequests_ = 0;
     bool open_ = false, closing_ = false, closed_ = false, acceptingAll_ = false;
     int focusTold_ = 0;  // 1 told GainFocus (or opened), -1 told LoseFocus; under the threads' mutex
     std::vector<Control*> all_;

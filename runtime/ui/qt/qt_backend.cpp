@@ -2336,6 +2336,17 @@ void QtBackend::windowToFront(Window& w) {
     });
 }
 
+void QtBackend::windowMaximize(Window& w) {
+    const uint64_t serial = w.serial();
+    d_->runLater([this, serial] {
+        auto it = d_->views.find(serial);
+        if (it == d_->views.end() || !it->second->shown) return;
+        View& v = *it->second;
+        if (v.sub) v.sub->showMaximized();
+        else if (v.top) v.top->showMaximized();
+    });
+}
+
 void QtBackend::windowClosed(Window& w) {
     const uint64_t serial = w.serial();
     const int thread = w.thread();

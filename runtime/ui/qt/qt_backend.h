@@ -38,6 +38,7 @@ public:
     void windowChanged(Window& w) override;
     void windowClosed(Window& w) override;
     void windowToFront(Window& w) override;
+    void windowMaximize(Window& w) override;
 
     // The application frame: the window (by Window::serial()) that is shown as a main window with
     // an MDI area, its menu bar, toolbar and status zones as the main window's; a window that says
