@@ -479,6 +479,10 @@ TEST_F(Reports, TwoWindowsPrintTheirOwnSelections) {
         printed.insert(printedSubjects());
     }
     EXPECT_EQ(printed, (std::set<V>{{"S5 prospekt", "S1 eget"}, {"S6 prospekt lukket", "S5 prospekt"}}));
+    second.press("Avbryt");
+    first.press("Avbryt");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
 }
 
 }  // namespace
