@@ -22,8 +22,9 @@ const char* const kInstance = "NAVN PÅ PROCEDURE";
 constexpr int kGrey = 0xC0C0C0;
 
 // The heading strip: the icon and "Tekst", 12-point bold white on grey.
-void heading(Window& w) {
+void heading(Window& w, int height) {
     Container& strip = w.group("").sideBySide();
+    strip.setSize(525, height);
     strip.setColors(kNoColor, kGrey);
     strip.image("jour1.ico");
     strip.prompt("Tekst").setFont({"", 12, true}).setColors(0xFFFFFF, kGrey);
@@ -35,7 +36,7 @@ void STANDARDVINDU2() {
     GlobalRequest = 0;
     Window w("");
     w.setSize(525, 275);
-    heading(w);
+    heading(w, 17);
     Button& close = w.button("Lukk");
     w.open();
     for (const Event& e : w.events()) {
@@ -50,9 +51,10 @@ void STANDARDVINDU() {
     const int thread = thisThread();
     Window w("");
     w.setSize(525, 275);
-    heading(w);
+    heading(w, 19);
     Container& left = w.group("");
     left.setColors(kNoColor, kGrey);
+    left.setSize(67, 275 - 30);
     Button& close = left.button("&Lukk");
     // The frame's resize time at this window's last resize: only a resize of the frame since then
     // makes it fill the frame again.

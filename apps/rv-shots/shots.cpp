@@ -43,6 +43,7 @@
 #include "invoicing/start/start.h"
 #include "invoicing/start/values.h"
 #include "invoicing/transfer/transfer.h"
+#include "journal/reports.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/storage/database.h"
@@ -125,6 +126,8 @@ const Exclusions kRevikonExclusions{
                            "rvmail::DocumentMaker); it has no window, only its messages and questions"},
     {"CREATEEMLDOKWIN", "makes the archive document of a whole stored message (found by its signature, "
                         "rvmail::DocumentMaker); it has no window, only its messages"},
+    {"UPD_JKA", "deletes the journal category of the JouKat buffer for TBLJOURNALKATEGORI; it has no window, only its questions"},
+    {"CREATEJOURAPQ", "fills the inquiry queue of RAPJOURNALWIN's run; its small window closes as soon as it has"},
 };
 
 const Exclusions& faktExclusions() {
@@ -495,6 +498,19 @@ void rapLineSelection() {
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
+
+// The journal report window's choice of a format over the demo journal's last month, everybody's
+// entries of every inquiry type.
+rvjournal::JournalSelection demoJournalChoice(int format) {
+    rvjournal::JournalSelection s;
+    s.format = format;
+    s.vis = "A";
+    s.to = rv::today();
+    s.from = s.to - 30;
+    s.inquiryType = 999;
+    s.closed = true;
+    return s;
+}
 
 void demoJournals() {
     invoicingReports();
@@ -888,6 +904,23 @@ const std::vector<Hint>& hints() {
         {"FRMJOURNAL", [] {}, "TBLJOURNAL", "Ny"},  // a new entry tied to the user's own object, from the journal
         {"UPDJOURNAL", changeFirst(Journal, Journal_Fields::JOU_Dato_Key)},  // the newest entry
         {"GETOUTMAILWIN", [] {}},  // the filing window of the desktop's mail, before a folder is chosen
+        {"TBLJOURNALKATEGORI", [] {}},
+        // The report window as the journal's overview button hands it over: the user's own entries.
+        {"RAPJOURNALWIN", [] {
+             GLO.TMP_S2 = "E";
+             GLO.TMP_S20 = "Ingen";
+             GLO.TMP_ID = 0;
+             GLO.TMP_ID_1 = 0;
+         }},
+        {"RAPJOURNAL", [] { rvjournal::reportState().choice = demoJournalChoice(1); }},  // the last month, everybody's
+        {"RAPJOUINC1", [] {
+             rvjournal::ReportState& s = rvjournal::reportState();
+             s.choice = demoJournalChoice(2);
+             s.queue = rvjournal::collectInquiries(s.choice);
+         }},
+        {"RAPJOURECORD", [] { GLO.TMP_ID = 900001; }},  // the demo journal's first entry, as the print button hands it
+        {"STANDARDVINDU", [] {}},
+        {"STANDARDVINDU2", [] {}},
     };
     return list;
 }
