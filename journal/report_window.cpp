@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "data/forms/shared.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "journal/lists.h"
@@ -99,9 +100,7 @@ struct ReportWindow {
         toCalendar = &dates.button("");
         toCalendar->setIcon("calendar.ico").setTip("Kalender til");
         Container& choice = win.group("").sideBySide();
-        utvalgBox = &choice.option("Utvalg", utvalg);
-        utvalgBox->choice("Alle", "A");
-        utvalgBox->choice("Objekt", "N");
+        utvalgBox = &rvforms::addChoices(choice.option("Utvalg", utvalg), {{"Alle", "A"}, {"Objekt", "N"}});
         utvalgBox->choice(rv::shownTerm(GLO.Beoppdrag), "O");
         nameEntry = &choice.entry(utvalgName, "@s40");
         nameEntry->setReadOnly();
@@ -110,20 +109,14 @@ struct ReportWindow {
         pickAssignment = &choice.button("...");
         pickAssignment->setTip("Velg " + rv::shownTerm(GLO.Beoppdrag));
         Container& cat = win.group("").sideBySide();
-        kategoriBox = &cat.option("Kategori", kategori);
-        kategoriBox->choice("Alle", "A");
-        kategoriBox->choice("En", "E");
+        kategoriBox = &rvforms::addChoices(cat.option("Kategori", kategori), {{"Alle", "A"}, {"En", "E"}});
         categories = &cat.dropList(category);
         categories->setDropRows(10);
         Container& who = win.group("").sideBySide();
-        visBox = &who.option("Vis", vis);
-        visBox->choice("Egne", "E");
-        visBox->choice("Alle", "A");
+        visBox = &rvforms::addChoices(who.option("Vis", vis), {{"Egne", "E"}, {"Alle", "A"}});
         who.check("Vis mine private", privat).values("1", "");
         Container& reg = win.group("").sideBySide();
-        regavBox = &reg.option("Reg. av", regav);
-        regavBox->choice("Alle", "A");
-        regavBox->choice("En", "E");
+        regavBox = &rvforms::addChoices(reg.option("Reg. av", regav), {{"Alle", "A"}, {"En", "E"}});
         registrants = &reg.dropList(registrant);
         registrants->setDropRows(8);
         Container& inq = win.group("").sideBySide();

@@ -11,6 +11,7 @@
 
 #include "core/lookups/journal_context.h"
 #include "data/forms/report_run.h"
+#include "data/forms/shared.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "journal/lists.h"
@@ -218,13 +219,6 @@ const char* typeText(int type) {
     }
 }
 
-// The record of `key` whose key fields the buffer holds, or the cleared buffer.
-bool readOr(rv::storage::Table& t, int key) {
-    if (t.get(key) == 0) return true;
-    t.clearRecord();
-    return false;
-}
-
 void footer(Report& report, const Stamps& at, rv::report::Rect where, const char* pages, rv::report::Rect number) {
     Band& foot = report.pageFooter(where);
     foot.font("Arial", 8);
@@ -309,20 +303,20 @@ void inquiryReport(const std::vector<InquiryRow>& rows) {
         Journal.table().clearRecord();
         Jouinc.table().clearRecord();
         JOU.ID = cur.id;
-        readOr(Journal.table(), Journal_Fields::JOU_ID_Key);
+        rvforms::readOrClear(Journal.table(), Journal_Fields::JOU_ID_Key);
         JIC.ID = cur.id;
-        readOr(Jouinc.table(), Jouinc_Fields::ID_Key);
+        rvforms::readOrClear(Jouinc.table(), Jouinc_Fields::ID_Key);
         mainText = "IKKE ANGITT";
         if (cur.mainGroup != 0) {
             JIH.NR = cur.mainGroup;
-            mainText = readOr(JIHGRP.table(), JIHGRP_Fields::NrKey) ? JIH.NAME.clip() : "";
+            mainText = rvforms::readOrClear(JIHGRP.table(), JIHGRP_Fields::NrKey) ? JIH.NAME.clip() : "";
         }
         subText.clear();
         if (cur.subGroup != 0) {
             JIUGRP.table().clearRecord();
             JIU.JIH_NR = cur.mainGroup;
             JIU.NR = cur.subGroup;
-            if (readOr(JIUGRP.table(), JIUGRP_Fields::JIHKey)) subText = JIU.NAME.clip();
+            if (rvforms::readOrClear(JIUGRP.table(), JIUGRP_Fields::JIHKey)) subText = JIU.NAME.clip();
         }
         fromText = objectName(rv::Dec(JIC.FROMOBJ_ID));
         if (!fromText.empty() && !JIC.FROMTXT.clip().empty()) fromText += ", " + JIC.FROMTXT.clip();
@@ -396,7 +390,7 @@ void entryReport(const rv::Dec& id) {
         if (JOU.JKA_ID != 0) {
             JouKat.table().clearRecord();
             JKA.ID = JOU.JKA_ID;
-            if (readOr(JouKat.table(), JouKat_Fields::JKA_ID_Key)) category = JKA.NAVN.clip();
+            if (rvforms::readOrClear(JouKat.table(), JouKat_Fields::JKA_ID_Key)) category = JKA.NAVN.clip();
         }
         // The registrant only when the employee is found: never the name of an earlier entry's.
         registered = day(JOU.REGDATO, "@d17") + " " + rv::format(rv::Dec(int32_t(JOU.REGTID)), "@t7");

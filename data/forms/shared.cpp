@@ -23,10 +23,11 @@ rv::Dec newSecId() {
     return rv::Dec::parse(id).value_or(rv::Dec(0));
 }
 
-void readOrClear(rv::storage::Table& t, int key) {
-    if (t.get(key) == 0) return;
+bool readOrClear(rv::storage::Table& t, int key) {
+    if (t.get(key) == 0) return true;
     t.clearRecord();
     for (size_t m = 0; m < t.def().memos.size(); ++m) t.memo(static_cast<int>(m)).clear();
+    return false;
 }
 
 BrowseDecl keywordList(rv::storage::TableRef table, const char* key, const char* parentField, const char* wordField,

@@ -21,9 +21,9 @@ rv::Dec newGuid();
 rv::Dec newSecId();
 
 // Reads the record of `key` whose key fields the buffer holds; clears the record (and its memos)
-// when there is none, so that what it shows is blank.
-void readOrClear(rv::storage::Table& table, int key);
-inline void readOrClear(const rv::storage::TableRef& table, int key) { readOrClear(table.table(), key); }
+// when there is none, so that what it shows is blank; true when it was found.
+bool readOrClear(rv::storage::Table& table, int key);
+inline bool readOrClear(const rv::storage::TableRef& table, int key) { return readOrClear(table.table(), key); }
 
 // The keywords of one parent record (a CV detail's, a course's): `table` limited to `parentField`
 // equal to the id that `parent` gives, in the order of `key` (the parent's field, then the word),

@@ -120,7 +120,7 @@ protected:
             for (const char* s : {"S1 eget", "S2 annens", "S3 eget privat", "S4 annens privat", "S5 prospekt",
                                   "S6 prospekt lukket", "S7 service", "S8 etter", "S9 før"}) {
                 const std::string cell = std::string("| ") + s;
-                if (line.find(cell + " |") != std::string::npos || line.size() >= cell.size() && line.ends_with(cell))
+                if (line.find(cell + " |") != std::string::npos || line.ends_with(cell))
                     out.push_back(s);
             }
         return out;
@@ -186,7 +186,7 @@ TEST_F(Reports, TheJournalListsTitlePrivateMarkAndGjelderLines) {
     // Entry 1: the customer's own object gives one line; the assignment; the registration with the
     // entry's time and the registrant's short name.
     const std::string when = rv::format(rv::Dec(D + 1), "@d6.");
-    for (const std::string want : {std::string("02.03.26 | S1 eget | Objekt og Kunde: Nordbygg AS"), std::string("Oppdrag: Årsoppgjør 2026"),
+    for (const std::string& want : {std::string("02.03.26 | S1 eget | Objekt og Kunde: Nordbygg AS"), std::string("Oppdrag: Årsoppgjør 2026"),
                                    "Reg. " + when + " 10:01 av Kari Nordmann"})
         EXPECT_NE(std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(want) != std::string::npos; }),
                   lines.end())
