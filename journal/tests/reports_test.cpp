@@ -312,6 +312,41 @@ TEST_F(Reports, TheEntryPage) {
     EXPECT_EQ(response, 2);
 }
 
+// The progress window's stop button: "Avbryt" in the journal list, "Cancel" with its tip in the
+// other two; pressed, the run ends with no preview.
+TEST_F(Reports, EachReportsStopButton) {
+    JournalSelection s = all();
+    s.format = 2;
+    const std::vector<InquiryRow> rows = collectInquiries(s);
+    const struct Case {
+        std::function<void()> report;
+        const char* button;
+        const char* tip;
+    } cases[] = {
+        {[] { journalList(all()); }, "Avbryt", ""},
+        {[rows] { inquiryReport(rows); }, "Cancel", "Cancel Report"},
+        {[] { entryReport(rv::Dec(1)); }, "Cancel", "Cancel Report"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Robot r;
+        r.start([this, &c] {
+            c.report();
+            response = GlobalResponse;
+        });
+        auto progress = r.window("Genererer rapport");
+        ASSERT_TRUE(progress.ok());
+        rv::ui::Control* stop = progress.find(c.button);
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(stop->tip(), c.tip);
+        progress.press(c.button);
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_EQ(response, 2);
+        EXPECT_EQ(p.jobs(), 0u);
+    }
+}
+
 // ---- the report window ----------------------------------------------------------------------
 
 Robot::WindowRef openWindow(Robot& r, const char* vis = "A", const char* type = "Alle", int code = 999) {
