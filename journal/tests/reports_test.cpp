@@ -14,6 +14,7 @@
 #include "journal/tests/journal_office.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/picture.h"
+#include "runtime/base/tests/stand_in.h"
 #include "runtime/report/tests/printed.h"
 
 namespace rvjournal::testing {
@@ -455,6 +456,49 @@ TEST_F(Reports, TheWindowsShowRulesAndHandOver) {
     EXPECT_FALSE(plain.visible("Henvendelser:"));
     EXPECT_FALSE(plain.visible("Avsluttede"));
     plain.press("Avbryt");
+    r.settle();
+}
+
+// The pickers fill the name and the id the run reads; a change of Utvalg clears the pick; a
+// category chosen and Kategori set back to "Alle" puts no condition on the run.
+TEST_F(Reports, ThePicksReachTheRun) {
+    rv::testing::StandIn object("SELECTOBJEKT2", [] {
+        OBJ2.ID = 502;
+        OBJ2.NAVN = "Fjellsport AS";
+        GlobalResponse = 1;
+    });
+    rv::testing::StandIn assignment("VELGOPPDRAG3", [] {
+        OPP.OPPDRAGNR = 1010;
+        OPP.OPPDRAGTXT = "Årsoppgjør 2026";
+        GlobalResponse = 1;
+    });
+    Robot r;
+    auto w = openWindow(r);
+    ASSERT_TRUE(w.ok());
+    w.chooseRow(w.findKind(ControlKind::DropList, 1), 2);
+    w.type(w.findKind(ControlKind::Entry, 1), rv::format(rv::Dec(D), "@d6.")).type(w.findKind(ControlKind::Entry, 2), rv::format(rv::Dec(D + 10), "@d6."));
+    rv::ui::Control* utvalg = w.findKind(ControlKind::Option, 1);
+    w.choose(utvalg, "Objekt").press(rvframe::testing::byTip(w, "Velg objekt"));
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Entry, 3)), "Fjellsport AS");
+    w.press("OK");
+    ASSERT_TRUE(p.print(r));
+    EXPECT_EQ(printedSubjects(), (V{"S6 prospekt lukket", "S2 annens"}));
+
+    w.choose(utvalg, "Oppdrag").choose(utvalg, "Objekt");
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Entry, 3)), "");
+    w.press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " Utvalg ikke angitt riktig");
+    m.answer(button::Ok);
+
+    w.choose(utvalg, "Oppdrag").press(rvframe::testing::byTip(w, "Velg Oppdrag"));
+    w.choose(w.findKind(ControlKind::Option, 2), "En").chooseRow(w.findKind(ControlKind::DropList, 2), 2);  // "Møte"
+    w.choose(w.findKind(ControlKind::Option, 2), "Alle");
+    w.press("OK");
+    ASSERT_TRUE(p.print(r));
+    EXPECT_EQ(printedSubjects(), (V{"S5 prospekt", "S1 eget"}));
+    w.press("Avbryt");
     r.settle();
 }
 
