@@ -39,7 +39,8 @@ const BrowseDecl& categoryList() {
         BrowseDecl b(JouKat);
         b.name = "JouKat";
         b.rows = 15;
-        b.tabs = {{"", "JKA:JKA_Navn_Key", Locator::FirstChar, Stops::Text}};
+        // Fixed stops: the thumb dragged to an end jumps there, elsewhere it moves nothing.
+        b.tabs = {{"", "JKA:JKA_Navn_Key", Locator::FirstChar, Stops::Fixed}};
         b.columns = {{"JKA:NAVN", "", "@s40", 160}};
         b.noSelect = true;
         b.insert = false;

@@ -149,6 +149,25 @@ TEST_F(Categories, TheWindowAsATableOfCases) {
     }
 }
 
+// A letter typed in the list finds the first name that begins with it, in any letter case; again:
+// the next one, then back to the first.
+TEST_F(Categories, AFirstLetterFindsTheName) {
+    addRow(JouKat, [] {
+        JKA.ID = 5;
+        JKA.NAVN = "møtereferat";
+    });
+    Window win;
+    ASSERT_TRUE(win.w.ok());
+    win.w.key(win.list, 'm');
+    EXPECT_EQ(win.selected(), "Møte");
+    win.w.key(win.list, 'M');
+    EXPECT_EQ(win.selected(), "møtereferat");
+    win.w.key(win.list, 't');
+    EXPECT_EQ(win.selected(), "Telefon");
+    win.w.press("&Avbryt");
+    win.r.settle();
+}
+
 TEST_F(Categories, AnEmptyEntryAddsNothingAndOkCloses) {
     Window win;
     ASSERT_TRUE(win.w.ok());
