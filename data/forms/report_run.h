@@ -103,6 +103,13 @@ std::function<int64_t()> sizeOf(rv::storage::TableRef table);
 // made so far are previewed.
 void failRead(const std::string& table);
 
+// From a row's work: the rows of `table` in the order of `key` from the key value its buffer holds,
+// held to the key's first component (View::range, a seek: never a pass over the table), each
+// through `each` while `same` says the row read still belongs. A read error other than the end is
+// handed to the run (failRead: message 35 naming `name`, then the data end) and false is returned.
+bool eachOf(rv::storage::TableRef table, int key, const std::string& name, const std::function<bool()>& same,
+            const std::function<void()>& each);
+
 // Runs the report to its preview (see above); GlobalResponse is set.
 rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run);
 

@@ -70,27 +70,8 @@ struct CutOff {
 
 bool isExpense() { return TRA.TRAKAT.data()[0] == 'K'; }
 
-constexpr int kRangeBatch = 500;  // the records of an assignment read at once
-
-// The records of a table whose key starts with the value the buffer holds, one after the other
-// through `each`, while `same` says the record read still belongs; a read error other than the
-// end is handed to the run (message 35) and false is returned. The walk is a view held to the
-// key's first component (View::range): its reads stop at the last of those records, so the first
-// may bring them all at once.
-template <class Same, class Each>
-bool eachOf(rv::storage::TableRef table, int key, const char* name, Same same, Each each) {
-    rv::storage::View walk(table.table());
-    walk.order(key).range(1);
-    int rc = walk.setFrom();
-    walk.readAhead(kRangeBatch);
-    while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
-    walk.close();
-    if (rc != 0 && rc != rv::err::RecordNotAvailable) {
-        rvforms::failRead(name);
-        return false;
-    }
-    return true;
-}
+// An assignment's rows of a table: a keyed range of their own (rvforms::eachOf).
+using rvforms::eachOf;
 
 // The six values of one assignment, by the rules of the amount lists.
 struct Balance {
