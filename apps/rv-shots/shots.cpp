@@ -494,6 +494,15 @@ void rapLineSelection() {
     rvrap::RAP.PeriodeTil = 999;
 }
 
+// RVRAP's invoice proposal over the demo office's uninvoiced lines of the last two months; the
+// single-assignment specification of the audit's first assignment.
+void rapInvoicingSelection() {
+    const int32_t today = rv::today();
+    rvrap::RAP.SISTEFAKTDATO = today - 60;
+    rvrap::RAP.FAKTURERINGSDATO_TOM = today;
+    rvrap::RAP.Oppdragnr = rv::Dec(1001);
+}
+
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
 
 void demoJournals() {
@@ -888,6 +897,14 @@ const std::vector<Hint>& hints() {
         {"FRMJOURNAL", [] {}, "TBLJOURNAL", "Ny"},  // a new entry tied to the user's own object, from the journal
         {"UPDJOURNAL", changeFirst(Journal, Journal_Fields::JOU_Dato_Key)},  // the newest entry
         {"GETOUTMAILWIN", [] {}},  // the filing window of the desktop's mail, before a folder is chosen
+        // RVRAP's invoice specifications and balance list of the demo office's uninvoiced lines.
+        {"RAPFAKTFORSLAG", rapInvoicingSelection},
+        {"RAPFAKTSPES", rapInvoicingSelection},
+        {"RAPFAKTSPESAKTIVITET", rapInvoicingSelection},
+        {"RAPFAKTSPESOMRAADE", rapInvoicingSelection},
+        {"RAPFAKTSPESDATO", rapInvoicingSelection},
+        {"RAPFAKTSPESOPPDRAG", rapInvoicingSelection},
+        {"RAPSALDOLISTE", rapInvoicingSelection},
     };
     return list;
 }

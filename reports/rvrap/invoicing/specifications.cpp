@@ -136,8 +136,8 @@ private:
         }
         const int y = 600;
         if (byActivity) {
-            h.field(s_.RAKUNDE_PROMPT, "@s11", {0, y, 1000, 0});
-            h.field(s_.RAOPPDRAG_PROMPT, "@s11", {0, y + 200, 1000, 0});
+            h.label(rv::shownTerm(s_.RAKUNDE_PROMPT), {0, y, 1000, 0});  // a term stored with its hot key shows without
+            h.label(rv::shownTerm(s_.RAOPPDRAG_PROMPT), {0, y + 200, 1000, 0});
         }
         if (m_ == Member::Single) {
             h.field(TRA.TRAKUNDE, "@n_6", {1000, y, 500, 0}).right();

@@ -12,6 +12,7 @@
 #include "core/frame/tests/office.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/report/tests/printed.h"
 #include "runtime/storage/database.h"
 #include "runtime/storage/table.h"
@@ -137,7 +138,7 @@ protected:
         RAP.FIRMA = "Testkontoret AS";
         RAP.BEKUNDE = "Klient";
         RAP.BEOPPDRAG = "Oppdrag";
-        RAP.RAKUNDE_PROMPT = "Klient:";
+        RAP.RAKUNDE_PROMPT = "&Klient:";  // shown without its hot key
         RAP.RAOPPDRAG_PROMPT = "Oppdrag:";
         RAP.NIVA = 2;
         RAP.SISTEFAKTDATO = rv::makeDate(1, 3, 2026);
@@ -300,6 +301,293 @@ TEST_F(RapInvoicing, EachMembersAssignmentSumFollowsTheConditionsOfAKeptLine) {
             const std::string want = m.byActivity ? std::string("Sum | Årsoppgjør 2025 | ") + c.byActivity : std::string("Totalt | ") + c.byDate;
             EXPECT_EQ(lines.back(), want);
         }
+}
+
+// Per assignment the period's amounts of every area (1001: ids 1-6, invoiced id 9 and id 10 of 0:
+// 8 650,00, of it 7 750,00 outstanding), a line only where something is outstanding (not 1003, all
+// invoiced, nor 1005, a reversal to 0), a negative outstanding amount (1006) printed; the closing
+// line sums the printed lines: 8 650 + 4 600 + 1 000 - 200 and 7 750 + 4 000 + 1 000 - 300.
+TEST_F(RapInvoicing, TheBalanceListShowsWhatIsLeftToInvoicePerAssignment) {
+    RAP.OppdragnrTil = rv::Dec(1006);
+    RAP.SumlinjenrFra = 2;  // not read by it: every area counts
+    const Lines want{
+        "Testkontoret AS",
+        "-- Saldoliste ---",
+        "Kjøredato : | 20.06.2026",
+        "Oppdrag | Klient | Tot.påløpt | Gj.stående til fakt.",
+        "1001 | Årsoppgjør 2025 | 1 | Fjellbakken AS | 8 650,00 | 7 750,00",
+        "1002 | Revisjon | 2 | Strand Bygg AS | 4 600,00 | 4 000,00",
+        "1004 | Skattemelding | 2 | Strand Bygg AS | 1 000,00 | 1 000,00",
+        "1006 | Kreditt | 2 | Strand Bygg AS | -200,00 | -300,00",
+        "Totalt : | 14 050,00 | 12 450,00",
+        "Side 1",
+    };
+    EXPECT_EQ(run(RAPSALDOLISTE), want);
+    EXPECT_EQ(response, 1);
+}
+
+TEST_F(RapInvoicing, TheBalanceListCountsThePeriodAndTheTypeOnly) {
+    RAP.OppdragnrTil = rv::Dec(1001);
+    const struct Case {
+        const char* what;
+        void (*set)();
+        const char* line;  // of 1001
+    } cases[] = {
+        {"time only", [] { RAP.TYPE = "T"; }, "8 400,00 | 7 500,00"},
+        {"expenses only", [] { RAP.TYPE = "M"; }, "250,00 | 250,00"},
+        {"from the day after id 3", [] { RAP.SISTEFAKTDATO = rv::makeDate(2, 3, 2026); }, "5 650,00 | 4 750,00"},
+        {"to the day before id 4", [] { RAP.FAKTURERINGSDATO_TOM = rv::makeDate(30, 3, 2026); }, "7 150,00 | 6 250,00"},
+        {"from the day of id 7", [] { RAP.SISTEFAKTDATO = rv::makeDate(28, 2, 2026); }, "9 050,00 | 8 150,00"},
+        {"to the day of id 8", [] { RAP.FAKTURERINGSDATO_TOM = rv::makeDate(1, 4, 2026); }, "9 050,00 | 8 150,00"},
+    };
+    const Selection start = RAP;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RAP = start;
+        c.set();
+        const Lines lines = run(RAPSALDOLISTE);
+        ASSERT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[4], std::string("1001 | Årsoppgjør 2025 | 1 | Fjellbakken AS | ") + c.line);
+        EXPECT_EQ(lines[5], std::string("Totalt : | ") + c.line);
+    }
+}
+
+// Nothing outstanding: no line, no closing line, no preview.
+TEST_F(RapInvoicing, ABalanceListWithNothingOutstandingPrintsNothing) {
+    for (long nr : {1003L, 1005L}) {
+        RAP.OppdragnrFra = RAP.OppdragnrTil = rv::Dec(nr);
+        bool shown = true;
+        run(RAPSALDOLISTE, &shown);
+        EXPECT_FALSE(shown) << nr;
+    }
+    EXPECT_EQ(p.jobs(), 0u);
+}
+
+// The three employee ranges select the assignments of every report over them.
+TEST_F(RapInvoicing, TheEmployeeRangesSelectTheAssignments) {
+    RAP.OppdragnrTil = rv::Dec(1006);
+    const struct Case {
+        const char* what;
+        void (*set)();
+        Lines listed;  // the balance list's assignment numbers
+        Lines pages;   // the specification's assignment of each page
+    } cases[] = {
+        {"every range open", [] {}, {"1001", "1002", "1004", "1006"}, {"1001", "1002", "1004", "1005", "1006"}},
+        {"responsible up to 19", [] { RAP.OPDANSVNRTIL = 19; }, {"1001", "1002", "1006"}, {"1001", "1002", "1005", "1006"}},
+        {"responsible 20 on", [] { RAP.OPDANSVNRFRA = 20; }, {"1004"}, {"1004"}},
+        {"second responsible 13 on", [] { RAP.OPDANSV2NRFRA = 13; }, {"1002"}, {"1002"}},
+        {"second responsible up to 13", [] { RAP.OPDANSV2NRTIL = 13; }, {"1001", "1004", "1006"}, {"1001", "1004", "1005", "1006"}},
+        {"customer's responsible up to 13", [] { RAP.KunAnsvnrTil = 13; }, {"1001"}, {"1001", "1005"}},
+        {"customer's responsible 14 on", [] { RAP.KunAnsvnrFra = 14; }, {"1002", "1004", "1006"}, {"1002", "1004", "1006"}},
+    };
+    const Selection start = RAP;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RAP = start;
+        c.set();
+        Lines listed;
+        for (const std::string& l : run(RAPSALDOLISTE))
+            if (l.rfind("100", 0) == 0) listed.push_back(l.substr(0, 4));
+        EXPECT_EQ(listed, c.listed);
+        RAP = start;
+        c.set();
+        ASSERT_FALSE(run(RAPFAKTSPES).empty());
+        Lines pages;
+        for (size_t i = 0; i < p.document().pages.size(); ++i) pages.push_back(page(static_cast<int>(i)).at(3).substr(11, 4));
+        EXPECT_EQ(pages, c.pages);
+    }
+}
+
+// RAPFAKTFORSLAG by the sort choice (trailing blanks ignored) and the level; anything else starts
+// nothing. Each report is known by its captions.
+TEST_F(RapInvoicing, TheProposalStartsTheReportOfTheChoice) {
+    const auto which = [](const Lines& lines) -> std::string {
+        if (lines.empty()) return "none";
+        if (has(lines, "-- Saldoliste ---")) return "RAPSALDOLISTE";
+        if (has(lines, "Utført av")) return "RAPFAKTSPES";
+        if (has(lines, "Person")) return "RAPFAKTSPESDATO";
+        return has(lines, "1 | Revisjon | 4,00") ? "RAPFAKTSPESAKTIVITET" : "RAPFAKTSPESOMRAADE";
+    };
+    const struct Case {
+        const char* sort;
+        const char* level;
+        const char* started;
+    } cases[] = {
+        {"Aktivitet", "T", "RAPFAKTSPES"},   {"Aktivitet ", "A", "RAPFAKTSPESAKTIVITET"}, {"Aktivitet", "O", "RAPFAKTSPESOMRAADE"},
+        {"Aktivitet", "X", "none"},          {"Aktivitet", "", "none"},                   {"Aktivitet", "t", "none"},
+        {"Dato", "X", "RAPFAKTSPESDATO"},    {"Dato", "", "RAPFAKTSPESDATO"},             {"Saldoliste", "T", "RAPSALDOLISTE"},
+        {"Saldoliste", "", "RAPSALDOLISTE"}, {"dato", "T", "none"},                       {" Dato", "T", "none"},
+        {"", "T", "none"},                   {"Annet", "T", "none"},
+    };
+    RAP.OppdragnrFra = RAP.OppdragnrTil = rv::Dec(1002);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sort) + "/" + c.level);
+        RAP.SORT_VALG = c.sort;
+        RAP.UTSKRIFTSNIVAA = c.level;
+        EXPECT_EQ(which(run(RAPFAKTFORSLAG)), c.started);
+    }
+}
+
+// KOLONNE hides the captions, the columns and every footer's totals together, in every member.
+TEST_F(RapInvoicing, TheColumnChoiceHidesHoursAndAmountsTogether) {
+    RAP.OppdragnrFra = RAP.OppdragnrTil = rv::Dec(1002);
+    RAP.Oppdragnr = rv::Dec(1002);
+    const struct Case {
+        const char* kolonne;
+        bool hours, amounts;
+    } cases[] = {{"T", true, false}, {"B", true, true}, {"O", false, false}, {"X", true, true}, {"", true, true}};
+    for (void (*member)() : {RAPFAKTSPES, RAPFAKTSPESAKTIVITET, RAPFAKTSPESOMRAADE, RAPFAKTSPESDATO, RAPFAKTSPESOPPDRAG})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.kolonne);
+            RAP.KOLONNE = c.kolonne;
+            const Lines lines = run(member);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(has(lines, "Antall"), c.hours);
+            EXPECT_EQ(has(lines, "4,00"), c.hours);
+            EXPECT_EQ(has(lines, "Beløp"), c.amounts);
+            EXPECT_EQ(has(lines, "4 000,00"), c.amounts);
+            EXPECT_EQ(has(lines, "Revisjon"), true);  // the captions of the groups stay
+        }
+}
+
+// The long text only for EKSTRATEKST "1", and only where one is stored.
+TEST_F(RapInvoicing, TheLongTextPrintsOnlyWhenChosen) {
+    RAP.OppdragnrTil = rv::Dec(1001);
+    RAP.Oppdragnr = rv::Dec(1001);
+    for (const char* choice : {"1", "0", "", "J"})
+        for (void (*member)() : {RAPFAKTSPES, RAPFAKTSPESDATO, RAPFAKTSPESOPPDRAG}) {
+            SCOPED_TRACE(choice);
+            RAP.EKSTRATEKST = choice;
+            const Lines lines = run(member);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(has(lines, "Kontroll av årsoppgjøret"), *choice == '1');
+            EXPECT_EQ(has(lines, "regnskapsåret 2025"), *choice == '1');
+            EXPECT_EQ(lines.size(), *choice == '1' ? (member == RAPFAKTSPES ? 24u : 16u) : (member == RAPFAKTSPES ? 21u : 13u));
+        }
+}
+
+// The heading prints the period the lines start at: blank when the first day is 0.
+TEST_F(RapInvoicing, TheHeadingPrintsThePeriodOfItsLines) {
+    RAP.OppdragnrTil = rv::Dec(1001);
+    RAP.Oppdragnr = rv::Dec(1001);
+    RAP.SISTEFAKTDATO = 0;  // from the first day: ids 7 (28 February) on
+    for (void (*member)() : {RAPFAKTSPES, RAPFAKTSPESAKTIVITET, RAPFAKTSPESOMRAADE, RAPFAKTSPESDATO, RAPFAKTSPESOPPDRAG}) {
+        const Lines lines = run(member);
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[4], "Fakturaperiode: | - | 31.03.2026");
+        EXPECT_NE(lines.back().find("10,00 | 8 150,00"), std::string::npos) << lines.back();
+    }
+}
+
+// Another station left TRAKART so that the row `id` cannot be read: a column that fails whenever
+// that row is read.
+void failOnReadOf(long id) {
+    rv::storage::Database* db = rv::storage::Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->exec("ALTER TABLE \"TRAKART\" DROP COLUMN \"TRATXT\"; ALTER TABLE \"TRAKART\" ADD COLUMN \"TRATXT\" AS (CASE WHEN \"ID\" = " +
+                         std::to_string(id) + " THEN abs(-9223372036854775807 - 1) ELSE '' END)"));
+}
+
+// A failed read inside an assignment's transactions (1002's) is told naming TRAKART, and the data
+// end there: what came before is previewed (the balance list's closing line with the sums so
+// far), nothing after it is read.
+TEST_F(RapInvoicing, AFailedReadInsideAnAssignmentsTransactionsIsToldAndEndsTheData) {
+    failOnReadOf(20);
+    RAP.OppdragnrTil = rv::Dec(1006);
+    const struct Case {
+        void (*report)();
+        Lines last;  // the last lines previewed
+    } cases[] = {
+        {RAPFAKTSPES, {"Sum | Årsoppgjør 2025 | 9,00 | 7 750,00"}},
+        {RAPFAKTSPESOMRAADE, {"Sum | Årsoppgjør 2025 | 9,00 | 7 750,00"}},
+        {RAPFAKTSPESDATO, {"Totalt | 9,00 | 7 750,00"}},
+        {RAPSALDOLISTE, {"1001 | Årsoppgjør 2025 | 1 | Fjellbakken AS | 8 650,00 | 7 750,00", "Totalt : | 8 650,00 | 7 750,00", "Side 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        rv::ui::Robot r;
+        r.start([this, &c] {
+            c.report();
+            response = GlobalResponse;
+        });
+        ASSERT_TRUE(r.window("Genererer rapport").ok());
+        r.advanceClock(1);
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "Record Retrieval Error");
+        EXPECT_NE(m.text().find("attempting to access a record from the TRAKART file"), std::string::npos) << m.text();
+        m.answer(rv::ui::button::Ok);
+        auto preview = r.window("Forhåndsvisning");
+        ASSERT_TRUE(preview.ok());
+        preview.press("Skriv ut");
+        r.settle();
+        const Lines lines = p.lines();
+        ASSERT_GE(lines.size(), c.last.size());
+        EXPECT_EQ(Lines(lines.end() - static_cast<long>(c.last.size()), lines.end()), c.last);
+        EXPECT_FALSE(has(lines, "1004")) << "no later assignment";
+        EXPECT_FALSE(has(lines, "1002")) << "nor the one that failed";
+        EXPECT_EQ(p.document().pages.size(), 1u);
+    }
+}
+
+// The single-assignment member reads its transactions as its view: a failed read is told naming
+// TRAKART, and its percentage counts against 10000 rows.
+TEST_F(RapInvoicing, TheSingleAssignmentMembersViewIsTheAssignmentsTransactions) {
+    for (long id = 100; id < 300; ++id)
+        addRow(TRAKART, [&] {
+            TRA.ID = id;
+            TRA.TRAOPPDRAG = rv::Dec(1007);
+            TRA.TRADATO = rv::makeDate(10, 3, 2026);
+            TRA.TRATIMER = rv::Dec(1);
+            TRA.TRABELOP = rv::Dec(100);
+        });
+    RAP.Oppdragnr = rv::Dec(1007);
+    {
+        rv::ui::Robot r;
+        r.start(RAPFAKTSPESOPPDRAG);
+        auto progress = r.window("Genererer rapport");
+        ASSERT_TRUE(progress.ok());
+        for (int tick = 0; tick < 4; ++tick) r.advanceClock(1);  // 101 rows read
+        {
+            rv::RuntimeLock::Hold lock;
+            rv::ui::Control* percent = progress.findKind(rv::ui::ControlKind::Prompt, 2);
+            ASSERT_NE(percent, nullptr);
+            EXPECT_EQ(percent->shown(), "  1% ferdig");
+        }
+        ASSERT_TRUE(p.print(r));
+        r.settle();
+        EXPECT_EQ(p.lines().back(), "Totalt | 200,00 | 20 000,00");
+    }
+    failOnReadOf(150);
+    rv::ui::Robot r;
+    r.start(RAPFAKTSPESOPPDRAG);
+    ASSERT_TRUE(r.window("Genererer rapport").ok());
+    r.advanceClock(100);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_NE(m.text().find("attempting to access a record from the TRAKART file"), std::string::npos) << m.text();
+    m.answer(rv::ui::button::Ok);
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok());
+    preview.press("Lukk");
+    r.settle();
+}
+
+TEST_F(RapInvoicing, TheReportsReadBackFromTheirPdf) {
+    const struct Case {
+        void (*report)();
+        std::vector<const char*> shown;
+    } cases[] = {
+        {RAPFAKTSPES,
+         {"Fakturaspesifikasjon", "Fakturaperiode:", "Utført av", "Årsoppgjør 2025", "Gjennomgang av bilag", "Revisjonsarbeid", "7 750,00"}},
+        {RAPFAKTSPESDATO, {"Fakturaspesifikasjon", "Person", "Kontroll av årsoppgjøret", "Totalt", "7 750,00"}},
+        {RAPSALDOLISTE, {"-- Saldoliste ---", "Kjøredato :", "Gj.stående til fakt.", "8 650,00", "Totalt :", "Side 1"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(run(c.report).empty());
+        const std::string text = p.pdfText();
+        for (const char* shown : c.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    }
 }
 
 }  // namespace
