@@ -61,9 +61,7 @@ void RAPSALDOLISTE() {
     report.pageFooter({500, 11200, 7300, 200}).pageNumber({6300, 0, 1000, 0}).right();
 
     rv::storage::View view(OPPDRAG.table());
-    view.order(OPPDRAG_Fields::OPPDRAG_KEY)
-        .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &OPPDRAG.table(), OPPDRAG.def().fieldIndex("OPPDRKND")}})
-        .where("\"OPPDRAGNR\" >= ? AND \"OPPDRAGNR\" <= ?", {s.OppdragnrFra.value().toInt(), s.OppdragnrTil.value().toInt()});
+    selectedAssignments(view, s);
     rvforms::ReportRun run = viewRun();
     run.estimate = 2000;
     run.tables = {KUNKART, OPPDRAG, TRAKART};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/forms/report_run.h"
+#include "data/integrity/access.h"
 #include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/strings.h"
@@ -216,9 +217,7 @@ private:
     // The selected assignments, each with its kept transactions read as one key range.
     void runAssignments() {
         rv::storage::View view(OPPDRAG.table());
-        view.order(OPPDRAG_Fields::OPPDRAG_KEY)
-            .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &OPPDRAG.table(), OPPDRAG.def().fieldIndex("OPPDRKND")}})
-            .where("\"OPPDRAGNR\" >= ? AND \"OPPDRAGNR\" <= ?", {s_.OppdragnrFra.value().toInt(), s_.OppdragnrTil.value().toInt()});
+        selectedAssignments(view, s_);
         rvforms::ReportRun run = viewRun();
         run.estimate = 2000;
         run.tables = tables();
@@ -245,7 +244,11 @@ private:
         TRAKART.clearRecord();
         TRA.TRAOPPDRAG = s_.Oppdragnr;
         rv::storage::View view(TRAKART.table());
-        view.order(TRAKART_Fields::ISA_Oppdrag1).range(1).where("\"TRAOPPDRAG\" = ?", {s_.Oppdragnr.value().toInt()});
+        // Only when the user may open the assignment.
+        const rvint::Condition rows = rvint::allOf(rvint::openableByUser(rvint::AccessOwner::Assignment, TRAKART.table(),
+                                                                         TRAKART.def().fieldIndex("TRAOPPDRAG")),
+                                                   {"\"TRAOPPDRAG\" = ?", {s_.Oppdragnr.value().toInt()}});
+        view.order(TRAKART_Fields::ISA_Oppdrag1).range(1).where(rows.sql, rows.params);
         rvforms::ReportRun run = viewRun();
         run.estimate = 10000;
         run.tables = tables();
@@ -290,6 +293,16 @@ bool inPeriodAndType(const Selection& s) {
 bool qualifies(const Selection& s, bool areas) {
     if (TRA.TRAFANR != 0 || TRA.TRABELOP.value().isZero() || !inPeriodAndType(s)) return false;
     return !areas || within(TRA.TRABRUDD, static_cast<int32_t>(s.SumlinjenrFra), static_cast<int32_t>(s.SumlinjenrTil));
+}
+
+void selectedAssignments(rv::storage::View& view, const Selection& s) {
+    // The number range, of the assignments the user may open (their access lists).
+    const rvint::Condition rows = rvint::allOf(rvint::openableByUser(rvint::AccessOwner::Assignment, OPPDRAG.table()),
+                                               {"\"OPPDRAGNR\" >= ? AND \"OPPDRAGNR\" <= ?",
+                                                {s.OppdragnrFra.value().toInt(), s.OppdragnrTil.value().toInt()}});
+    view.order(OPPDRAG_Fields::OPPDRAG_KEY)
+        .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &OPPDRAG.table(), OPPDRAG.def().fieldIndex("OPPDRKND")}})
+        .where(rows.sql, rows.params);
 }
 
 bool assignmentSelected(const Selection& s) {

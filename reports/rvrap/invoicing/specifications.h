@@ -4,12 +4,17 @@
 // still have something to invoice ("-- Saldoliste ---"). All read the copy of the selection the run
 // takes as it starts (the assignment page "Fakturaforslag"); none writes a table.
 //
-// The assignment-driven reports read the assignments of OppdragnrFra..OppdragnrTil (OPPDRAG in
+// The assignment-driven reports read the assignments of OppdragnrFra..OppdragnrTil that the user
+// may open (their access lists, as every report over assignments; OPPDRAG in
 // its number order, the customer joined) whose responsible (OPDANSVNRFRA..), second responsible
 // (OPDANSV2NRFRA..) and customer's responsible (KunAnsvnrFra..) lie in their ranges, and for each
 // one its transactions as one key range of TRAKART from the assignment's first key value, read in
 // the slice that handles the assignment. A failed read there is message 35 naming TRAKART, and the
 // data end as after a read error of the assignments.
+
+namespace rv::storage {
+class View;
+}
 
 namespace rvrap {
 
@@ -40,6 +45,9 @@ void RAPSALDOLISTE();
 // activity-ordered members (`areas`), of an activity area in SumlinjenrFra..SumlinjenrTil.
 bool inPeriodAndType(const Selection& s);
 bool qualifies(const Selection& s, bool areas);
+// The view of the assignments of the number range that the user may open (their access lists), in
+// number order with the customer joined (a missing one cleared).
+void selectedAssignments(rv::storage::View& view, const Selection& s);
 // The assignment in OPP (its customer in KUN) against the three employee ranges.
 bool assignmentSelected(const Selection& s);
 

@@ -18,6 +18,7 @@
 #include "runtime/storage/table.h"
 #include "runtime/ui/headless.h"
 #include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 
 namespace rvrap {
 namespace {
@@ -588,6 +589,33 @@ TEST_F(RapInvoicing, TheReportsReadBackFromTheirPdf) {
         const std::string text = p.pdfText();
         for (const char* shown : c.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     }
+}
+
+// Assignment 1002 (responsible 12) lists employee 14 only: to user 20, neither its responsible nor
+// on its list, no report shows it or counts it; to 14 they do.
+TEST_F(RapInvoicing, AnAssignmentClosedByItsAccessListIsLeftOut) {
+    addRow(OpdUser, [] {
+        OPD.ID = 1;
+        OPD.OPPDRAG = 1002;
+        OPD.PERSON = 14;
+    });
+    RAP.OppdragnrTil = rv::Dec(1002);
+    RAP.Oppdragnr = rv::Dec(1002);
+    RAP.SORT_VALG = "Saldoliste";
+    for (const long user : {20L, 14L}) {
+        SCOPED_TRACE(user);
+        GLO.LogAns = user;
+        const bool open = user == 14;
+        const Lines balance = run(RAPSALDOLISTE);
+        EXPECT_EQ(has(balance, "1002 | Revisjon"), open);
+        EXPECT_EQ(has(balance, open ? "Totalt : | 13 250,00 | 11 750,00" : "Totalt : | 8 650,00 | 7 750,00"), true);
+        run(RAPFAKTSPES);
+        EXPECT_EQ(p.document().pages.size(), open ? 2u : 1u);
+        bool shown = false;
+        run(RAPFAKTSPESOPPDRAG, &shown);
+        EXPECT_EQ(shown, open);
+    }
+    GLO.LogAns = 0;
 }
 
 }  // namespace
