@@ -11,6 +11,7 @@
 
 #include "core/frame/tests/office.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/tests/printed_run.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/report/tests/printed.h"
@@ -151,18 +152,7 @@ protected:
         RAP.TYPE = "B";
         RAP.EKSTRATEKST = "1";
     }
-    // The report run on its thread to the preview and printed there: the lines of its pages.
-    Lines run(void (*report)(), bool* shown = nullptr) {
-        rv::ui::Robot r;
-        r.start([this, report] {
-            report();
-            response = GlobalResponse;
-        });
-        const bool printed = p.print(r);
-        r.settle();
-        if (shown) *shown = printed;
-        return printed ? p.lines() : Lines{};
-    }
+    Lines run(void (*report)(), bool* shown = nullptr) { return printedRun(p, report, response, shown); }
     // The lines of one page.
     Lines page(int n) const {
         rv::report::Document one;
@@ -489,6 +479,22 @@ void failOnReadOf(long id) {
                          std::to_string(id) + " THEN abs(-9223372036854775807 - 1) ELSE '' END)"));
 }
 
+// The run started on `r` to its read error: message 35 naming TRAKART, answered; then its preview
+// (printed there when `print`).
+void readErrorTold(rv::ui::Robot& r, bool print) {
+    ASSERT_TRUE(r.window("Genererer rapport").ok());
+    r.advanceClock(100);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Record Retrieval Error");
+    EXPECT_NE(m.text().find("attempting to access a record from the TRAKART file"), std::string::npos) << m.text();
+    m.answer(rv::ui::button::Ok);
+    auto preview = r.window("Forhåndsvisning");
+    ASSERT_TRUE(preview.ok());
+    preview.press(print ? "Skriv ut" : "Lukk");
+    r.settle();
+}
+
 // A failed read inside an assignment's transactions (1002's) is told naming TRAKART, and the data
 // end there: what came before is previewed (the balance list's closing line with the sums so
 // far), nothing after it is read.
@@ -511,17 +517,7 @@ TEST_F(RapInvoicing, AFailedReadInsideAnAssignmentsTransactionsIsToldAndEndsTheD
             c.report();
             response = GlobalResponse;
         });
-        ASSERT_TRUE(r.window("Genererer rapport").ok());
-        r.advanceClock(1);
-        auto m = r.nextMessage();
-        ASSERT_TRUE(m.ok());
-        EXPECT_EQ(m.caption(), "Record Retrieval Error");
-        EXPECT_NE(m.text().find("attempting to access a record from the TRAKART file"), std::string::npos) << m.text();
-        m.answer(rv::ui::button::Ok);
-        auto preview = r.window("Forhåndsvisning");
-        ASSERT_TRUE(preview.ok());
-        preview.press("Skriv ut");
-        r.settle();
+        readErrorTold(r, true);
         const Lines lines = p.lines();
         ASSERT_GE(lines.size(), c.last.size());
         EXPECT_EQ(Lines(lines.end() - static_cast<long>(c.last.size()), lines.end()), c.last);
@@ -562,16 +558,7 @@ TEST_F(RapInvoicing, TheSingleAssignmentMembersViewIsTheAssignmentsTransactions)
     failOnReadOf(150);
     rv::ui::Robot r;
     r.start(RAPFAKTSPESOPPDRAG);
-    ASSERT_TRUE(r.window("Genererer rapport").ok());
-    r.advanceClock(100);
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok());
-    EXPECT_NE(m.text().find("attempting to access a record from the TRAKART file"), std::string::npos) << m.text();
-    m.answer(rv::ui::button::Ok);
-    auto preview = r.window("Forhåndsvisning");
-    ASSERT_TRUE(preview.ok());
-    preview.press("Lukk");
-    r.settle();
+    readErrorTold(r, false);
 }
 
 TEST_F(RapInvoicing, TheReportsReadBackFromTheirPdf) {
