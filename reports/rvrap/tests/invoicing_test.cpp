@@ -562,6 +562,7 @@ TEST_F(RapInvoicing, TheSingleAssignmentMembersViewIsTheAssignmentsTransactions)
 }
 
 TEST_F(RapInvoicing, TheReportsReadBackFromTheirPdf) {
+    RAP.Oppdragnr = rv::Dec(1001);
     const struct Case {
         void (*report)();
         std::vector<const char*> shown;
@@ -569,6 +570,9 @@ TEST_F(RapInvoicing, TheReportsReadBackFromTheirPdf) {
         {RAPFAKTSPES,
          {"Fakturaspesifikasjon", "Fakturaperiode:", "Utført av", "Årsoppgjør 2025", "Gjennomgang av bilag", "Revisjonsarbeid", "7 750,00"}},
         {RAPFAKTSPESDATO, {"Fakturaspesifikasjon", "Person", "Kontroll av årsoppgjøret", "Totalt", "7 750,00"}},
+        {RAPFAKTSPESAKTIVITET, {"Fakturaspesifikasjon", "Fakturaperiode:", "Rådgivning", "Revisjonsarbeid", "4 500,00", "7 750,00"}},
+        {RAPFAKTSPESOMRAADE, {"Fakturaspesifikasjon", "Revisjonsarbeid", "Utlegg", "5 000,00", "7 750,00"}},
+        {RAPFAKTSPESOPPDRAG, {"Fakturaspesifikasjon", "Person", "1001", "Gjennomgang av bilag", "Totalt", "7 750,00"}},
         {RAPSALDOLISTE, {"-- Saldoliste ---", "Kjøredato :", "Gj.stående til fakt.", "8 650,00", "Totalt :", "Side 1"}},
     };
     for (const Case& c : cases) {
