@@ -22,10 +22,11 @@ thread_local FailedRead failed;
 void failRead(const std::string& table) { failed = {rv::errorCode() ? rv::errorCode() : rv::err::RecordNotFound, table}; }
 
 bool eachOf(rv::storage::TableRef table, int key, const std::string& name, const std::function<bool()>& same,
-            const std::function<void()>& each) {
+            const std::function<void()>& each, const std::string& where, const std::vector<rv::storage::SqlValue>& params) {
     constexpr int kRangeBatch = 500;  // the rows read at once: the first read may bring them all
     rv::storage::View walk(table.table());
     walk.order(key).range(1);
+    if (!where.empty()) walk.where(where, params);
     int rc = walk.setFrom();
     walk.readAhead(kRangeBatch);
     while (rc == 0 && (rc = walk.next()) == 0 && same()) each();

@@ -107,8 +107,10 @@ void failRead(const std::string& table);
 // held to the key's first component (View::range, a seek: never a pass over the table), each
 // through `each` while `same` says the row read still belongs. A read error other than the end is
 // handed to the run (failRead: message 35 naming `name`, then the data end) and false is returned.
+// `where` (the program's own SQL over the table's columns, '?' bound to `params`) leaves out, in the
+// database, rows that `each` would pass over anyway.
 bool eachOf(rv::storage::TableRef table, int key, const std::string& name, const std::function<bool()>& same,
-            const std::function<void()>& each);
+            const std::function<void()>& each, const std::string& where = {}, const std::vector<rv::storage::SqlValue>& params = {});
 
 // Runs the report to its preview (see above); GlobalResponse is set.
 rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run);

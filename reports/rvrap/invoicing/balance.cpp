@@ -2,6 +2,7 @@
 // activity area by TYPE, and the part of them not yet invoiced; a line only when that is not 0.
 
 #include <string>
+#include <vector>
 
 #include "data/forms/report_run.h"
 #include "reports/rvrap/invoicing/specifications.h"
@@ -69,6 +70,8 @@ void RAPSALDOLISTE() {
     run.view = &view;
     run.start = [&] { OPP.OPPDRAGNR = s.OppdragnrFra; };
     run.test = [&] { return assignmentSelected(s) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
+    std::vector<rv::storage::SqlValue> params;
+    const std::string counted = transactionCondition(s, false, false, params);
     run.row = [&] {
         Dec accrued, outstanding;
         const Dec nr = OPP.OPPDRAGNR.value();
@@ -79,7 +82,7 @@ void RAPSALDOLISTE() {
                 if (!inPeriodAndType(s)) return;
                 accrued += TRA.TRABELOP.value();
                 if (TRA.TRAFANR == 0) outstanding += TRA.TRABELOP.value();
-            }))
+            }, counted, params))
             return;
         if (outstanding.isZero()) return;
         TOTBELOP = accrued;

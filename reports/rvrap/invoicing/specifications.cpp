@@ -227,14 +227,19 @@ private:
         run.test = [this] { return assignmentSelected(s_) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
         const bool areas = activityOrdered(m_);
         const int key = areas ? TRAKART_Fields::KEY_L4 : TRAKART_Fields::ISA_Oppdrag1;
-        run.row = [this, areas, key] {
+        std::vector<rv::storage::SqlValue> params;
+        const std::string kept = transactionCondition(s_, true, areas, params);
+        run.row = [this, areas, key, &kept, &params] {
             applyColumns();
             const Dec nr = OPP.OPPDRAGNR.value();
             TRAKART.clearRecord();  // from the assignment's first key value: area 0, activity 0, date 0
             TRA.TRAOPPDRAG = nr;
-            rvforms::eachOf(TRAKART, key, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
-                if (qualifies(s_, areas)) print();
-            });
+            rvforms::eachOf(
+                TRAKART, key, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; },
+                [&] {
+                    if (qualifies(s_, areas)) print();
+                },
+                kept, params);
         };
         rvforms::runReport(report_, run);
     }
@@ -288,6 +293,21 @@ bool inPeriodAndType(const Selection& s) {
     const bool expense = TRA.TRAKAT.data()[0] == 'K';
     const char type = s.TYPE.data()[0];
     return type == 'T' ? !expense : type == 'M' ? expense : true;
+}
+
+std::string transactionCondition(const Selection& s, bool kept, bool areas, std::vector<rv::storage::SqlValue>& params) {
+    std::string c = "\"TRADATO\" >= ? AND \"TRADATO\" <= ?";
+    params = {int64_t{static_cast<int32_t>(s.SISTEFAKTDATO)}, int64_t{static_cast<int32_t>(s.FAKTURERINGSDATO_TOM)}};
+    const char type = s.TYPE.data()[0];
+    if (type == 'T') c += " AND unicode(\"TRAKAT\") IS NOT 75";  // 'K': an expense
+    if (type == 'M') c += " AND unicode(\"TRAKAT\") IS 75";
+    if (kept) c += " AND \"TRAFANR\" = 0 AND \"TRABELOP\" <> 0";
+    if (areas) {
+        c += " AND \"TRABRUDD\" >= ? AND \"TRABRUDD\" <= ?";
+        params.push_back(int64_t{static_cast<int32_t>(s.SumlinjenrFra)});
+        params.push_back(int64_t{static_cast<int32_t>(s.SumlinjenrTil)});
+    }
+    return c;
 }
 
 bool qualifies(const Selection& s, bool areas) {

@@ -12,6 +12,11 @@
 // the slice that handles the assignment. A failed read there is message 35 naming TRAKART, and the
 // data end as after a read error of the assignments.
 
+#include <string>
+#include <vector>
+
+#include "runtime/storage/table.h"
+
 namespace rv::storage {
 class View;
 }
@@ -45,6 +50,9 @@ void RAPSALDOLISTE();
 // activity-ordered members (`areas`), of an activity area in SumlinjenrFra..SumlinjenrTil.
 bool inPeriodAndType(const Selection& s);
 bool qualifies(const Selection& s, bool areas);
+// The same rules as a condition over TRAKART's columns, so that the database leaves out the rows
+// the rules pass over (`kept`: qualifies, else inPeriodAndType); the rules stay the rule of record.
+std::string transactionCondition(const Selection& s, bool kept, bool areas, std::vector<rv::storage::SqlValue>& params);
 // The view of the assignments of the number range that the user may open (their access lists), in
 // number order with the customer joined (a missing one cleared).
 void selectedAssignments(rv::storage::View& view, const Selection& s);
