@@ -95,6 +95,7 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
     options.caption = "Genererer rapport";
     options.estimate = run.estimate;
     options.total = run.total;
+    options.zeroEstimateStays = run.zeroEstimateGivesZero;
     options.lineText = run.writingLine ? "Skriver rapport...." : "";
     options.perTick = run.perTick;
     const rv::report::RunResult result = rv::report::runPreviewed(report, feed, options);
@@ -103,6 +104,21 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
     const bool completed = run.completedAnswers && result.outcome == rv::report::RunOutcome::Complete;
     rvdb::GlobalResponse = result.printed || completed ? 1 : 2;
     return result;
+}
+
+bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::function<bool()>& same,
+            const std::function<void()>& each) {
+    rv::storage::View walk(table.table());
+    walk.order(key).range(1);
+    int rc = walk.setFrom();
+    walk.readAhead(500);
+    while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
+    walk.close();
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) {
+        failRead(name);
+        return false;
+    }
+    return true;
 }
 
 BatchAdd::~BatchAdd() {
