@@ -21,23 +21,6 @@ thread_local FailedRead failed;
 
 void failRead(const std::string& table) { failed = {rv::errorCode() ? rv::errorCode() : rv::err::RecordNotFound, table}; }
 
-bool eachOf(rv::storage::TableRef table, int key, const std::string& name, const std::function<bool()>& same,
-            const std::function<void()>& each, const std::string& where, const std::vector<rv::storage::SqlValue>& params) {
-    constexpr int kRangeBatch = 500;  // the rows read at once: the first read may bring them all
-    rv::storage::View walk(table.table());
-    walk.order(key).range(1);
-    if (!where.empty()) walk.where(where, params);
-    int rc = walk.setFrom();
-    walk.readAhead(kRangeBatch);
-    while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
-    walk.close();
-    if (rc != 0 && rc != rv::err::RecordNotAvailable) {
-        failRead(name);
-        return false;
-    }
-    return true;
-}
-
 bool readRelated(const RelatedRow& r) {
     rv::storage::Table& t = r.table.table();
     t.clearRecord();
@@ -112,6 +95,7 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
     options.caption = "Genererer rapport";
     options.estimate = run.estimate;
     options.total = run.total;
+    options.zeroEstimateStays = run.zeroEstimateGivesZero;
     options.lineText = run.writingLine ? "Skriver rapport...." : "";
     options.perTick = run.perTick;
     const rv::report::RunResult result = rv::report::runPreviewed(report, feed, options);
@@ -120,6 +104,21 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
     const bool completed = run.completedAnswers && result.outcome == rv::report::RunOutcome::Complete;
     rvdb::GlobalResponse = result.printed || completed ? 1 : 2;
     return result;
+}
+
+bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::function<bool()>& same,
+            const std::function<void()>& each, const std::string& where, const std::vector<rv::storage::SqlValue>& params) {
+    rv::storage::View walk(table.table());
+    walk.order(key).range(1).where(where, params);  // no condition: none
+    int rc = walk.set();  // the range from its first record, whichever way the key's later parts run
+    walk.readAhead(500);
+    while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
+    walk.close();
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) {
+        failRead(name);
+        return false;
+    }
+    return true;
 }
 
 BatchAdd::~BatchAdd() {

@@ -70,9 +70,6 @@ struct CutOff {
 
 bool isExpense() { return TRA.TRAKAT.data()[0] == 'K'; }
 
-// An assignment's rows of a table: a keyed range of their own (rvforms::eachOf).
-using rvforms::eachOf;
-
 // The six values of one assignment, by the rules of the amount lists.
 struct Balance {
     rv::Decimal<11, 2> BEHOLD11;  // "Beholdn.1.1.": the balance at 1 January of the cut-off year
@@ -96,13 +93,13 @@ struct Balance {
         Dec opening, accrued, invoiced, adjusted, toInvoice;
         Justkart.clearRecord();
         JUS.OPPDRAG = nr;
-        if (!eachOf(Justkart, Justkart_Fields::Oppdrag_Key, "Justkart", [&] { return JUS.OPPDRAG.value() == nr; },
+        if (!rvforms::eachOf(Justkart, Justkart_Fields::Oppdrag_Key, "Justkart", [&] { return JUS.OPPDRAG.value() == nr; },
                     [&] { adjusted += JUS.JUST.value(); }))
             return false;
         const char shown = s.VIS_TIL_FAKTURERING.data()[0];
         TRAKART.clearRecord();
         TRA.TRAOPPDRAG = nr;
-        if (!eachOf(TRAKART, TRAKART_Fields::KEY_OPPDRAG, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
+        if (!rvforms::eachOf(TRAKART, TRAKART_Fields::KEY_OPPDRAG, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
                 if (cut.after(TRA.TRAAAR, TRA.TRAPERIODE)) return;
                 const Dec amount = TRA.TRABELOP.value();
                 if (Dec(TRA.TRAAAR) == cut.year) accrued += amount;
@@ -113,7 +110,7 @@ struct Balance {
             return false;
         HistFakt.clearRecord();
         HIS.OPPDRAG = nr;
-        if (!eachOf(HistFakt, HistFakt_Fields::Key_Oppdrag, "HistFakt", [&] { return HIS.OPPDRAG.value() == nr; }, [&] {
+        if (!rvforms::eachOf(HistFakt, HistFakt_Fields::Key_Oppdrag, "HistFakt", [&] { return HIS.OPPDRAG.value() == nr; }, [&] {
                 if (HIS.TYPE.data()[0] == 'G') return;
                 const Dec year(number(HIS.REGNSKAR));
                 if (number(HIS.REGNPER) > cut.period && year >= cut.year) return;
@@ -421,7 +418,7 @@ private:
         Dec quantity, amount;
         TRAKART.clearRecord();
         TRA.TRAOPPDRAG = nr;
-        if (!eachOf(TRAKART, TRAKART_Fields::KEY_OPPDRAG, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
+        if (!rvforms::eachOf(TRAKART, TRAKART_Fields::KEY_OPPDRAG, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
                 if (cut_.after(TRA.TRAAAR, TRA.TRAPERIODE)) return;
                 const bool kind = shown == 'T' ? !isExpense() : shown == 'U' ? isExpense() : false;
                 if (!kind) return;
