@@ -68,7 +68,9 @@ protected:
     }
     // The report run on its thread to the preview and printed there; the rows of its pages below
     // the header.
-    std::vector<std::string> run(void (*report)(), bool* shown = nullptr) { return printedRun(p, report, response, shown); }
+    std::vector<std::string> run(void (*report)(), bool* shown = nullptr) {
+        return testing::printedLines(p, report, response, shown);
+    }
     Office office;
     rv::report::testing::Printed p;
     int response = -1;  // the report thread's GlobalResponse after the run

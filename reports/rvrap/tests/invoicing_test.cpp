@@ -152,7 +152,7 @@ protected:
         RAP.TYPE = "B";
         RAP.EKSTRATEKST = "1";
     }
-    Lines run(void (*report)(), bool* shown = nullptr) { return printedRun(p, report, response, shown); }
+    Lines run(void (*report)(), bool* shown = nullptr) { return testing::printedLines(p, report, response, shown); }
     // The lines of one page.
     Lines page(int n) const {
         rv::report::Document one;

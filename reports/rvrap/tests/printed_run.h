@@ -1,19 +1,20 @@
 #pragma once
-// A report of the program run as the tests read it: on its own thread to the print preview and
-// printed there (runtime/report/tests/printed.h).
+// A report of RVRAP run on its own thread, as a family window runs it, to its preview and printed
+// there: the lines of its pages (none when no report came), whether one came, and the thread's
+// GlobalResponse after the run.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "rvdb/globals.h"
 #include "runtime/report/tests/printed.h"
 #include "runtime/ui/headless.h"
-#include "rvdb/globals.h"
 
-namespace rvrap {
+namespace rvrap::testing {
 
-// The lines of the pages printed (none when no report came; `shown` says whether one did), and the
-// report thread's GlobalResponse after the run in `response`.
-inline std::vector<std::string> printedRun(rv::report::testing::Printed& p, void (*report)(), int& response, bool* shown = nullptr) {
+inline std::vector<std::string> printedLines(rv::report::testing::Printed& p, const std::function<void()>& report, int& response,
+                                             bool* shown = nullptr) {
     rv::ui::Robot r;
     r.start([&response, report] {
         report();
@@ -25,4 +26,4 @@ inline std::vector<std::string> printedRun(rv::report::testing::Printed& p, void
     return printed ? p.lines() : std::vector<std::string>{};
 }
 
-}  // namespace rvrap
+}  // namespace rvrap::testing
