@@ -109,7 +109,8 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
 bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::function<bool()>& same,
             const std::function<void()>& each, const std::string& where, const std::vector<rv::storage::SqlValue>& params) {
     rv::storage::View walk(table.table());
-    walk.order(key).range(1).where(where, params);  // no condition: none
+    walk.where(where, params);  // none: every record of the range
+    walk.order(key).range(1);
     int rc = walk.set();  // the range from its first record, whichever way the key's later parts run
     walk.readAhead(500);
     while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
