@@ -497,6 +497,15 @@ void rapLineSelection() {
     rvrap::RAP.PeriodeTil = 999;
 }
 
+// RVRAP's invoice proposal over the demo office's uninvoiced lines of the last two months; the
+// single-assignment specification of the audit's first assignment.
+void rapInvoicingSelection() {
+    const int32_t today = rv::today();
+    rvrap::RAP.SISTEFAKTDATO = today - 60;
+    rvrap::RAP.FAKTURERINGSDATO_TOM = today;
+    rvrap::RAP.Oppdragnr = rv::Dec(1001);
+}
+
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
 
 // The journal report window's choice of a format over the demo journal's last month, everybody's
@@ -921,6 +930,14 @@ const std::vector<Hint>& hints() {
         {"RAPJOURECORD", [] { GLO.TMP_ID = 900001; }},  // the demo journal's first entry, as the print button hands it
         {"STANDARDVINDU", [] {}},
         {"STANDARDVINDU2", [] {}},
+        // RVRAP's invoice specifications and balance list of the demo office's uninvoiced lines.
+        {"RAPFAKTFORSLAG", rapInvoicingSelection},
+        {"RAPFAKTSPES", rapInvoicingSelection},
+        {"RAPFAKTSPESAKTIVITET", rapInvoicingSelection},
+        {"RAPFAKTSPESOMRAADE", rapInvoicingSelection},
+        {"RAPFAKTSPESDATO", rapInvoicingSelection},
+        {"RAPFAKTSPESOPPDRAG", rapInvoicingSelection},
+        {"RAPSALDOLISTE", rapInvoicingSelection},
     };
     return list;
 }

@@ -95,6 +95,7 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
     options.caption = "Genererer rapport";
     options.estimate = run.estimate;
     options.total = run.total;
+    options.zeroEstimateStays = run.zeroEstimateGivesZero;
     options.lineText = run.writingLine ? "Skriver rapport...." : "";
     options.perTick = run.perTick;
     options.cancel = run.cancel;
@@ -105,6 +106,22 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
     const bool completed = run.completedAnswers && result.outcome == rv::report::RunOutcome::Complete;
     rvdb::GlobalResponse = result.printed || completed ? 1 : 2;
     return result;
+}
+
+bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::function<bool()>& same,
+            const std::function<void()>& each, const std::string& where, const std::vector<rv::storage::SqlValue>& params) {
+    rv::storage::View walk(table.table());
+    walk.where(where, params);  // none: every record of the range
+    walk.order(key).range(1);
+    int rc = walk.set();  // the range from its first record, whichever way the key's later parts run
+    walk.readAhead(500);
+    while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
+    walk.close();
+    if (rc != 0 && rc != rv::err::RecordNotAvailable) {
+        failRead(name);
+        return false;
+    }
+    return true;
 }
 
 BatchAdd::~BatchAdd() {

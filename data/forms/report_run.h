@@ -89,6 +89,8 @@ struct ReportRun {
     // (the record count of the table read, sizeOf).
     int64_t estimate = 500;
     std::function<int64_t()> total;
+    // A fixed estimate of 0 gives "0% ferdig" for the whole run, as a total of 0 does (else 100 %).
+    bool zeroEstimateGivesZero = false;
     bool writingLine = false;  // the text line "Skriver rapport...." (else empty)
     int perTick = 25;          // rows printed per timer event of the progress window
     // GlobalResponse 1 after a completed run also when the preview closes unprinted.
@@ -105,6 +107,15 @@ std::function<int64_t()> sizeOf(rv::storage::TableRef table);
 // run ends there as after a read error of its own rows: message 35 names `table`, and the pages
 // made so far are previewed.
 void failRead(const std::string& table);
+
+// From a row's work: the records of `table` whose `key` starts with the value the buffer holds,
+// one after the other through `each`, while `same` says the record read still belongs (or the
+// row's work wants more). The walk is a view held to the key's first component (View::range), read
+// ahead 500 records at a time: it costs the reads of those records. A read error other than the
+// end is failRead(name) and gives false. `where` (the program's own SQL over the table's columns,
+// '?' bound to `params`) leaves out, in the database, records that `each` would pass over anyway.
+bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::function<bool()>& same,
+            const std::function<void()>& each, const std::string& where = {}, const std::vector<rv::storage::SqlValue>& params = {});
 
 // Runs the report to its preview (see above); GlobalResponse is set.
 rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run);

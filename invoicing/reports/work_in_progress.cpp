@@ -70,28 +70,6 @@ struct CutOff {
 
 bool isExpense() { return TRA.TRAKAT.data()[0] == 'K'; }
 
-constexpr int kRangeBatch = 500;  // the records of an assignment read at once
-
-// The records of a table whose key starts with the value the buffer holds, one after the other
-// through `each`, while `same` says the record read still belongs; a read error other than the
-// end is handed to the run (message 35) and false is returned. The walk is a view held to the
-// key's first component (View::range): its reads stop at the last of those records, so the first
-// may bring them all at once.
-template <class Same, class Each>
-bool eachOf(rv::storage::TableRef table, int key, const char* name, Same same, Each each) {
-    rv::storage::View walk(table.table());
-    walk.order(key).range(1);
-    int rc = walk.setFrom();
-    walk.readAhead(kRangeBatch);
-    while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
-    walk.close();
-    if (rc != 0 && rc != rv::err::RecordNotAvailable) {
-        rvforms::failRead(name);
-        return false;
-    }
-    return true;
-}
-
 // The six values of one assignment, by the rules of the amount lists.
 struct Balance {
     rv::Decimal<11, 2> BEHOLD11;  // "Beholdn.1.1.": the balance at 1 January of the cut-off year
@@ -115,13 +93,13 @@ struct Balance {
         Dec opening, accrued, invoiced, adjusted, toInvoice;
         Justkart.clearRecord();
         JUS.OPPDRAG = nr;
-        if (!eachOf(Justkart, Justkart_Fields::Oppdrag_Key, "Justkart", [&] { return JUS.OPPDRAG.value() == nr; },
+        if (!rvforms::eachOf(Justkart, Justkart_Fields::Oppdrag_Key, "Justkart", [&] { return JUS.OPPDRAG.value() == nr; },
                     [&] { adjusted += JUS.JUST.value(); }))
             return false;
         const char shown = s.VIS_TIL_FAKTURERING.data()[0];
         TRAKART.clearRecord();
         TRA.TRAOPPDRAG = nr;
-        if (!eachOf(TRAKART, TRAKART_Fields::KEY_OPPDRAG, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
+        if (!rvforms::eachOf(TRAKART, TRAKART_Fields::KEY_OPPDRAG, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
                 if (cut.after(TRA.TRAAAR, TRA.TRAPERIODE)) return;
                 const Dec amount = TRA.TRABELOP.value();
                 if (Dec(TRA.TRAAAR) == cut.year) accrued += amount;
@@ -132,7 +110,7 @@ struct Balance {
             return false;
         HistFakt.clearRecord();
         HIS.OPPDRAG = nr;
-        if (!eachOf(HistFakt, HistFakt_Fields::Key_Oppdrag, "HistFakt", [&] { return HIS.OPPDRAG.value() == nr; }, [&] {
+        if (!rvforms::eachOf(HistFakt, HistFakt_Fields::Key_Oppdrag, "HistFakt", [&] { return HIS.OPPDRAG.value() == nr; }, [&] {
                 if (HIS.TYPE.data()[0] == 'G') return;
                 const Dec year(number(HIS.REGNSKAR));
                 if (number(HIS.REGNPER) > cut.period && year >= cut.year) return;
@@ -440,7 +418,7 @@ private:
         Dec quantity, amount;
         TRAKART.clearRecord();
         TRA.TRAOPPDRAG = nr;
-        if (!eachOf(TRAKART, TRAKART_Fields::KEY_OPPDRAG, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
+        if (!rvforms::eachOf(TRAKART, TRAKART_Fields::KEY_OPPDRAG, "TRAKART", [&] { return TRA.TRAOPPDRAG.value() == nr; }, [&] {
                 if (cut_.after(TRA.TRAAAR, TRA.TRAPERIODE)) return;
                 const bool kind = shown == 'T' ? !isExpense() : shown == 'U' ? isExpense() : false;
                 if (!kind) return;

@@ -2,6 +2,7 @@
 
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
+#include "reports/rvrap/invoicing/specifications.h"
 #include "reports/rvrap/personnel/hours.h"
 #include "runtime/base/procedures.h"
 
@@ -14,6 +15,15 @@ void registerProcedures() {
     // The person window's dispatchers call the reports by name.
     rv::registerProcedure("RAPTIMESAMMENDRAG", RAPTIMESAMMENDRAG);
     rv::registerProcedure("RAPTIMELISTE", RAPTIMELISTE);
+    // The assignment window's page "Fakturaforslag" calls RAPFAKTFORSLAG; the single-assignment
+    // specification is there for the page that has no place in the window.
+    rv::registerProcedure("RAPFAKTFORSLAG", RAPFAKTFORSLAG);
+    rv::registerProcedure("RAPFAKTSPES", RAPFAKTSPES);
+    rv::registerProcedure("RAPFAKTSPESAKTIVITET", RAPFAKTSPESAKTIVITET);
+    rv::registerProcedure("RAPFAKTSPESOMRAADE", RAPFAKTSPESOMRAADE);
+    rv::registerProcedure("RAPFAKTSPESDATO", RAPFAKTSPESDATO);
+    rv::registerProcedure("RAPFAKTSPESOPPDRAG", RAPFAKTSPESOPPDRAG);
+    rv::registerProcedure("RAPSALDOLISTE", RAPSALDOLISTE);
 }
 
 }  // namespace rvrap

@@ -17,7 +17,7 @@ class Reader {
 public:
     Reader(const RecordFeed& feed, const RunOptions& options, ui::Progress& bar, ui::Control& text)
         : feed_(feed), progress_(options.progress),
-          estimate_(options.total ? options.total() : options.estimate), zeroStays_(bool(options.total)),
+          estimate_(options.total ? options.total() : options.estimate), zeroStays_(bool(options.total) || options.zeroEstimateStays),
           bar_(bar), text_(text) {}
 
     bool next() {

@@ -39,6 +39,9 @@ struct RunOptions {
     // The total asked for when the run starts (the records of the primary table), in place of
     // `estimate`; a total of 0 then keeps "0% ferdig" for the whole run.
     std::function<int64_t()> total;
+    // A fixed `estimate` of 0 keeps "0% ferdig" for the whole run too (else it shows 100 % from
+    // the first record on).
+    bool zeroEstimateStays = false;
     int perTick = 25;        // records printed per timer event
     // How far the run has come against `estimate`, asked after each record read (none: the records
     // read, accepted or not); a file read by its bytes counts those.

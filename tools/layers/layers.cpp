@@ -124,6 +124,8 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/items_bench.cpp", "measures the renumbering of an item group against the same three UPDATEs in raw SQLite"},
     {"bench/journal_bench.cpp", "measures the journal's first page of an inquiry type against the same reads in raw SQLite"},
     {"bench/journal_list_bench.cpp", "measures the journal list of one month against the same reads in raw SQLite"},
+    {"bench/rvrap_invoice_bench.cpp", "measures the invoice specification per assignment against the same selection as one ordered join in raw SQLite"},
+    {"reports/rvrap/tests/invoicing_test.cpp", "another station makes a transaction's row unreadable (a read error inside an assignment's transactions)"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

@@ -84,7 +84,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"revikon", {"LOGGWIN", "MAIN", "BRUKERWIN", "WINSYST", "OMWIN", "TBLKURS", "UPDCVDET", "CVLISTE", "CVLISTEWIN"}},
         {"rv-time", {"TIMEMAIN", "TIMEREGWIN", "TIMEREGISTRERING", "CALENDAR"}},
         {"rv-fakt", {"FAKTSTARTWIN", "FAKTMAIN", "AKONTOAVREGNINGWIN", "FAKTRAPWIN", "UPDPOSTSTED"}},
-        {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE"}},
+        {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE", "RAPFAKTSPES", "RAPSALDOLISTE"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -40,6 +40,7 @@ struct AssignmentList {
     bool badView = false;
     bool writing = false;
     int64_t estimate = 500;
+    bool zeroGivesZero = false;
     bool byTableSize = false;
     bool completedAnswers = false;
     int perTick = 25;
@@ -87,6 +88,7 @@ struct AssignmentList {
             report.print(line);
         };
         r.estimate = estimate;
+        r.zeroEstimateGivesZero = zeroGivesZero;
         if (byTableSize) r.total = rvforms::sizeOf(OPPDRAG);
         r.writingLine = writing;
         r.completedAnswers = completedAnswers;
@@ -210,6 +212,29 @@ TEST_F(ReportRun, WithMoreRowsThanTheEstimateThePercentageStaysAt100UntilTheEnd)
     EXPECT_EQ(shownOf(progress.findKind(ControlKind::Progress)), "100");
     ASSERT_TRUE(toPreview(r));
     EXPECT_EQ(list.rows, 60);
+}
+
+// A fixed estimate of 0: 100 % from the first row on, or, with the option, "0% ferdig" throughout.
+TEST_F(ReportRun, AFixedEstimateOfZeroGivesAHundredOrWithTheOptionZero) {
+    struct Case {
+        bool zeroGivesZero;
+        const char* first;
+        const char* later;
+    };
+    for (const Case c : {Case{false, "100% ferdig", "100"}, Case{true, "0% ferdig", "0"}}) {
+        SCOPED_TRACE(c.zeroGivesZero);
+        list.estimate = 0;
+        list.zeroGivesZero = c.zeroGivesZero;
+        start();
+        auto progress = r.window("Genererer rapport");
+        ASSERT_TRUE(progress.ok());
+        EXPECT_EQ(shownOf(progress.findKind(ControlKind::Prompt, 2)), c.first);
+        r.advanceClock(1);
+        EXPECT_EQ(shownOf(progress.findKind(ControlKind::Progress)), c.later);
+        ASSERT_TRUE(toPreview(r));
+        EXPECT_EQ(list.rows, 60);
+        list.rows = 0;
+    }
 }
 
 TEST_F(ReportRun, TheEstimateCanBeTheTablesSizeAndTheTextLineEmpty) {

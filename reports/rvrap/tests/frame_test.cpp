@@ -140,7 +140,9 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"RAPMAIN", "RAPOMWIN", "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMESAMMENDRAG"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"RAPFAKTFORSLAG", "RAPFAKTSPES", "RAPFAKTSPESAKTIVITET", "RAPFAKTSPESDATO",
+                                               "RAPFAKTSPESOMRAADE", "RAPFAKTSPESOPPDRAG", "RAPMAIN", "RAPOMWIN", "RAPSALDOLISTE",
+                                               "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMESAMMENDRAG"}));
 }
 
 }  // namespace
