@@ -2,7 +2,11 @@
 
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
+#include "reports/rvrap/personnel/comparison.h"
 #include "reports/rvrap/personnel/hours.h"
+#include "reports/rvrap/personnel/hours_cost.h"
+#include "reports/rvrap/personnel/person_window.h"
+#include "reports/rvrap/personnel/transactions.h"
 #include "runtime/base/procedures.h"
 
 namespace rvrap {
@@ -14,6 +18,21 @@ void registerProcedures() {
     // The person window's dispatchers call the reports by name.
     rv::registerProcedure("RAPTIMESAMMENDRAG", RAPTIMESAMMENDRAG);
     rv::registerProcedure("RAPTIMELISTE", RAPTIMELISTE);
+    rv::registerProcedure("RAPPERSONWIN", RAPPERSONWIN);
+    rv::registerProcedure("KJOR_PERSONTRANS", KJOR_PERSONTRANS);
+    rv::registerProcedure("KJOR_TIMESAMMENDRAG", KJOR_TIMESAMMENDRAG);
+    rv::registerProcedure("KJOR_TIMELISTE", KJOR_TIMELISTE);
+    rv::registerProcedure("KJOR_PERSONSTATISTIKK", KJOR_PERSONSTATISTIKK);
+    rv::registerProcedure("KJOR_PERSONDIVERSE", KJOR_PERSONDIVERSE);
+    rv::registerProcedure("RAPPERSONTRANS", RAPPERSONTRANS);
+    rv::registerProcedure("RAPPERSONAKTIVITET", RAPPERSONAKTIVITET);
+    rv::registerProcedure("RAPPERSONAKTOMRADE", RAPPERSONAKTOMRADE);
+    rv::registerProcedure("RAPPERSONSTATAKTIVITET", RAPPERSONSTATAKTIVITET);
+    rv::registerProcedure("RAPPERSONSTATISTIKK", RAPPERSONSTATISTIKK);
+    rv::registerProcedure("DANN_TTRA", DANN_TTRA);
+    rv::registerProcedure("RAPTIMERKOST", RAPTIMERKOST);
+    rv::registerProcedure("DANN_HJPRAPP6", DANN_HJPRAPP6);
+    rv::registerProcedure("RAPPERIODESAMMENLIGNING", RAPPERIODESAMMENLIGNING);
 }
 
 }  // namespace rvrap
