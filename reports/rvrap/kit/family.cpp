@@ -6,6 +6,7 @@
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/selection/stored.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
@@ -119,9 +120,9 @@ void Family::declare() {
     panel.setColors(rv::ui::kNoColor, kPanelGrey);
     print_ = &panel.button("&Skriv");
     print_->setIcon("~print.ico");
-    save_ = &panel.button("&Lagre");
+    save_ = &panel.button(kSaveCaption);
     save_->setIcon("~save.ico");
-    save_->setTip("Lagrer aktuelt rapportoppsett i en egen liste");
+    save_->setTip(kSaveTip);
     sheet_ = &body.sheet();
     for (size_t t = 0; t < d_.tabs.size(); ++t) {
         const Tab& tab = d_.tabs[t];
@@ -168,18 +169,10 @@ void Family::names() {
 
 void Family::opening() {
     RAP.FILTER_VALG = 0;
-    bool stored = false;
-    int storedTab = 0;
-    {
-        rv::RuntimeLock::Hold lock;
-        if (RAP.RAPDEFID != 0) {
-            stored = true;
-            definition_ = RAP.RAPDEFID;
-            storedTab = RAP.RAPDEFTAB;
-            RAP.RAPDEFID = 0;
-            RAP.RAPDEFTAB = 0;
-        }
-    }
+    const DefinitionStart start = takeDefinitionStart();
+    const bool stored = start.RAPDEFID != 0;
+    const int storedTab = start.RAPDEFTAB;
+    definition_ = start.RAPDEFID;
     if (RAP.NIVA == 1) {
         for (const rv::ui::Binding& b : d_.ownNumber) b.setNumber(Dec(RAP.BRUKERNR));
         for (const Made& m : made_)
@@ -334,7 +327,7 @@ void Family::run() {
         } else if (e.accepted(*print_)) {
             print();
         } else if (e.accepted(*save_)) {
-            storeDefinition(d_.family, tab(), definition_);
+            saveDefinition(d_.family, tab(), definition_);
         } else if (e.is(EventKind::Rejected) && e.control()) {
             rv::ui::beep();
             w_.display();
@@ -348,18 +341,11 @@ void Family::run() {
 
 }  // namespace
 
-void storeDefinition(int family, int tab, int definition) {
-    (void)family;
-    (void)tab;
-    (void)definition;
-    rvint::NOTAVAILABLEMESSAGE();
-}
-
 const char* browseOf(Register r) {
     switch (r) {
-        case Register::Person: return "RAPANSVALG";
-        case Register::Customer: return "RAPKUNVALG";
-        case Register::Activity: return "RAPAKTVALG";
+        case Register::Person: return kPersonBrowse;
+        case Register::Customer: return kCustomerBrowse;
+        case Register::Activity: return kActivityBrowse;
     }
     return "";
 }

@@ -17,8 +17,9 @@
 //   at the entry and again at print);
 // - level 1 (NIVA): the declared person variables hold the user's own number, the person controls
 //   are disabled and the tabs that show others' figures hidden;
-// - the opening for a stored definition (RAPDEFID/RAPDEFTAB, read and cleared): the tab of that
-//   number (any other number the first), the names beside the numbers looked up again.
+// - the opening for a stored definition (stored.h's takeDefinitionStart): the tab of that number
+//   (any other number the first), the names beside the numbers looked up again; "&Lagre" saves
+//   through stored.h's saveDefinition with the family, the tab shown and that definition.
 // A window's own rules (an option that enables another) go in its hooks.
 //
 //   const FamilyDecl& d = ...;   // tabs {caption, rows {items}, print}
@@ -215,9 +216,5 @@ inline Item person(Item i) {
     i.person = true;
     return i;
 }
-
-// Stores the selection as a definition of `family` (RAP:APP "Rvrap", RAP:PROSEDYRE the family,
-// RAP:AKTTAB the tab, RAP:ID the window's definition, 0 a new one).
-void storeDefinition(int family, int tab, int definition);
 
 }  // namespace rvrap::kit
