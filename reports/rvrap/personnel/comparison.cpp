@@ -10,6 +10,7 @@
 #include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "rvdb/dictionary.h"
 #include "runtime/report/report.h"
 #include "runtime/storage/view.h"
@@ -25,8 +26,8 @@ using rv::report::Report;
 
 namespace {
 
-constexpr const char* kHoursPicture = "@n-13`2";
-constexpr const char* kPercent = "@n-9`2";
+constexpr const char* kHoursPicture = "@n-_13`2";
+constexpr const char* kPercent = "@n-_9`2";
 
 bool within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
@@ -63,7 +64,8 @@ void DANN_HJPRAPP6() {
         TRA.TRAAAR = in.year;
         TRA.TRAKUNDE = KUN.KUNDENUMMER;
         v.order(TRAKART_Fields::KEY_L11).range(2);  // the year and the customer, none of the next year's
-        int rc = v.set();
+        int rc = rv::faultAt("rvrap.comparison.read");
+        if (rc == 0) rc = v.set();
         for (rc = rc ? rc : v.next(); rc == 0; rc = v.next()) {
             if (!within(TRA.TRAARBART, s.Artnr, s.ARTNRTIL) || !within(TRA.TRAPERIODE, in.from, in.to) || TRA.TRAKAT.clip() == "K")
                 continue;
@@ -97,14 +99,12 @@ void DANN_HJPRAPP6() {
         if (rc == 0 && static_cast<int32_t>(KUN.KUNANSVAR) > static_cast<int32_t>(s.KunAnsvnrTil)) return rv::err::RecordNotAvailable;
         return rc;
     };
-    const int64_t before = id;
     step.each = [&]() -> int {
         const int64_t was = id;
         for (const Interval& in : intervals)
             if (lines(in) < 0) return -1;
         return id > was ? 1 : 0;
     };
-    (void)before;
     kit::Built built = kit::buildCounted(step);
     customers.close();
     if (built == kit::Built::Complete && readError == 0) {

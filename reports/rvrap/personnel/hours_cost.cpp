@@ -9,6 +9,7 @@
 #include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/strings.h"
 #include "rvdb/dictionary.h"
@@ -28,7 +29,7 @@ using rv::report::Report;
 namespace {
 
 constexpr int kGrey = 0xC0C0C0;
-constexpr const char* kHoursPicture = "@n-10`2B";
+constexpr const char* kHoursPicture = "@n-_10`2B";
 constexpr const char* kDate = "@d6.B";
 
 bool within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
@@ -60,6 +61,7 @@ Basis build(const Selection& s) {
             opened = true;
             if (int rc = view.set()) return rc;
         }
+        if (int e = rv::faultAt("rvrap.hourscost.read")) return e;
         return view.next();
     };
     feed.accept = [&] { return copied(s); };

@@ -23,10 +23,10 @@ using rv::report::Total;
 namespace {
 
 constexpr int kGrey = 0xC0C0C0;
-constexpr const char* kAmount = "@n12`2B";
-constexpr const char* kSigned = "@n-12`2B";
-constexpr const char* kQuantity = "@n9`2B";
-constexpr const char* kRatio = "@n-6`1B";
+constexpr const char* kAmount = "@n_12`2B";
+constexpr const char* kSigned = "@n-_12`2B";
+constexpr const char* kQuantity = "@n_9`2B";
+constexpr const char* kRatio = "@n-_6`1B";
 constexpr const char* kDate = "@d6.B";
 
 // The print positions the three transaction reports share: number or date, text, then the four
