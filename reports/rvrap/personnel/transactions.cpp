@@ -65,7 +65,7 @@ void personReport(Level level) {
     }, {0, 440, 3000, 0});
     h.computed([r = range(s.AarFra, s.AarTil)] { return "År: " + r; }, {3100, 440, 2000, 0});
     h.computed([r = range(s.PeriodeFra, s.PeriodeTil)] { return "Periode: " + r; }, {0, 660, 3000, 0});
-    h.computed([p = s.RAKUNDE_PROMPT.clip(), r = range(s.KundenrFra, s.KundenrTil)] { return p + " " + r; }, {3100, 660, 2000, 0}).bold();
+    h.computed([p = customerWord + ":", r = range(s.KundenrFra, s.KundenrTil)] { return p + " " + r; }, {3100, 660, 2000, 0}).bold();
     h.computed([r = range(s.SumlinjenrFra, s.SumlinjenrTil)] { return "Akt.område: " + r; }, {0, 880, 3000, 0});
     h.pageNumber({6300, 880, 1000, 0}).right();
     h.box({0, 1150, 7300, 220}).fill(kGrey);

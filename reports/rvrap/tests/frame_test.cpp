@@ -140,7 +140,11 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"RAPMAIN", "RAPOMWIN", "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMESAMMENDRAG"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DANN_HJPRAPP6", "DANN_TTRA", "KJOR_PERSONDIVERSE", "KJOR_PERSONSTATISTIKK", "KJOR_PERSONTRANS",
+                                               "KJOR_TIMELISTE", "KJOR_TIMESAMMENDRAG", "RAPMAIN", "RAPOMWIN", "RAPPERIODESAMMENLIGNING",
+                                               "RAPPERSONAKTIVITET", "RAPPERSONAKTOMRADE", "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK",
+                                               "RAPPERSONTRANS", "RAPPERSONWIN", "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMERKOST",
+                                               "RAPTIMESAMMENDRAG"}));
 }
 
 }  // namespace
