@@ -91,6 +91,9 @@ bool inPeriodSpan(int yearFrom, int periodFrom, int yearTo, int periodTo, int ye
 // range of Selection's date rule (an unset bound an open end).
 bool datesAccept(const Selection& s, int32_t date);
 
+// low ≤ v ≤ high: a "Fra"/"Til" range of the selection.
+inline bool within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
 // The first character of a one-letter option, or ' '.
 char code(std::string_view option);
 

@@ -29,8 +29,6 @@ namespace {
 constexpr const char* kHoursPicture = "@n-_13`2";
 constexpr const char* kPercent = "@n-_9`2";
 
-bool within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
-
 struct Interval {
     int number;
     int32_t year, from, to;
@@ -67,7 +65,7 @@ void DANN_HJPRAPP6() {
         int rc = rv::faultAt("rvrap.comparison.read");
         if (rc == 0) rc = v.set();
         for (rc = rc ? rc : v.next(); rc == 0; rc = v.next()) {
-            if (!within(TRA.TRAARBART, s.Artnr, s.ARTNRTIL) || !within(TRA.TRAPERIODE, in.from, in.to) || TRA.TRAKAT.clip() == "K")
+            if (!kit::within(TRA.TRAARBART, s.Artnr, s.ARTNRTIL) || !kit::within(TRA.TRAPERIODE, in.from, in.to) || TRA.TRAKAT.clip() == "K")
                 continue;
             HjpRapp6.clearRecord();
             HJP6.ID = static_cast<int32_t>(++id);

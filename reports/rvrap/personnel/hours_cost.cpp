@@ -32,12 +32,10 @@ constexpr int kGrey = 0xC0C0C0;
 constexpr const char* kHoursPicture = "@n-_10`2B";
 constexpr const char* kDate = "@d6.B";
 
-bool within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
-
 // The year's rows of the thread's TRAKART that the build copies.
 bool copied(const Selection& s) {
-    return within(TRA.TRAPERIODE, s.PeriodeFra, s.PeriodeTil) && within(TRA.TRAANSATTNR, s.AnsattnrFra, s.AnsattnrTil) &&
-           TRA.TRAKAT.clip() != "K" && within(TRA.TRAKUNDE, s.KundenrFra, s.KundenrTil) && kit::datesAccept(s, TRA.TRADATO);
+    return kit::within(TRA.TRAPERIODE, s.PeriodeFra, s.PeriodeTil) && kit::within(TRA.TRAANSATTNR, s.AnsattnrFra, s.AnsattnrTil) &&
+           TRA.TRAKAT.clip() != "K" && kit::within(TRA.TRAKUNDE, s.KundenrFra, s.KundenrTil) && kit::datesAccept(s, TRA.TRADATO);
 }
 
 enum class Basis { Whole, Stopped, Failed };

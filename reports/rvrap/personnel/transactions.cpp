@@ -309,9 +309,7 @@ bool personRowAccepted(const Selection& s) {
 }
 
 bool statisticsRowAccepted(const Selection& s) {
-    const int32_t customer = TRA.TRAKUNDE;
-    if (customer < s.KundenrFra || customer > s.KundenrTil) return false;
-    return kit::datesAccept(s, TRA.TRADATO);
+    return kit::within(TRA.TRAKUNDE, s.KundenrFra, s.KundenrTil) && kit::datesAccept(s, TRA.TRADATO);
 }
 
 void RAPPERSONTRANS() { personReport(Level::Transaction); }

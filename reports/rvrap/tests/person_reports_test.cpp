@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -378,6 +381,15 @@ TEST_F(RapPersonReports, AStoppedOrFailedBuildPrintsNothing) {
 
 // ---- the period comparison ----
 
+// The comparison's print as the window's runs it: the build, and the report when it is whole.
+void startComparison(rv::ui::Robot& r) {
+    startOwn(r, {HjpRapp6}, [] {
+        GlobalResponse = 1;
+        DANN_HJPRAPP6();
+        if (GlobalResponse == 1) RAPPERIODESAMMENLIGNING();
+    });
+}
+
 TEST_F(RapPersonReports, ThePeriodComparisonPerResponsibleCustomerAndActivity) {
     fixture();
     add({{9, 14, 2025, 3, "V", 10, "6", "0", "0", 1, 10, 1}, {10, 12, 2025, 3, "V", 11, "2", "0", "0", 1, 10, 1},
@@ -393,11 +405,7 @@ TEST_F(RapPersonReports, ThePeriodComparisonPerResponsibleCustomerAndActivity) {
     RAP.Artnr = 10;
     RAP.ARTNRTIL = 12;
     rv::ui::Robot r;
-    startOwn(r, {HjpRapp6}, [] {
-        GlobalResponse = 1;
-        DANN_HJPRAPP6();
-        if (GlobalResponse == 1) RAPPERIODESAMMENLIGNING();
-    });
+    startComparison(r);
     ASSERT_TRUE(r.window("Danner hjelpedatabase").ok()) << r.lastError();
     r.advanceClock(100000);
     ASSERT_TRUE(p.print(r));
@@ -415,11 +423,7 @@ TEST_F(RapPersonReports, AReadErrorWhileComparingIsToldAndNothingPrints) {
     fixture();
     rv::setFault("rvrap.comparison.read", rv::FaultAction::Fail, 1, rv::err::AccessDenied);
     rv::ui::Robot r;
-    startOwn(r, {HjpRapp6}, [] {
-        GlobalResponse = 1;
-        DANN_HJPRAPP6();
-        if (GlobalResponse == 1) RAPPERIODESAMMENLIGNING();
-    });
+    startComparison(r);
     ASSERT_TRUE(r.window("Danner hjelpedatabase").ok()) << r.lastError();
     r.advanceClock(100000);
     auto m = r.nextMessage();
@@ -467,6 +471,53 @@ TEST_F(RapPersonReports, TwoWindowsBuildAtOnceEachIntoItsOwnTable) {
     const Lines lines = p.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[4], "14 | Per Hansen");
+    EXPECT_TRUE(noWorkTableLeft());
+}
+
+// The comparison's rows a run builds for the responsible persons `from`..`to`, each in a table of
+// its own, the builder driven to its end.
+int64_t comparisonRows(long from, long to) {
+    RAP.AarFra = 2026;
+    RAP.AarTil = 2026;
+    RAP.Artnr = 1;
+    RAP.ARTNRTIL = 99;
+    RAP.KunAnsvnrFra = from;
+    RAP.KunAnsvnrTil = to;
+    auto rows = std::make_shared<int64_t>(-1);
+    rv::ui::Robot r;
+    startOwn(r, {HjpRapp6}, [rows] {
+        DANN_HJPRAPP6();
+        rvint::TableUse use{HjpRapp6};
+        *rows = HjpRapp6.records();
+    });
+    if (!r.window("Danner hjelpedatabase").ok()) return -1;
+    r.advanceClock(100000);
+    r.settle();
+    return *rows;
+}
+
+// A second process of the same user builds the comparison at the same time: each its own rows.
+TEST_F(RapPersonReports, ASecondProcessOfTheSameUserBuildsItsOwnComparison) {
+    fixture();
+    int go[2], result[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(result), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c;
+        (void)!::read(go[0], &c, 1);
+        const int64_t rows = comparisonRows(14, 14);  // responsible 14: customer 3's one time line, twice
+        (void)!::write(result[1], &rows, sizeof rows);
+        ::_exit(0);
+    }
+    (void)!::write(go[1], "g", 1);
+    EXPECT_EQ(comparisonRows(12, 12), 8);
+    int64_t theirs = -1;
+    ASSERT_EQ(::read(result[0], &theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(theirs, 2);
     EXPECT_TRUE(noWorkTableLeft());
 }
 
