@@ -325,6 +325,7 @@ TEST_F(RapBrowse, TheFramesSelectButtonChoosesInTheActiveBrowseOfAnotherThread) 
     Run run;
     start(run, kCustomerBrowse, {}, [] { return std::to_string(rvdb::KUN.KUNDENUMMER); });
     Shown s = shown("Velg en " + rv::shownTerm(RAP.BEKUNDE));
+    frame.activate();
     s.w.activate();
     s.w.chooseRow(s.list, 2);
     r.settle();
