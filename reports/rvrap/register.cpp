@@ -1,9 +1,13 @@
 #include "reports/rvrap/register.h"
 
+#include "reports/rvrap/browses/browses.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/personnel/comparison.h"
 #include "reports/rvrap/personnel/hours.h"
+#include "reports/rvrap/selection/definitions.h"
+#include "reports/rvrap/selection/stored.h"
+#include "data/forms/declarations.h"
 #include "reports/rvrap/personnel/hours_cost.h"
 #include "reports/rvrap/personnel/person_window.h"
 #include "reports/rvrap/personnel/transactions.h"
@@ -18,6 +22,27 @@ void registerProcedures() {
     // The person window's dispatchers call the reports by name.
     rv::registerProcedure("RAPTIMESAMMENDRAG", RAPTIMESAMMENDRAG);
     rv::registerProcedure("RAPTIMELISTE", RAPTIMELISTE);
+    // The selection browses, which the family windows call by name.
+    rv::registerProcedure("RAPOPDVALG", RAPOPDVALG);
+    rv::registerProcedure("RAPKUNVALG", RAPKUNVALG);
+    rv::registerProcedure("RAPANSVALG", RAPANSVALG);
+    rv::registerProcedure("RAPBRUVALG", RAPBRUVALG);
+    rv::registerProcedure("RAPDISTRIKT", RAPDISTRIKT);
+    rv::registerProcedure("RAPAKTVALG", RAPAKTVALG);
+    // The stored definitions: the frame starts the list; the family windows' "&Lagre" names a new
+    // one in LAGRERAPDEFWIN.
+    rv::registerProcedure("TBLRAPDEF", TBLRAPDEF);
+    rv::registerProcedure("ENDRERAPDEFWIN", ENDRERAPDEFWIN);
+    rv::registerProcedure("LAGRERAPDEFWIN", LAGRERAPDEFWIN);
+    using rvforms::registerDeclaration;
+    registerDeclaration("RAPOPDVALG", assignmentBrowse);
+    registerDeclaration("RAPKUNVALG", customerBrowse);
+    registerDeclaration("RAPANSVALG", personBrowse);
+    registerDeclaration("RAPBRUVALG", areaBrowse);
+    registerDeclaration("RAPDISTRIKT", districtBrowse);
+    registerDeclaration("RAPAKTVALG", activityBrowse);
+    registerDeclaration("TBLRAPDEF", definitionList);
+    registerDeclaration("ENDRERAPDEFWIN", definitionForm);
     rv::registerProcedure("RAPPERSONWIN", RAPPERSONWIN);
     rv::registerProcedure("KJOR_PERSONTRANS", KJOR_PERSONTRANS);
     rv::registerProcedure("KJOR_TIMESAMMENDRAG", KJOR_TIMESAMMENDRAG);

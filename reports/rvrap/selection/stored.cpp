@@ -1,11 +1,21 @@
 #include "reports/rvrap/selection/stored.h"
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/integrity/by_name.h"
+#include "data/integrity/messages.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
 #include "runtime/base/decimal.h"
 #include "runtime/base/text.h"
 
@@ -107,8 +117,8 @@ std::string familyName(int family) {
     switch (family) {
         case kOfficeFamily: return "Kontorrapport";
         case kPersonnelFamily: return "Personalrapport";
-        case kCustomerFamily: return RAP.BEKUNDE.clip() + "rapport";
-        case kAssignmentFamily: return RAP.BEOPPDRAG.clip() + "srapport";
+        case kCustomerFamily: return rv::shownTerm(RAP.BEKUNDE) + "rapport";
+        case kAssignmentFamily: return rv::shownTerm(RAP.BEOPPDRAG) + "srapport";
         case kActivityFamily: return "Aktivitetsrapport";
         default: return "";
     }
@@ -131,11 +141,127 @@ bool startFamilyWindow(int family, DefinitionStart start) {
     return true;
 }
 
+namespace {
+
+constexpr const char* kApp = "Rvrap";
+
+std::string quoted(const rv::String<40>& name) { return "\"" + name.clip() + "\""; }
+
+// The number after the highest stored one (through Rap_Oppslag, whose buffer and walk are its
+// own), 1 in an empty table; 0 after a read error (told).
+int32_t nextNumber() {
+    rvint::TableUse use{rvdb::Rap_Oppslag};
+    rv::storage::Table& t = rvdb::Rap_Oppslag.table();
+    t.set(rvdb::RAP1.Key_Id);
+    const int rc = t.previous();
+    if (rc == rv::err::RecordNotAvailable) return 1;
+    if (rc != 0) {
+        rvint::STANDARDWARNING(35, "RapDef");
+        return 0;
+    }
+    const int64_t next = static_cast<int64_t>(rvdb::RAP1.ID) + 1;
+    return next > 0 && next <= INT32_MAX ? static_cast<int32_t>(next) : 1;
+}
+
+// Adds the buffer's new definition under the next free number: a number another station took
+// in between (a duplicate key) is drawn again. 0, or the failed add's code.
+int addUnderNextNumber() {
+    for (int tries = 0; tries < 20; ++tries) {
+        const int32_t id = nextNumber();
+        if (id == 0) return rv::err::FileSystemError;
+        rvdb::RAP.ID = id;
+        const int rc = rvdb::RapDef.table().add();
+        if (rc != rv::err::DuplicateKey) return rc;
+    }
+    return rv::err::DuplicateKey;
+}
+
+// The buffer as a new definition of this family, tab and selection.
+void primeNew(int family, int tab, const std::string& image) {
+    rvdb::RapDef.table().clearRecord();
+    rvdb::RAP.APP = kApp;
+    rvdb::RAP.PROSEDYRE = family;
+    rvdb::RAP.AKTTAB = tab;
+    rvdb::RAP.STRENG = image;
+}
+
+std::string currentImage() {
+    rv::RuntimeLock::Hold lock;
+    return selectionImage(RAP);
+}
+
+thread_local bool lastAdded = false;
+
+}  // namespace
+
+void LAGRERAPDEFWIN() {
+    lastAdded = false;
+    rvint::TableUse use{rvdb::RapDef, rvdb::Rap_Oppslag};
+    int32_t shownId = nextNumber();
+    if (shownId == 0) return;
+    rvdb::RAP.ID = shownId;
+    rv::ui::Window w("Lagrer rapportdefinisjonen");
+    w.prompt("Rapport nr:");
+    w.prompt(std::to_string(shownId));
+    w.prompt("Rapport navn:");
+    rv::ui::Field& name = w.entry(rvdb::RAP.NAVN, "@s40");
+    name.setTip("Navn på rapporten").setMessage("Navn på rapporten");
+    rv::ui::Button& ok = w.button("&OK").isDefault();
+    rv::ui::Button& cancel = w.button("Avbryt");
+    for (const rv::ui::Event& e : w.events()) {
+        if (e.accepted(cancel)) break;
+        if (!e.accepted(ok)) continue;
+        rvdb::RAP.DATO_LAGET = rv::today();
+        rvdb::RAP.DATO_ENDRET = rv::today();
+        {
+            rv::RuntimeLock::Hold lock;
+            rvdb::RAP.USER = RAP.BRUKERNR;
+        }
+        const int rc = addUnderNextNumber();
+        if (rc != 0) {
+            rv::ui::message("Feil ved lagring av rappordefinisjonen, kode : " + std::to_string(rc));
+        } else {
+            lastAdded = true;
+            rv::ui::message("Rapportdefinisjonen er lagret !");
+        }
+        break;
+    }
+}
+
 bool saveDefinition(int family, int tab, int32_t definition) {
-    (void)family;
-    (void)tab;
-    (void)definition;
-    return false;
+    rvint::TableUse use{rvdb::RapDef};
+    const std::string image = currentImage();
+    rv::storage::Table& t = rvdb::RapDef.table();
+    primeNew(family, tab, "");
+    rvdb::RAP.ID = definition;
+    const int rc = definition == 0 ? rv::err::RecordNotFound : t.get(rvdb::RAP.Key_Id);
+    int32_t user = 0;
+    {
+        rv::RuntimeLock::Hold lock;
+        user = RAP.BRUKERNR;
+    }
+    if (rc == 0 && rvdb::RAP.USER != user) {
+        // Another user's definition stays as it is; the selection may become a new one.
+        rv::ui::message(kNotOwnerSave, " MERK !", rv::ui::Icon::Exclamation);
+    } else if (rc == 0) {
+        const std::string question = " Dette vil endre innstilngene for den lagrede rapporten " + quoted(rvdb::RAP.NAVN) +
+                                     ". Ønsker du å gjøre det ? ";
+        if (rv::ui::message(question, "Endre ?", rv::ui::Icon::Exclamation, {"&Ja", "&Nei"}, 1) != 1) return false;
+        rvdb::RAP.STRENG = image;
+        rvdb::RAP.DATO_ENDRET = rv::today();
+        if (const int put = t.put(); put != 0) {
+            rv::ui::message(" Feil ved lagring av rapport definisjoner, kode : " + std::to_string(put));
+            return false;
+        }
+        rv::ui::message(" Rapportdefinisjonen for rapporten " + quoted(rvdb::RAP.NAVN) + " er lagret med nye instillinger ");
+        return true;
+    } else if (rc != rv::err::RecordNotFound) {
+        rvint::STANDARDWARNING(35, "RapDef");
+        return false;
+    }
+    primeNew(family, tab, image);
+    LAGRERAPDEFWIN();
+    return lastAdded;
 }
 
 }  // namespace rvrap

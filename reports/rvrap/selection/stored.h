@@ -77,6 +77,14 @@ inline constexpr const char* kSaveTip = "Lagrer aktuelt rapportoppsett i en egen
 // of creation, family and stored tab stay). Another user's definition is not overwritten: he is
 // told so and the selection is offered as a new definition. True when a definition was written.
 bool saveDefinition(int family, int tab, int32_t definition);
+inline constexpr const char* kNotOwnerSave =
+    " Du står ikke som \"eier\" av denne rapportdefinisjon, og får derfor ikke endre denne. Utvalget kan lagres som en ny rapportdefinisjon ";
+
+// The dialog that names a new definition: expects the thread's RapDef buffer to hold RAP:APP,
+// RAP:PROSEDYRE, RAP:AKTTAB and RAP:STRENG; shows the next number, asks the name and adds the
+// record with the user as owner (a number another station took meanwhile is drawn again), or
+// adds nothing ("Avbryt").
+void LAGRERAPDEFWIN();
 
 // ---- a family window started for a stored definition ---------------------------------------------
 

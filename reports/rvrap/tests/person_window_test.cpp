@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "core/frame/demo_office.h"
 #include "core/frame/tests/office.h"
+#include "data/integrity/tableuse.h"
+#include "reports/rvrap/frame/frame.h"
+#include "reports/rvrap/frame/start.h"
 #include "data/integrity/by_name.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/selection/stored.h"
 #include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
@@ -386,6 +391,77 @@ TEST_F(RapPersonWindow, AStoredDefinitionOpensOnItsTab) {
         w.close();
         r.settle();
     }
+}
+
+// "&Lagre": a fresh window stores a new definition of family 2 with the tab shown; the window
+// opened for it stores into it again, whose tab stays as stored.
+TEST_F(RapPersonWindow, LagreStoresTheSelectionWithTheTabShown) {
+    rvdb::GLO.LogAns = 12;
+    registerProcedures();  // the real browses and the definitions' windows
+    rv::ui::Robot r;
+    r.start(RAPPERSONWIN);
+    auto w = r.window("Rapporter person");
+    ASSERT_TRUE(w.ok());
+    w.chooseTab("S&tatistikk");
+    RAP.PeriodeFra = 4;
+    w.press("&Lagre");
+    auto name = r.window("Lagrer rapportdefinisjonen");
+    ASSERT_TRUE(name.ok()) << r.lastError();
+    name.type(name.findKind(ControlKind::Entry), "Statistikk april");
+    name.press("&OK");
+    auto done = r.nextMessage();
+    ASSERT_TRUE(done.ok());
+    EXPECT_EQ(done.text(), "Rapportdefinisjonen er lagret !");
+    done.answer(button::Ok);
+    r.settle();
+    w.close();
+    r.settle();
+    int32_t id = 0;
+    {
+        rvint::TableUse use{RapDef};
+        RapDef.table().clearRecord();
+        ASSERT_EQ(RapDef.table().set(RapDef_Fields::Key_Id), 0);
+        ASSERT_EQ(RapDef.table().next(), 0);
+        id = rvdb::RAP.ID;
+        EXPECT_EQ(static_cast<int>(rvdb::RAP.PROSEDYRE), kPersonnelFamily);
+        EXPECT_EQ(static_cast<int>(rvdb::RAP.AKTTAB), 4);
+        EXPECT_EQ(rvdb::RAP.NAVN.clip(), "Statistikk april");
+    }
+    r.start([id] { startFamilyWindow(kPersonnelFamily, {id, 4}); });
+    auto again = r.window("Rapporter person");
+    ASSERT_TRUE(again.ok());
+    again.chooseTab("T&ransaksjoner");
+    again.press("&Lagre");
+    auto q = r.nextMessage();
+    ASSERT_TRUE(q.ok());
+    EXPECT_EQ(q.caption(), "Endre ?");
+    q.answer(1);
+    auto stored = r.nextMessage();
+    ASSERT_TRUE(stored.ok());
+    stored.answer(button::Ok);
+    r.settle();
+    again.close();
+    r.settle();
+    rvint::TableUse use{RapDef};
+    rvdb::RAP.ID = id;
+    ASSERT_EQ(RapDef.table().get(RapDef_Fields::Key_Id), 0);
+    EXPECT_EQ(static_cast<int>(rvdb::RAP.AKTTAB), 4);
+}
+
+// The frame's "&Personal.." opens the person window.
+TEST_F(RapPersonWindow, TheFramesItemOpensIt) {
+    rvframe::addLoginRecord(12, "", "");
+    setStartGrant({12, false, 2});
+    rv::ui::Robot r;
+    r.start(RAPMAIN);
+    auto frame = r.window("Rapporter Revikon");
+    ASSERT_TRUE(frame.ok()) << r.lastError();
+    frame.menu("Fil|Utskrifter|Personal..");
+    auto w = r.window("Rapporter person");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.close();
+    frame.close();
+    r.settle();
 }
 
 }  // namespace
