@@ -6,10 +6,6 @@
 // other employees' figures ("&Diverse", and "Periodesammenligning", which sums every employee's
 // hours on the user's customers) are hidden.
 
-namespace rvforms {
-struct BrowseDecl;
-}
-
 namespace rvrap {
 
 namespace kit {
