@@ -72,6 +72,8 @@ struct Item {
 };
 
 struct Row {
+    Row(std::string name_, std::vector<Item> items_, bool hidden_ = false)
+        : name(std::move(name_)), items(std::move(items_)), hidden(hidden_) {}
     std::string name;  // a row the date box hides or shows
     std::vector<Item> items;
     bool hidden = false;  // at first
@@ -91,6 +93,7 @@ struct DateBox {
 class FamilyWindow;
 
 struct Tab {
+    explicit Tab(std::string caption_) : caption(std::move(caption_)) {}
     std::string caption;
     std::vector<Row> rows;
     std::function<void(FamilyWindow&)> print;  // what "&Skriv" runs on this tab
