@@ -166,6 +166,14 @@ const Exclusions kTimeExclusions{
 
 const Exclusions kRapExclusions{
     {"RAPSTARTWIN", "the start-up window of RAPMAIN, shown while it reads the start values; it closes before it waits for the user"},
+    {"KJOR_PERSONTRANS", "a print step of RAPPERSONWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_TIMESAMMENDRAG", "a print step of RAPPERSONWIN: it runs RAPTIMESAMMENDRAG, shot under its own name"},
+    {"KJOR_TIMELISTE", "a print step of RAPPERSONWIN: it runs RAPTIMELISTE, shot under its own name"},
+    {"KJOR_PERSONSTATISTIKK", "a print step of RAPPERSONWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_PERSONDIVERSE", "a print step of RAPPERSONWIN: it runs RAPPERSONALKARTOTEK, which this build does not have yet"},
+    {"RAPTIMERKOST", "prints the work table of its own run that DANN_TTRA builds first; shot as DANN_TTRA"},
+    {"DANN_HJPRAPP6", "the builder of the period comparison's work table; its window closes as soon as the table is built"},
+    {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
 };
 
 QtMessageHandler qtDefault = nullptr;
@@ -504,6 +512,12 @@ void rapInvoicingSelection() {
     rvrap::RAP.SISTEFAKTDATO = today - 60;
     rvrap::RAP.FAKTURERINGSDATO_TOM = today;
     rvrap::RAP.Oppdragnr = rv::Dec(1001);
+// The same employee's year in the person reports, with the columns of amounts and contributions.
+void rapPersonSelection() {
+    rapLineSelection();
+    rvrap::RAP.AarFra = rvrap::RAP.Aar;
+    rvrap::RAP.AarTil = rvrap::RAP.Aar;
+    rvrap::RAP.KOLONNE = "D";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -901,6 +915,14 @@ const std::vector<Hint>& hints() {
         // RVRAP's hour reports of the employee, year and period of the demo office's first line.
         {"RAPTIMESAMMENDRAG", rapLineSelection},
         {"RAPTIMELISTE", rapLineSelection},
+        // RVRAP's person window, and its reports of that employee and year in amounts and contributions.
+        {"RAPPERSONWIN", [] {}},
+        {"RAPPERSONTRANS", rapPersonSelection},
+        {"RAPPERSONAKTIVITET", rapPersonSelection},
+        {"RAPPERSONAKTOMRADE", rapPersonSelection},
+        {"RAPPERSONSTATAKTIVITET", rapPersonSelection},
+        {"RAPPERSONSTATISTIKK", rapPersonSelection},
+        {"DANN_TTRA", rapPersonSelection},  // its build's progress window, then RAPTIMERKOST's pages
         {"BROWSEITEMS", [] {}},
         {"UPDATEITEMS", changeFirst(ITEMS, ITEMS_Fields::IDKey)},  // the flat in Oslo, a property item
         {"BROWSEITEMSGROUP", [] {}},

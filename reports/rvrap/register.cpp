@@ -1,9 +1,17 @@
 #include "reports/rvrap/register.h"
 
+#include "data/forms/declarations.h"
+#include "reports/rvrap/browses/browses.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/invoicing/specifications.h"
+#include "reports/rvrap/personnel/comparison.h"
 #include "reports/rvrap/personnel/hours.h"
+#include "reports/rvrap/personnel/hours_cost.h"
+#include "reports/rvrap/personnel/person_window.h"
+#include "reports/rvrap/personnel/transactions.h"
+#include "reports/rvrap/selection/definitions.h"
+#include "reports/rvrap/selection/stored.h"
 #include "runtime/base/procedures.h"
 
 namespace rvrap {
@@ -24,6 +32,42 @@ void registerProcedures() {
     rv::registerProcedure("RAPFAKTSPESDATO", RAPFAKTSPESDATO);
     rv::registerProcedure("RAPFAKTSPESOPPDRAG", RAPFAKTSPESOPPDRAG);
     rv::registerProcedure("RAPSALDOLISTE", RAPSALDOLISTE);
+    // The selection browses, which the family windows call by name.
+    rv::registerProcedure("RAPOPDVALG", RAPOPDVALG);
+    rv::registerProcedure("RAPKUNVALG", RAPKUNVALG);
+    rv::registerProcedure("RAPANSVALG", RAPANSVALG);
+    rv::registerProcedure("RAPBRUVALG", RAPBRUVALG);
+    rv::registerProcedure("RAPDISTRIKT", RAPDISTRIKT);
+    rv::registerProcedure("RAPAKTVALG", RAPAKTVALG);
+    // The stored definitions: the frame starts the list; the family windows' "&Lagre" names a new
+    // one in LAGRERAPDEFWIN.
+    rv::registerProcedure("TBLRAPDEF", TBLRAPDEF);
+    rv::registerProcedure("ENDRERAPDEFWIN", ENDRERAPDEFWIN);
+    rv::registerProcedure("LAGRERAPDEFWIN", LAGRERAPDEFWIN);
+    using rvforms::registerDeclaration;
+    registerDeclaration("RAPOPDVALG", assignmentBrowse);
+    registerDeclaration("RAPKUNVALG", customerBrowse);
+    registerDeclaration("RAPANSVALG", personBrowse);
+    registerDeclaration("RAPBRUVALG", areaBrowse);
+    registerDeclaration("RAPDISTRIKT", districtBrowse);
+    registerDeclaration("RAPAKTVALG", activityBrowse);
+    registerDeclaration("TBLRAPDEF", definitionList);
+    registerDeclaration("ENDRERAPDEFWIN", definitionForm);
+    rv::registerProcedure("RAPPERSONWIN", RAPPERSONWIN);
+    rv::registerProcedure("KJOR_PERSONTRANS", KJOR_PERSONTRANS);
+    rv::registerProcedure("KJOR_TIMESAMMENDRAG", KJOR_TIMESAMMENDRAG);
+    rv::registerProcedure("KJOR_TIMELISTE", KJOR_TIMELISTE);
+    rv::registerProcedure("KJOR_PERSONSTATISTIKK", KJOR_PERSONSTATISTIKK);
+    rv::registerProcedure("KJOR_PERSONDIVERSE", KJOR_PERSONDIVERSE);
+    rv::registerProcedure("RAPPERSONTRANS", RAPPERSONTRANS);
+    rv::registerProcedure("RAPPERSONAKTIVITET", RAPPERSONAKTIVITET);
+    rv::registerProcedure("RAPPERSONAKTOMRADE", RAPPERSONAKTOMRADE);
+    rv::registerProcedure("RAPPERSONSTATAKTIVITET", RAPPERSONSTATAKTIVITET);
+    rv::registerProcedure("RAPPERSONSTATISTIKK", RAPPERSONSTATISTIKK);
+    rv::registerProcedure("DANN_TTRA", DANN_TTRA);
+    rv::registerProcedure("RAPTIMERKOST", RAPTIMERKOST);
+    rv::registerProcedure("DANN_HJPRAPP6", DANN_HJPRAPP6);
+    rv::registerProcedure("RAPPERIODESAMMENLIGNING", RAPPERIODESAMMENLIGNING);
 }
 
 }  // namespace rvrap

@@ -84,7 +84,9 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"revikon", {"LOGGWIN", "MAIN", "BRUKERWIN", "WINSYST", "OMWIN", "TBLKURS", "UPDCVDET", "CVLISTE", "CVLISTEWIN"}},
         {"rv-time", {"TIMEMAIN", "TIMEREGWIN", "TIMEREGISTRERING", "CALENDAR"}},
         {"rv-fakt", {"FAKTSTARTWIN", "FAKTMAIN", "AKONTOAVREGNINGWIN", "FAKTRAPWIN", "UPDPOSTSTED"}},
-        {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE", "RAPFAKTSPES", "RAPSALDOLISTE"}},
+        {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE", "RAPFAKTSPES", "RAPSALDOLISTE",
+                   "RAPOPDVALG", "RAPKUNVALG", "RAPANSVALG", "RAPBRUVALG", "RAPDISTRIKT", "RAPAKTVALG", "TBLRAPDEF",
+                   "ENDRERAPDEFWIN", "LAGRERAPDEFWIN"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -1,0 +1,370 @@
+#include "reports/rvrap/kit/family.h"
+
+#include <memory>
+#include <string>
+
+#include "data/integrity/by_name.h"
+#include "data/integrity/tableuse.h"
+#include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/selection/stored.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/runtime_lock.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+namespace rvrap::kit {
+
+using namespace rvdb;
+using rv::Dec;
+using rv::ui::Container;
+using rv::ui::Control;
+using rv::ui::Event;
+using rv::ui::EventKind;
+
+namespace {
+
+constexpr int kPanelGrey = 0xC0C0C0;
+constexpr const char* kRangeText = "Ulogisk valg av fra-til verdier ! ";
+constexpr const char* kInYearText = "Datointervall må være innenfor valgt år";
+
+void tell(const char* text) { rv::ui::message(text, "MERK", rv::ui::Icon::Information); }
+
+// A register's record by its number into the thread's buffer; its number and name from there.
+bool readRegister(Register r, const Dec& number) {
+    switch (r) {
+        case Register::Person:
+            ANSKART.clearRecord();
+            ANS.ANSATTNR = static_cast<int32_t>(number.toInt());
+            return ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0;
+        case Register::Customer:
+            KUNKART.clearRecord();
+            KUN.KUNDENUMMER = static_cast<int32_t>(number.toInt());
+            return KUNKART.get(KUNKART_Fields::KUNDENR_KEY) == 0;
+        case Register::Activity:
+            ARTKART.clearRecord();
+            ART.ARTSNR = static_cast<int32_t>(number.toInt());
+            return ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0;
+    }
+    return false;
+}
+// The number the browse's buffer holds, and the name beside it.
+Dec chosenNumber(Register r) {
+    switch (r) {
+        case Register::Person: return Dec(ANS.ANSATTNR);
+        case Register::Customer: return Dec(KUN.KUNDENUMMER);
+        case Register::Activity: return Dec(ART.ARTSNR);
+    }
+    return Dec();
+}
+std::string chosenName(Register r) {
+    switch (r) {
+        case Register::Person: return ANS.ANSATTNAVN.clip();
+        case Register::Customer: return KUN.KUNDENAVN.clip();
+        case Register::Activity: return ART.ARTSBESKRIV.clip();
+    }
+    return {};
+}
+// The browse in select mode from the number in `start`; true when a row was chosen (its record
+// then in the buffer).
+bool browse(Register r, const Dec& start) {
+    readRegister(r, start);
+    return rvint::selectByName(browseOf(r));
+}
+
+class Family final : public FamilyWindow {
+public:
+    explicit Family(const FamilyDecl& d) : d_(d), w_(d.title) {}
+    void run();
+
+    rv::ui::Window& window() override { return w_; }
+    Control* control(std::string_view name, int tab) override {
+        for (const Made& m : made_)
+            if ((tab == 0 || m.tab == tab) && m.name == name) return m.control;
+        return nullptr;
+    }
+    int tab() const override { return sheet_->selected(); }
+    int definition() const override { return definition_; }
+
+private:
+    struct Made {
+        std::string name;
+        Control* control;
+        const Item* item;
+        int tab;
+    };
+    void declare();
+    void opening();
+    void showTab();
+    void dateBox(int tab, bool clear);
+    bool handle(const Event& e);
+    void lookup(const Made& m);
+    void registerCheck(const Made& m);
+    void dateEntered(const Made& m);
+    void print();
+    void names();
+
+    const FamilyDecl& d_;
+    rv::ui::Window w_;
+    rv::ui::Sheet* sheet_ = nullptr;
+    rv::ui::Button* print_ = nullptr;
+    rv::ui::Button* save_ = nullptr;
+    std::vector<Container*> tabs_;
+    std::vector<Made> made_;
+    int definition_ = 0;
+};
+
+void Family::declare() {
+    Container& body = w_.group("").sideBySide();
+    Container& panel = body.group("");
+    panel.setColors(rv::ui::kNoColor, kPanelGrey);
+    print_ = &panel.button("&Skriv");
+    print_->setIcon("~print.ico");
+    save_ = &panel.button(kSaveCaption);
+    save_->setIcon("~save.ico");
+    save_->setTip(kSaveTip);
+    sheet_ = &body.sheet();
+    for (size_t t = 0; t < d_.tabs.size(); ++t) {
+        const Tab& tab = d_.tabs[t];
+        const int number = static_cast<int>(t) + 1;
+        Container& page = sheet_->tab(tab.caption);
+        tabs_.push_back(&page);
+        for (const Row& row : tab.rows) {
+            Container& line = page.group("").sideBySide();
+            if (!row.name.empty()) made_.push_back({row.name, &line, nullptr, number});
+            if (row.hidden) line.hide();
+            for (const Item& it : row.items) {
+                Control* c = nullptr;
+                switch (it.kind) {
+                    case Item::Kind::Label: c = &line.prompt(it.text); break;
+                    case Item::Kind::Entry: c = &line.boundEntry(it.value, it.picture); break;
+                    case Item::Kind::Shows: c = &line.boundEntry(it.value, it.picture).setReadOnly(); break;
+                    case Item::Kind::Lookup: c = &line.button("..."); break;
+                    case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", "0"); break;
+                    case Item::Kind::Option: {
+                        rv::ui::Option& o = line.boundOption(it.text, it.value);
+                        for (const auto& [caption, value] : it.choices) {
+                            rv::ui::Radio& r = o.choice(caption, value);
+                            made_.push_back({it.name + "/" + caption, &r, &it, number});
+                        }
+                        c = &o;
+                        break;
+                    }
+                }
+                if (it.kind == Item::Kind::Lookup) c->setTip(it.text);
+                if (!it.message.empty()) c->setMessage(it.message);
+                made_.push_back({it.name, c, &it, number});
+            }
+        }
+    }
+}
+
+void Family::names() {
+    for (const Made& m : made_) {
+        if (!m.item || m.item->kind != Item::Kind::Entry || !m.item->checks || !m.item->names.setText) continue;
+        const Dec n = m.item->value.number();
+        m.item->names.setText(readRegister(*m.item->checks, n) ? chosenName(*m.item->checks) : std::string());
+    }
+}
+
+void Family::opening() {
+    RAP.FILTER_VALG = 0;
+    const DefinitionStart start = takeDefinitionStart();
+    const bool stored = start.RAPDEFID != 0;
+    const int storedTab = start.RAPDEFTAB;
+    definition_ = start.RAPDEFID;
+    if (RAP.NIVA == 1) {
+        for (const rv::ui::Binding& b : d_.ownNumber) b.setNumber(Dec(RAP.BRUKERNR));
+        for (const Made& m : made_)
+            if (m.item && m.item->person) m.control->disable();
+        for (size_t t = 0; t < d_.tabs.size(); ++t)
+            if (d_.tabs[t].hiddenAtLevel1) tabs_[t]->hide();
+    }
+    for (size_t t = 0; t < d_.tabs.size(); ++t) dateBox(static_cast<int>(t) + 1, false);
+    if (stored && storedTab >= 1 && storedTab <= static_cast<int>(d_.tabs.size()) && !tabs_[storedTab - 1]->hidden())
+        sheet_->select(storedTab);
+    else
+        sheet_->select(1);
+    names();
+    if (d_.opened) d_.opened(*this, stored);
+    showTab();
+    w_.display();
+}
+
+void Family::showTab() {
+    const int t = tab();
+    if (t >= 1 && t <= static_cast<int>(d_.tabs.size())) print_->setTip(d_.tabs[t - 1].printTip);
+}
+
+// The rows of a tab's date box as its check box stands; `clear` clears the dates with it.
+void Family::dateBox(int tab, bool clear) {
+    const Tab& t = d_.tabs[tab - 1];
+    if (!t.dates) return;
+    const bool byDate = RAP.FILTER_VALG != 0;
+    for (const std::string& row : t.dates->hides)
+        if (Control* c = control(row, tab)) c->hide(byDate);
+    if (Control* c = control(t.dates->shows, tab)) c->hide(!byDate);
+    if (!byDate && clear) {
+        RAP.DatoFra = 0;
+        RAP.DatoTil = 0;
+    }
+}
+
+void Family::lookup(const Made& m) {
+    const Item& it = *m.item;
+    Control* field = control(it.fills, m.tab);
+    if (!field || !it.browse) return;
+    // Only a chosen row is copied: after a cancel the browse's buffer holds no choice.
+    if (!browse(*it.browse, field->binding().number())) return;
+    field->binding().setNumber(chosenNumber(*it.browse));
+    for (const Made& f : made_)
+        if (f.control == field && f.item && f.item->names.setText) f.item->names.setText(chosenName(*it.browse));
+    w_.display();
+    if (!it.rangeFrom.empty()) {
+        Control* from = control(it.rangeFrom, m.tab);
+        if (from && field->binding().number() < from->binding().number()) {
+            rv::ui::beep();
+            tell(kRangeText);
+            w_.select(*field);
+            return;
+        }
+    }
+    if (Control* next = control(it.then, m.tab)) w_.select(*next);
+}
+
+void Family::registerCheck(const Made& m) {
+    const Item& it = *m.item;
+    const Register r = *it.checks;
+    const Dec typed = it.value.number();
+    if (!typed.isZero() && !readRegister(r, typed)) {
+        if (!browse(r, typed)) {
+            w_.select(*m.control);  // a cancel keeps the typed number and the focus
+            if (it.names.setText) it.names.setText(std::string());
+            w_.display();
+            return;
+        }
+        it.value.setNumber(chosenNumber(r));
+    }
+    if (it.names.setText) it.names.setText(readRegister(r, it.value.number()) ? chosenName(r) : std::string());
+    w_.display();
+}
+
+void Family::dateEntered(const Made& m) {
+    const Tab& t = d_.tabs[m.tab - 1];
+    if (!t.dates) return;
+    const int32_t date = static_cast<int32_t>(m.item->value.number().toInt());
+    if (date == 0) return;
+    const bool from = m.item->date == DateRole::From;
+    if (t.dates->form == DateBox::Form::YearRange) {
+        (from ? RAP.AarFra : RAP.AarTil) = rv::yearOf(date);
+        (from ? RAP.PeriodeFra : RAP.PeriodeTil) = rv::monthOf(date);
+    } else {
+        (from ? RAP.PeriodeFra : RAP.PeriodeTil) = from ? 1 : 999;
+        if (rv::yearOf(date) != RAP.Aar) {
+            tell(kInYearText);
+            w_.select(*m.control);
+        }
+    }
+    w_.display();
+}
+
+void Family::print() {
+    const int t = tab();
+    if (t < 1 || t > static_cast<int>(d_.tabs.size())) return;
+    const Tab& tab = d_.tabs[t - 1];
+    if (tab.dates && tab.dates->form == DateBox::Form::InYear && RAP.FILTER_VALG != 0) {
+        const auto outside = [](int32_t date) { return date != 0 && rv::yearOf(date) != RAP.Aar; };
+        if (outside(RAP.DatoFra) || outside(RAP.DatoTil)) {
+            tell(kInYearText);
+            if (Control* year = control(tab.dates->yearEntry, t)) w_.select(*year);
+            return;
+        }
+    }
+    if (tab.print) tab.print(*this);
+    w_.display();
+}
+
+bool Family::handle(const Event& e) {
+    for (const Made& m : made_) {
+        if (!m.item || !e.control() || e.control() != m.control || !e.is(EventKind::Accepted)) continue;
+        const Item& it = *m.item;
+        if (it.kind == Item::Kind::Lookup) {
+            lookup(m);
+            return true;
+        }
+        if (it.kind == Item::Kind::Entry && it.checks && !e.fromAcceptAll()) {
+            registerCheck(m);
+            return true;
+        }
+        if (it.kind == Item::Kind::Entry && it.date != DateRole::None) {
+            dateEntered(m);
+            return true;
+        }
+        if (it.kind == Item::Kind::Check && d_.tabs[m.tab - 1].dates && d_.tabs[m.tab - 1].dates->check == it.name) {
+            dateBox(m.tab, true);
+            w_.display();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Family::run() {
+    declare();
+    w_.open();
+    for (const Event& e : w_.events()) {
+        if (e.is(EventKind::OpenWindow)) {
+            opening();
+        } else if (e.newSelection(*sheet_)) {
+            if (d_.tabChangeClearsDates) {
+                RAP.FILTER_VALG = 0;
+                RAP.DatoFra = 0;
+                RAP.DatoTil = 0;
+                for (size_t t = 0; t < d_.tabs.size(); ++t) dateBox(static_cast<int>(t) + 1, true);
+            }
+            showTab();
+            w_.display();
+        } else if (e.accepted(*print_)) {
+            print();
+        } else if (e.accepted(*save_)) {
+            saveDefinition(d_.family, tab(), definition_);
+        } else if (e.is(EventKind::Rejected) && e.control()) {
+            rv::ui::beep();
+            w_.display();
+            w_.select(*e.control());
+        } else if (!handle(e) && d_.event) {
+            d_.event(*this, e);
+        }
+    }
+    if (GlobalResponse == 0) GlobalResponse = 2;
+}
+
+}  // namespace
+
+const char* browseOf(Register r) {
+    switch (r) {
+        case Register::Person: return kPersonBrowse;
+        case Register::Customer: return kCustomerBrowse;
+        case Register::Activity: return kActivityBrowse;
+    }
+    return "";
+}
+
+void dispatch(std::string_view code, const std::vector<Dispatch>& rows) {
+    for (const Dispatch& r : rows)
+        if (r.code == code) {
+            rvint::callByName(r.procedure);
+            return;
+        }
+}
+
+void runFamily(const FamilyDecl& d) {
+    std::vector<std::unique_ptr<rvint::TableUse>> uses;
+    for (const rv::storage::TableRef& t : d.tables) uses.push_back(std::make_unique<rvint::TableUse>(std::initializer_list<rv::storage::TableRef>{t}));
+    for (const auto& u : uses)
+        if (!u->ok()) return;
+    Family f(d);
+    f.run();
+}
+
+}  // namespace rvrap::kit

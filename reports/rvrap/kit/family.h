@@ -1,0 +1,223 @@
+#pragma once
+// The family-window kit of RVRAP: a report family window (person, customer, assignment, activity,
+// office totals, documents) is declared as a table of its tabs, each tab's rows of controls over
+// the program-wide selection (selection.h), and what each tab's "&Skriv" runs; runFamily makes the
+// window from the declaration and keeps the rules every family window shares:
+// - a panel with each tab's "&Skriv" (its own tip) and "&Lagre" (the selection stored as a
+//   definition of the family, with the tab shown and the definition the window was opened with);
+// - entries with a register check: a number no record has opens the register's browse by name in
+//   select mode; a choice puts its number in the entry, a cancel keeps the typed value and the
+//   focus; the name beside the number is read again for the number that stays;
+// - "..." lookups: the browse in select mode; a chosen row copies its number (and name), a cancel
+//   copies nothing (the buffer it left is no choice) and leaves the focus on the button; after a
+//   "to" lookup the pair is compared: beep, "Ulogisk valg av fra-til verdier ! " ("MERK") and the
+//   focus on the "to" entry, else the focus moves on;
+// - the date-range box "Utvalg fra/til dato" in its two forms: a year range (each date sets its
+//   year and period) or the one year Aar (the dates set the periods 1 and 999 and must lie in Aar,
+//   at the entry and again at print);
+// - level 1 (NIVA): the declared person variables hold the user's own number, the person controls
+//   are disabled and the tabs that show others' figures hidden;
+// - the opening for a stored definition (stored.h's takeDefinitionStart): the tab of that number
+//   (any other number the first), the names beside the numbers looked up again; "&Lagre" saves
+//   through stored.h's saveDefinition with the family, the tab shown and that definition.
+// A window's own rules (an option that enables another) go in its hooks.
+//
+//   const FamilyDecl& d = ...;   // tabs {caption, rows {items}, print}
+//   runFamily(d);
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "runtime/storage/tableref.h"
+#include "runtime/ui/binding.h"
+#include "runtime/ui/event.h"
+
+namespace rv::ui {
+class Control;
+class Window;
+}  // namespace rv::ui
+
+namespace rvrap::kit {
+
+// The registers a number is checked in and looked up from, each with its browse by name.
+enum class Register { Person, Customer, Activity };
+const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG"
+
+// The date entries of a date-range box.
+enum class DateRole { None, From, To };
+
+// One control of a row, side by side with the row's others.
+struct Item {
+    enum class Kind { Label, Entry, Lookup, Option, Check, Shows };
+    Kind kind = Kind::Label;
+    std::string name;          // what other items and the window's hooks call it ("AarFra")
+    std::string text;          // a label's text, an option box's or check box's caption, a lookup's tip
+    rv::ui::Binding value{};   // entries, options, checks, shown names
+    std::string picture;       // entries and shown values
+    std::string message;       // the status bar's text while the entry is pointed at
+    std::vector<std::pair<std::string, std::string>> choices;  // an option box's radios: caption, value
+    // An entry's register check, and the name beside it that the register fills.
+    std::optional<Register> checks;
+    rv::ui::Binding names{};
+    // A lookup: its register, the entry it fills, where the focus goes after a choice, and the
+    // "from" entry of the range it compares (a "to" lookup).
+    std::optional<Register> browse;
+    std::string fills, then, rangeFrom;
+    DateRole date = DateRole::None;
+    bool person = false;  // a person control: disabled at level 1
+};
+
+struct Row {
+    Row(std::string name_, std::vector<Item> items_, bool hidden_ = false)
+        : name(std::move(name_)), items(std::move(items_)), hidden(hidden_) {}
+    std::string name;  // a row the date box hides or shows
+    std::vector<Item> items;
+    bool hidden = false;  // at first
+};
+
+// "Utvalg fra/til dato": its check item's name, the rows it hides and the row it shows when
+// ticked, and its form.
+struct DateBox {
+    enum class Form { YearRange, InYear };
+    std::string check;
+    std::vector<std::string> hides;
+    std::string shows;
+    Form form = Form::YearRange;
+    std::string yearEntry;  // InYear: where the focus goes when a date lies outside Aar at print
+};
+
+class FamilyWindow;
+
+struct Tab {
+    explicit Tab(std::string caption_) : caption(std::move(caption_)) {}
+    std::string caption;
+    std::vector<Row> rows;
+    std::function<void(FamilyWindow&)> print;  // what "&Skriv" runs on this tab
+    std::string printTip = "Start utskrift";
+    std::optional<DateBox> dates;
+    bool hiddenAtLevel1 = false;
+};
+
+// A print step's table: the option code picks the report by name; a code of no row runs nothing.
+struct Dispatch {
+    std::string code;
+    std::string procedure;
+};
+void dispatch(std::string_view code, const std::vector<Dispatch>& rows);
+
+struct FamilyDecl {
+    std::string name;   // the window's procedure ("RAPPERSONWIN")
+    std::string title;  // "Rapporter person"
+    int family = 0;     // the family number of its stored definitions
+    std::vector<rv::storage::TableRef> tables;  // opened while the window is open
+    std::vector<Tab> tabs;
+    // Set to the user's own number at level 1 as the window opens (also for a stored definition).
+    std::vector<rv::ui::Binding> ownNumber;
+    // A change of tab clears "Utvalg fra/til dato" and both dates.
+    bool tabChangeClearsDates = false;
+    // Once the window is open, with whether it opened for a stored definition: the window's own
+    // opening rules (texts from the firm's words, values of a fresh open).
+    std::function<void(FamilyWindow&, bool stored)> opened;
+    // An event the kit did not take; true when the hook took it.
+    std::function<bool(FamilyWindow&, const rv::ui::Event&)> event;
+};
+
+// What a declaration's hooks reach while the window runs.
+class FamilyWindow {
+public:
+    virtual ~FamilyWindow() = default;
+    virtual rv::ui::Window& window() = 0;
+    // The control of the item (or row) of that name on the given tab (1-based; 0 any tab), or
+    // nullptr; an option's radio by its caption: "KOLONNE/Timer".
+    virtual rv::ui::Control* control(std::string_view name, int tab = 0) = 0;
+    virtual int tab() const = 0;       // the tab shown, 1-based
+    virtual int definition() const = 0;  // the stored definition it was opened with, 0 none
+};
+
+void runFamily(const FamilyDecl& d);
+
+// The rows' items, as declarations write them.
+inline Item label(std::string text, std::string name = {}) {
+    Item i;
+    i.text = std::move(text);
+    i.name = std::move(name);
+    return i;
+}
+template <class T>
+Item entry(std::string name, T& variable, std::string picture, std::string message = {}) {
+    Item i;
+    i.kind = Item::Kind::Entry;
+    i.name = std::move(name);
+    i.value = rv::ui::bindTo(variable);
+    i.picture = std::move(picture);
+    i.message = std::move(message);
+    return i;
+}
+// An entry checked in its register, with the name beside it that the register fills.
+template <class T>
+Item checked(std::string name, T& variable, std::string picture, Register r) {
+    Item i = entry(std::move(name), variable, std::move(picture));
+    i.checks = r;
+    return i;
+}
+template <class T, class N>
+Item checked(std::string name, T& variable, std::string picture, Register r, N& names) {
+    Item i = checked(std::move(name), variable, std::move(picture), r);
+    i.names = rv::ui::bindTo(names);
+    return i;
+}
+template <class T>
+Item date(std::string name, T& variable, DateRole role, std::string message) {
+    Item i = entry(std::move(name), variable, "@d6.B", std::move(message));
+    i.date = role;
+    return i;
+}
+template <class T>
+Item shows(T& variable, std::string picture) {
+    Item i;
+    i.kind = Item::Kind::Shows;
+    i.value = rv::ui::bindTo(variable);
+    i.picture = std::move(picture);
+    return i;
+}
+inline Item lookup(Register r, std::string fills, std::string then, std::string rangeFrom = {}, std::string tip = "Oppslag") {
+    Item i;
+    i.kind = Item::Kind::Lookup;
+    i.name = fills + "...";
+    i.text = std::move(tip);
+    i.browse = r;
+    i.fills = std::move(fills);
+    i.then = std::move(then);
+    i.rangeFrom = std::move(rangeFrom);
+    return i;
+}
+template <class T>
+Item option(std::string name, std::string caption, T& variable, std::vector<std::pair<std::string, std::string>> choices) {
+    Item i;
+    i.kind = Item::Kind::Option;
+    i.name = std::move(name);
+    i.text = std::move(caption);
+    i.value = rv::ui::bindTo(variable);
+    i.choices = std::move(choices);
+    return i;
+}
+template <class T>
+Item check(std::string name, std::string caption, T& variable) {
+    Item i;
+    i.kind = Item::Kind::Check;
+    i.name = std::move(name);
+    i.text = std::move(caption);
+    i.value = rv::ui::bindTo(variable);
+    return i;
+}
+// The item made a person control (disabled at level 1).
+inline Item person(Item i) {
+    i.person = true;
+    return i;
+}
+
+}  // namespace rvrap::kit
