@@ -512,6 +512,8 @@ void rapInvoicingSelection() {
     rvrap::RAP.SISTEFAKTDATO = today - 60;
     rvrap::RAP.FAKTURERINGSDATO_TOM = today;
     rvrap::RAP.Oppdragnr = rv::Dec(1001);
+}
+
 // The same employee's year in the person reports, with the columns of amounts and contributions.
 void rapPersonSelection() {
     rapLineSelection();

@@ -49,12 +49,6 @@ struct PersonLine {
     long assignment = 100;
 };
 
-std::string joinedLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
-}
-
 class RapPersonReports : public ::testing::Test {
 protected:
     RapPersonReports() {

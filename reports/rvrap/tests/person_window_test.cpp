@@ -229,9 +229,13 @@ TEST_F(RapPersonWindow, LookupsAndRegisterChecks) {
         if (c.button == 0) {
             const std::string name = c.wantAnsattnr == 14 ? "Per Hansen" : c.wantAnsattnr == 20 ? "Ola Dahl" : "";
             EXPECT_EQ(RAP.ANSNAVN.clip(), name);
-            if (c.wantAnsattnr == 55) EXPECT_EQ(focused(w), bound(w, RAP.Ansattnr));  // the cancel keeps the focus
+            if (c.wantAnsattnr == 55) {
+                EXPECT_EQ(focused(w), bound(w, RAP.Ansattnr));  // the cancel keeps the focus
+            }
         }
-        if (*c.told) EXPECT_EQ(focused(w), c.button == 3 ? bound(w, RAP.KundenrTil) : bound(w, RAP.AnsattnrTil, 1));
+        if (*c.told) {
+            EXPECT_EQ(focused(w), c.button == 3 ? bound(w, RAP.KundenrTil) : bound(w, RAP.AnsattnrTil, 1));
+        }
         w.close();
         r.settle();
     }
