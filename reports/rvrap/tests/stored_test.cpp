@@ -18,6 +18,7 @@
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "reports/rvrap/register.h"
+#include "reports/rvrap/tests/selection_values.h"
 #include "reports/rvrap/selection/definitions.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -96,15 +97,7 @@ struct Stored {
 
 class StoredDefinitions : public ::testing::Test {
 protected:
-    StoredDefinitions() {
-        registerProcedures();
-        Selection s = startValues(rv::today());
-        s.BEKUNDE = "Klient";
-        s.BEOPPDRAG = "Sak";
-        s.BRUKERNR = 12;
-        RAP = s;
-        rvdb::GLO.LogAns = 12;
-    }
+    StoredDefinitions() { rvrap::testing::useTestSelection(); }
     ~StoredDefinitions() override { rv::unregisterProcedure("RAPPERSONWIN"); }
 
     // A definition as another station (this test's thread) writes it.
@@ -228,6 +221,15 @@ TEST_F(StoredDefinitions, AnotherUsersDefinitionIsOfferedAsANewOne) {
     EXPECT_EQ(all[0].image, "2019;7");  // his stays as it was
     EXPECT_EQ(all[1].id, 4);
     EXPECT_EQ(all[1].user, 12);
+
+    // A number that another program's definition holds now is not this one's to write over.
+    add(5, 12, "Annet program", kPersonnelFamily, "Rapp");
+    save(kPersonnelFamily, 2, 5);
+    EXPECT_EQ(nameIt("Ny igjen"), "Rapportdefinisjonen er lagret !");
+    const std::vector<Stored> now = stored();
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(now[2].image, "2019;7");
+    EXPECT_EQ(now[3].id, 6);
 }
 
 class DefinitionList : public StoredDefinitions {
