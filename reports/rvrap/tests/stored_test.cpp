@@ -292,7 +292,8 @@ TEST_F(DefinitionList, ShowsOwnOrEverybodysButNeverAnotherProgramsAndTheOwnerAlo
     EXPECT_EQ(stored().size(), 3u);
 }
 
-// A rename over another station's change of the same definition is not written: message 38.
+// A rename over another station's change of the same definition is not written: message 38; a
+// delete takes the definition as that station left it.
 TEST_F(DefinitionList, ARenameAfterAnotherStationsChangeIsToldAndNotWritten) {
     Shown s = open();
     s.w.key(s.list, rv::ui::key::CtrlEnter);  // Bmine
@@ -316,9 +317,26 @@ TEST_F(DefinitionList, ARenameAfterAnotherStationsChangeIsToldAndNotWritten) {
     if (r.messagePending()) r.nextMessage().answer(button::Yes);  // leave without saving
     r.settle();
     EXPECT_FALSE(r.window("Endre", std::chrono::milliseconds(0)).ok());
+
+    // A delete reads the definition again as it stands and deletes that, after the question.
+    ASSERT_EQ(s.names(), (std::vector<std::string>{"Cmine", "Endret der"}));
+    s.w.chooseRow(s.list, 1);  // Cmine
+    {
+        rvint::TableUse use{rvdb::RapDef};
+        rvdb::RAP.ID = 3;
+        ASSERT_EQ(rvdb::RapDef.table().get(rvdb::RAP.Key_Id), 0);
+        rvdb::RAP.NAVN = "Cmine endret";
+        ASSERT_EQ(rvdb::RapDef.table().put(), 0);
+    }
+    s.w.key(s.list, rv::ui::key::Delete);
+    r.nextMessage().answer(button::Ok);
+    r.settle();
     s.w.close();
     r.settle();
-    EXPECT_EQ(stored().at(0).name, "Endret der");
+    const std::vector<Stored> left = stored();
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left.at(0).name, "Endret der");
+    EXPECT_EQ(left.at(2).id, 4);  // 3 is gone
 }
 
 // "&Gå til" restores the image and starts the family window with the definition handed to its
