@@ -18,6 +18,7 @@
 #include "data/integrity/by_name.h"
 #include "data/integrity/tableuse.h"
 #include "reports/rvrap/register.h"
+#include "reports/rvrap/tests/selection_values.h"
 #include "reports/rvrap/selection/definitions.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -96,15 +97,7 @@ struct Stored {
 
 class StoredDefinitions : public ::testing::Test {
 protected:
-    StoredDefinitions() {
-        registerProcedures();
-        Selection s = startValues(rv::today());
-        s.BEKUNDE = "Klient";
-        s.BEOPPDRAG = "Sak";
-        s.BRUKERNR = 12;
-        RAP = s;
-        rvdb::GLO.LogAns = 12;
-    }
+    StoredDefinitions() { rvrap::testing::useTestSelection(); }
     ~StoredDefinitions() override { rv::unregisterProcedure("RAPPERSONWIN"); }
 
     // A definition as another station (this test's thread) writes it.
@@ -228,6 +221,15 @@ TEST_F(StoredDefinitions, AnotherUsersDefinitionIsOfferedAsANewOne) {
     EXPECT_EQ(all[0].image, "2019;7");  // his stays as it was
     EXPECT_EQ(all[1].id, 4);
     EXPECT_EQ(all[1].user, 12);
+
+    // A number that another program's definition holds now is not this one's to write over.
+    add(5, 12, "Annet program", kPersonnelFamily, "Rapp");
+    save(kPersonnelFamily, 2, 5);
+    EXPECT_EQ(nameIt("Ny igjen"), "Rapportdefinisjonen er lagret !");
+    const std::vector<Stored> now = stored();
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(now[2].image, "2019;7");
+    EXPECT_EQ(now[3].id, 6);
 }
 
 class DefinitionList : public StoredDefinitions {
@@ -290,7 +292,8 @@ TEST_F(DefinitionList, ShowsOwnOrEverybodysButNeverAnotherProgramsAndTheOwnerAlo
     EXPECT_EQ(stored().size(), 3u);
 }
 
-// A rename over another station's change of the same definition is not written: message 38.
+// A rename over another station's change of the same definition is not written: message 38; a
+// delete takes the definition as that station left it.
 TEST_F(DefinitionList, ARenameAfterAnotherStationsChangeIsToldAndNotWritten) {
     Shown s = open();
     s.w.key(s.list, rv::ui::key::CtrlEnter);  // Bmine
@@ -314,9 +317,26 @@ TEST_F(DefinitionList, ARenameAfterAnotherStationsChangeIsToldAndNotWritten) {
     if (r.messagePending()) r.nextMessage().answer(button::Yes);  // leave without saving
     r.settle();
     EXPECT_FALSE(r.window("Endre", std::chrono::milliseconds(0)).ok());
+
+    // A delete reads the definition again as it stands and deletes that, after the question.
+    ASSERT_EQ(s.names(), (std::vector<std::string>{"Cmine", "Endret der"}));
+    s.w.chooseRow(s.list, 1);  // Cmine
+    {
+        rvint::TableUse use{rvdb::RapDef};
+        rvdb::RAP.ID = 3;
+        ASSERT_EQ(rvdb::RapDef.table().get(rvdb::RAP.Key_Id), 0);
+        rvdb::RAP.NAVN = "Cmine endret";
+        ASSERT_EQ(rvdb::RapDef.table().put(), 0);
+    }
+    s.w.key(s.list, rv::ui::key::Delete);
+    r.nextMessage().answer(button::Ok);
+    r.settle();
     s.w.close();
     r.settle();
-    EXPECT_EQ(stored().at(0).name, "Endret der");
+    const std::vector<Stored> left = stored();
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left.at(0).name, "Endret der");
+    EXPECT_EQ(left.at(2).id, 4);  // 3 is gone
 }
 
 // "&Gå til" restores the image and starts the family window with the definition handed to its
