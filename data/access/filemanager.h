@@ -60,7 +60,8 @@ public:
     int useCount() const { return table_.used; }
 
     // Reading, as the storage layer's Table does; the disk is opened when needed.
-    int fetch(int key);  // the record whose key value the buffer holds
+    // The record whose key value the buffer holds; not found (or unreadable), the buffer cleared.
+    int fetch(int key);
     int set(int key = rv::storage::kRecordOrder);
     int setFrom(int key);
     int next();
