@@ -124,7 +124,7 @@ void basisRaw(benchmark::State& state, Size& z) {
     }
 }
 
-void countOurs(benchmark::State& state, Size& z) {
+void countOurs(benchmark::State& state, Size&) {
     startValues();
     rv::report::RecordingPrintService printer;
     rv::report::setPrintService(&printer);

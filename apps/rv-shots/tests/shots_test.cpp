@@ -85,6 +85,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"rv-time", {"TIMEMAIN", "TIMEREGWIN", "TIMEREGISTRERING", "CALENDAR"}},
         {"rv-fakt", {"FAKTSTARTWIN", "FAKTMAIN", "AKONTOAVREGNINGWIN", "FAKTRAPWIN", "UPDPOSTSTED"}},
         {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE"}},
+        {"rapp", {"MAIN", "RAPPVINDU", "OM", "RAP_OPP1_A", "RAP_OPP1_F"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {
