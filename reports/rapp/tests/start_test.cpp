@@ -14,6 +14,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
+#include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
 
@@ -115,6 +116,15 @@ TEST(RappStart, TheProgramStartsOnlyForItsHandOverAndItsUser) {
         r.settle();
     }
     GLO.UseSQL = 0;
+}
+
+// The program's procedures by name: the frame's, the selection window's and the count reports
+// (the set-up register, the column set-up and the other report types are another part's).
+TEST(RappStart, TheProgramRegistersItsProcedures) {
+    for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
+    registerProcedures();
+    EXPECT_EQ(rv::procedureNames(), (std::vector<std::string>{"INITWIN", "MAIN", "OM", "RAPPVINDU", "RAP_OPP1_A", "RAP_OPP1_B",
+                                                              "RAP_OPP1_C", "RAP_OPP1_D", "RAP_OPP1_E", "RAP_OPP1_F"}));
 }
 
 }  // namespace
