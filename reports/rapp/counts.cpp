@@ -71,13 +71,15 @@ Group& yearGroup(LetteredRun& r) {
     g.header(280).field(HJPO1.REGAAR, "@n_4", {0, 40, 800, 230}).size(12).bold().underline();
     return g;
 }
-void yearFooter(LetteredRun& r, Group& year, int countX) {
+// The year's footer between two rules: "Sum", the year and its numbers (none given: its count).
+Band& yearFooter(LetteredRun& r, Group& year, int countX) {
     Band& f = year.footer(360);
     f.line({0, 10, r.width(), 0});
     f.label("Sum", {0, 60, 500, 230}).size(12).bold();
     f.field(HJPO1.REGAAR, "@n_4", {550, 60, 700, 230}).size(12).bold();
-    f.total(r.report().count(&year), kCount, {countX, 60, 700, 230}).bold().right();
+    if (countX >= 0) f.total(r.report().count(&year), kCount, {countX, 60, 700, 230}).bold().right();
     f.line({0, 330, r.width(), 0});
+    return f;
 }
 void totalLine(LetteredRun& r, Vars& v, int countX, const char* picture = kCount) {
     Band& t = r.totals();
@@ -89,6 +91,14 @@ void totalLine(LetteredRun& r, Vars& v, int countX, const char* picture = kCount
 void statusHeadings(LetteredRun& r, int x) {
     const char* names[] = {"Totalt", "Aktiv", "Passiv", "Arkivert"};
     for (int i = 0; i < 4; ++i) strip(r).label(names[i], {x + i * 650, kStripY, 620, 156}).size(8).bold().right();
+}
+// The totals line of D and F: the run's count and its three status totals.
+void statusTotalLine(LetteredRun& r, Vars& v, int x) {
+    Band& t = r.totals();
+    t.line({0, 10, r.width(), 0});
+    t.label("Totalt antall:", {0, 50, 1500, 200}).bold();
+    int64_t* totals[] = {&v.TOT_ANTALL_LINJER, &v.TOT_AKTIVE, &v.TOT_PASSIVE, &v.TOT_ARKIVERTE};
+    for (int i = 0; i < 4; ++i) t.field(*totals[i], kCount, {x + i * 650, 50, 620, 200}).bold().right();
 }
 void statusSums(LetteredRun& r, Band& b, Group* g, int x, bool bold) {
     Report& rep = r.report();
@@ -192,18 +202,8 @@ void layoutD(LetteredRun& r, Vars& v) {
     f.field(KUN.KUNDENAVN, "@s40", {0, 20, 3500, 200}).bold();
     statusSums(r, f, &customer, kStatusX, false);
     f.controls()[1]->bold();  // the count in bold
-    Band& y = year.footer(360);
-    y.line({0, 10, r.width(), 0});
-    y.label("Sum", {0, 60, 500, 230}).size(12).bold();
-    y.field(HJPO1.REGAAR, "@n_4", {550, 60, 700, 230}).size(12).bold();
-    statusSums(r, y, &year, kStatusX, true);
-    y.line({0, 330, r.width(), 0});
-    Band& t = r.totals();
-    t.label("Totalt antall:", {0, 50, 1500, 200}).bold();
-    t.field(v.TOT_ANTALL_LINJER, kCount, {kStatusX, 50, 620, 200}).bold().right();
-    t.field(v.TOT_AKTIVE, kCount, {kStatusX + 650, 50, 620, 200}).bold().right();
-    t.field(v.TOT_PASSIVE, kCount, {kStatusX + 1300, 50, 620, 200}).bold().right();
-    t.field(v.TOT_ARKIVERTE, kCount, {kStatusX + 1950, 50, 620, 200}).bold().right();
+    statusSums(r, yearFooter(r, year, -1), &year, kStatusX, true);
+    statusTotalLine(r, v, kStatusX);
 }
 
 void layoutE(LetteredRun& r, Vars& v) {
@@ -237,13 +237,7 @@ void layoutF(LetteredRun& r, Vars& v) {
     f.field(KUN.KUNDENAVN, "@s40", {0, 20, 3500, 200});
     statusSums(r, f, &customer, kStatusX, false);
     f.line({0, 240, r.width(), 0});
-    Band& t = r.totals();
-    t.line({0, 10, r.width(), 0});
-    t.label("Totalt antall:", {0, 50, 1500, 200}).bold();
-    t.field(v.TOT_ANTALL_LINJER, kCount, {kStatusX, 50, 620, 200}).bold().right();
-    t.field(v.TOT_AKTIVE, kCount, {kStatusX + 650, 50, 620, 200}).bold().right();
-    t.field(v.TOT_PASSIVE, kCount, {kStatusX + 1300, 50, 620, 200}).bold().right();
-    t.field(v.TOT_ARKIVERTE, kCount, {kStatusX + 1950, 50, 620, 200}).bold().right();
+    statusTotalLine(r, v, kStatusX);
 }
 void stepF(Vars& v) {
     groupTexts(v);
@@ -273,46 +267,28 @@ const Count* countOf(char letter) {
     return nullptr;
 }
 
+// Each lookup: its table, key and the key's fields from the row (the assignment's progress status
+// after the assignment).
+struct LookupOf {
+    rv::storage::TableRef table;
+    int key;
+    void (*setKey)();
+};
+const LookupOf kLookups[] = {
+    {OPDUGRP, OPDUGRP_Fields::GRPNR_KEY, [] { UGR.HGRPNR = HJPO1.HGRP, UGR.UGRPNR = HJPO1.UGRP; }},
+    {OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY, [] { HGR.HGRPNR = HJPO1.HGRP; }},
+    {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = HJPO1.OPPDRAG; }},
+    {ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = HJPO1.ANSV1; }},
+    {OPPSTAT, OPPSTAT_Fields::IDKey, [] { OST.ID = OPP.OST_ID; }},
+    {OPPSTAT, OPPSTAT_Fields::IDKey, [] { OST.ID = HJPO1.OST_ID; }},
+    {Distrikt, Distrikt_Fields::NrKey, [] { DIS.NR = HJPO1.DIS_NR; }},
+    {KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJPO1.KUNDE; }},
+};
+
 void look(Lookup l) {
-    auto fetch = [](const rv::storage::TableRef& t, int key) {
-        rvaccess::FileManager& fm = *rvaccess::fileManager(t);
-        (void)fm.fetch(key);  // not found: the buffer cleared
-    };
-    switch (l) {
-        case SubGroup:
-            UGR.HGRPNR = HJPO1.HGRP;
-            UGR.UGRPNR = HJPO1.UGRP;
-            fetch(OPDUGRP, UGR.GRPNR_KEY);
-            break;
-        case MainGroup:
-            HGR.HGRPNR = HJPO1.HGRP;
-            fetch(OPDHGRP, HGR.HGRPNR_KEY);
-            break;
-        case Assignment:
-            OPP.OPPDRAGNR = HJPO1.OPPDRAG;
-            fetch(OPPDRAG, OPP.OPPDRAG_KEY);
-            break;
-        case Employee:
-            ANS.ANSATTNR = HJPO1.ANSV1;
-            fetch(ANSKART, ANS.ANSATT_KEY);
-            break;
-        case StatusOfAssignment:
-            OST.ID = OPP.OST_ID;
-            fetch(OPPSTAT, OST.IDKey);
-            break;
-        case StatusOfBasis:
-            OST.ID = HJPO1.OST_ID;
-            fetch(OPPSTAT, OST.IDKey);
-            break;
-        case District:
-            DIS.NR = HJPO1.DIS_NR;
-            fetch(Distrikt, DIS.NrKey);
-            break;
-        case Customer:
-            KUN.KUNDENUMMER = HJPO1.KUNDE;
-            fetch(KUNKART, KUN.KUNDENR_KEY);
-            break;
-    }
+    const LookupOf& of = kLookups[l];
+    of.setKey();
+    (void)rvaccess::fileManager(of.table)->fetch(of.key);  // not found: the buffer cleared
 }
 
 const rv::storage::TableRef kLooked[] = {OPDUGRP, OPDHGRP, OPPDRAG, ANSKART, OPPSTAT, Distrikt, KUNKART};
