@@ -129,6 +129,13 @@ int FileManager::fetch(int key) {
     return rc;
 }
 
+int FileManager::fetchKept(int key) {
+    int rc = usable();
+    if (rc == 0) rc = table_.getKept(key);
+    if (rc != 0) table_.clearRecord();
+    return rc;
+}
+
 int FileManager::set(int key) {
     if (int rc = usable()) return rc;
     return table_.set(key);

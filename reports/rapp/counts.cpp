@@ -268,16 +268,18 @@ const Count* countOf(char letter) {
 }
 
 // Each lookup: its table, key and the key's fields from the row (the assignment's progress status
-// after the assignment).
+// after the assignment); `kept`: a register of few rows asked again and again, answered from what
+// the table kept (the assignment itself is read once per row).
 struct LookupOf {
     rv::storage::TableRef table;
     int key;
     void (*setKey)();
+    bool kept = true;
 };
 const LookupOf kLookups[] = {
     {OPDUGRP, OPDUGRP_Fields::GRPNR_KEY, [] { UGR.HGRPNR = HJPO1.HGRP, UGR.UGRPNR = HJPO1.UGRP; }},
     {OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY, [] { HGR.HGRPNR = HJPO1.HGRP; }},
-    {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = HJPO1.OPPDRAG; }},
+    {OPPDRAG, OPPDRAG_Fields::OPPDRAG_KEY, [] { OPP.OPPDRAGNR = HJPO1.OPPDRAG; }, false},
     {ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = HJPO1.ANSV1; }},
     {OPPSTAT, OPPSTAT_Fields::IDKey, [] { OST.ID = OPP.OST_ID; }},
     {OPPSTAT, OPPSTAT_Fields::IDKey, [] { OST.ID = HJPO1.OST_ID; }},
@@ -288,7 +290,8 @@ const LookupOf kLookups[] = {
 void look(Lookup l) {
     const LookupOf& of = kLookups[l];
     of.setKey();
-    (void)rvaccess::fileManager(of.table)->fetch(of.key);  // not found: the buffer cleared
+    rvaccess::FileManager& fm = *rvaccess::fileManager(of.table);
+    (void)(of.kept ? fm.fetchKept(of.key) : fm.fetch(of.key));  // not found: the buffer cleared
 }
 
 const rv::storage::TableRef kLooked[] = {OPDUGRP, OPDHGRP, OPPDRAG, ANSKART, OPPSTAT, Distrikt, KUNKART};

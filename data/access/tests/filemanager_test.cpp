@@ -81,6 +81,14 @@ TEST(FileManagers, AFetchThatFindsNothingLeavesAClearedRecord) {
         EXPECT_NE(fm(KUNKART).fetch(KUN.KUNDENR_KEY), 0);
         EXPECT_EQ(KUN.KUNDENAVN.clip(), "");
         EXPECT_EQ(KUN.KUNDENUMMER, 0);
+        for (int round = 0; round < 2; ++round) {  // the kept form alike, the second time from what it kept
+            KUN.KUNDENUMMER = 1;
+            EXPECT_EQ(fm(KUNKART).fetchKept(KUN.KUNDENR_KEY), 0);
+            EXPECT_EQ(KUN.KUNDENAVN.clip(), "Berg AS");
+            KUN.KUNDENUMMER = 2;
+            EXPECT_NE(fm(KUNKART).fetchKept(KUN.KUNDENR_KEY), 0);
+            EXPECT_EQ(KUN.KUNDENAVN.clip(), "");
+        }
         fm(KUNKART).close();
     });
 }
