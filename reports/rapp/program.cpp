@@ -9,6 +9,7 @@
 #include "core/lookups/ini_keys.h"
 #include "data/access/layer.h"
 #include "data/integrity/by_name.h"
+#include "reports/rapp/basis.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
@@ -178,6 +179,9 @@ void Main() {
             default: break;
         }
     }
+    // Closing the frame ends the program, the selection window and any run included.
+    removeLeftBases();
+    rv::ui::halt(0);
 }
 
 void Om() {

@@ -66,7 +66,8 @@ using rvhandover::setStartGrant;
 
 // The start-up window: the firm's record, the user's access record and the settings.
 void InitWin();
-// The frame "Rapporter 2" with its menu; RappVindu on a thread of its own once it is open.
+// The frame "Rapporter 2" with its menu; RappVindu on a thread of its own once it is open. Its
+// close ends the program (halt 0), as the selection window's does.
 void Main();
 // The about window.
 void Om();

@@ -109,10 +109,12 @@ TEST(RappStart, TheProgramStartsOnlyForItsHandOverAndItsUser) {
             EXPECT_EQ(setup->enabled(), c.systemRight == 1);
         }
         EXPECT_EQ(rv::getIni("Rapp", "Token", "none", rvhandover::kFile), "none");  // used up
-        selection.close();  // ends the program
+        // Either window's close ends the program.
+        (c.systemRight == 1 ? selection : frame).close();
         r.settle();
         EXPECT_EQ(ended, 0);
         if (r.window("Rapporter 2", std::chrono::milliseconds(50)).ok()) r.window("Rapporter 2").close();
+        if (r.window("Rapporter", std::chrono::milliseconds(50)).ok()) r.window("Rapporter").close();
         r.settle();
     }
     GLO.UseSQL = 0;
