@@ -59,7 +59,14 @@ protected:
         ASSERT_TRUE(progress.ok()) << r.lastError();
         r.advanceClock(100000);
     }
-    bool enabled(rv::ui::Robot::WindowRef& w, const char* label) { return w.enabled(label); }
+    // The area, a report type and "&Skriv", its run to the preview.
+    void printType(rv::ui::Robot::WindowRef& w, const char* type) {
+        w.chooseRow(w.find("Velg:"), 1);
+        w.choose(type);
+        w.press("Skriv");
+        runToPreview();
+        ASSERT_TRUE(r.window("Forhåndsvisning", std::chrono::milliseconds(1000)).ok());
+    }
 
     RappOffice office;
     rv::ui::Robot r;
@@ -199,11 +206,7 @@ TEST_F(RappWindow, ASetupIsLoadedAndReset) {
 TEST_F(RappWindow, ASecondPrintDuringTheFirstPreviewLeavesTheFirstsFigures) {
     rv::report::testing::Printed printed;
     auto w = open();
-    w.chooseRow(w.find("Velg:"), 1);
-    w.choose("Antall pr. år pr. Klient");
-    w.press("Skriv");
-    runToPreview();
-    ASSERT_TRUE(r.window("Forhåndsvisning", std::chrono::milliseconds(1000)).ok());
+    printType(w, "Antall pr. år pr. Klient");
     // The selection changed and printed again while the first preview is open.
     w = r.window("Rapporter");
     w.type(w.find("Sak"), "1").type(w.findKind(rv::ui::ControlKind::Entry, 10), "2");
@@ -221,11 +224,7 @@ TEST_F(RappWindow, ASecondPrintDuringTheFirstPreviewLeavesTheFirstsFigures) {
 TEST_F(RappWindow, ItsCloseRemovesTheBasesLeftAndEndsTheProgram) {
     rv::report::testing::Printed printed;
     auto w = open();
-    w.chooseRow(w.find("Velg:"), 1);
-    w.choose("Etter nr. Sak");
-    w.press("Skriv");
-    runToPreview();
-    ASSERT_TRUE(r.window("Forhåndsvisning", std::chrono::milliseconds(1000)).ok());
+    printType(w, "Etter nr. Sak");
     EXPECT_EQ(RappOffice::basesLeft(), 1);
     r.window("Rapporter").close();
     r.settle();
