@@ -26,6 +26,8 @@
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rapp/program.h"
+#include "reports/rapp/register.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -174,6 +176,10 @@ const Exclusions kRapExclusions{
     {"RAPTIMERKOST", "prints the work table of its own run that DANN_TTRA builds first; shot as DANN_TTRA"},
     {"DANN_HJPRAPP6", "the builder of the period comparison's work table; its window closes as soon as the table is built"},
     {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
+};
+
+const Exclusions kRappExclusions{
+    {"INITWIN", "the start-up window of Main, shown while it reads the start values; it closes before it waits for the user"},
 };
 
 QtMessageHandler qtDefault = nullptr;
@@ -1010,6 +1016,9 @@ const std::vector<ProgramDef>& definitions() {
         {"rv-fakt", rvfakt::registerProcedures, handedOver("Fakt", rvfakt::startProgram),
          {{"FAKTSTARTWIN", nullptr, keepTheProposedPerson}, {"FAKTMAIN"}}, faktExclusions()},
         {"rvrap", rvrap::registerProcedures, handedOver("Rvrap", rvrap::startProgram), {{"RAPMAIN"}}, kRapExclusions},
+        // The frame opens the selection window on a thread of its own; the count reports run by
+        // name over its first selection (every assignment of the demo office).
+        {"rapp", rapp::registerProcedures, handedOver("Rapp", rapp::startProgram), {{"MAIN"}, {"RAPPVINDU", "RappVindu"}}, kRappExclusions},
     };
     return list;
 }

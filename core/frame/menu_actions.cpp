@@ -84,7 +84,7 @@ const std::vector<MenuAction>& menuActions() {
         {-93, K::Run, "rv-time.exe", nullptr, 0, H::Time},
         {-94, K::Run, "rv-fakt.exe", nullptr, 0, H::Fakt},
         {-95, K::Special, "rvrap.exe ", nullptr, 0, H::Rvrap},  // told when the program is missing
-        {-96, K::Run, "rapp.exe "},
+        {-96, K::Run, "rapp.exe ", nullptr, 0, H::Rapp},
         {-97, K::Thread, "TBLBUDVER"},
         {-98, K::Run, "rv-selv.exe "},
         {-109, K::Special},  // the first help file that opens

@@ -99,6 +99,22 @@ const IniKey DBO_Use_DBO = numFlag(S, "DBO", "Use_DBO", "an outside object regis
 const IniKey DBO_DSN_DBO = text(S, "DBO", "DSN_DBO", 250, "the ODBC data source of the outside register");
 const IniKey DBO_Key_DBO = number(S, "DBO", "Key_DBO", "what links an object to the outside register: 1 reference 1, 2 reference 2, 3 customer or reference number", "3");
 // The spreadsheet import of objects.
+// The second report program's column set-up (its own window writes them).
+const IniKey Rapport_HGrp1 = notWritten(number(S, "Rapport", "HGrp1", "main group of report column 1 (0: none)"));
+const IniKey Rapport_HGrp2 = notWritten(number(S, "Rapport", "HGrp2", "main group of report column 2 (0: none)"));
+const IniKey Rapport_HGrp3 = notWritten(number(S, "Rapport", "HGrp3", "main group of report column 3 (0: none)"));
+const IniKey Rapport_HGrp4 = notWritten(number(S, "Rapport", "HGrp4", "main group of report column 4 (0: none)"));
+const IniKey Rapport_HGrp5 = notWritten(number(S, "Rapport", "HGrp5", "main group of report column 5 (0: none)"));
+const IniKey Rapport_UGrp1 = notWritten(number(S, "Rapport", "UGrp1", "sub group of report column 1 (0: the whole main group)"));
+const IniKey Rapport_UGrp2 = notWritten(number(S, "Rapport", "UGrp2", "sub group of report column 2 (0: the whole main group)"));
+const IniKey Rapport_UGrp3 = notWritten(number(S, "Rapport", "UGrp3", "sub group of report column 3 (0: the whole main group)"));
+const IniKey Rapport_UGrp4 = notWritten(number(S, "Rapport", "UGrp4", "sub group of report column 4 (0: the whole main group)"));
+const IniKey Rapport_UGrp5 = notWritten(number(S, "Rapport", "UGrp5", "sub group of report column 5 (0: the whole main group)"));
+const IniKey Rapport_KatNr1 = notWritten(text(S, "Rapport", "KatNr1", 5, "category of report column 1"));
+const IniKey Rapport_KatNr2 = notWritten(text(S, "Rapport", "KatNr2", 5, "category of report column 2"));
+const IniKey Rapport_KatNr3 = notWritten(text(S, "Rapport", "KatNr3", 5, "category of report column 3"));
+const IniKey Rapport_KatNr4 = notWritten(text(S, "Rapport", "KatNr4", 5, "category of report column 4"));
+const IniKey Rapport_KatNr5 = notWritten(text(S, "Rapport", "KatNr5", 5, "category of report column 5"));
 const IniKey ImpOBJXL_Col_Navn = notWritten(text(S, "ImpOBJXL", "Col_Navn", 2, "the spreadsheet column of the name"));
 const IniKey ImpOBJXL_Col_Sort = notWritten(text(S, "ImpOBJXL", "Col_Sort", 2, "the spreadsheet column of the sort name"));
 const IniKey ImpOBJXL_Col_Adr2 = notWritten(text(S, "ImpOBJXL", "Col_Adr2", 2, "the spreadsheet column of the visiting address"));
@@ -266,6 +282,9 @@ const std::vector<const IniKey*>& allIniKeys() {
         &MAIL_olExchangeDomain, &MAIL_MailServerSend, &MAIL_MailPortSend, &MAIL_MailAuthSend, &MAIL_MailSecureSend,
         &MAIL_MailSecureReceive, &MAIL_MailPlainPassword, &MAIL_MailCAFile,
         &TIME_DivSWTime,
+        &Rapport_HGrp1, &Rapport_HGrp2, &Rapport_HGrp3, &Rapport_HGrp4, &Rapport_HGrp5, &Rapport_UGrp1, &Rapport_UGrp2,
+        &Rapport_UGrp3, &Rapport_UGrp4, &Rapport_UGrp5, &Rapport_KatNr1, &Rapport_KatNr2, &Rapport_KatNr3,
+        &Rapport_KatNr4, &Rapport_KatNr5,
         &Default_UseSMS, &Default_UseSQL, &Default_DS_SQL, &Default_Driver_SQL, &Default_CCN_File, &Default_ReversedScrambleKey,
         &SMS_SecureHost, &SMS_PlainHost, &MainBud_Ansatt,
         &empkey::Start_Gjoremaal, &empkey::TipFlag, &empkey::All_UTV, &empkey::TBLKun_VisA, &empkey::TBLKun_VisA2,

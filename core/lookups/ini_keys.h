@@ -66,6 +66,12 @@ extern const IniKey MAIL_UseExtendedMail, MAIL_MailServerReceive, MAIL_MailPortR
 // MailCAFile: a PEM file of authorities trusted besides the system's (blank: the system's only).
 extern const IniKey MAIL_MailSecureReceive, MAIL_MailPlainPassword, MAIL_MailCAFile;
 extern const IniKey TIME_DivSWTime;
+// [Rapport]: the five columns of the second report program's group-column reports, each a main
+// group and a sub group (0: the whole main group), or a category. Its column set-up writes them;
+// the report basis reads them at each build.
+extern const IniKey Rapport_HGrp1, Rapport_HGrp2, Rapport_HGrp3, Rapport_HGrp4, Rapport_HGrp5, Rapport_UGrp1,
+    Rapport_UGrp2, Rapport_UGrp3, Rapport_UGrp4, Rapport_UGrp5, Rapport_KatNr1, Rapport_KatNr2, Rapport_KatNr3,
+    Rapport_KatNr4, Rapport_KatNr5;
 // [ImpOBJXL]: the spreadsheet import of objects: the column (letters) of each draft field, blank
 // for a field not imported, the first row, the number of rows and the workbook. The import writes
 // all of them after every run; no settings window does.

@@ -123,8 +123,17 @@ int FileManager::usable() {
 }
 
 int FileManager::fetch(int key) {
-    if (int rc = usable()) return rc;
-    return table_.get(key);
+    int rc = usable();
+    if (rc == 0) rc = table_.get(key);
+    if (rc != 0) table_.clearRecord();  // not found (or unreadable): a cleared record, no message
+    return rc;
+}
+
+int FileManager::fetchKept(int key) {
+    int rc = usable();
+    if (rc == 0) rc = table_.getKept(key);
+    if (rc != 0) table_.clearRecord();
+    return rc;
 }
 
 int FileManager::set(int key) {

@@ -60,7 +60,11 @@ public:
     int useCount() const { return table_.used; }
 
     // Reading, as the storage layer's Table does; the disk is opened when needed.
-    int fetch(int key);  // the record whose key value the buffer holds
+    // The record whose key value the buffer holds; not found (or unreadable), the buffer cleared.
+    int fetch(int key);
+    // fetch() for a report's lookup asked again and again with few values: a value read before is
+    // answered from what the table kept of it (storage's getKept).
+    int fetchKept(int key);
     int set(int key = rv::storage::kRecordOrder);
     int setFrom(int key);
     int next();

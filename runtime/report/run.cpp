@@ -67,7 +67,7 @@ RunOutcome run(const RecordFeed& feed, const RunOptions& options) {
     auto& cancel = w.button(options.cancel);
     cancel.setTip(options.cancelTip);
     if (!options.cancellable) cancel.disable();
-    w.setTimer(1);
+    w.setTimer(options.tick);
     Reader reader(feed, options, bar, text);
     RunOutcome outcome = RunOutcome::Nothing;
     bool reading = false;

@@ -12,7 +12,7 @@
 // The progress window: the caption as its title, an empty text line, a bar from 0 to 100, the
 // percentage text ("0% ferdig" at first, then the percentage in three positions and "% ferdig")
 // and the button "Avbryt" (or the caption the options give); its timer fires every hundredth of a
-// second.
+// second, or as often as the options' tick says.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +43,7 @@ struct RunOptions {
     // the first record on).
     bool zeroEstimateStays = false;
     int perTick = 25;        // records printed per timer event
+    int tick = 1;            // hundredths of a second between the timer events
     // How far the run has come against `estimate`, asked after each record read (none: the records
     // read, accepted or not); a file read by its bytes counts those.
     std::function<int64_t()> progress;

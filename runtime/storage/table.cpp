@@ -1912,19 +1912,25 @@ PrivateFolder::~PrivateFolder() {
 
 std::string PrivateFolder::diskName(std::string_view table) const { return joinPath(path_, std::string(table)); }
 
-PrivateTables::PrivateTables(const std::string& parent, std::vector<Table*> tables) : folder_(parent), tables_(std::move(tables)) {
+PrivateTables::PrivateTables(const std::string& parent, std::vector<Table*> tables)
+    : PrivateTables(std::make_shared<PrivateFolder>(parent), std::move(tables)) {}
+
+PrivateTables::PrivateTables(std::shared_ptr<PrivateFolder> folder, std::vector<Table*> tables)
+    : folder_(std::move(folder)), tables_(std::move(tables)) {
     if (ok()) name(true);
 }
 
 PrivateTables::~PrivateTables() {
-    if (ok()) name(false);
+    if (!ok()) return;
+    name(false);
+    Database::closeFolder(folder_->path());  // this thread's connection; the folder goes with its last holder
 }
 
 void PrivateTables::name(bool own) {
     for (Table* t : tables_) {
         t->close();
         t->used = 0;
-        t->nameAs(own ? folder_.diskName(t->def().label) : std::string());
+        t->nameAs(own ? folder_->diskName(t->def().label) : std::string());
     }
 }
 

@@ -403,17 +403,21 @@ private:
 // The calling thread's tables named in a PrivateFolder of their own while this lives (each by its
 // definition's label there): closed and named there when it is made, closed and named back before
 // the folder goes. So two runs (two windows, two stations of one user) never share their rows.
+// A folder may also be shared by the threads of one run (built on one thread, read on another):
+// each thread names its own tables there with a PrivateTables over the shared folder, which at its
+// end also closes that thread's connection to the folder; the folder goes with its last holder.
 class PrivateTables {
 public:
     PrivateTables(const std::string& parent, std::vector<Table*> tables);
+    PrivateTables(std::shared_ptr<PrivateFolder> folder, std::vector<Table*> tables);
     ~PrivateTables();
     PrivateTables(const PrivateTables&) = delete;
     PrivateTables& operator=(const PrivateTables&) = delete;
-    bool ok() const { return folder_.ok(); }
+    bool ok() const { return folder_ && folder_->ok(); }
 
 private:
     void name(bool own);
-    PrivateFolder folder_;
+    std::shared_ptr<PrivateFolder> folder_;
     std::vector<Table*> tables_;
 };
 

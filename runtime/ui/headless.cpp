@@ -600,4 +600,16 @@ Robot::WindowRef& Robot::WindowRef::activate() {
 
 Robot::WindowRef& Robot::WindowRef::postUser(int number) { return act(w_, EventKind::User, number, false); }
 
+Robot::WindowRef& Robot::WindowRef::moveTo(Window::Place p) {
+    RuntimeLock::Hold gui;
+    if (!w_) r_->lastError_ = "no window";
+    else w_->placed(p);
+    return *this;
+}
+
+Window::Place Robot::WindowRef::place() const {
+    RuntimeLock::Hold gui;
+    return w_ ? w_->place() : Window::Place{};
+}
+
 }  // namespace rv::ui

@@ -193,6 +193,9 @@ public:
     WindowRef& close();                                      // the window's close box
     WindowRef& activate();                                   // the window system gives it the focus
     WindowRef& postUser(int number);
+    // The user drags and sizes the window to `p`; and where it stands now.
+    WindowRef& moveTo(Window::Place p);
+    Window::Place place() const;
 
 private:
     friend class Robot;

@@ -1,7 +1,9 @@
 #include "runtime/ui/window.h"
 
 #include <atomic>
+#include <cstdio>
 
+#include "runtime/base/ini.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/record_toolbar.h"
@@ -113,9 +115,25 @@ bool Window::active() const {
     return t && !t->windows.empty() && t->windows.back() == this;
 }
 
+void Window::readPlace() {
+    if (placeSection_.empty()) return;
+    const std::string kept = getIni(placeSection_, "Place", "", placeIni_);
+    Place p;
+    if (std::sscanf(kept.c_str(), "%d,%d,%d,%d", &p.x, &p.y, &p.width, &p.height) == 4 && p.known()) place_ = p;
+}
+
+void Window::storePlace() const {
+    if (placeSection_.empty() || !place_.known()) return;
+    putIni(placeSection_, "Place",
+           std::to_string(place_.x) + "," + std::to_string(place_.y) + "," + std::to_string(place_.width) + "," +
+               std::to_string(place_.height),
+           placeIni_);
+}
+
 void Window::open() {
     if (open_) return;
     open_ = true;
+    readPlace();
     if (!focus_)
         for (Control* c : all_)
             if ((c->kind() == ControlKind::Entry || c->kind() == ControlKind::Password || c->kind() == ControlKind::Text ||
@@ -263,6 +281,7 @@ bool Window::prepare(Event& e) {
 bool Window::accept(Event& e) {
     if (closed_) return false;
     if (closing_) {
+        storePlace();
         leaveThread();
         closed_ = true;
         if (Backend* b = currentBackend()) b->windowClosed(*this);

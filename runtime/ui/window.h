@@ -79,6 +79,28 @@ public:
         return *this;
     }
     const std::vector<int>& alertKeys() const { return alertKeys_; }
+    // Where the window stands on the screen and its size, in pixels (0 wide: not known). Set before
+    // open(), the window opens there; afterwards the backend tells every move and size the user
+    // makes (placed), so place() is where the user left it.
+    struct Place {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool known() const { return width > 0 && height > 0; }
+        bool operator==(const Place&) const = default;
+    };
+    Window& setPlace(Place p) {
+        place_ = p;
+        return *this;
+    }
+    const Place& place() const { return place_; }
+    void placed(Place p) { place_ = p; }  // from the backend (under the runtime lock)
+    // The place kept in an INI file: read from `section` of `iniFile` (key Place: "x,y,width,height")
+    // as the window opens, written there as it closes. Every class-based program keeps its windows'
+    // places so, under the procedure's name.
+    Window& keepPlace(std::string iniFile, std::string section) {
+        placeIni_ = std::move(iniFile);
+        placeSection_ = std::move(section);
+        return *this;
+    }
     // A timer event every `hundredths` (0 stops it).
     void setTimer(int hundredths);
     int timer() const { return timer_; }
@@ -157,6 +179,10 @@ private:
     int timer_ = 0;
     int frontRequests_ = 0;
     int maximizeRequests_ = 0;
+    Place place_;
+    std::string placeIni_, placeSection_;
+    void readPlace();
+    void storePlace() const;
     bool open_ = false, closing_ = false, closed_ = false, acceptingAll_ = false;
     int focusTold_ = 0;  // 1 told GainFocus (or opened), -1 told LoseFocus; under the threads' mutex
     std::vector<Control*> all_;

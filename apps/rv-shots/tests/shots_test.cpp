@@ -87,6 +87,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE", "RAPFAKTSPES", "RAPSALDOLISTE",
                    "RAPOPDVALG", "RAPKUNVALG", "RAPANSVALG", "RAPBRUVALG", "RAPDISTRIKT", "RAPAKTVALG", "TBLRAPDEF",
                    "ENDRERAPDEFWIN", "LAGRERAPDEFWIN"}},
+        {"rapp", {"MAIN", "RAPPVINDU", "OM", "RAP_OPP1_A", "RAP_OPP1_F"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

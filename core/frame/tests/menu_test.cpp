@@ -134,7 +134,7 @@ TEST_F(Menu, ProgramsStartWithTheirHandOverWrittenFirst) {
         {-57, {"rvtm", "user=12", "action=ExportOppWin"}, {}},
         {-58, {"rvtm", "user=12", "action=ExportTraWin"}, {}},
         {-95, {"rvrap"}, {{"Rvrap.Token", "token"}, {"Rvrap.StartID", "?"}, {"Rvrap.ReadOnly", "?"}}},
-        {-96, {"rapp"}, {}},
+        {-96, {"rapp"}, {{"Rapp.Token", "token"}, {"Rapp.StartID", "?"}, {"Rapp.ReadOnly", "?"}}},
         {-98, {"rv-selv"}, {}},
         {-59, {"RvEasy"}, {}},
         {-120, {"rv-mail"}, {{"Mail.Folder", "Inbox"}}},  // the toolbar's mail button takes -88's action

@@ -66,6 +66,33 @@ TEST(AccessLayer, AfterTheTearDownTheReferencesAreEmptyAndANewThreadHasItsOwnSet
     EXPECT_EQ(current, (std::vector<long>{2, 1}));
 }
 
+TEST(FileManagers, AFetchThatFindsNothingLeavesAClearedRecord) {
+    DataFolder data;
+    add(KUNKART, [] {
+        KUN.KUNDENUMMER = 1;
+        KUN.KUNDENAVN = "Berg AS";
+    });
+    runWithLayer([] {
+        ASSERT_EQ(fm(KUNKART).open(), 0);
+        KUN.KUNDENUMMER = 1;
+        EXPECT_EQ(fm(KUNKART).fetch(KUN.KUNDENR_KEY), 0);
+        EXPECT_EQ(KUN.KUNDENAVN.clip(), "Berg AS");
+        KUN.KUNDENUMMER = 2;
+        EXPECT_NE(fm(KUNKART).fetch(KUN.KUNDENR_KEY), 0);
+        EXPECT_EQ(KUN.KUNDENAVN.clip(), "");
+        EXPECT_EQ(KUN.KUNDENUMMER, 0);
+        for (int round = 0; round < 2; ++round) {  // the kept form alike, the second time from what it kept
+            KUN.KUNDENUMMER = 1;
+            EXPECT_EQ(fm(KUNKART).fetchKept(KUN.KUNDENR_KEY), 0);
+            EXPECT_EQ(KUN.KUNDENAVN.clip(), "Berg AS");
+            KUN.KUNDENUMMER = 2;
+            EXPECT_NE(fm(KUNKART).fetchKept(KUN.KUNDENR_KEY), 0);
+            EXPECT_EQ(KUN.KUNDENAVN.clip(), "");
+        }
+        fm(KUNKART).close();
+    });
+}
+
 TEST(FileManagers, KeysCarryTheirDescriptionsAndMemosAreBoundByName) {
     runWithLayer([] {
         EXPECT_EQ(fm(MESBOX).keyDescription(MES.KEY_MESTeller), "Eter unikt nr melding");

@@ -125,6 +125,42 @@ TEST_F(TableTest, ATableNamedInAPrivateFolderIsTheRunsOwnAndGoesWithIt) {
     t.close();
 }
 
+// A folder shared by the threads of one run: rows one thread writes there the other reads there,
+// each thread's table named back at its PrivateTables' end; the folder goes with its last holder.
+TEST_F(TableTest, APrivateFolderSharedByTwoThreadsGoesWithItsLastHolder) {
+    Table& t = openCustomers();
+    ASSERT_EQ(addCustomer(t, 1, "Felles"), 0);
+    t.close();
+    auto shared = std::make_shared<PrivateFolder>(folder.path() + "/systmp");
+    ASSERT_TRUE(shared->ok());
+    const std::string path = shared->path();
+    {
+        PrivateTables mine(shared, {&t});
+        ASSERT_EQ(t.create(), 0);
+        ASSERT_EQ(t.open(), 0);
+        ASSERT_EQ(addCustomer(t, 2, "Egen"), 0);
+        ASSERT_EQ(addCustomer(t, 3, "Egen"), 0);
+        t.close();
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));  // still held
+    std::thread reader([shared = std::move(shared)]() mutable {
+        Table& theirs = threadTable(testing::customerDef());
+        {
+            PrivateTables use(shared, {&theirs});
+            EXPECT_EQ(theirs.open(), 0);
+            EXPECT_EQ(theirs.records(), 2);
+            theirs.close();
+        }
+        shared.reset();  // the last holder
+        closeThreadStorage();
+    });
+    reader.join();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(t.open(), 0);
+    EXPECT_EQ(t.records(), 1);  // named back to the data folder's table
+    t.close();
+}
+
 // A run's folder whose process was killed inside the run goes when the next one is made beside
 // it; the folder of a living process (another run of this one, a child still running) stays, and
 // so does another workstation's, whose process this one cannot see (the folder may be shared).

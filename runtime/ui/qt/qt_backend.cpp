@@ -201,6 +201,23 @@ int dittoKeyOf(const QKeyEvent* e) {
     return e->key() == Qt::Key_Apostrophe ? key::CtrlQuote : e->key() == Qt::Key_H ? key::CtrlH : 0;
 }
 
+// A window's moves and sizes by the user, told to the window model (its place()).
+class PlaceWatch : public QObject {
+public:
+    PlaceWatch(QWidget* watched, std::function<void(QRect)> onPlace) : QObject(watched), onPlace_(std::move(onPlace)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize) onPlace_(static_cast<QWidget*>(watched)->geometry());
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(QRect)> onPlace_;
+};
+
 // The same keys on a check box or an option group's radio buttons, for the control they belong to.
 class DittoKeys : public QObject {
 public:
@@ -2211,10 +2228,15 @@ void QtBackend::Impl::sync(Window& w) {
         runLater([this, serial] {
             if (auto it = views.find(serial); it != views.end()) it->second->tellsSize = true;
         });
+        // A window opens where the program places it (where the user left it), else where the
+        // window system puts it; from then on its moves and sizes are told to the model.
+        const Window::Place place = w.place();
+        const QRect kept(place.x, place.y, place.width, place.height);
         // A window the user opens comes to the front.
         if (v.sub) {
             v.top->show();
             fitInto(*v.sub, v.sub->mdiArea()->viewport()->size());
+            if (place.known()) v.sub->setGeometry(kept);
             v.sub->show();
             bringToFront(v);
         } else if (v.area) {
@@ -2224,10 +2246,24 @@ void QtBackend::Impl::sync(Window& w) {
                 // Room for the window system's frame around the window too.
                 const QSize frame = v.top->frameGeometry().size() - v.top->geometry().size();
                 fitInto(*v.top, screen->availableGeometry().size() - frame.expandedTo(QSize(16, 40)));
+                if (place.known() && screen->availableGeometry().intersects(kept)) v.top->setGeometry(kept);
             }
             v.top->show();
             bringToFront(v);
         }
+        if (!v.area)
+            runLater([this, serial] {
+                auto it = views.find(serial);
+                if (it == views.end() || !outer(*it->second)) return;
+                QWidget* widget = outer(*it->second);
+                auto tell = [this, serial](QRect r) {
+                    runLater([this, serial, r] {
+                        withWindow(serial, [&](Window& win) { win.placed({r.x(), r.y(), r.width(), r.height()}); });
+                    });
+                };
+                new PlaceWatch(widget, tell);
+                tell(widget->geometry());
+            });
     }
     applyFocus(v, w);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <unistd.h>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "runtime/base/fields.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/strings.h"
 #include "runtime/ui/backend.h"
@@ -38,6 +41,38 @@ TEST(Window, CaptionsAndTipsReadWithoutTheirHotKeyMarks) {
         EXPECT_EQ(withoutHotKey(caption), plain) << caption;
         EXPECT_EQ(w.button("").setTip(caption).tip(), plain) << caption;
     }
+}
+
+// A window that keeps its place opens where it was left, and stores where the user moved it as it
+// closes; one that was never placed stores nothing.
+TEST(Window, APlaceKeptInAnIniFileIsRestoredAtOpenAndStoredAtClose) {
+    const std::string ini = (std::filesystem::temp_directory_path() / ("rv-place-" + std::to_string(::getpid()) + ".ini")).string();
+    std::filesystem::remove(ini);
+    Robot r;
+    auto run = [&] {
+        r.start([&] {
+            Window w("Plass");
+            w.keepPlace(ini, "Vindu");
+            w.prompt("Her");
+            for (const Event& e : w.events()) (void)e;
+        });
+        return r.window("Plass");
+    };
+    auto w = run();
+    EXPECT_FALSE(w.place().known());
+    w.close();
+    r.settle();
+    EXPECT_EQ(rv::getIni("Vindu", "Place", "none", ini), "none");
+    w = run();
+    w.moveTo({10, 20, 300, 200});
+    w.close();
+    r.settle();
+    EXPECT_EQ(rv::getIni("Vindu", "Place", "", ini), "10,20,300,200");
+    w = run();
+    EXPECT_EQ(w.place(), (Window::Place{10, 20, 300, 200}));
+    w.close();
+    r.settle();
+    std::filesystem::remove(ini);
 }
 
 TEST(Window, LoginChecksOnOkAndTriesAgain) {

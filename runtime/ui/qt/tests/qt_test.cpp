@@ -386,6 +386,36 @@ TEST(QtWindow, SizesInDialogUnitsGoThroughTheFont) {
     EXPECT_TRUE(until([] { return done.load(); }));
 }
 
+// A window opens at the place its program gives it, and where the user moves and sizes it is what
+// the model's place() says afterwards (what a program stores at the close).
+TEST(QtWindow, AWindowOpensAtItsPlaceAndItsMovesAreTold) {
+    static std::atomic<bool> done{false};
+    static std::atomic<Window*> opened{nullptr};
+    done = false;
+    opened = nullptr;
+    startThread([] {
+        Window w("Plassert");
+        w.prompt("Her");
+        w.setPlace({120, 90, 420, 260});
+        opened = &w;
+        for (const Event& e : w.events()) (void)e;
+        opened = nullptr;
+        done = true;
+    });
+    QWidget* top = nullptr;
+    ASSERT_TRUE(until([&] { return (top = topLevel(QStringLiteral("Plassert"))) != nullptr; }));
+    EXPECT_EQ(top->geometry(), QRect(120, 90, 420, 260));
+    top->setGeometry(150, 110, 500, 300);
+    const auto placeOf = [] {
+        RuntimeLock::Hold lock;
+        Window* w = opened.load();
+        return w ? w->place() : Window::Place{};
+    };
+    EXPECT_TRUE(until([&] { return placeOf() == Window::Place{150, 110, 500, 300}; }));
+    top->close();
+    EXPECT_TRUE(until([] { return done.load(); }));
+}
+
 // A combo that sets its rows shown open gets that many on its widget; one that sets none keeps Qt's.
 TEST(QtWindow, AComboShowsTheRowsItSetsOpen) {
     static std::atomic<int> set{0}, unset{0};

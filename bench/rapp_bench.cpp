@@ -1,0 +1,202 @@
+// The second report program's basis and its count per year and customer beside raw SQLite doing
+// the same, over 1,000 and 100,000 assignments (bench/sized_runs.h; --rows=N: N alone).
+//
+// The assignments belong to 1,000 customers and 20 employees, registered over six years, a third
+// each active, passive and archived. "basis" is DannRappGrunnlag over every assignment (the
+// sorting names and progress codes looked up, the marks set) against one INSERT ... SELECT into a
+// keyed table of the basis's layout; "count" is Rap_OPP1_D over that basis to its preview (closed)
+// against one SELECT ... GROUP BY year and customer. The basis's rows are checked against raw's.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench/ratio.h"
+#include "bench/setup_checks.h"
+#include "bench/sized_runs.h"
+#include "reports/rapp/basis.h"
+#include "reports/rapp/counts.h"
+#include "reports/rapp/program.h"
+#include "runtime/base/dates.h"
+#include "runtime/report/printer.h"
+#include "runtime/report/qt_app.h"
+#include "runtime/storage/table.h"
+#include "runtime/ui/headless.h"
+#include "rvdb/dictionary.h"
+
+namespace {
+
+using namespace rvdb;
+using rvbench::check;
+using rvbench::exec;
+using rvbench::Size;
+
+void build(Size& z) {
+    z.enter();
+    sqlite3* raw = z.raw;
+    rvbench::floorTable(raw, "o", OPPDRAG.def());
+    rvbench::floorTable(raw, "b", HJPOpp1.def());
+    sqlite3_stmt* add;
+    sqlite3_prepare_v2(raw, "INSERT INTO o (OPPDRAGNR, OPPDRKND, OPPANSVAR, OPPSAKBEH, OPPSTATUS, REGDATO) VALUES (?,?,?,?,?,?)", -1,
+                       &add, nullptr);
+    exec(raw, "BEGIN");
+    for (const rv::storage::TableRef& t : {OPPDRAG, ANSKART, OPPSTAT}) check(t.table().create() == 0 && t.table().open() == 0, "table");
+    check(rv::storage::beginTransaction({&OPPDRAG.table(), &ANSKART.table(), &OPPSTAT.table()}) == 0, "transaction");
+    for (int e = 1; e <= 20; ++e) {
+        ANSKART.clearRecord();
+        ANS.ANSATTNR = e;
+        ANS.ANSKORTNVN = "ANS" + std::to_string(e);
+        ANS.INIT = "I";
+        check(ANSKART.table().add() == 0, "employee");
+    }
+    for (int s = 1; s <= 5; ++s) {
+        OPPSTAT.clearRecord();
+        OST.ID = s;
+        OST.SORT = "S" + std::to_string(s);
+        check(OPPSTAT.table().add() == 0, "status");
+    }
+    const char* statuses[] = {"A", "P", "F"};
+    for (int i = 1; i <= z.rows; ++i) {
+        OPPDRAG.clearRecord();
+        OPP.OPPDRAGNR = i;
+        OPP.OPPDRKND = 1 + i % 1000;
+        OPP.OPPANSVAR = 1 + i % 20;
+        OPP.OPPSAKBEH = 1 + (i / 20) % 20;
+        OPP.OPPSTATUS = statuses[i % 3];
+        OPP.OST_ID = i % 6;
+        OPP.REGDATO = rv::makeDate(1 + i % 28, 1 + i % 12, 2000 + i % 6);
+        check(OPPDRAG.table().add() == 0, "assignment");
+        sqlite3_bind_int64(add, 1, i);
+        sqlite3_bind_int64(add, 2, OPP.OPPDRKND);
+        sqlite3_bind_int64(add, 3, OPP.OPPANSVAR);
+        sqlite3_bind_int64(add, 4, OPP.OPPSAKBEH);
+        sqlite3_bind_text(add, 5, statuses[i % 3], -1, SQLITE_STATIC);
+        sqlite3_bind_int64(add, 6, OPP.REGDATO);
+        check(sqlite3_step(add) == SQLITE_DONE, "raw assignment");
+        sqlite3_reset(add);
+    }
+    check(rv::storage::commitTransaction() == 0, "commit");
+    exec(raw, "COMMIT");
+    sqlite3_finalize(add);
+    rv::storage::closeThreadStorage();
+}
+
+void startValues() {
+    rapp::Start s;
+    s.BRUKERNR = 1;
+    s.DAGENSDATO = rv::makeDate(31, 12, 2026);
+    s.FIRMA = "Kontoret";
+    s.BEKUNDE = "Kunde";
+    s.BEOPPDRAG = "Oppdrag";
+    rapp::setStart(s);
+}
+
+std::map<int, int64_t> oursRows, rawRows;
+
+void basisOurs(benchmark::State& state, Size& z) {
+    startValues();
+    for (auto _ : state) {
+        rv::ui::Robot r;
+        r.start([&] {
+            rapp::ThreadLayer layer;
+            rapp::BasisPtr b = rapp::DannRappGrunnlag(rapp::Selection{});
+            oursRows[z.rows] = b ? b->records : -1;
+        });
+        r.settle(std::chrono::seconds(600));
+    }
+}
+
+void basisRaw(benchmark::State& state, Size& z) {
+    for (auto _ : state) {
+        exec(z.raw, "BEGIN");
+        exec(z.raw, "DELETE FROM b");
+        exec(z.raw,
+             "INSERT INTO b (ID, REGAAR, REGPERIODE, KUNDE, OPPDRAG, ANSV1, ANSV2, STATUS, OST_ID, AKTIV_TALL, PASSIV_TALL, ARKIVERT_TALL) "
+             "SELECT OPPDRAGNR, REGDATO / 365, REGDATO % 12, OPPDRKND, OPPDRAGNR, OPPANSVAR, OPPSAKBEH, OPPSTATUS, OST_ID, "
+             "OPPSTATUS = 'A', OPPSTATUS = 'P', OPPSTATUS = 'F' FROM o WHERE OPPDRAGNR BETWEEN 1 AND 9999999999 ORDER BY OPPDRAGNR");
+        exec(z.raw, "COMMIT");
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(z.raw, "SELECT COUNT(*) FROM b", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) rawRows[z.rows] = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+}
+
+void countOurs(benchmark::State& state, Size&) {
+    startValues();
+    rv::report::RecordingPrintService printer;
+    rv::report::setPrintService(&printer);
+    rapp::BasisPtr basis;  // one basis, read by every run
+    {
+        rv::ui::Robot r;
+        r.start([&] {
+            rapp::ThreadLayer layer;
+            basis = rapp::DannRappGrunnlag(rapp::Selection{});
+        });
+        r.settle(std::chrono::seconds(600));
+    }
+    check(basis != nullptr, "the basis");
+    for (auto _ : state) {
+        rv::ui::Robot r;
+        r.start([&] {
+            rapp::ThreadLayer layer;
+            rapp::runCountReport('D', {rapp::Selection{}, basis});
+        });
+        check(r.window("Danner rapport", std::chrono::seconds(600)).ok(), "the run's progress");
+        for (int i = 0; i < 100000; ++i) {
+            r.advanceClock(200);
+            const auto open = r.openWindows();
+            if (std::find(open.begin(), open.end(), "Forhåndsvisning") != open.end()) break;
+        }
+        auto preview = r.window("Forhåndsvisning", std::chrono::seconds(600));
+        check(preview.ok(), "the preview");
+        preview.press("Lukk");
+        r.settle();
+    }
+    rv::report::setPrintService(nullptr);
+}
+
+void countRaw(benchmark::State& state, Size& z) {
+    for (auto _ : state) {
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(z.raw,
+                           "SELECT REGAAR, KUNDE, COUNT(*), SUM(AKTIV_TALL), SUM(PASSIV_TALL), SUM(ARKIVERT_TALL) FROM b "
+                           "GROUP BY REGAAR, KUNDE ORDER BY REGAAR, KUNDE",
+                           -1, &s, nullptr);
+        int64_t n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) n += sqlite3_column_int64(s, 2);
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rvbench::syncAsRaw();
+    const rvbench::Options options = rvbench::initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    check(rv::report::ensureQtApplication(), "Qt application");
+    bool same = true;
+    {
+        rvbench::Sizes sizes(options, "rapp-bench");
+        for (Size& z : sizes) build(z);
+        sizes.pair("basis", basisOurs, basisRaw, 1);
+        sizes.pair("count", countOurs, countRaw, 1);
+        rvbench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        rvbench::printHeader("the report basis and the count per year and customer (ms)");
+        sizes.print(reporter, "basis", "the basis of N assignments", 30.0);
+        sizes.print(reporter, "count", "the count per year and customer over N", 30.0);
+        for (const auto& [rows, ours] : oursRows) {
+            const bool equal = ours == rawRows[rows];
+            same = same && equal;
+            std::printf("%d: the basis holds %s rows (ours %lld, raw %lld)\n", rows, equal ? "the same" : "DIFFERENT",
+                        static_cast<long long>(ours), static_cast<long long>(rawRows[rows]));
+        }
+    }
+    benchmark::Shutdown();
+    return same ? 0 : 1;
+}
