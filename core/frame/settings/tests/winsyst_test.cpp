@@ -33,6 +33,8 @@ struct Settings : SettingsOffice {
     // OK, and the message it gives ("" when the window closed without one).
     std::string pressOk(Robot::WindowRef& w) {
         w.press("OK");
+        // Settled first: the window has either asked or closed, however slow the machine is.
+        robot.settle();
         auto m = robot.nextMessage(Robot::Timeout{200});
         if (!m.ok()) return "";
         const std::string text = m.text();
