@@ -307,6 +307,8 @@ FormDecl documentInfoForm(const DocumentInfoOptions& options) {
         return r.field;
     };
     f.update = options.save;
+    f.prime = options.prime;
+    f.add = options.add;
     // Saving always writes: the record's state and what follows it are the save's, also when the
     // proposal is taken as it stands.
     f.alsoChanged = [] { return true; };

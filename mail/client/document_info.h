@@ -100,6 +100,10 @@ struct DocumentInfoOptions {
     std::function<void(rvforms::FormWindow&, const rv::ui::Event&)> event;
     // The write of the record once the checks pass (as FormDecl::update: 0 saved).
     std::function<int()> save;
+    // A form that adds a new record (GlobalRequest 1): its proposal, made in the buffer once the
+    // tables are open, and its add (as FormDecl::add: 0 added; a failure is told and the form stays).
+    std::function<void()> prime;
+    std::function<int()> add;
 };
 
 // The form of those options: the lookups (VELGANSATT2, SELECTKATEGORI, SELECTKUNDE, SELECTOBJEKT2 by
