@@ -56,7 +56,7 @@ void propose(const std::string& path, int folder, const std::string& description
     DOK.KATEGORI = rv::clipped(keyValue(userkey::Mail_MailDokKAT));
     if (folder == 1 || folder == 2) {
         DOK.DOKUMENT_KODE = folder == 1 ? "I" : "U";
-        if (keyNumber(folder == 1 ? empkey::Aktiv_InnDok : empkey::Aktiv_UtDok) == 1) DOK.AKTIV_ANSATT = GLO.LogAns;
+        if (keyOn(folder == 1 ? empkey::Aktiv_InnDok : empkey::Aktiv_UtDok)) DOK.AKTIV_ANSATT = GLO.LogAns;
     }
     const std::string sender = rv::clipped(address);
     DOK.A_OBJ_ID = objectByEmail(sender.substr(0, 60));
