@@ -20,17 +20,6 @@ using namespace rvdb;
 
 namespace {
 
-// The name of object `id` (first 35 characters, as the document keeps it), blank for none.
-std::string objectName(const rv::Dec& id) {
-    if (id.isZero()) return {};
-    rv::storage::Table& t = Objekt_Vis.table();
-    t.clearRecord();
-    OBJ2.ID = id;
-    const std::string name = t.get(Objekt_Vis_Record::IDKey) == 0 ? OBJ2.NAVN.clip() : std::string();
-    t.clearRecord();
-    return name;
-}
-
 // The proposal in DOKFIL's cleared buffer.
 void propose(const std::string& path, int folder, const std::string& description, const std::string& address,
              const rv::Dec& assignment) {
@@ -67,8 +56,9 @@ void propose(const std::string& path, int folder, const std::string& description
 // The document added as the form holds it: a fresh id, the registration, the names of the
 // recipient and the sender.
 int addDocument() {
-    DOK.MOTTAKER = objectName(rv::Dec(DOK.M_OBJ_ID));
-    DOK.AVSENDER = objectName(rv::Dec(DOK.A_OBJ_ID));
+    DOK.MOTTAKER = documentObjectName(rv::Dec(DOK.M_OBJ_ID));
+    DOK.AVSENDER = documentObjectName(rv::Dec(DOK.A_OBJ_ID));
+    Objekt_Vis.table().clearRecord();
     DOK.DOK_TYPE = "M";
     DOK.REGAV = GLO.LogAns;
     DOK.REGDATO = rv::today();

@@ -62,6 +62,9 @@ void tellMail(const std::string& text, rv::ui::Icon icon = rv::ui::Icon::Informa
 bool askMail(const std::string& text, int preselected);
 
 
+// The name of object `id` of Objekt_Vis (opened by the caller), blank for 0 or none.
+std::string documentObjectName(const rv::Dec& id);
+
 // The record's fields ("MQ:DOKDATO", ...).
 struct DocumentInfoFields {
     std::string date, description, customer, assignment, responsible, category, deadline, recipient, sender, active;
