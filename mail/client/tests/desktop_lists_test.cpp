@@ -217,5 +217,26 @@ TEST_F(FilingLists, TheFilesOfTheMailFolder) {
     r_.settle();
 }
 
+// A message filed on the documents tab through the document form shows first in the document list;
+// the same on the files tab in the file list.
+TEST_F(FilingLists, AFilingShowsInTheTabsList) {
+    rv::putIni("Mail", "MailDokKAT", "12", rvdb::GLO.UserINI.clip());
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r_.lastError();
+    popup(w, "Velg mappe", 1);
+    w.press("&Kopier");
+    auto form = r_.window("Informasjon nytt dokument");
+    ASSERT_TRUE(form.ok()) << r_.lastError();
+    form.press("OK");
+    r_.settle();
+    EXPECT_EQ(w.cells(list(w, 5), 1), (V{"Møte torsdag"}));
+    w.chooseTab("Filer e-post inn");
+    w.press("&Kopier");
+    EXPECT_EQ(w.cells(list(w, 6), 1), (V{"Møte torsdag"}));
+    EXPECT_EQ(w.cells(list(w, 6), 2), (V{"EML"}));
+    w.close();
+    r_.settle();
+}
+
 }  // namespace
 }  // namespace rvmail
