@@ -4,6 +4,7 @@
 
 #include "core/lookups/files.h"
 #include "core/lookups/ini_keys.h"
+#include "core/lookups/object_address.h"
 #include "data/forms/form.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
@@ -48,20 +49,6 @@ rv::Dec onlyActiveAssignment(long customer) {
     while (t.next() == 0 && long(OPP1.OPPDRKND) == customer)
         if (OPP1.OPPSTATUS.clip() == "A" && ++count == 1) found = OPP1.OPPDRAGNR;
     return count == 1 ? found : rv::Dec(0);
-}
-
-// The object whose e-mail address is `address`, 0 for none.
-rv::Dec objectByAddress(const std::string& address) {
-    if (address.empty()) return rv::Dec(0);
-    rv::storage::Table& t = Objekt_Vis.table();
-    t.clearRecord();
-    OBJ2.EPOST = address;
-    t.setFrom(Objekt_Vis_Record::EpostKey);
-    while (t.next() == 0) {
-        if (rv::upperText(OBJ2.EPOST.clip()) != rv::upperText(address)) break;
-        if (OBJ2.EPOST.clip() == address) return rv::Dec(OBJ2.ID);
-    }
-    return rv::Dec(0);
 }
 
 long customerOfObject(const rv::Dec& object) {
@@ -132,7 +119,7 @@ DocumentInfo proposeDocumentInfo(const std::string& attachmentName, const rv::De
     ANS.ANSATTNR = GLO.LogAns;
     if (ANSKART.table().get(ANSKART_Record::ANSATT_KEY) == 0 && !rv::Dec(ANS.OBJ_ID).isZero()) (incoming ? p.recipient : p.sender) = ANS.OBJ_ID;
     if (incoming) {
-        p.sender = objectByAddress(MQ.FROM_EMAIL.clip());
+        p.sender = rvlookup::objectByEmail(MQ.FROM_EMAIL.clip());
         p.assignment = referencedAssignment(MQ.SUBJECT.clip(), MailQ_Record::HtmlMessage.text(), MailQ_Record::TextMessage.text());
     } else {
         const auto to = parseRecipients(MailQ_Record::ToListID.text(), "TO", Unmarked::BlankAddress);

@@ -129,6 +129,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"reports/rvrap/tests/invoicing_test.cpp", "another station makes a transaction's row unreadable (a read error inside an assignment's transactions)"},
     {"bench/rvrap_person_bench.cpp", "measures the person statistics and the hours and cost per period against the same sums in raw SQLite"},
     {"bench/rapp_bench.cpp", "measures the second report program's basis and count against INSERT ... SELECT and GROUP BY in raw SQLite"},
+    {"mail/client/tests/desktop_document_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filed mail)"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {
