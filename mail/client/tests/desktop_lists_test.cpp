@@ -96,7 +96,7 @@ TEST_F(FilingLists, ModesAndSearches) {
         const char* text;
         V shown;
     };
-    for (const Search s : {Search{"ab", V{"ABC", "Lab test"}}, Search{"B T", V{"Lab test"}}, Search{"", V{"A B", "ABC", "Lab test"}}}) {
+    for (const Search& s : {Search{"ab", V{"ABC", "Lab test"}}, Search{"B T", V{"Lab test"}}, Search{"", V{"A B", "ABC", "Lab test"}}}) {
         SCOPED_TRACE(s.text);
         w.type("Søk:", s.text);
         EXPECT_EQ(w.cells(assignments, 0), s.shown);
