@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <initializer_list>
 
 #include "core/assignments/neighbours.h"
 #include "core/lookups/files.h"
@@ -18,37 +16,6 @@ namespace rvassignments {
 
 using namespace rvdb;
 
-int fileIcon(const std::string& type) {
-    static const struct {
-        int icon;
-        std::initializer_list<const char*> types;
-    } icons[] = {
-        {2, {"DOC", "DOT"}},
-        {3, {"XLS", "XLT", "XLW"}},
-        {4, {"PDF", "FDF"}},
-        {5, {"ZIP", "TAR", "TAZ", "LZH", "ARC", "ARJ", "CAB"}},
-        {6, {"EXE", "BAT", "COM"}},
-        {7, {"HTM", "HTML", "CSS", "XML"}},
-        {8, {"MSG", "EML"}},
-        {9, {"PPT", "PPS", "POT"}},
-        {10, {"TXT", "RTF", "LOG", "INI"}},
-        {11, {"JPG", "JPEG", "JPE", "TIF", "TIFF", "BMP", "GIF", "PNG", "PCD", "PCX"}},
-        {12, {"ASF", "ASX", "WM", "WMX", "WMP", "WMV"}},
-        {13, {"CHM", "HLP"}},
-        {14, {"AVI", "MPEG", "MPG", "MPE", "IVF", "MP4"}},
-        {15, {"MP3", "M3U", "WAV", "WMA", "WAX", "MID", "MIDI", "RMI", "CDA", "AIF", "AU"}},
-        {16, {"VCF"}},
-        {17, {"LIT", "EBO"}},
-        {18, {"URL"}},
-        {19, {"LNK"}},
-    };
-    const std::string t = rv::upperText(type);
-    for (const auto& i : icons)
-        for (const char* each : i.types)
-            if (t == each) return i.icon;
-    return 1;
-}
-
 bool ensureAssignmentFolders(const std::string& root, const rv::Dec& assignment) {
     const rvlookup::AssignmentFolders f = rvlookup::assignmentFolders(root, assignment);
     if (rv::folderExists(f.inmail)) return true;
@@ -58,46 +25,6 @@ bool ensureAssignmentFolders(const std::string& root, const rv::Dec& assignment)
     for (const std::string& folder : {base + "files\\", f.files, f.outmail, f.inmail})
         if (!rv::folderExists(folder)) rv::makeFolder(rv::nativePath(folder));
     return rv::folderExists(f.inmail);
-}
-
-std::vector<FileRow> listFiles(const std::string& folder) {
-    std::string shown = folder;
-    while (!shown.empty() && (shown.back() == '\\' || shown.back() == '/')) shown.pop_back();
-    GLO.DirList.clear();
-    rvlookup::DIR_FILES1(shown);
-    std::vector<FileRow> rows;
-    for (int i = 1; i <= GLO.DirList.count(); ++i) {
-        GLO.DirList.get(i);
-        const auto& e = GLO.DirList.entry;
-        if (e.FILEATTRIB == rvlookup::kAttrDirectory) continue;
-        if (e.FILEATTRIB & rvlookup::kAttrDirectory) continue;  // a hidden or read-only folder neither
-        const std::string file = e.FILENAME.clip();
-        FileRow r;
-        const size_t dot = file.rfind('.');
-        r.hasDot = dot != std::string::npos;
-        r.name = r.hasDot ? file.substr(0, dot) : file;
-        r.diskType = r.hasDot ? file.substr(dot + 1) : "";
-        r.type = rv::upperText(r.diskType).substr(0, 9);
-        r.isProtected = e.FILEATTRIB == rvlookup::kAttrReadOnly ||
-                        e.FILEATTRIB == (rvlookup::kAttrReadOnly | rvlookup::kAttrArchive);
-        r.date = e.FILEDATE;
-        r.time = e.FILETIME;
-        r.size = e.FILESIZE;
-        r.icon = fileIcon(r.type);
-        if (r.name.empty() || r.name == ".") continue;
-        rows.push_back(std::move(r));
-    }
-    GLO.DirList.clear();
-    std::stable_sort(rows.begin(), rows.end(), [](const FileRow& a, const FileRow& b) {
-        if (a.date != b.date) return a.date > b.date;
-        if (a.time != b.time) return a.time > b.time;
-        return a.name < b.name;
-    });
-    return rows;
-}
-
-std::string filePath(const std::string& folder, const FileRow& row) {
-    return folder + row.name + (row.hasDot ? "." + row.diskType : std::string());
 }
 
 int copyContents(int in, int out) {

@@ -51,16 +51,7 @@ void FormTabs::Files::declare(rv::ui::Container& where) {
         folders = &rvforms::addChoices(where.option("", FILEFOLDER), {{"Filer", "F"}, {"E-post inn", "I"}, {"E-post ut", "O"}});
     list = &where.list();
     list->setVisibleRows(10);
-    list->column("", "", 12);
-    list->column("Navn", "@s255", 160);
-    list->column("Type", "@s9", 30);
-    list->column("Endret", "", 60);
-    list->column("Størrelse", "@N14.", 50, rv::ui::Align::Right);
-    list->column("", "@s10", 40);
-    list->setIcons({"~dir_file.ico", "~dir_doc.ico", "~dir_xls.ico", "~dir_pdf.ico", "~dir_zip.ico", "~dir_exe.ico",
-                    "~dir_htm.ico", "~dir_msg.ico", "~dir_ppt.ico", "~dir_txt.ico", "~dir_img.ico", "~dir_med.ico",
-                    "~dir_hlp.ico", "~dir_vid.ico", "~dir_aud.ico", "~dir_vcf.ico", "~dir_rea.ico", "~dir_url.ico",
-                    "~dir_lnk.ico"});
+    rvlookup::declareFileList(*list, "Navn");
     show = &where.button("&Vis fil");
     show->setTip("Åpne fil");
     search = &iconButton(where, "~sok.ico", "Fritekstsøk");
@@ -98,18 +89,10 @@ const FileRow* FormTabs::Files::selectedRow() const {
 
 // The rows as the list shows them; the remembered name selected.
 void FormTabs::Files::shown() {
-    std::vector<rv::ui::ListRow> out;
     int at = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const FileRow& r = rows[i];
-        rv::ui::ListRow row;
-        row.icon = r.icon;
-        row.cells = {"", r.name, r.type, rv::format(rv::Dec(r.date), "@d17") + " " + rv::format(rv::Dec(r.time), "@t7"),
-                     rv::format(rv::Dec(r.size), "@N14."), r.status()};
-        out.push_back(std::move(row));
-        if (!at && !remembered.empty() && r.name == remembered) at = static_cast<int>(i) + 1;
-    }
-    list->setRows(std::move(out));
+    for (size_t i = 0; i < rows.size() && !at; ++i)
+        if (!remembered.empty() && rows[i].name == remembered) at = static_cast<int>(i) + 1;
+    list->setRows(rvlookup::fileListRows(rows));
     list->select(at);
 }
 
@@ -119,7 +102,7 @@ bool FormTabs::Files::rebuild() {
         rv::ui::message(" Mapper for filer ikke tilgjengelig. Sjekk systemopplysninger.", "MELDING", Icon::Exclamation);
         return false;
     }
-    rows = listFiles(folder());
+    rows = rvlookup::folderFiles(folder());
     shown();
     return true;
 }

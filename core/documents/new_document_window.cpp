@@ -11,6 +11,7 @@
 #include "core/documents/recipient.h"
 #include "core/frame/session.h"
 #include "core/lookups/assignment_drop.h"
+#include "core/lookups/document_responsible.h"
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
@@ -144,20 +145,6 @@ bool NewDocumentWindow::fillContacts() {
         [&] { contacts_->row({KON.NAVN.clip()}, rv::Dec(KON.ID).toString()); }, "Kontakt");
 }
 
-// The responsible person by [FRMDok_Ansv]: the customer's or the assignment's, else (or when that
-// person is none, unknown or passive) the logged-in user.
-long responsibleFor() {
-    const std::string by = rvlookup::keyValue(rvlookup::empkey::FRMDok_Ansv);
-    const long user = GLO.LogAns;
-    long nr = user;
-    if (by == "K1") nr = KUN.KUNANSVAR;
-    else if (by == "K2") nr = KUN.KUNREGNSKAPF;
-    else if (by == "O1") nr = OPP1.OPPANSVAR;
-    else if (by == "O2") nr = OPP1.OPPSAKBEH;
-    if (nr == 0 || !readBy(ANSKART, ANSKART_Fields::ANSATT_KEY, [&] { ANS.ANSATTNR = nr; }) || ANS.ANSAKTIV.clip() != "A") return user;
-    return nr;
-}
-
 void NewDocumentWindow::assignmentStep() {
     if (!assignment_.empty()) DOK.OPPDRAG = rv::Dec::parse(assignment_).value_or(rv::Dec(0));
     if (!pickedAssignment_) DOK.OPPDRAG = context_.assignment;
@@ -165,7 +152,7 @@ void NewDocumentWindow::assignmentStep() {
     const rv::Dec assignment = DOK.OPPDRAG;
     readBy(KUNKART, KUNKART_Fields::KUNDENR_KEY, [&] { KUN.KUNDENUMMER = customer; });
     readBy(Oppdrag_Vis, OPPDRAG_Fields::OPPDRAG_KEY, [&] { OPP1.OPPDRAGNR = assignment; });
-    DOK.ANSATT = responsibleFor();
+    DOK.ANSATT = rvlookup::documentResponsible({long(KUN.KUNANSVAR), long(KUN.KUNREGNSKAPF), long(OPP1.OPPANSVAR), long(OPP1.OPPSAKBEH)});
     responsible_ = std::to_string(long(DOK.ANSATT));
     assignment_ = rv::Dec(DOK.OPPDRAG).isZero() ? "" : rv::Dec(DOK.OPPDRAG).toString();
     refresh();
