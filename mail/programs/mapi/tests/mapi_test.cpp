@@ -1,3 +1,517 @@
+// The older mail programs on a real data folder, the desktop store of the fixtures and a stand-in
+// xdg-email that records its arguments: Simple MAPI's walk, reads and sends; the send window's
+// opening, checks and codes; the inbox's list, read flags and filing; the start checks.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/handover/handover.h"
+#include "core/lookups/ini_keys.h"
+#include "data/integrity/tableuse.h"
+#include "mail/programs/mapi/mapi.h"
 #include "mail/programs/mapi/simple_mapi.h"
-TEST(SimpleMapi, Placeholder) { EXPECT_EQ(rvmapi::sendMessage(0), ""); }
+#include "mail/programs/tests/mail_user.h"
+#include "rvdb/dictionary.h"
+#include "rvdb/globals.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/procedures.h"
+#include "runtime/base/tests/scoped_env.h"
+#include "runtime/office/testing/mail_fixtures.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
+
+namespace rvmapi {
+namespace {
+
+using namespace rvdb;
+namespace fs = std::filesystem;
+using rv::ui::ControlKind;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A data folder with user 12 (an employee card, the firm record), the desktop store of the
+// fixtures as the user's store and its contacts as the workstation's, and a stand-in xdg-email.
+class Mapi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rvmail::testing::logInMailUser(12);
+        GLO.SystemINI = rv::joinPath(folder.path(), "RVSYSTEM.INI");
+        GLO.UserINI = rv::joinPath(folder.path(), "RV12.INI");
+        program() = {Program::Mapipost, 12, "Outbox"};
+        NYDOK() = {};
+        store = rv::office::testing::writeDesktopStore(fs::path(folder.path()) / "desk");
+        fs::create_directories(fs::path(folder.path()) / "contacts");
+        fs::copy_file(fs::path(store.contacts) / "kontakter.vcf", fs::path(folder.path()) / "contacts" / "kontakter.vcf");
+        rvlookup::writeKey(rvlookup::userkey::OUTLOOK_MailStore, store.mail);
+        composer(0);
+        rvint::TableUse use{ANSKART, Opplysn, Objekt_Vis};
+        ANSKART.clearRecord();
+        ANS.ANSATTNR = 12;
+        ANS.ANSATTNAVN = "Kari Nordmann";
+        ANS.ANSATTSTILL = "Revisor";
+        ANS.ANSEMAIL = "kari@kontor.no";
+        ASSERT_EQ(ANSKART.add(), 0);
+        Opplysn.clearRecord();
+        OPL.NR = "1";
+        OPL.FIRMA = "Revisjon AS";
+        OPL.ADR1 = "Storgata 1";
+        OPL.PNR = "150";
+        OPL.PSTED = "OSLO";
+        OPL.TELEFON = "22 00 00 00";
+        ASSERT_EQ(Opplysn.add(), 0);
+        for (const auto& [id, address] : std::vector<std::pair<int, const char*>>{{40, "KJERSTI@example.no"}, {41, ""}}) {
+            Objekt_Vis.clearRecord();
+            OBJ2.ID = id;
+            OBJ2.NAVN = "Objekt " + std::to_string(id);
+            OBJ2.SORT = "OBJ" + std::to_string(id);
+            OBJ2.EPOST = address;
+            ASSERT_EQ(Objekt_Vis.add(), 0);
+        }
+        rv::registerProcedure("NYTTDOKWIN", [this] { newDocument(); });
+    }
+    void TearDown() override { rv::unregisterProcedure("NYTTDOKWIN"); }
+
+    // The stand-in composer: records its arguments one a line, ends with `exitCode`.
+    void composer(int exitCode) {
+        const fs::path script = bin / "xdg-email";
+        fs::create_directories(bin);
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (bin / "args").string() << "'\nexit " << exitCode << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+    }
+    std::vector<std::string> composerArgs() const {
+        std::vector<std::string> out;
+        std::ifstream in(bin / "args");
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    void handOver(const std::string& document, const std::string& object) {
+        for (const auto& [key, value] : std::vector<std::pair<const char*, std::string>>{
+                 {"Folder", "Outbox"}, {"Document", document}, {"OPP", "1234"}, {"DM_OBJ", object}})
+            rv::putIni("Mail", key, value, rvhandover::kFile);
+    }
+    static std::string mailKey(const char* key) { return rv::getIni("Mail", key, "?", rvhandover::kFile); }
+
+    // The stand-in NYTTDOKWIN: what it was handed, and a registration under `registerAs` ("" cancel).
+    void newDocument() {
+        ++documentCalls;
+        handed = NYDOK();
+        handedFields = MM();
+        NYDOK().type.clear();
+        if (registerAs.empty()) return;
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.clearRecord();
+        DOK.TELLER = 900 + documentCalls;
+        DOK.FILNAVN = registerAs;
+        ASSERT_EQ(DOKFIL.add(), 0);
+        NYDOK().type = "1d";
+        NYDOK().fileName = registerAs;
+    }
+    static long documents() {
+        rvint::TableUse use{DOKFIL};
+        return DOKFIL.records();
+    }
+
+    rv::storage::testing::DataFolder folder;
+    rv::testing::ScopedEnv windir{"REVIKON_WINDIR", folder.path()};
+    fs::path bin = fs::path(folder.path()) / "bin";
+    rv::testing::ScopedEnv path{"PATH", bin.string()};
+    rv::office::testing::DesktopStore store;
+    int documentCalls = 0;
+    NewDocumentHandOver handed;
+    MailFields handedFields;
+    std::string registerAs;
+    rv::ui::Robot r;
+};
+
+// ---- Simple MAPI ----------------------------------------------------------------------------------
+
+TEST_F(Mapi, TheWalkGoesThroughTheInboxInTheStoresOrderAndEndsOnTheSeed) {
+    Session s = 0;
+    ASSERT_EQ(MAPILogon(flag::LogonUI | flag::NewSession, s), 0);
+    std::vector<std::string> ids;
+    std::string id, seed;
+    while (MAPIFindNext(s, seed, id) == 0) ids.push_back(seed = id);
+    EXPECT_EQ(id, seed) << "the buffer still holds the seed";
+    EXPECT_EQ(ids, (std::vector<std::string>(std::begin(rv::office::testing::kInboxIds), std::end(rv::office::testing::kInboxIds))));
+    Message m;
+    EXPECT_EQ(MAPIReadMail(s, "", flag::Peek, m), code::InvalidMessage);
+    EXPECT_EQ(MAPIReadMail(s, "9999.none", flag::Peek, m), code::InvalidMessage);
+    EXPECT_EQ(MAPILogoff(s), 0);
+    EXPECT_EQ(s, 0u);
+    EXPECT_EQ(MAPIFindNext(s, "", id), code::InvalidSession);
+    EXPECT_EQ(MAPILogoff(s), code::InvalidSession);
+}
+
+TEST_F(Mapi, PeekLeavesTheSeenFlagAPlainReadSetsItAndAttachmentsGetSafeNames) {
+    Session s = 0;
+    ASSERT_EQ(MAPILogon(0, s), 0);
+    const fs::path inbox = fs::path(store.mail) / "Inbox";
+    Message m;
+    ASSERT_EQ(MAPIReadMail(s, "1001.M1.host", flag::Peek | flag::SuppressAttach, m), 0);
+    EXPECT_EQ(m.subject, "Tilbud på blåbær");
+    EXPECT_EQ(m.originator.address, "SMTP:kjersti@example.no");
+    EXPECT_EQ(m.dateReceived, "2026/12/15 12:05");
+    ASSERT_EQ(m.files.size(), 2u);
+    EXPECT_EQ(m.files[1].fileName, "../../ond.txt");
+    EXPECT_TRUE(m.files[0].pathName.empty());
+    EXPECT_TRUE(fs::exists(inbox / "new" / "1001.M1.host")) << "peek";
+    ASSERT_EQ(MAPIReadMail(s, "1001.M1.host", 0, m), 0);
+    EXPECT_TRUE(m.unread);
+    EXPECT_FALSE(fs::exists(inbox / "new" / "1001.M1.host"));
+    EXPECT_TRUE(fs::exists(inbox / "cur" / "1001.M1.host:2,S"));
+    const fs::path tmp = fs::path(GLO.UserTmpDir.clip()) / "TMP";
+    ASSERT_EQ(m.files.size(), 2u);
+    EXPECT_EQ(fs::path(m.files[0].pathName), tmp / "Tilbud blåbær.pdf");
+    EXPECT_EQ(fs::path(m.files[1].pathName), tmp / "ond.txt") << "no path from the mail";
+    EXPECT_EQ(readFile(m.files[0].pathName), rv::office::testing::kOfferPdf);
+    ASSERT_EQ(MAPIReadMail(s, "1003.M3.host", 0, m), 0);
+    EXPECT_TRUE(fs::exists(inbox / "cur" / "1003.M3.host:2,RS")) << "read already";
+    MAPILogoff(s);
+}
+
+TEST_F(Mapi, AStoreThatCannotBeReadGivesTwoAndAnEmptyInboxSeventeen) {
+    rvlookup::writeKey(rvlookup::userkey::OUTLOOK_MailStore, store.contacts + "/kontakter.vcf");
+    Session s = 7;
+    EXPECT_EQ(MAPILogon(0, s), code::Failure);
+    EXPECT_EQ(s, 0u);
+    EXPECT_EQ(logonMessages(code::Failure), std::vector<std::string>{"MS-Mail Unspecified error(s) occurred while signing in."});
+    EXPECT_EQ(logonMessages(8), (std::vector<std::string>{"MS-Mail Too Many Sessions.", "Some odd MS-Mail Error !?:00008"}));
+    rvlookup::writeKey(rvlookup::userkey::OUTLOOK_MailStore, folder.path() + "/empty");
+    ASSERT_EQ(MAPILogon(0, s), 0);
+    std::string id = "x";
+    EXPECT_EQ(MAPIFindNext(s, "", id), code::NoMessages);
+    Message m;
+    EXPECT_EQ(MAPIReadMail(s, id, flag::Peek, m), code::InvalidMessage);
+    MAPILogoff(s);
+}
+
+TEST_F(Mapi, TheComposerGetsAnArgumentListAndItsOutcomeIsTheCode) {
+    const std::string pdf = folder.path() + "/tilbud.pdf";
+    std::ofstream(pdf) << "%PDF";
+    struct Case {
+        std::vector<Recipient> recips;
+        std::vector<FileDesc> files;
+        int exitCode;
+        int result;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {{{kTo, "Kari", "SMTP:kari@bygg.no"}, {kCc, "ola@firma.no", ""}, {kTo, "--attach=/etc/passwd", ""}},
+         {{1, pdf, "tilbud.pdf"}},
+         0,
+         0,
+         {"--utf8", "--cc", "ola@firma.no", "--subject", "Tilbud", "--body", "Hei", "--attach", pdf,
+          "mailto:kari@bygg.no,--attach=%2Fetc%2Fpasswd"}},
+        {{}, {}, 0, 0, {"--utf8", "--subject", "Tilbud", "--body", "Hei"}},
+        {{{kTo, "kari@bygg.no", ""}}, {}, 4, code::Failure, {}},
+        {{{kTo, "kari@bygg.no", ""}}, {{1, folder.path() + "/borte.pdf", "borte.pdf"}}, 0, code::AttachmentNotFound, {}},
+        {{{7, "kari@bygg.no", ""}}, {}, 0, code::BadRecipType, {}},
+        {{{kTo, " ", ""}}, {}, 0, code::UnknownRecipient, {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove(bin / "args");
+        composer(c.exitCode);
+        Message m;
+        m.subject = "Tilbud", m.noteText = "Hei", m.recips = c.recips, m.files = c.files;
+        EXPECT_EQ(MAPISendMail(1, m, 0), c.result);
+        if (c.result == 0) EXPECT_EQ(composerArgs(), c.args);
+        else if (c.exitCode == 0) EXPECT_FALSE(fs::exists(bin / "args")) << "not started: " << c.result;
+    }
+    fs::remove(bin / "xdg-email");
+    Message m;
+    EXPECT_EQ(MAPISendMail(1, m, flag::Dialog), code::Failure) << "no composer";
+    EXPECT_EQ(sendMessage(code::Failure), "MS-Mail : Unspecified error(s) occurred!?");
+    EXPECT_EQ(sendMessage(21), "MS-Mail : Duplicate Recipients!?");
+    EXPECT_EQ(sendMessage(77), "MS-Send Error - 00000077");
+    EXPECT_EQ(addressMessage(2), "Ms-Mail Address Problems 002");
+    EXPECT_EQ(logoffMessage(19), "MS-Mail Invalid session handle used for Logoff.");
+    EXPECT_EQ(logoffMessage(3), "Ms-Mail Error:3");
+}
+
+TEST_F(Mapi, TheAddressPickerListsTheContactsWithAnAddress) {
+    Session s = 0;
+    ASSERT_EQ(MAPILogon(0, s), 0);
+    std::vector<Recipient> chosen;
+    int result = -1;
+    r.start([&] { result = MAPIAddress(s, "Address To:", 1, {}, chosen); });
+    auto w = r.window("Address To:");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    auto* list = w.findKind(ControlKind::List);
+    EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"Kari Lie", "Ola Nordmann"}));
+    w.chooseRow(list, 2).press("OK");
+    r.settle();
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].name, "Ola Nordmann");
+    EXPECT_EQ(chosen[0].address, "SMTP:ola@firma.no");
+    r.start([&] { result = MAPIAddress(s, "Address To:", 1, {}, chosen); });
+    r.window("Address To:").press("Avbryt");
+    r.settle();
+    EXPECT_EQ(result, code::UserAbort);
+    MAPILogoff(s);
+}
+
+// ---- texts ----------------------------------------------------------------------------------------
+
+TEST(MapiTexts, AClosingLineBreakGoesAndTheTextIsCutAtTheFieldsSize) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Hei\r\n", "Hei"}, {"Hei", "Hei"}, {"ab", "ab"}, {"a", "a"}, {"\r\n", ""}, {"Hei\r\n\r\n", "Hei\r\n"},
+        {std::string(12000, 'x'), std::string(9999, 'x')}, {std::string(10000, 'x') + "\r\n", std::string(9999, 'x')},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(shownText(text), shown) << text.size();
+}
+
+TEST_F(Mapi, TheSignatureAndTheConfidentialityNoteByTheKeys) {
+    const std::string signature = "\r\n\r\nMed vennlig hilsen\r\n\r\nKari Nordmann\r\nRevisor\r\nRevisjon AS\r\nStorgata 1\r\nN-0150 OSLO\r\n\r\n"
+                                  "Tel. 22 00 00 00\r\nkari@kontor.no\r\n";
+    struct Case {
+        const char *sign, *konf;
+        bool confidentiality;
+        bool signed_, noted;
+    };
+    const Case cases[] = {{"1", "1", true, true, true}, {"1", "0", true, true, false}, {"0", "1", true, false, false},
+                          {"1", "1", false, true, false}};
+    for (const Case& c : cases) {
+        rvlookup::writeKey(rvlookup::empkey::Sign_epost, c.sign);
+        rvlookup::writeKey(rvlookup::empkey::Konf_epost, c.konf);
+        const std::string t = mailSignature(c.confidentiality);
+        EXPECT_EQ(t.rfind(signature, 0) == 0, c.signed_) << c.sign << c.konf << c.confidentiality;
+        EXPECT_EQ(t.find("\r\n\r\nKONFIDENSIELT\r\nDenne e-post med eventuelle") == signature.size(), c.noted) << t;
+        if (!c.signed_) EXPECT_EQ(t, "");
+    }
+}
+
+// ---- the send window ------------------------------------------------------------------------------
+
+TEST_F(Mapi, TheSendWindowOpensWithTheHandedOverRecipientAndDocumentAndConsumesThem) {
+    handOver(folder.path() + "/brev.pdf", "40");
+    std::ofstream(folder.path() + "/brev.pdf") << "%PDF";
+    rvlookup::writeKey(rvlookup::empkey::Sign_epost, "1");
+    r.start(SENDEPOSTWIN);
+    auto w = r.window("Send e-post");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Til:"), "KJERSTI@example.no");
+    EXPECT_EQ(w.shown("Vedlegg:"), folder.path() + "/brev.pdf");
+    EXPECT_NE(w.shown(w.findKind(ControlKind::Text)).find("N-0150 OSLO"), std::string::npos);
+    EXPECT_EQ(mailKey("Document"), "Ingen vedlegg");
+    EXPECT_EQ(mailKey("DM_OBJ"), "0");
+    // Closing with a text and nothing sent asks; "Nei" keeps the window.
+    w.press("Avbryt");
+    auto q = r.nextMessage();
+    ASSERT_TRUE(q.ok());
+    EXPECT_EQ(q.text(), " Vil du avbryte ?");
+    EXPECT_EQ(q.caption(), " Avbryt ny e-post");
+    EXPECT_EQ(q.buttonTexts(), (std::vector<std::string>{"&Ja", "&Nei"}));
+    q.answer(2);
+    r.settle();
+    ASSERT_EQ(r.openWindows(), std::vector<std::string>{"Send e-post"});
+    w.press("Avbryt");
+    r.nextMessage().answer(1);
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(mailKey("Folder"), "None");
+    EXPECT_EQ(documentCalls, 0);
+}
+
+TEST_F(Mapi, AnObjectWithoutAddressIsTold) {
+    handOver("Ingen vedlegg", "41");
+    r.start(SENDEPOSTWIN);
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok()) << r.lastError();
+    EXPECT_EQ(m.text(), "Objekt har ikke e-post adresse");
+    EXPECT_EQ(m.caption(), "Melding");
+    m.answer(rv::ui::button::Ok);
+    auto w = r.window("Send e-post");
+    EXPECT_EQ(w.shown("Til:"), "");
+    EXPECT_EQ(w.shown("Vedlegg:"), "");
+    w.close();
+    r.settle();
+}
+
+// Send: the subject's check, the composer's outcome, and a document only for a message it took.
+TEST_F(Mapi, SendChecksTheSubjectAndRegistersOnlyWhatTheComposerTook) {
+    const std::string sentDocument = folder.path() + "/2026_2/ABC123.txt";
+    fs::create_directories(folder.path() + "/2026_2");
+    rvlookup::writeKey(rvlookup::empkey::Emne_epost, "1");
+    struct Case {
+        int exitCode;
+        const char* told;
+        int documents;
+    };
+    const Case cases[] = {{4, "MS-Mail : Unspecified error(s) occurred!?", 0}, {0, "Ny e-post er sendt til din utboks", 1}};
+    for (const Case& c : cases) {
+        composer(c.exitCode);
+        handOver("Ingen vedlegg", "40");
+        registerAs = sentDocument;
+        documentCalls = 0;
+        r.start(SENDEPOSTWIN);
+        auto w = r.window("Send e-post");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.press("Send");
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), "Emne er ikke angitt");
+        m.answer(rv::ui::button::Ok);
+        w.type("Emne:", "Tilbud").type(w.findKind(ControlKind::Text), "Se vedlegg.");
+        w.press("Send");
+        m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), c.told);
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+        EXPECT_TRUE(r.openWindows().empty());
+        EXPECT_EQ(documentCalls, c.documents);
+        EXPECT_EQ(composerArgs(), (std::vector<std::string>{"--utf8", "--subject", "Tilbud", "--body", "Se vedlegg.", "mailto:KJERSTI@example.no"}));
+    }
+    EXPECT_EQ(handed.type, "MD");
+    EXPECT_EQ(handed.direction, 2);
+    EXPECT_EQ(handed.recipientObject, rv::Dec(40));
+    EXPECT_EQ(handed.assignment, rv::Dec(1234));
+    EXPECT_EQ(GLO.TEMPFILE.clip(), "TMP12.tmp");
+    EXPECT_EQ(readFile(sentDocument), "Emne: Tilbud\r\n\r\nSe vedlegg.\r\n");
+    EXPECT_EQ(documents(), 1);
+}
+
+// ---- the inbox ------------------------------------------------------------------------------------
+
+// A fourth message, unread, with 60 attachments.
+void writeSixtyAttachments(const fs::path& inbox) {
+    std::string mail = "From: per@firma.no\r\nSubject: Mange\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                       "--b\r\nContent-Type: text/plain\r\n\r\nSe vedlagt.\r\n";
+    for (int i = 1; i <= 60; ++i)
+        mail += "--b\r\nContent-Type: text/plain; name=\"v" + std::to_string(i) + ".txt\"\r\nContent-Disposition: attachment\r\n\r\n" +
+                std::to_string(i) + "\r\n";
+    mail += "--b--\r\n";
+    rv::office::testing::writeMailFile(inbox / "new" / "1005.M5.host", mail.c_str());
+}
+
+class InboxWindow : public Mapi {
+protected:
+    rv::ui::Robot::WindowRef open() {
+        r.start(INNBOKSWIN);
+        return r.window("Inngående e-post");
+    }
+    fs::path inbox() const { return fs::path(store.mail) / "Inbox"; }
+    rv::ui::Control* messages(rv::ui::Robot::WindowRef& w) { return w.findKind(ControlKind::List, 1); }
+    rv::ui::Control* attachments(rv::ui::Robot::WindowRef& w) { return w.findKind(ControlKind::List, 2); }
+};
+
+TEST_F(InboxWindow, TheListIsFilledByPeekingAndShowingAMessageMarksItRead) {
+    writeSixtyAttachments(inbox());
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    auto* list = messages(w);
+    EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"SMTP:kjersti@example.no", "SMTP:ola@example.no", "SMTP:ola@firma.no",
+                                                           "SMTP:per@firma.no"}));
+    EXPECT_EQ(w.cells(list, 1), (std::vector<std::string>{"Tilbud på blåbær", "", "Møte torsdag", "Mange"}));
+    const auto& rows = static_cast<rv::ui::List*>(list)->rows();
+    EXPECT_EQ(rows[0].cellIcons, std::vector<int>{1});
+    EXPECT_EQ(rows[2].cellIcons, std::vector<int>{2});
+    EXPECT_EQ(w.shown("Emne:"), "Tilbud på blåbær");
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Text)), "Hei, her er tilbudet på blåbær.") << "without its closing line break";
+    EXPECT_EQ(w.cells(attachments(w), 0), (std::vector<std::string>{"Tilbud blåbær.pdf", "../../ond.txt"}));
+    EXPECT_TRUE(fs::exists(inbox() / "cur" / "1001.M1.host:2,S")) << "the first is shown";
+    EXPECT_TRUE(fs::exists(inbox() / "new" / "1005.M5.host")) << "listing marks nothing";
+    w.chooseRow(list, 4);
+    EXPECT_TRUE(fs::exists(inbox() / "cur" / "1005.M5.host:2,S"));
+    EXPECT_EQ(w.cells(attachments(w), 0).size(), 50u);
+    EXPECT_EQ(w.cells(attachments(w), 0).back(), "v50.txt");
+    EXPECT_TRUE(w.visible(attachments(w)->parent()));
+    w.chooseRow(list, 3);
+    EXPECT_EQ(w.shown("Emne:"), "Møte torsdag");
+    EXPECT_FALSE(w.visible(attachments(w)->parent())) << "no attachments: the tab hidden";
+    w.close();
+    r.settle();
+    EXPECT_EQ(mailKey("Folder"), "None");
+}
+
+TEST_F(InboxWindow, AnEmptyInboxGivesADisabledList) {
+    rvlookup::writeKey(rvlookup::userkey::OUTLOOK_MailStore, folder.path() + "/empty");
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_FALSE(w.enabled(messages(w)));
+    EXPECT_EQ(w.shown("Fra:"), "");
+    EXPECT_EQ(w.shown("Emne:"), "");
+    EXPECT_TRUE(w.cells(attachments(w), 0).empty());
+    w.close();
+    r.settle();
+}
+
+// The message text filed: the sender's object found behind "SMTP:" in other letter case; a
+// cancel writes nothing; a file that cannot be written takes the registration back.
+TEST_F(InboxWindow, TheTextFiledCancelledOrNotWritable) {
+    fs::create_directories(folder.path() + "/2026_2");
+    struct Case {
+        std::string registerAs;
+        const char* told;
+        long documents;
+    };
+    const Case cases[] = {{folder.path() + "/2026_2/KJE1.txt", "Meldingen er opprettet som dokument", 1},
+                          {"", nullptr, 1},
+                          {folder.path() + "/mangler/KJE2.txt", "Dokumentet kan ikke skrives: ", 1}};
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    for (const Case& c : cases) {
+        registerAs = c.registerAs;
+        w.press(w.findKind(ControlKind::Button, 1));
+        if (c.told) {
+            auto m = r.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text().substr(0, std::string(c.told).size()), c.told);
+            m.answer(rv::ui::button::Ok);
+        }
+        r.settle();
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_EQ(documents(), c.documents);
+        EXPECT_EQ(handed.type, "ME");
+        EXPECT_EQ(handed.direction, 1);
+        EXPECT_EQ(handed.senderObject, rv::Dec(40));
+        EXPECT_EQ(handedFields.subject, "Tilbud på blåbær");
+    }
+    EXPECT_EQ(readFile(cases[0].registerAs), "Hei, her er tilbudet på blåbær.\r\n");
+    EXPECT_FALSE(fs::exists(cases[2].registerAs));
+    EXPECT_EQ(GLO.TEMPFILE.clip(), rv::joinPath(rv::workingFolder(), "tmp_12.tmp"));
+    w.close();
+    r.settle();
+}
+
+TEST_F(InboxWindow, AnAttachmentFiledLeavesNoTemporaryFileAndReplacesNothingElse) {
+    const fs::path tmp = fs::path(GLO.UserTmpDir.clip()) / "TMP";
+    std::ofstream(tmp / "Tilbud blåbær.pdf") << "the user's own";
+    const std::string target = folder.path() + "/2026_2/KJE3.pdf";
+    fs::create_directories(folder.path() + "/2026_2");
+    registerAs = target;
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.chooseTab("Vedlegg").chooseRow(attachments(w), 1).press(w.findKind(ControlKind::Button, 2));
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok()) << r.lastError();
+    EXPECT_EQ(m.text(), "Vedlegget er opprettet som dokument ");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_EQ(handed.type, "DO");
+    EXPECT_EQ(handed.ext, ".pdf");
+    EXPECT_EQ(readFile(target), rv::office::testing::kOfferPdf);
+    std::vector<std::string> left;
+    for (const auto& f : fs::directory_iterator(tmp)) left.push_back(f.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Tilbud blåbær.pdf"});
+    EXPECT_EQ(readFile(tmp / "Tilbud blåbær.pdf"), "the user's own");
+    EXPECT_EQ(documents(), 1);
+    w.close();
+    r.settle();
+}
+
+}  // namespace
+}  // namespace rvmapi
