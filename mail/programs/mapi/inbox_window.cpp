@@ -204,7 +204,7 @@ private:
         bool moved = false;
         if (r == code::Success && index < copies.files.size()) {
             const std::string from = copies.files[index].pathName;
-            moved = rv::disk::rename(from, target) == 0 || rv::office::copyFile(from, target, false) == 0;
+            moved = rv::disk::rename(from, target) == 0 || rv::office::copyFile(from, target, true) == 0;
         }
         for (const FileDesc& f : copies.files)
             if (!f.pathName.empty()) std::remove(f.pathName.c_str());

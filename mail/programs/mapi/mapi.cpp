@@ -51,7 +51,7 @@ void tell(const std::string& text) { rv::ui::message(text); }
 void tellMelding(const std::string& text) { rv::ui::message(text, "Melding"); }
 
 bool writeRegisteredDocument(const std::string& path, const std::string& content) {
-    if (rv::office::writeFile(content, path, false) == 0) return true;
+    if (rv::office::writeFile(content, path, true) == 0) return true;
     withdrawRegisteredDocument(path);
     return false;
 }
@@ -185,6 +185,7 @@ void registerProcedures() {
     rv::registerProcedure("INNBOKSWIN", INNBOKSWIN);
     rv::registerProcedure("MAILFRAME", MAILFRAME);
     rv::registerProcedure("MAILOMWIN", MAILOMWIN);
+    rv::registerProcedure("NYTTDOKWIN", NYTTDOKWIN);
 }
 
 }  // namespace rvmapi

@@ -35,7 +35,7 @@ struct NewDocumentHandOver {
     long direction = 0;  // 1 incoming, 2 outgoing
     rv::Dec senderObject, recipientObject, assignment;
     std::string ext;       // "DO": the attachment's extension from its first dot
-    std::string fileName;  // out: the registered document's full file name (no file has it yet)
+    std::string fileName;  // out: the registered document's full file name, reserved as an empty file
 };
 NewDocumentHandOver& NYDOK();
 
@@ -78,8 +78,8 @@ namespace rvmapi {
 // confidentiality note after it.
 std::string mailSignature(bool confidentiality);
 
-// The content of a document NYTTDOKWIN has just registered, written under its name: true; a file
-// that cannot be written is told, the registration (its DOKFIL record) removed again and nothing
+// The content of a document NYTTDOKWIN has just registered, written onto its reserved file: true; a
+// file that cannot be written is told, the registration (its DOKFIL record) removed again and nothing
 // left on disk.
 bool writeRegisteredDocument(const std::string& path, const std::string& content);
 // The same for a document whose file could not be put in place: told, record and file removed.

@@ -117,6 +117,7 @@ protected:
         ASSERT_EQ(DOKFIL.add(), 0);
         NYDOK().type = "1d";
         NYDOK().fileName = registerAs;
+        std::ofstream{registerAs};  // reserved, where its folder is
     }
     static long documents() {
         rvint::TableUse use{DOKFIL};
