@@ -186,6 +186,8 @@ void registerProcedures() {
     rv::registerProcedure("MAILFRAME", MAILFRAME);
     rv::registerProcedure("MAILOMWIN", MAILOMWIN);
     rv::registerProcedure("NYTTDOKWIN", NYTTDOKWIN);
+    rv::registerProcedure("OPPDRAGSOVERSIKT", OPPDRAGSOVERSIKT);
+    rv::registerProcedure("VELGOBJEKT", VELGOBJEKT);
 }
 
 }  // namespace rvmapi

@@ -16,6 +16,10 @@
 
 #include "runtime/base/decimal.h"
 
+namespace rvforms {
+struct BrowseDecl;
+}
+
 namespace rvmapi {
 
 // Which program carries a window: the send window differs between them.
@@ -91,5 +95,10 @@ void INNBOKSWIN();
 void NYTTDOKWIN();
 void MAILFRAME();
 void MAILOMWIN();
+void OPPDRAGSOVERSIKT();
+void VELGOBJEKT();
+// The declarations of the two selections (their tabs, columns, conditions).
+const rvforms::BrowseDecl& assignmentOverview();
+const rvforms::BrowseDecl& objectSelection();
 
 }  // namespace rvmapi
