@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/handover/handover.h"
+#include "core/handover/start_token.h"
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/tableuse.h"
 #include "mail/programs/mapi/mapi.h"
@@ -414,6 +415,130 @@ TEST_F(InboxWindow, AnAttachmentFiledLeavesNoTemporaryFileAndReplacesNothingElse
     EXPECT_EQ(documents(), 1);
     w.close();
     r.settle();
+}
+
+// ---- the starts ----------------------------------------------------------------------------------
+
+// mapipost: the hand-over consumed at the start (Folder "None" also when it refuses), its user
+// from the token; a second start without a hand-over ends with the start message.
+TEST_F(Mapi, MapipostTakesTheHandOverOnceAndRefusesASecondStart) {
+    const std::string wrongStart = "Programmet er ikke startet på riktig måte, og vil avslutte.";
+    struct Case {
+        const char* what;
+        const char* folder;
+        bool token;
+        const char* told;  // nullptr: the send window opens
+    };
+    const Case cases[] = {
+        {"a register's hand-over", "Outbox", true, nullptr},
+        {"the second start", "None", false, wrongStart.c_str()},
+        {"the inbox's hand-over", "Inbox", true, wrongStart.c_str()},
+        {"a hand-over without the start's token", "Outbox", false, " Programmet skal startes via Revikon.| Programmet lukkes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        program() = {};
+        rv::deleteIniSection("Mail", rvhandover::kFile);
+        if (std::string(c.what) != "the second start") handOver("Ingen vedlegg", "0");
+        rv::putIni("Mail", "Folder", c.folder, rvhandover::kFile);
+        rv::putIni("RV", "Bruker", "13", rvhandover::kFile);  // never the user: the token tells
+        if (c.token) {
+            ASSERT_FALSE(rvhandover::handOverStart("Mail", {12, false, 1}).empty());
+        }
+        rv::ui::Robot robot;
+        robot.start(MAPIPOSTMAIN);
+        if (c.told) {
+            auto m = robot.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text(), c.told);
+            m.answer(rv::ui::button::Ok);
+            robot.settle();
+            EXPECT_EQ(robot.haltCode(), 1);
+        } else {
+            auto w = robot.window("Send e-post");
+            ASSERT_TRUE(w.ok()) << robot.lastError();
+            EXPECT_EQ(program().user, 12);
+            EXPECT_EQ(long(GLO.LogAns), 12);
+            w.close();
+            robot.settle();
+            EXPECT_FALSE(robot.haltCode());
+        }
+        EXPECT_EQ(mailKey("Folder"), "None");
+    }
+}
+
+// rv-mail: the frame opens the mail window of the hand-over on a thread of its own and ends when
+// it closes; a Folder it does not serve halts after the frame has opened.
+TEST_F(Mapi, RvMailOpensTheInboxAndEndsWithIt) {
+    registerProcedures();
+    for (const char* folderValue : {"Inbox", "None"}) {
+        SCOPED_TRACE(folderValue);
+        rv::putIni("Mail", "Folder", folderValue, rvhandover::kFile);
+        ASSERT_FALSE(rvhandover::handOverStart("Mail", {12, false, 1}).empty());
+        rv::ui::Robot robot;
+        bool ended = false;
+        robot.start([&] {
+            MAPIMAIN();
+            ended = true;
+        });
+        if (std::string(folderValue) == "None") {
+            auto m = robot.nextMessage();
+            ASSERT_TRUE(m.ok()) << robot.lastError();
+            EXPECT_EQ(m.text(), "Programmet er ikke startet på riktig måte, og vil avslutte.");
+            EXPECT_EQ(robot.openWindows(), std::vector<std::string>{"Revikon E-post "});
+            m.answer(rv::ui::button::Ok);
+            robot.settle();
+            EXPECT_EQ(robot.haltCode(), 1);
+            continue;
+        }
+        auto inbox = robot.window("Inngående e-post");
+        ASSERT_TRUE(inbox.ok()) << robot.lastError();
+        EXPECT_EQ(program().program, Program::RvMail);
+        robot.window("Revikon E-post ").menu("Hjelp|Om...");
+        auto about = robot.window("Om");
+        ASSERT_TRUE(about.ok());
+        about.press("OK");
+        inbox.close();
+        robot.settle();
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(robot.openWindows().empty());
+        EXPECT_EQ(mailKey("Folder"), "None");
+    }
+}
+
+// rv-mail's send window: no "Vedlegg:" line (the handed-over document is sent all the same), a
+// second address-book button, no confidentiality note, no question before closing.
+TEST_F(Mapi, RvMailsSendWindowDiffers) {
+    program().program = Program::RvMail;
+    const std::string pdf = folder.path() + "/brev.pdf";
+    std::ofstream(pdf) << "%PDF";
+    handOver(pdf, "40");
+    rvlookup::writeKey(rvlookup::empkey::Sign_epost, "1");
+    rvlookup::writeKey(rvlookup::empkey::Konf_epost, "1");
+    r.start(SENDEPOSTWIN);
+    auto w = r.window("Send e-post");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.find("Vedlegg:"), nullptr);
+    EXPECT_NE(w.find("&Address"), nullptr);
+    EXPECT_NE(w.find("Opprett melding som dokument"), nullptr);
+    EXPECT_EQ(w.shown("Til:"), "") << "DM_OBJ is mapipost's";
+    EXPECT_EQ(mailKey("DM_OBJ"), "40");
+    EXPECT_EQ(mailKey("Document"), pdf);
+    const std::string text = w.shown(w.findKind(ControlKind::Text));
+    EXPECT_NE(text.find("Med vennlig hilsen"), std::string::npos);
+    EXPECT_EQ(text.find("KONFIDENSIELT"), std::string::npos);
+    w.type("Emne:", "Brev").tick("Opprett melding som dokument", false).press("Send");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Ny e-post er sendt til din utboks");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    const auto args = composerArgs();
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[args.size() - 1], pdf) << "sent though not shown";
+    EXPECT_EQ(args[args.size() - 2], "--attach");
+    EXPECT_EQ(args[4].substr(0, 3), "   ") << "the text starts with three blanks for the attachment";
+    EXPECT_EQ(documentCalls, 0);
 }
 
 }  // namespace
