@@ -1,0 +1,87 @@
+// The built rv-mail and mapipost as real processes: rv-mail started by the frame's item "E-post..."
+// with the extended mail off opens its inbox; mapipost started by a register's new mail opens its
+// send window; each started by hand ends with its start message. The children show their windows
+// on the offscreen platform and log them to REVIKON_UI_LOG, which also answers their message boxes.
+
+#include <QProcess>
+
+#include "apps/revikon/tests/child_process.h"
+#include "core/handover/mail_handoff.h"
+#include "rvdb/globals.h"
+#include "runtime/ui/threads.h"
+
+namespace {
+
+using namespace rvapp::testing;
+
+void extendedMailOff(const ChildOffice& office) {
+    rv::putIni("MAIL", "UseExtendedMail", "0", rv::joinPath(office.options.dataFolder, "RVSYSTEM.INI"));
+}
+
+// The frame's item and the child it starts, in one office.
+TEST(RvMailProcess, TheFramesItemStartsRvMailOnItsInbox) {
+    ChildOffice office;
+    ASSERT_EQ(prepare(office.options), 0);
+    extendedMailOff(office);
+    QMainWindow* frame = office.logIn();
+    ASSERT_NE(frame, nullptr);
+    QAction* item = nullptr;
+    for (QAction* a : frame->findChildren<QAction*>())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("E-post...")) item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(until([&] { return hasRecord(office.log, {"window", "Revikon E-post "}) && hasRecord(office.log, {"window", "Inngående e-post"}); },
+                      kRounds))
+        << readFile(office.log);
+    EXPECT_EQ(rv::getIni("Mail", "Token", "none", rvhandover::kFile), "none") << "the start taken";
+    pid_t pid = 0;
+    for (const auto& r : records(office.log))
+        if (r.size() == 2 && r[0] == "start") pid = static_cast<pid_t>(std::stol(r[1]));
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(until([&] { return ended(pid); }, kRounds));
+    frame->close();
+    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, kRounds));
+}
+
+// A register's new mail with the extended mail off hands it to mapipost, which opens its send
+// window and consumes the hand-over; started again by hand it ends with the start message.
+TEST(RvMailProcess, ANewMailStartsMapipostOnItsSendWindowAndASecondStartIsRefused) {
+    ChildOffice office;
+    ASSERT_EQ(prepare(office.options), 0);
+    extendedMailOff(office);
+    QMainWindow* frame = office.logIn();
+    ASSERT_NE(frame, nullptr);
+    rvdb::GLOP.F.STD_OPPNR = 1;  // the firm's assignment for filed mail
+    rv::ui::startThread([] { rvhandover::startNewMail({.recipient = rv::Dec(0)}); });
+    ASSERT_TRUE(until([&] { return hasRecord(office.log, {"window", "Send e-post"}); }, kRounds)) << readFile(office.log);
+    EXPECT_EQ(rv::getIni("Mail", "Token", "none", rvhandover::kFile), "none");
+    EXPECT_EQ(rv::getIni("Mail", "Folder", "?", rvhandover::kFile), "None");
+    EXPECT_EQ(rv::getIni("Mail", "Document", "?", rvhandover::kFile), "Ingen vedlegg");
+    pid_t pid = 0;
+    for (const auto& r : records(office.log))
+        if (r.size() == 2 && r[0] == "start") pid = static_cast<pid_t>(std::stol(r[1]));
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(until([&] { return ended(pid); }, kRounds));
+
+    std::remove(office.log.c_str());
+    QProcess again;
+    again.setWorkingDirectory(QString::fromStdString(office.options.dataFolder));
+    again.start(QString::fromStdString(rv::joinPath(rv::executableFolder(), "mapipost")), {});
+    ASSERT_TRUE(again.waitForStarted(kRounds));
+    ASSERT_TRUE(again.waitForFinished(kRounds)) << readFile(office.log);
+    EXPECT_NE(again.exitCode(), 0);
+    EXPECT_TRUE(hasRecord(office.log, {"message", "MELDING", "Programmet er ikke startet på riktig måte, og vil avslutte.", "1"}))
+        << readFile(office.log);
+    EXPECT_FALSE(hasRecord(office.log, {"window", "Send e-post"}));
+    frame->close();
+    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, kRounds));
+}
+
+// rv-mail by hand, whatever its section holds: the start message, and the section as it was.
+TEST(RvMailProcess, StartedByHandItShowsTheStartMessageAndEnds) { expectRefusedByHand("rv-mail", "Mail", "Revikon E-post "); }
+
+}  // namespace
+
+int main(int argc, char** argv) { return rvapp::testing::runTests(argc, argv); }
