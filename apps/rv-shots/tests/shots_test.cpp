@@ -32,6 +32,8 @@ std::string suiteOf(const rvshots::Program& program) {
     if (program.name == "rv-time") return "ShotsRvTime";
     if (program.name == "rv-fakt") return "ShotsRvFakt";
     if (program.name == "rvrap") return "ShotsRvrap";
+    if (program.name == "rv-mail") return "ShotsRvMail";
+    if (program.name == "mapipost") return "ShotsMapipost";
     return "Shots";
 }
 
