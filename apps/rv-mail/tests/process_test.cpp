@@ -18,30 +18,9 @@ void extendedMailOff(const ChildOffice& office) {
     rv::putIni("MAIL", "UseExtendedMail", "0", rv::joinPath(office.options.dataFolder, "RVSYSTEM.INI"));
 }
 
-// The frame's item and the child it starts, in one office.
-TEST(RvMailProcess, TheFramesItemStartsRvMailOnItsInbox) {
-    ChildOffice office;
-    ASSERT_EQ(prepare(office.options), 0);
-    extendedMailOff(office);
-    QMainWindow* frame = office.logIn();
-    ASSERT_NE(frame, nullptr);
-    QAction* item = nullptr;
-    for (QAction* a : frame->findChildren<QAction*>())
-        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("E-post...")) item = a;
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    ASSERT_TRUE(until([&] { return hasRecord(office.log, {"window", "Revikon E-post "}) && hasRecord(office.log, {"window", "Inngående e-post"}); },
-                      kRounds))
-        << readFile(office.log);
-    EXPECT_EQ(rv::getIni("Mail", "Token", "none", rvhandover::kFile), "none") << "the start taken";
-    pid_t pid = 0;
-    for (const auto& r : records(office.log))
-        if (r.size() == 2 && r[0] == "start") pid = static_cast<pid_t>(std::stol(r[1]));
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    EXPECT_TRUE(until([&] { return ended(pid); }, kRounds));
-    frame->close();
-    ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, kRounds));
+TEST(RvMailProcess, TheFramesItemWithTheExtendedMailOffStartsRvMailOnItsInbox) {
+    expectStartedByTheItem([](const QString& text) { return text == QStringLiteral("E-post..."); }, "Mail",
+                           {"Revikon E-post ", "Inngående e-post"}, extendedMailOff);
 }
 
 // A register's new mail with the extended mail off hands it to mapipost, which opens its send
@@ -58,12 +37,7 @@ TEST(RvMailProcess, ANewMailStartsMapipostOnItsSendWindowAndASecondStartIsRefuse
     EXPECT_EQ(rv::getIni("Mail", "Token", "none", rvhandover::kFile), "none");
     EXPECT_EQ(rv::getIni("Mail", "Folder", "?", rvhandover::kFile), "None");
     EXPECT_EQ(rv::getIni("Mail", "Document", "?", rvhandover::kFile), "Ingen vedlegg");
-    pid_t pid = 0;
-    for (const auto& r : records(office.log))
-        if (r.size() == 2 && r[0] == "start") pid = static_cast<pid_t>(std::stol(r[1]));
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    EXPECT_TRUE(until([&] { return ended(pid); }, kRounds));
+    endLoggedChild(office.log);
 
     std::remove(office.log.c_str());
     QProcess again;

@@ -87,6 +87,8 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"rv-time", {"TIMEMAIN", "TIMEREGWIN", "TIMEREGISTRERING", "CALENDAR"}},
         {"rv-fakt", {"FAKTSTARTWIN", "FAKTMAIN", "AKONTOAVREGNINGWIN", "FAKTRAPWIN", "UPDPOSTSTED"}},
         {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE"}},
+        {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
+        {"mapipost", {"SENDEPOSTWIN"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -50,7 +50,7 @@ public:
         w.mdiChild();
         pages_ = &w.sheet().wizard();
         auto& waiting = pages_->tab("Venter");
-        waiting.image("mail.ico");
+        waiting.image("mail1.ico");
         waiting.prompt("Åpner innboks og henter dine meldinger.");
         waiting.prompt("Vent litt...");
         auto& page = pages_->tab("Innboks");
