@@ -133,6 +133,26 @@ TEST_F(NewDocument, NamesByPrefixAndModeInTheHalfYearFolder) {
     }
 }
 
+// The active box cleared: the document is active for the user all the same when it has a deadline.
+TEST_F(NewDocument, ADeadlineMakesTheDocumentActiveThoughTheBoxIsCleared) {
+    fs::create_directories(halfYearFolder());
+    const std::pair<const char*, long> cases[] = {{"", 0}, {"31.12.2030", 12}};
+    for (const auto& [deadline, active] : cases) {
+        auto w = open("MD", 2);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type("Arkivkode:", "10").tick(" Aktivt dokument", false);
+        if (*deadline) w.type("Fristdato:", deadline);
+        w.press("OK");
+        r.settle();
+        ASSERT_EQ(NYDOK().type, "1d") << deadline;
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.clearRecord();
+        DOK.FILNAVN = NYDOK().fileName;
+        ASSERT_EQ(DOKFIL.get(DOKFIL_Record::KeyFil), 0);
+        EXPECT_EQ(long(DOK.AKTIV_ANSATT), active) << deadline;
+    }
+}
+
 // The checks keep the window with the user's entries; Cancel registers nothing.
 TEST_F(NewDocument, TheChecksAndCancel) {
     auto w = open("ME", 1);
