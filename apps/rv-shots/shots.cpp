@@ -275,8 +275,9 @@ bool isProgress(int thread, uint64_t serial) {
 }
 
 // The message box (or pop-up, file dialog) a procedure waits in: its text is kept, and it is
-// answered No where it asks, else closed as by Escape.
-void answerDialog(std::vector<std::string>& messages) {
+// answered No where it asks, else closed as by Escape; a pop-up menu with `popupItem` (its n-th
+// item, separators not counted) when that is not 0.
+void answerDialog(std::vector<std::string>& messages, int popupItem = 0) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible()) continue;
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
@@ -286,6 +287,9 @@ void answerDialog(std::vector<std::string>& messages) {
         } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
             dialog->reject();
         } else if (auto* menu = qobject_cast<QMenu*>(w)) {
+            int n = 0;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && ++n == popupItem) a->trigger();
             menu->close();
         }
     }
@@ -401,6 +405,8 @@ struct Hint {
     const char* through = nullptr;  // opened through this procedure's window ...
     const char* press = nullptr;    // ... by pressing this button in it (buttons one after the other: "a|b"),
     bool ownThread = false;         // which starts it on a thread of its own, named after it
+    int popupItem = 0;              // a pop-up menu a press opens is answered with this item (0: closed)
+    bool sameWindow = false;        // the window shot is the one pressed in, once the presses are done
 };
 
 // The options RAPMETWIN hands its fill for the audit's methodology, internal tasks included.
@@ -899,7 +905,10 @@ const std::vector<Hint>& hints() {
         {"TBLJOURNAL", [] {}, nullptr, nullptr, true},  // the frame's journal: the user's own entries
         {"FRMJOURNAL", [] {}, "TBLJOURNAL", "Ny"},  // a new entry tied to the user's own object, from the journal
         {"UPDJOURNAL", changeFirst(Journal, Journal_Fields::JOU_Dato_Key)},  // the newest entry
-        {"GETOUTMAILWIN", [] {}},  // the filing window of the desktop's mail, before a folder is chosen
+        // The filing window of the desktop's mail with the inbox chosen, and the document form of
+        // its newest message filed on the documents tab for the first customer's assignment.
+        {"GETOUTMAILWIN", [] {}, nullptr, "Velg mappe", false, 1, true},
+        {"OUTDOKWIN", [] {}, "GETOUTMAILWIN", "Velg mappe|Kopier", false, 1},
     };
     return list;
 }
@@ -993,13 +1002,13 @@ int awaitThread(const char* name) {
 
 // Waits until the thread's window takes input again, answering what it asks on the way; false when
 // it is gone.
-bool awaitAgain(int thread, uint64_t serial, Shot& shot) {
+bool awaitAgain(int thread, uint64_t serial, Shot& shot, int popupItem = 0) {
     for (;;) {
         Seen s;
         if (!pumpUntil([&] { return s = see(thread), !s.running || s.blocked || (s.settled && s.top == serial); }, kOpenWait))
             return false;
         if (!s.blocked) return s.running;
-        answerDialog(shot.messages);
+        answerDialog(shot.messages, popupItem);
     }
 }
 
@@ -1025,10 +1034,12 @@ Shot shootProcedure(rv::ui::QtBackend& backend, const std::string& name, const s
     if (window && hint.press) {
         std::string captions = hint.press;
         for (size_t bar; window && (bar = captions.find('|')) != std::string::npos; captions.erase(0, bar + 1)) {
-            if (!withWindow(thread, window, [&](Window& w) { press(w, captions.substr(0, bar)); }) || !awaitAgain(thread, window, shot))
+            if (!withWindow(thread, window, [&](Window& w) { press(w, captions.substr(0, bar)); }) ||
+                !awaitAgain(thread, window, shot, hint.popupItem))
                 window = 0;
         }
         if (!window || !withWindow(thread, window, [&](Window& w) { press(w, captions); })) window = 0;
+        else if (hint.sameWindow) window = awaitAgain(thread, window, shot, hint.popupItem) ? window : 0;
         else if (!hint.ownThread) window = awaitWindow(backend, thread, window, shot);
         else if ((shown = awaitThread(name.c_str())) != 0) window = awaitWindow(backend, shown, 0, shot);
         else {

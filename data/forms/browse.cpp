@@ -238,6 +238,7 @@ private:
     List* list_ = nullptr;
     Button *select_ = nullptr, *new_ = nullptr, *open_ = nullptr, *delete_ = nullptr;
     std::vector<Field*> locatorEntries_;
+    std::vector<Control*> locatorPrompts_;
     std::vector<std::string> locatorValues_;
 
     int rows() const { return std::max(1, d_.rows); }
@@ -447,12 +448,13 @@ void Browse::declareWindow() {
     }
     locatorValues_.assign(tabCount(), std::string());
     locatorEntries_.assign(tabCount(), nullptr);
+    locatorPrompts_.assign(tabCount(), nullptr);
     for (size_t i = 0; i < static_cast<size_t>(tabCount()); ++i) {
         Container* tab = sheet_ ? &sheet_->tab(d_.tabs[i].caption) : where;
         const BrowseTab* t = i < d_.tabs.size() ? &d_.tabs[i] : nullptr;
         if (sheet_ && t && t->shown && !t->shown()) tab->hide();
         if (t && (t->locator == Locator::Entry || t->locator == Locator::Search || t->locator == Locator::Incremental)) {
-            tab->prompt(t->locatorPrompt);
+            locatorPrompts_[i] = &tab->prompt(t->locatorPrompt);
             locatorEntries_[i] = &tab->entry(locatorValues_[i], locatorPicture(*t, orders_[i].locatorField));
             if (!t->locatorTip.empty()) locatorEntries_[i]->setTip(t->locatorTip);
         }
@@ -636,6 +638,8 @@ void Browse::hideAll(bool on) {
         if (c) c->hide(on || (c == delete_ && d_.deleteHidden) || (c == new_ && d_.newHidden) || (c == open_ && d_.openHidden));
     for (Field* f : locatorEntries_)
         if (f) f->hide(on);
+    for (Control* p : locatorPrompts_)
+        if (p) p->hide(on);
 }
 
 bool Browse::handle(const Event& e) {
@@ -870,6 +874,12 @@ void Browse::enableButtons() {
     if (open_) open_->enable(any && !shut);
     if (delete_) delete_->enable(any && !shut);
     if (Field* loc = locatorEntries_[SORTORDER - 1]) loc->enable(any);
+    if (d_.locatorsFollowOrder)
+        for (size_t i = 0; i < locatorEntries_.size(); ++i) {
+            const bool hide = list_->hidden() || static_cast<int>(i) + 1 != SORTORDER;
+            if (locatorEntries_[i]) locatorEntries_[i]->hide(hide);
+            if (locatorPrompts_[i]) locatorPrompts_[i]->hide(hide);
+        }
 }
 
 void Browse::REFRESHPAGE() {

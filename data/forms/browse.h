@@ -280,6 +280,9 @@ struct BrowseDecl {
     // list) rather than a sheet of tabs: the number of the tab (from 1) whose key orders the list,
     // asked at every refresh; the tabs then make no sheet.
     std::function<int()> orderChoice;
+    // With `orderChoice`: only the locator (its prompt and entry) of the order chosen is shown, the
+    // other tabs' hidden ("Nr :" of a list by number, none while it lists by text).
+    bool locatorsFollowOrder = false;
     // A list inside a form that reads nothing while it is not shown (hidden, or on a tab that is not
     // the selected one): a refresh that would read (the first, a forced one, another order or range
     // value) notes that it is due, and the list reads at the first refresh once shown; a list shown

@@ -54,6 +54,9 @@ bool assignmentTextMatches(std::string_view text, std::string_view search);
 namespace rv::office {
 class OutlookClass;
 }
+namespace rvforms {
+struct BrowseDecl;
+}
 
 namespace rvmail {
 
@@ -127,14 +130,33 @@ using DesktopDocumentForm =
     bool(const std::string& path, int folder, const std::string& description, const std::string& address, const rv::Dec& assignment);
 inline constexpr const char* kDesktopDocumentForm = "OUTDOKWIN";
 
+// That form, "Informasjon nytt dokument" on the document information form (documentInfoForm) over
+// DOKFIL: proposed are today, the description, the assignment and its customer, the responsible
+// person by FRMDok_Ansv (the person found, else the user), the archive code of [Mail] MailDokKAT,
+// the direction "I" (the inbox) or "U" (sent items) with the user active for the document when
+// Aktiv_InnDok or Aktiv_UtDok says 1, and the sender by its address. OK checks date, description,
+// customer, assignment, responsible and archive code in that order and adds the document (an
+// e-mail, "M", registered by the user today, its file the saved path); a failed add is told and
+// the form stays. True when the document was added.
+bool OUTDOKWIN(const std::string& path, int folder, const std::string& description, const std::string& address,
+               const rv::Dec& assignment);
+
 // The filing window of the desktop's mail ("Hent e-post fra Outlook til " and the term for
 // assignment), on the store of desktopStoreRoot(): the folder chosen by "Velg &mappe", its messages
 // and the highlighted message's attachments, shown, deleted (asked first) and filed on the tab shown
 // ("Dokumenter" through the document form, "Filer" into the assignment's mail folder), by the
 // buttons or by a drop on the tab's list ("Hva vil du gjøre?" for a message). Viewing copies live in
-// the user's TMP/OL/ folder, emptied when the window opens and closes. `assignment` is the
-// assignment filed for (0: none, the tabs disabled).
-void desktopFilingWindow(const rv::Dec& assignment);
+// the user's TMP/OL/ folder, emptied when the window opens and closes. The assignment filed for is
+// the one highlighted in the archive lists on its right ("Velg &liste": "&KUNDER, alle", the
+// active customers by sort name ("Sort:", F9 customer 99999) with their active assignments by text
+// ("Søk:" narrows them, a letter moves to them); "&OPPDRAG, alle", every active assignment by
+// number ("Nr :")); its documents, newest first (a double click opens one), and the files of its
+// mail folder for the folder chosen, newest first, then by name (a double click opens one).
+void desktopFilingWindow();
+// Its archive lists (registered by name): the customers, their assignments, the documents.
+const rvforms::BrowseDecl& filingCustomers();
+const rvforms::BrowseDecl& filingAssignments();
+const rvforms::BrowseDecl& filingDocuments();
 void GETOUTMAILWIN();
 
 }  // namespace rvmail

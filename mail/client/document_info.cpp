@@ -64,14 +64,8 @@ void DocumentInfoTab::fill() {
             KAT.NUMMER = MQ.DOKKAT;
             if (Kategori.table().get(Kategori_Fields::Key_nr) == 0) categoryName_ = KAT.BESKRIVELSE.clip();
         }
-        const auto object = [](const rv::Dec& id) {
-            if (id == rv::Dec(0)) return std::string();
-            Objekt_Vis.table().clearRecord();
-            OBJ2.ID = id;
-            return Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) == 0 ? OBJ2.NAVN.clip() : std::string();
-        };
-        recipientName_ = object(MQ.DOKM_OBJ_ID);
-        senderName_ = object(MQ.DOKA_OBJ_ID);
+        recipientName_ = documentObjectName(MQ.DOKM_OBJ_ID);
+        senderName_ = documentObjectName(MQ.DOKA_OBJ_ID);
     }
     switch (long(MQ.DOKCREATE)) {
         case 1: createText_ = "Dokument klart for opprettelse"; break;
@@ -125,6 +119,13 @@ namespace rvmail {
 using namespace rvdb;
 using namespace rvforms;
 using namespace rv::ui;
+
+std::string documentObjectName(const rv::Dec& id) {
+    if (id.isZero()) return {};
+    Objekt_Vis.table().clearRecord();
+    OBJ2.ID = id;
+    return Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) == 0 ? OBJ2.NAVN.clip() : std::string();
+}
 
 DocumentInfoFields storedMailFields(const std::string& p) {
     return {p + "DOKDATO", p + "DOKBESKRIVELSE", p + "DOKKUN", p + "DOKOPP", p + "DOKANS",
@@ -181,12 +182,6 @@ struct DocumentInfoState {
     int idx(const std::string& name) { return fieldIndex(t().def(), name); }
     rv::Dec number(const std::string& name) { return fieldNumber(t(), idx(name)); }
 
-    static std::string objectName(const rv::Dec& id) {
-        if (id.isZero()) return {};
-        OBJ2.ID = id;
-        return Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) == 0 ? OBJ2.NAVN.clip() : std::string();
-    }
-
     void fillAssignments() {
         if (!assignments) return;
         std::vector<rvlookup::AssignmentEntry> entries;
@@ -198,8 +193,8 @@ struct DocumentInfoState {
     }
 
     void refreshed() {
-        recipientName = objectName(number(o.fields.recipient));
-        senderName = objectName(number(o.fields.sender));
+        recipientName = documentObjectName(number(o.fields.recipient));
+        senderName = documentObjectName(number(o.fields.sender));
         if (customerShown != static_cast<long>(number(o.fields.customer).toInt())) fillAssignments();
     }
 
@@ -340,6 +335,8 @@ FormDecl documentInfoForm(const DocumentInfoOptions& options) {
         return r.field;
     };
     f.update = options.save;
+    f.prime = options.prime;
+    f.add = options.add;
     // Saving always writes: the record's state and what follows it are the save's, also when the
     // proposal is taken as it stands.
     f.alsoChanged = [] { return true; };

@@ -62,6 +62,9 @@ void tellMail(const std::string& text, rv::ui::Icon icon = rv::ui::Icon::Informa
 bool askMail(const std::string& text, int preselected);
 
 
+// The name of object `id` of Objekt_Vis (opened by the caller), blank for 0 or none.
+std::string documentObjectName(const rv::Dec& id);
+
 // The record's fields ("MQ:DOKDATO", ...).
 struct DocumentInfoFields {
     std::string date, description, customer, assignment, responsible, category, deadline, recipient, sender, active;
@@ -111,6 +114,10 @@ struct DocumentInfoOptions {
     std::function<void(rvforms::FormWindow&)> assignmentChosen = {};
     // The selection of the recipient and the sender object (the choice in Objekt_Vis' buffer).
     std::string objectSelection = "SELECTOBJEKT2";
+    // A form that adds a new record (GlobalRequest 1): its proposal, made in the buffer once the
+    // tables are open, and its add (as FormDecl::add: 0 added; a failure is told and the form stays).
+    std::function<void()> prime;
+    std::function<int()> add;
 };
 // fields.active blank: no field "Sett aktivt for:" (the window sets the active employee itself).
 

@@ -15,6 +15,7 @@
 #include "mail/client/utilities.h"
 #include "mail/client/view.h"
 #include "mail/store/purge.h"
+#include "data/forms/declarations.h"
 #include "runtime/base/procedures.h"
 
 namespace rvmail {
@@ -39,6 +40,10 @@ void registerProcedures() {
     rv::registerTyped<DocumentInfoWindow>(kDocumentInfoWindow, MQDOKWIN);
     rv::registerProcedure("QN_OUTLOOKRECEIVEWIN", QN_OUTLOOKRECEIVEWIN);
     rv::registerProcedure("GETOUTMAILWIN", GETOUTMAILWIN);
+    rv::registerTyped<DesktopDocumentForm>(kDesktopDocumentForm, OUTDOKWIN);
+    rvforms::registerDeclaration("GETOUTMAILWIN customers", filingCustomers);
+    rvforms::registerDeclaration("GETOUTMAILWIN assignments", filingAssignments);
+    rvforms::registerDeclaration("GETOUTMAILWIN documents", filingDocuments);
 }
 
 }  // namespace rvmail

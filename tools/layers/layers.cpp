@@ -123,6 +123,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/rvrap_hours_bench.cpp", "measures the hour summary of the report program against the same sums in raw SQLite"},
     {"bench/items_bench.cpp", "measures the renumbering of an item group against the same three UPDATEs in raw SQLite"},
     {"bench/journal_bench.cpp", "measures the journal's first page of an inquiry type against the same reads in raw SQLite"},
+    {"mail/client/tests/desktop_document_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filed mail)"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

@@ -356,7 +356,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "METODIKKWIN", "MOTPART_MOTTAKWIN", "MQDOKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
                                                "OBJKOBLPROC", "OBJKOBLWIN", "OBJKONV", "OBJKORT_RAPP",
                                                "OBJ_OPPDATSRC", "OKO_BEVEGELSER", "OKO_OVERSIKT", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
-                                               "OPPDRAGKORT_RAPP", "OPPPMPBROWSE", "OPP_RAP", "OPP_RAPWIN", "QN_OUTLOOKRECEIVEWIN", "RAPBUL1",
+                                               "OPPDRAGKORT_RAPP", "OPPPMPBROWSE", "OPP_RAP", "OPP_RAPWIN", "OUTDOKWIN", "QN_OUTLOOKRECEIVEWIN", "RAPBUL1",
                                                "RAPBULWIN", "RAPKONV", "RAPKONV1", "RAPMET", "RAPMET2", "RAPMET3", "RAPMETPROC", "RAPMETPROC2", "RAPMETWIN", "RAPOBJWIN", "RAPOBJ_E1",
                                                "RAPOBJ_L1",
                                                "RAPTAS", "RAPTAS2", "RAPTAS3", "RAPTASPROC", "RAPTASWIN",

@@ -11,7 +11,7 @@
 #include "core/lookups/naming.h"
 #include "data/integrity/helpers.h"
 #include "mail/client/desktop_filing.h"
-#include "mail/client/tests/compose_office.h"
+#include "mail/client/tests/filing_office.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/paths.h"
 #include "runtime/office/outlook_class.h"
@@ -79,15 +79,7 @@ void answerDropQuestion(rv::ui::Robot& r, int pressed) {
     r.settle();
 }
 
-class DesktopFiling : public testing::ComposeOffice {
-protected:
-    void SetUp() override {
-        ComposeOffice::SetUp();
-        root_ = (fs::current_path() / "arkiv").string() + "/";
-        fs::create_directories(root_);
-    }
-    std::string root_;
-};
+using DesktopFiling = testing::FilingOffice;
 
 // The folder used is tested and made, for sent items as for the inbox, beside an existing inmail.
 TEST_F(DesktopFiling, MailFolderOfEitherKindMade) {
@@ -354,9 +346,9 @@ protected:
         rv::unregisterProcedure(kDesktopDocumentForm);
         DesktopFiling::TearDown();
     }
-    // The window for assignment 3001 with the inbox chosen.
-    rv::ui::Robot::WindowRef open(int assignment = 3001) {
-        r_.start([assignment] { desktopFilingWindow(rv::Dec(assignment)); });
+    // The window with the inbox chosen, on the first customer's assignment 3001.
+    rv::ui::Robot::WindowRef open() {
+        r_.start([] { GETOUTMAILWIN(); });
         auto w = r_.window("Hent e-post fra Outlook til Sak");
         if (!w.ok()) return w;
         w.press("Velg mappe");
@@ -447,7 +439,7 @@ TEST_F(DesktopFilingWindow, ReadOnlyRefusalsAndTheDeleteQuestion) {
     const std::string refused = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
     for (const std::function<void()>& step : std::vector<std::function<void()>>{
              [&] { w.press("&Kopier"); }, [&] { w.press("Fl&ytt"); }, [&] { w.press(w.findKind(rv::ui::ControlKind::Button, 8)); }, [&] { w.press("&Slett"); },
-             [&] { w.drop(list(w, 1), 3, list(w, 3)); }, [&] { w.drop(list(w, 2), 1, list(w, 3)); }}) {
+             [&] { w.drop(list(w, 1), 3, list(w, 5)); }, [&] { w.drop(list(w, 2), 1, list(w, 5)); }}) {
         SCOPED_TRACE(r_.lastError());
         step();
         auto m = r_.nextMessage();
@@ -486,13 +478,13 @@ TEST_F(DesktopFilingWindow, TheDropQuestion) {
     auto filed = [&] { return fs::exists(inmail) ? size_t(std::distance(fs::directory_iterator(inmail), fs::directory_iterator())) : 0u; };
     for (const Case c : {Case{3, 3, 0}, Case{1, 3, 1}, Case{2, 2, 2}}) {
         SCOPED_TRACE(c.pressed);
-        w.drop(list(w, 1), 1, list(w, 4));
+        w.drop(list(w, 1), 1, list(w, 6));
         answerDropQuestion(r_, c.pressed);
         EXPECT_EQ(w.cells(list(w, 1), 1).size(), c.left);
         EXPECT_EQ(filed(), c.files);
     }
     w.chooseRow(list(w, 1), 2);
-    w.drop(list(w, 2), 2, list(w, 4));
+    w.drop(list(w, 2), 2, list(w, 6));
     EXPECT_FALSE(r_.messagePending());
     EXPECT_TRUE(fs::exists(inmail / "ond.txt"));
     w.close();
