@@ -28,13 +28,6 @@ namespace {
 // The taken or unusable path of the one probe (76 characters, the backslash its last).
 constexpr const char* kTakenOrBadPath = "Dette dokumentet finnes fra før, eller path-styringer er feil.  SJEKK DETTE \\";
 
-std::string objectName(const rv::Dec& id) {
-    if (id.isZero()) return {};
-    Objekt_Vis.clearRecord();
-    OBJ2.ID = id;
-    return Objekt_Vis.get(Objekt_Vis_Record::IDKey) == 0 ? OBJ2.NAVN.clip() : std::string();
-}
-
 // The new document's defaults by the direction of the mail.
 void defaults(const std::string& kind, NewDocumentHandOver& d) {
     const long user = program().user;
@@ -51,7 +44,7 @@ void defaults(const std::string& kind, NewDocumentHandOver& d) {
         if (!d.senderObject.isZero()) {
             DOK.A_OBJ_ID = d.senderObject;
             d.senderObject = rv::Dec(0);
-            DOK.AVSENDER = rv::firstCharacters(objectName(rv::Dec(DOK.A_OBJ_ID)), 35);
+            DOK.AVSENDER = rv::firstCharacters(rvmail::documentObjectName(rv::Dec(DOK.A_OBJ_ID)), 35);
         }
         DOK.MOTTAKER = rv::firstCharacters(userName, 35);
         if (!userObject.isZero()) DOK.M_OBJ_ID = userObject;
@@ -59,7 +52,7 @@ void defaults(const std::string& kind, NewDocumentHandOver& d) {
         DOK.DOKUMENT_KODE = "U";
         DOK.M_OBJ_ID = d.recipientObject;
         d.recipientObject = rv::Dec(0);
-        DOK.MOTTAKER = rv::firstCharacters(objectName(rv::Dec(DOK.M_OBJ_ID)), 35);
+        DOK.MOTTAKER = rv::firstCharacters(rvmail::documentObjectName(rv::Dec(DOK.M_OBJ_ID)), 35);
         DOK.AVSENDER = rv::firstCharacters(userName, 35);
         if (!userObject.isZero()) DOK.A_OBJ_ID = userObject;
     }
