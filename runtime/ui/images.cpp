@@ -144,7 +144,7 @@ const std::map<std::string, std::string>& themeIcons() {
         {"mailsmldel", "edit-delete"}, {"refreshx", "view-refresh"}, {"newdokx", "document-new"}, {"replyx", "mail-reply-sender"},
         // The filing window of the desktop's mail.
         {"refresh", "view-refresh"}, {"goto2", "document-open"}, {"copy2", "edit-copy"}, {"cut2", "edit-cut"},
-        {"olinbox2", "mail-read"}, {"olsentmail2", "mail-send"}, {"list1", "view-list"},
+        {"olinbox2", "mail-read"}, {"olsentmail2", "mail-send"}, {"list1", "format-justify-left"},
         // The inbox list of the older mail programs.
         {"attach1", "mail-attachment"}, {"letter", "mail-read"},
     };
