@@ -23,6 +23,7 @@
 
 #include "apps/revikon/launcher.h"
 #include "apps/rv-time/program.h"
+#include "mail/programs/mapi/mapi.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
@@ -34,6 +35,7 @@
 #include "core/frame/frame.h"
 #include "core/frame/passwords.h"
 #include "core/frame/session.h"
+#include "core/handover/handover.h"
 #include "core/handover/start_token.h"
 #include "core/tasks/methodology_reports.h"
 #include "core/lookups/files.h"
@@ -164,6 +166,16 @@ const Exclusions& faktExclusions() {
 
 const Exclusions kTimeExclusions{
     {"OPPSTARTWIN", "the start-up window of TIMEMAIN, shown while it reads the user's values; it closes before it waits for the user"},
+};
+
+const Exclusions kRvMailExclusions{};
+const Exclusions kMapipostExclusions{
+    {"INNBOKSWIN", "rv-mail's inbox, shot there"},
+    {"MAILFRAME", "rv-mail's frame, shot there"},
+    {"MAILOMWIN", "rv-mail's about window, shot there"},
+    {"NYTTDOKWIN", "the new document of both programs, shot in rv-mail"},
+    {"OPPDRAGSOVERSIKT", "the assignment selection of both programs, shot in rv-mail"},
+    {"VELGOBJEKT", "the object selection of both programs, shot in rv-mail"},
 };
 
 const Exclusions kRapExclusions{
@@ -1008,6 +1020,17 @@ void logIn(Window& w) {
 // RV-FAKT's person choice proposes the user who started it.
 void keepTheProposedPerson(Window&) {}
 
+// The older mail programs' start as the frame's item and a register's mail make it: [Mail] Folder
+// and the start's token.
+std::function<void()> mailHandedOver(const char* folder, void (*startProgram)()) {
+    return [folder, startProgram] {
+        const rvframe::DemoUser& user = rvframe::demoUsers().front();
+        rvhandover::writeSection("Mail", {{"Folder", folder}, {"Document", "Ingen vedlegg"}, {"OPP", "0"}, {"DM_OBJ", "0"}});
+        rvhandover::handOverStart("Mail", rvhandover::StartGrant{user.number, false, user.level});
+        startProgram();
+    };
+}
+
 struct ProgramDef {
     const char* name;
     void (*registerAll)();
@@ -1028,6 +1051,10 @@ const std::vector<ProgramDef>& definitions() {
         // The frame opens the selection window on a thread of its own; the count reports run by
         // name over its first selection (every assignment of the demo office).
         {"rapp", rapp::registerProcedures, handedOver("Rapp", rapp::startProgram), {{"MAIN"}, {"RAPPVINDU", "RappVindu"}}, kRappExclusions},
+        // The frame opens the inbox on a thread of its own; the send window and the rest are shot inside it.
+        {"rv-mail", rvmapi::registerProcedures, mailHandedOver("Inbox", rvmapi::MAPIMAIN), {{"MAILFRAME"}, {"INNBOKSWIN", "mail"}},
+         kRvMailExclusions},
+        {"mapipost", rvmapi::registerProcedures, mailHandedOver("Outbox", rvmapi::MAPIPOSTMAIN), {{"SENDEPOSTWIN"}}, kMapipostExclusions},
     };
     return list;
 }

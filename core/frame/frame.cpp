@@ -389,7 +389,10 @@ rv::RunResult Frame::runProgram(const MenuAction& a, bool tellMissing) {
         case HandOver::RvFind:
             rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()}, {"UserID", user}, {"Event", "Dok"}, {"FileFolder", ""}});
             break;
-        case HandOver::MailInbox: rvhandover::writeSection("Mail", {{"Folder", "Inbox"}}); break;
+        case HandOver::MailInbox:
+            rvhandover::writeSection("Mail", {{"Folder", "Inbox"}});
+            rvhandover::handOverStart("Mail", grant);
+            break;
         case HandOver::None: break;
     }
     return tellMissing ? rvint::runSystemProgram(commandLine(a)) : rv::runProgram(commandLine(a), false);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/handover/handover.h"
+#include "core/handover/start_token.h"
 #include "data/integrity/by_name.h"
 #include "rvdb/globals.h"
 #include "runtime/base/ini.h"
@@ -58,6 +59,8 @@ void startNewMail(const NewMail& mail) {
                                {"OPP", std::to_string(assignment)},
                                {"DM_OBJ", mail.recipient.toString()}}))
         return tellNotWritten(kFile);
+    // Who sends: the start's token, not a file the user can write.
+    if (handOverStart("Mail", {static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, 0}).empty()) return tellNotWritten(kFile);
     rvint::runSystemProgram("mapipost.exe");
 }
 

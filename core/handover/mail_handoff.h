@@ -32,7 +32,8 @@ struct NewMail {
 // another), the user is told the
 // assignment term + " for nytt dokument ikke angitt|i Systemopplysninger" ("MELDING") and nothing
 // is written or started; else [Mail] of RVBruker.ini gets Folder "Outbox", Document (the
-// attachment, or "Ingen vedlegg"), OPP and DM_OBJ, and "mapipost.exe" is started without waiting.
+// attachment, or "Ingen vedlegg"), OPP and DM_OBJ, the start is handed over ([Mail] Token, who
+// sends), and "mapipost.exe" is started without waiting.
 // Either way a value's line breaks are written as blanks (an INI value is one line), and a file that
 // cannot be written is told ("Filen kan ikke skrives: <file>|Ingen e-post er startet.", "FEIL!"),
 // nothing then started.

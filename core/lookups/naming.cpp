@@ -127,13 +127,15 @@ std::optional<ArchiveFile> reserveArchiveFile(const std::string& root, const std
         if (rc == EEXIST) continue;
         if (rc != 0) {
             const bool badName = rc == ENAMETOOLONG || rc == EINVAL || rc == EILSEQ;
-            stop(badName ? kBadName : kBadPath, badName ? "Advarsel !" : "ADVARSEL !");
+            stop(badName ? kBadName : options.badPath.empty() ? kBadPath : options.badPath, badName ? "Advarsel !" : "ADVARSEL !");
             return std::nullopt;
         }
         f.shortName = rv::ansiToUtf8(rv::utf8ToAnsi(name).substr(0, 20));
         return f;
     }
-    if (!options.noFreeName.empty())
+    if (!options.badPath.empty())
+        stop(options.badPath, "ADVARSEL !");
+    else if (!options.noFreeName.empty())
         rv::ui::message(options.noFreeName, "MELDING", Icon::Exclamation, rv::ui::button::Ok);
     else
         stop(" Fant ikke ledig filnavn for dokumentet i " + f.folder + "|etter " + std::to_string(options.tries) + " forsøk.", "ADVARSEL !");

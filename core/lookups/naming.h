@@ -58,10 +58,14 @@ struct ArchiveFile {
 // the register has it (one try: one probe); when none is free the user is told `noFreeName`
 // (caption "MELDING", exclamation) or, when that is empty, " Fant ikke ledig filnavn for
 // dokumentet i <folder>|etter <tries> forsøk." (caption "ADVARSEL !").
+// `badPath` in place of "Dette dokumentet finnes fra før, eller path-styringer er feil.  SJEKK
+// DETTE ." (caption "ADVARSEL !") for a path that cannot be made, and then also for a name that is
+// taken at the last try (the new document of the older mail programs probes one name).
 struct NamingOptions {
     NewFolder how = NewFolder::Announced;
     int tries = 1000;
     std::string noFreeName = {};
+    std::string badPath = {};
 };
 
 // Finds and reserves the file for today under `root`; nothing after the user was told why (a folder

@@ -1,5 +1,6 @@
 #include "core/lookups/object_address.h"
 
+#include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/collation.h"
 #include "runtime/base/text.h"
@@ -26,6 +27,7 @@ rv::Dec firstWithAddress(const std::string& address) {
 rv::Dec objectByEmail(const std::string& address) {
     const std::string given = rv::clipped(address);
     if (given.empty()) return rv::Dec(0);
+    rvint::TableUse use{Objekt_Vis};
     const std::string prefix = "SMTP:";
     if (given.size() > prefix.size() && rv::upperText(given.substr(0, prefix.size())) == prefix) {
         const rv::Dec bare = firstWithAddress(given.substr(prefix.size()));

@@ -150,6 +150,11 @@ DocumentInfoRefusal documentInfoRefusal(rv::storage::TableRef table, const Docum
         std::string s = fieldText(t, fieldIndex(t.def(), name));
         return s.substr(0, s.find_last_not_of(' ') + 1);
     };
+    if (texts == DocumentInfoTexts::NewDocument) {
+        if (text(f.description).empty()) return {"Beskrivelse må fylles ut ! ", f.description, "Advarsel....."};
+        if (number(f.assignment).isZero()) return {rv::shownTerm(GLO.Beoppdrag) + " må angis!", f.assignment, "Melding"};
+        return {};
+    }
     const bool mail = texts == DocumentInfoTexts::Mail;
     if (number(f.date).isZero()) return {mail ? " Dokumentdato må angis" : " Dato må angis", f.date};
     if (text(f.description).empty()) return {mail ? "Dokinfo må fylles ut" : " Beskrivelse må fylles ut", f.description};
@@ -178,6 +183,7 @@ struct DocumentInfoState {
     rv::Dec number(const std::string& name) { return fieldNumber(t(), idx(name)); }
 
     void fillAssignments() {
+        if (!assignments) return;
         std::vector<rvlookup::AssignmentEntry> entries;
         rvlookup::activeAssignments(static_cast<long>(number(o.fields.customer).toInt()), rvlookup::AssignmentOrder::TextNoCase, entries);
         assignments->fill(entries, rvlookup::assignmentRow);
@@ -194,7 +200,7 @@ struct DocumentInfoState {
 
     // Another customer: the list refilled, the assignment cleared, the focus on the list.
     void customerLeft() {
-        if (customerShown == static_cast<long>(number(o.fields.customer).toInt())) return;
+        if (!assignments || customerShown == static_cast<long>(number(o.fields.customer).toInt())) return;
         setFieldNumber(t(), idx(o.fields.assignment), rv::Dec(0));
         fillAssignments();
         fw->refresh(true);
@@ -203,7 +209,7 @@ struct DocumentInfoState {
 
     void chooseObject(const std::string& field) {
         OBJ2.ID = number(field);
-        if (rvint::selectByName("SELECTOBJEKT2")) setFieldNumber(t(), idx(field), rv::Dec(OBJ2.ID));
+        if (rvint::selectByName(o.objectSelection)) setFieldNumber(t(), idx(field), rv::Dec(OBJ2.ID));
         fw->restoreRequest();
         fw->refresh(true);
     }
@@ -215,11 +221,16 @@ struct DocumentInfoState {
         f.entry(w, o.fields.date, "@d6.B");
         w.prompt("Dok.info.:");
         f.entry(w, o.fields.description, "@s100");
-        w.prompt(rv::shownTerm(GLO.Bekunde) + ":");
-        f.entry(w, o.fields.customer, "@n_9");
-        w.prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
-        assignments = &w.dropList(assignment);
-        f.own(*assignments);
+        if (o.assignmentSelection.empty()) {
+            w.prompt(rv::shownTerm(GLO.Bekunde) + ":");
+            f.entry(w, o.fields.customer, "@n_9");
+            w.prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
+            assignments = &w.dropList(assignment);
+            f.own(*assignments);
+        } else {
+            w.prompt(rv::shownTerm(GLO.Beoppdrag) + ":");
+            f.entry(w, o.fields.assignment, "@n_11");
+        }
         w.prompt("Ansvarlig:");
         f.entry(w, o.fields.responsible, "@n_5");
         w.prompt(rv::shownTerm(GLO.Bearkiv) + ":");
@@ -232,14 +243,16 @@ struct DocumentInfoState {
         w.prompt("Avsender:");
         w.entry(senderName, "@s40").setReadOnly();
         senderButton = &w.button("...");
-        w.prompt("Sett aktivt for:");
-        f.entry(w, o.fields.active, "@n_5");
+        if (!o.fields.active.empty()) {
+            w.prompt("Sett aktivt for:");
+            f.entry(w, o.fields.active, "@n_5");
+        }
         if (o.more) o.more(w, f);
         fillAssignments();
     }
 
     void event(FormWindow& f, const Event& e) {
-        if (e.accepted(*assignments) || e.newSelection(*assignments)) {
+        if (assignments && (e.accepted(*assignments) || e.newSelection(*assignments))) {
             setFieldNumber(t(), idx(o.fields.assignment), rv::Dec::parse(assignment.empty() ? "0" : assignment).value_or(rv::Dec(0)));
         } else if (e.accepted(*recipientButton)) {
             chooseObject(o.fields.recipient);
@@ -283,8 +296,27 @@ FormDecl documentInfoForm(const DocumentInfoOptions& options) {
     FormLookup category{n.category, Kategori, "KAT:Key_nr", "KAT:NUMMER", [] { rvint::selectByName("SELECTKATEGORI"); },
                         {{"KAT:BESKRIVELSE", "@s30"}}, true};
     FormLookup active{n.active, Tansatt, "TAN:ANSATT_KEY", "TAN:ANSATTNR", employeeSelection(true), {{"TAN:ANSATTNAVN", "@s40"}}};
-    f.lookups = {customer, responsible, category, active};
-    f.alsoOpens = {Objekt_Vis, Oppdrag_Vis};
+    if (options.assignmentSelection.empty()) {
+        f.lookups = {customer, responsible, category};
+    } else {
+        // The assignment by number; its customer goes into the record with it.
+        FormLookup assignment{n.assignment, OPPDRAG, "OPP:OPPDRAG_KEY", "OPP:OPPDRAGNR",
+                              [name = options.assignmentSelection] {
+                                  GlobalRequest = 4;
+                                  rvint::selectByName(name);
+                              },
+                              {{"OPP:OPPDRAGTXT", "@s40"}}};
+        assignment.after = [s](FormWindow& fw, bool) {
+            const rv::Dec chosen = s->number(s->o.fields.assignment);
+            OPP.OPPDRAGNR = chosen;
+            const bool found = !chosen.isZero() && OPPDRAG.table().get(OPPDRAG_Record::OPPDRAG_KEY) == 0;
+            setFieldNumber(s->t(), s->idx(s->o.fields.customer), found ? rv::Dec(OPP.OPPDRKND) : rv::Dec(0));
+            if (found && s->o.assignmentChosen) s->o.assignmentChosen(fw);
+        };
+        f.lookups = {assignment, responsible, category};
+    }
+    if (!n.active.empty()) f.lookups.push_back(active);
+    f.alsoOpens = {Objekt_Vis, Oppdrag_Vis, KUNKART};
     f.declare = [s](FormWindow& fw) { s->declare(fw); };
     f.refreshed = [s](FormWindow&) { s->refreshed(); };
     f.event = [s](FormWindow& fw, const Event& e) { s->event(fw, e); };
@@ -294,8 +326,9 @@ FormDecl documentInfoForm(const DocumentInfoOptions& options) {
     f.check = [s] {
         const DocumentInfoRefusal r = documentInfoRefusal(s->o.table, s->o.fields, s->o.texts);
         if (r.text.empty()) return std::string();
-        message(r.text, "MELDING", Icon::Exclamation, button::Ok);
-        if (r.field == s->o.fields.assignment) {
+        if (s->o.texts == DocumentInfoTexts::NewDocument) beep();
+        message(r.text, r.caption, Icon::Exclamation, button::Ok);
+        if (r.field == s->o.fields.assignment && s->assignments) {
             s->fw->focus(*s->assignments);
             return std::string("-");
         }

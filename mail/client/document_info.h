@@ -72,8 +72,9 @@ struct DocumentInfoFields {
 // The fields of a stored message or attachment: the prefix ("MQ:", "AQ:") and DOKDATO, DOKBESKRIVELSE, ...
 DocumentInfoFields storedMailFields(const std::string& prefix);
 
-// Whose check texts: the stored mail's and the saved file's windows share them; the new-document
-// window of the older mail programs has its own.
+// Whose checks: the stored mail's and the saved file's windows share them; the new-document window
+// of the older mail programs checks only the description ("Beskrivelse må fylles ut ! ", caption
+// "Advarsel.....") and the assignment (the term and " må angis!", "Melding").
 enum class DocumentInfoTexts { Mail, NewDocument };
 
 // An archive code read as a number, as the checks read it: a code of letters reads as 0 and so
@@ -85,6 +86,7 @@ long archiveCodeNumber(const std::string& code);
 // responsible, archive code.
 struct DocumentInfoRefusal {
     std::string text, field;
+    std::string caption = "MELDING";
 };
 DocumentInfoRefusal documentInfoRefusal(rv::storage::TableRef table, const DocumentInfoFields& f, DocumentInfoTexts texts);
 
@@ -103,11 +105,21 @@ struct DocumentInfoOptions {
     std::function<void(rvforms::FormWindow&, const rv::ui::Event&)> event;
     // The write of the record once the checks pass (as FormDecl::update: 0 saved).
     std::function<int()> save;
+    // The assignment by its number, chosen through the selection of that name ("OPPDRAGSOVERSIKT",
+    // GlobalRequest 4, the choice in OPPDRAG's buffer), its name beside it; the customer follows
+    // from the assignment and has no field of its own. Blank: the customer's field and the drop
+    // list of the customer's active assignments. `assignmentChosen` runs once the assignment
+    // entered or chosen is in OPPDRAG's buffer.
+    std::string assignmentSelection = {};
+    std::function<void(rvforms::FormWindow&)> assignmentChosen = {};
+    // The selection of the recipient and the sender object (the choice in Objekt_Vis' buffer).
+    std::string objectSelection = "SELECTOBJEKT2";
     // A form that adds a new record (GlobalRequest 1): its proposal, made in the buffer once the
     // tables are open, and its add (as FormDecl::add: 0 added; a failure is told and the form stays).
     std::function<void()> prime;
     std::function<int()> add;
 };
+// fields.active blank: no field "Sett aktivt for:" (the window sets the active employee itself).
 
 // The form of those options: the lookups (VELGANSATT2, SELECTKATEGORI, SELECTKUNDE, SELECTOBJEKT2 by
 // name) with the names beside the numbers, the assignment drop list (a new customer clears the

@@ -150,4 +150,22 @@ int EmlFolderStore::remove(const MailItem& item) {
     return 0;
 }
 
+int EmlFolderStore::markSeen(const MailItem& item) {
+    const std::string file = fileOf(item);
+    if (file.empty()) return ENOENT;
+    const std::string path = nativePath(joinPath(root_, folderName(item.folder)));
+    if (!isMaildir(path)) return 0;
+    const std::string name = file.substr(file.find_last_of('/') + 1);
+    const size_t info = name.find(":2,");
+    std::string flags = info == std::string::npos ? std::string() : name.substr(info + 3);
+    const bool inCur = file.size() > name.size() + 4 && file.compare(file.size() - name.size() - 4, 4, "cur/") == 0;
+    if (inCur && flags.find('S') != std::string::npos) return 0;
+    if (flags.find('S') == std::string::npos) flags += 'S';
+    std::sort(flags.begin(), flags.end());
+    const std::string to = joinPath(joinPath(path, "cur"), item.id + ":2," + flags);
+    if (const int e = disk::renameWithoutReplacing(file, to)) return e;
+    (void)disk::syncFolderOf(to);
+    return 0;
+}
+
 }  // namespace rv::office

@@ -73,6 +73,10 @@ public:
     int saveMail(const MailItem& item, const std::string& path, bool reserved) override;
     int saveAttachment(const MailItem& item, size_t index, const std::string& path, bool reserved) override;
     int remove(const MailItem& item) override;
+    // Marks a Maildir item read as a mail program does: into cur/ with the flag "S" among its
+    // flags (in order). 0 (also for an item that is read already, and for an .eml folder, which
+    // keeps no flags) or an errno (ENOENT: gone).
+    int markSeen(const MailItem& item);
 
     // The file that holds the item now; empty for an identity that names no item.
     std::string fileOf(const MailItem& item) const;

@@ -145,6 +145,8 @@ const std::map<std::string, std::string>& themeIcons() {
         // The filing window of the desktop's mail.
         {"refresh", "view-refresh"}, {"goto2", "document-open"}, {"copy2", "edit-copy"}, {"cut2", "edit-cut"},
         {"olinbox2", "mail-read"}, {"olsentmail2", "mail-send"}, {"list1", "format-justify-left"},
+        // The inbox list of the older mail programs.
+        {"attach1", "mail-attachment"}, {"letter", "mail-read"},
     };
     return table;
 }

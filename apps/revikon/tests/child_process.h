@@ -71,13 +71,26 @@ struct ChildOffice : DemoOffice {
     ~ChildOffice() { ::unsetenv("REVIKON_UI_LOG"); }
 };
 
+// Ends the child whose start the log records (SIGTERM) and waits until it has ended.
+inline void endLoggedChild(const std::string& log) {
+    pid_t pid = 0;
+    for (const auto& r : records(log))
+        if (r.size() == 2 && r[0] == "start") pid = static_cast<pid_t>(std::stol(r[1]));
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(until([&] { return ended(pid); }, kRounds));
+}
+
 // The program started by the frame's menu item that `isItem` picks (its text without '&'), in a
 // real frame of the test's process: it takes the hand-over of `section` and shows `windows` with
 // nothing to complain of; the token is used up. The child is then ended and the frame closed.
+// `prepared` sets the office up further before the login (a setting of its system INI).
 inline void expectStartedByTheItem(const std::function<bool(const QString&)>& isItem, const char* section,
-                                   const std::vector<std::string>& windows) {
+                                   const std::vector<std::string>& windows,
+                                   const std::function<void(const ChildOffice&)>& prepared = {}) {
     ChildOffice office;
     ASSERT_EQ(prepare(office.options), 0);
+    if (prepared) prepared(office);
     QMainWindow* frame = office.logIn();
     ASSERT_NE(frame, nullptr);
     QAction* item = nullptr;
@@ -96,13 +109,7 @@ inline void expectStartedByTheItem(const std::function<bool(const QString&)>& is
     for (const auto& r : records(office.log)) EXPECT_TRUE(r.empty() || r.front() != "message") << readFile(office.log);  // nothing to complain of
     // The hand-over is used up: the token is gone from the section.
     EXPECT_EQ(rv::getIni(section, "Token", "none", rvhandover::kFile), "none");
-
-    pid_t pid = 0;
-    for (const auto& r : records(office.log))
-        if (r.size() == 2 && r[0] == "start") pid = static_cast<pid_t>(std::stol(r[1]));
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    EXPECT_TRUE(until([&] { return ended(pid); }, kRounds));
+    endLoggedChild(office.log);
 
     frame->close();
     ASSERT_TRUE(until([&] { return office.ended.load() == 0; }, kRounds));

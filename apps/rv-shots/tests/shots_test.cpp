@@ -32,6 +32,8 @@ std::string suiteOf(const rvshots::Program& program) {
     if (program.name == "rv-time") return "ShotsRvTime";
     if (program.name == "rv-fakt") return "ShotsRvFakt";
     if (program.name == "rvrap") return "ShotsRvrap";
+    if (program.name == "rv-mail") return "ShotsRvMail";
+    if (program.name == "mapipost") return "ShotsMapipost";
     return "Shots";
 }
 
@@ -88,6 +90,8 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
                    "RAPOPDVALG", "RAPKUNVALG", "RAPANSVALG", "RAPBRUVALG", "RAPDISTRIKT", "RAPAKTVALG", "TBLRAPDEF",
                    "ENDRERAPDEFWIN", "LAGRERAPDEFWIN"}},
         {"rapp", {"MAIN", "RAPPVINDU", "OM", "RAP_OPP1_A", "RAP_OPP1_F"}},
+        {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
+        {"mapipost", {"SENDEPOSTWIN"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

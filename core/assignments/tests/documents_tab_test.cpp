@@ -20,6 +20,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
+#include "core/handover/testing/mail_section.h"
 
 namespace rvassignments::testing {
 namespace {
@@ -177,7 +178,7 @@ TEST(AssignmentDocuments, SendWritesTheMailHandOff) {
                       "[CreateMail]\r\nAction=New\r\nTo_OBJID=0\r\nTo_KUN=1010\r\nTo_OPP=7\r\nAttachFile=C:\\DOK\\brev.doc\r\n"
                       "AttachType=D\r\nAttachTeller=41\r\nAttachText=Dokument 41\r\nAttachKAT=K1\r\n");
         } else {
-            EXPECT_EQ(textOfDocumentsTab(rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile))),
+            EXPECT_EQ(rvhandover::testing::withoutStartToken(textOfDocumentsTab(rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile)))),
                       "[Mail]\r\nFolder=Outbox\r\nDocument=C:\\DOK\\brev.doc\r\nOPP=7\r\nDM_OBJ=0\r\n");
             ASSERT_EQ(o.launched.calls.size(), 1u);
             EXPECT_EQ(o.launched.calls[0].program, "mapipost");

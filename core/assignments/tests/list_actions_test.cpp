@@ -20,6 +20,7 @@
 #include "data/integrity/helpers.h"
 #include "runtime/base/launcher.h"
 #include "runtime/ui/threads.h"
+#include "core/handover/testing/mail_section.h"
 
 namespace rvassignments::testing {
 namespace {
@@ -171,7 +172,7 @@ TEST(AssignmentListActions, TheMailToTheCustomerFromTheListAndTheForm) {
                 std::ifstream in(rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile)));
                 const std::string handOver(std::istreambuf_iterator<char>(in), {});
                 if (c.handedOff) {
-                    EXPECT_EQ(handOver, std::string("[Mail]\r\nFolder=Outbox\r\nDocument=Ingen vedlegg\r\nOPP=") +
+                    EXPECT_EQ(rvhandover::testing::withoutStartToken(handOver), std::string("[Mail]\r\nFolder=Outbox\r\nDocument=Ingen vedlegg\r\nOPP=") +
                                             (fromForm ? "7" : "900") + "\r\nDM_OBJ=4711\r\n");
                     ASSERT_EQ(office.launched.calls.size(), 1u);
                     EXPECT_EQ(office.launched.calls[0].program, "mapipost");

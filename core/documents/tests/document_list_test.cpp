@@ -19,6 +19,7 @@
 #include "data/forms/declarations.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/tests/stand_in.h"
+#include "core/handover/testing/mail_section.h"
 
 namespace rvdocuments::testing {
 namespace {
@@ -352,7 +353,7 @@ TEST_F(DocumentList, SendHandsTheDocumentToTheMailPrograms) {
             ASSERT_EQ(o.programs.calls.size(), 1u);
             EXPECT_EQ(o.programs.calls[0].program, "mapipost");
             EXPECT_FALSE(o.programs.calls[0].wait);
-            EXPECT_EQ(fileText(rv::iniPath(rvhandover::kFile)),
+            EXPECT_EQ(rvhandover::testing::withoutStartToken(fileText(rv::iniPath(rvhandover::kFile))),
                       "[Mail]\r\nFolder=Outbox\r\nDocument=" + file + "\r\nOPP=10234\r\nDM_OBJ=0\r\n");
         }
         EXPECT_EQ(GLO.TMP_CS255.clip(), "");

@@ -25,6 +25,7 @@
 #include "runtime/base/paths.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/tests/stand_in.h"
+#include "core/handover/testing/mail_section.h"
 
 namespace rvobjects::testing {
 namespace {
@@ -513,7 +514,7 @@ TEST_F(ObjectForm, AMailGoesToTheLinkedObject) {
     EXPECT_EQ(rv::getIni("Mail", "DM_OBJ", "?", rvhandover::kFile), "81");
     EXPECT_EQ(rv::getIni("Mail", "OPP", "?", rvhandover::kFile), "900");
     EXPECT_EQ(createMail, "[CreateMail]\r\nAction=New\r\nTo_OBJID=81\r\n");
-    EXPECT_EQ(bytes(rv::iniPath(rvhandover::kFile)), "[Mail]\r\nFolder=Outbox\r\nDocument=Ingen vedlegg\r\nOPP=900\r\nDM_OBJ=81\r\n");
+    EXPECT_EQ(rvhandover::testing::withoutStartToken(bytes(rv::iniPath(rvhandover::kFile))), "[Mail]\r\nFolder=Outbox\r\nDocument=Ingen vedlegg\r\nOPP=900\r\nDM_OBJ=81\r\n");
 
     // Without the firm's standard assignment the MAPI sender gets nothing: the user is told.
     GLOP.F.STD_OPPNR = 0;

@@ -32,6 +32,7 @@
 #include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
+#include "core/handover/testing/mail_section.h"
 
 namespace rvtodolist {
 namespace {
@@ -600,7 +601,7 @@ TEST_F(TaskFormTest, TheNoticeAfterASave) {
         EXPECT_EQ(finished(), 1);
         EXPECT_EQ(told, c.told);
         EXPECT_EQ(fileText(GLO.UserTmpINI.clip()), c.mailFile);
-        EXPECT_EQ(fileText(mapi), c.mapiFile);
+        EXPECT_EQ(rvhandover::testing::withoutStartToken(fileText(mapi)), c.mapiFile);
         EXPECT_EQ(launched.calls.size(), c.mapiFile.empty() ? 0u : 1u);
         EXPECT_EQ(calls, c.called);
     }

@@ -36,6 +36,7 @@
 #include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/tests/answers.h"
+#include "core/handover/testing/mail_section.h"
 
 namespace rvtodolist_commands_test {
 namespace {
@@ -766,7 +767,7 @@ TEST_F(TodoCommands, SendHandsTheDocumentToTheMailPrograms) {
     GLOP.F.STD_OPPNR = 55;
     press(C::MailDocument);
     EXPECT_FALSE(r.messagePending());
-    EXPECT_EQ(fileText(mapi), "[Mail]\r\nFolder=Outbox\r\nDocument=/data/brev.docx\r\nOPP=55\r\nDM_OBJ=0\r\n");
+    EXPECT_EQ(rvhandover::testing::withoutStartToken(fileText(mapi)), "[Mail]\r\nFolder=Outbox\r\nDocument=/data/brev.docx\r\nOPP=55\r\nDM_OBJ=0\r\n");
     EXPECT_EQ(launched.calls.size(), 1u);
 
     // A document without a file sends nothing.

@@ -132,8 +132,10 @@ TEST_F(Mail, ALineBreakInAValueIsHandedOverAsABlank) {
     r.start([] { rvhandover::startNewMail({.recipient = rv::Dec(4711), .attachment = "Brev\nom skatt.doc"}); });
     r.settle();
     ASSERT_EQ(launched_.calls.size(), 1u);
-    EXPECT_EQ(fileText(dir_ + "/" + rvhandover::kFile),
-              "[Mail]\r\nFolder=Outbox\r\nDocument=Brev om skatt.doc\r\nOPP=900\r\nDM_OBJ=4711\r\n");
+    // The keys of the mail, then the start's token (who sends).
+    const std::string written = fileText(dir_ + "/" + rvhandover::kFile), keys = "[Mail]\r\nFolder=Outbox\r\nDocument=Brev om skatt.doc\r\nOPP=900\r\nDM_OBJ=4711\r\nToken=";
+    EXPECT_EQ(written.substr(0, keys.size()), keys);
+    EXPECT_EQ(written.substr(keys.size()), rv::getIni("Mail", "Token", "?", rvhandover::kFile) + "\r\n");
 }
 
 // A hand-over file that cannot be written is told, and no mail window or sender is started.

@@ -1,0 +1,274 @@
+// The new document of a mail on its real window, and the two selections of the older mail
+// programs: names by prefix and mode, the folder made or not, the probe, the checks, Cancel; the
+// orders, filters, colouring and search of the lists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/lookups/naming.h"
+#include "mail/programs/mapi/tests/mapi_office.h"
+#include "runtime/base/dates.h"
+
+namespace rvmapi {
+namespace {
+
+using namespace rvdb;
+namespace fs = std::filesystem;
+using rv::ui::ControlKind;
+
+class NewDocument : public testing::Mapi {
+protected:
+    void SetUp() override {
+        Mapi::SetUp();
+        realNewDocument();
+        GLO.Beoppdrag = "Sak";
+        GLO.Bekunde = "Klient";
+        GLO.Bearkiv = "Arkivkode";
+        rvint::TableUse use{OPPDRAG, KUNKART, Kategori, Opplysn};
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = 77;
+        KUN.KUNDENAVN = "Mølle AS";
+        KUN.KUNDESORT = "Mølle";
+        KUN.KUNKATEGORI = "A";
+        ASSERT_EQ(KUNKART.add(), 0);
+        const int32_t tomorrow = rv::today() + 1;
+        struct Row {
+            int nr;
+            long responsible;
+            const char* status;
+            int32_t deadline;
+            long done;
+        };
+        for (const Row& a : {Row{1234, 12, "A", tomorrow, 0}, Row{1240, 12, "A", tomorrow, 5}, Row{1300, 13, "A", 0, 0},
+                             Row{1250, 12, "F", 0, 0}}) {
+            OPPDRAG.clearRecord();
+            OPP.OPPDRAGNR = a.nr;
+            OPP.OPPDRAGTXT = "Sak " + std::to_string(a.nr);
+            OPP.OPPDRKND = 77;
+            OPP.OPPANSVAR = a.responsible;
+            OPP.OPPSTATUS = a.status;
+            OPP.OPPFRIST = a.deadline;
+            OPP.OPPUTF = a.done;
+            ASSERT_EQ(OPPDRAG.add(), 0);
+        }
+        Kategori.clearRecord();
+        KAT.NUMMER = "10";
+        KAT.BESKRIVELSE = "Brev";
+        ASSERT_EQ(Kategori.add(), 0);
+        root(folder.path() + "/arkiv/");
+        fs::create_directories(folder.path() + "/arkiv");
+    }
+    void root(const std::string& r) {
+        rvint::TableUse use{Opplysn};
+        OPL.NR = "1";
+        ASSERT_EQ(Opplysn.get(OPL.Nr_Key), 0);
+        OPL.FILMAPPE = r;
+        ASSERT_EQ(Opplysn.put(), 0);
+    }
+    std::string halfYearFolder() const { return folder.path() + "/arkiv/" + rvdocuments::halfYear(rv::today()); }
+    // The window for a sent message (assignment 1234, recipient object 40), or a received one.
+    rv::ui::Robot::WindowRef open(const std::string& type, long direction, const std::string& ext = {}) {
+        NYDOK() = {};
+        NYDOK().type = type;
+        NYDOK().direction = direction;
+        NYDOK().ext = ext;
+        if (type == "MD") NYDOK().assignment = rv::Dec(1234), NYDOK().recipientObject = rv::Dec(40);
+        else NYDOK().senderObject = rv::Dec(40);
+        MM() = {"SMTP:kjersti@example.no", "Tilbud", "Her er tilbudet."};
+        r.start(NYTTDOKWIN);
+        return r.window(type == "DO" ? "Oppretter vedlegg som nytt dokument" : "Oppretter melding som nytt dokument");
+    }
+    void answer(const std::string& text) {
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok()) << text;
+        EXPECT_EQ(m.text(), text);
+        m.answer(rv::ui::button::Ok);
+    }
+};
+
+// The name by the naming mode and the kind; a missing half-year folder announced and made.
+TEST_F(NewDocument, NamesByPrefixAndModeInTheHalfYearFolder) {
+    struct Case {
+        const char* mode;
+        const char* type;
+        long direction;
+        const char* ext;
+        const char* name;  // a pattern
+    };
+    const Case cases[] = {{"O", "MD", 2, "", "1234_[A-Z0-9]{8}\\.txt"},
+                          {"", "ME", 1, "", "MOL[A-Z0-9]{8}\\.txt"},
+                          {"", "DO", 1, ".pdf", "MOL[A-Z0-9]{8}\\.pdf"}};
+    bool first = true;
+    for (const Case& c : cases) {
+        rvlookup::writeKey(rvlookup::syskey::DOK_DOK_Filename, c.mode);
+        auto w = open(c.type, c.direction, c.ext);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        if (std::string(c.type) != "MD") w.type("Sak:", "1234");
+        w.type("Arkivkode:", "10").press("OK");
+        if (first) answer("Ny mappe/katalog dannes: " + halfYearFolder());
+        first = false;
+        r.settle();
+        ASSERT_TRUE(r.openWindows().empty()) << c.type;
+        EXPECT_EQ(NYDOK().type, "1d");
+        const fs::path file = NYDOK().fileName;
+        EXPECT_EQ(file.parent_path(), fs::path(halfYearFolder()));
+        EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex(c.name))) << file;
+        EXPECT_TRUE(fs::exists(file)) << "reserved";
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.clearRecord();
+        DOK.FILNAVN = NYDOK().fileName;
+        ASSERT_EQ(DOKFIL.get(DOKFIL_Record::KeyFil), 0);
+        EXPECT_EQ(long(DOK.KUNDE), 77);
+        EXPECT_EQ(DOK.DOKUMENT_KODE.clip(), c.direction == 1 ? "I" : "U");
+        EXPECT_EQ(DOK.DOK_TYPE.clip(), "M");
+        EXPECT_EQ(rv::Dec(c.direction == 1 ? DOK.A_OBJ_ID : DOK.M_OBJ_ID), rv::Dec(40));
+        EXPECT_EQ((c.direction == 1 ? DOK.AVSENDER : DOK.MOTTAKER).clip(), "Objekt 40");
+        EXPECT_EQ((c.direction == 1 ? DOK.MOTTAKER : DOK.AVSENDER).clip(), "Kari Nordmann");
+        EXPECT_EQ(DOK.BESKRIVELSE.clip(), "Tilbud");
+        EXPECT_EQ(long(DOK.AKTIV_ANSATT), 12) << "active from the start";
+        EXPECT_EQ(long(DOK.ANSATT), 12);
+    }
+}
+
+// The active box cleared: the document is active for the user all the same when it has a deadline.
+TEST_F(NewDocument, ADeadlineMakesTheDocumentActiveThoughTheBoxIsCleared) {
+    fs::create_directories(halfYearFolder());
+    const std::pair<const char*, long> cases[] = {{"", 0}, {"31.12.2030", 12}};
+    for (const auto& [deadline, active] : cases) {
+        auto w = open("MD", 2);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type("Arkivkode:", "10").tick(" Aktivt dokument", false);
+        if (*deadline) w.type("Fristdato:", deadline);
+        w.press("OK");
+        r.settle();
+        ASSERT_EQ(NYDOK().type, "1d") << deadline;
+        rvint::TableUse use{DOKFIL};
+        DOKFIL.clearRecord();
+        DOK.FILNAVN = NYDOK().fileName;
+        ASSERT_EQ(DOKFIL.get(DOKFIL_Record::KeyFil), 0);
+        EXPECT_EQ(long(DOK.AKTIV_ANSATT), active) << deadline;
+    }
+}
+
+// The checks keep the window with the user's entries; Cancel registers nothing.
+TEST_F(NewDocument, TheChecksAndCancel) {
+    auto w = open("ME", 1);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Dok.info.:", "").press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Beskrivelse må fylles ut ! ");
+    EXPECT_EQ(m.caption(), "Advarsel.....");
+    m.answer(rv::ui::button::Ok);
+    w.type("Dok.info.:", "Tilbud").press("OK");
+    m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Sak må angis!");
+    EXPECT_EQ(m.caption(), "Melding");
+    m.answer(rv::ui::button::Ok);
+    w.press("Hent tekst e-post");
+    EXPECT_EQ(w.shown("Dok.info.:"), "Her er tilbudet.");
+    w.press("&Avbryt");
+    r.settle();
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(NYDOK().type, "");
+    EXPECT_EQ(documents(), 0);
+}
+
+// A folder that cannot be made, and a path where no file can be made: told, nothing registered.
+TEST_F(NewDocument, AFolderThatCannotBeMadeOrAPathThatCannotBeUsedRegistersNothing) {
+    fs::create_directory_symlink("/proc", folder.path() + "/proc" + rvdocuments::halfYear(rv::today()));
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.path() + "/fil/", "Feil ved oppdrettelse av mappe/katalog, kontakt systemkonsulent"},
+        {folder.path() + "/proc", "Dette dokumentet finnes fra før, eller path-styringer er feil.  SJEKK DETTE \\"}};
+    std::ofstream(folder.path() + "/fil") << "";  // a file where the root's folder would be
+    for (const auto& [where, told] : cases) {
+        root(where);
+        auto w = open("MD", 2);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type("Arkivkode:", "10").press("OK");
+        auto m = r.nextMessage();
+        if (m.ok() && m.text().rfind("Ny mappe", 0) == 0) {
+            m.answer(rv::ui::button::Ok);
+            m = r.nextMessage();
+        }
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.text(), told);
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+        EXPECT_EQ(r.openWindows().size(), 1u) << "the window stays";
+        w.press("&Avbryt");
+        r.settle();
+        EXPECT_EQ(documents(), 0);
+        EXPECT_EQ(NYDOK().type, "");
+    }
+}
+
+// ---- the selections -------------------------------------------------------------------------------
+
+TEST_F(NewDocument, TheAssignmentOverviewByResponsibleAndStatusWithTheDeadlineRed) {
+    int response = 0;
+    long chosen = 0;
+    r.start([&] {
+        rvint::TableUse use{OPPDRAG};
+        OPPDRAG.clearRecord();
+        OPP.OPPDRAGNR = 1235;  // the user is not responsible for it: the next higher is highlighted
+        GlobalRequest = 4;
+        OPPDRAGSOVERSIKT();
+        response = GlobalResponse;
+        chosen = long(rv::Dec(OPP.OPPDRAGNR).toInt());
+    });
+    auto w = r.window("Sakoversikt...");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    auto* list = w.findKind(ControlKind::List);
+    EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"1234", "1240"})) << "the user's active ones";
+    EXPECT_EQ(w.selectedCell(list, 0), "1240");
+    const auto& rows = static_cast<rv::ui::List*>(list)->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_GE(rows[0].cellFg.size(), 7u);
+    for (int c : {0, 1, 2, 4, 5, 6}) EXPECT_EQ(rows[0].cellFg[size_t(c)], rv::ui::windowsColour(255)) << c;
+    EXPECT_EQ(rows[0].cellFg[3], rv::ui::kNoColor);
+    EXPECT_EQ(rows[0].selectedBg, rv::ui::windowsColour(12632256));
+    EXPECT_TRUE(rows[1].cellFg.empty()) << "done: not red";
+    w.choose("Alle");
+    EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"1234", "1240", "1300"}));
+    w.choose("Egne").choose("Arkiverte");
+    EXPECT_EQ(w.cells(list, 0), std::vector<std::string>{"1250"});
+    w.choose("Aktive");
+    w.chooseRow(list, 2).press("&Velg");
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(chosen, 1240);
+}
+
+TEST_F(NewDocument, TheObjectSelectionListsOnlyObjectsWithASortNameAndSearchesAsTyped) {
+    {
+        rvint::TableUse use{Objekt_Vis};
+        Objekt_Vis.clearRecord();
+        OBJ2.ID = 42;
+        OBJ2.NAVN = "Uten sortering";
+        OBJ2.EPOST = "u@x.no";
+        ASSERT_EQ(Objekt_Vis.add(), 0);
+    }
+    int response = 0;
+    r.start([&] {
+        GlobalRequest = 4;
+        VELGOBJEKT();
+        response = GlobalResponse;
+    });
+    auto w = r.window("Velg objekt");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    auto* list = w.findKind(ControlKind::List);
+    EXPECT_EQ(w.cells(list, 1), (std::vector<std::string>{"OBJ40", "OBJ41"}));
+    w.key(list, 'o').key(list, 'b').key(list, 'j').key(list, '4').key(list, '1');
+    EXPECT_EQ(w.selectedCell(list, 1), "OBJ41");
+    w.close();
+    r.settle();
+    EXPECT_EQ(response, 2);
+}
+
+}  // namespace
+}  // namespace rvmapi
