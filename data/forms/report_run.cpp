@@ -110,7 +110,7 @@ bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::f
             const std::function<void()>& each) {
     rv::storage::View walk(table.table());
     walk.order(key).range(1);
-    int rc = walk.setFrom();
+    int rc = walk.set();  // the range from its first record, whichever way the key's later parts run
     walk.readAhead(500);
     while (rc == 0 && (rc = walk.next()) == 0 && same()) each();
     walk.close();
