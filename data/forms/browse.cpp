@@ -463,6 +463,7 @@ void Browse::declareWindow() {
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
     if (!d_.icons.empty()) list_->setIcons(d_.icons);
     if (d_.fixedColumns > 0) list_->setFixedColumns(d_.fixedColumns);
+    if (!d_.listTip.empty()) list_->setTip(d_.listTip);
     if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
@@ -1255,6 +1256,7 @@ void Browse::ALERTKEY(int code) {
             return;
         }
         if (kind == Locator::Incremental) {
+            if (d_.typeAheadNeedsRows && page_.empty()) return;
             incremental(code);
         } else if (code >= key::Space && code < 0x10000) {
             int c = rv::unicodeToAnsi(static_cast<char32_t>(code));
