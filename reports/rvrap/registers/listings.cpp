@@ -125,8 +125,8 @@ void RAPAKTIVITETER() {
     d.field(ART.ARTSBESKRIV, "@s30", {450, 0, 2200, 0});
     d.field(ART.ARTBRUDD, "@n6", {2700, 0, 400, 0}).right();
     d.computed([&] { return BRUDDTEKST; }, {3200, 0, 1700, 0});
-    d.field(ART.ARTHBKTO, "@n6B", {4950, 0, 500, 0}).right();
-    d.field(KONTO, "@n6B", {5450, 0, 500, 0}).right();
+    d.field(ART.ARTHBKTO, "@n_6B", {4950, 0, 500, 0}).right();
+    d.field(KONTO, "@n_6B", {5450, 0, 500, 0}).right();
     d.computed([&] { return MVAKODE; }, {6050, 0, 300, 0});
     d.field(ART.ARTVURD, "@s1", {6400, 0, 200, 0});
     d.field(ART.ARTSFAKTBAR, "@s1", {6750, 0, 200, 0});

@@ -152,6 +152,71 @@ protected:
                 AOB.TYPE = o.type;
                 AOB.LOKASJON = o.location;
             });
+        // Activities: active with its area and item, passive with an area and no item, active with
+        // an item that is not there and an area that is not there.
+        addRow(BRUDDTXT, [] {
+            BRU.BRNR = 1;
+            BRU.BRUTEKST = "Rådgivning";
+        });
+        addRow(BRUDDTXT, [] {
+            BRU.BRNR = 2;
+            BRU.BRUTEKST = "Utlegg";
+        });
+        addRow(VAREKART, [] {
+            VAR.VARENR = 500;
+            VAR.KTO = 3000;
+            VAR.MVAKODE = "Ja";
+        });
+        struct Art {
+            long nr;
+            const char* text;
+            int area;
+            long item;
+            int passive;
+        };
+        for (const Art& a : {Art{1, "Møte", 1, 500, 0}, Art{2, "Reise", 2, 0, 1}, Art{3, "Kopier", 7, 600, 0}})
+            addRow(ARTKART, [&] {
+                ART.ARTSNR = a.nr;
+                ART.ARTSBESKRIV = a.text;
+                ART.ARTBRUDD = static_cast<int16_t>(a.area);
+                ART.ARTHBKTO = a.item;
+                ART.ARTPASSIV = static_cast<uint8_t>(a.passive);
+                ART.ARTVURD = "V";
+                ART.ARTSFAKTBAR = a.passive ? "N" : "J";
+                ART.ARTSTYPE = "T";
+            });
+        for (const auto& [nr, text] : {std::pair{"A1", "Arkiv"}, std::pair{"B2", "brev"}, std::pair{"B1", "Bilag"}, std::pair{"K1", "Kontrakt"},
+                                       std::pair{"B3", "Bank"}, std::pair{"B4", "B-post"}})
+            addRow(Kategori, [&] {
+                KAT.NUMMER = nr;
+                KAT.BESKRIVELSE = text;
+            });
+        addRow(MALFIL, [] {
+            MAL.REKKEF = "02";
+            MAL.BESKRIVELSE = "Stevning";
+            MAL.PROG = "WORD";
+            MAL.FILNAVN = "stevning.docx";
+        });
+        addRow(MALFIL, [] {
+            MAL.REKKEF = "01";
+            MAL.BESKRIVELSE = "Brev";
+            MAL.PROG = "WORD";
+            MAL.FILNAVN = "brev.docx";
+        });
+        // Counterparties: without a conflict search on 101 and on an assignment that is not there,
+        // with one on 102.
+        struct Mot {
+            long nr, assignment;
+            const char* name;
+            const char* conflict;
+        };
+        for (const Mot& m : {Mot{1, 101, "Motpart En", ""}, Mot{2, 102, "Motpart To", "Ingen konflikt"}, Mot{3, 999, "Motpart Tre", ""}})
+            addRow(MOTPART, [&] {
+                MOT.NUMMER = m.nr;
+                MOT.OPPDRAG = m.assignment;
+                MOT.NAVN = m.name;
+                MOT.KONFLIKT = m.conflict;
+            });
         RAP = startValues(day(20, 6, 2026));
         RAP.FIRMA = "Testkontoret AS";
         RAP.BEKUNDE = "Klient";
