@@ -494,6 +494,22 @@ void rapLineSelection() {
     rvrap::RAP.PeriodeTil = 999;
 }
 
+// RVRAP's assignment lists over every assignment of the demo office: every status, start year and
+// responsible; `choice` the list the dispatcher picks.
+std::function<void()> rapAssignments(const char* choice = "") {
+    return [choice] {
+        rvrap::RAP.STATUSOPPDRAG = "A";
+        rvrap::RAP.AarFra = 1900;
+        rvrap::RAP.AarTil = 2100;
+        rvrap::RAP.KunAnsvnrFra = 0;
+        rvrap::RAP.OPDANSVNRFRA = 0;
+        rvrap::RAP.DIVRAP_OPPDRAG = choice;
+        rvrap::RAP.DIVRAP_ART = "O";
+        rvrap::RAP.DIVRAP_DOK = "A";
+        rvrap::RAP.PASSIV_ART = "A";
+    };
+}
+
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
 
 void demoJournals() {
@@ -888,6 +904,21 @@ const std::vector<Hint>& hints() {
         {"FRMJOURNAL", [] {}, "TBLJOURNAL", "Ny"},  // a new entry tied to the user's own object, from the journal
         {"UPDJOURNAL", changeFirst(Journal, Journal_Fields::JOU_Dato_Key)},  // the newest entry
         {"GETOUTMAILWIN", [] {}},  // the filing window of the desktop's mail, before a folder is chosen
+        // RVRAP's assignment lists and register listings over the demo office, and the archive codes
+        // to choose from as the documents window asks for them.
+        {"RAPOPPDRAGDIVERSE", rapAssignments("K")},
+        {"RAPOPPDRAGPRKUNDE", rapAssignments()},
+        {"RAPOPPDRAGNUMMER", rapAssignments()},
+        {"RAPOPPDRAGALFABETISK", rapAssignments()},
+        {"RAPOPPDRAGGRUPPE", rapAssignments()},
+        {"RAPOPPDRAGUTSKRIFT", rapAssignments()},
+        {"RAPOPPDRAGFRISTER", rapAssignments()},
+        {"RAPARKIVERTEARKIVNR", rapAssignments()},
+        {"RAPARKIVERTEALFABETISK", rapAssignments()},
+        {"RAPDOKUMENTDIVERSE", rapAssignments()},
+        {"RAPAKTIVITETDIVERSE", rapAssignments()},
+        {"RAPAKTIVITETER", rapAssignments()},
+        {"RAPKATVALG", [] { GlobalRequest = 4; }},
     };
     return list;
 }

@@ -1,8 +1,10 @@
 #include "reports/rvrap/register.h"
 
+#include "reports/rvrap/assignments/lists.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/personnel/hours.h"
+#include "reports/rvrap/registers/listings.h"
 #include "runtime/base/procedures.h"
 
 namespace rvrap {
@@ -14,6 +16,25 @@ void registerProcedures() {
     // The person window's dispatchers call the reports by name.
     rv::registerProcedure("RAPTIMESAMMENDRAG", RAPTIMESAMMENDRAG);
     rv::registerProcedure("RAPTIMELISTE", RAPTIMELISTE);
+    // The assignment, activity, document and office windows call their lists and listings by name.
+    rv::registerProcedure("RAPOPPDRAGDIVERSE", RAPOPPDRAGDIVERSE);
+    rv::registerProcedure("RAPOPPDRAGPRKUNDE", RAPOPPDRAGPRKUNDE);
+    rv::registerProcedure("RAPOPPDRAGNUMMER", RAPOPPDRAGNUMMER);
+    rv::registerProcedure("RAPOPPDRAGALFABETISK", RAPOPPDRAGALFABETISK);
+    rv::registerProcedure("RAPOPPDRAGGRUPPE", RAPOPPDRAGGRUPPE);
+    rv::registerProcedure("RAPOPPDRAGUTSKRIFT", RAPOPPDRAGUTSKRIFT);
+    rv::registerProcedure("RAPOPPDRAGFRISTER", RAPOPPDRAGFRISTER);
+    rv::registerProcedure("RAPARKIVERTEARKIVNR", RAPARKIVERTEARKIVNR);
+    rv::registerProcedure("RAPARKIVERTEALFABETISK", RAPARKIVERTEALFABETISK);
+    rv::registerProcedure("RAPPERSONALKARTOTEK", RAPPERSONALKARTOTEK);
+    rv::registerProcedure("RAPARKIVKODER", RAPARKIVKODER);
+    rv::registerProcedure("RAPDOKUMENTMALER", RAPDOKUMENTMALER);
+    rv::registerProcedure("RAPAKTIVITETER", RAPAKTIVITETER);
+    rv::registerProcedure("RAPAKTOMRAADER", RAPAKTOMRAADER);
+    rv::registerProcedure("RAPMOTPARTER", RAPMOTPARTER);
+    rv::registerProcedure("RAPDOKUMENTDIVERSE", RAPDOKUMENTDIVERSE);
+    rv::registerProcedure("RAPAKTIVITETDIVERSE", RAPAKTIVITETDIVERSE);
+    rv::registerProcedure("RAPKATVALG", RAPKATVALG);
 }
 
 }  // namespace rvrap

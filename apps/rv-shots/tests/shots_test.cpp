@@ -84,7 +84,8 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"revikon", {"LOGGWIN", "MAIN", "BRUKERWIN", "WINSYST", "OMWIN", "TBLKURS", "UPDCVDET", "CVLISTE", "CVLISTEWIN"}},
         {"rv-time", {"TIMEMAIN", "TIMEREGWIN", "TIMEREGISTRERING", "CALENDAR"}},
         {"rv-fakt", {"FAKTSTARTWIN", "FAKTMAIN", "AKONTOAVREGNINGWIN", "FAKTRAPWIN", "UPDPOSTSTED"}},
-        {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE"}},
+        {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE", "RAPOPPDRAGDIVERSE", "RAPOPPDRAGGRUPPE",
+                   "RAPOPPDRAGFRISTER", "RAPARKIVERTEARKIVNR", "RAPAKTIVITETER", "RAPMOTPARTER", "RAPKATVALG"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

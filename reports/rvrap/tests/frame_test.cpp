@@ -140,7 +140,12 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"RAPMAIN", "RAPOMWIN", "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMESAMMENDRAG"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"RAPAKTIVITETDIVERSE", "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPARKIVERTEALFABETISK",
+                                              "RAPARKIVERTEARKIVNR", "RAPARKIVKODER", "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER",
+                                              "RAPKATVALG", "RAPMAIN", "RAPMOTPARTER", "RAPOMWIN", "RAPOPPDRAGALFABETISK",
+                                              "RAPOPPDRAGDIVERSE", "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER",
+                                              "RAPOPPDRAGPRKUNDE", "RAPOPPDRAGUTSKRIFT", "RAPPERSONALKARTOTEK", "RAPSTARTWIN",
+                                              "RAPTIMELISTE", "RAPTIMESAMMENDRAG"}));
 }
 
 }  // namespace
