@@ -10,6 +10,7 @@
 #include "core/frame/tests/office.h"
 #include "data/integrity/tableuse.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/tests/printed_run.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
@@ -68,15 +69,7 @@ protected:
     // The report run on its thread to the preview and printed there; the rows of its pages below
     // the header.
     std::vector<std::string> run(void (*report)(), bool* shown = nullptr) {
-        rv::ui::Robot r;
-        r.start([this, report] {
-            report();
-            response = GlobalResponse;
-        });
-        const bool printed = p.print(r);
-        r.settle();
-        if (shown) *shown = printed;
-        return printed ? p.lines() : std::vector<std::string>{};
+        return testing::printedLines(p, report, response, shown);
     }
     Office office;
     rv::report::testing::Printed p;

@@ -14,6 +14,7 @@
 
 #include "core/frame/tests/office.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/tests/printed_run.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -249,15 +250,7 @@ protected:
 
     // The report on its thread to the preview, printed there; its lines (none when no report came).
     std::vector<std::string> run(const std::function<void()>& report, bool* shown = nullptr) {
-        rv::ui::Robot r;
-        r.start([this, report] {
-            report();
-            response = GlobalResponse;
-        });
-        const bool printed = p.print(r);
-        r.settle();
-        if (shown) *shown = printed;
-        return printed ? p.lines() : std::vector<std::string>{};
+        return testing::printedLines(p, report, response, shown);
     }
     // Whether `lines` hold `line`.
     static bool has(const std::vector<std::string>& lines, const std::string& line) {
