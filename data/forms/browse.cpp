@@ -460,10 +460,11 @@ void Browse::declareWindow() {
     }
     list_ = &where->list();
     list_->setVisibleRows(d_.rows);
+    if (!d_.listTip.empty()) list_->setTip(d_.listTip);
+    if (!d_.listMessage.empty()) list_->setMessage(d_.listMessage);
     for (const BrowseColumn& c : d_.columns) list_->column(c.heading, c.picture, c.width, c.align);
     if (!d_.icons.empty()) list_->setIcons(d_.icons);
     if (d_.fixedColumns > 0) list_->setFixedColumns(d_.fixedColumns);
-    if (!d_.listTip.empty()) list_->setTip(d_.listTip);
     if (d_.declare) d_.declare(*where);
     if (!d_.noSelect && !where_) select_ = &where->button("&Velg");
     if (!d_.selectOnly) {
@@ -482,9 +483,10 @@ void Browse::declareWindow() {
     }
     if (select_) {
         if (!d_.selectTip.empty()) select_->setTip(d_.selectTip);
-        if (selectMode() && !d_.openIsDefault) select_->isDefault();
+        if (selectMode() && !d_.openIsDefault && d_.selectIsDefault) select_->isDefault();
         else if (!selectMode() && d_.showSelect) select_->disable();
         else if (!selectMode()) select_->hide().disable();
+        if (d_.selectHidden) select_->hide();
     }
     if (selectMode() && d_.hideChangesInSelect)
         for (Button* b : {new_, open_, delete_})
@@ -1232,7 +1234,7 @@ void Browse::ALERTKEY(int code) {
         // The list takes Enter, which presses its window's default button: Velg in select mode,
         // else Åpne (a list inside a form has neither).
         if (where_) return;
-        if (selectMode() && select_ && !d_.openIsDefault) {
+        if (selectMode() && select_ && !d_.openIsDefault && d_.selectIsDefault) {
             press(kSelect);
             return;
         }
@@ -1361,6 +1363,12 @@ void Browse::popup() {
         else if (is("Åpne", d_.openCaption)) press(kOpen);
         else if (is("Slett", d_.deleteCaption)) press(kDelete);
         else if (c == "Velg") press(kSelect);
+        else if (d_.popupItem && any) {
+            GETRECORD();
+            view_->close();  // the item's window reads the tables itself
+            d_.popupItem(c);
+            RESET();
+        }
         return;
     }
 }
@@ -1499,7 +1507,7 @@ void Browse::offerToolbar() {
     o.on(RecordAction::Insert) = tiedTo(new_, t.insert, d_.newHidden);
     o.on(RecordAction::Change) = tiedTo(open_, t.change, d_.openHidden);
     o.on(RecordAction::Delete) = tiedTo(delete_, t.remove, d_.deleteHidden);
-    o.on(RecordAction::Select) = tiedTo(select_, t.select);
+    o.on(RecordAction::Select) = tiedTo(select_, t.select, d_.selectHidden);
     o.tips = t.tips;
     rv::ui::offerRecords(*w_, o);
 }
@@ -1532,7 +1540,7 @@ void Browse::toolbarPress(rv::ui::RecordAction a) {
             if (tiedTo(delete_, t.remove, d_.deleteHidden)) press(kDelete);
             break;
         case RecordAction::Select:
-            if (tiedTo(select_, t.select)) press(kSelect);
+            if (tiedTo(select_, t.select, d_.selectHidden)) press(kSelect);
             break;
         case RecordAction::Help:
             if (t.help) w_->post(EventKind::AlertKey, nullptr, key::F1);

@@ -229,6 +229,13 @@ struct BrowseDecl {
     // mode Ny, Åpne and Slett are hidden when `hideChangesInSelect` (their keys still press them).
     bool showSelect = false;
     bool hideChangesInSelect = false;
+    // In select mode Velg is shown and is the window's default button (Enter chooses). With
+    // `selectHidden` it is never shown, but a double click, Enter, the pop-up menu and the frame's
+    // toolbar still press it; without `selectIsDefault` Enter does not choose.
+    bool selectHidden = false;
+    bool selectIsDefault = true;
+    // The list's tip and its status-bar text while it is pointed at.
+    std::string listTip, listMessage;
     // The captions (and icons, for icon buttons without a caption) of Ny and Slett.
     std::string newCaption = "&Ny", deleteCaption = "&Slett";
     std::string newIcon, deleteIcon;
@@ -238,6 +245,9 @@ struct BrowseDecl {
     // The pop-up menu text for (rows on the page, select mode); the default follows the buttons.
     // An empty text: the list has no pop-up menu.
     std::function<std::string(bool hasRows, bool selectMode)> popupText;
+    // An item of `popupText` that is none of the buttons' (a "&View"): run with its caption (no '&'
+    // or '~') and the highlighted row's records read again into the buffers.
+    std::function<void(const std::string& item)> popupItem;
     // Without it the Insert and Delete keys on the list press nothing (Ny and Slett only by their
     // buttons).
     bool insertDeleteKeys = true;
@@ -247,8 +257,6 @@ struct BrowseDecl {
     std::vector<std::string> icons;
     // The first columns that stay in place when the list scrolls sideways (its number and name).
     int fixedColumns = 0;
-    // The list's own tip (what a double click on it does).
-    std::string listTip;
     // An incremental locator takes typed characters only while the page holds rows.
     bool typeAheadNeedsRows = false;
     // Whenever the list is shown again (a new selection, a page read): the selected row's records

@@ -339,7 +339,7 @@ void Form::run() {
 }
 
 void Form::declareWindow() {
-    std::string title = LOCALREQUEST == 6 ? "View Record" : LOCALREQUEST == 1 ? d_.insertTitle : d_.changeTitle;
+    std::string title = LOCALREQUEST == 6 ? d_.viewTitle : LOCALREQUEST == 1 ? d_.insertTitle : d_.changeTitle;
     w_ = std::make_unique<Window>(title);
     w_->mdiChild(d_.mdiChild);
     const auto& def = t_.def();

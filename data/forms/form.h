@@ -225,6 +225,7 @@ struct FormDecl {
     rv::storage::TableRef table;
     std::string name;  // the procedure's name: the ditto buffer is kept under it
     std::string insertTitle = "Ny", changeTitle = "Endre";
+    std::string viewTitle = "View Record";  // the title when the record is only shown (request 6)
     bool mdiChild = true;  // inside the application frame while one is open; false: a window of its own
     std::vector<FormField> fields;
     std::vector<FormKey> keys;

@@ -93,6 +93,7 @@ namespace rvint {
     X(OPPTYPE, "OPPTYPE", "OTY:NrKey") \
     X(POSTSTED, "POSTSTED", "POS:Key_Postnr") \
     X(PROGFIL, "PROGFIL", "PRO:KeyProfil") \
+    X(RAPDEF, "RapDef", "RAP:Key_Id") \
     X(ROLLE, "Rolle", "ROL:IDKey") \
     X(STICV, "STICV", "STC:STC_IDKey") \
     X(STIKART, "Stikart", "STK:Key_Stikkord") \
@@ -183,6 +184,7 @@ namespace rvint {
     X(OPPTYPE, "OPPTYPE", 1) \
     X(POSTSTED, "POSTSTED", 0) \
     X(PROGFIL, "PROGFIL", 0) \
+    X(RAPDEF, "RapDef", 1) \
     X(ROLLE, "Rolle", 1) \
     X(STIKART, "Stikart", 1) \
     X(TASK, "Task", 1) \
@@ -276,6 +278,7 @@ namespace rvint {
     X(OPPTYPE, "OPPTYPE") \
     X(POSTSTED, "POSTSTED") \
     X(PROGFIL, "PROGFIL") \
+    X(RAPDEF, "RapDef") \
     X(ROLLE, "Rolle") \
     X(STICV, "STICV") \
     X(STIKART, "Stikart") \

@@ -225,7 +225,7 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
 }
 
 // The forms take a table's routines by its label, with the argument its forms pass: 0 for these
-// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 50.
+// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 51.
 TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
     const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
                                      "EGNHGRP",  "Kategori", "Kommune", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
@@ -240,7 +240,7 @@ TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
         EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
         ones += r.fromForm;
     }
-    EXPECT_EQ(ones, 39 + 6 + 5);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal; the items and their groups
+    EXPECT_EQ(ones, 39 + 6 + 5 + 1);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal; the items and their groups; RapDef
     const TableRoutines kurs = routinesOf("Kurs");
     EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
     EXPECT_EQ(kurs.update, &RIUPDATE_KURS);

@@ -301,7 +301,7 @@ void RAPOPPDRAGGRUPPE() {
         b.label("Fakt", {5000, y, 0, 0});
         b.total(l.report.sum(l.FAKTBEL, reset), kAmount, {5400, y, 1100, 0}).right();
         b.label("Ant", {6600, y, 0, 0});
-        b.total(l.report.count(reset), "@n5", {6900, y, 400, 0}).right();
+        b.total(l.report.count(reset), "@n_6", {6900, y, 400, 0}).right();
     };
     Band& foot = group.footer(320);
     foot.bold();

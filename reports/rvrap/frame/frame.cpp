@@ -10,6 +10,7 @@
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/strings.h"
 #include "runtime/report/printer.h"
+#include "runtime/ui/record_toolbar.h"
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 
@@ -115,7 +116,9 @@ void RapFrame::run() {
     byId_.at(m::Assignments)->setText(caption(RAP.BEOPPDRAG.clip()));
     byId_.at(m::CustomersButton)->setTip("Rapporter " + rv::shownTerm(RAP.BEKUNDE));
     byId_.at(m::AssignmentsButton)->setTip("Rapporter " + rv::shownTerm(RAP.BEOPPDRAG));
-    byId_.at(m::Select)->disable();
+    // "Velg...": the select button of the selection browse whose window is active, on whatever
+    // thread it runs (disabled while none offers it).
+    rv::ui::recordButton(static_cast<rv::ui::Button&>(*byId_.at(m::Select)), rv::ui::RecordAction::Select);
     rvlookup::applyFrameWallpaper(w_);
     for (const rv::ui::Event& e : w_.events()) {
         if (e.is(EventKind::Accepted) && e.control()) {

@@ -25,9 +25,4 @@ void RAPMOTPARTER();
 void RAPDOKUMENTDIVERSE();
 void RAPAKTIVITETDIVERSE();
 
-// RAPKATVALG ("Velg"): the archive codes by description to choose one from (GlobalRequest 4), with
-// a type-ahead search on the description; the chosen record is in Kategori's buffer and
-// GlobalResponse is 1, else 2.
-void RAPKATVALG();
-
 }  // namespace rvrap

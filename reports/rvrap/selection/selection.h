@@ -61,9 +61,8 @@ struct Selection {
     rv::Long DAGENSDATO;
     rv::Long BRUKERNR;
     rv::Short NIVA;
-    // A stored definition handed to the family window it starts (read and cleared as it opens).
-    rv::Long RAPDEFID;
-    rv::Byte RAPDEFTAB;
+    // A stored definition goes to the family window it starts with the window's start, not
+    // through this shared set (stored.h, DefinitionStart).
 };
 
 // The one set of the process.

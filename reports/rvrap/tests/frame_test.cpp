@@ -99,7 +99,7 @@ TEST_F(RapFrame, EveryChoiceOfAFamilyStartsANewThread) {
         EXPECT_EQ(personThreads.count(frame.get()->thread()), 0u);
     }
     // A family window this build does not have yet: told, from the menu and the toolbar alike.
-    for (const char* path : {"Fil|Utskrifter|Totalt...", "Fil|Utskrifter|Lagrede rapporter"}) {
+    for (const char* path : {"Fil|Utskrifter|Totalt...", "Fil|Utskrifter|Aktivitet..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
         auto m = r.nextMessage();
@@ -140,12 +140,14 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"RAPAKTIVITETDIVERSE", "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPARKIVERTEALFABETISK",
-                                              "RAPARKIVERTEARKIVNR", "RAPARKIVKODER", "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER",
-                                              "RAPKATVALG", "RAPMAIN", "RAPMOTPARTER", "RAPOMWIN", "RAPOPPDRAGALFABETISK",
+    EXPECT_EQ(names, (std::vector<std::string>{"ENDRERAPDEFWIN", "LAGRERAPDEFWIN", "RAPAKTIVITETDIVERSE", "RAPAKTIVITETER",
+                                              "RAPAKTOMRAADER", "RAPAKTVALG", "RAPANSVALG", "RAPARKIVERTEALFABETISK",
+                                              "RAPARKIVERTEARKIVNR", "RAPARKIVKODER", "RAPBRUVALG", "RAPDISTRIKT",
+                                              "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER", "RAPKATVALG", "RAPKUNVALG", "RAPMAIN",
+                                              "RAPMOTPARTER", "RAPOMWIN", "RAPOPDVALG", "RAPOPPDRAGALFABETISK",
                                               "RAPOPPDRAGDIVERSE", "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER",
                                               "RAPOPPDRAGPRKUNDE", "RAPOPPDRAGUTSKRIFT", "RAPPERSONALKARTOTEK", "RAPSTARTWIN",
-                                              "RAPTIMELISTE", "RAPTIMESAMMENDRAG"}));
+                                              "RAPTIMELISTE", "RAPTIMESAMMENDRAG", "TBLRAPDEF"}));
 }
 
 }  // namespace

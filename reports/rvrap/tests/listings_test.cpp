@@ -5,6 +5,7 @@
 
 #include "data/integrity/tableuse.h"
 #include "reports/rvrap/assignments/lists.h"
+#include "reports/rvrap/browses/browses.h"
 #include "reports/rvrap/tests/registers_office.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
