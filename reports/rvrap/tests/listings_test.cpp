@@ -3,9 +3,12 @@
 // it: nothing found, "Avbryt", a preview closed unprinted, a read error, a table held before.
 #include "reports/rvrap/registers/listings.h"
 
+#include "core/frame/demo_office.h"
 #include "data/integrity/tableuse.h"
 #include "reports/rvrap/assignments/lists.h"
 #include "reports/rvrap/browses/browses.h"
+#include "reports/rvrap/frame/frame.h"
+#include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/tests/registers_office.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/runtime_lock.h"
@@ -304,6 +307,33 @@ TEST_F(RapArchiveCodes, ADoubleClickChoosesTheRow) {
 
 // Without the select request Velg is hidden, a double click chooses nothing and the pop-up item is
 // disabled; closing answers 2 with the current row in the buffer.
+// The frame's "Velg..." chooses in the archive codes as in the other selection browses.
+TEST_F(RapArchiveCodes, TheFramesSelectButtonChoosesTheHighlightedCode) {
+    rvframe::addLoginRecord(12, "", "");
+    setStartGrant({12, false, 2});
+    r.start(RAPMAIN);
+    auto frame = r.window("Rapporter Revikon");
+    ASSERT_TRUE(frame.ok()) << r.lastError();
+    rv::ui::Control* velg = rvframe::testing::byTip(frame, "Velg...");
+    ASSERT_NE(velg, nullptr);
+    auto w = open(4);
+    ASSERT_TRUE(w.ok());
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    w.activate();
+    w.chooseRow(list, 6);
+    r.settle();
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_TRUE(velg->enabled());
+    }
+    frame.press(velg);
+    r.settle();
+    EXPECT_EQ(c.response, 1);
+    EXPECT_EQ(c.chosen, "K1");
+    frame.close();
+    r.settle();
+}
+
 TEST_F(RapArchiveCodes, WithoutTheSelectRequestNothingIsChosen) {
     auto w = open(0);
     rv::ui::Control* list = w.findKind(ControlKind::List);
