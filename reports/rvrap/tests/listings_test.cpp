@@ -53,8 +53,8 @@ TEST_F(RapListings, EachListingInTheOrderOfItsKey) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.report), c.lines);
         EXPECT_EQ(response, 1);
+        if (c.report == RAPPERSONALKARTOTEK) EXPECT_EQ(p.document().title, "Ans");  // the print job's name
     }
-    EXPECT_EQ(p.document().pages.empty(), false);
 }
 
 // "K": passive activities left out (they are still read); "A": listed, their number struck
