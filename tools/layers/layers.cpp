@@ -124,6 +124,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/items_bench.cpp", "measures the renumbering of an item group against the same three UPDATEs in raw SQLite"},
     {"bench/journal_bench.cpp", "measures the journal's first page of an inquiry type against the same reads in raw SQLite"},
     {"bench/rvrap_groups_bench.cpp", "measures the assignment list per main group against one GROUP BY join in raw SQLite"},
+    {"reports/rvrap/tests/listings_test.cpp", "another station makes the archive codes' rows unreadable (a read error of a listing), or empties them"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {
