@@ -101,6 +101,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/time_totals_bench.cpp", "measures a period list's totals against the same SUM ... GROUP BY in raw SQLite"},
     {"bench/key_schema_bench.cpp", "measures the key schema in raw SQLite: encoded key blobs against typed-column indexes"},
     {"bench/todo_window_bench.cpp", "measures the to-do window's three first pages against the same keyed queries in raw SQLite"},
+    {"bench/rvrap_browse_bench.cpp", "measures RVRAP's assignment browse against the same joined seeks in raw SQLite"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
     {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
     {"core/templates/tests/copy_document_test.cpp", "a trigger makes the document register refuse an add (a failed add of a copy)"},

@@ -234,7 +234,8 @@ bool saveDefinition(int family, int tab, int32_t definition) {
     rv::storage::Table& t = rvdb::RapDef.table();
     primeNew(family, tab, "");
     rvdb::RAP.ID = definition;
-    const int rc = definition == 0 ? rv::err::RecordNotFound : t.get(rvdb::RAP.Key_Id);
+    int rc = definition == 0 ? rv::err::RecordNotFound : t.get(rvdb::RAP.Key_Id);
+    if (rc == 0 && rvdb::RAP.APP.clip() != kApp) rc = rv::err::RecordNotFound;  // another program's number now
     int32_t user = 0;
     {
         rv::RuntimeLock::Hold lock;

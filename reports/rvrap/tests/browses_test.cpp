@@ -18,6 +18,7 @@
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
+#include "reports/rvrap/tests/selection_values.h"
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/selection/stored.h"
 #include "rvdb/dictionary.h"
@@ -38,15 +39,7 @@ namespace key = rv::ui::key;
 
 class RapBrowse : public ::testing::Test {
 protected:
-    RapBrowse() {
-        registerProcedures();
-        Selection s = startValues(rv::today());
-        s.BEKUNDE = "Klient";
-        s.BEOPPDRAG = "Sak";
-        s.BRUKERNR = 12;
-        RAP = s;
-        rvdb::GLO.LogAns = 12;
-    }
+    RapBrowse() { rvrap::testing::useTestSelection(); }
 
     static void addCustomer(long nr, const std::string& name, const std::string& sort) {
         addRow(rvdb::KUNKART, [&] {
@@ -325,6 +318,7 @@ TEST_F(RapBrowse, TheFramesSelectButtonChoosesInTheActiveBrowseOfAnotherThread) 
     Run run;
     start(run, kCustomerBrowse, {}, [] { return std::to_string(rvdb::KUN.KUNDENUMMER); });
     Shown s = shown("Velg en " + rv::shownTerm(RAP.BEKUNDE));
+    frame.activate();
     s.w.activate();
     s.w.chooseRow(s.list, 2);
     r.settle();

@@ -99,7 +99,7 @@ TEST_F(RapFrame, EveryChoiceOfAFamilyStartsANewThread) {
         EXPECT_EQ(personThreads.count(frame.get()->thread()), 0u);
     }
     // A family window this build does not have yet: told, from the menu and the toolbar alike.
-    for (const char* path : {"Fil|Utskrifter|Totalt...", "Fil|Utskrifter|Aktivitet..."}) {
+    for (const char* path : {"Fil|Utskrifter|Totalt..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
         auto m = r.nextMessage();
@@ -107,6 +107,15 @@ TEST_F(RapFrame, EveryChoiceOfAFamilyStartsANewThread) {
         EXPECT_EQ(m.text(), rvint::kNotAvailable);
         m.answer(button::Ok);
     }
+    // The stored definitions, on a thread of their own as well.
+    frame.menu("Fil|Utskrifter|Lagrede rapporter");
+    auto list = r.window("Oversikt over egne rapportdefinisjoner ...");
+    ASSERT_TRUE(list.ok()) << r.lastError();
+    {
+        rv::RuntimeLock::Hold lock;
+        EXPECT_NE(list.get()->thread(), frame.get()->thread());
+    }
+    list.close();
     r.window("Personal 1").close();
     r.window("Personal 2").close();
     frame.close();
