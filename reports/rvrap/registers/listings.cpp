@@ -60,7 +60,7 @@ struct Listing {
         h.field(s.DAGENSDATO, "@d17", {6300, 0, 1000, 0}).right();
         h.pageNumber({6000, 230, 1300, 0}, "@pSide <<<#p").right();
         h.box({0, 550, kWide, 230}).fill(kGrey);
-        for (const auto& [text, x] : columns) h.label(text, {x, 570, 0, 0}).bold();
+        for (const auto& [text, x] : columns) h.label(text, {x, 580, 0, 0}).size(8).bold();
     }
     void go() { rvforms::runReport(report, run); }
 };
@@ -116,7 +116,7 @@ void RAPDOKUMENTMALER() {
 void RAPAKTIVITETER() {
     Listing l(ARTKART, ARTKART_Fields::ARTNR_KEY, "ARTKART");
     l.firmHeading("Oversikt arter/aktiviteter", {{"Nr", 0}, {"Beskrivelse", 450}, {"Sumlinje", 2700}, {"Varenr", 4950},
-                                                  {"Konto", 5500}, {"Mva", 6050}, {"Vurd.", 6400}, {"Fakt.bar", 6750}, {"Type", 7100}});
+                                                  {"Konto", 5450}, {"Mva", 5950}, {"Vurd.", 6300}, {"Fakt.bar", 6620}, {"Type", 7080}});
     std::string BRUDDTEKST, MVAKODE;
     rv::Long KONTO;
     Band& d = l.report.detail(180);
@@ -126,11 +126,11 @@ void RAPAKTIVITETER() {
     d.field(ART.ARTBRUDD, "@n6", {2700, 0, 400, 0}).right();
     d.computed([&] { return BRUDDTEKST; }, {3200, 0, 1700, 0});
     d.field(ART.ARTHBKTO, "@n_6B", {4950, 0, 500, 0}).right();
-    d.field(KONTO, "@n_6B", {5450, 0, 500, 0}).right();
-    d.computed([&] { return MVAKODE; }, {6050, 0, 300, 0});
-    d.field(ART.ARTVURD, "@s1", {6400, 0, 200, 0});
-    d.field(ART.ARTSFAKTBAR, "@s1", {6750, 0, 200, 0});
-    d.field(ART.ARTSTYPE, "@s1", {7100, 0, 200, 0});
+    d.field(KONTO, "@n_6B", {5300, 0, 500, 0}).right();
+    d.computed([&] { return MVAKODE; }, {5950, 0, 300, 0});
+    d.field(ART.ARTVURD, "@s1", {6300, 0, 200, 0});
+    d.field(ART.ARTSFAKTBAR, "@s1", {6620, 0, 200, 0});
+    d.field(ART.ARTSTYPE, "@s1", {7080, 0, 200, 0});
     l.run.tables = {ARTKART, BRUDDTXT, VAREKART};
     const bool activeOnly = l.s.PASSIV_ART.clip() == "K";
     l.run.test = [activeOnly] { return activeOnly && ART.ARTPASSIV != 0 ? RowTest::Filtered : RowTest::Accepted; };
