@@ -188,37 +188,60 @@ TEST_F(RapListings, AvbrytAndAPreviewClosedUnprinted) {
 // A read failing half-way is message 35 naming the listing's table; the pages made so far are
 // previewed.
 TEST_F(RapListings, AReadErrorIsToldAndThePagesSoFarPreviewed) {
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 400; ++i) {
         addRow(Kategori, [i] {
             KAT.NUMMER = std::to_string(100 + i);
             KAT.BESKRIVELSE = "Kode " + std::to_string(i);
         });
-    rv::ui::Robot r;
-    r.start([this] {
-        RAPARKIVKODER();
-        response = GlobalResponse;
-    });
-    ASSERT_TRUE(r.window("Genererer rapport").ok());
-    rv::storage::Database* db = rv::storage::Database::forFolder("", false);
-    ASSERT_NE(db, nullptr);
-    // Its description computed by an expression that fails whenever a row is read.
-    ASSERT_TRUE(db->exec("ALTER TABLE \"KATEGORI\" DROP COLUMN \"BESKRIVELSE\"; ALTER TABLE \"KATEGORI\" ADD COLUMN \"BESKRIVELSE\" AS "
-                         "(abs(-9223372036854775807 - 1))"));
-    r.advanceClock(1000);
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok());
-    EXPECT_EQ(m.caption(), "Record Retrieval Error");
-    EXPECT_NE(m.text().find("from the Kategori file"), std::string::npos) << m.text();
-    m.answer(rv::ui::button::Ok);
-    r.advanceClock(1000);
-    auto preview = r.window("Forhåndsvisning");
-    ASSERT_TRUE(preview.ok());
-    preview.press("Skriv ut");
-    r.settle();
-    const std::vector<std::string> lines = p.lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[2], "100 | Kode 0");
-    EXPECT_LT(lines.size(), 400u);
+        addRow(OPPDRAG, [i] {
+            OPP.OPPDRAGNR = 1000 + i;
+            OPP.OPPDRAGTXT = "Sak " + std::to_string(1000 + i);
+            OPP.OPPDRKND = 1;
+            OPP.OPPSTART = day(1, 2, 2026);
+        });
+    }
+    // The assignment lists name the customers' table whatever read failed.
+    const struct Case {
+        void (*report)();
+        const char* table;  // whose rows become unreadable
+        const char* column;
+        const char* named;
+        const char* firstRow;
+    } cases[] = {
+        {RAPARKIVKODER, "KATEGORI", "BESKRIVELSE", "Kategori", "100 | Kode 0"},
+        {RAPOPPDRAGNUMMER, "OPPDRAG", "OPPDRAGTXT", "KUNKART", "101 | Sak 101 | KN | 15.01.2026 | 15.12.2026 | Aktiv"},
+    };
+    RAP.STATUSOPPDRAG = "A";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        rv::ui::Robot r;
+        r.start([this, &c] {
+            c.report();
+            response = GlobalResponse;
+        });
+        ASSERT_TRUE(r.window("Genererer rapport").ok());
+        rv::storage::Database* db = rv::storage::Database::forFolder("", false);
+        ASSERT_NE(db, nullptr);
+        // The column computed by an expression that fails whenever a row is read.
+        const std::string table = std::string("\"") + c.table + "\"", column = std::string("\"") + c.column + "\"";
+        ASSERT_TRUE(db->exec("ALTER TABLE " + table + " DROP COLUMN " + column + "; ALTER TABLE " + table + " ADD COLUMN " + column +
+                             " AS (abs(-9223372036854775807 - 1))"));
+        r.advanceClock(1000);
+        auto m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.caption(), "Record Retrieval Error");
+        EXPECT_NE(m.text().find(std::string("from the ") + c.named + " file"), std::string::npos) << m.text();
+        m.answer(rv::ui::button::Ok);
+        r.advanceClock(1000);
+        auto preview = r.window("Forhåndsvisning");
+        ASSERT_TRUE(preview.ok());
+        preview.press("Skriv ut");
+        r.settle();
+        const std::vector<std::string> lines = p.lines();
+        EXPECT_TRUE(has(lines, c.firstRow)) << ::testing::PrintToString(lines);
+        EXPECT_LT(lines.size(), 400u);
+        EXPECT_EQ(response, 1);
+    }
 }
 
 // A table the thread held before the run stays open after it, on the thread's count as before.
