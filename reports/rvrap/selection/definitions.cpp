@@ -102,7 +102,11 @@ const FormDecl& definitionForm() {
     static const FormDecl d = [] {
         FormDecl f(rvdb::RapDef, "ENDRERAPDEFWIN", "Endre navn på egne rapporter ...", "Endre");
         f.viewTitle = "Vis";
-        f.fields = {{"RAP:NAVN", "Beskrivelse", "@s40"}};
+        f.declare = [](FormWindow& fw) {
+            rv::ui::Container& tab = fw.window().sheet().tab("Endre rapportnavn");
+            tab.prompt("Beskrivelse");
+            fw.entry(tab, "RAP:NAVN", "@s40");
+        };
         f.askCancel = true;
         f.observesReadOnly = false;  // the program's own definitions, not the office's registers
         // Only the owner deletes his definition; a rename is anyone's.
