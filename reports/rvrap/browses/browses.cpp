@@ -185,7 +185,7 @@ void RAPAKTVALG() { runBrowse(activityBrowse()); }
 const BrowseDecl& archiveCodeBrowse() {
     static const BrowseDecl d = [] {
         BrowseDecl b = selectionBrowse(Kategori, "RAPKATVALG", "Velg");
-        b.tabs = {{"", "KAT:Key_Beskrivelse", Locator::Incremental, Stops::Text}};
+        b.tabs = {{"", "KAT:Key_Beskrivelse", Locator::Incremental, Stops::Fixed}};  // the thumb in the middle, at an end once met
         b.tabs[0].locatorPrompt = "";
         b.typeAheadNeedsRows = true;
         b.emptyChoiceStays = true;

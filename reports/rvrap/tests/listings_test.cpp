@@ -319,6 +319,32 @@ TEST_F(RapArchiveCodes, TypingFindsTheFirstDescriptionFromTheTextTyped) {
     EXPECT_EQ(requestAfter, 0);
 }
 
+// The thumb in the middle, at the bottom or the top once a scroll met the last or the first page; a
+// drag to either end shows the first or the last page.
+TEST_F(RapArchiveCodes, TheThumbFollowsThePages) {
+    for (int i = 0; i < 30; ++i)
+        addRow(Kategori, [i] {
+            KAT.NUMMER = std::to_string(100 + i);
+            KAT.BESKRIVELSE = "Mappe " + std::to_string(100 + i);
+        });
+    auto w = open(4);
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    const auto thumb = [list] {
+        rv::RuntimeLock::Hold lock;
+        return static_cast<rv::ui::List*>(list)->thumb();
+    };
+    w.scroll(list, rv::ui::EventKind::PageDown);
+    EXPECT_EQ(thumb(), 50);
+    w.scroll(list, rv::ui::EventKind::ScrollDrag, 100);
+    EXPECT_EQ(thumb(), 100);
+    EXPECT_EQ(w.cells(list, 1).back(), "Mappe 129");
+    w.scroll(list, rv::ui::EventKind::ScrollDrag, 0);
+    EXPECT_EQ(thumb(), 0);
+    EXPECT_EQ(w.cells(list, 1).front(), "Arkiv");
+    w.close();
+    r.settle();
+}
+
 TEST_F(RapArchiveCodes, ADoubleClickChoosesTheRow) {
     auto w = open(4);
     rv::ui::Control* list = w.findKind(ControlKind::List);
