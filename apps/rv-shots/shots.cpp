@@ -184,7 +184,7 @@ const Exclusions kRapExclusions{
     {"KJOR_TIMESAMMENDRAG", "a print step of RAPPERSONWIN: it runs RAPTIMESAMMENDRAG, shot under its own name"},
     {"KJOR_TIMELISTE", "a print step of RAPPERSONWIN: it runs RAPTIMELISTE, shot under its own name"},
     {"KJOR_PERSONSTATISTIKK", "a print step of RAPPERSONWIN: it runs the report its option picks, each shot under its own name"},
-    {"KJOR_PERSONDIVERSE", "a print step of RAPPERSONWIN: it runs RAPPERSONALKARTOTEK, which this build does not have yet"},
+    {"KJOR_PERSONDIVERSE", "a print step of RAPPERSONWIN: it runs RAPPERSONALKARTOTEK, shot under its own name"},
     {"RAPTIMERKOST", "prints the work table of its own run that DANN_TTRA builds first; shot as DANN_TTRA"},
     {"DANN_HJPRAPP6", "the builder of the period comparison's work table; its window closes as soon as the table is built"},
     {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
@@ -544,6 +544,20 @@ void rapPersonSelection() {
     rvrap::RAP.AarFra = rvrap::RAP.Aar;
     rvrap::RAP.AarTil = rvrap::RAP.Aar;
     rvrap::RAP.KOLONNE = "D";
+// RVRAP's assignment lists over every assignment of the demo office: every status, start year and
+// responsible; `choice` the list the dispatcher picks.
+std::function<void()> rapAssignments(const char* choice = "") {
+    return [choice] {
+        rvrap::RAP.STATUSOPPDRAG = "A";
+        rvrap::RAP.AarFra = 1900;
+        rvrap::RAP.AarTil = 2100;
+        rvrap::RAP.KunAnsvnrFra = 0;
+        rvrap::RAP.OPDANSVNRFRA = 0;
+        rvrap::RAP.DIVRAP_OPPDRAG = choice;
+        rvrap::RAP.DIVRAP_ART = "O";
+        rvrap::RAP.DIVRAP_DOK = "A";
+        rvrap::RAP.PASSIV_ART = "A";
+    };
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -989,6 +1003,22 @@ const std::vector<Hint>& hints() {
         // its newest message filed on the documents tab for the first customer's assignment.
         {"GETOUTMAILWIN", [] {}, nullptr, "Velg mappe", false, 1, true},
         {"OUTDOKWIN", [] {}, "GETOUTMAILWIN", "Velg mappe|Kopier", false, 1},
+        {"GETOUTMAILWIN", [] {}},  // the filing window of the desktop's mail, before a folder is chosen
+        // RVRAP's assignment lists and register listings over the demo office, and the archive codes
+        // to choose from as the documents window asks for them.
+        {"RAPOPPDRAGDIVERSE", rapAssignments("K")},
+        {"RAPOPPDRAGPRKUNDE", rapAssignments()},
+        {"RAPOPPDRAGNUMMER", rapAssignments()},
+        {"RAPOPPDRAGALFABETISK", rapAssignments()},
+        {"RAPOPPDRAGGRUPPE", rapAssignments()},
+        {"RAPOPPDRAGUTSKRIFT", rapAssignments()},
+        {"RAPOPPDRAGFRISTER", rapAssignments()},
+        {"RAPARKIVERTEARKIVNR", rapAssignments()},
+        {"RAPARKIVERTEALFABETISK", rapAssignments()},
+        {"RAPDOKUMENTDIVERSE", rapAssignments()},
+        {"RAPAKTIVITETDIVERSE", rapAssignments()},
+        {"RAPAKTIVITETER", rapAssignments()},
+        {"RAPKATVALG", [] { GlobalRequest = 4; }},
     };
     return list;
 }

@@ -1268,6 +1268,7 @@ void Browse::ALERTKEY(int code) {
             return;
         }
         if (kind == Locator::Incremental) {
+            if (d_.typeAheadNeedsRows && page_.empty()) return;
             incremental(code);
         } else if (code >= key::Space && code < 0x10000) {
             int c = rv::unicodeToAnsi(static_cast<char32_t>(code));

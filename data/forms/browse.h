@@ -257,6 +257,8 @@ struct BrowseDecl {
     std::vector<std::string> icons;
     // The first columns that stay in place when the list scrolls sideways (its number and name).
     int fixedColumns = 0;
+    // An incremental locator takes typed characters only while the page holds rows.
+    bool typeAheadNeedsRows = false;
     // Whenever the list is shown again (a new selection, a page read): the selected row's records
     // are in the buffers, or the buffers are cleared when the page is empty (`rows` says which);
     // buttons that follow the selected row are enabled or shown here.

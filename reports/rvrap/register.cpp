@@ -1,6 +1,7 @@
 #include "reports/rvrap/register.h"
 
 #include "data/forms/declarations.h"
+#include "reports/rvrap/assignments/lists.h"
 #include "reports/rvrap/browses/browses.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
@@ -10,6 +11,7 @@
 #include "reports/rvrap/personnel/hours_cost.h"
 #include "reports/rvrap/personnel/person_window.h"
 #include "reports/rvrap/personnel/transactions.h"
+#include "reports/rvrap/registers/listings.h"
 #include "reports/rvrap/selection/definitions.h"
 #include "reports/rvrap/selection/stored.h"
 #include "runtime/base/procedures.h"
@@ -68,6 +70,26 @@ void registerProcedures() {
     rv::registerProcedure("RAPTIMERKOST", RAPTIMERKOST);
     rv::registerProcedure("DANN_HJPRAPP6", DANN_HJPRAPP6);
     rv::registerProcedure("RAPPERIODESAMMENLIGNING", RAPPERIODESAMMENLIGNING);
+    // The assignment, activity, document and office windows call their lists and listings by name.
+    rv::registerProcedure("RAPOPPDRAGDIVERSE", RAPOPPDRAGDIVERSE);
+    rv::registerProcedure("RAPOPPDRAGPRKUNDE", RAPOPPDRAGPRKUNDE);
+    rv::registerProcedure("RAPOPPDRAGNUMMER", RAPOPPDRAGNUMMER);
+    rv::registerProcedure("RAPOPPDRAGALFABETISK", RAPOPPDRAGALFABETISK);
+    rv::registerProcedure("RAPOPPDRAGGRUPPE", RAPOPPDRAGGRUPPE);
+    rv::registerProcedure("RAPOPPDRAGUTSKRIFT", RAPOPPDRAGUTSKRIFT);
+    rv::registerProcedure("RAPOPPDRAGFRISTER", RAPOPPDRAGFRISTER);
+    rv::registerProcedure("RAPARKIVERTEARKIVNR", RAPARKIVERTEARKIVNR);
+    rv::registerProcedure("RAPARKIVERTEALFABETISK", RAPARKIVERTEALFABETISK);
+    rv::registerProcedure("RAPPERSONALKARTOTEK", RAPPERSONALKARTOTEK);
+    rv::registerProcedure("RAPARKIVKODER", RAPARKIVKODER);
+    rv::registerProcedure("RAPDOKUMENTMALER", RAPDOKUMENTMALER);
+    rv::registerProcedure("RAPAKTIVITETER", RAPAKTIVITETER);
+    rv::registerProcedure("RAPAKTOMRAADER", RAPAKTOMRAADER);
+    rv::registerProcedure("RAPMOTPARTER", RAPMOTPARTER);
+    rv::registerProcedure("RAPDOKUMENTDIVERSE", RAPDOKUMENTDIVERSE);
+    rv::registerProcedure("RAPAKTIVITETDIVERSE", RAPAKTIVITETDIVERSE);
+    rv::registerProcedure("RAPKATVALG", RAPKATVALG);
+    registerDeclaration("RAPKATVALG", archiveCodeBrowse);
 }
 
 }  // namespace rvrap

@@ -27,6 +27,7 @@ struct Font {
     int size = 10;               // points
     bool bold = false, italic = false, underline = false;
     int color = 0x000000;
+    bool strikeOut = false;  // struck through
     bool operator==(const Font&) const = default;
 };
 

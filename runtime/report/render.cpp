@@ -35,6 +35,7 @@ QFont qtFont(const Font& f) {
     q.setBold(f.bold);
     q.setItalic(f.italic);
     q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setKerning(false);
     return q;

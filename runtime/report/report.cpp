@@ -28,6 +28,7 @@ Font FontChange::over(Font base) const {
     if (bold >= 0) base.bold = bold == 1;
     if (italic >= 0) base.italic = italic == 1;
     if (underline >= 0) base.underline = underline == 1;
+    if (strikeOut >= 0) base.strikeOut = strikeOut == 1;
     if (color != -2) base.color = color;
     return base;
 }
@@ -53,6 +54,10 @@ Control& Control::italic(bool on) {
 }
 Control& Control::underline(bool on) {
     font_.underline = on ? 1 : 0;
+    return *this;
+}
+Control& Control::strikeOut(bool on) {
+    font_.strikeOut = on ? 1 : 0;
     return *this;
 }
 Control& Control::color(int rgb) {

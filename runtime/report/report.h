@@ -41,7 +41,7 @@ class Total;
 struct FontChange {
     std::string name;
     int size = 0;
-    int bold = -1, italic = -1, underline = -1;  // -1 unchanged, 0 off, 1 on
+    int bold = -1, italic = -1, underline = -1, strikeOut = -1;  // -1 unchanged, 0 off, 1 on
     int color = -2;              // -2 unchanged
     Font over(Font base) const;
 };
@@ -62,6 +62,8 @@ public:
     Control& bold(bool on = true);
     Control& italic(bool on = true);
     Control& underline(bool on = true);
+    // Struck through; like hide, changeable while the report runs (read when the band is placed).
+    Control& strikeOut(bool on = true);
     Control& color(int rgb);            // text and line colour; for a box the border (kNoColor none)
     Control& fill(int rgb);             // a box's fill
     Control& lineWidth(int thousandths);

@@ -130,6 +130,8 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/rvrap_person_bench.cpp", "measures the person statistics and the hours and cost per period against the same sums in raw SQLite"},
     {"bench/rapp_bench.cpp", "measures the second report program's basis and count against INSERT ... SELECT and GROUP BY in raw SQLite"},
     {"mail/client/tests/desktop_document_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filed mail)"},
+    {"bench/rvrap_groups_bench.cpp", "measures the assignment list per main group against one GROUP BY join in raw SQLite"},
+    {"reports/rvrap/tests/listings_test.cpp", "another station makes the archive codes' rows unreadable (a read error of a listing), or empties them"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

@@ -179,4 +179,24 @@ void RAPBRUVALG() { runBrowse(areaBrowse()); }
 void RAPDISTRIKT() { runBrowse(districtBrowse()); }
 void RAPAKTVALG() { runBrowse(activityBrowse()); }
 
+// The archive codes by description, case ignored: the description typed so far (30 characters,
+// Space and Backspace too) finds the first row from it, while the list holds rows. Velg is the
+// default button; on an empty page it does nothing.
+const BrowseDecl& archiveCodeBrowse() {
+    static const BrowseDecl d = [] {
+        BrowseDecl b = selectionBrowse(Kategori, "RAPKATVALG", "Velg");
+        b.tabs = {{"", "KAT:Key_Beskrivelse", Locator::Incremental, Stops::Fixed}};  // the thumb in the middle, at an end once met
+        b.tabs[0].locatorPrompt = "";
+        b.typeAheadNeedsRows = true;
+        b.emptyChoiceStays = true;
+        b.columns = {{"KAT:NUMMER", "Nr", "@s3", 20}, {"KAT:BESKRIVELSE", "Beskrivelse", "@s30", 120}};
+        doubleClickTip(b, "Dobbelklikk");
+        b.toolbar.help = true;
+        return b;
+    }();
+    return d;
+}
+
+void RAPKATVALG() { runBrowse(archiveCodeBrowse()); }
+
 }  // namespace rvrap

@@ -21,6 +21,7 @@ const rvforms::BrowseDecl& personBrowse();      // RAPANSVALG ("Vis" is the proc
 const rvforms::BrowseDecl& areaBrowse();        // RAPBRUVALG
 const rvforms::BrowseDecl& districtBrowse();    // RAPDISTRIKT
 const rvforms::BrowseDecl& activityBrowse();    // RAPAKTVALG
+const rvforms::BrowseDecl& archiveCodeBrowse(); // RAPKATVALG: the archive codes, by description
 
 void RAPOPDVALG();
 void RAPKUNVALG();
@@ -28,5 +29,6 @@ void RAPANSVALG();
 void RAPBRUVALG();
 void RAPDISTRIKT();
 void RAPAKTVALG();
+void RAPKATVALG();
 
 }  // namespace rvrap

@@ -7,6 +7,7 @@ rvforms::ReportRun viewRun() {
     run.estimate = 10000;
     run.perTick = 25;
     run.completedAnswers = true;
+    run.zeroEstimateGivesZero = true;  // a fixed count of 0: "0% ferdig" throughout
     return run;
 }
 

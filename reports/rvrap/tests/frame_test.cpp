@@ -151,14 +151,20 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_PERSONDIVERSE",
                                                "KJOR_PERSONSTATISTIKK", "KJOR_PERSONTRANS", "KJOR_TIMELISTE",
-                                               "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN", "RAPAKTVALG", "RAPANSVALG",
-                                               "RAPBRUVALG", "RAPDISTRIKT", "RAPFAKTFORSLAG", "RAPFAKTSPES",
-                                               "RAPFAKTSPESAKTIVITET", "RAPFAKTSPESDATO", "RAPFAKTSPESOMRAADE",
-                                               "RAPFAKTSPESOPPDRAG", "RAPKUNVALG", "RAPMAIN", "RAPOMWIN",
-                                               "RAPOPDVALG", "RAPPERIODESAMMENLIGNING", "RAPPERSONAKTIVITET",
-                                               "RAPPERSONAKTOMRADE", "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK",
-                                               "RAPPERSONTRANS", "RAPPERSONWIN", "RAPSALDOLISTE", "RAPSTARTWIN",
-                                               "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"}));
+                                               "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN", "RAPAKTIVITETDIVERSE",
+                                               "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPAKTVALG", "RAPANSVALG",
+                                               "RAPARKIVERTEALFABETISK", "RAPARKIVERTEARKIVNR", "RAPARKIVKODER",
+                                               "RAPBRUVALG", "RAPDISTRIKT", "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER",
+                                               "RAPFAKTFORSLAG", "RAPFAKTSPES", "RAPFAKTSPESAKTIVITET",
+                                               "RAPFAKTSPESDATO", "RAPFAKTSPESOMRAADE", "RAPFAKTSPESOPPDRAG",
+                                               "RAPKATVALG", "RAPKUNVALG", "RAPMAIN", "RAPMOTPARTER", "RAPOMWIN",
+                                               "RAPOPDVALG", "RAPOPPDRAGALFABETISK", "RAPOPPDRAGDIVERSE",
+                                               "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER",
+                                               "RAPOPPDRAGPRKUNDE", "RAPOPPDRAGUTSKRIFT", "RAPPERIODESAMMENLIGNING",
+                                               "RAPPERSONAKTIVITET", "RAPPERSONAKTOMRADE", "RAPPERSONALKARTOTEK",
+                                               "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK", "RAPPERSONTRANS",
+                                               "RAPPERSONWIN", "RAPSALDOLISTE", "RAPSTARTWIN", "RAPTIMELISTE",
+                                               "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -99,6 +100,42 @@ TEST_F(Output, PagePictureShowsBoxesLinesAndTextAtItsScale) {
         for (int y = 400; y < 440; ++y) dark += img.pixelColor(x, y).lightness() < 128;
     EXPECT_GT(dark, 200) << "the text is drawn";
     EXPECT_FALSE(writePng(doc, 1, file("ingen.png")));
+}
+
+// The longest run of dark pixels in one row of the picture between rows `top` and `bottom`.
+int longestDarkRun(const QImage& img, int top, int bottom) {
+    int best = 0;
+    for (int y = top; y < bottom && y < img.height(); ++y)
+        for (int x = 0, run = 0; x < img.width(); ++x) {
+            run = img.pixelColor(x, y).lightness() < 128 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    return best;
+}
+
+// Struck-through text: one line through the text, across its gaps, drawn alike in the page
+// picture (the preview's), the PDF and the pages a printer gets; the plain text beside it has none.
+TEST_F(Output, StruckThroughTextIsDrawnInThePicturePdfAndPrint) {
+    Document doc;
+    doc.pages.push_back(Page{1, {}});
+    Font struck{"Arial", 24};
+    struck.strikeOut = true;
+    doc.pages[0].items.push_back(Item{Item::Kind::Text, {1000, 1000, 0, 0}, "1 1 1 1", struck});
+    doc.pages[0].items.push_back(Item{Item::Kind::Text, {1000, 3000, 0, 0}, "1 1 1 1", {"Arial", 24}});
+    ASSERT_TRUE(writePng(doc, 0, file("side.png"), 100));
+    ASSERT_TRUE(writePdf(doc, file("side.pdf")));
+    QtPrintService printer(file("utskrift.pdf"));
+    ASSERT_TRUE(printer.choosePrinter(doc));
+    ASSERT_TRUE(printer.print(doc));
+    for (const char* pdf : {"side", "utskrift"})
+        output("pdftoppm -r 100 -png -singlefile '" + file(std::string(pdf) + ".pdf") + "' '" + file(pdf) + "-bilde'");
+    for (const char* picture : {"side.png", "side-bilde.png", "utskrift-bilde.png"}) {
+        SCOPED_TRACE(picture);
+        const QImage img(QString::fromStdString(file(picture)));
+        ASSERT_FALSE(img.isNull());
+        EXPECT_GT(longestDarkRun(img, 100, 140), 60) << "a line through the struck text";
+        EXPECT_LT(longestDarkRun(img, 300, 340), 25) << "the plain text: only its digits";
+    }
 }
 
 TEST_F(Output, ReportFontsAreDrawnInInstalledMetricCompatibleFonts) {
