@@ -544,6 +544,8 @@ void rapPersonSelection() {
     rvrap::RAP.AarFra = rvrap::RAP.Aar;
     rvrap::RAP.AarTil = rvrap::RAP.Aar;
     rvrap::RAP.KOLONNE = "D";
+}
+
 // RVRAP's assignment lists over every assignment of the demo office: every status, start year and
 // responsible; `choice` the list the dispatcher picks.
 std::function<void()> rapAssignments(const char* choice = "") {

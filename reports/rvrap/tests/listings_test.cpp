@@ -53,7 +53,9 @@ TEST_F(RapListings, EachListingInTheOrderOfItsKey) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.report), c.lines);
         EXPECT_EQ(response, 1);
-        if (c.report == RAPPERSONALKARTOTEK) EXPECT_EQ(p.document().title, "Ans");  // the print job's name
+        if (c.report == RAPPERSONALKARTOTEK) {
+            EXPECT_EQ(p.document().title, "Ans");  // the print job's name
+        }
     }
 }
 
@@ -112,7 +114,9 @@ TEST_F(RapListings, TheDispatchersOfTheDocumentAndActivityPages) {
         bool shown = false;
         const std::vector<std::string> lines = run(c.dispatcher, &shown);
         EXPECT_EQ(shown, c.title != nullptr);
-        if (c.title) EXPECT_TRUE(has(lines, c.title)) << ::testing::PrintToString(lines);
+        if (c.title) {
+            EXPECT_TRUE(has(lines, c.title)) << ::testing::PrintToString(lines);
+        }
     }
 }
 

@@ -52,7 +52,9 @@ TEST_F(RapLists, TheDispatcherStartsTheMemberOfTheChoice) {
         const std::vector<std::string> lines = run(RAPOPPDRAGDIVERSE, &shown);
         EXPECT_EQ(shown, c.title != nullptr);
         EXPECT_EQ(numbers(lines), c.order);
-        if (c.title) EXPECT_TRUE(has(lines, c.title)) << ::testing::PrintToString(lines);
+        if (c.title) {
+            EXPECT_TRUE(has(lines, c.title)) << ::testing::PrintToString(lines);
+        }
     }
 }
 

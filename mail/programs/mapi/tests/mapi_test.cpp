@@ -130,8 +130,11 @@ TEST_F(Mapi, TheComposerGetsAnArgumentListAndItsOutcomeIsTheCode) {
         Message m;
         m.subject = "Tilbud", m.noteText = "Hei", m.recips = c.recips, m.files = c.files;
         EXPECT_EQ(MAPISendMail(1, m, 0), c.result);
-        if (c.result == 0) EXPECT_EQ(composerArgs(), c.args);
-        else if (c.exitCode == 0) EXPECT_FALSE(fs::exists(bin / "args")) << "not started: " << c.result;
+        if (c.result == 0) {
+            EXPECT_EQ(composerArgs(), c.args);
+        } else if (c.exitCode == 0) {
+            EXPECT_FALSE(fs::exists(bin / "args")) << "not started: " << c.result;
+        }
     }
     fs::remove(bin / "xdg-email");
     Message m;
@@ -193,7 +196,9 @@ TEST_F(Mapi, TheSignatureAndTheConfidentialityNoteByTheKeys) {
         const std::string t = mailSignature(c.confidentiality);
         EXPECT_EQ(t.rfind(signature, 0) == 0, c.signed_) << c.sign << c.konf << c.confidentiality;
         EXPECT_EQ(t.find("\r\n\r\nKONFIDENSIELT\r\nDenne e-post med eventuelle") == signature.size(), c.noted) << t;
-        if (!c.signed_) EXPECT_EQ(t, "");
+        if (!c.signed_) {
+            EXPECT_EQ(t, "");
+        }
     }
 }
 
