@@ -125,6 +125,7 @@ const Exclusions kRevikonExclusions{
                            "rvmail::DocumentMaker); it has no window, only its messages and questions"},
     {"CREATEEMLDOKWIN", "makes the archive document of a whole stored message (found by its signature, "
                         "rvmail::DocumentMaker); it has no window, only its messages"},
+    {"CREATEITMRAPQ", "builds the queue of RAPITKONWIN's run for its report; its window closes as soon as it has"},
 };
 
 const Exclusions& faktExclusions() {
@@ -888,6 +889,12 @@ const std::vector<Hint>& hints() {
         {"FRMJOURNAL", [] {}, "TBLJOURNAL", "Ny"},  // a new entry tied to the user's own object, from the journal
         {"UPDJOURNAL", changeFirst(Journal, Journal_Fields::JOU_Dato_Key)},  // the newest entry
         {"GETOUTMAILWIN", [] {}},  // the filing window of the desktop's mail, before a folder is chosen
+        {"BROWSEITKON", [] { GLO.TMP_ID = GLO.TMP_ID_1 = 0; }},  // the frame's register: all contracts
+        {"UPDATEITKON", changeFirst(ITKON, ITKON_Fields::IDKey)},  // the flat's sale, numbered
+        {"UPDATEITOPP", [] { GLO.TMP_ID = 2; GLO.TMP_ID_1 = 1003; GlobalRequest = 1; }},  // an item for the unnumbered contract
+        {"RAPITKONWIN", [] {}},
+        // The journal of the demo office's numbered contracts, its queue built first as the window does.
+        {"RAPOMSJOURNAL", [] { rv::findProcedure("CREATEITMRAPQ")(); }},
     };
     return list;
 }

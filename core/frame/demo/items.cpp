@@ -1,6 +1,7 @@
 // The demo office's items: a main group of properties with two sub groups and a group of other
-// things, a flat in Oslo and a house in Bergen with their property records, a car, and the flat's
-// sale as a contract on the audit; and the journal's inquiry groups.
+// things, a flat in Oslo and a house in Bergen with their property records, a car, the flat's sale
+// as a numbered contract on the audit and the car's as one not numbered yet; and the journal's
+// inquiry groups.
 
 #include <tuple>
 #include <utility>
@@ -83,6 +84,23 @@ void addItemRows() {
         ITO.OPPNR = 1003;
         ITO.ITK_ID = 1;
         ITO.ITM_ID = 1;
+    });
+    // The car's sale on the same assignment, not numbered yet: no contract date, no buyer.
+    addRecord(ITKON, [&] {
+        ITKON.table().memo(0) = "Kjøper ikke avklart";
+        ITK.ID = 2;
+        ITK.OPPNR = 1003;
+        ITK.ANSVNR = 12;
+        ITK.S_OBJ_ID = 2002;
+        ITK.STARTDATE = today - 5;
+        ITK.BELOP = rv::Dec(185000);
+        ITK.STATUS = 1;
+    });
+    addRecord(ITOPP, [&] {
+        ITO.ID = 2;
+        ITO.OPPNR = 1003;
+        ITO.ITK_ID = 2;
+        ITO.ITM_ID = 3;
     });
 }
 
