@@ -77,7 +77,7 @@ const struct {
 TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // With the invoicing program's ten tables of its own (VAREKART had its routines already); TraUt and
     // TraUtSal have no dependents: their routines frame the one record.
-    EXPECT_EQ(deleteRoutines().size(), 72u + 10 + 5);
+    EXPECT_EQ(deleteRoutines().size(), 72u + 10 + 5 + 1);  // and a contract's item links
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 46 + 2 + 5);  // a draft head by its lines, an on-account type by its lines
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
@@ -93,7 +93,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 69u + 10 + 5);
+    EXPECT_EQ(updateRoutines().size(), 69u + 10 + 5 + 1);  // and the contracts
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40 + 1 + 5);  // an on-account type keeps its number while lines carry it
     // The owners' access lists follow a new number, and the object's sender and journal; the CV and
@@ -102,7 +102,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1 + 1);  // POSTSTED on Objekt, AKONTO on AkntoTyp
 
-    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5);
+    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5 + 1);
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
@@ -225,7 +225,7 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
 }
 
 // The forms take a table's routines by its label, with the argument its forms pass: 0 for these
-// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 50.
+// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 51.
 TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
     const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
                                      "EGNHGRP",  "Kategori", "Kommune", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
@@ -240,7 +240,7 @@ TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
         EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
         ones += r.fromForm;
     }
-    EXPECT_EQ(ones, 39 + 6 + 5);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal; the items and their groups
+    EXPECT_EQ(ones, 39 + 6 + 5 + 1);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal; the items and their groups; the contracts
     const TableRoutines kurs = routinesOf("Kurs");
     EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
     EXPECT_EQ(kurs.update, &RIUPDATE_KURS);
