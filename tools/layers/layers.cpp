@@ -123,6 +123,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/rvrap_hours_bench.cpp", "measures the hour summary of the report program against the same sums in raw SQLite"},
     {"bench/items_bench.cpp", "measures the renumbering of an item group against the same three UPDATEs in raw SQLite"},
     {"bench/journal_bench.cpp", "measures the journal's first page of an inquiry type against the same reads in raw SQLite"},
+    {"bench/turnover_bench.cpp", "measures the turnover journal's queue and report against the same join and lookups in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

@@ -70,6 +70,7 @@ void addItemRows() {
     addRecord(ITKON, [&] {
         ITK.ID = 1;
         ITK.NR = 1;
+        ITK.KUNNR = 1020;
         ITK.OPPNR = 1003;
         ITK.ANSVNR = 12;
         ITK.S_OBJ_ID = 2002;
@@ -89,6 +90,7 @@ void addItemRows() {
     addRecord(ITKON, [&] {
         ITKON.table().memo(0) = "Kjøper ikke avklart";
         ITK.ID = 2;
+        ITK.KUNNR = 1020;
         ITK.OPPNR = 1003;
         ITK.ANSVNR = 12;
         ITK.S_OBJ_ID = 2002;
