@@ -18,6 +18,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/strings.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/event.h"
@@ -366,6 +367,8 @@ void UPDATEITKON() {
     // A number asked for is a change of its own.
     f.alsoChanged = [&] { return state.setNr == 1 && (ITK.NR == 0 || state.drawn); };
     f.saveTransaction.check = [&] { return state.numberInside(); };
+    // Where a write fails after the number is drawn (the tests' fault point): it is all rolled back.
+    f.saveTransaction.alsoWrites = [] { return rv::faultAt("items.contract.write"); };
     runForm(f);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "items/tests/contracts_office.h"
+#include "runtime/base/faults.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/procedures.h"
 #include "runtime/storage/tests/test_tables.h"
@@ -276,6 +277,33 @@ TEST_F(Contracts, TheFourQuestionsAndTheNextNumber) {
     ITK.ID = 1;
     ASSERT_EQ(ITKON.table().get(ITKON_Fields::IDKey), 0);
     EXPECT_EQ(ITK.KONBY, 12);
+}
+
+// A write that fails after its number was drawn keeps nothing; tried again, it draws the number
+// again (another station has taken the one it had meanwhile).
+TEST_F(Contracts, AFailedWriteTriedAgainDrawsTheNumberAgain) {
+    office.contract(9, 4);
+    office.contract(1, 0, 1003, 503, 502, kDay);
+    office.link(1, 1, 1);
+    office.change(ITKON, ITKON_Fields::IDKey, [] { ITK.ID = 1; }, [] {
+        ITK.PDATE = kDay;
+        ITK.BELOP = rv::Dec(100);
+        ITK.PROVD = rv::Dec(1);
+        ITK.PROVK = rv::Dec(1);
+    });
+    std::atomic<int> response{-1};
+    auto f = contractForm(r, 1, &response);
+    f.tick("Tildel kontraktsnr", true);
+    rv::setFault("items.contract.write", rv::FaultAction::Fail);
+    f.press("&OK");
+    auto m = r.nextMessage();
+    EXPECT_EQ(m.caption(), "Feil ved oppdatering");
+    rv::clearFaults();
+    office.contract(2, 5);  // meanwhile number 5 goes to another contract
+    m.answer(button::Yes);
+    r.settle();
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(office.contracts(), (V{"1 6 7/1003", "2 5 7/1003", "9 4 7/1003"}));
 }
 
 TEST_F(Contracts, ANumberedContractReopensLocked) {
