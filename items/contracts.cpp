@@ -77,8 +77,11 @@ struct ContractForm {
     long setNr = 0;  // "Tildel kontraktsnr"
     bool drawn = false;  // the number in the buffer was drawn by a save of this form
     std::string kunNavn, oppNavn, sNavn, bNavn;
-    Button *assignmentButton = nullptr, *sellerButton = nullptr, *buyerButton = nullptr;
-    Button *sellerFromCustomer = nullptr, *buyerFromCustomer = nullptr, *clearSeller = nullptr, *clearBuyer = nullptr;
+    Button* assignmentButton = nullptr;
+    // A party's row: its name, "...", the customer's own object and the removal.
+    struct PartyButtons {
+        Button *choose = nullptr, *fromCustomer = nullptr, *clear = nullptr;
+    } seller, buyer;
     Button *startCalendar = nullptr, *contractCalendar = nullptr, *settlementCalendar = nullptr;
     Field *startDate = nullptr, *contractDate = nullptr, *settlementDate = nullptr;
     DropList* responsible = nullptr;
@@ -127,20 +130,17 @@ struct ContractForm {
         f.own(*responsible);
 
         Container& parties = w.group("");
-        parties.prompt("Selger/utleier:");
-        parties.entry(sNavn, "@s40").setReadOnly();
-        sellerButton = &parties.button("...");
-        sellerFromCustomer = &parties.button("");
-        sellerFromCustomer->setIcon("kunde1.ico").setTip("Hent fra kunde");
-        clearSeller = &parties.button("");
-        clearSeller->setIcon("cancel1.ico").setTip("Fjern kobling");
-        parties.prompt("Kjøper/leier:");
-        parties.entry(bNavn, "@s40").setReadOnly();
-        buyerButton = &parties.button("...");
-        buyerFromCustomer = &parties.button("");
-        buyerFromCustomer->setIcon("kunde1.ico").setTip("Hent fra kunde");
-        clearBuyer = &parties.button("");
-        clearBuyer->setIcon("cancel1.ico").setTip("Fjern kobling");
+        auto partyRow = [&](const char* prompt, std::string& name, PartyButtons& b) {
+            parties.prompt(prompt);
+            parties.entry(name, "@s40").setReadOnly();
+            b.choose = &parties.button("...");
+            b.fromCustomer = &parties.button("");
+            b.fromCustomer->setIcon("kunde1.ico").setTip("Hent fra kunde");
+            b.clear = &parties.button("");
+            b.clear->setIcon("cancel1.ico").setTip("Fjern kobling");
+        };
+        partyRow("Selger/utleier:", sNavn, seller);
+        partyRow("Kjøper/leier:", bNavn, buyer);
 
         Container& terms = w.group("");
         terms.prompt("Startdato:");
@@ -176,8 +176,8 @@ struct ContractForm {
             // The terms are locked; the status and the note stay open.
             for (Control* c : std::vector<Control*>{responsible, startDate, contractDate, settlementDate, &price, &debit, &credit})
                 c->disable();
-            for (Control* c : std::vector<Control*>{sellerButton, sellerFromCustomer, clearSeller, buyerButton, buyerFromCustomer,
-                                                    clearBuyer, startCalendar, contractCalendar, settlementCalendar})
+            for (Control* c : std::vector<Control*>{seller.choose, seller.fromCustomer, seller.clear, buyer.choose, buyer.fromCustomer,
+                                                    buyer.clear, startCalendar, contractCalendar, settlementCalendar})
                 c->hide();
         }
     }
@@ -244,17 +244,21 @@ struct ContractForm {
 
     void event(FormWindow&, const Event& e) {
         if (e.accepted(*assignmentButton)) chooseAssignment();
-        else if (e.accepted(*sellerButton)) withParty(ITK.S_OBJ_ID, [&](rv::Dec& id) { chooseParty(id); });
-        else if (e.accepted(*buyerButton)) withParty(ITK.B_OBJ_ID, [&](rv::Dec& id) { chooseParty(id); });
-        else if (e.accepted(*sellerFromCustomer)) withParty(ITK.S_OBJ_ID, [&](rv::Dec& id) { partyFromCustomer(id); });
-        else if (e.accepted(*buyerFromCustomer)) withParty(ITK.B_OBJ_ID, [&](rv::Dec& id) { partyFromCustomer(id); });
-        else if (e.accepted(*clearSeller))
-            withParty(ITK.S_OBJ_ID, [&](rv::Dec& id) { clearParty(id, " Vil du fjerne kobling til selger/utleier?"); });
-        else if (e.accepted(*clearBuyer))
-            withParty(ITK.B_OBJ_ID, [&](rv::Dec& id) { clearParty(id, " Vil du fjerne kobling til kjøper/leier?"); });
+        else if (partyEvent(e, seller, ITK.S_OBJ_ID, " Vil du fjerne kobling til selger/utleier?")) return;
+        else if (partyEvent(e, buyer, ITK.B_OBJ_ID, " Vil du fjerne kobling til kjøper/leier?")) return;
         else if (e.accepted(*startCalendar)) pickDate(ITK.STARTDATE, *startDate);
         else if (e.accepted(*contractCalendar)) pickDate(ITK.KONDATE, *contractDate);
         else if (e.accepted(*settlementCalendar)) pickDate(ITK.PDATE, *settlementDate);
+    }
+
+    // A party's three buttons: true when the event was one of them.
+    template <class Field>
+    bool partyEvent(const Event& e, const PartyButtons& b, Field& field, const char* removal) {
+        if (e.accepted(*b.choose)) withParty(field, [&](rv::Dec& id) { chooseParty(id); });
+        else if (e.accepted(*b.fromCustomer)) withParty(field, [&](rv::Dec& id) { partyFromCustomer(id); });
+        else if (e.accepted(*b.clear)) withParty(field, [&](rv::Dec& id) { clearParty(id, removal); });
+        else return false;
+        return true;
     }
 
     template <class Field, class Work>
@@ -296,12 +300,12 @@ struct ContractForm {
             }
             if (rv::Dec(ITK.S_OBJ_ID).isZero()) {
                 plain("Selger ikke angitt");
-                fw->focus(*sellerButton);
+                fw->focus(*seller.choose);
                 return "ITK:STATUS";
             }
             if (rv::Dec(ITK.B_OBJ_ID).isZero()) {
                 plain("Kjøper ikke angitt");
-                fw->focus(*buyerButton);
+                fw->focus(*buyer.choose);
                 return "ITK:STATUS";
             }
             if (ITK.KONDATE == 0) {
