@@ -279,6 +279,56 @@ TEST_F(Contracts, TheFourQuestionsAndTheNextNumber) {
     EXPECT_EQ(ITK.KONBY, 12);
 }
 
+// A contract without an assignment: "..." chooses one (its customer comes with it), the seller is
+// taken from the customer's own object, the buyer chosen, and removed only after its question.
+TEST_F(Contracts, TheAssignmentAndThePartiesAreChosenInTheForm) {
+    office.add(OPPDRAG, [] {
+        OPP.OPPDRAGNR = 1004;
+        OPP.OPPDRAGTXT = "Annen sak";
+        OPP.OPPDRKND = 7;
+    });
+    rv::registerProcedure("SELECTOPPWIN", [] {
+        OPP1.OPPDRAGNR = 1004;
+        OPP1.OPPDRKND = 7;
+        GlobalResponse = 1;
+    });
+    rv::registerProcedure("SELECTOBJ2", [] {
+        OBJ2.ID = 502;
+        GlobalResponse = 1;
+    });
+    std::atomic<int> response{-1};
+    startProcedure(r, ITKON, [] {}, UPDATEITKON, 1, &response);
+    auto f = r.window("Ny");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    EXPECT_EQ(okTold(r, f), V{"Oppdrag ikke angitt"});
+    auto buttons = [&](const std::string& tip) {
+        rv::RuntimeLock::Hold lock;
+        std::vector<rv::ui::Control*> out;
+        for (rv::ui::Control* c : f.get()->allControls())
+            if (c->kind() == ControlKind::Button && (c->tip() == tip || (tip == "..." && c->text() == "..."))) out.push_back(c);
+        return out;
+    };
+    const auto choose = buttons("..."), fromCustomer = buttons("Hent fra kunde"), remove = buttons("Fjern kobling");
+    ASSERT_EQ(choose.size(), 3u);
+    f.press(choose[0]);
+    f.press(fromCustomer[0]);  // the seller: the customer's own object
+    f.press(choose[2]);        // the buyer
+    f.press(remove[1]);
+    auto q = r.nextMessage();
+    EXPECT_EQ(q.text(), " Vil du fjerne kobling til kjøper/leier?");
+    q.answer(button::No);
+    r.settle();
+    EXPECT_TRUE(okTold(r, f).empty());
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(office.contracts(), (V{"1 0 7/1004"}));
+    rvint::TableUse use{ITKON};
+    ITK.ID = 1;
+    ASSERT_EQ(ITKON.table().get(ITKON_Fields::IDKey), 0);
+    EXPECT_EQ(rv::Dec(ITK.S_OBJ_ID).toString() + "/" + rv::Dec(ITK.B_OBJ_ID).toString(), "501/502");
+    rv::unregisterProcedure("SELECTOPPWIN");
+    rv::unregisterProcedure("SELECTOBJ2");
+}
+
 // A write that fails after its number was drawn keeps nothing; tried again, it draws the number
 // again (another station has taken the one it had meanwhile).
 TEST_F(Contracts, AFailedWriteTriedAgainDrawsTheNumberAgain) {
@@ -417,6 +467,9 @@ TEST_F(Contracts, TheRegisterOfAllAndOfOneAssignment) {
     EXPECT_EQ(upper.column(5), (V{"Salg av leilighet", "Annen sak", "Salg av leilighet"}));
     all.chooseRow(upper.list, 3);
     EXPECT_EQ(lower.column(0), (V{"N-1", "N-3"})) << "the links by item id";
+    all.key(upper.list, '2');  // the digit locator on the id
+    EXPECT_EQ(upper.selected(5), "Annen sak");
+    all.chooseRow(upper.list, 3);
     // The contract has a date: its links stay; the Delete key on a contract changes nothing.
     all.key(lower.list, key::Delete);
     EXPECT_EQ(told(r), "Kan ikke slettes, da kontraktsdato er angitt");
