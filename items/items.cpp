@@ -20,16 +20,12 @@ using namespace rvdb;
 using namespace rvforms;
 using rv::ui::Align;
 
-namespace {
-
 std::string objectName(const rv::Dec& id) {
     if (id.isZero()) return {};
     OBJ2.ID = id;
     if (Objekt_Vis.table().get(Objekt_Vis_Record::IDKey) != 0) return {};
     return OBJ2.NAVN.clip();
 }
-
-}  // namespace
 
 const BrowseDecl& itemList() {
     static const BrowseDecl d = [] {
@@ -113,8 +109,24 @@ void registerProcedures() {
     rv::registerProcedure("BROWSEITEMSGROUP", BROWSEITEMSGROUP);
     rv::registerProcedure("UPDATEITHGRP", UPDATEITHGRP);
     rv::registerProcedure("UPDATEITUGRP", UPDATEITUGRP);
+    rv::registerProcedure("UPDATEITOPP", UPDATEITOPP);
+    rv::registerProcedure("UPDATEITKON", UPDATEITKON);
+    rv::registerProcedure("BROWSEITKON", BROWSEITKON);
+    rv::registerProcedure("RAPITKONWIN", RAPITKONWIN);
+    rv::registerProcedure("CREATEITMRAPQ", CREATEITMRAPQ);
+    rv::registerProcedure("RAPOMSJOURNAL", RAPOMSJOURNAL);
     registerDeclaration("BROWSEITEMS", itemList);
     registerDeclaration("UPDATEITEMS", itemForm);
+    registerDeclaration("UPDATEITOPP", contractItems);
+    registerDeclaration("UPDATEITKON", contractForm);
+    registerDeclaration("BROWSEITKON", +[]() -> const BrowseDecl& {
+        static const BrowseDecl d = contractList(rv::Dec(0));
+        return d;
+    });
+    registerDeclaration("BROWSEITKON items", +[]() -> const BrowseDecl& {
+        static const BrowseDecl d = contractLinks();
+        return d;
+    });
 }
 
 }  // namespace rvitems

@@ -132,6 +132,7 @@ const Exclusions kRevikonExclusions{
                         "rvmail::DocumentMaker); it has no window, only its messages"},
     {"UPD_JKA", "deletes the journal category of the JouKat buffer for TBLJOURNALKATEGORI; it has no window, only its questions"},
     {"CREATEJOURAPQ", "fills the inquiry queue of RAPJOURNALWIN's run; its small window closes as soon as it has"},
+    {"CREATEITMRAPQ", "builds the queue of RAPITKONWIN's run for its report; its window closes as soon as it has"},
 };
 
 const Exclusions& faktExclusions() {
@@ -1021,6 +1022,12 @@ const std::vector<Hint>& hints() {
         {"RAPAKTIVITETDIVERSE", rapAssignments()},
         {"RAPAKTIVITETER", rapAssignments()},
         {"RAPKATVALG", [] { GlobalRequest = 4; }},
+        {"BROWSEITKON", [] { GLO.TMP_ID = GLO.TMP_ID_1 = 0; }},  // the frame's register: all contracts
+        {"UPDATEITKON", changeFirst(ITKON, ITKON_Fields::IDKey)},  // the flat's sale, numbered
+        {"UPDATEITOPP", [] { GLO.TMP_ID = 2; GLO.TMP_ID_1 = 1003; GlobalRequest = 1; }},  // an item for the unnumbered contract
+        {"RAPITKONWIN", [] {}},
+        // The journal of the demo office's numbered contracts, its queue built first as the window does.
+        {"RAPOMSJOURNAL", [] { rv::findProcedure("CREATEITMRAPQ")(); }},
     };
     return list;
 }

@@ -999,7 +999,7 @@ void Browse::SELECTSORT() {
         // The first display reads from the start of the order, in select mode from the caller's
         // value (inside the range); another order keeps the selected record; a new range value of
         // the same order reads the range from its start.
-        if ((LASTORDER < 0 && !selectMode()) || (CHANGED && LASTORDER >= 0 && ORDER == LASTORDER)) {
+        if ((LASTORDER < 0 && (!selectMode() || d_.selectFromStart)) || (CHANGED && LASTORDER >= 0 && ORDER == LASTORDER)) {
             page_.clear();
             REFRESHMODE = kTop;
             REFRESHPAGE();
@@ -1386,6 +1386,12 @@ void Browse::popup() {
 void Browse::press(Action a) {
     GETRECORD();
     if (a == kSelect) {
+        if (d_.choose) {
+            if (!d_.choose(!page_.empty())) return;
+            LOCALRESPONSE = 1;
+            w_->close();
+            return;
+        }
         if (page_.empty() && d_.emptyChoiceStays) return;
         LOCALRESPONSE = page_.empty() && d_.chooseNeedsRow ? 2 : 1;
         if (d_.afterChoice && LOCALRESPONSE == 1) d_.afterChoice();
@@ -1585,7 +1591,9 @@ int BrowseList::rows() const { return b_->pageRows(); }
 bool BrowseList::current() { return b_->current(); }
 bool BrowseList::current(int row) { return b_->currentAt(row); }
 
-void runLists(Window& w, std::initializer_list<BrowseList*> lists) {
+void runLists(Window& w, std::initializer_list<BrowseList*> lists) { runLists(w, lists, {}); }
+
+void runLists(Window& w, std::initializer_list<BrowseList*> lists, const std::function<bool(const Event&)>& own) {
     auto follow = [&](bool force) {
         for (BrowseList* l : lists) l->refresh(force);
     };
@@ -1600,6 +1608,7 @@ void runLists(Window& w, std::initializer_list<BrowseList*> lists) {
             case EventKind::Sized: follow(true); break;
             default:
                 if (std::any_of(lists.begin(), lists.end(), [&](BrowseList* l) { return l->handle(e); })) follow(false);
+                else if (own && own(e)) follow(true);
                 break;
         }
         if (std::any_of(lists.begin(), lists.end(), [](BrowseList* l) { return l->failed(); })) break;

@@ -279,6 +279,14 @@ struct BrowseDecl {
     std::function<void()> primeNew;
     // After Velg, with the chosen record in the buffers, just before the window closes.
     std::function<void()> afterChoice;
+    // Velg's own work, for a choice that writes (a link to the chosen record): asked in place of
+    // closing at once, with the highlighted row read again into the buffers (cleared on an empty
+    // page, which `hasRow` tells); true closes the list answered completed, false keeps it open
+    // (the hook has told why).
+    std::function<bool(bool hasRow)> choose;
+    // In select mode the first page is read from the start of the order too, not from the caller's
+    // value (a picker that offers every record, its first one highlighted).
+    bool selectFromStart = false;
     // The right to change the register (fixed or system data): without it Ny, Åpne and Slett show
     // `guardText` ("ADVARSEL") and the list closes.
     std::function<bool()> mayChange;
@@ -411,5 +419,8 @@ private:
 // one of them, each list reading when its parent's value asks it), the focus in the first; returns
 // when the window is closed or a list's read failed (message 35 has closed it).
 void runLists(rv::ui::Window& w, std::initializer_list<BrowseList*> lists);
+// The same with controls of the window's own (a report button beside the lists): `own` gets each
+// event that no list took, and answers true when the lists are to be read again (forced).
+void runLists(rv::ui::Window& w, std::initializer_list<BrowseList*> lists, const std::function<bool(const rv::ui::Event&)>& own);
 
 }  // namespace rvforms

@@ -52,6 +52,7 @@ namespace rvint {
     X(IMPHJP, "Imphjp", "IMP:Oppdrag_Key") \
     X(ITEMS, "ITEMS", "ITM:IDKey") \
     X(ITHGRP, "ITHGRP", "ITH:NrKey") \
+    X(ITOPP, "ITOPP", "ITO:IDKey") \
     X(ITUGRP, "ITUGRP", "ITU:IDKey") \
     X(JIHGRP, "JIHGRP", "JIH:NrKey") \
     X(JIUGRP, "JIUGRP", "JIU:IDKey") \
@@ -145,6 +146,7 @@ namespace rvint {
     X(IMPHJP, "Imphjp", 0) \
     X(ITEMS, "ITEMS", 1) \
     X(ITHGRP, "ITHGRP", 1) \
+    X(ITKON, "ITKON", 1) \
     X(ITUGRP, "ITUGRP", 1) \
     X(JIHGRP, "JIHGRP", 1) \
     X(JIUGRP, "JIUGRP", 1) \
@@ -235,6 +237,7 @@ namespace rvint {
     X(IMPHJP, "Imphjp") \
     X(ITEMS, "ITEMS") \
     X(ITHGRP, "ITHGRP") \
+    X(ITKON, "ITKON") \
     X(ITUGRP, "ITUGRP") \
     X(JIHGRP, "JIHGRP") \
     X(JIUGRP, "JIUGRP") \

@@ -339,10 +339,12 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"ADDNEWCUSTOMER", "ADDQUICKASSIGNMENT", "ADDQUICKCUSTOMER",
                                                "AKTANSVDOK_RAPP", "AKTDOKAVSENDER_RAPP", "AKTDOKOVERSIKTW", "BIBLIOTEKW",
-                                               "BROWSEITEMS", "BROWSEITEMSGROUP", "BROWSEJOUINCGROUP",
+                                               "BROWSEITEMS", "BROWSEITEMSGROUP", "BROWSEITKON", "BROWSEJOUINCGROUP",
                                                "BROWSEKOMMUNE", "BROWSEPOSTSTED", "BRUKERWIN", "CALENDAR",
                                                "CCT_FACTORINGWIN", "CCT_MAILSIGNATURWIN", "CCT_SMSWIN",
-                                               "CCT_SQLWIN", "COPYDTIWIN", "CREATEATTACHDOKWIN", "CREATEEMLDOKWIN", "CREATEJOURAPQ", "CREATEMAILDOKWIN", "CREATENEWMAILINFOWIN", "CVLISTE",
+                                               "CCT_SQLWIN", "COPYDTIWIN", "CREATEATTACHDOKWIN", "CREATEEMLDOKWIN",
+                                               "CREATEITMRAPQ", "CREATEJOURAPQ", "CREATEMAILDOKWIN",
+                                               "CREATENEWMAILINFOWIN", "CVLISTE",
                                                "CVLISTEWIN", "DANN_CLIPLISTE", "DANN_CLIPLISTEWIN",
                                                "DIR_FILES", "DIR_FILES1", "DISRAP1", "DISRAP2", "DISRAPWIN", "DOKHIST", "DOKKLADDWIN", "DOK_TIL_ERFA", "EDITATTACHWIN",
                                                "EDITMAILWIN", "EDITMAILWIN_MESSAGE", "EKSPORTOBJWIN", "EMPTYALLMAILWIN", "ENDREDOKWIN", "ENDREOBJWIN", "ENDREOPPWIN", "ENDRE_BULWIN", "ENDRE_TASWIN", "ERFA_DOKUMENT2", "ERFA_OPPDRAG2",
@@ -350,7 +352,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "FRMOBJEKT", "FRMOBJEKT1", "FRMOPPDRAG", "FRMOPPTIM", "FRMUTVALG",
                                                "GETOUTMAILWIN", "GRPTABELL", "HENTDOKKLADD", "HENTFILESWIN", "HENT_BUDSJETT", "HENT_BULWIN", "HGRPFORM", "H_UTVALG_OPPDRAGW",
                                                "IMPOBJEXCELWIN", "IMPOBJOUTLOOKWIN", "IMPORTKUNWIN",
-                                               "IMPORTOBJWIN", "IMP_STD_KUN", "IPLIST", "KOBLE_ALLE_OBJ",
+                                               "IMPORTOBJWIN", "IMP_STD_KUN", "IPLIST", "KALENDER", "KOBLE_ALLE_OBJ",
                                                "KONFLIKT_SOK_RAPP", "KONFLIKT_SOK_VIS", "KOPIERDOK_WIN", "KOPIERMALWIN", "KOPIEROPPWIN", "KOPIER_METWIN", "KOPIER_TASK", "KOPIER_TNWIN",
                                                "KUNDEKORT_RAPP", "KUNPMPBROWSE", "KUNRAP6A", "LEGGTILUTVLINJE", "LEGGTILUTVLINJE_OBJ", "LEGGTIL_OBAKOBL", "MAILBOXWIN", "MAINBUD",
                                                "METODIKKWIN", "MOTPART_MOTTAKWIN", "MQDOKWIN", "OBJKLADDDELETE", "OBJKLADDWIN",
@@ -358,10 +360,10 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "OBJ_OPPDATSRC", "OKO_BEVEGELSER", "OKO_OVERSIKT", "OMWIN", "OPD_KUNTILG", "OPD_TILG",
                                                "OPPDRAGKORT_RAPP", "OPPPMPBROWSE", "OPP_RAP", "OPP_RAPWIN",
                                                "OUTDOKWIN", "QN_OUTLOOKRECEIVEWIN", "RAPBUL1", "RAPBULWIN",
-                                               "RAPJOUINC1", "RAPJOURECORD", "RAPJOURNAL", "RAPJOURNALWIN",
-                                               "RAPKONV", "RAPKONV1", "RAPMET", "RAPMET2", "RAPMET3", "RAPMETPROC",
-                                               "RAPMETPROC2", "RAPMETWIN", "RAPOBJWIN", "RAPOBJ_E1",
-                                               "RAPOBJ_L1",
+                                               "RAPITKONWIN", "RAPJOUINC1", "RAPJOURECORD", "RAPJOURNAL",
+                                               "RAPJOURNALWIN", "RAPKONV", "RAPKONV1", "RAPMET", "RAPMET2",
+                                               "RAPMET3", "RAPMETPROC", "RAPMETPROC2", "RAPMETWIN", "RAPOBJWIN",
+                                               "RAPOBJ_E1", "RAPOBJ_L1", "RAPOMSJOURNAL",
                                                "RAPTAS", "RAPTAS2", "RAPTAS3", "RAPTASPROC", "RAPTASWIN",
                                                "RAPTIMEOPPDRAG", "RAPTIMEOPPDRAGWIN",
                                                "SEARCHWINOBJ", "SELECTARTKART", "SELECTDOKWIN",
@@ -378,7 +380,7 @@ TEST(Revikon, TheProgramRegistersEveryProcedureOfItsLibraries) {
                                                "TBL_KUNTILG", "TBL_MFELT", "TBL_MFKOMM", "TBL_OKO_KONTO", "TBL_OKO_OPPDRAG", "TBL_OPDTILG", "TBL_TASKTYP1", "TBL_TASKTYP2", "TBL_TASKTYP3", "TBL_UTVALGSHODE", "TPLPOSTSTED", "UBPMAL",
                                                "UGRPFORM", "UPDANSATT", "UPDARKIVOBJEKT", "UPDARKTYPE",
                                                "UPDART", "UPDATEBUDLIN", "UPDATEBUDVER", "UPDATEDISTIM", "UPDATEDOKKLADD",
-                                               "UPDATEITEMS", "UPDATEITHGRP", "UPDATEITUGRP", "UPDATEJIHGRP", "UPDATEJIUGRP",
+                                               "UPDATEITEMS", "UPDATEITHGRP", "UPDATEITKON", "UPDATEITOPP", "UPDATEITUGRP", "UPDATEJIHGRP", "UPDATEJIUGRP",
                                                "UPDATEKOMMUNE", "UPDATEOBJKAT", "UPDATEOBJKLADD",
                                                "UPDATEPOSTSTED", "UPDATETASKMAL", "UPDATETASKTYP1", "UPDATETASKTYP2", "UPDATETASKTYP3", "UPDATEUTVLINJE", "UPDBRANSJE", "UPDBRUDD", "UPDCVDET",
                                                "UPDDISTRIKT", "UPDDOK", "UPDDOKBEH", "UPDJOURNAL", "UPDKAKU", "UPDKAT",
@@ -452,7 +454,7 @@ TEST(Revikon, EveryRegisteredDeclarationResolves) {
                              "SENDTOWIN objects", "SENDTOWIN staff", "SENDTOWIN object links", "SENDTOWIN parties",
                              "SENDTOWIN counterparties", "SENDTOWIN selections",
                              "TBL_BIBLIOTEK", "TBL_BIBLIOTEK groups", "TBL_BIBLIOTEK entries", "UPD_EGH", "UPD_EGP", "UPD_EGN",
-                             "BROWSEITEMS", "UPDATEITEMS"})
+                             "BROWSEITEMS", "UPDATEITEMS", "UPDATEITOPP", "UPDATEITKON", "BROWSEITKON", "BROWSEITKON items"})
 
         EXPECT_TRUE(names.count(name)) << name;
 }

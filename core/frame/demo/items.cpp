@@ -1,7 +1,9 @@
 // The demo office's items: a main group of properties with two sub groups and a group of other
-// things, a flat in Oslo and a house in Bergen with their property records, a car, and the flat's
-// sale as a contract on the audit; and the journal's inquiry groups.
+// things, a flat in Oslo and a house in Bergen with their property records, a car, the flat's sale
+// as a numbered contract on the audit and the car's as one not numbered yet; and the journal's
+// inquiry groups.
 
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -66,24 +68,39 @@ void addItemRows() {
             ITE.REGBY = 12;
         });
     }
-    addRecord(ITKON, [&] {
-        ITK.ID = 1;
-        ITK.NR = 1;
-        ITK.OPPNR = 1003;
-        ITK.ANSVNR = 12;
-        ITK.S_OBJ_ID = 2002;
-        ITK.B_OBJ_ID = 2004;
-        ITK.STARTDATE = today - 20;
-        ITK.KONDATE = today - 10;
-        ITK.BELOP = rv::Dec(3450000);
-        ITK.STATUS = 1;
-    });
-    addRecord(ITOPP, [&] {
-        ITO.ID = 1;
-        ITO.OPPNR = 1003;
-        ITO.ITK_ID = 1;
-        ITO.ITM_ID = 1;
-    });
+    // The flat's sale, numbered, and the car's on the same assignment, not numbered yet: no
+    // contract date, no buyer.
+    struct Contract {
+        long id, nr, buyer;
+        int start, signed_;
+        int64_t price;
+        const char* note;
+        long item;
+    };
+    const Contract contracts[] = {{1, 1, 2004, today - 20, today - 10, 3450000, "", 1},
+                                  {2, 0, 0, today - 5, 0, 185000, "Kjøper ikke avklart", 3}};
+    for (const Contract& c : contracts) {
+        addRecord(ITKON, [&] {
+            ITKON.table().memo(0) = c.note;
+            ITK.ID = c.id;
+            ITK.NR = c.nr;
+            ITK.KUNNR = 1020;
+            ITK.OPPNR = 1003;
+            ITK.ANSVNR = 12;
+            ITK.S_OBJ_ID = 2002;
+            ITK.B_OBJ_ID = c.buyer;
+            ITK.STARTDATE = c.start;
+            ITK.KONDATE = c.signed_;
+            ITK.BELOP = rv::Dec(c.price);
+            ITK.STATUS = 1;
+        });
+        addRecord(ITOPP, [&] {
+            ITO.ID = c.id;
+            ITO.OPPNR = 1003;
+            ITO.ITK_ID = c.id;
+            ITO.ITM_ID = c.item;
+        });
+    }
 }
 
 void addInquiryGroupRows() {

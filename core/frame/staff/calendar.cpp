@@ -30,9 +30,11 @@ public:
         year_ = rv::yearOf(start_);
     }
     int32_t run();
+    bool picked() const { return picked_; }  // a day was clicked (not left with Esc)
 
 private:
     int32_t start_;
+    bool picked_ = false;
     int month_ = 1, year_ = 1801;
     std::array<Button*, kCells> cells_{};
     std::array<int, kCells> days_{};
@@ -107,6 +109,7 @@ int32_t Calendar::run() {
             for (int k = 0; k < kCells; ++k)
                 if (c == cells_[k] && days_[k] != 0) {
                     chosen = rv::makeDate(days_[k], month_, year_);
+                    picked_ = true;
                     w.close();
                 }
         }
@@ -119,6 +122,12 @@ int32_t Calendar::run() {
 int32_t CALENDAR(int32_t start) {
     Calendar c(start);
     return c.run();
+}
+
+int32_t KALENDER(int32_t date) {
+    Calendar c(date);
+    const int32_t chosen = c.run();
+    return c.picked() ? chosen : date;
 }
 
 }  // namespace rvframe

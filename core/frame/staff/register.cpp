@@ -23,6 +23,8 @@ void registerProcedures() {
     // The date picker for the registers that call it by name: from the date in GLO:RetVal (today
     // when 0), the picked date left there.
     rv::registerProcedure("CALENDAR", [] { rvdb::GLO.RetVal = CALENDAR(rvdb::GLO.RetVal); });
+    // The same for a date field (GLO:RetVal 0 for an empty one): left without a choice, it stays.
+    rv::registerProcedure("KALENDER", [] { rvdb::GLO.RetVal = KALENDER(rvdb::GLO.RetVal); });
     // The employee card's list button: the CV list of the employee in the card's ANSKART buffer.
     rv::registerProcedure("CVLISTEWIN", [] { CVLISTEWIN(rvdb::ANS.ANSATTNR); });
 

@@ -12,6 +12,9 @@ namespace rvframe {
 // The date picker: the month of `start` (today when 0); returns the day clicked, or the start date
 // when the user leaves without choosing.
 int32_t CALENDAR(int32_t start = 0);
+// The same window for a date field: left without choosing, the date stays as it came, so an empty
+// date stays empty (CALENDAR would give today).
+int32_t KALENDER(int32_t date);
 
 // "Velg person": the active employees only (1), or every employee with the passive ones in red (2).
 // With GlobalRequest 4 the chosen employee is in the ANSKART buffer and GlobalResponse is 1.

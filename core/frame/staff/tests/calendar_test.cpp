@@ -178,5 +178,29 @@ TEST(Calendar, ByNameItTakesAndLeavesItsDateInRetVal) {
     rvdb::GLO.RetVal = 0;
 }
 
+// KALENDER, the same window for a date field: an empty date left with Esc stays empty (CALENDAR
+// gives today); a day picked fills it; a date left as it came.
+TEST(Calendar, KalenderLeavesAnEmptyDateEmptyOnEscape) {
+    staff::registerProcedures();
+    rv::FixedNow now(makeDate(20, 5, 2010));
+    const struct {
+        int32_t start;
+        bool pick;
+        int32_t left;
+    } cases[] = {{0, false, 0}, {0, true, makeDate(3, 5, 2010)}, {makeDate(15, 3, 2006), false, makeDate(15, 3, 2006)}};
+    for (const auto& c : cases) {
+        Robot r;
+        rvdb::GLO.RetVal = c.start;
+        r.start([] { rv::findProcedure("KALENDER")(); });
+        auto w = r.window(c.start ? "Mars 2006" : "Mai 2010");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        if (c.pick) w.press("3");
+        else w.key(w.findKind(ControlKind::Button, 1), key::Escape);
+        r.settle();
+        EXPECT_EQ(rvdb::GLO.RetVal, c.left) << c.start << " " << c.pick;
+    }
+    rvdb::GLO.RetVal = 0;
+}
+
 }  // namespace
 }  // namespace rvframe::testing
