@@ -103,7 +103,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1 + 1);  // POSTSTED on Objekt, AKONTO on AkntoTyp
 
-    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5 + 1);
+    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5 + 1 + 1);  // RapDef and the contracts
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
