@@ -174,6 +174,8 @@ const Exclusions kRapExclusions{
     {"RAPTIMERKOST", "prints the work table of its own run that DANN_TTRA builds first; shot as DANN_TTRA"},
     {"DANN_HJPRAPP6", "the builder of the period comparison's work table; its window closes as soon as the table is built"},
     {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
+    {"KJOR_KUNDEBUDSJETT", "a print step of RAPKUNDEWIN: it runs RAPKUNDEBUDSJETT, shot under its own name"},
+    {"KJOR_KUNDEDIVERSE", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
 };
 
 QtMessageHandler qtDefault = nullptr;
@@ -520,6 +522,16 @@ void rapPersonSelection() {
     rvrap::RAP.AarFra = rvrap::RAP.Aar;
     rvrap::RAP.AarTil = rvrap::RAP.Aar;
     rvrap::RAP.KOLONNE = "D";
+}
+
+// The customer reports of the same year over every customer of every status, the budget list in
+// amounts against budget I.
+void rapCustomerSelection() {
+    rapLineSelection();
+    rvrap::RAP.KUNDESTATUS = "Alle";
+    rvrap::RAP.TYPETRANS = "B";
+    rvrap::RAP.BUDSJETT = "1";
+    rvrap::RAP.MERTEKST = "Perm 1";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -962,6 +974,14 @@ const std::vector<Hint>& hints() {
         {"RAPFAKTSPESDATO", rapInvoicingSelection},
         {"RAPFAKTSPESOPPDRAG", rapInvoicingSelection},
         {"RAPSALDOLISTE", rapInvoicingSelection},
+        // RVRAP's customer budget list, lists and labels, and the deviation per customer and person.
+        {"RAPKUNDEBUDSJETT", rapCustomerSelection},
+        {"RAPKUNDEETIKETTER", rapCustomerSelection},
+        {"RAPKUNDELISTE_NR", rapCustomerSelection},
+        {"RAPKUNDELISTE_ALFA", rapCustomerSelection},
+        {"RAPKUNDENR_ETIKETT", rapCustomerSelection},
+        {"RAPAVVIK_KUNDE", rapCustomerSelection},
+        {"RAPAVVIK_PERSON", rapCustomerSelection},
     };
     return list;
 }

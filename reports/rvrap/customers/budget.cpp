@@ -85,7 +85,7 @@ void RAPKUNDEBUDSJETT() {
     const std::string PALOPT = unit == 'T' || unit == 'B' ? "Påløpt" : "";
     const char budget = kit::code(s.BUDSJETT.clip());
     const std::string BUDSJETTTEKST = budget == '1' ? "Budsjett I" : budget == '2' ? "Budsjett II" : budget == 'B' ? "Budsj. I+II" : "";
-    const std::string customerWord = s.BEKUNDE.clip();
+    const std::string customerWord = rv::shownTerm(s.BEKUNDE);
 
     Report report(rv::report::kA4);
     report.title("Budsjettliste").font({"Arial", 9}).area({500, 1500, kWidth, 9600});
@@ -105,7 +105,7 @@ void RAPKUNDEBUDSJETT() {
     h.label("Rest %", {kPercentX, 820, kPercentW, 0}).right().bold();
 
     Band& line = report.detail(200);
-    line.field(KUN.KUNDENUMMER, "@n6", {0, 0, 500, 0}).right();
+    line.field(KUN.KUNDENUMMER, "@n_6", {0, 0, 500, 0}).right();
     line.field(KUN.KUNDENAVN, "@s30", {kName, 0, kAccruedX - kName, 0});
     line.field(l.KUNTIMER, kAccrued, {kAccruedX, 0, kColW, 0}).right();
     line.field(l.KUNBELOP, kAccrued, {kAccruedX, 0, kColW, 0}).right();

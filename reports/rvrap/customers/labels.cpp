@@ -63,7 +63,7 @@ void RAPKUNDENR_ETIKETT() {
     report.title("Etiketter").font({"Arial", 8}).area({0, mm(3), mm(289), mm(205)});
     // A cell of 32 by 67 mm, each 3 mm across from the one before.
     Band& label = report.detail({mm(3), 0, mm(32), mm(67)}).across();
-    label.field(KUN.KUNDENUMMER, "@n6", {mm(6), mm(15), mm(20), 0}).font("Arial", 16).bold().italic().right();
+    label.field(KUN.KUNDENUMMER, "@n_6", {mm(6), mm(15), mm(20), 0}).font("Arial", 16).bold().italic().right();
     label.field(s.MERTEKST, "@s10", {mm(4), mm(27), mm(27), mm(6)}).size(12).center();
     label.field(s.MERTEKST1, "@s10", {mm(4), mm(33), mm(27), mm(6)}).size(12).center();
     label.field(s.MERTEKST2, "@s10", {mm(4), mm(40), mm(27), mm(6)}).size(12).center();

@@ -45,9 +45,9 @@ void customerList(bool alphabetical) {
     const char* mail = alphabetical ? "e-post:" : "e-post :";
 
     Report report(rv::report::kA4);
-    report.title(s.BEKUNDE.clip()).font({"Arial", 7}).area({500, 1750, kWidth, 9300});
+    report.title(rv::shownTerm(s.BEKUNDE)).font({"Arial", 7}).area({500, 1750, kWidth, 9300});
     Band& h = report.pageHeader({500, 300, kWidth, 1400});
-    h.computed([w = s.BEKUNDE.clip()] { return w; }, {0, 0, kWidth, 0}).font("Arial", 18).bold().italic().center();
+    h.computed([w = rv::shownTerm(s.BEKUNDE)] { return w; }, {0, 0, kWidth, 0}).font("Arial", 18).bold().italic().center();
     auto& subtitle = h.label(alphabetical ? "Alfabetisk rekkefølge" : "Nummer rekkefølge", {0, 420, kWidth, 0}).size(10).center();
     if (alphabetical) subtitle.italic();
     h.label(trade, {4300, 700, 700, 0}).size(8);
@@ -62,7 +62,7 @@ void customerList(bool alphabetical) {
     report.pageFooter({500, 11200, kWidth, 200}).pageNumber({6300, 0, 1000, 0}).right().size(8);
 
     Band& d = report.detail(560);
-    d.field(KUN.KUNDENUMMER, "@n6", {0, 0, 420, 0}).right();
+    d.field(KUN.KUNDENUMMER, "@n_6", {0, 0, 420, 0}).right();
     d.field(KUN.KUNDENAVN, "@s30", {500, 0, 1750, 0});
     d.field(KUN.KUNADR1, "@s25", {2300, 0, 1550, 0});
     d.field(KUN.KUNPOSTNR, "@s10", {3900, 0, 400, 0});
@@ -83,7 +83,7 @@ void customerList(bool alphabetical) {
     auto& firm = report.group([f = s.FIRMA.clip()] { return f; });
     Band& f = firm.footer(300);
     f.label("Totalt antall :", {0, 80, 0, 0}).size(9).bold();
-    f.total(report.count(), "@n6", {1100, 80, 500, 0}).size(9).bold();
+    f.total(report.count(), "@n_6", {1100, 80, 500, 0}).size(9).bold();
 
     rv::storage::View customers(KUNKART.table());
     rvint::Condition rows = rvint::openableByUser(rvint::AccessOwner::Customer, KUNKART.table());

@@ -97,7 +97,7 @@ void deviationReport(const Selection& s, DeviationReport& d) {
     const int y = d.ruleAbove ? 40 : 0;
     Band& line = report.detail(200 + y);
     if (d.ruleAbove) line.line({0, 10, kWidth, 0}).lineWidth(5);
-    line.field(NUMMER, "@n" + std::to_string(d.numberDigits), {kNumber, y, kName - 100, 0}).right();
+    line.field(NUMMER, "@n_" + std::to_string(d.numberDigits), {kNumber, y, kName - 100, 0}).right();
     line.field(NAVN, "@s30", {kName, y, kAntall - kName, 0});
     line.field(g.ANTALL, kHoursRate, {kAntall, y, kNarrow, 0}).right();
     line.field(g.SATS, kHoursRate, {kSats, y, kNarrow, 0}).right();

@@ -17,6 +17,7 @@
 #include "runtime/base/dates.h"
 
 namespace rvrap {
+namespace deviation {
 namespace {
 
 using namespace rvdb;
@@ -198,4 +199,5 @@ TEST_F(RapDeviation, TheReportReadsBackFromItsPdf) {
 }
 
 }  // namespace
+}  // namespace deviation
 }  // namespace rvrap

@@ -149,7 +149,7 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_PERSONDIVERSE",
+    std::vector<std::string> want{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_PERSONDIVERSE",
                                                "KJOR_PERSONSTATISTIKK", "KJOR_PERSONTRANS", "KJOR_TIMELISTE",
                                                "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN", "RAPAKTVALG", "RAPANSVALG",
                                                "RAPBRUVALG", "RAPDISTRIKT", "RAPFAKTFORSLAG", "RAPFAKTSPES",
@@ -158,7 +158,12 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
                                                "RAPOPDVALG", "RAPPERIODESAMMENLIGNING", "RAPPERSONAKTIVITET",
                                                "RAPPERSONAKTOMRADE", "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK",
                                                "RAPPERSONTRANS", "RAPPERSONWIN", "RAPSALDOLISTE", "RAPSTARTWIN",
-                                               "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"}));
+                                               "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF",
+                                               "KJOR_KUNDEBUDSJETT", "RAPKUNDEBUDSJETT", "KJOR_KUNDEDIVERSE", "RAPKUNDEETIKETTER",
+                                               "RAPKUNDELISTE_NR", "RAPKUNDELISTE_ALFA", "RAPKUNDENR_ETIKETT", "RAPAVVIK_KUNDE",
+                                               "RAPAVVIK_PERSON"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
 }
 
 }  // namespace
