@@ -1,6 +1,5 @@
 #include "reports/rvrap/customers/deviation.h"
 
-#include "data/forms/report_run.h"
 #include "data/integrity/access.h"
 #include "reports/rvrap/kit/coverage.h"
 #include "reports/rvrap/kit/deviation.h"
@@ -20,9 +19,6 @@ void RAPAVVIK_KUNDE() {
                                                {"\"KUNDENUMMER\" >= ? AND \"KUNDENUMMER\" <= ?", {int64_t{s.KundenrFra}, int64_t{s.KundenrTil}}});
     customers.order(KUNKART_Fields::KUNDENR_KEY).where(rows.sql, rows.params);
 
-    std::vector<rv::storage::SqlValue> params;
-    const std::string counted = kit::deviationCondition(s, true, params);
-    const rvforms::RelatedRow activity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
     const char keep = kit::code(s.NEI_JA.clip());
 
     kit::DeviationReport d;
@@ -33,19 +29,10 @@ void RAPAVVIK_KUNDE() {
     d.start = [&] { KUN.KUNDENUMMER = s.KundenrFra; };
     d.number = [] { return int64_t{KUN.KUNDENUMMER}; };
     d.name = [] { return KUN.KUNDENAVN.clip(); };
-    d.lines = [&](const std::function<void()>& each) {
-        const int32_t nr = KUN.KUNDENUMMER;
-        TRAKART.clearRecord();
+    d.lines = kit::linesOfTheYear(s, TRAKART_Fields::KEY_L11, [&s] {
         TRA.TRAAAR = s.Aar;
-        TRA.TRAKUNDE = nr;
-        return rvforms::eachOf(
-            TRAKART, TRAKART_Fields::KEY_L11, "TRAKART", [] { return true; },
-            [&] {
-                rvforms::readRelated(activity);
-                each();
-            },
-            counted, params, 2);
-    };
+        TRA.TRAKUNDE = KUN.KUNDENUMMER;
+    });
     d.printed = [keep](const kit::DeviationGroup& g) {
         if (g.SATS.isZero() && g.ANTALL.isZero()) return false;
         return keep == 'N' || (keep == 'J' && !g.AVVIK.isZero());

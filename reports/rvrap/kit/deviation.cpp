@@ -1,5 +1,7 @@
 #include "reports/rvrap/kit/deviation.h"
 
+#include <memory>
+
 #include "data/forms/report_run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/picture.h"
@@ -55,6 +57,23 @@ std::string deviationCondition(const Selection& s, bool periods, std::vector<rv:
         params = {int64_t{s.PeriodeFra}, int64_t{s.PeriodeTil}};
     }
     return c;
+}
+
+std::function<bool(const std::function<void()>&)> linesOfTheYear(const Selection& s, int key, std::function<void()> seek) {
+    auto params = std::make_shared<std::vector<rv::storage::SqlValue>>();
+    const std::string counted = deviationCondition(s, true, *params);
+    return [key, seek = std::move(seek), counted, params](const std::function<void()>& each) {
+        static const rvforms::RelatedRow activity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
+        TRAKART.clearRecord();
+        seek();
+        return rvforms::eachOf(
+            TRAKART, key, "TRAKART", [] { return true; },
+            [&] {
+                rvforms::readRelated(activity);
+                each();
+            },
+            counted, *params, 2);
+    };
 }
 
 namespace {

@@ -70,6 +70,11 @@ DeviationLine deviationLineOfRow();
 // `periods` the lines outside PeriodeFra..PeriodeTil.
 std::string deviationCondition(const Selection& s, bool periods, std::vector<rv::storage::SqlValue>& params);
 
+// The lines of the outer row's year, read by `key` (TRA:KEY_L11, TRA:KEY_L13) held to its first two
+// components, which `seek` puts in TRA (the year and the outer row's number), the activity of each
+// read into ART, through the rules' condition with the period range: DeviationReport::lines.
+std::function<bool(const std::function<void()>&)> linesOfTheYear(const Selection& s, int key, std::function<void()> seek);
+
 // One deviation report: its outer rows and their columns.
 struct DeviationReport {
     std::string heading;          // BENEVNELSE: the first column's heading

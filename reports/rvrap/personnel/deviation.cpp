@@ -1,6 +1,5 @@
 #include "reports/rvrap/personnel/deviation.h"
 
-#include "data/forms/report_run.h"
 #include "reports/rvrap/kit/deviation.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/storage/view.h"
@@ -16,10 +15,6 @@ void RAPAVVIK_PERSON() {
     employees.order(ANSKART_Fields::ANSATT_KEY)
         .where("\"ANSATTNR\" >= ? AND \"ANSATTNR\" <= ?", {int64_t{s.AnsattnrFra}, int64_t{s.AnsattnrTil}});
 
-    std::vector<rv::storage::SqlValue> params;
-    const std::string counted = kit::deviationCondition(s, true, params);
-    const rvforms::RelatedRow activity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
-
     kit::DeviationReport d;
     d.heading = "Person(er)";
     d.outer = &employees;
@@ -30,19 +25,10 @@ void RAPAVVIK_PERSON() {
     d.name = [] { return ANS.ANSATTNAVN.clip(); };
     d.numberDigits = 4;
     d.ruleAbove = true;
-    d.lines = [&](const std::function<void()>& each) {
-        const int32_t nr = ANS.ANSATTNR;
-        TRAKART.clearRecord();
+    d.lines = kit::linesOfTheYear(s, TRAKART_Fields::KEY_L13, [&s] {
         TRA.TRAAAR = s.Aar;
-        TRA.TRAANSATTNR = nr;
-        return rvforms::eachOf(
-            TRAKART, TRAKART_Fields::KEY_L13, "TRAKART", [] { return true; },
-            [&] {
-                rvforms::readRelated(activity);
-                each();
-            },
-            counted, params, 2);
-    };
+        TRA.TRAANSATTNR = ANS.ANSATTNR;
+    });
     d.printed = [](const kit::DeviationGroup& g) { return !g.AVVIK.isZero() || !g.ANTALL.isZero(); };
     kit::deviationReport(s, d);
 }

@@ -373,7 +373,9 @@ TEST_F(RapCustomerLists, ThePrintStepOfTheVariousTab) {
         bool shown = false;
         const Lines l = run(KJOR_KUNDEDIVERSE, &shown);
         EXPECT_EQ(shown, *first != 0);
-        if (shown) EXPECT_EQ(l.front(), first);
+        if (shown) {
+            EXPECT_EQ(l.front(), first);
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST(RapDeviationRules, TheGroupsValuesAndTheRunsRate) {
         l.amount = dec(amount);
         g.add(l);
         t.add(l);
-        if (g.ANTALL.isZero()) EXPECT_TRUE(g.SATS.isZero());
+        if (g.ANTALL.isZero()) {
+            EXPECT_TRUE(g.SATS.isZero());
+        }
     }
     EXPECT_EQ(g.ANTALL, dec("3.5"));
     EXPECT_EQ(g.KALKBELOP, dec("1500.00"));  // 500,00 (500,0025 rounded) + 1000,00
