@@ -96,7 +96,7 @@ void RAPKUNDEBUDSJETT() {
     h.computed([p = std::to_string(s.PeriodeTil), y = std::to_string(s.Aar)] { return "Periode til og med: " + p + "/" + y; },
                {0, 460, 4000, 0});
     h.pageNumber({6000, 460, 1300, 0}, "@pSide <<<#p").right();
-    h.box({0, 800, kWidth, 220}).fill(kGrey);
+    h.box({-50, 800, kWidth + 100, 220}).fill(kGrey);
     h.label(customerWord, {0, 820, 0, 0}).bold();
     h.label(PALOPT, {kAccruedX, 820, 0, 0}).bold();
     h.label(TRANSTYPETEKST, {kAccruedX + 480, 820, 0, 0}).bold();

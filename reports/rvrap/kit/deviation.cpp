@@ -104,8 +104,8 @@ void deviationReport(const Selection& s, DeviationReport& d) {
         return "Periode : " + f + "--" + t;
     }, {0, 650, 3000, 0});
     h.computed([DATO] { return "Kjørt : " + rv::format(Dec(int64_t{DATO}), "@d6."); }, {5000, 650, 2300, 0}).right();
-    h.box({0, 1000, kWidth, 300});
-    h.label(d.heading, {kNumber + 50, 1050, 0, 0}).bold();
+    h.box({-50, 1000, kWidth + 100, 300});
+    h.label(d.heading, {kNumber, 1050, 0, 0}).bold();
     h.label("Antall", {kAntall, 1050, kNarrow, 0}).right().bold();
     h.label("Gj.snitt sats", {kSats, 1050, kNarrow, 0}).right().bold();
     h.label("Kalk.verdi", {kKalk, 1050, kWide, 0}).right().bold();
