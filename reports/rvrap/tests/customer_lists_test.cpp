@@ -89,19 +89,10 @@ void line(long id, long customer, long employee, long year, long period, const c
 class RapCustomerLists : public ::testing::Test {
 protected:
     RapCustomerLists() {
-        RAP = startValues(rv::makeDate(20, 6, 2026));
-        RAP.FIRMA = "Testkontoret AS";
-        RAP.BEKUNDE = "Klient";
-        RAP.NIVA = 2;
-        RAP.BRUKERNR = 12;
-        RAP.Aar = 2026;
-        RAP.PeriodeTil = 6;
+        testing::officeSelection();
         RAP.KUNDESTATUS = "Alle";
     }
-    Lines run(void (*report)(), bool* shown = nullptr) {
-        int response = 0;
-        return testing::printedLines(p, report, response, shown);
-    }
+    Lines run(void (*report)(), bool* shown = nullptr) { return testing::printedLines(p, report, shown); }
     // The lines between the page header and the footer.
     Lines body(void (*report)(), size_t header) {
         Lines l = run(report);

@@ -130,20 +130,10 @@ protected:
                 TRA.TRABELOP = dec(l.amount);
                 TRA.TRAFANR = l.invoice;
             });
-        RAP = startValues(rv::makeDate(20, 6, 2026));
-        RAP.FIRMA = "Testkontoret AS";
-        RAP.BEKUNDE = "Klient";
-        RAP.NIVA = 2;
-        RAP.BRUKERNR = 12;
-        RAP.Aar = 2026;
-        RAP.PeriodeFra = 1;
-        RAP.PeriodeTil = 6;
+        testing::officeSelection();
         RAP.NEI_JA = "N";
     }
-    Lines run(void (*report)(), bool* shown = nullptr) {
-        int response = 0;
-        return testing::printedLines(p, report, response, shown);
-    }
+    Lines run(void (*report)(), bool* shown = nullptr) { return testing::printedLines(p, report, shown); }
     Office office;
     rv::report::testing::Printed p;
 };
