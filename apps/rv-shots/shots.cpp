@@ -189,6 +189,8 @@ const Exclusions kRapExclusions{
     {"RAPTIMERKOST", "prints the work table of its own run that DANN_TTRA builds first; shot as DANN_TTRA"},
     {"DANN_HJPRAPP6", "the builder of the period comparison's work table; its window closes as soon as the table is built"},
     {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
+    {"KJOR_KUNDEBUDSJETT", "a print step of RAPKUNDEWIN: it runs RAPKUNDEBUDSJETT, shot under its own name"},
+    {"KJOR_KUNDEDIVERSE", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
 };
 
 const Exclusions kRappExclusions{
@@ -561,6 +563,14 @@ std::function<void()> rapAssignments(const char* choice = "") {
         rvrap::RAP.DIVRAP_DOK = "A";
         rvrap::RAP.PASSIV_ART = "A";
     };
+// The customer reports of the same year over every customer of every status, the budget list in
+// amounts against budget I.
+void rapCustomerSelection() {
+    rapLineSelection();
+    rvrap::RAP.KUNDESTATUS = "Alle";
+    rvrap::RAP.TYPETRANS = "B";
+    rvrap::RAP.BUDSJETT = "1";
+    rvrap::RAP.MERTEKST = "Perm 1";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -1028,6 +1038,14 @@ const std::vector<Hint>& hints() {
         {"RAPITKONWIN", [] {}},
         // The journal of the demo office's numbered contracts, its queue built first as the window does.
         {"RAPOMSJOURNAL", [] { rv::findProcedure("CREATEITMRAPQ")(); }},
+        // RVRAP's customer budget list, lists and labels, and the deviation per customer and person.
+        {"RAPKUNDEBUDSJETT", rapCustomerSelection},
+        {"RAPKUNDEETIKETTER", rapCustomerSelection},
+        {"RAPKUNDELISTE_NR", rapCustomerSelection},
+        {"RAPKUNDELISTE_ALFA", rapCustomerSelection},
+        {"RAPKUNDENR_ETIKETT", rapCustomerSelection},
+        {"RAPAVVIK_KUNDE", rapCustomerSelection},
+        {"RAPAVVIK_PERSON", rapCustomerSelection},
     };
     return list;
 }

@@ -42,14 +42,21 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
     rvint::TableUse use(defs);
     if (!use.ok()) return {};
 
-    bool opened = false, ended = false, first = true;
+    bool opened = false, ended = false, first = true, finished = false;
     std::string readTable = run.tableName;
     failed = {};
+    // The rows' end after an accepted row: what the report prints once after them.
+    const auto finish = [&] {
+        if (finished || first || !run.ended) return;
+        finished = true;
+        run.ended();
+    };
     rv::report::RecordFeed feed;
     feed.read = [&]() -> int {
         if (ended) return rv::err::RecordNotAvailable;
         if (failed.code != 0) {
             ended = true;
+            finish();
             readTable = failed.table;
             return rv::failWith(failed.code);
         }
@@ -73,12 +80,16 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
                 return rv::err::RecordNotAvailable;
             }
         }
-        if (run.view) return run.view->next();
-        return run.read ? run.read() : rv::err::RecordNotAvailable;
+        const int rc = run.view ? run.view->next() : run.read ? run.read() : rv::err::RecordNotAvailable;
+        if (rc != 0) finish();
+        return rc;
     };
     feed.accept = [&] {
         const RowTest t = run.test ? run.test() : RowTest::Accepted;
-        if (t == RowTest::End) ended = true;
+        if (t == RowTest::End) {
+            ended = true;
+            finish();
+        }
         return t == RowTest::Accepted;
     };
     feed.readError = [&](int) { rvint::STANDARDWARNING(35, readTable); };
@@ -109,10 +120,11 @@ rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run
 }
 
 bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::function<bool()>& same,
-            const std::function<void()>& each, const std::string& where, const std::vector<rv::storage::SqlValue>& params) {
+            const std::function<void()>& each, const std::string& where, const std::vector<rv::storage::SqlValue>& params,
+            int components) {
     rv::storage::View walk(table.table());
     walk.where(where, params);  // none: every record of the range
-    walk.order(key).range(1);
+    walk.order(key).range(components);
     int rc = walk.set();  // the range from its first record, whichever way the key's later parts run
     walk.readAhead(500);
     while (rc == 0 && (rc = walk.next()) == 0 && same()) each();

@@ -84,6 +84,10 @@ struct ReportRun {
     std::vector<RelatedRow> related;  // read through readRelated
     std::function<void()> opened;   // the run's headings, set as the first row is accepted
     std::function<void()> row;      // the row's work: it prints what it prints
+    // When the rows end (their end, the row test's End or a read error) after a row was accepted:
+    // what prints once after the last row's work, before the last page ends (a total line of
+    // values the rows went on changing after the last detail printed, which a footer would miss).
+    std::function<void()> ended;
 
     // The rows the percentage counts against: a fixed number, or `total` asked as the run starts
     // (the record count of the table read, sizeOf).
@@ -114,8 +118,11 @@ void failRead(const std::string& table);
 // ahead 500 records at a time: it costs the reads of those records. A read error other than the
 // end is failRead(name) and gives false. `where` (the program's own SQL over the table's columns,
 // '?' bound to `params`) leaves out, in the database, records that `each` would pass over anyway.
+// `components`: the key's first components the walk is held to (a year and a customer), each
+// of them in the buffer.
 bool eachOf(rv::storage::TableRef table, int key, const char* name, const std::function<bool()>& same,
-            const std::function<void()>& each, const std::string& where = {}, const std::vector<rv::storage::SqlValue>& params = {});
+            const std::function<void()>& each, const std::string& where = {}, const std::vector<rv::storage::SqlValue>& params = {},
+            int components = 1);
 
 // Runs the report to its preview (see above); GlobalResponse is set.
 rv::report::RunResult runReport(rv::report::Report& report, const ReportRun& run);

@@ -3,10 +3,15 @@
 #include "data/forms/declarations.h"
 #include "reports/rvrap/assignments/lists.h"
 #include "reports/rvrap/browses/browses.h"
+#include "reports/rvrap/customers/budget.h"
+#include "reports/rvrap/customers/deviation.h"
+#include "reports/rvrap/customers/labels.h"
+#include "reports/rvrap/customers/lists.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/invoicing/specifications.h"
 #include "reports/rvrap/personnel/comparison.h"
+#include "reports/rvrap/personnel/deviation.h"
 #include "reports/rvrap/personnel/hours.h"
 #include "reports/rvrap/personnel/hours_cost.h"
 #include "reports/rvrap/personnel/person_window.h"
@@ -90,6 +95,17 @@ void registerProcedures() {
     rv::registerProcedure("RAPAKTIVITETDIVERSE", RAPAKTIVITETDIVERSE);
     rv::registerProcedure("RAPKATVALG", RAPKATVALG);
     registerDeclaration("RAPKATVALG", archiveCodeBrowse);
+    // The customer window's budget list, register lists and labels, and the deviation reports of
+    // the customer and person windows' "Avvik sats".
+    rv::registerProcedure("KJOR_KUNDEBUDSJETT", KJOR_KUNDEBUDSJETT);
+    rv::registerProcedure("RAPKUNDEBUDSJETT", RAPKUNDEBUDSJETT);
+    rv::registerProcedure("KJOR_KUNDEDIVERSE", KJOR_KUNDEDIVERSE);
+    rv::registerProcedure("RAPKUNDEETIKETTER", RAPKUNDEETIKETTER);
+    rv::registerProcedure("RAPKUNDELISTE_NR", RAPKUNDELISTE_NR);
+    rv::registerProcedure("RAPKUNDELISTE_ALFA", RAPKUNDELISTE_ALFA);
+    rv::registerProcedure("RAPKUNDENR_ETIKETT", RAPKUNDENR_ETIKETT);
+    rv::registerProcedure("RAPAVVIK_KUNDE", RAPAVVIK_KUNDE);
+    rv::registerProcedure("RAPAVVIK_PERSON", RAPAVVIK_PERSON);
 }
 
 }  // namespace rvrap

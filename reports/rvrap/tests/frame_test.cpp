@@ -149,22 +149,25 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_PERSONDIVERSE",
-                                               "KJOR_PERSONSTATISTIKK", "KJOR_PERSONTRANS", "KJOR_TIMELISTE",
-                                               "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN", "RAPAKTIVITETDIVERSE",
-                                               "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPAKTVALG", "RAPANSVALG",
-                                               "RAPARKIVERTEALFABETISK", "RAPARKIVERTEARKIVNR", "RAPARKIVKODER",
-                                               "RAPBRUVALG", "RAPDISTRIKT", "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER",
-                                               "RAPFAKTFORSLAG", "RAPFAKTSPES", "RAPFAKTSPESAKTIVITET",
-                                               "RAPFAKTSPESDATO", "RAPFAKTSPESOMRAADE", "RAPFAKTSPESOPPDRAG",
-                                               "RAPKATVALG", "RAPKUNVALG", "RAPMAIN", "RAPMOTPARTER", "RAPOMWIN",
-                                               "RAPOPDVALG", "RAPOPPDRAGALFABETISK", "RAPOPPDRAGDIVERSE",
-                                               "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER",
-                                               "RAPOPPDRAGPRKUNDE", "RAPOPPDRAGUTSKRIFT", "RAPPERIODESAMMENLIGNING",
-                                               "RAPPERSONAKTIVITET", "RAPPERSONAKTOMRADE", "RAPPERSONALKARTOTEK",
-                                               "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK", "RAPPERSONTRANS",
-                                               "RAPPERSONWIN", "RAPSALDOLISTE", "RAPSTARTWIN", "RAPTIMELISTE",
-                                               "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"}));
+    std::vector<std::string> want{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_KUNDEBUDSJETT",
+                                  "KJOR_KUNDEDIVERSE", "KJOR_PERSONDIVERSE", "KJOR_PERSONSTATISTIKK",
+                                  "KJOR_PERSONTRANS", "KJOR_TIMELISTE", "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN",
+                                  "RAPAKTIVITETDIVERSE", "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPAKTVALG",
+                                  "RAPANSVALG", "RAPARKIVERTEALFABETISK", "RAPARKIVERTEARKIVNR", "RAPARKIVKODER",
+                                  "RAPAVVIK_KUNDE", "RAPAVVIK_PERSON", "RAPBRUVALG", "RAPDISTRIKT",
+                                  "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER", "RAPFAKTFORSLAG", "RAPFAKTSPES",
+                                  "RAPFAKTSPESAKTIVITET", "RAPFAKTSPESDATO", "RAPFAKTSPESOMRAADE",
+                                  "RAPFAKTSPESOPPDRAG", "RAPKATVALG", "RAPKUNDEBUDSJETT", "RAPKUNDEETIKETTER",
+                                  "RAPKUNDELISTE_ALFA", "RAPKUNDELISTE_NR", "RAPKUNDENR_ETIKETT", "RAPKUNVALG",
+                                  "RAPMAIN", "RAPMOTPARTER", "RAPOMWIN", "RAPOPDVALG", "RAPOPPDRAGALFABETISK",
+                                  "RAPOPPDRAGDIVERSE", "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER",
+                                  "RAPOPPDRAGPRKUNDE", "RAPOPPDRAGUTSKRIFT", "RAPPERIODESAMMENLIGNING",
+                                  "RAPPERSONAKTIVITET", "RAPPERSONAKTOMRADE", "RAPPERSONALKARTOTEK",
+                                  "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK", "RAPPERSONTRANS", "RAPPERSONWIN",
+                                  "RAPSALDOLISTE", "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMERKOST",
+                                  "RAPTIMESAMMENDRAG", "TBLRAPDEF"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ RAP_STAND_IN(RAPPERSONSTATAKTIVITET)
 RAP_STAND_IN(RAPPERSONSTATISTIKK)
 RAP_STAND_IN(DANN_TTRA)
 RAP_STAND_IN(RAPPERSONALKARTOTEK)
+RAP_STAND_IN(RAPAVVIK_PERSON)
 #undef RAP_STAND_IN
 
 class RapPersonWindow : public ::testing::Test {
@@ -85,6 +86,7 @@ protected:
         rv::registerProcedure("RAPPERSONSTATISTIKK", RAPPERSONSTATISTIKK_standIn);
         rv::registerProcedure("DANN_TTRA", DANN_TTRA_standIn);
         rv::registerProcedure("RAPPERSONALKARTOTEK", RAPPERSONALKARTOTEK_standIn);
+        rv::registerProcedure("RAPAVVIK_PERSON", RAPAVVIK_PERSON_standIn);
         calls.clear();
         chosenPerson = chosenCustomer = 0;
         for (auto [n, name] : {std::pair{12, "Kari Nordmann"}, std::pair{14, "Per Hansen"}, std::pair{20, "Ola Dahl"}})
@@ -311,7 +313,7 @@ TEST_F(RapPersonWindow, EachDispatchRow) {
         {"S&tatistikk", &RAP.SPES_PR_ART, "N", "RAPPERSONSTATISTIKK"},
         {"S&tatistikk", &RAP.SPES_PR_ART, "L", "DANN_TTRA"},
         {"S&tatistikk", &RAP.SPES_PR_ART, "", ""},
-        {"Avvik sats", nullptr, "", "-"},
+        {"Avvik sats", nullptr, "", "RAPAVVIK_PERSON"},
         {"&Diverse", &RAP.DIVRAP_ANSATT, "O", "RAPPERSONALKARTOTEK"},
         {"&Diverse", &RAP.DIVRAP_ANSATT, "", ""},
     };

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "reports/rvrap/selection/selection.h"
 #include "rvdb/globals.h"
+#include "runtime/base/dates.h"
 #include "runtime/report/tests/printed.h"
 #include "runtime/ui/headless.h"
 
@@ -24,6 +26,26 @@ inline std::vector<std::string> printedLines(rv::report::testing::Printed& p, co
     r.settle();
     if (shown) *shown = printed;
     return printed ? p.lines() : std::vector<std::string>{};
+}
+
+// The selection of the tests' office on 20 June 2026: its firm, its word for a customer
+// ("Klient"), user 12 at level 2, the year 2026 and periods 1 to 6.
+inline void officeSelection() {
+    RAP = startValues(rv::makeDate(20, 6, 2026));
+    RAP.FIRMA = "Testkontoret AS";
+    RAP.BEKUNDE = "Klient";
+    RAP.NIVA = 2;
+    RAP.BRUKERNR = 12;
+    RAP.Aar = 2026;
+    RAP.PeriodeFra = 1;
+    RAP.PeriodeTil = 6;
+}
+
+// A report run to its preview and printed there, as printedLines does, for tests that keep no
+// GlobalResponse.
+inline std::vector<std::string> printedLines(rv::report::testing::Printed& p, const std::function<void()>& report, bool* shown = nullptr) {
+    int response = 0;
+    return printedLines(p, report, response, shown);
 }
 
 }  // namespace rvrap::testing
