@@ -563,6 +563,8 @@ std::function<void()> rapAssignments(const char* choice = "") {
         rvrap::RAP.DIVRAP_DOK = "A";
         rvrap::RAP.PASSIV_ART = "A";
     };
+}
+
 // The customer reports of the same year over every customer of every status, the budget list in
 // amounts against budget I.
 void rapCustomerSelection() {
@@ -1049,6 +1051,7 @@ const std::vector<Hint>& hints() {
     };
     return list;
 }
+
 // The program's start as the frame makes it, for the demo office's first user: RV-TIME and RV-FAKT
 // take the single-use hand-over the frame's menu item writes before it starts them.
 std::function<void()> handedOver(const char* section, void (*startProgram)()) {
