@@ -2,6 +2,9 @@
 
 #include "data/forms/declarations.h"
 #include "reports/rvrap/browses/browses.h"
+#include "reports/rvrap/customers/customer_window.h"
+#include "reports/rvrap/customers/specifications.h"
+#include "reports/rvrap/customers/summaries.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/invoicing/specifications.h"
@@ -68,6 +71,18 @@ void registerProcedures() {
     rv::registerProcedure("RAPTIMERKOST", RAPTIMERKOST);
     rv::registerProcedure("DANN_HJPRAPP6", DANN_HJPRAPP6);
     rv::registerProcedure("RAPPERIODESAMMENLIGNING", RAPPERIODESAMMENLIGNING);
+    rv::registerProcedure("RAPKUNDEWIN", RAPKUNDEWIN);
+    rv::registerProcedure("KJOR_KUNDETRANS", KJOR_KUNDETRANS);
+    rv::registerProcedure("KJOR_KUNDEFAKTURAFORSLAG", KJOR_KUNDEFAKTURAFORSLAG);
+    rv::registerProcedure("KJOR_KUNDESTATISTIKK", KJOR_KUNDESTATISTIKK);
+    rv::registerProcedure("RAPKUNDETRANS", RAPKUNDETRANS);
+    rv::registerProcedure("RAPKUNDEAKTIVITET", RAPKUNDEAKTIVITET);
+    rv::registerProcedure("RAPKUNDEAKTOMRADE", RAPKUNDEAKTOMRADE);
+    rv::registerProcedure("RAPKUNDESTATAKTIVITET", RAPKUNDESTATAKTIVITET);
+    rv::registerProcedure("RAPKUNDESTATISTIKK", RAPKUNDESTATISTIKK);
+    rv::registerProcedure("RAPFAKTSPESTRANS", RAPFAKTSPESTRANS);
+    rv::registerProcedure("RAPFAKTSPESAKTOMRADE", RAPFAKTSPESAKTOMRADE);
+    rv::registerProcedure("RAPFAKTSPESKUNDEOPPDRAG", RAPFAKTSPESKUNDEOPPDRAG);
 }
 
 }  // namespace rvrap

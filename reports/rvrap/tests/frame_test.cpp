@@ -149,7 +149,7 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_PERSONDIVERSE",
+    std::vector<std::string> want{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_PERSONDIVERSE",
                                                "KJOR_PERSONSTATISTIKK", "KJOR_PERSONTRANS", "KJOR_TIMELISTE",
                                                "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN", "RAPAKTVALG", "RAPANSVALG",
                                                "RAPBRUVALG", "RAPDISTRIKT", "RAPFAKTFORSLAG", "RAPFAKTSPES",
@@ -158,7 +158,14 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
                                                "RAPOPDVALG", "RAPPERIODESAMMENLIGNING", "RAPPERSONAKTIVITET",
                                                "RAPPERSONAKTOMRADE", "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK",
                                                "RAPPERSONTRANS", "RAPPERSONWIN", "RAPSALDOLISTE", "RAPSTARTWIN",
-                                               "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"}));
+                                               "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"};
+    // Each window's names, a line per window.
+    for (const char* n : {"RAPKUNDEWIN", "KJOR_KUNDETRANS", "KJOR_KUNDEFAKTURAFORSLAG", "KJOR_KUNDESTATISTIKK", "RAPKUNDETRANS", "RAPKUNDEAKTIVITET",
+                          "RAPKUNDEAKTOMRADE", "RAPKUNDESTATAKTIVITET", "RAPKUNDESTATISTIKK", "RAPFAKTSPESTRANS", "RAPFAKTSPESAKTOMRADE",
+                          "RAPFAKTSPESKUNDEOPPDRAG"})
+        want.push_back(n);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
 }
 
 }  // namespace
