@@ -174,6 +174,9 @@ const Exclusions kRapExclusions{
     {"RAPTIMERKOST", "prints the work table of its own run that DANN_TTRA builds first; shot as DANN_TTRA"},
     {"DANN_HJPRAPP6", "the builder of the period comparison's work table; its window closes as soon as the table is built"},
     {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
+    {"KJOR_KUNDETRANS", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_KUNDEFAKTURAFORSLAG", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_KUNDESTATISTIKK", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
 };
 
 QtMessageHandler qtDefault = nullptr;
@@ -520,6 +523,16 @@ void rapPersonSelection() {
     rvrap::RAP.AarFra = rvrap::RAP.Aar;
     rvrap::RAP.AarTil = rvrap::RAP.Aar;
     rvrap::RAP.KOLONNE = "D";
+}
+
+// The customer of the demo office's first time line, in its year, with the columns of amounts and
+// contributions.
+void rapCustomerSelection() {
+    rapPersonSelection();
+    rvrap::RAP.Kundenr = TRA.TRAKUNDE;
+    rvrap::RAP.KundenrFra = TRA.TRAKUNDE;
+    rvrap::RAP.KundenrTil = TRA.TRAKUNDE;
+    rvrap::RAP.EKSTRATEKST = "1";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -962,6 +975,16 @@ const std::vector<Hint>& hints() {
         {"RAPFAKTSPESDATO", rapInvoicingSelection},
         {"RAPFAKTSPESOPPDRAG", rapInvoicingSelection},
         {"RAPSALDOLISTE", rapInvoicingSelection},
+        // RVRAP's customer window, and its reports of the customer of the demo office's first line.
+        {"RAPKUNDEWIN", [] {}},
+        {"RAPKUNDETRANS", rapCustomerSelection},
+        {"RAPKUNDEAKTIVITET", rapCustomerSelection},
+        {"RAPKUNDEAKTOMRADE", rapCustomerSelection},
+        {"RAPKUNDESTATAKTIVITET", rapCustomerSelection},
+        {"RAPKUNDESTATISTIKK", rapCustomerSelection},
+        {"RAPFAKTSPESTRANS", rapCustomerSelection},
+        {"RAPFAKTSPESAKTOMRADE", rapCustomerSelection},
+        {"RAPFAKTSPESKUNDEOPPDRAG", rapCustomerSelection},
     };
     return list;
 }

@@ -86,7 +86,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"rv-fakt", {"FAKTSTARTWIN", "FAKTMAIN", "AKONTOAVREGNINGWIN", "FAKTRAPWIN", "UPDPOSTSTED"}},
         {"rvrap", {"RAPMAIN", "RAPOMWIN", "RAPTIMESAMMENDRAG", "RAPTIMELISTE", "RAPFAKTSPES", "RAPSALDOLISTE",
                    "RAPOPDVALG", "RAPKUNVALG", "RAPANSVALG", "RAPBRUVALG", "RAPDISTRIKT", "RAPAKTVALG", "TBLRAPDEF",
-                   "ENDRERAPDEFWIN", "LAGRERAPDEFWIN"}},
+                   "ENDRERAPDEFWIN", "LAGRERAPDEFWIN", "RAPKUNDEWIN"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {
