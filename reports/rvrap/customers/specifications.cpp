@@ -46,7 +46,7 @@ void specification(Member m) {
     h.label("Periode:", {0, 440, 0, 0});
     h.field(TRA.TRAPERIODE, "@n3", {800, 440, 300, 0}).right();
     h.label("/", {1150, 440, 0, 0});
-    h.field(TRA.TRAAAR, "@n4", {1250, 440, 450, 0});
+    h.field(TRA.TRAAAR, "@n_4", {1250, 440, 450, 0});
     h.pageNumber({6300, 440, 1000, 0}, "@pSide <<<#p").right();
     h.box({0, 850, kWidth, 220}).fill(kGrey);
     if (lines) {
