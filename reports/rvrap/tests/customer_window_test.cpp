@@ -53,6 +53,25 @@ void districtBrowse() {
     GlobalResponse = 1;
 }
 
+int chosenArea = 0, chosenCustomer = 0;  // the browses' choices; 0 cancels
+long chosenAssignment = 0;
+void areaBrowse() {
+    calls.push_back("RAPBRUVALG");
+    BRU.BRNR = static_cast<uint8_t>(chosenArea == 0 ? 77 : chosenArea);
+    GlobalResponse = chosenArea == 0 ? 2 : 1;
+}
+void assignmentBrowse() {
+    calls.push_back("RAPOPDVALG");
+    OPP.OPPDRAGNR = rv::Dec(static_cast<int64_t>(chosenAssignment == 0 ? 77 : chosenAssignment));
+    GlobalResponse = chosenAssignment == 0 ? 2 : 1;
+}
+void customerBrowse() {
+    calls.push_back("RAPKUNVALG");
+    KUN.KUNDENUMMER = chosenCustomer == 0 ? 77 : chosenCustomer;
+    KUNKART.get(KUNKART_Fields::KUNDENR_KEY);
+    GlobalResponse = chosenCustomer == 0 ? 2 : 1;
+}
+
 #define RAP_STAND_IN(NAME) \
     void NAME##_standIn() { calls.push_back(#NAME); }
 RAP_STAND_IN(RAPKUNDETRANS)
@@ -70,6 +89,11 @@ protected:
     RapCustomerWindow() {
         registerProcedures();
         rv::registerProcedure("RAPDISTRIKT", districtBrowse);
+        rv::registerProcedure("RAPBRUVALG", areaBrowse);
+        rv::registerProcedure("RAPOPDVALG", assignmentBrowse);
+        rv::registerProcedure("RAPKUNVALG", customerBrowse);
+        chosenArea = chosenCustomer = 0;
+        chosenAssignment = 0;
         rv::registerProcedure("RAPKUNDETRANS", RAPKUNDETRANS_standIn);
         rv::registerProcedure("RAPKUNDEAKTIVITET", RAPKUNDEAKTIVITET_standIn);
         rv::registerProcedure("RAPKUNDEAKTOMRADE", RAPKUNDEAKTOMRADE_standIn);
@@ -106,7 +130,7 @@ protected:
         RAP.BRUK_BUDSJETT = "1";
     }
     ~RapCustomerWindow() override {
-        for (const char* n : {"RAPDISTRIKT", "KJOR_KUNDEBUDSJETT", "KJOR_KUNDEDIVERSE", "RAPAVVIK_KUNDE"}) rv::unregisterProcedure(n);
+        for (const char* n : {"RAPDISTRIKT", "RAPBRUVALG", "RAPOPDVALG", "RAPKUNVALG", "KJOR_KUNDEBUDSJETT", "KJOR_KUNDEDIVERSE", "RAPAVVIK_KUNDE"}) rv::unregisterProcedure(n);
     }
     template <class T>
     static Control* bound(rv::ui::Robot::WindowRef& w, const T& variable, int nth = 1) {
@@ -390,6 +414,114 @@ TEST_F(RapCustomerWindow, TheExtraTextsAndTheDistrict) {
     r.settle();
     EXPECT_EQ(RAP.DISTRIKT_NR.clip(), "BG");
     EXPECT_EQ(calls, (std::vector<std::string>{"RAPDISTRIKT", "RAPDISTRIKT"}));
+    w.close();
+    r.settle();
+}
+
+// The lookups of the registers the customer window adds (areas, assignments) and its customer: a
+// chosen row copied (the customer's name too), a cancel copying nothing, a "to" below its "from"
+// told; on Avvik sats the "to" customer is not compared.
+TEST_F(RapCustomerWindow, LookupsCopyOnlyAChoiceAndCompareTheirPair) {
+    const struct Case {
+        const char* what;
+        const char* tab;
+        const char* button;  // the entry the "..." fills
+        int area, customer;
+        long assignment;
+        const char* told;
+        const char* browse;
+        long wantKundenr, wantAreaTil;
+        int64_t wantAssignmentTil;
+        long wantKundeTil;
+    } cases[] = {
+        {"a chosen customer with its name", "&Transaksjoner", "Kundenr", 0, 7, 0, "", "RAPKUNVALG", 7, 999, 99999999999, 999999},
+        {"a cancelled customer", "&Transaksjoner", "Kundenr", 0, 0, 0, "", "RAPKUNVALG", 0, 999, 99999999999, 999999},
+        {"an area below its from", "&Transaksjoner", "SumlinjenrTil", 2, 0, 0, "Ulogisk valg av fra-til verdier ! ", "RAPBRUVALG", 0, 2, 99999999999, 999999},
+        {"a cancelled area", "&Transaksjoner", "SumlinjenrTil", 0, 0, 0, "", "RAPBRUVALG", 0, 999, 99999999999, 999999},
+        {"an assignment below its from", "Fakturafors&lag", "OppdragnrTil", 0, 0, 200, "Ulogisk valg av fra-til verdier ! ", "RAPOPDVALG", 0, 999, 200,
+         999999},
+        {"a chosen assignment", "Fakturafors&lag", "OppdragnrTil", 0, 0, 900, "", "RAPOPDVALG", 0, 999, 900, 999999},
+        {"Avvik sats compares nothing", "Avvik sats", "KundenrTil", 0, 7, 0, "", "RAPKUNVALG", 0, 999, 99999999999, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RAP = startValues(rv::makeDate(20, 6, 2026));
+        RAP.BEKUNDE = "Klient";
+        RAP.SumlinjenrFra = 5;
+        RAP.OppdragnrFra = rv::Dec(500);
+        RAP.KundenrFra = 500;
+        chosenArea = c.area;
+        chosenCustomer = c.customer;
+        chosenAssignment = c.assignment;
+        calls.clear();
+        rv::ui::Robot r;
+        r.start(RAPKUNDEWIN);
+        auto w = r.window("Rapporter Klient");
+        ASSERT_TRUE(w.ok());
+        w.chooseTab(c.tab);
+        const std::string fills = c.button;
+        Control* entry = fills == "Kundenr"         ? bound(w, RAP.Kundenr)
+                         : fills == "SumlinjenrTil" ? bound(w, RAP.SumlinjenrTil)
+                         : fills == "OppdragnrTil"  ? bound(w, RAP.OppdragnrTil)
+                                                    : bound(w, RAP.KundenrTil, 4);  // Avvik sats: the fourth tab with the range
+        Control* button = nullptr;
+        {
+            rv::RuntimeLock::Hold lock;
+            const auto& row = entry->parent()->children();
+            for (size_t i = 0; i + 1 < row.size(); ++i)
+                if (row[i] == entry) button = row[i + 1];  // the lookup after its entry
+        }
+        ASSERT_NE(button, nullptr);
+        w.press(button);
+        if (*c.told) {
+            auto m = r.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text(), c.told);
+            EXPECT_EQ(m.caption(), "MERK");
+            m.answer(button::Ok);
+        }
+        r.settle();
+        EXPECT_FALSE(r.messagePending());
+        EXPECT_EQ(calls, std::vector<std::string>{c.browse});
+        EXPECT_EQ(static_cast<long>(RAP.Kundenr), c.wantKundenr);
+        EXPECT_EQ(RAP.KUNDENAVN.clip(), c.wantKundenr == 7 ? "Fjellbakken AS" : "");
+        EXPECT_EQ(static_cast<long>(RAP.SumlinjenrTil), c.wantAreaTil);
+        EXPECT_EQ(RAP.OppdragnrTil.value().toInt(), c.wantAssignmentTil);
+        EXPECT_EQ(static_cast<long>(RAP.KundenrTil), c.wantKundeTil);
+        w.close();
+        r.settle();
+    }
+}
+
+// The date boxes: a date on Transaksjoner sets its year and period; a change of tab clears the box
+// and the dates; on Statistikk a date outside Aar is told at print, and nothing prints.
+TEST_F(RapCustomerWindow, TheDateBoxesAndTheTabChange) {
+    rv::ui::Robot r;
+    r.start(RAPKUNDEWIN);
+    auto w = r.window("Rapporter Klient");
+    ASSERT_TRUE(w.ok());
+    w.tick(bound(w, RAP.FILTER_VALG, 1), true);
+    w.type(bound(w, RAP.DatoFra, 1), "15.03.2004");
+    EXPECT_EQ(static_cast<long>(RAP.AarFra), 2004);
+    EXPECT_EQ(static_cast<long>(RAP.PeriodeFra), 3);
+    w.chooseTab("S&tatistikk");
+    EXPECT_EQ(RAP.FILTER_VALG, 0);
+    EXPECT_EQ(static_cast<long>(RAP.DatoFra), 0);
+    w.tick(bound(w, RAP.FILTER_VALG, 2), true);
+    RAP.Aar = 2026;
+    RAP.SPES_PR_ART = "N";
+    RAP.DatoTil = rv::makeDate(31, 1, 2027);
+    w.press("&Skriv");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Datointervall må være innenfor valgt år");
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_TRUE(calls.empty());
+    RAP.DatoTil = rv::makeDate(31, 1, 2026);
+    w.press("&Skriv");
+    r.settle();
+    EXPECT_EQ(calls, std::vector<std::string>{"RAPKUNDESTATISTIKK"});
     w.close();
     r.settle();
 }
