@@ -128,6 +128,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/rvrap_invoice_bench.cpp", "measures the invoice specification per assignment against the same selection as one ordered join in raw SQLite"},
     {"reports/rvrap/tests/invoicing_test.cpp", "another station makes a transaction's row unreadable (a read error inside an assignment's transactions)"},
     {"bench/rvrap_person_bench.cpp", "measures the person statistics and the hours and cost per period against the same sums in raw SQLite"},
+    {"bench/rvrap_customer_bench.cpp", "measures the customer statistics and invoice specification against the same selection, joins and sums in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {
