@@ -24,6 +24,19 @@ void headingBar(Band& h, int y, const std::vector<std::pair<std::string, int>>& 
     h.box({0, y, kWidth, 220}).fill(kGrey);
     for (const auto& [caption, x] : bar) h.label(caption, {x, y + 20, 0, 0}).bold();
 }
+// The report over the declared rows: their view of TRAKART, accept rules, tables and related rows.
+void runRows(Report& report, const Rows& rows, std::function<void()> row) {
+    rv::storage::View view(TRAKART.table());
+    rows.view(view);
+    rvforms::ReportRun run = viewRun();
+    run.tables = rows.tables;
+    run.tableName = rows.tableName;
+    run.view = &view;
+    run.test = [&] { return rows.accepted() ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
+    run.related = rows.related;
+    run.row = std::move(row);
+    rvforms::runReport(report, run);
+}
 }  // namespace
 
 const rvforms::RelatedRow kCustomerOfLine{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = TRA.TRAKUNDE; }};
@@ -144,16 +157,7 @@ void transactionReport(const TransactionReport& d) {
         f.line({0, 280, kWidth, 0});
     }
 
-    rv::storage::View view(TRAKART.table());
-    d.rows.view(view);
-
-    rvforms::ReportRun run = viewRun();
-    run.tables = d.rows.tables;
-    run.tableName = d.rows.tableName;
-    run.view = &view;
-    run.test = [&] { return d.rows.accepted() ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
-    run.related = d.rows.related;
-    run.row = [&] {
+    runRows(report, d.rows, [&] {
         CoverageInput in;
         in.expense = TRA.TRAKAT.clip() == "K";
         in.hours = TRA.TRATIMER.value();
@@ -168,8 +172,7 @@ void transactionReport(const TransactionReport& d) {
         v.BRUDDDG = groups.areaRatio();
         v.TOTALDG = groups.totalRatio();
         report.print(level == Level::Transaction && !TTX.TEKST.clip().empty() ? *lineWithText : *line);
-    };
-    rvforms::runReport(report, run);
+    });
 }
 
 void statisticsReport(const StatisticsReport& d) {
@@ -232,23 +235,13 @@ void statisticsReport(const StatisticsReport& d) {
         f.line({0, 290, kWidth, 0});
     }
 
-    rv::storage::View view(TRAKART.table());
-    d.rows.view(view);
-
-    rvforms::ReportRun run = viewRun();
-    run.tables = d.rows.tables;
-    run.tableName = d.rows.tableName;
-    run.view = &view;
-    run.test = [&] { return d.rows.accepted() ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
-    run.related = d.rows.related;
-    run.row = [&] {
+    runRows(report, d.rows, [&] {
         const bool expense = TRA.TRAKAT.clip() == "K";
         v.BELOP = TRA.TRABELOP.value();
         v.TIMER = expense ? Dec() : TRA.TRATIMER.value();
         v.MENGDER = expense ? TRA.TRATIMER.value() : Dec();
         report.print(detail);
-    };
-    rvforms::runReport(report, run);
+    });
 }
 
 }  // namespace rvrap::kit

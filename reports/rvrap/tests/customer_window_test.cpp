@@ -18,6 +18,7 @@
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/selection/stored.h"
+#include "reports/rvrap/tests/family_robot.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -35,6 +36,10 @@ using rv::ui::Control;
 using rv::ui::ControlKind;
 using rvframe::testing::addRow;
 using rvframe::testing::Office;
+using testing::bound;
+using testing::enabled;
+using testing::selectedTab;
+using testing::tabOf;
 namespace button = rv::ui::button;
 
 std::vector<std::string> calls;  // the stand-ins called, in order
@@ -132,28 +137,6 @@ protected:
     ~RapCustomerWindow() override {
         for (const char* n : {"RAPDISTRIKT", "RAPBRUVALG", "RAPOPDVALG", "RAPKUNVALG", "KJOR_KUNDEBUDSJETT", "KJOR_KUNDEDIVERSE", "RAPAVVIK_KUNDE"}) rv::unregisterProcedure(n);
     }
-    template <class T>
-    static Control* bound(rv::ui::Robot::WindowRef& w, const T& variable, int nth = 1) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->binding().address == &variable && c->kind() != ControlKind::Radio && --nth == 0) return c;
-        return nullptr;
-    }
-    static Control* tabOf(rv::ui::Robot::WindowRef& w, const char* caption) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Tab && c->text() == caption) return c;
-        return nullptr;
-    }
-    static std::string selectedTab(rv::ui::Robot::WindowRef& w) {
-        rv::RuntimeLock::Hold lock;
-        auto* sheet = static_cast<rv::ui::Sheet*>(w.findKind(ControlKind::Sheet));
-        return sheet->children()[static_cast<size_t>(sheet->selected() - 1)]->text();
-    }
-    static bool enabled(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && c->enabled();
-    }
     static std::string shown(Control* c) {
         rv::RuntimeLock::Hold lock;
         return c ? c->shown() : "";
@@ -242,37 +225,18 @@ TEST_F(RapCustomerWindow, EachDispatchRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " " + c.code);
         calls.clear();
-        rv::ui::Robot r;
-        r.start(RAPKUNDEWIN);
-        auto w = r.window("Rapporter Klient");
-        ASSERT_TRUE(w.ok());
-        w.chooseTab(c.tab);
-        if (c.option) *c.option = c.code;
-        w.press("&Skriv");
-        if (std::string(c.runs) == "-") {
-            auto m = r.nextMessage();
-            ASSERT_TRUE(m.ok());
-            EXPECT_EQ(m.text(), rvint::kNotAvailable);
-            m.answer(button::Ok);
-        }
-        r.settle();
-        EXPECT_EQ(calls, *c.runs && std::string(c.runs) != "-" ? std::vector<std::string>{c.runs} : std::vector<std::string>{});
-        w.close();
-        r.settle();
+        const bool told = std::string(c.runs) == "-";
+        testing::printTab(RAPKUNDEWIN, "Rapporter Klient", c.tab, told, [&c] {
+            if (c.option) *c.option = c.code;
+        });
+        EXPECT_EQ(calls, *c.runs && !told ? std::vector<std::string>{c.runs} : std::vector<std::string>{});
     }
     // The other windows' procedures, once they are there.
     for (const char* n : {"KJOR_KUNDEBUDSJETT", "RAPAVVIK_KUNDE", "KJOR_KUNDEDIVERSE"}) rv::registerProcedure(n, [] { calls.push_back("other"); });
     for (const char* tab : {"&Budsjett", "Avvik sats", "&Diverse"}) {
         calls.clear();
-        rv::ui::Robot r;
-        r.start(RAPKUNDEWIN);
-        auto w = r.window("Rapporter Klient");
-        w.chooseTab(tab);
-        w.press("&Skriv");
-        r.settle();
+        testing::printTab(RAPKUNDEWIN, "Rapporter Klient", tab, false);
         EXPECT_EQ(calls, std::vector<std::string>{"other"}) << tab;
-        w.close();
-        r.settle();
     }
 }
 
