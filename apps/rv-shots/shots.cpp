@@ -195,6 +195,9 @@ const Exclusions kRapExclusions{
 
 const Exclusions kRappExclusions{
     {"INITWIN", "the start-up window of Main, shown while it reads the start values; it closes before it waits for the user"},
+    {"KJOR_KUNDETRANS", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_KUNDEFAKTURAFORSLAG", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_KUNDESTATISTIKK", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
 };
 
 QtMessageHandler qtDefault = nullptr;
@@ -573,6 +576,13 @@ void rapCustomerSelection() {
     rvrap::RAP.TYPETRANS = "B";
     rvrap::RAP.BUDSJETT = "1";
     rvrap::RAP.MERTEKST = "Perm 1";
+// The customer of the demo office's first time line, in its year, with the columns of amounts and
+// contributions.
+    rapPersonSelection();
+    rvrap::RAP.Kundenr = TRA.TRAKUNDE;
+    rvrap::RAP.KundenrFra = TRA.TRAKUNDE;
+    rvrap::RAP.KundenrTil = TRA.TRAKUNDE;
+    rvrap::RAP.EKSTRATEKST = "1";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -1048,6 +1058,16 @@ const std::vector<Hint>& hints() {
         {"RAPKUNDENR_ETIKETT", rapCustomerSelection},
         {"RAPAVVIK_KUNDE", rapCustomerSelection},
         {"RAPAVVIK_PERSON", rapCustomerSelection},
+        // RVRAP's customer window, and its reports of the customer of the demo office's first line.
+        {"RAPKUNDEWIN", [] {}},
+        {"RAPKUNDETRANS", rapCustomerSelection},
+        {"RAPKUNDEAKTIVITET", rapCustomerSelection},
+        {"RAPKUNDEAKTOMRADE", rapCustomerSelection},
+        {"RAPKUNDESTATAKTIVITET", rapCustomerSelection},
+        {"RAPKUNDESTATISTIKK", rapCustomerSelection},
+        {"RAPFAKTSPESTRANS", rapCustomerSelection},
+        {"RAPFAKTSPESAKTOMRADE", rapCustomerSelection},
+        {"RAPFAKTSPESKUNDEOPPDRAG", rapCustomerSelection},
     };
     return list;
 }

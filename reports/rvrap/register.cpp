@@ -4,9 +4,12 @@
 #include "reports/rvrap/assignments/lists.h"
 #include "reports/rvrap/browses/browses.h"
 #include "reports/rvrap/customers/budget.h"
+#include "reports/rvrap/customers/customer_window.h"
 #include "reports/rvrap/customers/deviation.h"
 #include "reports/rvrap/customers/labels.h"
 #include "reports/rvrap/customers/lists.h"
+#include "reports/rvrap/customers/specifications.h"
+#include "reports/rvrap/customers/summaries.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/invoicing/specifications.h"
@@ -106,6 +109,18 @@ void registerProcedures() {
     rv::registerProcedure("RAPKUNDENR_ETIKETT", RAPKUNDENR_ETIKETT);
     rv::registerProcedure("RAPAVVIK_KUNDE", RAPAVVIK_KUNDE);
     rv::registerProcedure("RAPAVVIK_PERSON", RAPAVVIK_PERSON);
+    rv::registerProcedure("RAPKUNDEWIN", RAPKUNDEWIN);
+    rv::registerProcedure("KJOR_KUNDETRANS", KJOR_KUNDETRANS);
+    rv::registerProcedure("KJOR_KUNDEFAKTURAFORSLAG", KJOR_KUNDEFAKTURAFORSLAG);
+    rv::registerProcedure("KJOR_KUNDESTATISTIKK", KJOR_KUNDESTATISTIKK);
+    rv::registerProcedure("RAPKUNDETRANS", RAPKUNDETRANS);
+    rv::registerProcedure("RAPKUNDEAKTIVITET", RAPKUNDEAKTIVITET);
+    rv::registerProcedure("RAPKUNDEAKTOMRADE", RAPKUNDEAKTOMRADE);
+    rv::registerProcedure("RAPKUNDESTATAKTIVITET", RAPKUNDESTATAKTIVITET);
+    rv::registerProcedure("RAPKUNDESTATISTIKK", RAPKUNDESTATISTIKK);
+    rv::registerProcedure("RAPFAKTSPESTRANS", RAPFAKTSPESTRANS);
+    rv::registerProcedure("RAPFAKTSPESAKTOMRADE", RAPFAKTSPESAKTOMRADE);
+    rv::registerProcedure("RAPFAKTSPESKUNDEOPPDRAG", RAPFAKTSPESKUNDEOPPDRAG);
 }
 
 }  // namespace rvrap

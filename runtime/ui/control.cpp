@@ -150,6 +150,7 @@ bool Field::commit() {
     edit_.clear();
     changed();
     if (!binding_.bound()) return true;
+    if (refused_ && refused_(typed)) return false;
     if (picture_.empty()) return binding_.assignText(typed);
     Deformatted d = deformat(typed, picture_);
     if (!d.ok) return false;

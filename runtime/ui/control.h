@@ -4,6 +4,7 @@
 // and turns what the user does into events. Everything here is touched only by the window's own
 // thread, or by a backend holding the runtime lock.
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -141,6 +142,11 @@ public:
     Dec step() const { return step_; }
     // The prompt declared with the field by Container::field, or nullptr.
     Control* label() const { return label_; }
+    // Typed text for which `refused` is true is rejected as a value that does not fit the picture.
+    Field& refuse(std::function<bool(std::string_view)> refused) {
+        refused_ = std::move(refused);
+        return *this;
+    }
 
     // Used by the backends: the text being typed, and reading it back into the variable.
     void setEditText(std::string text);
@@ -154,6 +160,7 @@ private:
     bool editing_ = false;
     Dec low_, high_, step_ = Dec(1);
     bool ranged_ = false;
+    std::function<bool(std::string_view)> refused_;
 };
 
 // A check box storing its own ticked and unticked values into the variable.
@@ -260,6 +267,7 @@ public:
     class DropList& dropList(T& variable) { return addDrop(ControlKind::DropList, bindTo(variable)); }
     template <class T>
     class DropList& combo(T& variable) { return addDrop(ControlKind::Combo, bindTo(variable)); }
+    class DropList& boundDropList(Binding b) { return addDrop(ControlKind::DropList, std::move(b)); }
     class List& list();
     class Sheet& sheet();
     Container& group(std::string caption);

@@ -62,6 +62,7 @@ void RAPSTARTWIN() {
     s.BEKUNDE = OPL.BEKUNDE.clip();
     s.BEOPPDRAG = OPL.BEOPPDRAG.clip();
     s.BEARKIV = OPL.BEARKIV.clip();
+    s.BRUK_BUDSJETT = OPL.BRUK_BUDSJETT.clip();
     s.RAKUNDE_PROMPT = s.BEKUNDE.clip() + ":";
     s.RAOPPDRAG_PROMPT = s.BEOPPDRAG.clip() + ":";
     s.BRUKERNR = user;

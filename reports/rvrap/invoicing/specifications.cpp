@@ -5,6 +5,7 @@
 
 #include "data/forms/report_run.h"
 #include "data/integrity/access.h"
+#include "reports/rvrap/kit/transaction_report.h"
 #include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/strings.h"
@@ -33,11 +34,10 @@ enum class Member { Transactions, Activities, Areas, Dates, Single };
 
 bool activityOrdered(Member m) { return m == Member::Transactions || m == Member::Activities || m == Member::Areas; }
 
-// The related rows of a listed transaction, each read by its primary key (a missing one cleared).
-const rvforms::RelatedRow kActivity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
-const rvforms::RelatedRow kArea{BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY, [] { BRU.BRNR = TRA.TRABRUDD; }};
-const rvforms::RelatedRow kEmployee{ANSKART, ANSKART_Fields::ANSATT_KEY, [] { ANS.ANSATTNR = TRA.TRAANSATTNR; }};
-const rvforms::RelatedRow kText{TRANTEXT, TRANTEXT_Fields::TRAID_KEY, [] { TTX.TRAID = TRA.ID; }};
+// The related rows of a listed transaction (kit/transaction_report.h).
+const rvforms::RelatedRow& kActivity = kit::kActivityOfLine;
+const rvforms::RelatedRow& kArea = kit::kAreaOfLine;
+const rvforms::RelatedRow& kEmployee = kit::kEmployeeOfLine;
 
 // One specification report: its bands by the member, its column switches, and the run.
 class Specification {
@@ -201,8 +201,7 @@ private:
         rvforms::readRelated(kEmployee);
         TIMERE = TRA.TRATIMER;
         GJELDER = TRA.TRATXT.clip();
-        TTX.TEKST = "";
-        if (text_ && s_.EKSTRATEKST.clip() == "1") rvforms::readRelated(kText);
+        kit::longTextOfLine(text_ && s_.EKSTRATEKST.clip() == "1");
         report_.print(*detail_);
     }
 

@@ -30,44 +30,67 @@ constexpr const char* kInYearText = "Datointervall må være innenfor valgt år"
 
 void tell(const char* text) { rv::ui::message(text, "MERK", rv::ui::Icon::Information); }
 
-// A register's record by its number into the thread's buffer; its number and name from there.
-bool readRegister(Register r, const Dec& number) {
+// A register's record by its number (a district by its code) into the thread's buffer; its number
+// and name from there.
+bool readRegister(Register r, const rv::ui::Binding& key) {
+    const auto n = [&] { return static_cast<int32_t>(key.number().toInt()); };
     switch (r) {
         case Register::Person:
             ANSKART.clearRecord();
-            ANS.ANSATTNR = static_cast<int32_t>(number.toInt());
+            ANS.ANSATTNR = n();
             return ANSKART.get(ANSKART_Fields::ANSATT_KEY) == 0;
         case Register::Customer:
             KUNKART.clearRecord();
-            KUN.KUNDENUMMER = static_cast<int32_t>(number.toInt());
+            KUN.KUNDENUMMER = n();
             return KUNKART.get(KUNKART_Fields::KUNDENR_KEY) == 0;
         case Register::Activity:
             ARTKART.clearRecord();
-            ART.ARTSNR = static_cast<int32_t>(number.toInt());
+            ART.ARTSNR = n();
             return ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0;
+        case Register::Area:
+            BRUDDTXT.clearRecord();
+            BRU.BRNR = n();
+            return BRUDDTXT.get(BRUDDTXT_Fields::BRUDD_KEY) == 0;
+        case Register::Assignment:
+            OPPDRAG.clearRecord();
+            OPP.OPPDRAGNR = key.number();
+            return OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) == 0;
+        case Register::District:
+            Distrikt.clearRecord();
+            DIS.NR = key.text();
+            return Distrikt.get(Distrikt_Fields::NrKey) == 0;
     }
     return false;
 }
-// The number the browse's buffer holds, and the name beside it.
-Dec chosenNumber(Register r) {
+// The entry's key is "none" (0, or a blank district): accepted without a look-up.
+bool noKey(Register r, const rv::ui::Binding& key) {
+    return r == Register::District ? key.text().find_first_not_of(" ") == std::string::npos : key.number().isZero();
+}
+// The number (or code) the browse's buffer holds into `to`, and the name beside it.
+void copyChosen(Register r, const rv::ui::Binding& to) {
     switch (r) {
-        case Register::Person: return Dec(ANS.ANSATTNR);
-        case Register::Customer: return Dec(KUN.KUNDENUMMER);
-        case Register::Activity: return Dec(ART.ARTSNR);
+        case Register::Person: to.setNumber(Dec(ANS.ANSATTNR)); break;
+        case Register::Customer: to.setNumber(Dec(KUN.KUNDENUMMER)); break;
+        case Register::Activity: to.setNumber(Dec(ART.ARTSNR)); break;
+        case Register::Area: to.setNumber(Dec(BRU.BRNR)); break;
+        case Register::Assignment: to.setNumber(OPP.OPPDRAGNR.value()); break;
+        case Register::District: to.setText(DIS.NR.clip()); break;
     }
-    return Dec();
 }
 std::string chosenName(Register r) {
     switch (r) {
         case Register::Person: return ANS.ANSATTNAVN.clip();
         case Register::Customer: return KUN.KUNDENAVN.clip();
         case Register::Activity: return ART.ARTSBESKRIV.clip();
+        case Register::Area: return BRU.BRUTEKST.clip();
+        case Register::Assignment: return OPP.OPPDRAGTXT.clip();
+        case Register::District: return DIS.NAVN.clip();
     }
     return {};
 }
-// The browse in select mode from the number in `start`; true when a row was chosen (its record
-// then in the buffer).
-bool browse(Register r, const Dec& start) {
+// The browse in select mode from the key in `start` (it opens there); true when a row was chosen
+// (its record then in the buffer).
+bool browse(Register r, const rv::ui::Binding& start) {
     readRegister(r, start);
     return rvint::selectByName(browseOf(r));
 }
@@ -137,10 +160,16 @@ void Family::declare() {
                 Control* c = nullptr;
                 switch (it.kind) {
                     case Item::Kind::Label: c = &line.prompt(it.text); break;
-                    case Item::Kind::Entry: c = &line.boundEntry(it.value, it.picture); break;
+                    case Item::Kind::Entry: {
+                        rv::ui::Field& f = line.boundEntry(it.value, it.picture);
+                        if (it.imageText) f.refuse(refusesInImage);
+                        c = &f;
+                        break;
+                    }
+                    case Item::Kind::List: c = &line.boundDropList(it.value).setDropRows(8); break;
                     case Item::Kind::Shows: c = &line.boundEntry(it.value, it.picture).setReadOnly(); break;
                     case Item::Kind::Lookup: c = &line.button("..."); break;
-                    case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", "0"); break;
+                    case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", it.unticked); break;
                     case Item::Kind::Option: {
                         rv::ui::Option& o = line.boundOption(it.text, it.value);
                         for (const auto& [caption, value] : it.choices) {
@@ -162,8 +191,7 @@ void Family::declare() {
 void Family::names() {
     for (const Made& m : made_) {
         if (!m.item || m.item->kind != Item::Kind::Entry || !m.item->checks || !m.item->names.setText) continue;
-        const Dec n = m.item->value.number();
-        m.item->names.setText(readRegister(*m.item->checks, n) ? chosenName(*m.item->checks) : std::string());
+        m.item->names.setText(readRegister(*m.item->checks, m.item->value) ? chosenName(*m.item->checks) : std::string());
     }
 }
 
@@ -177,17 +205,29 @@ void Family::opening() {
         for (const rv::ui::Binding& b : d_.ownNumber) b.setNumber(Dec(RAP.BRUKERNR));
         for (const Made& m : made_)
             if (m.item && m.item->person) m.control->disable();
-        for (size_t t = 0; t < d_.tabs.size(); ++t)
+        for (size_t t = 0; t < d_.tabs.size(); ++t) {
             if (d_.tabs[t].hiddenAtLevel1) tabs_[t]->hide();
+            if (d_.tabs[t].disabledAtLevel1) tabs_[t]->disable();
+        }
     }
+    for (size_t t = 0; t < d_.tabs.size(); ++t)
+        if (d_.tabs[t].hiddenWhen && d_.tabs[t].hiddenWhen()) tabs_[t]->hide();
     for (size_t t = 0; t < d_.tabs.size(); ++t) dateBox(static_cast<int>(t) + 1, false);
-    if (stored && storedTab >= 1 && storedTab <= static_cast<int>(d_.tabs.size()) && !tabs_[storedTab - 1]->hidden())
+    if (stored && storedTab >= 1 && storedTab <= static_cast<int>(d_.tabs.size()) && !tabs_[storedTab - 1]->hidden() &&
+        tabs_[storedTab - 1]->enabled())
         sheet_->select(storedTab);
     else
         sheet_->select(1);
     names();
     if (d_.opened) d_.opened(*this, stored);
     showTab();
+    w_.display();
+    // The drop lists, in their order; one that cannot be read closes the window.
+    for (const Made& m : made_)
+        if (m.item && m.item->kind == Item::Kind::List && m.item->rows && !m.item->rows(static_cast<rv::ui::DropList&>(*m.control))) {
+            w_.post(EventKind::CloseWindow);
+            return;
+        }
     w_.display();
 }
 
@@ -215,13 +255,14 @@ void Family::lookup(const Made& m) {
     Control* field = control(it.fills, m.tab);
     if (!field || !it.browse) return;
     // Only a chosen row is copied: after a cancel the browse's buffer holds no choice.
-    if (!browse(*it.browse, field->binding().number())) return;
-    field->binding().setNumber(chosenNumber(*it.browse));
+    if (!browse(*it.browse, field->binding())) return;
+    copyChosen(*it.browse, field->binding());
     for (const Made& f : made_)
         if (f.control == field && f.item && f.item->names.setText) f.item->names.setText(chosenName(*it.browse));
     w_.display();
     if (!it.rangeFrom.empty()) {
         Control* from = control(it.rangeFrom, m.tab);
+        if (from && !field->binding().numeric) from = nullptr;
         if (from && field->binding().number() < from->binding().number()) {
             rv::ui::beep();
             tell(kRangeText);
@@ -235,17 +276,16 @@ void Family::lookup(const Made& m) {
 void Family::registerCheck(const Made& m) {
     const Item& it = *m.item;
     const Register r = *it.checks;
-    const Dec typed = it.value.number();
-    if (!typed.isZero() && !readRegister(r, typed)) {
-        if (!browse(r, typed)) {
+    if (!noKey(r, it.value) && !readRegister(r, it.value)) {
+        if (!browse(r, it.value)) {
             w_.select(*m.control);  // a cancel keeps the typed number and the focus
             if (it.names.setText) it.names.setText(std::string());
             w_.display();
             return;
         }
-        it.value.setNumber(chosenNumber(r));
+        copyChosen(r, it.value);
     }
-    if (it.names.setText) it.names.setText(readRegister(r, it.value.number()) ? chosenName(r) : std::string());
+    if (it.names.setText) it.names.setText(readRegister(r, it.value) ? chosenName(r) : std::string());
     w_.display();
 }
 
@@ -330,6 +370,8 @@ void Family::run() {
             saveDefinition(d_.family, tab(), definition_);
         } else if (e.is(EventKind::Rejected) && e.control()) {
             rv::ui::beep();
+            for (const Made& m : made_)
+                if (m.control == e.control() && m.item && m.item->imageText) tell(kImageSeparatorRefused);
             w_.display();
             w_.select(*e.control());
         } else if (!handle(e) && d_.event) {
@@ -346,6 +388,9 @@ const char* browseOf(Register r) {
         case Register::Person: return kPersonBrowse;
         case Register::Customer: return kCustomerBrowse;
         case Register::Activity: return kActivityBrowse;
+        case Register::Area: return kAreaBrowse;
+        case Register::Assignment: return kAssignmentBrowse;
+        case Register::District: return kDistrictBrowse;
     }
     return "";
 }

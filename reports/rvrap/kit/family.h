@@ -38,21 +38,23 @@
 
 namespace rv::ui {
 class Control;
+class DropList;
 class Window;
 }  // namespace rv::ui
 
 namespace rvrap::kit {
 
-// The registers a number is checked in and looked up from, each with its browse by name.
-enum class Register { Person, Customer, Activity };
-const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG"
+// The registers a number is checked in and looked up from, each with its browse by name. A
+// district goes by its code (a text; blank no district), the others by their numbers.
+enum class Register { Person, Customer, Activity, Area, Assignment, District };
+const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG", "RAPBRUVALG", "RAPOPDVALG", "RAPDISTRIKT"
 
 // The date entries of a date-range box.
 enum class DateRole { None, From, To };
 
 // One control of a row, side by side with the row's others.
 struct Item {
-    enum class Kind { Label, Entry, Lookup, Option, Check, Shows };
+    enum class Kind { Label, Entry, Lookup, Option, Check, Shows, List };
     Kind kind = Kind::Label;
     std::string name;          // what other items and the window's hooks call it ("AarFra")
     std::string text;          // a label's text, an option box's or check box's caption, a lookup's tip
@@ -69,6 +71,12 @@ struct Item {
     std::string fills, then, rangeFrom;
     DateRole date = DateRole::None;
     bool person = false;  // a person control: disabled at level 1
+    // A free text the stored image holds: a typed ";" is refused (stored.h, refusesInImage).
+    bool imageText = false;
+    std::string unticked = "0";  // a check box's value when cleared
+    // A drop list's rows, filled once the window has opened (after the declaration's `opened`):
+    // false when its table could not be read to its end, and the window then closes.
+    std::function<bool(rv::ui::DropList&)> rows;
 };
 
 struct Row {
@@ -100,6 +108,9 @@ struct Tab {
     std::string printTip = "Start utskrift";
     std::optional<DateBox> dates;
     bool hiddenAtLevel1 = false;
+    bool disabledAtLevel1 = false;
+    // Hidden when this holds as the window opens (a firm without budgets); its number stays.
+    std::function<bool()> hiddenWhen;
 };
 
 // A print step's table: the option code picks the report by name; a code of no row runs nothing.
@@ -206,18 +217,49 @@ Item option(std::string name, std::string caption, T& variable, std::vector<std:
     return i;
 }
 template <class T>
-Item check(std::string name, std::string caption, T& variable) {
+Item check(std::string name, std::string caption, T& variable, std::string unticked = "0") {
     Item i;
     i.kind = Item::Kind::Check;
     i.name = std::move(name);
     i.text = std::move(caption);
     i.value = rv::ui::bindTo(variable);
+    i.unticked = std::move(unticked);
+    return i;
+}
+// A drop list over `variable`: `rows` fills it as the window opens (see Item::rows).
+template <class T>
+Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> rows) {
+    Item i;
+    i.kind = Item::Kind::List;
+    i.name = std::move(name);
+    i.value = rv::ui::bindTo(variable);
+    i.rows = std::move(rows);
+    return i;
+}
+// The entry made a free text of the stored image (a typed ";" refused).
+inline Item imageText(Item i) {
+    i.imageText = true;
     return i;
 }
 // The item made a person control (disabled at level 1).
 inline Item person(Item i) {
     i.person = true;
     return i;
+}
+
+// The column headings over a tab's "Fra"/"Til" pairs.
+inline Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }
+
+// A "Fra"/"Til" pair with a lookup after each entry; the "to" lookup compares the pair (unless
+// `rangeCheck` is false) and then moves on to `then`. `persons`: person controls (level 1);
+// `checkedEntries`: typed numbers checked in the register.
+template <class T>
+Row pairRow(std::string prompt, std::string labelName, Register r, T& from, T& to, const char* fromName, const char* toName,
+            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true) {
+    auto e = [&](const char* name, T& v) { return checkedEntries ? checked(name, v, picture, r) : entry(name, v, picture); };
+    auto p = [&](Item i) { return persons ? person(std::move(i)) : i; };
+    return {"", {label(std::move(prompt), std::move(labelName)), p(e(fromName, from)), p(lookup(r, fromName, toName)), p(e(toName, to)),
+                 p(lookup(r, toName, then, rangeCheck ? fromName : ""))}};
 }
 
 }  // namespace rvrap::kit

@@ -21,21 +21,10 @@ namespace {
 using Choices = std::vector<std::pair<std::string, std::string>>;
 constexpr const char* kThirdLevel = "Pr. oppdrag pr. aktivitet";  // its text from the firm's word at open
 
-Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }
-
 Row personRow(const char* prompt, const char* then, const char* tip = "Oppslag") {
     Selection& s = RAP;
     return {"", {label(prompt), person(checked("Ansattnr", s.Ansattnr, "@n_4", Register::Person, s.ANSNAVN)),
                  person(lookup(Register::Person, "Ansattnr", then, {}, tip)), shows(s.ANSNAVN, "@s40")}};
-}
-
-// A "Fra"/"Til" pair with its lookups; the "to" lookup compares the pair and then moves on.
-Row pairRow(std::string prompt, std::string labelName, Register r, rv::Long& from, rv::Long& to, const char* fromName,
-            const char* toName, const char* picture, const char* then, bool persons, bool checkedEntries) {
-    auto e = [&](const char* name, rv::Long& v) { return checkedEntries ? checked(name, v, picture, r) : entry(name, v, picture); };
-    auto p = [&](Item i) { return persons ? person(std::move(i)) : i; };
-    return {"", {label(std::move(prompt), std::move(labelName)), p(e(fromName, from)), p(lookup(r, fromName, toName)), p(e(toName, to)),
-                 p(lookup(r, toName, then, fromName))}};
 }
 
 void printComparison() {

@@ -57,6 +57,7 @@ struct Selection {
     rv::String<40> FIRMA;
     rv::String<10> BEKUNDE, BEOPPDRAG;
     rv::String<15> BEARKIV;
+    rv::String<1> BRUK_BUDSJETT;  // the firm's: blank, the firm does not use budgets
     rv::String<11> RAKUNDE_PROMPT, RAOPPDRAG_PROMPT;
     rv::Long DAGENSDATO;
     rv::Long BRUKERNR;

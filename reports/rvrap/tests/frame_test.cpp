@@ -150,22 +150,25 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
     std::vector<std::string> want{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_KUNDEBUDSJETT",
-                                  "KJOR_KUNDEDIVERSE", "KJOR_PERSONDIVERSE", "KJOR_PERSONSTATISTIKK",
+                                  "KJOR_KUNDEDIVERSE", "KJOR_KUNDEFAKTURAFORSLAG", "KJOR_KUNDESTATISTIKK",
+                                  "KJOR_KUNDETRANS", "KJOR_PERSONDIVERSE", "KJOR_PERSONSTATISTIKK",
                                   "KJOR_PERSONTRANS", "KJOR_TIMELISTE", "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN",
                                   "RAPAKTIVITETDIVERSE", "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPAKTVALG",
                                   "RAPANSVALG", "RAPARKIVERTEALFABETISK", "RAPARKIVERTEARKIVNR", "RAPARKIVKODER",
                                   "RAPAVVIK_KUNDE", "RAPAVVIK_PERSON", "RAPBRUVALG", "RAPDISTRIKT",
                                   "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER", "RAPFAKTFORSLAG", "RAPFAKTSPES",
-                                  "RAPFAKTSPESAKTIVITET", "RAPFAKTSPESDATO", "RAPFAKTSPESOMRAADE",
-                                  "RAPFAKTSPESOPPDRAG", "RAPKATVALG", "RAPKUNDEBUDSJETT", "RAPKUNDEETIKETTER",
-                                  "RAPKUNDELISTE_ALFA", "RAPKUNDELISTE_NR", "RAPKUNDENR_ETIKETT", "RAPKUNVALG",
-                                  "RAPMAIN", "RAPMOTPARTER", "RAPOMWIN", "RAPOPDVALG", "RAPOPPDRAGALFABETISK",
-                                  "RAPOPPDRAGDIVERSE", "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER",
-                                  "RAPOPPDRAGPRKUNDE", "RAPOPPDRAGUTSKRIFT", "RAPPERIODESAMMENLIGNING",
-                                  "RAPPERSONAKTIVITET", "RAPPERSONAKTOMRADE", "RAPPERSONALKARTOTEK",
-                                  "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK", "RAPPERSONTRANS", "RAPPERSONWIN",
-                                  "RAPSALDOLISTE", "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMERKOST",
-                                  "RAPTIMESAMMENDRAG", "TBLRAPDEF"};
+                                  "RAPFAKTSPESAKTIVITET", "RAPFAKTSPESAKTOMRADE", "RAPFAKTSPESDATO",
+                                  "RAPFAKTSPESKUNDEOPPDRAG", "RAPFAKTSPESOMRAADE", "RAPFAKTSPESOPPDRAG",
+                                  "RAPFAKTSPESTRANS", "RAPKATVALG", "RAPKUNDEAKTIVITET", "RAPKUNDEAKTOMRADE",
+                                  "RAPKUNDEBUDSJETT", "RAPKUNDEETIKETTER", "RAPKUNDELISTE_ALFA", "RAPKUNDELISTE_NR",
+                                  "RAPKUNDENR_ETIKETT", "RAPKUNDESTATAKTIVITET", "RAPKUNDESTATISTIKK",
+                                  "RAPKUNDETRANS", "RAPKUNDEWIN", "RAPKUNVALG", "RAPMAIN", "RAPMOTPARTER",
+                                  "RAPOMWIN", "RAPOPDVALG", "RAPOPPDRAGALFABETISK", "RAPOPPDRAGDIVERSE",
+                                  "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER", "RAPOPPDRAGPRKUNDE",
+                                  "RAPOPPDRAGUTSKRIFT", "RAPPERIODESAMMENLIGNING", "RAPPERSONAKTIVITET",
+                                  "RAPPERSONAKTOMRADE", "RAPPERSONALKARTOTEK", "RAPPERSONSTATAKTIVITET",
+                                  "RAPPERSONSTATISTIKK", "RAPPERSONTRANS", "RAPPERSONWIN", "RAPSALDOLISTE",
+                                  "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(names, want);
 }

@@ -18,6 +18,7 @@
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/selection/stored.h"
+#include "reports/rvrap/tests/family_robot.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -34,6 +35,9 @@ using rv::ui::Control;
 using rv::ui::ControlKind;
 using rvframe::testing::addRow;
 using rvframe::testing::Office;
+using testing::bound;
+using testing::enabled;
+using testing::tabOf;
 namespace button = rv::ui::button;
 
 std::vector<std::string> calls;  // the stand-ins called, in order
@@ -103,33 +107,15 @@ protected:
     ~RapPersonWindow() override {
         for (const char* n : {"RAPANSVALG", "RAPKUNVALG", "RAPPERSONALKARTOTEK"}) rv::unregisterProcedure(n);
     }
-    // The `nth` control bound to `variable` (1 the first tab's).
-    template <class T>
-    static Control* bound(rv::ui::Robot::WindowRef& w, const T& variable, int nth = 1) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->binding().address == &variable && c->kind() != ControlKind::Radio && --nth == 0) return c;
-        return nullptr;
-    }
     static Control* lookupButton(rv::ui::Robot::WindowRef& w, int nth) {
         rv::RuntimeLock::Hold lock;
         for (Control* c : w.get()->allControls())
             if (c->kind() == ControlKind::Button && c->text() == "..." && --nth == 0) return c;
         return nullptr;
     }
-    static Control* tabOf(rv::ui::Robot::WindowRef& w, const char* caption) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Tab && c->text() == caption) return c;
-        return nullptr;
-    }
     static Control* focused(rv::ui::Robot::WindowRef& w) {
         rv::RuntimeLock::Hold lock;
         return w.get()->focus();
-    }
-    static bool enabled(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && c->enabled();
     }
     static bool shownHere(Control* c) {
         rv::RuntimeLock::Hold lock;
@@ -320,37 +306,18 @@ TEST_F(RapPersonWindow, EachDispatchRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " " + c.code);
         calls.clear();
-        rv::ui::Robot r;
-        r.start(RAPPERSONWIN);
-        auto w = r.window("Rapporter person");
-        ASSERT_TRUE(w.ok());
-        w.chooseTab(c.tab);
-        if (c.option) *c.option = c.code;
-        w.press("&Skriv");
-        if (std::string(c.runs) == "-") {
-            auto m = r.nextMessage();
-            ASSERT_TRUE(m.ok());
-            EXPECT_EQ(m.text(), rvint::kNotAvailable);
-            m.answer(button::Ok);
-        }
-        r.settle();
-        EXPECT_EQ(calls, *c.runs && std::string(c.runs) != "-" ? std::vector<std::string>{c.runs} : std::vector<std::string>{});
-        w.close();
-        r.settle();
+        const bool told = std::string(c.runs) == "-";
+        testing::printTab(RAPPERSONWIN, "Rapporter person", c.tab, told, [&c] {
+            if (c.option) *c.option = c.code;
+        });
+        EXPECT_EQ(calls, *c.runs && !told ? std::vector<std::string>{c.runs} : std::vector<std::string>{});
     }
     // The personnel register, once it is there.
     rv::registerProcedure("RAPPERSONALKARTOTEK", RAPPERSONALKARTOTEK_standIn);
     calls.clear();
     RAP.DIVRAP_ANSATT = "O";
-    rv::ui::Robot r;
-    r.start(RAPPERSONWIN);
-    auto w = r.window("Rapporter person");
-    w.chooseTab("&Diverse");
-    w.press("&Skriv");
-    r.settle();
+    testing::printTab(RAPPERSONWIN, "Rapporter person", "&Diverse", false);
     EXPECT_EQ(calls, std::vector<std::string>{"RAPPERSONALKARTOTEK"});
-    w.close();
-    r.settle();
 }
 
 // A stored definition opened on each tab number: its tab (any other number the first), its values
