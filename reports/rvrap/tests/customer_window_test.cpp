@@ -218,10 +218,14 @@ TEST_F(RapCustomerWindow, EachDispatchRow) {
         {"S&tatistikk", &RAP.SPES_PR_ART, "J", "RAPKUNDESTATAKTIVITET"},
         {"S&tatistikk", &RAP.SPES_PR_ART, "N", "RAPKUNDESTATISTIKK"},
         {"S&tatistikk", &RAP.SPES_PR_ART, "", ""},
-        {"&Budsjett", nullptr, "", "-"},
-        {"Avvik sats", nullptr, "", "-"},
-        {"&Diverse", nullptr, "", "-"},
+        {"&Budsjett", nullptr, "", "KJOR_KUNDEBUDSJETT"},
+        {"Avvik sats", nullptr, "", "RAPAVVIK_KUNDE"},
+        {"&Diverse", nullptr, "", "KJOR_KUNDEDIVERSE"},
     };
+    // The other reports' print steps, by name, as stand-ins here.
+    rv::registerProcedure("KJOR_KUNDEBUDSJETT", [] { calls.push_back("KJOR_KUNDEBUDSJETT"); });
+    rv::registerProcedure("RAPAVVIK_KUNDE", [] { calls.push_back("RAPAVVIK_KUNDE"); });
+    rv::registerProcedure("KJOR_KUNDEDIVERSE", [] { calls.push_back("KJOR_KUNDEDIVERSE"); });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " " + c.code);
         calls.clear();
@@ -231,13 +235,11 @@ TEST_F(RapCustomerWindow, EachDispatchRow) {
         });
         EXPECT_EQ(calls, *c.runs && !told ? std::vector<std::string>{c.runs} : std::vector<std::string>{});
     }
-    // The other windows' procedures, once they are there.
-    for (const char* n : {"KJOR_KUNDEBUDSJETT", "RAPAVVIK_KUNDE", "KJOR_KUNDEDIVERSE"}) rv::registerProcedure(n, [] { calls.push_back("other"); });
-    for (const char* tab : {"&Budsjett", "Avvik sats", "&Diverse"}) {
-        calls.clear();
-        testing::printTab(RAPKUNDEWIN, "Rapporter Klient", tab, false);
-        EXPECT_EQ(calls, std::vector<std::string>{"other"}) << tab;
-    }
+    // A print step missing from the build is told.
+    rv::unregisterProcedure("KJOR_KUNDEDIVERSE");
+    calls.clear();
+    testing::printTab(RAPKUNDEWIN, "Rapporter Klient", "&Diverse", true);
+    EXPECT_TRUE(calls.empty());
 }
 
 // A stored definition opened on each tab number: its tab (any other number, and a tab level 1
