@@ -191,13 +191,13 @@ const Exclusions kRapExclusions{
     {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
     {"KJOR_KUNDEBUDSJETT", "a print step of RAPKUNDEWIN: it runs RAPKUNDEBUDSJETT, shot under its own name"},
     {"KJOR_KUNDEDIVERSE", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_KUNDETRANS", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_KUNDEFAKTURAFORSLAG", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_KUNDESTATISTIKK", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
 };
 
 const Exclusions kRappExclusions{
     {"INITWIN", "the start-up window of Main, shown while it reads the start values; it closes before it waits for the user"},
-    {"KJOR_KUNDETRANS", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
-    {"KJOR_KUNDEFAKTURAFORSLAG", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
-    {"KJOR_KUNDESTATISTIKK", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
 };
 
 QtMessageHandler qtDefault = nullptr;
