@@ -6,6 +6,7 @@
 #include "reports/rapp/counts.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/selection_window.h"
+#include "reports/rapp/setups.h"
 #include "runtime/base/procedures.h"
 
 namespace rapp {
@@ -33,6 +34,9 @@ void registerProcedures() {
     rv::registerProcedure("Rap_OPP1_S", Rap_OPP1_S);
     rv::registerProcedure("Rap_OPP1_U", Rap_OPP1_U);
     rv::registerProcedure("WinSysRap", WinSysRap);
+    rv::registerProcedure("FRMRop", FRMRop);
+    rv::registerProcedure("TBL_Roppsett", TBL_Roppsett);
+    rv::registerProcedure("UPDRop", UPDRop);
 }
 
 }  // namespace rapp
