@@ -50,7 +50,8 @@ int32_t highestId() {
 // Adds the record in the buffer with the next id: id and record in one add, the id drawn again
 // while another station's add holds it, and again while a record is held. The add's result.
 int addWithNextId(rvaccess::FileManager& rop) {
-    int rc = 0;
+    int rc = rop.openOnDisk();
+    if (rc != 0) return rc;
     for (int held = 0; held < 100; ++held) {
         rc = rvint::addWithFreshId(rop.table(), ROP.IDKey, [] {
             ROP.ID = highestId() + 1;
