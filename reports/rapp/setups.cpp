@@ -231,6 +231,10 @@ const FormDecl& setupForm() {
         f.fields = {name, lock};
         // The unique name key, told by the layer's message naming it.
         f.keys = {{"ROP:NavnKey", "Navn"}, {"ROP:IDKey", "Id"}};
+        // Through the data-access layer, which tells a failure itself (a name taken: message 15
+        // naming the key).
+        f.update = [] { return rvaccess::fileManager(Roppsett)->update() == 0 ? 0 : kAddTold; };
+        f.remove = [] { return rvaccess::fileManager(Roppsett)->erase() == 0 ? 0 : kAddTold; };
         f.started = [](int request) {
             if (request != 1) return true;
             rvint::STANDARDWARNING(19);  // setups are added by "Lagre oppsett" only

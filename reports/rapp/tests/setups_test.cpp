@@ -20,7 +20,9 @@
 #include "reports/rapp/selection_window.h"
 #include "reports/rapp/tests/fixture.h"
 #include "runtime/base/ini.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/ui/control.h"
+#include "runtime/ui/event.h"
 
 namespace rapp {
 namespace {
@@ -293,6 +295,131 @@ TEST_F(RappSaveSetup, OverwritingOntoANameAnotherSetupHasIsToldAndStaysOpen) {
     EXPECT_EQ(s.owner, 12);
     EXPECT_EQ(s.type, "M");
     EXPECT_EQ(s.lastNumber, 500);
+}
+
+// ---- the browse and its form ---------------------------------------------------------------------
+
+class RappSetupBrowse : public RappSaveSetup {
+protected:
+    RappSetupBrowse() {
+        addSetup(1, "Alfa", 12);
+        addSetup(2, "Beta", 13, "1", "KUN");
+        addSetup(3, "Gamma", 77, "", "XYZ");  // an owner no longer in the employee register
+        addSetup(4, "Delta", 13, "", "OBJ");
+    }
+    rv::ui::Robot::WindowRef openBrowse() {
+        r.start(TBL_Roppsett, "TBL_Roppsett");
+        return r.window("Rapportoppsett");
+    }
+    std::vector<int> icons(rv::ui::Control* list) {
+        std::vector<int> out;
+        rv::RuntimeLock::Hold lock;
+        for (const rv::ui::ListRow& row : static_cast<rv::ui::List*>(list)->rows()) out.push_back(row.icon);
+        return out;
+    }
+};
+
+TEST_F(RappSetupBrowse, TheRowsShowTheAreaTheOwnerAndTheLock) {
+    auto w = openBrowse();
+    ASSERT_TRUE(w.ok());
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    EXPECT_EQ(w.cells(list, 1), (std::vector<std::string>{"Alfa", "Beta", "Delta", "Gamma"}));
+    EXPECT_EQ(w.cells(list, 2), (std::vector<std::string>{"Sak", "Klient", "Objekt", "Ukjent"}));
+    EXPECT_EQ(w.cells(list, 3), (std::vector<std::string>{"Per Hansen", "Ola Dahl", "Ola Dahl", ""}));
+    EXPECT_EQ(icons(list), (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_FALSE(w.visible("&Ny"));  // setups are made by "Lagre oppsett" only
+    w.chooseTab("Etter person");
+    EXPECT_EQ(w.cells(list, 1), (std::vector<std::string>{"Alfa", "Beta", "Delta", "Gamma"}));
+    w.chooseTab("Etter kartotek");
+    EXPECT_EQ(w.cells(list, 1), (std::vector<std::string>{"Beta", "Delta", "Alfa", "Gamma"}));
+    w.close();
+    r.settle();
+}
+
+TEST_F(RappSetupBrowse, ALockedSetupOfAnotherOwnerIsOnlyLookedAt) {
+    auto w = openBrowse();
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    w.chooseRow(list, 2);  // Beta, locked by 13
+    EXPECT_FALSE(w.enabled("&Slett"));
+    w.key(list, rv::ui::key::Delete);  // the key does nothing either
+    EXPECT_FALSE(r.messagePending());
+    w.press("Å&pne");
+    auto view = r.window("View Record");
+    ASSERT_TRUE(view.ok());
+    view.close();
+    r.settle();
+    w.chooseRow(list, 1);  // Alfa, unlocked
+    EXPECT_TRUE(w.enabled("&Slett"));
+    w.close();
+    r.settle();
+    EXPECT_TRUE(stored(2).found);
+}
+
+TEST_F(RappSetupBrowse, ANameAnotherSetupHasIsRefusedByTheLayerAndTheFormStaysOpen) {
+    auto w = openBrowse();
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    w.chooseRow(list, 1);
+    w.press("Å&pne");
+    auto form = r.window("Endre");
+    ASSERT_TRUE(form.ok());
+    form.type("Navn:", "beta");
+    form.press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_NE(m.text().find("Navn"), std::string::npos) << m.text();  // the key's name
+    m.answer(button::Ok);
+    r.settle();
+    EXPECT_TRUE(r.window("Endre", std::chrono::milliseconds(200)).ok());
+    EXPECT_EQ(stored(1).name, "Alfa");
+    form.type("Navn:", "Alfa to");
+    form.press("OK");
+    r.settle();
+    EXPECT_EQ(stored(1).name, "Alfa to");
+    // Slett asks first, then the list shows the rest.
+    w.chooseRow(list, 3);  // Delta, another owner's but not locked
+    w.press("&Slett");
+    auto ask = r.nextMessage();
+    ASSERT_TRUE(ask.ok());
+    ask.answer(button::Ok);
+    r.settle();
+    EXPECT_FALSE(stored(4).found);
+    EXPECT_EQ(w.cells(list, 1), (std::vector<std::string>{"Alfa to", "Beta", "Gamma"}));
+    w.close();
+    r.settle();
+}
+
+// ---- the selection window and its setups -----------------------------------------------------------
+
+TEST_F(RappSetupBrowse, TheSelectionWindowShowsTheSetupSavedAndLoadsNothingOfOneDeletedMeanwhile) {
+    r.start(RappVindu, "RappVindu");
+    auto w = r.window("Rapporter");
+    ASSERT_TRUE(w.ok());
+    w.chooseRow(w.find("Velg:"), 1);
+    w.choose("Etter nr. Sak");
+    w.press("Lagre oppsett");
+    auto save = r.window("Lagre oppsett");
+    ASSERT_TRUE(save.ok());
+    save.type("Navn:", "Nytt oppsett");
+    save.press("OK");
+    r.settle();
+    EXPECT_EQ(w.shown("Oppsett:"), "Nytt oppsett");  // the id handed back: shown in the list
+    EXPECT_EQ(stored(5).type, "A");
+    // Another thread deletes Alfa; choosing it then loads nothing: the choices stay.
+    std::thread t([] {
+        ThreadLayer layer;
+        rvaccess::FileManager& rop = *rvaccess::fileManager(Roppsett);
+        rop.open();
+        ROP.ID = 1;
+        EXPECT_EQ(rop.fetch(ROP.IDKey), 0);
+        EXPECT_EQ(rop.erase(), 0);
+        rop.close();
+    });
+    t.join();
+    w.chooseRow(w.find("Oppsett:"), 1);  // Alfa, by name the first
+    EXPECT_EQ(w.shown("Status:"), "Alle");
+    EXPECT_TRUE(w.enabled("Skriv"));  // the type chosen before
+    w.close();
+    r.settle();
 }
 
 }  // namespace
