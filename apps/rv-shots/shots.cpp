@@ -27,6 +27,7 @@
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
+#include "data/access/layer.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
 #include "apps/start/program_start.h"
@@ -1021,6 +1022,14 @@ const std::vector<Hint>& hints() {
         {"RAPAKTIVITETDIVERSE", rapAssignments()},
         {"RAPAKTIVITETER", rapAssignments()},
         {"RAPKATVALG", [] { GlobalRequest = 4; }},
+        // RAPP's setup form, on the selection window's thread, and the setup browse's form, on
+        // the browse's: each thread's data-access layer first; the form for the first setup.
+        {"FRMROP", [] { rvaccess::AccessLayerInit(rvaccess::Program::Rapp); }},
+        {"UPDROP",
+         [] {
+             rvaccess::AccessLayerInit(rvaccess::Program::Rapp);
+             changeFirst(Roppsett, Roppsett_Fields::IDKey)();
+         }},
     };
     return list;
 }

@@ -161,7 +161,7 @@ void sumLine(LetteredRun& r, const ColumnReport& c, Group& g, Line line, bool ru
 void layout(LetteredRun& r, const ColumnReport& c, Vars& v) {
     Band& s = strip(r);
     s.field(v.OPP_TITTEL, "@s10", {1448, kStripY, 1000, 156}).size(8).bold();
-    s.field(v.GRP_TITTEL, "@s6", {4000, kStripY, 450, 156}).size(8).bold();
+    s.field(v.GRP_TITTEL, "@s6", {4000, kStripY, 300, 156}).size(8).bold();
     s.label("Totalt", {4288, kStripY, 400, 156}).size(8).bold().right();
     for (int n = 0; n < 5; ++n) s.field(v.headings.GRPOVERSKRIFT[n], "@s5", {kHeadingX[n], kStripY, 500, 156}).size(8).bold();
     Band& d = r.detail();
