@@ -165,33 +165,31 @@ void reportOurs(benchmark::State& state, void (*run)(char, const rapp::RunStart&
 void countOurs(benchmark::State& state, Size&) { reportOurs(state, rapp::runCountReport, 'D'); }
 void columnsOurs(benchmark::State& state, Size&) { reportOurs(state, rapp::runColumnReport, 'M'); }
 
-void columnsRaw(benchmark::State& state, Size& z) {
+// One SELECT ... GROUP BY per iteration, its counts (column `countColumn`) added up.
+void groupByRaw(benchmark::State& state, sqlite3* raw, const char* sql, int countColumn) {
     for (auto _ : state) {
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(z.raw,
-                           "SELECT ANSV1, REGAAR, REGPERIODE, COUNT(*), SUM(GRP1TALL), SUM(GRP2TALL), SUM(GRP3TALL), SUM(GRP4TALL), "
-                           "SUM(GRP5TALL), SUM(GRP1TALLR), SUM(GRP2TALLR), SUM(GRP3TALLR), SUM(GRP4TALLR), SUM(GRP5TALLR) FROM b "
-                           "GROUP BY ANSV1, REGAAR, REGPERIODE ORDER BY ANSV1, REGAAR, REGPERIODE",
-                           -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
         int64_t n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) n += sqlite3_column_int64(s, 3);
+        while (sqlite3_step(s) == SQLITE_ROW) n += sqlite3_column_int64(s, countColumn);
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(n);
     }
 }
 
+void columnsRaw(benchmark::State& state, Size& z) {
+    groupByRaw(state, z.raw,
+               "SELECT ANSV1, REGAAR, REGPERIODE, COUNT(*), SUM(GRP1TALL), SUM(GRP2TALL), SUM(GRP3TALL), SUM(GRP4TALL), "
+               "SUM(GRP5TALL), SUM(GRP1TALLR), SUM(GRP2TALLR), SUM(GRP3TALLR), SUM(GRP4TALLR), SUM(GRP5TALLR) FROM b "
+               "GROUP BY ANSV1, REGAAR, REGPERIODE ORDER BY ANSV1, REGAAR, REGPERIODE",
+               3);
+}
+
 void countRaw(benchmark::State& state, Size& z) {
-    for (auto _ : state) {
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(z.raw,
-                           "SELECT REGAAR, KUNDE, COUNT(*), SUM(AKTIV_TALL), SUM(PASSIV_TALL), SUM(ARKIVERT_TALL) FROM b "
-                           "GROUP BY REGAAR, KUNDE ORDER BY REGAAR, KUNDE",
-                           -1, &s, nullptr);
-        int64_t n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) n += sqlite3_column_int64(s, 2);
-        sqlite3_finalize(s);
-        benchmark::DoNotOptimize(n);
-    }
+    groupByRaw(state, z.raw,
+               "SELECT REGAAR, KUNDE, COUNT(*), SUM(AKTIV_TALL), SUM(PASSIV_TALL), SUM(ARKIVERT_TALL) FROM b "
+               "GROUP BY REGAAR, KUNDE ORDER BY REGAAR, KUNDE",
+               2);
 }
 
 }  // namespace
