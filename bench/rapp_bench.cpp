@@ -5,7 +5,9 @@
 // each active, passive and archived. "basis" is DannRappGrunnlag over every assignment (the
 // sorting names and progress codes looked up, the marks set) against one INSERT ... SELECT into a
 // keyed table of the basis's layout; "count" is Rap_OPP1_D over that basis to its preview (closed)
-// against one SELECT ... GROUP BY year and customer. The basis's rows are checked against raw's.
+// against one SELECT ... GROUP BY year and customer; "columns" is Rap_OPP1_M over it against one
+// SELECT of the count and the ten column marks GROUP BY responsible, year and period. The basis's
+// rows are checked against raw's.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -17,6 +19,7 @@
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
 #include "reports/rapp/basis.h"
+#include "reports/rapp/columns.h"
 #include "reports/rapp/counts.h"
 #include "reports/rapp/program.h"
 #include "runtime/base/dates.h"
@@ -124,7 +127,8 @@ void basisRaw(benchmark::State& state, Size& z) {
     }
 }
 
-void countOurs(benchmark::State& state, Size&) {
+// A report over one basis to its preview (closed), per iteration.
+void reportOurs(benchmark::State& state, void (*run)(char, const rapp::RunStart&), char letter) {
     startValues();
     rv::report::RecordingPrintService printer;
     rv::report::setPrintService(&printer);
@@ -142,7 +146,7 @@ void countOurs(benchmark::State& state, Size&) {
         rv::ui::Robot r;
         r.start([&] {
             rapp::ThreadLayer layer;
-            rapp::runCountReport('D', {rapp::Selection{}, basis});
+            run(letter, {rapp::Selection{}, basis});
         });
         check(r.window("Danner rapport", std::chrono::seconds(600)).ok(), "the run's progress");
         for (int i = 0; i < 100000; ++i) {
@@ -158,18 +162,34 @@ void countOurs(benchmark::State& state, Size&) {
     rv::report::setPrintService(nullptr);
 }
 
-void countRaw(benchmark::State& state, Size& z) {
+void countOurs(benchmark::State& state, Size&) { reportOurs(state, rapp::runCountReport, 'D'); }
+void columnsOurs(benchmark::State& state, Size&) { reportOurs(state, rapp::runColumnReport, 'M'); }
+
+// One SELECT ... GROUP BY per iteration, its counts (column `countColumn`) added up.
+void groupByRaw(benchmark::State& state, sqlite3* raw, const char* sql, int countColumn) {
     for (auto _ : state) {
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(z.raw,
-                           "SELECT REGAAR, KUNDE, COUNT(*), SUM(AKTIV_TALL), SUM(PASSIV_TALL), SUM(ARKIVERT_TALL) FROM b "
-                           "GROUP BY REGAAR, KUNDE ORDER BY REGAAR, KUNDE",
-                           -1, &s, nullptr);
+        sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
         int64_t n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) n += sqlite3_column_int64(s, 2);
+        while (sqlite3_step(s) == SQLITE_ROW) n += sqlite3_column_int64(s, countColumn);
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(n);
     }
+}
+
+void columnsRaw(benchmark::State& state, Size& z) {
+    groupByRaw(state, z.raw,
+               "SELECT ANSV1, REGAAR, REGPERIODE, COUNT(*), SUM(GRP1TALL), SUM(GRP2TALL), SUM(GRP3TALL), SUM(GRP4TALL), "
+               "SUM(GRP5TALL), SUM(GRP1TALLR), SUM(GRP2TALLR), SUM(GRP3TALLR), SUM(GRP4TALLR), SUM(GRP5TALLR) FROM b "
+               "GROUP BY ANSV1, REGAAR, REGPERIODE ORDER BY ANSV1, REGAAR, REGPERIODE",
+               3);
+}
+
+void countRaw(benchmark::State& state, Size& z) {
+    groupByRaw(state, z.raw,
+               "SELECT REGAAR, KUNDE, COUNT(*), SUM(AKTIV_TALL), SUM(PASSIV_TALL), SUM(ARKIVERT_TALL) FROM b "
+               "GROUP BY REGAAR, KUNDE ORDER BY REGAAR, KUNDE",
+               2);
 }
 
 }  // namespace
@@ -185,11 +205,13 @@ int main(int argc, char** argv) {
         for (Size& z : sizes) build(z);
         sizes.pair("basis", basisOurs, basisRaw, 1);
         sizes.pair("count", countOurs, countRaw, 1);
+        sizes.pair("columns", columnsOurs, columnsRaw, 1);
         rvbench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         rvbench::printHeader("the report basis and the count per year and customer (ms)");
         sizes.print(reporter, "basis", "the basis of N assignments", 30.0);
         sizes.print(reporter, "count", "the count per year and customer over N", 30.0);
+        sizes.print(reporter, "columns", "the five columns per responsible, year and period over N", 30.0);
         for (const auto& [rows, ours] : oursRows) {
             const bool equal = ours == rawRows[rows];
             same = same && equal;

@@ -27,6 +27,7 @@
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
+#include "data/access/layer.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
 #include "apps/start/program_start.h"
@@ -1068,6 +1069,14 @@ const std::vector<Hint>& hints() {
         {"RAPFAKTSPESTRANS", rapCustomerSelection},
         {"RAPFAKTSPESAKTOMRADE", rapCustomerSelection},
         {"RAPFAKTSPESKUNDEOPPDRAG", rapCustomerSelection},
+        // RAPP's setup form, on the selection window's thread, and the setup browse's form, on
+        // the browse's: each thread's data-access layer first; the form for the first setup.
+        {"FRMROP", [] { rvaccess::AccessLayerInit(rvaccess::Program::Rapp); }},
+        {"UPDROP",
+         [] {
+             rvaccess::AccessLayerInit(rvaccess::Program::Rapp);
+             changeFirst(Roppsett, Roppsett_Fields::IDKey)();
+         }},
     };
     return list;
 }

@@ -1211,6 +1211,10 @@ void Browse::REFRESHWINDOW() {
         const bool shut = d_.locked || (d_.lockedNow && d_.lockedNow());
         open_->enable(recordCount() > 0 && !shut && d_.openFollowsRow());
     }
+    if (delete_ && d_.deleteFollowsRow) {
+        const bool shut = d_.locked || (d_.lockedNow && d_.lockedNow());
+        delete_->enable(recordCount() > 0 && !shut && d_.deleteFollowsRow());
+    }
     w_->display();
     FORCEREFRESH = false;
     offerToolbar();
@@ -1401,6 +1405,7 @@ void Browse::press(Action a) {
     if (!d_.form || (a == kDelete && !d_.remove) || d_.locked) return;
     if ((a == kOpen || a == kDelete) && page_.empty()) return;
     if (a == kNew && !d_.insert) return;
+    if (a == kDelete && delete_ && d_.deleteFollowsRow && !delete_->enabled()) return;  // the selected row's
     if (d_.mayChange && !d_.mayChange()) {
         message(d_.guardText, "ADVARSEL", d_.guardIcon, button::Ok);
         w_->close();

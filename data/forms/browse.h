@@ -266,6 +266,9 @@ struct BrowseDecl {
     // Åpne enabled only while this says so of the selected row (asked with its records in the
     // buffers, whenever `rowShown` is); a double click and the keys still call the form.
     std::function<bool()> openFollowsRow;
+    // Slett likewise, for the selected row; while it says no, Slett's keys, the pop-up menu and
+    // the toolbar do nothing either (a record the user may look at but not delete).
+    std::function<bool()> deleteFollowsRow;
 
     // The update form, called with GlobalRequest 1, 2 or 3 on this thread.
     std::function<void()> form;

@@ -86,17 +86,31 @@ BasisUse::BasisUse(const BasisPtr& basis)
     : tables_(std::make_unique<rv::storage::PrivateTables>(basis->place, std::vector<rv::storage::Table*>{&HJPOpp1.table()})) {}
 BasisUse::~BasisUse() = default;
 
-Columns readColumns() {
+namespace {
+// The fifteen keys in the order they are written.
+struct ColumnKeys {
     const rvlookup::IniKey* h[5] = {&sk::Rapport_HGrp1, &sk::Rapport_HGrp2, &sk::Rapport_HGrp3, &sk::Rapport_HGrp4, &sk::Rapport_HGrp5};
     const rvlookup::IniKey* u[5] = {&sk::Rapport_UGrp1, &sk::Rapport_UGrp2, &sk::Rapport_UGrp3, &sk::Rapport_UGrp4, &sk::Rapport_UGrp5};
     const rvlookup::IniKey* k[5] = {&sk::Rapport_KatNr1, &sk::Rapport_KatNr2, &sk::Rapport_KatNr3, &sk::Rapport_KatNr4, &sk::Rapport_KatNr5};
+};
+}  // namespace
+
+Columns readColumns() {
+    const ColumnKeys keys;
     Columns c;
     for (int n = 0; n < 5; ++n) {
-        c.hgrp[n] = rvlookup::keyNumber(*h[n]);
-        c.ugrp[n] = rvlookup::keyNumber(*u[n]);
-        c.kat[n] = rv::firstCharacters(rvlookup::keyValue(*k[n]), 5);
+        c.hgrp[n] = rvlookup::keyNumber(*keys.h[n]);
+        c.ugrp[n] = rvlookup::keyNumber(*keys.u[n]);
+        c.kat[n] = rv::firstCharacters(rvlookup::keyValue(*keys.k[n]), 5);
     }
     return c;
+}
+
+void writeColumns(const Columns& c) {
+    const ColumnKeys keys;
+    for (int n = 0; n < 5; ++n) rvlookup::writeKey(*keys.h[n], std::to_string(c.hgrp[n]));
+    for (int n = 0; n < 5; ++n) rvlookup::writeKey(*keys.u[n], std::to_string(c.ugrp[n]));
+    for (int n = 0; n < 5; ++n) rvlookup::writeKey(*keys.k[n], c.kat[n]);
 }
 
 BasisPtr DannRappGrunnlag(const Selection& s) {

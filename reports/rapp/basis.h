@@ -50,6 +50,9 @@ struct Columns {
     std::string kat[5];
 };
 Columns readColumns();
+// All fifteen written back, HGrp1-5, UGrp1-5, KatNr1-5; the numbers as plain digits ("0" for 0),
+// the categories as they are.
+void writeColumns(const Columns& c);
 
 // Builds the basis of `s` on the calling thread (its window "Danner rapportgrunnlag" while it
 // works); nullptr after telling the failure.

@@ -1,5 +1,7 @@
 #include "reports/rapp/counts.h"
 
+#include "reports/rapp/family.h"
+
 #include <string>
 #include <vector>
 
@@ -15,10 +17,9 @@ using rv::report::Group;
 using rv::report::Rect;
 using rv::report::Report;
 
-namespace {
+using namespace family;
 
-// The lookups of a row, in the order they are read.
-enum Lookup { SubGroup, MainGroup, Assignment, Employee, StatusOfAssignment, StatusOfBasis, District, Customer };
+namespace {
 
 // One run's own values.
 struct Vars {
@@ -61,10 +62,6 @@ void statusTotals(Vars& v) {
     v.TOT_PASSIVE += HJPO1.PASSIV_TALL;
     v.TOT_ARKIVERTE += HJPO1.ARKIVERT_TALL;
 }
-
-// The headings strip (inside the grey box of the page header).
-Band& strip(LetteredRun& r) { return r.header(); }
-constexpr int kStripY = 833 + 30;
 
 Group& yearGroup(LetteredRun& r) {
     Group& g = r.report().group(HJPO1.REGAAR);
@@ -267,6 +264,12 @@ const Count* countOf(char letter) {
     return nullptr;
 }
 
+}  // namespace
+
+namespace family {
+
+namespace {
+
 // Each lookup: its table, key and the key's fields from the row (the assignment's progress status
 // after the assignment); `kept`: a register of few rows asked again and again, answered from what
 // the table kept (the assignment itself is read once per row).
@@ -287,18 +290,25 @@ const LookupOf kLookups[] = {
     {KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = HJPO1.KUNDE; }},
 };
 
+const rv::storage::TableRef kLooked[] = {OPDUGRP, OPDHGRP, OPPDRAG, ANSKART, OPPSTAT, Distrikt, KUNKART};
+
+}  // namespace
+
 void look(Lookup l) {
     const LookupOf& of = kLookups[l];
     of.setKey();
     rvaccess::FileManager& fm = *rvaccess::fileManager(of.table);
     (void)(of.kept ? fm.fetchKept(of.key) : fm.fetch(of.key));  // not found: the buffer cleared
 }
+void openLooked() {
+    for (const auto& t : kLooked) rvaccess::fileManager(t)->open();
+}
+void closeLooked() {
+    for (const auto& t : kLooked) rvaccess::fileManager(t)->close();
+}
+Band& strip(LetteredRun& r) { return r.header(); }
 
-const rv::storage::TableRef kLooked[] = {OPDUGRP, OPDHGRP, OPPDRAG, ANSKART, OPPSTAT, Distrikt, KUNKART};
-
-// A report procedure: over the start handed to its thread, else over the last selection with a
-// basis of its own.
-void byName(char letter) {
+void byName(char letter, void (*run)(char, const RunStart&)) {
     ThreadLayer layer;
     std::optional<RunStart> start = takeRunStart();
     if (!start) {
@@ -307,10 +317,10 @@ void byName(char letter) {
         if (!basis) return;
         start = RunStart{s, basis};
     }
-    runCountReport(letter, *start);
+    run(letter, *start);
 }
 
-}  // namespace
+}  // namespace family
 
 bool isCountReport(char letter) { return countOf(letter) != nullptr; }
 
@@ -323,21 +333,21 @@ void runCountReport(char letter, const RunStart& start) {
     Vars v;
     if (run.showsAssignments()) v.OPP_TITTEL = rv::firstCharacters(st.BEOPPDRAG, 10);
     c.layout(run, v);
-    for (const auto& t : kLooked) rvaccess::fileManager(t)->open();
+    openLooked();
     run.run(c.key, [&] {
         for (Lookup l : c.lookups) look(l);
         ++v.TOT_ANTALL_LINJER;
         c.step(v);
         v.OPPNR_LINJE = std::to_string(HJPO1.OPPDRAG.value().toInt());
     });
-    for (const auto& t : kLooked) rvaccess::fileManager(t)->close();
+    closeLooked();
 }
 
-void Rap_OPP1_A() { byName('A'); }
-void Rap_OPP1_B() { byName('B'); }
-void Rap_OPP1_C() { byName('C'); }
-void Rap_OPP1_D() { byName('D'); }
-void Rap_OPP1_E() { byName('E'); }
-void Rap_OPP1_F() { byName('F'); }
+void Rap_OPP1_A() { byName('A', runCountReport); }
+void Rap_OPP1_B() { byName('B', runCountReport); }
+void Rap_OPP1_C() { byName('C', runCountReport); }
+void Rap_OPP1_D() { byName('D', runCountReport); }
+void Rap_OPP1_E() { byName('E', runCountReport); }
+void Rap_OPP1_F() { byName('F', runCountReport); }
 
 }  // namespace rapp

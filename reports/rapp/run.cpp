@@ -1,6 +1,7 @@
 #include "reports/rapp/run.h"
 
 #include "data/access/layer.h"
+#include "reports/rapp/family.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/text.h"
@@ -16,19 +17,17 @@ namespace {
 
 std::string periodPair(int64_t period, int64_t year) { return std::to_string(period) + "/" + std::to_string(year); }
 
-// A lookup of one row by its key through the thread's layer: false, and the buffer cleared, when
-// it is not there.
-bool fetched(const rv::storage::TableRef& table, int key) {
+thread_local std::optional<RunStart> handed;
+
+}  // namespace
+
+bool family::fetched(const rv::storage::TableRef& table, int key) {
     rvaccess::FileManager& fm = *rvaccess::fileManager(table);
     fm.open();
     const bool found = fm.fetch(key) == 0;
     fm.close();
     return found;
 }
-
-thread_local std::optional<RunStart> handed;
-
-}  // namespace
 
 void handRunStart(RunStart start) { handed = std::move(start); }
 std::optional<RunStart> takeRunStart() {
@@ -38,6 +37,7 @@ std::optional<RunStart> takeRunStart() {
 }
 
 HeaderTexts headerTexts(const Selection& s, const std::string& title, size_t titleWidth) {
+    using family::fetched;
     HeaderTexts t;
     t.OVERSKRIFT = rv::firstCharacters(title, titleWidth);
     t.OPPDRAGTEKST = std::to_string(s.OPP_NRFRA) + " - " + std::to_string(s.OPP_NRTIL);
@@ -90,9 +90,10 @@ HeaderTexts headerTexts(const Selection& s, const std::string& title, size_t tit
     return t;
 }
 
-LetteredRun::LetteredRun(std::string procedure, const RunStart& start, bool landscape, const std::string& title)
+LetteredRun::LetteredRun(std::string procedure, const RunStart& start, bool landscape, const std::string& title,
+                         size_t titleWidth)
     : procedure_(std::move(procedure)), start_(start),
-      texts_(headerTexts(start.selection, title, landscape ? 50 : 40)),
+      texts_(headerTexts(start.selection, title, titleWidth ? titleWidth : landscape ? 50 : 40)),
       report_(rv::report::kA4, landscape ? rv::report::Orientation::Landscape : rv::report::Orientation::Portrait) {
     const Start& st = rapp::start();
     width_ = landscape ? 10542 : 7438;

@@ -37,8 +37,10 @@ HeaderTexts headerTexts(const Selection& s, const std::string& title, size_t tit
 
 class LetteredRun {
 public:
-    // `procedure` names the progress window's place in RAPP.INI.
-    LetteredRun(std::string procedure, const RunStart& start, bool landscape, const std::string& title);
+    // `procedure` names the progress window's place in RAPP.INI; the title is cut at `titleWidth`
+    // (0: 50 on a landscape page, 40 on a portrait one).
+    LetteredRun(std::string procedure, const RunStart& start, bool landscape, const std::string& title,
+                size_t titleWidth = 0);
 
     rv::report::Report& report() { return report_; }
     const HeaderTexts& texts() const { return texts_; }

@@ -9,6 +9,7 @@
 #include "reports/rapp/basis.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/run.h"
+#include "reports/rapp/setups.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/procedures.h"
 #include "runtime/ui/backend.h"
@@ -363,9 +364,21 @@ void SelectionWindow::print() {
 }
 
 void SelectionWindow::saveSetup() {
-    // The setup form takes the choices by name; until it is there it is told.
+    // The setup form takes the choices and the setup on show; a setup it added is shown.
     setCurrentSelection(s_);
+    SetupHandOver& h = setupHandOver();
+    h.O_OPPSETTID = setupId_;
+    h.O_RAPPVALG = area_;
+    h.O_PARAMETER = type_;
     rvint::callByName("FRMRop");
+    const int64_t added = h.O_OPPSETTID;
+    h = SetupHandOver{};
+    fillSetups();
+    if (added != 0) {
+        setupId_ = added;
+        setup_ = std::to_string(added);
+        reset_->unhide();
+    }
 }
 
 void SelectionWindow::run() {

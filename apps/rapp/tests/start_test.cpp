@@ -125,8 +125,10 @@ TEST(RappStart, TheProgramStartsOnlyForItsHandOverAndItsUser) {
 TEST(RappStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
-    EXPECT_EQ(rv::procedureNames(), (std::vector<std::string>{"INITWIN", "MAIN", "OM", "RAPPVINDU", "RAP_OPP1_A", "RAP_OPP1_B",
-                                                              "RAP_OPP1_C", "RAP_OPP1_D", "RAP_OPP1_E", "RAP_OPP1_F"}));
+    EXPECT_EQ(rv::procedureNames(), (std::vector<std::string>{"FRMROP", "INITWIN", "MAIN", "OM", "RAPPVINDU", "RAP_OPP1_1", "RAP_OPP1_2", "RAP_OPP1_3",
+                                                              "RAP_OPP1_4", "RAP_OPP1_A", "RAP_OPP1_B", "RAP_OPP1_C", "RAP_OPP1_D", "RAP_OPP1_E",
+                                                              "RAP_OPP1_F", "RAP_OPP1_M", "RAP_OPP1_N", "RAP_OPP1_P", "RAP_OPP1_Q", "RAP_OPP1_R",
+                                                              "RAP_OPP1_S", "RAP_OPP1_U", "TBL_ROPPSETT", "UPDROP", "WINSYSRAP"}));
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
                    "ENDRERAPDEFWIN", "LAGRERAPDEFWIN",
                    "RAPOPPDRAGDIVERSE", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGFRISTER", "RAPARKIVERTEARKIVNR", "RAPAKTIVITETER", "RAPMOTPARTER", "RAPKATVALG",
                    "RAPKUNDEETIKETTER", "RAPAVVIK_KUNDE", "RAPKUNDEWIN"}},
-        {"rapp", {"MAIN", "RAPPVINDU", "OM", "RAP_OPP1_A", "RAP_OPP1_F"}},
+        {"rapp", {"MAIN", "RAPPVINDU", "OM", "RAP_OPP1_A", "RAP_OPP1_F", "RAP_OPP1_1", "RAP_OPP1_4", "RAP_OPP1_M", "RAP_OPP1_U",
+                  "WINSYSRAP", "FRMROP", "TBL_ROPPSETT", "UPDROP"}},
         {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
         {"mapipost", {"SENDEPOSTWIN"}},
     };

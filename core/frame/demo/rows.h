@@ -65,5 +65,6 @@ void addMailRows();         // each user's mailbox: received mail, a draft, the 
 void addItemRows();         // item groups, two property items and a car, the flat's sale as a contract
 void addInquiryGroupRows();  // the journal's inquiry groups
 void addJournalRows(const std::string& systemIni);  // journal categories, the users' entries, two inquiries (one closed)
+void addReportSetupRows(const std::string& systemIni);  // RAPP's stored setups (one locked) and its five columns
 
 }  // namespace rvframe::demo

@@ -21,23 +21,8 @@ using testing::RappOffice;
 
 constexpr int kBodyTop = 344 + 1063, kBodyBottom = 10990;
 
-// A report of a letter over `s` to its preview, printed there; false when no preview came.
 bool printReport(rv::report::testing::Printed& printed, char letter, const Selection& s) {
-    rv::ui::Robot r;
-    r.start([&] {
-        ThreadLayer layer;
-        BasisPtr basis = DannRappGrunnlag(s);
-        ASSERT_NE(basis, nullptr);
-        runCountReport(letter, {s, basis});
-    });
-    auto progress = r.window("Danner rapport", std::chrono::milliseconds(500));
-    if (!progress.ok()) return false;
-    r.advanceClock(100000);
-    auto preview = r.window("Forhåndsvisning", std::chrono::milliseconds(1000));
-    if (!preview.ok()) return false;
-    preview.press("Skriv ut");  // printed, the preview closes
-    r.settle();
-    return printed.jobs() > 0;
+    return testing::printRun(printed, runCountReport, letter, s);
 }
 
 // The body's lines without the assignment lines ("<number> | <name> ...").

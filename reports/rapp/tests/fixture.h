@@ -14,7 +14,9 @@
 #include "reports/rapp/basis.h"
 #include "reports/rapp/program.h"
 #include "rvdb/dictionary.h"
+#include "reports/rapp/run.h"
 #include "runtime/base/dates.h"
+#include "runtime/report/tests/printed.h"
 #include "runtime/ui/headless.h"
 
 namespace rapp::testing {
@@ -144,6 +146,26 @@ inline std::vector<HJPOpp1_Record> basisOf(const Selection& s, BasisPtr* kept = 
     });
     r.settle();
     return rows;
+}
+
+// A report of a letter over `s` to its preview, printed there; false when no preview came.
+// A report of a letter over `s` to its preview, printed there; false when no preview came.
+inline bool printRun(rv::report::testing::Printed& printed, void (*run)(char, const RunStart&), char letter, const Selection& s) {
+    rv::ui::Robot r;
+    r.start([&] {
+        ThreadLayer layer;
+        BasisPtr basis = DannRappGrunnlag(s);
+        ASSERT_NE(basis, nullptr);
+        run(letter, {s, basis});
+    });
+    auto progress = r.window("Danner rapport", std::chrono::milliseconds(500));
+    if (!progress.ok()) return false;
+    r.advanceClock(100000);
+    auto preview = r.window("Forhåndsvisning", std::chrono::milliseconds(1000));
+    if (!preview.ok()) return false;
+    preview.press("Skriv ut");  // printed, the preview closes
+    r.settle();
+    return printed.jobs() > 0;
 }
 
 }  // namespace rapp::testing

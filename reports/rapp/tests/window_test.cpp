@@ -95,12 +95,12 @@ TEST_F(RappWindow, BeforeAnAreaNothingPrintsAndTheSetupIsHidden) {
     EXPECT_EQ(m.text(), "Type rapport er ikke valgt");
     EXPECT_EQ(m.caption(), "MELDING");
     m.answer(button::Ok);
-    // "Lagre oppsett" runs the setup form by name, not there yet.
+    // "Lagre oppsett" runs the setup form by name: with no setup on show only "Nytt".
     w.press("Lagre oppsett");
-    auto told = r.nextMessage();
-    ASSERT_TRUE(told.ok());
-    EXPECT_EQ(told.text(), rvint::kNotAvailable);
-    told.answer(button::Ok);
+    auto save = r.window("Lagre oppsett");
+    ASSERT_TRUE(save.ok());
+    EXPECT_FALSE(save.enabled("Eksisterende"));
+    save.press("Avbryt");
     w.close();
     r.settle();
 }
@@ -117,14 +117,16 @@ TEST_F(RappWindow, AnArchiveTypeFixesTheStatusUntilAnotherIsChosen) {
     EXPECT_TRUE(w.enabled("Status:"));
     EXPECT_EQ(w.shown("Status:"), "Arkivert");
     EXPECT_FALSE(w.visible("Vis i kolonner"));
-    // A report of another part is started by name and told while it is not there.
+    // A group-column report is started by name on its own thread, to its preview.
+    rv::report::testing::Printed printed;
     w.choose("Pr. ansvarlig");
     w.press("Skriv");
-    auto told = r.nextMessage();
-    ASSERT_TRUE(told.ok());
-    EXPECT_EQ(told.text(), rvint::kNotAvailable);
-    told.answer(button::Ok);
-    EXPECT_EQ(RappOffice::basesLeft(), 0);  // nothing built for it
+    runToPreview();
+    printedTotals(printed);  // a landscape page: its totals above the portrait footer's place
+    const auto body = printed.lines(344 + 1063, 7521);
+    ASSERT_FALSE(body.empty());
+    EXPECT_EQ(body.back().rfind("Totalt antall: | 1 | ", 0), 0u) << body.back();  // the one archived assignment
+    EXPECT_EQ(RappOffice::basesLeft(), 0);  // the run's basis gone with it
     w.close();
     r.settle();
 }
