@@ -5,6 +5,7 @@
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/statistics/statistics.h"
 #include "runtime/base/picture.h"
+#include "runtime/base/strings.h"
 #include "runtime/report/report.h"
 #include "runtime/storage/view.h"
 #include "rvdb/dictionary.h"
@@ -45,7 +46,7 @@ void RAPPRAKTIVITET() {
     h.computed([t = number(s.PeriodeFra, "@n_3") + " - " + number(s.PeriodeTil, "@n_3")] { return t; }, {1900, 500, 700, 0});
     h.label("Ansatt:", {2600, 500, 550, 0}).bold();
     h.computed([t = number(s.AnsattnrFra, "@n_4") + " - " + number(s.AnsattnrTil, "@n_4")] { return t; }, {3150, 500, 900, 0});
-    h.label(s.RAKUNDE_PROMPT.clip(), {4050, 500, 700, 0}).bold();
+    h.label(rv::shownTerm(s.RAKUNDE_PROMPT), {4050, 500, 700, 0}).bold();  // without its hot key
     h.computed([t = number(s.KundenrFra, "@n_6") + " - " + number(s.KundenrTil, "@n_6")] { return t; }, {4750, 500, 1300, 0});
     h.pageNumber({6300, 500, 1000, 0}).right();  // "Side n"
     h.box({-50, 900, kWidth + 100, 300}).fill(0xC0C0C0);
@@ -54,7 +55,7 @@ void RAPPRAKTIVITET() {
     h.label("Kunde", {kCustomer, 950, 0, 0}).bold();
     h.label("Antall", {kAntall, 950, 750, 0}).right().bold();
     h.label("Sats", {kSats, 950, 750, 0}).right().bold();
-    h.label("Beløp", {kBelop, 950, 750, 0}).bold();
+    h.label("Beløp", {kBelop, 950, 800, 0}).right().bold();
     h.label("Beskrivelse", {kText, 950, 0, 0}).bold();
 
     // The line, and the line with its long text wrapped below it (the band grows with the text).
