@@ -83,11 +83,10 @@ void RAPPRAKTIVITET() {
 
     // The activity's lines alone (the key's range of its number); the period range within every year.
     rv::storage::View lines(TRAKART.table());
-    const auto field = [](rv::storage::TableRef t, const char* name) { return t.table().def().fieldIndex(name); };
     lines.order(TRAKART_Fields::ART_KEY)
-        .join(TRANTEXT.table(), TRANTEXT_Fields::TRAID_KEY, {{0, &TRAKART.table(), field(TRAKART, "ID")}})
-        .join(ARTKART.table(), ARTKART_Fields::ARTNR_KEY, {{0, &TRAKART.table(), field(TRAKART, "TRAARBART")}})
-        .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &TRAKART.table(), field(TRAKART, "TRAKUNDE")}})
+        .join(TRANTEXT.table(), TRANTEXT_Fields::TRAID_KEY, {{0, &TRAKART.table(), TRAKART.def().fieldIndex("ID")}})
+        .join(ARTKART.table(), ARTKART_Fields::ARTNR_KEY, {{0, &TRAKART.table(), TRAKART.def().fieldIndex("TRAARBART")}})
+        .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &TRAKART.table(), TRAKART.def().fieldIndex("TRAKUNDE")}})
         .where("\"TRAARBART\" = ? AND \"TRAAAR\" >= ? AND \"TRAAAR\" <= ? AND \"TRAPERIODE\" >= ? AND \"TRAPERIODE\" <= ? AND \"TRAANSATTNR\" >= ? AND "
                "\"TRAANSATTNR\" <= ? AND \"TRAKUNDE\" >= ? AND \"TRAKUNDE\" <= ?",
                {int64_t{s.Artnr}, int64_t{s.AarFra}, int64_t{s.AarTil}, int64_t{s.PeriodeFra}, int64_t{s.PeriodeTil}, int64_t{s.AnsattnrFra},

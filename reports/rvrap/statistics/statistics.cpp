@@ -29,8 +29,6 @@ constexpr const char* kHours = "@n10_`2";
 constexpr const char* kAmount = "@n-15_`2";
 constexpr int kWidth = 7300, kHoursX = 4300, kAmountX = 5700, kHoursW = 1200, kAmountW = 1600;
 
-int fieldOf(rv::storage::TableRef t, const char* name) { return t.table().def().fieldIndex(name); }
-
 // The counted rule beyond the view's assignment range: the responsible employees of the line's
 // assignment and customer, the customer range, the kind by TYPE, and the span from period
 // PeriodeFra of AarFra to period PeriodeTil of AarTil. A missing assignment or customer reads 0.
@@ -125,9 +123,9 @@ void statistics(Member m) {
 
     rv::storage::View lines(TRAKART.table());
     lines.order(m == Member::Assignment || m == Member::Activity ? TRAKART_Fields::ISA_Stat2 : TRAKART_Fields::ISA_Stat1)
-        .join(ARTKART.table(), ARTKART_Fields::ARTNR_KEY, {{0, &TRAKART.table(), fieldOf(TRAKART, "TRAARBART")}})
-        .join(OPPDRAG.table(), OPPDRAG_Fields::OPPDRAG_KEY, {{0, &TRAKART.table(), fieldOf(TRAKART, "TRAOPPDRAG")}})
-        .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &TRAKART.table(), fieldOf(TRAKART, "TRAKUNDE")}})
+        .join(ARTKART.table(), ARTKART_Fields::ARTNR_KEY, {{0, &TRAKART.table(), TRAKART.def().fieldIndex("TRAARBART")}})
+        .join(OPPDRAG.table(), OPPDRAG_Fields::OPPDRAG_KEY, {{0, &TRAKART.table(), TRAKART.def().fieldIndex("TRAOPPDRAG")}})
+        .join(KUNKART.table(), KUNKART_Fields::KUNDENR_KEY, {{0, &TRAKART.table(), TRAKART.def().fieldIndex("TRAKUNDE")}})
         .where("\"TRAOPPDRAG\" >= ? AND \"TRAOPPDRAG\" <= ?", {s.OppdragnrFra.value().toInt(), s.OppdragnrTil.value().toInt()});
 
     rvforms::ReportRun run;
