@@ -586,6 +586,21 @@ void rapCustomerSelection() {
     rvrap::RAP.EKSTRATEKST = "1";
 }
 
+// RVRAP's assignment statistics, activity report and deviation per assignment over the year of
+// the demo office's first time line: every assignment of every status, its hours only, the
+// activity of that line.
+void rapStatisticsSelection() {
+    rapPersonSelection();
+    rvrap::RAP.KunAnsvnrFra = 0;
+    rvrap::RAP.OPDANSVNRFRA = 0;
+    rvrap::RAP.STAT_VALG_1 = "4";
+    rvrap::RAP.TYPE = "T";
+    rvrap::RAP.STATUSOPPDRAG = "A";
+    rvrap::RAP.Artnr = static_cast<int32_t>(TRA.TRAARBART);
+    rvrap::RAP.AnsattnrFra = 0;
+    rvrap::RAP.AnsattnrTil = 9999;
+}
+
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
 
 // The journal report window's choice of a format over the demo journal's last month, everybody's
@@ -1077,6 +1092,14 @@ const std::vector<Hint>& hints() {
              rvaccess::AccessLayerInit(rvaccess::Program::Rapp);
              changeFirst(Roppsett, Roppsett_Fields::IDKey)();
          }},
+        // RVRAP's assignment statistics, activity report and deviation per assignment.
+        {"RAPSTATISTIKK", rapStatisticsSelection},
+        {"RAPSTATOPPDRAG", rapStatisticsSelection},
+        {"RAPSTATPERSON", rapStatisticsSelection},
+        {"RAPSTATAKTIVITET", rapStatisticsSelection},
+        {"RAPSTATPERSONAKTIVITET", rapStatisticsSelection},
+        {"RAPPRAKTIVITET", rapStatisticsSelection},
+        {"RAPAVVIKOPPDRAG", rapStatisticsSelection},
     };
     return list;
 }

@@ -22,6 +22,8 @@
 #include "reports/rvrap/registers/listings.h"
 #include "reports/rvrap/selection/definitions.h"
 #include "reports/rvrap/selection/stored.h"
+#include "reports/rvrap/statistics/deviation.h"
+#include "reports/rvrap/statistics/statistics.h"
 #include "runtime/base/procedures.h"
 
 namespace rvrap {
@@ -121,6 +123,14 @@ void registerProcedures() {
     rv::registerProcedure("RAPFAKTSPESTRANS", RAPFAKTSPESTRANS);
     rv::registerProcedure("RAPFAKTSPESAKTOMRADE", RAPFAKTSPESAKTOMRADE);
     rv::registerProcedure("RAPFAKTSPESKUNDEOPPDRAG", RAPFAKTSPESKUNDEOPPDRAG);
+    // The assignment window's "Statistikk" and "Avvik sats", the activity window's "&Pr. aktivitet".
+    rv::registerProcedure("RAPSTATISTIKK", RAPSTATISTIKK);
+    rv::registerProcedure("RAPSTATOPPDRAG", RAPSTATOPPDRAG);
+    rv::registerProcedure("RAPSTATPERSON", RAPSTATPERSON);
+    rv::registerProcedure("RAPSTATAKTIVITET", RAPSTATAKTIVITET);
+    rv::registerProcedure("RAPSTATPERSONAKTIVITET", RAPSTATPERSONAKTIVITET);
+    rv::registerProcedure("RAPPRAKTIVITET", RAPPRAKTIVITET);
+    rv::registerProcedure("RAPAVVIKOPPDRAG", RAPAVVIKOPPDRAG);
 }
 
 }  // namespace rvrap

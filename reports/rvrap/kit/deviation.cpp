@@ -59,10 +59,12 @@ std::string deviationCondition(const Selection& s, bool periods, std::vector<rv:
     return c;
 }
 
-std::function<bool(const std::function<void()>&)> linesOfTheYear(const Selection& s, int key, std::function<void()> seek) {
+namespace {
+
+std::function<bool(const std::function<void()>&)> linesBy(const Selection& s, int key, bool periods, int components, std::function<void()> seek) {
     auto params = std::make_shared<std::vector<rv::storage::SqlValue>>();
-    const std::string counted = deviationCondition(s, true, *params);
-    return [key, seek = std::move(seek), counted, params](const std::function<void()>& each) {
+    const std::string counted = deviationCondition(s, periods, *params);
+    return [key, components, seek = std::move(seek), counted, params](const std::function<void()>& each) {
         static const rvforms::RelatedRow activity{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }};
         TRAKART.clearRecord();
         seek();
@@ -72,8 +74,18 @@ std::function<bool(const std::function<void()>&)> linesOfTheYear(const Selection
                 rvforms::readRelated(activity);
                 each();
             },
-            counted, *params, 2);
+            counted, *params, components);
     };
+}
+
+}  // namespace
+
+std::function<bool(const std::function<void()>&)> linesOfTheYear(const Selection& s, int key, std::function<void()> seek) {
+    return linesBy(s, key, true, 2, std::move(seek));
+}
+
+std::function<bool(const std::function<void()>&)> linesOfEveryYear(const Selection& s, int key, std::function<void()> seek) {
+    return linesBy(s, key, false, 1, std::move(seek));
 }
 
 namespace {
@@ -98,11 +110,12 @@ void deviationReport(const Selection& s, DeviationReport& d) {
     report.title("Avviksrapport").font({"Arial", 9}).area({500, 1750, kWidth, 9350});
     Band& h = report.pageHeader({500, 300, kWidth, 1400});
     h.computed([f = s.FIRMA.clip()] { return f; }, {0, 0, 5000, 0}).font("Arial", 14).bold().italic();
-    h.computed([y = rv::format(Dec(int64_t{s.Aar}), "@n_4")] { return "År : " + y; }, {5600, 0, 1700, 0}).right();
+    if (d.yearHeading) h.computed([y = rv::format(Dec(int64_t{s.Aar}), "@n_4")] { return "År : " + y; }, {5600, 0, 1700, 0}).right();
     h.label("--- Avviksrapport belastet - fakturert---", {0, 330, 5000, 0}).font("Arial", 12);
-    h.computed([f = rv::format(Dec(int64_t{s.PeriodeFra}), "@n3"), t = rv::format(Dec(int64_t{s.PeriodeTil}), "@n3")] {
-        return "Periode : " + f + "--" + t;
-    }, {0, 650, 3000, 0});
+    if (d.yearHeading)
+        h.computed([f = rv::format(Dec(int64_t{s.PeriodeFra}), "@n3"), t = rv::format(Dec(int64_t{s.PeriodeTil}), "@n3")] {
+            return "Periode : " + f + "--" + t;
+        }, {0, 650, 3000, 0});
     h.computed([DATO] { return "Kjørt : " + rv::format(Dec(int64_t{DATO}), "@d6."); }, {5000, 650, 2300, 0}).right();
     h.box({-50, 1000, kWidth + 100, 300});
     h.label(d.heading, {kNumber, 1050, 0, 0}).bold();
@@ -113,9 +126,14 @@ void deviationReport(const Selection& s, DeviationReport& d) {
     h.label("Avvik", {kAvvik, 1050, kWide, 0}).right().bold();
     report.pageFooter({500, 11200, kWidth, 200}).pageNumber({6300, 0, 1000, 0}, "@n3").right();
 
-    const int y = d.ruleAbove ? 40 : 0;
+    rv::String<40> ABOVE;
+    const int y = d.above ? 280 : d.ruleAbove ? 40 : 0;
     Band& line = report.detail(200 + y);
     if (d.ruleAbove) line.line({0, 10, kWidth, 0}).lineWidth(5);
+    if (d.above) {
+        line.line({0, 10, kWidth, 0});
+        line.field(ABOVE, "@s30", {kNumber, 50, kAntall, 0}).bold();
+    }
     line.field(NUMMER, "@n_" + std::to_string(d.numberDigits), {kNumber, y, kName - 100, 0}).right();
     line.field(NAVN, "@s30", {kName, y, kAntall - kName, 0});
     line.field(g.ANTALL, kHoursRate, {kAntall, y, kNarrow, 0}).right();
@@ -133,7 +151,8 @@ void deviationReport(const Selection& s, DeviationReport& d) {
         totals.total(report.sum(v).onlyOn(line), picture, {x, 70, x == kAntall ? kNarrow : kWide, 0}).right();
     };
     sum(g.ANTALL, kAntall, kHoursRate);
-    totals.computedNumber([&total] { return total.TOTSATS(); }, kHoursRate, {kSats, 70, kNarrow, 0}).right();
+    Dec TOTSATS;  // as it stood at the last printed line
+    totals.computedNumber([&] { return d.rateAtLastLine ? TOTSATS : total.TOTSATS(); }, kHoursRate, {kSats, 70, kNarrow, 0}).right();
     sum(g.KALKBELOP, kKalk, kValue);
     sum(g.FAKVERDI, kFakt, kValue);
     sum(g.AVVIK, kAvvik, kValue);
@@ -157,6 +176,8 @@ void deviationReport(const Selection& s, DeviationReport& d) {
         if (!read || !d.printed(g)) return;
         NUMMER = Dec(d.number());
         NAVN = d.name();
+        if (d.above) ABOVE = d.above();
+        TOTSATS = total.TOTSATS();
         report.print(line);
     };
     run.ended = [&] { report.print(totals); };

@@ -75,6 +75,10 @@ std::string deviationCondition(const Selection& s, bool periods, std::vector<rv:
 // read into ART, through the rules' condition with the period range: DeviationReport::lines.
 std::function<bool(const std::function<void()>&)> linesOfTheYear(const Selection& s, int key, std::function<void()> seek);
 
+// The lines of every year of the outer row, read by `key` (TRA:KEY_OPPDRAG) held to its first
+// component, which `seek` puts in TRA, through the rules' condition without a period range.
+std::function<bool(const std::function<void()>&)> linesOfEveryYear(const Selection& s, int key, std::function<void()> seek);
+
 // One deviation report: its outer rows and their columns.
 struct DeviationReport {
     std::string heading;          // BENEVNELSE: the first column's heading
@@ -90,6 +94,14 @@ struct DeviationReport {
     std::function<bool(const std::function<void()>& each)> lines;
     std::function<bool(const DeviationGroup&)> printed;  // whether the group's line prints
     bool ruleAbove = false;  // a thin line across the page above each printed line
+    // The heading's year and period range ("År :", "Periode :"): off for a report of every year.
+    bool yearHeading = true;
+    // A first row above the number and name (bold, under a rule across the page): the outer row's
+    // customer.
+    std::function<std::string()> above;
+    // The closing average rate as it stood when the last line printed (else over every counted
+    // line of the run).
+    bool rateAtLastLine = false;
 };
 
 // Runs it to its preview on the selection `s` (Aar, PeriodeFra, PeriodeTil, FIRMA for the header).

@@ -470,14 +470,7 @@ TEST_F(RapInvoicing, TheHeadingPrintsThePeriodOfItsLines) {
     }
 }
 
-// Another station left TRAKART so that the row `id` cannot be read: a column that fails whenever
-// that row is read.
-void failOnReadOf(long id) {
-    rv::storage::Database* db = rv::storage::Database::forFolder("", false);
-    ASSERT_NE(db, nullptr);
-    ASSERT_TRUE(db->exec("ALTER TABLE \"TRAKART\" DROP COLUMN \"TRATXT\"; ALTER TABLE \"TRAKART\" ADD COLUMN \"TRATXT\" AS (CASE WHEN \"ID\" = " +
-                         std::to_string(id) + " THEN abs(-9223372036854775807 - 1) ELSE '' END)"));
-}
+using testing::failOnReadOf;
 
 // The run started on `r` to its read error: message 35 naming TRAKART, answered; then its preview
 // (printed there when `print`).

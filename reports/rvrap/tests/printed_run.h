@@ -4,10 +4,12 @@
 // GlobalResponse after the run.
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "reports/rvrap/selection/selection.h"
+#include "runtime/storage/database.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
 #include "runtime/report/tests/printed.h"
@@ -46,6 +48,15 @@ inline void officeSelection() {
 inline std::vector<std::string> printedLines(rv::report::testing::Printed& p, const std::function<void()>& report, bool* shown = nullptr) {
     int response = 0;
     return printedLines(p, report, response, shown);
+}
+
+// Another station left TRAKART so that the row `id` cannot be read: a column that fails whenever
+// that row is read.
+inline void failOnReadOf(long id) {
+    rv::storage::Database* db = rv::storage::Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->exec("ALTER TABLE \"TRAKART\" DROP COLUMN \"TRATXT\"; ALTER TABLE \"TRAKART\" ADD COLUMN \"TRATXT\" AS (CASE WHEN \"ID\" = " +
+                         std::to_string(id) + " THEN abs(-9223372036854775807 - 1) ELSE '' END)"));
 }
 
 }  // namespace rvrap::testing
