@@ -53,6 +53,12 @@ public:
     void setBusy(bool busy) override { busy_ = busy; }
     void beep() override { ++beeps_; }
     int beeps() const { return beeps_; }
+    // Called on the procedure's thread each time one of its windows shows its variables again
+    // (Window::display): what a run shows while it goes. Set while no procedure runs.
+    void windowChanged(Window& w) override {
+        if (onDisplay) onDisplay(w);
+    }
+    std::function<void(Window&)> onDisplay;
     bool busy() const { return busy_; }
 
 private:
