@@ -161,14 +161,14 @@ TEST_F(Spreadsheet, TheCounterShowsEachRowAsItIsRead) {
     for (int n = 1; Control* c = w.findKind(ControlKind::Entry, n); ++n) counter = c;  // the last entry
     ASSERT_NE(counter, nullptr);
     V seen;
-    r.backend().onDisplay = [&](rv::ui::Window&) {  // each number the counter comes to
+    rv::ui::whenDisplayed([&](rv::ui::Window&) {  // each number the counter comes to
         std::string shown = counter->shown();
         shown.erase(0, shown.find_first_not_of(' '));
         if (seen.empty() || seen.back() != shown) seen.push_back(shown);
-    };
+    });
     w.press("OK");
     r.settle();
-    r.backend().onDisplay = nullptr;
+    rv::ui::whenDisplayed(nullptr);
     EXPECT_TRUE(r.openWindows().empty());
     EXPECT_EQ(seen, (V{"2", "3", "4"}));
     EXPECT_EQ(drafts().size(), 3u);
