@@ -113,6 +113,7 @@ void transactionReport(const ReportKind& kind) {
         return;
     }
     RecordFeed feed;
+    int64_t printed = 0;
     feed.read = [&] { return view.next(); };
     feed.readError = [](int) { rvint::STANDARDWARNING(35, "TRAKART"); };
     feed.print = [&] {
@@ -126,9 +127,11 @@ void transactionReport(const ReportKind& kind) {
         KUN.KUNDENUMMER = TRA.TRAKUNDE;
         rvforms::readOrClear(KUNKART, KUNKART_Fields::KUNDENR_KEY);
         r.print(detail);
+        ++printed;
     };
     RunOptions options;
     options.estimate = kind.estimate;
+    options.progress = [&] { return printed; };  // the transactions printed so far
     options.perTick = 25;
     GlobalResponse = runPreviewed(r, feed, options).printed ? 1 : 2;
     view.close();

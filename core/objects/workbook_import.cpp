@@ -192,6 +192,7 @@ bool WorkbookImport::import() {
     rvint::BatchedWrites writes(Objkladd.table(), kRowsPerBatch);
     for (long row = startRow_; row < startRow_ + count_; ++row) {
         counter_ = row;
+        w_.display();
         importRow(book, row, writes);
     }
     writes.flush();

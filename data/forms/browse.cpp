@@ -244,9 +244,10 @@ private:
     int rows() const { return std::max(1, d_.rows); }
     int recordCount() const { return static_cast<int>(page_.size()); }
     Order& order() { return orders_[ORDER < 0 ? 0 : ORDER]; }
+    const Order& order() const { return orders_[ORDER < 0 ? 0 : ORDER]; }
     // The declaration of the current order (nullptr for a browse without tabs).
     const BrowseTab* tabDecl() const { return orderTabs_[ORDER < 0 ? 0 : ORDER]; }
-    bool fixedStops() const { return tabDecl() && tabDecl()->stops == Stops::Fixed; }
+    bool fixedStops() const { return (tabDecl() && tabDecl()->stops == Stops::Fixed) || order().key == rv::storage::kRecordOrder; }
     bool incrementalOrder() const { return tabDecl() && tabDecl()->locator == Locator::Incremental; }
     int tabCount() const { return std::max<int>(1, static_cast<int>(d_.tabs.size())); }
     int selectedTab() const;  // from 1: the sheet's tab, or the procedure's own choice of order
@@ -319,6 +320,12 @@ Browse::Browse(const BrowseDecl& d, Window* host, Container* where, Sheet* tabsO
     const auto& def = primary_.def();
     auto addOrder = [&](const BrowseTab& t) {
         Order o;
+        if (t.key.empty()) {  // the stored order: nothing to locate or step on
+            o.key = rv::storage::kRecordOrder;
+            orders_.push_back(std::move(o));
+            orderTabs_.push_back(&t);
+            return static_cast<int>(orders_.size()) - 1;
+        }
         o.key = def.keyIndex(t.key);
         const auto& parts = def.keys[o.key].parts;
         if (!t.rangeField.empty()) o.rangeField = fieldIndex(def, t.rangeField);
@@ -1291,8 +1298,8 @@ void Browse::ALERTKEY(int code) {
 }
 
 void Browse::locateCharacter(unsigned char c) {
-    if (c == ' ') return;
     Order& o = order();
+    if (c == ' ' || o.locatorField < 0) return;
     const auto& f = primary_.def().fields[o.locatorField];
     unsigned char want = rv::upperAnsi(c);
     auto firstOfSelected = [&]() -> unsigned char {
@@ -1343,6 +1350,7 @@ void Browse::incremental(int code) {
 
 void Browse::locateOn(const std::string& value) {
     Order& o = order();
+    if (o.locatorField < 0) return;
     setFieldText(primary_, o.locatorField, value);
     clearKeyFieldsAfter(primary_, o.key, o.locatorPart + 1);
     LOCATEMODE = kOnValue;

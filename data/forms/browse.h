@@ -66,7 +66,8 @@ struct BrowseTab {
         : caption(std::move(caption_)), key(std::move(key_)), locator(locator_), stops(stops_) {}
 
     std::string caption;  // the tab's caption; a browse with one tab without caption has no sheet
-    std::string key;      // the primary's key of this order ("KUR:NR_KEY")
+    std::string key;      // the primary's key of this order ("KUR:NR_KEY"); empty: the order the
+                          // records were stored in (no locator, no stops)
     Locator locator = Locator::FirstChar;
     Stops stops = Stops::Text;
     // The field that locators and stops work on; default the key's first field that is not the

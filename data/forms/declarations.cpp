@@ -116,7 +116,7 @@ std::vector<std::string> problemsOf(const BrowseDecl& d, const std::string& owne
     std::vector<const TableDef*> tables{&def};
     n.joins(d.joins, tables);
     auto tab = [&](const BrowseTab& t) {
-        n.key(def, t.key, "tab key");
+        if (!t.key.empty()) n.key(def, t.key, "tab key");  // empty: the stored order
         if (!t.locatorField.empty()) n.field(def, t.locatorField, "tab locator field");
         if (!t.rangeField.empty()) n.field(def, t.rangeField, "tab range field");
         n.condition(def, t.where);

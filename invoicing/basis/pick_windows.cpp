@@ -146,8 +146,9 @@ BrowseDecl customerCandidates() {
 
 const BrowseDecl& customerPicks() {
     static const BrowseDecl d = [] {
-        BrowseDecl b = pickListOf(Hjpimpkun, "HJP4:Key_Nr");
+        BrowseDecl b = pickListOf(Hjpimpkun, "");  // in the order the customers were picked
         b.name = "Hjpimpkun";
+        b.toolbar.inForm = true;  // the frame's record buttons work this list
         b.joins = {{KUNKART, "KUN:KUNDENR_KEY", {{0, "HJP4:KUNDENR"}}, false}};
         b.columns = {{"HJP4:KUNDENR", "Nr", "@N_6.0", 30, rv::ui::Align::Right}, {"KUN:KUNDENAVN", "Navn", "@s45", 150}};
         b.form = UBP_IMPKUN;

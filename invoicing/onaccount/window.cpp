@@ -3,6 +3,7 @@
 // and by dragging a row of the left list onto the right one; "&Start" runs DANN_AKONTOKLADD once
 // per window. MERKETWIN, on a thread of its own, edits the two texts the run puts on every draft.
 
+#include <mutex>
 #include <string>
 
 #include "core/lookups/ini_keys.h"
@@ -114,6 +115,13 @@ void IMPORTAKONTOWIN() {
 
     rv::ui::Window w("Import Akontofakturaer ");
     w.mdiChild();
+    // The window opens where the user left it last in this run of the program.
+    static std::mutex placeMutex;
+    static rv::ui::Window::Place lastPlace;
+    {
+        std::lock_guard lock(placeMutex);
+        if (lastPlace.known()) w.setPlace(lastPlace);
+    }
     rv::ui::Container& sides = w.group("").sideBySide();
     rv::ui::Container& leftSide = sides.group("Aktive oppdrag");
     const BrowseDecl leftList = activeAssignments(), rightList = picked();  // the lists keep them
@@ -236,6 +244,8 @@ void IMPORTAKONTOWIN() {
             w.close();
         }
     }
+    std::lock_guard lock(placeMutex);
+    lastPlace = w.place();
 }
 
 }  // namespace rvfakt

@@ -302,6 +302,18 @@ TEST_F(ImportWindow, PickingByButtonByTypeAndByDragging) {
     expectSoundDrafts();
 }
 
+// Moved and closed, the window opens again where the user left it, for the rest of the run.
+TEST_F(ImportWindow, ItOpensAgainWhereItWasLeft) {
+    open();
+    w().moveTo({60, 45, 700, 520});
+    w().press("Lukk");
+    r.settle();
+    open();
+    EXPECT_EQ(w().place(), (rv::ui::Window::Place{60, 45, 700, 520}));
+    w().press("Lukk");
+    r.settle();
+}
+
 TEST_F(ImportWindow, StartAsksBeforeItOverwritesDrafts) {
     pick(70);
     ASSERT_EQ(importOnAccount(run, settings).failed, "");

@@ -20,6 +20,7 @@
 #include "runtime/report/render.h"
 #include "runtime/report/tests/pdf_text.h"
 #include "runtime/storage/table.h"
+#include "runtime/ui/record_toolbar.h"
 
 namespace rvfakt {
 namespace {
@@ -292,6 +293,51 @@ TEST_F(Pick, ByCustomerAutomaticPicksTakeOnlyActiveCustomersOfTheOwnerChoice) {
     finishRuns(r);
     EXPECT_EQ(pickedCustomers(), (std::vector<long>{7, 8, 150}));
     w.press("Lukk");
+    r.settle();
+}
+
+// A frame with the record buttons, in the order of RecordAction.
+void recordFrame() {
+    rv::ui::Window w("Ramme");
+    w.applicationFrame();
+    for (int a = 0; a < rv::ui::kRecordActions; ++a) rv::ui::recordButton(w.toolbar().button(""), static_cast<rv::ui::RecordAction>(a));
+    for (const auto& e : w.events()) (void)e;
+}
+
+// The customer pick list shows its rows in the order they were picked; the frame's record buttons
+// add to it, step in it and change its row.
+TEST_F(Pick, ByCustomerThePickListKeepsItsOrderAndTheFramesButtonsWorkIt) {
+    for (long nr : {150L, 7L}) addRow(Hjpimpkun, [&] { HJP4.KUNDENR = nr; });
+    rv::ui::Robot r;
+    r.start(recordFrame);
+    auto frame = r.window("Ramme");
+    ASSERT_TRUE(frame.ok());
+    auto button = [&](rv::ui::RecordAction a) { return frame.findKind(ControlKind::Button, static_cast<int>(a) + 1); };
+    r.start(TBL_HJPIMPKUN);
+    auto w = r.window("Import fra Timeregistrering");
+    ASSERT_TRUE(w.ok());
+    rv::ui::Control* right = w.findKind(ControlKind::List, 2);
+    EXPECT_EQ(w.cells(right, 0), (std::vector<std::string>{"150", "7"}));
+    frame.press(button(rv::ui::RecordAction::Insert));
+    auto form = r.window("Post blir lagt til");
+    ASSERT_TRUE(form.ok()) << r.lastError();
+    form.type("Kunde :", "8").press("OK");
+    r.settle();
+    EXPECT_EQ(w.cells(right, 0), (std::vector<std::string>{"150", "7", "8"}));
+    EXPECT_EQ(w.selectedCell(right), "8");
+    frame.press(button(rv::ui::RecordAction::FirstPage));
+    EXPECT_EQ(w.selectedCell(right), "150");
+    frame.press(button(rv::ui::RecordAction::NextRecord));
+    EXPECT_EQ(w.selectedCell(right), "7");
+    frame.press(button(rv::ui::RecordAction::Change));
+    auto change = r.window("Post blir endret");
+    ASSERT_TRUE(change.ok()) << r.lastError();
+    EXPECT_EQ(change.shown("Kunde :"), "     7");  // @N_6.0
+    change.press("Avbryt");
+    r.settle();
+    w.press("Lukk");
+    r.settle();
+    frame.close();
     r.settle();
 }
 

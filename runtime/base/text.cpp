@@ -142,6 +142,16 @@ char32_t nextCodePoint(std::string_view s, size_t& pos) {
     return cp;
 }
 
+bool validUtf8(std::string_view s) {
+    for (size_t pos = 0; pos < s.size();) {
+        const size_t at = pos;
+        const bool high = static_cast<unsigned char>(s[at]) >= 0x80;
+        nextCodePoint(s, pos);
+        if (high && pos == at + 1) return false;  // a byte above ASCII read alone is not UTF-8
+    }
+    return true;
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -26,6 +26,8 @@ std::string oemToAnsi(std::string_view oem, char replacement = '?');
 
 // Decodes one code point at `pos` and advances it; an invalid byte is returned as its Windows-1252 meaning.
 char32_t nextCodePoint(std::string_view utf8, size_t& pos);
+// Whether a text is valid UTF-8: no cut sequences, overlong forms, surrogates or values past U+10FFFF.
+bool validUtf8(std::string_view s);
 void appendUtf8(std::string& out, char32_t cp);
 // The first `max` characters of a UTF-8 text (not bytes: a letter is never cut in two), without
 // the blanks that end it.

@@ -123,18 +123,6 @@ std::string quotedPrintable(std::string_view s) {
     return out;
 }
 
-bool validUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += n;
-    }
-    return true;
-}
-
 // The value's bytes as UTF-8: decoded from quoted-printable, from its CHARSET (Latin-1 and
 // Windows-1252 alike), and bytes that are not UTF-8 taken as Windows-1252.
 std::string decoded(const Property& p) {

@@ -41,7 +41,8 @@ int takeOnServer(const PgSettings& settings, std::string_view name, Held& h) {
     if (!c) return errorCode();
     h.key = "lease:" + settings.schema + "." + std::string(name);
     const char* values[] = {h.key.c_str()};
-    PGresult* r = PQexecParams(c, "SELECT pg_try_advisory_lock(hashtext($1), 0)", 1, nullptr, values, nullptr, nullptr, 0);
+    // The one-key form: never the lock of a hold or a gate (the two-key form).
+    PGresult* r = PQexecParams(c, "SELECT pg_try_advisory_lock(hashtext($1)::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
     const bool taken = ok && PQgetvalue(r, 0, 0)[0] == 't';
     const std::string text = ok ? "" : PQresultErrorMessage(r);

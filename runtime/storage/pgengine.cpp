@@ -530,8 +530,8 @@ bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     bool ok = succeeds("SELECT set_config('lock_timeout', $1, true)", {std::to_string(waitMs)});
-    // Row 0 is no row: these never meet a hold (hashtext(table), row).
-    for (const std::string& t : names) ok = ok && succeeds("SELECT pg_advisory_xact_lock(hashtext($1), 0)", {"tx:" + schema_ + "." + t});
+    // The one-key form: never the same lock as a hold or a gate (the two-key form).
+    for (const std::string& t : names) ok = ok && succeeds("SELECT pg_advisory_xact_lock(hashtext($1)::bigint)", {"tx:" + schema_ + "." + t});
     if (!ok) {
         const std::string state = state_;
         PQclear(PQexec(conn_, "ROLLBACK"));
@@ -543,15 +543,25 @@ bool PgConnection::begin(int waitMs, const std::vector<std::string>& tables) {
 
 namespace {
 
-// The holds of a table's rows (the table as "<schema>.<table>", the row), and its gate: row 0, which
-// no row has (kCommitGate).
-constexpr const char* kTryRow = "SELECT pg_try_advisory_lock(hashtext($1), ($2::bigint & 2147483647)::int)";
-constexpr const char* kUnlockRow = "SELECT pg_advisory_unlock(hashtext($1), ($2::bigint & 2147483647)::int)";
-constexpr const char* kUnlockRows = "SELECT count(pg_advisory_unlock(hashtext($1), (r & 2147483647)::int)) FROM unnest($2::bigint[]) AS r";
-constexpr const char* kCloseGate = "SELECT pg_advisory_lock(hashtext($1), 0)";
-constexpr const char* kOpenGate = "SELECT pg_advisory_unlock(hashtext($1), 0)";
-constexpr const char* kPassGate = "SELECT pg_advisory_lock_shared(hashtext($1), 0)";
-constexpr const char* kLeaveGate = "SELECT pg_advisory_unlock_shared(hashtext($1), 0)";
+// The holds of a table's rows and its gate (row 0, which no row has: kCommitGate), as advisory locks
+// of the two-key form: the table's own number on the server (its oid) and the row's number, each as
+// the 32 bits they are (so that no two tables and no two rows share a hold). $1 is the table's
+// quoted name "<schema>"."<table>"; a row is held only while its number fits 32 bits (lockRow).
+#define RV_TABLE_KEY "((($1::regclass::oid::bigint + 2147483648) % 4294967296) - 2147483648)::int"
+#define RV_ROW_KEY(r) "(((((" r ") & 4294967295) + 2147483648) % 4294967296) - 2147483648)::int"
+constexpr const char* kTryRow = "SELECT pg_try_advisory_lock(" RV_TABLE_KEY ", " RV_ROW_KEY("$2::bigint") ")";
+constexpr const char* kUnlockRow = "SELECT pg_advisory_unlock(" RV_TABLE_KEY ", " RV_ROW_KEY("$2::bigint") ")";
+constexpr const char* kUnlockRows =
+    "SELECT count(pg_advisory_unlock(" RV_TABLE_KEY ", " RV_ROW_KEY("r") ")) FROM unnest($2::bigint[]) AS r";
+constexpr const char* kCloseGate = "SELECT pg_advisory_lock(" RV_TABLE_KEY ", 0)";
+constexpr const char* kOpenGate = "SELECT pg_advisory_unlock(" RV_TABLE_KEY ", 0)";
+constexpr const char* kPassGate = "SELECT pg_advisory_lock_shared(" RV_TABLE_KEY ", 0)";
+constexpr const char* kLeaveGate = "SELECT pg_advisory_unlock_shared(" RV_TABLE_KEY ", 0)";
+#undef RV_ROW_KEY
+#undef RV_TABLE_KEY
+
+// The highest row number a hold can take (its 32 bits).
+constexpr int64_t kHighestHeldRow = 0xFFFFFFFFLL;
 
 }  // namespace
 
@@ -563,8 +573,8 @@ PGresult* PgConnection::endWithHolds(const char* end, std::span<const KeptHolds>
     dropAhead();
     RuntimeLock::Yield waiting;
     if (kept.empty()) return PQexec(conn_, end);
-    std::map<std::string, std::string> tables;  // "<schema>.<table>" -> its rows, each table once
-    for (const KeptHolds& k : kept) takeHeld(k.table, k.owner, k.keep, tables[schema_ + "." + k.table]);
+    std::map<std::string, std::string> tables;  // "<schema>"."<table>" -> its rows, each table once
+    for (const KeptHolds& k : kept) takeHeld(k.table, k.owner, k.keep, tables[quoteIdentifier(schema_) + "." + quoteIdentifier(k.table)]);
     const std::string *close = queryName(kCloseGate, 1), *rows = queryName(kUnlockRows, 2), *open = queryName(kOpenGate, 1);
     bool sent = close && rows && open && PQenterPipelineMode(conn_) == 1;
     int commands = 0;  // sent so far
@@ -641,7 +651,7 @@ bool PgConnection::tableMade(const std::string& table, std::string_view file) {
 }
 
 bool PgConnection::lockName(const std::string& name) {
-    return succeeds("SELECT pg_advisory_xact_lock(hashtext($1), 0)", {"make:" + schema_ + "." + name});
+    return succeeds("SELECT pg_advisory_xact_lock(hashtext($1)::bigint)", {"make:" + schema_ + "." + name});
 }
 
 void PgConnection::readNotifications() {
@@ -673,7 +683,11 @@ bool PgConnection::lockRow(const std::string& table, int64_t row, const void* ow
         errno = EAGAIN;
         return false;
     }
-    const std::string name = schema_ + "." + table, number = std::to_string(row);
+    if (row < 0 || row > kHighestHeldRow) {  // beyond what a hold's key holds: refused, never shared
+        errno = EOVERFLOW;
+        return false;
+    }
+    const std::string name = quoteIdentifier(schema_) + "." + quoteIdentifier(table), number = std::to_string(row);
     auto tryRow = [&] {
         PGresult* r = query(kTryRow, {name, number});
         const bool taken = r && PQgetvalue(r, 0, 0)[0] == 't';
@@ -696,7 +710,7 @@ void PgConnection::unlockRow(const std::string& table, int64_t row, const void* 
     auto it = held_.find({table, row});
     if (it == held_.end() || it->second != owner) return;
     held_.erase(it);
-    succeeds(kUnlockRow, {schema_ + "." + table, std::to_string(row)});
+    succeeds(kUnlockRow, {quoteIdentifier(schema_) + "." + quoteIdentifier(table), std::to_string(row)});
 }
 
 void PgConnection::takeHeld(const std::string& table, const void* owner, int64_t keep, std::string& rows) {
@@ -714,7 +728,7 @@ void PgConnection::takeHeld(const std::string& table, const void* owner, int64_t
 void PgConnection::unlockAll(const std::string& table, const void* owner, int64_t keep) {
     std::string rows;  // the items of an array of bigint, as text
     takeHeld(table, owner, keep, rows);
-    if (!rows.empty()) succeeds(kUnlockRows, {schema_ + "." + table, "{" + rows + "}"});
+    if (!rows.empty()) succeeds(kUnlockRows, {quoteIdentifier(schema_) + "." + quoteIdentifier(table), "{" + rows + "}"});
 }
 
 int64_t PgConnection::lastRowId(const std::string& table) {

@@ -2,11 +2,14 @@
 #include "runtime/storage/view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/base/collation.h"
 #include "runtime/base/decimal.h"
@@ -32,6 +35,60 @@ struct View::Join {
 namespace {
 
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CString; }
+
+// The text column of `def` that a condition orders (an operand of <, >, <=, >= or BETWEEN), or "".
+// SQLite orders text by the office's collation and PostgreSQL by the server's, so a condition that
+// orders text would read different records on the two; the view refuses it on both (ranges of a
+// key go through the key's own encoding, which orders alike everywhere).
+std::string textOrdered(std::string_view sql, const TableDef& def) {
+    enum class Kind { TextColumn, Operand, Order, Between, And, Other };
+    std::vector<std::pair<Kind, std::string>> tokens;
+    for (size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            std::string text;
+            size_t j = i + 1;
+            for (; j < sql.size(); ++j) {
+                if (sql[j] == c && j + 1 < sql.size() && sql[j + 1] == c) text += sql[++j];
+                else if (sql[j] == c) break;
+                else text += sql[j];
+            }
+            const int f = c == '"' ? def.fieldIndex(text) : -1;
+            tokens.push_back({f >= 0 && isText(def.fields[static_cast<size_t>(f)].type) ? Kind::TextColumn : Kind::Operand, text});
+            i = j + 1;
+        } else if (c == '<' || c == '>') {
+            const bool unequal = c == '<' && i + 1 < sql.size() && sql[i + 1] == '>';
+            const size_t n = i + 1 < sql.size() && (sql[i + 1] == '=' || unequal) ? 2 : 1;
+            tokens.push_back({unequal ? Kind::Other : Kind::Order, std::string(sql.substr(i, n))});
+            i += n;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '?') {
+            size_t j = i + 1;
+            while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
+            std::string word(sql.substr(i, j - i));
+            std::string upper = word;
+            for (char& u : upper) u = static_cast<char>(std::toupper(static_cast<unsigned char>(u)));
+            const Kind kind = upper == "BETWEEN" ? Kind::Between : upper == "AND" ? Kind::And : Kind::Operand;
+            tokens.push_back({kind, word});
+            i = j;
+        } else {
+            tokens.push_back({Kind::Other, std::string(1, c)});
+            ++i;
+        }
+    }
+    auto textAt = [&](size_t k) { return k < tokens.size() && tokens[k].first == Kind::TextColumn; };
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Kind kind = tokens[k].first;
+        if (kind != Kind::Order && kind != Kind::Between) continue;
+        const size_t before = k - 1, after = k + 1;
+        if (k > 0 && textAt(before)) return tokens[before].second;
+        if (textAt(after)) return tokens[after].second;
+        if (kind == Kind::Between && after + 1 < tokens.size() && tokens[after + 1].first == Kind::And && textAt(after + 2))
+            return tokens[after + 2].second;
+    }
+    return {};
+}
 
 std::string_view textOf(const FieldDef& f, const unsigned char* p) { return fieldText(f, p); }
 
@@ -267,6 +324,8 @@ size_t View::joinNamed(std::string_view name) const {
 int View::open() {
     if (prepared_) return 0;
     if (int rc = check()) return rc;
+    if (const std::string column = textOrdered(condition_, primary_.def()); !column.empty())
+        return failWith(err::FileSystemError, primary_.def().label + ": tekstfeltet " + column + " kan ikke ordnes med < eller > i et vilkår");
     std::string condition = condition_;
     if (!range_.empty()) condition = condition.empty() ? range_ : "(" + condition + ") AND " + range_;
     if (int rc = primary_.setFilter(condition, params_, range_.empty() ? std::vector<std::string>{} : rangeBounds_, order_)) return rc;

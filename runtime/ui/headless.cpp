@@ -56,6 +56,19 @@ std::shared_ptr<HeadlessBackend::Request> HeadlessBackend::ask(std::shared_ptr<R
     return r;
 }
 
+namespace {
+std::function<void(Window&)>& displayed() {
+    static std::function<void(Window&)> call;
+    return call;
+}
+}  // namespace
+
+void whenDisplayed(std::function<void(Window&)> call) { displayed() = std::move(call); }
+
+void HeadlessBackend::windowChanged(Window& w) {
+    if (const auto& call = displayed()) call(w);
+}
+
 int HeadlessBackend::message(const MessageRequest& request) {
     auto r = std::make_shared<Request>();
     r->kind = Request::Kind::Message;

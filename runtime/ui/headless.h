@@ -53,6 +53,7 @@ public:
     void setBusy(bool busy) override { busy_ = busy; }
     void beep() override { ++beeps_; }
     int beeps() const { return beeps_; }
+    void windowChanged(Window& w) override;  // calls what whenDisplayed set
     bool busy() const { return busy_; }
 
 private:
@@ -63,6 +64,10 @@ private:
     std::string clipboard_;
     std::atomic<int> beeps_{0};
 };
+
+// Called on the procedure's thread each time one of its windows shows its variables again
+// (Window::display): what a run shows while it goes. Set while no procedure runs; empty: nothing.
+void whenDisplayed(std::function<void(Window&)> call);
 
 class Robot {
 public:

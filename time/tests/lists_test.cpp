@@ -237,8 +237,9 @@ TEST_F(ReportsTest, TheExpenseReportNamesTheEmployeeInEveryLineAndFooter) {
     r.settle();
 }
 
-// The percentage of the progress window counts against 20 lines for the time print-outs and 200
-// for the expense print-out, and stays at 100 for longer lists.
+// The percentage of the progress window counts the transactions printed against 20 for the time
+// print-outs and 200 for the expense print-out (none before the first is printed), and stays at
+// 100 for longer lists.
 TEST_F(ReportsTest, TheProgressReachesAHundredAfterTwentyOrTwoHundredLines) {
     for (long id = 10; id < 40; ++id) TimeOffice::line({.id = id, .day = 31});
     for (long id = 100; id < 350; ++id) TimeOffice::line({.id = id, .category = "K", .rate = "45", .activity = 500, .day = 12});
@@ -254,13 +255,13 @@ TEST_F(ReportsTest, TheProgressReachesAHundredAfterTwentyOrTwoHundredLines) {
         int ticks;  // 25 lines printed each, and the next one read
         const char* shown;
     } cases[] = {
-        {TBLTIMERDAG, "Timer pr dag", 0, "  5% ferdig"},  // the first line read
+        {TBLTIMERDAG, "Timer pr dag", 0, "0% ferdig"},  // the first line read, none printed
         {TBLTIMERDAG, "Timer pr dag", 1, "100% ferdig"},
         {TBLTIMERPERIODE, "Timer pr periode", 1, "100% ferdig"},
         {TBLUTLEGGPERIODE, "Utlegg pr periode", 0, "0% ferdig"},
         {TBLUTLEGGPERIODE, "Utlegg pr periode", 4, " 50% ferdig"},
-        {TBLUTLEGGPERIODE, "Utlegg pr periode", 7, " 88% ferdig"},
-        {TBLUTLEGGPERIODE, "Utlegg pr periode", 8, "100% ferdig"},
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 7, " 87% ferdig"},  // 175 printed
+        {TBLUTLEGGPERIODE, "Utlegg pr periode", 8, "100% ferdig"},  // 200 printed
         {TBLUTLEGGPERIODE, "Utlegg pr periode", 9, "100% ferdig"},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,8 @@
 #include "core/frame/session.h"
 #include "core/objects/objects.h"
 #include "core/objects/tests/objects_office.h"
+#include "data/forms/shared.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/tests/stand_in.h"
 
 namespace rvobjects::testing {
@@ -97,6 +99,31 @@ TEST_F(Roles, ADescriptionIsUniqueInAnyCase) {
     ROL.NAVN = "Revisor";
     ASSERT_EQ(Rolle.table().get(Rolle_Fields::NavnKey), 0);
     EXPECT_GT(ROL.ID, 3);
+    w.close();
+    r.settle();
+}
+
+// The id a new role draws is drawn again when another role holds it already: the role is stored
+// with the next id, the other one kept.
+TEST_F(Roles, AnIdAnotherRoleHoldsIsDrawnAgain) {
+    const rv::FixedNow now(rv::makeDate(3, 3, 2031), 4321001);
+    const long drawn = static_cast<long>(rvforms::newSecId().toInt());  // the next draw is one above
+    role(drawn + 1, "Tatt");
+    auto w = openRoles();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("&Ny");
+    auto f = r.window("Ny rolle");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    f.type("Beskrivelse:", "Revisor").press("OK");
+    r.settle();
+    EXPECT_EQ(r.openWindows(), (V{"Roller"}));
+    EXPECT_EQ(roles(), (V{"Advokat", "Daglig leder", "Revisor", "Styreleder", "Tatt"}));
+    rvint::TableUse use{Rolle};
+    for (const auto& [name, id] : {std::pair<const char*, long>{"Tatt", drawn + 1}, {"Revisor", drawn + 2}}) {
+        ROL.NAVN = name;
+        ASSERT_EQ(Rolle.table().get(Rolle_Fields::NavnKey), 0) << name;
+        EXPECT_EQ(static_cast<long>(ROL.ID), id) << name;
+    }
     w.close();
     r.settle();
 }

@@ -151,6 +151,29 @@ TEST_F(Spreadsheet, RowsBecomeDraftsOrReplaceTheDraftsTheyMatch) {
     EXPECT_EQ(ini("XL_Filnavn"), file);
 }
 
+// The counter beside "Importerer rad:" shows each row as it is read, while the run goes.
+TEST_F(Spreadsheet, TheCounterShowsEachRowAsItIsRead) {
+    const std::string file = book("teller.xlsx", {{1, 1, "A"}, {1, 2, "a"}, {2, 1, "B"}, {2, 2, "b"}, {3, 1, "C"}, {3, 2, "c"}});
+    auto w = open();
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Filnavn:", file).type("Start i rad:", "2").type("Antall rader som skal importeres:", "3");
+    Control* counter = nullptr;
+    for (int n = 1; Control* c = w.findKind(ControlKind::Entry, n); ++n) counter = c;  // the last entry
+    ASSERT_NE(counter, nullptr);
+    V seen;
+    rv::ui::whenDisplayed([&](rv::ui::Window&) {  // each number the counter comes to
+        std::string shown = counter->shown();
+        shown.erase(0, shown.find_first_not_of(' '));
+        if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+    });
+    w.press("OK");
+    r.settle();
+    rv::ui::whenDisplayed(nullptr);
+    EXPECT_TRUE(r.openWindows().empty());
+    EXPECT_EQ(seen, (V{"2", "3", "4"}));
+    EXPECT_EQ(drafts().size(), 3u);
+}
+
 TEST_F(Spreadsheet, ARunOfNoRowsWritesAllTwentyTwoKeys) {
     const std::string file = book("tom.xlsx", {{0, 1, "Navn"}});
     auto w = open();

@@ -54,6 +54,15 @@ TEST(Text, InvalidUtf8IsReadAsWindows1252) {
     EXPECT_EQ(utf8ToAnsi("\xED\xA0\x80"), "\xED\xA0\x80");  // a surrogate
 }
 
+TEST(Text, OnlyStrictUtf8IsValid) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true}, {"Blåbær", true}, {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+        {"B\xF8", false}, {"\xC3", false}, {"\xC0\xAF", false}, {"\xC1\xBF", false},
+        {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xF8\x88\x80\x80\x80", false},
+    };
+    for (const auto& [text, valid] : cases) EXPECT_EQ(validUtf8(text), valid) << text;
+}
+
 TEST(Text, CaptionsReadWithoutTheirHotKeyMarks) {
     const std::pair<const char*, const char*> cases[] = {
         {"&Kunder", "Kunder"}, {"Grupper &Oppdrag...", "Grupper Oppdrag..."}, {"A&&B", "A&B"}, {"&&&Lagre", "&Lagre"},

@@ -90,6 +90,19 @@ TEST(VCards, TheFirstThreeAddresses) {
     }
 }
 
+// A value that is not strict UTF-8 (an overlong form, a surrogate) is read as Windows-1252, never
+// stored as it came.
+TEST(VCards, TextThatIsNotStrictUtf8IsReadAsWindows1252) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\xC0\xAF", "À¯"}, {"\xC1\xBF", "Á¿"}, {"\xED\xA0\x80", "í\xC2\xA0€"}, {"B\xF8", "Bø"}, {"Blåbær", "Blåbær"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        const auto cards = readVCards(std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Vik;Siri\r\nORG:") + bytes + "\r\nEND:VCARD\r\n", "u.vcf");
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].company, text) << bytes;
+    }
+}
+
 TEST(VCards, EachVersionReadsItsMembers) {
     const auto v21 = readVCards(kVersion21, "a.vcf");
     ASSERT_EQ(v21.size(), 1u);

@@ -99,6 +99,52 @@ TEST_F(PgEngineTest, ATransactionOverOneTableDoesNotWaitForAnotherStationsOverAn
     same.signalChild('g');
 }
 
+// A hold is the row's whole number: rows 2^31 apart are held apart. On the server a row whose
+// number is past 32 bits is not held at all (an error, never another's hold).
+TEST_F(PgEngineTest, RowsFarApartAreHeldApart) {
+    Table& t = openTable(testing::customerDef());
+    Database* db = Database::forFolder("", false);
+    ASSERT_NE(db, nullptr);
+    auto rowOf = [&](int number) {
+        rec<Customer>(t).number = number;
+        return t.get(0) == 0 ? t.rowId() : int64_t{-1};
+    };
+    ASSERT_EQ(addCustomer(t, 1, "Lav"), 0);
+    const int64_t low = rowOf(1);
+    ASSERT_TRUE(db->setLastRowId("KUNDE", low + 2147483647, "KUNDE"));
+    ASSERT_EQ(addCustomer(t, 2, "Høy"), 0);
+    ASSERT_EQ(rowOf(2), low + 2147483648);
+    ASSERT_TRUE(db->setLastRowId("KUNDE", int64_t{1} << 32, "KUNDE"));
+    ASSERT_EQ(addCustomer(t, 3, "Utenfor"), 0);
+    ASSERT_EQ(rowOf(3), (int64_t{1} << 32) + 1);
+    Child holder([](Child& self) {
+        Table& other = openTable(testing::customerDef());
+        rec<Customer>(other).number = 1;
+        other.hold();
+        self.signalParent(other.get(0) == 0 ? 'h' : 'x');
+        self.waitForParent();
+    });
+    ASSERT_EQ(holder.waitForChild(), 'h');
+    rec<Customer>(t).number = 2;
+    t.hold();
+    EXPECT_EQ(t.get(0), 0) << "another row than the one held";
+    t.release();
+    rec<Customer>(t).number = 1;
+    t.hold();
+    EXPECT_EQ(t.get(0), err::RecordHeld);
+    rec<Customer>(t).number = 3;
+    t.hold();
+    const int rc = t.get(0);
+    if (onPostgres()) {
+        EXPECT_NE(rc, 0);
+        EXPECT_NE(rc, err::RecordHeld);
+    } else {
+        EXPECT_EQ(rc, 0);
+    }
+    t.release();
+    holder.signalChild('g');
+}
+
 // SQLite keeps a transaction going after a statement it refused; the server would end it, so the
 // engine frames what may fail in a savepoint.
 TEST_F(PgEngineTest, WhatTheDatabaseRefusesInsideATransactionLeavesItGoing) {

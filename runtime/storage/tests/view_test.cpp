@@ -556,6 +556,35 @@ TEST_F(ViewTest, MisbuiltViewsAreRefused) {
     }
 }
 
+// A condition that orders a text column is refused (the engines order text differently); equality
+// on text and order on numbers stand, and so does a text in quotes or a '<' inside one.
+TEST_F(ViewTest, AConditionThatOrdersTextIsRefused) {
+    struct {
+        std::string condition;
+        std::vector<SqlValue> params;
+        int code;
+    } cases[] = {
+        {"\"NAVN\" < ?", {std::string("Dahl")}, err::FileSystemError},
+        {"? <= \"NAVN\"", {std::string("Dahl")}, err::FileSystemError},
+        {"\"NUMMER\" > 1 AND \"NAVN\">='D'", {}, err::FileSystemError},
+        {"\"NAVN\" BETWEEN 'A' AND 'E'", {}, err::FileSystemError},
+        {"'A' BETWEEN ? AND \"NAVN\"", {std::string("0")}, err::FileSystemError},
+        {"\"NAVN\" = ? AND \"NUMMER\" >= 2", {std::string("Dahl")}, 0},
+        {"\"NAVN\" <> 'Eik' AND \"NUMMER\" BETWEEN 1 AND 3", {}, 0},
+        {"\"NAVN\" <> '<' AND \"NUMMER\" < 3", {}, 0},
+    };
+    for (auto& c : cases) {
+        View v(kunde);
+        v.order(CustomerNrKey).where(c.condition, c.params);
+        EXPECT_EQ(v.set(), c.code) << c.condition;
+        if (c.code == 0) {
+            EXPECT_EQ(v.next(), 0) << c.condition;
+        } else {
+            EXPECT_EQ(v.next(), err::RecordNotAvailable) << c.condition;
+        }
+    }
+}
+
 // A range keeps the records whose leading key components equal the buffer's, with or without case,
 // walked both ways and from a key value inside it, together with a condition, and read by seeking
 // on the order's key alone.
