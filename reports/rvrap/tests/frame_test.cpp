@@ -149,17 +149,20 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    std::vector<std::string> want{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_KUNDEBUDSJETT",
+    std::vector<std::string> want{"DANN_FAKTGRAD", "DANN_HJPRAPP2", "DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_KUNDEBUDSJETT",
                                   "KJOR_KUNDEDIVERSE", "KJOR_KUNDEFAKTURAFORSLAG", "KJOR_KUNDESTATISTIKK",
                                   "KJOR_KUNDETRANS", "KJOR_PERSONDIVERSE", "KJOR_PERSONSTATISTIKK",
                                   "KJOR_PERSONTRANS", "KJOR_TIMELISTE", "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN",
                                   "RAPAKTIVITETDIVERSE", "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPAKTVALG",
                                   "RAPANSVALG", "RAPARKIVERTEALFABETISK", "RAPARKIVERTEARKIVNR", "RAPARKIVKODER",
                                   "RAPAVVIK_KUNDE", "RAPAVVIK_PERSON", "RAPBRUVALG", "RAPDISTRIKT",
-                                  "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER", "RAPFAKTFORSLAG", "RAPFAKTSPES",
+                                  "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER", "RAPFAKTFORSLAG", "RAPFAKTGRAD",
+                                  "RAPFAKTGRADSPES", "RAPFAKTSPES",
                                   "RAPFAKTSPESAKTIVITET", "RAPFAKTSPESAKTOMRADE", "RAPFAKTSPESDATO",
                                   "RAPFAKTSPESKUNDEOPPDRAG", "RAPFAKTSPESOMRAADE", "RAPFAKTSPESOPPDRAG",
-                                  "RAPFAKTSPESTRANS", "RAPKATVALG", "RAPKUNDEAKTIVITET", "RAPKUNDEAKTOMRADE",
+                                  "RAPFAKTSPESTRANS", "RAPFORDELTANSVARLIG", "RAPFORDELTANSVARLIGSUM",
+                                  "RAPFORDELTGRUPPEANSVARLIG", "RAPFORDELTGRUPPEPERSON", "RAPFORDELTPERSON",
+                                  "RAPFORDELTPERSONSUM", "RAPKATVALG", "RAPKUNDEAKTIVITET", "RAPKUNDEAKTOMRADE",
                                   "RAPKUNDEBUDSJETT", "RAPKUNDEETIKETTER", "RAPKUNDELISTE_ALFA", "RAPKUNDELISTE_NR",
                                   "RAPKUNDENR_ETIKETT", "RAPKUNDESTATAKTIVITET", "RAPKUNDESTATISTIKK",
                                   "RAPKUNDETRANS", "RAPKUNDEWIN", "RAPKUNVALG", "RAPMAIN", "RAPMOTPARTER",
