@@ -461,7 +461,7 @@ TEST_F(RapOfficeTotals, TheInvoicingRateReports) {
     }
 }
 
-// The selection the reports apply, in the Part's order, read from the headings and the report's
+// The selection the reports apply, in their order, read from the headings and the report's
 // sums of the employee totals.
 TEST_F(RapOfficeTotals, EachChoiceOfTheDistributedReports) {
     distributedFixture();
