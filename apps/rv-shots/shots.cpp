@@ -195,6 +195,16 @@ const Exclusions kRapExclusions{
     {"KJOR_KUNDETRANS", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
     {"KJOR_KUNDEFAKTURAFORSLAG", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
     {"KJOR_KUNDESTATISTIKK", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"DANN_HJPRAPP2", "the builder of the distributed reports' work table; its window closes as soon as the table is built"},
+    {"RAPFORDELTPERSON", "prints the work table DANN_HJPRAPP2 hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"RAPFORDELTPERSONSUM", "prints the work table DANN_HJPRAPP2 hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"RAPFORDELTANSVARLIG", "prints the work table DANN_HJPRAPP2 hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"RAPFORDELTANSVARLIGSUM", "prints the work table DANN_HJPRAPP2 hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"RAPFORDELTGRUPPEPERSON", "prints the work table DANN_HJPRAPP2 hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"RAPFORDELTGRUPPEANSVARLIG", "prints the work table DANN_HJPRAPP2 hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"DANN_FAKTGRAD", "the builder of the invoicing rate's work table; its window closes as soon as the table is built"},
+    {"RAPFAKTGRADSPES", "prints the work table DANN_FAKTGRAD hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"RAPFAKTGRAD", "prints the work table DANN_FAKTGRAD hands it in the same print of RAPKONTORWIN; alone nothing was built"},
 };
 
 const Exclusions kRappExclusions{

@@ -10,6 +10,7 @@
 #include "reports/rvrap/customers/lists.h"
 #include "reports/rvrap/customers/specifications.h"
 #include "reports/rvrap/customers/summaries.h"
+#include "reports/rvrap/distribution/office_totals.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/invoicing/specifications.h"
@@ -131,6 +132,18 @@ void registerProcedures() {
     rv::registerProcedure("RAPSTATPERSONAKTIVITET", RAPSTATPERSONAKTIVITET);
     rv::registerProcedure("RAPPRAKTIVITET", RAPPRAKTIVITET);
     rv::registerProcedure("RAPAVVIKOPPDRAG", RAPAVVIKOPPDRAG);
+    // The office-total window's pages "Aktivitet pr. person", "Aktivitet pr gruppe" and "Fakt.grad"
+    // call a builder, then a report, on their thread.
+    rv::registerProcedure("DANN_HJPRAPP2", DANN_HJPRAPP2);
+    rv::registerProcedure("RAPFORDELTPERSON", RAPFORDELTPERSON);
+    rv::registerProcedure("RAPFORDELTPERSONSUM", RAPFORDELTPERSONSUM);
+    rv::registerProcedure("RAPFORDELTANSVARLIG", RAPFORDELTANSVARLIG);
+    rv::registerProcedure("RAPFORDELTANSVARLIGSUM", RAPFORDELTANSVARLIGSUM);
+    rv::registerProcedure("RAPFORDELTGRUPPEPERSON", RAPFORDELTGRUPPEPERSON);
+    rv::registerProcedure("RAPFORDELTGRUPPEANSVARLIG", RAPFORDELTGRUPPEANSVARLIG);
+    rv::registerProcedure("DANN_FAKTGRAD", DANN_FAKTGRAD);
+    rv::registerProcedure("RAPFAKTGRADSPES", RAPFAKTGRADSPES);
+    rv::registerProcedure("RAPFAKTGRAD", RAPFAKTGRAD);
 }
 
 }  // namespace rvrap

@@ -137,6 +137,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/rvrap_customer_bench.cpp", "measures the customer statistics and invoice specification against the same selection, joins and sums in raw SQLite"},
     {"bench/rvrap_statistics_bench.cpp", "measures the assignment statistics against the same counted rule and sums as one GROUP BY in raw SQLite"},
     {"reports/rvrap/tests/printed_run.h", "another station makes a transaction's row unreadable (a read error inside the reports' transactions)"},
+    {"bench/rvrap_distribution_bench.cpp", "measures the distributed table and its report per worker against one INSERT ... SELECT and one GROUP BY in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {
