@@ -188,6 +188,9 @@ const Exclusions kRapExclusions{
     {"RAPTIMERKOST", "prints the work table of its own run that DANN_TTRA builds first; shot as DANN_TTRA"},
     {"DANN_HJPRAPP6", "the builder of the period comparison's work table; its window closes as soon as the table is built"},
     {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
+    {"KJOR_OPPDRAGTRANS", "a print step of RAPOPPDRAGWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_BUDSJETTLISTE", "a print step of RAPOPPDRAGWIN: it runs RAPOPPDRAGBUDSJETT, shot under its own name"},
+    {"KJOR_TRANS_PRART", "a print step of RAPAKTIVITETWIN: it runs RAPPRAKTIVITET, not in this program yet"},
 };
 
 const Exclusions kRappExclusions{
@@ -560,6 +563,27 @@ std::function<void()> rapAssignments(const char* choice = "") {
         rvrap::RAP.DIVRAP_DOK = "A";
         rvrap::RAP.PASSIV_ART = "A";
     };
+}
+
+// RVRAP's transaction reports of the demo office's first assignment over all its years, in
+// amounts and contributions.
+void rapAssignmentSelection() {
+    rvrap::RAP.Oppdragnr = rv::Dec(1001);
+    rvrap::RAP.AarFra = 1900;
+    rvrap::RAP.AarTil = 2100;
+    rvrap::RAP.PeriodeFra = 1;
+    rvrap::RAP.PeriodeTil = 999;
+    rvrap::RAP.KOLONNE = "D";
+}
+
+// RVRAP's budget list over every assignment of the demo office, in amounts.
+void rapBudgetSelection() {
+    rapAssignments()();
+    rvrap::RAP.PeriodeTil = 999;
+    rvrap::RAP.DatoFra = 0;
+    rvrap::RAP.DatoTil = 0;
+    rvrap::RAP.TYPETRANS = "B";
+    rvrap::RAP.BUDSJETT = "B";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -1021,6 +1045,13 @@ const std::vector<Hint>& hints() {
         {"RAPAKTIVITETDIVERSE", rapAssignments()},
         {"RAPAKTIVITETER", rapAssignments()},
         {"RAPKATVALG", [] { GlobalRequest = 4; }},
+        // RVRAP's assignment and activity windows, and the assignment's transaction reports and budget list.
+        {"RAPOPPDRAGWIN", [] {}},
+        {"RAPAKTIVITETWIN", [] {}},
+        {"RAPOPPDRAGTRANS", rapAssignmentSelection},
+        {"RAPOPPDRAGAKTIVITET", rapAssignmentSelection},
+        {"RAPOPPDRAGAKTOMRADE", rapAssignmentSelection},
+        {"RAPOPPDRAGBUDSJETT", rapBudgetSelection},
     };
     return list;
 }

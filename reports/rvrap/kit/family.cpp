@@ -45,6 +45,14 @@ bool readRegister(Register r, const Dec& number) {
             ARTKART.clearRecord();
             ART.ARTSNR = static_cast<int32_t>(number.toInt());
             return ARTKART.get(ARTKART_Fields::ARTNR_KEY) == 0;
+        case Register::Assignment:
+            OPPDRAG.clearRecord();
+            OPP.OPPDRAGNR = number;
+            return OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) == 0;
+        case Register::Area:
+            BRUDDTXT.clearRecord();
+            BRU.BRNR = static_cast<int32_t>(number.toInt());
+            return BRUDDTXT.get(BRUDDTXT_Fields::BRUDD_KEY) == 0;
     }
     return false;
 }
@@ -54,6 +62,8 @@ Dec chosenNumber(Register r) {
         case Register::Person: return Dec(ANS.ANSATTNR);
         case Register::Customer: return Dec(KUN.KUNDENUMMER);
         case Register::Activity: return Dec(ART.ARTSNR);
+        case Register::Assignment: return OPP.OPPDRAGNR.value();
+        case Register::Area: return Dec(static_cast<int32_t>(BRU.BRNR));
     }
     return Dec();
 }
@@ -62,6 +72,8 @@ std::string chosenName(Register r) {
         case Register::Person: return ANS.ANSATTNAVN.clip();
         case Register::Customer: return KUN.KUNDENAVN.clip();
         case Register::Activity: return ART.ARTSBESKRIV.clip();
+        case Register::Assignment: return OPP.OPPDRAGTXT.clip();
+        case Register::Area: return BRU.BRUTEKST.clip();
     }
     return {};
 }
@@ -85,6 +97,11 @@ public:
     }
     int tab() const override { return sheet_->selected(); }
     int definition() const override { return definition_; }
+    void refill(std::string_view name, int tab) override {
+        for (const Made& m : made_)
+            if ((tab == 0 || m.tab == tab) && m.name == name && m.item && m.item->rows)
+                static_cast<rv::ui::DropList*>(m.control)->fill(m.item->rows(), [](const rv::ui::DropRow& r) { return r; });
+    }
 
 private:
     struct Made {
@@ -141,6 +158,11 @@ void Family::declare() {
                     case Item::Kind::Shows: c = &line.boundEntry(it.value, it.picture).setReadOnly(); break;
                     case Item::Kind::Lookup: c = &line.button("..."); break;
                     case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", "0"); break;
+                    case Item::Kind::Drop:
+                    case Item::Kind::Combo:
+                        c = &line.boundDrop(it.value, it.kind == Item::Kind::Combo);
+                        static_cast<rv::ui::DropList*>(c)->setDropRows(5);
+                        break;
                     case Item::Kind::Option: {
                         rv::ui::Option& o = line.boundOption(it.text, it.value);
                         for (const auto& [caption, value] : it.choices) {
@@ -180,6 +202,8 @@ void Family::opening() {
         for (size_t t = 0; t < d_.tabs.size(); ++t)
             if (d_.tabs[t].hiddenAtLevel1) tabs_[t]->hide();
     }
+    for (size_t t = 0; t < d_.tabs.size(); ++t)
+        if (d_.tabs[t].shown && !d_.tabs[t].shown()) tabs_[t]->hide();
     for (size_t t = 0; t < d_.tabs.size(); ++t) dateBox(static_cast<int>(t) + 1, false);
     if (stored && storedTab >= 1 && storedTab <= static_cast<int>(d_.tabs.size()) && !tabs_[storedTab - 1]->hidden())
         sheet_->select(storedTab);
@@ -187,11 +211,14 @@ void Family::opening() {
         sheet_->select(1);
     names();
     if (d_.opened) d_.opened(*this, stored);
+    for (const Made& m : made_)
+        if (m.item && m.item->rows) refill(m.name, m.tab);
     showTab();
     w_.display();
 }
 
 void Family::showTab() {
+    if (d_.tabShown) d_.tabShown(*this);
     const int t = tab();
     if (t >= 1 && t <= static_cast<int>(d_.tabs.size())) print_->setTip(d_.tabs[t - 1].printTip);
 }
@@ -288,12 +315,14 @@ bool Family::handle(const Event& e) {
     for (const Made& m : made_) {
         if (!m.item || !e.control() || e.control() != m.control || !e.is(EventKind::Accepted)) continue;
         const Item& it = *m.item;
-        if (it.kind == Item::Kind::Lookup) {
+        if (it.kind == Item::Kind::Lookup && it.browse) {
             lookup(m);
+            if (d_.filled) d_.filled(*this, it.fills);
             return true;
         }
         if (it.kind == Item::Kind::Entry && it.checks && !e.fromAcceptAll()) {
             registerCheck(m);
+            if (d_.filled) d_.filled(*this, it.name);
             return true;
         }
         if (it.kind == Item::Kind::Entry && it.date != DateRole::None) {
@@ -346,6 +375,8 @@ const char* browseOf(Register r) {
         case Register::Person: return kPersonBrowse;
         case Register::Customer: return kCustomerBrowse;
         case Register::Activity: return kActivityBrowse;
+        case Register::Assignment: return kAssignmentBrowse;
+        case Register::Area: return kAreaBrowse;
     }
     return "";
 }

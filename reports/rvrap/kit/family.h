@@ -34,6 +34,7 @@
 
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/binding.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/event.h"
 
 namespace rv::ui {
@@ -44,15 +45,15 @@ class Window;
 namespace rvrap::kit {
 
 // The registers a number is checked in and looked up from, each with its browse by name.
-enum class Register { Person, Customer, Activity };
-const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG"
+enum class Register { Person, Customer, Activity, Assignment, Area };
+const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG", "RAPOPDVALG", "RAPBRUVALG"
 
 // The date entries of a date-range box.
 enum class DateRole { None, From, To };
 
 // One control of a row, side by side with the row's others.
 struct Item {
-    enum class Kind { Label, Entry, Lookup, Option, Check, Shows };
+    enum class Kind { Label, Entry, Lookup, Option, Check, Shows, Drop, Combo };
     Kind kind = Kind::Label;
     std::string name;          // what other items and the window's hooks call it ("AarFra")
     std::string text;          // a label's text, an option box's or check box's caption, a lookup's tip
@@ -69,6 +70,9 @@ struct Item {
     std::string fills, then, rangeFrom;
     DateRole date = DateRole::None;
     bool person = false;  // a person control: disabled at level 1
+    // A drop list's or combo's rows (text, the value stored), filled as the window opens; a hook
+    // fills them again (FamilyWindow::refill).
+    std::function<std::vector<rv::ui::DropRow>()> rows;
 };
 
 struct Row {
@@ -100,6 +104,8 @@ struct Tab {
     std::string printTip = "Start utskrift";
     std::optional<DateBox> dates;
     bool hiddenAtLevel1 = false;
+    // Whether the tab shows for this office (unset: always); a hidden tab keeps its number.
+    std::function<bool()> shown;
 };
 
 // A print step's table: the option code picks the report by name; a code of no row runs nothing.
@@ -122,7 +128,13 @@ struct FamilyDecl {
     // Once the window is open, with whether it opened for a stored definition: the window's own
     // opening rules (texts from the firm's words, values of a fresh open).
     std::function<void(FamilyWindow&, bool stored)> opened;
-    // An event the kit did not take; true when the hook took it.
+    // After a register check or a lookup filled the entry of that name (its record in the buffer
+    // when one has the number).
+    std::function<void(FamilyWindow&, std::string_view entry)> filled;
+    // As a tab is shown (at open and on every change of tab).
+    std::function<void(FamilyWindow&)> tabShown;
+    // An event the kit did not take (a lookup without a register among them); true when the hook
+    // took it.
     std::function<bool(FamilyWindow&, const rv::ui::Event&)> event;
 };
 
@@ -136,6 +148,8 @@ public:
     virtual rv::ui::Control* control(std::string_view name, int tab = 0) = 0;
     virtual int tab() const = 0;       // the tab shown, 1-based
     virtual int definition() const = 0;  // the stored definition it was opened with, 0 none
+    // The rows of the drop list or combo of that name made again from its declaration.
+    virtual void refill(std::string_view name, int tab = 0) = 0;
 };
 
 void runFamily(const FamilyDecl& d);
@@ -184,6 +198,15 @@ Item shows(T& variable, std::string picture) {
     i.picture = std::move(picture);
     return i;
 }
+// A lookup the window's hook serves itself (a register the kit does not know).
+inline Item lookupBy(std::string fills, std::string tip = {}) {
+    Item i;
+    i.kind = Item::Kind::Lookup;
+    i.name = fills + "...";
+    i.text = std::move(tip);
+    i.fills = std::move(fills);
+    return i;
+}
 inline Item lookup(Register r, std::string fills, std::string then, std::string rangeFrom = {}, std::string tip = "Oppslag") {
     Item i;
     i.kind = Item::Kind::Lookup;
@@ -214,10 +237,35 @@ Item check(std::string name, std::string caption, T& variable) {
     i.value = rv::ui::bindTo(variable);
     return i;
 }
+// A drop list (or a combo, free text looked up by the hook) over `variable`, its rows from `rows`.
+template <class T>
+Item drop(std::string name, T& variable, std::function<std::vector<rv::ui::DropRow>()> rows, bool combo = false) {
+    Item i;
+    i.kind = combo ? Item::Kind::Combo : Item::Kind::Drop;
+    i.name = std::move(name);
+    i.value = rv::ui::bindTo(variable);
+    i.rows = std::move(rows);
+    return i;
+}
 // The item made a person control (disabled at level 1).
 inline Item person(Item i) {
     i.person = true;
     return i;
+}
+
+// The "Fra"/"Til" headings over a tab's ranges.
+inline Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }
+
+// A "Fra"/"Til" range with its lookups: the "from" lookup moves to the "to" entry, the "to" lookup
+// compares the pair and then moves to `then`. `persons`: person controls; `checkedEntries`: typed
+// numbers checked in the register; `tip` the lookups' tip.
+template <class T>
+Row rangeRow(std::string prompt, std::string labelName, Register r, T& from, T& to, const char* fromName, const char* toName,
+             const char* picture, const char* then, bool persons, bool checkedEntries, std::string tip = "Oppslag") {
+    auto e = [&](const char* name, T& v) { return checkedEntries ? checked(name, v, picture, r) : entry(name, v, picture); };
+    auto p = [&](Item i) { return persons ? person(std::move(i)) : i; };
+    return {"", {label(std::move(prompt), std::move(labelName)), p(e(fromName, from)), p(lookup(r, fromName, toName, {}, tip)), p(e(toName, to)),
+                 p(lookup(r, toName, then, fromName, tip))}};
 }
 
 }  // namespace rvrap::kit

@@ -21,21 +21,10 @@ namespace {
 using Choices = std::vector<std::pair<std::string, std::string>>;
 constexpr const char* kThirdLevel = "Pr. oppdrag pr. aktivitet";  // its text from the firm's word at open
 
-Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }
-
 Row personRow(const char* prompt, const char* then, const char* tip = "Oppslag") {
     Selection& s = RAP;
     return {"", {label(prompt), person(checked("Ansattnr", s.Ansattnr, "@n_4", Register::Person, s.ANSNAVN)),
                  person(lookup(Register::Person, "Ansattnr", then, {}, tip)), shows(s.ANSNAVN, "@s40")}};
-}
-
-// A "Fra"/"Til" pair with its lookups; the "to" lookup compares the pair and then moves on.
-Row pairRow(std::string prompt, std::string labelName, Register r, rv::Long& from, rv::Long& to, const char* fromName,
-            const char* toName, const char* picture, const char* then, bool persons, bool checkedEntries) {
-    auto e = [&](const char* name, rv::Long& v) { return checkedEntries ? checked(name, v, picture, r) : entry(name, v, picture); };
-    auto p = [&](Item i) { return persons ? person(std::move(i)) : i; };
-    return {"", {label(std::move(prompt), std::move(labelName)), p(e(fromName, from)), p(lookup(r, fromName, toName)), p(e(toName, to)),
-                 p(lookup(r, toName, then, fromName))}};
 }
 
 void printComparison() {
@@ -96,8 +85,8 @@ FamilyDecl declare() {
         {"periods", {label("Periode:"), entry("PeriodeFra", s.PeriodeFra, "@n_3", "Fra periode"), entry("PeriodeTil", s.PeriodeTil, "@n_3", "Til periode")}},
         {"dates", {label("Dato:"), date("DatoFra", s.DatoFra, DateRole::From, "Dato fra"), date("DatoTil", s.DatoTil, DateRole::To, "Dato til")}, true},
         {"", {check("FILTER_VALG", "Utvalg fra/til dato", s.FILTER_VALG)}},
-        pairRow("Person:", "", Register::Person, s.AnsattnrFra, s.AnsattnrTil, "AnsattnrFra", "AnsattnrTil", "@n_4", "KundenrTil", true, true),
-        pairRow("Kunde", "CUSTOMER_WORD", Register::Customer, s.KundenrFra, s.KundenrTil, "KundenrFra", "KundenrTil", "@n_6", "SPES_PR_ART", false, false),
+        rangeRow("Person:", "", Register::Person, s.AnsattnrFra, s.AnsattnrTil, "AnsattnrFra", "AnsattnrTil", "@n_4", "KundenrTil", true, true),
+        rangeRow("Kunde", "CUSTOMER_WORD", Register::Customer, s.KundenrFra, s.KundenrTil, "KundenrFra", "KundenrTil", "@n_6", "SPES_PR_ART", false, false),
         {"", {label("Rapportinnhold")}},
         {"", {option("SPES_PR_ART", "Spesifikasjonsnivå", s.SPES_PR_ART, Choices{{"Totalt", "N"}, {"Aktivitet", "J"}, {kThirdLevel, "L"}})}},
     };
@@ -106,7 +95,7 @@ FamilyDecl declare() {
 
     Tab deviation{"Avvik sats"};
     deviation.rows = {{"", {label("År"), entry("Aar", s.Aar, "@n_4")}}, headings(),
-                      pairRow("Person:", "", Register::Person, s.AnsattnrFra, s.AnsattnrTil, "AnsattnrFra", "AnsattnrTil", "@n_4", "PeriodeFra", true, true),
+                      rangeRow("Person:", "", Register::Person, s.AnsattnrFra, s.AnsattnrTil, "AnsattnrFra", "AnsattnrTil", "@n_4", "PeriodeFra", true, true),
                       {"", {label("Periode:"), entry("PeriodeFra", s.PeriodeFra, "@n_3", "Fra periode"), entry("PeriodeTil", s.PeriodeTil, "@n_3", "Til periode")}}};
     deviation.print = [](FamilyWindow&) { rvint::callByName("RAPAVVIK_PERSON"); };
 
@@ -118,8 +107,8 @@ FamilyDecl declare() {
     Tab compare{"Periodesammenligning"};
     compare.rows = {
         headings("FRA", "TIL"),
-        pairRow("Kundeansvarlig", "KUNANSV_LABEL", Register::Person, s.KunAnsvnrFra, s.KunAnsvnrTil, "KunAnsvnrFra", "KunAnsvnrTil", "@n_4", "Artnr", false, true),
-        pairRow("Aktivitet:", "", Register::Activity, s.Artnr, s.ARTNRTIL, "Artnr", "ARTNRTIL", "@n_4", "PeriodeFra", false, true),
+        rangeRow("Kundeansvarlig", "KUNANSV_LABEL", Register::Person, s.KunAnsvnrFra, s.KunAnsvnrTil, "KunAnsvnrFra", "KunAnsvnrTil", "@n_4", "Artnr", false, true),
+        rangeRow("Aktivitet:", "", Register::Activity, s.Artnr, s.ARTNRTIL, "Artnr", "ARTNRTIL", "@n_4", "PeriodeFra", false, true),
         {"", {label("Periodeintervall 1:"), entry("PeriodeFra", s.PeriodeFra, "@n_3", "Fra periode"), entry("PeriodeTil", s.PeriodeTil, "@n_3", "Til periode"),
               label("For år :"), entry("AarFra", s.AarFra, "@n_4", "Fra år")}},
         {"", {label("Periodeintervall 2:"), entry("PERIODEFRA1", s.PERIODEFRA1, "@n_3", "Fra periode"), entry("PERIODETIL1", s.PERIODETIL1, "@n_3", "Til periode"),

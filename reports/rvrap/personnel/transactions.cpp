@@ -36,43 +36,35 @@ constexpr int kText = 750, kSubject = 1900, kCol1 = 3000, kCol2 = 4000, kCol3 = 
 std::string number(long v) { return std::to_string(v); }
 std::string range(long from, long to) { return number(from) + " - " + number(to); }
 
-enum class Level { Transaction, Activity, Area };
-
 // The values of one run: the line as the coverage core made it, and the ratios of its groups.
 struct Values {
     kit::CoverageLine line;
     Dec ARTDG, BRUDDDG, KUNDEDG;
-    std::string TYPEVALG;
 };
 
-void personReport(Level level) {
-    const Selection s = runSelection(true);
+}  // namespace
+
+std::string typeChoiceText(char type) {
+    return type == 'B' ? "Både mengde og timer" : type == 'M' ? "Bare mengde" : type == 'T' ? "Bare timer" : "";
+}
+
+void transactionReport(TransactionLevel level, const TransactionSubject& subject, const Selection& s) {
+    using Level = TransactionLevel;
     const kit::CoverageMode mode = kit::CoverageMode::of(s);
     Values v;
     kit::CoverageGroups groups(mode);
-    v.TYPEVALG = mode.type == 'B' ? "Både mengde og timer" : mode.type == 'M' ? "Bare mengde" : mode.type == 'T' ? "Bare timer" : "";
-    const std::string customerWord = rv::shownTerm(s.BEKUNDE);
 
     Report report(rv::report::kA4);
-    report.title("Pr. ansatt").font({"Arial", 10}).area({500, 1900, 7300, 9300});
+    report.title(subject.title).font({"Arial", 10}).area({500, 1900, 7300, 9300});
     Band& h = report.pageHeader({500, 300, 7300, 1550});
-    h.computed([f = s.FIRMA.clip()] { return f; }, {0, 0, 5000, 0}).bold();
-    h.computedNumber([d = s.DAGENSDATO] { return Dec(static_cast<int64_t>(d)); }, "@d6.", {6300, 0, 1000, 0}).right().bold();
-    h.computed([who = "Pr. ansatt: " + number(s.Ansattnr) + " " + s.ANSNAVN.clip()] { return who; }, {0, 220, 4500, 0}).bold();
-    h.computed([&v] { return v.TYPEVALG; }, {4600, 220, 2700, 0}).right();
-    h.computed([d = static_cast<int32_t>(s.DatoFra), t = static_cast<int32_t>(s.DatoTil)] {
-        return "Dato: " + rv::format(Dec(static_cast<int64_t>(d)), kDate) + " - " + rv::format(Dec(static_cast<int64_t>(t)), kDate);
-    }, {0, 440, 3000, 0});
-    h.computed([r = range(s.AarFra, s.AarTil)] { return "År: " + r; }, {3100, 440, 2000, 0});
-    h.computed([r = range(s.PeriodeFra, s.PeriodeTil)] { return "Periode: " + r; }, {0, 660, 3000, 0});
-    h.computed([p = customerWord + ":", r = range(s.KundenrFra, s.KundenrTil)] { return p + " " + r; }, {3100, 660, 2000, 0}).bold();
-    h.computed([r = range(s.SumlinjenrFra, s.SumlinjenrTil)] { return "Akt.område: " + r; }, {0, 880, 3000, 0});
-    h.pageNumber({6300, 880, 1000, 0}).right();
+    subject.heading(h);
     h.box({0, 1150, 7300, 220}).fill(kGrey);
     const char* first = level == Level::Transaction ? "Dato" : level == Level::Activity ? "Art" : "Sumlinje";
     h.label(first, {0, 1170, 0, 0}).bold();
-    h.label(customerWord, {kText, 1170, 0, 0}).bold();
-    h.label("Gjelder", {kSubject, 1170, 0, 0}).bold();
+    if (level == Level::Transaction || !subject.stripOnlyLevel) {
+        h.label(subject.secondColumn, {kText, 1170, 0, 0}).bold();
+        h.label("Gjelder", {kSubject, 1170, 0, 0}).bold();
+    }
     const auto heading = [&](std::string kit::CoverageLine::*text, int x) {
         h.computed([&v, text] { return v.line.*text; }, {x, 1170, kColW, 0}).right().bold();
     };
@@ -94,19 +86,19 @@ void personReport(Level level) {
         b.total(report.sum(v.line.BELOP, reset), kAmount, {kCol4, y, kColW, 0}).right();
     };
 
-    Group& person = report.group(TRA.TRAANSATTNR);
+    Group& outer = subject.group(report);
     Group& area = report.group(TRA.TRABRUDD);
     Group* activity = level == Level::Area ? nullptr : &report.group(TRA.TRAARBART);
 
     Band* line = nullptr;
     Band* lineWithText = nullptr;
     if (level == Level::Transaction) {
-        // The line, and the line with its long text wrapped below it from the customer column on.
+        // The line, and the line with its long text wrapped below it from the second column on.
         for (Band** b : {&line, &lineWithText}) {
             *b = &report.detail(*b == line ? 200 : 620);
             Band& d = **b;
             d.field(TRA.TRADATO, "@d5.", {0, 0, 700, 0});
-            d.field(KUN.KUNDESORT, "@s15", {kText, 0, 1100, 0});
+            subject.second(d, {kText, 0, 1100, 0});
             d.field(TRA.TRATXT, "@s15", {kSubject, 0, 1050, 0});
             d.field(v.line.DBELOP, kAmount, {kCol1, 0, kColW, 0}).right();
             d.field(v.line.SELVKOST, kSigned, {kCol2, 0, kColW, 0}).right();
@@ -144,27 +136,27 @@ void personReport(Level level) {
         }
     }
     {
-        Band& f = person.footer(300);
+        Band& f = outer.footer(300);
         f.bold().italic();
         if (level != Level::Transaction) f.line({0, 10, 7300, 0});
-        f.label("Totalt for ansatt", {0, 40, 0, 0});
-        values(f, 40, &person);
+        f.label(subject.totalText, {0, 40, 0, 0});
+        values(f, 40, &outer);
         f.field(v.KUNDEDG, kRatio, {kCol4, 40, kColW, 0}).right();
         f.line({0, 280, 7300, 0});
     }
 
     rv::storage::View view(TRAKART.table());
-    personRows(view, s);
+    subject.rows(view);
 
     rvforms::ReportRun run = viewRun();
-    run.tables = level == Level::Transaction ? std::vector<rv::storage::TableRef>{ANSKART, ARTKART, BRUDDTXT, KUNKART, TRAKART, TRANTEXT}
-                                             : std::vector<rv::storage::TableRef>{ANSKART, ARTKART, BRUDDTXT, KUNKART, TRAKART};
+    run.tables = subject.tables;
+    if (level == Level::Transaction) run.tables.push_back(TRANTEXT);
     run.tableName = level == Level::Transaction ? "TRANTEXT" : "TRAKART";
     run.view = &view;
-    run.test = [&] { return personRowAccepted(s) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
-    run.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = TRA.TRAKUNDE; }},
-                   {ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }},
-                   {BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY, [] { BRU.BRNR = TRA.TRABRUDD; }}};
+    run.test = [&] { return subject.accepted() ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
+    run.related = subject.related;
+    run.related.insert(run.related.end(), {{ARTKART, ARTKART_Fields::ARTNR_KEY, [] { ART.ARTSNR = static_cast<int32_t>(TRA.TRAARBART); }},
+                   {BRUDDTXT, BRUDDTXT_Fields::BRUDD_KEY, [] { BRU.BRNR = TRA.TRABRUDD; }}});
     if (level == Level::Transaction)
         run.related.push_back({TRANTEXT, TRANTEXT_Fields::TRAID_KEY, [] { TTX.TRAID = TRA.ID; }});
     run.row = [&] {
@@ -184,6 +176,40 @@ void personReport(Level level) {
         report.print(level == Level::Transaction && !TTX.TEKST.clip().empty() ? *lineWithText : *line);
     };
     rvforms::runReport(report, run);
+}
+
+namespace {
+
+void personReport(TransactionLevel level) {
+    const Selection s = runSelection(true);
+    const std::string customerWord = rv::shownTerm(s.BEKUNDE);
+    const std::string typeText = typeChoiceText(kit::CoverageMode::of(s).type);
+    TransactionSubject subject;
+    subject.title = "Pr. ansatt";
+    subject.heading = [&](Band& h) {
+        h.computed([f = s.FIRMA.clip()] { return f; }, {0, 0, 5000, 0}).bold();
+        h.computedNumber([d = s.DAGENSDATO] { return Dec(static_cast<int64_t>(d)); }, "@d6.", {6300, 0, 1000, 0}).right().bold();
+        h.computed([who = "Pr. ansatt: " + number(s.Ansattnr) + " " + s.ANSNAVN.clip()] { return who; }, {0, 220, 4500, 0}).bold();
+        h.computed([typeText] { return typeText; }, {4600, 220, 2700, 0}).right();
+        h.computed([d = static_cast<int32_t>(s.DatoFra), t = static_cast<int32_t>(s.DatoTil)] {
+            return "Dato: " + rv::format(Dec(static_cast<int64_t>(d)), kDate) + " - " + rv::format(Dec(static_cast<int64_t>(t)), kDate);
+        }, {0, 440, 3000, 0});
+        h.computed([r = range(s.AarFra, s.AarTil)] { return "År: " + r; }, {3100, 440, 2000, 0});
+        h.computed([r = range(s.PeriodeFra, s.PeriodeTil)] { return "Periode: " + r; }, {0, 660, 3000, 0});
+        h.computed([p = customerWord + ":", r = range(s.KundenrFra, s.KundenrTil)] { return p + " " + r; }, {3100, 660, 2000, 0}).bold();
+        h.computed([r = range(s.SumlinjenrFra, s.SumlinjenrTil)] { return "Akt.område: " + r; }, {0, 880, 3000, 0});
+        h.pageNumber({6300, 880, 1000, 0}).right();
+    };
+    subject.secondColumn = customerWord;
+    subject.stripOnlyLevel = false;
+    subject.second = [](Band& d, rv::report::Rect at) { d.field(KUN.KUNDESORT, "@s15", at); };
+    subject.group = [](Report& r) -> Group& { return r.group(TRA.TRAANSATTNR); };
+    subject.totalText = "Totalt for ansatt";
+    subject.tables = {ANSKART, ARTKART, BRUDDTXT, KUNKART, TRAKART};
+    subject.related = {{KUNKART, KUNKART_Fields::KUNDENR_KEY, [] { KUN.KUNDENUMMER = TRA.TRAKUNDE; }}};
+    subject.rows = [&](rv::storage::View& view) { personRows(view, s); };
+    subject.accepted = [&] { return personRowAccepted(s); };
+    transactionReport(level, subject, s);
 }
 
 void statisticsReport(bool perActivity) {
@@ -312,9 +338,9 @@ bool statisticsRowAccepted(const Selection& s) {
     return kit::within(TRA.TRAKUNDE, s.KundenrFra, s.KundenrTil) && kit::datesAccept(s, TRA.TRADATO);
 }
 
-void RAPPERSONTRANS() { personReport(Level::Transaction); }
-void RAPPERSONAKTIVITET() { personReport(Level::Activity); }
-void RAPPERSONAKTOMRADE() { personReport(Level::Area); }
+void RAPPERSONTRANS() { personReport(TransactionLevel::Transaction); }
+void RAPPERSONAKTIVITET() { personReport(TransactionLevel::Activity); }
+void RAPPERSONAKTOMRADE() { personReport(TransactionLevel::Area); }
 void RAPPERSONSTATAKTIVITET() { statisticsReport(true); }
 void RAPPERSONSTATISTIKK() { statisticsReport(false); }
 

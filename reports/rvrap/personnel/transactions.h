@@ -8,6 +8,13 @@
 //   in the year Aar, per person and customer one line per activity, or one per customer.
 // The statistics reports narrow by dates only while "Utvalg fra/til dato" is ticked.
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/forms/report_run.h"
+#include "runtime/report/report.h"
+
 namespace rv::storage {
 class View;
 }
@@ -15,6 +22,28 @@ class View;
 namespace rvrap {
 
 struct Selection;
+
+// The transaction reports of one subject (a person, an assignment) over TRAKART at three levels:
+// every transaction with its long text and the activity, area and subject totals; one line per
+// activity; one line per activity area. What differs between the subjects is declared here; the
+// columns follow KOLONNE through the coverage core, the related rows missing are cleared.
+enum class TransactionLevel { Transaction, Activity, Area };
+struct TransactionSubject {
+    std::string title;
+    std::function<void(rv::report::Band&)> heading;  // the page header's lines above the strip
+    std::string secondColumn;                        // the column after the date ("Kunde", "Ansatt")
+    bool stripOnlyLevel = false;                     // the levels without lines head only their first column
+    std::function<void(rv::report::Band&, rv::report::Rect)> second;  // that column's field
+    std::function<rv::report::Group&(rv::report::Report&)> group;     // the subject's group
+    std::string totalText;                                            // its footer's text
+    std::vector<rv::storage::TableRef> tables;                        // TRANTEXT added at the first level
+    std::vector<rvforms::RelatedRow> related;                         // the row the second column reads
+    std::function<void(rv::storage::View&)> rows;
+    std::function<bool()> accepted;
+};
+void transactionReport(TransactionLevel level, const TransactionSubject& subject, const Selection& s);
+// TYPE's text at the top right of the page.
+std::string typeChoiceText(char type);
 
 void RAPPERSONTRANS();
 void RAPPERSONAKTIVITET();

@@ -84,6 +84,7 @@ protected:
         rv::registerProcedure("RAPPERSONSTATAKTIVITET", RAPPERSONSTATAKTIVITET_standIn);
         rv::registerProcedure("RAPPERSONSTATISTIKK", RAPPERSONSTATISTIKK_standIn);
         rv::registerProcedure("DANN_TTRA", DANN_TTRA_standIn);
+        rv::registerProcedure("RAPPERSONALKARTOTEK", RAPPERSONALKARTOTEK_standIn);
         calls.clear();
         chosenPerson = chosenCustomer = 0;
         for (auto [n, name] : {std::pair{12, "Kari Nordmann"}, std::pair{14, "Per Hansen"}, std::pair{20, "Ola Dahl"}})
@@ -311,7 +312,7 @@ TEST_F(RapPersonWindow, EachDispatchRow) {
         {"S&tatistikk", &RAP.SPES_PR_ART, "L", "DANN_TTRA"},
         {"S&tatistikk", &RAP.SPES_PR_ART, "", ""},
         {"Avvik sats", nullptr, "", "-"},
-        {"&Diverse", &RAP.DIVRAP_ANSATT, "O", "-"},
+        {"&Diverse", &RAP.DIVRAP_ANSATT, "O", "RAPPERSONALKARTOTEK"},
         {"&Diverse", &RAP.DIVRAP_ANSATT, "", ""},
     };
     for (const Case& c : cases) {
