@@ -26,7 +26,7 @@ namespace {
 constexpr int kGrey = 0xC0C0C0;
 constexpr const char* kValue = "@n-_13`2B";
 constexpr const char* kWhole = "@n-_12B";
-constexpr const char* kPercent = "@n-_7`1B";
+constexpr const char* kPercent = "@n-_9`1B";
 constexpr const char* kDate = "@d6.B";
 constexpr int kName = 1100, kDeadline = 3900, kUsed = 4700, kBudget = 5450, kRest = 6150, kRestPct = 6850, kW = 700;
 
