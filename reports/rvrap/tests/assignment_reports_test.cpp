@@ -16,6 +16,7 @@
 #include "reports/rvrap/selection/selection.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
+#include "reports/rvrap/tests/printed_run.h"
 #include "runtime/report/tests/printed.h"
 #include "runtime/ui/headless.h"
 
@@ -119,12 +120,8 @@ protected:
         });
     }
     std::vector<std::string> run(void (*report)(), bool* shown = nullptr) {
-        rv::ui::Robot r;
-        r.start([report] { report(); });
-        const bool printed = p.print(r);
-        r.settle();
-        if (shown) *shown = printed;
-        return printed ? p.lines() : std::vector<std::string>{};
+        int response = 0;
+        return testing::printedLines(p, report, response, shown);
     }
     Office office;
     rv::report::testing::Printed p;

@@ -28,9 +28,14 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/window.h"
+#include "reports/rvrap/tests/window_controls.h"
 
 namespace rvrap {
 namespace {
+
+using testing::bound;
+using testing::enabled;
+using testing::tabOf;
 
 using namespace rvdb;
 using rv::ui::Control;
@@ -109,13 +114,6 @@ protected:
         GLOP.F.BRUK_BUDSJETT = "";
     }
     template <class T>
-    static Control* bound(rv::ui::Robot::WindowRef& w, const T& variable, int nth = 1) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->binding().address == &variable && c->kind() != ControlKind::Radio && --nth == 0) return c;
-        return nullptr;
-    }
-    template <class T>
     static int boundCount(rv::ui::Robot::WindowRef& w, const T& variable) {
         rv::RuntimeLock::Hold lock;
         int n = 0;
@@ -123,20 +121,10 @@ protected:
             if (c->binding().address == &variable && c->kind() != ControlKind::Radio) ++n;
         return n;
     }
-    static Control* tabOf(rv::ui::Robot::WindowRef& w, const char* caption) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Tab && c->text() == caption) return c;
-        return nullptr;
-    }
     static std::string selectedTab(rv::ui::Robot::WindowRef& w) {
         rv::RuntimeLock::Hold lock;
         auto* sheet = static_cast<rv::ui::Sheet*>(w.findKind(ControlKind::Sheet));
         return sheet->children()[static_cast<size_t>(sheet->selected() - 1)]->text();
-    }
-    static bool enabled(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && c->enabled();
     }
     static std::vector<std::string> rows(Control* c) {
         rv::RuntimeLock::Hold lock;

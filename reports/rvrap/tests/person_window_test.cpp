@@ -25,9 +25,16 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/window.h"
+#include "reports/rvrap/tests/window_controls.h"
 
 namespace rvrap {
 namespace {
+
+using testing::bound;
+using testing::enabled;
+using testing::focused;
+using testing::shownHere;
+using testing::tabOf;
 
 using namespace rvdb;
 using rv::ui::Control;
@@ -101,37 +108,11 @@ protected:
     ~RapPersonWindow() override {
         for (const char* n : {"RAPANSVALG", "RAPKUNVALG", "RAPPERSONALKARTOTEK"}) rv::unregisterProcedure(n);
     }
-    // The `nth` control bound to `variable` (1 the first tab's).
-    template <class T>
-    static Control* bound(rv::ui::Robot::WindowRef& w, const T& variable, int nth = 1) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->binding().address == &variable && c->kind() != ControlKind::Radio && --nth == 0) return c;
-        return nullptr;
-    }
     static Control* lookupButton(rv::ui::Robot::WindowRef& w, int nth) {
         rv::RuntimeLock::Hold lock;
         for (Control* c : w.get()->allControls())
             if (c->kind() == ControlKind::Button && c->text() == "..." && --nth == 0) return c;
         return nullptr;
-    }
-    static Control* tabOf(rv::ui::Robot::WindowRef& w, const char* caption) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Tab && c->text() == caption) return c;
-        return nullptr;
-    }
-    static Control* focused(rv::ui::Robot::WindowRef& w) {
-        rv::RuntimeLock::Hold lock;
-        return w.get()->focus();
-    }
-    static bool enabled(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && c->enabled();
-    }
-    static bool shownHere(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && !c->hidden() && !c->parent()->hidden();
     }
     Office office;
 };
