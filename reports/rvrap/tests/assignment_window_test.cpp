@@ -16,6 +16,7 @@
 
 #include "core/frame/tests/office.h"
 #include "data/integrity/by_name.h"
+#include "data/integrity/tableuse.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
@@ -389,6 +390,71 @@ TEST_F(RapAssignmentWindow, AStoredDefinitionOpensOnItsTab) {
         w.close();
         r.settle();
     }
+}
+
+// The district's lookup: a chosen row puts its number in, a cancel leaves the number as it was.
+TEST_F(RapAssignmentWindow, TheDistrictLookupTakesOnlyAChoice) {
+    static const char* chosen = nullptr;
+    rv::registerProcedure("RAPDISTRIKT", [] {
+        asked.push_back("RAPDISTRIKT:" + DIS.NR.clip());  // it starts at the current district
+        if (chosen) DIS.NR = chosen;
+        else DIS.NR = "77";  // the row highlighted last: no choice
+        GlobalResponse = chosen ? 1 : 2;
+    });
+    for (const char* c : {"N12", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(c ? c : "cancelled");
+        chosen = c;
+        asked.clear();
+        RAP.DISTRIKT_NR = "S01";
+        rv::ui::Robot r;
+        r.start(RAPOPPDRAGWIN);
+        auto w = r.window(kTitle);
+        ASSERT_TRUE(w.ok());
+        w.chooseTab("&Diverse");
+        Control* button = nullptr;
+        {
+            rv::RuntimeLock::Hold lock;
+            Control* entry = bound(w, RAP.DISTRIKT_NR);
+            const auto& siblings = static_cast<rv::ui::Container*>(entry->parent())->children();
+            for (size_t i = 0; i + 1 < siblings.size(); ++i)
+                if (siblings[i] == entry) button = siblings[i + 1];
+        }
+        w.press(button);
+        r.settle();
+        EXPECT_EQ(asked, std::vector<std::string>{"RAPDISTRIKT:S01"});
+        EXPECT_EQ(RAP.DISTRIKT_NR.clip(), c ? c : "S01");
+        w.close();
+        r.settle();
+    }
+    rv::unregisterProcedure("RAPDISTRIKT");
+}
+
+// "&Lagre" stores a definition of family 4 with the tab shown.
+TEST_F(RapAssignmentWindow, LagreStoresAnAssignmentDefinition) {
+    rvdb::GLO.LogAns = 12;
+    rv::ui::Robot r;
+    r.start(RAPOPPDRAGWIN);
+    auto w = r.window(kTitle);
+    ASSERT_TRUE(w.ok());
+    w.chooseTab("Avvik sats");
+    w.press("&Lagre");
+    auto name = r.window("Lagrer rapportdefinisjonen");
+    ASSERT_TRUE(name.ok()) << r.lastError();
+    name.type(name.findKind(ControlKind::Entry), "Avvik");
+    name.press("&OK");
+    auto done = r.nextMessage();
+    ASSERT_TRUE(done.ok());
+    done.answer(button::Ok);
+    r.settle();
+    w.close();
+    r.settle();
+    rvint::TableUse use{RapDef};
+    RapDef.table().clearRecord();
+    ASSERT_EQ(RapDef.table().set(RapDef_Fields::Key_Id), 0);
+    ASSERT_EQ(RapDef.table().next(), 0);
+    EXPECT_EQ(static_cast<int>(rvdb::RAP.PROSEDYRE), kAssignmentFamily);
+    EXPECT_EQ(static_cast<int>(rvdb::RAP.AKTTAB), 5);
+    EXPECT_EQ(rvdb::RAP.NAVN.clip(), "Avvik");
 }
 
 // The frame's assignment and activity items open the windows.
