@@ -108,6 +108,10 @@ public:
     }
     int tab() const override { return sheet_->selected(); }
     int definition() const override { return definition_; }
+    void refill(std::string_view name, int tab) override {
+        for (const Made& m : made_)
+            if ((tab == 0 || m.tab == tab) && m.name == name && !fillList(m)) return;
+    }
 
 private:
     struct Made {
@@ -126,6 +130,7 @@ private:
     void dateEntered(const Made& m);
     void print();
     void names();
+    bool fillList(const Made& m);
 
     const FamilyDecl& d_;
     rv::ui::Window w_;
@@ -166,7 +171,7 @@ void Family::declare() {
                         c = &f;
                         break;
                     }
-                    case Item::Kind::List: c = &line.boundDropList(it.value).setDropRows(8); break;
+                    case Item::Kind::List: c = &line.boundDropList(it.value, it.combo).setDropRows(8); break;
                     case Item::Kind::Shows: c = &line.boundEntry(it.value, it.picture).setReadOnly(); break;
                     case Item::Kind::Lookup: c = &line.button("..."); break;
                     case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", it.unticked); break;
@@ -224,14 +229,20 @@ void Family::opening() {
     w_.display();
     // The drop lists, in their order; one that cannot be read closes the window.
     for (const Made& m : made_)
-        if (m.item && m.item->kind == Item::Kind::List && m.item->rows && !m.item->rows(static_cast<rv::ui::DropList&>(*m.control))) {
-            w_.post(EventKind::CloseWindow);
-            return;
-        }
+        if (!fillList(m)) return;
     w_.display();
 }
 
+// A drop list's rows from its declaration; false (the window then closing) when they could not be read.
+bool Family::fillList(const Made& m) {
+    if (!m.item || m.item->kind != Item::Kind::List || !m.item->rows) return true;
+    if (m.item->rows(static_cast<rv::ui::DropList&>(*m.control))) return true;
+    w_.post(EventKind::CloseWindow);
+    return false;
+}
+
 void Family::showTab() {
+    if (d_.tabShown) d_.tabShown(*this);
     const int t = tab();
     if (t >= 1 && t <= static_cast<int>(d_.tabs.size())) print_->setTip(d_.tabs[t - 1].printTip);
 }
@@ -330,10 +341,12 @@ bool Family::handle(const Event& e) {
         const Item& it = *m.item;
         if (it.kind == Item::Kind::Lookup) {
             lookup(m);
+            if (d_.filled) d_.filled(*this, it.fills);
             return true;
         }
         if (it.kind == Item::Kind::Entry && it.checks && !e.fromAcceptAll()) {
             registerCheck(m);
+            if (d_.filled) d_.filled(*this, it.name);
             return true;
         }
         if (it.kind == Item::Kind::Entry && it.date != DateRole::None) {
