@@ -24,7 +24,6 @@ namespace {
 using Choices = std::vector<std::pair<std::string, std::string>>;
 using Groups = std::vector<std::pair<std::string, long>>;
 
-constexpr const char* kAll = "(alle)";
 
 // The main group's text the Diverse combo shows and is typed into; the window's own.
 thread_local rv::String<35> HGRPNAVN;
@@ -34,10 +33,21 @@ const Choices& statuses() {
     return c;
 }
 
-// A group list's rows: each group's text, storing its number.
-bool groupRows(rv::ui::DropList& list, const Groups& groups) {
-    list.fill(groups, [](const auto& g) { return rv::ui::DropRow{{g.first}, std::to_string(g.second)}; });
-    return true;
+// The group lists: the main groups, the sub groups of the main group chosen (none of "(alle)").
+bool mainGroupRows(rv::ui::DropList& list) {
+    return codeRows(list, OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY, "OPDHGRP",
+                    [] { return std::pair{static_cast<long>(HGR.HGRPNR.value().toInt()), HGR.HGRPTEKST.clip()}; });
+}
+bool subGroupRows(rv::ui::DropList& list) {
+    const int64_t main = RAP.KategoriOppdrag;
+    if (main == 0) {
+        list.clearRows();
+        list.row({kAllRows}, "0");
+        return true;
+    }
+    return codeRows(list, OPDUGRP, OPDUGRP_Fields::GRPNR_KEY, "OPDUGRP",
+                    [] { return std::pair{static_cast<long>(UGR.UGRPNR.value().toInt()), UGR.UGRPTEKST.clip()}; },
+                    [main](rv::storage::View& v) { v.where("\"HGRPNR\" = ?", {main}); });
 }
 
 // The Diverse combo: the rows by text, each storing its text.
@@ -53,7 +63,7 @@ bool comboRows(rv::ui::DropList& list) {
 std::string groupText(long number) {
     for (const auto& [text, n] : mainGroups())
         if (n == number) return text;
-    return kAll;
+    return kAllRows;
 }
 
 Row rangeOf(const char* labelName, const char* prompt, Register r, rv::Long& from, rv::Long& to, const char* fromName, const char* toName,
@@ -177,8 +187,7 @@ FamilyDecl declare() {
         assignmentResponsible("DatoFra", true),
         {"", {label("Frist dato:"), entry("DatoFra", s.DatoFra, "@d6.B"), entry("DatoTil", s.DatoTil, "@d6.B")}},
         {"", {label("Grupper oppdrag:", "KATEGORIOPPDRAG_PROMPT"),
-              list("KategoriOppdrag", s.KategoriOppdrag, [](rv::ui::DropList& l) { return groupRows(l, mainGroups()); }),
-              list("UGRPNR", s.UGRPNR, [](rv::ui::DropList& l) { return groupRows(l, subGroups(RAP.KategoriOppdrag)); })}},
+              list("KategoriOppdrag", s.KategoriOppdrag, mainGroupRows), list("UGRPNR", s.UGRPNR, subGroupRows)}},
         {"", {label("Hente transaksjoner til og med"), label("År:"), entry("AarTil", s.AarTil, "@n_4"), label("Periode:"),
               entry("PeriodeTil", s.PeriodeTil, "@n_3")}},
         {"", {label("Rapportinnhold")}},
@@ -336,22 +345,11 @@ FamilyDecl declare() {
 }  // namespace
 
 Groups mainGroups() {
-    Groups g{{kAll, 0}};
+    Groups g{{kAllRows, 0}};
     rv::storage::View v(OPDHGRP.table());
     v.order(OPDHGRP_Fields::HGRPNR_KEY);
     if (v.set() == 0)
         while (v.next() == 0) g.emplace_back(HGR.HGRPTEKST.clip(), static_cast<long>(HGR.HGRPNR.value().toInt()));
-    v.close();
-    return g;
-}
-
-Groups subGroups(long main) {
-    Groups g{{kAll, 0}};
-    if (main == 0) return g;
-    rv::storage::View v(OPDUGRP.table());
-    v.order(OPDUGRP_Fields::GRPNR_KEY).where("\"HGRPNR\" = ?", {int64_t{main}});
-    if (v.set() == 0)
-        while (v.next() == 0) g.emplace_back(UGR.UGRPTEKST.clip(), static_cast<long>(UGR.UGRPNR.value().toInt()));
     v.close();
     return g;
 }

@@ -25,9 +25,8 @@ const kit::FamilyDecl& assignmentWindow();
 
 void KJOR_OPPDRAGTRANS();  // UTSKRIFTSNIVAA: T, A, S
 
-// The main groups (text, number) in number order, or the sub groups of main group `main`, each
-// list with "(alle)" for 0 first.
+// The main groups (text, number) in number order, "(alle)" for 0 first: the Diverse tab's combo by
+// text (the group lists are kit::codeRows).
 std::vector<std::pair<std::string, long>> mainGroups();
-std::vector<std::pair<std::string, long>> subGroups(long main);
 
 }  // namespace rvrap

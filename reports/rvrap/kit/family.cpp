@@ -4,12 +4,14 @@
 #include <string>
 
 #include "data/integrity/by_name.h"
+#include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/selection/stored.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -395,6 +397,29 @@ void Family::run() {
 }
 
 }  // namespace
+
+bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
+              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow) {
+    list.clearRows();
+    list.row({kAllRows}, "0");
+    rv::storage::View view(table.table());
+    view.order(key);
+    if (narrow) narrow(view);
+    if (view.set() != 0) {
+        rvint::STANDARDWARNING(36);
+        return true;
+    }
+    for (;;) {
+        const int e = view.next();
+        if (e == 33) return true;
+        if (e != 0) {
+            rvint::STANDARDWARNING(35, name);
+            return false;
+        }
+        const auto [number, text] = row();
+        if (number != 0) list.row({text}, std::to_string(number));
+    }
+}
 
 const char* browseOf(Register r) {
     switch (r) {

@@ -36,6 +36,10 @@
 #include "runtime/ui/binding.h"
 #include "runtime/ui/event.h"
 
+namespace rv::storage {
+class View;
+}
+
 namespace rv::ui {
 class Control;
 class DropList;
@@ -258,6 +262,17 @@ inline Item person(Item i) {
     i.person = true;
     return i;
 }
+
+// A code list's first row, for 0: no restriction.
+inline constexpr const char* kAllRows = "(alle)";
+
+// A code table's rows (number, text from the thread's buffer) into a drop list in key order, those
+// `narrow` leaves in, after the row for 0 (kAllRows). A record numbered 0 gets no row of its own:
+// 0 restricts nothing. False after a read error (35 with the table's `name`: an Item::rows that
+// returns it closes the window); a view that cannot be opened is told (36) and leaves the list
+// with its first row.
+bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
+              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow = {});
 
 // The column headings over a tab's "Fra"/"Til" pairs.
 inline Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }
