@@ -205,6 +205,9 @@ const Exclusions kRapExclusions{
     {"DANN_FAKTGRAD", "the builder of the invoicing rate's work table; its window closes as soon as the table is built"},
     {"RAPFAKTGRADSPES", "prints the work table DANN_FAKTGRAD hands it in the same print of RAPKONTORWIN; alone nothing was built"},
     {"RAPFAKTGRAD", "prints the work table DANN_FAKTGRAD hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"KJOR_OPPDRAGTRANS", "a print step of RAPOPPDRAGWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_BUDSJETTLISTE", "a print step of RAPOPPDRAGWIN: it runs RAPOPPDRAGBUDSJETT, shot under its own name"},
+    {"KJOR_TRANS_PRART", "a print step of RAPAKTIVITETWIN: it runs RAPPRAKTIVITET, shot under its own name"},
 };
 
 const Exclusions kRappExclusions{
@@ -581,14 +584,17 @@ std::function<void()> rapAssignments(const char* choice = "") {
 
 // The customer reports of the same year over every customer of every status, the budget list in
 // amounts against budget I.
-void rapCustomerSelection() {
+void rapCustomerListSelection() {
     rapLineSelection();
     rvrap::RAP.KUNDESTATUS = "Alle";
     rvrap::RAP.TYPETRANS = "B";
     rvrap::RAP.BUDSJETT = "1";
     rvrap::RAP.MERTEKST = "Perm 1";
+}
+
 // The customer of the demo office's first time line, in its year, with the columns of amounts and
 // contributions.
+void rapCustomerSelection() {
     rapPersonSelection();
     rvrap::RAP.Kundenr = TRA.TRAKUNDE;
     rvrap::RAP.KundenrFra = TRA.TRAKUNDE;
@@ -609,6 +615,27 @@ void rapStatisticsSelection() {
     rvrap::RAP.Artnr = static_cast<int32_t>(TRA.TRAARBART);
     rvrap::RAP.AnsattnrFra = 0;
     rvrap::RAP.AnsattnrTil = 9999;
+}
+
+// RVRAP's transaction reports of the demo office's first assignment over all its years, in
+// amounts and contributions.
+void rapAssignmentSelection() {
+    rvrap::RAP.Oppdragnr = rv::Dec(1001);
+    rvrap::RAP.AarFra = 1900;
+    rvrap::RAP.AarTil = 2100;
+    rvrap::RAP.PeriodeFra = 1;
+    rvrap::RAP.PeriodeTil = 999;
+    rvrap::RAP.KOLONNE = "D";
+}
+
+// RVRAP's budget list over every assignment of the demo office, in amounts.
+void rapBudgetSelection() {
+    rapAssignments()();
+    rvrap::RAP.PeriodeTil = 999;
+    rvrap::RAP.DatoFra = 0;
+    rvrap::RAP.DatoTil = 0;
+    rvrap::RAP.TYPETRANS = "B";
+    rvrap::RAP.BUDSJETT = "B";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -1077,13 +1104,13 @@ const std::vector<Hint>& hints() {
         // The journal of the demo office's numbered contracts, its queue built first as the window does.
         {"RAPOMSJOURNAL", [] { rv::findProcedure("CREATEITMRAPQ")(); }},
         // RVRAP's customer budget list, lists and labels, and the deviation per customer and person.
-        {"RAPKUNDEBUDSJETT", rapCustomerSelection},
-        {"RAPKUNDEETIKETTER", rapCustomerSelection},
-        {"RAPKUNDELISTE_NR", rapCustomerSelection},
-        {"RAPKUNDELISTE_ALFA", rapCustomerSelection},
-        {"RAPKUNDENR_ETIKETT", rapCustomerSelection},
-        {"RAPAVVIK_KUNDE", rapCustomerSelection},
-        {"RAPAVVIK_PERSON", rapCustomerSelection},
+        {"RAPKUNDEBUDSJETT", rapCustomerListSelection},
+        {"RAPKUNDEETIKETTER", rapCustomerListSelection},
+        {"RAPKUNDELISTE_NR", rapCustomerListSelection},
+        {"RAPKUNDELISTE_ALFA", rapCustomerListSelection},
+        {"RAPKUNDENR_ETIKETT", rapCustomerListSelection},
+        {"RAPAVVIK_KUNDE", rapCustomerListSelection},
+        {"RAPAVVIK_PERSON", rapCustomerListSelection},
         // RVRAP's customer window, and its reports of the customer of the demo office's first line.
         {"RAPKUNDEWIN", [] {}},
         {"RAPKUNDETRANS", rapCustomerSelection},
@@ -1110,6 +1137,13 @@ const std::vector<Hint>& hints() {
         {"RAPSTATPERSONAKTIVITET", rapStatisticsSelection},
         {"RAPPRAKTIVITET", rapStatisticsSelection},
         {"RAPAVVIKOPPDRAG", rapStatisticsSelection},
+        // RVRAP's assignment and activity windows, and the assignment's transaction reports and budget list.
+        {"RAPOPPDRAGWIN", [] {}},
+        {"RAPAKTIVITETWIN", [] {}},
+        {"RAPOPPDRAGTRANS", rapAssignmentSelection},
+        {"RAPOPPDRAGAKTIVITET", rapAssignmentSelection},
+        {"RAPOPPDRAGAKTOMRADE", rapAssignmentSelection},
+        {"RAPOPPDRAGBUDSJETT", rapBudgetSelection},
     };
     return list;
 }

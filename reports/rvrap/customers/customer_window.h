@@ -22,7 +22,4 @@ void KJOR_KUNDETRANS();           // UTSKRIFTSNIVAA: T, A, S
 void KJOR_KUNDEFAKTURAFORSLAG();  // UTSKRIFTSNIVAA: T, S, O
 void KJOR_KUNDESTATISTIKK();      // SPES_PR_ART: J, N
 
-// The text of a drop list's first row, for the number 0 (no restriction).
-inline constexpr const char* kAllRows = "(alle)";
-
 }  // namespace rvrap

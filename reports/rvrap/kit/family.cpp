@@ -4,12 +4,14 @@
 #include <string>
 
 #include "data/integrity/by_name.h"
+#include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/selection/stored.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -108,6 +110,10 @@ public:
     }
     int tab() const override { return sheet_->selected(); }
     int definition() const override { return definition_; }
+    void refill(std::string_view name, int tab) override {
+        for (const Made& m : made_)
+            if ((tab == 0 || m.tab == tab) && m.name == name && !fillList(m)) return;
+    }
 
 private:
     struct Made {
@@ -126,6 +132,7 @@ private:
     void dateEntered(const Made& m);
     void print();
     void names();
+    bool fillList(const Made& m);
 
     const FamilyDecl& d_;
     rv::ui::Window w_;
@@ -166,7 +173,7 @@ void Family::declare() {
                         c = &f;
                         break;
                     }
-                    case Item::Kind::List: c = &line.boundDropList(it.value).setDropRows(8); break;
+                    case Item::Kind::List: c = &line.boundDropList(it.value, it.combo).setDropRows(8); break;
                     case Item::Kind::Shows: c = &line.boundEntry(it.value, it.picture).setReadOnly(); break;
                     case Item::Kind::Lookup: c = &line.button("..."); break;
                     case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", it.unticked); break;
@@ -224,14 +231,20 @@ void Family::opening() {
     w_.display();
     // The drop lists, in their order; one that cannot be read closes the window.
     for (const Made& m : made_)
-        if (m.item && m.item->kind == Item::Kind::List && m.item->rows && !m.item->rows(static_cast<rv::ui::DropList&>(*m.control))) {
-            w_.post(EventKind::CloseWindow);
-            return;
-        }
+        if (!fillList(m)) return;
     w_.display();
 }
 
+// A drop list's rows from its declaration; false (the window then closing) when they could not be read.
+bool Family::fillList(const Made& m) {
+    if (!m.item || m.item->kind != Item::Kind::List || !m.item->rows) return true;
+    if (m.item->rows(static_cast<rv::ui::DropList&>(*m.control))) return true;
+    w_.post(EventKind::CloseWindow);
+    return false;
+}
+
 void Family::showTab() {
+    if (d_.tabShown) d_.tabShown(*this);
     const int t = tab();
     if (t >= 1 && t <= static_cast<int>(d_.tabs.size())) print_->setTip(d_.tabs[t - 1].printTip);
 }
@@ -330,10 +343,12 @@ bool Family::handle(const Event& e) {
         const Item& it = *m.item;
         if (it.kind == Item::Kind::Lookup) {
             lookup(m);
+            if (d_.filled) d_.filled(*this, it.fills);
             return true;
         }
         if (it.kind == Item::Kind::Entry && it.checks && !e.fromAcceptAll()) {
             registerCheck(m);
+            if (d_.filled) d_.filled(*this, it.name);
             return true;
         }
         if (it.kind == Item::Kind::Entry && it.date != DateRole::None) {
@@ -382,6 +397,29 @@ void Family::run() {
 }
 
 }  // namespace
+
+bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
+              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow) {
+    list.clearRows();
+    list.row({kAllRows}, "0");
+    rv::storage::View view(table.table());
+    view.order(key);
+    if (narrow) narrow(view);
+    if (view.set() != 0) {
+        rvint::STANDARDWARNING(36);
+        return true;
+    }
+    for (;;) {
+        const int e = view.next();
+        if (e == 33) return true;
+        if (e != 0) {
+            rvint::STANDARDWARNING(35, name);
+            return false;
+        }
+        const auto [number, text] = row();
+        if (number != 0) list.row({text}, std::to_string(number));
+    }
+}
 
 const char* browseOf(Register r) {
     switch (r) {

@@ -36,6 +36,10 @@
 #include "runtime/ui/binding.h"
 #include "runtime/ui/event.h"
 
+namespace rv::storage {
+class View;
+}
+
 namespace rv::ui {
 class Control;
 class DropList;
@@ -74,9 +78,11 @@ struct Item {
     // A free text the stored image holds: a typed ";" is refused (stored.h, refusesInImage).
     bool imageText = false;
     std::string unticked = "0";  // a check box's value when cleared
-    // A drop list's rows, filled once the window has opened (after the declaration's `opened`):
-    // false when its table could not be read to its end, and the window then closes.
+    // A drop list's rows, filled once the window has opened (after the declaration's `opened`) and
+    // again by FamilyWindow::refill: false when its table could not be read to its end, and the
+    // window then closes.
     std::function<bool(rv::ui::DropList&)> rows;
+    bool combo = false;  // the drop list takes typed text too (the hook looks it up)
 };
 
 struct Row {
@@ -133,6 +139,11 @@ struct FamilyDecl {
     // Once the window is open, with whether it opened for a stored definition: the window's own
     // opening rules (texts from the firm's words, values of a fresh open).
     std::function<void(FamilyWindow&, bool stored)> opened;
+    // After a register check or a lookup filled the entry of that name (its record in the buffer
+    // when one has the number).
+    std::function<void(FamilyWindow&, std::string_view entry)> filled;
+    // As a tab is shown (at open and on every change of tab).
+    std::function<void(FamilyWindow&)> tabShown;
     // An event the kit did not take; true when the hook took it.
     std::function<bool(FamilyWindow&, const rv::ui::Event&)> event;
 };
@@ -147,6 +158,9 @@ public:
     virtual rv::ui::Control* control(std::string_view name, int tab = 0) = 0;
     virtual int tab() const = 0;       // the tab shown, 1-based
     virtual int definition() const = 0;  // the stored definition it was opened with, 0 none
+    // The rows of the drop list of that name made again from its declaration (a list whose table
+    // cannot be read closes the window, as at open).
+    virtual void refill(std::string_view name, int tab = 0) = 0;
 };
 
 void runFamily(const FamilyDecl& d);
@@ -226,14 +240,16 @@ Item check(std::string name, std::string caption, T& variable, std::string untic
     i.unticked = std::move(unticked);
     return i;
 }
-// A drop list over `variable`: `rows` fills it as the window opens (see Item::rows).
+// A drop list (or, `combo`, one taking typed text) over `variable`: `rows` fills it as the window
+// opens (see Item::rows).
 template <class T>
-Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> rows) {
+Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> rows, bool combo = false) {
     Item i;
     i.kind = Item::Kind::List;
     i.name = std::move(name);
     i.value = rv::ui::bindTo(variable);
     i.rows = std::move(rows);
+    i.combo = combo;
     return i;
 }
 // The entry made a free text of the stored image (a typed ";" refused).
@@ -247,19 +263,30 @@ inline Item person(Item i) {
     return i;
 }
 
+// A code list's first row, for 0: no restriction.
+inline constexpr const char* kAllRows = "(alle)";
+
+// A code table's rows (number, text from the thread's buffer) into a drop list in key order, those
+// `narrow` leaves in, after the row for 0 (kAllRows). A record numbered 0 gets no row of its own:
+// 0 restricts nothing. False after a read error (35 with the table's `name`: an Item::rows that
+// returns it closes the window); a view that cannot be opened is told (36) and leaves the list
+// with its first row.
+bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
+              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow = {});
+
 // The column headings over a tab's "Fra"/"Til" pairs.
 inline Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }
 
 // A "Fra"/"Til" pair with a lookup after each entry; the "to" lookup compares the pair (unless
 // `rangeCheck` is false) and then moves on to `then`. `persons`: person controls (level 1);
-// `checkedEntries`: typed numbers checked in the register.
+// `checkedEntries`: typed numbers checked in the register; `tip` the lookups' tip.
 template <class T>
 Row pairRow(std::string prompt, std::string labelName, Register r, T& from, T& to, const char* fromName, const char* toName,
-            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true) {
+            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true, std::string tip = "Oppslag") {
     auto e = [&](const char* name, T& v) { return checkedEntries ? checked(name, v, picture, r) : entry(name, v, picture); };
     auto p = [&](Item i) { return persons ? person(std::move(i)) : i; };
-    return {"", {label(std::move(prompt), std::move(labelName)), p(e(fromName, from)), p(lookup(r, fromName, toName)), p(e(toName, to)),
-                 p(lookup(r, toName, then, rangeCheck ? fromName : ""))}};
+    return {"", {label(std::move(prompt), std::move(labelName)), p(e(fromName, from)), p(lookup(r, fromName, toName, {}, tip)), p(e(toName, to)),
+                 p(lookup(r, toName, then, rangeCheck ? fromName : "", tip))}};
 }
 
 }  // namespace rvrap::kit

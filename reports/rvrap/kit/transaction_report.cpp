@@ -97,7 +97,7 @@ void transactionReport(const TransactionReport& d) {
         b.total(report.sum(v.line.BELOP, reset), kAmountPicture, {kCol4, y, kColW, 0}).right();
     };
 
-    Group& whole = report.group(*d.outer);
+    Group& whole = d.wholeGroup ? d.wholeGroup(report) : report.group(*d.outer);
     Group& area = report.group(TRA.TRABRUDD);
     Group* activity = level == Level::Area ? nullptr : &report.group(TRA.TRAARBART);
 

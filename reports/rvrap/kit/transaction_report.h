@@ -1,6 +1,6 @@
 #pragma once
 // The two report shapes the family windows' transaction reports share, declared per family:
-// - the coverage report (transactionReport): the transactions of one person or one customer in the
+// - the coverage report (transactionReport): the transactions of one person, customer or assignment in the
 //   columns of the coverage core (KOLONNE), at three levels: each line with its long text wrapped
 //   below it, one line per activity, or one per activity area; footers per activity, per area and
 //   for the whole (person or customer), with their ratios;
@@ -82,6 +82,8 @@ struct TransactionReport {
     CoverageMode mode;
     std::string title;
     rv::Long* outer = nullptr;  // the whole's key: TRA.TRAANSATTNR or TRA.TRAKUNDE
+    // The whole's group when its key is no Long (the assignment's TRA.TRAOPPDRAG); `outer` unset.
+    std::function<rv::report::Group&(rv::report::Report&)> wholeGroup;
     rv::report::Rect area, header;
     // The page header above its heading bar, with the run's values (TYPEVALG).
     std::function<void(rv::report::Band&, const CoverageValues&)> heading;

@@ -74,6 +74,8 @@ Selection runSelection(bool allPersons) {
             s.KunAnsvnrTil = me;
             s.OPDANSVNRFRA = me;
             s.OPDANSVNRTIL = me;
+            s.OPDANSV2NRFRA = me;
+            s.OPDANSV2NRTIL = me;
         }
     }
     return s;

@@ -14,6 +14,7 @@
 #include "core/frame/tests/office.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
+#include "reports/rvrap/kit/family.h"
 #include "data/integrity/by_name.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
@@ -141,12 +142,6 @@ protected:
         rv::RuntimeLock::Hold lock;
         return c ? c->shown() : "";
     }
-    static std::vector<std::string> rowsOf(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        std::vector<std::string> out;
-        for (const rv::ui::DropRow& r : static_cast<rv::ui::DropList*>(c)->rows()) out.push_back(r.columns[0] + "=" + r.value);
-        return out;
-    }
     Office office;
 };
 
@@ -273,7 +268,7 @@ TEST_F(RapCustomerWindow, AStoredDefinitionOpensOnItsTab) {
         EXPECT_EQ(selectedTab(w), c.shown);
         EXPECT_EQ(RAP.KUNDENAVN.clip(), "Fjellbakken AS");
         EXPECT_EQ(shown(bound(w, RAP.BRANSJENR)), "Handel");
-        EXPECT_EQ(shown(bound(w, RAP.KUNTYPENR)), kAllRows);
+        EXPECT_EQ(shown(bound(w, RAP.KUNTYPENR)), kit::kAllRows);
         if (c.niva == 1) {
             for (rv::Long* v : {&RAP.AnsattnrFra, &RAP.AnsattnrTil, &RAP.KunAnsvnrFra, &RAP.KunAnsvnrTil}) EXPECT_EQ(static_cast<long>(*v), 12);
             EXPECT_FALSE(enabled(bound(w, RAP.AnsattnrFra, 1)));   // Transaksjoner
@@ -299,7 +294,7 @@ TEST_F(RapCustomerWindow, TheTradeAndTypeLists) {
         bool tradeZero;
         long number;
         const char* shownAtOpen;
-    } cases[] = {{false, 0, kAllRows}, {true, 0, kAllRows}, {false, 3, "Bygg"}};
+    } cases[] = {{false, 0, kit::kAllRows}, {true, 0, kit::kAllRows}, {false, 3, "Bygg"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tradeZero) + " " + std::to_string(c.number));
         if (c.tradeZero)
@@ -314,8 +309,8 @@ TEST_F(RapCustomerWindow, TheTradeAndTypeLists) {
         ASSERT_TRUE(w.ok());
         r.settle();
         Control* trades = bound(w, RAP.BRANSJENR);
-        EXPECT_EQ(rowsOf(trades), (std::vector<std::string>{"(alle)=0", "Bygg=3", "Handel=5"}));
-        EXPECT_EQ(rowsOf(bound(w, RAP.KUNTYPENR)), (std::vector<std::string>{"(alle)=0", "Aksjeselskap=1", "Enkeltpersonforetak=2"}));
+        EXPECT_EQ(testing::dropRows(trades), (std::vector<std::string>{"(alle)=0", "Bygg=3", "Handel=5"}));
+        EXPECT_EQ(testing::dropRows(bound(w, RAP.KUNTYPENR)), (std::vector<std::string>{"(alle)=0", "Aksjeselskap=1", "Enkeltpersonforetak=2"}));
         EXPECT_EQ(shown(trades), c.shownAtOpen);
         w.chooseTab("&Diverse");
         w.chooseRow(trades, 3);

@@ -1,14 +1,17 @@
 #pragma once
 // What the family windows' tests read and do through the headless backend: a control by the
-// variable it is bound to, a tab by its caption, the tab shown, and a print of one tab.
+// variable it is bound to, a tab by its caption, the tab shown, the focus, whether a control shows,
+// a drop list's rows, and a print of one tab.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/integrity/by_name.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/window.h"
 
@@ -39,6 +42,25 @@ inline std::string selectedTab(rv::ui::Robot::WindowRef& w) {
 inline bool enabled(rv::ui::Control* c) {
     rv::RuntimeLock::Hold lock;
     return c && c->enabled();
+}
+
+inline rv::ui::Control* focused(rv::ui::Robot::WindowRef& w) {
+    rv::RuntimeLock::Hold lock;
+    return w.get()->focus();
+}
+
+// The control and the group it stands in are both shown.
+inline bool shownHere(rv::ui::Control* c) {
+    rv::RuntimeLock::Hold lock;
+    return c && !c->hidden() && !c->parent()->hidden();
+}
+
+// A drop list's rows as "text=value".
+inline std::vector<std::string> dropRows(rv::ui::Control* c) {
+    rv::RuntimeLock::Hold lock;
+    std::vector<std::string> out;
+    for (const rv::ui::DropRow& r : static_cast<rv::ui::DropList*>(c)->rows()) out.push_back(r.columns.front() + "=" + r.value);
+    return out;
 }
 
 // The window `title` started by `window`, its tab `tab` chosen and its "&Skriv" pressed (after

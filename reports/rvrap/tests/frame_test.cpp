@@ -149,15 +149,17 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    std::vector<std::string> want{"DANN_FAKTGRAD", "DANN_HJPRAPP2", "DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_KUNDEBUDSJETT",
-                                  "KJOR_KUNDEDIVERSE", "KJOR_KUNDEFAKTURAFORSLAG", "KJOR_KUNDESTATISTIKK",
-                                  "KJOR_KUNDETRANS", "KJOR_PERSONDIVERSE", "KJOR_PERSONSTATISTIKK",
-                                  "KJOR_PERSONTRANS", "KJOR_TIMELISTE", "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN",
-                                  "RAPAKTIVITETDIVERSE", "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPAKTVALG",
-                                  "RAPANSVALG", "RAPARKIVERTEALFABETISK", "RAPARKIVERTEARKIVNR", "RAPARKIVKODER",
-                                  "RAPAVVIKOPPDRAG", "RAPAVVIK_KUNDE", "RAPAVVIK_PERSON", "RAPBRUVALG",
-                                  "RAPDISTRIKT", "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER", "RAPFAKTFORSLAG",
-                                  "RAPFAKTGRAD", "RAPFAKTGRADSPES", "RAPFAKTSPES",
+    std::vector<std::string> want{"DANN_FAKTGRAD", "DANN_HJPRAPP2", "DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN",
+                                  "KJOR_BUDSJETTLISTE", "KJOR_KUNDEBUDSJETT", "KJOR_KUNDEDIVERSE",
+                                  "KJOR_KUNDEFAKTURAFORSLAG", "KJOR_KUNDESTATISTIKK", "KJOR_KUNDETRANS",
+                                  "KJOR_OPPDRAGTRANS", "KJOR_PERSONDIVERSE", "KJOR_PERSONSTATISTIKK",
+                                  "KJOR_PERSONTRANS", "KJOR_TIMELISTE", "KJOR_TIMESAMMENDRAG", "KJOR_TRANS_PRART",
+                                  "LAGRERAPDEFWIN", "RAPAKTIVITETDIVERSE", "RAPAKTIVITETER", "RAPAKTIVITETWIN",
+                                  "RAPAKTOMRAADER", "RAPAKTVALG", "RAPANSVALG", "RAPARKIVERTEALFABETISK",
+                                  "RAPARKIVERTEARKIVNR", "RAPARKIVKODER", "RAPAVVIKOPPDRAG", "RAPAVVIK_KUNDE",
+                                  "RAPAVVIK_PERSON", "RAPBRUVALG", "RAPDISTRIKT", "RAPDOKUMENTDIVERSE",
+                                  "RAPDOKUMENTMALER", "RAPFAKTFORSLAG", "RAPFAKTGRAD", "RAPFAKTGRADSPES",
+                                  "RAPFAKTSPES",
                                   "RAPFAKTSPESAKTIVITET", "RAPFAKTSPESAKTOMRADE", "RAPFAKTSPESDATO",
                                   "RAPFAKTSPESKUNDEOPPDRAG", "RAPFAKTSPESOMRAADE", "RAPFAKTSPESOPPDRAG",
                                   "RAPFAKTSPESTRANS", "RAPFORDELTANSVARLIG", "RAPFORDELTANSVARLIGSUM",
@@ -166,13 +168,16 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
                                   "RAPKUNDEBUDSJETT", "RAPKUNDEETIKETTER", "RAPKUNDELISTE_ALFA", "RAPKUNDELISTE_NR",
                                   "RAPKUNDENR_ETIKETT", "RAPKUNDESTATAKTIVITET", "RAPKUNDESTATISTIKK",
                                   "RAPKUNDETRANS", "RAPKUNDEWIN", "RAPKUNVALG", "RAPMAIN", "RAPMOTPARTER",
-                                  "RAPOMWIN", "RAPOPDVALG", "RAPOPPDRAGALFABETISK", "RAPOPPDRAGDIVERSE",
+                                  "RAPOMWIN", "RAPOPDVALG", "RAPOPPDRAGAKTIVITET", "RAPOPPDRAGAKTOMRADE",
+                                  "RAPOPPDRAGALFABETISK", "RAPOPPDRAGBUDSJETT", "RAPOPPDRAGDIVERSE",
                                   "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER", "RAPOPPDRAGPRKUNDE",
-                                  "RAPOPPDRAGUTSKRIFT", "RAPPERIODESAMMENLIGNING", "RAPPERSONAKTIVITET",
-                                  "RAPPERSONAKTOMRADE", "RAPPERSONALKARTOTEK", "RAPPERSONSTATAKTIVITET",
-                                  "RAPPERSONSTATISTIKK", "RAPPERSONTRANS", "RAPPERSONWIN", "RAPPRAKTIVITET", "RAPSALDOLISTE",
-                                  "RAPSTARTWIN", "RAPSTATAKTIVITET", "RAPSTATISTIKK", "RAPSTATOPPDRAG", "RAPSTATPERSON",
-                                  "RAPSTATPERSONAKTIVITET", "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"};
+                                  "RAPOPPDRAGTRANS", "RAPOPPDRAGUTSKRIFT", "RAPOPPDRAGWIN",
+                                  "RAPPERIODESAMMENLIGNING", "RAPPERSONAKTIVITET", "RAPPERSONAKTOMRADE",
+                                  "RAPPERSONALKARTOTEK", "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK",
+                                  "RAPPERSONTRANS", "RAPPERSONWIN", "RAPPRAKTIVITET", "RAPSALDOLISTE", "RAPSTARTWIN",
+                                  "RAPSTATAKTIVITET", "RAPSTATISTIKK", "RAPSTATOPPDRAG", "RAPSTATPERSON",
+                                  "RAPSTATPERSONAKTIVITET", "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG",
+                                  "TBLRAPDEF"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(names, want);
 }
