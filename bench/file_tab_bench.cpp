@@ -20,7 +20,7 @@
 
 #include "bench/ratio.h"
 #include "bench/sized_runs.h"
-#include "core/assignments/file_folder.h"
+#include "core/lookups/file_rows.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void ours(benchmark::State& state, rvbench::Size& z) {
     const std::string folder = folderOf(z);
     size_t rows = 0;
     for (auto _ : state) {
-        const std::vector<rvassignments::FileRow> list = rvassignments::listFiles(folder + "\\");
+        const std::vector<rvlookup::FileRow> list = rvlookup::folderFiles(folder + "\\");
         rows = list.size();
         benchmark::DoNotOptimize(list.data());
     }
