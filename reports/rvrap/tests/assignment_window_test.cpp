@@ -59,6 +59,9 @@ RAP_STAND_IN(RAPOPPDRAGBUDSJETT)
 RAP_STAND_IN(RAPFAKTFORSLAG)
 RAP_STAND_IN(RAPOPPDRAGDIVERSE)
 RAP_STAND_IN(RAPAKTIVITETDIVERSE)
+RAP_STAND_IN(RAPSTATISTIKK)
+RAP_STAND_IN(RAPAVVIKOPPDRAG)
+RAP_STAND_IN(RAPPRAKTIVITET)
 #undef RAP_STAND_IN
 
 constexpr const char* kTitle = "Rapporter Sak";
@@ -72,7 +75,8 @@ protected:
         for (auto [name, f] : {StandIn{"RAPOPPDRAGTRANS", RAPOPPDRAGTRANS_standIn}, StandIn{"RAPOPPDRAGAKTIVITET", RAPOPPDRAGAKTIVITET_standIn},
                                StandIn{"RAPOPPDRAGAKTOMRADE", RAPOPPDRAGAKTOMRADE_standIn}, StandIn{"RAPOPPDRAGBUDSJETT", RAPOPPDRAGBUDSJETT_standIn},
                                StandIn{"RAPFAKTFORSLAG", RAPFAKTFORSLAG_standIn}, StandIn{"RAPOPPDRAGDIVERSE", RAPOPPDRAGDIVERSE_standIn},
-                               StandIn{"RAPAKTIVITETDIVERSE", RAPAKTIVITETDIVERSE_standIn}})
+                               StandIn{"RAPAKTIVITETDIVERSE", RAPAKTIVITETDIVERSE_standIn}, StandIn{"RAPSTATISTIKK", RAPSTATISTIKK_standIn},
+                               StandIn{"RAPAVVIKOPPDRAG", RAPAVVIKOPPDRAG_standIn}, StandIn{"RAPPRAKTIVITET", RAPPRAKTIVITET_standIn}})
             rv::registerProcedure(name, f);
         asked.clear();
         for (auto [n, name] : {std::pair{12, "Kari Nordmann"}, std::pair{14, "Per Hansen"}})
@@ -307,8 +311,8 @@ TEST_F(RapAssignmentWindow, EachDispatchRow) {
         {kTabs[0], [] { RAP.UTSKRIFTSNIVAA = "X"; }, ""},
         {kTabs[1], [] {}, "RAPOPPDRAGBUDSJETT"},
         {kTabs[2], [] {}, "RAPFAKTFORSLAG"},
-        {kTabs[3], [] {}, "-"},  // the statistics, not yet in this program
-        {kTabs[4], [] {}, "-"},  // the deviation per assignment, not yet
+        {kTabs[3], [] {}, "RAPSTATISTIKK"},
+        {kTabs[4], [] {}, "RAPAVVIKOPPDRAG"},
         {kTabs[5], [] {}, "RAPOPPDRAGDIVERSE"},
     };
     for (const Case& c : cases) {
@@ -495,16 +499,14 @@ TEST_F(RapActivityWindow, OpensWithItsChoicesAndHidesWhichActivities) {
     w.press("&Skriv");
     r.settle();
     EXPECT_EQ(asked, std::vector<std::string>{"RAPAKTIVITETDIVERSE"});
-    // The activity's transactions, not yet in this program.
+    // The activity's transactions.
+    asked.clear();
     w.chooseTab("&Pr. aktivitet");
     w.type(bound(w, RAP.Artnr), "10");
     EXPECT_EQ(RAP.ARTBESKRIVELSE.clip(), "Revisjon");
     w.press("&Skriv");
-    auto m = r.nextMessage();
-    ASSERT_TRUE(m.ok());
-    EXPECT_EQ(m.text(), rvint::kNotAvailable);
-    m.answer(button::Ok);
     r.settle();
+    EXPECT_EQ(asked, std::vector<std::string>{"RAPPRAKTIVITET"});
     w.close();
     r.settle();
 }
