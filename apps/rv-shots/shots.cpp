@@ -27,6 +27,7 @@
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/documents/document_window.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
 #include "apps/start/program_start.h"
@@ -188,6 +189,8 @@ const Exclusions kRapExclusions{
     {"RAPTIMERKOST", "prints the work table of its own run that DANN_TTRA builds first; shot as DANN_TTRA"},
     {"DANN_HJPRAPP6", "the builder of the period comparison's work table; its window closes as soon as the table is built"},
     {"RAPPERIODESAMMENLIGNING", "prints the work table DANN_HJPRAPP6 builds in the same print of RAPPERSONWIN; alone its table is empty"},
+    {"KJOR_KONTORTRANS", "a print step of RAPKONTORWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_OPPRETTEDEDOK", "a print step of RAPDOKUMENTWIN: it runs RAPOPPRETTEDEDOK, shot under its own name"},
 };
 
 const Exclusions kRappExclusions{
@@ -560,6 +563,21 @@ std::function<void()> rapAssignments(const char* choice = "") {
         rvrap::RAP.DIVRAP_DOK = "A";
         rvrap::RAP.PASSIV_ART = "A";
     };
+}
+
+// The office totals of the demo office's year of its first time line, in amounts and contributions.
+void rapOfficeSelection() {
+    rapPersonSelection();
+    rvrap::RAP.AnsattnrFra = 1;
+    rvrap::RAP.AnsattnrTil = 9999;
+}
+
+// Every document of the demo office, whatever its date and archive code.
+void rapDocumentsSelection() {
+    rvrap::DOKRAP = {};
+    rvrap::RAP.ArkivkodeTil = "ZZZ";
+    rvrap::RAP.DOKKODE = "X";
+    rvrap::RAP.SKRIV_FILNAVN = "Ja";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -1021,6 +1039,13 @@ const std::vector<Hint>& hints() {
         {"RAPAKTIVITETDIVERSE", rapAssignments()},
         {"RAPAKTIVITETER", rapAssignments()},
         {"RAPKATVALG", [] { GlobalRequest = 4; }},
+        // RVRAP's office totals over the demo office's year and its documents of every date.
+        {"RAPKONTORWIN", [] {}},
+        {"RAPKONTORTRANS", rapOfficeSelection},
+        {"RAPKONTORAKTIVITET", rapOfficeSelection},
+        {"RAPKONTORAKTOMRADE", rapOfficeSelection},
+        {"RAPDOKUMENTWIN", [] {}},
+        {"RAPOPPRETTEDEDOK", rapDocumentsSelection},
     };
     return list;
 }

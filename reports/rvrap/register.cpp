@@ -3,9 +3,13 @@
 #include "data/forms/declarations.h"
 #include "reports/rvrap/assignments/lists.h"
 #include "reports/rvrap/browses/browses.h"
+#include "reports/rvrap/documents/created.h"
+#include "reports/rvrap/documents/document_window.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/invoicing/specifications.h"
+#include "reports/rvrap/office/office_window.h"
+#include "reports/rvrap/office/totals.h"
 #include "reports/rvrap/personnel/comparison.h"
 #include "reports/rvrap/personnel/hours.h"
 #include "reports/rvrap/personnel/hours_cost.h"
@@ -90,6 +94,15 @@ void registerProcedures() {
     rv::registerProcedure("RAPAKTIVITETDIVERSE", RAPAKTIVITETDIVERSE);
     rv::registerProcedure("RAPKATVALG", RAPKATVALG);
     registerDeclaration("RAPKATVALG", archiveCodeBrowse);
+    // The office totals' and the documents' windows, their print steps and reports.
+    rv::registerProcedure("RAPKONTORWIN", RAPKONTORWIN);
+    rv::registerProcedure("KJOR_KONTORTRANS", KJOR_KONTORTRANS);
+    rv::registerProcedure("RAPKONTORTRANS", RAPKONTORTRANS);
+    rv::registerProcedure("RAPKONTORAKTIVITET", RAPKONTORAKTIVITET);
+    rv::registerProcedure("RAPKONTORAKTOMRADE", RAPKONTORAKTOMRADE);
+    rv::registerProcedure("RAPDOKUMENTWIN", RAPDOKUMENTWIN);
+    rv::registerProcedure("KJOR_OPPRETTEDEDOK", KJOR_OPPRETTEDEDOK);
+    rv::registerProcedure("RAPOPPRETTEDEDOK", RAPOPPRETTEDEDOK);
 }
 
 }  // namespace rvrap

@@ -254,6 +254,7 @@ public:
     // A check box or an option group over a binding the caller made.
     Check& boundCheck(std::string caption, Binding b) { return addCheck(std::move(caption), std::move(b)); }
     class Option& boundOption(std::string caption, Binding b) { return addOption(std::move(caption), std::move(b)); }
+    class DropList& boundDropList(Binding b) { return addDrop(ControlKind::DropList, std::move(b)); }
     template <class T>
     class Option& option(std::string caption, T& variable) { return addOption(std::move(caption), bindTo(variable)); }
     template <class T>

@@ -30,9 +30,25 @@ constexpr const char* kInYearText = "Datointervall må være innenfor valgt år"
 
 void tell(const char* text) { rv::ui::message(text, "MERK", rv::ui::Icon::Information); }
 
-// A register's record by its number into the thread's buffer; its number and name from there.
-bool readRegister(Register r, const Dec& number) {
+bool isText(Register r) { return r == Register::ArchiveCode; }
+
+// A register's record by its number (an archive code by its text) into the thread's buffer; its
+// number and name from there.
+bool readRegister(Register r, const rv::ui::Binding& value) {
+    const Dec number = value.numeric ? value.number() : Dec();
     switch (r) {
+        case Register::Assignment:
+            OPPDRAG.clearRecord();
+            OPP.OPPDRAGNR = number;
+            return OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) == 0;
+        case Register::Area:
+            BRUDDTXT.clearRecord();
+            BRU.BRNR = static_cast<uint8_t>(number.toInt());
+            return BRUDDTXT.get(BRUDDTXT_Fields::BRUDD_KEY) == 0;
+        case Register::ArchiveCode:
+            Kategori.clearRecord();
+            KAT.NUMMER = value.numeric ? value.asText() : value.text();
+            return Kategori.get(Kategori_Fields::Key_nr) == 0;
         case Register::Person:
             ANSKART.clearRecord();
             ANS.ANSATTNR = static_cast<int32_t>(number.toInt());
@@ -54,20 +70,37 @@ Dec chosenNumber(Register r) {
         case Register::Person: return Dec(ANS.ANSATTNR);
         case Register::Customer: return Dec(KUN.KUNDENUMMER);
         case Register::Activity: return Dec(ART.ARTSNR);
+        case Register::Assignment: return Dec(OPP.OPPDRAGNR);
+        case Register::Area: return Dec(BRU.BRNR);
+        case Register::ArchiveCode: return Dec();
     }
     return Dec();
+}
+// The chosen value into the variable: a number, or an archive code's text.
+void copyChosen(Register r, const rv::ui::Binding& into) {
+    if (isText(r))
+        into.setText(KAT.NUMMER.clip());
+    else
+        into.setNumber(chosenNumber(r));
+}
+// "to" below "from": numbers by value, archive codes as text.
+bool below(Register r, const rv::ui::Binding& to, const rv::ui::Binding& from) {
+    return isText(r) ? to.text() < from.text() : to.number() < from.number();
 }
 std::string chosenName(Register r) {
     switch (r) {
         case Register::Person: return ANS.ANSATTNAVN.clip();
         case Register::Customer: return KUN.KUNDENAVN.clip();
         case Register::Activity: return ART.ARTSBESKRIV.clip();
+        case Register::Assignment: return OPP.OPPDRAGTXT.clip();
+        case Register::Area: return BRU.BRUTEKST.clip();
+        case Register::ArchiveCode: return KAT.BESKRIVELSE.clip();
     }
     return {};
 }
-// The browse in select mode from the number in `start`; true when a row was chosen (its record
+// The browse in select mode from the value in `start`; true when a row was chosen (its record
 // then in the buffer).
-bool browse(Register r, const Dec& start) {
+bool browse(Register r, const rv::ui::Binding& start) {
     readRegister(r, start);
     return rvint::selectByName(browseOf(r));
 }
@@ -120,15 +153,18 @@ void Family::declare() {
     panel.setColors(rv::ui::kNoColor, kPanelGrey);
     print_ = &panel.button("&Skriv");
     print_->setIcon("~print.ico");
-    save_ = &panel.button(kSaveCaption);
-    save_->setIcon("~save.ico");
-    save_->setTip(kSaveTip);
+    if (d_.family != 0) {
+        save_ = &panel.button(kSaveCaption);
+        save_->setIcon("~save.ico");
+        save_->setTip(kSaveTip);
+    }
     sheet_ = &body.sheet();
     for (size_t t = 0; t < d_.tabs.size(); ++t) {
         const Tab& tab = d_.tabs[t];
         const int number = static_cast<int>(t) + 1;
         Container& page = sheet_->tab(tab.caption);
         tabs_.push_back(&page);
+        made_.push_back({"TAB", &page, nullptr, number});
         for (const Row& row : tab.rows) {
             Container& line = page.group("").sideBySide();
             if (!row.name.empty()) made_.push_back({row.name, &line, nullptr, number});
@@ -141,6 +177,7 @@ void Family::declare() {
                     case Item::Kind::Shows: c = &line.boundEntry(it.value, it.picture).setReadOnly(); break;
                     case Item::Kind::Lookup: c = &line.button("..."); break;
                     case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", "0"); break;
+                    case Item::Kind::Drop: c = &line.boundDropList(it.value).setDropRows(it.dropRows); break;
                     case Item::Kind::Option: {
                         rv::ui::Option& o = line.boundOption(it.text, it.value);
                         for (const auto& [caption, value] : it.choices) {
@@ -162,8 +199,7 @@ void Family::declare() {
 void Family::names() {
     for (const Made& m : made_) {
         if (!m.item || m.item->kind != Item::Kind::Entry || !m.item->checks || !m.item->names.setText) continue;
-        const Dec n = m.item->value.number();
-        m.item->names.setText(readRegister(*m.item->checks, n) ? chosenName(*m.item->checks) : std::string());
+        m.item->names.setText(readRegister(*m.item->checks, m.item->value) ? chosenName(*m.item->checks) : std::string());
     }
 }
 
@@ -177,9 +213,14 @@ void Family::opening() {
         for (const rv::ui::Binding& b : d_.ownNumber) b.setNumber(Dec(RAP.BRUKERNR));
         for (const Made& m : made_)
             if (m.item && m.item->person) m.control->disable();
-        for (size_t t = 0; t < d_.tabs.size(); ++t)
+        for (size_t t = 0; t < d_.tabs.size(); ++t) {
             if (d_.tabs[t].hiddenAtLevel1) tabs_[t]->hide();
+            if (d_.tabs[t].disabledAtLevel1) tabs_[t]->disable();
+        }
     }
+    for (const Made& m : made_)
+        if (m.item && m.item->kind == Item::Kind::Drop && m.item->rows)
+            static_cast<rv::ui::DropList*>(m.control)->fill(m.item->rows(), [](const rv::ui::DropRow& r) { return r; });
     for (size_t t = 0; t < d_.tabs.size(); ++t) dateBox(static_cast<int>(t) + 1, false);
     if (stored && storedTab >= 1 && storedTab <= static_cast<int>(d_.tabs.size()) && !tabs_[storedTab - 1]->hidden())
         sheet_->select(storedTab);
@@ -204,6 +245,7 @@ void Family::dateBox(int tab, bool clear) {
     for (const std::string& row : t.dates->hides)
         if (Control* c = control(row, tab)) c->hide(byDate);
     if (Control* c = control(t.dates->shows, tab)) c->hide(!byDate);
+    if (byDate && clear && t.dates->tickOpensLastPeriod) RAP.PeriodeTil = 999;
     if (!byDate && clear) {
         RAP.DatoFra = 0;
         RAP.DatoTil = 0;
@@ -215,37 +257,37 @@ void Family::lookup(const Made& m) {
     Control* field = control(it.fills, m.tab);
     if (!field || !it.browse) return;
     // Only a chosen row is copied: after a cancel the browse's buffer holds no choice.
-    if (!browse(*it.browse, field->binding().number())) return;
-    field->binding().setNumber(chosenNumber(*it.browse));
+    if (!browse(*it.browse, field->binding())) return;
+    copyChosen(*it.browse, field->binding());
     for (const Made& f : made_)
         if (f.control == field && f.item && f.item->names.setText) f.item->names.setText(chosenName(*it.browse));
     w_.display();
     if (!it.rangeFrom.empty()) {
         Control* from = control(it.rangeFrom, m.tab);
-        if (from && field->binding().number() < from->binding().number()) {
+        if (from && below(*it.browse, field->binding(), from->binding())) {
             rv::ui::beep();
             tell(kRangeText);
             w_.select(*field);
             return;
         }
     }
-    if (Control* next = control(it.then, m.tab)) w_.select(*next);
+    if (Control* next = it.then.empty() ? nullptr : control(it.then, m.tab)) w_.select(*next);
 }
 
 void Family::registerCheck(const Made& m) {
     const Item& it = *m.item;
     const Register r = *it.checks;
-    const Dec typed = it.value.number();
-    if (!typed.isZero() && !readRegister(r, typed)) {
-        if (!browse(r, typed)) {
+    const bool none = isText(r) ? it.value.text().empty() : it.value.number().isZero();
+    if (!none && !readRegister(r, it.value)) {
+        if (!browse(r, it.value)) {
             w_.select(*m.control);  // a cancel keeps the typed number and the focus
             if (it.names.setText) it.names.setText(std::string());
             w_.display();
             return;
         }
-        it.value.setNumber(chosenNumber(r));
+        copyChosen(r, it.value);
     }
-    if (it.names.setText) it.names.setText(readRegister(r, it.value.number()) ? chosenName(r) : std::string());
+    if (it.names.setText) it.names.setText(readRegister(r, it.value) ? chosenName(r) : std::string());
     w_.display();
 }
 
@@ -256,7 +298,7 @@ void Family::dateEntered(const Made& m) {
     if (date == 0) return;
     const bool from = m.item->date == DateRole::From;
     if (t.dates->form == DateBox::Form::YearRange) {
-        (from ? RAP.AarFra : RAP.AarTil) = rv::yearOf(date);
+        (from ? (t.dates->fromYear ? *t.dates->fromYear : RAP.AarFra) : RAP.AarTil) = rv::yearOf(date);
         (from ? RAP.PeriodeFra : RAP.PeriodeTil) = rv::monthOf(date);
     } else {
         (from ? RAP.PeriodeFra : RAP.PeriodeTil) = from ? 1 : 999;
@@ -326,7 +368,7 @@ void Family::run() {
             w_.display();
         } else if (e.accepted(*print_)) {
             print();
-        } else if (e.accepted(*save_)) {
+        } else if (save_ && e.accepted(*save_)) {
             saveDefinition(d_.family, tab(), definition_);
         } else if (e.is(EventKind::Rejected) && e.control()) {
             rv::ui::beep();
@@ -346,6 +388,9 @@ const char* browseOf(Register r) {
         case Register::Person: return kPersonBrowse;
         case Register::Customer: return kCustomerBrowse;
         case Register::Activity: return kActivityBrowse;
+        case Register::Assignment: return kAssignmentBrowse;
+        case Register::Area: return kAreaBrowse;
+        case Register::ArchiveCode: return kArchiveCodeBrowse;
     }
     return "";
 }

@@ -16,11 +16,14 @@
 //   year and period) or the one year Aar (the dates set the periods 1 and 999 and must lie in Aar,
 //   at the entry and again at print);
 // - level 1 (NIVA): the declared person variables hold the user's own number, the person controls
-//   are disabled and the tabs that show others' figures hidden;
+//   are disabled and the tabs that show others' figures hidden (or disabled);
+// - drop lists over a register (the main groups), filled as the window opens, with a first row
+//   for "all" where the declaration gives one;
 // - the opening for a stored definition (stored.h's takeDefinitionStart): the tab of that number
 //   (any other number the first), the names beside the numbers looked up again; "&Lagre" saves
 //   through stored.h's saveDefinition with the family, the tab shown and that definition.
-// A window's own rules (an option that enables another) go in its hooks.
+// A window's own rules (an option that enables another) go in its hooks. A family of number 0 has
+// no stored definitions, and no "&Lagre". A tab's page is the control "TAB" of its number.
 //
 //   const FamilyDecl& d = ...;   // tabs {caption, rows {items}, print}
 //   runFamily(d);
@@ -32,7 +35,9 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/base/fields.h"
 #include "runtime/storage/tableref.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/binding.h"
 #include "runtime/ui/event.h"
 
@@ -44,15 +49,16 @@ class Window;
 namespace rvrap::kit {
 
 // The registers a number is checked in and looked up from, each with its browse by name.
-enum class Register { Person, Customer, Activity };
-const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG"
+// An archive code is text and compares as text; the others are numbers.
+enum class Register { Person, Customer, Activity, Assignment, Area, ArchiveCode };
+const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG", "RAPOPDVALG", "RAPBRUVALG", "RAPKATVALG"
 
 // The date entries of a date-range box.
 enum class DateRole { None, From, To };
 
 // One control of a row, side by side with the row's others.
 struct Item {
-    enum class Kind { Label, Entry, Lookup, Option, Check, Shows };
+    enum class Kind { Label, Entry, Lookup, Option, Check, Shows, Drop };
     Kind kind = Kind::Label;
     std::string name;          // what other items and the window's hooks call it ("AarFra")
     std::string text;          // a label's text, an option box's or check box's caption, a lookup's tip
@@ -69,6 +75,9 @@ struct Item {
     std::string fills, then, rangeFrom;
     DateRole date = DateRole::None;
     bool person = false;  // a person control: disabled at level 1
+    // A drop list: its rows, read as the window opens, and how many the open list shows.
+    std::function<std::vector<rv::ui::DropRow>()> rows;
+    int dropRows = 0;
 };
 
 struct Row {
@@ -88,6 +97,10 @@ struct DateBox {
     std::string shows;
     Form form = Form::YearRange;
     std::string yearEntry;  // InYear: where the focus goes when a date lies outside Aar at print
+    // YearRange: the year the "from" date sets (none: AarFra), and whether ticking the box opens
+    // the periods to the last (PeriodeTil 999).
+    rv::Long* fromYear = nullptr;
+    bool tickOpensLastPeriod = false;
 };
 
 class FamilyWindow;
@@ -100,6 +113,7 @@ struct Tab {
     std::string printTip = "Start utskrift";
     std::optional<DateBox> dates;
     bool hiddenAtLevel1 = false;
+    bool disabledAtLevel1 = false;
 };
 
 // A print step's table: the option code picks the report by name; a code of no row runs nothing.
@@ -212,6 +226,17 @@ Item check(std::string name, std::string caption, T& variable) {
     i.name = std::move(name);
     i.text = std::move(caption);
     i.value = rv::ui::bindTo(variable);
+    return i;
+}
+// A drop list over `variable`: the rows `rows` gives as the window opens (columns, value).
+template <class T>
+Item drop(std::string name, T& variable, std::function<std::vector<rv::ui::DropRow>()> rows, int dropRows) {
+    Item i;
+    i.kind = Item::Kind::Drop;
+    i.name = std::move(name);
+    i.value = rv::ui::bindTo(variable);
+    i.rows = std::move(rows);
+    i.dropRows = dropRows;
     return i;
 }
 // The item made a person control (disabled at level 1).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "reports/rvrap/kit/coverage.h"
+#include "reports/rvrap/kit/coverage_layout.h"
 #include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/picture.h"
@@ -23,15 +24,8 @@ using rv::report::Total;
 namespace {
 
 constexpr int kGrey = 0xC0C0C0;
-constexpr const char* kAmount = "@n_12`2B";
-constexpr const char* kSigned = "@n-_12`2B";
-constexpr const char* kQuantity = "@n_9`2B";
-constexpr const char* kRatio = "@n-_6`1B";
 constexpr const char* kDate = "@d6.B";
-
-// The print positions the three transaction reports share: number or date, text, then the four
-// value columns, two values standing in one where the column modes never fill both.
-constexpr int kText = 750, kSubject = 1900, kCol1 = 3000, kCol2 = 4000, kCol3 = 5000, kCol4 = 6000, kColW = 950;
+using kit::kAmount, kit::kQuantity, kit::kText, kit::kSubject, kit::kCol1, kit::kCol2, kit::kCol3, kit::kCol4, kit::kColW;
 
 std::string number(long v) { return std::to_string(v); }
 std::string range(long from, long to) { return number(from) + " - " + number(to); }
@@ -50,7 +44,7 @@ void personReport(Level level) {
     const kit::CoverageMode mode = kit::CoverageMode::of(s);
     Values v;
     kit::CoverageGroups groups(mode);
-    v.TYPEVALG = mode.type == 'B' ? "Både mengde og timer" : mode.type == 'M' ? "Bare mengde" : mode.type == 'T' ? "Bare timer" : "";
+    v.TYPEVALG = kit::typeHeading(mode.type);
     const std::string customerWord = rv::shownTerm(s.BEKUNDE);
 
     Report report(rv::report::kA4);
@@ -73,26 +67,7 @@ void personReport(Level level) {
     h.label(first, {0, 1170, 0, 0}).bold();
     h.label(customerWord, {kText, 1170, 0, 0}).bold();
     h.label("Gjelder", {kSubject, 1170, 0, 0}).bold();
-    const auto heading = [&](std::string kit::CoverageLine::*text, int x) {
-        h.computed([&v, text] { return v.line.*text; }, {x, 1170, kColW, 0}).right().bold();
-    };
-    heading(&kit::CoverageLine::DBELOPTXT, kCol1);
-    heading(&kit::CoverageLine::SELVKOSTTXT, kCol2);
-    heading(&kit::CoverageLine::MENGDERTXT, kCol2);
-    heading(&kit::CoverageLine::BIDRAGTXT, kCol3);
-    heading(&kit::CoverageLine::TIMERTXT, kCol3);
-    heading(&kit::CoverageLine::DEKNINGSGRADTXT, kCol4);
-    heading(&kit::CoverageLine::BELOPTXT, kCol4);
-
-    // The six values of a line or a group's sums, in their shared positions.
-    const auto values = [&](Band& b, int y, const Group* reset) {
-        b.total(report.sum(v.line.DBELOP, reset), kAmount, {kCol1, y, kColW, 0}).right();
-        b.total(report.sum(v.line.SELVKOST, reset), kSigned, {kCol2, y, kColW, 0}).right();
-        b.total(report.sum(v.line.MENGDER, reset), kQuantity, {kCol2, y, kColW, 0}).right();
-        b.total(report.sum(v.line.BIDRAG, reset), kSigned, {kCol3, y, kColW, 0}).right();
-        b.total(report.sum(v.line.TIMER, reset), kQuantity, {kCol3, y, kColW, 0}).right();
-        b.total(report.sum(v.line.BELOP, reset), kAmount, {kCol4, y, kColW, 0}).right();
-    };
+    kit::valueHeadings(h, 1170, v.line);
 
     Group& person = report.group(TRA.TRAANSATTNR);
     Group& area = report.group(TRA.TRABRUDD);
@@ -108,13 +83,7 @@ void personReport(Level level) {
             d.field(TRA.TRADATO, "@d5.", {0, 0, 700, 0});
             d.field(KUN.KUNDESORT, "@s15", {kText, 0, 1100, 0});
             d.field(TRA.TRATXT, "@s15", {kSubject, 0, 1050, 0});
-            d.field(v.line.DBELOP, kAmount, {kCol1, 0, kColW, 0}).right();
-            d.field(v.line.SELVKOST, kSigned, {kCol2, 0, kColW, 0}).right();
-            d.field(v.line.MENGDER, kQuantity, {kCol2, 0, kColW, 0}).right();
-            d.field(v.line.BIDRAG, kSigned, {kCol3, 0, kColW, 0}).right();
-            d.field(v.line.TIMER, kQuantity, {kCol3, 0, kColW, 0}).right();
-            d.field(v.line.BELOP, kAmount, {kCol4, 0, kColW, 0}).right();
-            d.field(v.line.TRANSDG, kRatio, {kCol4, 0, kColW, 0}).right();
+            kit::lineValues(d, 0, v.line);
         }
         lineWithText->field(TTX.TEKST, "@s250", {kText, 200, 7300 - kText, 400}).multiline();
     } else {
@@ -126,8 +95,7 @@ void personReport(Level level) {
         if (level == Level::Transaction) f.bold();
         f.field(TRA.TRAARBART, "@n6", {0, 0, 700, 0});
         f.field(ART.ARTSBESKRIV, "@s30", {kText, 0, kCol1 - kText, 0});
-        values(f, 0, activity);
-        f.field(v.ARTDG, kRatio, {kCol4, 0, kColW, 0}).right();
+        kit::sumValues(report, f, 0, activity, v.line, v.ARTDG);
     }
     {
         Band& f = area.footer(level == Level::Transaction ? 520 : 220);
@@ -136,8 +104,7 @@ void personReport(Level level) {
         if (level == Level::Transaction) f.line({0, 20, 7300, 0});
         f.field(TRA.TRABRUDD, "@n3", {0, y, 700, 0});
         f.field(BRU.BRUTEKST, "@s30", {kText, y, kCol1 - kText, 0});
-        values(f, y, &area);
-        f.field(v.BRUDDDG, kRatio, {kCol4, y, kColW, 0}).right();
+        kit::sumValues(report, f, y, &area, v.line, v.BRUDDDG);
         if (level == Level::Transaction) {
             f.line({0, 270, 7300, 0});
             f.label(".", {0, 300, 0, 0});
@@ -148,8 +115,7 @@ void personReport(Level level) {
         f.bold().italic();
         if (level != Level::Transaction) f.line({0, 10, 7300, 0});
         f.label("Totalt for ansatt", {0, 40, 0, 0});
-        values(f, 40, &person);
-        f.field(v.KUNDEDG, kRatio, {kCol4, 40, kColW, 0}).right();
+        kit::sumValues(report, f, 40, &person, v.line, v.KUNDEDG);
         f.line({0, 280, 7300, 0});
     }
 

@@ -98,7 +98,8 @@ TEST_F(RapFrame, EveryChoiceOfAFamilyStartsANewThread) {
         rv::RuntimeLock::Hold lock;
         EXPECT_EQ(personThreads.count(frame.get()->thread()), 0u);
     }
-    // A family window this build does not have yet: told, from the menu and the toolbar alike.
+    // A family window this build does not have: told (the office window taken out for it).
+    rv::unregisterProcedure("RAPKONTORWIN");
     for (const char* path : {"Fil|Utskrifter|Totalt..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
@@ -149,18 +150,18 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
     registerProcedures();
     std::vector<std::string> names = rv::procedureNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_PERSONDIVERSE",
+    EXPECT_EQ(names, (std::vector<std::string>{"DANN_HJPRAPP6", "DANN_TTRA", "ENDRERAPDEFWIN", "KJOR_KONTORTRANS", "KJOR_OPPRETTEDEDOK", "KJOR_PERSONDIVERSE",
                                                "KJOR_PERSONSTATISTIKK", "KJOR_PERSONTRANS", "KJOR_TIMELISTE",
                                                "KJOR_TIMESAMMENDRAG", "LAGRERAPDEFWIN", "RAPAKTIVITETDIVERSE",
                                                "RAPAKTIVITETER", "RAPAKTOMRAADER", "RAPAKTVALG", "RAPANSVALG",
                                                "RAPARKIVERTEALFABETISK", "RAPARKIVERTEARKIVNR", "RAPARKIVKODER",
-                                               "RAPBRUVALG", "RAPDISTRIKT", "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER",
+                                               "RAPBRUVALG", "RAPDISTRIKT", "RAPDOKUMENTDIVERSE", "RAPDOKUMENTMALER", "RAPDOKUMENTWIN",
                                                "RAPFAKTFORSLAG", "RAPFAKTSPES", "RAPFAKTSPESAKTIVITET",
                                                "RAPFAKTSPESDATO", "RAPFAKTSPESOMRAADE", "RAPFAKTSPESOPPDRAG",
-                                               "RAPKATVALG", "RAPKUNVALG", "RAPMAIN", "RAPMOTPARTER", "RAPOMWIN",
+                                               "RAPKATVALG", "RAPKONTORAKTIVITET", "RAPKONTORAKTOMRADE", "RAPKONTORTRANS", "RAPKONTORWIN", "RAPKUNVALG", "RAPMAIN", "RAPMOTPARTER", "RAPOMWIN",
                                                "RAPOPDVALG", "RAPOPPDRAGALFABETISK", "RAPOPPDRAGDIVERSE",
                                                "RAPOPPDRAGFRISTER", "RAPOPPDRAGGRUPPE", "RAPOPPDRAGNUMMER",
-                                               "RAPOPPDRAGPRKUNDE", "RAPOPPDRAGUTSKRIFT", "RAPPERIODESAMMENLIGNING",
+                                               "RAPOPPDRAGPRKUNDE", "RAPOPPDRAGUTSKRIFT", "RAPOPPRETTEDEDOK", "RAPPERIODESAMMENLIGNING",
                                                "RAPPERSONAKTIVITET", "RAPPERSONAKTOMRADE", "RAPPERSONALKARTOTEK",
                                                "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK", "RAPPERSONTRANS",
                                                "RAPPERSONWIN", "RAPSALDOLISTE", "RAPSTARTWIN", "RAPTIMELISTE",

@@ -314,6 +314,7 @@ TEST_F(RapPersonWindow, EachDispatchRow) {
         {"&Diverse", &RAP.DIVRAP_ANSATT, "O", "-"},
         {"&Diverse", &RAP.DIVRAP_ANSATT, "", ""},
     };
+    rv::unregisterProcedure("RAPPERSONALKARTOTEK");  // the register listing, taken out until the end
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " " + c.code);
         calls.clear();
