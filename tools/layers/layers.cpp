@@ -132,6 +132,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"mail/client/tests/desktop_document_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filed mail)"},
     {"bench/rvrap_groups_bench.cpp", "measures the assignment list per main group against one GROUP BY join in raw SQLite"},
     {"reports/rvrap/tests/listings_test.cpp", "another station makes the archive codes' rows unreadable (a read error of a listing), or empties them"},
+    {"bench/rvrap_office_bench.cpp", "measures the office totals and the created documents against the same selection, joins and sums in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

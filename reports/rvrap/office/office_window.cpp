@@ -85,7 +85,7 @@ FamilyDecl declare() {
         {"dates", {label("Dato:"), date("DatoFra", s.DatoFra, DateRole::From, "Dato fra"), date("DatoTil", s.DatoTil, DateRole::To, "Dato til")}, true},
         pairRow(Pair{"Person:", "", Register::Person, "AnsattnrFra", "AnsattnrTil", "@n_4", "KundenrFra", true, true}, s.AnsattnrFra, s.AnsattnrTil),
         pairRow(Pair{"Kunde:", "BEKUNDE_PROMPT", Register::Customer, "KundenrFra", "KundenrTil", "@n_6", "OppdragnrFra"}, s.KundenrFra, s.KundenrTil),
-        pairRow(Pair{"Oppdrag:", "BEOPPDRAG_PROMPT", Register::Assignment, "OppdragnrFra", "OppdragnrTil", "@n_10", "SumlinjenrFra", false, true},
+        pairRow(Pair{"Oppdrag:", "BEOPPDRAG_PROMPT", Register::Assignment, "OppdragnrFra", "OppdragnrTil", "@n_11", "SumlinjenrFra", false, true},
                 s.OppdragnrFra, s.OppdragnrTil),
         pairRow(Pair{"Akt.område:", "", Register::Area, "SumlinjenrFra", "SumlinjenrTil", "@n_3", ""}, s.SumlinjenrFra, s.SumlinjenrTil),
         {"", {label("Hovedgruppe oppdrag:", "BEGRUPPE_PROMPT"), drop("HOVEDGRUPPENR", s.HOVEDGRUPPENR, [] { return mainGroupRows(false); }, 9)}},

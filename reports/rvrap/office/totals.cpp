@@ -67,8 +67,8 @@ void officeReport(Level level) {
         return "Dato: " + range(rv::format(Dec(static_cast<int64_t>(d)), kDate), rv::format(Dec(static_cast<int64_t>(t)), kDate));
     }, {0, 660, 2400, 0});
     h.computed([r = range(s.AnsattnrFra, s.AnsattnrTil)] { return "Ansatt: " + r; }, {2500, 660, 2400, 0});
-    h.computed([p = s.RAKUNDE_PROMPT.clip(), r = range(s.KundenrFra, s.KundenrTil)] { return p + " " + r; }, {5000, 660, 2300, 0});
-    h.computed([p = s.RAOPPDRAG_PROMPT.clip(), r = range(s.OppdragnrFra.value().toString(), s.OppdragnrTil.value().toString())] {
+    h.computed([p = rv::shownTerm(s.RAKUNDE_PROMPT), r = range(s.KundenrFra, s.KundenrTil)] { return p + " " + r; }, {5000, 660, 2300, 0});
+    h.computed([p = rv::shownTerm(s.RAOPPDRAG_PROMPT), r = range(s.OppdragnrFra.value().toString(), s.OppdragnrTil.value().toString())] {
         return p + " " + r;
     }, {0, 880, 5000, 0});
     h.pageNumber({6300, 880, 1000, 0}).right();

@@ -13,6 +13,7 @@
 #include "data/integrity/by_name.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/tests/window_probe.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -29,6 +30,8 @@ using rv::ui::Control;
 using rv::ui::ControlKind;
 using rvframe::testing::addRow;
 using rvframe::testing::Office;
+using testing::enabled;
+using testing::lookupButton;
 namespace button = rv::ui::button;
 
 std::vector<std::string> documentCalls;
@@ -64,23 +67,6 @@ protected:
         RAP.DatoFra = rv::makeDate(1, 1, 2026);
         RAP.OppdragnrFra = rv::Dec(1);
         DOKRAP = {};
-    }
-    template <class T>
-    static Control* bound(rv::ui::Robot::WindowRef& w, const T& variable) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->binding().address == &variable && c->kind() == ControlKind::Entry) return c;
-        return nullptr;
-    }
-    static Control* lookupButton(rv::ui::Robot::WindowRef& w, int nth) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Button && c->text() == "..." && --nth == 0) return c;
-        return nullptr;
-    }
-    static bool enabled(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && c->enabled();
     }
     rv::FixedNow now{rv::makeDate(20, 6, 2026)};
     Office office;
@@ -153,7 +139,7 @@ TEST_F(RapDocumentWindow, TheArchiveCodeLookupsCompareAsText) {
         EXPECT_EQ(documentCalls, std::vector<std::string>{"RAPKATVALG"});
         if (*c.chosen) {
             rv::RuntimeLock::Hold lock;
-            EXPECT_EQ(w.get()->focus(), c.told ? bound(w, RAP.ArkivkodeTil) : bound(w, DOKRAP.DatoFra));
+            EXPECT_EQ(w.get()->focus(), c.told ? testing::bound(w, RAP.ArkivkodeTil, 1, std::optional{ControlKind::Entry}) : testing::bound(w, DOKRAP.DatoFra, 1, std::optional{ControlKind::Entry}));
         }
         w.close();
         r.settle();
@@ -176,11 +162,11 @@ TEST_F(RapDocumentWindow, LevelOneAndEachPrint) {
         auto w = r.window("Rapporter dokumenter");
         ASSERT_TRUE(w.ok());
         const bool open = c.niva != 1;
-        EXPECT_EQ(enabled(bound(w, DOKRAP.AnsattnrFra)), open);
-        EXPECT_EQ(enabled(bound(w, RAP.AnsattnrTil)), open);
+        EXPECT_EQ(enabled(testing::bound(w, DOKRAP.AnsattnrFra, 1, std::optional{ControlKind::Entry})), open);
+        EXPECT_EQ(enabled(testing::bound(w, RAP.AnsattnrTil, 1, std::optional{ControlKind::Entry})), open);
         EXPECT_EQ(enabled(lookupButton(w, 1)), open);
         EXPECT_EQ(enabled(lookupButton(w, 2)), open);
-        EXPECT_TRUE(enabled(bound(w, DOKRAP.KundenrFra)));
+        EXPECT_TRUE(enabled(testing::bound(w, DOKRAP.KundenrFra, 1, std::optional{ControlKind::Entry})));
         if (!open) {
             EXPECT_EQ(static_cast<long>(DOKRAP.AnsattnrFra), 12);
             EXPECT_EQ(static_cast<long>(RAP.AnsattnrTil), 12);

@@ -17,6 +17,7 @@
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/selection/stored.h"
+#include "reports/rvrap/tests/window_probe.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -33,6 +34,10 @@ using rv::ui::Control;
 using rv::ui::ControlKind;
 using rvframe::testing::addRow;
 using rvframe::testing::Office;
+using testing::bound;
+using testing::enabled;
+using testing::lookupButton;
+using testing::shownHere;
 namespace button = rv::ui::button;
 
 std::vector<std::string> officeCalls;  // the stand-ins called, in order
@@ -89,38 +94,6 @@ protected:
         RAP.NIVA = 2;
     }
     ~RapOfficeWindow() override { rv::unregisterProcedure("DANN_HJPRAPP2"); }
-    template <class T>
-    static Control* bound(rv::ui::Robot::WindowRef& w, const T& variable, int nth = 1, ControlKind kind = ControlKind::Entry) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->binding().address == &variable && c->kind() == kind && --nth == 0) return c;
-        return nullptr;
-    }
-    static Control* lookupButton(rv::ui::Robot::WindowRef& w, int nth) {
-        rv::RuntimeLock::Hold lock;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Button && c->text() == "..." && --nth == 0) return c;
-        return nullptr;
-    }
-    static std::vector<Control*> tabs(rv::ui::Robot::WindowRef& w) {
-        rv::RuntimeLock::Hold lock;
-        std::vector<Control*> all;
-        for (Control* c : w.get()->allControls())
-            if (c->kind() == ControlKind::Tab) all.push_back(c);
-        return all;
-    }
-    static bool enabled(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && c->enabled();
-    }
-    static bool shownHere(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && !c->hidden() && !c->parent()->hidden();
-    }
-    static std::string shown(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c ? c->shown() : "";
-    }
     Office office;
 };
 
@@ -133,7 +106,7 @@ TEST_F(RapOfficeWindow, OpensWithItsFiveTabsAndTheFirmsWords) {
     auto w = r.window("Rapporter totalt for kontoret");
     ASSERT_TRUE(w.ok()) << r.lastError();
     std::vector<std::string> captions;
-    for (Control* t : tabs(w)) captions.push_back(t->text());
+    for (Control* t : testing::tabsOf(w)) captions.push_back(t->text());
     EXPECT_EQ(captions, (std::vector<std::string>{"&Transaksjoner", "Aktivitet pr. person", "Aktivitet pr h.gr. Sak", "Konflikter", "Fakt.grad"}));
     EXPECT_EQ(RAP.FILTER_VALG, 0);
     EXPECT_EQ(RAP.TYPE_BELOP.clip(), "F");  // a fresh open
@@ -146,7 +119,7 @@ TEST_F(RapOfficeWindow, OpensWithItsFiveTabsAndTheFirmsWords) {
     EXPECT_NE(w.find("Ansvarlg"), nullptr);
     EXPECT_EQ(w.find("&Lagre")->tip(), "Lagrer aktuelt rapportoppsett i en egen liste");
     EXPECT_EQ(w.find("&Skriv")->tip(), "Start utskrift");
-    EXPECT_FALSE(shownHere(bound(w, RAP.DatoFra)));
+    EXPECT_FALSE(shownHere(bound(w, RAP.DatoFra, 1, std::optional{ControlKind::Entry})));
     {
         rv::RuntimeLock::Hold lock;
         EXPECT_EQ(w.get()->focus(), bound(w, RAP.Aar));
@@ -168,8 +141,8 @@ TEST_F(RapOfficeWindow, TheMainGroupListsStartWithAll) {
     r.start(RAPKONTORWIN);
     auto w = r.window("Rapporter totalt for kontoret");
     ASSERT_TRUE(w.ok());
-    Control* first = bound(w, RAP.HOVEDGRUPPENR, 1, ControlKind::DropList);
-    Control* second = bound(w, RAP.HOVEDGRUPPENR, 2, ControlKind::DropList);
+    Control* first = bound(w, RAP.HOVEDGRUPPENR, 1, std::optional{ControlKind::DropList});
+    Control* second = bound(w, RAP.HOVEDGRUPPENR, 2, std::optional{ControlKind::DropList});
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     {
@@ -179,14 +152,14 @@ TEST_F(RapOfficeWindow, TheMainGroupListsStartWithAll) {
         EXPECT_EQ(rows, (std::vector<std::string>{"(alle)=0", "Tvister=1", "Kontrakter=2"}));
         EXPECT_EQ(static_cast<rv::ui::DropList*>(second)->rows()[1].columns, (std::vector<std::string>{"Tvister", "1"}));
     }
-    EXPECT_EQ(shown(first), "(alle)");
+    EXPECT_EQ(testing::shownText(first), "(alle)");
     w.chooseRow(first, 3);
     EXPECT_EQ(RAP.HOVEDGRUPPENR.value(), rv::Dec(2));
     w.chooseTab("Aktivitet pr. person");
-    EXPECT_EQ(shown(second), "Kontrakter");
+    EXPECT_EQ(testing::shownText(second), "Kontrakter");
     w.chooseRow(second, 1);
     EXPECT_TRUE(RAP.HOVEDGRUPPENR.value().isZero());
-    EXPECT_EQ(shown(first), "(alle)");
+    EXPECT_EQ(testing::shownText(first), "(alle)");
     w.close();
     r.settle();
 }
@@ -199,19 +172,19 @@ TEST_F(RapOfficeWindow, TheDateBox) {
     r.start(RAPKONTORWIN);
     auto w = r.window("Rapporter totalt for kontoret");
     ASSERT_TRUE(w.ok());
-    w.tick(bound(w, RAP.FILTER_VALG, 1, ControlKind::Check), true);
+    w.tick(bound(w, RAP.FILTER_VALG, 1, std::optional{ControlKind::Check}), true);
     EXPECT_EQ(static_cast<long>(RAP.PeriodeTil), 999);
-    EXPECT_TRUE(shownHere(bound(w, RAP.DatoFra)));
+    EXPECT_TRUE(shownHere(bound(w, RAP.DatoFra, 1, std::optional{ControlKind::Entry})));
     EXPECT_FALSE(shownHere(bound(w, RAP.Aar)));
     EXPECT_FALSE(shownHere(bound(w, RAP.PeriodeFra)));
-    w.type(bound(w, RAP.DatoFra), "15.06.2004");
+    w.type(bound(w, RAP.DatoFra, 1, std::optional{ControlKind::Entry}), "15.06.2004");
     EXPECT_EQ(static_cast<long>(RAP.Aar), 2004);
     EXPECT_EQ(static_cast<long>(RAP.AarFra), 2026);  // the office's range starts at Aar
     EXPECT_EQ(static_cast<long>(RAP.PeriodeFra), 6);
     w.type(bound(w, RAP.DatoTil), "20.03.2005");
     EXPECT_EQ(static_cast<long>(RAP.AarTil), 2005);
     EXPECT_EQ(static_cast<long>(RAP.PeriodeTil), 3);
-    w.tick(bound(w, RAP.FILTER_VALG, 1, ControlKind::Check), false);
+    w.tick(bound(w, RAP.FILTER_VALG, 1, std::optional{ControlKind::Check}), false);
     EXPECT_EQ(static_cast<long>(RAP.DatoFra), 0);
     EXPECT_EQ(static_cast<long>(RAP.DatoTil), 0);
     EXPECT_TRUE(shownHere(bound(w, RAP.Aar)));
@@ -375,7 +348,7 @@ TEST_F(RapOfficeWindow, AStoredDefinitionOpensOnItsTabAndLevelOne) {
         }
         if (c.stored) {
             EXPECT_EQ(RAP.TYPE_BELOP.clip(), "A");
-            EXPECT_EQ(shown(bound(w, RAP.HOVEDGRUPPENR, 1, ControlKind::DropList)), "Tvister");
+            EXPECT_EQ(testing::shownText(bound(w, RAP.HOVEDGRUPPENR, 1, std::optional{ControlKind::DropList})), "Tvister");
         }
         if (c.niva == 1) {
             EXPECT_EQ(static_cast<long>(RAP.AnsattnrFra), 12);
@@ -386,12 +359,12 @@ TEST_F(RapOfficeWindow, AStoredDefinitionOpensOnItsTabAndLevelOne) {
             for (int button : {1, 2, 9, 10}) {
                 EXPECT_FALSE(enabled(lookupButton(w, button))) << button;  // the person lookups of tabs 1 and 2
             }
-            EXPECT_FALSE(enabled(tabs(w)[2]));
-            EXPECT_TRUE(enabled(tabs(w)[1]));
+            EXPECT_FALSE(enabled(testing::tabsOf(w)[2]));
+            EXPECT_TRUE(enabled(testing::tabsOf(w)[1]));
             EXPECT_TRUE(enabled(bound(w, RAP.KundenrFra)));
         } else {
             EXPECT_TRUE(enabled(bound(w, RAP.AnsattnrFra)));
-            EXPECT_TRUE(enabled(tabs(w)[2]));
+            EXPECT_TRUE(enabled(testing::tabsOf(w)[2]));
         }
         w.close();
         r.settle();
