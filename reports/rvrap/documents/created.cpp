@@ -48,7 +48,9 @@ void createdRows(rv::storage::View& view, const Selection& s) {
         where += " AND \"DATO\" <= ?";
         params.emplace_back(int64_t{s.DatoTil});
     }
-    view.order(DOKFIL_Fields::KeyDato).where(where, params);
+    view.order(DOKFIL_Fields::KeyDato)
+        .reads({"DATO", "KUNDE", "ANSATT", "OPPDRAG", "KATEGORI", "DOKUMENT_KODE", "BESKRIVELSE", "FILNAVN", "PROG"})
+        .where(where, params);
 }
 
 bool createdRowAccepted(const Selection& s) {

@@ -222,7 +222,8 @@ void Family::opening() {
         if (m.item && m.item->kind == Item::Kind::Drop && m.item->rows)
             static_cast<rv::ui::DropList*>(m.control)->fill(m.item->rows(), [](const rv::ui::DropRow& r) { return r; });
     for (size_t t = 0; t < d_.tabs.size(); ++t) dateBox(static_cast<int>(t) + 1, false);
-    if (stored && storedTab >= 1 && storedTab <= static_cast<int>(d_.tabs.size()) && !tabs_[storedTab - 1]->hidden())
+    if (stored && storedTab >= 1 && storedTab <= static_cast<int>(d_.tabs.size()) && !tabs_[storedTab - 1]->hidden() &&
+        tabs_[storedTab - 1]->enabled())
         sheet_->select(storedTab);
     else
         sheet_->select(1);

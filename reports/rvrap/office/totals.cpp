@@ -165,7 +165,10 @@ void officeReport(Level level) {
 }  // namespace
 
 void officeRows(rv::storage::View& view, const Selection& s) {
+    // The fields the rules, look-ups and columns read; the long record's others stay unread.
     view.order(TRAKART_Fields::KEY_L5)
+        .reads({"TRAAAR", "TRAPERIODE", "TRABRUDD", "TRAARBART", "TRADATO", "TRAANSATTNR", "TRAKUNDE", "TRAOPPDRAG", "TRAKAT", "TRATIMER",
+                "TRABELOP", "TRASKOST", "TRAFANR"})
         .where("\"TRAAAR\" >= ? AND \"TRAAAR\" <= ? AND \"TRAKUNDE\" >= ? AND \"TRAKUNDE\" <= ? AND \"TRABRUDD\" >= ? AND \"TRABRUDD\" <= ?"
                " AND \"TRAANSATTNR\" >= ? AND \"TRAANSATTNR\" <= ? AND \"TRAOPPDRAG\" >= ? AND \"TRAOPPDRAG\" <= ?",
                {int64_t{s.Aar}, int64_t{s.AarTil}, int64_t{s.KundenrFra}, int64_t{s.KundenrTil}, int64_t{s.SumlinjenrFra},

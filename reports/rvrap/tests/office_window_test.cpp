@@ -320,13 +320,13 @@ TEST_F(RapOfficeWindow, EachDispatchRow) {
 
 // A stored definition opened on each tab number (any other number the first), its main group
 // and TYPE_BELOP kept and the group shown; at level 1 the person controls of tabs 1, 2 and 5
-// disabled and tab 3 too, the range the user's own.
+// disabled and tab 3 too (a definition stored on it opens on the first), the range the user's own.
 TEST_F(RapOfficeWindow, AStoredDefinitionOpensOnItsTabAndLevelOne) {
     const char* names[] = {"&Transaksjoner", "Aktivitet pr. person", "Aktivitet pr h.gr. Sak", "Konflikter", "Fakt.grad"};
     const struct Case {
         int stored, niva;
         const char* shown;
-    } cases[] = {{1, 2, names[0]}, {2, 2, names[1]}, {3, 2, names[2]}, {4, 2, names[3]}, {5, 2, names[4]}, {9, 2, names[0]}, {0, 1, names[0]}};
+    } cases[] = {{1, 2, names[0]}, {2, 2, names[1]}, {3, 2, names[2]}, {4, 2, names[3]}, {5, 2, names[4]}, {9, 2, names[0]}, {0, 1, names[0]}, {3, 1, names[0]}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored) + " at level " + std::to_string(c.niva));
         RAP.NIVA = static_cast<int16_t>(c.niva);
