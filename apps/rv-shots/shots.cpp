@@ -27,6 +27,7 @@
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/documents/document_window.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
 #include "apps/start/program_start.h"
@@ -194,6 +195,8 @@ const Exclusions kRapExclusions{
     {"KJOR_KUNDETRANS", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
     {"KJOR_KUNDEFAKTURAFORSLAG", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
     {"KJOR_KUNDESTATISTIKK", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_KONTORTRANS", "a print step of RAPKONTORWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_OPPRETTEDEDOK", "a print step of RAPDOKUMENTWIN: it runs RAPOPPRETTEDEDOK, shot under its own name"},
 };
 
 const Exclusions kRappExclusions{
@@ -583,6 +586,21 @@ void rapCustomerSelection() {
     rvrap::RAP.KundenrFra = TRA.TRAKUNDE;
     rvrap::RAP.KundenrTil = TRA.TRAKUNDE;
     rvrap::RAP.EKSTRATEKST = "1";
+}
+
+// The office totals of the demo office's year of its first time line, in amounts and contributions.
+void rapOfficeSelection() {
+    rapPersonSelection();
+    rvrap::RAP.AnsattnrFra = 1;
+    rvrap::RAP.AnsattnrTil = 9999;
+}
+
+// Every document of the demo office, whatever its date and archive code.
+void rapDocumentsSelection() {
+    rvrap::DOKRAP = {};
+    rvrap::RAP.ArkivkodeTil = "ZZZ";
+    rvrap::RAP.DOKKODE = "X";
+    rvrap::RAP.SKRIV_FILNAVN = "Ja";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -1068,6 +1086,13 @@ const std::vector<Hint>& hints() {
         {"RAPFAKTSPESTRANS", rapCustomerSelection},
         {"RAPFAKTSPESAKTOMRADE", rapCustomerSelection},
         {"RAPFAKTSPESKUNDEOPPDRAG", rapCustomerSelection},
+        // RVRAP's office totals over the demo office's year and its documents of every date.
+        {"RAPKONTORWIN", [] {}},
+        {"RAPKONTORTRANS", rapOfficeSelection},
+        {"RAPKONTORAKTIVITET", rapOfficeSelection},
+        {"RAPKONTORAKTOMRADE", rapOfficeSelection},
+        {"RAPDOKUMENTWIN", [] {}},
+        {"RAPOPPRETTEDEDOK", rapDocumentsSelection},
     };
     return list;
 }

@@ -135,6 +135,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/turnover_bench.cpp", "measures the turnover journal's queue and report against the same join and lookups in raw SQLite"},
     {"bench/rvrap_deviation_bench.cpp", "measures the deviation per customer against the same sums per customer in raw SQLite"},
     {"bench/rvrap_customer_bench.cpp", "measures the customer statistics and invoice specification against the same selection, joins and sums in raw SQLite"},
+    {"bench/rvrap_office_bench.cpp", "measures the office totals and the created documents against the same selection, joins and sums in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

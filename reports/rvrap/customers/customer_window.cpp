@@ -24,31 +24,6 @@ using Choices = std::vector<std::pair<std::string, std::string>>;
 constexpr const char* kAssignmentLevel = "Oppdrag";
 constexpr const char* kNumberLabels = "Kundenummer på etikett";
 
-// A code table's rows into its drop list in key order, after the row for 0 (no restriction). A
-// record numbered 0 gets no row of its own: 0 restricts nothing. False after a read error (35 with
-// the table's name); a view that cannot be opened is told (36) and leaves the list with its first row.
-template <class Row>
-bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name, Row row) {
-    list.clearRows();
-    list.row({kAllRows}, "0");
-    rv::storage::View view(table.table());
-    view.order(key);
-    if (view.set() != 0) {
-        rvint::STANDARDWARNING(36);
-        return true;
-    }
-    for (;;) {
-        const int e = view.next();
-        if (e == 33) return true;
-        if (e != 0) {
-            rvint::STANDARDWARNING(35, name);
-            return false;
-        }
-        const auto [number, text] = row();
-        if (number != 0) list.row({text}, std::to_string(number));
-    }
-}
-
 bool tradeRows(rv::ui::DropList& l) {
     return codeRows(l, BRANSJE, BRANSJE_Fields::Key_Bransje, "BRANSJE",
                     [] { return std::pair{static_cast<long>(BRA.BRANSJENR), BRA.BRANSJENAVN.clip()}; });

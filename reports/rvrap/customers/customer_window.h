@@ -9,11 +9,9 @@
 // employee's hours on the customers, is hidden. The trade and customer-type lists start with a row
 // "(alle)" for the number 0 (no restriction), shown while the number is 0.
 
-namespace rvrap {
+#include "reports/rvrap/kit/family.h"
 
-namespace kit {
-struct FamilyDecl;
-}
+namespace rvrap {
 
 void RAPKUNDEWIN();
 const kit::FamilyDecl& customerWindow();
@@ -22,7 +20,6 @@ void KJOR_KUNDETRANS();           // UTSKRIFTSNIVAA: T, A, S
 void KJOR_KUNDEFAKTURAFORSLAG();  // UTSKRIFTSNIVAA: T, S, O
 void KJOR_KUNDESTATISTIKK();      // SPES_PR_ART: J, N
 
-// The text of a drop list's first row, for the number 0 (no restriction).
-inline constexpr const char* kAllRows = "(alle)";
+using kit::kAllRows;  // the text of a code list's first row (family.h)
 
 }  // namespace rvrap

@@ -16,11 +16,14 @@
 //   year and period) or the one year Aar (the dates set the periods 1 and 999 and must lie in Aar,
 //   at the entry and again at print);
 // - level 1 (NIVA): the declared person variables hold the user's own number, the person controls
-//   are disabled and the tabs that show others' figures hidden;
+//   are disabled and the tabs that show others' figures hidden (or disabled);
+// - drop lists over a code table (trades, customer types, main groups), filled once the window
+//   has opened; a table that cannot be read to its end closes the window;
 // - the opening for a stored definition (stored.h's takeDefinitionStart): the tab of that number
 //   (any other number the first), the names beside the numbers looked up again; "&Lagre" saves
 //   through stored.h's saveDefinition with the family, the tab shown and that definition.
-// A window's own rules (an option that enables another) go in its hooks.
+// A window's own rules (an option that enables another) go in its hooks. A family of number 0 has
+// no stored definitions, and no "&Lagre". A tab's page is the control "TAB" of its number.
 //
 //   const FamilyDecl& d = ...;   // tabs {caption, rows {items}, print}
 //   runFamily(d);
@@ -32,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/base/fields.h"
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/binding.h"
 #include "runtime/ui/event.h"
@@ -45,9 +49,10 @@ class Window;
 namespace rvrap::kit {
 
 // The registers a number is checked in and looked up from, each with its browse by name. A
-// district goes by its code (a text; blank no district), the others by their numbers.
-enum class Register { Person, Customer, Activity, Area, Assignment, District };
-const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG", "RAPBRUVALG", "RAPOPDVALG", "RAPDISTRIKT"
+// district and an archive code go by their codes (texts; blank none; archive codes compared as
+// text in a range), the others by their numbers.
+enum class Register { Person, Customer, Activity, Area, Assignment, District, ArchiveCode };
+const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG", "RAPBRUVALG", "RAPOPDVALG", "RAPDISTRIKT", "RAPKATVALG"
 
 // The date entries of a date-range box.
 enum class DateRole { None, From, To };
@@ -75,8 +80,10 @@ struct Item {
     bool imageText = false;
     std::string unticked = "0";  // a check box's value when cleared
     // A drop list's rows, filled once the window has opened (after the declaration's `opened`):
-    // false when its table could not be read to its end, and the window then closes.
+    // false when its table could not be read to its end, and the window then closes. `dropRows`: how
+    // many rows the open list shows.
     std::function<bool(rv::ui::DropList&)> rows;
+    int dropRows = 8;
 };
 
 struct Row {
@@ -96,6 +103,10 @@ struct DateBox {
     std::string shows;
     Form form = Form::YearRange;
     std::string yearEntry;  // InYear: where the focus goes when a date lies outside Aar at print
+    // YearRange: the year the "from" date sets (none: AarFra), and whether ticking the box opens
+    // the periods to the last (PeriodeTil 999).
+    rv::Long* fromYear = nullptr;
+    bool tickOpensLastPeriod = false;
 };
 
 class FamilyWindow;
@@ -228,12 +239,13 @@ Item check(std::string name, std::string caption, T& variable, std::string untic
 }
 // A drop list over `variable`: `rows` fills it as the window opens (see Item::rows).
 template <class T>
-Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> rows) {
+Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> rows, int dropRows = 8) {
     Item i;
     i.kind = Item::Kind::List;
     i.name = std::move(name);
     i.value = rv::ui::bindTo(variable);
     i.rows = std::move(rows);
+    i.dropRows = dropRows;
     return i;
 }
 // The entry made a free text of the stored image (a typed ";" refused).
@@ -241,6 +253,16 @@ inline Item imageText(Item i) {
     i.imageText = true;
     return i;
 }
+// The text of a code list's first row, for the number 0 (no restriction).
+inline constexpr const char* kAllRows = "(alle)";
+// A code table's rows into its drop list in key order (a list's `rows`), after the row for 0: each
+// record's number and text from `row`, the text alone or, with `numberColumn`, the number beside
+// it. A record numbered 0 gets no row of its own: 0 restricts nothing. False after a read error (35
+// with the table's name); a view that cannot be opened is told (36) and leaves the list with its
+// first row.
+bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
+              const std::function<std::pair<long, std::string>()>& row, bool numberColumn = false);
+
 // The item made a person control (disabled at level 1).
 inline Item person(Item i) {
     i.person = true;
@@ -250,16 +272,30 @@ inline Item person(Item i) {
 // The column headings over a tab's "Fra"/"Til" pairs.
 inline Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }
 
-// A "Fra"/"Til" pair with a lookup after each entry; the "to" lookup compares the pair (unless
-// `rangeCheck` is false) and then moves on to `then`. `persons`: person controls (level 1);
-// `checkedEntries`: typed numbers checked in the register.
+// A "Fra"/"Til" pair with a lookup after each entry (none when `lookups` is false); the "to"
+// lookup compares the pair (unless `rangeCheck` is false) and then moves on to `then`. `persons`:
+// person controls (level 1); `checkedEntries`: typed numbers checked in the register.
 template <class T>
 Row pairRow(std::string prompt, std::string labelName, Register r, T& from, T& to, const char* fromName, const char* toName,
-            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true) {
+            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true, bool lookups = true) {
     auto e = [&](const char* name, T& v) { return checkedEntries ? checked(name, v, picture, r) : entry(name, v, picture); };
     auto p = [&](Item i) { return persons ? person(std::move(i)) : i; };
-    return {"", {label(std::move(prompt), std::move(labelName)), p(e(fromName, from)), p(lookup(r, fromName, toName)), p(e(toName, to)),
-                 p(lookup(r, toName, then, rangeCheck ? fromName : ""))}};
+    std::vector<Item> items{label(std::move(prompt), std::move(labelName)), p(e(fromName, from))};
+    if (lookups) items.push_back(p(lookup(r, fromName, toName)));
+    items.push_back(p(e(toName, to)));
+    if (lookups) items.push_back(p(lookup(r, toName, then, rangeCheck ? fromName : "")));
+    return {"", std::move(items)};
+}
+// The pair's entries with their status-bar texts.
+inline Row withMessages(Row pair, std::string fromMessage, std::string toMessage) {
+    std::vector<Item*> entries;
+    for (Item& i : pair.items)
+        if (i.kind == Item::Kind::Entry) entries.push_back(&i);
+    if (entries.size() == 2) {
+        entries[0]->message = std::move(fromMessage);
+        entries[1]->message = std::move(toMessage);
+    }
+    return pair;
 }
 
 }  // namespace rvrap::kit

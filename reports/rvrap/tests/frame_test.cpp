@@ -98,7 +98,8 @@ TEST_F(RapFrame, EveryChoiceOfAFamilyStartsANewThread) {
         rv::RuntimeLock::Hold lock;
         EXPECT_EQ(personThreads.count(frame.get()->thread()), 0u);
     }
-    // A family window this build does not have yet: told, from the menu and the toolbar alike.
+    // A family window this build does not have: told (the office window taken out for it).
+    rv::unregisterProcedure("RAPKONTORWIN");
     for (const char* path : {"Fil|Utskrifter|Totalt..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
@@ -168,7 +169,9 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
                                   "RAPOPPDRAGUTSKRIFT", "RAPPERIODESAMMENLIGNING", "RAPPERSONAKTIVITET",
                                   "RAPPERSONAKTOMRADE", "RAPPERSONALKARTOTEK", "RAPPERSONSTATAKTIVITET",
                                   "RAPPERSONSTATISTIKK", "RAPPERSONTRANS", "RAPPERSONWIN", "RAPSALDOLISTE",
-                                  "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF"};
+                                  "RAPSTARTWIN", "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG", "TBLRAPDEF",
+                                  "KJOR_KONTORTRANS", "KJOR_OPPRETTEDEDOK", "RAPDOKUMENTWIN", "RAPKONTORAKTIVITET",
+                                  "RAPKONTORAKTOMRADE", "RAPKONTORTRANS", "RAPKONTORWIN", "RAPOPPRETTEDEDOK"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(names, want);
 }
