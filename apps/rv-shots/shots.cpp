@@ -197,6 +197,9 @@ const Exclusions kRapExclusions{
     {"KJOR_KUNDESTATISTIKK", "a print step of RAPKUNDEWIN: it runs the report its option picks, each shot under its own name"},
     {"KJOR_KONTORTRANS", "a print step of RAPKONTORWIN: it runs the report its option picks, each shot under its own name"},
     {"KJOR_OPPRETTEDEDOK", "a print step of RAPDOKUMENTWIN: it runs RAPOPPRETTEDEDOK, shot under its own name"},
+    {"KJOR_OPPDRAGTRANS", "a print step of RAPOPPDRAGWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_BUDSJETTLISTE", "a print step of RAPOPPDRAGWIN: it runs RAPOPPDRAGBUDSJETT, shot under its own name"},
+    {"KJOR_TRANS_PRART", "a print step of RAPAKTIVITETWIN: it runs RAPPRAKTIVITET, not in this program yet"},
 };
 
 const Exclusions kRappExclusions{
@@ -601,6 +604,27 @@ void rapDocumentsSelection() {
     rvrap::RAP.ArkivkodeTil = "ZZZ";
     rvrap::RAP.DOKKODE = "X";
     rvrap::RAP.SKRIV_FILNAVN = "Ja";
+}
+
+// RVRAP's transaction reports of the demo office's first assignment over all its years, in
+// amounts and contributions.
+void rapAssignmentSelection() {
+    rvrap::RAP.Oppdragnr = rv::Dec(1001);
+    rvrap::RAP.AarFra = 1900;
+    rvrap::RAP.AarTil = 2100;
+    rvrap::RAP.PeriodeFra = 1;
+    rvrap::RAP.PeriodeTil = 999;
+    rvrap::RAP.KOLONNE = "D";
+}
+
+// RVRAP's budget list over every assignment of the demo office, in amounts.
+void rapBudgetSelection() {
+    rapAssignments()();
+    rvrap::RAP.PeriodeTil = 999;
+    rvrap::RAP.DatoFra = 0;
+    rvrap::RAP.DatoTil = 0;
+    rvrap::RAP.TYPETRANS = "B";
+    rvrap::RAP.BUDSJETT = "B";
 }
 
 void withOnAccount() { rvfakt::PICK.AKTOIMP = "Ja"; }
@@ -1093,6 +1117,13 @@ const std::vector<Hint>& hints() {
         {"RAPKONTORAKTOMRADE", rapOfficeSelection},
         {"RAPDOKUMENTWIN", [] {}},
         {"RAPOPPRETTEDEDOK", rapDocumentsSelection},
+        // RVRAP's assignment and activity windows, and the assignment's transaction reports and budget list.
+        {"RAPOPPDRAGWIN", [] {}},
+        {"RAPAKTIVITETWIN", [] {}},
+        {"RAPOPPDRAGTRANS", rapAssignmentSelection},
+        {"RAPOPPDRAGAKTIVITET", rapAssignmentSelection},
+        {"RAPOPPDRAGAKTOMRADE", rapAssignmentSelection},
+        {"RAPOPPDRAGBUDSJETT", rapBudgetSelection},
     };
     return list;
 }

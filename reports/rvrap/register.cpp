@@ -1,7 +1,11 @@
 #include "reports/rvrap/register.h"
 
 #include "data/forms/declarations.h"
+#include "reports/rvrap/activities/activity_window.h"
+#include "reports/rvrap/assignments/assignment_window.h"
+#include "reports/rvrap/assignments/budget.h"
 #include "reports/rvrap/assignments/lists.h"
+#include "reports/rvrap/assignments/transactions.h"
 #include "reports/rvrap/browses/browses.h"
 #include "reports/rvrap/customers/budget.h"
 #include "reports/rvrap/customers/customer_window.h"
@@ -134,6 +138,15 @@ void registerProcedures() {
     rv::registerProcedure("RAPDOKUMENTWIN", RAPDOKUMENTWIN);
     rv::registerProcedure("KJOR_OPPRETTEDEDOK", KJOR_OPPRETTEDEDOK);
     rv::registerProcedure("RAPOPPRETTEDEDOK", RAPOPPRETTEDEDOK);
+    rv::registerProcedure("RAPOPPDRAGWIN", RAPOPPDRAGWIN);
+    rv::registerProcedure("KJOR_OPPDRAGTRANS", KJOR_OPPDRAGTRANS);
+    rv::registerProcedure("RAPOPPDRAGTRANS", RAPOPPDRAGTRANS);
+    rv::registerProcedure("RAPOPPDRAGAKTIVITET", RAPOPPDRAGAKTIVITET);
+    rv::registerProcedure("RAPOPPDRAGAKTOMRADE", RAPOPPDRAGAKTOMRADE);
+    rv::registerProcedure("KJOR_BUDSJETTLISTE", KJOR_BUDSJETTLISTE);
+    rv::registerProcedure("RAPOPPDRAGBUDSJETT", RAPOPPDRAGBUDSJETT);
+    rv::registerProcedure("RAPAKTIVITETWIN", RAPAKTIVITETWIN);
+    rv::registerProcedure("KJOR_TRANS_PRART", KJOR_TRANS_PRART);
 }
 
 }  // namespace rvrap

@@ -267,7 +267,8 @@ public:
     class DropList& dropList(T& variable) { return addDrop(ControlKind::DropList, bindTo(variable)); }
     template <class T>
     class DropList& combo(T& variable) { return addDrop(ControlKind::Combo, bindTo(variable)); }
-    class DropList& boundDropList(Binding b) { return addDrop(ControlKind::DropList, std::move(b)); }
+    // A drop list (or a combo) over a binding the caller made.
+    class DropList& boundDropList(Binding b, bool combo = false) { return addDrop(combo ? ControlKind::Combo : ControlKind::DropList, std::move(b)); }
     class List& list();
     class Sheet& sheet();
     Container& group(std::string caption);

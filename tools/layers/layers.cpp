@@ -136,6 +136,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/rvrap_deviation_bench.cpp", "measures the deviation per customer against the same sums per customer in raw SQLite"},
     {"bench/rvrap_customer_bench.cpp", "measures the customer statistics and invoice specification against the same selection, joins and sums in raw SQLite"},
     {"bench/rvrap_office_bench.cpp", "measures the office totals and the created documents against the same selection, joins and sums in raw SQLite"},
+    {"bench/rvrap_budget_bench.cpp", "measures the assignment budget list against the same selection, join and sums per assignment in raw SQLite"},
 };
 
 bool startsWithFolder(const std::string& path, const std::string& folder) {

@@ -3,6 +3,7 @@
 #include "data/forms/report_run.h"
 #include "data/integrity/access.h"
 #include "data/integrity/by_name.h"
+#include "reports/rvrap/kit/budget.h"
 #include "reports/rvrap/kit/coverage.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/picture.h"
@@ -25,39 +26,9 @@ void accrue(const Selection& s, Dec& hours, Dec& amount) {
         h = TRA.TRATIMER.value();
         if (TRA.TRAKAT.clip() == "K" && kit::code(s.TYPETRANS.clip()) == 'T') h = Dec();
     }
-    const bool responsibles = TRA.TRAANSATTNR == KUN.KUNANSVAR;
-    const char who = kit::code(s.ANSATT.clip());
-    if ((who == 'M' && responsibles) || (who == 'A' && !responsibles)) h = a = Dec();
+    if (!kit::staffCounts(kit::code(s.ANSATT.clip()), TRA.TRAANSATTNR == KUN.KUNANSVAR)) h = a = Dec();
     amount += a;
     hours += h;
-}
-
-BudgetLine budgetLine(const Selection& s, const Dec& hours, const Dec& amount) {
-    BudgetLine l;
-    l.KUNTIMER = hours;
-    l.KUNBELOP = amount;
-    switch (kit::code(s.BUDSJETT.clip())) {
-        case '1': l.BUDSJETTBELOP = KUN.KUNDEBUD1.value(); break;
-        case '2': l.BUDSJETTBELOP = KUN.KUNDEBUD2.value(); break;
-        case 'B': l.BUDSJETTBELOP = KUN.KUNDEBUD1.value() + KUN.KUNDEBUD2.value(); break;
-        default: break;
-    }
-    switch (kit::code(s.TYPETRANS.clip())) {
-        case 'T':
-            l.KUNBELOP = Dec();
-            l.RESTBELOP = l.BUDSJETTBELOP - l.KUNTIMER;
-            break;
-        case 'B':
-            l.KUNTIMER = Dec();
-            l.RESTBELOP = l.BUDSJETTBELOP - l.KUNBELOP;
-            break;
-        case 'M':
-            l.KUNTIMER = l.KUNBELOP = Dec();
-            break;
-        default: break;
-    }
-    l.RESTPROSENT = kit::percent(l.RESTBELOP, l.BUDSJETTBELOP);
-    return l;
 }
 
 namespace {
@@ -78,7 +49,7 @@ void KJOR_KUNDEBUDSJETT() { rvint::callByName("RAPKUNDEBUDSJETT"); }
 
 void RAPKUNDEBUDSJETT() {
     const Selection s = runSelection(true);
-    BudgetLine l;
+    kit::BudgetLine l;
     Dec TOTKUNTIMER, TOTKUNBELOP, TOTBUDSJETTBELOP, TOTRESTBELOP, TOTRESTPROSENT;
     const char unit = kit::code(s.TYPETRANS.clip());
     const std::string TRANSTYPETEKST = unit == 'T' ? "timer" : unit == 'B' ? "beløp" : "";
@@ -107,11 +78,11 @@ void RAPKUNDEBUDSJETT() {
     Band& line = report.detail(200);
     line.field(KUN.KUNDENUMMER, "@n_6", {0, 0, 500, 0}).right();
     line.field(KUN.KUNDENAVN, "@s30", {kName, 0, kAccruedX - kName, 0});
-    line.field(l.KUNTIMER, kAccrued, {kAccruedX, 0, kColW, 0}).right();
-    line.field(l.KUNBELOP, kAccrued, {kAccruedX, 0, kColW, 0}).right();
-    line.field(l.BUDSJETTBELOP, kBudget, {kBudgetX, 0, kColW, 0}).right();
-    line.field(l.RESTBELOP, kRest, {kRestX, 0, kColW, 0}).right();
-    line.field(l.RESTPROSENT, kPercent, {kPercentX, 0, kPercentW, 0}).right();
+    line.field(l.hours, kAccrued, {kAccruedX, 0, kColW, 0}).right();
+    line.field(l.amount, kAccrued, {kAccruedX, 0, kColW, 0}).right();
+    line.field(l.budget, kBudget, {kBudgetX, 0, kColW, 0}).right();
+    line.field(l.rest, kRest, {kRestX, 0, kColW, 0}).right();
+    line.field(l.restPercent, kPercent, {kPercentX, 0, kPercentW, 0}).right();
 
     Band& total = report.reportFooter(360).bold();
     total.line({0, 20, kWidth, 0});
@@ -150,10 +121,10 @@ void RAPKUNDEBUDSJETT() {
         if (!rvforms::eachOf(TRAKART, TRAKART_Fields::KUNDE_KEY, "TRAKART", [] { return true; }, [&] { accrue(s, hours, amount); }, counted,
                              params))
             return;
-        l = budgetLine(s, hours, amount);
-        TOTKUNBELOP += l.KUNBELOP;
-        TOTKUNTIMER += l.KUNTIMER;
-        TOTBUDSJETTBELOP += l.BUDSJETTBELOP;
+        l = kit::budgetLine(unit, kit::chosenBudget(kit::code(s.BUDSJETT.clip()), KUN.KUNDEBUD1.value(), KUN.KUNDEBUD2.value()), hours, amount);
+        TOTKUNBELOP += l.amount;
+        TOTKUNTIMER += l.hours;
+        TOTBUDSJETTBELOP += l.budget;
         TOTRESTBELOP = TOTBUDSJETTBELOP - (unit == 'T' ? TOTKUNTIMER : TOTKUNBELOP);
         TOTRESTPROSENT = kit::percent(TOTRESTBELOP, TOTBUDSJETTBELOP);
         report.print(line);

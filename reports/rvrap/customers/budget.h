@@ -17,13 +17,8 @@ struct Selection;
 void KJOR_KUNDEBUDSJETT();
 void RAPKUNDEBUDSJETT();
 
-// One customer's line of the budget list, from his accrued hours and amount (KUN row's budgets).
-struct BudgetLine {
-    rv::Dec KUNTIMER, KUNBELOP, BUDSJETTBELOP, RESTBELOP, RESTPROSENT;
-};
-// A line of the thread's TRA row of the KUN row's customer: what it adds to his hours and amount.
+// A line of the thread's TRA row of the KUN row's customer: what it adds to his hours and amount
+// (his line then kit::budgetLine against his budgets, kit/budget.h).
 void accrue(const Selection& s, rv::Dec& hours, rv::Dec& amount);
-// The customer's line from what he accrued.
-BudgetLine budgetLine(const Selection& s, const rv::Dec& hours, const rv::Dec& amount);
 
 }  // namespace rvrap

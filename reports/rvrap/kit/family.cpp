@@ -125,6 +125,10 @@ public:
     }
     int tab() const override { return sheet_->selected(); }
     int definition() const override { return definition_; }
+    void refill(std::string_view name, int tab) override {
+        for (const Made& m : made_)
+            if ((tab == 0 || m.tab == tab) && m.name == name && !fillList(m)) return;
+    }
 
 private:
     struct Made {
@@ -143,6 +147,7 @@ private:
     void dateEntered(const Made& m);
     void print();
     void names();
+    bool fillList(const Made& m);
 
     const FamilyDecl& d_;
     rv::ui::Window w_;
@@ -186,7 +191,7 @@ void Family::declare() {
                         c = &f;
                         break;
                     }
-                    case Item::Kind::List: c = &line.boundDropList(it.value).setDropRows(it.dropRows); break;
+                    case Item::Kind::List: c = &line.boundDropList(it.value, it.combo).setDropRows(it.dropRows); break;
                     case Item::Kind::Shows: c = &line.boundEntry(it.value, it.picture).setReadOnly(); break;
                     case Item::Kind::Lookup: c = &line.button("..."); break;
                     case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", it.unticked); break;
@@ -244,14 +249,20 @@ void Family::opening() {
     w_.display();
     // The drop lists, in their order; one that cannot be read closes the window.
     for (const Made& m : made_)
-        if (m.item && m.item->kind == Item::Kind::List && m.item->rows && !m.item->rows(static_cast<rv::ui::DropList&>(*m.control))) {
-            w_.post(EventKind::CloseWindow);
-            return;
-        }
+        if (!fillList(m)) return;
     w_.display();
 }
 
+// A drop list's rows from its declaration; false (the window then closing) when they could not be read.
+bool Family::fillList(const Made& m) {
+    if (!m.item || m.item->kind != Item::Kind::List || !m.item->rows) return true;
+    if (m.item->rows(static_cast<rv::ui::DropList&>(*m.control))) return true;
+    w_.post(EventKind::CloseWindow);
+    return false;
+}
+
 void Family::showTab() {
+    if (d_.tabShown) d_.tabShown(*this);
     const int t = tab();
     if (t >= 1 && t <= static_cast<int>(d_.tabs.size())) print_->setTip(d_.tabs[t - 1].printTip);
 }
@@ -350,10 +361,12 @@ bool Family::handle(const Event& e) {
         const Item& it = *m.item;
         if (it.kind == Item::Kind::Lookup) {
             lookup(m);
+            if (d_.filled) d_.filled(*this, it.fills);
             return true;
         }
         if (it.kind == Item::Kind::Entry && it.checks && !e.fromAcceptAll()) {
             registerCheck(m);
+            if (d_.filled) d_.filled(*this, it.name);
             return true;
         }
         if (it.kind == Item::Kind::Entry && it.date != DateRole::None) {
@@ -403,8 +416,24 @@ void Family::run() {
 
 }  // namespace
 
+Row periodRow(std::string name, std::string fromMessage, std::string toMessage) {
+    return {std::move(name),
+            {label("Periode:"), entry("PeriodeFra", RAP.PeriodeFra, "@n_3", std::move(fromMessage)),
+             entry("PeriodeTil", RAP.PeriodeTil, "@n_3", std::move(toMessage))}};
+}
+
+bool amountTypeByColumns(FamilyWindow& w, const rv::ui::Event* e) {
+    if (e) {
+        Control* columns = w.control("KOLONNE", 1);
+        if (!columns || !e->accepted(*columns)) return false;
+    }
+    if (Control* c = w.control("TYPE_BELOP", 1)) c->enable(RAP.KOLONNE.clip() == "D");
+    return true;
+}
+
 bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
-              const std::function<std::pair<long, std::string>()>& row, bool numberColumn) {
+              const std::function<std::pair<long, std::string>()>& row, bool numberColumn,
+              const std::function<void(rv::storage::View&)>& narrow) {
     list.clearRows();
     if (numberColumn)
         list.row({kAllRows, "0"}, "0");
@@ -412,6 +441,7 @@ bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, cons
         list.row({kAllRows}, "0");
     rv::storage::View view(table.table());
     view.order(key);
+    if (narrow) narrow(view);
     if (view.set() != 0) {
         rvint::STANDARDWARNING(36);
         return true;
@@ -431,6 +461,17 @@ bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, cons
         else
             list.row({text}, value);
     }
+}
+
+bool mainGroupRows(rv::ui::DropList& list, bool numberColumn) {
+    return codeRows(list, OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY, "OPDHGRP",
+                    [] { return std::pair{static_cast<long>(HGR.HGRPNR.value().toInt()), HGR.HGRPTEKST.clip()}; }, numberColumn);
+}
+
+bool subGroupRows(rv::ui::DropList& list, long main) {
+    return codeRows(list, OPDUGRP, OPDUGRP_Fields::GRPNR_KEY, "OPDUGRP",
+                    [] { return std::pair{static_cast<long>(UGR.UGRPNR.value().toInt()), UGR.UGRPTEKST.clip()}; }, false,
+                    [main](rv::storage::View& v) { v.where("\"HGRPNR\" = ?", {int64_t{main}}); });
 }
 
 const char* browseOf(Register r) {

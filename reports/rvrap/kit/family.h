@@ -40,6 +40,9 @@
 #include "runtime/ui/binding.h"
 #include "runtime/ui/event.h"
 
+namespace rv::storage {
+class View;
+}
 namespace rv::ui {
 class Control;
 class DropList;
@@ -79,11 +82,12 @@ struct Item {
     // A free text the stored image holds: a typed ";" is refused (stored.h, refusesInImage).
     bool imageText = false;
     std::string unticked = "0";  // a check box's value when cleared
-    // A drop list's rows, filled once the window has opened (after the declaration's `opened`):
-    // false when its table could not be read to its end, and the window then closes. `dropRows`: how
-    // many rows the open list shows.
+    // A drop list's rows, filled once the window has opened (after the declaration's `opened`) and
+    // again by FamilyWindow::refill: false when its table could not be read to its end, and the
+    // window then closes. `dropRows`: how many rows the open list shows.
     std::function<bool(rv::ui::DropList&)> rows;
     int dropRows = 8;
+    bool combo = false;  // the drop list takes typed text too (the hook looks it up)
 };
 
 struct Row {
@@ -144,6 +148,11 @@ struct FamilyDecl {
     // Once the window is open, with whether it opened for a stored definition: the window's own
     // opening rules (texts from the firm's words, values of a fresh open).
     std::function<void(FamilyWindow&, bool stored)> opened;
+    // After a register check or a lookup filled the entry of that name (its record in the buffer
+    // when one has the number).
+    std::function<void(FamilyWindow&, std::string_view entry)> filled;
+    // As a tab is shown (at open and on every change of tab).
+    std::function<void(FamilyWindow&)> tabShown;
     // An event the kit did not take; true when the hook took it.
     std::function<bool(FamilyWindow&, const rv::ui::Event&)> event;
 };
@@ -158,9 +167,17 @@ public:
     virtual rv::ui::Control* control(std::string_view name, int tab = 0) = 0;
     virtual int tab() const = 0;       // the tab shown, 1-based
     virtual int definition() const = 0;  // the stored definition it was opened with, 0 none
+    // The rows of the drop list of that name made again from its declaration (a list whose table
+    // cannot be read closes the window, as at open).
+    virtual void refill(std::string_view name, int tab = 0) = 0;
 };
 
 void runFamily(const FamilyDecl& d);
+
+// The rule of the transaction tabs (tab 1): "Beløpstype" (TYPE_BELOP) enabled only with the columns
+// "Beløp/bidrag" (KOLONNE "D"); disabled it keeps its value. Without `e` (at open) it sets the
+// state; with an event it does so when `e` is the columns' choice, and tells whether it was.
+bool amountTypeByColumns(FamilyWindow& w, const rv::ui::Event* e = nullptr);
 
 // The rows' items, as declarations write them.
 inline Item label(std::string text, std::string name = {}) {
@@ -237,7 +254,8 @@ Item check(std::string name, std::string caption, T& variable, std::string untic
     i.unticked = std::move(unticked);
     return i;
 }
-// A drop list over `variable`: `rows` fills it as the window opens (see Item::rows).
+// A drop list over `variable` showing `dropRows` rows open: `rows` fills it as the window opens
+// (see Item::rows).
 template <class T>
 Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> rows, int dropRows = 8) {
     Item i;
@@ -246,6 +264,11 @@ Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> 
     i.value = rv::ui::bindTo(variable);
     i.rows = std::move(rows);
     i.dropRows = dropRows;
+    return i;
+}
+// The drop list made one that takes typed text too (the hook looks it up).
+inline Item combo(Item i) {
+    i.combo = true;
     return i;
 }
 // The entry made a free text of the stored image (a typed ";" refused).
@@ -260,8 +283,14 @@ inline constexpr const char* kAllRows = "(alle)";
 // it. A record numbered 0 gets no row of its own: 0 restricts nothing. False after a read error (35
 // with the table's name); a view that cannot be opened is told (36) and leaves the list with its
 // first row.
+// `narrow` narrows the view (a where-clause) before it is read.
 bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
-              const std::function<std::pair<long, std::string>()>& row, bool numberColumn = false);
+              const std::function<std::pair<long, std::string>()>& row, bool numberColumn = false,
+              const std::function<void(rv::storage::View&)>& narrow = {});
+// codeRows of the assignments' main groups (OPDHGRP by number), and of the sub groups of main group
+// `main` (OPDUGRP).
+bool mainGroupRows(rv::ui::DropList& list, bool numberColumn = false);
+bool subGroupRows(rv::ui::DropList& list, long main);
 
 // The item made a person control (disabled at level 1).
 inline Item person(Item i) {
@@ -274,18 +303,23 @@ inline Row headings(const char* from = "Fra", const char* to = "Til") { return {
 
 // A "Fra"/"Til" pair with a lookup after each entry (none when `lookups` is false); the "to"
 // lookup compares the pair (unless `rangeCheck` is false) and then moves on to `then`. `persons`:
-// person controls (level 1); `checkedEntries`: typed numbers checked in the register.
+// person controls (level 1); `checkedEntries`: typed numbers checked in the register; `tip` the
+// lookups' tip.
 template <class T>
 Row pairRow(std::string prompt, std::string labelName, Register r, T& from, T& to, const char* fromName, const char* toName,
-            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true, bool lookups = true) {
+            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true, std::string tip = "Oppslag",
+            bool lookups = true) {
     auto e = [&](const char* name, T& v) { return checkedEntries ? checked(name, v, picture, r) : entry(name, v, picture); };
     auto p = [&](Item i) { return persons ? person(std::move(i)) : i; };
     std::vector<Item> items{label(std::move(prompt), std::move(labelName)), p(e(fromName, from))};
-    if (lookups) items.push_back(p(lookup(r, fromName, toName)));
+    if (lookups) items.push_back(p(lookup(r, fromName, toName, {}, tip)));
     items.push_back(p(e(toName, to)));
-    if (lookups) items.push_back(p(lookup(r, toName, then, rangeCheck ? fromName : "")));
+    if (lookups) items.push_back(p(lookup(r, toName, then, rangeCheck ? fromName : "", tip)));
     return {"", std::move(items)};
 }
+// The row "Periode:" of the selection's PeriodeFra and PeriodeTil, named `name` (for a date box),
+// with the entries' status-bar texts.
+Row periodRow(std::string name = "", std::string fromMessage = "", std::string toMessage = "");
 // The pair's entries with their status-bar texts.
 inline Row withMessages(Row pair, std::string fromMessage, std::string toMessage) {
     std::vector<Item*> entries;

@@ -100,6 +100,22 @@ void sumValues(Report& report, Band& b, int y, const Group* reset, CoverageLine&
     b.field(ratio, kRatioPicture, {kCol4, y, kColW, 0}).right();
 }
 
+void addTransaction(CoverageValues& v, CoverageGroups& groups, const CoverageMode& mode, int outer) {
+    CoverageInput in;
+    in.expense = TRA.TRAKAT.clip() == "K";
+    in.hours = TRA.TRATIMER.value();
+    in.amount = TRA.TRABELOP.value();
+    in.cost = TRA.TRASKOST.value();
+    const std::string invoiceable = ART.ARTSFAKTBAR.clip(), valuation = ART.ARTVURD.clip();
+    in.invoiceable = invoiceable;
+    in.valuation = valuation;
+    v.line = coverLine(mode, in);
+    groups.add(outer, static_cast<int32_t>(TRA.TRAARBART), static_cast<int32_t>(TRA.TRABRUDD), v.line);
+    v.ARTDG = groups.activityRatio();
+    v.BRUDDDG = groups.areaRatio();
+    v.TOTALDG = groups.totalRatio();
+}
+
 void transactionReport(const TransactionReport& d) {
     const Level level = d.level;
     CoverageValues v;
@@ -113,7 +129,7 @@ void transactionReport(const TransactionReport& d) {
     headingBar(h, d.barY, d.bar);
     valueHeadings(h, d.barY + 20, v.line);
 
-    Group& whole = report.group(*d.outer);
+    Group& whole = d.wholeGroup ? d.wholeGroup(report) : report.group(*d.outer);
     Group& area = report.group(TRA.TRABRUDD);
     Group* activity = level == Level::Area ? nullptr : &report.group(TRA.TRAARBART);
 
@@ -165,19 +181,7 @@ void transactionReport(const TransactionReport& d) {
     }
 
     runRows(report, d.rows, [&] {
-        CoverageInput in;
-        in.expense = TRA.TRAKAT.clip() == "K";
-        in.hours = TRA.TRATIMER.value();
-        in.amount = TRA.TRABELOP.value();
-        in.cost = TRA.TRASKOST.value();
-        const std::string invoiceable = ART.ARTSFAKTBAR.clip(), valuation = ART.ARTVURD.clip();
-        in.invoiceable = invoiceable;
-        in.valuation = valuation;
-        v.line = coverLine(d.mode, in);
-        groups.add(static_cast<int32_t>(TRA.TRAARBART), static_cast<int32_t>(TRA.TRABRUDD), v.line);
-        v.ARTDG = groups.activityRatio();
-        v.BRUDDDG = groups.areaRatio();
-        v.TOTALDG = groups.totalRatio();
+        addTransaction(v, groups, d.mode);
         report.print(level == Level::Transaction && !TTX.TEKST.clip().empty() ? *lineWithText : *line);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The two report shapes the family windows' transaction reports share, declared per family:
-// - the coverage report (transactionReport): the transactions of one person or one customer in the
+// - the coverage report (transactionReport): the transactions of one person, customer or assignment in the
 //   columns of the coverage core (KOLONNE), at three levels: each line with its long text wrapped
 //   below it, one line per activity, or one per activity area; footers per activity, per area and
 //   for the whole (person or customer), with their ratios;
@@ -80,6 +80,11 @@ struct CoverageValues {
     std::string TYPEVALG;  // the TYPE choice's header text
 };
 
+// The line of the transaction in TRA (its activity in ART) in the columns of `mode` into `v`, added
+// to `groups` (all three restarted as the `outer` key changes: the office totals' year; 0 none),
+// with the groups' ratios after it.
+void addTransaction(CoverageValues& v, CoverageGroups& groups, const CoverageMode& mode, int outer = 0);
+
 // A run's rows: the view over the thread's TRAKART, the accept rules, the tables opened and the
 // related rows looked up per line.
 struct Rows {
@@ -95,6 +100,8 @@ struct TransactionReport {
     CoverageMode mode;
     std::string title;
     rv::Long* outer = nullptr;  // the whole's key: TRA.TRAANSATTNR or TRA.TRAKUNDE
+    // The whole's group when its key is no Long (the assignment's TRA.TRAOPPDRAG); `outer` unset.
+    std::function<rv::report::Group&(rv::report::Report&)> wholeGroup;
     rv::report::Rect area, header;
     // The page header above its heading bar, with the run's values (TYPEVALG).
     std::function<void(rv::report::Band&, const CoverageValues&)> heading;

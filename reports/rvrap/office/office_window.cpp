@@ -20,11 +20,6 @@ namespace {
 
 using Choices = std::vector<std::pair<std::string, std::string>>;
 
-Row periodRow(const char* name = "", const char* fromMessage = "", const char* toMessage = "") {
-    Selection& s = RAP;
-    return {name, {label("Periode:"), entry("PeriodeFra", s.PeriodeFra, "@n_3", fromMessage), entry("PeriodeTil", s.PeriodeTil, "@n_3", toMessage)}};
-}
-
 const Choices kFakt{{"Alle", "A"}, {"Fakturerte", "F"}, {"Ikke fakturerte", "I"}};
 const Choices kTypes{{"Begge", "B"}, {"Timer", "T"}, {"Utlegg", "M"}};
 const Choices kActivityTypes{{"Begge", "B"}, {"Fakt.bare", "F"}, {"Ikke fakt.bare", "I"}};
@@ -121,8 +116,8 @@ FamilyDecl declare() {
         {"", {label("År:"), entry("Aar", s.Aar, "@n_4", "Årstall")}},
         headings("FRA", "TIL"),
         periodRow(),
-        pairRow("Ansatt", "", Register::Person, s.AnsattnrFra, s.AnsattnrTil, "AnsattnrFra", "AnsattnrTil", "@n_4", "", true, false, true, false),
-        pairRow("Akt.område", "", Register::Area, s.SumlinjenrFra, s.SumlinjenrTil, "SumlinjenrFra", "SumlinjenrTil", "@n_3", "", false, false, true, false),
+        pairRow("Ansatt", "", Register::Person, s.AnsattnrFra, s.AnsattnrTil, "AnsattnrFra", "AnsattnrTil", "@n_4", "", true, false, true, "Oppslag", false),
+        pairRow("Akt.område", "", Register::Area, s.SumlinjenrFra, s.SumlinjenrTil, "SumlinjenrFra", "SumlinjenrTil", "@n_3", "", false, false, true, "Oppslag", false),
         {"", {label("Rapportinnhold")}},
         {"", {option("NEI_JA", "Spes. pr timetype ?", s.NEI_JA, kNoYes)}},
     };
@@ -144,25 +139,14 @@ FamilyDecl declare() {
             RAP.HOVEDGRUPPENR = rv::Dec();
             RAP.TYPE_BELOP = "F";
         }
-        // "Beløpstype" only with "Beløp/bidrag"; disabled it keeps its value.
-        if (auto* c = w.control("TYPE_BELOP", 1)) c->enable(RAP.KOLONNE.clip() == "D");
+        amountTypeByColumns(w);
         if (auto* c = w.control("Aar", 1)) w.window().select(*c);
     };
-    d.event = [](FamilyWindow& w, const rv::ui::Event& e) {
-        rv::ui::Control* columns = w.control("KOLONNE", 1);
-        if (!columns || !e.accepted(*columns)) return false;
-        if (auto* c = w.control("TYPE_BELOP", 1)) c->enable(RAP.KOLONNE.clip() == "D");
-        return true;
-    };
+    d.event = [](FamilyWindow& w, const rv::ui::Event& e) { return amountTypeByColumns(w, &e); };
     return d;
 }
 
 }  // namespace
-
-bool mainGroupRows(rv::ui::DropList& list, bool withNumber) {
-    return codeRows(list, OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY, "OPDHGRP",
-                    [] { return std::pair{static_cast<long>(HGR.HGRPNR.value().toInt()), HGR.HGRPTEKST.clip()}; }, withNumber);
-}
 
 const FamilyDecl& officeWindow() {
     static const FamilyDecl d = declare();

@@ -5,11 +5,7 @@
 // while HOVEDGRUPPENR is 0, so a chosen group can be undone. At level 1 the person controls of
 // tabs 1, 2 and 5 hold the user's own number and tab 3 is disabled. Tabs 2, 3 and 5 run a builder
 // and then its report by name, "not available" while this build has none; tab 4 the
-// counterparties without a conflict search.
-
-namespace rv::ui {
-class DropList;
-}
+// counterparties without a conflict search. The main-group lists are the kit's mainGroupRows.
 
 namespace rvrap {
 
@@ -21,10 +17,5 @@ void RAPKONTORWIN();
 const kit::FamilyDecl& officeWindow();
 
 void KJOR_KONTORTRANS();  // UTSKRIFTSNIVAA: T, A, S
-
-// The rows of a main-group list (a kit list's `rows`): "(alle)" for 0, then OPDHGRP in number
-// order, each with its text (and its number as a second column when `withNumber`); false after a
-// read error, which closes the window (kit::codeRows).
-bool mainGroupRows(rv::ui::DropList& list, bool withNumber);
 
 }  // namespace rvrap

@@ -124,19 +124,7 @@ void officeReport(Level level) {
         group = "Gruppe " + rv::shownTerm(s.BEOPPDRAG) + ": " + HGR.HGRPTEKST.clip();
     };
     run.row = [&] {
-        CoverageInput in;
-        in.expense = TRA.TRAKAT.clip() == "K";
-        in.hours = TRA.TRATIMER.value();
-        in.amount = TRA.TRABELOP.value();
-        in.cost = TRA.TRASKOST.value();
-        const std::string invoiceable = ART.ARTSFAKTBAR.clip(), valuation = ART.ARTVURD.clip();
-        in.invoiceable = invoiceable;
-        in.valuation = valuation;
-        v.line = coverLine(mode, in);
-        groups.add(TRA.TRAAAR, static_cast<int32_t>(TRA.TRAARBART), static_cast<int32_t>(TRA.TRABRUDD), v.line);
-        v.ARTDG = groups.activityRatio();
-        v.BRUDDDG = groups.areaRatio();
-        v.TOTALDG = groups.totalRatio();
+        addTransaction(v, groups, mode, TRA.TRAAAR);
         report.print(*detail);
     };
     rvforms::runReport(report, run);

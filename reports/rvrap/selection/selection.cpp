@@ -75,6 +75,8 @@ Selection runSelection(bool allPersons, const std::function<void(Selection&)>& o
             s.KunAnsvnrTil = me;
             s.OPDANSVNRFRA = me;
             s.OPDANSVNRTIL = me;
+            s.OPDANSV2NRFRA = me;
+            s.OPDANSV2NRTIL = me;
         }
     }
     return s;

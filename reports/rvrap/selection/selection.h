@@ -82,9 +82,9 @@ Selection startValues(int32_t today);
 // The selection a report run reads: a copy taken as the run starts, so that what other windows
 // write meanwhile does not reach it. At level 1 (NIVA) every person range the family window fixes
 // holds the user's own number, whatever the shared values hold: AnsattnrFra/AnsattnrTil always,
-// Ansattnr and the responsible persons' ranges when `allPersons`. A window that keeps values of
-// its own (the document window's dates and first bounds) lays them over the copy with `own`,
-// before the level-1 rule.
+// Ansattnr and the responsible persons' ranges (customer, assignment, second) when `allPersons`.
+// A window that keeps values of its own (the document window's dates and first bounds) lays them
+// over the copy with `own`, before the level-1 rule.
 Selection runSelection(bool allPersons = false, const std::function<void(Selection&)>& own = {});
 
 // The date rule of the reports: a range is set when either bound is; an unset bound is an open

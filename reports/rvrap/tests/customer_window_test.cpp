@@ -141,12 +141,6 @@ protected:
         rv::RuntimeLock::Hold lock;
         return c ? c->shown() : "";
     }
-    static std::vector<std::string> rowsOf(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        std::vector<std::string> out;
-        for (const rv::ui::DropRow& r : static_cast<rv::ui::DropList*>(c)->rows()) out.push_back(r.columns[0] + "=" + r.value);
-        return out;
-    }
     Office office;
 };
 
@@ -314,8 +308,8 @@ TEST_F(RapCustomerWindow, TheTradeAndTypeLists) {
         ASSERT_TRUE(w.ok());
         r.settle();
         Control* trades = bound(w, RAP.BRANSJENR);
-        EXPECT_EQ(rowsOf(trades), (std::vector<std::string>{"(alle)=0", "Bygg=3", "Handel=5"}));
-        EXPECT_EQ(rowsOf(bound(w, RAP.KUNTYPENR)), (std::vector<std::string>{"(alle)=0", "Aksjeselskap=1", "Enkeltpersonforetak=2"}));
+        EXPECT_EQ(testing::dropRows(trades), (std::vector<std::string>{"(alle)=0", "Bygg=3", "Handel=5"}));
+        EXPECT_EQ(testing::dropRows(bound(w, RAP.KUNTYPENR)), (std::vector<std::string>{"(alle)=0", "Aksjeselskap=1", "Enkeltpersonforetak=2"}));
         EXPECT_EQ(shown(trades), c.shownAtOpen);
         w.chooseTab("&Diverse");
         w.chooseRow(trades, 3);

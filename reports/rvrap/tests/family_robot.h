@@ -1,8 +1,8 @@
 #pragma once
 // What the family windows' tests read and do through the headless backend, each under the runtime
 // lock: the nth control bound to a variable (of one kind, or any but a radio), the nth "..."
-// lookup, the tabs, a tab by its caption, the tab shown, the focus, a control's state, and a print
-// of one tab.
+// lookup, the tabs, a tab by its caption, the tab shown, the focus, a control's state, a drop
+// list's rows, and a print of one tab.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "data/integrity/by_name.h"
 #include "runtime/base/runtime_lock.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/headless.h"
 #include "runtime/ui/window.h"
 
@@ -68,6 +69,14 @@ inline bool shownHere(rv::ui::Control* c) {
 inline std::string shownText(rv::ui::Control* c) {
     rv::RuntimeLock::Hold lock;
     return c ? c->shown() : "";
+}
+
+// A drop list's rows as "text=value".
+inline std::vector<std::string> dropRows(rv::ui::Control* c) {
+    rv::RuntimeLock::Hold lock;
+    std::vector<std::string> out;
+    for (const rv::ui::DropRow& r : static_cast<rv::ui::DropList*>(c)->rows()) out.push_back(r.columns.front() + "=" + r.value);
+    return out;
 }
 
 // The window `title` started by `window`, its tab `tab` chosen and its "&Skriv" pressed (after

@@ -37,6 +37,8 @@ using rvframe::testing::addRow;
 using rvframe::testing::Office;
 using testing::bound;
 using testing::enabled;
+using testing::focused;
+using testing::shownHere;
 using testing::tabOf;
 namespace button = rv::ui::button;
 
@@ -112,14 +114,6 @@ protected:
         for (Control* c : w.get()->allControls())
             if (c->kind() == ControlKind::Button && c->text() == "..." && --nth == 0) return c;
         return nullptr;
-    }
-    static Control* focused(rv::ui::Robot::WindowRef& w) {
-        rv::RuntimeLock::Hold lock;
-        return w.get()->focus();
-    }
-    static bool shownHere(Control* c) {
-        rv::RuntimeLock::Hold lock;
-        return c && !c->hidden() && !c->parent()->hidden();
     }
     Office office;
 };
