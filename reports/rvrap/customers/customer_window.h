@@ -9,9 +9,11 @@
 // employee's hours on the customers, is hidden. The trade and customer-type lists start with a row
 // "(alle)" for the number 0 (no restriction), shown while the number is 0.
 
-#include "reports/rvrap/kit/family.h"
-
 namespace rvrap {
+
+namespace kit {
+struct FamilyDecl;
+}
 
 void RAPKUNDEWIN();
 const kit::FamilyDecl& customerWindow();
@@ -19,7 +21,5 @@ const kit::FamilyDecl& customerWindow();
 void KJOR_KUNDETRANS();           // UTSKRIFTSNIVAA: T, A, S
 void KJOR_KUNDEFAKTURAFORSLAG();  // UTSKRIFTSNIVAA: T, S, O
 void KJOR_KUNDESTATISTIKK();      // SPES_PR_ART: J, N
-
-using kit::kAllRows;  // the text of a code list's first row (family.h)
 
 }  // namespace rvrap

@@ -432,8 +432,8 @@ bool amountTypeByColumns(FamilyWindow& w, const rv::ui::Event* e) {
 }
 
 bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
-              const std::function<std::pair<long, std::string>()>& row, bool numberColumn,
-              const std::function<void(rv::storage::View&)>& narrow) {
+              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow,
+              bool numberColumn) {
     list.clearRows();
     if (numberColumn)
         list.row({kAllRows, "0"}, "0");
@@ -465,12 +465,17 @@ bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, cons
 
 bool mainGroupRows(rv::ui::DropList& list, bool numberColumn) {
     return codeRows(list, OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY, "OPDHGRP",
-                    [] { return std::pair{static_cast<long>(HGR.HGRPNR.value().toInt()), HGR.HGRPTEKST.clip()}; }, numberColumn);
+                    [] { return std::pair{static_cast<long>(HGR.HGRPNR.value().toInt()), HGR.HGRPTEKST.clip()}; }, {}, numberColumn);
 }
 
 bool subGroupRows(rv::ui::DropList& list, long main) {
+    if (main == 0) {
+        list.clearRows();
+        list.row({kAllRows}, "0");
+        return true;
+    }
     return codeRows(list, OPDUGRP, OPDUGRP_Fields::GRPNR_KEY, "OPDUGRP",
-                    [] { return std::pair{static_cast<long>(UGR.UGRPNR.value().toInt()), UGR.UGRPTEKST.clip()}; }, false,
+                    [] { return std::pair{static_cast<long>(UGR.UGRPNR.value().toInt()), UGR.UGRPTEKST.clip()}; },
                     [main](rv::storage::View& v) { v.where("\"HGRPNR\" = ?", {int64_t{main}}); });
 }
 

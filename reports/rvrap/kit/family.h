@@ -276,27 +276,28 @@ inline Item imageText(Item i) {
     i.imageText = true;
     return i;
 }
-// The text of a code list's first row, for the number 0 (no restriction).
-inline constexpr const char* kAllRows = "(alle)";
-// A code table's rows into its drop list in key order (a list's `rows`), after the row for 0: each
-// record's number and text from `row`, the text alone or, with `numberColumn`, the number beside
-// it. A record numbered 0 gets no row of its own: 0 restricts nothing. False after a read error (35
-// with the table's name); a view that cannot be opened is told (36) and leaves the list with its
-// first row.
-// `narrow` narrows the view (a where-clause) before it is read.
-bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
-              const std::function<std::pair<long, std::string>()>& row, bool numberColumn = false,
-              const std::function<void(rv::storage::View&)>& narrow = {});
-// codeRows of the assignments' main groups (OPDHGRP by number), and of the sub groups of main group
-// `main` (OPDUGRP).
-bool mainGroupRows(rv::ui::DropList& list, bool numberColumn = false);
-bool subGroupRows(rv::ui::DropList& list, long main);
-
 // The item made a person control (disabled at level 1).
 inline Item person(Item i) {
     i.person = true;
     return i;
 }
+
+// A code list's first row, for 0: no restriction.
+inline constexpr const char* kAllRows = "(alle)";
+
+// A code table's rows (number, text from the thread's buffer) into a drop list in key order, those
+// `narrow` leaves in, after the row for 0 (kAllRows). A record numbered 0 gets no row of its own:
+// 0 restricts nothing. False after a read error (35 with the table's `name`: an Item::rows that
+// returns it closes the window); a view that cannot be opened is told (36) and leaves the list
+// with its first row.
+// With `numberColumn` the number stands beside each text as a second column.
+bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
+              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow = {},
+              bool numberColumn = false);
+// codeRows of the assignments' main groups (OPDHGRP by number), and of the sub groups of main group
+// `main` (OPDUGRP; of none, 0, only the first row).
+bool mainGroupRows(rv::ui::DropList& list, bool numberColumn = false);
+bool subGroupRows(rv::ui::DropList& list, long main);
 
 // The column headings over a tab's "Fra"/"Til" pairs.
 inline Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }

@@ -17,6 +17,7 @@
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "reports/rvrap/tests/printed_run.h"
+#include "reports/rvrap/tests/report_registers.h"
 #include "runtime/report/tests/printed.h"
 #include "runtime/ui/headless.h"
 
@@ -44,30 +45,7 @@ struct Line {
 class RapAssignmentReports : public ::testing::Test {
 protected:
     RapAssignmentReports() {
-        for (auto [n, name, responsible] : {std::tuple{1, "Fjellbakken AS", 12}, std::tuple{2, "Havna Bygg AS", 14}})
-            addRow(KUNKART, [&] {
-                KUN.KUNDENUMMER = n;
-                KUN.KUNDENAVN = name;
-                KUN.KUNANSVAR = responsible;
-            });
-        for (auto [n, name, shortName] : {std::tuple{12, "Kari Nordmann", "KARI"}, std::tuple{14, "Per Hansen", "PER"}})
-            addRow(ANSKART, [&] {
-                ANS.ANSATTNR = n;
-                ANS.ANSATTNAVN = name;
-                ANS.ANSKORTNVN = shortName;
-            });
-        for (auto [n, name, invoiceable, valuation] : {std::tuple{10, "Revisjon", "J", "V"}, std::tuple{11, "Intern tid", "N", "V"}})
-            addRow(ARTKART, [&] {
-                ART.ARTSNR = n;
-                ART.ARTSBESKRIV = name;
-                ART.ARTSFAKTBAR = invoiceable;
-                ART.ARTVURD = valuation;
-            });
-        for (auto [n, name] : {std::pair{1, "Revisjon"}, std::pair{2, "Rådgivning"}})
-            addRow(BRUDDTXT, [&] {
-                BRU.BRNR = static_cast<uint8_t>(n);
-                BRU.BRUTEKST = name;
-            });
+        testing::addReportRegisters();
         RAP = startValues(rv::makeDate(20, 6, 2026));
         RAP.FIRMA = "Testkontoret AS";
         RAP.BEKUNDE = "Klient";

@@ -12,6 +12,7 @@
 #include "reports/rvrap/customers/specifications.h"
 #include "reports/rvrap/customers/summaries.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/tests/report_registers.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/report/tests/printed.h"
@@ -39,31 +40,7 @@ using Lines = std::vector<std::string>;
 class RapCustomerReports : public ::testing::Test {
 protected:
     RapCustomerReports() {
-        for (auto [n, name, responsible] : {std::tuple{1, "Fjellbakken AS", 12}, std::tuple{2, "Havna Bygg AS", 14}})
-            addRow(KUNKART, [&] {
-                KUN.KUNDENUMMER = n;
-                KUN.KUNDENAVN = name;
-                KUN.KUNANSVAR = responsible;
-            });
-        for (auto [n, name, shortName] : {std::tuple{12, "Kari Nordmann", "KARI"}, std::tuple{14, "Per Hansen", "PER"}})
-            addRow(ANSKART, [&] {
-                ANS.ANSATTNR = n;
-                ANS.ANSATTNAVN = name;
-                ANS.ANSKORTNVN = shortName;
-            });
-        for (auto [n, name, invoiceable, valuation] :
-             {std::tuple{10, "Revisjon", "J", "V"}, std::tuple{11, "Intern tid", "N", "V"}, std::tuple{12, "Nedskrivning", "J", "N"}})
-            addRow(ARTKART, [&] {
-                ART.ARTSNR = n;
-                ART.ARTSBESKRIV = name;
-                ART.ARTSFAKTBAR = invoiceable;
-                ART.ARTVURD = valuation;
-            });
-        for (auto [n, name] : {std::pair{1, "Revisjon"}, std::pair{2, "Rådgivning"}})
-            addRow(BRUDDTXT, [&] {
-                BRU.BRNR = static_cast<uint8_t>(n);
-                BRU.BRUTEKST = name;
-            });
+        testing::addReportRegisters();
         for (auto [n, name, customer] : {std::tuple{100, "Årsoppgjør", 1}, std::tuple{101, "Rådgivning", 2}})
             addRow(OPPDRAG, [&] {
                 OPP.OPPDRAGNR = rv::Dec(n);

@@ -14,6 +14,7 @@
 #include "core/frame/tests/office.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
+#include "reports/rvrap/kit/family.h"
 #include "data/integrity/by_name.h"
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
@@ -267,7 +268,7 @@ TEST_F(RapCustomerWindow, AStoredDefinitionOpensOnItsTab) {
         EXPECT_EQ(selectedTab(w), c.shown);
         EXPECT_EQ(RAP.KUNDENAVN.clip(), "Fjellbakken AS");
         EXPECT_EQ(shown(bound(w, RAP.BRANSJENR)), "Handel");
-        EXPECT_EQ(shown(bound(w, RAP.KUNTYPENR)), kAllRows);
+        EXPECT_EQ(shown(bound(w, RAP.KUNTYPENR)), kit::kAllRows);
         if (c.niva == 1) {
             for (rv::Long* v : {&RAP.AnsattnrFra, &RAP.AnsattnrTil, &RAP.KunAnsvnrFra, &RAP.KunAnsvnrTil}) EXPECT_EQ(static_cast<long>(*v), 12);
             EXPECT_FALSE(enabled(bound(w, RAP.AnsattnrFra, 1)));   // Transaksjoner
@@ -293,7 +294,7 @@ TEST_F(RapCustomerWindow, TheTradeAndTypeLists) {
         bool tradeZero;
         long number;
         const char* shownAtOpen;
-    } cases[] = {{false, 0, kAllRows}, {true, 0, kAllRows}, {false, 3, "Bygg"}};
+    } cases[] = {{false, 0, kit::kAllRows}, {true, 0, kit::kAllRows}, {false, 3, "Bygg"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tradeZero) + " " + std::to_string(c.number));
         if (c.tradeZero)
