@@ -114,11 +114,7 @@ std::string dump(const Lines& l) {
 
 const Lines kHeader{"Testkontoret AS | Både mengde og timer", "Pr. Sak: | 100 Årsoppgjør  Fjellbakken AS | 20.06.2026",
                     "År: 2025-2026  Periode: 11-3  Ansatt: 1-9999  Sumlinje: 1-999 | Side 1"};
-Lines withHeader(Lines body) {
-    Lines all = kHeader;
-    all.insert(all.end(), body.begin(), body.end());
-    return all;
-}
+Lines withHeader(Lines body) { return testing::withHeader(kHeader, std::move(body)); }
 
 // The three reports of one assignment over a year end in the column modes: an expense's quantity
 // never in the hours, an activity that is not billable counts no amount, the ratio per activity,

@@ -12,6 +12,7 @@
 #include "reports/rvrap/customers/specifications.h"
 #include "reports/rvrap/customers/summaries.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/tests/printed_run.h"
 #include "reports/rvrap/tests/report_registers.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
@@ -113,11 +114,7 @@ protected:
 const Lines kHeader{"Testkontoret AS | 20.06.2026", "Pr. Klient: | 1 Fjellbakken AS | Både mengde og timer", "Dato:            - | År: 2025 - 2026",
                     "Periode: 1 - 999 | Ansatt: 1 - 9999", "Sumlinje: 1 - 999 | Side    1"};
 
-Lines withHeader(const Lines& head, Lines body) {
-    Lines all = head;
-    all.insert(all.end(), body.begin(), body.end());
-    return all;
-}
+using testing::withHeader;
 
 const char* kLongText[] = {"Kontroll av bilag for første kvartal,", "avstemming av bank og", "gjennomgang av lønn"};
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frame/tests/office.h"
@@ -20,6 +21,7 @@
 #include "reports/rvrap/personnel/hours_cost.h"
 #include "reports/rvrap/personnel/transactions.h"
 #include "reports/rvrap/selection/selection.h"
+#include "reports/rvrap/tests/printed_run.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
@@ -148,11 +150,7 @@ using Lines = std::vector<std::string>;
 const Lines kHeader{"Testkontoret AS | 20.06.2026", "Pr. ansatt: 12 Kari Nordmann | Både mengde og timer", "Dato:            - | År: 2026 - 2026",
                     "Periode: 1 - 999 | Klient: 1 - 999999", "Akt.område: 1 - 999 | Side 1"};
 
-Lines withHeader(Lines body) {
-    Lines all = kHeader;
-    all.insert(all.end(), body.begin(), body.end());
-    return all;
-}
+Lines withHeader(Lines body) { return testing::withHeader(kHeader, std::move(body)); }
 
 // The three reports of one person in the column modes: an expense line's quantity never in the
 // hours, a not billable or written-down activity's amount 0 unless all amounts count, the ratio

@@ -28,6 +28,13 @@ inline std::vector<std::string> printedLines(rv::report::testing::Printed& p, co
     return printed ? p.lines() : std::vector<std::string>{};
 }
 
+// A report's expected lines: its page header's, then the body's.
+inline std::vector<std::string> withHeader(const std::vector<std::string>& head, std::vector<std::string> body) {
+    std::vector<std::string> all = head;
+    all.insert(all.end(), body.begin(), body.end());
+    return all;
+}
+
 // The selection of the tests' office on 20 June 2026: its firm, its word for a customer
 // ("Klient"), user 12 at level 2, the year 2026 and periods 1 to 6.
 inline void officeSelection() {
