@@ -145,11 +145,9 @@ TEST_F(RapOfficeWindow, TheMainGroupListsStartWithAll) {
     Control* second = bound(w, RAP.HOVEDGRUPPENR, 2, std::optional{ControlKind::DropList});
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    EXPECT_EQ(testing::dropRows(first), (std::vector<std::string>{"(alle)=0", "Tvister=1", "Kontrakter=2"}));
     {
         rv::RuntimeLock::Hold lock;
-        std::vector<std::string> rows;
-        for (const auto& row : static_cast<rv::ui::DropList*>(first)->rows()) rows.push_back(row.columns[0] + "=" + row.value);
-        EXPECT_EQ(rows, (std::vector<std::string>{"(alle)=0", "Tvister=1", "Kontrakter=2"}));
         EXPECT_EQ(static_cast<rv::ui::DropList*>(second)->rows()[1].columns, (std::vector<std::string>{"Tvister", "1"}));
     }
     EXPECT_EQ(testing::shownText(first), "(alle)");
