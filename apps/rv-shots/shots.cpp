@@ -28,6 +28,7 @@
 #include "reports/rvrap/register.h"
 #include "reports/rvrap/selection/selection.h"
 #include "data/access/layer.h"
+#include "reports/rvrap/documents/document_window.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
 #include "apps/start/program_start.h"
@@ -205,6 +206,8 @@ const Exclusions kRapExclusions{
     {"DANN_FAKTGRAD", "the builder of the invoicing rate's work table; its window closes as soon as the table is built"},
     {"RAPFAKTGRADSPES", "prints the work table DANN_FAKTGRAD hands it in the same print of RAPKONTORWIN; alone nothing was built"},
     {"RAPFAKTGRAD", "prints the work table DANN_FAKTGRAD hands it in the same print of RAPKONTORWIN; alone nothing was built"},
+    {"KJOR_KONTORTRANS", "a print step of RAPKONTORWIN: it runs the report its option picks, each shot under its own name"},
+    {"KJOR_OPPRETTEDEDOK", "a print step of RAPDOKUMENTWIN: it runs RAPOPPRETTEDEDOK, shot under its own name"},
     {"KJOR_OPPDRAGTRANS", "a print step of RAPOPPDRAGWIN: it runs the report its option picks, each shot under its own name"},
     {"KJOR_BUDSJETTLISTE", "a print step of RAPOPPDRAGWIN: it runs RAPOPPDRAGBUDSJETT, shot under its own name"},
     {"KJOR_TRANS_PRART", "a print step of RAPAKTIVITETWIN: it runs RAPPRAKTIVITET, shot under its own name"},
@@ -615,6 +618,19 @@ void rapStatisticsSelection() {
     rvrap::RAP.Artnr = static_cast<int32_t>(TRA.TRAARBART);
     rvrap::RAP.AnsattnrFra = 0;
     rvrap::RAP.AnsattnrTil = 9999;
+}
+
+// The office totals of the demo office's year of its first time line, in amounts and contributions.
+void rapOfficeSelection() {
+    rvrap::RAP.AnsattnrFra = 1;
+}
+
+// Every document of the demo office, whatever its date and archive code.
+void rapDocumentsSelection() {
+    rvrap::DOKRAP = {};
+    rvrap::RAP.ArkivkodeTil = "ZZZ";
+    rvrap::RAP.DOKKODE = "X";
+    rvrap::RAP.SKRIV_FILNAVN = "Ja";
 }
 
 // RVRAP's transaction reports of the demo office's first assignment over all its years, in
@@ -1137,6 +1153,13 @@ const std::vector<Hint>& hints() {
         {"RAPSTATPERSONAKTIVITET", rapStatisticsSelection},
         {"RAPPRAKTIVITET", rapStatisticsSelection},
         {"RAPAVVIKOPPDRAG", rapStatisticsSelection},
+        // RVRAP's office totals over the demo office's year and its documents of every date.
+        {"RAPKONTORWIN", [] {}},
+        {"RAPKONTORTRANS", rapOfficeSelection},
+        {"RAPKONTORAKTIVITET", rapOfficeSelection},
+        {"RAPKONTORAKTOMRADE", rapOfficeSelection},
+        {"RAPDOKUMENTWIN", [] {}},
+        {"RAPOPPRETTEDEDOK", rapDocumentsSelection},
         // RVRAP's assignment and activity windows, and the assignment's transaction reports and budget list.
         {"RAPOPPDRAGWIN", [] {}},
         {"RAPAKTIVITETWIN", [] {}},

@@ -15,9 +15,13 @@
 #include "reports/rvrap/customers/specifications.h"
 #include "reports/rvrap/customers/summaries.h"
 #include "reports/rvrap/distribution/office_totals.h"
+#include "reports/rvrap/documents/created.h"
+#include "reports/rvrap/documents/document_window.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
 #include "reports/rvrap/invoicing/specifications.h"
+#include "reports/rvrap/office/office_window.h"
+#include "reports/rvrap/office/totals.h"
 #include "reports/rvrap/personnel/comparison.h"
 #include "reports/rvrap/personnel/deviation.h"
 #include "reports/rvrap/personnel/hours.h"
@@ -148,6 +152,15 @@ void registerProcedures() {
     rv::registerProcedure("DANN_FAKTGRAD", DANN_FAKTGRAD);
     rv::registerProcedure("RAPFAKTGRADSPES", RAPFAKTGRADSPES);
     rv::registerProcedure("RAPFAKTGRAD", RAPFAKTGRAD);
+    // The office totals' and the documents' windows, their print steps and reports.
+    rv::registerProcedure("RAPKONTORWIN", RAPKONTORWIN);
+    rv::registerProcedure("KJOR_KONTORTRANS", KJOR_KONTORTRANS);
+    rv::registerProcedure("RAPKONTORTRANS", RAPKONTORTRANS);
+    rv::registerProcedure("RAPKONTORAKTIVITET", RAPKONTORAKTIVITET);
+    rv::registerProcedure("RAPKONTORAKTOMRADE", RAPKONTORAKTOMRADE);
+    rv::registerProcedure("RAPDOKUMENTWIN", RAPDOKUMENTWIN);
+    rv::registerProcedure("KJOR_OPPRETTEDEDOK", KJOR_OPPRETTEDEDOK);
+    rv::registerProcedure("RAPOPPRETTEDEDOK", RAPOPPRETTEDEDOK);
     rv::registerProcedure("RAPOPPDRAGWIN", RAPOPPDRAGWIN);
     rv::registerProcedure("KJOR_OPPDRAGTRANS", KJOR_OPPDRAGTRANS);
     rv::registerProcedure("RAPOPPDRAGTRANS", RAPOPPDRAGTRANS);

@@ -138,6 +138,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/rvrap_statistics_bench.cpp", "measures the assignment statistics against the same counted rule and sums as one GROUP BY in raw SQLite"},
     {"reports/rvrap/tests/printed_run.h", "another station makes a transaction's row unreadable (a read error inside the reports' transactions)"},
     {"bench/rvrap_distribution_bench.cpp", "measures the distributed table and its report per worker against one INSERT ... SELECT and one GROUP BY in raw SQLite"},
+    {"bench/rvrap_office_bench.cpp", "measures the office totals and the created documents against the same selection, joins and sums in raw SQLite"},
     {"bench/rvrap_budget_bench.cpp", "measures the assignment budget list against the same selection, join and sums per assignment in raw SQLite"},
 };
 

@@ -24,30 +24,12 @@ namespace {
 using Choices = std::vector<std::pair<std::string, std::string>>;
 using Groups = std::vector<std::pair<std::string, long>>;
 
-
 // The main group's text the Diverse combo shows and is typed into; the window's own.
 thread_local rv::String<35> HGRPNAVN;
 
 const Choices& statuses() {
     static const Choices c{{"Aktive", "K"}, {"Passive", "P"}, {"Arkiverte", "F"}, {"Alle", "A"}};
     return c;
-}
-
-// The group lists: the main groups, the sub groups of the main group chosen (none of "(alle)").
-bool mainGroupRows(rv::ui::DropList& list) {
-    return codeRows(list, OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY, "OPDHGRP",
-                    [] { return std::pair{static_cast<long>(HGR.HGRPNR.value().toInt()), HGR.HGRPTEKST.clip()}; });
-}
-bool subGroupRows(rv::ui::DropList& list) {
-    const int64_t main = RAP.KategoriOppdrag;
-    if (main == 0) {
-        list.clearRows();
-        list.row({kAllRows}, "0");
-        return true;
-    }
-    return codeRows(list, OPDUGRP, OPDUGRP_Fields::GRPNR_KEY, "OPDUGRP",
-                    [] { return std::pair{static_cast<long>(UGR.UGRPNR.value().toInt()), UGR.UGRPTEKST.clip()}; },
-                    [main](rv::storage::View& v) { v.where("\"HGRPNR\" = ?", {main}); });
 }
 
 // The Diverse combo: the rows by text, each storing its text.
@@ -97,10 +79,6 @@ Row areaRange(const char* prompt, const char* then) {
 Row years(const char* prompt = "År:", const char* fromMessage = "", const char* toMessage = "") {
     Selection& s = RAP;
     return {"", {label(prompt), entry("AarFra", s.AarFra, "@n_4", fromMessage), entry("AarTil", s.AarTil, "@n_4", toMessage)}};
-}
-Row periods(const char* fromMessage = "", const char* toMessage = "") {
-    Selection& s = RAP;
-    return {"", {label("Periode:"), entry("PeriodeFra", s.PeriodeFra, "@n_3", fromMessage), entry("PeriodeTil", s.PeriodeTil, "@n_3", toMessage)}};
 }
 Item typeOption() {
     return option("TYPE", "Transaksjonstype", RAP.TYPE, Choices{{"Timer", "T"}, {"Utlegg", "M"}, {"Begge", "B"}});
@@ -168,7 +146,7 @@ FamilyDecl declare() {
         {"", {label(""), shows(s.KUNDENAVN, "@s30")}},
         headings(),
         years(),
-        periods(),
+        periodRow(),
         rangeOf("", "Person:", Register::Person, s.AnsattnrFra, s.AnsattnrTil, "AnsattnrFra", "AnsattnrTil", "@n_4", "SumlinjenrFra", true, true),
         areaRange("Akt.område:", "UTSKRIFTSNIVAA"),
         {"", {label("Rapportinnhold")}},
@@ -187,7 +165,8 @@ FamilyDecl declare() {
         assignmentResponsible("DatoFra", true),
         {"", {label("Frist dato:"), entry("DatoFra", s.DatoFra, "@d6.B"), entry("DatoTil", s.DatoTil, "@d6.B")}},
         {"", {label("Grupper oppdrag:", "KATEGORIOPPDRAG_PROMPT"),
-              list("KategoriOppdrag", s.KategoriOppdrag, mainGroupRows), list("UGRPNR", s.UGRPNR, subGroupRows)}},
+              list("KategoriOppdrag", s.KategoriOppdrag, [](rv::ui::DropList& l) { return mainGroupRows(l); }),
+              list("UGRPNR", s.UGRPNR, [](rv::ui::DropList& l) { return subGroupRows(l, RAP.KategoriOppdrag); })}},
         {"", {label("Hente transaksjoner til og med"), label("År:"), entry("AarTil", s.AarTil, "@n_4"), label("Periode:"),
               entry("PeriodeTil", s.PeriodeTil, "@n_3")}},
         {"", {label("Rapportinnhold")}},
@@ -230,7 +209,7 @@ FamilyDecl declare() {
     stats.rows = {
         headings(),
         years("År:", "Fra år", "Til år"),
-        periods("Fra periode", "Til periode"),
+        periodRow("", "Fra periode", "Til periode"),
         customerRange("CUSTOMER_WORD", "OppdragnrFra", false),
         assignmentRange("KunAnsvnrFra", false),
         customerResponsible("OPDANSVNRFRA", false),
@@ -258,7 +237,7 @@ FamilyDecl declare() {
         {"", {label("Distrikt:"), entry("DISTRIKT_NR", s.DISTRIKT_NR, "@s5"), lookup(Register::District, "DISTRIKT_NR", "")}},
         {"", {label("Rapportinnhold")}},
         {"", {option("STATUSOPPDRAG", "Status oppdrag", s.STATUSOPPDRAG, statuses()), label("Velg hovedgruppe"),
-              list("HGRPNAVN", HGRPNAVN, comboRows, true)}},
+              combo(list("HGRPNAVN", HGRPNAVN, comboRows))}},
         {"", {option("DIVRAP_OPPDRAG", "Velg type rapport", s.DIVRAP_OPPDRAG,
                      Choices{{"Oppdrag pr. kunde i nr.rekkef.", "K"}, {"Oppdrag i nummerrekkef.", "N"}, {"Oppdrag pr. kunde i alfabetisk rekkef.", "A"},
                              {"Oversikt pr gruppe", "G"}, {"Oversikt arkiverte i arkivnrrekkef.", "X"}, {"Oversikt arkiverte i alfabet.rekkef.", "W"}})}},

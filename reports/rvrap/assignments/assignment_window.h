@@ -25,8 +25,8 @@ const kit::FamilyDecl& assignmentWindow();
 
 void KJOR_OPPDRAGTRANS();  // UTSKRIFTSNIVAA: T, A, S
 
-// The main groups (text, number) in number order, "(alle)" for 0 first: the Diverse tab's combo by
-// text (the group lists are kit::codeRows).
+// The main groups (text, number) in number order, with "(alle)" for 0 first: the Diverse combo's
+// texts. The group lists are the kit's mainGroupRows and subGroupRows.
 std::vector<std::pair<std::string, long>> mainGroups();
 
 }  // namespace rvrap

@@ -63,12 +63,16 @@ Dec CoverageSum::ratio(char typeBelop) const {
     return typeBelop == 'A' ? percent(Dec() - cost, amount) : percent(contribution, amount);
 }
 
-void CoverageGroups::add(int activity, int area, const CoverageLine& l) {
+void CoverageGroups::add(int outer, int activity, int area, const CoverageLine& l) {
     if (mode_.kolonne != 'D') return;
-    if (!started_) {
+    if (!started_ || outer != outerKey_) {
         started_ = true;
+        outerKey_ = outer;
         activityKey_ = activity;
         areaKey_ = area;
+        activity_.restart();
+        area_.restart();
+        total_.restart();
     }
     if (activity != activityKey_ || area != areaKey_) {
         activity_.restart();

@@ -58,13 +58,15 @@ struct CoverageSum {
     rv::Dec ratio(char typeBelop) const;
 };
 
-// The three groups of a person's transaction reports, restarted as their keys change: the
-// activity when the activity or its area changes, the area when the area changes, the person
-// never. Only the column mode "D" reckons them; in "T" and "B" the ratios stay 0.
+// The three groups of a transaction report, restarted as their keys change: the activity when the
+// activity or its area changes, the area when the area changes, the whole (a person's) never, or,
+// with an outer group, all three when it changes. Only the column mode "D" reckons them; in "T" and "B" the ratios stay 0.
 class CoverageGroups {
 public:
     explicit CoverageGroups(CoverageMode mode) : mode_(mode) {}
-    void add(int activity, int area, const CoverageLine& l);
+    void add(int activity, int area, const CoverageLine& l) { add(0, activity, area, l); }
+    // With an outer group (the office totals' year) that restarts all three as it changes.
+    void add(int outer, int activity, int area, const CoverageLine& l);
     const CoverageSum& activity() const { return activity_; }
     const CoverageSum& area() const { return area_; }
     const CoverageSum& total() const { return total_; }
@@ -75,7 +77,7 @@ public:
 private:
     CoverageMode mode_;
     bool started_ = false;
-    int activityKey_ = 0, areaKey_ = 0;
+    int outerKey_ = 0, activityKey_ = 0, areaKey_ = 0;
     CoverageSum activity_, area_, total_;
 };
 

@@ -13,6 +13,7 @@
 #include "runtime/base/runtime_lock.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/control.h"
 #include "runtime/ui/window.h"
 
 namespace rvrap::kit {
@@ -32,8 +33,12 @@ constexpr const char* kInYearText = "Datointervall må være innenfor valgt år"
 
 void tell(const char* text) { rv::ui::message(text, "MERK", rv::ui::Icon::Information); }
 
-// A register's record by its number (a district by its code) into the thread's buffer; its number
-// and name from there.
+// A district and an archive code go by their codes, the others by their numbers.
+bool isText(Register r) { return r == Register::District || r == Register::ArchiveCode; }
+std::string codeOf(const rv::ui::Binding& key) { return key.numeric ? key.asText() : key.text(); }
+
+// A register's record by its number (a district or an archive code by its code) into the
+// thread's buffer; its number and name from there.
 bool readRegister(Register r, const rv::ui::Binding& key) {
     const auto n = [&] { return static_cast<int32_t>(key.number().toInt()); };
     switch (r) {
@@ -59,14 +64,18 @@ bool readRegister(Register r, const rv::ui::Binding& key) {
             return OPPDRAG.get(OPPDRAG_Fields::OPPDRAG_KEY) == 0;
         case Register::District:
             Distrikt.clearRecord();
-            DIS.NR = key.text();
+            DIS.NR = codeOf(key);
             return Distrikt.get(Distrikt_Fields::NrKey) == 0;
+        case Register::ArchiveCode:
+            Kategori.clearRecord();
+            KAT.NUMMER = codeOf(key);
+            return Kategori.get(Kategori_Fields::Key_nr) == 0;
     }
     return false;
 }
-// The entry's key is "none" (0, or a blank district): accepted without a look-up.
+// The entry's key is "none" (0, or a blank code): accepted without a look-up.
 bool noKey(Register r, const rv::ui::Binding& key) {
-    return r == Register::District ? key.text().find_first_not_of(" ") == std::string::npos : key.number().isZero();
+    return isText(r) ? codeOf(key).find_first_not_of(" ") == std::string::npos : key.number().isZero();
 }
 // The number (or code) the browse's buffer holds into `to`, and the name beside it.
 void copyChosen(Register r, const rv::ui::Binding& to) {
@@ -77,7 +86,12 @@ void copyChosen(Register r, const rv::ui::Binding& to) {
         case Register::Area: to.setNumber(Dec(BRU.BRNR)); break;
         case Register::Assignment: to.setNumber(OPP.OPPDRAGNR.value()); break;
         case Register::District: to.setText(DIS.NR.clip()); break;
+        case Register::ArchiveCode: to.setText(KAT.NUMMER.clip()); break;
     }
+}
+// "to" below "from": numbers by value, codes as text.
+bool below(Register r, const rv::ui::Binding& to, const rv::ui::Binding& from) {
+    return isText(r) ? codeOf(to) < codeOf(from) : to.number() < from.number();
 }
 std::string chosenName(Register r) {
     switch (r) {
@@ -87,6 +101,7 @@ std::string chosenName(Register r) {
         case Register::Area: return BRU.BRUTEKST.clip();
         case Register::Assignment: return OPP.OPPDRAGTXT.clip();
         case Register::District: return DIS.NAVN.clip();
+        case Register::ArchiveCode: return KAT.BESKRIVELSE.clip();
     }
     return {};
 }
@@ -150,15 +165,18 @@ void Family::declare() {
     panel.setColors(rv::ui::kNoColor, kPanelGrey);
     print_ = &panel.button("&Skriv");
     print_->setIcon("~print.ico");
-    save_ = &panel.button(kSaveCaption);
-    save_->setIcon("~save.ico");
-    save_->setTip(kSaveTip);
+    if (d_.family != 0) {
+        save_ = &panel.button(kSaveCaption);
+        save_->setIcon("~save.ico");
+        save_->setTip(kSaveTip);
+    }
     sheet_ = &body.sheet();
     for (size_t t = 0; t < d_.tabs.size(); ++t) {
         const Tab& tab = d_.tabs[t];
         const int number = static_cast<int>(t) + 1;
         Container& page = sheet_->tab(tab.caption);
         tabs_.push_back(&page);
+        made_.push_back({"TAB", &page, nullptr, number});
         for (const Row& row : tab.rows) {
             Container& line = page.group("").sideBySide();
             if (!row.name.empty()) made_.push_back({row.name, &line, nullptr, number});
@@ -173,7 +191,7 @@ void Family::declare() {
                         c = &f;
                         break;
                     }
-                    case Item::Kind::List: c = &line.boundDropList(it.value, it.combo).setDropRows(8); break;
+                    case Item::Kind::List: c = &line.boundDropList(it.value, it.combo).setDropRows(it.dropRows); break;
                     case Item::Kind::Shows: c = &line.boundEntry(it.value, it.picture).setReadOnly(); break;
                     case Item::Kind::Lookup: c = &line.button("..."); break;
                     case Item::Kind::Check: c = &line.boundCheck(it.text, it.value).values("1", it.unticked); break;
@@ -257,6 +275,7 @@ void Family::dateBox(int tab, bool clear) {
     for (const std::string& row : t.dates->hides)
         if (Control* c = control(row, tab)) c->hide(byDate);
     if (Control* c = control(t.dates->shows, tab)) c->hide(!byDate);
+    if (byDate && clear && t.dates->tickOpensLastPeriod) RAP.PeriodeTil = 999;
     if (!byDate && clear) {
         RAP.DatoFra = 0;
         RAP.DatoTil = 0;
@@ -275,15 +294,14 @@ void Family::lookup(const Made& m) {
     w_.display();
     if (!it.rangeFrom.empty()) {
         Control* from = control(it.rangeFrom, m.tab);
-        if (from && !field->binding().numeric) from = nullptr;
-        if (from && field->binding().number() < from->binding().number()) {
+        if (from && below(*it.browse, field->binding(), from->binding())) {
             rv::ui::beep();
             tell(kRangeText);
             w_.select(*field);
             return;
         }
     }
-    if (Control* next = control(it.then, m.tab)) w_.select(*next);
+    if (Control* next = it.then.empty() ? nullptr : control(it.then, m.tab)) w_.select(*next);
 }
 
 void Family::registerCheck(const Made& m) {
@@ -309,7 +327,7 @@ void Family::dateEntered(const Made& m) {
     if (date == 0) return;
     const bool from = m.item->date == DateRole::From;
     if (t.dates->form == DateBox::Form::YearRange) {
-        (from ? RAP.AarFra : RAP.AarTil) = rv::yearOf(date);
+        (from ? (t.dates->fromYear ? *t.dates->fromYear : RAP.AarFra) : RAP.AarTil) = rv::yearOf(date);
         (from ? RAP.PeriodeFra : RAP.PeriodeTil) = rv::monthOf(date);
     } else {
         (from ? RAP.PeriodeFra : RAP.PeriodeTil) = from ? 1 : 999;
@@ -381,7 +399,7 @@ void Family::run() {
             w_.display();
         } else if (e.accepted(*print_)) {
             print();
-        } else if (e.accepted(*save_)) {
+        } else if (save_ && e.accepted(*save_)) {
             saveDefinition(d_.family, tab(), definition_);
         } else if (e.is(EventKind::Rejected) && e.control()) {
             rv::ui::beep();
@@ -398,10 +416,29 @@ void Family::run() {
 
 }  // namespace
 
+Row periodRow(std::string name, std::string fromMessage, std::string toMessage) {
+    return {std::move(name),
+            {label("Periode:"), entry("PeriodeFra", RAP.PeriodeFra, "@n_3", std::move(fromMessage)),
+             entry("PeriodeTil", RAP.PeriodeTil, "@n_3", std::move(toMessage))}};
+}
+
+bool amountTypeByColumns(FamilyWindow& w, const rv::ui::Event* e) {
+    if (e) {
+        Control* columns = w.control("KOLONNE", 1);
+        if (!columns || !e->accepted(*columns)) return false;
+    }
+    if (Control* c = w.control("TYPE_BELOP", 1)) c->enable(RAP.KOLONNE.clip() == "D");
+    return true;
+}
+
 bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
-              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow) {
+              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow,
+              bool numberColumn) {
     list.clearRows();
-    list.row({kAllRows}, "0");
+    if (numberColumn)
+        list.row({kAllRows, "0"}, "0");
+    else
+        list.row({kAllRows}, "0");
     rv::storage::View view(table.table());
     view.order(key);
     if (narrow) narrow(view);
@@ -417,8 +454,29 @@ bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, cons
             return false;
         }
         const auto [number, text] = row();
-        if (number != 0) list.row({text}, std::to_string(number));
+        if (number == 0) continue;
+        const std::string value = std::to_string(number);
+        if (numberColumn)
+            list.row({text, value}, value);
+        else
+            list.row({text}, value);
     }
+}
+
+bool mainGroupRows(rv::ui::DropList& list, bool numberColumn) {
+    return codeRows(list, OPDHGRP, OPDHGRP_Fields::HGRPNR_KEY, "OPDHGRP",
+                    [] { return std::pair{static_cast<long>(HGR.HGRPNR.value().toInt()), HGR.HGRPTEKST.clip()}; }, {}, numberColumn);
+}
+
+bool subGroupRows(rv::ui::DropList& list, long main) {
+    if (main == 0) {
+        list.clearRows();
+        list.row({kAllRows}, "0");
+        return true;
+    }
+    return codeRows(list, OPDUGRP, OPDUGRP_Fields::GRPNR_KEY, "OPDUGRP",
+                    [] { return std::pair{static_cast<long>(UGR.UGRPNR.value().toInt()), UGR.UGRPTEKST.clip()}; },
+                    [main](rv::storage::View& v) { v.where("\"HGRPNR\" = ?", {int64_t{main}}); });
 }
 
 const char* browseOf(Register r) {
@@ -429,6 +487,7 @@ const char* browseOf(Register r) {
         case Register::Area: return kAreaBrowse;
         case Register::Assignment: return kAssignmentBrowse;
         case Register::District: return kDistrictBrowse;
+        case Register::ArchiveCode: return kArchiveCodeBrowse;
     }
     return "";
 }

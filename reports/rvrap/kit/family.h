@@ -16,11 +16,14 @@
 //   year and period) or the one year Aar (the dates set the periods 1 and 999 and must lie in Aar,
 //   at the entry and again at print);
 // - level 1 (NIVA): the declared person variables hold the user's own number, the person controls
-//   are disabled and the tabs that show others' figures hidden;
+//   are disabled and the tabs that show others' figures hidden (or disabled);
+// - drop lists over a code table (trades, customer types, main groups), filled once the window
+//   has opened; a table that cannot be read to its end closes the window;
 // - the opening for a stored definition (stored.h's takeDefinitionStart): the tab of that number
 //   (any other number the first), the names beside the numbers looked up again; "&Lagre" saves
 //   through stored.h's saveDefinition with the family, the tab shown and that definition.
-// A window's own rules (an option that enables another) go in its hooks.
+// A window's own rules (an option that enables another) go in its hooks. A family of number 0 has
+// no stored definitions, and no "&Lagre". A tab's page is the control "TAB" of its number.
 //
 //   const FamilyDecl& d = ...;   // tabs {caption, rows {items}, print}
 //   runFamily(d);
@@ -32,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/base/fields.h"
 #include "runtime/storage/tableref.h"
 #include "runtime/ui/binding.h"
 #include "runtime/ui/event.h"
@@ -39,7 +43,6 @@
 namespace rv::storage {
 class View;
 }
-
 namespace rv::ui {
 class Control;
 class DropList;
@@ -49,9 +52,10 @@ class Window;
 namespace rvrap::kit {
 
 // The registers a number is checked in and looked up from, each with its browse by name. A
-// district goes by its code (a text; blank no district), the others by their numbers.
-enum class Register { Person, Customer, Activity, Area, Assignment, District };
-const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG", "RAPBRUVALG", "RAPOPDVALG", "RAPDISTRIKT"
+// district and an archive code go by their codes (texts; blank none; archive codes compared as
+// text in a range), the others by their numbers.
+enum class Register { Person, Customer, Activity, Area, Assignment, District, ArchiveCode };
+const char* browseOf(Register r);  // "RAPANSVALG", "RAPKUNVALG", "RAPAKTVALG", "RAPBRUVALG", "RAPOPDVALG", "RAPDISTRIKT", "RAPKATVALG"
 
 // The date entries of a date-range box.
 enum class DateRole { None, From, To };
@@ -80,8 +84,9 @@ struct Item {
     std::string unticked = "0";  // a check box's value when cleared
     // A drop list's rows, filled once the window has opened (after the declaration's `opened`) and
     // again by FamilyWindow::refill: false when its table could not be read to its end, and the
-    // window then closes.
+    // window then closes. `dropRows`: how many rows the open list shows.
     std::function<bool(rv::ui::DropList&)> rows;
+    int dropRows = 8;
     bool combo = false;  // the drop list takes typed text too (the hook looks it up)
 };
 
@@ -102,6 +107,10 @@ struct DateBox {
     std::string shows;
     Form form = Form::YearRange;
     std::string yearEntry;  // InYear: where the focus goes when a date lies outside Aar at print
+    // YearRange: the year the "from" date sets (none: AarFra), and whether ticking the box opens
+    // the periods to the last (PeriodeTil 999).
+    rv::Long* fromYear = nullptr;
+    bool tickOpensLastPeriod = false;
 };
 
 class FamilyWindow;
@@ -164,6 +173,11 @@ public:
 };
 
 void runFamily(const FamilyDecl& d);
+
+// The rule of the transaction tabs (tab 1): "Beløpstype" (TYPE_BELOP) enabled only with the columns
+// "Beløp/bidrag" (KOLONNE "D"); disabled it keeps its value. Without `e` (at open) it sets the
+// state; with an event it does so when `e` is the columns' choice, and tells whether it was.
+bool amountTypeByColumns(FamilyWindow& w, const rv::ui::Event* e = nullptr);
 
 // The rows' items, as declarations write them.
 inline Item label(std::string text, std::string name = {}) {
@@ -240,16 +254,21 @@ Item check(std::string name, std::string caption, T& variable, std::string untic
     i.unticked = std::move(unticked);
     return i;
 }
-// A drop list (or, `combo`, one taking typed text) over `variable`: `rows` fills it as the window
-// opens (see Item::rows).
+// A drop list over `variable` showing `dropRows` rows open: `rows` fills it as the window opens
+// (see Item::rows).
 template <class T>
-Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> rows, bool combo = false) {
+Item list(std::string name, T& variable, std::function<bool(rv::ui::DropList&)> rows, int dropRows = 8) {
     Item i;
     i.kind = Item::Kind::List;
     i.name = std::move(name);
     i.value = rv::ui::bindTo(variable);
     i.rows = std::move(rows);
-    i.combo = combo;
+    i.dropRows = dropRows;
+    return i;
+}
+// The drop list made one that takes typed text too (the hook looks it up).
+inline Item combo(Item i) {
+    i.combo = true;
     return i;
 }
 // The entry made a free text of the stored image (a typed ";" refused).
@@ -271,22 +290,47 @@ inline constexpr const char* kAllRows = "(alle)";
 // 0 restricts nothing. False after a read error (35 with the table's `name`: an Item::rows that
 // returns it closes the window); a view that cannot be opened is told (36) and leaves the list
 // with its first row.
+// With `numberColumn` the number stands beside each text as a second column.
 bool codeRows(rv::ui::DropList& list, rv::storage::TableRef table, int key, const char* name,
-              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow = {});
+              const std::function<std::pair<long, std::string>()>& row, const std::function<void(rv::storage::View&)>& narrow = {},
+              bool numberColumn = false);
+// codeRows of the assignments' main groups (OPDHGRP by number), and of the sub groups of main group
+// `main` (OPDUGRP; of none, 0, only the first row).
+bool mainGroupRows(rv::ui::DropList& list, bool numberColumn = false);
+bool subGroupRows(rv::ui::DropList& list, long main);
 
 // The column headings over a tab's "Fra"/"Til" pairs.
 inline Row headings(const char* from = "Fra", const char* to = "Til") { return {"", {label(""), label(from), label(to)}}; }
 
-// A "Fra"/"Til" pair with a lookup after each entry; the "to" lookup compares the pair (unless
-// `rangeCheck` is false) and then moves on to `then`. `persons`: person controls (level 1);
-// `checkedEntries`: typed numbers checked in the register; `tip` the lookups' tip.
+// A "Fra"/"Til" pair with a lookup after each entry (none when `lookups` is false); the "to"
+// lookup compares the pair (unless `rangeCheck` is false) and then moves on to `then`. `persons`:
+// person controls (level 1); `checkedEntries`: typed numbers checked in the register; `tip` the
+// lookups' tip.
 template <class T>
 Row pairRow(std::string prompt, std::string labelName, Register r, T& from, T& to, const char* fromName, const char* toName,
-            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true, std::string tip = "Oppslag") {
+            const char* picture, const char* then, bool persons, bool checkedEntries, bool rangeCheck = true, std::string tip = "Oppslag",
+            bool lookups = true) {
     auto e = [&](const char* name, T& v) { return checkedEntries ? checked(name, v, picture, r) : entry(name, v, picture); };
     auto p = [&](Item i) { return persons ? person(std::move(i)) : i; };
-    return {"", {label(std::move(prompt), std::move(labelName)), p(e(fromName, from)), p(lookup(r, fromName, toName, {}, tip)), p(e(toName, to)),
-                 p(lookup(r, toName, then, rangeCheck ? fromName : "", tip))}};
+    std::vector<Item> items{label(std::move(prompt), std::move(labelName)), p(e(fromName, from))};
+    if (lookups) items.push_back(p(lookup(r, fromName, toName, {}, tip)));
+    items.push_back(p(e(toName, to)));
+    if (lookups) items.push_back(p(lookup(r, toName, then, rangeCheck ? fromName : "", tip)));
+    return {"", std::move(items)};
+}
+// The row "Periode:" of the selection's PeriodeFra and PeriodeTil, named `name` (for a date box),
+// with the entries' status-bar texts.
+Row periodRow(std::string name = "", std::string fromMessage = "", std::string toMessage = "");
+// The pair's entries with their status-bar texts.
+inline Row withMessages(Row pair, std::string fromMessage, std::string toMessage) {
+    std::vector<Item*> entries;
+    for (Item& i : pair.items)
+        if (i.kind == Item::Kind::Entry) entries.push_back(&i);
+    if (entries.size() == 2) {
+        entries[0]->message = std::move(fromMessage);
+        entries[1]->message = std::move(toMessage);
+    }
+    return pair;
 }
 
 }  // namespace rvrap::kit

@@ -18,12 +18,6 @@ using rv::report::Report;
 
 namespace {
 constexpr int kGrey = 0xC0C0C0;
-constexpr int kWidth = 7300;
-
-void headingBar(Band& h, int y, const std::vector<std::pair<std::string, int>>& bar) {
-    h.box({0, y, kWidth, 220}).fill(kGrey);
-    for (const auto& [caption, x] : bar) h.label(caption, {x, y + 20, 0, 0}).bold();
-}
 // The report over the declared rows: their view of TRAKART, accept rules, tables and related rows.
 void runRows(Report& report, const Rows& rows, std::function<void()> row) {
     rv::storage::View view(TRAKART.table());
@@ -64,20 +58,18 @@ std::string datesText(int32_t from, int32_t to) {
     return "Dato: " + rv::format(Dec(static_cast<int64_t>(from)), kDatePicture) + " - " + rv::format(Dec(static_cast<int64_t>(to)), kDatePicture);
 }
 
-void transactionReport(const TransactionReport& d) {
-    const Level level = d.level;
-    CoverageValues v;
-    CoverageGroups groups(d.mode);
-    const char type = d.mode.type;
-    v.TYPEVALG = type == 'B' ? "Både mengde og timer" : type == 'M' ? "Bare mengde" : type == 'T' ? "Bare timer" : "";
+void headingBar(Band& h, int y, const std::vector<std::pair<std::string, int>>& bar) {
+    h.box({0, y, kWidth, 220}).fill(kGrey);
+    for (const auto& [caption, x] : bar) h.label(caption, {x, y + 20, 0, 0}).bold();
+}
 
-    Report report(rv::report::kA4);
-    report.title(d.title).font({"Arial", 10}).area(d.area);
-    Band& h = report.pageHeader(d.header);
-    d.heading(h, v);
-    headingBar(h, d.barY, d.bar);
-    const auto heading = [&](std::string CoverageLine::*text, int x) {
-        h.computed([&v, text] { return v.line.*text; }, {x, d.barY + 20, kColW, 0}).right().bold();
+std::string typeHeading(char type) {
+    return type == 'B' ? "Både mengde og timer" : type == 'M' ? "Bare mengde" : type == 'T' ? "Bare timer" : "";
+}
+
+void valueHeadings(Band& h, int y, const CoverageLine& line) {
+    const auto heading = [&](const std::string CoverageLine::*text, int x) {
+        h.computed([&line, text] { return line.*text; }, {x, y, kColW, 0}).right().bold();
     };
     heading(&CoverageLine::DBELOPTXT, kCol1);
     heading(&CoverageLine::SELVKOSTTXT, kCol2);
@@ -86,16 +78,56 @@ void transactionReport(const TransactionReport& d) {
     heading(&CoverageLine::TIMERTXT, kCol3);
     heading(&CoverageLine::DEKNINGSGRADTXT, kCol4);
     heading(&CoverageLine::BELOPTXT, kCol4);
+}
 
-    // The six values of a line or a group's sums, in their shared positions.
-    const auto values = [&](Band& b, int y, const Group* reset) {
-        b.total(report.sum(v.line.DBELOP, reset), kAmountPicture, {kCol1, y, kColW, 0}).right();
-        b.total(report.sum(v.line.SELVKOST, reset), kSignedPicture, {kCol2, y, kColW, 0}).right();
-        b.total(report.sum(v.line.MENGDER, reset), kQuantityPicture, {kCol2, y, kColW, 0}).right();
-        b.total(report.sum(v.line.BIDRAG, reset), kSignedPicture, {kCol3, y, kColW, 0}).right();
-        b.total(report.sum(v.line.TIMER, reset), kQuantityPicture, {kCol3, y, kColW, 0}).right();
-        b.total(report.sum(v.line.BELOP, reset), kAmountPicture, {kCol4, y, kColW, 0}).right();
-    };
+void lineValues(Band& d, int y, CoverageLine& line) {
+    d.field(line.DBELOP, kAmountPicture, {kCol1, y, kColW, 0}).right();
+    d.field(line.SELVKOST, kSignedPicture, {kCol2, y, kColW, 0}).right();
+    d.field(line.MENGDER, kQuantityPicture, {kCol2, y, kColW, 0}).right();
+    d.field(line.BIDRAG, kSignedPicture, {kCol3, y, kColW, 0}).right();
+    d.field(line.TIMER, kQuantityPicture, {kCol3, y, kColW, 0}).right();
+    d.field(line.BELOP, kAmountPicture, {kCol4, y, kColW, 0}).right();
+    d.field(line.TRANSDG, kRatioPicture, {kCol4, y, kColW, 0}).right();
+}
+
+void sumValues(Report& report, Band& b, int y, const Group* reset, CoverageLine& line, Dec& ratio) {
+    b.total(report.sum(line.DBELOP, reset), kAmountPicture, {kCol1, y, kColW, 0}).right();
+    b.total(report.sum(line.SELVKOST, reset), kSignedPicture, {kCol2, y, kColW, 0}).right();
+    b.total(report.sum(line.MENGDER, reset), kQuantityPicture, {kCol2, y, kColW, 0}).right();
+    b.total(report.sum(line.BIDRAG, reset), kSignedPicture, {kCol3, y, kColW, 0}).right();
+    b.total(report.sum(line.TIMER, reset), kQuantityPicture, {kCol3, y, kColW, 0}).right();
+    b.total(report.sum(line.BELOP, reset), kAmountPicture, {kCol4, y, kColW, 0}).right();
+    b.field(ratio, kRatioPicture, {kCol4, y, kColW, 0}).right();
+}
+
+void addTransaction(CoverageValues& v, CoverageGroups& groups, const CoverageMode& mode, int outer) {
+    CoverageInput in;
+    in.expense = TRA.TRAKAT.clip() == "K";
+    in.hours = TRA.TRATIMER.value();
+    in.amount = TRA.TRABELOP.value();
+    in.cost = TRA.TRASKOST.value();
+    const std::string invoiceable = ART.ARTSFAKTBAR.clip(), valuation = ART.ARTVURD.clip();
+    in.invoiceable = invoiceable;
+    in.valuation = valuation;
+    v.line = coverLine(mode, in);
+    groups.add(outer, static_cast<int32_t>(TRA.TRAARBART), static_cast<int32_t>(TRA.TRABRUDD), v.line);
+    v.ARTDG = groups.activityRatio();
+    v.BRUDDDG = groups.areaRatio();
+    v.TOTALDG = groups.totalRatio();
+}
+
+void transactionReport(const TransactionReport& d) {
+    const Level level = d.level;
+    CoverageValues v;
+    CoverageGroups groups(d.mode);
+    v.TYPEVALG = typeHeading(d.mode.type);
+
+    Report report(rv::report::kA4);
+    report.title(d.title).font({"Arial", 10}).area(d.area);
+    Band& h = report.pageHeader(d.header);
+    d.heading(h, v);
+    headingBar(h, d.barY, d.bar);
+    valueHeadings(h, d.barY + 20, v.line);
 
     Group& whole = d.wholeGroup ? d.wholeGroup(report) : report.group(*d.outer);
     Group& area = report.group(TRA.TRABRUDD);
@@ -111,13 +143,7 @@ void transactionReport(const TransactionReport& d) {
             l.field(TRA.TRADATO, "@d5.", {0, 0, 700, 0}).right();
             l.computed(d.lineSubject, {kTextX, 0, 1100, 0});
             l.field(TRA.TRATXT, "@s15", {kSubjectX, 0, 1050, 0});
-            l.field(v.line.DBELOP, kAmountPicture, {kCol1, 0, kColW, 0}).right();
-            l.field(v.line.SELVKOST, kSignedPicture, {kCol2, 0, kColW, 0}).right();
-            l.field(v.line.MENGDER, kQuantityPicture, {kCol2, 0, kColW, 0}).right();
-            l.field(v.line.BIDRAG, kSignedPicture, {kCol3, 0, kColW, 0}).right();
-            l.field(v.line.TIMER, kQuantityPicture, {kCol3, 0, kColW, 0}).right();
-            l.field(v.line.BELOP, kAmountPicture, {kCol4, 0, kColW, 0}).right();
-            l.field(v.line.TRANSDG, kRatioPicture, {kCol4, 0, kColW, 0}).right();
+            lineValues(l, 0, v.line);
         }
         lineWithText->field(TTX.TEKST, "@s250", d.textBlock).multiline();
     } else {
@@ -129,8 +155,7 @@ void transactionReport(const TransactionReport& d) {
         if (level == Level::Transaction) f.bold();
         f.field(TRA.TRAARBART, "@n6", {0, 0, 700, 0});
         f.field(ART.ARTSBESKRIV, "@s30", {kTextX, 0, kCol1 - kTextX, 0});
-        values(f, 0, activity);
-        f.field(v.ARTDG, kRatioPicture, {kCol4, 0, kColW, 0}).right();
+        sumValues(report, f, 0, activity, v.line, v.ARTDG);
     }
     {
         const bool rules = level == Level::Transaction || (level == Level::Activity && d.areaRulesPerActivity);
@@ -140,8 +165,7 @@ void transactionReport(const TransactionReport& d) {
         if (rules) f.line({0, 20, kWidth, 0});
         f.field(TRA.TRABRUDD, "@n3", {0, y, 700, 0});
         f.field(BRU.BRUTEKST, "@s30", {kTextX, y, kCol1 - kTextX, 0});
-        values(f, y, &area);
-        f.field(v.BRUDDDG, kRatioPicture, {kCol4, y, kColW, 0}).right();
+        sumValues(report, f, y, &area, v.line, v.BRUDDDG);
         if (rules) {
             f.line({0, 270, kWidth, 0});
             f.label(".", {0, 300, 0, 0});
@@ -152,25 +176,12 @@ void transactionReport(const TransactionReport& d) {
         f.bold().italic();
         if (level == Level::Area || (level == Level::Activity && d.totalRuleAtActivity)) f.line({0, 10, kWidth, 0});
         f.label(d.totalCaption, {0, 40, 0, 0});
-        values(f, 40, &whole);
-        f.field(v.TOTALDG, kRatioPicture, {kCol4, 40, kColW, 0}).right();
+        sumValues(report, f, 40, &whole, v.line, v.TOTALDG);
         f.line({0, 280, kWidth, 0});
     }
 
     runRows(report, d.rows, [&] {
-        CoverageInput in;
-        in.expense = TRA.TRAKAT.clip() == "K";
-        in.hours = TRA.TRATIMER.value();
-        in.amount = TRA.TRABELOP.value();
-        in.cost = TRA.TRASKOST.value();
-        const std::string invoiceable = ART.ARTSFAKTBAR.clip(), valuation = ART.ARTVURD.clip();
-        in.invoiceable = invoiceable;
-        in.valuation = valuation;
-        v.line = coverLine(d.mode, in);
-        groups.add(static_cast<int32_t>(TRA.TRAARBART), static_cast<int32_t>(TRA.TRABRUDD), v.line);
-        v.ARTDG = groups.activityRatio();
-        v.BRUDDDG = groups.areaRatio();
-        v.TOTALDG = groups.totalRatio();
+        addTransaction(v, groups, d.mode);
         report.print(level == Level::Transaction && !TTX.TEKST.clip().empty() ? *lineWithText : *line);
     });
 }

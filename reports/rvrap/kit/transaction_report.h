@@ -40,6 +40,7 @@ inline constexpr const char* kDatePicture = "@d6.B";
 // The print positions: number or date, text, subject, then the four value columns, two values
 // standing in one where the column modes never fill both.
 inline constexpr int kTextX = 750, kSubjectX = 1900, kCol1 = 3000, kCol2 = 4000, kCol3 = 5000, kCol4 = 6000, kColW = 950;
+inline constexpr int kWidth = 7300;  // the page's printed width
 
 // The related rows of the transaction in TRA, each read by its primary key (a missing one leaves
 // its buffer cleared, so that no line prints the previous line's name): its customer, activity,
@@ -60,12 +61,29 @@ std::string datesText(int32_t from, int32_t to);
 
 enum class Level { Transaction, Activity, Area };
 
+// The pieces of the coverage columns, for a report of another shape (the office totals): the
+// heading of the TYPE choice ("Både mengde og timer", "Bare mengde", "Bare timer" or blank); the
+// seven value headings of `line` in a heading bar at height `y` (the line's own, blank where the
+// mode leaves a column empty); a line's six values and its ratio (TRANSDG) in a detail band; the
+// sums of the six over the group `reset` (nullptr: the whole report) with the group's ratio.
+// The grey heading bar at height `y` with its fixed captions at their x.
+void headingBar(rv::report::Band& h, int y, const std::vector<std::pair<std::string, int>>& bar);
+std::string typeHeading(char type);
+void valueHeadings(rv::report::Band& h, int y, const CoverageLine& line);
+void lineValues(rv::report::Band& d, int y, CoverageLine& line);
+void sumValues(rv::report::Report& report, rv::report::Band& b, int y, const rv::report::Group* reset, CoverageLine& line, rv::Dec& ratio);
+
 // The values of one coverage run: the line as the core made it, and the ratios of its groups.
 struct CoverageValues {
     CoverageLine line;
     rv::Dec ARTDG, BRUDDDG, TOTALDG;
     std::string TYPEVALG;  // the TYPE choice's header text
 };
+
+// The line of the transaction in TRA (its activity in ART) in the columns of `mode` into `v`, added
+// to `groups` (all three restarted as the `outer` key changes: the office totals' year; 0 none),
+// with the groups' ratios after it.
+void addTransaction(CoverageValues& v, CoverageGroups& groups, const CoverageMode& mode, int outer = 0);
 
 // A run's rows: the view over the thread's TRAKART, the accept rules, the tables opened and the
 // related rows looked up per line.

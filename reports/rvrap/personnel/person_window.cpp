@@ -127,15 +127,9 @@ FamilyDecl declare() {
         if (auto* c = w.control("KUNANSV_LABEL", 7)) c->setText(customer + "ansvarlig");
         if (auto* c = w.control(std::string("SPES_PR_ART/") + kThirdLevel, 4)) c->setText("Pr. " + assignment + " pr. aktivitet");
         if (!stored) RAP.TYPE_BELOP = "F";
-        if (auto* c = w.control("TYPE_BELOP", 1)) c->enable(RAP.KOLONNE.clip() == "D");
+        amountTypeByColumns(w);
     };
-    d.event = [](FamilyWindow& w, const rv::ui::Event& e) {
-        rv::ui::Control* columns = w.control("KOLONNE", 1);
-        if (!columns || !e.accepted(*columns)) return false;
-        // "Akt.type" only with "Beløp/bidrag"; disabled it keeps its value.
-        if (auto* c = w.control("TYPE_BELOP", 1)) c->enable(RAP.KOLONNE.clip() == "D");
-        return true;
-    };
+    d.event = [](FamilyWindow& w, const rv::ui::Event& e) { return amountTypeByColumns(w, &e); };
     return d;
 }
 

@@ -58,11 +58,12 @@ Selection startValues(int32_t today) {
     return s;
 }
 
-Selection runSelection(bool allPersons) {
+Selection runSelection(bool allPersons, const std::function<void(Selection&)>& own) {
     Selection s;
     {
         rv::RuntimeLock::Hold lock;
         s = RAP;
+        if (own) own(s);
     }
     if (s.NIVA == 1) {
         const int32_t me = s.BRUKERNR;

@@ -5,6 +5,7 @@
 // lock); a report run never reads it while it runs but takes a copy as it starts (RunSelection).
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
@@ -82,7 +83,9 @@ Selection startValues(int32_t today);
 // write meanwhile does not reach it. At level 1 (NIVA) every person range the family window fixes
 // holds the user's own number, whatever the shared values hold: AnsattnrFra/AnsattnrTil always,
 // Ansattnr and the responsible persons' ranges (customer, assignment, second) when `allPersons`.
-Selection runSelection(bool allPersons = false);
+// A window that keeps values of its own (the document window's dates and first bounds) lays them
+// over the copy with `own`, before the level-1 rule.
+Selection runSelection(bool allPersons = false, const std::function<void(Selection&)>& own = {});
 
 // The date rule of the reports: a range is set when either bound is; an unset bound is an open
 // end (0 from the first day, none to the last). Both unset: dates do not restrict.

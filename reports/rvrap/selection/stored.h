@@ -26,6 +26,7 @@ inline constexpr const char* kPersonBrowse = "RAPANSVALG";       // ANSKART, "Vi
 inline constexpr const char* kAreaBrowse = "RAPBRUVALG";         // BRUDDTXT (activity areas)
 inline constexpr const char* kDistrictBrowse = "RAPDISTRIKT";    // Distrikt; opens at DIS:NAVN of the buffer
 inline constexpr const char* kActivityBrowse = "RAPAKTVALG";     // ARTKART, with its activity area
+inline constexpr const char* kArchiveCodeBrowse = "RAPKATVALG";  // Kategori (archive codes, text)
 
 // ---- the selection image -------------------------------------------------------------------------
 

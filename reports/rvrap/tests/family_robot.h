@@ -1,11 +1,13 @@
 #pragma once
-// What the family windows' tests read and do through the headless backend: a control by the
-// variable it is bound to, a tab by its caption, the tab shown, the focus, whether a control shows,
-// a drop list's rows, and a print of one tab.
+// What the family windows' tests read and do through the headless backend, each under the runtime
+// lock: the nth control bound to a variable (of one kind, or any but a radio), the nth "..."
+// lookup, the tabs, a tab by its caption, the tab shown, the focus, a control's state, a drop
+// list's rows, and a print of one tab.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,26 @@
 
 namespace rvrap::testing {
 
-// The `nth` control bound to `variable` (1 the first tab's), radios left out.
+// The `nth` control bound to `variable` (1 the first tab's): of the kind `kind`, else any but a radio.
 template <class T>
-rv::ui::Control* bound(rv::ui::Robot::WindowRef& w, const T& variable, int nth = 1) {
+rv::ui::Control* bound(rv::ui::Robot::WindowRef& w, const T& variable, int nth = 1, std::optional<rv::ui::ControlKind> kind = {}) {
     rv::RuntimeLock::Hold lock;
     for (rv::ui::Control* c : w.get()->allControls())
-        if (c->binding().address == &variable && c->kind() != rv::ui::ControlKind::Radio && --nth == 0) return c;
+        if (c->binding().address == &variable && (kind ? c->kind() == *kind : c->kind() != rv::ui::ControlKind::Radio) && --nth == 0) return c;
     return nullptr;
+}
+inline rv::ui::Control* lookupButton(rv::ui::Robot::WindowRef& w, int nth) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : w.get()->allControls())
+        if (c->kind() == rv::ui::ControlKind::Button && c->text() == "..." && --nth == 0) return c;
+    return nullptr;
+}
+inline std::vector<rv::ui::Control*> tabsOf(rv::ui::Robot::WindowRef& w) {
+    rv::RuntimeLock::Hold lock;
+    std::vector<rv::ui::Control*> all;
+    for (rv::ui::Control* c : w.get()->allControls())
+        if (c->kind() == rv::ui::ControlKind::Tab) all.push_back(c);
+    return all;
 }
 
 inline rv::ui::Control* tabOf(rv::ui::Robot::WindowRef& w, const char* caption) {
@@ -39,20 +54,21 @@ inline std::string selectedTab(rv::ui::Robot::WindowRef& w) {
     return sheet->children()[static_cast<size_t>(sheet->selected() - 1)]->text();
 }
 
-inline bool enabled(rv::ui::Control* c) {
-    rv::RuntimeLock::Hold lock;
-    return c && c->enabled();
-}
-
 inline rv::ui::Control* focused(rv::ui::Robot::WindowRef& w) {
     rv::RuntimeLock::Hold lock;
     return w.get()->focus();
 }
-
-// The control and the group it stands in are both shown.
+inline bool enabled(rv::ui::Control* c) {
+    rv::RuntimeLock::Hold lock;
+    return c && c->enabled();
+}
 inline bool shownHere(rv::ui::Control* c) {
     rv::RuntimeLock::Hold lock;
     return c && !c->hidden() && !c->parent()->hidden();
+}
+inline std::string shownText(rv::ui::Control* c) {
+    rv::RuntimeLock::Hold lock;
+    return c ? c->shown() : "";
 }
 
 // A drop list's rows as "text=value".

@@ -98,7 +98,8 @@ TEST_F(RapFrame, EveryChoiceOfAFamilyStartsANewThread) {
         rv::RuntimeLock::Hold lock;
         EXPECT_EQ(personThreads.count(frame.get()->thread()), 0u);
     }
-    // A family window this build does not have yet: told, from the menu and the toolbar alike.
+    // A family window this build does not have: told (the office window taken out for it).
+    rv::unregisterProcedure("RAPKONTORWIN");
     for (const char* path : {"Fil|Utskrifter|Totalt..."}) {
         SCOPED_TRACE(path);
         frame.menu(path);
@@ -174,6 +175,8 @@ TEST(RapProcedures, TheProgramRegistersItsProceduresByName) {
                                   "RAPOPPDRAGTRANS", "RAPOPPDRAGUTSKRIFT", "RAPOPPDRAGWIN",
                                   "RAPPERIODESAMMENLIGNING", "RAPPERSONAKTIVITET", "RAPPERSONAKTOMRADE",
                                   "RAPPERSONALKARTOTEK", "RAPPERSONSTATAKTIVITET", "RAPPERSONSTATISTIKK",
+                                  "KJOR_KONTORTRANS", "KJOR_OPPRETTEDEDOK", "RAPDOKUMENTWIN", "RAPKONTORAKTIVITET",
+                                  "RAPKONTORAKTOMRADE", "RAPKONTORTRANS", "RAPKONTORWIN", "RAPOPPRETTEDEDOK",
                                   "RAPPERSONTRANS", "RAPPERSONWIN", "RAPPRAKTIVITET", "RAPSALDOLISTE", "RAPSTARTWIN",
                                   "RAPSTATAKTIVITET", "RAPSTATISTIKK", "RAPSTATOPPDRAG", "RAPSTATPERSON",
                                   "RAPSTATPERSONAKTIVITET", "RAPTIMELISTE", "RAPTIMERKOST", "RAPTIMESAMMENDRAG",
