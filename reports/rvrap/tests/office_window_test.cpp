@@ -62,7 +62,12 @@ RAP_STAND_IN(RAPKONTORAKTIVITET)
 RAP_STAND_IN(RAPKONTORAKTOMRADE)
 RAP_STAND_IN(RAPMOTPARTER)
 RAP_STAND_IN(DANN_HJPRAPP2)
+RAP_STAND_IN(DANN_FAKTGRAD)
 #undef RAP_STAND_IN
+
+// The reports the builders hand their tables to, as stand-ins.
+constexpr const char* kBuiltReports[] = {"RAPFORDELTPERSON", "RAPFORDELTPERSONSUM", "RAPFORDELTANSVARLIG", "RAPFORDELTANSVARLIGSUM",
+                                         "RAPFORDELTGRUPPEPERSON", "RAPFORDELTGRUPPEANSVARLIG", "RAPFAKTGRADSPES", "RAPFAKTGRAD"};
 
 class RapOfficeWindow : public ::testing::Test {
 protected:
@@ -93,7 +98,10 @@ protected:
         RAP.BRUKERNR = 12;
         RAP.NIVA = 2;
     }
-    ~RapOfficeWindow() override { rv::unregisterProcedure("DANN_HJPRAPP2"); }
+    ~RapOfficeWindow() override {
+        rv::unregisterProcedure("DANN_HJPRAPP2");
+        rv::unregisterProcedure("DANN_FAKTGRAD");
+    }
     Office office;
 };
 
@@ -268,30 +276,36 @@ TEST_F(RapOfficeWindow, EachDispatchRow) {
     const struct Case {
         const char* tab;
         const char *level, *fordelt, *neiJa;
-        bool builder;     // DANN_HJPRAPP2 there (a stand-in)
-        const char* runs;  // the stand-ins called
+        bool builder;     // the builders there (stand-ins)
+        std::vector<std::string> runs;  // the stand-ins called, in order
         const char* told;  // "" none; else the name that is not available
     } cases[] = {
-        {"&Transaksjoner", "T", "Person", "N", false, "RAPKONTORTRANS", ""},
-        {"&Transaksjoner", "A", "Person", "N", false, "RAPKONTORAKTIVITET", ""},
-        {"&Transaksjoner", "S", "Person", "N", false, "RAPKONTORAKTOMRADE", ""},
-        {"&Transaksjoner", "X", "Person", "N", false, "", ""},
-        {"Aktivitet pr. person", "T", "Person", "J", false, "", "DANN_HJPRAPP2"},
-        {"Aktivitet pr. person", "T", "Person", "J", true, "DANN_HJPRAPP2", "RAPFORDELTPERSON"},
-        {"Aktivitet pr. person", "T", "Person", "N", true, "DANN_HJPRAPP2", "RAPFORDELTPERSONSUM"},
-        {"Aktivitet pr. person", "T", "Ansvarlig", "J", true, "DANN_HJPRAPP2", "RAPFORDELTANSVARLIG"},
-        {"Aktivitet pr. person", "T", "Ansvarlig", "N", true, "DANN_HJPRAPP2", "RAPFORDELTANSVARLIGSUM"},
-        {"Aktivitet pr. person", "T", "Annen", "N", true, "DANN_HJPRAPP2", ""},
-        {"Aktivitet pr h.gr. Sak", "T", "Person", "N", true, "DANN_HJPRAPP2", "RAPFORDELTGRUPPEPERSON"},
-        {"Aktivitet pr h.gr. Sak", "T", "Ansvarlig", "N", true, "DANN_HJPRAPP2", "RAPFORDELTGRUPPEANSVARLIG"},
-        {"Aktivitet pr h.gr. Sak", "T", "Person", "N", false, "", "DANN_HJPRAPP2"},
-        {"Konflikter", "T", "Person", "N", false, "RAPMOTPARTER", ""},
-        {"Fakt.grad", "T", "Person", "J", false, "", "DANN_FAKTGRAD"},
+        {"&Transaksjoner", "T", "Person", "N", false, {"RAPKONTORTRANS"}, ""},
+        {"&Transaksjoner", "A", "Person", "N", false, {"RAPKONTORAKTIVITET"}, ""},
+        {"&Transaksjoner", "S", "Person", "N", false, {"RAPKONTORAKTOMRADE"}, ""},
+        {"&Transaksjoner", "X", "Person", "N", false, {}, ""},
+        {"Aktivitet pr. person", "T", "Person", "J", false, {}, "DANN_HJPRAPP2"},
+        {"Aktivitet pr. person", "T", "Person", "J", true, {"DANN_HJPRAPP2", "RAPFORDELTPERSON"}, ""},
+        {"Aktivitet pr. person", "T", "Person", "N", true, {"DANN_HJPRAPP2", "RAPFORDELTPERSONSUM"}, ""},
+        {"Aktivitet pr. person", "T", "Ansvarlig", "J", true, {"DANN_HJPRAPP2", "RAPFORDELTANSVARLIG"}, ""},
+        {"Aktivitet pr. person", "T", "Ansvarlig", "N", true, {"DANN_HJPRAPP2", "RAPFORDELTANSVARLIGSUM"}, ""},
+        {"Aktivitet pr. person", "T", "Annen", "N", true, {"DANN_HJPRAPP2"}, ""},
+        {"Aktivitet pr h.gr. Sak", "T", "Person", "N", true, {"DANN_HJPRAPP2", "RAPFORDELTGRUPPEPERSON"}, ""},
+        {"Aktivitet pr h.gr. Sak", "T", "Ansvarlig", "N", true, {"DANN_HJPRAPP2", "RAPFORDELTGRUPPEANSVARLIG"}, ""},
+        {"Aktivitet pr h.gr. Sak", "T", "Person", "N", false, {}, "DANN_HJPRAPP2"},
+        {"Konflikter", "T", "Person", "N", false, {"RAPMOTPARTER"}, ""},
+        {"Fakt.grad", "T", "Person", "J", false, {}, "DANN_FAKTGRAD"},
     };
+    for (const char* report : kBuiltReports) rv::registerProcedure(report, [report] { officeCalls.push_back(report); });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tab) + " " + c.level + c.fordelt + c.neiJa + (c.builder ? " built" : ""));
-        if (c.builder) rv::registerProcedure("DANN_HJPRAPP2", DANN_HJPRAPP2_standIn);
-        else rv::unregisterProcedure("DANN_HJPRAPP2");
+        if (c.builder) {
+            rv::registerProcedure("DANN_HJPRAPP2", DANN_HJPRAPP2_standIn);
+            rv::registerProcedure("DANN_FAKTGRAD", DANN_FAKTGRAD_standIn);
+        } else {
+            rv::unregisterProcedure("DANN_HJPRAPP2");
+            rv::unregisterProcedure("DANN_FAKTGRAD");
+        }
         officeCalls.clear();
         rv::ui::Robot r;
         r.start(RAPKONTORWIN);
@@ -310,7 +324,7 @@ TEST_F(RapOfficeWindow, EachDispatchRow) {
         }
         r.settle();
         EXPECT_FALSE(r.messagePending());
-        EXPECT_EQ(officeCalls, *c.runs ? std::vector<std::string>{c.runs} : std::vector<std::string>{});
+        EXPECT_EQ(officeCalls, c.runs);
         w.close();
         r.settle();
     }
