@@ -23,7 +23,6 @@ using rv::report::Report;
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr const char* kValue = "@n-_13`2B";
 constexpr const char* kWhole = "@n-_12B";
 constexpr const char* kPercent = "@n-_9`1B";

@@ -25,7 +25,6 @@ using rvforms::RowTest;
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr int kWide = 7300;
 constexpr const char* kNumber = "@n_10";  // an assignment number: ten digits, no grouping
 constexpr const char* kDate = "@d17";     // day.month.four-digit year

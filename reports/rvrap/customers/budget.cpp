@@ -5,6 +5,7 @@
 #include "data/integrity/by_name.h"
 #include "reports/rvrap/kit/budget.h"
 #include "reports/rvrap/kit/coverage.h"
+#include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/strings.h"
@@ -33,7 +34,6 @@ void accrue(const Selection& s, Dec& hours, Dec& amount) {
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr int kWidth = 7300;
 constexpr const char* kAccrued = "@n_9`2B";
 constexpr const char* kAccruedTotal = "@n_11`2B";

@@ -4,6 +4,7 @@
 #include "data/integrity/access.h"
 #include "reports/rvrap/kit/coverage.h"
 #include "reports/rvrap/kit/family.h"
+#include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/strings.h"
 #include "runtime/report/report.h"
@@ -32,7 +33,6 @@ std::string freeFields() { return KUN.FRIFELT1.clip() + "/" + KUN.FRIFELT2.clip(
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr int kWidth = 7300;
 
 // The list in number order, or in sort-name order over the whole register.

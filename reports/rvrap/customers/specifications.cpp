@@ -23,7 +23,6 @@ using rv::report::Report;
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr int kWidth = 7300;
 constexpr const char* kAmount = "@n_12`2B";
 // Columns: date, description (the long text wrapped below it), done by, hours, amount, subject.

@@ -24,7 +24,6 @@ using rv::report::Report;
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr const char* kDate = "@d6.";
 constexpr const char* kAmount = "@n-15_`2";  // leading minus, a space between thousands, two decimals
 

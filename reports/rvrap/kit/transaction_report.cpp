@@ -17,7 +17,6 @@ using rv::report::Group;
 using rv::report::Report;
 
 namespace {
-constexpr int kGrey = 0xC0C0C0;
 // The report over the declared rows: their view of TRAKART, accept rules, tables and related rows.
 void runRows(Report& report, const Rows& rows, std::function<void()> row) {
     rv::storage::View view(TRAKART.table());

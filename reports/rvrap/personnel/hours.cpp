@@ -6,9 +6,9 @@
 #include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/strings.h"
-#include "rvdb/dictionary.h"
 #include "runtime/report/report.h"
 #include "runtime/storage/view.h"
+#include "rvdb/dictionary.h"
 
 namespace rvrap {
 
@@ -19,7 +19,6 @@ using rv::report::Report;
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr const char* kTypes = "VMOAFSR";  // the summary's rows in order
 constexpr const char* kRowTitles[] = {"Vanlig:", "Mertid:", "Overtid:", "Avspasering:", "Ferie:", "Sykdom:", "Syk m/ref"};
 

@@ -12,11 +12,11 @@
 #include "runtime/base/faults.h"
 #include "runtime/base/picture.h"
 #include "runtime/base/strings.h"
-#include "rvdb/dictionary.h"
 #include "runtime/report/report.h"
 #include "runtime/report/run.h"
 #include "runtime/storage/view.h"
 #include "runtime/ui/backend.h"
+#include "rvdb/dictionary.h"
 
 namespace rvrap {
 
@@ -28,7 +28,6 @@ using rv::report::Report;
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr const char* kHoursPicture = "@n-_10`2B";
 constexpr const char* kDate = "@d6.B";
 

@@ -21,7 +21,6 @@ using rvforms::RowTest;
 
 namespace {
 
-constexpr int kGrey = 0xC0C0C0;
 constexpr int kWide = 7300;
 
 // A listing of one register: every record in the order of `key`, the percentage against the
