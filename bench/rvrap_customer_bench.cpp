@@ -1,4 +1,4 @@
-// The customer window's statistics and its transaction-level invoice specification beside raw
+// The customer window's statistics and its transaction-level invoice detail list beside raw
 // SQLite, over one year of transactions: 1,000 and 100,000 (bench/sized_runs.h; --rows=N: N alone).
 //
 // The transactions are spread over 2,000 customers, 50 employees, 20 activities in 5 activity
@@ -21,7 +21,7 @@
 #include "bench/report_run.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
-#include "reports/rvrap/customers/specifications.h"
+#include "reports/rvrap/customers/invoice_details.h"
 #include "reports/rvrap/customers/summaries.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/dates.h"
@@ -248,9 +248,9 @@ int main(int argc, char** argv) {
             [](benchmark::State& s, Size& z) { specRaw(s, z, "spec/" + z.label()); }, 1);
         rvbench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        rvbench::printHeader("the customer window's statistics and invoice specification (ms)");
+        rvbench::printHeader("the customer window's statistics and invoice detail list (ms)");
         sizes.print(reporter, "statistics", "statistics of every customer over N transactions", 50.0);
-        sizes.print(reporter, "spec", "invoice specification with long texts over N transactions, a third uninvoiced", 50.0);
+        sizes.print(reporter, "spec", "invoice detail list with long texts over N transactions, a third uninvoiced", 50.0);
         for (const auto& [name, ours] : oursTotal) {
             const bool equal = ours.find(rawTotal[name]) != std::string::npos;
             same = same && equal;

@@ -1,4 +1,4 @@
-// The report program's transaction-level invoice specification (RAPFAKTSPES) over 5,000
+// The report program's transaction-level invoice detail list (RAPFAKTSPES) over 5,000
 // assignments and 500,000 transactions, a fifth of them uninvoiced, beside raw SQLite reading the
 // same selection as one ordered join (--rows=N: N transactions, N/100 assignments).
 //
@@ -22,7 +22,7 @@
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
 #include "data/integrity/tableuse.h"
-#include "reports/rvrap/invoicing/specifications.h"
+#include "reports/rvrap/invoicing/invoice_details.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/picture.h"
@@ -160,7 +160,7 @@ void specOurs(benchmark::State& state, Size& z) {
         rvrap::RAP = selection();
         rv::ui::Robot r;
         r.start(rvrap::RAPFAKTSPES);
-        check(rvbench::runToPreviewAndClose(r, assignmentsOf(z), 25, "Skriv ut"), "the specification to its preview, printed");
+        check(rvbench::runToPreviewAndClose(r, assignmentsOf(z), 25, "Skriv ut"), "the detail list to its preview, printed");
     }
     const auto jobs = printer.jobs();
     check(!jobs.empty() && jobs.back().pages.size() == static_cast<size_t>(assignmentsOf(z)), "a page per assignment");
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
         for (Size& z : sizes) build(z);
         rv::storage::closeThreadStorage();
         sizes.pair("spec", specOurs, specRaw, 1);
-        const rvbench::RatioReporter& reporter = sizes.run("invoice specification per assignment (ms)");
+        const rvbench::RatioReporter& reporter = sizes.run("invoice detail list per assignment (ms)");
         sizes.print(reporter, "spec", "N/100 assignments, N transactions, N/5 listed", 50.0);
         for (const auto& [rows, ours] : oursSum) {
             const bool equal = ours == rawSum[rows];

@@ -553,7 +553,7 @@ void rapLineSelection() {
 }
 
 // RVRAP's invoice proposal over the demo office's uninvoiced lines of the last two months; the
-// single-assignment specification of the audit's first assignment.
+// single-assignment detail list of the audit's first assignment.
 void rapInvoicingSelection() {
     const int32_t today = rv::today();
     rvrap::RAP.SISTEFAKTDATO = today - 60;
@@ -1085,7 +1085,7 @@ const std::vector<Hint>& hints() {
         {"RAPJOURECORD", [] { GLO.TMP_ID = 900001; }},  // the demo journal's first entry, as the print button hands it
         {"STANDARDVINDU", [] {}},
         {"STANDARDVINDU2", [] {}},
-        // RVRAP's invoice specifications and balance list of the demo office's uninvoiced lines.
+        // RVRAP's invoice detail lists and balance list of the demo office's uninvoiced lines.
         {"RAPFAKTFORSLAG", rapInvoicingSelection},
         {"RAPFAKTSPES", rapInvoicingSelection},
         {"RAPFAKTSPESAKTIVITET", rapInvoicingSelection},

@@ -12,14 +12,14 @@
 #include "reports/rvrap/customers/deviation.h"
 #include "reports/rvrap/customers/labels.h"
 #include "reports/rvrap/customers/lists.h"
-#include "reports/rvrap/customers/specifications.h"
+#include "reports/rvrap/customers/invoice_details.h"
 #include "reports/rvrap/customers/summaries.h"
 #include "reports/rvrap/distribution/office_totals.h"
 #include "reports/rvrap/documents/created.h"
 #include "reports/rvrap/documents/document_window.h"
 #include "reports/rvrap/frame/frame.h"
 #include "reports/rvrap/frame/start.h"
-#include "reports/rvrap/invoicing/specifications.h"
+#include "reports/rvrap/invoicing/invoice_details.h"
 #include "reports/rvrap/office/office_window.h"
 #include "reports/rvrap/office/totals.h"
 #include "reports/rvrap/personnel/comparison.h"
@@ -45,7 +45,7 @@ void registerProcedures() {
     rv::registerProcedure("RAPTIMESAMMENDRAG", RAPTIMESAMMENDRAG);
     rv::registerProcedure("RAPTIMELISTE", RAPTIMELISTE);
     // The assignment window's page "Fakturaforslag" calls RAPFAKTFORSLAG; the single-assignment
-    // specification is there for the page that has no place in the window.
+    // detail list is there for the page that has no place in the window.
     rv::registerProcedure("RAPFAKTFORSLAG", RAPFAKTFORSLAG);
     rv::registerProcedure("RAPFAKTSPES", RAPFAKTSPES);
     rv::registerProcedure("RAPFAKTSPESAKTIVITET", RAPFAKTSPESAKTIVITET);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/forms/report_run.h"
-#include "reports/rvrap/invoicing/specifications.h"
+#include "reports/rvrap/invoicing/invoice_details.h"
 #include "reports/rvrap/run/run.h"
 #include "reports/rvrap/selection/selection.h"
 #include "runtime/base/strings.h"

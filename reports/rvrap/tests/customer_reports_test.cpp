@@ -1,6 +1,6 @@
 // The customer window's reports on one fixture, read from their pages and from the PDF: the
 // transaction list and summaries in their column modes, the accept rules (the span over a year
-// end, the dates while ticked), the statistics, and the invoice specifications with every skip
+// end, the dates while ticked), the statistics, and the invoice detail lists with every skip
 // rule, the long texts on and off and a "Totalt for alle:" per period.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/frame/tests/office.h"
-#include "reports/rvrap/customers/specifications.h"
+#include "reports/rvrap/customers/invoice_details.h"
 #include "reports/rvrap/customers/summaries.h"
 #include "reports/rvrap/selection/selection.h"
 #include "reports/rvrap/tests/printed_run.h"
@@ -217,9 +217,9 @@ TEST_F(RapCustomerReports, TheStatisticsPerCustomerAndEmployee) {
 
 const Lines kSpecHeader{"Testkontoret AS | 20.06.2026", "Fakturaspesifikasjon", "Periode: | 3 | / | 2026 | Side    1"};
 
-// The three specifications: the uninvoiced lines of an amount of the year's periods, grouped per
+// The three detail lists: the uninvoiced lines of an amount of the year's periods, grouped per
 // period and customer, a "Totalt for alle:" per period; the long texts by "Ekstra Tekst".
-TEST_F(RapCustomerReports, TheInvoiceSpecifications) {
+TEST_F(RapCustomerReports, TheInvoiceDetailLists) {
     const Lines perLine{"Dato | Beskrivelse | Utført av | Antall | Beløp | Gjelder"};
     const struct Case {
         void (*report)();
@@ -257,10 +257,10 @@ TEST_F(RapCustomerReports, TheInvoiceSpecifications) {
     }
 }
 
-// Every skip rule of the specifications, read from the lines' amounts: a zero amount, an invoice
+// Every skip rule of the detail lists, read from the lines' amounts: a zero amount, an invoice
 // number and a write-down never print; the assignment range and the customer's responsible
 // narrow although the filter names neither; periods outside the range are skipped.
-TEST_F(RapCustomerReports, TheSpecificationsSkipRules) {
+TEST_F(RapCustomerReports, TheDetailListsSkipRules) {
     const struct Case {
         const char* what;
         long assignmentFrom, assignmentTo, responsibleFrom, responsibleTo, periodFrom, periodTo;

@@ -1,7 +1,7 @@
-// The invoice specifications and the balance list, on one office of assignments and transactions
+// The invoice detail lists and the balance list, on one office of assignments and transactions
 // whose figures are worked out by hand below, read from their pages and from the PDF.
 
-#include "reports/rvrap/invoicing/specifications.h"
+#include "reports/rvrap/invoicing/invoice_details.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ struct Tr {
 };
 
 // The period is March 2026. Assignment 1001 (last invoiced 10 March) has, kept by every
-// specification with TYPE "B":
+// detail list with TYPE "B":
 //   id 1 area 0 activity 0  5.3  1,00 h  1 000,00
 //   id 2 area 0 activity 1  5.3  2,00 h  1 500,00   (before the assignment's last-invoiced date)
 //   id 3 area 1 activity 1  1.3  3,00 h  3 000,00   (the period's first day)
@@ -167,7 +167,7 @@ protected:
     int response = -1;
 };
 
-TEST_F(RapInvoicing, TheTransactionSpecificationListsEachKeptLineUnderItsAreaAndActivity) {
+TEST_F(RapInvoicing, TheTransactionDetailListShowsEachKeptLineUnderItsAreaAndActivity) {
     const Lines lines = run(RAPFAKTSPES);
     ASSERT_EQ(p.document().pages.size(), 2u) << ::testing::PrintToString(lines);  // 1003 takes no page
     const Lines first{
@@ -361,7 +361,7 @@ TEST_F(RapInvoicing, TheEmployeeRangesSelectTheAssignments) {
         const char* what;
         void (*set)();
         Lines listed;  // the balance list's assignment numbers
-        Lines pages;   // the specification's assignment of each page
+        Lines pages;   // the detail list's assignment of each page
     } cases[] = {
         {"every range open", [] {}, {"1001", "1002", "1004", "1006"}, {"1001", "1002", "1004", "1005", "1006"}},
         {"responsible up to 19", [] { RAP.OPDANSVNRTIL = 19; }, {"1001", "1002", "1006"}, {"1001", "1002", "1005", "1006"}},

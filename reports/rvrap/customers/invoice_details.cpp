@@ -1,4 +1,4 @@
-#include "reports/rvrap/customers/specifications.h"
+#include "reports/rvrap/customers/invoice_details.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ constexpr int kDateX = 0, kDescX = 800, kByX = 2900, kHoursX = 3900, kHoursW = 8
 
 enum class Member { Transactions, Areas, Assignments };
 
-void specification(Member m) {
+void detailList(Member m) {
     const Selection s = runSelection(true);
     const bool lines = m != Member::Areas;
     const bool longTexts = lines && !s.EKSTRATEKST.clip().empty();
@@ -122,7 +122,7 @@ void specification(Member m) {
     }
 
     rv::storage::View view(TRAKART.table());
-    customerSpecificationRows(view, s, m == Member::Assignments ? TRAKART_Fields::KEY_L9 : TRAKART_Fields::KEY_L6);
+    customerDetailRows(view, s, m == Member::Assignments ? TRAKART_Fields::KEY_L9 : TRAKART_Fields::KEY_L6);
 
     rvforms::ReportRun run = viewRun();
     run.estimate = m == Member::Areas ? 10000 : 2000;
@@ -131,7 +131,7 @@ void specification(Member m) {
                                           : std::vector<rv::storage::TableRef>{ANSKART, ARTKART, BRUDDTXT, KUNKART, TRAKART};
     run.tableName = "TRAKART";
     run.view = &view;
-    run.test = [&s] { return customerSpecificationKept(s) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
+    run.test = [&s] { return customerDetailKept(s) ? rvforms::RowTest::Accepted : rvforms::RowTest::Filtered; };
     run.related = {kit::kEmployeeOfLine, m == Member::Assignments ? kit::kAssignmentOfLine : kit::kAreaOfLine};
     run.row = [&] {
         kit::longTextOfLine(longTexts);
@@ -142,7 +142,7 @@ void specification(Member m) {
 
 }  // namespace
 
-void customerSpecificationRows(rv::storage::View& view, const Selection& s, int key) {
+void customerDetailRows(rv::storage::View& view, const Selection& s, int key) {
     TRAKART.clearRecord();
     TRA.TRAAAR = s.Aar;
     view.order(key).range(1).where(
@@ -152,7 +152,7 @@ void customerSpecificationRows(rv::storage::View& view, const Selection& s, int 
          int64_t{s.SumlinjenrTil}, s.OppdragnrFra.value().toInt(), s.OppdragnrTil.value().toInt(), int64_t{s.PeriodeFra}, int64_t{s.PeriodeTil}});
 }
 
-bool customerSpecificationKept(const Selection& s) {
+bool customerDetailKept(const Selection& s) {
     const Dec assignment = TRA.TRAOPPDRAG.value();
     if (assignment < s.OppdragnrFra.value() || assignment > s.OppdragnrTil.value()) return false;
     rvforms::readRelated(kit::kCustomerOfLine);
@@ -164,8 +164,8 @@ bool customerSpecificationKept(const Selection& s) {
     return kit::within(TRA.TRAPERIODE, s.PeriodeFra, s.PeriodeTil);
 }
 
-void RAPFAKTSPESTRANS() { specification(Member::Transactions); }
-void RAPFAKTSPESAKTOMRADE() { specification(Member::Areas); }
-void RAPFAKTSPESKUNDEOPPDRAG() { specification(Member::Assignments); }
+void RAPFAKTSPESTRANS() { detailList(Member::Transactions); }
+void RAPFAKTSPESAKTOMRADE() { detailList(Member::Areas); }
+void RAPFAKTSPESKUNDEOPPDRAG() { detailList(Member::Assignments); }
 
 }  // namespace rvrap

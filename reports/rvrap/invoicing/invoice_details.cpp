@@ -1,4 +1,4 @@
-#include "reports/rvrap/invoicing/specifications.h"
+#include "reports/rvrap/invoicing/invoice_details.h"
 
 #include <string>
 #include <vector>
@@ -38,10 +38,10 @@ const rvforms::RelatedRow& kActivity = kit::kActivityOfLine;
 const rvforms::RelatedRow& kArea = kit::kAreaOfLine;
 const rvforms::RelatedRow& kEmployee = kit::kEmployeeOfLine;
 
-// One specification report: its bands by the member, its column switches, and the run.
-class Specification {
+// One detail list report: its bands by the member, its column switches, and the run.
+class DetailList {
 public:
-    explicit Specification(Member m) : m_(m), s_(runSelection(true)) {}
+    explicit DetailList(Member m) : m_(m), s_(runSelection(true)) {}
 
     void run() {
         build();
@@ -329,11 +329,11 @@ bool assignmentSelected(const Selection& s) {
            within(KUN.KUNANSVAR, static_cast<int32_t>(s.KunAnsvnrFra), static_cast<int32_t>(s.KunAnsvnrTil));
 }
 
-void RAPFAKTSPES() { Specification(Member::Transactions).run(); }
-void RAPFAKTSPESAKTIVITET() { Specification(Member::Activities).run(); }
-void RAPFAKTSPESOMRAADE() { Specification(Member::Areas).run(); }
-void RAPFAKTSPESDATO() { Specification(Member::Dates).run(); }
-void RAPFAKTSPESOPPDRAG() { Specification(Member::Single).run(); }
+void RAPFAKTSPES() { DetailList(Member::Transactions).run(); }
+void RAPFAKTSPESAKTIVITET() { DetailList(Member::Activities).run(); }
+void RAPFAKTSPESOMRAADE() { DetailList(Member::Areas).run(); }
+void RAPFAKTSPESDATO() { DetailList(Member::Dates).run(); }
+void RAPFAKTSPESOPPDRAG() { DetailList(Member::Single).run(); }
 
 void RAPFAKTFORSLAG() {
     const Selection s = runSelection(true);

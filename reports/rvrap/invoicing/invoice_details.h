@@ -1,5 +1,5 @@
 #pragma once
-// What is left to invoice: the invoice specifications of the uninvoiced work of a period,
+// What is left to invoice: the invoice detail lists of the uninvoiced work of a period,
 // assignment by assignment ("Fakturaspesifikasjon"), and the balance list of the assignments that
 // still have something to invoice ("-- Saldoliste ---"). All read the copy of the selection the run
 // takes as it starts (the assignment page "Fakturaforslag"); none writes a table.
@@ -46,7 +46,7 @@ void RAPFAKTSPESOPPDRAG();
 void RAPSALDOLISTE();
 
 // The transaction in TRA against the period and TYPE ("T" every category but "K", "M" only "K",
-// else both). A specification keeps it when it also is uninvoiced and of an amount, and, in the
+// else both). A detail list keeps it when it also is uninvoiced and of an amount, and, in the
 // activity-ordered members (`areas`), of an activity area in SumlinjenrFra..SumlinjenrTil.
 bool inPeriodAndType(const Selection& s);
 bool qualifies(const Selection& s, bool areas);

@@ -31,9 +31,9 @@ void RAPFAKTSPESKUNDEOPPDRAG();
 
 // The rows of the year Aar within the person, customer and area ranges, as a view over the
 // thread's TRAKART in the order `key` (TRA:KEY_L6 or TRA:KEY_L9); the rules that need no other
-// table are given to the database too, and stay the rule of record in customerSpecificationKept.
-void customerSpecificationRows(rv::storage::View& view, const Selection& s, int key);
+// table are given to the database too, and stay the rule of record in customerDetailKept.
+void customerDetailRows(rv::storage::View& view, const Selection& s, int key);
 // The accept rules, in their order, for the transaction in TRA (its customer and activity read).
-bool customerSpecificationKept(const Selection& s);
+bool customerDetailKept(const Selection& s);
 
 }  // namespace rvrap
