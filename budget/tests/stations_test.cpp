@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <chrono>
 #include <string>
@@ -110,6 +111,7 @@ TEST_F(Stations, OfTwoSavingOneActiveCombinationOneIsStored) {
         Robot r;
         std::atomic<int> response{-1};
         auto f = newLine(r, response);
+        if (!f.ok()) std::fprintf(stderr, "station %d: %s\n", static_cast<int>(getpid()), r.lastError().c_str());
         self.signalParent(f.ok() ? 'p' : 'f');
         self.waitForParent();
         f.press("OK");
@@ -119,13 +121,20 @@ TEST_F(Stations, OfTwoSavingOneActiveCombinationOneIsStored) {
         char result = 'f';
         if (response == 1 && told.empty()) result = 's';
         else if (response == 2 && told == V{kClashStations}) result = 'r';
+        else {
+            // What this station saw goes to the test's log: the parent only gets one character.
+            std::string seen = "station " + std::to_string(getpid()) + ": response " + std::to_string(response.load());
+            for (const std::string& m : told) seen += ", told \"" + m + "\"";
+            std::fprintf(stderr, "%s\n", seen.c_str());
+        }
         rv::storage::closeThreadStorage();
         self.signalParent(result);
     };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const std::string results = rv::storage::testing::raceOfTwo(station, station);
-        EXPECT_TRUE(results == "sr" || results == "rs") << results;
+        // A station that crashed gives no character (shown as \0): its output is above.
+        EXPECT_TRUE(results == "sr" || results == "rs") << ::testing::PrintToString(results);
         EXPECT_EQ(office.lines(301), (V{"2024/1 12 0 8 1"}));
         noLines();
     }
