@@ -67,13 +67,13 @@ bool hasDisplay() {
 }
 }  // namespace
 
-int startMain(std::function<void()> body, const char* name, std::function<void(int)> ended) {
+int startMain(std::function<void()> body, const char* name, std::function<void(int)> ended, SqlRule sql) {
     whenEnded = std::move(ended);
     rv::ui::setHaltHandler(haltProgram);
-    return rv::ui::startThread([body = std::move(body)] {
-        if (GLO.UseSQL == 1 && GLO.DS_SQL.blank()) {
-            rv::ui::message("No SQL Data Source", "WARNING", rv::ui::Icon::Stop);
-            rv::ui::halt(1);
+    return rv::ui::startThread([body = std::move(body), sql] {
+        if (sql != SqlRule::None && GLO.UseSQL == 1 && GLO.DS_SQL.blank()) {
+            rv::ui::message("No SQL Data Source", "WARNING", sql == SqlRule::Halt ? rv::ui::Icon::Stop : rv::ui::Icon::Exclamation);
+            if (sql == SqlRule::Halt) rv::ui::halt(1);
         }
         // An office on a PostgreSQL server that is down or refuses the login: told with the
         // server's reason before anything else, and the program ends.
@@ -89,7 +89,7 @@ int startMain(std::function<void()> body, const char* name, std::function<void(i
     }, name);
 }
 
-int runWithQt(int argc, char** argv, const char* program, std::function<void()> body) {
+int runWithQt(int argc, char** argv, const char* program, std::function<void()> body, SqlRule sql) {
     if (!hasDisplay()) {
         std::fprintf(stderr, "%s: no display (DISPLAY or WAYLAND_DISPLAY) to show the windows on\n", program);
         return 1;
@@ -99,9 +99,9 @@ int runWithQt(int argc, char** argv, const char* program, std::function<void()> 
     backend.setProgramIcon(program);
     const std::unique_ptr<UiLog> log = UiLog::fromEnvironment(backend);
     rv::ui::setBackend(log ? static_cast<rv::ui::Backend*>(log.get()) : &backend);
-    const int mainThread = startMain(std::move(body), "MAIN", [&app](int code) {
-        QMetaObject::invokeMethod(&app, [&app, code] { app.exit(code); }, Qt::QueuedConnection);
-    });
+    const int mainThread = startMain(
+        std::move(body), "MAIN", [&app](int code) { QMetaObject::invokeMethod(&app, [&app, code] { app.exit(code); }, Qt::QueuedConnection); },
+        sql);
     const int rc = app.exec();
     // The body has said it ended: what it still shows is closed (on this thread) and its tables let
     // go before the process ends.

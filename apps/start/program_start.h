@@ -16,16 +16,21 @@ int enterDataFolder(const std::string& folder, bool make, const char* program);
 // SQL Server ODBC driver from [Default] Driver_SQL (blank: "FreeTDS").
 void readSystemSettings();
 
+// What a program does when the office is on SQL (`UseSQL` 1) without a data source (`DS_SQL`):
+// "No SQL Data Source" (caption "WARNING") and a halt with code 1, the same message and on (a
+// program that sets the data source itself), or nothing (a program that never reaches SQL).
+enum class SqlRule { Halt, Warn, None };
+
 // Starts `body` on a procedure thread (named `name`) and returns its number. The thread first
-// refuses SQL without a data source ("No SQL Data Source", caption "WARNING", a halt with code 1).
-// `ended(code)` is called on that thread when the body returns (0) or the program halts.
-int startMain(std::function<void()> body, const char* name, std::function<void(int)> ended);
+// applies `sql` (above). `ended(code)` is called on that thread when the body returns (0) or the
+// program halts.
+int startMain(std::function<void()> body, const char* name, std::function<void(int)> ended, SqlRule sql = SqlRule::Halt);
 
 // A program's main(): Qt's application on this thread with the Qt backend and the program's icon
 // (the one its name names, runtime/ui/images.h), `body` on its procedure thread; returns the
 // program's exit code once the body has ended and its windows are closed.
 // With REVIKON_UI_LOG set, what the program shows is logged there and its message boxes answer
 // themselves (apps/start/ui_log.h).
-int runWithQt(int argc, char** argv, const char* program, std::function<void()> body);
+int runWithQt(int argc, char** argv, const char* program, std::function<void()> body, SqlRule sql = SqlRule::Halt);
 
 }  // namespace rvprogram

@@ -47,27 +47,30 @@ TEST(ProgramStart, AServerThatCannotBeReachedIsToldAtTheStart) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(ProgramStart, SqlWithoutADataSourceEndsTheProgram) {
+TEST(ProgramStart, SqlWithoutADataSourceEndsTheProgramUnlessItsRuleSaysOtherwise) {
     const struct Case {
         int useSql;
         const char* source;
-        bool starts;
-    } cases[] = {{0, "", true}, {1, "", false}, {1, "srv,db", true}};
+        SqlRule rule;
+        bool told, starts;
+    } cases[] = {{0, "", SqlRule::Halt, false, true},    {1, "", SqlRule::Halt, true, false}, {1, "srv,db", SqlRule::Halt, false, true},
+                 {1, "", SqlRule::Warn, true, true},     {1, "", SqlRule::None, false, true}, {1, "srv,db", SqlRule::Warn, false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.useSql);
+        SCOPED_TRACE(std::to_string(c.useSql) + " " + c.source + " " + std::to_string(static_cast<int>(c.rule)));
         GLO.UseSQL = c.useSql;
         GLO.DS_SQL = c.source;
         rv::ui::Robot r;
         int ended = -1;
         bool ran = false;
-        startMain([&] { ran = true; }, "MAIN", [&](int code) { ended = code; });
-        if (!c.starts) {
+        startMain([&] { ran = true; }, "MAIN", [&](int code) { ended = code; }, c.rule);
+        if (c.told) {
             auto m = r.nextMessage();
             EXPECT_EQ(m.text(), "No SQL Data Source");
             EXPECT_EQ(m.caption(), "WARNING");
             m.answer(button::Ok);
         }
         r.settle();
+        EXPECT_FALSE(r.messagePending());
         EXPECT_EQ(ran, c.starts);
         EXPECT_EQ(ended, c.starts ? 0 : 1);
     }
