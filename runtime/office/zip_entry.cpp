@@ -92,7 +92,7 @@ zip_int64_t MemoryArchive::command(void* data, zip_uint64_t length, zip_source_c
     }
 }
 
-bool readEntry(zip_t* za, zip_uint64_t index, std::string& out) {
+bool readEntry(zip_t* za, zip_uint64_t index, std::string& out, zip_uint64_t most) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za, index, 0, &st) != 0) return false;
@@ -103,12 +103,14 @@ bool readEntry(zip_t* za, zip_uint64_t index, std::string& out) {
     // archive of a few bytes may claim gigabytes. Past kReservedAtMost the text grows as the
     // data comes.
     constexpr zip_uint64_t kReservedAtMost = 16 << 20;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > most) return false;
     if (st.valid & ZIP_STAT_SIZE) out.reserve(static_cast<size_t>(std::min(st.size, kReservedAtMost)));
     char buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
         if (n < 0) return false;
         if (n == 0) return true;
+        if (out.size() + static_cast<zip_uint64_t>(n) > most) return false;
         out.append(buffer, static_cast<size_t>(n));
     }
 }

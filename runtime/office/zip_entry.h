@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,8 @@ private:
     zip_error_t error_{};
 };
 
-// The entry's bytes into `out`; false when it cannot be read.
-bool readEntry(zip_t* za, zip_uint64_t index, std::string& out);
+// The entry's bytes into `out`; false when it cannot be read, or when it unpacks to more than
+// `most` bytes (whatever its directory entry claims: reading stops there).
+bool readEntry(zip_t* za, zip_uint64_t index, std::string& out, zip_uint64_t most = UINT64_MAX);
 
 }  // namespace rv::office::detail

@@ -1,0 +1,153 @@
+// The file search FindFileWin and "Til kladd".
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/lookups/ini_keys.h"
+#include "data/integrity/helpers.h"
+#include "docsearch/find/program.h"
+#include "docsearch/find/search.h"
+#include "docsearch/find/windows.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/picture.h"
+#include "runtime/base/text.h"
+#include "runtime/ui/backend.h"
+#include "runtime/ui/window.h"
+
+namespace rvfind {
+
+using rv::ui::EventKind;
+using rv::ui::Icon;
+
+namespace {
+
+// Copies the bytes of `source` into `target`, which must not exist (O_EXCL). 0, EEXIST or the errno
+// of what failed; a copy that fails leaves no target behind.
+int copyExclusive(const std::string& source, const std::string& target) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int rc = errno;
+        ::close(in);
+        return rc;
+    }
+    int rc = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 || ::write(out, buffer, static_cast<size_t>(n)) != n) {
+            rc = errno ? errno : EIO;
+            break;
+        }
+    }
+    if (::close(out) != 0 && rc == 0) rc = errno;
+    ::close(in);
+    if (rc != 0) ::unlink(target.c_str());
+    return rc;
+}
+
+}  // namespace
+
+void copyToDraft(const std::string& source) {
+    const std::string folder = rv::clipped(rvlookup::keyValueFor(rvlookup::empkey::Dokimp_Folder, start().user));
+    if (folder.empty() || !rv::folderExists(folder)) {
+        rv::ui::message(" Mappe for importkladd dokumenter er ikke angitt riktig.", "MELDING", Icon::Exclamation);
+        return;
+    }
+    const std::string name = source.substr(source.find_last_of('/') + 1);
+    const int rc = copyExclusive(source, rv::joinPath(rv::nativePath(folder), name));
+    if (rc == 0) rv::ui::message(" Fil kopiert til mappe for importkladd dokumenter.", "MELDING", Icon::Information);
+    else if (rc == EEXIST) rv::ui::message(" Filen finnes allerede i mappe for importkladd dokumenter.", "MELDING", Icon::Exclamation);
+    else rv::ui::message(" Kunne ikke kopiere filen", "MELDING", Icon::Exclamation);
+}
+
+void FindFileWin() {
+    ThreadLayer layer;
+    std::string folder = start().startFolder, patterns = "*.*", count = "0";
+    rv::office::Finder finder;
+    std::vector<rv::office::FoundFile> rows;
+
+    rv::ui::Window w("Filsøk");
+    w.keepPlace(kIni, "FindFileWin");
+    w.setSize(527, 302);
+    auto& panel = w.group("");
+    auto& show = panel.button("&Vis");
+    auto& draft = panel.button("Til &kladd");
+    auto& clear = panel.button("&Tøm liste");
+    auto& tips = panel.button("Søketips");
+    auto& list = w.list();
+    list.column("Navn", "@s255", 100)
+        .column("Endret dato", "@d6.B", 45)
+        .column("Endret tid", "@t1B", 30)
+        .column("Type", "@s3", 20)
+        .column("Mappe", "@s255", 150);
+    w.textBox(count).setReadOnly();
+    w.prompt("filer funnet");
+    auto& folderEntry = w.field("Mappe:", folder, "@s255");
+    auto& choose = w.button("...");
+    w.field("Filtype:", patterns, "@s200")
+        .setTip("F.eks.: *.txt, viktig.txt, brev*.doc|Flere filtyper skilles med komma");
+    SearchEntries entries(w);
+
+    auto shownRows = [&] {
+        std::vector<rv::ui::ListRow> out;
+        for (const rv::office::FoundFile& f : rows)
+            out.push_back({{f.name, rv::format(rv::Dec(f.date), "@d6.B"), rv::format(rv::Dec(f.clock), "@t1B"), f.type, f.folder}});
+        list.setRows(std::move(out));
+        count = foundCount(rows.size(), finder);
+        w.display();
+    };
+    auto selected = [&]() -> const rv::office::FoundFile* {
+        return list.selected() ? &rows[static_cast<size_t>(list.selected() - 1)] : nullptr;
+    };
+    for (const rv::ui::Event& e : w.events()) {
+        if (e.is(EventKind::User) && e.number() == kActivate) w.toFront();
+        else if (entries.handle(e)) continue;
+        else if (entries.startPressed(e)) {
+            const rv::office::FindSettings s = entries.settings(rv::clipped(folder), rv::clipped(patterns));
+            if (s.folder.empty() || !rv::folderExists(s.folder)) {
+                rv::ui::message(" Ugyldig mappe angitt. Velg annen mappe.", "MELDING", Icon::Exclamation);
+                w.select(folderEntry);
+                continue;
+            }
+            if (entries.same() && !rows.empty()) finder.setRows(rows);
+            rv::office::FindSettings native = s;
+            native.folder = rv::nativePath(s.folder);
+            runFinder(finder, native, "Trykk en tast for å avbryte");
+            rows = finder.rows();
+            shownRows();
+        } else if (e.accepted(choose)) {
+            finder.clear();
+            rows.clear();
+            shownRows();
+            rv::ui::FileRequest r;
+            r.title = "Velg en mappe";
+            r.folderOnly = true;
+            r.folder = folder;
+            if (auto chosen = rv::ui::chooseFile(r)) {
+                folder = *chosen;
+                w.display();
+            }
+        } else if (e.accepted(show)) {
+            if (const auto* f = selected()) rvint::RV_OPENFILE(f->path());
+        } else if (e.accepted(draft)) {
+            if (rows.empty()) rv::ui::message(" Ingen fil å kopiere", "MELDING", Icon::Exclamation);
+            else if (const auto* f = selected()) copyToDraft(f->path());
+        } else if (e.accepted(clear)) {
+            entries.untickSame();
+            finder.clear();
+            rows.clear();
+            shownRows();
+        } else if (e.accepted(tips)) {
+            TipsWin();
+            w.display();
+        }
+    }
+    windowClosed("FindFileWin");
+}
+
+}  // namespace rvfind

@@ -1,0 +1,6 @@
+#pragma once
+// RVFIND's procedures by name.
+
+namespace rvfind {
+void registerProcedures();
+}
