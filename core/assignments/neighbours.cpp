@@ -6,11 +6,13 @@
 #include "core/frame/session.h"
 #include "core/handover/handover.h"
 #include "core/handover/mail_handoff.h"
+#include "core/handover/start_token.h"
 #include "core/lookups/files.h"
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "rvdb/globals.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/control.h"
@@ -92,10 +94,10 @@ void mailRecipient(const rv::Dec& objectId, long customer, const rv::Dec& assign
 }
 
 void startFileSearch(const std::string& folder) {
-    rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()},
-                                        {"UserID", std::to_string(static_cast<long>(GLO.LogAns))},
-                                        {"Event", "File"},
-                                        {"FileFolder", folder}});
+    // What the search is to do; who starts it and with which right goes through the single-use start.
+    rv::deleteIniSection("RvFind", rvhandover::kFile);
+    rvhandover::writeSection("RvFind", {{"Event", "File"}, {"FileFolder", folder}});
+    rvhandover::handOverStart("RvFind", {static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, static_cast<int>(rvframe::LOGNIVA)});
     rvint::runSystemProgram("rvfind.exe");
 }
 

@@ -63,8 +63,8 @@ void mailCustomer(const CustomerMail& m);
 void mailRecipient(const rv::Dec& objectId, long customer, const rv::Dec& assignment, long filedWith,
                    const std::string& attachment = {}, const std::vector<std::pair<std::string, std::string>>& more = {});
 
-// "Fritekstsøk": [RvFind] of RVBruker.ini (StartID, UserID, Event "File", FileFolder), then RVFIND
-// without waiting.
+// "Fritekstsøk": [RvFind] of RVBruker.ini (Event "File", FileFolder) and the single-use start of
+// RvFind, then RVFIND without waiting.
 void startFileSearch(const std::string& folder);
 
 }  // namespace rvassignments

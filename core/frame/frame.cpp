@@ -379,7 +379,6 @@ void Frame::startProcedure(const MenuAction& a, ActionKind kind) {
 // Writes the program's hand-over section and starts it, without waiting. A program of the system
 // that this installation does not have is told, unless the caller tells it its own way.
 rv::RunResult Frame::runProgram(const MenuAction& a, bool tellMissing) {
-    const std::string user = std::to_string(static_cast<long>(GLO.LogAns));
     const rvhandover::StartGrant grant{static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, static_cast<int>(LOGNIVA)};
     switch (a.handOver) {
         case HandOver::Time: rvhandover::handOverStart("Time", grant); break;
@@ -387,7 +386,9 @@ rv::RunResult Frame::runProgram(const MenuAction& a, bool tellMissing) {
         case HandOver::Rvrap: rvhandover::handOverStart("Rvrap", grant); break;
         case HandOver::Rapp: rvhandover::handOverStart("Rapp", grant); break;
         case HandOver::RvFind:
-            rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()}, {"UserID", user}, {"Event", "Dok"}, {"FileFolder", ""}});
+            rv::deleteIniSection("RvFind", rvhandover::kFile);  // no StartID or UserID of an older start stays
+            rvhandover::writeSection("RvFind", {{"Event", "Dok"}, {"FileFolder", ""}});
+            rvhandover::handOverStart("RvFind", grant);
             break;
         case HandOver::MailInbox:
             rvhandover::writeSection("Mail", {{"Folder", "Inbox"}});

@@ -18,6 +18,7 @@
 #include "core/lookups/files.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/ui/threads.h"
 #include "core/handover/testing/mail_section.h"
@@ -326,7 +327,7 @@ TEST(AssignmentNeighbours, TheFoldersOfAnAssignment) {
     }
 }
 
-// "Fritekstsøk": [RvFind] of RVBruker.ini with the shown folder, then RVFIND not waited for.
+// "Fritekstsøk": [RvFind] of RVBruker.ini with the shown folder and a start token, then RVFIND not waited for.
 TEST(AssignmentNeighbours, TheFreeTextSearchInTheFiles) {
     ActionsOffice office;
     const std::string file = rv::nativePath(rv::joinPath(rv::windowsFolder(), rvhandover::kFile));
@@ -334,7 +335,10 @@ TEST(AssignmentNeighbours, TheFreeTextSearchInTheFiles) {
     startFileSearch(rvlookup::assignmentFolders("D:\\DATA\\", rv::Dec(12)).inmail);
     std::ifstream in(file);
     const std::string written(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(written, "[RvFind]\r\nStartID=" + rvhandover::startId() + "\r\nUserID=12\r\nEvent=File\r\nFileFolder=D:\\DATA\\files\\12\\inmail\\\r\n");
+    // What to do and where; who and with which right only through the single-use start's row.
+    const std::string token = rv::getIni("RvFind", "Token", "", rvhandover::kFile);
+    EXPECT_EQ(written, "[RvFind]\r\nEvent=File\r\nFileFolder=D:\\DATA\\files\\12\\inmail\\\r\nToken=" + token + "\r\n");
+    EXPECT_EQ(token.size(), 20u);
     ASSERT_EQ(office.launched.calls.size(), 1u);
     EXPECT_EQ(office.launched.calls[0].program, "rvfind");
     EXPECT_TRUE(office.launched.calls[0].args.empty());

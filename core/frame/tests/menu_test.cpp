@@ -128,7 +128,7 @@ TEST_F(Menu, ProgramsStartWithTheirHandOverWrittenFirst) {
     } cases[] = {
         {-93, {"rv-time"}, {{"Time.Token", "token"}, {"Time.StartID", "?"}, {"Time.ReadOnly", "?"}}},
         {-94, {"rv-fakt"}, {{"Fakt.Token", "token"}, {"Fakt.StartID", "?"}, {"Fakt.ReadOnly", "?"}}},
-        {-91, {"rvfind"}, {{"RvFind.StartID", "today"}, {"RvFind.UserID", "12"}, {"RvFind.Event", "Dok"}, {"RvFind.FileFolder", ""}}},
+        {-91, {"rvfind"}, {{"RvFind.Token", "token"}, {"RvFind.StartID", "?"}, {"RvFind.UserID", "?"}, {"RvFind.Event", "Dok"}, {"RvFind.FileFolder", ""}}},
         {-88, {"rv-mail"}, {{"Mail.Folder", "Inbox"}}},
         {-56, {"rvtm", "user=12", "action=ExportKunWin"}, {}},
         {-57, {"rvtm", "user=12", "action=ExportOppWin"}, {}},
