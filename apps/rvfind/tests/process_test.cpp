@@ -1,18 +1,18 @@
-// The built rapp as a real process: started by the frame's item (the frame of this test process,
-// its real launcher) and started by hand. The child shows its windows on the offscreen platform
-// and logs them to REVIKON_UI_LOG, which also answers its message boxes.
+// The built rvfind as a real process: started by the frame's item -91 (the frame of this test
+// process, its real launcher) and started by hand. The child shows its windows on the offscreen
+// platform and logs them to REVIKON_UI_LOG, which also answers its message boxes.
 
 #include "apps/revikon/tests/child_process.h"
 
 namespace {
 
-TEST(RappProcess, StartedByTheFramesItemItTakesItsHandOverAndOpens) {
-    rvapp::testing::expectStartedByTheItem([](const QString& text) { return text == QStringLiteral("Rapporter 2..."); }, "Rapp",
-                                           {"Rapporter 2", "Rapporter"});
+TEST(RvfindProcess, StartedByTheFramesItemItTakesItsHandOverAndOpens) {
+    rvapp::testing::expectStartedByTheItem([](const QString& text) { return text == QStringLiteral("Fritekstsøk..."); }, "RvFind",
+                                           {"Revikon Fritekstsøk", "Dokumentsøk"});
 }
 
-TEST(RappProcess, StartedByHandItShowsTheStartMessageAndEnds) {
-    rvapp::testing::expectRefusedByHand("rapp", "Rapp", "Rapporter 2");
+TEST(RvfindProcess, StartedByHandItShowsTheStartMessageAndEnds) {
+    rvapp::testing::expectRefusedByHand("rvfind", "RvFind", "Revikon Fritekstsøk");
 }
 
 }  // namespace
