@@ -31,6 +31,8 @@
 #include "reports/rvrap/documents/document_window.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
+#include "docsearch/find/program.h"
+#include "docsearch/find/register.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -215,6 +217,10 @@ const Exclusions kRapExclusions{
 
 const Exclusions kRappExclusions{
     {"INITWIN", "the start-up window of Main, shown while it reads the start values; it closes before it waits for the user"},
+};
+
+const Exclusions kRvfindExclusions{
+    {"INITWIN", "the start-up window of Main_Find, shown while it reads the firm's record; it closes before it waits for the user"},
 };
 
 QtMessageHandler qtDefault = nullptr;
@@ -1230,6 +1236,9 @@ const std::vector<ProgramDef>& definitions() {
         // The frame opens the selection window on a thread of its own; the count reports run by
         // name over its first selection (every assignment of the demo office).
         {"rapp", rapp::registerProcedures, handedOver("Rapp", rapp::startProgram), {{"MAIN"}, {"RAPPVINDU", "RappVindu"}}, kRappExclusions},
+        // The frame opens the document search on a thread of its own, as the frame's item asks.
+        {"rvfind", rvfind::registerProcedures, handedOver("RvFind", rvfind::startProgram), {{"MAIN_FIND"}, {"FINDDOCWIN", "FindDocWin"}},
+         kRvfindExclusions},
         // The frame opens the inbox on a thread of its own; the send window and the rest are shot inside it.
         {"rv-mail", rvmapi::registerProcedures, mailHandedOver("Inbox", rvmapi::MAPIMAIN), {{"MAILFRAME"}, {"INNBOKSWIN", "mail"}},
          kRvMailExclusions},

@@ -94,11 +94,12 @@ void startWindow(const std::string& name) {
 }
 
 void windowClosed(const std::string& name) {
+    bool listed;
     {
         std::lock_guard lk(windowsGuard);
-        windows.erase(name);
+        listed = windows.erase(name) > 0;
     }
-    rv::ui::halt(0);
+    if (listed) rv::ui::halt(0);
 }
 
 void Main_Find() {

@@ -56,7 +56,8 @@ void TipsWin();
 int runningWindow(const std::string& name);
 // Starts the named window on a thread of its own, or brings the running one to the front.
 void startWindow(const std::string& name);
-// A search window's end: its name leaves the list and the program ends (halt 0).
-[[noreturn]] void windowClosed(const std::string& name);
+// A search window's end: its name leaves the list and the program ends (halt 0). A window that the
+// frame did not start (by name alone) just ends.
+void windowClosed(const std::string& name);
 
 }  // namespace rvfind

@@ -97,6 +97,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
                   "WINSYSRAP", "FRMROP", "TBL_ROPPSETT", "UPDROP"}},
         {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
         {"mapipost", {"SENDEPOSTWIN"}},
+        {"rvfind", {"MAIN_FIND", "FINDDOCWIN", "FINDFILEWIN", "TIPSWIN"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {
