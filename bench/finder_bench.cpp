@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     rvbench::RatioReporter::Times o, r;
     if (reporter.pair("finder/ours", "finder/raw", o, r)) {
         rvbench::printHeader("content finder (files)");
-        rvbench::printRatio(std::to_string(files.count) + " files: walk, text, search / raw read", o, r, 1e3, "ms", 8);
+        rvbench::printRatio(std::to_string(files.count) + " files: walk, text, search / raw read", o, r, 1e3, "ms", 6);
     }
     benchmark::Shutdown();
     return 0;
