@@ -159,13 +159,7 @@ void FindDocWin() {
     std::vector<DocumentRow> rows;
 
     rv::ui::Window w("Dokumentsøk");
-    w.keepPlace(kIni, "FindDocWin");
-    w.setSize(527, 302);
-    auto& panel = w.group("");
-    auto& show = panel.button("&Vis");
-    auto& activate = panel.button("Sett &aktivt");
-    auto& clear = panel.button("&Tøm liste");
-    auto& tips = panel.button("Søketips");
+    const SearchPanel panel = searchPanel(w, "FindDocWin", "Sett &aktivt");
     auto& list = w.list();
     list.column("Dok.info", "@s100", 120)
         .column("Fildato", "@d6.B", 45)
@@ -228,17 +222,17 @@ void FindDocWin() {
         if (e.is(EventKind::User) && e.number() == kActivate) w.toFront();
         else if (entries.handle(e)) continue;
         else if (entries.startPressed(e)) search();
-        else if (e.accepted(show)) {
+        else if (e.accepted(panel.show)) {
             if (list.selected()) rvint::RV_OPENFILE(rows[static_cast<size_t>(list.selected() - 1)].file);
-        } else if (e.accepted(activate)) {
+        } else if (e.accepted(panel.own)) {
             if (list.selected()) setActive(rows[static_cast<size_t>(list.selected() - 1)].file);
-        } else if (e.accepted(clear)) {
+        } else if (e.accepted(panel.clear)) {
             entries.untickSame();
             finder.clear();
             kept.clear();
             rows.clear();
             shownRows();
-        } else if (e.accepted(tips)) {
+        } else if (e.accepted(panel.tips)) {
             TipsWin();
             w.display();
         }

@@ -72,13 +72,7 @@ void FindFileWin() {
     std::vector<rv::office::FoundFile> rows;
 
     rv::ui::Window w("Filsøk");
-    w.keepPlace(kIni, "FindFileWin");
-    w.setSize(527, 302);
-    auto& panel = w.group("");
-    auto& show = panel.button("&Vis");
-    auto& draft = panel.button("Til &kladd");
-    auto& clear = panel.button("&Tøm liste");
-    auto& tips = panel.button("Søketips");
+    const SearchPanel panel = searchPanel(w, "FindFileWin", "Til &kladd");
     auto& list = w.list();
     list.column("Navn", "@s255", 100)
         .column("Endret dato", "@d6.B", 45)
@@ -132,17 +126,17 @@ void FindFileWin() {
                 folder = *chosen;
                 w.display();
             }
-        } else if (e.accepted(show)) {
+        } else if (e.accepted(panel.show)) {
             if (const auto* f = selected()) rvint::RV_OPENFILE(f->path());
-        } else if (e.accepted(draft)) {
+        } else if (e.accepted(panel.own)) {
             if (rows.empty()) rv::ui::message(" Ingen fil å kopiere", "MELDING", Icon::Exclamation);
             else if (const auto* f = selected()) copyToDraft(f->path());
-        } else if (e.accepted(clear)) {
+        } else if (e.accepted(panel.clear)) {
             entries.untickSame();
             finder.clear();
             rows.clear();
             shownRows();
-        } else if (e.accepted(tips)) {
+        } else if (e.accepted(panel.tips)) {
             TipsWin();
             w.display();
         }

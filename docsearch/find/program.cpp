@@ -30,9 +30,6 @@ std::map<std::string, int> windows;  // the open search windows: name, thread
 const Start& start() { return started; }  // written before any other thread of the program starts
 void setStart(const Start& s) { started = s; }
 
-ThreadLayer::ThreadLayer() { rvaccess::AccessLayerInit(rvaccess::Program::Rvfind); }
-ThreadLayer::~ThreadLayer() { rvaccess::AccessLayerKill(); }
-
 void startProgram() {
     // The user and his right come from the frame's single-use hand-over, never from a file he can
     // edit; the section keeps only what the search is to do.

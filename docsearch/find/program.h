@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/handover/start_token.h"
+#include "data/access/layer.h"
 
 namespace rvfind {
 
@@ -32,12 +33,8 @@ const Start& start();
 void setStart(const Start& s);  // the start, and tests
 
 // The calling thread's data-access layer for RVFIND, from its construction to its end.
-class ThreadLayer {
-public:
-    ThreadLayer();
-    ~ThreadLayer();
-    ThreadLayer(const ThreadLayer&) = delete;
-    ThreadLayer& operator=(const ThreadLayer&) = delete;
+struct ThreadLayer : rvaccess::ThreadLayer {
+    ThreadLayer() : rvaccess::ThreadLayer(rvaccess::Program::Rvfind) {}
 };
 
 // The start on the program's procedure thread: the hand-over of [RvFind] (refused: the start

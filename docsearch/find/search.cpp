@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "docsearch/find/program.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/base/text.h"
 #include "runtime/ui/backend.h"
@@ -58,6 +59,16 @@ void SearchEntries::enableMarkers() {
     const bool marked = lastSearch_.find("[+]") != std::string::npos || lastSearch_.find("[-]") != std::string::npos;
     and_->enable(!marked);
     or_->enable(!marked);
+}
+
+SearchPanel searchPanel(rv::ui::Window& w, const char* section, const char* own) {
+    w.keepPlace(kIni, section);
+    w.setSize(527, 302);
+    auto& panel = w.group("");
+    auto& show = panel.button("&Vis");
+    auto& button = panel.button(own);
+    auto& clear = panel.button("&Tøm liste");
+    return {show, button, clear, panel.button("Søketips")};
 }
 
 void runFinder(rv::office::Finder& finder, const rv::office::FindSettings& s, const std::string& waitText) {

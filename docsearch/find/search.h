@@ -34,6 +34,13 @@ private:
     rv::ui::Button *and_ = nullptr, *or_ = nullptr, *start_ = nullptr;
 };
 
+// A search window's place (kept in RVFIND.INI under `section`), size, and its left panel: "&Vis",
+// the window's own button `own`, "&Tøm liste" and "Søketips".
+struct SearchPanel {
+    rv::ui::Button &show, &own, &clear, &tips;
+};
+SearchPanel searchPanel(rv::ui::Window& w, const char* section, const char* own);
+
 // Runs the finder on a thread of its own with the runtime lock given up, while a small window shows
 // `waitText` and "Avbryt"; returns when the walk has ended (cancelled: the rows found so far).
 void runFinder(rv::office::Finder& finder, const rv::office::FindSettings& s, const std::string& waitText);

@@ -9,6 +9,7 @@
 #include "core/frame/demo_office.h"
 #include "core/frame/tests/office.h"
 #include "core/handover/handover.h"
+#include "core/handover/testing/start_cases.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
 #include "rvdb/dictionary.h"
@@ -24,6 +25,8 @@ namespace {
 using namespace rvdb;
 using rvframe::testing::Office;
 using rvhandover::StartGrant;
+using rvhandover::testing::handOverAs;
+using rvhandover::testing::Token;
 namespace button = rv::ui::button;
 
 constexpr const char* kStartText = " Programmet skal startes via Revikon.| Programmet lukkes.";
@@ -32,7 +35,7 @@ TEST(RappStart, TheProgramStartsOnlyForItsHandOverAndItsUser) {
     registerProcedures();
     const struct Case {
         const char* what;
-        enum { Fresh, ByHand, Used } token;
+        Token token;
         const char* told;  // the message that ends the program ("" none: the frame opens; "*" the stop box)
         const char* firm = "Testkontoret AS";  // "": no firm record
         bool accessRecord = true;
@@ -41,15 +44,15 @@ TEST(RappStart, TheProgramStartsOnlyForItsHandOverAndItsUser) {
         const char* progress = nullptr;  // [OPP] Fremdrift and Kategori (nullptr: missing)
         long user = 12;
     } cases[] = {
-        {"a fresh token", Case::Fresh, "", "Testkontoret AS", true, 1, false, "1"},
-        {"started by hand", Case::ByHand, kStartText},
-        {"a used token", Case::Used, kStartText},
-        {"SQL without a data source", Case::Fresh, "No SQL Data Source", "Testkontoret AS", true, 1, true},
-        {"no firm record", Case::Fresh, "*", ""},
-        {"no access record", Case::Fresh, "Feil med validitering av passordnivå!", "Testkontoret AS", false},
-        {"no right to the system settings", Case::Fresh, "", "Testkontoret AS", true, 0},
-        {"the [OPP] keys missing", Case::Fresh, "", "Testkontoret AS", true, 1, false, nullptr},
-        {"user 0", Case::Fresh, " Feil med INI-fil, kontakt systemkonsulent !", "Testkontoret AS", true, 1, false, nullptr, 0},
+        {"a fresh token", Token::Fresh, "", "Testkontoret AS", true, 1, false, "1"},
+        {"started by hand", Token::ByHand, kStartText},
+        {"a used token", Token::Used, kStartText},
+        {"SQL without a data source", Token::Fresh, "No SQL Data Source", "Testkontoret AS", true, 1, true},
+        {"no firm record", Token::Fresh, "*", ""},
+        {"no access record", Token::Fresh, "Feil med validitering av passordnivå!", "Testkontoret AS", false},
+        {"no right to the system settings", Token::Fresh, "", "Testkontoret AS", true, 0},
+        {"the [OPP] keys missing", Token::Fresh, "", "Testkontoret AS", true, 1, false, nullptr},
+        {"user 0", Token::Fresh, " Feil med INI-fil, kontakt systemkonsulent !", "Testkontoret AS", true, 1, false, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,18 +64,7 @@ TEST(RappStart, TheProgramStartsOnlyForItsHandOverAndItsUser) {
         }
         setStart({});
         setStartGrant({});
-        {
-            rv::ui::Robot setUp;
-            setUp.start([&] {
-                if (c.token == Case::ByHand) return;
-                const std::string token = rvhandover::handOverStart("Rapp", StartGrant{c.user, false, 2});
-                if (c.token == Case::Used) {
-                    (void)rvhandover::takeStart("Rapp");
-                    rvhandover::writeSection("Rapp", {{"Token", token}});
-                }
-            });
-            setUp.settle();
-        }
+        handOverAs("Rapp", c.token, StartGrant{c.user, false, 2});
         GLO.UseSQL = c.sqlWithoutSource ? 1 : 0;
         GLO.DS_SQL = "";
         rv::ui::Robot r;

@@ -9,6 +9,7 @@
 #include "core/frame/demo_office.h"
 #include "core/frame/tests/office.h"
 #include "core/handover/handover.h"
+#include "core/handover/testing/start_cases.h"
 #include "docsearch/find/program.h"
 #include "docsearch/find/register.h"
 #include "rvdb/dictionary.h"
@@ -23,6 +24,8 @@ namespace {
 using namespace rvdb;
 using rvframe::testing::Office;
 using rvhandover::StartGrant;
+using rvhandover::testing::handOverAs;
+using rvhandover::testing::Token;
 namespace button = rv::ui::button;
 
 constexpr const char* kStartText = " Programmet skal startes via Revikon.| Programmet lukkes.";
@@ -31,7 +34,7 @@ TEST(RvfindStart, TheProgramStartsOnlyForItsHandOverAndOpensTheSearchItAsksFor) 
     registerProcedures();
     const struct Case {
         const char* what;
-        enum { Fresh, ByHand, Used } token;
+        Token token;
         const char* event;   // [RvFind] Event
         const char* folder;  // [RvFind] FileFolder
         const char* told;    // the message that ends the program ("" none; "*" the stop box)
@@ -39,36 +42,25 @@ TEST(RvfindStart, TheProgramStartsOnlyForItsHandOverAndOpensTheSearchItAsksFor) 
         const char* firm = "Testkontoret AS";
         bool sqlWithoutSource = false;
     } cases[] = {
-        {"today's token from the menu", Case::Fresh, "Dok", "", "", "Dokumentsøk"},
-        {"today's token from an assignment", Case::Fresh, "File", "/srv/12", "", "Filsøk"},
-        {"Event File with an empty folder", Case::Fresh, "File", "", "", "Filsøk"},
-        {"any other Event", Case::Fresh, "Noe", "/srv/12", "", "Dokumentsøk"},
-        {"a used token", Case::Used, "Dok", "", kStartText},
-        {"no token (started by hand, or an old StartID)", Case::ByHand, "Dok", "", kStartText},
-        {"SQL without a data source", Case::Fresh, "Dok", "", "No SQL Data Source", "", "Testkontoret AS", true},
-        {"no firm record", Case::Fresh, "Dok", "", "*", "", ""},
+        {"today's token from the menu", Token::Fresh, "Dok", "", "", "Dokumentsøk"},
+        {"today's token from an assignment", Token::Fresh, "File", "/srv/12", "", "Filsøk"},
+        {"Event File with an empty folder", Token::Fresh, "File", "", "", "Filsøk"},
+        {"any other Event", Token::Fresh, "Noe", "/srv/12", "", "Dokumentsøk"},
+        {"a used token", Token::Used, "Dok", "", kStartText},
+        {"no token (started by hand, or an old StartID)", Token::ByHand, "Dok", "", kStartText},
+        {"SQL without a data source", Token::Fresh, "Dok", "", "No SQL Data Source", "", "Testkontoret AS", true},
+        {"no firm record", Token::Fresh, "Dok", "", "*", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Office office(c.firm);
         setStart({});
         rvhandover::setStartGrant({});
-        {
-            rv::ui::Robot setUp;
-            setUp.start([&] {
-                rvhandover::writeSection("RvFind", {{"Event", c.event}, {"FileFolder", c.folder}});
-                if (c.token == Case::ByHand) {  // the old hand-over: a StartID of today and a user
-                    rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()}, {"UserID", "12"}});
-                    return;
-                }
-                const std::string token = rvhandover::handOverStart("RvFind", StartGrant{12, true, 2});
-                if (c.token == Case::Used) {
-                    (void)rvhandover::takeStart("RvFind");
-                    rvhandover::writeSection("RvFind", {{"Token", token}});
-                }
-            });
-            setUp.settle();
-        }
+        handOverAs("RvFind", c.token, StartGrant{12, true, 2}, [&] {
+            rvhandover::writeSection("RvFind", {{"Event", c.event}, {"FileFolder", c.folder}});
+            // The old hand-over: a StartID of today and a user, which no longer start the program.
+            if (c.token == Token::ByHand) rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()}, {"UserID", "12"}});
+        });
         GLO.UseSQL = c.sqlWithoutSource ? 1 : 0;
         GLO.DS_SQL = "";
         rv::ui::Robot r;
