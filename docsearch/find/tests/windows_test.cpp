@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/frame/demo_office.h"
 #include "core/frame/tests/office.h"
 #include "core/lookups/ini_keys.h"
 #include "docsearch/find/program.h"
@@ -283,6 +284,34 @@ TEST_F(FindWindows, ToDraftCopiesNeverOverAFile) {
     expectMessage(" Filen finnes allerede i mappe for importkladd dokumenter.", Icon::Exclamation);
     std::ifstream kept(drafts + "/brev.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "eldre");
+}
+
+// The demo office: its archive folder in the firm's record, its letter found by a word in it.
+TEST(FindDemoOffice, TheDocumentSearchFindsTheDemoLetter) {
+    registerProcedures();
+    Office office("");
+    ASSERT_TRUE(rvframe::makeDemoOffice());
+    Start s;
+    s.user = 12;
+    {
+        rvint::TableUse use{Opplysn};
+        Opplysn.clearRecord();
+        OPL.NR = "1";
+        ASSERT_EQ(Opplysn.get(OPL.Nr_Key), 0);
+        s.documentRoot = OPL.FILMAPPE.clip();
+    }
+    setStart(s);
+    EXPECT_GE(documentFolders(s.documentRoot).size(), 2u);  // the archive and its half-year
+    rv::ui::Robot r;
+    r.start(FindDocWin);
+    auto w = r.window("Dokumentsøk");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.type("Søk etter ord/setning:", "ÅRSOPPGJØRET");
+    w.press("Start søk");
+    r.settle();
+    EXPECT_EQ(w.cells(w.findKind(ControlKind::List), 0), (std::vector<std::string>{"Brev om årsoppgjøret"}));
+    w.close();
+    r.settle();
 }
 
 }  // namespace
