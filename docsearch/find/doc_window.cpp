@@ -198,7 +198,7 @@ void FindDocWin() {
         kept.clear();
         rv::office::FindSettings native = s;
         native.folder = rv::nativePath(s.folder);
-        runFinder(finder, native, "Trykk en tast for å avbryte");
+        runFinder(finder, native, "Press any key to cancel");
         rows.clear();
         for (const rv::office::FoundFile& f : finder.rows()) {
             if (!readDocument(documents, f.path())) continue;

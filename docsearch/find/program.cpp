@@ -79,10 +79,7 @@ int runningWindow(const std::string& name) {
 }
 
 void startWindow(const std::string& name) {
-    if (const int running = runningWindow(name)) {
-        rv::ui::postEvent(running, kActivate);
-        return;
-    }
+    if (const int running = runningWindow(name); running && rv::ui::postEvent(running, kActivate)) return;
     rv::Procedure p = rvint::procedureOrTell(name);
     if (!p) return;
     const int thread = rv::ui::startThread(p, name, kStack);
