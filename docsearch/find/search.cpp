@@ -106,7 +106,7 @@ void runFinder(rv::office::Finder& finder, const rv::office::FindSettings& s, co
 
 std::string foundCount(size_t rows, const rv::office::Finder& finder) {
     std::string text = std::to_string(rows);
-    if (finder.skipped()) text += "  (" + std::to_string(finder.skipped()) + " filer kunne ikke leses)";
+    if (finder.skipped()) text += "  (hoppet over: " + std::to_string(finder.skipped()) + ")";
     return text;
 }
 

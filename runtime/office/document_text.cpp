@@ -419,7 +419,7 @@ FileText searchableText(const std::string& path) {
     else if (isZipped(e)) t.read = zippedText(bytes, t.folded);
     else if (e == "pdf") t.read = pdfText(bytes, t.folded);
     else if (e == "eml") t.read = mailText(path, t.folded);
-    else if (isOle(e)) t.read = oleText(path, t.folded);
+    else if (isOle(e) && bytes.compare(0, 8, std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) == 0) t.read = oleText(path, t.folded);
     else t.folded = loweredAnsi(std::move(bytes)), t.read = true;
     return t;
 }

@@ -8,7 +8,8 @@
 //   - .pdf: the text of its pages (poppler);
 //   - .eml: the subject, the addresses and the decoded text parts (GMime);
 //   - OLE2 compound files (.doc .dot .xls .ppt .pps .pub .wps .msg): every stream, as Windows-1252
-//     and as UTF-16LE (libgsf);
+//     and as UTF-16LE (libgsf); a file of those types that is no compound file (a .doc saved as
+//     RTF or text) is read as any other;
 //   - any other type: its bytes as Windows-1252.
 // The text comes folded for a search: Windows-1252, lower case (Æ Ø Å as æ ø å). A file over
 // kTextFileLimit bytes, an archive member that would unpack to more or an archive of over

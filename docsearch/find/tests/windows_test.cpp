@@ -243,6 +243,15 @@ TEST_F(FindWindows, TheFileSearchChecksItsFolder) {
     r.settle();
     EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"brev.doc", "liste.txt"}));
     EXPECT_EQ(w.cells(list, 3), (std::vector<std::string>{"DOC", "TXT"}));
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Text)), "2");
+    // A file whose text cannot be read is passed over and counted beside the rows.
+    writeFound(root_ + "/a/skadet.docx", "PK\x03\x04 ikke et arkiv");
+    w.type("Filtype:", "*.*");
+    w.type("Søk etter ord/setning:", "x");
+    w.press("Start søk");
+    r.settle();
+    EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"bilde.png", "brev.doc", "liste.txt"}));
+    EXPECT_EQ(w.shown(w.findKind(ControlKind::Text)), "3  (hoppet over: 1)");  // a .doc that is no compound file is read as bytes
     // "..." empties the list before the chooser opens, cancelled or not.
     w.press("...");
     auto chooser = r.nextFileDialog();

@@ -195,10 +195,12 @@ TEST_F(FinderTest, LinksAreNotFollowedAndOversizedOrDamagedFilesAreCounted) {
                                   {{"word/document.xml", "<w:document>faktura" + std::string(kTextFileLimit, ' ') + "</w:document>"}}));
     writeFinderFile(root_ / "skadet.docx", "PK\x03\x04 faktura, men ødelagt");
     writeFinderFile(root_ / "skadet.pdf", "%PDF-1.4 faktura");
+    writeFinderFile(root_ / "rtf.doc", "{\\rtf1 faktura}");  // a .doc saved as RTF: its bytes
+    writeFinderFile(root_ / "skadet.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 faktura", 16));  // a damaged compound file
     Finder f;
     f.run({root_.string(), "*.*", "faktura"});
-    EXPECT_EQ(names(f), (std::vector<std::string>{"ett.txt"}));
-    EXPECT_EQ(f.skipped(), 3u);
+    EXPECT_EQ(names(f), (std::vector<std::string>{"ett.txt", "rtf.doc"}));
+    EXPECT_EQ(f.skipped(), 4u);
 }
 
 TEST_F(FinderTest, ACancelKeepsTheRowsFoundSoFar) {
