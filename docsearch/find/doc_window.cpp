@@ -25,13 +25,14 @@ using rv::ui::EventKind;
 using rv::ui::Icon;
 namespace fs = std::filesystem;
 
-std::vector<std::string> ListSubfolders(const std::string& folder) {
-    std::vector<std::string> out;
+std::vector<Subfolder> ListSubfolders(const std::string& folder) {
+    std::vector<Subfolder> out;
     std::error_code ec;
-    for (fs::directory_iterator it(rv::nativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string native = rv::nativePath(folder);
+    for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.find('.') != std::string::npos || it->is_symlink(ec) || !it->is_directory(ec)) continue;
-        out.push_back(rv::upperText(it->path().string()));
+        out.push_back({rv::upperText(it->path().string()), rv::upperText(name), rv::upperText(native), it->path().string()});
     }
     return out;
 }
@@ -39,19 +40,12 @@ std::vector<std::string> ListSubfolders(const std::string& folder) {
 std::vector<FolderRow> documentFolders(const std::string& root) {
     std::vector<FolderRow> rows{{" Alle dokumentmapper", root}};
     if (rv::clipped(root).empty()) return rows;
-    const std::string native = rv::nativePath(root);
-    std::vector<std::pair<std::string, std::string>> subfolders;  // full name upper case, real spelling
-    std::error_code ec;
-    for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find('.') != std::string::npos || it->is_symlink(ec) || !it->is_directory(ec)) continue;
-        // Only the subfolder's own name counts: a root below /srv/files/ still offers its folders.
-        if (rv::upperText(name) == "FILES") continue;
-        subfolders.emplace_back(rv::upperText(it->path().string()), it->path().string() + "/");
-    }
-    std::sort(subfolders.begin(), subfolders.end());
+    std::vector<Subfolder> subfolders = ListSubfolders(root);
+    std::sort(subfolders.begin(), subfolders.end(), [](const Subfolder& a, const Subfolder& b) { return a.fullName < b.fullName; });
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
-        const std::string& folder = it->second;
+        // Only the subfolder's own name counts: a root below /srv/files/ still offers its folders.
+        if (it->name == "FILES") continue;
+        const std::string folder = it->path + "/";
         if (std::any_of(rows.begin(), rows.end(), [&](const FolderRow& r) { return r.folder == folder; })) continue;
         const std::string tail = folder.size() > 7 ? folder.substr(folder.size() - 7) : folder;
         const std::string half = tail.size() > 5 ? tail.substr(5, 1) : "";

@@ -12,9 +12,14 @@ struct FolderRow {
     std::string label, folder;
 };
 
-// The immediate subfolders of `folder` whose names hold no dot, their full names upper case; a key
-// pressed meanwhile is not looked for (the listing is a directory read).
-std::vector<std::string> ListSubfolders(const std::string& folder);
+// An immediate subfolder: its full name, its name and its parent folder in upper case, and its path
+// as it is spelt on disk.
+struct Subfolder {
+    std::string fullName, name, parent, path;
+};
+// The immediate subfolders of `folder` (any spelling) whose names hold no dot, no symbolic link
+// among them; no key is looked for meanwhile (the listing is one directory read).
+std::vector<Subfolder> ListSubfolders(const std::string& folder);
 
 // " Alle dokumentmapper" on the root, then a row per subfolder of the root from the last name to the
 // first (the newest half-year first): "Dokumenter for 1. halvår 2005" for 2005-1, the same rule on

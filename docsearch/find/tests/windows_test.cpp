@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -91,6 +92,11 @@ protected:
 
 TEST_F(FindWindows, TheFolderListOffersTheHalfYearsNewestFirstAndNoFilesFolder) {
     for (const char* name : {"2005-1", "2006-2", "2006-1", "files", "Files", "ekstra.d"}) fs::create_directories(root_ + "/" + name);
+    fs::create_directory_symlink(root_ + "/2005-1", root_ + "/2004-1");  // a link is no subfolder
+    std::vector<std::string> listed;
+    for (const Subfolder& f : ListSubfolders(root_)) listed.push_back(f.name);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"2005-1", "2006-1", "2006-2", "FILES", "FILES"}));  // no name with a dot
     const std::vector<FolderRow> rows = documentFolders(root_);
     std::vector<std::string> labels;
     for (const FolderRow& row : rows) labels.push_back(row.label);
