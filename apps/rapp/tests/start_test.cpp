@@ -25,6 +25,7 @@ namespace {
 using namespace rvdb;
 using rvframe::testing::Office;
 using rvhandover::StartGrant;
+using rvhandover::testing::expectEndedWith;
 using rvhandover::testing::handOverAs;
 using rvhandover::testing::Token;
 namespace button = rv::ui::button;
@@ -71,14 +72,7 @@ TEST(RappStart, TheProgramStartsOnlyForItsHandOverAndItsUser) {
         int ended = -1;
         rvprogram::startMain(startProgram, "MAIN", [&](int code) { ended = code; });
         if (*c.told) {
-            auto m = r.nextMessage();
-            ASSERT_TRUE(m.ok());
-            if (std::string(c.told) != "*") EXPECT_EQ(m.text(), c.told);
-            else EXPECT_EQ(m.caption(), "Stop");
-            m.answer(std::string(c.told) == "*" ? button::Abort : button::Ok);
-            r.settle();
-            EXPECT_EQ(ended, 1);
-            EXPECT_TRUE(r.openWindows().empty());
+            expectEndedWith(r, c.told, ended, button::Abort);
             continue;
         }
         auto frame = r.window("Rapporter 2");

@@ -2,6 +2,8 @@
 // The start tests of the programs on the single-use hand-over: the start of a case handed over as
 // it asks (a fresh token, none, or one already used), on a procedure thread of its own.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -27,6 +29,23 @@ inline void handOverAs(const char* program, Token token, const StartGrant& grant
         }
     });
     setUp.settle();
+}
+
+// A start that ends before its frame: `told` the message it shows ("*": the runtime's stop box,
+// answered with `stopAnswer`), then the end with code 1 (`ended`, as the start's end told it) and
+// no window left.
+inline void expectEndedWith(rv::ui::Robot& r, const std::string& told, const int& ended, int stopAnswer = rv::ui::button::Ok) {
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    if (told != "*") {
+        EXPECT_EQ(m.text(), told);
+    } else {
+        EXPECT_EQ(m.caption(), "Stop");
+    }
+    m.answer(told == "*" ? stopAnswer : rv::ui::button::Ok);
+    r.settle();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(r.openWindows().empty());
 }
 
 }  // namespace rvhandover::testing
