@@ -10,7 +10,9 @@
 #include "core/frame/session.h"
 #include "core/lookups/ini_keys.h"
 #include "data/integrity/helpers.h"
+#include "runtime/base/dates.h"
 #include "runtime/base/ini.h"
+#include "runtime/base/picture.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/runtime_lock.h"
 #include "runtime/ui/headless.h"
@@ -123,6 +125,11 @@ TEST(AdminFrame, TheCompanyItemFollowsTheRegister) {
             EXPECT_EQ(item->hidden(), !c.shown);
             for (const char* other : {"Systemopplysninger pr. bruker...", "System&opprydding...", "S&QL innstillinger...", "A&vslutt"})
                 EXPECT_NE(frame.find(other), nullptr) << other;
+            EXPECT_EQ(frame.get()->statusZones(), (std::vector<int>{0, 80, 50, 25}));
+            ASSERT_GE(frame.get()->status().size(), 4u);
+            EXPECT_EQ(frame.get()->status()[1], "NOR") << "the language";
+            EXPECT_EQ(frame.get()->status()[2], rv::format(rv::today(), "@d6.")) << "today";
+            EXPECT_EQ(frame.get()->timer(), 100) << "a tick a second";
         }
         frame.menu("Fil|Avslutt");
         r.settle();
@@ -235,6 +242,12 @@ TEST(AdminSql, TheDataSourceIsShownAndWrittenInItsParts) {
     r.window("Tilkoblinger SQL Server").type("Server:", "").type("Database:", "").type("Navn:", "").type("Passord:", "x").press("OK");
     r.settle();
     EXPECT_EQ(rv::getIni("Default", "DS_SQL", "none", ini), "");
+
+    // The longest names with a sealed password: stored whole (a cut seal could not be opened).
+    const std::string longName(100, 's');
+    ASSERT_TRUE(rvlookup::writeSqlSource({longName, longName, longName, "pw,med,komma"}));
+    EXPECT_EQ(rvlookup::storedSqlPassword(), "pw,med,komma");
+    EXPECT_EQ(rvlookup::splitSqlSource(rv::getIni("Default", "DS_SQL", "", ini)).user, longName);
 
     // No to the warning, and Cancel: nothing written.
     rv::putIni("Default", "DS_SQL", "a,b,c", ini);

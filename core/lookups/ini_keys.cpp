@@ -452,7 +452,9 @@ bool writeSqlSource(const SqlSource& source) {
         std::fill(password.begin(), password.end(), '\0');
         if (sealed.empty()) return false;
     }
-    writeKey(syskey::Default_DS_SQL, joined(s, sealed));
+    // Not cut to the key's width: a sealed password cut short could never be opened again.
+    rv::putIni(sectionOf(syskey::Default_DS_SQL), syskey::Default_DS_SQL.name, joined(s, sealed), iniPathOf(syskey::Default_DS_SQL));
+    rv::clearError();
     return true;
 }
 
