@@ -33,6 +33,7 @@
 #include "reports/rapp/register.h"
 #include "docsearch/find/program.h"
 #include "docsearch/find/register.h"
+#include "admin/admin.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -213,6 +214,11 @@ const Exclusions kRapExclusions{
     {"KJOR_OPPDRAGTRANS", "a print step of RAPOPPDRAGWIN: it runs the report its option picks, each shot under its own name"},
     {"KJOR_BUDSJETTLISTE", "a print step of RAPOPPDRAGWIN: it runs RAPOPPDRAGBUDSJETT, shot under its own name"},
     {"KJOR_TRANS_PRART", "a print step of RAPAKTIVITETWIN: it runs RAPPRAKTIVITET, shot under its own name"},
+};
+
+const Exclusions kAdminExclusions{
+    {"GET_OPPLYSN", "shows its wait window only while it reads the firm record; it closes before it waits for the user"},
+    {"SQLWIN", "asks \"ADVARSEL\" as it opens, and the shots' No closes it"},
 };
 
 const Exclusions kRappExclusions{
@@ -683,6 +689,26 @@ void demoJournals() {
 
 const std::vector<Hint>& hints() {
     static const std::vector<Hint> list{
+        // ADMIN's windows, each on a thread of the program's data-access layer: Kari's settings, the
+        // company picker in select mode, the company window and the first counter.
+        {"TBLANSATTE", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
+        {"UPDPASS",
+         [] {
+             rvaccess::AccessLayerInit(rvaccess::Program::Admin);
+             rvadmin::values().handOver = rvframe::demoUsers().front().number;
+             GlobalRequest = 2;
+         }},
+        {"SELECTCCN",
+         [] {
+             rvaccess::AccessLayerInit(rvaccess::Program::Admin);
+             GlobalRequest = 4;
+         }},
+        {"CCNWIN", [] { rvaccess::AccessLayerInit(rvaccess::Program::Admin); }},
+        {"UPDSYSCOUNT",
+         [] {
+             rvaccess::AccessLayerInit(rvaccess::Program::Admin);
+             changeFirst(SysCount, SysCount_Fields::IDKey)();
+         }},
         {"UPDKURS", changeFirst(Kurs, Kurs_Fields::IDKey)},
         {"UPDKURSTYPE", changeFirst(KurTyp, KurTyp_Fields::NrKey)},
         {"UPDBRANSJE", changeFirst(BRANSJE, BRANSJE_Fields::Key_Bransje)},
@@ -1243,6 +1269,8 @@ const std::vector<ProgramDef>& definitions() {
         {"rv-mail", rvmapi::registerProcedures, mailHandedOver("Inbox", rvmapi::MAPIMAIN), {{"MAILFRAME"}, {"INNBOKSWIN", "mail"}},
          kRvMailExclusions},
         {"mapipost", rvmapi::registerProcedures, mailHandedOver("Outbox", rvmapi::MAPIPOSTMAIN), {{"SENDEPOSTWIN"}}, kMapipostExclusions},
+        // Started by hand: its own login, then the frame.
+        {"admin", rvadmin::registerProcedures, rvadmin::startProgram, {{"LOGGWIN", nullptr, logIn}, {"MAIN"}}, kAdminExclusions},
     };
     return list;
 }

@@ -46,7 +46,7 @@ void readSystemSettings() {
     GLO.SystemINI = rv::joinPath(rv::workingFolder(), "RVSYSTEM.INI");
     GLO.UseSQL = rvlookup::keyOn(rvlookup::syskey::Default_UseSQL) ? 1 : 0;
     GLO.Use_DBO = rvlookup::keyOn(rvlookup::syskey::DBO_Use_DBO) ? 1 : 0;
-    if (GLO.UseSQL == 1) GLO.DS_SQL = rvlookup::keyValue(rvlookup::syskey::Default_DS_SQL);
+    if (GLO.UseSQL == 1) GLO.DS_SQL = rvlookup::sqlSourceText();  // its password opened
     const std::string driver = rvlookup::keyValue(rvlookup::syskey::Default_Driver_SQL);
     rv::storage::setSqlServerDriver(driver.find_first_not_of(' ') == std::string::npos
                                         ? std::string(rvlookup::syskey::Default_Driver_SQL.readerDef)

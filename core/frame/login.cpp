@@ -128,9 +128,8 @@ void afterLogin() {
     if (GLO.ReadOnly == 1) rvint::READONLYMESSAGE();
 }
 
-}  // namespace
-
-void LOGGWIN() {
+// The login window; `session`: a successful login sets up the run (afterLogin).
+void loginWindow(bool session) {
     DAGENSDATO = rv::today();
     LOGANS.clear();
     PASSORD.clear();
@@ -178,7 +177,7 @@ void LOGGWIN() {
             showEmployeeName();
         } else if (e.accepted(ok)) {
             if (loginChecks()) {
-                afterLogin();
+                if (session) afterLogin();
                 break;
             }
             rv::ui::message(" Feil brukernr eller passord!", "MELDING", Icon::Exclamation);
@@ -192,5 +191,11 @@ void LOGGWIN() {
     }
     GlobalResponse = 2;
 }
+
+}  // namespace
+
+void LOGGWIN() { loginWindow(true); }
+
+void loginWithoutSession() { loginWindow(false); }
 
 }  // namespace rvframe

@@ -105,5 +105,9 @@ long typedEmployee();
 // The login window; returns after a successful login or when the window was closed, and ends the
 // program on Cancel.
 void LOGGWIN();
+// The same window, checks and messages (clear passwords converted as there) for a program that keeps
+// no session of its own (the administration): a successful login sets LOGANS, LOGNIVA, TILGFASTE,
+// TILGSYST and GLAN.F, and writes no hand-over, INI or folder.
+void loginWithoutSession();
 
 }  // namespace rvframe

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/decimal.h"
@@ -93,6 +94,118 @@ int UPDATE_SYSCOUNT(int type, long company, long employee, std::string_view valu
     }
     rv::restoreErrorState(state);
     return result;
+}
+
+int64_t nextNumber(int type, int64_t last, int customerStep) {
+    return type == counter::Customer && customerStep == 10 ? (last + 1) * 10 : last + 1;
+}
+
+int customerNumberStep() { return OPL.REGNSYST == "EasyRegn" && !(OPL.IKKE_NULL_KNR_EASY == "1") ? 10 : 1; }
+
+namespace {
+
+// A write's result with the thread's error state kept over letting go of the tables.
+struct Kept {
+    CounterWrite result = CounterWrite::Failed;
+    rv::ErrorState state;
+};
+
+// Whether a record holds `number` as the next number of the series would: 0 none, 1 one does, -1
+// the read failed. `usedBy` gets the table's name.
+int numberInUse(int type, int64_t number, std::string* usedBy) {
+    rv::storage::Table& t = type == counter::Customer ? KUNKART.table() : HistFakt.table();
+    if (usedBy) *usedBy = type == counter::Customer ? "KUNKART" : "HistFakt";
+    t.clearRecord();
+    int rc;
+    if (type == counter::Customer) {
+        KUN.KUNDENUMMER = static_cast<int32_t>(number);
+        rc = t.get(KUNKART_Fields::KUNDENR_KEY);
+    } else {
+        const int key = type == counter::Journal ? HistFakt_Fields::Key_JourFakt : HistFakt_Fields::Key_FaktNr;
+        (type == counter::Journal ? HIS.JOURNALNR : HIS.FAKTURANR) = static_cast<int32_t>(number);
+        t.setFrom(key);
+        rc = t.next();
+        if (rc == 0 && (type == counter::Journal ? HIS.JOURNALNR : HIS.FAKTURANR) != number) rc = rv::err::RecordNotFound;
+    }
+    if (rc == 0) return 1;
+    if (rc == rv::err::RecordNotFound || rc == 33) {
+        rv::clearError();
+        return 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+CounterWrite addCounter(int type, long company, long employee, const rv::Dec& last) {
+    Kept k;
+    {
+        rvint::TableUse use{SysCount};
+        if (!use.ok()) {
+            openFailure();
+        } else {
+            SysCount.clearRecord();
+            SYC.CTYPE = type;
+            SYC.CCN_ID = company;
+            SYC.ANS_ID = employee;
+            SYC.IDCOUNT = last;
+            const int rc = rvint::addWithFreshId(SysCount.table(), SysCount_Fields::IDKey,
+                                                 [] { SYC.ID = std::stol(rvint::SET_SECID()); });
+            if (rc == 0) k.result = CounterWrite::Written;
+            else if (rc == rv::err::DuplicateKey) k.result = CounterWrite::Exists;
+        }
+        k.state = rv::errorState();
+    }
+    rv::restoreErrorState(k.state);
+    return k.result;
+}
+
+CounterWrite setLastNumber(int type, long company, long employee, const rv::Dec& expected, const rv::Dec& last,
+                           std::string* usedBy) {
+    Kept k;
+    {
+        const bool lowerCheck = type == counter::Customer || type == counter::Invoice || type == counter::Journal;
+        rvint::TableUse use{SysCount, KUNKART, HistFakt, Opplysn};
+        if (!use.ok()) {
+            openFailure();
+        } else if (rv::storage::beginTransaction({&SysCount.table(), &KUNKART.table(), &HistFakt.table()}) == 0) {
+            auto fail = [&](CounterWrite why) {
+                const rv::ErrorState s = rv::errorState();
+                rv::storage::rollbackTransaction();
+                rv::restoreErrorState(s);
+                k.result = why;
+            };
+            SysCount.clearRecord();
+            int step = 1;
+            if (type == counter::Customer) {
+                Opplysn.clearRecord();
+                OPL.NR = "1";
+                if (Opplysn.get(Opplysn_Fields::Nr_Key) == 0) step = customerNumberStep();
+                rv::clearError();
+            }
+            int taken = 0;
+            if (readRow(type, company, employee) != 0) {
+                fail(CounterWrite::Failed);
+            } else if (rv::Dec(SYC.IDCOUNT) != expected) {
+                fail(CounterWrite::Changed);
+            } else if (last < expected && lowerCheck &&
+                       (taken = numberInUse(type, nextNumber(type, last.toInt(), step), usedBy)) != 0) {
+                fail(taken > 0 ? CounterWrite::NumberTaken : CounterWrite::Failed);
+            } else {
+                SYC.IDCOUNT = last;
+                if (SysCount.put() != 0 || rv::storage::commitTransaction() != 0) fail(CounterWrite::Failed);
+                else k.result = CounterWrite::Written;
+            }
+            if (k.result != CounterWrite::Written) {
+                const rv::ErrorState s = rv::errorState();
+                readRow(type, company, employee);  // the row as stored
+                rv::restoreErrorState(s);
+            }
+        }
+        k.state = rv::errorState();
+    }
+    rv::restoreErrorState(k.state);
+    return k.result;
 }
 
 }  // namespace rvlookup

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/decimal.h"
@@ -189,8 +190,8 @@ const IniKey MAIL_MailCAFile = text(S, "MAIL", "MailCAFile", 255, "certificate f
 const IniKey TIME_DivSWTime = numFlag(S, "TIME", "DivSWTime", "the stopwatch time of the time-entry form is divided");
 // Kept by the installation.
 const IniKey Default_UseSMS = notWritten(flag(S, "Default", "UseSMS", "the SMS settings and options are offered"));
-const IniKey Default_UseSQL = notWritten(numFlag(S, "Default", "UseSQL", "the installation uses an SQL Server data source"));
-const IniKey Default_DS_SQL = notWritten(text(S, "Default", "DS_SQL", 255, "the SQL Server data source"));
+const IniKey Default_UseSQL = notWritten(numFlag(S, "Default", "UseSQL", "the installation uses an SQL Server data source (written by the administration)"));
+const IniKey Default_DS_SQL = notWritten(text(S, "Default", "DS_SQL", 255, "the SQL Server data source: server,database,user,password (the password sealed; written by the administration)"));
 const IniKey Default_Driver_SQL = notWritten(text(S, "Default", "Driver_SQL", 255,
     "the ODBC driver (a name of odbcinst.ini or a library path) that a data source of the form server,database,user,password connects through",
     "FreeTDS"));
@@ -255,6 +256,7 @@ const IniKey DEFAULT_UseAgent = notWritten(number(U, "DEFAULT", "UseAgent", "the
 const IniKey OUTLOOK_UseOutlook = notWritten(numFlag(U, "OUTLOOK", "UseOutlook", "the recipient picker shows the contacts tab \"Outlook\""));
 const IniKey OUTLOOK_olGetContactsIMM = notWritten(numFlag(U, "OUTLOOK", "olGetContactsIMM", "the contacts are fetched when their tab is first shown"));
 const IniKey OUTLOOK_UseGetOutMailWin = notWritten(numFlag(U, "OUTLOOK", "UseGetOutMailWin", "the frame offers filing from the desktop mail program"));
+const IniKey OUTLOOK_olGetInbox = notWritten(numFlag(U, "OUTLOOK", "olGetInbox", "the mail receiver fetches the inbox from the desktop mail program"));
 const IniKey OUTLOOK_MailStore = notWritten(text(U, "OUTLOOK", "MailStore", 255, "folder of the desktop mail program's store (its Maildir)"));
 }  // namespace userkey
 
@@ -299,7 +301,7 @@ const std::vector<const IniKey*>& allIniKeys() {
         &userkey::Mail_MailSaveAsEML, &userkey::Mail_MailDeleteWhenUpdate, &userkey::TAS_CreateUMailNew,
         &userkey::TAS_CreateUMailChange, &userkey::SMS_Sender, &userkey::License_CCN_ID, &userkey::DEFAULT_UseAgent,
         &userkey::OUTLOOK_UseOutlook, &userkey::OUTLOOK_olGetContactsIMM,
-        &userkey::OUTLOOK_UseGetOutMailWin, &userkey::OUTLOOK_MailStore,
+        &userkey::OUTLOOK_UseGetOutMailWin, &userkey::OUTLOOK_MailStore, &userkey::OUTLOOK_olGetInbox,
     };
     return keys;
 }
@@ -391,6 +393,69 @@ long numberOf(std::string_view text) {
     if (from == std::string_view::npos) return 0;
     const auto d = rv::Dec::parse(text.substr(from, text.find_last_not_of(' ') - from + 1));
     return d ? static_cast<long>(d->toInt()) : 0;
+}
+
+SqlSource splitSqlSource(std::string_view value) {
+    SqlSource out;
+    std::string* parts[] = {&out.server, &out.database, &out.user};
+    for (std::string* part : parts) {
+        const size_t comma = value.find(',');
+        if (comma == std::string_view::npos) {
+            out.password = std::string(value);
+            return out;
+        }
+        *part = std::string(value.substr(0, comma));
+        value.remove_prefix(comma + 1);
+    }
+    out.password = std::string(value);
+    return out;
+}
+
+namespace {
+
+std::string storedSqlText() { return rv::clipped(keyValue(syskey::Default_DS_SQL)); }
+
+std::string joined(const SqlSource& s, const std::string& password) {
+    std::string out = s.server + "," + s.database + "," + s.user;
+    if (!password.empty()) out += "," + password;
+    return out;
+}
+
+}  // namespace
+
+std::string storedSqlPassword(bool* sealed) {
+    const std::string stored = splitSqlSource(storedSqlText()).password;
+    const bool isSealed = rvint::isSealedSecret(stored);
+    if (sealed) *sealed = isSealed;
+    if (!isSealed) return stored;
+    return rvint::openSecret(stored).value_or("");
+}
+
+std::string sqlSourceText() {
+    const std::string stored = storedSqlText();
+    SqlSource s = splitSqlSource(stored);
+    if (!rvint::isSealedSecret(s.password)) return stored;
+    return joined(s, rvint::openSecret(s.password).value_or(""));
+}
+
+bool writeSqlSource(const SqlSource& source) {
+    auto blank = [](const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; };
+    SqlSource s{rv::clipped(source.server), rv::clipped(source.database), rv::clipped(source.user), rv::clipped(source.password)};
+    if (blank(s.server) && blank(s.database) && blank(s.user)) {
+        writeKey(syskey::Default_DS_SQL, "");
+        return true;
+    }
+    std::string password = s.password.empty() ? storedSqlPassword() : s.password;
+    std::string sealed;
+    if (!password.empty()) {
+        sealed = rvint::sealSecret(password);
+        std::fill(password.begin(), password.end(), '\0');
+        if (sealed.empty()) return false;
+    }
+    // Not cut to the key's width: a sealed password cut short could never be opened again.
+    rv::putIni(sectionOf(syskey::Default_DS_SQL), syskey::Default_DS_SQL.name, joined(s, sealed), iniPathOf(syskey::Default_DS_SQL));
+    rv::clearError();
+    return true;
 }
 
 }  // namespace rvlookup

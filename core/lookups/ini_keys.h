@@ -78,7 +78,8 @@ extern const IniKey Rapport_HGrp1, Rapport_HGrp2, Rapport_HGrp3, Rapport_HGrp4, 
 extern const IniKey ImpOBJXL_Col_Navn, ImpOBJXL_Col_Sort, ImpOBJXL_Col_Adr2, ImpOBJXL_Col_Adr1, ImpOBJXL_Col_Adr3, ImpOBJXL_Col_Postnr, ImpOBJXL_Col_Poststed, ImpOBJXL_Col_LAN_Kode,
     ImpOBJXL_Col_Att, ImpOBJXL_Col_Tlf, ImpOBJXL_Col_Fax, ImpOBJXL_Col_Mobtlf, ImpOBJXL_Col_Epost, ImpOBJXL_Col_OrgNr, ImpOBJXL_Col_PersNr,
     ImpOBJXL_Col_Ref1, ImpOBJXL_Col_Ref2, ImpOBJXL_Col_Person, ImpOBJXL_Col_Nr, ImpOBJXL_Start_Row, ImpOBJXL_Antall_Excel, ImpOBJXL_XL_Filnavn;
-// Set by the installation, read by the windows; no window writes them.
+// Set by the installation, read by the windows; no window writes them, but the administration
+// writes [Default] UseSQL and DS_SQL (writeSqlSource).
 // [Default] Driver_SQL (default "FreeTDS") names the ODBC driver of a DS_SQL of the old form
 // "server,database,user,password"; the program hands it to the storage layer at start.
 extern const IniKey Default_UseSMS, Default_UseSQL, Default_DS_SQL, Default_Driver_SQL, Default_CCN_File,
@@ -113,6 +114,9 @@ extern const IniKey OUTLOOK_UseOutlook, OUTLOOK_olGetContactsIMM;
 // program shown; the folder of that program's store (its Maildir; blank: the local store of
 // rv::office::EmlFolderStore::defaultFolder).
 extern const IniKey OUTLOOK_UseGetOutMailWin, OUTLOOK_MailStore;
+// [OUTLOOK] olGetInbox: the mail receiver fetches the inbox from the desktop mail program (set by
+// the administration, which shows no control for it and writes it back as read).
+extern const IniKey OUTLOOK_olGetInbox;
 }  // namespace userkey
 
 // Every key above, the office-wide ones first, in the order of their tables.
@@ -156,6 +160,23 @@ enum class ReceiveSecurity { None = 0, Stls = 1, Implicit = 2 };
 ReceiveSecurity receiveSecurity(std::string_view stored, long port);
 // The same as the receiving program reads it (MailSecureReceive and MailPortReceive).
 ReceiveSecurity mailReceiveSecurity();
+
+// [Default] DS_SQL in its four parts, divided at the first three commas (a password with commas
+// stays whole); a missing comma leaves the parts after it empty.
+struct SqlSource {
+    std::string server, database, user, password;
+};
+SqlSource splitSqlSource(std::string_view value);
+// DS_SQL as the programs connect with it: the stored text, its password opened when it is sealed
+// (a sealed one that cannot be opened is left out).
+std::string sqlSourceText();
+// The stored password of DS_SQL opened ("" none); `sealed` says whether it was stored sealed.
+std::string storedSqlPassword(bool* sealed = nullptr);
+// Writes DS_SQL from its parts: "server,database,user" and ",password" sealed (rvint::sealSecret)
+// when there is one; an empty `password` keeps the stored one (sealed now when it was stored in the
+// clear); all of server, database and user blank writes DS_SQL empty. False, and nothing written,
+// when the password cannot be sealed.
+bool writeSqlSource(const SqlSource& source);
 
 // A number as a whole number (0 for what is none); an amount from its text (0 for none).
 long numberOf(std::string_view text);

@@ -34,6 +34,7 @@ std::string suiteOf(const rvshots::Program& program) {
     if (program.name == "rvrap") return "ShotsRvrap";
     if (program.name == "rv-mail") return "ShotsRvMail";
     if (program.name == "mapipost") return "ShotsMapipost";
+    if (program.name == "admin") return "ShotsAdmin";
     return "Shots";
 }
 
@@ -98,6 +99,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
         {"mapipost", {"SENDEPOSTWIN"}},
         {"rvfind", {"MAIN_FIND", "FINDDOCWIN", "FINDFILEWIN", "TIPSWIN"}},
+        {"admin", {"LOGGWIN", "MAIN", "OM", "TBLANSATTE", "UPDPASS", "SELECTCCN", "CCNWIN", "UPDSYSCOUNT"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

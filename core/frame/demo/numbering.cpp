@@ -70,18 +70,8 @@ void setCounters() {
 }
 
 void addCounter(int type, long company, long employee, long last) {
-    long id = 1;  // after the highest
-    openCreating(SysCount);
-    SysCount.set(SysCount_Fields::IDKey);
-    while (SysCount.next() == 0) id = SYC.ID + 1;
-    SysCount.close();
-    addRecord(SysCount, [&] {
-        SYC.ID = id;
-        SYC.CTYPE = type;
-        SYC.CCN_ID = company;
-        SYC.ANS_ID = employee;
-        SYC.IDCOUNT = last;
-    });
+    if (rvlookup::addCounter(type, company, employee, rv::Dec(last)) != rvlookup::CounterWrite::Written)
+        faults().push_back("SysCount: counter type " + std::to_string(type) + " of company " + std::to_string(company) + " not added");
 }
 
 void addNumberingRows() {

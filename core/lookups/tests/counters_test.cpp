@@ -172,5 +172,73 @@ TEST(Counters, AReadErrorIsNoMissingRow) {
     EXPECT_EQ(rv::errorCode(), code);
 }
 
+// ---- the one writer of counter rows ----------------------------------------------------------
+
+// Two rows added in the same second still get ids of their own; a second row of the same series is
+// refused on the counter key, the first one untouched.
+TEST(CounterWriter, AddsWithFreshIdsAndRefusesASecondRowOfASeries) {
+    CounterOffice o;
+    ASSERT_EQ(addCounter(counter::Invoice, 1, 0, rv::Dec(100)), CounterWrite::Written);
+    const long first = SYC.ID;
+    ASSERT_EQ(addCounter(counter::Journal, 1, 0, rv::Dec(7)), CounterWrite::Written);
+    EXPECT_NE(SYC.ID, first);
+    EXPECT_EQ(addCounter(counter::Invoice, 1, 0, rv::Dec(5)), CounterWrite::Exists);
+    EXPECT_EQ(o.rows(), 2);
+    EXPECT_EQ(o.stored(counter::Invoice, 1, 0), 100);
+    EXPECT_EQ(o.stored(counter::Journal, 1, 0), 7);
+}
+
+// Setting the last number: raised freely; lowered only while the next number it gives is free; never
+// over a value another station drew meanwhile.
+TEST(CounterWriter, SetsTheLastNumberOnlyWhenNothingIsHandedOutTwice) {
+    CounterOffice o;
+    o.row(counter::Invoice, 1, 0, 100);
+    o.row(counter::Journal, 1, 0, 30);
+    o.row(counter::Customer, 1, 0, 1030);
+    {
+        rvint::TableUse use{HistFakt, KUNKART};
+        HistFakt.clearRecord();
+        HIS.ID = 1;
+        HIS.FAKTURANR = 90;
+        HIS.JOURNALNR = 20;
+        ASSERT_EQ(HistFakt.add(), 0);
+        KUNKART.clearRecord();
+        KUN.KUNDENUMMER = 1010;
+        ASSERT_EQ(KUNKART.add(), 0);
+    }
+    struct Case {
+        int type;
+        long expected, last;
+        CounterWrite result;
+        long stored;
+        const char* usedBy;
+    } cases[] = {
+        {counter::Invoice, 100, 120, CounterWrite::Written, 120, ""},
+        {counter::Invoice, 100, 130, CounterWrite::Changed, 120, ""},  // another station set 120
+        {counter::Invoice, 120, 89, CounterWrite::NumberTaken, 120, "HistFakt"},  // 90 was invoiced
+        {counter::Invoice, 120, 90, CounterWrite::Written, 90, ""},               // 91 is free
+        {counter::Journal, 30, 19, CounterWrite::NumberTaken, 30, "HistFakt"},
+        {counter::Journal, 30, 20, CounterWrite::Written, 20, ""},
+        {counter::Customer, 1030, 1009, CounterWrite::NumberTaken, 1030, "KUNKART"},
+        {counter::Customer, 1030, 1010, CounterWrite::Written, 1010, ""},
+    };
+    for (const Case& c : cases) {
+        std::string usedBy;
+        EXPECT_EQ(setLastNumber(c.type, 1, 0, rv::Dec(c.expected), rv::Dec(c.last), &usedBy), c.result)
+            << c.type << " " << c.expected << " -> " << c.last;
+        EXPECT_EQ(o.stored(c.type, 1, 0), c.stored);
+        if (c.result == CounterWrite::NumberTaken) {
+            EXPECT_EQ(usedBy, c.usedBy);
+        }
+    }
+    EXPECT_EQ(setLastNumber(counter::Invoice, 2, 0, rv::Dec(0), rv::Dec(1)), CounterWrite::Failed) << "no row";
+}
+
+TEST(CounterWriter, NextNumberFollowsTheCustomerStep) {
+    EXPECT_EQ(nextNumber(counter::Invoice, 41, 10), 42);
+    EXPECT_EQ(nextNumber(counter::Customer, 41, 1), 42);
+    EXPECT_EQ(nextNumber(counter::Customer, 41, 10), 420);
+}
+
 }  // namespace
 }  // namespace rvlookup
