@@ -225,6 +225,7 @@ namespace rvint {
     X(BUDLIN, "BudLin") \
     X(BUDVER, "BudVer") \
     X(CVDET, "CVDet") \
+    X(DIRDOC, "DIRDOC") \
     X(DISTIM, "DisTim") \
     X(DISTRIKT, "Distrikt") \
     X(DOKFIL, "DOKFIL") \
