@@ -14,6 +14,7 @@
 #include "data/integrity/tableuse.h"
 #include "docsearch/folders/area.h"
 #include "docsearch/folders/folders.h"
+#include "docsearch/folders/links.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/dates.h"
@@ -167,18 +168,8 @@ void FRMDDO() {
             const CopyResult res = run.result;
             int rc = 0;
             if (res.kind == CopyResult::Copied) {
-                DIRDOC.table().clearRecord();
-                DDO.REFNR = claim.reference;
-                DDO.DATO = r.date;
-                DDO.TEXT = r.description;
-                DDO.KUNDENR = r.customer;
-                DDO.OPPDRAGNR = r.assignment;
-                DDO.ANSVNR = r.responsible;
-                DDO.MAPPE = claim.folder;
-                DDO.FIL = r.mainFile;
-                DDO.REG_AV = GLO.LogAns;
-                DDO.REG_DATO = rv::today();
-                rc = rvint::addWithFreshId(DIRDOC.table(), DIRDOC_Record::DDO_IDKey, [] { DDO.ID = rvforms::newGuid(); });
+                rc = addFolderRecord({r.customer, r.assignment, r.responsible, r.date, r.description, r.mainFile}, claim.reference,
+                                     claim.folder);
                 if (rc == 0) {
                     w.close();
                     continue;

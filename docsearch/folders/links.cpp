@@ -50,6 +50,23 @@ int deleteLinks(const rv::Dec& assignment, const std::string& linkValue) {
     return rv::storage::commitTransaction();
 }
 
+int addFolderRecord(const FolderValues& v, const std::string& reference, const std::string& folder) {
+    rvint::TableUse use{DIRDOC};
+    if (!use.ok()) return 37;
+    DIRDOC.table().clearRecord();
+    DDO.REFNR = reference;
+    DDO.DATO = v.date;
+    DDO.TEXT = v.description;
+    DDO.KUNDENR = v.customer;
+    DDO.OPPDRAGNR = v.assignment;
+    DDO.ANSVNR = v.responsible;
+    DDO.MAPPE = folder;
+    DDO.FIL = v.mainFile;
+    DDO.REG_AV = GLO.LogAns;
+    DDO.REG_DATO = rv::today();
+    return rvint::addWithFreshId(DIRDOC.table(), DIRDOC_Record::DDO_IDKey, [] { DDO.ID = rvforms::newGuid(); });
+}
+
 namespace {
 
 // The highest JOU:ID + 1 (1 in an empty journal); read inside the write transaction.

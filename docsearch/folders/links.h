@@ -2,6 +2,7 @@
 // The journal links of an assignment's file area (JouFil): a link added, the links of a file
 // deleted, and the copy of a file recorded by a journal entry and its link.
 
+#include <cstdint>
 #include <string>
 
 #include "runtime/base/decimal.h"
@@ -14,6 +15,17 @@ int addLink(const rv::Dec& assignment, const std::string& linkValue, const rv::D
 // Every link of the assignment whose value is the file's (compared ignoring case), in one
 // transaction: 0 or the error (nothing deleted).
 int deleteLinks(const rv::Dec& assignment, const std::string& linkValue);
+
+// The record of a registered folder (DIRDOC): the claimed folder's reference and path with the
+// form's values, its id drawn again while another record holds it. 0 or the add's error.
+struct FolderValues {
+    long customer = 0;
+    rv::Dec assignment;
+    long responsible = 0;
+    int32_t date = 0;
+    std::string description, mainFile;
+};
+int addFolderRecord(const FolderValues& v, const std::string& reference, const std::string& folder);
 
 // The copy of a file of the area under a new name, with its journal entry and link.
 struct FileCopy {

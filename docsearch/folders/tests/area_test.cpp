@@ -14,6 +14,7 @@
 
 #include "core/frame/tests/office.h"
 #include "docsearch/folders/links.h"
+#include "docsearch/folders/tests/disk.h"
 #include "rvdb/globals.h"
 
 namespace rvfolders {
@@ -22,14 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace rvdb;
 
-void write(const fs::path& p, const std::string& text = "x") {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
-std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::read;
+using testing::write;
 
 class Area : public ::testing::Test {
 protected:
