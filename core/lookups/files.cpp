@@ -201,8 +201,8 @@ bool walk(const std::string& folder, bool below, const Walk& how, std::vector<Li
             if (!how.tree) continue;
         }
         ListedFile f{named(prefix + n), named(n), named(how.tree ? self : folder)};
-        lastChange(*st, f);
-        if (how.tree) f.attrib = treeAttributes(*st);
+        if (how.tree) f.attrib = treeAttributes(*st);  // the tree's users read no dates
+        else lastChange(*st, f);
         out.push_back(std::move(f));
     }
     return true;
