@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -88,6 +89,15 @@ bool removeTree(const std::string& path) {
 
 namespace {
 
+int plainCopy(const std::string& from, const std::string& to) { return rv::office::copyFile(from, to); }
+std::atomic<TreeFileCopy> treeFileCopy{plainCopy};
+
+}  // namespace
+
+void setTreeFileCopy(TreeFileCopy copy) { treeFileCopy = copy ? copy : plainCopy; }
+
+namespace {
+
 // The entry's folder relative to the listed folder, with "\" at its end ("" at the top).
 std::string relativeFolder(const TreeEntry& e, const std::string& source) {
     std::string s = source;
@@ -139,7 +149,7 @@ CopyResult copyTree(const std::string& source, const std::string& target, const 
         if (cancel && cancel()) return {CopyResult::Cancelled, {}, 0};
         if (progress) progress(it->full);
         const std::string to = d + rv::upperText(relativeFolder(*it, s) + it->name);
-        if (const int e = rv::office::copyFile(rv::nativePath(it->full), rv::nativePath(to)); e != 0)
+        if (const int e = treeFileCopy.load()(rv::nativePath(it->full), rv::nativePath(to)); e != 0)
             return {CopyResult::Failed, it->full, e};
     }
     return {};
@@ -153,6 +163,16 @@ std::string AreaFile::linkValue() const {
 
 namespace {
 
+std::string withSeparator(const std::string& folder) { return folder.ends_with('\\') ? folder : folder + "\\"; }
+
+// The files of the tree below the folder (folders and "." entries left out), by full path.
+std::vector<TreeEntry> filesBelow(const std::string& folder) {
+    rvlookup::TreeListing l = rvlookup::listTree(folder);
+    std::erase_if(l.entries, [](const TreeEntry& e) { return e.isFolder(); });
+    rvlookup::sortByFullName(l.entries);
+    return std::move(l.entries);
+}
+
 void splitName(const std::string& upper, std::string& name, std::string& type) {
     const size_t dot = upper.rfind('.');
     name = dot == std::string::npos ? upper : upper.substr(0, dot);
@@ -163,11 +183,8 @@ void splitName(const std::string& upper, std::string& name, std::string& type) {
 
 std::vector<AreaFile> areaFiles(const std::string& area) {
     std::vector<AreaFile> out;
-    const std::string a = area.ends_with('\\') ? area : area + "\\";
-    rvlookup::TreeListing l = rvlookup::listTree(a);
-    rvlookup::sortByFullName(l.entries);
-    for (const TreeEntry& e : l.entries) {
-        if (e.isFolder()) continue;
+    const std::string a = withSeparator(area);
+    for (const TreeEntry& e : filesBelow(a)) {
         AreaFile f;
         f.relative = e.full.substr(a.size());
         splitName(rv::upperText(e.name), f.name, f.type);
@@ -182,11 +199,8 @@ std::vector<AreaFile> areaFiles(const std::string& area) {
 
 std::vector<FolderFile> folderFiles(const std::string& folder) {
     std::vector<FolderFile> out;
-    const std::string f = folder.ends_with('\\') ? folder : folder + "\\";
-    rvlookup::TreeListing l = rvlookup::listTree(f);
-    rvlookup::sortByFullName(l.entries);
-    for (const TreeEntry& e : l.entries) {
-        if (e.isFolder()) continue;
+    const std::string f = withSeparator(folder);
+    for (const TreeEntry& e : filesBelow(f)) {
         FolderFile r;
         r.name = rv::upperText(e.name);
         std::string base;
@@ -219,7 +233,7 @@ std::vector<FetchFailure> fetchFiles(const std::string& source, const std::strin
         if (it->isFolder()) continue;
         const std::string to = area + rv::upperText(it->name);
         // Taken in any letter case counts: the area's names are the upper-case ones.
-        const int e = rv::fileExists(to) ? EEXIST : rv::office::copyFile(rv::nativePath(it->full), rv::nativePath(to));
+        const int e = rv::fileExists(to) ? EEXIST : treeFileCopy.load()(rv::nativePath(it->full), rv::nativePath(to));
         if (e != 0) failures.push_back({to, fetchReason(e)});
     }
     return failures;

@@ -57,6 +57,11 @@ struct CopyResult {
 CopyResult copyTree(const std::string& source, const std::string& target, const std::function<bool()>& cancel = {},
                     const std::function<void(const std::string&)>& progress = {});
 
+// What copies one file of the tree or of the fetch (from, to: native paths; 0 or the errno): rv::office::copyFile,
+// unless a test puts another in its place (nullptr: back to it).
+using TreeFileCopy = int (*)(const std::string& from, const std::string& to);
+void setTreeFileCopy(TreeFileCopy copy);
+
 // The upper-cased targets (relative to `source`) that two or more entries of the listing would meet
 // in, each once, in order; empty when every entry has a target of its own.
 std::vector<std::string> caseClashes(const std::vector<rvlookup::TreeEntry>& entries, const std::string& source);

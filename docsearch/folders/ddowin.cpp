@@ -20,6 +20,7 @@
 #include "data/integrity/tableuse.h"
 #include "docsearch/folders/area.h"
 #include "docsearch/folders/folders.h"
+#include "docsearch/folders/notices.h"
 #include "docsearch/folders/links.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -41,10 +42,6 @@ namespace {
 
 const char* const kInstance = "DDOWin";
 
-void tell(const std::string& text, const char* caption = "MELDING") { message(text, caption, Icon::Information); }
-bool ask(const std::string& text, const char* caption) {
-    return message(text, caption, Icon::Exclamation, {"&Ja", "&Nei"}, 2) == 1;
-}
 
 struct FolderWindow {
     rv::Dec opp;

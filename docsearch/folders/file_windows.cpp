@@ -7,6 +7,7 @@
 #include "data/integrity/helpers.h"
 #include "docsearch/folders/area.h"
 #include "docsearch/folders/folders.h"
+#include "docsearch/folders/notices.h"
 #include "docsearch/folders/links.h"
 #include "rvdb/globals.h"
 #include "runtime/base/errors.h"
@@ -17,17 +18,6 @@ namespace rvfolders {
 
 using namespace rvdb;
 using namespace rv::ui;
-
-namespace {
-
-void tell(const std::string& text) { message(text, "MELDING", Icon::Information); }
-
-std::string clipped(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-}  // namespace
 
 void FRMJFI() {
     if (GLO.ReadOnly == 1) {
@@ -127,8 +117,7 @@ void HENTJFI() {
             w.select(entry);
             continue;
         }
-        if (message("Ønsker du å hente filer fra mappen " + f + " |og lage kopi av samtlige filer (også fra undermapper) ?",
-                    "MELDING", Icon::Exclamation, {"&Ja", "&Nei"}, 2) != 1)
+        if (!ask("Ønsker du å hente filer fra mappen " + f + " |og lage kopi av samtlige filer (også fra undermapper) ?", "MELDING"))
             continue;
         if (root().empty()) {
             tell("Mappe for plassering av 3D dokumenter/filer er ikke |angitt under Systemopplysninger");

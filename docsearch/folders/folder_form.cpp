@@ -14,6 +14,7 @@
 #include "data/integrity/tableuse.h"
 #include "docsearch/folders/area.h"
 #include "docsearch/folders/folders.h"
+#include "docsearch/folders/notices.h"
 #include "docsearch/folders/links.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -31,13 +32,6 @@ using namespace rv::ui;
 using rvforms::Employee;
 
 namespace {
-
-void tell(const std::string& text) { message(text, "MELDING", Icon::Information); }
-
-std::string clipped(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
 
 struct Registration {
     long customer = 0;
@@ -257,8 +251,7 @@ void FRMDDO() {
             tell(why);
             continue;
         }
-        if (message("Ønsker du å hente mappen " + clipped(r.source) + " |og lage kopi av samtlige undermapper og filer?", "MELDING",
-                    Icon::Exclamation, {"&Ja", "&Nei"}, 2) != 1)
+        if (!ask("Ønsker du å hente mappen " + clipped(r.source) + " |og lage kopi av samtlige undermapper og filer?", "MELDING"))
             continue;
         pages.select(2);
         if (root().empty()) {

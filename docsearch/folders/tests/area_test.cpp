@@ -16,6 +16,8 @@
 #include "docsearch/folders/links.h"
 #include "docsearch/folders/tests/disk.h"
 #include "rvdb/globals.h"
+#include "runtime/base/errors.h"
+#include "runtime/office/files.h"
 
 namespace rvfolders {
 namespace {
@@ -176,15 +178,17 @@ TEST_F(Area, ACancelledOrFailedCopyIsToldAndItsFolderRemoved) {
     EXPECT_EQ(r.kind, CopyResult::Cancelled);
     EXPECT_TRUE(removeTree(c.full));
     EXPECT_FALSE(fs::exists(base / "root" / "5" / "5_1"));
-    // A file that cannot be read fails the copy.
-    if (::geteuid() != 0) {
-        ::chmod((s / "f2.txt").c_str(), 0);
-        c = claimFolder(rv::Dec(5));
-        r = copyTree(s.string(), c.full);
-        EXPECT_EQ(r.kind, CopyResult::Failed);
-        EXPECT_NE(r.what.find("f2.txt"), std::string::npos);
-        EXPECT_TRUE(removeTree(c.full));
-    }
+    // A file that cannot be copied fails the copy.
+    setTreeFileCopy([](const std::string& from, const std::string& to) {
+        return from.find("f2.txt") != std::string::npos ? EIO : rv::office::copyFile(from, to);
+    });
+    c = claimFolder(rv::Dec(5));
+    r = copyTree(s.string(), c.full);
+    setTreeFileCopy(nullptr);
+    EXPECT_EQ(r.kind, CopyResult::Failed);
+    EXPECT_EQ(r.error, EIO);
+    EXPECT_NE(r.what.find("f2.txt"), std::string::npos);
+    EXPECT_TRUE(removeTree(c.full));
     // A source that does not exist fails.
     EXPECT_EQ(copyTree((base / "missing").string(), (base / "x").string()).kind, CopyResult::Failed);
 }
@@ -211,15 +215,16 @@ TEST_F(Area, TheFetchIsFlatNeverOverwritesAndTellsEachFileItsReason) {
     // Again: one message per file, nothing changed.
     f = fetchFiles(s.string(), area);
     EXPECT_EQ(f.size(), 3u);
-    // A file that cannot be read gives its own reason.
-    if (::geteuid() != 0) {
-        write(s / "c.txt");
-        ::chmod((s / "c.txt").c_str(), 0);
-        f = fetchFiles(s.string(), area);
-        ASSERT_EQ(f.size(), 4u);
-        EXPECT_EQ(f[0].target, area + "C.TXT");
-        EXPECT_NE(f[0].reason, "finnes fra før");
-    }
+    // A file that cannot be copied gives its own reason; the others are still tried.
+    write(s / "c.txt");
+    setTreeFileCopy([](const std::string&, const std::string&) { return EIO; });
+    f = fetchFiles(s.string(), area);
+    setTreeFileCopy(nullptr);
+    ASSERT_EQ(f.size(), 4u);
+    std::vector<std::string> reasons;
+    for (const FetchFailure& x : f) reasons.push_back(x.target.substr(area.size()) + " " + x.reason);
+    EXPECT_EQ(reasons, (std::vector<std::string>{"A.TXT finnes fra før", "C.TXT " + rv::norwegianReason(EIO), "B.TXT finnes fra før",
+                                                  "A.TXT finnes fra før"}));
 }
 
 TEST_F(Area, TheCopyOfAFileWritesItsEntryAndLinkAfterTheCopy) {

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +23,7 @@
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
+#include "runtime/office/files.h"
 #include "runtime/ui/headless.h"
 
 namespace rvfolders {
@@ -48,6 +53,14 @@ rv::ui::Control* onTab(const Robot::WindowRef& w, const std::string& tab, const 
             if (auto* inner = dynamic_cast<rv::ui::Container*>(c)) open.push_back(inner);
         }
     }
+    return nullptr;
+}
+
+// The n-th button of that caption in the window.
+rv::ui::Control* nthButton(const Robot::WindowRef& w, const std::string& caption, int n) {
+    rv::RuntimeLock::Hold lock;
+    for (rv::ui::Control* c : w.get()->allControls())
+        if (c->text() == caption && dynamic_cast<rv::ui::Button*>(c) && --n == 0) return c;
     return nullptr;
 }
 
@@ -382,7 +395,9 @@ TEST_F(FolderOffice, TheRegistrationCopiesTheTreeAndAddsItsRecord) {
     ASSERT_TRUE(m.ok());
     EXPECT_EQ(m.text(), "Ønsker du å hente mappen " + source.string() + " |og lage kopi av samtlige undermapper og filer?");
     m.answer(1);
-    for (int i = 0; i < 500 && !r.openWindows().empty(); ++i) {
+    // The copy runs on a thread of its own; the window's timer looks for its end.
+    for (int i = 0; i < 2000 && !r.openWindows().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         r.advanceClock(10);
         r.settle();
     }
@@ -397,6 +412,70 @@ TEST_F(FolderOffice, TheRegistrationCopiesTheTreeAndAddsItsRecord) {
     });
     EXPECT_EQ(folders, (std::vector<std::string>{"1010_1 1010\\1010_1\\ Mappe 1010_1 12", "1010_2 1010\\1010_2\\ Bilag 12",
                                                   "1020_1 1020\\1020_1\\ Mappe 1020_1 12"}));
+}
+
+// The copy of the tree's files: the second fails, or each waits until the test lets it go.
+std::atomic<int> copies{0};
+std::atomic<bool> copyMayGo{false};
+int secondFails(const std::string& from, const std::string& to) {
+    return ++copies == 2 ? EIO : rv::office::copyFile(from, to);
+}
+int waitsForTheTest(const std::string& from, const std::string& to) {
+    ++copies;
+    while (!copyMayGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return rv::office::copyFile(from, to);
+}
+
+TEST_F(FolderOffice, ACancelledOrFailedCopyIsToldRegistersNothingAndLeavesNoFolder) {
+    const fs::path source = rootPath.parent_path() / "kilde";
+    for (const char* f : {"A.doc", "B.doc", "C.doc"}) write(source / f);
+    struct Case {
+        TreeFileCopy copy;
+        bool cancel;
+        const char* told;
+    } cases[] = {{secondFails, false, " Kan ikke kopiere "}, {waitsForTheTest, true, " Kopieringen ble avbrutt. Ingenting er registrert."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        copies = 0;
+        copyMayGo = false;
+        setTreeFileCopy(c.copy);
+        Robot r;
+        r.start([source] {
+            GLO.TMP_ID = 7;
+            GLO.TMP_ID_1 = 1010;
+            GLO.BinFil1Navn = source.string();
+            FRMDDO();
+        });
+        auto w = r.window("Hent ");
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        w.type(w.findKind(ControlKind::Text, 1), "Bilag");
+        w.press("OK");
+        Robot::Request m = r.nextMessage();
+        ASSERT_TRUE(m.ok());
+        m.answer(1);
+        r.settle();
+        if (c.cancel) {
+            while (copies == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            w.press(nthButton(w, "Avbryt", 2));  // the progress page's
+            copyMayGo = true;
+        }
+        // The copy runs on a thread of its own; the window's timer looks for its end.
+        for (int i = 0; i < 2000 && !r.messagePending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            r.advanceClock(10);
+        }
+        Robot::Request told = r.nextMessage();
+        ASSERT_TRUE(told.ok());
+        EXPECT_EQ(told.text().substr(0, std::string(c.told).size()), c.told) << told.text();
+        told.answer(rv::ui::button::Ok);
+        r.settle();
+        EXPECT_FALSE(fs::exists(rootPath / "1010" / "1010_2"));
+        EXPECT_EQ(records<std::string>(DIRDOC, DIRDOC_Record::DDO_RefNrKey, [] { return DDO.REFNR.clip(); }),
+                  (std::vector<std::string>{"1010_1", "1020_1"}));
+        w.close();
+        r.settle();
+    }
+    setTreeFileCopy(nullptr);
 }
 
 // Two stations registering for one assignment at the same moment: two folders, two records.
