@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,12 +91,8 @@ protected:
         folderRecord(12, "1020_1", 1020);
         write(rootPath / "1010" / "1010_1" / "A.DOC");
         write(rootPath / "1010" / "1010_1" / "SUB" / "B.DOC");
-        rv::registerProcedure("UPDATEDDO", UPDATEDDO);
     }
-    void TearDown() override {
-        rv::unregisterProcedure("UPDATEDDO");
-        rv::unregisterProcedure(rvlookup::kJournalEntry);
-    }
+    void TearDown() override { rv::unregisterProcedure(rvlookup::kJournalEntry); }
     static void folderRecord(long id, const char* ref, long assignment) {
         addRow(DIRDOC, [&] {
             DDO.ID = id;
@@ -162,6 +159,55 @@ TEST_F(FolderOffice, BothModes) {
     // The assignment's folders are made at opening; only its own folder record is shown.
     EXPECT_TRUE(fs::is_directory(area()));
     EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 1), 0), std::vector<std::string>{"1010_1"});
+    w.close();
+    r.settle();
+}
+
+// The folder form from the folder list: its checks, a bare main file, the change saved; the delete
+// confirmed with message 32 leaves the folder on disk.
+TEST_F(FolderOffice, TheFolderFormChangesAndDeletesTheRecordOnly) {
+    Robot r;
+    auto w = open(r, 1010);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press(onTab(w, "Mapper", "Å&pne"));
+    auto f = r.window("Endre");
+    ASSERT_TRUE(f.ok()) << r.lastError();
+    for (const auto& [field, value, told] : {std::tuple<const char*, const char*, const char*>{"Ref Nr:", "", "Ref.nr. er ikke angitt!"},
+                                             {"Hovedfil:", "..\\x.doc", " Navnet kan ikke inneholde \\, / eller .."}}) {
+        f.type(field, value);
+        f.press("OK");
+        Robot::Request m = r.nextMessage();
+        ASSERT_TRUE(m.ok()) << field;
+        EXPECT_EQ(m.text(), told);
+        m.answer(rv::ui::button::Ok);
+        r.settle();
+        f.type("Ref Nr:", "1010_1");
+    }
+    f.type("Hovedfil:", "A.DOC");
+    f.type("Beskrivelse:", "Bilag 2026");
+    f.press("OK");
+    r.settle();
+    EXPECT_TRUE(rvframe::testing::storedRecord(DIRDOC, DIRDOC_Record::DDO_IDKey, [] { DDO.ID = 11; }));
+    EXPECT_EQ(DDO.TEXT.clip(), "Bilag 2026");
+    EXPECT_EQ(DDO.FIL.clip(), "A.DOC");
+    EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 1), 2), std::vector<std::string>{"Bilag 2026"});
+
+    w.press(onTab(w, "Mapper", "&Slett"));
+    Robot::Request m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.caption(), "Bekreft sletting");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_FALSE(rvframe::testing::storedRecord(DIRDOC, DIRDOC_Record::DDO_IDKey, [] { DDO.ID = 11; }));
+    EXPECT_TRUE(fs::exists(rootPath / "1010" / "1010_1" / "A.DOC"));
+    EXPECT_TRUE(w.cells(w.findKind(ControlKind::List, 1), 0).empty());
+    // With no folder "&Kopier" says so.
+    w.press("&Kopier");
+    m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " Ingen mappe angitt");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
     w.close();
     r.settle();
 }
