@@ -10,7 +10,9 @@
 #include "docsearch/folders/notices.h"
 #include "docsearch/folders/links.h"
 #include "rvdb/globals.h"
+#include "runtime/base/collation.h"
 #include "runtime/base/errors.h"
+#include "runtime/base/paths.h"
 #include "runtime/ui/backend.h"
 #include "runtime/ui/window.h"
 
@@ -65,10 +67,14 @@ void FRMJFI() {
             w.select(nameEntry);
             continue;
         }
-        const std::string link = n + "." + clipped(type);
+        const std::string subject = n + "." + clipped(type);
+        // A copy in a sub-folder of the file area is linked by its path below the area.
+        const std::string area = fileArea(assignment);
+        const bool below = folder.size() > area.size() && rv::sameNameIgnoringCase(folder.substr(0, area.size()), area);
+        const std::string link = (below ? rv::upperText(folder.substr(area.size())) : std::string()) + subject;
         // A name without a type is stored without the trailing dot.
-        const std::string target = folder + (clipped(type).empty() ? n : link);
-        const FileCopy made = copyWithEntry(source, target, link, customer, assignment, note);
+        const std::string target = folder + (clipped(type).empty() ? n : subject);
+        const FileCopy made = copyWithEntry(source, target, link, subject, customer, assignment, note);
         if (made.result == FileCopy::Exists) {
             tell(" En fil med dette navnet finnes fra før. | Angi et annet navn på den nye filen.");
             w.select(nameEntry);

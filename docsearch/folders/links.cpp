@@ -78,8 +78,8 @@ rv::Dec nextEntryId(rv::storage::Table& journal) {
 
 }  // namespace
 
-FileCopy copyWithEntry(const std::string& source, const std::string& target, const std::string& linkValue, long customer,
-                       const rv::Dec& assignment, const std::string& note) {
+FileCopy copyWithEntry(const std::string& source, const std::string& target, const std::string& linkValue,
+                       const std::string& subject, long customer, const rv::Dec& assignment, const std::string& note) {
     FileCopy out;
     const std::string to = rv::nativePath(target);
     if (rv::fileExists(target)) return {FileCopy::Exists, EEXIST, {}};
@@ -106,7 +106,7 @@ FileCopy copyWithEntry(const std::string& source, const std::string& target, con
         JOU.ID = id;
         JOU.DATO = rv::today();
         JOU.TID = rv::clockNow();
-        JOU.EMNE = linkValue;
+        JOU.EMNE = subject;
         JOU.KUNDENR = customer;
         JOU.OBJ_ID = object;
         JOU.OPPDRAGNR = assignment;

@@ -35,9 +35,9 @@ struct FileCopy {
 };
 // Copies `source` onto `target` (made exclusively, so that no file is ever replaced, then writable
 // for its owner and the office), then writes in one transaction the journal entry (JOU:ID the
-// highest + 1, taken inside it; subject the link value, the customer, the customer's object, the
-// assignment, the note) and its link. A failed write removes the copy again.
-FileCopy copyWithEntry(const std::string& source, const std::string& target, const std::string& linkValue, long customer,
-                       const rv::Dec& assignment, const std::string& note);
+// highest + 1, taken inside it; the subject, the customer, the customer's object, the assignment,
+// the note) and its link of the link value. A failed write removes the copy again.
+FileCopy copyWithEntry(const std::string& source, const std::string& target, const std::string& linkValue,
+                       const std::string& subject, long customer, const rv::Dec& assignment, const std::string& note);
 
 }  // namespace rvfolders

@@ -234,7 +234,7 @@ TEST_F(Area, TheCopyOfAFileWritesItsEntryAndLinkAfterTheCopy) {
     ::chmod((area / "REPORT.DOC").c_str(), 0444);
     const std::string source = fileArea(rv::Dec(1010)) + "REPORT.DOC";
     const std::string target = fileArea(rv::Dec(1010)) + "KOPI AV REPORT.DOC";
-    FileCopy made = copyWithEntry(source, target, "KOPI AV REPORT.DOC", 7, rv::Dec(1010), "Til styret   ");
+    FileCopy made = copyWithEntry(source, target, "KOPI AV REPORT.DOC", "KOPI AV REPORT.DOC", 7, rv::Dec(1010), "Til styret   ");
     ASSERT_EQ(made.result, FileCopy::Done);
     EXPECT_EQ(made.entry, rv::Dec(1));  // the first entry of an empty journal
     EXPECT_EQ(read(area / "KOPI AV REPORT.DOC"), "report");
@@ -250,10 +250,10 @@ TEST_F(Area, TheCopyOfAFileWritesItsEntryAndLinkAfterTheCopy) {
     });
     EXPECT_EQ(links, std::vector<std::string>{"KOPI AV REPORT.DOC/1"});
     // An existing target is refused, and nothing is written.
-    made = copyWithEntry(source, fileArea(rv::Dec(1010)) + "kopi av report.doc", "x", 7, rv::Dec(1010), "");
+    made = copyWithEntry(source, fileArea(rv::Dec(1010)) + "kopi av report.doc", "x", "x", 7, rv::Dec(1010), "");
     EXPECT_EQ(made.result, FileCopy::Exists);
     // The next entry takes the highest + 1.
-    made = copyWithEntry(source, fileArea(rv::Dec(1010)) + "ANNEN.DOC", "ANNEN.DOC", 7, rv::Dec(1010), "");
+    made = copyWithEntry(source, fileArea(rv::Dec(1010)) + "ANNEN.DOC", "ANNEN.DOC", "ANNEN.DOC", 7, rv::Dec(1010), "");
     EXPECT_EQ(made.entry, rv::Dec(2));
     // The links of one file go with it, compared ignoring case; the other stays.
     EXPECT_EQ(deleteLinks(rv::Dec(1010), "kopi av report.doc"), 0);

@@ -382,6 +382,27 @@ TEST_F(FolderOffice, TheCopyOfAFileProposesItsNameAndRefusesPathsAndExistingOnes
     EXPECT_EQ(links(), std::vector<std::string>{"KOPI AV REPORT.DOC/1"});
 }
 
+// A file of a sub-folder is copied beside it, and its link carries the sub-folder.
+TEST_F(FolderOffice, TheCopyOfASubFolderFileIsLinkedByItsPath) {
+    write(area() / "sub" / "B.doc", "b");
+    Robot r;
+    r.start([] {
+        GLO.BinFil1Navn = fileArea(rv::Dec(1010)) + "sub\\B.doc";
+        GLO.TMP_ID = 7;
+        GLO.TMP_ID_1 = 1010;
+        FRMJFI();
+    });
+    auto w = r.window("Kopier fil");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Nytt filnavn:"), "KOPI AV B");
+    w.press("OK");
+    r.settle();
+    EXPECT_TRUE(fs::exists(area() / "sub" / "KOPI AV B.doc"));
+    EXPECT_EQ(links(), std::vector<std::string>{"SUB\\KOPI AV B.doc/1"});
+    EXPECT_EQ(records<std::string>(Journal, Journal_Record::JOU_ID_Key, [] { return JOU.EMNE.clip(); }),
+              std::vector<std::string>{"KOPI AV B.doc"});
+}
+
 TEST_F(FolderOffice, ARefetchTellsEveryFileOnceWithItsReason) {
     write(rootPath.parent_path() / "inn" / "a.txt");
     write(rootPath.parent_path() / "inn" / "b.txt");
