@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame/single_instance.h"
 #include "core/frame/tests/office.h"
 #include "core/lookups/journal_context.h"
 #include "docsearch/folders/area.h"
@@ -150,6 +151,13 @@ TEST_F(FolderOffice, BothModes) {
         // The highlighted folder's files, the sub-folder's too.
         EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 2), 0), (std::vector<std::string>{"A.DOC", "B.DOC"}));
         EXPECT_EQ(w.cells(w.findKind(ControlKind::List, 2), 2), (std::vector<std::string>{"", "SUB\\"}));
+        // The frame's second request brings the running window to the front.
+        w.postUser(rvframe::kBringToFront);
+        r.settle();
+        {
+            rv::RuntimeLock::Hold lock;
+            EXPECT_EQ(w.get()->frontRequests(), 1);
+        }
         w.close();
         r.settle();
     }
