@@ -21,6 +21,7 @@
 #include "core/frame/staff/register.h"
 #include "core/lookups/register.h"
 #include "journal/register.h"
+#include "docsearch/folders/folders.h"
 #include "items/items.h"
 #include "mail/client/register.h"
 #include "rvdb/dictionary.h"
@@ -75,6 +76,7 @@ void registerProcedures() {
     rvmail::registerProcedures();
     rvjournal::registerProcedures();
     rvitems::registerProcedures();
+    rvfolders::registerProcedures();
 }
 
 int startMain(std::function<void(int)> ended) { return rvprogram::startMain(rvframe::MAIN, "MAIN", std::move(ended)); }

@@ -44,6 +44,7 @@
 #include "core/handover/start_token.h"
 #include "core/tasks/methodology_reports.h"
 #include "core/lookups/files.h"
+#include "docsearch/folders/area.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/basis/pick.h"
 #include "invoicing/register.h"
@@ -105,6 +106,7 @@ const Exclusions kRevikonExclusions{
     {"IMP_STD_KUN", "imports the file the customer import's window names; its only window is the progress window"},
     {"DIR_FILES", "lists the files below a folder into GLO:DirList; it has no window"},
     {"DIR_FILES1", "lists one level of a folder into GLO:DirList; it has no window"},
+    {"DIR_FILES2", "lists a folder tree, its folders too, into GLO:DirList; it has no window"},
     {"KONFLIKT_SOK_RAPP", "prints the list the conflict search's window shows, from its button; its only window is the progress window"},
     {"OBJ_OPPDATSRC", "carries a changed object into its users; it has no window, only the lawyers' question"},
     {"DANN_CLIPLISTE", "puts the name list of DANN_CLIPLISTEWIN's choices on the clipboard; it has no window"},
@@ -1149,6 +1151,23 @@ const std::vector<Hint>& hints() {
         {"UPDATEITKON", changeFirst(ITKON, ITKON_Fields::IDKey)},  // the flat's sale, numbered
         {"UPDATEITOPP", [] { GLO.TMP_ID = 2; GLO.TMP_ID_1 = 1003; GlobalRequest = 1; }},  // an item for the unnumbered contract
         {"RAPITKONWIN", [] {}},
+        // The document folders: the frame's window over every folder, then the annual accounts'
+        // assignment with its folder and file area, its registration, its form and the file windows.
+        {"DDOWIN", [] { GLO.TMP_ID = 0; }, nullptr, nullptr, true},
+        {"DDOWIN", [] { GLO.TMP_ID = 1001; }},
+        {"FRMDDO", [] {
+             GLO.TMP_ID = 1010;
+             GLO.TMP_ID_1 = 1001;
+             GLO.TMP_ID_2 = 0;
+             GLO.BinFil1Navn = "";
+         }},
+        {"UPDATEDDO", changeFirst(DIRDOC, DIRDOC_Fields::DDO_IDKey)},
+        {"FRMJFI", [] {
+             GLO.BinFil1Navn = rvfolders::fileArea(rv::Dec(1001)) + "NOTAT.TXT";
+             GLO.TMP_ID = 1010;
+             GLO.TMP_ID_1 = 1001;
+         }},
+        {"HENTJFI", [] { GLO.TMP_ID_1 = 1001; }},
         // The journal of the demo office's numbered contracts, its queue built first as the window does.
         {"RAPOMSJOURNAL", [] { rv::findProcedure("CREATEITMRAPQ")(); }},
         // RVRAP's customer budget list, lists and labels, and the deviation per customer and person.

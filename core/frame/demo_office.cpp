@@ -97,6 +97,7 @@ bool makeDemoOffice() {
     demo::addItemRows();
     demo::addInquiryGroupRows();
     demo::addJournalRows(ini);
+    demo::addFolderRows();
     demo::addReportSetupRows(ini);
     demo::setCounters();
     return true;

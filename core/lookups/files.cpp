@@ -163,7 +163,17 @@ struct Walk {
     FileNames names = FileNames::Upper;
     std::function<bool()> stop;
     bool writableOnly = true;
+    // The tree listing's form: folders and every level's "." and ".." listed too, each entry with
+    // its attribute byte.
+    bool tree = false;
 };
+
+// The tree listing's attribute byte: a folder 16, a regular file 32, one more when not writable (a
+// folder by this user, a file by its owner).
+uint8_t treeAttributes(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return writable(st) ? 16 : 17;
+    return (st.st_mode & S_IWUSR) ? 32 : 33;
+}
 
 // Walks one folder; false when `stop` ended the walk. `readable` (when given) tells whether the
 // folder itself could be read.
@@ -179,16 +189,21 @@ bool walk(const std::string& folder, bool below, const Walk& how, std::vector<Li
         if (S_ISDIR(st.st_mode) ? how.subFolders : S_ISREG(st.st_mode) && (!how.writableOnly || writable(st))) entries.emplace_back(n, &st);
         // Symbolic links, devices, sockets and read-only files are neither listed nor followed.
     }
-    const std::string prefix = folder + "\\";
+    // In the tree listing a folder given with its separator and one without give the same paths.
+    const std::string prefix = how.tree && folder.ends_with('\\') ? folder : folder + "\\";
+    const std::string self = how.tree && folder.ends_with('\\') ? folder.substr(0, folder.size() - 1) : folder;
+    if (how.tree)
+        for (const char* dots : {".", ".."}) out.push_back(ListedFile{prefix + dots, dots, self, 0, 0, 16});
     for (const auto& [n, st] : entries) {
         if (how.stop && how.stop()) return false;
         if (S_ISDIR(st->st_mode)) {
             if (!walk(prefix + n, true, how, out)) return false;
-        } else {
-            ListedFile f{named(prefix + n), named(n), named(folder)};
-            lastChange(*st, f);
-            out.push_back(std::move(f));
+            if (!how.tree) continue;
         }
+        ListedFile f{named(prefix + n), named(n), named(how.tree ? self : folder)};
+        if (how.tree) f.attrib = treeAttributes(*st);  // the tree's users read no dates
+        else lastChange(*st, f);
+        out.push_back(std::move(f));
     }
     return true;
 }
@@ -214,6 +229,30 @@ std::optional<std::vector<ListedFile>> listFiles(std::string_view folder, bool s
     walk(std::string(folder), false, Walk{subFolders, names, {}, false}, found, &readable);
     if (!readable) return std::nullopt;
     return found;
+}
+
+TreeListing listTree(std::string_view folder, const std::function<bool()>& stop) {
+    TreeListing l;
+    Walk how{true, FileNames::AsOnDisk, stop, false, true};
+    l.stopped = !walk(std::string(folder), false, how, l.entries, &l.readable);
+    return l;
+}
+
+bool DIR_FILES2(std::string_view folder, const std::function<bool()>& stop) {
+    const TreeListing l = listTree(folder, stop);
+    // The process-wide queue is filled once, here, on the caller's thread.
+    for (const ListedFile& f : l.entries) {
+        GLO.DirList.entry.FULLNAME = f.full;
+        GLO.DirList.entry.FILENAME = f.name;
+        GLO.DirList.entry.SUBDIR = f.folder;
+        GLO.DirList.entry.FILEATTRIB = f.attrib;
+        GLO.DirList.add();
+    }
+    return !l.stopped;
+}
+
+void sortByFullName(std::vector<TreeEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const TreeEntry& a, const TreeEntry& b) { return a.full < b.full; });
 }
 
 bool writableByUser(std::string_view path) {

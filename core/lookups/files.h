@@ -41,12 +41,35 @@ void DIR_FILES(std::string_view folder, const std::function<bool()>& stop = {}, 
 struct ListedFile {
     std::string full, name, folder;
     int32_t date = 0, clock = 0;
+    uint8_t attrib = 0;  // the tree listing's attribute byte (listTree)
+    bool isFolder() const { return attrib == 16 || attrib == 17; }
 };
 
 // The files DIR_FILES lists, read-only ones too, as a list of the caller's own (not the
 // process-wide queue), in the walk's order; with `subFolders` false those of `folder` itself only.
 // Never stopped early; nothing when `folder` itself is missing or cannot be read.
 std::optional<std::vector<ListedFile>> listFiles(std::string_view folder, bool subFolders, FileNames names = FileNames::AsOnDisk);
+
+// A tree listed as DIR_FILES2 lists it: every folder (attribute 16, 17 when this user may not write
+// it) and regular file (32, 33 without the owner's write bit) below `folder`, the "." and ".."
+// entries of every folder level as folders (so that an empty folder is seen), names as they are on
+// disk; hidden entries (a name beginning with "."), symbolic links, devices, sockets and FIFOs are
+// neither listed nor followed. Depth first, each level in the order the directory gives.
+// Its entries are ListedFile's with the attribute byte (folder + "\\" + name, Windows-style).
+using TreeEntry = ListedFile;
+struct TreeListing {
+    std::vector<TreeEntry> entries;
+    bool readable = false;  // `folder` itself could be read
+    bool stopped = false;   // `stop` ended the walk: `entries` are those found so far
+};
+// The listing as a list of the caller's own (not the process-wide queue). `stop` is asked before
+// each entry.
+TreeListing listTree(std::string_view folder, const std::function<bool()>& stop = {});
+// The same walk, its entries added to GLO:DirList once it is done, on the caller's thread (FULLNAME,
+// FILENAME, SUBDIR and FILEATTRIB; the other parts stay as they were). False when `stop` ended it.
+bool DIR_FILES2(std::string_view folder, const std::function<bool()>& stop = {});
+// The entries in ascending order of the full path (the order every user of the listing reads).
+void sortByFullName(std::vector<TreeEntry>& entries);
 
 // The attribute bits of a directory entry as the office reads them: read-only (the user may not
 // write it), hidden (its name begins with "."), a folder, and the archive bit every file has.

@@ -22,6 +22,7 @@ void registerProcedures() {
     rv::registerProcedure("FILERENAMEWIN", [] { FILERENAMEWIN(rvdb::GLO.TMP_CS255.str()); });
     rv::registerProcedure("DIR_FILES", [] { DIR_FILES(rvdb::GLO.TMP_CS255.str()); });
     rv::registerProcedure("DIR_FILES1", [] { DIR_FILES1(rvdb::GLO.TMP_CS255.str()); });
+    rv::registerProcedure("DIR_FILES2", [] { DIR_FILES2(rvdb::GLO.TMP_CS255.str()); });
     rv::registerProcedure("SELECTOBJ2", SELECTOBJ2);
     rv::registerProcedure("SELECTOPPWIN", SELECTOPPWIN);
     rv::registerProcedure("BROWSEPOSTSTED", BROWSEPOSTSTED);

@@ -40,6 +40,7 @@ namespace rvint {
     X(BUDLIN, "BudLin", "BUL:BUL_IDKey") \
     X(BUDVER, "BudVer", "BUV:BUV_IDKey") \
     X(CVDET, "CVDet", "CVD:IDKey") \
+    X(DIRDOC, "DIRDOC", "DDO:DDO_IDKey") \
     X(DISTRIKT, "Distrikt", "DIS:NrKey") \
     X(DOKFIL, "DOKFIL", "DOK:KeyTeller") \
     X(DOKKLADD, "DokKladd", "DIK:DIK_IDKey") \
@@ -133,6 +134,7 @@ namespace rvint {
     X(BUDLIN, "BudLin", 1) \
     X(BUDVER, "BudVer", 1) \
     X(CVDET, "CVDet", 1) \
+    X(DIRDOC, "DIRDOC", 1) \
     X(DISTIM, "DisTim", 1) \
     X(DISTRIKT, "Distrikt", 1) \
     X(DOKFIL, "DOKFIL", 0) \
@@ -223,6 +225,7 @@ namespace rvint {
     X(BUDLIN, "BudLin") \
     X(BUDVER, "BudVer") \
     X(CVDET, "CVDet") \
+    X(DIRDOC, "DIRDOC") \
     X(DISTIM, "DisTim") \
     X(DISTRIKT, "Distrikt") \
     X(DOKFIL, "DOKFIL") \

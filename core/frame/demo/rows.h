@@ -64,6 +64,7 @@ void addLibraryRows();     // the library: letters and agreements among the temp
 void addMailRows();         // each user's mailbox: received mail, a draft, the outbox and sent mail
 void addItemRows();         // item groups, two property items and a car, the flat's sale as a contract
 void addInquiryGroupRows();  // the journal's inquiry groups
+void addFolderRows();  // the document collection's root, a registered folder and a file area with a linked note
 void addJournalRows(const std::string& systemIni);  // journal categories, the users' entries, two inquiries (one closed)
 void addReportSetupRows(const std::string& systemIni);  // RAPP's stored setups (one locked) and its five columns
 

@@ -78,7 +78,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // With the invoicing program's ten tables of its own (VAREKART had its routines already); TraUt and
     // TraUtSal have no dependents: their routines frame the one record. RapDef, the report program's
     // stored definitions, has none either.
-    EXPECT_EQ(deleteRoutines().size(), 72u + 10 + 5 + 1 + 1);  // and a contract's item links
+    EXPECT_EQ(deleteRoutines().size(), 72u + 10 + 5 + 1 + 1 + 1);  // and a contract's item links, and the document folders
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 46 + 2 + 5);  // a draft head by its lines, an on-account type by its lines
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
@@ -94,7 +94,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 69u + 10 + 5 + 1 + 1);  // and the contracts
+    EXPECT_EQ(updateRoutines().size(), 69u + 10 + 5 + 1 + 1 + 1);  // and the contracts, and the document folders
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40 + 1 + 5);  // an on-account type keeps its number while lines carry it
     // The owners' access lists follow a new number, and the object's sender and journal; the CV and
@@ -103,7 +103,7 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1 + 1);  // POSTSTED on Objekt, AKONTO on AkntoTyp
 
-    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5 + 1 + 1);  // RapDef and the contracts
+    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5 + 1 + 1 + 1);  // RapDef, the contracts and the document folders
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
@@ -241,7 +241,7 @@ TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
         EXPECT_EQ(r.fromForm, zero.count(u.table) ? 0 : 1) << u.table;
         ones += r.fromForm;
     }
-    EXPECT_EQ(ones, 39 + 6 + 5 + 1 + 1);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal; the items and their groups; RapDef; the contracts
+    EXPECT_EQ(ones, 39 + 6 + 5 + 1 + 1 + 1);  // + AkntoTyp, AKONTO, Factor, TRAOPD, TraUt, TraUtSal; the items and their groups; RapDef; the contracts; the document folders
     const TableRoutines kurs = routinesOf("Kurs");
     EXPECT_EQ(kurs.snapshot, &RISNAP_KURS);
     EXPECT_EQ(kurs.update, &RIUPDATE_KURS);
