@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/integrity/ri_routines.h"
 #include "data/integrity/tableuse.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
@@ -343,6 +344,30 @@ TEST_F(Registers, TheCustomerListAndTheCustomerDelete) {
     EXPECT_EQ(storedTaxpayers().size(), 1u);
     w.close();
     r.settle();
+}
+
+// A customer's yearly rows are the record of work done: they follow its new number (and, above,
+// stay when it is deleted).
+TEST_F(Registers, ACustomersYearlyRowsFollowItsNewNumber) {
+    rvframe::testing::addRow(Seaarkart, [] {
+        SEAA.ID = 9;
+        SEAA.AAR = 2025;
+        SEAA.KUNDENR = 300;
+        SEAA.PNR = "333";
+    });
+    std::atomic<int> rc{-1};
+    r.start([&rc] {
+        rvint::TableUse use{KUNKART};
+        KUN.KUNDENUMMER = 300;
+        ASSERT_EQ(KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY), 0);
+        rvint::RISNAP_KUNKART();
+        KUN.KUNDENUMMER = 301;
+        rc = rvint::RIUPDATE_KUNKART(0);
+    });
+    r.settle();
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(testing::yearRows().size(), 1u);
+    EXPECT_EQ(testing::yearRows()[0].customer, 301);
 }
 
 // A customer's window: its rows in the order they were made; Ny hands the customer over and
