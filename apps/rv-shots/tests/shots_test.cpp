@@ -97,6 +97,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
                   "WINSYSRAP", "FRMROP", "TBL_ROPPSETT", "UPDROP"}},
         {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
         {"mapipost", {"SENDEPOSTWIN"}},
+        {"rv-selv", {"SAMAIN", "OMSAWIN", "TBL_SA", "FRM_KUNDE", "UPDATESEAKART", "TBL_KOMMUNE", "UPD_KOMM", "TBLPOSTED", "GENERERSAWIN"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {
