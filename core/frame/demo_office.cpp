@@ -98,6 +98,7 @@ bool makeDemoOffice() {
     demo::addInquiryGroupRows();
     demo::addJournalRows(ini);
     demo::addReportSetupRows(ini);
+    demo::addTaxReturnRows();
     demo::setCounters();
     return true;
 }

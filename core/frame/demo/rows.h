@@ -66,5 +66,6 @@ void addItemRows();         // item groups, two property items and a car, the fl
 void addInquiryGroupRows();  // the journal's inquiry groups
 void addJournalRows(const std::string& systemIni);  // journal categories, the users' entries, two inquiries (one closed)
 void addReportSetupRows(const std::string& systemIni);  // RAPP's stored setups (one locked) and its five columns
+void addTaxReturnRows();  // the firm's use of RV-SELV, two customers' four taxpayers and last year's register
 
 }  // namespace rvframe::demo
