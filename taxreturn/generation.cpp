@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
@@ -69,6 +70,7 @@ struct YearReading::Tables {
     rvint::TableUse use{KUNKART, Seakart};
     int64_t total = 0;
     bool started = false;
+    std::unordered_map<int32_t, bool> active;  // the customers read so far: active or not
 };
 
 YearReading::YearReading() : t_(new Tables) {
@@ -89,10 +91,15 @@ int YearReading::next() {
     if (rc != 0) return rc;
     ++read_;
     // A row whose customer is missing is skipped as a passive customer's is: it is never judged by
-    // the customer read before it.
-    KUNKART.table().clearRecord();
-    KUN.KUNDENUMMER = SEA.KUNDENR;
-    if (KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) != 0 || KUN.KUNKATEGORI == "P") {
+    // the customer read before it. Each customer is read once a run.
+    auto known = t_->active.find(SEA.KUNDENR);
+    if (known == t_->active.end()) {
+        KUNKART.table().clearRecord();
+        KUN.KUNDENUMMER = SEA.KUNDENR;
+        const bool active = KUNKART.table().get(KUNKART_Fields::KUNDENR_KEY) == 0 && KUN.KUNKATEGORI != "P";
+        known = t_->active.emplace(static_cast<int32_t>(SEA.KUNDENR), active).first;
+    }
+    if (!known->second) {
         ++skipped_;
         return 0;
     }
