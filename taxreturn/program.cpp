@@ -16,7 +16,6 @@
 namespace rvselv {
 
 using namespace rvdb;
-using rv::ui::EventKind;
 using rv::ui::StandardAction;
 
 void startProgram() {
@@ -86,17 +85,13 @@ void SAMAIN() {
     w.setStatusZones({0, 80, 120, 45});
     const rvlookup::FrameMenu<MenuRow> menu = rvlookup::buildFrameMenu(w, frameRows(), Toolbar);
     for (const rv::ui::Event& e : w.events()) {
-        if (!e.is(EventKind::Accepted) || !e.control()) continue;
-        auto it = menu.rowOf.find(e.control());
-        if (it == menu.rowOf.end() || it->second->standard != StandardAction::None) continue;
-        const MenuRow& row = *it->second;
+        const MenuRow* chosen = rvlookup::chosenRow(menu, e);
+        if (!chosen) continue;
+        const MenuRow& row = *chosen;
         if (row.target) {
             // Every window on a thread of its own, the same one as often as asked; the about
             // window on the frame's. A window of a later build is told as not available.
-            if (rv::Procedure p = rvint::procedureOrTell(row.target)) {
-                if (row.here) p();
-                else rv::ui::startThread(p, row.target, kStack);
-            }
+            rvlookup::startFrameProcedure(row.target, row.here, kStack);
             continue;
         }
         switch (row.id) {

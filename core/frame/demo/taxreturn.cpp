@@ -29,17 +29,21 @@ void addTaxReturnRows() {
         {1003, 1020, 5001, "987654321", "Nordlys Bygg AS", "Havnegata 9", 7010, "Trondheim", "Aksjeselsk"},
         {1004, 1020, 4601, "02028054321", "Kari Nordlys", "Bryggen 2", 5003, "Bergen", "Lønnsmott"},
     };
+    // A taxpayer's own fields, which a yearly row carries the same way.
+    auto taxpayerFields = [](auto& r, const Taxpayer& t) {
+        r.KUNDENR = static_cast<int32_t>(t.customer);
+        r.SKKOMM = t.municipality;
+        r.PNR = t.number;
+        r.NAVN = t.name;
+        r.ADRESSE = t.address;
+        r.POSTNR = static_cast<int32_t>(t.postal);
+        r.POSTSTED = t.place;
+        r.TYPE = t.type;
+    };
     for (const Taxpayer& t : taxpayers)
         addRecord(Seakart, [&] {
             SEA.ID = t.id;
-            SEA.KUNDENR = static_cast<int32_t>(t.customer);
-            SEA.SKKOMM = t.municipality;
-            SEA.PNR = t.number;
-            SEA.NAVN = t.name;
-            SEA.ADRESSE = t.address;
-            SEA.POSTNR = static_cast<int32_t>(t.postal);
-            SEA.POSTSTED = t.place;
-            SEA.TYPE = t.type;
+            taxpayerFields(SEA, t);
         });
     // Last year's register, as a generation made it; the first return is finished.
     const int year = rv::yearOf(rv::today()) - 1;
@@ -48,14 +52,7 @@ void addTaxReturnRows() {
         addRecord(Seaarkart, [&] {
             SEAA.ID = t.id + 1000;
             SEAA.AAR = year;
-            SEAA.KUNDENR = static_cast<int32_t>(t.customer);
-            SEAA.SKKOMM = t.municipality;
-            SEAA.PNR = t.number;
-            SEAA.NAVN = t.name;
-            SEAA.ADRESSE = t.address;
-            SEAA.POSTNR = static_cast<int32_t>(t.postal);
-            SEAA.POSTSTED = t.place;
-            SEAA.TYPE = t.type;
+            taxpayerFields(SEAA, t);
             SEAA.FRIST = deadline;
             if (t.id == 1001) {
                 SEAA.FERDIG = rv::makeDate(20, 4, year + 1);
