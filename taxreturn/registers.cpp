@@ -241,6 +241,15 @@ const FormDecl& taxpayerForm() {
         f.prime = [] { SEA.TYPE = "Pers.nær"; };
         f.opened = [](FormWindow& fw) {
             if (rv::ui::Control* c = controlOf(fw, &SEA.KUNDENR)) c->setReadOnly();
+            // Each kind's status-bar text.
+            const std::pair<const char*, const char*> kinds[] = {{"Pers.nær", "Forsk.pl/pers.nær.drivende"},
+                                                                 {"Aksjeselsk", "Ettersk.pl/askjesleskaper"},
+                                                                 {"ANS m.m.", "Deltakerlignede selskap"},
+                                                                 {"Flere komm", "Forskk.pl og ettersk.pl flere kommuner"},
+                                                                 {"Lønnsmott", "Personlige lønnsmottakere"}};
+            for (rv::ui::Control* c : fw.window().allControls())
+                for (const auto& [caption, text] : kinds)
+                    if (c->kind() == rv::ui::ControlKind::Radio && c->text() == caption) c->setMessage(text);
         };
         f.check = [] {
             if (!readsAsZero(SEA.PNR.clip())) return std::string();

@@ -133,6 +133,22 @@ TEST_F(Generation, TwoProcessesAtOnceLeaveOneRowPerTaxpayer) {
 }
 #endif
 
+// "Avbryt" in the progress window ends the run with nothing written, and says so.
+TEST_F(Generation, AvbrytWritesNothing) {
+    for (long id = 1; id <= 3; ++id) addTaxpayer(id, 100, std::to_string(id), "Skatteyter");
+    rv::ui::Robot r;
+    r.start([] { GENERERSA(2025, 0); });
+    auto p = r.window("Processing Records");
+    ASSERT_TRUE(p.ok()) << r.lastError();
+    p.press("Avbryt");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Genereringen av s/a for 2025 er avbrutt. Ingenting er skrevet.");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_TRUE(yearRows().empty());
+}
+
 // The window: this year, the shared last deadline; OK starts a run and leaves the window open; the
 // run tells what it did.
 TEST_F(Generation, TheWindowStartsARunAndStaysOpen) {

@@ -227,6 +227,9 @@ TEST_F(Registers, AChangeKeepsTheNumberAndMeetsAnotherStationsWrite) {
         rv::ui::Control* number = f.find("Person/org.nr :");
         ASSERT_NE(number, nullptr);
         EXPECT_TRUE(number->readOnly() || !number->enabled()) << "the number is given once";
+        rv::ui::Control* kind = f.find("Lønnsmott");
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->message(), "Personlige lønnsmottakere");
     }
     {
         rvint::TableUse use{Seakart};
@@ -311,6 +314,18 @@ TEST_F(Registers, TheCustomerListAndTheCustomerDelete) {
     auto* list = w.findKind(ControlKind::List);
     w.chooseTab("Sort pr nr");
     EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"100", "300"})) << "no passive customer";
+    // Customers are added in the customer register: the pop-up's insert is disabled, Insert adds nothing.
+    w.key(list, rv::ui::key::RightClick);
+    auto popup = r.nextPopup();
+    ASSERT_TRUE(popup.ok());
+    std::vector<std::pair<std::string, bool>> items;
+    for (const auto& item : popup.items())
+        if (!item.separator) items.emplace_back(item.text, item.enabled);
+    EXPECT_EQ(items, (std::vector<std::pair<std::string, bool>>{{"&Insert", false}, {"Å&pne s/a", true}, {"&Delete", true}}));
+    popup.answer(0);
+    w.key(list, rv::ui::key::Insert);
+    r.settle();
+    EXPECT_EQ(r.openWindows(), (std::vector<std::string>{"Kunder (kun aktive)...."}));
     w.chooseRow(list, 1);
     const struct Case {
         int row;
