@@ -249,6 +249,11 @@ void GENERERSAWIN() {
     static_cast<rv::ui::Button&>(ok).isDefault();
     for (const rv::ui::Event& e : w.events()) {
         if (e.accepted(ok)) {
+            // A read-only user looks the register up but does not write it.
+            if (GLO.ReadOnly == 1) {
+                rvint::READONLYMESSAGE();
+                continue;
+            }
             // The year and the deadline as they are now: the run takes them with it.
             const int32_t y = year, d = deadline;
             setLastDeadline(d);

@@ -173,6 +173,16 @@ TEST_F(Generation, TheWindowStartsARunAndStaysOpen) {
     EXPECT_EQ(lastDeadline(), rv::makeDate(30, 4, 2026));
     ASSERT_EQ(yearRows().size(), 1u);
     EXPECT_EQ(yearRows()[0].deadline, rv::makeDate(30, 4, 2026));
+    // A read-only user starts no run.
+    GLO.ReadOnly = 1;
+    w.press("OK");
+    auto told = r.nextMessage();
+    ASSERT_TRUE(told.ok());
+    EXPECT_EQ(told.text(), " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.");
+    told.answer(rv::ui::button::Ok);
+    r.settle();
+    EXPECT_FALSE(r.messagePending()) << "no run";
+    GLO.ReadOnly = 0;
     w.press("Avbryt");
     r.settle();
 }
