@@ -110,10 +110,10 @@ const BrowseDecl& activeCustomers() {
         BrowseTab byNumber("Sort pr nr", "KUN:KUNDENR_KEY", Locator::Entry, Stops::Number);
         byNumber.locatorPrompt = "Søk nummer :";
         b.tabs = {byName, byNumber};
-        b.columns = {{"KUN:KUNDENUMMER", "Nr", "@n6", 0, rv::ui::Align::Right},
+        b.columns = {{"KUN:KUNDENUMMER", "Nr", "@n_6", 0, rv::ui::Align::Right},
                      {"KUN:KUNDENAVN", "Navn", "@s30"},
                      {"KUN:KUNDESORT", "Sort./Søk", "@s10"},
-                     {"KUN:KUNANSVAR", "Ansvar", "@n4"},
+                     {"KUN:KUNANSVAR", "Ansvar", "@n_4"},
                      {"KUN:KUNTLF", "Tlf", "@s11"},
                      {"KUN:KUNFAX", "Fax", "@s11"}};
         b.noSelect = true;
@@ -146,7 +146,7 @@ const BrowseDecl& customerTaxpayers() {
         b.tabs = {tab};
         b.columns = {{"SEA:NAVN", "Navn", "@s40"},
                      {"SEA:PNR", "Pers./Org.nr", "@s20"},
-                     {"SEA:SKKOMM", "Kommune", "@n5"},
+                     {"SEA:SKKOMM", "Kommune", "@n_5"},
                      {"SEA:ADRESSE", "Adresse", "@s40"},
                      {"SEA:TYPE", "Type", "@s10"},
                      {"SEA:POSTNR", "Postnr", "@n_5", 0, rv::ui::Align::Right},
@@ -168,7 +168,7 @@ const FormDecl& customerWindow() {
         f.declare = [](FormWindow& fw) {
             rv::ui::Window& w = fw.window();
             rv::ui::Container& head = w.group("").sideBySide();
-            fw.entry(head, "KUN:KUNDENUMMER", "@n6").setReadOnly();
+            fw.entry(head, "KUN:KUNDENUMMER", "@n_6").setReadOnly();
             fw.entry(head, "KUN:KUNDENAVN", "@s50").setReadOnly();
             rv::ui::Sheet& sheet = w.sheet();
             fw.embed(customerTaxpayers(), sheet.tab("Selvangivelser for kunde"));
@@ -189,8 +189,8 @@ void FRM_KUNDE() { runForm(customerWindow()); }
 const FormDecl& taxpayerForm() {
     static const FormDecl d = [] {
         FormDecl f(Seakart, "UPDATESEAKART", "Ajourhold selvangivelse", "Ajourhold selvangivelse");
-        FormField customer{"SEA:KUNDENR", "Kundenr", "@n6"};
-        FormField municipality{"SEA:SKKOMM", "Skattekommune nr :", "@n5"};
+        FormField customer{"SEA:KUNDENR", "Kundenr", "@n_6"};
+        FormField municipality{"SEA:SKKOMM", "Skattekommune nr :", "@n_5"};
         municipality.message = "Skatte kommune for s/a";
         FormField kind{"SEA:TYPE", "Type"};
         kind.choices = {{"Pers.nær", "Pers.nær"},
