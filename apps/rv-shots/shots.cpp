@@ -34,6 +34,8 @@
 #include "docsearch/find/program.h"
 #include "docsearch/find/register.h"
 #include "admin/admin.h"
+#include "taxreturn/register.h"
+#include "taxreturn/taxreturn.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -177,6 +179,7 @@ const Exclusions kTimeExclusions{
 };
 
 const Exclusions kRvMailExclusions{};
+const Exclusions kSelvExclusions{};
 const Exclusions kMapipostExclusions{
     {"INNBOKSWIN", "rv-mail's inbox, shot there"},
     {"MAILFRAME", "rv-mail's frame, shot there"},
@@ -1147,6 +1150,11 @@ const std::vector<Hint>& hints() {
         {"RAPAKTIVITETDIVERSE", rapAssignments()},
         {"RAPAKTIVITETER", rapAssignments()},
         {"RAPKATVALG", [] { GlobalRequest = 4; }},
+        // RV-SELV: a customer's window and the forms for the first record, the postal places to choose from.
+        {"FRM_KUNDE", changeFirst(KUNKART, KUNKART_Fields::KUNDENR_KEY)},
+        {"UPDATESEAKART", changeFirst(Seakart, Seakart_Fields::SEA_IDKey)},
+        {"UPD_KOMM", changeFirst(Kommune, Kommune_Fields::Key_Nr)},
+        {"TBLPOSTED", [] { GlobalRequest = 4; }},
         {"BROWSEITKON", [] { GLO.TMP_ID = GLO.TMP_ID_1 = 0; }},  // the frame's register: all contracts
         {"UPDATEITKON", changeFirst(ITKON, ITKON_Fields::IDKey)},  // the flat's sale, numbered
         {"UPDATEITOPP", [] { GLO.TMP_ID = 2; GLO.TMP_ID_1 = 1003; GlobalRequest = 1; }},  // an item for the unnumbered contract
@@ -1284,6 +1292,7 @@ const std::vector<ProgramDef>& definitions() {
         // The frame opens the document search on a thread of its own, as the frame's item asks.
         {"rvfind", rvfind::registerProcedures, handedOver("RvFind", rvfind::startProgram), {{"MAIN_FIND"}, {"FINDDOCWIN", "FindDocWin"}},
          kRvfindExclusions},
+        {"rv-selv", rvselv::registerProcedures, handedOver("RvSelv", rvselv::startProgram), {{"SAMAIN"}}, kSelvExclusions},
         // The frame opens the inbox on a thread of its own; the send window and the rest are shot inside it.
         {"rv-mail", rvmapi::registerProcedures, mailHandedOver("Inbox", rvmapi::MAPIMAIN), {{"MAILFRAME"}, {"INNBOKSWIN", "mail"}},
          kRvMailExclusions},

@@ -99,6 +99,7 @@ bool makeDemoOffice() {
     demo::addJournalRows(ini);
     demo::addFolderRows();
     demo::addReportSetupRows(ini);
+    demo::addTaxReturnRows();
     demo::setCounters();
     return true;
 }

@@ -86,7 +86,7 @@ const std::vector<MenuAction>& menuActions() {
         {-95, K::Special, "rvrap.exe ", nullptr, 0, H::Rvrap},  // told when the program is missing
         {-96, K::Run, "rapp.exe ", nullptr, 0, H::Rapp},
         {-97, K::Thread, "TBLBUDVER"},
-        {-98, K::Run, "rv-selv.exe "},
+        {-98, K::Run, "rv-selv.exe ", nullptr, 0, H::RvSelv},  // the user and the read-only right handed over
         {-109, K::Special},  // the first help file that opens
         {-110, K::FrameThread, "OMWIN"},
         // Toolbar buttons.

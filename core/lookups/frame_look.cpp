@@ -3,14 +3,23 @@
 #include <string>
 
 #include "core/lookups/ini_keys.h"
+#include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/paths.h"
+#include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 
 namespace rvlookup {
 
 using rv::ui::Window;
+
+void startFrameProcedure(const char* name, bool here, int stack) {
+    rv::Procedure p = rvint::procedureOrTell(name);
+    if (!p) return;
+    if (here) p();
+    else rv::ui::startThread(p, name, stack);
+}
 
 void applyFrameWallpaper(Window& w) {
     if (keyOn(syskey::Default_Hide_Wallpaper)) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/ui/event.h"
 #include "runtime/ui/menu_table.h"
 #include "runtime/ui/window.h"
 
@@ -51,6 +52,21 @@ FrameMenu<Row> buildFrameMenu(rv::ui::Window& w, const std::vector<Row>& rows, i
     }
     return made;
 }
+
+// The row of the frame's table that an event chose: an item or toolbar button of its own (not one
+// of the window system's standard actions) accepted; nullptr for any other event.
+template <class Row>
+const Row* chosenRow(const FrameMenu<Row>& menu, const rv::ui::Event& e) {
+    if (!e.is(rv::ui::EventKind::Accepted) || !e.control()) return nullptr;
+    auto it = menu.rowOf.find(e.control());
+    if (it == menu.rowOf.end() || it->second->standard != rv::ui::StandardAction::None) return nullptr;
+    return it->second;
+}
+
+// A chosen row's procedure by name: run on the frame's thread (`here`), or started on a thread of
+// its own with `stack`, as often as it is chosen; one this build does not have is told as not
+// available.
+void startFrameProcedure(const char* name, bool here, int stack);
 
 // [Default] Hide_Wallpaper 1: no wallpaper at all. Otherwise the user's [Display] WPMain with its
 // WPMainDsp, else (that file missing) the system INI's [Default] WPMain and WPMainDsp: "C" centred,

@@ -67,29 +67,37 @@ void UPDATEPOSTSTED() { runForm(postalPlace()); }
 
 // ---- municipalities ---------------------------------------------------------------------------
 
+BrowseDecl municipalityList(const MunicipalityOptions& o) {
+    BrowseDecl b(Kommune, o.list, "Ajourhold kommuner");
+    BrowseTab number("Sort.pr.nr", "KOM:Key_Nr", Locator::Entry, Stops::Number);
+    number.locatorPrompt = "Søk nr :";
+    BrowseTab name("Sort. pr navn", "KOM:Key_Navn", Locator::Entry, Stops::Text);
+    name.locatorPrompt = "Søk navn:";
+    b.tabs = {number, name};
+    b.columns = {{"KOM:NR", "Nr", "@n_5", 0, rv::ui::Align::Right}, {"KOM:NAVN", "Navn", "@s35"}};
+    b.form = o.formProcedure;
+    return b;
+}
+
+FormDecl municipalityForm(const MunicipalityOptions& o) {
+    FormDecl f(Kommune, o.form, "Post legges til....", "Post endres.....");
+    f.fields = {{"KOM:NR", "Nr:", "@n_5"}, {"KOM:NAVN", "Navn:", "@s35"}};
+    f.keys = {{"KOM:Key_Nr", "KOM:Key_Nr"}};
+    f.ditto = DittoScope::None;
+    return f;
+}
+
+namespace {
+const MunicipalityOptions kOwnMunicipalities{"BROWSEKOMMUNE", "UPDATEKOMMUNE", UPDATEKOMMUNE};
+}  // namespace
+
 const BrowseDecl& municipalities() {
-    static const BrowseDecl d = [] {
-        BrowseDecl b(Kommune, "BROWSEKOMMUNE", "Ajourhold kommuner");
-        BrowseTab number("Sort.pr.nr", "KOM:Key_Nr", Locator::Entry, Stops::Number);
-        number.locatorPrompt = "Søk nr :";
-        BrowseTab name("Sort. pr navn", "KOM:Key_Navn", Locator::Entry, Stops::Text);
-        name.locatorPrompt = "Søk navn:";
-        b.tabs = {number, name};
-        b.columns = {{"KOM:NR", "Nr", "@n_5", 0, rv::ui::Align::Right}, {"KOM:NAVN", "Navn", "@s35"}};
-        b.form = UPDATEKOMMUNE;
-        return b;
-    }();
+    static const BrowseDecl d = municipalityList(kOwnMunicipalities);
     return d;
 }
 
 const FormDecl& municipality() {
-    static const FormDecl d = [] {
-        FormDecl f(Kommune, "UPDATEKOMMUNE", "Post legges til....", "Post endres.....");
-        f.fields = {{"KOM:NR", "Nr:", "@n_5"}, {"KOM:NAVN", "Navn:", "@s35"}};
-        f.keys = {{"KOM:Key_Nr", "KOM:Key_Nr"}};
-        f.ditto = DittoScope::None;
-        return f;
-    }();
+    static const FormDecl d = municipalityForm(kOwnMunicipalities);
     return d;
 }
 

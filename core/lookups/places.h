@@ -29,7 +29,16 @@ const rvforms::FormDecl& postalPlace();
 void BROWSEPOSTSTED();
 void UPDATEPOSTSTED();
 
-// The municipalities: in select mode the list opens at the first number not below KOM:NR.
+// The municipalities: in select mode the list opens at the first number not below KOM:NR. The
+// library's (BROWSEKOMMUNE, UPDATEKOMMUNE) and the tax-return program's (TBL_KOMMUNE, UPD_KOMM)
+// are one declaration with these options.
+struct MunicipalityOptions {
+    const char* list;
+    const char* form;
+    void (*formProcedure)();  // what the list's Ny, Åpne and Slett call
+};
+rvforms::BrowseDecl municipalityList(const MunicipalityOptions& o);
+rvforms::FormDecl municipalityForm(const MunicipalityOptions& o);
 const rvforms::BrowseDecl& municipalities();
 const rvforms::FormDecl& municipality();
 void BROWSEKOMMUNE();

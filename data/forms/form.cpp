@@ -556,6 +556,7 @@ bool Form::lookUp(Lookup& l, bool fromButton) {
     std::string code = fieldText(t_, l.field);
     bool blank = code.find_first_not_of(" 0") == std::string::npos;
     if (!fromButton && blank && !l.decl->required) return true;
+    if (l.decl->code && !blank) code = l.decl->code(code);
     // A code the other table's field cannot hold names nothing there; the selection then opens
     // where the nearest value it can hold stands.
     auto place = [&] {

@@ -102,6 +102,9 @@ struct FormLookup {
     // The look of the fields it shows (a name in red): their font and text colour.
     rv::ui::Font showsFont = {};
     int showsColor = rv::ui::kNoColor;
+    // The entry's value as the other table writes its code (a postal number with its leading
+    // zeros), for the read and for the selection's start; unset: as the entry shows it.
+    std::function<std::string(const std::string&)> code = {};
 };
 
 // A value that no other record of the table may hold, in any letter case: at saving, `other` (an

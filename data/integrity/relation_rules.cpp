@@ -25,8 +25,9 @@ constexpr RelationMode Cascade = RelationMode::Cascade;
 // the owner all the same: its delete restricts, and so (keyChangeMode) does a change of the key, so
 // that no record is left on a number that no longer exists. So an employee's time lines, the
 // customers and assignments the employee is responsible for and the employee's rate rows; a
-// customer's posted invoice lines, counterparties and tax returns; an assignment's posted invoice
-// lines. An assignment's special rates and allowed activities go with it when it is deleted (a
+// customer's posted invoice lines, counterparties and taxpayers; an assignment's posted invoice
+// lines. A customer's yearly tax returns are the record of work done: they stay when the customer
+// is deleted, and follow a new number. An assignment's special rates and allowed activities go with it when it is deleted (a
 // later assignment typed with the same number would inherit them) and hold its number against a
 // change all the same. The access lists follow their customer and assignment through a new number
 // and go with them when they are deleted: a list left on a number would restrict, or open, whoever
@@ -86,7 +87,7 @@ const RelationRule kRules[] = {
     {"KUNKART", "LAND", "LAN:Key_Landkode", {{{"KUN:KUNLAND", "LAN:LANDKODE"}}}, None, None},
     {"KUNKART", "Kontakt", "KON:Key_Knr", {{{"KUN:KUNDENUMMER", "KON:KUNDENUMMER"}}}, None, Restrict},
     {"KUNKART", "MOTPART", "MOT:Key_Kunde", {{{"KUN:KUNDENUMMER", "MOT:KUNDE"}}}, None, Restrict},
-    {"KUNKART", "Seaarkart", "SEAA:Key_Frist", {{{"KUN:KUNDENUMMER", "SEAA:KUNDENR"}}}, None, Restrict},
+    {"KUNKART", "Seaarkart", "SEAA:Key_Frist", {{{"KUN:KUNDENUMMER", "SEAA:KUNDENR"}}}, Cascade, None},
     {"KUNKART", "Seakart", "SEA:Key_Kunde", {{{"KUN:KUNDENUMMER", "SEA:KUNDENR"}}}, None, Restrict},
     {"KUNKART", "TRAKART", "TRA:KUNDE_KEY", {{{"KUN:KUNDENUMMER", "TRA:TRAKUNDE"}}}, None, Restrict},
     {"KUNKART", "HistFakt", "HIS:Key_Kunde", {{{"KUN:KUNDENUMMER", "HIS:KUNDENR"}}}, None, Restrict},

@@ -97,6 +97,8 @@ namespace rvint {
     X(PROGFIL, "PROGFIL", "PRO:KeyProfil") \
     X(RAPDEF, "RapDef", "RAP:Key_Id") \
     X(ROLLE, "Rolle", "ROL:IDKey") \
+    X(SEAARKART, "Seaarkart", "SEAA:SEAA_IDKey") \
+    X(SEAKART, "Seakart", "SEA:SEA_IDKey") \
     X(STICV, "STICV", "STC:STC_IDKey") \
     X(STIKART, "Stikart", "STK:Key_Stikkord") \
     X(STIKKORD, "STIKKORD", "STI:STI_IDKey") \
@@ -190,6 +192,8 @@ namespace rvint {
     X(PROGFIL, "PROGFIL", 0) \
     X(RAPDEF, "RapDef", 1) \
     X(ROLLE, "Rolle", 1) \
+    X(SEAARKART, "Seaarkart", 0) \
+    X(SEAKART, "Seakart", 0) \
     X(STIKART, "Stikart", 1) \
     X(TASK, "Task", 1) \
     X(TASKKAT, "TaskKat", 1) \
@@ -286,6 +290,8 @@ namespace rvint {
     X(PROGFIL, "PROGFIL") \
     X(RAPDEF, "RapDef") \
     X(ROLLE, "Rolle") \
+    X(SEAARKART, "Seaarkart") \
+    X(SEAKART, "Seakart") \
     X(STICV, "STICV") \
     X(STIKART, "Stikart") \
     X(STIKKORD, "STIKKORD") \

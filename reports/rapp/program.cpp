@@ -157,15 +157,11 @@ void Main() {
             if (rv::Procedure p = rvint::procedureOrTell("RappVindu")) rv::ui::startThread(p, "RappVindu", kStack);
             continue;
         }
-        if (!e.is(EventKind::Accepted) || !e.control()) continue;
-        auto it = menu.rowOf.find(e.control());
-        if (it == menu.rowOf.end() || it->second->standard != StandardAction::None) continue;
-        const MenuRow& row = *it->second;
+        const MenuRow* chosen = rvlookup::chosenRow(menu, e);
+        if (!chosen) continue;
+        const MenuRow& row = *chosen;
         if (row.target) {
-            if (rv::Procedure p = rvint::procedureOrTell(row.target)) {
-                if (row.here) p();
-                else rv::ui::startThread(p, row.target, kStack);
-            }
+            rvlookup::startFrameProcedure(row.target, row.here, kStack);
             continue;
         }
         switch (row.id) {

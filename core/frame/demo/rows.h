@@ -67,5 +67,6 @@ void addInquiryGroupRows();  // the journal's inquiry groups
 void addFolderRows();  // the document collection's root, a registered folder and a file area with a linked note
 void addJournalRows(const std::string& systemIni);  // journal categories, the users' entries, two inquiries (one closed)
 void addReportSetupRows(const std::string& systemIni);  // RAPP's stored setups (one locked) and its five columns
+void addTaxReturnRows();  // the firm's use of RV-SELV, two customers' four taxpayers and last year's register
 
 }  // namespace rvframe::demo

@@ -135,7 +135,7 @@ TEST_F(Menu, ProgramsStartWithTheirHandOverWrittenFirst) {
         {-58, {"rvtm", "user=12", "action=ExportTraWin"}, {}},
         {-95, {"rvrap"}, {{"Rvrap.Token", "token"}, {"Rvrap.StartID", "?"}, {"Rvrap.ReadOnly", "?"}}},
         {-96, {"rapp"}, {{"Rapp.Token", "token"}, {"Rapp.StartID", "?"}, {"Rapp.ReadOnly", "?"}}},
-        {-98, {"rv-selv"}, {}},
+        {-98, {"rv-selv"}, {{"RvSelv.Token", "token"}, {"RvSelv.StartID", "?"}, {"RvSelv.ReadOnly", "?"}}},
         {-59, {"RvEasy"}, {}},
         {-120, {"rv-mail"}, {{"Mail.Folder", "Inbox"}}},  // the toolbar's mail button takes -88's action
     };

@@ -70,7 +70,7 @@ const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {parent(Kind::Customer), HistFakt, "KUNDENR", [] { add(HistFakt, [] { HIS.ID = 1, HIS.KUNDENR = 7; }); }},
         {parent(Kind::Customer), MOTPART, "KUNDE", [] { add(MOTPART, [] { MOT.NUMMER = 1, MOT.KUNDE = 7; }); }},
-        {parent(Kind::Customer), Seaarkart, "KUNDENR", [] { add(Seaarkart, [] { SEAA.ID = 1, SEAA.KUNDENR = 7; }); }},
+        {parent(Kind::Customer), Seakart, "KUNDENR", [] { add(Seakart, [] { SEA.ID = 1, SEA.KUNDENR = 7; }); }},
         {parent(Kind::Employee), TRAKART, "TRAANSATTNR", [] { add(TRAKART, [] { TRA.ID = 1, TRA.TRAANSATTNR = 5; }); }},
         {parent(Kind::Employee), OPPDRAG, "OPPANSVAR", [] { add(OPPDRAG, [] { OPP.OPPDRAGNR = 100, OPP.OPPANSVAR = 5; }); }},
         {parent(Kind::Employee), OPPDRAG, "OPPSAKBEH", [] { add(OPPDRAG, [] { OPP.OPPDRAGNR = 100, OPP.OPPSAKBEH = 5; }); }},

@@ -47,7 +47,7 @@ TEST(RelationManagers, TheAdministrationLayerRegistersTheRelationTable) {
     });
     // The relation table's 134 and the five of records that hold an employee's, a customer's or an
     // assignment's number (data/integrity/relation_rules.cpp): the customer look-up's link to the
-    // object links follows the customer's own, ten relations keep their record alive, and the
+    // object links follows the customer's own, nine relations keep their record alive, and the
     // assignment's rates go with it, as a time line's adjustment goes with the line. The assignment's allowed activities (OPPART) are not among
     // the administration program's tables.
     // And the object as a document's sender and a journal entry's, which keep it alive; and the CV
@@ -55,14 +55,15 @@ TEST(RelationManagers, TheAdministrationLayerRegistersTheRelationTable) {
     EXPECT_EQ(t.relations, 134 + 5 + 2 + 1);
     EXPECT_EQ(t.references, 134 + 5 + 2 + 1);
     // The customer's and the assignment's access lists follow their owner's number and go with it
-    // (an employee's entries carry no action); a time line's adjustment goes with the line.
-    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5 - 2, 0, 1, 89 + 1 + 2 + 2 + 1}));
+    // (an employee's entries carry no action); a time line's adjustment goes with the line. A
+    // customer's yearly tax returns follow its new number and stay when it is deleted.
+    EXPECT_EQ((std::vector<int>(t.onUpdate, t.onUpdate + 4)), (std::vector<int>{44 - 1 + 5 - 2 - 1, 0, 1, 89 + 1 + 2 + 2 + 1 + 1}));
     EXPECT_EQ((std::vector<int>(t.onDelete, t.onDelete + 4)),
-              (std::vector<int>{18 - 11 - 1 + 2, 0, 94 + 10 + 5 - 4 + 2 + 1, 22 + 1 + 2 + 1}));
-    EXPECT_EQ(customerCascades,
-              (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE", "KunUser"}));
-    EXPECT_EQ(customerKeepsOld, (std::vector<std::string>{"Kontakt", "MOTPART", "Seaarkart", "Seakart", "TRAKART",
-                                                          "HistFakt", "OPPDRAG", "DOKFIL"}));
+              (std::vector<int>{18 - 11 - 1 + 2 + 1, 0, 94 + 10 + 5 - 4 + 2 + 1 - 1, 22 + 1 + 2 + 1}));
+    EXPECT_EQ(customerCascades, (std::vector<std::string>{"Objkobl", "Metodikk", "Kakuxref", "STIKKORD", "Task", "UTVLINJE",
+                                                          "Seaarkart", "KunUser"}));
+    EXPECT_EQ(customerKeepsOld,
+              (std::vector<std::string>{"Kontakt", "MOTPART", "Seakart", "TRAKART", "HistFakt", "OPPDRAG", "DOKFIL"}));
 }
 
 TEST(RelationManagers, ProgramsRegisterOnlyRelationsBetweenTheirTables) {

@@ -68,7 +68,7 @@ const struct {
     {"ANSKART", "OAMATRIS", "OAM:KEY_ANSATT"},   {"ANSKART", "OPPDRAG", "OPP:OPPANS_KEY"},
     {"ANSKART", "OPPDRAG", "OPP:OPPNR_KEY_A2"},  {"ANSKART", "KUNKART", "KUN:KUNANSVAR_K"},
     {"ANSKART", "TRAKART", "TRA:ANS_KEY"},       {"KUNKART", "MOTPART", "MOT:Key_Kunde"},
-    {"KUNKART", "Seaarkart", "SEAA:Key_Frist"},  {"KUNKART", "HistFakt", "HIS:Key_Kunde"},
+    {"KUNKART", "HistFakt", "HIS:Key_Kunde"},
     {"OPPDRAG", "HistFakt", "HIS:Key_Oppdrag"},
     {"Kommune", "Seakart", "SEA:Key_Kommune"},   {"Kommune", "Seaarkart", "SEAA:Key_Kom"},
     {"BudVer", "BudLin", "BUL:BUL_BUV_IDKey"},
@@ -78,7 +78,8 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // With the invoicing program's ten tables of its own (VAREKART had its routines already); TraUt and
     // TraUtSal have no dependents: their routines frame the one record. RapDef, the report program's
     // stored definitions, has none either.
-    EXPECT_EQ(deleteRoutines().size(), 72u + 10 + 5 + 1 + 1 + 1);  // and a contract's item links, and the document folders
+    // And the tax-return program's taxpayers and yearly rows.
+    EXPECT_EQ(deleteRoutines().size(), 72u + 10 + 5 + 1 + 1 + 1 + 2);  // and a contract's item links, and the document folders
     const Tally d = tally(deleteRoutines(), Operation::Delete);
     EXPECT_EQ(d.withRules, 46 + 2 + 5);  // a draft head by its lines, an on-account type by its lines
     // And the assignment's rates and allowed activities, which its delete takes with it, and the
@@ -94,16 +95,17 @@ TEST(RelationRules, TheRoutinesAndTheirRulesAddUp) {
     // and by the responsible employee, Task by the active employee.
     EXPECT_EQ(d.throughAlias, 6);
 
-    EXPECT_EQ(updateRoutines().size(), 69u + 10 + 5 + 1 + 1 + 1);  // and the contracts, and the document folders
+    EXPECT_EQ(updateRoutines().size(), 69u + 10 + 5 + 1 + 1 + 1 + 2);  // and the contracts, the document folders and the tax returns
     const Tally u = tally(updateRoutines(), Operation::Update);
     EXPECT_EQ(u.withRules, 40 + 1 + 5);  // an on-account type keeps its number while lines carry it
     // The owners' access lists follow a new number, and the object's sender and journal; the CV and
     // course keywords follow a renamed keyword.
-    EXPECT_EQ(u.own, 82 + 2 + 2 + 1 + 1 + 8);  // and the items' and the inquiries' groups
+    // A customer's yearly tax returns follow its new number.
+    EXPECT_EQ(u.own, 82 + 2 + 2 + 1 + 1 + 8 + 1);  // and the items' and the inquiries' groups
     EXPECT_EQ(u.throughAlias, 4);
     EXPECT_EQ(u.restrict, 1 + 1);  // POSTSTED on Objekt, AKONTO on AkntoTyp
 
-    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5 + 1 + 1 + 1);  // RapDef, the contracts and the document folders
+    EXPECT_EQ(snapshotRoutines().size(), 78u + 10 + 5 + 1 + 1 + 1 + 2);  // RapDef, the contracts, the document folders and the tax returns
     int copying = 0;
     for (const SnapshotRoutine& s : snapshotRoutines())
         if (!linkingFields(s.table).empty()) ++copying;
@@ -141,11 +143,12 @@ TEST(RelationRules, TheSharedRelationsCarryTheRelationManagersModes) {
     // + the invoicing program's draft heads and on-account types, and the text lines named by
     // on-account lines and activities, a journal entry's inquiry and file links
     EXPECT_EQ(scopes[RelationScope::Procedures], 4 + 2 + 2 + 8 + 2);  // + the items and the two pairs of groups
-    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 2);
+    // A customer's yearly tax returns follow its new number and stay when it is deleted.
+    EXPECT_EQ(onUpdate[RelationMode::None], 44 - 1 + 5 + 1 - 2 - 1);
     EXPECT_EQ(onUpdate[RelationMode::Restrict], 1);
-    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 2 + 2 + 1);
-    EXPECT_EQ(onDelete[RelationMode::None], 18 - 11 - 1 + 2);
-    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4 + 2 + 1);
+    EXPECT_EQ(onUpdate[RelationMode::Cascade], 89 + 1 + 2 + 2 + 1 + 1);
+    EXPECT_EQ(onDelete[RelationMode::None], 18 - 11 - 1 + 2 + 1);
+    EXPECT_EQ(onDelete[RelationMode::Restrict], 94 + 10 + 5 - 4 + 2 + 1 - 1);
     EXPECT_EQ(onDelete[RelationMode::Cascade], 22 + 2 + 2 + 1);
     EXPECT_EQ(onUpdate[RelationMode::Clear] + onDelete[RelationMode::Clear], 0);
 }
@@ -226,14 +229,16 @@ TEST(RelationRules, EveryRoutineIsNamedByItsTableAndReReadsByItsPrimaryKey) {
 }
 
 // The forms take a table's routines by its label, with the argument its forms pass: 0 for these
-// 34 tables (a record changed elsewhere is told with message 15), 1 for the other 51.
+// 36 tables (a record changed elsewhere is told with message 15), 1 for the other 51.
 TEST(RelationRules, AFormFindsItsTablesRoutinesAndTheArgumentItPasses) {
     const std::set<std::string> zero{"ANSKART",  "ARTKART",  "BRANSJE", "BRUDDTXT", "DOKFIL",   "EGNE",     "EGNGRP",
                                      "EGNHGRP",  "Kategori", "Kommune", "Kontakt", "KUNKART",  "KUNTYP",   "LAND",     "MALFIL",
                                      "MOTPART",  "OAMATRIS", "OPDHGRP", "OPDUGRP",  "OPPART",   "OPPDRAG",  "POSTSTED",
                                      "PROGFIL",  "TILKUNDE", "TRAKART", "UTVHODE",  "UTVLINJE", "VAREKART",
                                      // the invoicing program's drafts, pick lists and adjustments
-                                     "HODEKART", "LINJEKAR", "KontLin", "Justkart", "Imphjp", "Hjpimpkun"};
+                                     "HODEKART", "LINJEKAR", "KontLin", "Justkart", "Imphjp", "Hjpimpkun",
+                                     // the tax-return program's taxpayers and yearly rows
+                                     "Seakart", "Seaarkart"};
     int ones = 0;
     for (const UpdateRoutine& u : updateRoutines()) {
         const TableRoutines r = routinesOf(u.table);
@@ -289,7 +294,7 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
           "TaskN1", "TaskN2", "TaskN3"}},
         {"Objekt", Operation::Update,
          {"ANSKART", "CVDet", "DOKFIL", "DOKOPEN", "Journal", "KUNKART", "Kakuxref", "Kontakt", "KunUser", "Kurs", "MESBOX",
-          "MOTPART", "Metodikk", "Obakobl", "Objkobl", "STICV", "STIKKORD", "Task", "TaskDok", "TaskMal",
+          "MOTPART", "Metodikk", "Obakobl", "Objkobl", "STICV", "STIKKORD", "Seaarkart", "Task", "TaskDok", "TaskMal",
           "TaskN1", "TaskN2", "TaskN3", "TraUt", "TraUtSal", "UTVHODE", "UTVLINJE"}},
         {"POSTSTED", Operation::Update, {"Objekt"}},
         {"UTVHODE", Operation::Update, {"UTVLINJE"}},
@@ -308,14 +313,14 @@ TEST(RelationRules, TransactionListsAndRuleOrder) {
                  "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
     EXPECT_EQ(children("KUNKART", Operation::Delete),
               (V{"DOKFIL", "HistFakt", "Kakuxref", "Kontakt", "KunUser", "MOTPART", "Metodikk", "OPPDRAG", "Objkobl",
-                 "STIKKORD", "Seaarkart", "Seakart", "TILKUNDE", "TRAKART", "Task", "UTVLINJE"}));
+                 "STIKKORD", "Seakart", "TILKUNDE", "TRAKART", "Task", "UTVLINJE"}));
     // The customer look-up's link to the object links is the customer's own rule.
     for (const ResolvedRule& rr : routineRules("KUNKART", Operation::Delete))
         if (rr.child->label == "Objkobl") {
             EXPECT_EQ(std::string(rr.rule->parent), "KUNKART");
         }
     EXPECT_EQ(children("KUNKART", Operation::Update),
-              (V{"Kakuxref", "KunUser", "Metodikk", "Objkobl", "STIKKORD", "Task", "UTVLINJE"}));
+              (V{"Kakuxref", "KunUser", "Metodikk", "Objkobl", "STIKKORD", "Seaarkart", "Task", "UTVLINJE"}));
     EXPECT_EQ(children("ANSKART", Operation::Update),
               (V{"CVDet", "Metodikk", "Task", "Task", "TraUt", "TraUtSal", "UTVHODE"}));
     // The employee's own task link comes before the one of the active employee.
