@@ -386,6 +386,7 @@ rv::RunResult Frame::runProgram(const MenuAction& a, bool tellMissing) {
         case HandOver::Fakt: rvhandover::handOverStart("Fakt", grant); break;
         case HandOver::Rvrap: rvhandover::handOverStart("Rvrap", grant); break;
         case HandOver::Rapp: rvhandover::handOverStart("Rapp", grant); break;
+        case HandOver::Rvtm: rvhandover::handOverStart("Rvtm", grant); break;
         case HandOver::RvFind:
             rvhandover::writeSection("RvFind", {{"StartID", rvhandover::startId()}, {"UserID", user}, {"Event", "Dok"}, {"FileFolder", ""}});
             break;

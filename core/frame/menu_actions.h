@@ -17,7 +17,7 @@ enum class ActionKind {
 };
 
 // The section written into the workstation's hand-over file before a program starts.
-enum class HandOver { None, Time, Fakt, RvFind, MailInbox, Rvrap, Rapp };
+enum class HandOver { None, Time, Fakt, RvFind, MailInbox, Rvrap, Rapp, Rvtm };
 
 struct MenuAction {
     int id;
