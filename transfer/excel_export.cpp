@@ -33,7 +33,7 @@ using rv::office::SpreadsheetClass;
 
 namespace {
 
-thread_local WorkbookExport last;
+WorkbookExport last;  // the program runs one export at a time
 
 // A lookup list: a key's text, read once before the export.
 using Lookup = std::map<std::string, std::string>;
@@ -54,7 +54,7 @@ std::string found(const Lookup& l, const std::string& key) {
 }
 
 std::string digits(int64_t value, int n) { return rv::storage::zeroFilled(value, n).value_or(std::to_string(value)); }
-std::string date(int64_t day) { return day == 0 ? std::string() : rv::format(rv::Dec(day), "@d6"); }
+std::string date(int64_t day) { return day == 0 ? std::string() : rv::format(rv::Dec(day), "@d6."); }
 std::string number(int64_t v) { return std::to_string(v); }
 std::string amount(const rv::Dec& d) { return d.toFixed(2); }
 int64_t whole(const rv::Dec& d) { return d.toInt(); }
@@ -434,9 +434,9 @@ void selectionWindow(const char* procedure, bool transactions) {
     if (transactions) {
         rv::ui::Container& dates = w.group("").sideBySide();
         dates.prompt("Dato:");
-        dates.entry(EXPORT.EXPDATEFROM, "@d6");
+        dates.entry(EXPORT.EXPDATEFROM, "@d6.");
         fromCalendar = &dates.button("...");
-        dates.entry(EXPORT.EXPDATETO, "@d6");
+        dates.entry(EXPORT.EXPDATETO, "@d6.");
         toCalendar = &dates.button("...");
         rv::ui::Option& kind = w.option("", EXPORT.EXPTRAUTLEGG);
         kind.choice("Timer", "T");

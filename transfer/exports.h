@@ -72,7 +72,7 @@ void ExportTraWin();
 // it as Eksport_<kind>_<stamp>.xlsx in the user's temporary folder and opens it.
 void ExportExcelWin(const std::string& kind);
 
-// What the last ExportExcelWin of this thread wrote: its file, the rows written (the header
+// What the last ExportExcelWin wrote: its file, the rows written (the header
 // included) and why it stopped.
 struct WorkbookExport {
     std::string file;

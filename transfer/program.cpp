@@ -229,7 +229,7 @@ const std::vector<MenuRow>& mainMenu() {
 }
 
 std::string shortTime() { return rv::format(rv::Dec(rv::clockNow()), "@t1"); }
-std::string shortDate() { return rv::format(rv::Dec(rv::today()), "@d6"); }
+std::string shortDate() { return rv::format(rv::Dec(rv::today()), "@d6."); }
 
 void dispatch(rv::ui::Window& frame) {
     const Action* action = findAction(argument("action"));

@@ -196,6 +196,7 @@ TEST_F(TextExports, EveryFormatWritesItsLinesAsTheGoldenFiles) {
 
 TEST_F(TextExports, ANumberWiderThanEasyRegnsPositionsRefusesTheRunNamingCustomerAndField) {
     addCustomer({1234567, "For Bred", "BRED", "", "", "", "", "", "", "", "", "", "", "", "", 0, 0, 0, "Vanlig"});
+    EXPORT.EXPKUNTO = 9999999;  // the window's range holds it
     std::vector<std::string> told;
     const TextExport done = run("EasyRegn", ExistingFile::Ask, nullptr, &told);
     EXPECT_EQ(done.outcome, ExportRun::Refused);
