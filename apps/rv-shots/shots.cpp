@@ -31,6 +31,8 @@
 #include "reports/rvrap/documents/document_window.h"
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
+#include "transfer/program.h"
+#include "transfer/register.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -169,6 +171,15 @@ const Exclusions& faktExclusions() {
 
 const Exclusions kTimeExclusions{
     {"OPPSTARTWIN", "the start-up window of TIMEMAIN, shown while it reads the user's values; it closes before it waits for the user"},
+};
+
+const Exclusions kRvtmExclusions{
+    {"INITWIN", "the start-up window of Main, shown while it reads the start values; it closes before it waits for the user"},
+    {"EKSPSTDKUN", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"EKSPEASYKUN", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"EKSPCOMKUN", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"EKSPCOMOPP", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"EKSPCOMMOT", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
 };
 
 const Exclusions kRvMailExclusions{};
@@ -1230,6 +1241,13 @@ const std::vector<ProgramDef>& definitions() {
         // The frame opens the selection window on a thread of its own; the count reports run by
         // name over its first selection (every assignment of the demo office).
         {"rapp", rapp::registerProcedures, handedOver("Rapp", rapp::startProgram), {{"MAIN"}, {"RAPPVINDU", "RappVindu"}}, kRappExclusions},
+        // RVTM as the frame's item -56 starts it: the frame opens the customer export on a thread of its own.
+        {"rvtm", rvtm::registerProcedures,
+         [] {
+             rvtm::setArguments({"user=" + std::to_string(rvframe::demoUsers().front().number), "action=ExportKunWin"});
+             handedOver("Rvtm", rvtm::startProgram)();
+         },
+         {{"MAIN"}, {"EXPORTKUNWIN", "ExportKunWin"}}, kRvtmExclusions},
         // The frame opens the inbox on a thread of its own; the send window and the rest are shot inside it.
         {"rv-mail", rvmapi::registerProcedures, mailHandedOver("Inbox", rvmapi::MAPIMAIN), {{"MAILFRAME"}, {"INNBOKSWIN", "mail"}},
          kRvMailExclusions},
