@@ -349,10 +349,7 @@ void ExportKunWin() {
     kind.choice("Completo", "Completo");
     text.prompt("Filnavn:");
     text.entry(EXPORT.FILNAVN, "@s255");
-    rv::ui::Container& excel = sheet.tab("Excel");
-    excel.check("Overskrift kolonne", EXPORT.XLTITLEROW).values("1", "0");
-    excel.prompt("Maks. antall rader:");
-    excel.entry(EXPORT.XLMAXROWS, "@n7");
+    excelOptions(sheet);
     auto& ok = w.button("OK").isDefault();
     auto& cancel = w.button("Avbryt");
     for (const rv::ui::Event& e : w.events()) {

@@ -401,6 +401,13 @@ void ExportExcelWin(const std::string& kind) {
     }
 }
 
+void excelOptions(rv::ui::Sheet& sheet) {
+    rv::ui::Container& excel = sheet.tab("Excel");
+    excel.check("Overskrift kolonne", EXPORT.XLTITLEROW).values("1", "0");
+    excel.prompt("Maks. antall rader:");
+    excel.entry(EXPORT.XLMAXROWS, "@n7");
+}
+
 namespace {
 
 // The selection window of ExportOppWin and ExportTraWin: the ranges, the period and the kind for
@@ -444,11 +451,7 @@ void selectionWindow(const char* procedure, bool transactions) {
     }
     rv::ui::Option& format = w.option("", EXPORT.FILFORMAT);
     format.choice("Excel", "2");
-    rv::ui::Sheet& sheet = w.sheet();
-    rv::ui::Container& excel = sheet.tab("Excel");
-    excel.check("Overskrift kolonne", EXPORT.XLTITLEROW).values("1", "0");
-    excel.prompt("Maks. antall rader:");
-    excel.entry(EXPORT.XLMAXROWS, "@n7");
+    excelOptions(w.sheet());
     auto& ok = w.button("OK").isDefault();
     auto& cancel = w.button("Avbryt");
     for (const rv::ui::Event& e : w.events()) {

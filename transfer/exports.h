@@ -19,6 +19,10 @@
 #include "runtime/storage/exportunit.h"
 #include "runtime/storage/lineformat.h"
 
+namespace rv::ui {
+class Sheet;
+}
+
 namespace rvtm {
 
 // The export windows' values, shared by the program's one export.
@@ -65,6 +69,9 @@ struct TextExport {
 TextExport runTextExport(ExistingFile mode = ExistingFile::Ask);
 
 // ---- the workbooks
+
+// The tab "Excel" of the export windows: the header row and the row limit.
+void excelOptions(rv::ui::Sheet& sheet);
 
 void ExportOppWin();
 void ExportTraWin();

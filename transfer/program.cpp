@@ -95,12 +95,10 @@ const Action* findAction(std::string_view name) {
 const Start& start() { return started; }
 void setStart(const Start& s) { started = s; }
 
-ThreadLayer::ThreadLayer() {
-    rvaccess::AccessLayerInit(rvaccess::Program::Rvtm);
+ThreadLayer::ThreadLayer() : rvaccess::ThreadLayer(rvaccess::Program::Rvtm) {
     // The class library's messages in the start's language: Norwegian, else English.
     rvaccess::setMessageLanguage(started.language == "NOR" ? rvaccess::Language::Norwegian : rvaccess::Language::English);
 }
-ThreadLayer::~ThreadLayer() { rvaccess::AccessLayerKill(); }
 
 void startProgram() {
     const Action* action = findAction(argument("action"));
@@ -202,14 +200,7 @@ void InitWin() {
 
 namespace {
 
-struct MenuRow {
-    int id;
-    int parent;
-    const char* text;
-    const char* message = "";
-    StandardAction standard = StandardAction::None;
-    bool submenu = false;
-};
+using MenuRow = rv::ui::PlainMenuRow;
 
 enum : int { Exit = -2, About = -31 };
 

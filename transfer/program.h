@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/handover/start_token.h"
+#include "data/access/layer.h"
 
 namespace rvtm {
 
@@ -74,12 +75,9 @@ struct Connection {
 Connection readConnection(std::string_view code1);
 
 // The calling thread's data-access layer for RVTM, its messages in the start's language.
-class ThreadLayer {
+class ThreadLayer : public rvaccess::ThreadLayer {
 public:
     ThreadLayer();
-    ~ThreadLayer();
-    ThreadLayer(const ThreadLayer&) = delete;
-    ThreadLayer& operator=(const ThreadLayer&) = delete;
 };
 
 void InitWin();

@@ -23,6 +23,16 @@ namespace rvaccess {
 void AccessLayerInit(Program program = Program::Admin);
 void AccessLayerKill();
 
+// The calling thread's layer for `program` from its construction to its end (AccessLayerInit,
+// then AccessLayerKill), for a procedure thread of a class-based program.
+class ThreadLayer {
+public:
+    explicit ThreadLayer(Program program) { AccessLayerInit(program); }
+    ~ThreadLayer() { AccessLayerKill(); }
+    ThreadLayer(const ThreadLayer&) = delete;
+    ThreadLayer& operator=(const ThreadLayer&) = delete;
+};
+
 // The calling thread's managers of a table; nullptr before the set-up, after the tear-down, and
 // for a table the program does not declare.
 FileManager* fileManager(std::string_view label);

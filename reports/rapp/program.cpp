@@ -47,8 +47,6 @@ void setCurrentSelection(const Selection& s) {
     current = s;
 }
 
-ThreadLayer::ThreadLayer() { rvaccess::AccessLayerInit(rvaccess::Program::Rapp); }
-ThreadLayer::~ThreadLayer() { rvaccess::AccessLayerKill(); }
 
 void startProgram() {
     setStartGrant(rvhandover::takeStart("Rapp"));

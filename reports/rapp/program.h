@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/handover/start_token.h"
+#include "data/access/layer.h"
 
 namespace rapp {
 
@@ -51,12 +52,9 @@ Selection currentSelection();
 void setCurrentSelection(const Selection& s);
 
 // The calling thread's data-access layer for RAPP, from its construction to its end.
-class ThreadLayer {
+class ThreadLayer : public rvaccess::ThreadLayer {
 public:
-    ThreadLayer();
-    ~ThreadLayer();
-    ThreadLayer(const ThreadLayer&) = delete;
-    ThreadLayer& operator=(const ThreadLayer&) = delete;
+    ThreadLayer() : rvaccess::ThreadLayer(rvaccess::Program::Rapp) {}
 };
 
 // The start code on the program's procedure thread: the hand-over of [Rapp] (refused: the start
