@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "runtime/base/tests/scoped_env.h"
+#include "runtime/ui/headless.h"
+#include "runtime/ui/window.h"
 #include "transfer/helpers.h"
 
 namespace rvtm {
@@ -47,6 +50,43 @@ TEST(RvtmHelpers, XmlEscapeGivesEntitiesDropsControlCharactersAndStopsAt250) {
         {-3, "Berg", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(XML_ESCAPE(c.length, c.in), c.out) << c.in.substr(0, 20);
+}
+
+TEST(RvtmHelpers, TheAnimationPlaysOurOwnClipInItsRegionAndAHiddenRegionHidesIt) {
+    rv::testing::ScopedEnv images{"REVIKON_IMAGES", TRANSFER_CLIPS};
+    rv::ui::Robot r;
+    std::string shownClip, hiddenClip;
+    bool shownHidden = true, hiddenHidden = false, unknown = true, played = false;
+    r.start([&] {
+        rv::ui::Window w("Animasjon");
+        rv::ui::Control& shown = w.image("");
+        rv::ui::Control& hidden = w.image("");
+        hidden.hide();
+        w.open();
+        SysAniClass first, second, other;
+        first.InitTarget(shown);
+        second.InitTarget(hidden);
+        other.InitTarget(shown);
+        unknown = other.OpenResource("NOSUCH_AVI");
+        if (first.OpenResource(TRANSDATA_AVI)) first.Play();
+        if (second.OpenResource(SCANBASE_AVI)) second.Play();
+        played = first.playing() && second.playing();
+        shownClip = shown.text();
+        hiddenClip = hidden.text();
+        shownHidden = shown.hidden();
+        hiddenHidden = hidden.hidden();
+        first.Kill();
+        second.Kill();
+        w.close();
+        for (const rv::ui::Event& e : w.events()) (void)e;
+    });
+    r.settle();
+    EXPECT_FALSE(unknown);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(shownClip, TRANSDATA_AVI);
+    EXPECT_EQ(hiddenClip, SCANBASE_AVI);
+    EXPECT_FALSE(shownHidden);
+    EXPECT_TRUE(hiddenHidden);  // it plays where no one sees it, as its region
 }
 
 }  // namespace
