@@ -93,6 +93,7 @@ void walk(TextRun& run, rv::storage::Table& table, int key, const char* name, co
     o.caption = "Processing Records";
     o.estimate = table.records();
     o.startText = "0% Completed";
+    o.perTick = 500;  // a line costs microseconds: the window is refreshed between slices of 500
     o.lineText = text;
     if (rv::report::run(feed, o) == rv::report::RunOutcome::Cancelled) run.dropped = true;
 }

@@ -80,24 +80,26 @@ void SpreadsheetClass::ACTIVATE() {}
 void SpreadsheetClass::SETVISIBLE(int) {}
 
 void SpreadsheetClass::NEWBOOK() {
-    cells_.clear();
+    rows_.clear();
     widths_.clear();
     selectedRow_ = 1;
     selectedColumn_ = 1;
 }
 
-void SpreadsheetClass::PUTCELL(std::string_view reference, std::string_view value) {
-    if (const auto at = parseReference(reference)) cells_[*at] = {std::string(value), {}};
-}
+void SpreadsheetClass::PUTCELL(std::string_view reference, std::string_view value) { PUTCELLFORMATTED(reference, value, {}); }
 
 void SpreadsheetClass::PUTCELLFORMATTED(std::string_view reference, std::string_view value, std::string_view format) {
-    if (const auto at = parseReference(reference)) cells_[*at] = {std::string(value), std::string(format)};
+    const auto at = parseReference(reference);
+    if (!at) return;
+    std::vector<Cell>& row = rows_[at->first];
+    if (row.size() < static_cast<size_t>(at->second)) row.resize(static_cast<size_t>(at->second));
+    row[static_cast<size_t>(at->second - 1)] = {std::string(value), std::string(format)};
 }
 
 void SpreadsheetClass::FITCOLUMN(int column) {
     size_t widest = 0;
-    for (const auto& [at, cell] : cells_)
-        if (at.second == column) widest = std::max(widest, shownWidth(cell.value));
+    for (const auto& [r, cells] : rows_)
+        if (cells.size() >= static_cast<size_t>(column)) widest = std::max(widest, shownWidth(cells[static_cast<size_t>(column - 1)].value));
     widths_[column] = static_cast<double>(std::max<size_t>(widest, 2)) + 1.0;
 }
 
@@ -119,10 +121,12 @@ bool SpreadsheetClass::SAVEBOOK(const std::string& path) {
     format_set_num_format(date, "dd.mm.yyyy");
     std::map<std::string, lxw_format*> formats;
     bool ok = sheet != nullptr;
-    for (const auto& [at, cell] : cells_) {
+    for (const auto& [r, cells] : rows_)
+    for (size_t c = 0; c < cells.size(); ++c) {
         if (!ok) break;
-        const lxw_row_t row = static_cast<lxw_row_t>(at.first - 1);
-        const lxw_col_t col = static_cast<lxw_col_t>(at.second - 1);
+        const Cell& cell = cells[c];
+        const lxw_row_t row = static_cast<lxw_row_t>(r - 1);
+        const lxw_col_t col = static_cast<lxw_col_t>(c);
         lxw_format* format = nullptr;
         if (!cell.format.empty()) {
             auto& f = formats[cell.format];

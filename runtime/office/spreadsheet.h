@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace rv::office {
 
@@ -51,7 +52,7 @@ private:
     struct Cell {
         std::string value, format;
     };
-    std::map<std::pair<long, int>, Cell> cells_;  // (row, column), both from 1
+    std::map<long, std::vector<Cell>> rows_;  // by row, the cells by column; both from 1
     std::map<int, double> widths_;                // fitted columns
     long selectedRow_ = 1;
     int selectedColumn_ = 1;
