@@ -1,7 +1,5 @@
 #include "transfer/register.h"
 
-#include "core/frame/staff/staff.h"
-#include "rvdb/globals.h"
 #include "runtime/base/procedures.h"
 #include "transfer/exports.h"
 #include "transfer/program.h"
@@ -12,7 +10,6 @@ void registerProcedures() {
     rv::registerProcedure("Main", Main);
     rv::registerProcedure("InitWin", InitWin);
     rv::registerProcedure("Om", Om);
-    rv::registerProcedure("CALENDAR", [] { rvdb::GLO.RetVal = rvframe::CALENDAR(rvdb::GLO.RetVal); });
     rv::registerProcedure("ExportKunWin", ExportKunWin);
     rv::registerProcedure("ExportOppWin", ExportOppWin);
     rv::registerProcedure("ExportTraWin", ExportTraWin);

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "apps/start/program_start.h"
+#include "core/frame/staff/staff.h"
+#include "rvdb/globals.h"
+#include "runtime/base/procedures.h"
 #include "transfer/program.h"
 #include "transfer/register.h"
 
@@ -14,5 +17,6 @@ int main(int argc, char** argv) {
     rvtm::setArguments(std::move(args));
     rvprogram::readSystemSettings();
     rvtm::registerProcedures();
+    rv::registerProcedure("CALENDAR", [] { rvdb::GLO.RetVal = rvframe::CALENDAR(rvdb::GLO.RetVal); });
     return rvprogram::runWithQt(argc, argv, "rvtm", rvtm::startProgram);
 }

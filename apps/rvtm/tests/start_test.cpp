@@ -268,7 +268,7 @@ TEST(RvtmStart, TheLanguageChoosesTheMessagesAndCompanyAndConnectionsAreLoaded) 
 TEST(RvtmStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
-    EXPECT_EQ(rv::procedureNames(), (V{"CALENDAR", "EKSPCOMKUN", "EKSPCOMMOT", "EKSPCOMOPP", "EKSPEASYKUN", "EKSPSTDKUN",
+    EXPECT_EQ(rv::procedureNames(), (V{"EKSPCOMKUN", "EKSPCOMMOT", "EKSPCOMOPP", "EKSPEASYKUN", "EKSPSTDKUN",
                                        "EXPORTKUNWIN", "EXPORTOPPWIN", "EXPORTTRAWIN", "INITWIN", "MAIN", "OM"}));
 }
 
