@@ -194,6 +194,20 @@ TEST_F(TextExports, EveryFormatWritesItsLinesAsTheGoldenFiles) {
     }
 }
 
+TEST_F(TextExports, AFileNameLongerThan150CharactersIsUsedWhole) {
+    std::string folder = office.path(std::string(120, 'm'));
+    rv::makeFolder(folder);
+    EXPORT.FILNAVN = rv::joinPath(folder, std::string(60, 'f') + ".txt");
+    ASSERT_GT(EXPORT.FILNAVN.size(), 150u);
+    for (const char* type : {"Standard", "Completo"}) {
+        SCOPED_TRACE(type);
+        fs::remove(EXPORT.FILNAVN);
+        EXPECT_EQ(run(type).outcome, ExportRun::Done);
+        EXPECT_EQ(readFile(EXPORT.FILNAVN), golden(std::string(type) == "Standard" ? "standard.golden" : "completo.golden"));
+    }
+    EXPECT_FALSE(fs::exists(EXPORT.FILNAVN.substr(0, 150)));  // nothing at the cut name
+}
+
 TEST_F(TextExports, ANumberWiderThanEasyRegnsPositionsRefusesTheRunNamingCustomerAndField) {
     addCustomer({1234567, "For Bred", "BRED", "", "", "", "", "", "", "", "", "", "", "", "", 0, 0, 0, "Vanlig"});
     EXPORT.EXPKUNTO = 9999999;  // the window's range holds it
