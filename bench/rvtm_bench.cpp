@@ -42,7 +42,7 @@ namespace {
 using namespace rvdb;
 using rvbench::check;
 
-void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+using rvbench::exec;
 std::string outOf(const rvbench::Size& z) { return z.folder.path() + "/ut"; }
 
 std::string nameOf(long nr) { return "Kunde nummer " + std::to_string(nr) + " AS"; }
