@@ -36,6 +36,8 @@
 #include "admin/admin.h"
 #include "taxreturn/register.h"
 #include "taxreturn/taxreturn.h"
+#include "transfer/program.h"
+#include "transfer/register.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -176,6 +178,15 @@ const Exclusions& faktExclusions() {
 
 const Exclusions kTimeExclusions{
     {"OPPSTARTWIN", "the start-up window of TIMEMAIN, shown while it reads the user's values; it closes before it waits for the user"},
+};
+
+const Exclusions kRvtmExclusions{
+    {"INITWIN", "the start-up window of Main, shown while it reads the start values; it closes before it waits for the user"},
+    {"EKSPSTDKUN", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"EKSPEASYKUN", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"EKSPCOMKUN", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"EKSPCOMOPP", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"EKSPCOMMOT", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
 };
 
 const Exclusions kRvMailExclusions{};
@@ -1293,6 +1304,13 @@ const std::vector<ProgramDef>& definitions() {
         {"rvfind", rvfind::registerProcedures, handedOver("RvFind", rvfind::startProgram), {{"MAIN_FIND"}, {"FINDDOCWIN", "FindDocWin"}},
          kRvfindExclusions},
         {"rv-selv", rvselv::registerProcedures, handedOver("RvSelv", rvselv::startProgram), {{"SAMAIN"}}, kSelvExclusions},
+        // RVTM as the frame's item -56 starts it: the frame opens the customer export on a thread of its own.
+        {"rvtm", rvtm::registerProcedures,
+         [] {
+             rvtm::setArguments({"user=" + std::to_string(rvframe::demoUsers().front().number), "action=ExportKunWin"});
+             handedOver("Rvtm", rvtm::startProgram)();
+         },
+         {{"MAIN"}, {"EXPORTKUNWIN", "ExportKunWin"}}, kRvtmExclusions},
         // The frame opens the inbox on a thread of its own; the send window and the rest are shot inside it.
         {"rv-mail", rvmapi::registerProcedures, mailHandedOver("Inbox", rvmapi::MAPIMAIN), {{"MAILFRAME"}, {"INNBOKSWIN", "mail"}},
          kRvMailExclusions},

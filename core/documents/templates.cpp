@@ -7,6 +7,7 @@
 #include "core/documents/documents.h"
 #include "core/documents/opening.h"
 #include "core/frame/session.h"
+#include "core/handover/start_token.h"
 #include "core/lookups/template_files.h"
 #include "data/forms/browse.h"
 #include "data/forms/form.h"
@@ -145,6 +146,7 @@ struct TemplateList {
             return;
         }
         if (!mayChangeSystem()) return;
+        rvhandover::handOverStart("Rvtm", {static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, 0});
         rvint::runSystemProgram("rvtm", {"user=" + std::to_string(static_cast<long>(GLO.LogAns)), "action=MalimpWin"});
     }
 

@@ -386,6 +386,7 @@ rv::RunResult Frame::runProgram(const MenuAction& a, bool tellMissing) {
         case HandOver::Rvrap: rvhandover::handOverStart("Rvrap", grant); break;
         case HandOver::Rapp: rvhandover::handOverStart("Rapp", grant); break;
         case HandOver::RvSelv: rvhandover::handOverStart("RvSelv", grant); break;
+        case HandOver::Rvtm: rvhandover::handOverStart("Rvtm", grant); break;
         case HandOver::RvFind:
             rv::deleteIniSection("RvFind", rvhandover::kFile);  // no StartID or UserID of an older start stays
             rvhandover::writeSection("RvFind", {{"Event", "Dok"}, {"FileFolder", ""}});

@@ -52,13 +52,13 @@ const std::vector<MenuAction>& menuActions() {
         {-46, K::Thread, "TBL_BIBLIOTEK"},
         {-49, K::Special, "IMPORTOBJWIN"},  // GLO.TMP_S2 "DI" first
         {-50, K::Thread, "OBJKLADDWIN"},
-        {-51, K::Special, "rvtm.exe user={user} action=UpdateFromDBOBJWin"},  // two questions first
+        {-51, K::Special, "rvtm.exe user={user} action=UpdateFromDBOBJWin", nullptr, 0, H::Rvtm},  // two questions first
         {-52, K::Thread, "IMPORTKUNWIN"},
         {-53, K::Thread, "DOKKLADDWIN"},
         {-55, K::Thread, "EKSPORTOBJWIN"},
-        {-56, K::Run, "rvtm.exe user={user} action=ExportKunWin"},
-        {-57, K::Run, "rvtm.exe user={user} action=ExportOppWin"},
-        {-58, K::Run, "rvtm.exe user={user} action=ExportTraWin"},
+        {-56, K::Run, "rvtm.exe user={user} action=ExportKunWin", nullptr, 0, H::Rvtm},
+        {-57, K::Run, "rvtm.exe user={user} action=ExportOppWin", nullptr, 0, H::Rvtm},
+        {-58, K::Run, "rvtm.exe user={user} action=ExportTraWin", nullptr, 0, H::Rvtm},
         {-59, K::Special},  // RvEasy or RvUni by the accounting system
         {-64, K::Thread, "TBL_KAT"},
         {-65, K::Thread, "TBLMALER"},

@@ -17,7 +17,7 @@ enum class ActionKind {
 };
 
 // The section written into the workstation's hand-over file before a program starts.
-enum class HandOver { None, Time, Fakt, RvFind, MailInbox, Rvrap, Rapp, RvSelv };
+enum class HandOver { None, Time, Fakt, RvFind, MailInbox, Rvrap, Rapp, RvSelv, Rvtm };
 
 struct MenuAction {
     int id;

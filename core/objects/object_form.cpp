@@ -14,6 +14,7 @@
 #include "core/frame/session.h"
 #include "core/handover/conflict_search.h"
 #include "core/handover/mail_handoff.h"
+#include "core/handover/start_token.h"
 #include "core/lookups/free_fields.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/journal_context.h"
@@ -498,6 +499,7 @@ void ObjectForm::startFetch() {
                                                                                 std::to_string(rv::clockNow()) + ".DBO"))
                     .substr(0, 255);
     fw_->window().setTimer(50);
+    rvhandover::handOverStart("Rvtm", {static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, 0});
     const rv::RunResult started = rvint::runSystemProgram(
         "rvtm", {"user=" + std::to_string(static_cast<long>(GLO.LogAns)), "action=BrowseDBOBJWin", "DBO_File=" + handBack_});
     if (started.error != 0) {

@@ -23,8 +23,8 @@ namespace rvaccess {
 void AccessLayerInit(Program program = Program::Admin);
 void AccessLayerKill();
 
-// The calling thread's layer for `program`, from its construction to its end (a thread of a
-// class-based program sets it up first thing).
+// The calling thread's layer for `program` from its construction to its end (AccessLayerInit,
+// then AccessLayerKill), for a procedure thread of a class-based program.
 class ThreadLayer {
 public:
     explicit ThreadLayer(Program program) { AccessLayerInit(program); }

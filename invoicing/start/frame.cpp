@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/handover/start_token.h"
 #include "core/lookups/frame_look.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
@@ -132,6 +133,7 @@ void FaktFrame::choose(const FaktMenuRow& row) {
             if (rv::Procedure p = rvint::procedureOrTell(row.target)) p();
             return;
         case A::Run:  // the factoring export of RVTM, for the user who started the program
+            rvhandover::handOverStart("Rvtm", {static_cast<long>(FAKT.LogAns), GLO.ReadOnly == 1, rvhandover::startGrant().level});
             rvint::runSystemProgram(row.target, {"user=" + std::to_string(static_cast<long>(FAKT.LogAns)),
                                                  "action=ExportFactoringWin"});
             rv::clearError();

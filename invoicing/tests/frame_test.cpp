@@ -2,6 +2,7 @@
 // right through the recording launcher, the captions of the office's words, and the close request
 // with its guard, the AKTUSER row and the two work files.
 
+#include "core/handover/handover.h"
 #include "invoicing/start/frame.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "data/integrity/by_name.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/fakt_office.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/procedures.h"
 #include "runtime/base/runtime_lock.h"
@@ -147,6 +149,7 @@ TEST_F(FaktFrame, TheOfficesWordsNameThePicksAndTheFactoringExportGoesToRvtmForT
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0].program, "RVTM");
     EXPECT_EQ(launcher.calls[0].args, (std::vector<std::string>{"user=12", "action=ExportFactoringWin"}));
+    EXPECT_EQ(rv::getIni("Rvtm", "Token", "", rvhandover::kFile).size(), 20u);  // the start handed over first
     EXPECT_FALSE(launcher.calls[0].wait);
     w.menu("Fil|Registrer fakturaer");  // a part not built yet
     auto told = r.nextMessage();

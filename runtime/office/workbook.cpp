@@ -138,6 +138,14 @@ std::string Workbook::cell(std::string_view column, long row) const {
     return it == cells_.end() ? std::string() : it->second;
 }
 
+bool Workbook::isNumber(std::string_view reference) const {
+    std::string_view letters;
+    long row = 0;
+    return splitReference(reference, letters, row) && numbers_.count({row, columnNumber(letters)}) == 1;
+}
+
+long Workbook::lastRow() const { return cells_.empty() ? 0 : cells_.rbegin()->first.first; }
+
 std::string Workbook::cell(std::string_view reference) const {
     std::string_view letters;
     long row = 0;
@@ -146,6 +154,7 @@ std::string Workbook::cell(std::string_view reference) const {
 
 bool Workbook::open(const std::string& path) {
     cells_.clear();
+    numbers_.clear();
     error_ = WorkbookError::None;
     std::string bytes;
     {
@@ -255,7 +264,10 @@ bool Workbook::open(const std::string& path) {
             } else if (!value.empty()) {
                 text = numberText(value);
             }
-            if (!text.empty() && row > 0 && column > 0) cells_[{row, column}] = std::move(text);
+            if (!text.empty() && row > 0 && column > 0) {
+                if (type.empty() || type == "n") numbers_.insert({row, column});
+                cells_[{row, column}] = std::move(text);
+            }
         }
     };
     sheet.text = [&](std::string_view text) {

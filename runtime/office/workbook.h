@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,11 +40,16 @@ public:
     // A cell by its reference: "B12", "AB3".
     std::string cell(std::string_view reference) const;
 
+    // Whether the cell holds a number (a date is one too), not a text.
+    bool isNumber(std::string_view reference) const;
+    // The highest row that has a cell, 0 for an empty sheet.
+    long lastRow() const;
     // The column's number from its letters (A 1, Z 26, AA 27), 0 for what is not a column.
     static int columnNumber(std::string_view letters);
 
 private:
     std::map<std::pair<long, int>, std::string> cells_;  // (row, column) to text
+    std::set<std::pair<long, int>> numbers_;             // the cells that hold numbers
     WorkbookError error_ = WorkbookError::None;
 };
 

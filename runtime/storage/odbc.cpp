@@ -174,8 +174,13 @@ std::string sqlServerDriver() {
 
 std::string sqlServerConnectionText(std::string_view oldForm) {
     const auto parts = oldFormParts(oldForm);
-    return "Driver=" + braced(sqlServerDriver()) + ";Server=" + attributeValue(parts[0]) + ";Database=" + attributeValue(parts[1]) +
-           ";UID=" + attributeValue(parts[2]) + ";PWD=" + braced(parts[3]) + ";ClientCharset=UTF-8";
+    return sqlServerConnectionText(parts[0], parts[1], parts[2], parts[3]);
+}
+
+std::string sqlServerConnectionText(std::string_view server, std::string_view database, std::string_view user,
+                                    std::string_view password) {
+    return "Driver=" + braced(sqlServerDriver()) + ";Server=" + attributeValue(server) + ";Database=" + attributeValue(database) +
+           ";UID=" + attributeValue(user) + ";PWD=" + braced(password) + ";ClientCharset=UTF-8";
 }
 
 bool odbcIdentifier(std::string_view name, bool schema) {

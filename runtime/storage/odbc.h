@@ -66,6 +66,9 @@ std::string sqlServerDriver();
 // so no value ends early. (FreeTDS 1.3 does not read "}}" back as one '}': with it a password
 // holding '}' is refused at the login.)
 std::string sqlServerConnectionText(std::string_view oldForm);
+// The same from the four values apart (a comma in any of them stays in it).
+std::string sqlServerConnectionText(std::string_view server, std::string_view database, std::string_view user,
+                                    std::string_view password);
 
 // True when `name` may be used as a table or column name: letters, digits and '_', with '.'
 // between non-empty parts when `schema` is true.

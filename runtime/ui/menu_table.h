@@ -16,6 +16,16 @@ struct MenuRowPlace {
     bool item = false;           // an item, which the frame answers when it is chosen
 };
 
+// The row of a frame whose items need nothing more than their id (the frame answers each by it).
+struct PlainMenuRow {
+    int id;
+    int parent;
+    const char* text;
+    const char* message = "";
+    StandardAction standard = StandardAction::None;
+    bool submenu = false;
+};
+
 // `menus` maps the ids of the menus made so far (0: the menu bar) and takes the new submenus.
 template <class Row>
 MenuRowPlace addMenuRow(std::map<int, Menu*>& menus, const Row& row) {

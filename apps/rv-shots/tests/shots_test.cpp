@@ -35,6 +35,7 @@ std::string suiteOf(const rvshots::Program& program) {
     if (program.name == "rv-mail") return "ShotsRvMail";
     if (program.name == "mapipost") return "ShotsMapipost";
     if (program.name == "admin") return "ShotsAdmin";
+    if (program.name == "rvtm") return "ShotsRvtm";
     return "Shots";
 }
 
@@ -96,6 +97,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
                    "RAPOPPDRAGWIN", "RAPAKTIVITETWIN", "RAPOPPDRAGTRANS", "RAPOPPDRAGBUDSJETT"}},
         {"rapp", {"MAIN", "RAPPVINDU", "OM", "RAP_OPP1_A", "RAP_OPP1_F", "RAP_OPP1_1", "RAP_OPP1_4", "RAP_OPP1_M", "RAP_OPP1_U",
                   "WINSYSRAP", "FRMROP", "TBL_ROPPSETT", "UPDROP"}},
+        {"rvtm", {"MAIN", "EXPORTKUNWIN", "EXPORTOPPWIN", "EXPORTTRAWIN", "OM"}},
         {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
         {"mapipost", {"SENDEPOSTWIN"}},
         {"rvfind", {"MAIN_FIND", "FINDDOCWIN", "FINDFILEWIN", "TIPSWIN"}},

@@ -11,6 +11,8 @@
 
 #include "core/documents/documents.h"
 #include "core/documents/tests/documents_office.h"
+#include "core/handover/handover.h"
+#include "runtime/base/ini.h"
 #include "runtime/base/paths.h"
 #include "runtime/base/tests/stand_in.h"
 #include "runtime/ui/window.h"
@@ -292,6 +294,7 @@ TEST(Templates, CopyMergeFieldsAndImportEachWithTheRightTheyNeed) {
     ASSERT_EQ(office.programs.calls.size(), 1u);
     EXPECT_EQ(office.programs.calls[0].program, "rvtm");
     EXPECT_EQ(office.programs.calls[0].args, (std::vector<std::string>{"user=12", "action=MalimpWin"}));
+    EXPECT_EQ(rv::getIni("Rvtm", "Token", "", rvhandover::kFile).size(), 20u);  // the start handed over first
     EXPECT_FALSE(office.programs.calls[0].wait);
     w.close();
 

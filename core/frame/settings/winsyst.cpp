@@ -9,6 +9,7 @@
 #include "core/frame/settings/accounting.h"
 #include "core/frame/settings/choose_file.h"
 #include "core/frame/settings/settings.h"
+#include "core/handover/start_token.h"
 #include "core/lookups/ini_values.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/by_name.h"
@@ -688,6 +689,7 @@ void SystemSettings::testOutsideRegister() {
     source.erase(source.find_last_not_of(' ') + 1);
     std::string quoted;  // a quote inside the name stays part of it
     for (char ch : source) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    rvhandover::handOverStart("Rvtm", {static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, static_cast<int>(LOGNIVA)});
     rvint::runSystemProgram("RVTM user=" + std::to_string(GLO.LogAns) + " action=TestDBOWin DSN_DBO=\"" + quoted + "\"");
     rv::clearError();
 }

@@ -635,6 +635,7 @@ TEST_F(ObjectForm, TheFetchReadsTheTransferProgramsHandBack) {
     };
     auto w = fetchOnce(true);
     EXPECT_EQ(rvtm.args, (V{"user=20", "action=BrowseDBOBJWin", "DBO_File=" + rvtm.file}));
+    EXPECT_EQ(rv::getIni("Rvtm", "Token", "", rvhandover::kFile).size(), 20u);  // the start handed over first
     EXPECT_EQ(rvtm.file.rfind(tmp + "TMP/", 0), 0u) << rvtm.file;
     EXPECT_EQ(w.shown("Sort/søkenavn:"), "HENTETFRAR");  // cut to its ten
     EXPECT_EQ(w.shown("Kundenr/referansenr.:"), std::string(10, ' ')) << "12x is no number: 0, shown blank";

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMovie>
 #include <QMessageBox>
 #include <QIcon>
 #include <QPalette>
@@ -2082,7 +2083,20 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             auto* label = qobject_cast<QLabel*>(widget);
             if (auto* area = qobject_cast<QScrollArea*>(widget)) label = qobject_cast<QLabel*>(area->widget());
             if (label) {
-                QPixmap picture(q(findImageFile(c.text())));
+                if (QMovie* old = label->movie()) {
+                    label->setMovie(nullptr);
+                    old->deleteLater();
+                }
+                const QString file = q(findImageFile(c.text()));
+                // An animated picture (the transfer program's clips) plays without end.
+                if (file.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive)) {
+                    auto* movie = new QMovie(file, QByteArray(), label);
+                    label->setMovie(movie);
+                    movie->start();
+                    label->adjustSize();
+                    break;
+                }
+                QPixmap picture(file);
                 if (picture.isNull()) picture = iconFor(c.text()).pixmap(kImageIconSize);
                 label->setPixmap(picture);
                 label->adjustSize();

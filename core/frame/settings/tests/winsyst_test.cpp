@@ -4,6 +4,7 @@
 
 #include "core/frame/settings/settings.h"
 #include "core/frame/settings/tests/settings_office.h"
+#include "core/handover/handover.h"
 #include "core/lookups/ini_keys.h"
 #include "core/lookups/settings_rows.h"
 #include "data/integrity/helpers.h"
@@ -384,6 +385,7 @@ TEST(SystemSettings, TheOutsideRegisterGroupAndItsTestFollowTheTick) {
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0].program, "RVTM");
     EXPECT_EQ(launcher.calls[0].args, (std::vector<std::string>{"user=12", "action=TestDBOWin", "DSN_DBO=Kartotek \"A\""}));
+    EXPECT_EQ(rv::getIni("Rvtm", "Token", "", rvhandover::kFile).size(), 20u);  // the start handed over first
     w.chooseTab("E-post");
     EXPECT_FALSE(w.visible(SettingsOffice::after(w, w.find("Bruk utvidede e-post funksjoner"), rv::ui::ControlKind::Group)));
     EXPECT_EQ(s.pressOk(w), kSaved);

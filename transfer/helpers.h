@@ -1,0 +1,51 @@
+#pragma once
+// Small program-wide services of RVTM: text for an SQL literal and for XML content, the language
+// hook of the start, and the animation its long-running windows show while they work.
+
+#include <string>
+#include <string_view>
+
+namespace rv::ui {
+class Control;
+}
+
+namespace rvtm {
+
+// The text made fit to stand between apostrophes in an SQL literal: cut to 8000 characters and
+// its trailing blanks, every run of apostrophes of odd length given one more (an even run counts
+// as doubled already). No statement of this program is built with it: every value is bound.
+std::string SQL_QUOTE(std::string_view text);
+
+// The first `length` characters of the text (Windows-1252, one byte a character) without their
+// trailing blanks, escaped for XML content: " & ' < > as entities; the control characters that no
+// XML document may hold (all below a blank but tab, line feed and carriage return) are dropped.
+// It stops once the output has 250 characters or more.
+std::string XML_ESCAPE(long length, std::string_view text);
+
+// The language hook of the start: nothing for "ENG", "NOR", "SWE" or any other code.
+void SET_LANGUAGE(std::string_view code);
+
+// The animation of a window: a picture control declared where the animation goes (its region)
+// plays one of the program's two clips, without end, once Play is called. A hidden region gives a
+// hidden animation.
+inline constexpr const char* TRANSDATA_AVI = "transdata.gif";  // the transfers, exports and updates
+inline constexpr const char* SCANBASE_AVI = "scanbase.gif";    // the outside register's browse
+
+class SysAniClass {
+public:
+    // The animation takes the region's place (the region is a picture control of the window).
+    void InitTarget(rv::ui::Control& region);
+    // Loads the clip by its name; false when the program has no such clip.
+    bool OpenResource(std::string_view clip);
+    void Play();
+    void Hide();
+    bool playing() const { return playing_; }
+    void Kill();  // the clip is let go; nothing of it is left on disk
+
+private:
+    rv::ui::Control* control_ = nullptr;
+    std::string clip_;
+    bool playing_ = false;
+};
+
+}  // namespace rvtm
