@@ -17,8 +17,6 @@ using rv::storage::ExportRun;
 
 namespace {
 
-thread_local TransferRun* current = nullptr;
-
 enum class When : uint8_t { Always, Assignments, Customers };
 struct Step {
     const char* name;
@@ -52,8 +50,6 @@ void tell(const std::string& text) { rv::ui::message(text, "Overføring Regnskap
 
 }  // namespace
 
-TransferRun* currentTransfer() { return current; }
-
 const std::vector<NamedStep>& transferSteps() {
     static const std::vector<NamedStep> steps{
         {"OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG},     {"OVERF_STD_KUNDER", OVERF_STD_KUNDER},
@@ -85,7 +81,7 @@ ExportRun::Outcome runTransfer(const TransferFormat& format) {
         rvint::READONLYMESSAGE();
         return ExportRun::Refused;
     }
-    TransferRun run(TRANSFER.FILNAVN);
+    TransferRun run(TRANSFER.FILNAVN, TRANSFER.JOURNR, TRANSFER.OVERFALLE == 1, TRANSFER.OVERFALLE == 1);
     if (const std::string why = ExportRun::refuseName(run.file.path()); !why.empty()) {
         tell(why + " Ingenting er overført.");
         return ExportRun::Refused;
@@ -93,18 +89,19 @@ ExportRun::Outcome runTransfer(const TransferFormat& format) {
     if (std::string(format.system) == "Nav1") TRANSFER.Skilletegn = ";";
     std::string customers = TRANSFER.TESTNAVN;
     customers.erase(customers.find_last_not_of(' ') + 1);
-    current = &run;
-    for (const Step& step : stepsOf(format.system)) {
-        if (run.dropped) break;
-        if (step.when == When::Assignments && TRANSFER.OVERFBER != 1) continue;
-        if (step.when == When::Customers && customers != "Ja") continue;
-        if (rv::Procedure p = rvint::procedureOrTell(step.name)) {
-            p();
-        } else {
-            run.dropped = true;
+    {
+        const CurrentTransfer running(run);
+        for (const Step& step : stepsOf(format.system)) {
+            if (run.dropped) break;
+            if (step.when == When::Assignments && TRANSFER.OVERFBER != 1) continue;
+            if (step.when == When::Customers && customers != "Ja") continue;
+            if (rv::Procedure p = rvint::procedureOrTell(step.name)) {
+                p();
+            } else {
+                run.dropped = true;
+            }
         }
     }
-    current = nullptr;
     if (run.dropped) return ExportRun::Nothing;
     ExportRun& file = run.file;
     if (file.outcome() == ExportRun::Refused) {

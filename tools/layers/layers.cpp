@@ -37,6 +37,8 @@ constexpr Entry kLayers[] = {
     // The rules and the store of a time or expense line, which the time registration and invoicing
     // programs link without the assignment register's windows.
     {"core/assignments/rules", 20},
+    // The journal driver of the accounting exports, which RV-FAKT and the exchange programs link.
+    {"invoicing/journal", 20},
     {"core/frame", 21},           // the login, the frame and the session values the registers read
     {"core/frame/settings", 22},  // the frame's own registers: peers of every other register
     {"core/frame/staff", 22},
