@@ -54,6 +54,8 @@ JournalLine snapshot() {
     l.year = HIS.REGNSKAR.ansi();
     l.period = HIS.REGNPER.ansi();
     l.amount = HIS.BELOP;
+    l.vatCode = HIS.MVAKODE.clip();
+    for (char& c : l.vatCode) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     l.rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
     return l;
 }
@@ -98,6 +100,34 @@ void readsAll(rv::storage::Table& t) {
 TransferRun* currentTransfer() { return current; }
 CurrentTransfer::CurrentTransfer(TransferRun& run) : outer_(current) { current = &run; }
 CurrentTransfer::~CurrentTransfer() { current = outer_; }
+
+rv::storage::ExportRun::Outcome finishTransfer(TransferRun& run, const char* caption) {
+    using rv::storage::ExportRun;
+    namespace button = rv::ui::button;
+    auto tell = [caption](const std::string& text) { rv::ui::message(text, caption, rv::ui::Icon::Stop); };
+    if (run.dropped) return ExportRun::Nothing;
+    ExportRun& file = run.file;
+    if (file.outcome() == ExportRun::Refused) {
+        tell(file.refusal() + ". Ingenting er overført.");
+        return ExportRun::Refused;
+    }
+    if (!run.notes.empty()) {
+        std::string text = "Merk før overføringen:";
+        const size_t shown = std::min<size_t>(run.notes.size(), 12);
+        for (size_t i = 0; i < shown; ++i) text += "|" + run.notes[i];
+        if (run.notes.size() > shown) text += "|... og " + std::to_string(run.notes.size() - shown) + " til";
+        if (rv::ui::message(text + "|Vil du overføre likevel?", caption, rv::ui::Icon::Question, button::Yes | button::No,
+                            button::No) != button::Yes)
+            return ExportRun::Nothing;
+    }
+    if (!file.missing().empty() &&
+        rv::ui::message("Tegnene " + file.missingText() + " finnes ikke i filens tegnsett og skrives som \"?\".|Vil du overføre likevel?",
+                        caption, rv::ui::Icon::Question, button::Yes | button::No, button::No) != button::Yes)
+        return ExportRun::Nothing;
+    const ExportRun::Outcome outcome = file.commit();
+    if (outcome != ExportRun::Done && outcome != ExportRun::Nothing) tell(file.failure());
+    return outcome;
+}
 
 bool walkRecords(TransferRun& run, const char* table, rv::report::RecordFeed feed, int estimate, const char* text) {
     bool failed = false;
@@ -306,7 +336,13 @@ std::vector<Posting> ledgerPostings(const JournalRules& rules, const std::vector
     };
     for (const JournalLine& l : lines) {
         if (rules.skipZeroLines && l.amount.isZero()) continue;
-        if (!open || rules.ledgerPerLine || l.journal != group.line.journal || l.account != group.line.account) {
+        const JournalLine& g = group.line;
+        const bool same = open && l.journal == g.journal && l.account == g.account &&
+                          (!rules.groupByAssignment || l.assignment == g.assignment) &&
+                          (!rules.groupByDepartment || l.department == g.department) &&
+                          (!rules.groupByVatCode || l.vatCode == g.vatCode) &&
+                          (!rules.groupByPeriod || (l.year == g.year && l.period == g.period));
+        if (!same || rules.ledgerPerLine) {
             close();
             group = Posting{};
             group.kind = Posting::Ledger;
@@ -366,9 +402,11 @@ void registerStep(const RegisterStep& step) {
     rv::storage::Table& t = step.source == S::Customers     ? customers
                             : step.source == S::Assignments ? OPPDRAG.table()
                                                             : MOTPART.table();
-    const bool tags = step.select == RegisterStep::Select::Untagged;
+    using Sel = RegisterStep::Select;
+    const bool tags = step.select == Sel::Untagged || step.select == Sel::UntaggedAny;
     const bool all = step.source == S::Customers ? run->allCustomers : run->allAssignments;
-    const bool join = step.source == S::Assignments && step.select != RegisterStep::Select::All;
+    const bool ofOrdinary = step.select != Sel::All && step.select != Sel::UntaggedAny;
+    const bool join = step.source == S::Assignments && ofOrdinary;
     const char* tagColumn = step.source == S::Customers ? "KUNTAG" : "OPPTAG";
     if (tags && !all && t.setFilter(std::string(tagColumn) + " <> ?", {int64_t{1}}) != 0) rvint::STANDARDWARNING(36);
     t.set(step.order);
@@ -391,7 +429,7 @@ void registerStep(const RegisterStep& step) {
         }
         return rc;
     };
-    if (step.select != RegisterStep::Select::All) feed.accept = ordinaryCustomer;
+    feed.accept = [&step, ofOrdinary] { return (!ofOrdinary || ordinaryCustomer()) && (!step.accept || step.accept()); };
     feed.print = [&] {
         inHand = step.source == S::Customers     ? "Kunde " + std::to_string(KUN.KUNDENUMMER)
                  : step.source == S::Assignments ? "Oppdrag " + OPP.OPPDRAGNR.value().toString()

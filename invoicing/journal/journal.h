@@ -67,12 +67,19 @@ private:
     TransferRun* outer_;
 };
 
+// The close of a Start over its steps: nothing when a step dropped the run; a refused line is told
+// ("<refusal>. Ingenting er overført."); the run's notes and the characters the file's code page
+// lacks are put to the user first (either may stop it); then the unit writes file and marks, and a
+// failure is told. `caption` heads every message.
+rv::storage::ExportRun::Outcome finishTransfer(TransferRun& run, const char* caption);
+
 // One invoice line as the postings take it.
 struct JournalLine {
     int32_t journal = 0, invoice = 0, customer = 0, account = 0, department = 0;
     int64_t assignment = 0;
     int32_t date = 0, due = 0;
     std::string year, period;  // HIS.REGNSKAR, HIS.REGNPER as stored
+    std::string vatCode;       // HIS.MVAKODE without trailing blanks, in upper case
     rv::Dec amount;            // HIS.BELOP
     rv::Dec rate;              // the VAT rate in percent
     rv::Dec gross() const;
@@ -97,6 +104,9 @@ struct JournalRules {
     bool skipZeroLines = false;     // a line of HIS.BELOP zero is neither posted nor marked
     bool kid = false;               // the customer posting carries the invoice's KID (made by the step's caller)
     int kidWidth = 0;               // the positions of its field, 0 any; a longer KID is left out (told), never cut
+    // A ledger group is a run of lines of one journal and account; these break it further (the
+    // accounting year and period, so that no posting lands in another line's period).
+    bool groupByAssignment = false, groupByDepartment = false, groupByVatCode = false, groupByPeriod = false;
 };
 
 // The KID of a customer posting: of the invoice's last line, for the amount posted after the
@@ -139,6 +149,7 @@ struct RegisterStep {
         All,         // every record
         Ordinary,    // of an ordinary customer (status "Vanlig" or blank)
         Untagged,    // of an ordinary customer, not tagged 1 (with "Alle": every one, tagged again)
+        UntaggedAny, // not tagged 1 (with "Alle": every one, tagged again), whatever its customer
     } select = Select::Ordinary;
     int order = -1;  // a key of the table, or record order (-1)
     const rv::storage::LineLayout* layout;
@@ -149,6 +160,7 @@ struct RegisterStep {
     // A second line after each record's first (a counterparty's lawyer).
     const rv::storage::LineLayout* secondLayout = nullptr;
     void (*writeSecond)(rv::storage::LineBuilder& b) = nullptr;
+    bool (*accept)() = nullptr;  // a further test of the record in its buffer (not written, not tagged)
 };
 void registerStep(const RegisterStep& step);
 

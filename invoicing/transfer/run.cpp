@@ -102,29 +102,7 @@ ExportRun::Outcome runTransfer(const TransferFormat& format) {
             }
         }
     }
-    if (run.dropped) return ExportRun::Nothing;
-    ExportRun& file = run.file;
-    if (file.outcome() == ExportRun::Refused) {
-        tell(file.refusal() + ". Ingenting er overført.");
-        return ExportRun::Refused;
-    }
-    if (!run.notes.empty()) {
-        std::string text = "Merk før overføringen:";
-        const size_t shown = std::min<size_t>(run.notes.size(), 12);
-        for (size_t i = 0; i < shown; ++i) text += "|" + run.notes[i];
-        if (run.notes.size() > shown) text += "|... og " + std::to_string(run.notes.size() - shown) + " til";
-        if (rv::ui::message(text + "|Vil du overføre likevel?", "Overføring Regnskap", rv::ui::Icon::Question,
-                            rv::ui::button::Yes | rv::ui::button::No, rv::ui::button::No) != rv::ui::button::Yes)
-            return ExportRun::Nothing;
-    }
-    if (!file.missing().empty() &&
-        rv::ui::message("Tegnene " + file.missingText() + " finnes ikke i filens tegnsett og skrives som \"?\".|Vil du overføre likevel?",
-                        "Overføring Regnskap", rv::ui::Icon::Question, rv::ui::button::Yes | rv::ui::button::No,
-                        rv::ui::button::No) != rv::ui::button::Yes)
-        return ExportRun::Nothing;
-    const ExportRun::Outcome outcome = file.commit();
-    if (outcome != ExportRun::Done && outcome != ExportRun::Nothing) tell(file.failure());
-    return outcome;
+    return finishTransfer(run, "Overføring Regnskap");
 }
 
 }  // namespace rvfakt
