@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <algorithm>
+
+#include "core/handover/start_token.h"
 #include "exchange/tests/exchange_office.h"
 
 namespace rvexchange::testing {
@@ -28,6 +31,94 @@ TEST(ExchangeFrame, TheExportNameSplitsOnTheFileNameItself) {
         EXPECT_EQ(s.folder, c.folder);
         EXPECT_EQ(s.base, c.base);
         EXPECT_EQ(s.eight, c.eight);
+    }
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
+
+namespace rvexchange::testing {
+namespace {
+
+using rvhandover::StartGrant;
+constexpr const char* kStartText = " Programmet skal startes via Revikon.| Programmet lukkes.";
+constexpr const char* kReadOnly = " Du kan benytte Revikon til oppslag, men ikke til å opprette eller endre poster.";
+
+TEST_F(Exchange, ThePersonListLeavesOutPassiveEmployeesAndGoesByNumber) {
+    rvframe::testing::addEmployee(9012, "Åse Aktiv");
+    rvframe::testing::addEmployee(9003, "Bjørn Aktiv");
+    rvframe::testing::addEmployee(9007, "Per Passiv", "P");
+    std::vector<long> numbers;
+    std::vector<std::string> names;
+    for (const Person& p : personList()) {
+        numbers.push_back(p.number);
+        names.push_back(p.name);
+    }
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Per Passiv"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Bjørn Aktiv"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Åse Aktiv"), 1);
+}
+
+TEST_F(Exchange, EachProgramOpensOnlyForItsOwnHandOverAndAReadOnlyUserWritesNothing) {
+    office();
+    const struct Case {
+        Program program;
+        enum { Fresh, ByHand, Twice, OtherProgram } token;
+        bool readOnly;
+        const char* title;  // "" the start message ends the program
+    } cases[] = {
+        {Program::Easy, Case::Fresh, false, "Overføring Revikon - InfoEasy+ (til versj. 1.3 og nyere)"},
+        {Program::Uni, Case::Fresh, false, "Integrasjon Revikon  -  Uni"},
+        {Program::Scenario, Case::Fresh, false, "Integrasjonsrutine Revikon  -  Scenario"},
+        {Program::Visma, Case::Fresh, false, "Integrasjonsrutine Revikon  -  Visma"},
+        {Program::Easy, Case::Fresh, true, "Overføring Revikon - InfoEasy+ (til versj. 1.3 og nyere)"},
+        {Program::Easy, Case::ByHand, false, ""},
+        {Program::Easy, Case::Twice, false, ""},
+        {Program::Easy, Case::OtherProgram, false, ""},
+    };
+    for (const Case& c : cases) {
+        const ProgramDecl& d = programDecl(c.program);
+        SCOPED_TRACE(std::string(d.name) + " " + std::to_string(c.token) + (c.readOnly ? " read-only" : ""));
+        {
+            rv::ui::Robot setUp;
+            setUp.start([&] {
+                const char* section = c.token == Case::OtherProgram ? "RvUni" : d.section;
+                if (c.token != Case::ByHand) rvhandover::handOverStart(section, StartGrant{12, c.readOnly, 2});
+                if (c.token == Case::Twice) (void)rvhandover::takeStart(d.section);
+            });
+            setUp.settle();
+        }
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        r.start([&] {
+            startProgram(c.program);
+            ended = true;
+        });
+        if (!*c.title) {
+            auto m = r.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text(), kStartText);
+            m.answer(rv::ui::button::Ok);
+            r.settle();
+            EXPECT_TRUE(r.openWindows().empty());
+            continue;
+        }
+        auto w = r.window(c.title);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        EXPECT_FALSE(r.messagePending());
+        if (c.readOnly) {
+            w.press("&Start");
+            auto m = r.nextMessage();
+            ASSERT_TRUE(m.ok());
+            EXPECT_EQ(m.text(), kReadOnly);
+            m.answer(rv::ui::button::Ok);
+            r.settle();
+            EXPECT_FALSE(fs::exists(target()));
+        }
+        w.press(d.closeText);
+        r.settle();
+        EXPECT_TRUE(ended);
     }
 }
 
