@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "core/handover/start_token.h"
+#include "runtime/base/ini.h"
+#include "runtime/base/launcher.h"
+#include "runtime/base/paths.h"
 #include "exchange/tests/exchange_office.h"
 
 namespace rvexchange::testing {
@@ -119,6 +122,43 @@ TEST_F(Exchange, EachProgramOpensOnlyForItsOwnHandOverAndAReadOnlyUserWritesNoth
         w.press(d.closeText);
         r.settle();
         EXPECT_TRUE(ended);
+    }
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
+
+namespace rvexchange::testing {
+namespace {
+
+// An outside program: the [Programs] entry of programs.ini, else an absolute name; an argument list;
+// a program named by neither is a failed start and nothing is run.
+TEST_F(Exchange, AnOutsideProgramStartsByItsEntryOrAnAbsolutePathWithItsArguments) {
+    rv::putIni("Programs", "MottakDKT.exe", "/opt/easy/MottakDKT", rv::joinPath(rv::windowsFolder(), "programs.ini"));
+    const struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool started;
+        const char* program;  // as run ("" none)
+    } cases[] = {
+        {"MottakDKT.exe", {"EXPORT01"}, true, "/opt/easy/MottakDKT"},
+        {"RevSaldo.exe", {"12"}, false, ""},  // no entry, not a path: never looked up in PATH
+        {"/opt/easy/RevSaldo", {"12; rm -rf /"}, true, "/opt/easy/RevSaldo"},  // one argument, no shell
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rv::RecordingLauncher launcher;
+        rv::setOutsideLauncher(&launcher);
+        EXPECT_EQ(startOutsideProgram(c.name, c.args), c.started);
+        rv::setOutsideLauncher(nullptr);
+        if (!*c.program) {
+            EXPECT_TRUE(launcher.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(launcher.calls.size(), 1u);
+        EXPECT_EQ(launcher.calls[0].program, c.program);
+        EXPECT_EQ(launcher.calls[0].args, c.args);
+        EXPECT_FALSE(launcher.calls[0].wait);
     }
 }
 
