@@ -9,6 +9,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
+#include "exchange/balance_claim.h"
 #include "exchange/values.h"
 #include "invoicing/journal/journal.h"
 #include "runtime/base/ini.h"
@@ -67,6 +68,7 @@ const ProgramDecl kPrograms[] = {
 };
 
 thread_local const ProgramDecl* current = &kPrograms[0];
+ClaimClock (*clockOfClaims)() = realClock;
 thread_local std::vector<std::string> told;  // the start-up check's messages, not shown twice
 
 void warnOnce(const std::string& text, const char* caption = "", rv::ui::Icon icon = rv::ui::Icon::Exclamation) {
@@ -74,6 +76,8 @@ void warnOnce(const std::string& text, const char* caption = "", rv::ui::Icon ic
     told.push_back(text);
     rv::ui::message(text, caption, icon);
 }
+
+ClaimClock claimClock() { return clockOfClaims(); }
 
 bool series() { return GLOP.F.ANSATTSERIE.clip() == "1"; }
 
@@ -182,7 +186,7 @@ bool start(rv::ui::Window& w) {
     }
     if (d.program == Program::Scenario)
         rv::putIni("Scenario", "KundeKonto", std::to_string(v.KUNDEKONTO), GLO.SystemINI.clip());
-    if (v.EASYFIRMA == 0) {
+    if (v.EASYFIRMA == 0 && d.program != Program::Scenario) {  // RVVISMA: the start-up check has warned
         if (d.program == Program::Easy)
             rv::ui::message("Ingen firmanummer i økonomisystem er satt, dette må gjøres ! ", "ADVARSEL");
         else if (d.program == Program::Uni)
@@ -200,8 +204,18 @@ bool start(rv::ui::Window& w) {
         if (isExport(s.option) || !checked(s.option)) continue;
         if (d.program == Program::Easy && s.option == S::Balances) {
             rv::ui::BusyCursor busy;
-            if (!startOutsideProgram("RevSaldo.exe", {std::to_string(v.EASYFIRMA)}))
+            if (!startOutsideProgram("RevSaldo.exe", {std::to_string(v.EASYFIRMA)})) {
                 rv::ui::message("Feil ved Start av RevSaldo (i InfoEasy)", "ADVARSEL");
+                continue;
+            }
+            const ClaimClock clock = claimClock();
+            clock.wait(500);
+            const BalanceClaim claim = claimBalanceFile(
+                v.PATHNAVN + "Oki" + std::to_string(v.EASYFIRMA) + ".txt", clock, [] {
+                    return rv::ui::message("Problemer med å lese fil, vil du prøve igjen ?", "Melding", rv::ui::Icon::Question,
+                                           {"&Ja", "&Nei"}, 1) == 1;
+                });
+            if (claim.code == 0) GLO.OpenFileName = claim.claimed;
         }
         for (const char* p : s.procedures)
             if (rv::Procedure f = rvint::procedureOrTell(p)) f();
@@ -382,6 +396,8 @@ bool startOutsideProgram(const std::string& name, const std::vector<std::string>
     if (path.empty() || path.front() != '/') return false;
     return rv::runOutsideProgram(path, args, 0).started;
 }
+
+void setClaimClock(ClaimClock (*clock)()) { clockOfClaims = clock ? clock : realClock; }
 
 void EASY_OPPSTART() {
     current = &programDecl(Program::Easy);

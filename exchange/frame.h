@@ -101,6 +101,10 @@ ExportsDone runExports(const ProgramDecl& decl);
 // never a shell, without waiting. False when it cannot be started.
 bool startOutsideProgram(const std::string& name, const std::vector<std::string>& args);
 
+// The clock RVEASY's balance step waits by (tests step it); nullptr the real one.
+struct ClaimClock;
+void setClaimClock(ClaimClock (*clock)());
+
 // Registers the procedures by name.
 void registerProcedures();
 
