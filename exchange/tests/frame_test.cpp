@@ -164,3 +164,22 @@ TEST_F(Exchange, AnOutsideProgramStartsByItsEntryOrAnAbsolutePathWithItsArgument
 
 }  // namespace
 }  // namespace rvexchange::testing
+
+namespace rvexchange::testing {
+namespace {
+
+// The section each program's start is handed over in, by the name its starters use, is the one the
+// program takes.
+TEST(ExchangeFrame, EachStarterHandsOverInTheProgramsOwnSection) {
+    const struct Case {
+        const char* started;
+        const char* section;
+    } cases[] = {{"RvEasy.exe ", "RvEasy"}, {"RVEASY", "RvEasy"}, {"RvUni.exe ", "RvUni"}, {"RVUNI", "RvUni"},
+                 {"RVSCENARIO", "RvScenario"}, {"RVVISMA", "RvVisma"}, {"RvAxapt", ""}, {"RVEASYX", ""}};
+    for (const Case& c : cases) EXPECT_EQ(rvhandover::exchangeSection(c.started), c.section) << c.started;
+    for (Program p : {Program::Easy, Program::Uni, Program::Scenario, Program::Visma})
+        EXPECT_EQ(rvhandover::exchangeSection(programDecl(p).name), programDecl(p).section);
+}
+
+}  // namespace
+}  // namespace rvexchange::testing

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/handover/start_token.h"
 #include "core/lookups/frame_look.h"
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
@@ -139,9 +140,12 @@ void FaktFrame::choose(const FaktMenuRow& row) {
         case A::Own: break;
     }
     const std::string system = FAKT.RegnSyst.clip();
+    // An exchange program gets the single-use start: the user and his read-only right.
+    const rvhandover::StartGrant grant{static_cast<long>(FAKT.LogAns), GLO.ReadOnly == 1, rvhandover::startGrant().level};
     switch (row.id) {
         case m::Transfer:
             if (const char* program = exchangeProgram(system, false)) {
+                rvhandover::handOverExchange(program, grant);
                 rvint::runSystemProgram(program, {});
                 rv::clearError();
             } else if (rv::Procedure p = rvint::procedureOrTell("OVERFREGNSKAPWIN")) {
@@ -154,6 +158,7 @@ void FaktFrame::choose(const FaktMenuRow& row) {
                 return;
             }
             if (const char* program = exchangeProgram(system, true)) {
+                rvhandover::handOverExchange(program, grant);
                 rvint::runSystemProgram(program, {});
                 rv::clearError();
             }
