@@ -1,6 +1,7 @@
 #include "exchange/frame.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "exchange/balance_claim.h"
 #include "exchange/values.h"
 #include "invoicing/journal/journal.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/disk.h"
 #include "runtime/base/ini.h"
 #include "runtime/base/launcher.h"
 #include "runtime/base/paths.h"
@@ -166,6 +169,46 @@ bool checked(S::Option o) {
     }
     return false;
 }
+// RVUNI after its exports: UNI's program with its arguments, then, when asked, the files it leaves.
+void startUni() {
+    ExchangeValues& v = EXCHANGE;
+    std::string program = rv::getIni("OKO", "UniMExecute", "", GLO.SystemINI.clip());
+    program.erase(program.find_last_not_of(' ') + 1);
+    const std::string native = rv::nativePath(program);
+    v.UNIMAPPE = native.substr(0, native.find_last_of('/') + 1);
+    if (!startOutsideProgram(program, uniArguments())) {
+        rv::ui::message("Klarer ikke å starte mottaksprogram i UNI.", "ADVARSEL");
+        return;
+    }
+    if (v.VELGUTLEGG != 1 && v.VELGOKINFO != 1) return;
+    if (rv::ui::message("Fortsett overføring når eksport fra UNI er fullført", "MELDING", rv::ui::Icon::None,
+                        {"&Fortsett", "&Avbryt"}, 1) != 1) {
+        rv::ui::message("Overføring avbrutt. Overføring fra UNI til Revikon er ikke utført.", "MELDING");
+        return;
+    }
+    struct Move {
+        bool wanted;
+        const char *from, *to, *none, *failed, *import;
+    };
+    const Move moves[] = {
+        {v.VELGUTLEGG == 1, "UTLFFF.TXT", "utlegg_tmp.txt", "Ingen utlegg å importere (importfil finnes ikke)",
+         "Feil ved import av utlegg. Utleggsfil ikke tilgjengelig |(tidligere import kan ha gått feil, sjekk dette)", "UNI_UTLEGG"},
+        {v.VELGOKINFO == 1, "OKIFFF.TXT", "oki_tmp.txt", "Ingen saldi å importere (importfil finnes ikke)",
+         "Feil ved import av saldi. Fil ikke tilgjengelig |(tidligere import kan ha gått feil, sjekk dette)", "UNI_SALDI"},
+    };
+    for (const Move& m : moves) {
+        if (!m.wanted) continue;
+        const std::string to = v.PATHNAVN + m.to;
+        const int rc = moveUniFile(v.UNIMAPPE + m.from, to);
+        if (rc != 0) {
+            rv::ui::message(rc == 2 ? m.none : m.failed, "MELDING");
+            continue;
+        }
+        GLO.EXT_Filnavn = to.substr(0, 150);
+        if (rv::Procedure f = rvint::procedureOrTell(m.import)) f();
+    }
+}
+
 bool isExport(S::Option o) { return o == S::Customers || o == S::Assignments || o == S::Invoices; }
 
 // "&Start": what the program's options run; true when the button is to stay enabled.
@@ -200,6 +243,11 @@ bool start(rv::ui::Window& w) {
     }
     ExportsDone done;
     if (exports) done = runExports(d);
+    if (d.program == Program::Uni) {
+        startUni();
+        w.display();
+        return false;
+    }
     for (const S& s : d.steps) {
         if (isExport(s.option) || !checked(s.option)) continue;
         if (d.program == Program::Easy && s.option == S::Balances) {
@@ -395,6 +443,28 @@ bool startOutsideProgram(const std::string& name, const std::vector<std::string>
     if (path.empty()) path = name;
     if (path.empty() || path.front() != '/') return false;
     return rv::runOutsideProgram(path, args, 0).started;
+}
+
+std::string uniAccountingYear(long journal) {
+    rvint::TableUse use{HistFakt};
+    rv::storage::Table& t = HistFakt.table();
+    t.clearRecord();
+    HIS.JOURNALNR = static_cast<int32_t>(journal);
+    t.setFrom(HistFakt_Fields::Key_JourFakt);
+    if (use.ok() && t.next() == 0 && HIS.JOURNALNR == journal && !HIS.REGNSKAR.blank()) return HIS.REGNSKAR.clip();
+    return std::to_string(rv::yearOf(rv::today()));
+}
+
+std::vector<std::string> uniArguments() {
+    const ExchangeValues& v = EXCHANGE;
+    std::vector<std::string> args{GLO.OpenFileName.clip(), std::to_string(v.EASYFIRMA), uniAccountingYear(v.JourNr)};
+    if (v.VELGUTLEGG == 1) args.push_back("U");
+    return args;
+}
+
+int moveUniFile(const std::string& from, const std::string& to) {
+    const int rc = rv::disk::renameWithoutReplacing(rv::nativePath(from), rv::nativePath(to));
+    return rc == ENOENT ? 2 : rc;
 }
 
 void setClaimClock(ClaimClock (*clock)()) { clockOfClaims = clock ? clock : realClock; }

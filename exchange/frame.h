@@ -101,6 +101,15 @@ ExportsDone runExports(const ProgramDecl& decl);
 // never a shell, without waiting. False when it cannot be started.
 bool startOutsideProgram(const std::string& name, const std::vector<std::string>& args);
 
+// RVUNI: the accounting year of journal `journal`, HIS.REGNSKAR of its own first line in journal and
+// invoice order, else this year; and the arguments UNI's program gets: the export file, the firm
+// number, that year, and "U" when expenses are fetched.
+std::string uniAccountingYear(long journal);
+std::vector<std::string> uniArguments();
+// RVUNI: moves a file UNI's program left (`from`) to `to`, never over a file: 0, 2 (none) or the
+// errno.
+int moveUniFile(const std::string& from, const std::string& to);
+
 // The clock RVEASY's balance step waits by (tests step it); nullptr the real one.
 struct ClaimClock;
 void setClaimClock(ClaimClock (*clock)());

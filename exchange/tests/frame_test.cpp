@@ -183,3 +183,51 @@ TEST(ExchangeFrame, EachStarterHandsOverInTheProgramsOwnSection) {
 
 }  // namespace
 }  // namespace rvexchange::testing
+
+namespace rvexchange::testing {
+namespace {
+
+// RVUNI's arguments: the journal's own accounting year (the next journal's never), else this year.
+TEST_F(Exchange, UnisArgumentsCarryTheJournalsOwnYear) {
+    history({{7, 301, 1001, 5001, "10.00", "250", 3000, 0, "Nei"}});
+    addRow(HistFakt, [] {
+        HIS.ID = 99;
+        HIS.JOURNALNR = 10;
+        HIS.FAKTURANR = 400;
+        HIS.REGNSKAR = "2031";
+    });
+    GLO.OpenFileName = "/srv/uni/EXPORT01.TXT";
+    const std::string thisYear = std::to_string(rv::yearOf(rv::today()));
+    const struct Case {
+        long journal;
+        int expenses;
+        std::vector<std::string> args;
+    } cases[] = {
+        {7, 0, {"/srv/uni/EXPORT01.TXT", "12", "2024"}},
+        {7, 1, {"/srv/uni/EXPORT01.TXT", "12", "2024", "U"}},
+        {9, 0, {"/srv/uni/EXPORT01.TXT", "12", thisYear}},  // journal 10 follows: not its year
+        {11, 0, {"/srv/uni/EXPORT01.TXT", "12", thisYear}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.journal);
+        EXCHANGE.JourNr = static_cast<int32_t>(c.journal);
+        EXCHANGE.VELGUTLEGG = static_cast<uint8_t>(c.expenses);
+        EXPECT_EQ(uniArguments(), c.args);
+    }
+}
+
+// A file UNI's program leaves is moved, never over a file an earlier import left.
+TEST_F(Exchange, UnisFilesMoveWithoutReplacing) {
+    std::ofstream("ut/UTLFFF.TXT") << "1\n";
+    EXPECT_EQ(moveUniFile("ut/OKIFFF.TXT", "ut/oki_tmp.txt"), 2);
+    std::ofstream("ut/utlegg_tmp.txt") << "left\n";
+    EXPECT_EQ(moveUniFile("ut/UTLFFF.TXT", "ut/utlegg_tmp.txt"), EEXIST);
+    EXPECT_EQ(readFile("ut/utlegg_tmp.txt"), "left\n");
+    fs::remove("ut/utlegg_tmp.txt");
+    EXPECT_EQ(moveUniFile("ut/UTLFFF.TXT", "ut/utlegg_tmp.txt"), 0);
+    EXPECT_EQ(readFile("ut/utlegg_tmp.txt"), "1\n");
+    EXPECT_FALSE(fs::exists("ut/UTLFFF.TXT"));
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
