@@ -2,6 +2,10 @@
 // byte for byte; a second run adds nothing; "Avbryt" and failures leave file and marks as they
 // were; values that do not fit refuse the run; and the postings balance over random journals.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -113,7 +117,7 @@ TEST_F(Exchange, AvbrytOrAFailureLeavesFileAndMarksAsTheyWere) {
         EXPECT_EQ(marks(), before);
     }
     // A failure at the write, at the commit: nothing written, nothing marked, and it is told.
-    for (const char* point : {"export.write", "export.commit"}) {
+    for (const char* point : {"export.write", "export.sync", "export.row", "export.commit"}) {
         SCOPED_TRACE(point);
         rv::setFault(point, rv::FaultAction::Fail);
         ExportsDone done;
@@ -180,6 +184,69 @@ TEST(EasyPostings, CustomerPostingsPlusRoundingEqualTheReversedLedgerPostings) {
         for (const rvfakt::Posting& p : rvfakt::ledgerPostings(rules, lines)) ledger += p.amount;
         EXPECT_EQ(customers + ledger, rv::Dec(0)) << "round " << round;
     }
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
+
+namespace rvexchange::testing {
+namespace {
+
+// Two processes build RVEASY's invoice lines of one journal at once and commit one after the other:
+// the lines are in the file once, the second is told another station sent them.
+TEST_F(Exchange, TwoProcessesExportingOneJournalWriteItsLinesOnce) {
+    office();
+    rv::storage::closeThreadStorage();  // each process opens its own connections
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::atomic<int> code = 10;
+            {
+                rv::ui::Robot r;
+                r.start([&] {
+                    rvfakt::TransferRun run(target(), 7);
+                    run.resend = 0;
+                    {
+                        const rvfakt::CurrentTransfer running(run);
+                        EASY_FAKTURA();
+                        EASY_HOVEDBOK();
+                    }
+                    char c = 'r';
+                    (void)!::write(ready[1], &c, 1);
+                    (void)!::read(go[0], &c, 1);
+                    code = run.file.commit() == ExportRun::Done ? 0 : run.file.outcome() == ExportRun::Conflict ? 1 : 2;
+                    rv::storage::closeThreadStorage();
+                });
+                for (int i = 0; i < 2000 && code == 10; ++i) r.advanceClock(10);
+                r.settle();
+            }
+            ::_exit(code.load());
+        }
+        children.push_back(child);
+    }
+    char c;
+    for (int p = 0; p < 2; ++p) ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);
+    std::vector<int> codes;
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        codes.push_back(WEXITSTATUS(status));
+    }
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{0, 1}));  // one wrote, one was told
+    // The golden file's invoice lines (its last eight), once.
+    const std::string g = golden();
+    size_t at = 0;
+    for (int skip = 0; skip < 5; ++skip) at = g.find("\r\n", at) + 2;
+    EXPECT_EQ(readFile(target()), g.substr(at));
+    EXPECT_NE(marks().find("300/3000:Ja 301/3000:Ja 301/3900:Ja 302/3000:Ja 303/3000:Ja 304/3000:Nei"), std::string::npos);
 }
 
 }  // namespace
