@@ -97,6 +97,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
                   "WINSYSRAP", "FRMROP", "TBL_ROPPSETT", "UPDROP"}},
         {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
         {"mapipost", {"SENDEPOSTWIN"}},
+        {"rveasy", {"EASY_OVERFORING", "UNI_OVERFORING", "SCENARIO_OVERFORING", "VISMA_OVERFORING"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {
