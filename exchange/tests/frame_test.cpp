@@ -231,3 +231,90 @@ TEST_F(Exchange, UnisFilesMoveWithoutReplacing) {
 
 }  // namespace
 }  // namespace rvexchange::testing
+
+namespace rvexchange::testing {
+namespace {
+
+// Each program's window as its table declares it: its groups, checks and fields shown, the others
+// not there; RVUNI's three checks preset; in the employee series the person's file, journal and
+// firm number, and the person group.
+TEST_F(Exchange, EachProgramsWindowShowsWhatItsTableDeclares) {
+    office();
+    const struct Case {
+        Program program;
+        bool series;
+        std::vector<std::string> shown, absent;
+    } cases[] = {
+        {Program::Easy, false,
+         {"Fra Revikon til InfoEasy", "Fra InfoEasy til Revikon", "Hent inn utlegg", "&Hjelp", "Katalog for InfoEasy :",
+          "Firmanr i InfoEasy:", "Overfør Klient", "Overfør Oppdrag", "&Avslutt", "Versjon 3    (14.02.06)"},
+         {"Hent inn øk.info", "Internfaktura transer", "H.bokskonto kunder:", "Filnavn :", "Velg person", "SQL"}},
+        {Program::Uni, false,
+         {"Fra Revikon til Uni", "Fra Uni til Revikon", "Hent inn utlegg", "Hent inn øk.info", "Firma i Uni :", "Lukk"},
+         {"&Hjelp", "Katalog for InfoEasy :", "Internfaktura transer", "Filnavn :"}},
+        {Program::Scenario, false,
+         {"Fra Revikon til Scenario", "H.bokskonto kunder:", "Filnavn :", "Firma i  Scenario :", "&Lukk"},
+         {"Hent inn utlegg", "Overfør Oppdrag", "&Hjelp", "Bokføringsdato :"}},
+        {Program::Visma, false, {"Fra Revikon til Visma", "Bokføringsdato :", "Filnavn :", "&Lukk"},
+         {"Hent inn utlegg", "Overfør Oppdrag", "H.bokskonto kunder:"}},
+        {Program::Easy, true, {"Velg person"}, {}},
+    };
+    for (const Case& c : cases) {
+        const ProgramDecl& d = programDecl(c.program);
+        SCOPED_TRACE(std::string(d.name) + (c.series ? " in the series" : ""));
+        if (c.series) {
+            firm([] { OPL.ANSATTSERIE = "1"; });
+            addRow(ANSKART, [] {
+                ANS.ANSATTNR = 12;
+                ANS.ANSATTNAVN = "Per Serie";
+                ANS.ANSAKTIV = "A";
+                ANS.ANSEXPFIL = "/srv/per/PERSERIE.TXT";
+                ANS.ANSJNR = 41;
+                ANS.ANSEAFIRM = 77;
+            });
+        }
+        {
+            rv::ui::Robot setUp;
+            setUp.start([&] { rvhandover::handOverStart(d.section, StartGrant{12, false, 2}); });
+            setUp.settle();
+        }
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        r.start([&] {
+            startProgram(c.program);
+            ended = true;
+        });
+        auto w = r.window(d.title);
+        ASSERT_TRUE(w.ok()) << r.lastError();
+        EXPECT_FALSE(r.messagePending());
+        std::vector<std::string> texts;
+        {
+            rv::RuntimeLock::Hold lock;
+            for (rv::ui::Control* control : w.get()->allControls())
+                if (!control->hidden()) texts.push_back(control->text());
+        }
+        for (const std::string& t : c.shown) EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+        for (const std::string& t : c.absent) EXPECT_EQ(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+        const bool preset = c.program == Program::Uni;
+        EXPECT_EQ(EXCHANGE.OVKUN == 1 && EXCHANGE.OVOPPDR == 1 && EXCHANGE.FAKTINFO == 1, preset);
+        if (c.series) {
+            EXPECT_EQ(EXCHANGE.EKSPFILNAVN, "/srv/per/PERSERIE.TXT");
+            EXPECT_EQ(EXCHANGE.PATHNAVN, "/srv/per/");
+            EXPECT_EQ(EXCHANGE.MOTTAKNAVN, "PERSERIE");
+            EXPECT_EQ(EXCHANGE.JourNr, 41);
+            EXPECT_EQ(EXCHANGE.EASYFIRMA, 77);
+            EXPECT_EQ(EXCHANGE.ANSNAVN, "Per Serie");
+            EXPECT_EQ(EXCHANGE.ANAVN, "Per Serie");  // the list opens on the person who started it
+        } else {
+            EXPECT_EQ(EXCHANGE.EKSPFILNAVN, target());
+            EXPECT_EQ(EXCHANGE.JourNr, 7);
+            EXPECT_EQ(EXCHANGE.EASYFIRMA, 12);
+        }
+        w.press(d.closeText);
+        r.settle();
+        EXPECT_TRUE(ended);
+    }
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
