@@ -38,8 +38,7 @@ constexpr int kLines = 5;
 int invoicesOf(const rvbench::Size& z) { return z.rows / kLines; }
 std::string outOf(const rvbench::Size& z) { return z.folder.path() + "/ut"; }
 using rvbench::check;
-
-void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+using rvbench::exec;
 
 void easyOurs(benchmark::State& state, rvbench::Size& z) {
     rvexchange::registerProcedures();
@@ -142,11 +141,7 @@ void easyRaw(benchmark::State& state, rvbench::Size& z) {
         close();
         sqlite3_reset(lines);
         const std::string path = outOf(z) + "/raw.txt";
-        FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
+        rvbench::writeSyncedTemp(path, bytes);
         exec(raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 1 AND overfregn = 'Nei'");
         std::rename((path + ".tmp").c_str(), path.c_str());
         exec(raw, "COMMIT");

@@ -14,7 +14,7 @@ namespace rvbench {
 inline void addJournalRows(Size& z, int journals, long invoices, int lines) {
     const int32_t date = journalDate(), due = journalDue();
     sqlite3* raw = z.raw;
-    auto exec = [raw](const char* sql) { check(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); };
+    auto exec = [raw](const char* sql) { rvbench::exec(raw, sql); };
     z.enter();
     {
         rvint::TableUse use{rvdb::HistFakt};

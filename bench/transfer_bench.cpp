@@ -133,11 +133,7 @@ void transferRaw(benchmark::State& state, rvbench::Size& z) {
         }
         sqlite3_reset(scan);
         const std::string path = outOf(z) + "/raw.txt";
-        FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
+        rvbench::writeSyncedTemp(path, bytes);
         exec(raw, "BEGIN IMMEDIATE");
         for (long long id : ids) {
             sqlite3_bind_int64(mark, 1, id);
@@ -224,11 +220,7 @@ void vismaRaw(benchmark::State& state, rvbench::Size& z) {
         }
         sqlite3_reset(accounts);
         const std::string path = outOf(z) + "/visma-raw.txt";
-        FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
+        rvbench::writeSyncedTemp(path, bytes);
         exec(raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 2 AND overfregn = 'Nei'");
         std::rename((path + ".tmp").c_str(), path.c_str());
         exec(raw, "COMMIT");

@@ -166,24 +166,9 @@ public:
     // is kept and answered by `answer` (OK when none is given).
     std::vector<std::string> run(const std::function<void()>& body, const std::function<int(const std::string&)>& answer = nullptr) {
         rv::ui::Robot r;
-        std::atomic<bool> ended = false;
-        r.start([&] {
-            body();
-            ended = true;
-        });
-        std::vector<std::string> shown;
-        for (int i = 0; !ended && i < 10000; ++i) {
-            if (r.messagePending()) {
-                auto m = r.nextMessage();
-                shown.push_back(m.text());
-                m.answer(answer ? answer(m.text()) : rv::ui::button::Ok);
-            } else {
-                r.advanceClock(10);
-            }
-        }
-        r.settle();
-        EXPECT_TRUE(ended);
-        return shown;
+        const rv::ui::Robot::Run done = r.runToEnd(body, answer);
+        EXPECT_TRUE(done.ended);
+        return done.shown;
     }
     // The exports of RVEASY's Start.
     std::vector<std::string> exports(ExportsDone* done = nullptr, const std::function<int(const std::string&)>& answer = nullptr) {

@@ -2,9 +2,6 @@
 // byte for byte; a second run adds nothing; "Avbryt" and failures leave file and marks as they
 // were; values that do not fit refuse the run; and the postings balance over random journals.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
@@ -12,6 +9,7 @@
 #include "exchange/easy/exports.h"
 #include "exchange/tests/exchange_office.h"
 #include "invoicing/journal/journal.h"
+#include "runtime/storage/testing/two_processes.h"
 
 namespace rvexchange::testing {
 namespace {
@@ -197,49 +195,25 @@ namespace {
 TEST_F(Exchange, TwoProcessesExportingOneJournalWriteItsLinesOnce) {
     office();
     rv::storage::closeThreadStorage();  // each process opens its own connections
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int p = 0; p < 2; ++p) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::atomic<int> code = 10;
+    const std::vector<int> codes = rv::storage::testing::inTwoProcesses([&](const std::function<void()>& ready) {
+        std::atomic<int> code = 10;
+        rv::ui::Robot r;
+        r.start([&] {
+            rvfakt::TransferRun run(target(), 7);
+            run.resend = 0;
             {
-                rv::ui::Robot r;
-                r.start([&] {
-                    rvfakt::TransferRun run(target(), 7);
-                    run.resend = 0;
-                    {
-                        const rvfakt::CurrentTransfer running(run);
-                        EASY_FAKTURA();
-                        EASY_HOVEDBOK();
-                    }
-                    char c = 'r';
-                    (void)!::write(ready[1], &c, 1);
-                    (void)!::read(go[0], &c, 1);
-                    code = run.file.commit() == ExportRun::Done ? 0 : run.file.outcome() == ExportRun::Conflict ? 1 : 2;
-                    rv::storage::closeThreadStorage();
-                });
-                for (int i = 0; i < 2000 && code == 10; ++i) r.advanceClock(10);
-                r.settle();
+                const rvfakt::CurrentTransfer running(run);
+                EASY_FAKTURA();
+                EASY_HOVEDBOK();
             }
-            ::_exit(code.load());
-        }
-        children.push_back(child);
-    }
-    char c;
-    for (int p = 0; p < 2; ++p) ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(::write(go[1], "gg", 2), 2);
-    std::vector<int> codes;
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        codes.push_back(WEXITSTATUS(status));
-    }
-    std::sort(codes.begin(), codes.end());
+            ready();
+            code = run.file.commit() == ExportRun::Done ? 0 : run.file.outcome() == ExportRun::Conflict ? 1 : 2;
+            rv::storage::closeThreadStorage();
+        });
+        for (int i = 0; i < 2000 && code == 10; ++i) r.advanceClock(10);
+        r.settle();
+        return code.load();
+    });
     EXPECT_EQ(codes, (std::vector<int>{0, 1}));  // one wrote, one was told
     // The golden file's invoice lines (its last eight), once.
     const std::string g = golden();
