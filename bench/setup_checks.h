@@ -4,6 +4,7 @@
 
 #include <errno.h>  // program_invocation_short_name
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,17 @@ inline void exec(sqlite3* db, const char* sql) {
 // opened so too, first thing in main, so that both sides sync alike. The office's databases sync
 // every commit (CommitSync::Full), whose cost bench/durability_bench measures by itself.
 inline void syncAsRaw() { rv::storage::setCommitSync(rv::storage::CommitSync::Normal); }
+
+// What a floor's export writes before its marks' transaction: `bytes` into `path` + ".tmp", synced
+// (renamed over `path` inside the transaction).
+inline void writeSyncedTemp(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
+    check(f != nullptr, "the floor's file");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fflush(f);
+    ::fsync(fileno(f));
+    std::fclose(f);
+}
 
 // A raw SQLite connection kept as our databases are kept in those benchmarks: WAL, synchronous
 // NORMAL, the page cache of our connections (kPageCacheKib).

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "bench/invoicing_work.h"
+#include "bench/journal_rows.h"
 #include "bench/ratio.h"
 #include "bench/setup_checks.h"
 #include "bench/sized_runs.h"
@@ -60,48 +61,8 @@ using rvbench::journalCode;
 // A size's two journals in its folder and its raw database.
 struct Build {
     static void run(rvbench::Size& z) {
-        const int kInvoices = invoicesOf(z);
-        const int32_t date = rvbench::journalDate(), due = rvbench::journalDue();
-        sqlite3* raw = z.raw;
-        z.enter();
         std::filesystem::create_directories(outOf(z));
-        {
-            rvint::TableUse use{HistFakt};
-            check(use.ok(), "open");
-            check(rv::storage::beginTransaction({&HistFakt.table()}) == 0, "begin");
-            long id = 0;
-            for (int journal = 1; journal <= 2; ++journal) rvbench::addJournal(journal, kInvoices, kLines, id);
-            check(rv::storage::commitTransaction() == 0, "commit");
-        }
-        rv::storage::closeThreadStorage();
-        exec(raw,
-             "CREATE TABLE h(id INTEGER PRIMARY KEY, journalnr INTEGER, fakturanr INTEGER, kundenr INTEGER, oppdrag INTEGER,"
-             " varenr INTEGER, faktdato INTEGER, forfalldato INTEGER, belop INTEGER, mvakode TEXT, konto INTEGER,"
-             " overfregn TEXT, avdeling INTEGER, regnper TEXT, regnskar TEXT); BEGIN");
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(raw, "INSERT INTO h VALUES(?1, ?10, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 3000, 'Nei', 0, '03', '2024')", -1, &s, nullptr);
-        long id = 0;
-        for (int journal = 1; journal <= 2; ++journal)
-        for (long invoice = 1; invoice <= kInvoices; ++invoice)
-            for (int l = 0; l < kLines; ++l) {
-                sqlite3_bind_int64(s, 1, ++id);
-                sqlite3_bind_int(s, 10, journal);
-                sqlite3_bind_int64(s, 2, invoice);
-                sqlite3_bind_int64(s, 3, invoice % 997 + 1);
-                sqlite3_bind_int64(s, 4, invoice % 500 + 1);
-                sqlite3_bind_int(s, 5, 10 + l);
-                sqlite3_bind_int(s, 6, date);
-                sqlite3_bind_int(s, 7, due);
-                sqlite3_bind_int64(s, 8, journalAmount(invoice, l));
-                sqlite3_bind_text(s, 9, journalCode(l), -1, SQLITE_STATIC);
-                sqlite3_step(s);
-                sqlite3_reset(s);
-            }
-        sqlite3_finalize(s);
-        exec(raw,
-             "COMMIT; CREATE INDEX h_jour ON h(journalnr, fakturanr);"
-             " CREATE INDEX h_eksp ON h(journalnr, overfregn, regnskar, regnper, fakturanr);"
-             " CREATE INDEX h_eksp1 ON h(overfregn, journalnr, regnskar, regnper, konto)");
+        rvbench::addJournalRows(z, 2, invoicesOf(z), kLines);
     }
 };
 
@@ -172,11 +133,7 @@ void transferRaw(benchmark::State& state, rvbench::Size& z) {
         }
         sqlite3_reset(scan);
         const std::string path = outOf(z) + "/raw.txt";
-        FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
+        rvbench::writeSyncedTemp(path, bytes);
         exec(raw, "BEGIN IMMEDIATE");
         for (long long id : ids) {
             sqlite3_bind_int64(mark, 1, id);
@@ -263,11 +220,7 @@ void vismaRaw(benchmark::State& state, rvbench::Size& z) {
         }
         sqlite3_reset(accounts);
         const std::string path = outOf(z) + "/visma-raw.txt";
-        FILE* f = std::fopen((path + ".tmp").c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
+        rvbench::writeSyncedTemp(path, bytes);
         exec(raw, "BEGIN IMMEDIATE; UPDATE h SET overfregn = 'Ja' WHERE journalnr = 2 AND overfregn = 'Nei'");
         std::rename((path + ".tmp").c_str(), path.c_str());
         exec(raw, "COMMIT");

@@ -38,6 +38,7 @@
 #include "taxreturn/taxreturn.h"
 #include "transfer/program.h"
 #include "transfer/register.h"
+#include "exchange/frame.h"
 #include "apps/start/program_start.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
@@ -191,6 +192,18 @@ const Exclusions kRvtmExclusions{
 
 const Exclusions kRvMailExclusions{};
 const Exclusions kSelvExclusions{};
+const Exclusions kExchangeExclusions{
+    {"EASY_OPPSTART", "RVEASY's start-up window, shown while it reads the start values; it closes by itself"},
+    {"SCENARIO_OPPSTART", "RVSCENARIO's start-up window, shown while it reads the start values; it closes by itself"},
+    {"VISMA_OPPSTART", "RVVISMA's start-up window, shown while it reads the start values; it closes by itself"},
+    {"EASY_SAMLEKUNDER", "a step of RVEASY's Start: outside a Start it does nothing"},
+    {"EASY_JOURNALKUNDER", "a step of RVEASY's Start: outside a Start it does nothing"},
+    {"EASY_KUNDER", "a step of RVEASY's Start: outside a Start it does nothing"},
+    {"EASY_OPPDRAG", "a step of RVEASY's Start: outside a Start it does nothing"},
+    {"EASY_FAKTURA", "a step of RVEASY's Start: outside a Start it does nothing"},
+    {"EASY_HOVEDBOK", "a step of RVEASY's Start: outside a Start it does nothing"},
+};
+
 const Exclusions kMapipostExclusions{
     {"INNBOKSWIN", "rv-mail's inbox, shot there"},
     {"MAILFRAME", "rv-mail's frame, shot there"},
@@ -1280,6 +1293,8 @@ std::function<void()> mailHandedOver(const char* folder, void (*startProgram)())
     };
 }
 
+void startRvEasy() { rvexchange::startProgram(rvexchange::Program::Easy); }
+
 struct ProgramDef {
     const char* name;
     void (*registerAll)();
@@ -1317,6 +1332,8 @@ const std::vector<ProgramDef>& definitions() {
         {"mapipost", rvmapi::registerProcedures, mailHandedOver("Outbox", rvmapi::MAPIPOSTMAIN), {{"SENDEPOSTWIN"}}, kMapipostExclusions},
         // Started by hand: its own login, then the frame.
         {"admin", rvadmin::registerProcedures, rvadmin::startProgram, {{"LOGGWIN", nullptr, logIn}, {"MAIN"}}, kAdminExclusions},
+        // The exchange programs' one frame: RVEASY starts with its own window, the other three by name.
+        {"rveasy", rvexchange::registerProcedures, handedOver("RvEasy", startRvEasy), {{"EASY_OVERFORING"}}, kExchangeExclusions},
     };
     return list;
 }

@@ -456,10 +456,12 @@ void Frame::special(const MenuAction& a) {
             if (rv::ui::message("Er du sikker?", "MELDING", Icon::Question, Yes | No, No) != Yes) return;
             runProgram(a);
             return;
-        case -59: {
+        case -59: {  // with the single-use start of the program: the user and his read-only right
             const std::string system = GLOP.F.REGNSYST.clip();
-            if (system == "EasyRegn") rvint::runSystemProgram("RvEasy.exe ");
-            else if (system == "Uni") rvint::runSystemProgram("RvUni.exe ");
+            const char* program = system == "EasyRegn" ? "RvEasy.exe " : system == "Uni" ? "RvUni.exe " : nullptr;
+            if (!program) return;
+            rvhandover::handOverExchange(program, {static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, static_cast<int>(LOGNIVA)});
+            rvint::runSystemProgram(program);
             return;
         }
         case -73:

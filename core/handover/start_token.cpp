@@ -111,4 +111,22 @@ void setStartGrant(const StartGrant& grant) {
     rvdb::GLO.ReadOnly = grant.readOnly ? 1 : 0;
 }
 
+std::string exchangeSection(std::string_view program) {
+    std::string name(program);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (name.ends_with(".EXE")) name.resize(name.size() - 4);
+    for (const char* known : {"RvEasy", "RvUni", "RvScenario", "RvVisma"}) {
+        std::string upper = known;
+        for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (name == upper) return known;
+    }
+    return {};
+}
+
+void handOverExchange(std::string_view program, const StartGrant& grant) {
+    const std::string section = exchangeSection(program);
+    if (!section.empty()) handOverStart(section, grant);
+}
+
 }  // namespace rvhandover

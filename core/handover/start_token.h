@@ -31,6 +31,13 @@ struct StartGrant {
 // opened here. Returns the token ("" and nothing written when the row cannot be stored).
 std::string handOverStart(std::string_view program, const StartGrant& grant);
 
+// The hand-over of an exchange program of the accounting systems, by its name as it is started
+// ("RVEASY", "RvUni.exe"): its section ("RvEasy", "RvUni", "RvScenario", "RvVisma"), "" for a
+// program that has none (the token is then not written).
+std::string exchangeSection(std::string_view program);
+// handOverStart of that section, when there is one.
+void handOverExchange(std::string_view program, const StartGrant& grant);
+
 // The program's side: the grant of the token in [program] Token, or " Programmet skal startes via
 // Revikon.| Programmet lukkes." (caption "MELDING", exclamation icon) and a halt with code 1.
 // On success the row and the keys Token and ReadOnly of the section are gone. The row is read and

@@ -10,7 +10,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/tableuse.h"
 #include "invoicing/factoring/transfer_report.h"
-#include "invoicing/records/count_window.h"
+#include "data/forms/count_window.h"
 #include "invoicing/records/invoice_totals.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/dates.h"
@@ -53,7 +53,7 @@ void fail(const std::string& text) { rv::ui::message(text, "FEIL!", rv::ui::Icon
 // One walk over the chosen journals in HIS:Key_JourFakt order: each complete invoice goes to
 // `take` (false stops the walk). 0, or the code of the read error that ended it.
 int walkInvoices(rv::storage::Table& history, long from, long to, const std::function<bool(const FactoringInvoice&)>& take,
-                 CountWindow& shown) {
+                 rvforms::CountWindow& shown) {
     long lines = 0;
     shown.show(0);
     HIS.JOURNALNR = static_cast<int32_t>(from);
@@ -145,7 +145,7 @@ void DANN_FACTFIL() {
     run.creditSum = rv::Dec::fromUnits(0, 2);
     rvint::TableUse use{HistFakt, Factor};
     if (!use.ok()) return;
-    CountWindow shown("Eksport av faktura til factoringselskap");
+    rvforms::CountWindow shown("Eksport av faktura til factoringselskap");
 
     FAC.ID = static_cast<int32_t>(run.company);
     if (run.company == 0 || Factor.get(Factor_Fields::Key_ID) != 0) {

@@ -141,9 +141,12 @@ void FaktFrame::choose(const FaktMenuRow& row) {
         case A::Own: break;
     }
     const std::string system = FAKT.RegnSyst.clip();
+    // An exchange program gets the single-use start: the user and his read-only right.
+    const rvhandover::StartGrant grant{static_cast<long>(FAKT.LogAns), GLO.ReadOnly == 1, rvhandover::startGrant().level};
     switch (row.id) {
         case m::Transfer:
             if (const char* program = exchangeProgram(system, false)) {
+                rvhandover::handOverExchange(program, grant);
                 rvint::runSystemProgram(program, {});
                 rv::clearError();
             } else if (rv::Procedure p = rvint::procedureOrTell("OVERFREGNSKAPWIN")) {
@@ -156,6 +159,7 @@ void FaktFrame::choose(const FaktMenuRow& row) {
                 return;
             }
             if (const char* program = exchangeProgram(system, true)) {
+                rvhandover::handOverExchange(program, grant);
                 rvint::runSystemProgram(program, {});
                 rv::clearError();
             }

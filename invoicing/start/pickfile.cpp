@@ -6,7 +6,7 @@
 
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
-#include "invoicing/records/count_window.h"
+#include "data/forms/count_window.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
@@ -129,7 +129,7 @@ void setTransactionReader(std::function<int(Table&)> read) { reader() = std::mov
 
 void DANN_HJELPEDB() {
     GuardCount busy(workFilesInUse);
-    CountWindow w("Danner hjelpedatabase");
+    rvforms::CountWindow w("Danner hjelpedatabase");
     rv::Long& count = w.counter();
     const int mode = FAKT.PlukkModus;
     rvint::TableUse use{TRAKART, VAREKART, ARTKART, AKONTO, Imphjp, Hjpimpkun};

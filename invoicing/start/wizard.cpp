@@ -6,6 +6,7 @@
 #include "data/integrity/by_name.h"
 #include "data/integrity/helpers.h"
 #include "invoicing/start/frame.h"
+#include "core/handover/start_token.h"
 #include "invoicing/start/values.h"
 #include "rvdb/dictionary.h"
 #include "runtime/base/errors.h"
@@ -121,8 +122,11 @@ void Wizard::work(int page) {
             const std::string program = transferProgram(GLOP.F.REGNSYST.clip());
             if (program.empty()) {
                 rvint::callByName("OVERFREGNSKAPWIN");
-            } else if (rv::runProgram(program, {}, true).error == rv::err::FileNotFound) {
-                rvint::NOTAVAILABLEMESSAGE();
+            } else {
+                // The single-use start of the program: the user and his read-only right.
+                rvhandover::handOverExchange(program, {static_cast<long>(FAKT.LogAns), GLO.ReadOnly == 1,
+                                                       rvhandover::startGrant().level});
+                if (rv::runProgram(program, {}, true).error == rv::err::FileNotFound) rvint::NOTAVAILABLEMESSAGE();
             }
             rv::clearError();
             break;

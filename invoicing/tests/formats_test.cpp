@@ -15,7 +15,7 @@
 
 #include "invoicing/kid/kid.h"
 #include "invoicing/tests/transfer_office.h"
-#include "invoicing/transfer/journal.h"
+#include "invoicing/journal/journal.h"
 #include "runtime/base/faults.h"
 #include "runtime/base/dates.h"
 #include "runtime/storage/lineformat.h"

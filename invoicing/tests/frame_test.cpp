@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "core/handover/handover.h"
+#include "core/handover/start_token.h"
 #include "data/integrity/by_name.h"
 #include "invoicing/records/work_tables.h"
 #include "invoicing/tests/fakt_office.h"
@@ -120,6 +122,12 @@ TEST_F(FaktFrame, TheTransferAndTheExchangeButtonFollowTheAccountingSystem) {
         if (*c.transfer) expected.push_back(c.transfer);
         if (*c.button) expected.push_back(c.transfer);
         EXPECT_EQ(started, expected);
+        // An exchange program of the system gets its single-use start (RvAxapt has none).
+        const std::string section = rvhandover::exchangeSection(c.transfer);
+        EXPECT_EQ(section.empty(), !*c.transfer || std::string(c.system) == "Axapta");
+        if (!section.empty()) {
+            EXPECT_EQ(rv::getIni(section, "Token", "", rvhandover::kFile).size(), 20u);
+        }
         EXPECT_EQ(transferWindows, *c.transfer ? 0 : 1);
         w.close();
         r.settle();

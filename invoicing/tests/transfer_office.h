@@ -183,24 +183,10 @@ public:
     std::vector<std::string> start(const std::function<int(const std::string&)>& answer = nullptr,
                                    ExportRun::Outcome* outcome = nullptr) {
         rv::ui::Robot r;
-        std::atomic<bool> ended = false;
         ExportRun::Outcome got = ExportRun::Nothing;
-        r.start([&] {
-            got = runTransfer(*transferFormat(system));
-            ended = true;
-        });
-        std::vector<std::string> shown;
-        for (int i = 0; !ended && i < 10000; ++i) {
-            if (r.messagePending()) {
-                auto m = r.nextMessage();
-                shown.push_back(m.text());
-                m.answer(answer ? answer(m.text()) : rv::ui::button::Ok);
-            } else {
-                r.advanceClock(10);
-            }
-        }
-        r.settle();
-        EXPECT_TRUE(ended);
+        const rv::ui::Robot::Run done = r.runToEnd([&] { got = runTransfer(*transferFormat(system)); }, answer);
+        EXPECT_TRUE(done.ended);
+        const std::vector<std::string>& shown = done.shown;
         if (outcome) *outcome = got;
         return shown;
     }

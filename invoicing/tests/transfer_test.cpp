@@ -21,6 +21,7 @@
 
 #include "invoicing/tests/fakt_office.h"
 #include "invoicing/tests/transfer_office.h"
+#include "runtime/storage/testing/two_processes.h"
 #include "invoicing/transfer/transfer.h"
 #include "runtime/base/dates.h"
 #include "runtime/base/faults.h"
@@ -268,53 +269,26 @@ TEST_F(Transfer, AFileOfTheDataIsRefused) {
 TEST_F(Transfer, TwoProcessesSendingOneJournalWriteItOnce) {
     office();
     rv::storage::closeThreadStorage();  // each process opens its own connections
-    int ready[2], go[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int p = 0; p < 2; ++p) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int code = 10;
-            {
-                rvint::TableUse use{HistFakt};
-                rv::storage::Table& t = HistFakt.table();
-                ExportRun run(target());
-                const int kind = run.markKind(t, [] { return HIS.OVERFREGN.clip() == "Nei"; }, [] { HIS.OVERFREGN = "Ja"; });
-                const rv::storage::LineLayout layout = rv::storage::LineLayout::fixed("Linje", 12, {{"FAKTURANR", 1, 12}});
-                rv::storage::LineBuilder b(layout);
-                HIS.JOURNALNR = 7;
-                HIS.FAKTURANR = 0;
-                t.setFrom(HistFakt_Fields::Key_JourFakt);
-                while (t.next() == 0 && HIS.JOURNALNR == 7) {
-                    if (HIS.OVERFREGN.clip() != "Nei") continue;
-                    b.clear();
-                    b.integer(0, HIS.FAKTURANR);
-                    run.add(b);
-                    run.mark(kind);
-                }
-                char c = 'r';
-                (void)!::write(ready[1], &c, 1);
-                (void)!::read(go[0], &c, 1);
-                code = run.commit() == ExportRun::Done ? 0 : run.outcome() == ExportRun::Conflict ? 1 : 2;
-            }
-            rv::storage::closeThreadStorage();
-            ::_exit(code);
+    const std::vector<int> codes = rv::storage::testing::inTwoProcesses([&](const std::function<void()>& ready) {
+        rvint::TableUse use{HistFakt};
+        rv::storage::Table& t = HistFakt.table();
+        ExportRun run(target());
+        const int kind = run.markKind(t, [] { return HIS.OVERFREGN.clip() == "Nei"; }, [] { HIS.OVERFREGN = "Ja"; });
+        const rv::storage::LineLayout layout = rv::storage::LineLayout::fixed("Linje", 12, {{"FAKTURANR", 1, 12}});
+        rv::storage::LineBuilder b(layout);
+        HIS.JOURNALNR = 7;
+        HIS.FAKTURANR = 0;
+        t.setFrom(HistFakt_Fields::Key_JourFakt);
+        while (t.next() == 0 && HIS.JOURNALNR == 7) {
+            if (HIS.OVERFREGN.clip() != "Nei") continue;
+            b.clear();
+            b.integer(0, HIS.FAKTURANR);
+            run.add(b);
+            run.mark(kind);
         }
-        children.push_back(child);
-    }
-    char c;
-    for (int p = 0; p < 2; ++p) ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(::write(go[1], "gg", 2), 2);
-    std::vector<int> codes;
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        codes.push_back(WEXITSTATUS(status));
-    }
-    std::sort(codes.begin(), codes.end());
+        ready();
+        return run.commit() == ExportRun::Done ? 0 : run.outcome() == ExportRun::Conflict ? 1 : 2;
+    });
     EXPECT_EQ(codes, (std::vector<int>{0, 1}));  // one wrote, one was told
     EXPECT_EQ(readFile(target()), "         301\r\n         301\r\n         302\r\n");
     EXPECT_NE(marks().find("300/10:Ja 301/10:Ja 301/11:Ja 302/10:Ja 303/10:Nei"), std::string::npos);

@@ -26,7 +26,8 @@
 #include <string>
 
 #include "data/integrity/helpers.h"
-#include "invoicing/transfer/journal.h"
+#include "invoicing/journal/journal.h"
+#include "invoicing/records/invoice_kid.h"
 #include "invoicing/transfer/transfer.h"
 #include "runtime/base/text.h"
 #include "rvdb/dictionary.h"
@@ -382,13 +383,41 @@ const JournalFormat* journalFormat(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+// The customer postings of a format, each with the KID the invoice's giro printed: the office's, by
+// the system the format exports to. With SG factoring the giro asks the customer to pay the factoring
+// company with its own KID, which SG matches; the accounting system keeps its own row's KID, as it
+// always had.
+void customerStep(const JournalFormat& format) {
+    TransferRun* run = currentTransfer();
+    if (!run || run->dropped || !format.rules.kid) return journalCustomerStep(format);
+    OfficeKid office = officeKid(format.system);
+    office.system.sgFactoring = false;
+    auto kidOf = [&](const JournalLine& l, const Dec& toPay) {
+        const std::string invoice = std::to_string(l.invoice);
+        const rvkid::Kid k = rvkid::invoiceKid(office.system, toPay, office.numbers(invoice, l.customer));
+        if (!k.overflow.empty()) run->note("Faktura " + invoice + " får ingen KID: " + k.overflow);
+        const int width = format.rules.kidWidth;
+        if (width > 0 && k.text.size() > static_cast<size_t>(width)) {
+            run->note("Faktura " + invoice + " får ingen KID: KID-en " + k.text + " har mer enn " + std::to_string(width) +
+                      " tegn");
+            return std::string();
+        }
+        return k.text;
+    };
+    journalCustomerStep(format, kidOf);
+}
+
+}  // namespace
+
 // ---- the steps, by their names
 
 void OVERF_COM_KUNDER() {
     if (customersToo())
         registerStep({Source::Customers, Select::Ordinary, -1, &kComCustomer, comCustomer, "", "Eksporterer kundedata...."});
 }
-void OVERF_COM_FAKTURA() { journalCustomerStep(kCompletoJournal); }
+void OVERF_COM_FAKTURA() { customerStep(kCompletoJournal); }
 void OVERF_COM_HOVEDBOK() { journalLedgerStep(kCompletoJournal); }
 void OVERF_COM_OPPDRAG() {
     if (customersToo())
@@ -401,19 +430,19 @@ void OVERF_COM_MOTPART() {
                   1000, &kComLawyer, comLawyer});
 }
 
-void OVERF_GLOB_FAKTURA() { journalCustomerStep(kVismaGlobalJournal); }
+void OVERF_GLOB_FAKTURA() { customerStep(kVismaGlobalJournal); }
 void OVERF_GLOB_HOVEDBOK() { journalLedgerStep(kVismaGlobalJournal); }
-void OVERF_RUB_FAKTURA() { journalCustomerStep(kRubiconJournal); }
+void OVERF_RUB_FAKTURA() { customerStep(kRubiconJournal); }
 void OVERF_RUB_HOVEDBOK() { journalLedgerStep(kRubiconJournal); }
 
 void OVERF_NAV_KUNDER() { registerStep({Source::Customers, Select::Untagged, -1, &kNavCustomer, diCustomer, ";", "", 5000}); }
 void OVERF_NAV_OPPDRAG() { registerStep({Source::Assignments, Select::Untagged, -1, &kNavAssignment, diAssignment, ";"}); }
-void OVERF_NAV_FAKTURA() { journalCustomerStep(kNavisionJournal); }
+void OVERF_NAV_FAKTURA() { customerStep(kNavisionJournal); }
 void OVERF_NAV_HOVEDBOK() { journalLedgerStep(kNavisionJournal); }
 
 void OVERF_DI_KUNDER() { registerStep({Source::Customers, Select::Untagged, -1, &kDiCustomer, diCustomer}); }
 void OVERF_DI_OPPDRAG() { registerStep({Source::Assignments, Select::Untagged, -1, &kDiAssignment, diAssignment}); }
-void OVERF_DI_FAKTURA() { journalCustomerStep(kDiJournal); }
+void OVERF_DI_FAKTURA() { customerStep(kDiJournal); }
 void OVERF_DI_HOVEDBOK() { journalLedgerStep(kDiJournal); }
 
 void OVERF_FACTS_KUNDER() {
@@ -422,7 +451,7 @@ void OVERF_FACTS_KUNDER() {
 void OVERF_FACTS_OPPDRAG() {
     registerStep({Source::Assignments, Select::Ordinary, OPPDRAG_Fields::OPPKUN_KEY, &kDiAssignment, diAssignment});
 }
-void OVERF_FACTS_FAKTURA() { journalCustomerStep(kFactsJournal); }
+void OVERF_FACTS_FAKTURA() { customerStep(kFactsJournal); }
 void OVERF_FACTS_HOVEDBOK() { journalLedgerStep(kFactsJournal); }
 
 }  // namespace rvfakt

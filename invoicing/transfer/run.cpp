@@ -17,8 +17,6 @@ using rv::storage::ExportRun;
 
 namespace {
 
-thread_local TransferRun* current = nullptr;
-
 enum class When : uint8_t { Always, Assignments, Customers };
 struct Step {
     const char* name;
@@ -52,8 +50,6 @@ void tell(const std::string& text) { rv::ui::message(text, "Overføring Regnskap
 
 }  // namespace
 
-TransferRun* currentTransfer() { return current; }
-
 const std::vector<NamedStep>& transferSteps() {
     static const std::vector<NamedStep> steps{
         {"OVERF_STD_OPPDRAG", OVERF_STD_OPPDRAG},     {"OVERF_STD_KUNDER", OVERF_STD_KUNDER},
@@ -85,7 +81,7 @@ ExportRun::Outcome runTransfer(const TransferFormat& format) {
         rvint::READONLYMESSAGE();
         return ExportRun::Refused;
     }
-    TransferRun run(TRANSFER.FILNAVN);
+    TransferRun run(TRANSFER.FILNAVN, TRANSFER.JOURNR, TRANSFER.OVERFALLE == 1, TRANSFER.OVERFALLE == 1);
     if (const std::string why = ExportRun::refuseName(run.file.path()); !why.empty()) {
         tell(why + " Ingenting er overført.");
         return ExportRun::Refused;
@@ -93,41 +89,20 @@ ExportRun::Outcome runTransfer(const TransferFormat& format) {
     if (std::string(format.system) == "Nav1") TRANSFER.Skilletegn = ";";
     std::string customers = TRANSFER.TESTNAVN;
     customers.erase(customers.find_last_not_of(' ') + 1);
-    current = &run;
-    for (const Step& step : stepsOf(format.system)) {
-        if (run.dropped) break;
-        if (step.when == When::Assignments && TRANSFER.OVERFBER != 1) continue;
-        if (step.when == When::Customers && customers != "Ja") continue;
-        if (rv::Procedure p = rvint::procedureOrTell(step.name)) {
-            p();
-        } else {
-            run.dropped = true;
+    {
+        const CurrentTransfer running(run);
+        for (const Step& step : stepsOf(format.system)) {
+            if (run.dropped) break;
+            if (step.when == When::Assignments && TRANSFER.OVERFBER != 1) continue;
+            if (step.when == When::Customers && customers != "Ja") continue;
+            if (rv::Procedure p = rvint::procedureOrTell(step.name)) {
+                p();
+            } else {
+                run.dropped = true;
+            }
         }
     }
-    current = nullptr;
-    if (run.dropped) return ExportRun::Nothing;
-    ExportRun& file = run.file;
-    if (file.outcome() == ExportRun::Refused) {
-        tell(file.refusal() + ". Ingenting er overført.");
-        return ExportRun::Refused;
-    }
-    if (!run.notes.empty()) {
-        std::string text = "Merk før overføringen:";
-        const size_t shown = std::min<size_t>(run.notes.size(), 12);
-        for (size_t i = 0; i < shown; ++i) text += "|" + run.notes[i];
-        if (run.notes.size() > shown) text += "|... og " + std::to_string(run.notes.size() - shown) + " til";
-        if (rv::ui::message(text + "|Vil du overføre likevel?", "Overføring Regnskap", rv::ui::Icon::Question,
-                            rv::ui::button::Yes | rv::ui::button::No, rv::ui::button::No) != rv::ui::button::Yes)
-            return ExportRun::Nothing;
-    }
-    if (!file.missing().empty() &&
-        rv::ui::message("Tegnene " + file.missingText() + " finnes ikke i filens tegnsett og skrives som \"?\".|Vil du overføre likevel?",
-                        "Overføring Regnskap", rv::ui::Icon::Question, rv::ui::button::Yes | rv::ui::button::No,
-                        rv::ui::button::No) != rv::ui::button::Yes)
-        return ExportRun::Nothing;
-    const ExportRun::Outcome outcome = file.commit();
-    if (outcome != ExportRun::Done && outcome != ExportRun::Nothing) tell(file.failure());
-    return outcome;
+    return finishTransfer(run, "Overføring Regnskap");
 }
 
 }  // namespace rvfakt

@@ -16,7 +16,7 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
-#include "invoicing/transfer/journal.h"
+#include "invoicing/journal/journal.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "runtime/report/run.h"

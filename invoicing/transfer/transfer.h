@@ -16,6 +16,7 @@
 
 #include "runtime/base/decimal.h"
 #include "runtime/base/fields.h"
+#include "invoicing/journal/journal.h"
 #include "runtime/storage/exportunit.h"
 
 namespace rvfakt {
@@ -32,19 +33,7 @@ struct TransferValues {
 };
 inline TransferValues TRANSFER;
 
-// The run of one Start: the file's lines and marks, until they are written.
-struct TransferRun {
-    explicit TransferRun(const std::string& fileName) : file(fileName) {}
-    rv::storage::ExportRun file;
-    bool dropped = false;  // a step was cancelled or could not read: nothing is written
-    // What the user is told before anything is written, with the choice to stop: texts whose
-    // separators became blanks, customers that are missing, KIDs that could not be built.
-    std::vector<std::string> notes;
-    std::set<std::string> noted;  // the notes already in `notes`
-    int resend = -1;  // the answer to the resend question: -1 not asked yet, 0 no, 1 yes
-};
-// The calling thread's run while a Start runs its steps (nullptr otherwise).
-TransferRun* currentTransfer();
+// The run of one Start (TransferRun) and the steps' driver: invoicing/journal/journal.h.
 
 // The format of an accounting system name ("Standard", "Nav1" ...): its shown name and steps.
 struct TransferFormat {

@@ -228,7 +228,11 @@ LineBuilder& LineBuilder::textAsInteger(int field, std::string_view ansi, Intege
 }
 
 std::string LineBuilder::text() const {
-    if (!layout_->delimited) return fixed_;
+    if (!layout_->delimited) {
+        if (!layout_->trimEnd) return fixed_;
+        const size_t end = fixed_.find_last_not_of(' ');
+        return end == std::string::npos ? std::string() : fixed_.substr(0, end + 1);
+    }
     std::string line;
     for (size_t i = 0; i < values_.size(); ++i) {
         if (i > 0) line += layout_->separator;

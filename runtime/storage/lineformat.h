@@ -55,6 +55,8 @@ struct LineLayout {
     // value's end; off, the text goes in as it is
     bool doubleQuotes = false;
     CodePage codePage = CodePage::Oem865;
+    // fixed: a line ends at its last non-blank character instead of the full length
+    bool trimEnd = false;
     std::vector<LayoutField> fields;
 
     static LineLayout fixed(std::string record, int length, std::vector<LayoutField> fields,
@@ -130,7 +132,8 @@ public:
 
     // The first field that could not be written: "<record>, felt <field>: <why>", or "".
     const std::string& refusal() const { return refusal_; }
-    // The line's text (Windows-1252), without its line end: a fixed line at the layout's length.
+    // The line's text (Windows-1252), without its line end: a fixed line at the layout's length
+    // (with trimEnd up to its last non-blank).
     std::string text() const;
     void clear();
 

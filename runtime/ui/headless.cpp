@@ -1,7 +1,9 @@
 #include "runtime/ui/headless.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -259,6 +261,28 @@ std::vector<std::string> Robot::Request::shownFiles(int filter) const {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+Robot::Run Robot::runToEnd(std::function<void()> procedure, const std::function<int(const std::string&)>& answer,
+                           int steps) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    start([procedure = std::move(procedure), ended] {
+        procedure();
+        *ended = true;
+    });
+    Run run;
+    for (int i = 0; !*ended && i < steps; ++i) {
+        if (messagePending()) {
+            Request m = nextMessage();
+            run.shown.push_back(m.text());
+            m.answer(answer ? answer(m.text()) : button::Ok);
+        } else {
+            advanceClock(10);
+        }
+    }
+    settle();
+    run.ended = *ended;
+    return run;
 }
 
 void Robot::advanceClock(int hundredths) {

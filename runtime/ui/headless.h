@@ -125,6 +125,16 @@ public:
     // Timers: the test clock moves on; windows whose timer is due get their timer events.
     void advanceClock(int hundredths);
 
+    // Runs `procedure` on a new thread to its end, moving the test clock while it runs (the timers of
+    // its progress windows) and answering each message box with `answer` of its text (OK when none
+    // is given). Gives up after `steps` steps; `ended` then says false.
+    struct Run {
+        bool ended = false;
+        std::vector<std::string> shown;  // the message texts, in order
+    };
+    Run runToEnd(std::function<void()> procedure, const std::function<int(const std::string&)>& answer = nullptr,
+                 int steps = 10000);
+
     // A halt of a procedure: its exit code and message (the thread ended, the process did not).
     std::optional<int> haltCode() const;
     std::string haltMessage() const;

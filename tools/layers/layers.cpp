@@ -37,6 +37,8 @@ constexpr Entry kLayers[] = {
     // The rules and the store of a time or expense line, which the time registration and invoicing
     // programs link without the assignment register's windows.
     {"core/assignments/rules", 20},
+    // The journal driver of the accounting exports, which RV-FAKT and the exchange programs link.
+    {"invoicing/journal", 20},
     {"core/frame", 21},           // the login, the frame and the session values the registers read
     {"core/frame/settings", 22},  // the frame's own registers: peers of every other register
     {"core/frame/staff", 22},
@@ -63,6 +65,8 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/keyed_pages.h", "reads the benchmarks' floor pages of a list by keyed queries on their raw SQLite connections"},
     {"bench/office_rows.h", "adds the list benchmarks' employees and customers to their raw SQLite tables"},
     {"bench/basis_rows.h", "adds the invoice basis benchmarks' activities and text lines to their raw SQLite tables"},
+    {"bench/journal_rows.h", "adds the transfer benchmarks' posted journals to their raw SQLite tables"},
+    {"bench/easy_bench.cpp", "measures RVEASY's journal export against the same reads, lines and marks in raw SQLite"},
     {"bench/storage_bench.cpp", "measures the storage layer against the same work in raw SQLite"},
     {"bench/forms_bench.cpp", "measures the browse against the same reads in raw SQLite"},
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},

@@ -136,7 +136,7 @@ TEST_F(Menu, ProgramsStartWithTheirHandOverWrittenFirst) {
         {-95, {"rvrap"}, {{"Rvrap.Token", "token"}, {"Rvrap.StartID", "?"}, {"Rvrap.ReadOnly", "?"}}},
         {-96, {"rapp"}, {{"Rapp.Token", "token"}, {"Rapp.StartID", "?"}, {"Rapp.ReadOnly", "?"}}},
         {-98, {"rv-selv"}, {{"RvSelv.Token", "token"}, {"RvSelv.StartID", "?"}, {"RvSelv.ReadOnly", "?"}}},
-        {-59, {"RvEasy"}, {}},
+        {-59, {"RvEasy"}, {{"RvEasy.Token", "token"}, {"RvEasy.StartID", "?"}, {"RvEasy.ReadOnly", "?"}}},
         {-120, {"rv-mail"}, {{"Mail.Folder", "Inbox"}}},  // the toolbar's mail button takes -88's action
     };
     for (const Case& c : cases) {

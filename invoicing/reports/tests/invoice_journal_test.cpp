@@ -16,7 +16,7 @@
 #include "data/integrity/helpers.h"
 #include "invoicing/reports/reports.h"
 #include "invoicing/reports/tests/reports_office.h"
-#include "invoicing/transfer/journal.h"
+#include "invoicing/journal/journal.h"
 
 namespace rvfakt::testing {
 namespace {

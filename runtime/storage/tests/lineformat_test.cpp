@@ -163,6 +163,18 @@ TEST(LineFormat, FixedLinesAtFullLengthAndRefusalsNamingTheField) {
     }
 }
 
+TEST(LineFormat, AFixedLayoutMayEndItsLinesAtTheLastNonBlank) {
+    LineLayout trimmed = kFixed;
+    trimmed.trimEnd = true;
+    LineBuilder b(trimmed);
+    b.put(0, "3").integer(1, 42).text(2, "Ola");
+    EXPECT_EQ(b.text(), "3   42Ola");
+    b.clear();
+    EXPECT_EQ(b.text(), "");
+    b.text(2, " ");
+    EXPECT_EQ(b.text(), "");
+}
+
 TEST(LineFormat, DelimitedLinesHaveNoSeparatorAfterTheLast) {
     const LineLayout layout = LineLayout::delimitedBy("Kunde", ';', {{"NR"}, {"NAVN"}, {"BELOP"}}, '"');
     LineBuilder b(layout);

@@ -44,6 +44,10 @@ TEST(Layers, AnIncludeMayGoDownOrStayInItsFolderNeverUpNorToAPeer) {
         {"core/customers/a.cpp", "apps/revikon/launcher.h", "includes the higher layer apps"},
         {"time/a.cpp", "core/lookups/ini_keys.h", ""},
         {"time/a.cpp", "invoicing/drafts.h", "includes its peer invoicing"},
+        // The journal driver lies below RV-FAKT: the exchange programs link it, not RV-FAKT.
+        {"exchange/a.cpp", "invoicing/journal/journal.h", ""},
+        {"exchange/a.cpp", "invoicing/transfer/transfer.h", "includes its peer invoicing"},
+        {"invoicing/journal/a.cpp", "invoicing/records/invoice_kid.h", "includes the higher layer invoicing"},
         // The rules of a time line lie below the registers: the register and the programs link them.
         {"time/a.cpp", "core/assignments/rules/line_rules.h", ""},
         {"core/assignments/a.cpp", "core/assignments/rules/line_store.h", ""},

@@ -1,4 +1,4 @@
-#include "invoicing/transfer/journal.h"
+#include "invoicing/journal/journal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,6 @@
 #include "data/integrity/helpers.h"
 #include "data/integrity/messages.h"
 #include "data/integrity/tableuse.h"
-#include "invoicing/records/invoice_kid.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
 #include "runtime/report/run.h"
@@ -27,6 +26,7 @@ namespace {
 // What cleanText tells about: the format's separators and the record in hand.
 thread_local const char* separators = "";
 thread_local std::string inHand;
+thread_local TransferRun* current = nullptr;
 
 bool markIs(const char* word) {
     std::string m = HIS.OVERFREGN.clip();
@@ -54,12 +54,10 @@ JournalLine snapshot() {
     l.year = HIS.REGNSKAR.ansi();
     l.period = HIS.REGNPER.ansi();
     l.amount = HIS.BELOP;
+    l.vatCode = HIS.MVAKODE.clip();
+    for (char& c : l.vatCode) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     l.rate = rvint::GET_MVASATS(HIS.MVAKODE.clip());
     return l;
-}
-
-void note(TransferRun& run, const std::string& text) {
-    if (run.noted.insert(text).second) run.notes.push_back(text);
 }
 
 // The customer of a posting into KUN: blank when there is none (and told, when the posting would
@@ -75,7 +73,7 @@ void customerOf(TransferRun& run, const Posting& p, bool texts) {
     if (customers.getKept(KUNKART_Fields::KUNDENR_KEY) == 0) return;
     customers.clearRecord();
     if (p.kind == Posting::Customer && texts)
-        note(run, "Kunde " + std::to_string(p.line.customer) + " finnes ikke (faktura " + std::to_string(p.line.invoice) +
+        run.note("Kunde " + std::to_string(p.line.customer) + " finnes ikke (faktura " + std::to_string(p.line.invoice) +
                       "): navn og adresse blir blanke");
 }
 
@@ -98,6 +96,38 @@ void readsAll(rv::storage::Table& t) {
 }
 
 }  // namespace
+
+TransferRun* currentTransfer() { return current; }
+CurrentTransfer::CurrentTransfer(TransferRun& run) : outer_(current) { current = &run; }
+CurrentTransfer::~CurrentTransfer() { current = outer_; }
+
+rv::storage::ExportRun::Outcome finishTransfer(TransferRun& run, const char* caption) {
+    using rv::storage::ExportRun;
+    namespace button = rv::ui::button;
+    auto tell = [caption](const std::string& text) { rv::ui::message(text, caption, rv::ui::Icon::Stop); };
+    if (run.dropped) return ExportRun::Nothing;
+    ExportRun& file = run.file;
+    if (file.outcome() == ExportRun::Refused) {
+        tell(file.refusal() + ". Ingenting er overført.");
+        return ExportRun::Refused;
+    }
+    if (!run.notes.empty()) {
+        std::string text = "Merk før overføringen:";
+        const size_t shown = std::min<size_t>(run.notes.size(), 12);
+        for (size_t i = 0; i < shown; ++i) text += "|" + run.notes[i];
+        if (run.notes.size() > shown) text += "|... og " + std::to_string(run.notes.size() - shown) + " til";
+        if (rv::ui::message(text + "|Vil du overføre likevel?", caption, rv::ui::Icon::Question, button::Yes | button::No,
+                            button::No) != button::Yes)
+            return ExportRun::Nothing;
+    }
+    if (!file.missing().empty() &&
+        rv::ui::message("Tegnene " + file.missingText() + " finnes ikke i filens tegnsett og skrives som \"?\".|Vil du overføre likevel?",
+                        caption, rv::ui::Icon::Question, button::Yes | button::No, button::No) != button::Yes)
+        return ExportRun::Nothing;
+    const ExportRun::Outcome outcome = file.commit();
+    if (outcome != ExportRun::Done && outcome != ExportRun::Nothing) tell(file.failure());
+    return outcome;
+}
 
 bool walkRecords(TransferRun& run, const char* table, rv::report::RecordFeed feed, int estimate, const char* text) {
     bool failed = false;
@@ -126,7 +156,7 @@ std::vector<JournalLine> readJournal(TransferRun& run, int key, bool markFirst, 
                                      int estimate, const char* text) {
     std::vector<JournalLine> lines;
     rv::storage::Table& t = HistFakt.table();
-    const int32_t journal = TRANSFER.JOURNR;
+    const int32_t journal = run.journal;
     const bool resend = resendJournal(run);
     std::vector<const char*> starts;
     if (resend) starts.push_back("Ja");
@@ -200,7 +230,7 @@ bool resendJournal(TransferRun& run) {
     if (run.resend >= 0) return run.resend == 1;
     rvint::TableUse use{HistFakt};
     rv::storage::Table& t = HistFakt.table();
-    const int32_t journal = TRANSFER.JOURNR;
+    const int32_t journal = run.journal;
     readsPostedFields(t);
     t.clearRecord();
     HIS.JOURNALNR = journal;
@@ -240,7 +270,7 @@ std::string cleanText(std::string_view ansi) {
         if (TransferRun* run = currentTransfer()) {
             std::string shown(ansi);
             shown.erase(shown.find_last_not_of(' ') + 1);
-            note(*run, inHand + ": \"" + rv::ansiToUtf8(shown) + "\" skrives med blank for skilletegnet");
+            run->note(inHand + ": \"" + rv::ansiToUtf8(shown) + "\" skrives med blank for skilletegnet");
         }
     return text;
 }
@@ -297,21 +327,30 @@ std::vector<Posting> customerPostings(const JournalRules& rules, const std::vect
 
 std::vector<Posting> ledgerPostings(const JournalRules& rules, const std::vector<JournalLine>& lines) {
     std::vector<Posting> out;
-    std::optional<Posting> group;
+    // The open group, by value: a std::optional here made gcc -O2 see its strings as maybe unset.
+    Posting group;
+    bool open = false;
     auto close = [&] {
-        if (group && !group->amount.isZero()) out.push_back(*group);
-        group.reset();
+        if (open && !group.amount.isZero()) out.push_back(group);
+        open = false;
     };
     for (const JournalLine& l : lines) {
         if (rules.skipZeroLines && l.amount.isZero()) continue;
-        if (!group || rules.ledgerPerLine || l.journal != group->line.journal || l.account != group->line.account) {
+        const JournalLine& g = group.line;
+        const bool same = open && l.journal == g.journal && l.account == g.account &&
+                          (!rules.groupByAssignment || l.assignment == g.assignment) &&
+                          (!rules.groupByDepartment || l.department == g.department) &&
+                          (!rules.groupByVatCode || l.vatCode == g.vatCode) &&
+                          (!rules.groupByPeriod || (l.year == g.year && l.period == g.period));
+        if (!same || rules.ledgerPerLine) {
             close();
             group = Posting{};
-            group->kind = Posting::Ledger;
+            group.kind = Posting::Ledger;
+            open = true;
         }
-        group->amount -= l.gross();
-        group->line = l;
-        group->vat = !l.rate.isZero();
+        group.amount -= l.gross();
+        group.line = l;
+        group.vat = !l.rate.isZero();
     }
     close();
     return out;
@@ -320,7 +359,7 @@ std::vector<Posting> ledgerPostings(const JournalRules& rules, const std::vector
 namespace {
 
 // The customer postings (and the rounding posting) or the ledger postings of the journal.
-void journalStep(const JournalFormat& format, bool ledger) {
+void journalStep(const JournalFormat& format, bool ledger, const PostingKid& kidOf) {
     TransferRun* run = running();
     if (!run) return;
     rvint::TableUse use{HistFakt, KUNKART};
@@ -338,26 +377,8 @@ void journalStep(const JournalFormat& format, bool ledger) {
         if (ledger) {
             writePostings(*run, format, ledgerPostings(format.rules, lines));
         } else {
-            // The KID the invoice's giro printed: the office's, by the system this format exports to.
-            // With SG factoring the giro asks the customer to pay the factoring company with its own
-            // KID, which SG matches; the accounting system keeps its own row's KID, as it always had.
-            OfficeKid office = officeKid(format.system);
-            office.system.sgFactoring = false;
-            auto kidOf = [&](const JournalLine& l, const Dec& toPay) {
-                const std::string invoice = std::to_string(l.invoice);
-                const rvkid::Kid k = rvkid::invoiceKid(office.system, toPay, office.numbers(invoice, l.customer));
-                if (!k.overflow.empty()) note(*run, "Faktura " + invoice + " får ingen KID: " + k.overflow);
-                const int width = format.rules.kidWidth;
-                if (width > 0 && k.text.size() > static_cast<size_t>(width)) {
-                    note(*run, "Faktura " + invoice + " får ingen KID: KID-en " + k.text + " har mer enn " +
-                                   std::to_string(width) + " tegn");
-                    return std::string();
-                }
-                return k.text;
-            };
             writePostings(*run, format,
-                          customerPostings(format.rules, lines, roundingAccount(),
-                                           format.rules.kid ? PostingKid(kidOf) : nullptr));
+                          customerPostings(format.rules, lines, roundingAccount(), format.rules.kid ? kidOf : nullptr));
         }
     }
     separators = "";
@@ -365,8 +386,8 @@ void journalStep(const JournalFormat& format, bool ledger) {
 
 }  // namespace
 
-void journalCustomerStep(const JournalFormat& format) { journalStep(format, false); }
-void journalLedgerStep(const JournalFormat& format) { journalStep(format, true); }
+void journalCustomerStep(const JournalFormat& format, const PostingKid& kidOf) { journalStep(format, false, kidOf); }
+void journalLedgerStep(const JournalFormat& format) { journalStep(format, true, nullptr); }
 
 void registerStep(const RegisterStep& step) {
     TransferRun* run = running();
@@ -381,9 +402,11 @@ void registerStep(const RegisterStep& step) {
     rv::storage::Table& t = step.source == S::Customers     ? customers
                             : step.source == S::Assignments ? OPPDRAG.table()
                                                             : MOTPART.table();
-    const bool tags = step.select == RegisterStep::Select::Untagged;
-    const bool all = TRANSFER.OVERFALLE == 1;
-    const bool join = step.source == S::Assignments && step.select != RegisterStep::Select::All;
+    using Sel = RegisterStep::Select;
+    const bool tags = step.select == Sel::Untagged || step.select == Sel::UntaggedAny;
+    const bool all = step.source == S::Customers ? run->allCustomers : run->allAssignments;
+    const bool ofOrdinary = step.select != Sel::All && step.select != Sel::UntaggedAny;
+    const bool join = step.source == S::Assignments && ofOrdinary;
     const char* tagColumn = step.source == S::Customers ? "KUNTAG" : "OPPTAG";
     if (tags && !all && t.setFilter(std::string(tagColumn) + " <> ?", {int64_t{1}}) != 0) rvint::STANDARDWARNING(36);
     t.set(step.order);
@@ -406,7 +429,7 @@ void registerStep(const RegisterStep& step) {
         }
         return rc;
     };
-    if (step.select != RegisterStep::Select::All) feed.accept = ordinaryCustomer;
+    feed.accept = [&step, ofOrdinary] { return (!ofOrdinary || ordinaryCustomer()) && (!step.accept || step.accept()); };
     feed.print = [&] {
         inHand = step.source == S::Customers     ? "Kunde " + std::to_string(KUN.KUNDENUMMER)
                  : step.source == S::Assignments ? "Oppdrag " + OPP.OPPDRAGNR.value().toString()

@@ -1,5 +1,6 @@
 #pragma once
-// The journal driver of the accounting formats: the customer postings (one per invoice, with the
+// The journal driver of the accounting formats, which RV-FAKT's transfer to accounting and the
+// exchange programs (exchange/) share: the customer postings (one per invoice, with the
 // rounding to whole kroner and its rounding posting) and the ledger postings (one per group of
 // journal and account) of one invoice journal, and the register steps (customers, assignments,
 // counterparties). A format is a JournalFormat record: its differences as parameters and its line
@@ -15,14 +16,16 @@
 // The gross amount of a line is HIS.BELOP × (1 + VAT rate / 100) held with 2 decimals (half away
 // from zero), the rate exactly as rvint::GET_MVASATS gives it, in both steps of every format.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "invoicing/transfer/transfer.h"
 #include "runtime/base/decimal.h"
 #include "runtime/report/run.h"
+#include "runtime/storage/exportunit.h"
 #include "runtime/storage/lineformat.h"
 
 namespace rv::storage {
@@ -31,12 +34,52 @@ class Table;
 
 namespace rvfakt {
 
+// The run of one Start: the file's lines and marks, until they are written, and what its steps
+// select.
+struct TransferRun {
+    TransferRun(const std::string& fileName, int32_t journalNo, bool everyCustomer = false, bool everyAssignment = false)
+        : file(fileName), journal(journalNo), allCustomers(everyCustomer), allAssignments(everyAssignment) {}
+    rv::storage::ExportRun file;
+    int32_t journal = 0;          // the journal whose lines go
+    bool allCustomers = false;    // customers tagged before go again (and are tagged again)
+    bool allAssignments = false;  // assignments likewise
+    bool dropped = false;  // a step was cancelled or could not read: nothing is written
+    // What the user is told before anything is written, with the choice to stop: texts whose
+    // separators became blanks, customers that are missing, KIDs that could not be built.
+    std::vector<std::string> notes;
+    std::set<std::string> noted;  // the notes already in `notes`
+    int resend = -1;  // the answer to the resend question: -1 not asked yet, 0 no, 1 yes
+    void note(const std::string& text) {
+        if (noted.insert(text).second) notes.push_back(text);
+    }
+};
+// The calling thread's run while a Start runs its steps (nullptr otherwise).
+TransferRun* currentTransfer();
+// Makes `run` the calling thread's run while it lives.
+class CurrentTransfer {
+public:
+    explicit CurrentTransfer(TransferRun& run);
+    ~CurrentTransfer();
+    CurrentTransfer(const CurrentTransfer&) = delete;
+    CurrentTransfer& operator=(const CurrentTransfer&) = delete;
+
+private:
+    TransferRun* outer_;
+};
+
+// The close of a Start over its steps: nothing when a step dropped the run; a refused line is told
+// ("<refusal>. Ingenting er overført."); the run's notes and the characters the file's code page
+// lacks are put to the user first (either may stop it); then the unit writes file and marks, and a
+// failure is told. `caption` heads every message.
+rv::storage::ExportRun::Outcome finishTransfer(TransferRun& run, const char* caption);
+
 // One invoice line as the postings take it.
 struct JournalLine {
     int32_t journal = 0, invoice = 0, customer = 0, account = 0, department = 0;
     int64_t assignment = 0;
     int32_t date = 0, due = 0;
     std::string year, period;  // HIS.REGNSKAR, HIS.REGNPER as stored
+    std::string vatCode;       // HIS.MVAKODE without trailing blanks, in upper case
     rv::Dec amount;            // HIS.BELOP
     rv::Dec rate;              // the VAT rate in percent
     rv::Dec gross() const;
@@ -59,8 +102,11 @@ struct JournalRules {
     bool zeroInvoices = false;      // an invoice of total zero is written too
     bool ledgerPerLine = false;     // one ledger posting per line, not per group
     bool skipZeroLines = false;     // a line of HIS.BELOP zero is neither posted nor marked
-    bool kid = false;               // the customer posting carries the invoice's KID
+    bool kid = false;               // the customer posting carries the invoice's KID (made by the step's caller)
     int kidWidth = 0;               // the positions of its field, 0 any; a longer KID is left out (told), never cut
+    // A ledger group is a run of lines of one journal and account; these break it further (the
+    // accounting year and period, so that no posting lands in another line's period).
+    bool groupByAssignment = false, groupByDepartment = false, groupByVatCode = false, groupByPeriod = false;
 };
 
 // The KID of a customer posting: of the invoice's last line, for the amount posted after the
@@ -91,7 +137,8 @@ struct JournalFormat {
 // The formats by name ("Completo", "VismaGlobal", "Rubicon", "Navision", "DI", "FACTS").
 const JournalFormat* journalFormat(const std::string& name);
 
-void journalCustomerStep(const JournalFormat& format);
+// The steps into currentTransfer(); with rules.kid each customer posting's KID is `kidOf`'s.
+void journalCustomerStep(const JournalFormat& format, const PostingKid& kidOf = nullptr);
 void journalLedgerStep(const JournalFormat& format);
 
 // A register step: the records of one table, each written by `write` and, when `tag` is given,
@@ -102,6 +149,7 @@ struct RegisterStep {
         All,         // every record
         Ordinary,    // of an ordinary customer (status "Vanlig" or blank)
         Untagged,    // of an ordinary customer, not tagged 1 (with "Alle": every one, tagged again)
+        UntaggedAny, // not tagged 1 (with "Alle": every one, tagged again), whatever its customer
     } select = Select::Ordinary;
     int order = -1;  // a key of the table, or record order (-1)
     const rv::storage::LineLayout* layout;
@@ -112,6 +160,7 @@ struct RegisterStep {
     // A second line after each record's first (a counterparty's lawyer).
     const rv::storage::LineLayout* secondLayout = nullptr;
     void (*writeSecond)(rv::storage::LineBuilder& b) = nullptr;
+    bool (*accept)() = nullptr;  // a further test of the record in its buffer (not written, not tagged)
 };
 void registerStep(const RegisterStep& step);
 

@@ -1,14 +1,14 @@
 #pragma once
-// The window of a run over the person's or the firm's records that counts what it has handled:
+// The process window of a run that counts what it has handled, beside the report run's progress:
 // "Behandler poster" in bold and "Antall poster behandlet:" with the count, shown again as the run
-// calls show(). The pick table's fill and the factoring file use it.
+// calls show(). RV-FAKT's pick table and factoring file use it.
 
 #include <string>
 
 #include "runtime/base/fields.h"
 #include "runtime/ui/window.h"
 
-namespace rvfakt {
+namespace rvforms {
 
 class CountWindow {
 public:
@@ -32,4 +32,4 @@ private:
     rv::ui::Window w_;
 };
 
-}  // namespace rvfakt
+}  // namespace rvforms

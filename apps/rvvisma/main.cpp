@@ -1,0 +1,6 @@
+// The exchange program RVVISMA (exchange/frame.h).
+#include "apps/rveasy/exchange_main.h"
+
+int main(int argc, char** argv) {
+    return rvexchange::exchangeMain(argc, argv, rvexchange::Program::Visma, "rvvisma", rvprogram::SqlRule::Halt);
+}

@@ -1,0 +1,95 @@
+// RVEASY's claim of the balance file against a held file, a file still growing, a missing one, on a
+// clock the test steps.
+
+#include "exchange/balance_claim.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "runtime/storage/tests/test_tables.h"
+#include "runtime/ui/headless.h"
+
+namespace rvexchange {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    const char* what;
+    enum { Free, Held, Growing, Missing, NoFolder } file;
+    std::vector<bool> answers;  // to the 30-second question, in turn
+    int code;
+    int questions;
+    const char* told;  // "" none
+};
+
+TEST(BalanceClaim, TheFileIsClaimedOnceItIsFreeAndTheQuestionComesEveryThirtySeconds) {
+    const Case cases[] = {
+        {"a free file", Case::Free, {}, 0, 0, ""},
+        {"a held file, given up", Case::Held, {false}, 52, 1, ""},
+        {"a held file, asked twice", Case::Held, {true, false}, 52, 2, ""},
+        {"a file still growing", Case::Growing, {false}, 52, 1, ""},
+        {"no file", Case::Missing, {}, 2, 0, "Feil ved fil. Fil/path finnes ikke. Koden er : 2"},
+        {"no folder", Case::NoFolder, {}, 3, 0, "Feil ved fil. Fil/path finnes ikke. Koden er : 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rv::storage::testing::DataFolder folder;
+        const std::string file = folder.path() + "/Oki12.txt";
+        if (c.file != Case::Missing && c.file != Case::NoFolder) std::ofstream(file) << "1;100.00\n";
+        int fd = -1;
+        if (c.file == Case::Held) {
+            fd = ::open(file.c_str(), O_RDONLY);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        }
+        int32_t now = 100000;
+        ClaimClock clock{[&] { return now; }, [&](int hundredths) {
+                             now += hundredths;
+                             if (c.file == Case::Growing) std::ofstream(file, std::ios::app) << "2;1.00\n";
+                         }};
+        int asked = 0;
+        size_t answer = 0;
+        BalanceClaim got;
+        std::vector<std::string> told;
+        {
+            rv::ui::Robot r;
+            std::atomic<bool> ended = false;
+            r.start([&] {
+                got = claimBalanceFile(c.file == Case::NoFolder ? folder.path() + "/nei/Oki12.txt" : file, clock, [&] {
+                    ++asked;
+                    return answer < c.answers.size() && c.answers[answer++];
+                });
+                ended = true;
+            });
+            while (!ended)
+                if (r.messagePending()) {
+                    auto m = r.nextMessage();
+                    told.push_back(m.text());
+                    m.answer(rv::ui::button::Ok);
+                }
+            r.settle();
+        }
+        if (fd >= 0) ::close(fd);
+        EXPECT_EQ(got.code, c.code);
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+        if (c.code == 0) {
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_TRUE(fs::exists(got.claimed));
+            EXPECT_EQ(fs::path(got.claimed).filename().string().rfind("OkInfo", 0), 0u);
+        } else if (c.file == Case::Held || c.file == Case::Growing) {
+            EXPECT_TRUE(fs::exists(file));  // left where it was
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rvexchange

@@ -1,0 +1,227 @@
+// RVEASY's exports: the fixture journal through one Start into a real file equals the golden file
+// byte for byte; a second run adds nothing; "Avbryt" and failures leave file and marks as they
+// were; values that do not fit refuse the run; and the postings balance over random journals.
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "exchange/easy/exports.h"
+#include "exchange/tests/exchange_office.h"
+#include "invoicing/journal/journal.h"
+#include "runtime/storage/testing/two_processes.h"
+
+namespace rvexchange::testing {
+namespace {
+
+using rv::storage::ExportRun;
+
+std::string golden() { return readFile(std::string(EXCHANGE_TEST_DATA) + "/easy_journal7.txt"); }
+
+
+TEST_F(Exchange, TheJournalReachesTheFileAsTheGoldenFileOnce) {
+    office();
+    ExportsDone done;
+    const std::vector<std::string> told = exports(&done);
+    EXPECT_EQ(done.outcome, ExportRun::Done);
+    EXPECT_TRUE(done.ran);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "13 linjer skrevet til " + target());
+    EXPECT_EQ(readFile(target()), golden());
+    // Tagged: customer 1001 (not 1003 passive, not 1004 a contact), assignments 5001 and 5002, the
+    // journal's lines "Nei"; journal 8 untouched.
+    EXPECT_EQ(marks(), "1001:1 1002:1 1003:0 1004:0 5001:1 5002:1 5004:1 300/3000:Ja 301/3000:Ja 301/3900:Ja "
+                       "302/3000:Ja 303/3000:Ja 304/3000:Nei ");
+
+    // A second Start with only the invoices: nothing more reaches the file.
+    EXCHANGE.OVKUN = EXCHANGE.OVOPPDR = 0;
+    exports(&done);
+    EXPECT_EQ(done.outcome, ExportRun::Nothing);
+    EXPECT_EQ(readFile(target()), golden());
+}
+
+TEST_F(Exchange, TheSwitchesOfTheFirmShapeTheInvoiceLines) {
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::vector<std::string> lines;  // the EasyExp1 lines, their positions 51-71 (account to dimension B) and amount
+    };
+    auto cut = [](const std::string& line) { return line.substr(50, 15) + "|" + line.substr(100, 14); };
+    const Case cases[] = {
+        {"all on", [] {},
+         {"  1001 12  5001|       1260.00", "  1002 12  5002|       -500.00", "  1001 12  5001|        250.00",
+          "  7790  0     0|          0.30", "  3000 12  5001|      -1250.00", "  3000  0  5002|        500.00",
+          "  3900 12  5001|        -10.30", "  3000 12  5001|       -250.00"}},
+        {"no rounding account", [] { OPL.KONTOAVR = 0; },
+         {"  1001 12  5001|       1260.30", "  1002 12  5002|       -500.00", "  1001 12  5001|        250.00",
+          "  3000 12  5001|      -1250.00", "  3000  0  5002|        500.00", "  3900 12  5001|        -10.30",
+          "  3000 12  5001|       -250.00"}},
+        {"no dimension B, no departments", [] {
+             OPL.BRUK_DIMB = "N";
+             OPL.BRUKAVD = "";
+         },
+         {"  1001  0     0|       1260.00", "  1002  0     0|       -500.00", "  1001  0     0|        250.00",
+          "  7790  0     0|          0.30", "  3000  0     0|      -1250.00", "  3000  0     0|        500.00",
+          "  3900  0     0|        -10.30", "  3000  0     0|       -250.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshExchange fresh;  // an office of its own
+        fresh.office();
+        fresh.firm(c.set);
+        EXCHANGE.OVKUN = EXCHANGE.OVOPPDR = 0;
+        ExportsDone done;
+        fresh.exports(&done);
+        EXPECT_EQ(done.outcome, ExportRun::Done);
+        std::vector<std::string> got;
+        std::istringstream in(readFile(target()));
+        for (std::string line; std::getline(in, line);) got.push_back(cut(line));
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
+TEST_F(Exchange, AvbrytOrAFailureLeavesFileAndMarksAsTheyWere) {
+    office();
+    for (int i = 0; i < 80; ++i) assignment(6000 + i, "MANGE", "Mange", "A", 0);
+    const std::string before = marks();
+    // "Avbryt" in the assignment step: the lines already built go nowhere.
+    {
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        r.start([&] {
+            runExports(programDecl(Program::Easy));
+            ended = true;
+        });
+        // Three steps of a tick each (the journal's customers, their lines, the customers), then the
+        // first tick of the assignments.
+        for (int i = 0; i < 4; ++i) r.advanceClock(1);
+        auto progress = r.window("Processing Records");
+        ASSERT_TRUE(progress.ok());
+        progress.press("Avbryt");
+        std::vector<std::string> told;
+        for (int i = 0; i < 1000 && !ended; ++i) {
+            if (r.messagePending()) {
+                auto m = r.nextMessage();
+                told.push_back(m.text());
+                m.answer(rv::ui::button::Ok);
+            } else {
+                r.advanceClock(10);
+            }
+        }
+        r.settle();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(told, (std::vector<std::string>{"Overføringen er avbrutt: eksportfilen og merkene er som før."}));
+        EXPECT_FALSE(fs::exists(target()));
+        EXPECT_EQ(marks(), before);
+    }
+    // A failure at the write, at the commit: nothing written, nothing marked, and it is told.
+    for (const char* point : {"export.write", "export.sync", "export.row", "export.commit"}) {
+        SCOPED_TRACE(point);
+        rv::setFault(point, rv::FaultAction::Fail);
+        ExportsDone done;
+        const std::vector<std::string> told = exports(&done);
+        rv::clearFaults();
+        EXPECT_EQ(done.outcome, ExportRun::Failed);
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_FALSE(fs::exists(target()));
+        EXPECT_EQ(marks(), before);
+    }
+}
+
+TEST_F(Exchange, ANumberWiderThanSixDigitsRefusesTheRunAndAnUnknownStatusIsNamed) {
+    office();
+    customer(1234567, "Sju Siffer AS", "A", "Vanlig", 0);
+    const std::string before = marks();
+    ExportsDone done;
+    EXPECT_EQ(exports(&done),
+              (std::vector<std::string>{"EasyExp, felt RESKNR: tallet 1234567 får ikke plass i 6 tegn. Ingenting er overført."}));
+    EXPECT_EQ(done.outcome, ExportRun::Refused);
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_EQ(marks(), before);
+
+    FreshExchange fresh;
+    fresh.office();
+    fresh.assignment(5003, "UKJENT", "Ukjent status", "X", 0);
+    EXCHANGE.OVKUN = EXCHANGE.FAKTINFO = 0;
+    const std::vector<std::string> told = fresh.exports(&done, [](const std::string&) { return rv::ui::button::Yes; });
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], "Merk før overføringen:|Oppdrag 5003 har ukjent status \"X\": skrives med blank status|Vil du "
+                       "overføre likevel?");
+    EXPECT_NE(readFile(target()).find("0 2     5003UKJENT  -Ukjent status________\r\n"), std::string::npos);
+}
+
+// Over random journals: the customer postings plus the rounding posting equal the ledger postings
+// with the sign reversed, whatever the rounding, VAT codes, accounts and periods.
+TEST(EasyPostings, CustomerPostingsPlusRoundingEqualTheReversedLedgerPostings) {
+    std::mt19937 random(122);
+    rvfakt::JournalRules rules;
+    rules.groupByAssignment = rules.groupByDepartment = rules.groupByVatCode = rules.groupByPeriod = true;
+    const char* codes[] = {"250", "NEI", "0", "150", "JA"};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<rvfakt::JournalLine> lines;
+        const int n = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < n; ++i) {
+            rvfakt::JournalLine l;
+            l.journal = 7;
+            l.invoice = 300 + static_cast<int32_t>(random() % 4);
+            l.account = 3000 + static_cast<int32_t>(random() % 3) * 100;
+            l.assignment = random() % 2;
+            l.department = static_cast<int32_t>(random() % 2);
+            l.period = random() % 2 ? "03" : "04";
+            l.vatCode = codes[random() % 5];
+            l.rate = l.vatCode == "250" || l.vatCode == "JA" ? rv::Dec(25) : l.vatCode == "150" ? rv::Dec(15) : rv::Dec(0);
+            l.amount = rv::Dec::fromUnits(static_cast<int64_t>(random() % 200001) - 100000, 2);
+            lines.push_back(l);
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.invoice < b.invoice; });
+        rv::Dec customers, ledger;
+        for (const rvfakt::Posting& p : rvfakt::customerPostings(rules, lines, round % 2 ? 7790 : 0)) customers += p.amount;
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.period, a.account) < std::tie(b.period, b.account);
+        });
+        for (const rvfakt::Posting& p : rvfakt::ledgerPostings(rules, lines)) ledger += p.amount;
+        EXPECT_EQ(customers + ledger, rv::Dec(0)) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
+
+namespace rvexchange::testing {
+namespace {
+
+// Two processes build RVEASY's invoice lines of one journal at once and commit one after the other:
+// the lines are in the file once, the second is told another station sent them.
+TEST_F(Exchange, TwoProcessesExportingOneJournalWriteItsLinesOnce) {
+    office();
+    rv::storage::closeThreadStorage();  // each process opens its own connections
+    const std::vector<int> codes = rv::storage::testing::inTwoProcesses([&](const std::function<void()>& ready) {
+        std::atomic<int> code = 10;
+        rv::ui::Robot r;
+        r.start([&] {
+            rvfakt::TransferRun run(target(), 7);
+            run.resend = 0;
+            {
+                const rvfakt::CurrentTransfer running(run);
+                EASY_FAKTURA();
+                EASY_HOVEDBOK();
+            }
+            ready();
+            code = run.file.commit() == ExportRun::Done ? 0 : run.file.outcome() == ExportRun::Conflict ? 1 : 2;
+            rv::storage::closeThreadStorage();
+        });
+        for (int i = 0; i < 2000 && code == 10; ++i) r.advanceClock(10);
+        r.settle();
+        return code.load();
+    });
+    EXPECT_EQ(codes, (std::vector<int>{0, 1}));  // one wrote, one was told
+    // The golden file's invoice lines (its last eight), once.
+    const std::string g = golden();
+    size_t at = 0;
+    for (int skip = 0; skip < 5; ++skip) at = g.find("\r\n", at) + 2;
+    EXPECT_EQ(readFile(target()), g.substr(at));
+    EXPECT_NE(marks().find("300/3000:Ja 301/3000:Ja 301/3900:Ja 302/3000:Ja 303/3000:Ja 304/3000:Nei"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rvexchange::testing
