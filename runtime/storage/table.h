@@ -98,7 +98,7 @@ public:
     // The table file itself, by this definition: remove it, rename it, or copy it (replacing the
     // target) to another disk name, also in another folder. The table must not be open.
     int removeFile();
-    int renameTo(std::string_view diskName);
+    int renameTo(std::string_view diskName);  // inside the thread's transaction, undone with it
     int copyTo(std::string_view diskName);
 
     // Walking. set(key) places before the first record in that key's order (next) or after the last
