@@ -1791,6 +1791,16 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
     return succeeded();
 }
 
+int beginFolderTransaction(const std::string& folder, int waitMs) {
+    auto& tx = threadTransaction();
+    if (!tx.databases.empty()) return failWith(err::TransactionActive, "");
+    Database* db = Database::forFolder(folder, false);
+    if (!db) return errorCode();
+    if (!db->begin(waitMs)) return errorCode();
+    tx.databases = {db};
+    return succeeded();
+}
+
 void Table::keepForTransaction() {
     if (keepsBytes_) return;
     keepsBytes_ = true;

@@ -438,6 +438,9 @@ int beginTransaction(std::span<Table* const> tables, int waitMs = 2000);
 inline int beginTransaction(std::initializer_list<Table*> tables, int waitMs = 2000) {
     return beginTransaction(std::span<Table* const>(tables.begin(), tables.size()), waitMs);
 }
+// The thread's transaction over the whole database of a data folder, before any of its tables is
+// open: a run that makes, renames and drops tables as well as writing them (the conversion).
+int beginFolderTransaction(const std::string& folder, int waitMs = 2000);
 int commitTransaction();
 int rollbackTransaction();
 bool inTransaction();
