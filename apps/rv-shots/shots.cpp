@@ -32,6 +32,7 @@
 #include "reports/rapp/program.h"
 #include "reports/rapp/register.h"
 #include "apps/start/program_start.h"
+#include "convert/windows.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
@@ -172,6 +173,7 @@ const Exclusions kTimeExclusions{
 };
 
 const Exclusions kRvMailExclusions{};
+const Exclusions kDataconvExclusions{};
 const Exclusions kMapipostExclusions{
     {"INNBOKSWIN", "rv-mail's inbox, shot there"},
     {"MAILFRAME", "rv-mail's frame, shot there"},
@@ -1234,6 +1236,8 @@ const std::vector<ProgramDef>& definitions() {
         {"rv-mail", rvmapi::registerProcedures, mailHandedOver("Inbox", rvmapi::MAPIMAIN), {{"MAILFRAME"}, {"INNBOKSWIN", "mail"}},
          kRvMailExclusions},
         {"mapipost", rvmapi::registerProcedures, mailHandedOver("Outbox", rvmapi::MAPIPOSTMAIN), {{"SENDEPOSTWIN"}}, kMapipostExclusions},
+        // Started by hand in an old data folder: its start window is all it shows before a run.
+        {"dataconv3", rvconvert::registerProcedures, rvconvert::StartWin, {{"StartWin"}}, kDataconvExclusions},
     };
     return list;
 }

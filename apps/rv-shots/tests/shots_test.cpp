@@ -34,6 +34,7 @@ std::string suiteOf(const rvshots::Program& program) {
     if (program.name == "rvrap") return "ShotsRvrap";
     if (program.name == "rv-mail") return "ShotsRvMail";
     if (program.name == "mapipost") return "ShotsMapipost";
+    if (program.name == "dataconv3") return "ShotsDataconv3";
     return "Shots";
 }
 
@@ -97,6 +98,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
                   "WINSYSRAP", "FRMROP", "TBL_ROPPSETT", "UPDROP"}},
         {"rv-mail", {"MAILFRAME", "INNBOKSWIN", "SENDEPOSTWIN", "NYTTDOKWIN", "OPPDRAGSOVERSIKT", "VELGOBJEKT", "MAILOMWIN"}},
         {"mapipost", {"SENDEPOSTWIN"}},
+        {"dataconv3", {"StartWin"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {
