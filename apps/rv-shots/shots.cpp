@@ -1237,7 +1237,7 @@ const std::vector<ProgramDef>& definitions() {
          kRvMailExclusions},
         {"mapipost", rvmapi::registerProcedures, mailHandedOver("Outbox", rvmapi::MAPIPOSTMAIN), {{"SENDEPOSTWIN"}}, kMapipostExclusions},
         // Started by hand in an old data folder: its start window is all it shows before a run.
-        {"dataconv3", rvconvert::registerProcedures, rvconvert::StartWin, {{"StartWin"}}, kDataconvExclusions},
+        {"dataconv3", rvconvert::registerProcedures, rvconvert::StartWin, {{"STARTWIN"}}, kDataconvExclusions},
     };
     return list;
 }
