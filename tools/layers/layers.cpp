@@ -68,6 +68,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
     {"bench/assignments_bench.cpp", "measures the assignment list against the same reads in raw SQLite"},
     {"bench/lines_bench.cpp", "measures the time lines' totals and saves against the same SUM and INSERTs in raw SQLite"},
+    {"bench/convert_bench.cpp", "measures the conversion of an old data folder against one INSERT ... SELECT per table in raw SQLite"},
     {"bench/pickfile_bench.cpp", "measures the pick table of the invoice basis against one INSERT ... SELECT in raw SQLite"},
     {"bench/basis_bench.cpp", "measures the import by customer of the invoice basis against INSERT ... SELECT grouping in raw SQLite"},
     {"bench/onaccount_bench.cpp", "measures the on-account total and import against SUM and INSERT ... SELECT in raw SQLite"},
