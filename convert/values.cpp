@@ -27,6 +27,15 @@ void store(unsigned char* at, T v) {
     std::memcpy(at, &v, sizeof v);
 }
 
+// A whole number into an integer field, when the field's type holds it.
+template <class T>
+bool storeWhole(unsigned char* at, const Dec& whole) {
+    const int64_t v = whole.toInt();
+    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) || v > static_cast<int64_t>(std::numeric_limits<T>::max())) return false;
+    store<T>(at, static_cast<T>(v));
+    return true;
+}
+
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CString; }
 
 // The number an old field holds, exactly (a REAL as the decimal it shows); nothing for a text that
@@ -91,24 +100,19 @@ Carried carryField(const FieldDef& from, const unsigned char* oldRecord, const F
     };
     switch (to.type) {
         case FieldType::Byte:
-            if (kept.toInt() < 0 || kept.toInt() > 255) return refuse();
-            store<uint8_t>(out, static_cast<uint8_t>(kept.toInt()));
+            if (!storeWhole<uint8_t>(out, kept)) return refuse();
             break;
         case FieldType::Short:
-            if (kept.toInt() < INT16_MIN || kept.toInt() > INT16_MAX) return refuse();
-            store<int16_t>(out, static_cast<int16_t>(kept.toInt()));
+            if (!storeWhole<int16_t>(out, kept)) return refuse();
             break;
         case FieldType::UShort:
-            if (kept.toInt() < 0 || kept.toInt() > UINT16_MAX) return refuse();
-            store<uint16_t>(out, static_cast<uint16_t>(kept.toInt()));
+            if (!storeWhole<uint16_t>(out, kept)) return refuse();
             break;
         case FieldType::Long:
-            if (kept.toInt() < INT32_MIN || kept.toInt() > INT32_MAX) return refuse();
-            store<int32_t>(out, static_cast<int32_t>(kept.toInt()));
+            if (!storeWhole<int32_t>(out, kept)) return refuse();
             break;
         case FieldType::ULong:
-            if (kept.toInt() < 0 || kept.toInt() > static_cast<int64_t>(UINT32_MAX)) return refuse();
-            store<uint32_t>(out, static_cast<uint32_t>(kept.toInt()));
+            if (!storeWhole<uint32_t>(out, kept)) return refuse();
             break;
         case FieldType::Real: store<double>(out, kept.toDouble()); break;
         case FieldType::Decimal:

@@ -52,8 +52,8 @@ constexpr Entry kLayers[] = {
     {"tools", 0},
 };
 
-// Include paths that are not folders of the tree: the dictionary's generated headers.
-constexpr std::pair<const char*, const char*> kGenerated[] = {{"rvdb/", "data/dictionary/"}};
+// Include paths that are not folders of the tree: the dictionary's generated headers (both sets).
+constexpr std::pair<const char*, const char*> kGenerated[] = {{"rvdb/", "data/dictionary/"}, {"rvdb25/", "data/dictionary/"}};
 
 // Files that need raw SQL or the SQLite API on purpose, with the reason. Everything else keeps
 // every statement behind the storage seam (runtime/storage), so that a second engine needs no

@@ -217,6 +217,29 @@ std::string fieldType(const Field& f) {
 
 std::string comment(const std::string& meaning) { return meaning.empty() ? "" : "  // " + meaning; }
 
+// A key line's flags and components from word `from` on: "<flags> = <fields>", '-' before a
+// descending component.
+Key parseKeyLine(const std::vector<std::string>& w, size_t from, const Source& at, bool needParts) {
+    Key k;
+    k.name = w[1];
+    size_t eq = std::find(w.begin(), w.end(), "=") - w.begin();
+    for (size_t i = from; i < std::min(eq, w.size()); ++i) {
+        if (w[i] == "PRIMARY") k.primary = true;
+        else if (w[i] == "DUP") k.dup = true;
+        else if (w[i] == "NOCASE") k.nocase = true;
+        else if (w[i] != "UNIQUE") fail(at, "unknown key flag " + w[i]);
+    }
+    if (k.primary && k.dup) fail(at, "a primary key cannot allow duplicates");
+    for (size_t i = eq + 1; i < w.size(); ++i) {
+        KeyPart part;
+        part.descending = w[i][0] == '-';
+        part.field = part.descending ? w[i].substr(1) : w[i];
+        k.parts.push_back(part);
+    }
+    if (needParts && k.parts.empty()) fail(at, "expected \"key <name> <flags> = <fields>\"");
+    return k;
+}
+
 struct Dictionary {
     std::vector<Table> tables;
     std::vector<Global> globals;
@@ -355,22 +378,7 @@ void parseFile(const std::string& path, Dictionary& d) {
             size_t eq = std::find(w.begin(), w.end(), "=") - w.begin();
             if (w.size() < 4 || eq == w.size() || eq < 2 || eq + 1 == w.size() || !isName(w[1]))
                 fail(at, "expected \"key <name> <flags> = <fields>\"");
-            Key k;
-            k.name = w[1];
-            for (size_t i = 2; i < eq; ++i) {
-                if (w[i] == "PRIMARY") k.primary = true;
-                else if (w[i] == "DUP") k.dup = true;
-                else if (w[i] == "NOCASE") k.nocase = true;
-                else if (w[i] != "UNIQUE") fail(at, "unknown key flag " + w[i]);
-            }
-            if (k.primary && k.dup) fail(at, "a primary key cannot allow duplicates");
-            for (size_t i = eq + 1; i < w.size(); ++i) {
-                KeyPart p;
-                p.descending = w[i][0] == '-';
-                p.field = p.descending ? w[i].substr(1) : w[i];
-                k.parts.push_back(p);
-            }
-            t.keys.push_back(std::move(k));
+            t.keys.push_back(parseKeyLine(w, 2, at, true));
         } else if (op == "memo") {
             if (w.size() != 3 || !isName(w[1])) fail(at, "expected \"memo <name> <size>\"");
             t.memos.push_back({w[1], meaning, std::atoi(w[2].c_str())});
@@ -714,26 +722,6 @@ const Field* findField(const std::vector<Field>& fields, const std::string& name
     return nullptr;
 }
 
-Key parseKeyLine(const std::vector<std::string>& w, size_t from, const Source& at, bool needParts) {
-    Key k;
-    k.name = w[1];
-    size_t eq = std::find(w.begin(), w.end(), "=") - w.begin();
-    for (size_t i = from; i < std::min(eq, w.size()); ++i) {
-        if (w[i] == "PRIMARY") k.primary = true;
-        else if (w[i] == "DUP") k.dup = true;
-        else if (w[i] == "NOCASE") k.nocase = true;
-        else if (w[i] != "UNIQUE") fail(at, "unknown key flag " + w[i]);
-    }
-    if (k.primary && k.dup) fail(at, "a primary key cannot allow duplicates");
-    for (size_t i = eq + 1; i < w.size(); ++i) {
-        KeyPart part;
-        part.descending = w[i][0] == '-';
-        part.field = part.descending ? w[i].substr(1) : w[i];
-        k.parts.push_back(part);
-    }
-    if (needParts && k.parts.empty()) fail(at, "expected \"key <name> <flags> = <fields>\"");
-    return k;
-}
 
 // Derives the old tables from the current ones by the differences the old source gives; the
 // pairs of fields with one name, old and current, go with them.
