@@ -151,11 +151,14 @@ int makeBackup(const std::string& folder, std::string& archive, std::string& why
     for (const auto& [name, path] : files) {
         if (progress) progress(name, 0);
         zip_source_t* src = zip_source_file(z, path.c_str(), 0, -1);
-        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = src ? zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             if (src) zip_source_free(src);
             added = false;
             break;
         }
+        // The fastest deflate: a database packs well at any level, and the run waits for it.
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     struct State {
         const BackupProgress* progress;
