@@ -301,6 +301,23 @@ TEST_F(Convert, AFailureAtAnyStepLeavesEveryTableAsBefore) {
     EXPECT_EQ(rvconvert::convertFolder(folder).code, 0);
 }
 
+TEST_F(Convert, AProcessKilledInsideTheRunLeavesEveryTableAsBefore) {
+    for (const char* point : {"convert.copy", "convert.commit"}) {
+        SCOPED_TRACE(point);
+        const auto before = sums(folder);
+        const std::string where = folder;
+        stt::Child child([where, point](stt::Child&) {
+            rv::setFault(point, rv::FaultAction::Kill, std::string(point) == "convert.copy" ? 40 : 1);
+            (void)rvconvert::convertFolder(where);
+        });
+        EXPECT_NE(child.wait(), 0);
+        EXPECT_EQ(sums(folder), before);
+        EXPECT_EQ(versionOf(folder), rvconvert::kOldVersion);
+    }
+    // The lease went with the process, and nothing it left stands in the way.
+    EXPECT_EQ(rvconvert::convertFolder(folder).code, 0);
+}
+
 TEST_F(Convert, ACorruptedArchiveStopsTheRunBeforeAnyChange) {
     const auto before = sums(folder);
     rvconvert::Steps steps;
