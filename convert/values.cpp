@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "runtime/base/decimal.h"
+#include "runtime/storage/bytes.h"
 #include "runtime/storage/lineformat.h"
 
 namespace rvconvert {
@@ -15,50 +16,35 @@ using rv::Dec;
 using rv::storage::FieldDef;
 using rv::storage::FieldType;
 
-template <class T>
-T load(const unsigned char* at) {
-    T v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-template <class T>
-void store(unsigned char* at, T v) {
-    std::memcpy(at, &v, sizeof v);
-}
-
-// A whole number into an integer field, when the field's type holds it.
-template <class T>
-bool storeWhole(unsigned char* at, const Dec& whole) {
-    const int64_t v = whole.toInt();
-    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) || v > static_cast<int64_t>(std::numeric_limits<T>::max())) return false;
-    store<T>(at, static_cast<T>(v));
-    return true;
-}
-
 bool isText(FieldType t) { return t == FieldType::String || t == FieldType::CString; }
 
 // The number an old field holds, exactly (a REAL as the decimal it shows); nothing for a text that
 // is not a plain number.
 std::optional<Dec> numberOf(const FieldDef& f, const unsigned char* record) {
     const unsigned char* at = record + f.offset;
-    switch (f.type) {
-        case FieldType::Byte: return Dec(static_cast<int64_t>(load<uint8_t>(at)));
-        case FieldType::Short: return Dec(static_cast<int64_t>(load<int16_t>(at)));
-        case FieldType::UShort: return Dec(static_cast<int64_t>(load<uint16_t>(at)));
-        case FieldType::Long: return Dec(static_cast<int64_t>(load<int32_t>(at)));
-        case FieldType::ULong: return Dec(static_cast<int64_t>(load<uint32_t>(at)));
-        case FieldType::Real: return Dec::fromReal(load<double>(at));
-        case FieldType::Decimal: return rv::detail::unpackDecimal(at, static_cast<int>(f.size), f.places);
-        case FieldType::String:
-        case FieldType::CString: {
-            std::string_view text(reinterpret_cast<const char*>(at), f.size);
-            if (f.type == FieldType::CString) text = text.substr(0, text.find('\0'));
-            if (auto n = rv::storage::textNumber(text)) return Dec(*n);
-            return std::nullopt;
-        }
-    }
+    if (!isText(f.type)) return rv::storage::numberAt(f, at);
+    if (auto n = rv::storage::textNumber(rv::storage::fieldText(f, at))) return Dec(*n);
     return std::nullopt;
+}
+
+template <class T>
+bool inRange(const Dec& whole) {
+    const int64_t v = whole.toInt();
+    return v >= static_cast<int64_t>(std::numeric_limits<T>::min()) && v <= static_cast<int64_t>(std::numeric_limits<T>::max());
+}
+
+// Whether a number field of that type holds the value (already rounded to its places).
+bool holds(const FieldDef& f, const Dec& v) {
+    switch (f.type) {
+        case FieldType::Byte: return inRange<uint8_t>(v);
+        case FieldType::Short: return inRange<int16_t>(v);
+        case FieldType::UShort: return inRange<uint16_t>(v);
+        case FieldType::Long: return inRange<int32_t>(v);
+        case FieldType::ULong: return inRange<uint32_t>(v);
+        case FieldType::Real: return true;
+        case FieldType::Decimal: return rv::detail::fitsDigits(v, f.digits, f.places);
+        default: return false;
+    }
 }
 
 std::string shown(const Dec& v) { return v.toString(); }
@@ -98,29 +84,8 @@ Carried carryField(const FieldDef& from, const unsigned char* oldRecord, const F
         note = shown(*value) + " har ikke plass i feltet";
         return Carried::Refused;
     };
-    switch (to.type) {
-        case FieldType::Byte:
-            if (!storeWhole<uint8_t>(out, kept)) return refuse();
-            break;
-        case FieldType::Short:
-            if (!storeWhole<int16_t>(out, kept)) return refuse();
-            break;
-        case FieldType::UShort:
-            if (!storeWhole<uint16_t>(out, kept)) return refuse();
-            break;
-        case FieldType::Long:
-            if (!storeWhole<int32_t>(out, kept)) return refuse();
-            break;
-        case FieldType::ULong:
-            if (!storeWhole<uint32_t>(out, kept)) return refuse();
-            break;
-        case FieldType::Real: store<double>(out, kept.toDouble()); break;
-        case FieldType::Decimal:
-            if (!rv::detail::fitsDigits(kept, to.digits, to.places)) return refuse();
-            rv::detail::packDecimal(out, static_cast<int>(to.size), to.digits, to.places, kept);
-            break;
-        default: return refuse();
-    }
+    if (!holds(to, kept)) return refuse();
+    rv::storage::storeNumber(to, out, kept);
     if (!(kept == *value)) {
         note = shown(*value) + " ble " + shown(kept);
         return Carried::Lost;
