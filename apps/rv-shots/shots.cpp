@@ -40,6 +40,7 @@
 #include "transfer/register.h"
 #include "exchange/frame.h"
 #include "apps/start/program_start.h"
+#include "convert/windows.h"
 #include "core/assignments/assignments.h"
 #include "core/frame/demo_office.h"
 #include "core/frame/frame.h"
@@ -204,6 +205,7 @@ const Exclusions kExchangeExclusions{
     {"EASY_HOVEDBOK", "a step of RVEASY's Start: outside a Start it does nothing"},
 };
 
+const Exclusions kDataconvExclusions{};
 const Exclusions kMapipostExclusions{
     {"INNBOKSWIN", "rv-mail's inbox, shot there"},
     {"MAILFRAME", "rv-mail's frame, shot there"},
@@ -1334,6 +1336,8 @@ const std::vector<ProgramDef>& definitions() {
         {"admin", rvadmin::registerProcedures, rvadmin::startProgram, {{"LOGGWIN", nullptr, logIn}, {"MAIN"}}, kAdminExclusions},
         // The exchange programs' one frame: RVEASY starts with its own window, the other three by name.
         {"rveasy", rvexchange::registerProcedures, handedOver("RvEasy", startRvEasy), {{"EASY_OVERFORING"}}, kExchangeExclusions},
+        // Started by hand in an old data folder: its start window is all it shows before a run.
+        {"dataconv3", rvconvert::registerProcedures, rvconvert::StartWin, {{"STARTWIN"}}, kDataconvExclusions},
     };
     return list;
 }

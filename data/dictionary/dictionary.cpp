@@ -21,7 +21,10 @@ Driver driverOf(std::string_view name) {
     return Driver::TopSpeed;
 }
 
-TableDef build(const TableSpec& t) {
+}  // namespace
+
+TableDef buildDefinition(const TableSpec& t, std::span<const FieldSpec> fieldSpecs, std::span<const KeySpec> keySpecs,
+                         std::span<const MemoSpec> memoSpecs) {
     TableDef def;
     def.label = t.label;
     def.prefix = t.prefix;
@@ -33,7 +36,7 @@ TableDef build(const TableSpec& t) {
     def.encrypted = t.encrypted;
     def.aliasOf = t.aliasOf;
     for (int i = 0; i < t.fieldCount; ++i) {
-        const FieldSpec& f = fieldSpecs()[t.firstField + i];
+        const FieldSpec& f = fieldSpecs[t.firstField + i];
         FieldDef fd;
         fd.name = f.name;
         fd.type = f.type;
@@ -46,7 +49,7 @@ TableDef build(const TableSpec& t) {
         def.fields.push_back(std::move(fd));
     }
     for (int i = 0; i < t.keyCount; ++i) {
-        const KeySpec& k = keySpecs()[t.firstKey + i];
+        const KeySpec& k = keySpecs[t.firstKey + i];
         KeyDef kd;
         kd.name = k.name;
         kd.flags = k.flags;
@@ -61,37 +64,38 @@ TableDef build(const TableSpec& t) {
         def.keys.push_back(std::move(kd));
     }
     for (int i = 0; i < t.memoCount; ++i) {
-        const MemoSpec& m = memoSpecs()[t.firstMemo + i];
+        const MemoSpec& m = memoSpecs[t.firstMemo + i];
         def.memos.push_back({m.name, m.maxSize});
     }
     return def;
 }
 
-struct Definitions {
-    std::vector<std::unique_ptr<TableDef>> defs;
-    Definitions() {
-        for (const TableSpec& t : tableSpecs()) {
-            defs.push_back(std::make_unique<TableDef>(build(t)));
-            rv::storage::registerTable(*defs.back());
-        }
+DefinitionSet::DefinitionSet(std::span<const TableSpec> tables, std::span<const FieldSpec> fields, std::span<const KeySpec> keys,
+                             std::span<const MemoSpec> memos) {
+    for (const TableSpec& t : tables) {
+        defs_.push_back(std::make_unique<TableDef>(buildDefinition(t, fields, keys, memos)));
+        rv::storage::registerTable(*defs_.back());
     }
-};
+}
 
-const Definitions& all() {
-    static const Definitions d;
+const TableDef* DefinitionSet::find(std::string_view label) const {
+    for (const auto& d : defs_)
+        if (d->label == label) return d.get();
+    return nullptr;
+}
+
+namespace {
+
+const DefinitionSet& all() {
+    static const DefinitionSet d(tableSpecs(), fieldSpecs(), keySpecs(), memoSpecs());
     return d;
 }
 
 }  // namespace
 
-const TableDef& definition(int index) { return *all().defs[index]; }
+const TableDef& definition(int index) { return all().at(index); }
 int definitionCount() { return static_cast<int>(tableSpecs().size()); }
-
-const TableDef* findDefinition(std::string_view label) {
-    for (const auto& d : all().defs)
-        if (d->label == label) return d.get();
-    return nullptr;
-}
+const TableDef* findDefinition(std::string_view label) { return all().find(label); }
 
 std::string_view typeDescriptor(std::string_view publishedName) {
     for (const Published& p : typeDescriptors())

@@ -3,6 +3,8 @@
 // layer's tables, plus the compact specs from which the definitions are built once per process.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +63,22 @@ const std::span<const FieldSpec> fieldSpecs();
 const std::span<const KeySpec> keySpecs();
 const std::span<const MemoSpec> memoSpecs();
 const std::span<const Published> typeDescriptors();
+
+// A definition from its spec and the spec tables it indexes (this set's, or the old layouts').
+rv::storage::TableDef buildDefinition(const TableSpec& spec, std::span<const FieldSpec> fields, std::span<const KeySpec> keys,
+                                      std::span<const MemoSpec> memos);
+
+// The definitions of one set, built from its specs and registered with the storage layer once.
+class DefinitionSet {
+public:
+    DefinitionSet(std::span<const TableSpec> tables, std::span<const FieldSpec> fields, std::span<const KeySpec> keys,
+                  std::span<const MemoSpec> memos);
+    const rv::storage::TableDef& at(int index) const { return *defs_[index]; }
+    const rv::storage::TableDef* find(std::string_view label) const;
+
+private:
+    std::vector<std::unique_ptr<rv::storage::TableDef>> defs_;
+};
 
 // The i-th definition, built and registered with the storage layer on first use.
 const rv::storage::TableDef& definition(int index);

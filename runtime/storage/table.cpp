@@ -1724,7 +1724,9 @@ int Table::renameTo(std::string_view diskName) {
     }
     if (to.table == table) return succeeded();
     if (db->tableExists(to.table)) return failWith(err::AccessDenied, diskName);
-    bool done = db->begin(kBusyTimeoutMs);
+    // Inside the thread's transaction the rename is one of its steps, undone with it.
+    bool ownTransaction = !db->inTransaction();
+    bool done = !ownTransaction || db->begin(kBusyTimeoutMs);
     for (const auto& k : def_.keys) done = done && db->exec("DROP INDEX IF EXISTS " + indexName(table, k, db->engine()), name);
     done = done && db->exec("ALTER TABLE " + quoteIdentifier(table) + " RENAME TO " + quoteIdentifier(to.table), name);
     for (const auto& k : def_.keys) done = done && db->exec(createIndexSql(def_, k, "main", to.table, db->engine()), name);
@@ -1734,8 +1736,8 @@ int Table::renameTo(std::string_view diskName) {
         meta.bindText(2, table);
         if (int rc = meta.step(); rc != kDone) done = db->fail(rc, diskName) == 0;
     }
-    if (!done) return undo(db, true);
-    if (!db->commit()) return errorCode();
+    if (!done) return undo(db, ownTransaction);
+    if (ownTransaction && !db->commit()) return errorCode();
     db->noteWrite(table);
     db->noteWrite(to.table);
     return succeeded();
@@ -1785,6 +1787,16 @@ int beginTransaction(std::span<Table* const> tables, int waitMs) {
     }
     if (!db) return succeeded();  // no table: nothing to frame
     if (!db->begin(waitMs, names)) return errorCode();
+    tx.databases = {db};
+    return succeeded();
+}
+
+int beginFolderTransaction(const std::string& folder, int waitMs) {
+    auto& tx = threadTransaction();
+    if (!tx.databases.empty()) return failWith(err::TransactionActive, "");
+    Database* db = Database::forFolder(folder, false);
+    if (!db) return errorCode();
+    if (!db->begin(waitMs)) return errorCode();
     tx.databases = {db};
     return succeeded();
 }

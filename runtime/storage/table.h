@@ -98,7 +98,7 @@ public:
     // The table file itself, by this definition: remove it, rename it, or copy it (replacing the
     // target) to another disk name, also in another folder. The table must not be open.
     int removeFile();
-    int renameTo(std::string_view diskName);
+    int renameTo(std::string_view diskName);  // inside the thread's transaction, undone with it
     int copyTo(std::string_view diskName);
 
     // Walking. set(key) places before the first record in that key's order (next) or after the last
@@ -438,6 +438,9 @@ int beginTransaction(std::span<Table* const> tables, int waitMs = 2000);
 inline int beginTransaction(std::initializer_list<Table*> tables, int waitMs = 2000) {
     return beginTransaction(std::span<Table* const>(tables.begin(), tables.size()), waitMs);
 }
+// The thread's transaction over the whole database of a data folder, before any of its tables is
+// open: a run that makes, renames and drops tables as well as writing them (the conversion).
+int beginFolderTransaction(const std::string& folder, int waitMs = 2000);
 int commitTransaction();
 int rollbackTransaction();
 bool inTransaction();

@@ -54,8 +54,8 @@ constexpr Entry kLayers[] = {
     {"tools", 0},
 };
 
-// Include paths that are not folders of the tree: the dictionary's generated headers.
-constexpr std::pair<const char*, const char*> kGenerated[] = {{"rvdb/", "data/dictionary/"}};
+// Include paths that are not folders of the tree: the dictionary's generated headers (both sets).
+constexpr std::pair<const char*, const char*> kGenerated[] = {{"rvdb/", "data/dictionary/"}, {"rvdb25/", "data/dictionary/"}};
 
 // Files that need raw SQL or the SQLite API on purpose, with the reason. Everything else keeps
 // every statement behind the storage seam (runtime/storage), so that a second engine needs no
@@ -72,6 +72,7 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/customers_bench.cpp", "measures the customer list and the number draw against the same reads in raw SQLite"},
     {"bench/assignments_bench.cpp", "measures the assignment list against the same reads in raw SQLite"},
     {"bench/lines_bench.cpp", "measures the time lines' totals and saves against the same SUM and INSERTs in raw SQLite"},
+    {"bench/convert_bench.cpp", "measures the conversion of an old data folder against one INSERT ... SELECT per table in raw SQLite"},
     {"bench/pickfile_bench.cpp", "measures the pick table of the invoice basis against one INSERT ... SELECT in raw SQLite"},
     {"bench/basis_bench.cpp", "measures the import by customer of the invoice basis against INSERT ... SELECT grouping in raw SQLite"},
     {"bench/onaccount_bench.cpp", "measures the on-account total and import against SUM and INSERT ... SELECT in raw SQLite"},

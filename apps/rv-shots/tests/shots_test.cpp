@@ -36,6 +36,7 @@ std::string suiteOf(const rvshots::Program& program) {
     if (program.name == "mapipost") return "ShotsMapipost";
     if (program.name == "admin") return "ShotsAdmin";
     if (program.name == "rvtm") return "ShotsRvtm";
+    if (program.name == "dataconv3") return "ShotsDataconv3";
     return "Shots";
 }
 
@@ -104,6 +105,7 @@ TEST(Shots, ExclusionsNameRegisteredProceduresWithTheirReasons) {
         {"admin", {"LOGGWIN", "MAIN", "OM", "TBLANSATTE", "UPDPASS", "SELECTCCN", "CCNWIN", "UPDSYSCOUNT"}},
         {"rv-selv", {"SAMAIN", "OMSAWIN", "TBL_SA", "FRM_KUNDE", "UPDATESEAKART", "TBL_KOMMUNE", "UPD_KOMM", "TBLPOSTED", "GENERERSAWIN"}},
         {"rveasy", {"EASY_OVERFORING", "UNI_OVERFORING", "SCENARIO_OVERFORING", "VISMA_OVERFORING"}},
+        {"dataconv3", {"STARTWIN"}},
     };
     EXPECT_EQ(rvshots::programs().size(), std::size(cases));
     for (const auto& c : cases) {

@@ -26,6 +26,24 @@
 // and for the globals: thread <name> <type>; global <GRP:name> <type> | record <table>;
 // group <GRP:name> ... end and queue <GRP:name> ... end with "part <name> <type>" lines.
 // A line that does not fit stops the generator with "file:line: message".
+//
+//   rvdb_gen --old <output folder> <old layouts> <source files...>
+//
+// generates the second set, the old layouts of data folders of versions 2.4 and 2.5 (namespace
+// rvdb25, prefix <P>25, disk name <F>.25), each written as its differences from a table above:
+//
+//   old DOKFIL 574                         the table and the old record's bytes (checked)
+//     added ID                             a field only the current layout has
+//     retype TELLER LONG                   the old field's type
+//     removed MAL STRING(20) at 8 offset 383    a field only the old layout has (position and offset checked)
+//     order DATO BESKRIVELSE ...           the old order of the fields, when it differs
+//     nokey KeyTeller                      a key only the current layout has (keys over added fields go by themselves)
+//     keyas KeyFil PRIMARY NOCASE          the old key's attributes [= its components]
+//     keycut KeyDato TELLER                the old key lacks these last components
+//     key KeyMal DUP NOCASE = MAL          a key only the old layout has
+//     keyorder KeyDato KeyFristDato ...    the old order of the keys, when it differs
+//   end
+//   alias UTL_C of UTVLINJE                a second declaration of an old table, a buffer of its own
 
 #include <algorithm>
 #include <cstdio>
@@ -199,6 +217,29 @@ std::string fieldType(const Field& f) {
 
 std::string comment(const std::string& meaning) { return meaning.empty() ? "" : "  // " + meaning; }
 
+// A key line's flags and components from word `from` on: "<flags> = <fields>", '-' before a
+// descending component.
+Key parseKeyLine(const std::vector<std::string>& w, size_t from, const Source& at, bool needParts) {
+    Key k;
+    k.name = w[1];
+    size_t eq = std::find(w.begin(), w.end(), "=") - w.begin();
+    for (size_t i = from; i < std::min(eq, w.size()); ++i) {
+        if (w[i] == "PRIMARY") k.primary = true;
+        else if (w[i] == "DUP") k.dup = true;
+        else if (w[i] == "NOCASE") k.nocase = true;
+        else if (w[i] != "UNIQUE") fail(at, "unknown key flag " + w[i]);
+    }
+    if (k.primary && k.dup) fail(at, "a primary key cannot allow duplicates");
+    for (size_t i = eq + 1; i < w.size(); ++i) {
+        KeyPart part;
+        part.descending = w[i][0] == '-';
+        part.field = part.descending ? w[i].substr(1) : w[i];
+        k.parts.push_back(part);
+    }
+    if (needParts && k.parts.empty()) fail(at, "expected \"key <name> <flags> = <fields>\"");
+    return k;
+}
+
 struct Dictionary {
     std::vector<Table> tables;
     std::vector<Global> globals;
@@ -337,22 +378,7 @@ void parseFile(const std::string& path, Dictionary& d) {
             size_t eq = std::find(w.begin(), w.end(), "=") - w.begin();
             if (w.size() < 4 || eq == w.size() || eq < 2 || eq + 1 == w.size() || !isName(w[1]))
                 fail(at, "expected \"key <name> <flags> = <fields>\"");
-            Key k;
-            k.name = w[1];
-            for (size_t i = 2; i < eq; ++i) {
-                if (w[i] == "PRIMARY") k.primary = true;
-                else if (w[i] == "DUP") k.dup = true;
-                else if (w[i] == "NOCASE") k.nocase = true;
-                else if (w[i] != "UNIQUE") fail(at, "unknown key flag " + w[i]);
-            }
-            if (k.primary && k.dup) fail(at, "a primary key cannot allow duplicates");
-            for (size_t i = eq + 1; i < w.size(); ++i) {
-                KeyPart p;
-                p.descending = w[i][0] == '-';
-                p.field = p.descending ? w[i].substr(1) : w[i];
-                k.parts.push_back(p);
-            }
-            t.keys.push_back(std::move(k));
+            t.keys.push_back(parseKeyLine(w, 2, at, true));
         } else if (op == "memo") {
             if (w.size() != 3 || !isName(w[1])) fail(at, "expected \"memo <name> <size>\"");
             t.memos.push_back({w[1], meaning, std::atoi(w[2].c_str())});
@@ -491,40 +517,43 @@ std::string globalExpression(const std::string& qualified) {
     return "rvdb::" + qualified.substr(0, colon) + "." + qualified.substr(colon + 1);
 }
 
+// A table's record struct, its keys' numbers, and per definition (the table and its aliases) the
+// record type, table name and thread buffer.
+void emitTableStructs(std::ostream& h, const Table& t) {
+    h << "// " << t.label << " (" << t.prefix << ")" << (t.meaning.empty() ? "" : ": " + t.meaning) << "\n";
+    h << "struct " << fieldsStructName(t) << " {\n";
+    for (const auto& f : t.fields) h << "    " << fieldType(f) << ' ' << f.name << ';' << comment(f.meaning) << '\n';
+    for (size_t k = 0; k < t.keys.size(); ++k) h << "    static constexpr int " << t.keys[k].name << " = " << k << ";\n";
+    h << "};\nstatic_assert(sizeof(" << fieldsStructName(t) << ") == " << t.length << ");\n";
+    std::vector<std::pair<std::string, std::string>> all = {{t.label, t.prefix}};
+    for (const auto& a : t.aliases) all.push_back(a);
+    for (const auto& [label, prefix] : all) {
+        h << "namespace detail { const rv::storage::TableDef& def_" << label << "(); }\n";
+        h << "struct " << recordStructName(label) << " : " << fieldsStructName(t) << " {\n"
+          << "    " << recordStructName(label) << "() = default;\n"
+          << "    " << recordStructName(label) << "(const " << fieldsStructName(t) << "& r) : " << fieldsStructName(t) << "(r) {}\n"
+          << "    " << recordStructName(label) << "& operator=(const " << fieldsStructName(t) << "& r) {\n"
+          << "        " << fieldsStructName(t) << "::operator=(r);\n        return *this;\n    }\n";
+        for (size_t m = 0; m < t.memos.size(); ++m)
+            h << "    static constexpr rv::storage::MemoRef " << t.memos[m].name << "{&detail::def_" << label << ", " << m << "};"
+              << comment(t.memos[m].meaning) << '\n';
+        h << "};\n";
+        h << "inline constexpr rv::storage::TableRef " << label << "{&detail::def_" << label << "};\n";
+        // The buffer stays an inline thread_local reference (first use on a thread makes it), but
+        // its initialiser is one call of a function compiled once, in rvdb_tables.cpp: every source
+        // that includes the headers compiles the initialisation of all of them.
+        h << "namespace detail { " << recordStructName(label) << "& buffer_" << label << "(); }\n";
+        h << "inline thread_local " << recordStructName(label) << "& " << prefix << " = detail::buffer_" << label << "();\n";
+    }
+    h << '\n';
+}
+
 void emitGroupHeader(const Dictionary& d, const std::string& group, const std::string& outDir) {
     std::ostringstream h;
     h << "// Generated from data/dictionary/tables/" << group << ".rvd: do not edit.\n#pragma once\n\n"
       << "#include \"data/dictionary/support.h\"\n\nnamespace rvdb {\n\n";
-    const auto defs = definitions(d);
-    for (const auto& t : d.tables) {
-        if (t.group != group) continue;
-        h << "// " << t.label << " (" << t.prefix << ")" << (t.meaning.empty() ? "" : ": " + t.meaning) << "\n";
-        h << "struct " << fieldsStructName(t) << " {\n";
-        for (const auto& f : t.fields) h << "    " << fieldType(f) << ' ' << f.name << ';' << comment(f.meaning) << '\n';
-        for (size_t k = 0; k < t.keys.size(); ++k) h << "    static constexpr int " << t.keys[k].name << " = " << k << ";\n";
-        h << "};\nstatic_assert(sizeof(" << fieldsStructName(t) << ") == " << t.length << ");\n";
-        std::vector<std::pair<std::string, std::string>> all = {{t.label, t.prefix}};
-        for (const auto& a : t.aliases) all.push_back(a);
-        for (const auto& [label, prefix] : all) {
-            h << "namespace detail { const rv::storage::TableDef& def_" << label << "(); }\n";
-            h << "struct " << recordStructName(label) << " : " << fieldsStructName(t) << " {\n"
-              << "    " << recordStructName(label) << "() = default;\n"
-              << "    " << recordStructName(label) << "(const " << fieldsStructName(t) << "& r) : " << fieldsStructName(t) << "(r) {}\n"
-              << "    " << recordStructName(label) << "& operator=(const " << fieldsStructName(t) << "& r) {\n"
-              << "        " << fieldsStructName(t) << "::operator=(r);\n        return *this;\n    }\n";
-            for (size_t m = 0; m < t.memos.size(); ++m)
-                h << "    static constexpr rv::storage::MemoRef " << t.memos[m].name << "{&detail::def_" << label << ", " << m << "};"
-                  << comment(t.memos[m].meaning) << '\n';
-            h << "};\n";
-            h << "inline constexpr rv::storage::TableRef " << label << "{&detail::def_" << label << "};\n";
-            // The buffer stays an inline thread_local reference (first use on a thread makes it), but
-            // its initialiser is one call of a function compiled once, in rvdb_tables.cpp: every source
-            // that includes the headers compiles the initialisation of all of them.
-            h << "namespace detail { " << recordStructName(label) << "& buffer_" << label << "(); }\n";
-            h << "inline thread_local " << recordStructName(label) << "& " << prefix << " = detail::buffer_" << label << "();\n";
-        }
-        h << '\n';
-    }
+    for (const auto& t : d.tables)
+        if (t.group == group) emitTableStructs(h, t);
     h << "}  // namespace rvdb\n";
     writeFile(outDir + "/rvdb/" + group + ".h", h.str());
 }
@@ -569,17 +598,13 @@ void emitGlobals(const Dictionary& d, const std::string& outDir) {
     writeFile(outDir + "/rvdb/globals.h", h.str());
 }
 
-void emitSource(const Dictionary& d, const std::string& outDir) {
-    std::ostringstream c;
-    c << "// Generated from data/dictionary/tables/*.rvd: do not edit.\n#include \"rvdb/dictionary.h\"\n\n"
-      << "#include <string>\n#include <string_view>\n\nnamespace rvdb {\nnamespace {\n\n"
-      << "using rv::storage::FieldType;\n\n";
-    const auto defs = definitions(d);
+// The field, key, memo and table specs of the definitions (kFields, kKeys, kMemos, kTables).
+void emitSpecs(std::ostream& c, const std::vector<Table>& tables, const std::vector<Definition>& defs) {
     // Field, key and memo tables, one entry per line.
     c << "const FieldSpec kFields[] = {\n";
     std::map<const Table*, int> firstField, firstKey, firstMemo;
     int nf = 0, nk = 0, nm = 0;
-    for (const auto& t : d.tables) {
+    for (const auto& t : tables) {
         firstField[&t] = nf;
         for (const auto& f : t.fields) {
             c << "    {" << quote(f.name) << ", FieldType(" << typeCode(f.type) << "), " << f.type.size << ", " << f.type.digits << ", "
@@ -588,7 +613,7 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
         }
     }
     c << "};\n\nconst KeySpec kKeys[] = {\n";
-    for (const auto& t : d.tables) {
+    for (const auto& t : tables) {
         firstKey[&t] = nk;
         for (const auto& k : t.keys) {
             std::string parts;
@@ -599,7 +624,7 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
         }
     }
     c << "    {nullptr, 0, nullptr},\n};\n\nconst MemoSpec kMemos[] = {\n";
-    for (const auto& t : d.tables) {
+    for (const auto& t : tables) {
         firstMemo[&t] = nm;
         for (const auto& m : t.memos) {
             c << "    {" << quote(m.name) << ", " << m.size << "},\n";
@@ -609,7 +634,7 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
     c << "    {nullptr, 0},\n};\n\n";
     // Name globals as functions.
     std::set<std::string> nameGlobals;  // the globals that name files or hold connection texts
-    for (const auto& t : d.tables) {
+    for (const auto& t : tables) {
         if (!t.nameGlobal.empty()) nameGlobals.insert(t.nameGlobal);
         if (!t.ownerGlobal.empty()) nameGlobals.insert(t.ownerGlobal);
     }
@@ -641,6 +666,27 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
           << t.keys.size() << ", " << firstMemo[&t] << ", " << t.memos.size() << "},\n";
     }
     c << "};\n\n";
+}
+
+// Per definition: its definition function and the calling thread's record buffer.
+void emitDefinitionFunctions(std::ostream& c, const std::vector<Definition>& defs) {
+    c << "namespace detail {\n";
+    for (size_t i = 0; i < defs.size(); ++i)
+        c << "const rv::storage::TableDef& def_" << defs[i].label << "() { return definition(" << i << "); }\n";
+    c << "\n// The calling thread's record buffer of each definition (the headers' thread_local references).\n";
+    for (const auto& def : defs)
+        c << recordStructName(def.label) << "& buffer_" << def.label << "() { return rv::storage::threadRecord<"
+          << recordStructName(def.label) << ">(def_" << def.label << "()); }\n";
+    c << "}  // namespace detail\n";
+}
+
+void emitSource(const Dictionary& d, const std::string& outDir) {
+    std::ostringstream c;
+    c << "// Generated from data/dictionary/tables/*.rvd: do not edit.\n#include \"rvdb/dictionary.h\"\n\n"
+      << "#include <string>\n#include <string_view>\n\nnamespace rvdb {\nnamespace {\n\n"
+      << "using rv::storage::FieldType;\n\n";
+    const auto defs = definitions(d);
+    emitSpecs(c, d.tables, defs);
     // Type descriptors by published name.
     c << "const Published kDescriptors[] = {\n";
     for (const auto& def : defs) {
@@ -658,14 +704,8 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
     c << "const std::span<const KeySpec> keySpecs() { return {kKeys, std::size(kKeys) - 1}; }\n";
     c << "const std::span<const MemoSpec> memoSpecs() { return {kMemos, std::size(kMemos) - 1}; }\n";
     c << "const std::span<const Published> typeDescriptors() { return kDescriptors; }\n\n";
-    c << "namespace detail {\n";
-    for (size_t i = 0; i < defs.size(); ++i)
-        c << "const rv::storage::TableDef& def_" << defs[i].label << "() { return definition(" << i << "); }\n";
-    c << "\n// The calling thread's record buffer of each definition (the headers' thread_local references).\n";
-    for (const auto& def : defs)
-        c << recordStructName(def.label) << "& buffer_" << def.label << "() { return rv::storage::threadRecord<"
-          << recordStructName(def.label) << ">(def_" << def.label << "()); }\n";
-    c << "}  // namespace detail\n}  // namespace rvdb\n";
+    emitDefinitionFunctions(c, defs);
+    c << "}  // namespace rvdb\n";
     writeFile(outDir + "/rvdb_tables.cpp", c.str());
 
     std::ostringstream all;
@@ -674,9 +714,252 @@ void emitSource(const Dictionary& d, const std::string& outDir) {
     writeFile(outDir + "/rvdb/dictionary.h", all.str());
 }
 
+// ---- the old layouts (--old)
+
+const Field* findField(const std::vector<Field>& fields, const std::string& name) {
+    for (const auto& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+
+// Derives the old tables from the current ones by the differences the old source gives; the
+// pairs of fields with one name, old and current, go with them.
+struct OldPair {
+    std::string current;  // the current table's label
+    std::vector<std::pair<int, int>> matched;  // old field index, current field index
+};
+
+void parseOld(const std::string& path, const Dictionary& current, Dictionary& old, std::vector<OldPair>& pairs) {
+    std::ifstream in(path);
+    Source at{path, 0};
+    if (!in) fail(at, "cannot read the file");
+    old.groups.push_back("version25");
+    Table* t = nullptr;
+    const Table* base = nullptr;
+    int bytes = 0;
+    std::vector<std::string> added, order, keyOrder;
+    std::vector<std::pair<Field, std::pair<int, int>>> removed;  // field, position and offset
+    std::set<std::string> noKeys;
+    auto finish = [&]() {
+        // The fields: the current ones without those added since, old types, and the old ones.
+        std::vector<Field> fields;
+        for (const auto& f : t->fields)
+            if (std::find(added.begin(), added.end(), f.name) == added.end()) fields.push_back(f);
+        for (const auto& a : added)
+            if (!findField(t->fields, a)) fail(t->at, t->label + ": added: no field " + a);
+        if (!order.empty()) {
+            std::vector<Field> ordered;
+            for (const auto& name : order) {
+                const Field* f = findField(fields, name);
+                for (const auto& [r, pos] : removed)
+                    if (r.name == name) f = &r;
+                if (!f) fail(t->at, t->label + ": order names no field " + name);
+                ordered.push_back(*f);
+            }
+            if (ordered.size() != fields.size() + removed.size()) fail(t->at, t->label + ": order does not name every field");
+            fields = ordered;
+        } else {
+            for (const auto& [r, pos] : removed) {
+                if (pos.first < 1 || pos.first > static_cast<int>(fields.size()) + 1) fail(r.at, "removed: bad position");
+                fields.insert(fields.begin() + (pos.first - 1), r);
+            }
+        }
+        for (const auto& [r, pos] : removed) {
+            int offset = 0, index = 0;
+            for (const auto& f : fields) {
+                if (f.name == r.name) break;
+                offset += f.type.size;
+                ++index;
+            }
+            if (index + 1 != pos.first || offset != pos.second)
+                fail(r.at, t->label + ": " + r.name + " is field " + std::to_string(index + 1) + " at offset " + std::to_string(offset));
+        }
+        t->fields = fields;
+        int length = 0;
+        for (const auto& f : fields) length += f.type.size;
+        if (length != bytes) fail(t->at, t->label + ": the old fields add up to " + std::to_string(length) + " bytes, not " + std::to_string(bytes));
+        t->length = bytes;
+        // The keys: without those over fields the old layout lacks and those named, then ordered.
+        std::vector<Key> keys;
+        for (const auto& k : t->keys) {
+            bool over = std::all_of(k.parts.begin(), k.parts.end(), [&](const KeyPart& p) { return findField(fields, p.field); });
+            if (over && !noKeys.count(k.name)) keys.push_back(k);
+        }
+        for (const auto& n : noKeys)
+            if (std::none_of(t->keys.begin(), t->keys.end(), [&](const Key& k) { return k.name == n; }))
+                fail(t->at, t->label + ": nokey: no key " + n);
+        if (!keyOrder.empty()) {
+            std::vector<Key> ordered;
+            for (const auto& name : keyOrder) {
+                auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.name == name; });
+                if (it == keys.end()) fail(t->at, t->label + ": keyorder names no key " + name);
+                ordered.push_back(*it);
+            }
+            if (ordered.size() != keys.size()) fail(t->at, t->label + ": keyorder does not name every key");
+            keys = ordered;
+        }
+        t->keys = keys;
+        OldPair pair{base->label, {}};
+        for (size_t i = 0; i < base->fields.size(); ++i)
+            for (size_t j = 0; j < fields.size(); ++j)
+                if (fields[j].name == base->fields[i].name) pair.matched.push_back({static_cast<int>(j), static_cast<int>(i)});
+        pairs.push_back(std::move(pair));
+        t = nullptr;
+    };
+    for (std::string raw; std::getline(in, raw);) {
+        ++at.line;
+        std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        auto [text, meaning] = splitMeaning(line);
+        auto w = words(text);
+        const std::string& op = w[0];
+        if (!t) {
+            if (op == "old") {
+                if (w.size() != 3) fail(at, "expected \"old <table> <old record bytes>\"");
+                base = current.find(w[1]);
+                if (!base || !base->aliasOf.empty()) fail(at, "no table " + w[1]);
+                if (base->diskName.empty()) fail(at, w[1] + " has no fixed file name");
+                old.tables.push_back(*base);
+                t = &old.tables.back();
+                t->label = base->label + "25";
+                t->prefix = base->prefix + "25";
+                t->diskName = base->diskName + ".25";
+                t->group = "version25";
+                t->aliases.clear();
+                t->at = at;
+                bytes = std::atoi(w[2].c_str());
+                added.clear(), order.clear(), keyOrder.clear(), removed.clear(), noKeys.clear();
+            } else if (op == "alias") {
+                if (w.size() != 5 || w[3] != "of") fail(at, "expected \"alias <label> <prefix> of <table>\"");
+                bool found = false;
+                for (auto& o : old.tables)
+                    if (o.label == w[4] + "25") o.aliases.push_back({w[1], w[2]}), found = true;
+                if (!found) fail(at, "alias: no old table of " + w[4]);
+            } else {
+                fail(at, "expected \"old\" or \"alias\"");
+            }
+            continue;
+        }
+        if (op == "end") {
+            finish();
+        } else if (op == "added") {
+            for (size_t i = 1; i < w.size(); ++i) added.push_back(w[i]);
+        } else if (op == "retype") {
+            if (w.size() != 3) fail(at, "expected \"retype <field> <old type>\"");
+            bool found = false;
+            for (auto& f : t->fields)
+                if (f.name == w[1]) f.type = parseType(w[2], at), f.picture.clear(), found = true;
+            if (!found) fail(at, "retype: no field " + w[1]);
+        } else if (op == "removed") {
+            if (w.size() != 7 || w[3] != "at" || w[5] != "offset") fail(at, "expected \"removed <field> <type> at <n> offset <bytes>\"");
+            Field f{w[1], "", meaning, parseType(w[2], at), at};
+            removed.push_back({f, {std::atoi(w[4].c_str()), std::atoi(w[6].c_str())}});
+        } else if (op == "order") {
+            order.assign(w.begin() + 1, w.end());
+        } else if (op == "nokey") {
+            for (size_t i = 1; i < w.size(); ++i) noKeys.insert(w[i]);
+        } else if (op == "keyas") {
+            if (w.size() < 2) fail(at, "expected \"keyas <key> <flags> [= <fields>]\"");
+            Key k = parseKeyLine(w, 2, at, false);
+            bool found = false;
+            for (auto& key : t->keys)
+                if (key.name == k.name) {
+                    key.primary = k.primary, key.dup = k.dup, key.nocase = k.nocase;
+                    if (!k.parts.empty()) key.parts = k.parts;
+                    found = true;
+                }
+            if (!found) fail(at, "keyas: no key " + k.name);
+        } else if (op == "keycut") {
+            if (w.size() < 3) fail(at, "expected \"keycut <key> <last fields...>\"");
+            bool found = false;
+            for (auto& key : t->keys) {
+                if (key.name != w[1]) continue;
+                found = true;
+                size_t cut = w.size() - 2;
+                if (key.parts.size() <= cut) fail(at, "keycut: " + w[1] + " has no components left");
+                for (size_t i = 0; i < cut; ++i)
+                    if (key.parts[key.parts.size() - cut + i].field != w[2 + i]) fail(at, "keycut: " + w[1] + " does not end in " + w[2 + i]);
+                key.parts.resize(key.parts.size() - cut);
+            }
+            if (!found) fail(at, "keycut: no key " + w[1]);
+        } else if (op == "key") {
+            t->keys.push_back(parseKeyLine(w, 2, at, true));
+        } else if (op == "keyorder") {
+            keyOrder.assign(w.begin() + 1, w.end());
+        } else {
+            fail(at, "unknown line \"" + op + "\" in the old " + t->label);
+        }
+    }
+    if (t) fail(at, "the file ends before \"end\"");
+}
+
+void emitOld(const Dictionary& old, const std::vector<OldPair>& pairs, const std::string& outDir) {
+    std::ostringstream h;
+    h << "// Generated from data/dictionary/tables/version25.rvd: do not edit.\n#pragma once\n\n"
+      << "#include \"data/dictionary/support.h\"\n#include \"data/dictionary/version25.h\"\n\nnamespace rvdb25 {\n\n";
+    for (const auto& t : old.tables) emitTableStructs(h, t);
+    h << "}  // namespace rvdb25\n";
+    writeFile(outDir + "/rvdb25/tables.h", h.str());
+
+    std::ostringstream c;
+    c << "// Generated from data/dictionary/tables/version25.rvd: do not edit.\n#include \"rvdb25/tables.h\"\n\n"
+      << "namespace rvdb25 {\nnamespace {\n\nusing rv::storage::FieldType;\nusing rvdb::FieldSpec;\nusing rvdb::KeySpec;\n"
+      << "using rvdb::MemoSpec;\nusing rvdb::TableSpec;\n\n";
+    const auto defs = definitions(old);
+    emitSpecs(c, old.tables, defs);
+    c << "const FieldMatch kMatches[] = {\n";
+    std::vector<int> first;
+    int n = 0;
+    for (const auto& p : pairs) {
+        first.push_back(n);
+        for (const auto& [o, cur] : p.matched) c << "    {" << o << ", " << cur << "},\n", ++n;
+    }
+    c << "};\n\nconst PairSpec kPairs[] = {\n";
+    int index = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        c << "    {" << quote(pairs[i].current) << ", " << index << ", " << first[i] << ", " << pairs[i].matched.size() << "},\n";
+        index += 1 + static_cast<int>(old.tables[i].aliases.size());
+    }
+    c << "};\n\n}  // namespace\n\n";
+    c << "const std::span<const TableSpec> tableSpecs() { return kTables; }\n";
+    c << "const std::span<const FieldSpec> fieldSpecs() { return kFields; }\n";
+    c << "const std::span<const KeySpec> keySpecs() { return {kKeys, std::size(kKeys) - 1}; }\n";
+    c << "const std::span<const MemoSpec> memoSpecs() { return {kMemos, std::size(kMemos) - 1}; }\n";
+    c << "const std::span<const PairSpec> pairSpecs() { return kPairs; }\n";
+    c << "const std::span<const FieldMatch> fieldMatches() { return kMatches; }\n\n";
+    emitDefinitionFunctions(c, defs);
+    c << "}  // namespace rvdb25\n";
+    writeFile(outDir + "/rvdb25_tables.cpp", c.str());
+}
+
+int oldMain(int argc, char** argv) {
+    if (argc < 5) {
+        std::cerr << "usage: rvdb_gen --old <output folder> <old layouts> <source files...>\n";
+        return 2;
+    }
+    Dictionary current, old;
+    for (int i = 4; i < argc; ++i) parseFile(argv[i], current);
+    check(current);
+    std::vector<OldPair> pairs;
+    parseOld(argv[3], current, old, pairs);
+    for (auto& t : old.tables) t.length = -1;  // checked again as the fields add up
+    check(old);
+    std::string out = argv[2];
+    std::error_code ec;
+    std::filesystem::create_directories(out + "/rvdb25", ec);
+    if (ec) {
+        std::cerr << out << ": " << ec.message() << '\n';
+        return 1;
+    }
+    emitOld(old, pairs, out);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--old") return oldMain(argc, argv);
     if (argc < 3) {
         std::cerr << "usage: rvdb_gen <output folder> <source files...>\n";
         return 2;

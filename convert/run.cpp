@@ -1,0 +1,381 @@
+#include "convert/run.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "convert/backup.h"
+#include "convert/values.h"
+#include "data/dictionary/version25.h"
+#include "runtime/base/collation.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/faults.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/text.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/folderfile.h"
+#include "runtime/storage/lease.h"
+#include "runtime/storage/lineformat.h"
+#include "runtime/storage/tablecopy.h"
+#include "rvdb/dictionary.h"
+#include "rvdb25/tables.h"
+
+namespace rvconvert {
+namespace {
+
+namespace st = rv::storage;
+
+constexpr int kTransactionWaitMs = 10000;
+
+struct Pair {
+    const st::TableDef* old;
+    const st::TableDef* current;
+    std::vector<rvdb25::FieldMatch> matches;
+    bool present = false;  // the folder holds the old table
+};
+
+std::vector<Pair> catalog() {
+    std::vector<Pair> out;
+    for (const rvdb25::PairSpec& p : rvdb25::pairSpecs()) {
+        Pair pair{&rvdb25::definition(p.oldDefinition), rvdb::findDefinition(p.current), {}};
+        for (int i = 0; i < p.matchCount; ++i) pair.matches.push_back(rvdb25::fieldMatches()[p.firstMatch + i]);
+        out.push_back(std::move(pair));
+    }
+    return out;
+}
+
+std::string home(const std::string& folder) { return folder.empty() ? rv::workingFolder() : folder; }
+std::string inFolder(const std::string& folder, const std::string& name) { return rv::joinPath(home(folder), name); }
+
+// The thread's table of a definition, named in the folder while this lives.
+class Named {
+public:
+    Named(const st::TableDef& def, const std::string& folder, const std::string& name) : t_(st::threadTable(def)) {
+        t_.close();
+        t_.nameAs(inFolder(folder, name));
+    }
+    ~Named() {
+        t_.close();
+        t_.nameAs({});
+    }
+    st::Table* operator->() { return &t_; }
+    st::Table& table() { return t_; }
+
+private:
+    st::Table& t_;
+};
+
+std::string upperOf(std::string_view ansi) {
+    std::string clipped(ansi.substr(0, ansi.find_last_not_of(' ') + 1));
+    return rv::upperText(rv::ansiToUtf8(clipped));
+}
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The clean-up rules of the six old tables, kept per table as the copy reads it: why a record is
+// dropped, or "" when it stays.
+class CleanUp {
+public:
+    CleanUp(const std::string& label, const std::string& folder) : label_(label), folder_(folder) {}
+
+    std::string drops() {
+        if (label_ == "BRUDDTXT") return rvdb25::BRU25.BRNR == 0 ? "aktivitetsområde 0" : "";
+        if (label_ == "Kommune") return rvdb25::KOM25.NR.value().isZero() ? "kommunenummer 0" : "";
+        if (label_ == "Kaku") return seen(upperOf(rvdb25::KAK25.KATEGORI.ansi())) ? "kategorien finnes fra før" : "";
+        if (label_ == "Stikart") return seen(upperOf(rvdb25::STK25.STIKKORD.ansi())) ? "stikkordet finnes fra før" : "";
+        if (label_ == "TRANTEXT") return seen(std::to_string(rvdb25::TTX25.TRAID)) ? "transaksjonen har tekst fra før" : "";
+        if (label_ == "UTVLINJE") return repeatedLine();
+        return {};
+    }
+
+private:
+    bool seen(const std::string& value) { return !values_.insert(value).second; }
+
+    // The record that the unique key of the alias finds for the line's values is another line.
+    std::string repeatedLine() {
+        if (!alias_) alias_ = std::make_unique<Named>(rvdb25::UTVLINJE25_C.def(), folder_, "UTVLINJE.25");
+        if (!(*alias_)->isOpen() && (*alias_)->open() != 0) return {};
+        rvdb25::UTL_C.UTH_ID = rvdb25::UTL25.UTH_ID;
+        rvdb25::UTL_C.KUNDENUMMER = rvdb25::UTL25.KUNDENUMMER;
+        rvdb25::UTL_C.OBJ_ID = rvdb25::UTL25.OBJ_ID;
+        if ((*alias_)->get(rvdb25::UTVLINJE25_Fields::Key_Unik) != 0) return {};
+        return rvdb25::UTL_C.UTL_ID != rvdb25::UTL25.UTL_ID ? "linjen finnes fra før i utvalget" : "";
+    }
+
+    std::string label_, folder_;
+    std::set<std::string> values_;
+    std::unique_ptr<Named> alias_;
+};
+
+// The keep rules: a record without its number is not written.
+std::string keepRefuses(const std::string& label) {
+    if (label == "ANSKART" && rvdb::ANS.ANSATTNR == 0) return "ansattnummer 0";
+    if (label == "KUNKART" && rvdb::KUN.KUNDENUMMER == 0) return "kundenummer 0";
+    if (label == "Objekt" && rvdb::OBJ.ID.value().isZero()) return "objekt-id 0";
+    if (label == "OPPDRAG" && rvdb::OPP.OPPDRAGNR.value().isZero()) return "oppdragsnummer 0";
+    return {};
+}
+
+class Run {
+public:
+    Run(const std::string& folder, const Steps& steps, Outcome& out) : folder_(folder), steps_(steps), out_(out) {}
+
+    void convert();
+    void writeLog();
+
+private:
+    bool refuse(int code, const std::string& cause) {
+        out_.code = code ? code : rv::err::FileSystemError;
+        out_.cause = cause;
+        return false;
+    }
+    bool refuseWithError(const std::string& what) {
+        const int code = rv::errorCode();
+        std::string reason = rv::errorText();
+        if (!rv::fileErrorText().empty()) reason += ": " + rv::fileErrorText();
+        return refuse(code, what + " (" + reason + ")");
+    }
+    void progress(const std::string& text, int64_t done, int64_t total) {
+        if (steps_.progress) steps_.progress(text, done, total);
+    }
+    void log(const std::string& line) { out_.lines.push_back(line); }
+
+    bool check();
+    bool removeTables(const std::vector<Removal>& removals);
+    bool rename(Pair& p);
+    bool copy(Pair& p, int index);
+    bool finish(Pair& p);
+
+    std::string folder_;
+    const Steps& steps_;
+    Outcome& out_;
+    std::vector<Pair> pairs_ = catalog();
+};
+
+bool Run::check() {
+    int version = 0;
+    if (!st::Database::forFolder(folder_, false)) return refuseWithError("Datamappen " + home(folder_) + " har ingen database");
+    if (st::folderVersion(folder_, version) != 0) return refuseWithError("Datamappens versjon kan ikke leses");
+    if (version == st::kCurrentFolderVersion)
+        return refuse(rv::err::AccessDenied, "Datamappen " + home(folder_) + " er allerede konvertert til versjon 3");
+    if (version != kOldVersion) return refuse(rv::err::AccessDenied, "Datamappen har ukjent versjon " + std::to_string(version));
+    for (Pair& p : pairs_) {
+        if (st::tableExists(inFolder(folder_, p.old->diskName)))
+            return refuse(rv::err::AccessDenied, "Tabellen " + p.old->diskName + " finnes fra før i datamappen");
+        p.present = st::tableExists(inFolder(folder_, p.current->diskName));
+        if (!p.present) continue;
+        Named old(*p.old, folder_, p.current->diskName);
+        const int rc = old->open();
+        if (rc == rv::err::InvalidRecordDeclaration || rc == rv::err::RebuildKeys)
+            return refuse(rc, "Tabellen " + p.current->diskName + " er ikke lagret med oppsettet fra versjon 2.5");
+        if (rc != 0) return refuseWithError("Tabellen " + p.current->diskName + " kan ikke åpnes");
+    }
+    return true;
+}
+
+bool Run::removeTables(const std::vector<Removal>& removals) {
+    st::Database* db = st::Database::forFolder(folder_, false);
+    for (const Removal& r : removals) {
+        st::TableDef def;
+        if (!db || !st::storedDefinition(*db, r.table, def)) return refuseWithError("Tabellen " + r.table + " kan ikke leses");
+        def.diskName = inFolder(folder_, r.table);
+        st::Table t(def);
+        if (int rc = rv::faultAt("convert.remove")) return refuse(rc, "Tabellen " + r.table + " kan ikke slettes (feil " + std::to_string(rc) + ")");
+        if (t.removeFile() != 0) return refuseWithError("Tabellen " + r.table + " kan ikke slettes");
+        log("Slettet " + r.table + " (" + std::to_string(r.rows) + " rader)");
+    }
+    return true;
+}
+
+// X becomes X.25; a rename that fails stops the run (a table left in place would be taken for the new one).
+bool Run::rename(Pair& p) {
+    if (!p.present) return true;
+    Named old(*p.old, folder_, p.current->diskName);
+    int rc = rv::faultAt("convert.rename");
+    if (rc == 0 && old->renameTo(inFolder(folder_, p.old->diskName)) != 0) rc = rv::errorCode();
+    if (rc) return refuse(rc, "Tabellen " + p.current->diskName + " kan ikke gis navnet " + p.old->diskName + " (feil " + std::to_string(rc) + ")");
+    return true;
+}
+
+bool Run::copy(Pair& p, int index) {
+    const std::string name = p.current->label == "Seaarkart" ? "SEAARKART" : rv::upperText(p.current->diskName);
+    TableCount count{name};
+    if (int rc = rv::faultAt("convert.copy")) return refuse(rc, "Konverteringen av " + name + " stoppet (feil " + std::to_string(rc) + ")");
+    Named current(*p.current, folder_, p.current->diskName);
+    if (current->create() != 0 || current->open() != 0) return refuseWithError("Tabellen " + name + " kan ikke lages");
+    int64_t total = 0;
+    std::unique_ptr<Named> old;
+    if (p.present) {
+        old = std::make_unique<Named>(*p.old, folder_, p.old->diskName);
+        if ((*old)->open() != 0) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke åpnes");
+        total = (*old)->records();
+        if ((*old)->set() != 0) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke leses");
+        (*old)->readAhead(500);
+    }
+    progress("Konverterer " + name, 0, total);
+    CleanUp clean(p.current->label, folder_);
+    // The 19 tables that gain an id in front of the old fields number their records from 1.
+    const bool numbered = !p.current->fields.empty() && p.current->fields[0].name == "ID" &&
+                          std::none_of(p.matches.begin(), p.matches.end(), [](const rvdb25::FieldMatch& m) { return m.currentField == 0; });
+    std::string note;
+    int rc = 0;
+    while (old && (rc = (*old)->next()) == 0) {
+        ++count.read;
+        st::Table& from = old->table();
+        st::Table& to = current.table();
+        to.clearRecord();
+        const std::string why = clean.drops();
+        if (!why.empty()) {
+            ++count.dropped;
+            log(name + " rad " + std::to_string(count.read) + " utelatt: " + why);
+            continue;
+        }
+        for (const rvdb25::FieldMatch& m : p.matches) {
+            const st::FieldDef& f = p.old->fields[m.oldField];
+            const st::FieldDef& t = p.current->fields[m.currentField];
+            const Carried c = carryField(f, from.record(), t, to.record(), note);
+            if (c == Carried::Refused)
+                return refuse(rv::err::InvalidRecordDeclaration, name + " rad " + std::to_string(count.read) + " felt " + t.name + ": " + note);
+            if (c == Carried::Lost) log(name + " rad " + std::to_string(count.read) + " felt " + t.name + ": " + note);
+        }
+        for (size_t m = 0; m < p.current->memos.size(); ++m) {
+            const int o = p.old->memoIndex(p.current->memos[m].name);
+            if (o >= 0) to.memo(static_cast<int>(m)) = trimmed(from.memo(o));
+        }
+        if (numbered) {
+            const st::FieldDef& id = p.current->fields[0];
+            rv::detail::packDecimal(to.record() + id.offset, static_cast<int>(id.size), id.digits, id.places, rv::Dec(count.written + 1));
+        }
+        if (const std::string refused = keepRefuses(p.current->label); !refused.empty()) {
+            ++count.dropped;
+            log(name + " rad " + std::to_string(count.read) + " utelatt: " + refused);
+            continue;
+        }
+        if (to.add() != 0) {
+            if (rv::errorCode() == rv::err::DuplicateKey)
+                return refuse(rv::err::DuplicateKey, name + " rad " + std::to_string(count.read) + ": nøkkelen " + to.duplicateKey() +
+                                                         " har verdien fra før");
+            return refuseWithError(name + " rad " + std::to_string(count.read) + " kan ikke skrives");
+        }
+        ++count.written;
+        if (count.read % 1000 == 0) progress("Konverterer " + name, count.read, total);
+    }
+    if (old && rc != rv::err::RecordNotAvailable) return refuseWithError("Tabellen " + p.old->diskName + " kan ikke leses ferdig");
+    if (count.read != total || count.read != count.written + count.dropped || current->records() != count.written)
+        return refuse(rv::err::FileSystemError, "Tabellen " + name + ": " + std::to_string(total) + " rader, " + std::to_string(count.read) +
+                                                    " lest, " + std::to_string(count.written) + " skrevet, " +
+                                                    std::to_string(count.dropped) + " utelatt");
+    progress("Bygger " + name + ". Vennligst vent...", 0, 0);
+    if (int rk = rv::faultAt("convert.keys")) return refuse(rk, "Nøklene til " + name + " kan ikke bygges (feil " + std::to_string(rk) + ")");
+    if (current->buildKeys() != 0) {
+        if (rv::errorCode() == rv::err::DuplicateKey)
+            return refuse(rv::err::DuplicateKey, "Nøklene til " + name + " kan ikke bygges: " + current->duplicateKey() + " har en verdi to ganger");
+        return refuseWithError("Nøklene til " + name + " kan ikke bygges");
+    }
+    log(name + ": lest " + std::to_string(count.read) + ", skrevet " + std::to_string(count.written) + ", utelatt " +
+        std::to_string(count.dropped));
+    out_.counts.push_back(count);
+    (void)index;
+    return true;
+}
+
+// X.25 is dropped when X exists, else it gets its name back.
+bool Run::finish(Pair& p) {
+    if (!p.present) return true;
+    Named old(*p.old, folder_, p.old->diskName);
+    const bool converted = st::tableExists(inFolder(folder_, p.current->diskName));
+    if ((converted ? old->removeFile() : old->renameTo(inFolder(folder_, p.current->diskName))) != 0)
+        return refuseWithError("Tabellen " + p.old->diskName + " kan ikke avsluttes");
+    return true;
+}
+
+void Run::writeLog() {
+    out_.log = inFolder(folder_, "dataconv3-" + std::to_string(rv::today()) + std::to_string(rv::clockNow()) + ".log");
+    std::string bytes;
+    for (const std::string& line : out_.lines) st::encodeLine(rv::utf8ToAnsi(line), st::CodePage::Ansi1252, bytes);
+    if (!out_.cause.empty()) st::encodeLine(rv::utf8ToAnsi("Konverteringen er ikke utført: " + out_.cause), st::CodePage::Ansi1252, bytes);
+    std::ofstream(out_.log, std::ios::binary) << bytes;
+}
+
+void Run::convert() {
+    if (!check()) return;
+    progress("Tar sikkerhetskopi av database før konvertering påbegynnes", 0, 0);
+    std::string why;
+    if (makeBackup(folder_, out_.archive, why, steps_.backup) != 0 || verifyBackup(folder_, out_.archive, why) != 0) {
+        refuse(rv::errorCode(), "Sikkerhetskopien er ikke i orden, og ingenting er endret: " + why);
+        return;
+    }
+    log("Sikkerhetskopi: " + out_.archive);
+    std::vector<Removal> removals;
+    if (planRemovals(folder_, removals) != 0) {
+        refuseWithError("Tabellene kan ikke telles");
+        return;
+    }
+    std::vector<Removal> unfinished;
+    for (const Removal& r : removals)
+        if (r.unfinished) unfinished.push_back(r);
+    if ((!removals.empty() && steps_.confirmRemovals && !steps_.confirmRemovals(removals)) ||
+        (!unfinished.empty() && steps_.confirmUnfinished && !steps_.confirmUnfinished(unfinished))) {
+        out_.cancelled = true;
+        refuse(rv::err::AccessDenied, "Konverteringen er avbrutt, og ingenting er endret");
+        return;
+    }
+    if (st::beginFolderTransaction(folder_, kTransactionWaitMs) != 0) {
+        refuseWithError("Databasen kan ikke tas i bruk alene");
+        return;
+    }
+    bool done = removeTables(removals);
+    for (Pair& p : pairs_) done = done && rename(p);
+    for (size_t i = 0; done && i < pairs_.size(); ++i) done = copy(pairs_[i], static_cast<int>(i));
+    for (Pair& p : pairs_) done = done && finish(p);
+    if (done && st::setFolderVersion(folder_, st::kCurrentFolderVersion) != 0) done = refuseWithError("Versjonen kan ikke settes");
+    if (done) {
+        if (int rc = rv::faultAt("convert.commit")) done = refuse(rc, "Konverteringen kan ikke lagres (feil " + std::to_string(rc) + ")");
+        else if (st::commitTransaction() != 0) done = refuseWithError("Konverteringen kan ikke lagres");
+    }
+    if (!done) {
+        const rv::ErrorState e = rv::errorState();
+        st::rollbackTransaction();
+        rv::restoreErrorState(e);
+        out_.counts.clear();
+    }
+}
+
+}  // namespace
+
+Outcome convertFolder(const std::string& folder, const Steps& steps) {
+    Outcome out;
+    if (int rc = st::takeLease(folder, kLease)) {
+        out.code = rc;
+        out.cause = rc == rv::err::RecordHeld ? "Datamappen er i bruk av et annet program; all bruk av Revikon må være avsluttet"
+                                              : "Datamappen kan ikke tas i bruk alene (feil " + std::to_string(rc) + ")";
+        return out;
+    }
+    {
+        Run run(folder, steps, out);
+        run.convert();
+        // The log of a run that got past its checks, also of one that was rolled back.
+        if (!out.archive.empty()) run.writeLog();
+    }
+    st::giveLeaseBack(folder, kLease);
+    return out;
+}
+
+int restoreFolder(const std::string& folder, const std::string& archive, std::string& why) {
+    if (int rc = st::takeLease(folder, kLease)) {
+        why = "Datamappen er i bruk av et annet program; all bruk av Revikon må være avsluttet";
+        return rc;
+    }
+    const int rc = restoreBackup(folder, archive, why);
+    st::giveLeaseBack(folder, kLease);
+    return rc;
+}
+
+int markOldFolder(const std::string& folder) { return st::setFolderVersion(folder, kOldVersion); }
+
+}  // namespace rvconvert

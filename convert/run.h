@@ -1,0 +1,57 @@
+#pragma once
+// The conversion of a data folder from the layouts of versions 2.4 and 2.5 to version 3: checked
+// (the folder's version, every old table's layout, nobody else at work in it), backed up and the
+// backup verified, the removals confirmed, and then everything in one transaction of the folder's
+// database: the removals, each old table X renamed X.25, copied into a new X row by row (the
+// clean-up rules, the keep rules, numbered ids from 1), the old tables dropped and the folder's
+// version set, committed; any failure rolls it all back and leaves the folder as it was.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "convert/plan.h"
+
+namespace rvconvert {
+
+// The lease the run holds on the folder, and with it the folder to itself.
+inline constexpr const char* kLease = "dataconv3";
+inline constexpr int kOldVersion = 25;
+
+struct TableCount {
+    std::string table;
+    int64_t read = 0, written = 0, dropped = 0;
+};
+
+struct Steps {
+    // The removals with their rows: false stops the run, nothing changed.
+    std::function<bool(const std::vector<Removal>&)> confirmRemovals;
+    // The removals that hold unfinished work (a second question): false stops the run.
+    std::function<bool(const std::vector<Removal>&)> confirmUnfinished;
+    // The step's text and a counter of its total (the windows' progress).
+    std::function<void(const std::string& text, int64_t done, int64_t total)> progress;
+    // The archive's progress (file, percentage).
+    std::function<void(const std::string& file, int percent)> backup;
+};
+
+struct Outcome {
+    int code = 0;       // 0 converted
+    std::string cause;  // why not, in the user's words
+    std::string archive, log;
+    std::vector<TableCount> counts;
+    std::vector<std::string> lines;  // what the log says: per table its counts, every drop and loss
+    bool cancelled = false;           // the user said no: nothing changed
+};
+
+// Converts the data folder `folder` (its database in kDatabaseFile, its INI files).
+Outcome convertFolder(const std::string& folder, const Steps& steps = {});
+
+// `dataconv3 --restore <archive>`: the archive's database and INI files back, under the same lease.
+int restoreFolder(const std::string& folder, const std::string& archive, std::string& why);
+
+// Marks a folder as holding the old layouts (what an old folder written through the old
+// definitions is).
+int markOldFolder(const std::string& folder);
+
+}  // namespace rvconvert

@@ -1,0 +1,465 @@
+// The conversion of an old data folder, on real SQLite folders written through the old layouts:
+// the copy against golden version 3 tables, the clean-up and keep rules, the log, and a failure at
+// each step leaving the folder as it was; the backup's check, the restore, and the refusals.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "convert/plan.h"
+#include "convert/run.h"
+#include "runtime/base/faults.h"
+#include "runtime/storage/database.h"
+#include "runtime/storage/folderfile.h"
+#include "runtime/storage/lease.h"
+#include "runtime/storage/tablecopy.h"
+#include "runtime/storage/tests/test_tables.h"
+#include "rvdb/dictionary.h"
+#include "rvdb25/tables.h"
+
+namespace {
+
+namespace st = rv::storage;
+namespace stt = rv::storage::testing;
+using rv::Dec;
+
+// A table of one definition written under a disk name of the folder while this lives.
+class Writing {
+public:
+    Writing(const st::TableRef& ref, const std::string& folder, const std::string& name) : t_(ref.table()) {
+        t_.close();
+        t_.nameAs(folder + "/" + name);
+        EXPECT_EQ(t_.create(), 0) << name;
+        EXPECT_EQ(t_.open(), 0) << name;
+        t_.clearRecord();
+    }
+    ~Writing() {
+        t_.close();
+        t_.nameAs({});
+    }
+    void add() {
+        EXPECT_EQ(t_.add(), 0) << t_.diskName() << " " << rv::errorText();
+        t_.clearRecord();
+    }
+    st::Table& table() { return t_; }
+
+private:
+    st::Table& t_;
+};
+
+// Every table of the folder with its rows and checksum.
+std::map<std::string, st::TableSum> sums(const std::string& folder) {
+    std::map<std::string, st::TableSum> out;
+    st::Database* db = st::Database::forFolder(folder, false);
+    for (const std::string& t : st::storedTables(*db)) {
+        st::TableDef def;
+        EXPECT_TRUE(st::storedDefinition(*db, t, def));
+        EXPECT_EQ(st::sumTable(*db, t, def, out[t]), 0);
+    }
+    return out;
+}
+
+st::TableSum sumOf(const std::string& folder, const std::string& table) {
+    st::Database* db = st::Database::forFolder(folder, false);
+    st::TableDef def;
+    st::TableSum sum;
+    EXPECT_TRUE(st::storedDefinition(*db, table, def)) << table;
+    EXPECT_EQ(st::sumTable(*db, table, def, sum), 0);
+    return sum;
+}
+
+int versionOf(const std::string& folder) {
+    int v = 0;
+    EXPECT_EQ(st::folderVersion(folder, v), 0);
+    return v;
+}
+
+const st::TableDef& workTableDef() {
+    static st::TableDef def = [] {
+        st::TableDef d = st::TableBuilder("WORKTABLE", "WRK").diskName("WORKTABLE").field("NR", st::FieldType::Long).build();
+        st::registerTable(d);
+        return d;
+    }();
+    return def;
+}
+const st::TableDef& defOfWork() { return workTableDef(); }
+constexpr st::TableRef kWork{&defOfWork};
+
+class Convert : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = data.path();
+        ASSERT_EQ(st::Database::forFolder(folder, true) != nullptr, true);
+        writeOldFolder();
+        ASSERT_EQ(rvconvert::markOldFolder(folder), 0);
+        std::filesystem::create_directories(golden);
+        ASSERT_NE(st::Database::forFolder(golden, true), nullptr);
+        std::ofstream(folder + "/RVSYSTEM.INI") << "[Default]\nUseSQL=\n";
+    }
+
+    void writeOldFolder() {
+        using namespace rvdb25;
+        {
+            Writing t(TRAKART25, folder, "TRAKART");
+            TRA25.ID = 5, TRA25.TRAOPPDRAG = " 1001", TRA25.TRAANSATTNR = 12, TRA25.TRADATO = Dec(80123);
+            TRA25.TRATIMER = 1.255, TRA25.TRASATS = 950.0, TRA25.TRATXT = "Revisjon", TRA25.TRAKLAR = "J";
+            t.add();
+            TRA25.ID = 6, TRA25.TRAOPPDRAG = "1002", TRA25.TRAANSATTNR = 12, TRA25.TRADATO = Dec(80124);
+            TRA25.TRATIMER = 2.5, TRA25.TRASATS = 950.125;
+            t.add();
+        }
+        {
+            Writing t(HistFakt25, folder, "HISTFAKT");
+            for (int i = 0; i < 3; ++i) {
+                HIS25.JOURNALNR = Dec(7), HIS25.FAKTURANR = Dec(100 + i), HIS25.KUNDENAVN = "Berg AS";
+                t.add();
+            }
+        }
+        {
+            Writing t(KUNKART25, folder, "KUNKART");
+            KUN25.KUNDENUMMER = 0, KUN25.KUNDENAVN = "Uten nummer";
+            t.add();
+            KUN25.KUNDENUMMER = 1, KUN25.KUNDENAVN = "Berg AS", KUN25.WEB = "www.berg.no", KUN25.OBJ_ID = 44;
+            KUN25.KUNKOMM.set("God kunde   ");
+            t.add();
+        }
+        {
+            Writing t(Kaku25, folder, "KAKU");
+            for (const char* k : {"Revisjon", "REVISJON", "Regnskap"}) {
+                KAK25.KATEGORI = k;
+                t.add();
+            }
+        }
+        {
+            Writing t(BRUDDTXT25, folder, "BRUDDTXT");
+            BRU25.BRNR = 0, BRU25.BRUTEKST = "Uten nummer";
+            t.add();
+            BRU25.BRNR = 3, BRU25.BRUTEKST = "Revisjon";
+            t.add();
+        }
+        {
+            Writing t(TRANTEXT25, folder, "TRANTEXT");
+            TTX25.TRAID = 5, TTX25.TEKST = "Første";
+            t.add();
+            TTX25.TRAID = 5, TTX25.TEKST = "Andre";
+            t.add();
+        }
+        {
+            Writing t(DOKFIL25, folder, "DOKFIL");
+            DOK25.TELLER = 17, DOK25.MAL = "brev.dot", DOK25.FILNAVN = "brev1.doc", DOK25.M_OBJ_ID = 9;
+            t.add();
+        }
+        {
+            Writing t(Kontakt25, folder, "KONTAKT");
+            KON25.ID = 4, KON25.KUNDENUMMER = 1, KON25.NAVN = "Kari", KON25.STILLKODE = 2;
+            t.add();
+        }
+        {
+            Writing t(AKONTO25, folder, "AKONTO");
+            AKO25.ORDRE = Dec::fromUnits(1250, 2), AKO25.KUNDE = 1;
+            t.add();
+        }
+        // Work tables of the removal's prefixes, and a table outside the conversion.
+        for (const char* name : {"MQ12", "HODE5", "XREF", "KONTAKT2", "WPUB"}) {
+            Writing t(kWork, folder, name);
+            if (std::string(name) == "MQ12" || std::string(name) == "HODE5") t.add();
+        }
+        {
+            Writing t(rvdb::LAND, folder, "LAND");
+            rvdb::LAN.LANDKODE = "NO", rvdb::LAN.LANDBESKR = "Norge";
+            t.add();
+        }
+    }
+
+    // The golden version 3 tables the fixture converts to.
+    void writeGolden() {
+        using namespace rvdb;
+        {
+            Writing t(TRAKART, golden, "TRAKART");
+            TRA.ID = 5, TRA.TRAOPPDRAG = Dec(1001), TRA.TRAANSATTNR = 12, TRA.TRADATO = 80123;
+            TRA.TRATIMER = Dec::fromUnits(126, 2), TRA.TRASATS = Dec(950), TRA.TRATXT = "Revisjon";
+            t.add();
+            TRA.ID = 6, TRA.TRAOPPDRAG = Dec(1002), TRA.TRAANSATTNR = 12, TRA.TRADATO = 80124;
+            TRA.TRATIMER = Dec::fromUnits(250, 2), TRA.TRASATS = Dec::fromUnits(95013, 2);
+            t.add();
+        }
+        {
+            Writing t(HistFakt, golden, "HISTFAKT");
+            for (int i = 0; i < 3; ++i) {
+                HIS.ID = Dec(i + 1), HIS.JOURNALNR = 7, HIS.FAKTURANR = 100 + i, HIS.KUNDENAVN = "Berg AS";
+                t.add();
+            }
+        }
+        {
+            Writing t(KUNKART, golden, "KUNKART");
+            KUN.KUNDENUMMER = 1, KUN.KUNDENAVN = "Berg AS", KUN.OBJ_ID = Dec(44);
+            KUN.KUNKOMM.set("God kunde");
+            t.add();
+        }
+        {
+            Writing t(Kaku, golden, "KAKU");
+            for (const char* k : {"Revisjon", "Regnskap"}) {
+                KAK.KATEGORI = k;
+                t.add();
+            }
+        }
+        {
+            Writing t(BRUDDTXT, golden, "BRUDDTXT");
+            BRU.BRNR = 3, BRU.BRUTEKST = "Revisjon";
+            t.add();
+        }
+        {
+            Writing t(TRANTEXT, golden, "TRANTEXT");
+            TTX.TRAID = 5, TTX.TEKST = "Første";
+            t.add();
+        }
+        {
+            Writing t(DOKFIL, golden, "DOKFIL");
+            DOK.TELLER = Dec(17), DOK.FILNAVN = "brev1.doc", DOK.M_OBJ_ID = Dec(9);
+            t.add();
+        }
+        {
+            Writing t(Kontakt, golden, "KONTAKT");
+            KON.ID = Dec(4), KON.KUNDENUMMER = 1, KON.NAVN = "Kari", KON.STILLKODE = 2;
+            t.add();
+        }
+        {
+            Writing t(AKONTO, golden, "AKONTO");
+            AKO.ID = Dec(1), AKO.ORDRE = 13, AKO.KUNDE = 1;
+            t.add();
+        }
+    }
+
+    std::string log(const rvconvert::Outcome& out) {
+        std::ifstream in(out.log, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    stt::DataFolder data;
+    std::string folder, golden = data.path() + "/golden";
+};
+
+TEST_F(Convert, TheOldFolderBecomesTheGoldenTablesRowForRowAndKeyForKey) {
+    writeGolden();
+    std::vector<rvconvert::Removal> asked, unfinished;
+    rvconvert::Steps steps;
+    steps.confirmRemovals = [&](const std::vector<rvconvert::Removal>& r) { return asked = r, true; };
+    steps.confirmUnfinished = [&](const std::vector<rvconvert::Removal>& r) { return unfinished = r, true; };
+    const rvconvert::Outcome out = rvconvert::convertFolder(folder, steps);
+    ASSERT_EQ(out.code, 0) << out.cause;
+    EXPECT_EQ(versionOf(folder), st::kCurrentFolderVersion);
+    for (const char* table : {"TRAKART", "HISTFAKT", "KUNKART", "KAKU", "BRUDDTXT", "TRANTEXT", "DOKFIL", "KONTAKT", "AKONTO"})
+        EXPECT_EQ(sumOf(folder, table), sumOf(golden, table)) << table;
+    // The removals were listed with their rows, the unfinished work asked for again.
+    std::vector<std::string> names, again;
+    for (const auto& r : asked) names.push_back(r.table + "=" + std::to_string(r.rows));
+    for (const auto& r : unfinished) again.push_back(r.table);
+    EXPECT_EQ(names, (std::vector<std::string>{"HODE5=1", "KONTAKT2=0", "MQ12=1", "WPUB=0", "XREF=0"}));
+    EXPECT_EQ(again, (std::vector<std::string>{"HODE5", "MQ12"}));
+    const auto after = sums(folder);
+    EXPECT_FALSE(after.count("MQ12"));
+    EXPECT_FALSE(after.count("TRAKART.25"));
+    EXPECT_EQ(after.at("LAND").rows, 1);  // outside the conversion: as it was
+    EXPECT_TRUE(after.count("ANSKART"));  // a missing old table gives an empty new one
+    EXPECT_EQ(after.at("ANSKART").rows, 0);
+    // The log: counts per table, every drop and loss.
+    const std::string text = log(out);
+    for (const char* line : {"TRAKART: lest 2, skrevet 2, utelatt 0", "TRAKART rad 1 felt TRATIMER: 1.255 ble 1.26",
+                             "TRAKART rad 2 felt TRASATS: 950.125 ble 950.13", "KUNKART rad 1 utelatt: kundenummer 0",
+                             "KAKU rad 2 utelatt: kategorien finnes fra før", "BRUDDTXT rad 1 utelatt: aktivitetsområde 0",
+                             "TRANTEXT rad 2 utelatt: transaksjonen har tekst fra før", "AKONTO rad 1 felt ORDRE: 12.5 ble 13",
+                             "Slettet MQ12 (1 rader)", "KAKU: lest 3, skrevet 2, utelatt 1"})
+        EXPECT_NE(text.find(rv::utf8ToAnsi(line)), std::string::npos) << line << "\n" << text;
+    EXPECT_TRUE(std::filesystem::exists(out.archive));
+    EXPECT_EQ(std::filesystem::path(out.log).filename().string().rfind("dataconv3-", 0), 0u);
+}
+
+TEST_F(Convert, AFailureAtAnyStepLeavesEveryTableAsBefore) {
+    struct Case {
+        const char* point;
+        int hit;
+    };
+    for (const Case c : {Case{"convert.copy", 40}, Case{"convert.rename", 3}, Case{"convert.keys", 5}, Case{"convert.commit", 1},
+                         Case{"convert.remove", 2}}) {
+        SCOPED_TRACE(c.point);
+        const auto before = sums(folder);
+        rv::setFault(c.point, rv::FaultAction::Fail, c.hit);
+        const rvconvert::Outcome out = rvconvert::convertFolder(folder);
+        rv::clearFaults();
+        EXPECT_NE(out.code, 0);
+        EXPECT_FALSE(out.cause.empty());
+        auto after = sums(folder);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(versionOf(folder), rvconvert::kOldVersion);
+    }
+    // And the folder still converts afterwards.
+    EXPECT_EQ(rvconvert::convertFolder(folder).code, 0);
+}
+
+TEST_F(Convert, AProcessKilledInsideTheRunLeavesEveryTableAsBefore) {
+    for (const char* point : {"convert.copy", "convert.commit"}) {
+        SCOPED_TRACE(point);
+        const auto before = sums(folder);
+        const std::string where = folder;
+        stt::Child child([where, point](stt::Child&) {
+            rv::setFault(point, rv::FaultAction::Kill, std::string(point) == "convert.copy" ? 40 : 1);
+            (void)rvconvert::convertFolder(where);
+        });
+        EXPECT_NE(child.wait(), 0);
+        EXPECT_EQ(sums(folder), before);
+        EXPECT_EQ(versionOf(folder), rvconvert::kOldVersion);
+    }
+    // The lease went with the process, and nothing it left stands in the way.
+    EXPECT_EQ(rvconvert::convertFolder(folder).code, 0);
+}
+
+TEST_F(Convert, ACorruptedArchiveStopsTheRunBeforeAnyChange) {
+    const auto before = sums(folder);
+    rvconvert::Steps steps;
+    steps.backup = [&](const std::string& file, int percent) {
+        if (!file.empty() || percent != 100) return;
+        // The archive is written: damage the snapshot's bytes before it is read back.
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().extension() == ".zip") {
+                std::fstream f(e.path(), std::ios::in | std::ios::out | std::ios::binary);
+                f.seekp(200);
+                f.write("XXXXXXXXXXXXXXXX", 16);
+            }
+    };
+    bool asked = false;
+    steps.confirmRemovals = [&](const auto&) { return asked = true; };
+    const rvconvert::Outcome out = rvconvert::convertFolder(folder, steps);
+    EXPECT_NE(out.code, 0);
+    EXPECT_NE(out.cause.find("Sikkerhetskopien"), std::string::npos) << out.cause;
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(sums(folder), before);
+}
+
+TEST_F(Convert, TheRestorePutsTheFolderBackAndAConvertedFolderIsRefused) {
+    const auto before = sums(folder);
+    const rvconvert::Outcome out = rvconvert::convertFolder(folder);
+    ASSERT_EQ(out.code, 0) << out.cause;
+    const rvconvert::Outcome again = rvconvert::convertFolder(folder);
+    EXPECT_NE(again.code, 0);
+    EXPECT_EQ(again.cause, "Datamappen " + folder + " er allerede konvertert til versjon 3");
+    std::string why;
+    ASSERT_EQ(rvconvert::restoreFolder(folder, out.archive, why), 0) << why;
+    EXPECT_EQ(versionOf(folder), rvconvert::kOldVersion);
+    EXPECT_EQ(sums(folder), before);
+}
+
+TEST_F(Convert, ASecondProcessHoldingTheLeaseRefusesTheRun) {
+    const std::string where = folder;
+    stt::Child child([where](stt::Child& c) {
+        c.signalParent(st::takeLease(where, rvconvert::kLease) == 0 ? 'y' : 'n');
+        c.waitForParent();
+    });
+    ASSERT_EQ(child.waitForChild(), 'y');
+    const auto before = sums(folder);
+    const rvconvert::Outcome out = rvconvert::convertFolder(folder);
+    EXPECT_EQ(out.code, rv::err::RecordHeld);
+    EXPECT_EQ(out.cause, "Datamappen er i bruk av et annet program; all bruk av Revikon må være avsluttet");
+    EXPECT_EQ(sums(folder), before);
+    child.signalChild();
+}
+
+TEST_F(Convert, ATableInTheCurrentLayoutIsRefusedByName) {
+    struct Case {
+        const st::TableRef* current;
+        const char* name;
+        int code;
+    };
+    // ARTKART's fields differ between the versions, OPPTYPE's keys alone.
+    for (const Case c : {Case{&rvdb::ARTKART, "ARTKART", rv::err::InvalidRecordDeclaration}, Case{&rvdb::OPPTYPE, "OPPTYPE", rv::err::RebuildKeys}}) {
+        SCOPED_TRACE(c.name);
+        {
+            Writing t(*c.current, folder, c.name);
+            t.add();
+        }
+        const rvconvert::Outcome out = rvconvert::convertFolder(folder);
+        EXPECT_EQ(out.code, c.code);
+        EXPECT_EQ(out.cause, std::string("Tabellen ") + c.name + " er ikke lagret med oppsettet fra versjon 2.5");
+        EXPECT_EQ(versionOf(folder), rvconvert::kOldVersion);
+        c.current->table().nameAs(folder + "/" + c.name);
+        EXPECT_EQ(c.current->table().removeFile(), 0);
+        c.current->table().nameAs({});
+    }
+}
+
+TEST_F(Convert, AValueWithoutAPlaceStopsTheRunNamingTableRowAndField) {
+    struct Case {
+        std::function<void()> write;
+        std::string cause;
+        std::function<void()> undo;
+    };
+    const std::vector<Case> cases = {
+        {[&] {
+             Writing t(rvdb25::TRAKART25, folder, "TRAKART");
+             t.table().set();
+             ASSERT_EQ(t.table().next(), 0);
+             rvdb25::TRA25.TRAOPPDRAG = "12A";
+             ASSERT_EQ(t.table().put(), 0);
+         },
+         "TRAKART rad 1 felt TRAOPPDRAG: \"12A\" er ikke et tall",
+         [&] {
+             Writing t(rvdb25::TRAKART25, folder, "TRAKART");
+             t.table().set();
+             ASSERT_EQ(t.table().next(), 0);
+             rvdb25::TRA25.TRAOPPDRAG = "1001";
+             ASSERT_EQ(t.table().put(), 0);
+         }},
+        {[&] {
+             Writing t(rvdb25::TRANTEXT25, folder, "TRANTEXT");
+             rvdb25::TTX25.TRAID = 3000000000u, rvdb25::TTX25.TEKST = "Stor";
+             t.add();
+         },
+         "TRANTEXT rad 3 felt TRAID: 3000000000 har ikke plass i feltet",
+         [&] {
+             Writing t(rvdb25::TRANTEXT25, folder, "TRANTEXT");
+             rvdb25::TTX25.TRAID = 3000000000u;
+             ASSERT_EQ(t.table().get(rvdb25::TRANTEXT25_Fields::TRAID_KEY), 0);
+             ASSERT_EQ(t.table().erase(), 0);
+         }},
+        {[&] {
+             Writing t(rvdb25::Opplysn25, folder, "OPPLYSN");
+             rvdb25::OPL25.NR = "1";
+             t.add();
+             rvdb25::OPL25.NR = "1";
+             t.add();
+         },
+         "OPPLYSN rad 2: nøkkelen OPL:Nr_Key har verdien fra før", [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        c.write();
+        const auto before = sums(folder);
+        const rvconvert::Outcome out = rvconvert::convertFolder(folder);
+        EXPECT_NE(out.code, 0);
+        EXPECT_EQ(out.cause, c.cause);
+        EXPECT_EQ(sums(folder), before);
+        EXPECT_NE(log(out).find(rv::utf8ToAnsi(c.cause)), std::string::npos);
+        c.undo();
+    }
+}
+
+TEST(Plan, TheRemovalRuleGoesByPrefixNameAndTheThreeExceptions) {
+    struct Case {
+        const char* table;
+        bool removed, unfinished;
+    };
+    for (const Case c : {Case{"KONTAKT", false, false}, Case{"UTVHODE", false, false}, Case{"UTVLINJE", false, false},
+                         Case{"KONTAKT2", true, true}, Case{"XREF", true, false}, Case{"MQ12", true, true}, Case{"aq12", true, true},
+                         Case{"MALFIL", false, false}, Case{"wpub", true, false}, Case{"HODE3", true, true}, Case{"LIN3", true, true},
+                         Case{"KOPIHODE", true, false}, Case{"UTKAST", true, false}, Case{"ABCTMP", true, false},
+                         Case{"JOURNAL_NET", true, false}, Case{"TRAKART", false, false}}) {
+        EXPECT_EQ(rvconvert::removedByName(c.table), c.removed) << c.table;
+        EXPECT_EQ(rvconvert::holdsUnfinishedWork(c.table), c.unfinished) << c.table;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The data folder's database as a whole: the version of the layouts its tables are kept in, a
+// snapshot of it into a file, SQLite's check of such a file, and a snapshot put back in its place
+// (the conversion of an old folder: its backup, the check of the backup, its restore).
+
+#include <string>
+
+namespace rv::storage {
+
+// The layouts of this system's tables; a folder that records no version holds them.
+inline constexpr int kCurrentFolderVersion = 30;
+
+// The version of the layouts the folder's tables are kept in: the one recorded, else
+// kCurrentFolderVersion. 0, or the error (the folder's database missing: 2).
+int folderVersion(const std::string& folder, int& version);
+// Records the version; inside the thread's transaction on the folder's database it is one of its
+// steps, committed or rolled back with it.
+int setFolderVersion(const std::string& folder, int version);
+
+// A copy of the folder's SQLite database as of one moment, written into the new file `path`
+// (which must not exist: 5): what VACUUM INTO writes. 80 for a folder on PostgreSQL.
+int snapshotDatabase(const std::string& folder, const std::string& path);
+
+// SQLite's integrity check of the database file `path`: 0 with `problem` empty when it is sound,
+// else 90 with the check's first finding (or why the file cannot be read) in `problem`.
+int checkDatabaseFile(const std::string& path, std::string& problem);
+
+// Puts the database file `path` (a snapshot) in place of the folder's database: the calling
+// thread's connection to the folder is closed, the old database's side files removed, and the file
+// renamed over the database (one step). The caller makes sure nobody else has the folder open.
+int replaceDatabase(const std::string& folder, const std::string& path);
+
+}  // namespace rv::storage
