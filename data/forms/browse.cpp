@@ -249,6 +249,15 @@ private:
     const BrowseTab* tabDecl() const { return orderTabs_[ORDER < 0 ? 0 : ORDER]; }
     bool fixedStops() const { return (tabDecl() && tabDecl()->stops == Stops::Fixed) || order().key == rv::storage::kRecordOrder; }
     bool incrementalOrder() const { return tabDecl() && tabDecl()->locator == Locator::Incremental; }
+    // The characters typed on the list build the order's locator text, which moves the selection
+    // as it grows or shrinks and shows in the tab's entry: an incremental order, and an order
+    // with a locator entry (the list keeps the focus, so that Enter takes the row the user sees).
+    bool typeAheadOrder() const {
+        if (incrementalOrder()) return true;
+        const size_t tab = static_cast<size_t>(SORTORDER - 1);
+        return tabDecl() && tabDecl()->locator == Locator::Entry && SORTORDER >= 1 && tab < locatorEntries_.size() &&
+               locatorEntries_[tab] && order().locatorField >= 0;
+    }
     int tabCount() const { return std::max<int>(1, static_cast<int>(d_.tabs.size())); }
     int selectedTab() const;  // from 1: the sheet's tab, or the procedure's own choice of order
     // The tab and the variant choose another order, or the range asks for another value.
@@ -708,6 +717,8 @@ bool Browse::handle(const Event& e) {
                                         return true;
                                     }
                                     order().locatorText = rv::firstCharacters(typed, kLocatorChars);
+                                } else {
+                                    order().locatorText.clear();  // the entry shows empty once it located
                                 }
                                 locateOn(v);
                                 w_->select(*list_);
@@ -988,6 +999,7 @@ void Browse::SELECTSORT() {
             rangeKept_ = true;
         }
     }
+    if (ORDER != LASTORDER && tab && tab->locator == Locator::Entry) order().locatorText.clear();
     if (ORDER != LASTORDER && tab && tab->locator == Locator::Incremental) {
         // A new incremental order starts from an empty text: with nothing to re-read (the first
         // display) the list opens at the top of the order.
@@ -1105,7 +1117,7 @@ void Browse::PROCESSSCROLL(EventKind kind, int thumb) {
         case EventKind::ScrollDrag: SCROLLDRAG(thumb); return;
         default: return;
     }
-    if (incrementalOrder()) {
+    if (typeAheadOrder()) {
         order().locatorText.clear();
         locatorValues_[SORTORDER - 1].clear();
     }
@@ -1210,8 +1222,8 @@ void Browse::REFRESHWINDOW() {
     }
     list_->setThumb(CURRENTSCROLL);
     for (size_t i = 0; i < locatorValues_.size(); ++i) {
-        bool incremental = i < d_.tabs.size() && d_.tabs[i].locator == Locator::Incremental;
-        locatorValues_[i] = !incremental ? std::string() : static_cast<int>(i) + 1 == SORTORDER ? order().locatorText : orders_[i].locatorText;
+        const bool typeAhead = i < d_.tabs.size() && (d_.tabs[i].locator == Locator::Incremental || d_.tabs[i].locator == Locator::Entry);
+        locatorValues_[i] = !typeAhead ? std::string() : static_cast<int>(i) + 1 == SORTORDER ? order().locatorText : orders_[i].locatorText;
     }
     if (d_.rowShown) d_.rowShown(recordCount());
     if (open_ && d_.openFollowsRow) {
@@ -1281,17 +1293,15 @@ void Browse::ALERTKEY(int code) {
         if (kind == Locator::Incremental) {
             if (d_.typeAheadNeedsRows && page_.empty()) return;
             incremental(code);
+        } else if (typeAheadOrder()) {
+            // A number's entry takes digits only.
+            const bool number = !isTextField(primary_.def().fields[order().locatorField]);
+            if (number && code != key::Backspace && (code < '0' || code > '9')) return;
+            incremental(code);
         } else if (code >= key::Space && code < 0x10000) {
             int c = rv::unicodeToAnsi(static_cast<char32_t>(code));
             if (c < 0) return;
             if (kind == Locator::FirstChar) locateCharacter(static_cast<unsigned char>(c));
-            else if (kind == Locator::Entry && locatorEntries_[SORTORDER - 1]) {
-                std::string typed;
-                rv::appendUtf8(typed, static_cast<char32_t>(code));
-                locatorEntries_[SORTORDER - 1]->setEditText(typed);
-                w_->select(*locatorEntries_[SORTORDER - 1]);
-                return;
-            }
         }
     }
     if (!failed_) POSTNEWSELECTION();

@@ -227,19 +227,57 @@ TEST(Browse, IncrementalLocatorKeepsThirtyCharactersAndScrollingClearsIt) {
     s.w.close();
 }
 
-TEST(Browse, EntryLocatorTakesTheTypedCharacterAndLocatesOnAccept) {
+// The keys typed on the list build the entry's text and move the selection as it grows and
+// shrinks; the list keeps the focus, so that Enter takes the row shown.
+TEST(Browse, EntryLocatorFollowsTheKeysTypedOnTheListAndEnterTakesTheRowShown) {
+    Office office;
+    Robot r;
+    Outcome run;
+    startBrowse(r, run, courseBrowse(), 4, 1);
+    Shown s = shownBrowse(r);
+    struct Case {
+        int key;
+        const char *selected, *shown;
+    } cases[] = {
+        {'2', "2", "2"},
+        {'5', "25", "25"},
+        {'x', "25", "25"},  // a number's entry takes digits only
+        {key::Backspace, "2", "2"},
+        {'9', "29", "29"},
+        {'9', "30", "299"},  // past the end: the last row
+        {key::Backspace, "29", "29"},
+        {key::Backspace, "2", "2"},
+        {'1', "21", "21"},
+    };
+    auto trimmed = [](std::string v) {
+        v.erase(0, v.find_first_not_of(' '));
+        return v;
+    };
+    for (const Case& c : cases) {
+        s.w.key(s.list, c.key);
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(s.selectedCell(), c.selected);
+        EXPECT_EQ(trimmed(s.w.shown("Søk:")), c.shown);
+        rv::RuntimeLock::Hold gui;
+        EXPECT_EQ(s.w.get()->focus(), static_cast<rv::ui::Control*>(s.list));
+    }
+    s.w.scroll(s.list, EventKind::ScrollDown);  // a move of the list empties the text
+    EXPECT_EQ(s.selectedCell(), "22");
+    EXPECT_EQ(trimmed(s.w.shown("Søk:")), "");
+    s.w.key(s.list, '1');
+    s.w.key(s.list, '2');
+    s.w.key(s.list, key::Enter);
+    r.settle();
+    EXPECT_EQ(run.response, 1);
+    EXPECT_EQ(run.chosen, 12);
+}
+
+TEST(Browse, EntryLocatorLocatesOnAccept) {
     Office office;
     Robot r;
     Outcome run;
     startBrowse(r, run, courseBrowse());
     Shown s = shownBrowse(r);
-    s.w.key(s.list, '2');
-    {
-        rv::RuntimeLock::Hold gui;
-        ASSERT_NE(s.w.get()->focus(), nullptr);
-        EXPECT_EQ(s.w.get()->focus(), s.w.find("Søk:"));
-        EXPECT_EQ(s.w.get()->focus()->shown(), "2");
-    }
     s.w.type("Søk:", "12");
     EXPECT_EQ(s.numbers(), range(12, 16));
     EXPECT_EQ(s.selectedCell(), "12");
