@@ -227,7 +227,8 @@ TEST_F(TextLines, EachOrderHasItsSearch) {
     EXPECT_EQ(w.selectedCell(rows(w), 1), "Abonnement");
     w.key(rows(w), 'u');
     EXPECT_EQ(w.shown("Søk navn :").substr(0, 1), "u");
-    EXPECT_EQ(focused(w), w.find("Søk navn :"));
+    EXPECT_EQ(focused(w), rows(w)) << "the list follows what is typed on it";
+    EXPECT_EQ(w.selectedCell(rows(w), 1), "Utlegg");
     w.close();
     r.settle();
 }

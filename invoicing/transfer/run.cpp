@@ -9,6 +9,7 @@
 #include "data/integrity/helpers.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/globals.h"
+#include "runtime/base/paths.h"
 #include "runtime/ui/backend.h"
 
 namespace rvfakt {
@@ -80,7 +81,14 @@ const TransferFormat* transferFormat(const std::string& system) {
     return nullptr;
 }
 
-ExportRun::Outcome runTransfer(const TransferFormat& format) {
+std::string transferSummary(ExportRun::Outcome outcome, size_t lines, const std::string& file) {
+    if (outcome == ExportRun::Nothing) return "Ingen linjer skrevet";
+    if (outcome != ExportRun::Done) return {};
+    return std::to_string(lines) + (lines == 1 ? " linje" : " linjer") + " skrevet til " + rv::nameOf(file);
+}
+
+ExportRun::Outcome runTransfer(const TransferFormat& format, size_t* written) {
+    if (written) *written = 0;
     if (rvdb::GLO.ReadOnly == 1) {
         rvint::READONLYMESSAGE();
         return ExportRun::Refused;
@@ -127,6 +135,7 @@ ExportRun::Outcome runTransfer(const TransferFormat& format) {
         return ExportRun::Nothing;
     const ExportRun::Outcome outcome = file.commit();
     if (outcome != ExportRun::Done && outcome != ExportRun::Nothing) tell(file.failure());
+    if (written && outcome == ExportRun::Done) *written = file.lines();
     return outcome;
 }
 

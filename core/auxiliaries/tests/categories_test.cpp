@@ -52,7 +52,8 @@ protected:
     }
 };
 
-// The "Søk:" entry finds a category as typed; a character typed on the list moves into it. A
+// The "Søk:" entry finds a category as typed; a character typed on the list shows in it and moves
+// the list. A
 // new category is stored in upper case, and one that exists is refused by its key.
 TEST_F(Categories, TheSearchEntryFindsAndNewCategoriesAreStoredInUpperCase) {
     auto w = list();
@@ -63,7 +64,9 @@ TEST_F(Categories, TheSearchEntryFindsAndNewCategoriesAreStoredInUpperCase) {
     EXPECT_EQ(w.shown("Søk:"), "") << "emptied again";
     w.key(w.findKind(ControlKind::List), 'l');
     r.settle();
-    EXPECT_EQ(w.get()->focus(), w.find("Søk:"));
+    EXPECT_EQ(w.get()->focus(), w.findKind(ControlKind::List)) << "the list follows what is typed on it";
+    EXPECT_EQ(w.shown("Søk:"), "l");
+    EXPECT_EQ(selected(w), "LANDBRUK");
     w.type("Søk:", "L");
     EXPECT_EQ(selected(w), "LANDBRUK");
     w.press("&Ny");

@@ -108,9 +108,10 @@ TEST_F(PostalPlaces, TheNumberTabTakesADigitIntoItsEntryAndLocatesAsText) {
     s.w.key(s.list, '5');
     {
         rv::RuntimeLock::Hold lock;
-        EXPECT_EQ(s.w.get()->focus(), numberEntry) << "the digit goes to the number entry";
+        EXPECT_EQ(s.w.get()->focus(), static_cast<rv::ui::Control*>(s.list)) << "the list follows the digit typed on it";
     }
     EXPECT_EQ(s.w.shown(numberEntry), "5");
+    EXPECT_EQ(s.selected(), "5003");
     s.w.type(numberEntry, "50");
     EXPECT_EQ(s.column(0), (V{"5003", "5200", "6002", "8006", "9008"}));
     EXPECT_EQ(s.selected(), "5003");

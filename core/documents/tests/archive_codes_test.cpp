@@ -70,10 +70,13 @@ TEST(ArchiveCodes, TheListIsTitledWithTheOfficesTermAndLocatesWhatIsTypedInItsEn
     ASSERT_TRUE(w.ok()) << r.lastError();
     rv::ui::Control* list = listOf(w);
     EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"10", "20", "30", "35", "40"}));
-    // A character typed on the list goes into the tab's entry; accepted, the list is there.
+    // A character typed on the list shows in the tab's entry and moves the list, which keeps the
+    // focus; the entry accepted, the list is there.
     w.key(list, '3');
     rv::ui::Control* entry = w.find("Søk:");
-    EXPECT_EQ(w.get()->focus(), entry);
+    EXPECT_EQ(w.get()->focus(), list);
+    EXPECT_EQ(w.shown(entry), "3");
+    EXPECT_EQ(w.selectedCell(list), "30");
     w.type(entry, "31");
     EXPECT_EQ(w.selectedCell(list), "35");
     EXPECT_EQ(w.get()->focus(), list);

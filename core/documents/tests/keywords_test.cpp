@@ -112,11 +112,14 @@ TEST(Keywords, TheRegisterSearchesFromTheTextTypedAndChoosesOnlyAKeyword) {
     rv::ui::Control* list = listOf(w);
     EXPECT_EQ(w.cells(list, 0), (V{"ARKIV", "MVA", "REVISJON", "SKATT"}));
     EXPECT_FALSE(w.visible("Velg"));
-    // A character typed on the list goes into "Søk:"; accepted, the list stands on the first
-    // keyword from there on and has the focus. An empty text leaves it where it is.
+    // A character typed on the list shows in "Søk:" and moves the list, which keeps the focus;
+    // "Søk:" accepted, the list stands on the first keyword from there on and has the focus. An
+    // empty text leaves it where it is.
     w.key(list, 'R');
     rv::ui::Control* search = w.find("Søk:");
-    EXPECT_EQ(w.get()->focus(), search);
+    EXPECT_EQ(w.get()->focus(), list);
+    EXPECT_EQ(w.shown(search), "R");
+    EXPECT_EQ(w.selectedCell(list), "REVISJON");
     const struct {
         const char* typed;
         const char* selected;

@@ -156,9 +156,10 @@ TEST_F(Places, TheMunicipalityLocatorsSearchOnlyForAValue) {
     s.w.key(s.list, 'S');
     {
         rv::RuntimeLock::Hold lock;
-        EXPECT_EQ(s.w.get()->focus(), s.w.find("Søk navn:")) << "a letter goes to the name entry";
+        EXPECT_EQ(s.w.get()->focus(), static_cast<rv::ui::Control*>(s.list)) << "the list follows the letter typed on it";
     }
     EXPECT_EQ(s.w.shown("Søk navn:"), "S");
+    EXPECT_EQ(s.selected(1), "Stavanger");
     s.w.type("Søk navn:", "S");
     EXPECT_EQ(s.selected(1), "Stavanger");
     s.w.close();
