@@ -27,6 +27,8 @@
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/ui/headless.h"
@@ -89,6 +91,14 @@ std::vector<Posted> transferred(const std::string& path) {
             out.push_back({number(line, 2, 10), number(line, 22, 10), number(line, 12, 10), number(line, 32, 10),
                            field(line, 67, 13), "Ja"});
     return out;
+}
+
+// The lines of a file, as a status line counts them ("12 linjer").
+std::string lines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    long n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return std::to_string(n) + (n == 1 ? " linje" : " linjer");
 }
 
 class DemoRoad : public ::testing::Test {
@@ -181,6 +191,7 @@ protected:
         w.chooseRow(candidates, static_cast<int>(at - own.begin()) + 1).press(">");
         w.press("&Start");
         EXPECT_TRUE(gone(kProgress));
+        said_.push_back(statusOf(window("Import fra Timeregistrering")));
         window("Import fra Timeregistrering").press("Lukk");
         EXPECT_TRUE(gone("Import fra Timeregistrering"));
     }
@@ -193,6 +204,7 @@ protected:
         preview.press("&Lukk");
         window("Fakturautskrift").press("&Oppdater");
         EXPECT_TRUE(gone("Fakturautskrift"));
+        said_.push_back(statusOf(frame));
     }
     // The transfer window's Start on the journal and file it proposes, then the program's end:
     // the journal proposed.
@@ -203,6 +215,7 @@ protected:
         const long proposed = std::atol(w.shown("Journalnr :").c_str());
         w.press("&Start");
         EXPECT_TRUE(gone(kProgress));
+        said_.push_back(statusOf(window("Overføring Regnskap")));
         window("Overføring Regnskap").press("Lukk");
         EXPECT_TRUE(gone("Overføring Regnskap"));
         window(kInvoicing).menu("Fil|Avslutt");
@@ -210,10 +223,18 @@ protected:
         return proposed;
     }
 
+    // What a window's status bar says in its first zone.
+    static std::string statusOf(const Robot::WindowRef& w) {
+        rv::RuntimeLock::Hold gui;
+        if (!w.ok() || w.get()->status().empty()) return "<no status>";
+        return w.get()->status()[0];
+    }
+
     rvframe::testing::Office office_;
     rv::report::RecordingPrintService printer_;
     Robot r_;
-    std::vector<std::string> told_;
+    std::vector<std::string> told_;  // the message boxes
+    std::vector<std::string> said_;  // the status lines after each run, in order
 };
 
 // Ola (20) registers two hours' bookkeeping on his assignment 1102 of Aasen Elektro AS (3010),
@@ -237,6 +258,8 @@ TEST_F(DemoRoad, AnHourRegisteredIsInvoicedPostedAndTransferred) {
     EXPECT_EQ(transferred(rvfakt::TRANSFER.FILNAVN), sent(posted));
     EXPECT_EQ(journal(4), sent(posted));
     EXPECT_EQ(told_, std::vector<std::string>{});
+    EXPECT_EQ(said_, (std::vector<std::string>{"Import ferdig: 1 fakturakladd, 1 linje", "Fakturanr 5 bokført, journal 4",
+                                               lines(rvfakt::TRANSFER.FILNAVN) + " skrevet til " + rv::nameOf(rvfakt::TRANSFER.FILNAVN)}));
 }
 
 // Kari (12), the demo's invoicing person, prints and posts her two drafts (Fjellbakken's line
@@ -253,6 +276,8 @@ TEST_F(DemoRoad, TheDemosOwnDraftsArePrintedPostedAndTransferred) {
     EXPECT_EQ(transferred(rvfakt::TRANSFER.FILNAVN), sent(posted));
     EXPECT_EQ(journal(4), sent(posted));
     EXPECT_EQ(told_, std::vector<std::string>{});
+    EXPECT_EQ(said_, (std::vector<std::string>{"Fakturanr 5\u20136 bokført, journal 4",
+                                               lines(rvfakt::TRANSFER.FILNAVN) + " skrevet til " + rv::nameOf(rvfakt::TRANSFER.FILNAVN)}));
 }
 
 }  // namespace
