@@ -195,6 +195,19 @@ protected:
         window("Import fra Timeregistrering").press("Lukk");
         EXPECT_TRUE(gone("Import fra Timeregistrering"));
     }
+    // The drafts' register: the proof print of every draft (its preview), without posting.
+    void proof(Robot::WindowRef& frame) {
+        frame.menu("Fil|Registrer fakturaer");
+        auto drafts = window("Registrerte fakturakladder");
+        ASSERT_TRUE(drafts.ok()) << r_.lastError();
+        drafts.press("K&ladd");
+        auto preview = window("Forhåndsvisning");
+        ASSERT_TRUE(preview.ok()) << ::testing::PrintToString(told_);
+        preview.press("&Lukk");
+        EXPECT_TRUE(gone("Forhåndsvisning"));
+        window("Registrerte fakturakladder").close();
+        EXPECT_TRUE(gone("Registrerte fakturakladder"));
+    }
     // The print window: every draft printed (the preview), then posted.
     void printAndPost(Robot::WindowRef& frame) {
         frame.menu("Fil|Utskrifter|Fakturautskrift");
@@ -262,10 +275,12 @@ TEST_F(DemoRoad, AnHourRegisteredIsInvoicedPostedAndTransferred) {
                                                lines(rvfakt::TRANSFER.FILNAVN) + " skrevet til " + rv::nameOf(rvfakt::TRANSFER.FILNAVN)}));
 }
 
-// Kari (12), the demo's invoicing person, prints and posts her two drafts (Fjellbakken's line
-// distributed over two employees, Nordlys' audit) as the first invoices after the history.
+// Kari (12), the demo's invoicing person, proof-prints her two drafts (Fjellbakken's line
+// distributed over two employees, Nordlys' audit), then prints and posts them as the first
+// invoices after the history.
 TEST_F(DemoRoad, TheDemosOwnDraftsArePrintedPostedAndTransferred) {
     auto invoicing = startInvoicing(12);
+    proof(invoicing);
     printAndPost(invoicing);
     const std::vector<Posted> posted{{4, 5, 1010, 1001, "4025.00", "Nei"},
                                      {4, 5, 1010, 1001, "5750.00", "Nei"},
