@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "runtime/report/qt_app.h"
 #include "runtime/ui/headless.h"
 #include "time/frame.h"
+#include "time/selections.h"
 #include "time/register.h"
 #include "time/start.h"
 #include "time/values.h"
@@ -273,6 +275,51 @@ TEST_F(DemoRoad, AnHourRegisteredIsInvoicedPostedAndTransferred) {
     EXPECT_EQ(told_, std::vector<std::string>{});
     EXPECT_EQ(said_, (std::vector<std::string>{"Import ferdig: 1 fakturakladd, 1 linje", "Fakturanr 5 bokført, journal 4",
                                                lines(rvfakt::TRANSFER.FILNAVN) + " skrevet til " + rv::nameOf(rvfakt::TRANSFER.FILNAVN)}));
+}
+
+// RV-TIME's customer choice on the demo's customers: the keys typed on the list build the sort
+// name searched, the highlighted row follows each key and Backspace, and Enter takes the row shown.
+TEST_F(DemoRoad, TheCustomerChoiceFollowsTheKeysTypedAndEnterTakesTheRowShown) {
+    rvtime::TIME.BEKUNDE = "Kunde";
+    GLO.LogAns = 12;
+    std::atomic<int> response{-1};
+    std::atomic<long> chosen{0};
+    r_.start([&] {
+        KUNKART.clearRecord();
+        GlobalRequest = 4;
+        rvtime::VELGKUNDE();
+        response = GlobalResponse;
+        chosen = KUN.KUNDENUMMER;
+    });
+    auto w = window("Velg Kunde (kun aktive vises)...");
+    ASSERT_TRUE(w.ok()) << r_.lastError();
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    const struct {
+        int key;
+        const char *search, *selected;
+    } cases[] = {
+        {'F', "F", "1010"},                      // FJELLBAKKE
+        {'J', "FJ", "1010"},
+        {'O', "FJO", "3070"},                    // FJORDKRAFT
+        {rv::ui::key::Backspace, "FJ", "1010"},
+        {rv::ui::key::Backspace, "F", "1010"},
+        {rv::ui::key::Backspace, "", "3010"},    // nothing typed: the first, AASEN
+        {'N', "N", "3160"},                      // NILSEN
+        {'O', "NO", "1020"},                     // NORDLYS
+        {'X', "NOX", "3260"},                    // after every NO: ODEGARD
+        {rv::ui::key::Backspace, "NO", "1020"},
+    };
+    for (const auto& c : cases) {
+        w.key(list, c.key);
+        SCOPED_TRACE(c.search);
+        EXPECT_EQ(w.shown("Søk navn: "), c.search);
+        EXPECT_EQ(w.selectedCell(list), c.selected);
+    }
+    w.key(list, rv::ui::key::Enter);
+    EXPECT_TRUE(gone("Velg Kunde (kun aktive vises)..."));
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(chosen, 1020);
+    EXPECT_EQ(told_, std::vector<std::string>{});
 }
 
 // Kari (12), the demo's invoicing person, proof-prints her two drafts (Fjellbakken's line
