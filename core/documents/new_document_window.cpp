@@ -352,6 +352,16 @@ void NewDocumentWindow::run() {
                         DOKOPEN, KAT_Vis};
     Made made = Made::Nothing;
     bool leaveOnFocus = false;
+    // Another customer: its recipient, contacts and active assignments, none of them chosen yet.
+    auto customerChanged = [&] {
+        refresh();
+        if (!fillContacts()) return false;
+        DOK.OPPDRAG = rv::Dec(0);
+        assignment_.clear();
+        pickedAssignment_ = true;
+        context_.assignment = rv::Dec(0);
+        return fillAssignments();
+    };
     for (const Event& e : w.events()) {
         if (e.kind() == EventKind::OpenWindow) {
             assignmentStep();
@@ -383,13 +393,7 @@ void NewDocumentWindow::run() {
             GlobalRequest = 4;
             KUN.KUNDENUMMER = DOK.KUNDE;
             if (rvint::selectByName("SELECTKUNDE")) DOK.KUNDE = KUN.KUNDENUMMER;
-            refresh();
-            if (!fillContacts()) break;
-            DOK.OPPDRAG = rv::Dec(0);
-            assignment_.clear();
-            pickedAssignment_ = true;
-            context_.assignment = rv::Dec(0);
-            if (!fillAssignments()) break;
+            if (!customerChanged()) break;
             w.select(*assignments_);
         } else if (e.accepted(customer)) {
             const long nr = DOK.KUNDE;
@@ -401,6 +405,8 @@ void NewDocumentWindow::run() {
                     else w.select(customer);
                 }
             }
+            // A number typed refreshes as the choice does: that customer's contacts and assignments.
+            if (!customerChanged()) break;
         } else if (e.accepted(*assignments_) || e.newSelection(*assignments_)) {
             pickedAssignment_ = true;
             assignmentStep();

@@ -65,9 +65,9 @@ const BrowseDecl& cardDocuments() {
                      {"KAT:BESKRIVELSE", "", "@s30", 80},
                      {"KUN:KUNDESORT", "Kunde", "@s10", 44},
                      {"DOK:PROG", "Dok.beh.", "@s8", 36},
-                     {"DOK:OPPDRAG", "Oppdrag", "@n10", 40, Align::Right},
+                     {"DOK:OPPDRAG", "Oppdrag", "@n_10", 40, Align::Right},
                      {"DOK:FILNAVN", "Filnavn", "@s60", 160},
-                     {"DOK:DOKNR", "Nr", "@n4b", 20, Align::Right}};
+                     {"DOK:DOKNR", "Nr", "@n_4B", 20, Align::Right}};
         // Documents are made elsewhere; Slett is the tab's own (a notice first).
         b.insert = false;
         b.remove = false;

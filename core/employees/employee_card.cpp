@@ -254,11 +254,11 @@ void EmployeeCard::declare(FormWindow& fw) {
 
     // ---- Økonomisk info
     Container& hours = economyTab_->group("Tmeregnskapsopplysninger");
-    fw.own(hours.field("Timesats :", ANS.ANSATTSATS, "@n-12.2b").setMessage("Timesats").setTip("Timesats fakturering"));
-    fw.own(hours.field("Kostpris pr.time:", ANS.ANSTIMELONN, "@n-12.2b")
+    fw.own(hours.field("Timesats :", ANS.ANSATTSATS, "@n-12`2B").setMessage("Timesats").setTip("Timesats fakturering"));
+    fw.own(hours.field("Kostpris pr.time:", ANS.ANSTIMELONN, "@n-12`2B")
                .setMessage("Timelønn")
                .setTip("Timesats som benyttes i økonomiske rapporter"));
-    fw.own(hours.field("Kostpris pr.overtidstime: :", ANS.ANSOVERLONN, "@n-12.2b")
+    fw.own(hours.field("Kostpris pr.overtidstime: :", ANS.ANSOVERLONN, "@n-12`2B")
                .setMessage("Timesats overtidslønn")
                .setTip("Timesats som benyttes i økonomiske rapporter"));
     fw.own(hours.field("Månedslønn :", ANS.ANSMNDL, "@s10"));

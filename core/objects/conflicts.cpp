@@ -140,6 +140,24 @@ void customerOf(Hit& h, long customer, bool responsibleToo) {
     if (responsibleToo) responsibleOf(h, KUN1.KUNANSVAR);
 }
 
+// An object linked to a customer through an object link (the card's "Andre objekter": a contact
+// person in the role Kontaktperson, say) stands with the first customer it is linked to, and
+// that customer's responsible employee. The links' buffer is the caller's: kept as it was.
+void linkedCustomerOf(Hit& h, const rv::Dec& object) {
+    rv::storage::Table& links = Objkobl.table();
+    const uint32_t size = links.def().recordSize;
+    const std::vector<unsigned char> kept(links.record(), links.record() + size);
+    const rv::ErrorState told = rv::errorState();
+    links.clearRecord();
+    OBK.OBJ_ID = object;
+    long customer = 0;
+    if (links.setFrom(Objkobl_Fields::OBJ_IDKey) == 0)
+        while (customer == 0 && links.next() == 0 && rv::Dec(OBK.OBJ_ID) == object) customer = OBK.KUN_NR;
+    std::copy(kept.begin(), kept.end(), links.record());
+    rv::restoreErrorState(told);
+    if (customer != 0) customerOf(h, customer, true);
+}
+
 // The search's result: its rows, and whether every pass read its table to the end.
 struct Result {
     std::vector<Hit> hits;
@@ -258,6 +276,7 @@ Result search(const Criteria& c) {
         [](Hit& h) {
             h.ref = "Objekt";
             h.name = OBJ2.NAVN.clip();
+            linkedCustomerOf(h, rv::Dec(OBJ2.ID));
         });
     std::stable_sort(out.hits.begin(), out.hits.end(), [](const Hit& a, const Hit& b) { return rv::collateUtf8(a.ref, b.ref, true) < 0; });
     return out;
@@ -295,7 +314,7 @@ void KONFLIKT_SOK_VIS() {
         rvint::READONLYMESSAGE();
         return;
     }
-    rvint::TableUse use{KON_Oppslag, Kun_oppslag, MOT_Oppslag, Objekt_Vis, Oppdrag_Vis, Tansatt};
+    rvint::TableUse use{KON_Oppslag, Kun_oppslag, MOT_Oppslag, Objekt_Vis, Oppdrag_Vis, Tansatt, Objkobl};
     if (!use.ok()) return;
     Criteria c = handedOver();
     Result result;

@@ -186,7 +186,8 @@ void IMPORTOBJWIN() {
     w.open();
     for (const rv::ui::Event& e : w.events()) {
         if (e.accepted(formats)) {
-            if (format == "D") oem = "0";
+            // A character: gcc 12 at -O2 takes a literal's assignment here for an overlapping copy.
+            if (format == "D") oem = '0';
         } else if (e.accepted(browse)) {
             if (auto chosen = rvforms::chooseFileOrFolder(file, "Alle|*.*|Tekstfiler|*.TXT", false, "Velg mappe")) file = *chosen;
         } else if (e.accepted(ok)) {

@@ -265,7 +265,7 @@ int openOrPrintFile(std::string_view file, bool print) {
     if (result > 32) return 1;
     const std::string_view text = shellErrorText(result);
     if (text.empty()) warn(" Kan ikke åpne filen");
-    else warn(std::string(text) + "\r\n" + name);
+    else warn(std::string(text) + "\r\n" + rv::nameOf(name));  // the file's name: its folder says nothing here
     return 0;
 }
 

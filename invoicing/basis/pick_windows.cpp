@@ -1,6 +1,7 @@
 // The pick-window helper (PickWindow, pick_window.h) and the two pick windows of the invoice basis on
 // it: by assignment and by customer, where ">>" and the range picks fill the list anew.
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -197,6 +198,7 @@ void PickWindow::declareEnd() {
     start_->setTip("Begynner importen");
     close_ = &end.button("Lukk");
     close_->setTip("Lukker vinduet");
+    w_->setStatusZones({0});  // what a Start did
 }
 
 void PickWindow::setTips(const char* add, const char* all, const char* remove, const char* clear) {
@@ -303,6 +305,19 @@ void PickWindow::addCandidate(const std::string& already) {
     right_->refresh(true);
 }
 
+namespace {
+
+// What an import left in the person's drafts, as the window's status line tells it.
+std::string draftsSummary() {
+    rvint::TableUse use{HODEKART, LINJEKAR};
+    if (!use.ok()) return {};
+    const long heads = std::max(0, HODEKART.table().records()), lines = std::max(0, LINJEKAR.table().records());
+    return "Import ferdig: " + std::to_string(heads) + (heads == 1 ? " fakturakladd, " : " fakturakladder, ") + std::to_string(lines) +
+           (lines == 1 ? " linje" : " linjer");
+}
+
+}  // namespace
+
 // "&Start": drafts present are overwritten only after OK; the pick table is filled and the import
 // runs; then the window can only be closed.
 void PickWindow::startRun(const std::function<void()>& beforeRun) {
@@ -320,6 +335,7 @@ void PickWindow::startRun(const std::function<void()>& beforeRun) {
         DANN_HJELPEDB();
         kind_.import();
         right_->refresh(true);
+        w_->setStatus(1, draftsSummary());
     }
     // By assignment and in the settlement a Cancel leaves the window as it was; by customer Start
     // is pressed once.

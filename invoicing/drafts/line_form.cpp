@@ -46,6 +46,7 @@ struct LineForm {
                   *discount = nullptr;
     rv::ui::Control *lookup = nullptr, *transactions = nullptr, *recalc = nullptr;
     rv::ui::Option *vat = nullptr, *percents = nullptr;
+    rv::ui::Control* zeroPercent = nullptr;
     rv::ui::DropList* assignmentList = nullptr;
     rv::ui::Control *customerLabel = nullptr, *assignmentLabel = nullptr;
 
@@ -73,7 +74,12 @@ struct LineForm {
         if (Dec(LIN.MVAPROS).isZero() && LIN.MVA.clip() == "Ja") LIN.MVAPROS = Dec(GLOP.F.MVAPROSENT);
         showPercent();
     }
-    void showPercent() { percent = Dec(LIN.MVAPROS).isZero() ? std::string() : Dec(LIN.MVAPROS).toString(); }
+    // The percent radio shows what the line holds: a line without VAT its 0, a choice of its own
+    // shown only then.
+    void showPercent() {
+        percent = Dec(LIN.MVAPROS).toString();
+        if (zeroPercent) zeroPercent->hide(percent != "0");
+    }
 
     static void recalculate() { LIN.BELOP = lineAmount(LIN.SATS, LIN.ANTALL, LIN.RABATT); }
 
@@ -98,7 +104,9 @@ struct LineForm {
         percents->choice("25", "25");
         // A line stored with another percent keeps it, shown as a choice of its own.
         showPercent();
-        if (!percent.empty() && percent != "24" && percent != "25") percents->choice(percent, percent);
+        if (percent != "0" && percent != "24" && percent != "25") percents->choice(percent, percent);
+        zeroPercent = &percents->choice("0", "0");
+        showPercent();
         tab.prompt("%");
         tab.prompt("Antall:");
         quantity = &fw.entry(tab, "LIN:ANTALL", "@n-12.2");
@@ -225,6 +233,7 @@ struct LineForm {
             fw.refresh(true);
         } else if (e.accepted(*percents)) {
             LIN.MVAPROS = Dec::parse(percent).value_or(Dec(0));
+            showPercent();
         } else if (e.accepted(*assignmentList) || e.is(rv::ui::EventKind::NewSelection, *assignmentList)) {
             const int row = assignmentList->current();
             if (assignmentText.blank()) LIN.OPPDRAG = Dec(0);

@@ -524,6 +524,12 @@ void clearUnfinishedRun() {
     if (use.ok()) eraseSign();
 }
 
+std::string postedSummary(const PostResult& r) {
+    std::string numbers = std::to_string(r.firstInvoice);
+    if (r.lastInvoice > r.firstInvoice) numbers += "\u2013" + std::to_string(r.lastInvoice);
+    return "Fakturanr " + numbers + " bokført, journal " + std::to_string(r.journal);
+}
+
 PostResult postInvoices(const PostRun& run, const Driver& drive) {
     PostResult result;
     auto refuse = [&](std::string why) {

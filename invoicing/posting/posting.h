@@ -42,6 +42,10 @@ struct PostResult {
     long heads = 0;
 };
 
+// What a run that posted did, as the frame's status line tells it ("Fakturanr 5–6 bokført,
+// journal 4"; one invoice without the dash).
+std::string postedSummary(const PostResult& r);
+
 // The run, without windows: "" told nowhere. `drive` walks the heads (everyItem: all at once).
 PostResult postInvoices(const PostRun& run, const Driver& drive = {});
 

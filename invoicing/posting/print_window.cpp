@@ -24,6 +24,7 @@
 #include "runtime/base/dates.h"
 #include "runtime/base/errors.h"
 #include "runtime/ui/backend.h"
+#include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 
 namespace rvfakt::posting {
@@ -247,6 +248,7 @@ void FAKTUTSKRIFTWIN() {
                 OPPDATERFAKTURA();
                 if (lastResult().posted) {
                     FAKT.FaktOppdatert = 1;
+                    rv::ui::tellFrame(postedSummary(lastResult()));
                 } else if (!lastResult().stop) {
                     // Nothing was posted: print again (or close) after the cause is dealt with.
                     start.enable();

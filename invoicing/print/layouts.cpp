@@ -72,8 +72,10 @@ const std::vector<PartRow>& partRows() {
         {Part::HeadingBox, arial(10),
          {boxed(177, 2417, 7510, 240), boxed(177, 2417, 7510, 240), boxed(177, 2417, 7510, 240),
           boxed(177, 2417, 7510, 240)}},
+        // The headings stand inside their box (177 to 7687): the assignment's, given at 104 in the
+        // first two, at the box's left plus its margin.
         {Part::HeadAssignment, arial(10, true),
-         {at(104, 2448), at(104, 2448), sized(313, 2448, 10, kPlain), at(344, 2448)}},
+         {at(198, 2448), at(198, 2448), sized(313, 2448, 10, kPlain), at(344, 2448)}},
         {Part::HeadLineNo, arial(10, true), {at(1115, 2448), at(1292, 2448), none, none}},
         {Part::HeadText, arial(10, true),
          {at(1729, 2448), at(1725, 2448), sized(1281, 2448, 10, kPlain), at(1281, 2448)}},
@@ -89,7 +91,8 @@ const std::vector<PartRow>& partRows() {
         {Part::LineRate, arial(8), {wide(5500, 0, 780), wide(5521, 0, 780), wide(5573, 0, 700), wide(5583, 0, 700)}},
         {Part::LineDiscount, arial(8), {wide(6323, 0, 300), wide(6323, 0, 310), wide(6292, 0, 320), wide(6313, 0, 350)}},
         {Part::LineVat, arial(8), {wide(6646, 0, 280), wide(6656, 0, 300), wide(6635, 0, 320), wide(6688, 0, 300)}},
-        {Part::LineAmount, arial(8), {wide(6948, 0, 900), wide(6979, 0, 900), wide(6979, 0, 900), wide(7010, 0, 900)}},
+        // The amount right-aligned at the heading box's right less its margin (7667), under "Beløp".
+        {Part::LineAmount, arial(8), {wide(6948, 0, 719), wide(6979, 0, 688), wide(6979, 0, 688), wide(7010, 0, 657)}},
         {Part::GroupAssignment, arial(9, true), {none, none, at(438, 0), at(417, 0)}},
         {Part::GroupText, arial(9, true), {none, none, at(1354, 0), at(1354, 0)}},
         // Footer: closing lines and totals.

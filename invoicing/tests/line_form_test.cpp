@@ -169,6 +169,26 @@ TEST_F(LineForm, TheVatCodeGivesThePercentAndTheItemsCodeIsBinding) {
     EXPECT_EQ(stored(10), "10|7|4200|Linje 10|0|0|0|100.00|Nei|0|70");
 }
 
+// The percent shown is the one the line holds: 0 on a line without VAT (its own choice, shown only
+// then), the firm's rate once the code is Ja, 0 again with Nei.
+TEST_F(LineForm, ThePercentShownIsTheOneStored) {
+    line(11, "100", "Nei", "0");
+    auto w = open(2, 11);
+    auto* percent = w.findKind(rv::ui::ControlKind::Option, 2);
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(w.shown(percent), "0");
+    EXPECT_TRUE(w.visible("0"));
+    w.choose("Ja");
+    EXPECT_EQ(w.shown(percent), "25");
+    EXPECT_FALSE(w.visible("0"));
+    w.choose("Nei");
+    EXPECT_EQ(w.shown(percent), "0");
+    EXPECT_TRUE(w.visible("0"));
+    w.press("OK");
+    r.settle();
+    EXPECT_EQ(stored(11), "11|7|0|Linje 11|0|0|0|100.00|Nei|0|0");
+}
+
 TEST_F(LineForm, AssignmentsAreRequiredOnInvoiceLinesWithAnAmountAndOldOnesAreLocked) {
     GLOP.F.OPPDRAGSBEH = "Skal angis";
     auto w = open(1);

@@ -207,6 +207,40 @@ TEST_F(InvoicePrint, EachLayoutPrintsAThreePageInvoiceAndAVoidedCreditNote) {
     if (!getenv("KEEP_INVOICE_PDF")) std::filesystem::remove_all(dir);
 }
 
+// In every layout the column headings start inside their box, and the lines' amounts end inside it.
+TEST_F(InvoicePrint, TheHeadingsAndAmountsStandInsideTheLineBox) {
+    ASSERT_TRUE(rv::report::ensureQtApplication());
+    draft(1, 45, "Faktura", 3, "1234567.89", 70);
+    for (const OcrPlaces& o : kOcr) {
+        SCOPED_TRACE(o.formType);
+        PrintRun run;
+        run.formType = o.formType;
+        const PrintResult r = layOutInvoices(run);
+        ASSERT_EQ(r.outcome, PrintOutcome::Printed) << r.error;
+        const Page& page = r.document.pages.at(0);
+        const Item* box = nullptr;
+        for (const Item& i : page.items)
+            if (i.kind == Item::Kind::Box && i.rect.width == 7510) box = &i;
+        ASSERT_NE(box, nullptr);
+        const int left = box->rect.x, right = box->rect.x + box->rect.width;
+        int headings = 0, amounts = 0;
+        for (const Item& i : page.items) {
+            if (i.kind != Item::Kind::Text) continue;
+            if (i.rect.y >= box->rect.y && i.rect.y < box->rect.y + box->rect.height) {
+                ++headings;
+                EXPECT_GE(i.rect.x, left) << i.text;
+                EXPECT_LE(i.rect.x + i.rect.width, right) << i.text;
+            }
+            if (i.text.find("1.234.567,89") != std::string::npos && i.font.size == 8) {
+                ++amounts;
+                EXPECT_LE(i.rect.x + i.rect.width, right) << i.text;
+            }
+        }
+        EXPECT_GE(headings, 4);
+        EXPECT_GE(amounts, 1);
+    }
+}
+
 // The office's terms as the frame's menus keep them ("&Klient", "&Sak": the '&' marks the hot key)
 // go on the customer's paper without the mark: the customer's number and the assignment column in
 // every layout that has them; an '&' of the term's own ("&&") is printed once.

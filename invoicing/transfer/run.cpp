@@ -9,6 +9,7 @@
 #include "data/integrity/helpers.h"
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/globals.h"
+#include "runtime/base/paths.h"
 #include "runtime/ui/backend.h"
 
 namespace rvfakt {
@@ -76,7 +77,14 @@ const TransferFormat* transferFormat(const std::string& system) {
     return nullptr;
 }
 
-ExportRun::Outcome runTransfer(const TransferFormat& format) {
+std::string transferSummary(ExportRun::Outcome outcome, size_t lines, const std::string& file) {
+    if (outcome == ExportRun::Nothing) return "Ingen linjer skrevet";
+    if (outcome != ExportRun::Done) return {};
+    return std::to_string(lines) + (lines == 1 ? " linje" : " linjer") + " skrevet til " + rv::nameOf(file);
+}
+
+ExportRun::Outcome runTransfer(const TransferFormat& format, size_t* written) {
+    if (written) *written = 0;
     if (rvdb::GLO.ReadOnly == 1) {
         rvint::READONLYMESSAGE();
         return ExportRun::Refused;
@@ -102,7 +110,9 @@ ExportRun::Outcome runTransfer(const TransferFormat& format) {
             }
         }
     }
-    return finishTransfer(run, "Overføring Regnskap");
+    const ExportRun::Outcome outcome = finishTransfer(run, "Overføring Regnskap");
+    if (written && outcome == ExportRun::Done) *written = run.file.lines();
+    return outcome;
 }
 
 }  // namespace rvfakt

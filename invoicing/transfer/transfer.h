@@ -46,8 +46,11 @@ struct TransferFormat {
 const TransferFormat* transferFormat(const std::string& system);
 
 // Runs `format`'s steps into one run over the file of TRANSFER.FILNAVN and writes it; every
-// failure is told. What the run came to.
-rv::storage::ExportRun::Outcome runTransfer(const TransferFormat& format);
+// failure is told. What the run came to; `written`, when given, the lines the file got.
+rv::storage::ExportRun::Outcome runTransfer(const TransferFormat& format, size_t* written = nullptr);
+// What a Start did, as the window's status line tells it ("4 linjer skrevet til X.TXT"); "" for
+// an outcome already told by a message.
+std::string transferSummary(rv::storage::ExportRun::Outcome outcome, size_t lines, const std::string& file);
 
 void OVERFREGNSKAPWIN();
 

@@ -98,6 +98,7 @@ void OVERFREGNSKAPWIN() {
             all.hide();
         }
     }
+    w.setStatusZones({0});  // what a Start did
     w.open();
     w.select(yes);
     for (const rv::ui::Event& e : w.events()) {
@@ -108,7 +109,9 @@ void OVERFREGNSKAPWIN() {
                 continue;
             }
             start->disable();  // one run per opening, for every format
-            runTransfer(*format);
+            size_t written = 0;
+            const auto outcome = runTransfer(*format, &written);
+            w.setStatus(1, transferSummary(outcome, written, v.FILNAVN));
             w.display();
         } else if (e.accepted(close)) {
             w.close();

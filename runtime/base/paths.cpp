@@ -205,6 +205,11 @@ std::string folderOf(std::string_view path) {
     return std::string(path.substr(0, last));
 }
 
+std::string nameOf(std::string_view path) {
+    const size_t last = path.find_last_of("/\\");
+    return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
 bool fileExists(std::string_view path) {
     if (path.empty()) return false;
     struct stat st;

@@ -34,6 +34,8 @@ std::string joinPath(std::string_view folder, std::string_view name);
 bool hasFolder(std::string_view name);
 // The folder part of a path without its trailing separator ("" for a bare name, "/" for "/x").
 std::string folderOf(std::string_view path);
+// The last part of a path, after its last separator (either style): the file's own name.
+std::string nameOf(std::string_view path);
 
 // Through nativePath: an existing entry that is not a folder / an existing folder.
 bool fileExists(std::string_view path);

@@ -137,6 +137,11 @@ std::string Field::shown() const {
     return s;
 }
 
+int Field::typedLimit() const {
+    if (picture_.empty() || isNumberPicture(picture_) || !isValidPicture(picture_)) return 0;
+    return pictureWidth(picture_);
+}
+
 void Field::setEditText(std::string text) {
     edit_ = std::move(text);
     editing_ = true;

@@ -148,6 +148,10 @@ public:
         return *this;
     }
 
+    // The characters a text picture holds ("@s15": 15), where the keyboard stops; 0 for other
+    // pictures, which take what is typed and reject what they cannot hold.
+    int typedLimit() const;
+
     // Used by the backends: the text being typed, and reading it back into the variable.
     void setEditText(std::string text);
     bool editing() const { return editing_; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/base/runtime_lock.h"
+#include "runtime/base/text.h"
 #include "runtime/ui/html_editor.h"
 #include "runtime/ui/html_viewer.h"
 #include "runtime/ui/record_toolbar.h"
@@ -465,7 +466,10 @@ Robot::WindowRef& Robot::WindowRef::typeInto(Control* c, const std::string& text
             r_->lastError_ = "field is read-only";
         } else {
             out.add(EventKind::Selected, c, 0);
-            static_cast<Field*>(c)->setEditText(text);
+            // The keyboard stops at what a text picture holds.
+            std::string typed = text;
+            if (const int limit = static_cast<Field*>(c)->typedLimit(); limit > 0) typed = firstCharacters(typed, static_cast<size_t>(limit));
+            static_cast<Field*>(c)->setEditText(typed);
             out.add(EventKind::Accepted, c, 0);
         }
     }

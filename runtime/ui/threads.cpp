@@ -197,6 +197,20 @@ bool postToThread(int thread, EventKind kind, int number, int controlId) {
     return true;
 }
 
+bool tellFrame(const std::string& text) {
+    Window* frame = nullptr;
+    {
+        std::lock_guard lk(detail::mutex());
+        for (const auto& t : detail::threads())
+            for (Window* w : t->windows)
+                if (w->isApplicationFrame()) frame = w;
+    }
+    if (!frame) return false;
+    if (frame->statusZones().empty()) frame->setStatusZones({0});
+    frame->setStatus(1, text);
+    return true;
+}
+
 void setHaltHandler(HaltHandler handler) { haltHandler = handler; }
 
 void halt(int code, const std::string& message) {

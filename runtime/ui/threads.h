@@ -29,6 +29,10 @@ bool proceduresSettled();
 // its window is gone.
 bool postToThread(int thread, EventKind kind, int number = 0, int controlId = 0);
 inline bool postEvent(int thread, int number, int controlId = 0) { return postToThread(thread, EventKind::User, number, controlId); }
+// What a run did, told in the first zone of the application frame's status bar (a window of any
+// thread that ends without a word of its own); the caller holds the runtime lock, as procedures
+// do. False when no frame is open.
+bool tellFrame(const std::string& text);
 
 
 // Ends the whole process with `code` (not 0 for a fatal halt), from any thread; a message, when

@@ -42,6 +42,8 @@ TEST_F(TimeFormTest, ANewLineIsProposedComputedAndSavedWithItsTextAndAdjustment)
     f.type("Timer", "2").type("Utj.:", "-0,5");
     f.type("Sats", "1000");
     EXPECT_EQ(trimmed(f.shown("Beløp")), "1500,00");
+    f.type("Tekst", "Bilag og avstemming");  // the field holds 15: the keyboard stops there
+    EXPECT_EQ(f.shown("Tekst"), "Bilag og avstem");
     f.type("Tekst", "Bilag");
     f.type(f.findKind(ControlKind::Text, 1), "Avstemming av bank");
     // OK accepts every field again: the activity's rules tell the rate's deviation, and the save

@@ -571,3 +571,30 @@ INSTANTIATE_TEST_SUITE_P(TheirTitlesAndHeadings, DemoWindows, ::testing::ValuesI
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class DemoFrame : public DemoSession, public ::testing::Test {};
+
+// The frame's toolbar button "Dokumenter" opens the documents window, as its menu item does, with
+// no word in between.
+TEST_F(DemoFrame, TheDocumentsButtonOpensTheDocumentsWindow) {
+    start(Program::Revikon);
+    auto frame = r_.window("Revikon - Demokontoret AS");
+    rv::ui::Control* documents = nullptr;
+    {
+        rv::RuntimeLock::Hold gui;
+        for (rv::ui::Control* c : frame.get()->allControls())
+            if (c->kind() == rv::ui::ControlKind::Button && c->parent() == &frame.get()->toolbar() && c->tip() == "Dokumenter")
+                documents = c;
+    }
+    ASSERT_NE(documents, nullptr);
+    frame.press(documents);
+    auto w = r_.window("Dokumenter");
+    EXPECT_TRUE(w.ok()) << "open: " << joined(r_.openWindows());
+    EXPECT_FALSE(r_.messagePending());
+    w.close();
+    r_.settle();
+}
+
+}  // namespace

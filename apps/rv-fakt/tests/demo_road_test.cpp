@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -27,10 +28,13 @@
 #include "invoicing/transfer/transfer.h"
 #include "rvdb/dictionary.h"
 #include "rvdb/globals.h"
+#include "runtime/base/paths.h"
+#include "runtime/base/runtime_lock.h"
 #include "runtime/report/printer.h"
 #include "runtime/report/qt_app.h"
 #include "runtime/ui/headless.h"
 #include "time/frame.h"
+#include "time/selections.h"
 #include "time/register.h"
 #include "time/start.h"
 #include "time/values.h"
@@ -89,6 +93,14 @@ std::vector<Posted> transferred(const std::string& path) {
             out.push_back({number(line, 2, 10), number(line, 22, 10), number(line, 12, 10), number(line, 32, 10),
                            field(line, 67, 13), "Ja"});
     return out;
+}
+
+// The lines of a file, as a status line counts them ("12 linjer").
+std::string lines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    long n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return std::to_string(n) + (n == 1 ? " linje" : " linjer");
 }
 
 class DemoRoad : public ::testing::Test {
@@ -181,8 +193,22 @@ protected:
         w.chooseRow(candidates, static_cast<int>(at - own.begin()) + 1).press(">");
         w.press("&Start");
         EXPECT_TRUE(gone(kProgress));
+        said_.push_back(statusOf(window("Import fra Timeregistrering")));
         window("Import fra Timeregistrering").press("Lukk");
         EXPECT_TRUE(gone("Import fra Timeregistrering"));
+    }
+    // The drafts' register: the proof print of every draft (its preview), without posting.
+    void proof(Robot::WindowRef& frame) {
+        frame.menu("Fil|Registrer fakturaer");
+        auto drafts = window("Registrerte fakturakladder");
+        ASSERT_TRUE(drafts.ok()) << r_.lastError();
+        drafts.press("K&ladd");
+        auto preview = window("Forhåndsvisning");
+        ASSERT_TRUE(preview.ok()) << ::testing::PrintToString(told_);
+        preview.press("&Lukk");
+        EXPECT_TRUE(gone("Forhåndsvisning"));
+        window("Registrerte fakturakladder").close();
+        EXPECT_TRUE(gone("Registrerte fakturakladder"));
     }
     // The print window: every draft printed (the preview), then posted.
     void printAndPost(Robot::WindowRef& frame) {
@@ -193,6 +219,7 @@ protected:
         preview.press("&Lukk");
         window("Fakturautskrift").press("&Oppdater");
         EXPECT_TRUE(gone("Fakturautskrift"));
+        said_.push_back(statusOf(frame));
     }
     // The transfer window's Start on the journal and file it proposes, then the program's end:
     // the journal proposed.
@@ -203,6 +230,7 @@ protected:
         const long proposed = std::atol(w.shown("Journalnr :").c_str());
         w.press("&Start");
         EXPECT_TRUE(gone(kProgress));
+        said_.push_back(statusOf(window("Overføring Regnskap")));
         window("Overføring Regnskap").press("Lukk");
         EXPECT_TRUE(gone("Overføring Regnskap"));
         window(kInvoicing).menu("Fil|Avslutt");
@@ -210,10 +238,18 @@ protected:
         return proposed;
     }
 
+    // What a window's status bar says in its first zone.
+    static std::string statusOf(const Robot::WindowRef& w) {
+        rv::RuntimeLock::Hold gui;
+        if (!w.ok() || w.get()->status().empty()) return "<no status>";
+        return w.get()->status()[0];
+    }
+
     rvframe::testing::Office office_;
     rv::report::RecordingPrintService printer_;
     Robot r_;
-    std::vector<std::string> told_;
+    std::vector<std::string> told_;  // the message boxes
+    std::vector<std::string> said_;  // the status lines after each run, in order
 };
 
 // Ola (20) registers two hours' bookkeeping on his assignment 1102 of Aasen Elektro AS (3010),
@@ -237,12 +273,63 @@ TEST_F(DemoRoad, AnHourRegisteredIsInvoicedPostedAndTransferred) {
     EXPECT_EQ(transferred(rvfakt::TRANSFER.FILNAVN), sent(posted));
     EXPECT_EQ(journal(4), sent(posted));
     EXPECT_EQ(told_, std::vector<std::string>{});
+    EXPECT_EQ(said_, (std::vector<std::string>{"Import ferdig: 1 fakturakladd, 1 linje", "Fakturanr 5 bokført, journal 4",
+                                               lines(rvfakt::TRANSFER.FILNAVN) + " skrevet til " + rv::nameOf(rvfakt::TRANSFER.FILNAVN)}));
 }
 
-// Kari (12), the demo's invoicing person, prints and posts her two drafts (Fjellbakken's line
-// distributed over two employees, Nordlys' audit) as the first invoices after the history.
+// RV-TIME's customer choice on the demo's customers: a character typed on the list goes into the
+// tab's search entry; the entry accepted stands the list on the first customer at or after its
+// text, with the focus back on the list, and Enter takes the row shown.
+TEST_F(DemoRoad, TheCustomerChoiceLocatesOnItsSearchEntryAndEnterTakesTheRowShown) {
+    rvtime::TIME.BEKUNDE = "Kunde";
+    GLO.LogAns = 12;
+    std::atomic<int> response{-1};
+    std::atomic<long> chosen{0};
+    r_.start([&] {
+        KUNKART.clearRecord();
+        GlobalRequest = 4;
+        rvtime::VELGKUNDE();
+        response = GlobalResponse;
+        chosen = KUN.KUNDENUMMER;
+    });
+    auto w = window("Velg Kunde (kun aktive vises)...");
+    ASSERT_TRUE(w.ok()) << r_.lastError();
+    rv::ui::Control* list = w.findKind(ControlKind::List);
+    auto focused = [&] {
+        rv::RuntimeLock::Hold lock;
+        return w.get()->focus();
+    };
+    w.key(list, 'F');
+    EXPECT_EQ(focused(), w.find("Søk navn: ")) << "the character goes to the search entry";
+    EXPECT_EQ(w.shown("Søk navn: "), "F");
+    const struct {
+        const char *search, *selected;
+    } cases[] = {
+        {"F", "1010"},    // FJELLBAKKE
+        {"FJO", "3070"},  // FJORDKRAFT
+        {"N", "3160"},    // NILSEN
+        {"NOX", "3260"},  // after every NO: ODEGARD
+        {"NO", "1020"},   // NORDLYS
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        w.type("Søk navn: ", c.search);
+        EXPECT_EQ(w.selectedCell(list), c.selected);
+        EXPECT_EQ(focused(), list);
+    }
+    w.key(list, rv::ui::key::Enter);
+    EXPECT_TRUE(gone("Velg Kunde (kun aktive vises)..."));
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(chosen, 1020);
+    EXPECT_EQ(told_, std::vector<std::string>{});
+}
+
+// Kari (12), the demo's invoicing person, proof-prints her two drafts (Fjellbakken's line
+// distributed over two employees, Nordlys' audit), then prints and posts them as the first
+// invoices after the history.
 TEST_F(DemoRoad, TheDemosOwnDraftsArePrintedPostedAndTransferred) {
     auto invoicing = startInvoicing(12);
+    proof(invoicing);
     printAndPost(invoicing);
     const std::vector<Posted> posted{{4, 5, 1010, 1001, "4025.00", "Nei"},
                                      {4, 5, 1010, 1001, "5750.00", "Nei"},
@@ -253,6 +340,8 @@ TEST_F(DemoRoad, TheDemosOwnDraftsArePrintedPostedAndTransferred) {
     EXPECT_EQ(transferred(rvfakt::TRANSFER.FILNAVN), sent(posted));
     EXPECT_EQ(journal(4), sent(posted));
     EXPECT_EQ(told_, std::vector<std::string>{});
+    EXPECT_EQ(said_, (std::vector<std::string>{"Fakturanr 5\u20136 bokført, journal 4",
+                                               lines(rvfakt::TRANSFER.FILNAVN) + " skrevet til " + rv::nameOf(rvfakt::TRANSFER.FILNAVN)}));
 }
 
 }  // namespace

@@ -344,6 +344,57 @@ TEST(NewDocument, AReadOnlyUserGetsTheNoticeAndTheHandOverStays) {
     GLO.TMP_S2.clear();
 }
 
+// A customer number typed offers that customer's active assignments, as the "..." choice does: no
+// assignment of the customer before is kept or chosen.
+TEST(NewDocument, ACustomerNumberTypedOffersThatCustomersAssignments) {
+    NewDocumentOffice office;
+    office.add(KUNKART, [] {
+        KUN.KUNDENUMMER = 200;
+        KUN.KUNDENAVN = "Havbris AS";
+        KUN.KUNDESORT = "Havbris";
+    });
+    for (long nr : {20001L, 20002L})
+        office.add(OPPDRAG, [&] {
+            OPP.OPPDRAGNR = rv::Dec(nr);
+            OPP.OPPDRKND = 200;
+            OPP.OPPDRAGTXT = nr == 20001 ? "Bokføring" : "Revisjon";
+            OPP.OPPSTATUS = "A";
+        });
+    Robot r;
+    Robot::WindowRef w = open(r, customerContext(), 0);
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    auto valuesOf = [](rv::ui::Control* list) {
+        std::vector<std::string> values;
+        for (const rv::ui::DropRow& row : static_cast<rv::ui::DropList*>(list)->rows()) values.push_back(row.value);
+        return values;
+    };
+    rv::ui::Control* assignments = nullptr;  // the list that offers the context's assignment
+    for (int i = 1; !assignments && w.findKind(rv::ui::ControlKind::DropList, i); ++i) {
+        rv::RuntimeLock::Hold gui;
+        const std::vector<std::string> values = valuesOf(w.findKind(rv::ui::ControlKind::DropList, i));
+        if (std::find(values.begin(), values.end(), "10234") != values.end()) assignments = w.findKind(rv::ui::ControlKind::DropList, i);
+    }
+    ASSERT_NE(assignments, nullptr);
+    auto offered = [&] {
+        std::vector<std::string> values;
+        rv::RuntimeLock::Hold gui;
+        for (const rv::ui::DropRow& row : static_cast<rv::ui::DropList*>(assignments)->rows()) values.push_back(row.value);
+        return values;
+    };
+    rv::ui::Control* number = nullptr;  // the customer's number, beside the assignments
+    {
+        rv::RuntimeLock::Hold gui;
+        for (rv::ui::Control* c : w.get()->allControls())
+            if (!number && c->kind() == rv::ui::ControlKind::Entry && c->parent() == assignments->parent()) number = c;
+    }
+    ASSERT_NE(number, nullptr);
+    w.type(number, "200");
+    EXPECT_EQ(offered(), (std::vector<std::string>{"20001", "20002"}));
+    EXPECT_EQ(w.shown(assignments), "") << "no assignment of the customer before";
+    w.close();
+    r.settle();
+}
+
 TEST(NewDocument, TheFirmsAssignmentIsTheContextOfAWindowWithoutOne) {
     NewDocumentOffice office;
     NewDocumentContext c;

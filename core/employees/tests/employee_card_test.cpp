@@ -345,6 +345,28 @@ TEST_F(EmployeeCardTabs, TheDocumentListAndItsDeleteRule) {
     answerNext(r, button::No);
 }
 
+// The rates with a decimal comma (blank when zero), and an assignment number of the document
+// list as a whole number without grouping.
+TEST_F(EmployeeCardTabs, RatesAndAssignmentNumbersAsTheOfficeWritesThem) {
+    o.change(12, [] {
+        ANS.ANSATTSATS = *rv::Dec::parse("1100");
+        ANS.ANSTIMELONN = *rv::Dec::parse("1234567.5");
+        ANS.ANSOVERLONN = rv::Dec(0);
+    });
+    document(1, 12, rv::makeDate(1, 3, 2025), [] { DOK.OPPDRAG = rv::Dec(1006); });
+    auto w = open(12);
+    ASSERT_TRUE(w.ok());
+    w.chooseTab("Økonomisk info");
+    auto trimmed = [](std::string v) { return v.erase(0, v.find_first_not_of(' ')); };
+    EXPECT_EQ(trimmed(w.shown("Timesats :")), "1.100,00");
+    EXPECT_EQ(trimmed(w.shown("Kostpris pr.time:")), "1.234.567,50");
+    EXPECT_EQ(trimmed(w.shown("Kostpris pr.overtidstime: :")), "");
+    w.chooseTab("Dokumenter");
+    EXPECT_EQ(w.cells(listOf(w), 6), V{"1006"});
+    w.press("Avbryt");
+    r.settle();
+}
+
 // "&Ny" in the CV list primes the employee and the form is called with "AN"; the new entry is
 // then the selected row; a type digit typed on the list goes to the first entry of that type.
 TEST_F(EmployeeCardTabs, ACvEntryAddedAndLocated) {

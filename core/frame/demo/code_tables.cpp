@@ -34,7 +34,8 @@ void addCodeTableRows() {
             KTYP.TYPENR = nr;
             KTYP.TYPEBESKRIVELSE = text;
         });
-    const std::pair<const char*, const char*> countries[] = {{"DK", "Danmark"}, {"NO", "Norge"}, {"SE", "Sverige"}, {"DE", "Tyskland"}};
+    // A new customer or object takes the first country by name: Norway first.
+    const std::pair<const char*, const char*> countries[] = {{"NO", "Norge"}, {"SE", "Sverige"}, {"DE", "Tyskland"}};
     for (const auto& row : countries)
         addRecord(LAND, [&] {
             const auto& [code, name] = row;

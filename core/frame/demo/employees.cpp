@@ -47,6 +47,7 @@ void addEmployeeRows() {
         ANS.ANSOVERLONN = *rv::Dec::parse(p.overtime);
         ANS.ANSAKTIV = p.active ? "A" : "P";
         ANS.FAKTURERBAR = "1";
+        ANS.ANSEAKID = "Ja";  // OCR giro, for an office whose invoice series are the persons'
         ANS.ANSPROFIL = 1;
         ANS.ANSBDATO = rv::makeDate(1, 9, 2013);
         exists ? ANSKART.put() : ANSKART.add();

@@ -21,6 +21,11 @@ namespace rvframe::demo {
 using namespace rvdb;
 using rv::Dec;
 
+// The office's accounting system: one whose transfer RV-FAKT's own window writes ("Standard"),
+// so that the first day's road ends in a file. An EasyRegn office transfers through its exchange
+// program instead; the demo switches to it here once that program exists.
+constexpr const char* kAccountingSystem = "Standard";
+
 void addInvoicingRows() {
     struct Company {
         long id;
@@ -114,15 +119,20 @@ void addInvoicingRows() {
         // The split items: the VAT-free and the VAT-liable text line.
         OPL.SPLITTVAREFRI = Dec(9);
         OPL.SPLITTVAREPLIKTIG = Dec(2);
-        // The Standard format, so that the transfer runs in RV-FAKT's own window (an EasyRegn office
-        // transfers through its exchange program, which the system does not have yet).
-        OPL.REGNSYST = "Standard";
+        OPL.REGNSYST = kAccountingSystem;
         // What the invoices are printed with: plain paper, the VAT rate of the lines imported, the
         // office's bank account on the giro and the due days of a draft.
         OPL.BLANKETTTYPE = "Uten fortrykk";
         OPL.MVAPROSENT = Dec(25);
         OPL.GIRONR = "1503.20.30405";
         OPL.FORFALLSDG = 14;
+        // The sender on every invoice, and the OCR reference (KID) on the giro of a system that has
+        // one.
+        OPL.ADR1 = "Storgata 1";
+        OPL.PNR = "0155";
+        OPL.PSTED = "OSLO";
+        OPL.FORETAKSNR = "987 654 321";
+        OPL.EASYKID = "1";
     });
     // Invoice 1: Fjellbakken's bookkeeping on assignment 1002, forty days ago.
     const int32_t invoiced = today - 40;

@@ -260,6 +260,33 @@ TEST_F(ConflictSearch, AChosenRowShowsItsCustomerAssignmentAndResponsible) {
     EXPECT_EQ(response, 1);
 }
 
+// A contact person linked to a customer on its card's "Andre objekter" (an object link in the
+// role Kontaktperson, no contact record) is shown with that customer and its responsible employee;
+// the links' buffer is the caller's as it was.
+TEST_F(ConflictSearch, AContactLinkedByRoleStandsWithItsCustomer) {
+    o.object({.id = 80, .name = "Lise Berg", .sort = "BERG"});
+    addRow(Rolle, [] {
+        ROL.ID = 3;
+        ROL.NAVN = "Kontaktperson";
+    });
+    addRow(Objkobl, [] {
+        OBK.ID = 901;
+        OBK.OBJ_ID = 80;
+        OBK.KUN_NR = 1010;
+        OBK.ROL_ID = 3;
+    });
+    auto w = open({.kind = "KO", .name = "Lise Berg"});
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    Control* list = w.findKind(ControlKind::List);
+    EXPECT_EQ(rowsOf(w), (std::vector<Row>{{"", "Lise Berg", "Navn", "Objekt"}}));
+    EXPECT_EQ(w.cells(list, 4), V{"NORDB"});
+    EXPECT_EQ(w.cells(list, 6), V{"KARI"});
+    w.chooseRow(list, 1);
+    EXPECT_EQ(detailOf(w), (V{"Kunde", "1010", "Nordlys AS Bergen", "-", "", "", "Ansvarlig", "12", "Kari Nordmann"}));
+    w.close();
+    r.settle();
+}
+
 // A table that cannot be read is told by its name and the search is no clean one: no " Ingen
 // treff på søk", and the caller's hand-over answers false, so nothing is stamped.
 TEST_F(ConflictSearch, AReadErrorIsToldAndTheSearchIsNotMade) {

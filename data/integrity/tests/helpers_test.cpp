@@ -321,9 +321,9 @@ TEST_F(HelpersShell, OpenAndPrintFiles) {
         {true, dir_ + "\\.", "/bin/true", 2, " Kan ikke finne filen"},  // which is never printed
         {false, doc_, "/bin/false", 0, " Kan ikke åpne filen"},
         {true, doc_, "/bin/false", 0, " Kan ikke åpne filen"},
-        {false, doc_, dir_ + "/exit3", 0, noAssoc + doc_},
-        {false, doc_, "/finnes/ikke/xdg-open", 0, noAssoc + doc_},
-        {true, doc_, "/finnes/ikke/lp", 0, noAssoc + doc_},
+        {false, doc_, dir_ + "/exit3", 0, noAssoc + "Brev til kunde.txt"},  // the file's name, not its path
+        {false, doc_, "/finnes/ikke/xdg-open", 0, noAssoc + "Brev til kunde.txt"},
+        {true, doc_, "/finnes/ikke/lp", 0, noAssoc + "Brev til kunde.txt"},
         {false, exe, "/bin/true", 0, " Kan ikke åpne filen"},  // an executable is not run
         {false, dir_ + "/oppsett.EXE", "/bin/true", 0, " Kan ikke åpne filen"},
         {true, dir_ + "/oppsett.EXE", "/bin/true", 1, ""},     // printing runs nothing

@@ -153,6 +153,10 @@ TEST(PathsTest, JoinPathAndFolderOf) {
         {"a/b/c.ini", "a/b"}, {"a\\b", "a"}, {"c.ini", ""}, {"/c.ini", "/"}, {"a//c", "a"}, {"a/b/", "a/b"},
     };
     for (const Folder& f : folders) EXPECT_EQ(rv::folderOf(f.path), f.expected) << f.path;
+    const Folder names[] = {
+        {"a/b/c.ini", "c.ini"}, {"C:\\Dok\\Brev.doc", "Brev.doc"}, {"c.ini", "c.ini"}, {"/c.ini", "c.ini"}, {"a/b/", ""},
+    };
+    for (const Folder& f : names) EXPECT_EQ(rv::nameOf(f.path), f.expected) << f.path;
 
     EXPECT_TRUE(rv::hasFolder("a/b"));
     EXPECT_TRUE(rv::hasFolder("a\\b"));

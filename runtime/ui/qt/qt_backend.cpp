@@ -1921,6 +1921,9 @@ void QtBackend::Impl::syncControl(View& v, Control& c) {
             auto* e = static_cast<QLineEdit*>(widget);
             e->setReadOnly(c.readOnly());
             markReadOnly(*e, c);
+            // The keyboard stops at what a text picture holds (Qt's own limit otherwise).
+            const int limit = static_cast<Field&>(c).typedLimit();
+            if (e->maxLength() != (limit > 0 ? limit : 32767)) e->setMaxLength(limit > 0 ? limit : 32767);
             if (e->hasFocus() && e->isModified()) break;  // the user is typing
             QString text = q(c.shown());
             if (!static_cast<Field&>(c).editing() && padsWithBlanks(static_cast<Field&>(c).picture())) text = text.trimmed();

@@ -18,8 +18,9 @@ namespace rv::ui::samples {
 struct Amounts {
     Long amount = 5;
     Long date = 0;
+    String<5> note;  // a text of five characters: the keyboard stops there
     std::vector<std::string> seen;  // "rejected" and "accepted <amount>", in order
-    int amountId = 0, dateId = 0;
+    int amountId = 0, dateId = 0, noteId = 0;
     uint64_t serial = 0;
 };
 inline Amounts amounts;
@@ -28,8 +29,10 @@ inline void amountWindow() {
     Window w("Beløp");
     auto& a = w.entry(amounts.amount, "@N_6");
     auto& d = w.entry(amounts.date, "@D6.B");
+    auto& n = w.entry(amounts.note, "@s5");
     amounts.amountId = a.id();
     amounts.dateId = d.id();
+    amounts.noteId = n.id();
     amounts.serial = w.serial();
     for (const Event& e : w.events()) {
         if (e.is(EventKind::Rejected, a)) amounts.seen.push_back("rejected");

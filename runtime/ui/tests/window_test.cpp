@@ -136,6 +136,23 @@ TEST(Window, EntryRejectsAValueThatDoesNotFitAndKeepsTheFocus) {
     EXPECT_TRUE(r.openWindows().empty());
 }
 
+TEST(Window, TypingStopsAtWhatATextPictureHolds) {
+    Robot r;
+    samples::amounts = {};
+    r.start(samples::amountWindow);
+    auto w = r.window("Beløp");
+    auto& note = samples::amounts.note;
+    {
+        RuntimeLock::Hold gui;
+        EXPECT_EQ(static_cast<Field*>(w.find(note))->typedLimit(), 5);
+        EXPECT_EQ(static_cast<Field*>(w.find(samples::amounts.amount))->typedLimit(), 0);  // a number rejects instead
+    }
+    w.type(note, "abcdefgh");
+    EXPECT_EQ(note.clip(), "abcde");
+    EXPECT_EQ(w.shown(note), "abcde");
+    w.close();
+}
+
 // ---- a list of 50 rows shown 10 at a time, and a form on the same thread ----
 
 TEST(Window, ListShowsAPageAndScrollRequestsReachTheProgram) {

@@ -996,6 +996,12 @@ TEST(QtSamples, AnEntryRejectsWhatItsPictureCannotHoldAndShowsItsValueAgain) {
     EXPECT_EQ(seen(), (std::vector<std::string>{"rejected", "rejected", "accepted 42"}));
     EXPECT_EQ(underLock<int>([] { return samples::amounts.date; }), 73845);
     EXPECT_TRUE(until([&] { return date->text() == QStringLiteral("04.03.2003"); }));
+    // A text picture of five: the keyboard stops at the fifth character.
+    auto* note = widget<QLineEdit>(top, ids.noteId);
+    ASSERT_TRUE(note);
+    typeAndLeave(note, QStringLiteral("abcdefgh"), amount);
+    EXPECT_EQ(note->text().toStdString(), "abcde");
+    EXPECT_TRUE(until([&] { return underLock<std::string>([] { return samples::amounts.note.clip(); }) == "abcde"; }));
     top->close();
     EXPECT_TRUE(until([&] { return done.load(); }));
 }
