@@ -27,6 +27,7 @@
 #include "runtime/ui/threads.h"
 #include "runtime/ui/window.h"
 #include "transfer/helpers.h"
+#include "transfer/outside.h"
 
 namespace rvtm {
 
@@ -124,7 +125,7 @@ void startProgram() {
     std::string language = uppered(rvlookup::keyValue(rvlookup::syskey::Default_Language).substr(0, 3));
     s.language = language.empty() ? "NOR" : language == "NOR" || language == "SWE" ? language : "ENG";
     setStart(s);
-    GLO.DSN_DBO = s.dsnDbo;
+    GLO.DSN_DBO = "";  // checked by InitWin
     SET_LANGUAGE(s.language);
     rvint::callByName("Main");
 }
@@ -192,6 +193,10 @@ void InitWin() {
         GLO.TBL_EXP = out.table;
         GLO.DS_IMP = in.text.size() <= 255 ? in.text : std::string();
         GLO.TBL_IMP = in.table;
+        // The outside register only through a data source of the allowed form (a whole text: one
+        // that does not fit the global is not cut into another).
+        const std::optional<std::string> dbo = dboConnection(s.dsnDbo);
+        GLO.DSN_DBO = dbo && dbo->size() <= 255 ? *dbo : std::string();
     }
     setStart(s);
     w.close();

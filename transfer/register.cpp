@@ -2,6 +2,8 @@
 
 #include "runtime/base/procedures.h"
 #include "transfer/exports.h"
+#include "transfer/outside.h"
+#include "transfer/template_import.h"
 #include "transfer/program.h"
 
 namespace rvtm {
@@ -18,6 +20,12 @@ void registerProcedures() {
     rv::registerProcedure("EkspComKUN", EkspComKUN);
     rv::registerProcedure("EkspComOPP", EkspComOPP);
     rv::registerProcedure("EkspComMOT", EkspComMOT);
+    rv::registerProcedure("BrowseDBOBJWin", BrowseDBOBJWin);
+    rv::registerProcedure("TestDBOWin", TestDBOWin);
+    rv::registerProcedure("UpdateFromDBOBJWin", UpdateFromDBOBJWin);
+    rv::registerProcedure("MalimpWin", MalimpWin);
+    rv::registerProcedure("Unzip_mal", Unzip_mal);
+    rv::registerProcedure("Proc_mal", Proc_mal);
 }
 
 }  // namespace rvtm

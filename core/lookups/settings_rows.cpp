@@ -26,6 +26,7 @@ const RowKind DS_EXP{"DS_EXP", "", 10,
                      {{"server", 1, 100}, {"database", 101, 100}, {"table", 201, 40}, {"user", 241, 100},
                       {"password", 341, 20, F::Scrambled}}};
 const RowKind DS_IMP{"DS_IMP", "", 10, DS_EXP.slices};
+const RowKind DBO{"DBO", "", 10, {{"password", 1, 80, F::Typed}}};
 const RowKind SMS{"SMS", "Send", 10,
                   {{"provider", 1, 7, F::Number}, {"https", 8, 1}, {"url", 11, 100}, {"user", 111, 80},
                    {"password", 191, 80, F::Typed}, {"sender", 271, 60}, {"account", 331, 15}}};

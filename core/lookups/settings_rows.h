@@ -55,6 +55,7 @@ extern const RowKind MAILOUT;    // name, address, user, password
 extern const RowKind BUD;        // total, hours
 extern const RowKind DS_EXP;     // server, database, table, user, password
 extern const RowKind DS_IMP;
+extern const RowKind DBO;        // password (the outside object register's login: never in the INI)
 extern const RowKind SMS;        // provider, https, url, user, password, sender, account (at the gateway)
 extern const RowKind Factoring;  // company, client, folder, invoiceFile, customerFile, payee, attention,
                                  // address1, address2, postcode, place, giro

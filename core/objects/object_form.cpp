@@ -3,11 +3,14 @@
 // a change to where the object is used, what blocks a delete). The list tabs stand on the sheet
 // beside the particulars.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -495,9 +498,26 @@ void ObjectForm::startFetch() {
         rvint::READONLYMESSAGE();
         return;
     }
-    handBack_ = (rv::joinPath(rv::joinPath(GLO.UserTmpDir.clip(), "TMP"), std::to_string(rv::today()) +
-                                                                                std::to_string(rv::clockNow()) + ".DBO"))
-                    .substr(0, 255);
+    // The file is made here, under a name nobody can guess, before the program is started: the
+    // transfer program writes only such a file, and nobody can plant one for the form to read.
+    const std::string folder = rv::joinPath(GLO.UserTmpDir.clip(), "TMP");
+    (void)rv::makeFolder(folder, rv::kPrivateFolderMode);
+    handBack_.clear();
+    std::random_device random;
+    for (int attempt = 0; attempt < 5 && handBack_.empty(); ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, "%08x%08x.DBO", random(), random());
+        const std::string path = rv::joinPath(folder, name);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, rv::kPrivateFileMode);
+        if (fd >= 0) {
+            ::close(fd);
+            handBack_ = path;
+        }
+    }
+    if (handBack_.empty()) {
+        message(" Kan ikke starte overføringsprogrammet RVTM.", "MELDING", Icon::Exclamation);
+        return;
+    }
     fw_->window().setTimer(50);
     rvhandover::handOverStart("Rvtm", {static_cast<long>(GLO.LogAns), GLO.ReadOnly == 1, 0});
     const rv::RunResult started = rvint::runSystemProgram(

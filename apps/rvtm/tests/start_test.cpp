@@ -110,6 +110,8 @@ TEST(RvtmStart, TheProgramStartsOnlyForItsHandOverItsUserAndAnActiveEmployee) {
         const char* firm = "Testkontoret AS";
         bool sqlWithoutSource = false;
         long tokenUser = 12;
+        int code = 1;             // the program's exit code after the message
+        bool startsWith = false;  // the message begins with `told`
     } cases[] = {
         {"the customer export", {"user=12", "action=ExportKunWin"}, Case::Fresh, "", "Eksport Kunder"},
         {"ACTION in capitals", {"USER=12", "ACTION=exportkunwin"}, Case::Fresh, "", "Eksport Kunder"},
@@ -118,8 +120,10 @@ TEST(RvtmStart, TheProgramStartsOnlyForItsHandOverItsUserAndAnActiveEmployee) {
         {"no arguments", {}, Case::Fresh, kWrongParameters},
         {"no action", {"user=12"}, Case::Fresh, kWrongParameters},
         {"an unknown action", {"user=12", "action=slettalt"}, Case::Fresh, kWrongParameters},
-        {"TESTDBOWIN, not in this build", {"user=12", "action=TESTDBOWIN"}, Case::Fresh, rvint::kNotAvailable},
-        {"impdbo, not in this build", {"user=12", "action=impdbo"}, Case::Fresh, rvint::kNotAvailable},
+        {"TESTDBOWIN without a data source", {"user=12", "action=TESTDBOWIN"}, Case::Fresh,
+         " Tilkobling til database mislykket!| Sjekk innstillinger, og prøv på nytt.", "", "A", false, "Testkontoret AS", false, 12, 0},
+        {"impdbo without a data source", {"user=12", "action=impdbo"}, Case::Fresh, "Filen DBOBJ kan ikke åpnes.", "", "A", false,
+         "Testkontoret AS", false, 12, 0, true},
         {"impdbo by a read-only user", {"user=12", "action=impdbo"}, Case::Fresh, kReadOnly, "", "A", true},
         {"started by hand", {"user=12", "action=ExportKunWin"}, Case::None, kStartText},
         {"a token used before", {"user=12", "action=ExportKunWin"}, Case::Used, kStartText},
@@ -156,10 +160,14 @@ TEST(RvtmStart, TheProgramStartsOnlyForItsHandOverItsUserAndAnActiveEmployee) {
         if (*c.told) {
             auto m = r.nextMessage();
             ASSERT_TRUE(m.ok());
-            EXPECT_EQ(m.text(), c.told);
+            if (c.startsWith) {
+                EXPECT_EQ(m.text().rfind(c.told, 0), 0u) << m.text();
+            } else {
+                EXPECT_EQ(m.text(), c.told);
+            }
             m.answer(rv::ui::button::Ok);
             r.settle();
-            EXPECT_EQ(ended, 1);
+            EXPECT_EQ(ended, c.code);
             EXPECT_FALSE(r.window("Revikon Vaxo", std::chrono::milliseconds(20)).ok() && std::string(c.told) == kWrongParameters);
             // The action is checked before the hand-over is looked at: its token is still there.
             const bool untouched = std::string(c.told) == kWrongParameters || c.sqlWithoutSource;

@@ -105,6 +105,7 @@ private:
     Opplysn_Fields opened_{};
     long truYear_ = 0, truPeriod_ = 0;
     std::string shownKunde_, shownOppdrag_;  // the terms of the login as shown (rv::shownTerm)
+    std::string dboPassword_;  // a new password of the outside register (sealed in its row; blank: kept)
     rv::ui::Window w_{"Systemopplysninger"};
 
     struct Pick {
@@ -323,6 +324,9 @@ void SystemSettings::objectTab(Sheet& sheet) {
     useDbo_ = &ini_.check(objects, "Bruk eksternt kartotek", sk::DBO_Use_DBO);
     externalGroup_ = &objects.group("Eksternt kartotek");
     dsn_ = &externalGroup_->field("Ekstern datakilde (ODBC):", ini_.text(sk::DBO_DSN_DBO), "@s250");
+    // The password never goes into the INI nor on the test's command line: sealed in a settings row.
+    externalGroup_->prompt("Passord (ODBC):");
+    externalGroup_->password(dboPassword_, "@s80");
     outsideTest_ = &externalGroup_->button("Test");
     Option& link = externalGroup_->option("Koble eksternt kartotek via:", ini_.number(sk::DBO_Key_DBO));
     link.choice("Ekstern ref. 1", "1");
@@ -711,6 +715,15 @@ bool SystemSettings::save() {
     std::string& collection = ini_.text(sk::DOK_BeDokSam);
     if (collection.find_first_not_of(' ') == std::string::npos) collection = "Dokumentsamling";
     ini_.writeAll();
+    if (!dboPassword_.empty()) {
+        rvint::TableUse use{CCTTG};
+        rvlookup::SettingsRow row(rvlookup::rowkind::DBO, rvlookup::kSystemWide);
+        (void)row.read();
+        row.set("password", dboPassword_);
+        if (!use.ok() || row.save() != 0)
+            rv::ui::message(" Passordet til eksternt kartotek kunne ikke lagres.", "MELDING", Icon::Exclamation);
+        dboPassword_.clear();
+    }
 
     // The row was read once when the window opened; when another workstation has written it since
     // (a counter advanced by a new customer or invoice), only the fields edited here are laid over

@@ -18,6 +18,7 @@ namespace rv::office::testing {
 struct ZipEntry {
     std::string name, data;
     bool stored = false;  // kept uncompressed (an OpenDocument's mimetype)
+    unsigned unixMode = 0;  // the Unix type and permissions the entry declares (S_IFLNK | 0777); 0 none
 };
 
 // Writes the entries, in their order, as the archive `path`; false when libzip refused.
@@ -33,7 +34,9 @@ inline bool writeZip(const std::string& path, const std::vector<ZipEntry>& entri
         if (!s) std::free(copy);
         const zip_int64_t i = s ? zip_file_add(za, e.name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
         if (i < 0 && s) zip_source_free(s);
-        if (i < 0 || (e.stored && zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) != 0)) {
+        if (i < 0 || (e.stored && zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) != 0) ||
+            (e.unixMode && zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
+                                                            static_cast<zip_uint32_t>(e.unixMode) << 16) != 0)) {
             zip_discard(za);
             return false;
         }
