@@ -270,7 +270,7 @@ bool writeHandBack(const std::string& path, const std::string& folder, const Dbo
         content += key + "=" + v + "\r\n";
     }
     rv::FileReplacement out;
-    if (out.begin(path, &st, 0600) != 0) return false;
+    if (out.begin(path, nullptr, rv::kPrivateFileMode) != 0) return false;
     size_t done = 0;
     while (done < content.size()) {
         const ssize_t n = ::write(out.fd(), content.data() + done, content.size() - done);

@@ -2,6 +2,7 @@
 
 #include "runtime/base/procedures.h"
 #include "transfer/exports.h"
+#include "transfer/factoring.h"
 #include "transfer/outside.h"
 #include "transfer/template_import.h"
 #include "transfer/program.h"
@@ -24,6 +25,9 @@ void registerProcedures() {
     rv::registerProcedure("TestDBOWin", TestDBOWin);
     rv::registerProcedure("UpdateFromDBOBJWin", UpdateFromDBOBJWin);
     rv::registerProcedure("MalimpWin", MalimpWin);
+    rv::registerProcedure("ExportFactoringWin", ExportFactoringWin);
+    rv::registerProcedure("ExportFactSGWin", ExportFactSGWin);
+    rv::registerProcedure("ExportFactFPWin", ExportFactFPWin);
     rv::registerProcedure("Unzip_mal", Unzip_mal);
     rv::registerProcedure("Proc_mal", Proc_mal);
 }

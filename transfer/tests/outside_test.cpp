@@ -481,8 +481,12 @@ TEST_F(ObjectUpdates, EachLinkFindsItsRowAndTheFreeFieldsAreAddedChangedAndDelet
         EXPECT_EQ(s.adr1, c.updated ? "" : "Gammel vei 1");  // the outside row's blank address
         EXPECT_EQ(s.hasAvd, *c.avd != 0);
         EXPECT_EQ(s.avd, c.avd);
-        if (c.updated && c.key == 3) EXPECT_EQ(s.born, rv::makeDate(31, 1, 1965));
-        if (c.updated && c.key == 2) EXPECT_EQ(s.born, rv::makeDate(29, 2, 2000));
+        if (c.updated && c.key == 3) {
+            EXPECT_EQ(s.born, rv::makeDate(31, 1, 1965));
+        }
+        if (c.updated && c.key == 2) {
+            EXPECT_EQ(s.born, rv::makeDate(29, 2, 2000));
+        }
     }
 }
 

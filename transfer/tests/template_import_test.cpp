@@ -40,7 +40,7 @@ std::string line(const std::string& file, const std::string& description, const 
     return pad(file, 30) + pad(description, 50) + pad("10", 20) + type + "\r\n";
 }
 
-std::string readFile(const std::string& path) {
+std::string zipFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -148,8 +148,8 @@ TEST_F(TemplateImports, MembersThatLeaveTheWorkFolderLinksAndTooMuchAreRefusedBe
     ASSERT_TRUE(rv::makeFolder(work, 0700));
     ASSERT_TRUE(rv::office::testing::writeZip(archive, {{"brev.doc", "brev"}, {"under/notat.doc", "notat"}}));
     EXPECT_EQ(unpackTemplates(archive, work), "");
-    EXPECT_EQ(readFile(work + "/brev.doc"), "brev");
-    EXPECT_EQ(readFile(work + "/under/notat.doc"), "notat");
+    EXPECT_EQ(zipFileText(work + "/brev.doc"), "brev");
+    EXPECT_EQ(zipFileText(work + "/under/notat.doc"), "notat");
 }
 
 TEST_F(TemplateImports, EachKindAddsRewritesAndCopiesAsTheTableSays) {
@@ -184,7 +184,9 @@ TEST_F(TemplateImports, EachKindAddsRewritesAndCopiesAsTheTableSays) {
             EXPECT_EQ(e.description, "Gammel");
         }
         EXPECT_EQ(fs::exists(destination + "/" + file), c.copied);
-        if (c.copied) EXPECT_EQ(readFile(destination + "/" + file), "innhold " + file);
+        if (c.copied) {
+            EXPECT_EQ(zipFileText(destination + "/" + file), "innhold " + file);
+        }
     }
     EXPECT_TRUE(fs::is_empty(temp)) << "the work folders are removed";
 }
@@ -199,7 +201,7 @@ TEST_F(TemplateImports, AListNameThatIsNoBareFileNameOrAMissingListIsReportedNot
     ASSERT_EQ(done.problems.size(), 2u);
     EXPECT_EQ(done.problems[0], "Ugyldig filnavn i Exmal.txt: ..\\..\\RVSYSTEM.INI");
     EXPECT_TRUE(entry("god.doc").found);
-    EXPECT_EQ(readFile(destination + "/god.doc"), "god");
+    EXPECT_EQ(zipFileText(destination + "/god.doc"), "god");
     EXPECT_FALSE(entry("..\\..\\RVSYSTEM.INI").found);
 
     ASSERT_TRUE(rv::office::testing::writeZip(archive, {{"god.doc", "god"}}));

@@ -276,8 +276,10 @@ TEST(RvtmStart, TheLanguageChoosesTheMessagesAndCompanyAndConnectionsAreLoaded) 
 TEST(RvtmStart, TheProgramRegistersItsProcedures) {
     for (const std::string& name : rv::procedureNames()) rv::unregisterProcedure(name);
     registerProcedures();
-    EXPECT_EQ(rv::procedureNames(), (V{"EKSPCOMKUN", "EKSPCOMMOT", "EKSPCOMOPP", "EKSPEASYKUN", "EKSPSTDKUN",
-                                       "EXPORTKUNWIN", "EXPORTOPPWIN", "EXPORTTRAWIN", "INITWIN", "MAIN", "OM"}));
+    EXPECT_EQ(rv::procedureNames(),
+              (V{"BROWSEDBOBJWIN", "EKSPCOMKUN", "EKSPCOMMOT", "EKSPCOMOPP", "EKSPEASYKUN", "EKSPSTDKUN", "EXPORTFACTFPWIN",
+                 "EXPORTFACTORINGWIN", "EXPORTFACTSGWIN", "EXPORTKUNWIN", "EXPORTOPPWIN", "EXPORTTRAWIN", "INITWIN", "MAIN",
+                 "MALIMPWIN", "OM", "PROC_MAL", "TESTDBOWIN", "UNZIP_MAL", "UPDATEFROMDBOBJWIN"}));
 }
 
 }  // namespace
