@@ -189,6 +189,15 @@ const Exclusions kRvtmExclusions{
     {"EKSPCOMKUN", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
     {"EKSPCOMOPP", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
     {"EKSPCOMMOT", "a process of EXPORTKUNWIN's text run: its progress window runs only inside that run"},
+    {"BROWSEDBOBJWIN", "opens only over an outside ODBC register (DSN_DBO), which the demo office has none of"},
+    {"UPDATEFROMDBOBJWIN", "runs only over an outside ODBC register (DSN_DBO), which the demo office has none of"},
+    {"TESTDBOWIN", "the settings window's connection test: a message, no window"},
+    {"MALIMPWIN", "opens only when the firm record names a folder for outside templates, which the demo office does not"},
+    {"UNZIP_MAL", "a step of MALIMPWIN's import: its wait window runs only inside that import"},
+    {"PROC_MAL", "a step of MALIMPWIN's import: it shows nothing of its own"},
+    {"EXPORTFACTORINGWIN", "opens only when the factoring settings row exists, which the demo office has none of"},
+    {"EXPORTFACTSGWIN", "a step of EXPORTFACTORINGWIN's run: its progress window runs only inside that run"},
+    {"EXPORTFACTFPWIN", "a step of EXPORTFACTORINGWIN's run: its progress window runs only inside that run"},
 };
 
 const Exclusions kRvMailExclusions{};
