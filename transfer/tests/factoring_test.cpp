@@ -1,0 +1,180 @@
+// The factoring files against golden files: an invoice, a credit note, a person number with its
+// leading zero, "€" and ";" in the customer's texts, an empty range; a missing customer and an
+// unknown company stop the run and leave the old files.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "core/frame/tests/office.h"
+#include "core/lookups/settings_rows.h"
+#include "data/integrity/tableuse.h"
+#include "rvdb/dictionary.h"
+#include "runtime/base/dates.h"
+#include "runtime/base/paths.h"
+#include "runtime/ui/headless.h"
+#include "transfer/factoring.h"
+#include "transfer/program.h"
+
+namespace rvtm {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rvdb;
+using rvframe::testing::Office;
+
+std::string factoringFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+std::string factoringGolden(const std::string& name) { return factoringFile(std::string(TRANSFER_TEST_DATA) + "/" + name); }
+
+struct HisLine {
+    long invoice, customer;
+    int32_t date, due;
+    long item;
+    const char* text;
+    const char* quantity;
+    const char* rate;
+    const char* amount;
+    const char* vat;
+};
+
+class Factoring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = office.path("factoring");
+        ASSERT_TRUE(rv::makeFolder(folder));
+        GLO.Bekunde = "Kunde";
+        GLOP.F.MVAPROSENT = 25;
+        onThread([] {
+            rvint::TableUse use{KUNKART, HistFakt};
+            auto customer = [](long nr, const char* name, const char* org, const char* person) {
+                KUNKART.clearRecord();
+                KUN.KUNDENUMMER = static_cast<int32_t>(nr);
+                KUN.KUNDENAVN = name;
+                KUN.KUNADR1 = "Storgata 1; 2. etg";
+                KUN.KUNPOSTNR = "0150";
+                KUN.KUNPOSSTED = "OSLO";
+                KUN.KUNDLTLF = "22334455";
+                KUN.KUNFORETAK = org;
+                KUN.KUNPERSNR = person;
+                ASSERT_EQ(KUNKART.add(), 0);
+            };
+            customer(1001, "Berg & Sønn; Euro € AS", "912345678", "");
+            customer(1002, "Ola Hansen", "", "01020312345");
+            const HisLine lines[] = {
+                {5001, 1001, rv::makeDate(15, 3, 2026), rv::makeDate(29, 3, 2026), 10, "Regnskap mars", "2.5", "1000", "2500", "250"},
+                {5001, 1001, rv::makeDate(15, 3, 2026), rv::makeDate(29, 3, 2026), 20, "Porto; gebyr", "1", "0.4", "0.4", "JA"},
+                {5002, 1002, rv::makeDate(16, 3, 2026), rv::makeDate(30, 3, 2026), 10, "Kreditnota", "-1", "333.33", "-333.33", "250"},
+                {5003, 1001, rv::makeDate(17, 3, 2026), rv::makeDate(31, 3, 2026), 30, "Fritatt", "1", "99.5", "99.5", "0"},
+            };
+            int id = 0;
+            for (const HisLine& l : lines) {
+                HistFakt.clearRecord();
+                HIS.ID = ++id;
+                HIS.FAKTURANR = static_cast<int32_t>(l.invoice);
+                HIS.KUNDENR = static_cast<int32_t>(l.customer);
+                HIS.FAKTDATO = l.date;
+                HIS.FORFALLDATO = l.due;
+                HIS.VARENR = l.item;
+                HIS.BESKRIVELSE = l.text;
+                HIS.ANTALL = *rv::Dec::parse(l.quantity);
+                HIS.SATS = *rv::Dec::parse(l.rate);
+                HIS.BELOP = *rv::Dec::parse(l.amount);
+                HIS.MVAKODE = l.vat;
+                ASSERT_EQ(HistFakt.add(), 0);
+            }
+        });
+    }
+    static void onThread(const std::function<void()>& work) {
+        rv::ui::Robot r;
+        std::atomic<bool> ended = false;
+        r.start([&] {
+            ThreadLayer layer;
+            work();
+            ended = true;
+        });
+        r.settle();
+        EXPECT_TRUE(ended);
+    }
+    FactoringRun run(const std::string& company, long from, long to) {
+        FactoringSettings s{company, "K-77", folder, "faktura.txt", "kunder.xml"};
+        FactoringRun done;
+        onThread([&] {
+            rvint::TableUse use{KUNKART, HistFakt};
+            done = exportFactoring(s, from, to);
+        });
+        return done;
+    }
+    Office office;
+    std::string folder;
+};
+
+TEST_F(Factoring, SgWritesTheInvoicesAndTheirCustomersAsTheGoldenFiles) {
+    const FactoringRun r = run("SG", 5001, 5003);
+    EXPECT_TRUE(r.done) << r.told;
+    EXPECT_EQ(r.invoices, 3);
+    EXPECT_EQ(r.customers, 2);
+    EXPECT_EQ(factoringFile(folder + "/faktura.txt"), factoringGolden("sg_invoices.golden"));
+    EXPECT_EQ(factoringFile(folder + "/kunder.xml"), factoringGolden("sg_customers.golden"));
+    // An empty range: the headers and the closing lines only, the old files replaced.
+    EXPECT_TRUE(run("SG", 7000, 7999).done);
+    EXPECT_EQ(factoringFile(folder + "/faktura.txt"),
+              "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Fakturaer xmlns=\"urn:SG Factoring-factoring-no:faktura_schema\">\r\n"
+              "</Fakturaer>\r\n");
+    EXPECT_EQ(factoringFile(folder + "/kunder.xml"),
+              "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Kunder xmlns=\"urn:SG Factoring-factoring-no:kunde_schema\">\r\n"
+              "</Kunder>\r\n");
+}
+
+TEST_F(Factoring, FakturaPartnerWritesItsLinesAsTheGoldenFile) {
+    const FactoringRun r = run("FP", 5001, 5003);
+    EXPECT_TRUE(r.done) << r.told;
+    EXPECT_EQ(r.invoices, 3);
+    EXPECT_EQ(r.lines, 4);
+    EXPECT_EQ(factoringFile(folder + "/faktura.txt"), factoringGolden("fp.golden"));
+    EXPECT_TRUE(run("FP", 7000, 7999).done);
+    EXPECT_EQ(factoringFile(folder + "/faktura.txt"), "L00;1.0.1\r\nL99;0;0;0;0\r\n");
+}
+
+TEST_F(Factoring, AMissingCustomerOrAnUnknownCompanyStopsTheRunAndKeepsTheOldFiles) {
+    onThread([] {
+        rvint::TableUse use{HistFakt};
+        HistFakt.clearRecord();
+        HIS.ID = 99;
+        HIS.FAKTURANR = 5004;
+        HIS.KUNDENR = 4711;
+        HIS.BELOP = 100;
+        ASSERT_EQ(HistFakt.add(), 0);
+    });
+    std::ofstream(folder + "/faktura.txt") << "gammel";
+    std::ofstream(folder + "/kunder.xml") << "gammel";
+    for (const char* company : {"SG", "FP", "XX"}) {
+        SCOPED_TRACE(company);
+        const FactoringRun r = run(company, 5001, 5004);
+        EXPECT_FALSE(r.done);
+        if (std::string(company) == "XX") {
+            EXPECT_NE(r.told.find("Ukjent factoringselskap"), std::string::npos) << r.told;
+        } else {
+            EXPECT_EQ(r.told, "Feil ved eksport av Kunde 4711. Feilkode 35");
+        }
+        EXPECT_EQ(factoringFile(folder + "/faktura.txt"), "gammel");
+        EXPECT_EQ(factoringFile(folder + "/kunder.xml"), "gammel");
+    }
+    EXPECT_EQ(plainNumber(rv::Dec(1250)), "1250");
+    EXPECT_EQ(plainNumber(*rv::Dec::parse("99.50")), "99.5");
+    EXPECT_EQ(plainNumber(*rv::Dec::parse("0.40")), "0.4");
+    EXPECT_EQ(plainNumber(*rv::Dec::parse("-12.25")), "-12.25");
+    EXPECT_EQ(plainNumber(rv::Dec(0)), "0");
+}
+
+}  // namespace
+}  // namespace rvtm
