@@ -31,13 +31,10 @@ using rv::ui::Icon;
 
 namespace {
 
-std::string clipAnsi(std::string_view s) {
-    const size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(s.substr(0, end + 1));
-}
+// Without blanks at either end (the bytes as they are).
 std::string trimAnsi(std::string_view s) {
     const size_t a = s.find_first_not_of(' ');
-    return a == std::string_view::npos ? std::string() : clipAnsi(s.substr(a));
+    return a == std::string_view::npos ? std::string() : rv::clipped(s.substr(a));
 }
 
 // SG's element content: escaped, the characters iso-8859-1 lacks as references.
@@ -75,7 +72,7 @@ std::string ddmmyy(int32_t date) {
 
 void addLine(rv::storage::ExportRun& run, const std::string& ansi) {
     std::string out;
-    rv::storage::encodeLine(clipAnsi(ansi), rv::storage::CodePage::Ansi1252, out);
+    rv::storage::encodeLine(rv::clipped(ansi), rv::storage::CodePage::Ansi1252, out);
     run.addEncoded(out);
 }
 

@@ -36,9 +36,7 @@ namespace {
 
 std::string trimmed(std::string_view s) {
     const size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    const size_t b = s.find_last_not_of(' ');
-    return std::string(s.substr(a, b - a + 1));
+    return a == std::string_view::npos ? std::string() : rv::clipped(s.substr(a));
 }
 
 std::string upperAscii(std::string_view s) {
