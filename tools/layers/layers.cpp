@@ -109,6 +109,8 @@ constexpr std::pair<const char*, const char*> kSqlAllowed[] = {
     {"bench/todo_window_bench.cpp", "measures the to-do window's three first pages against the same keyed queries in raw SQLite"},
     {"bench/rvrap_browse_bench.cpp", "measures RVRAP's assignment browse against the same joined seeks in raw SQLite"},
     {"apps/revikon/tests/revikon_test.cpp", "makes the outside table that the ODBC test connects to"},
+    {"transfer/outside.cpp", "the outside register's count and search: statements to the outside ODBC source, the operand bound"},
+    {"transfer/tests/outside_test.cpp", "makes and fills the outside ODBC table that the browse and the object update read"},
     {"core/documents/tests/document_form_test.cpp", "a trigger makes the document register refuse an add (a failed add of a filing)"},
     {"core/templates/tests/copy_document_test.cpp", "a trigger makes the document register refuse an add (a failed add of a copy)"},
     {"core/templates/tests/merge_fields_test.cpp", "another station makes the merge commands' rows unreadable (a read error filling the list)"},
