@@ -357,6 +357,62 @@ TEST_F(OutsideRegister, TheConnectionTestTellsWhetherTheRegisterOpens) {
     setArguments({});
 }
 
+// The window: empty search values told, the fetch listed with the comma rule, "&Velg" on an empty
+// list silent and without a row told, the pick written into the form's file and the window closed.
+TEST_F(OutsideRegister, TheBrowseListsTheSearchAndHandsThePickBack) {
+    add({{1, 7, "Hansen, Ola", "HANSEN", "R-1"}, {2, 8, "Berg AS", "BERG", "R-2"}});
+    const std::string folder = office.path("U12/TMP");
+    ASSERT_TRUE(rv::makeFolder(office.path("U12"), 0700));
+    ASSERT_TRUE(rv::makeFolder(folder, 0700));
+    const std::string file = folder + "/a1b2c3.DBO";
+    std::ofstream(file).flush();
+    GLO.UserTmpDir = office.path("U12") + "/";
+    Start s;
+    s.dboFile = file;
+    setStart(s);
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        ThreadLayer layer;
+        BrowseDBOBJWin();
+        ended = true;
+    });
+    auto w = r.window("Hent objekt fra eksternt kartotek");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    EXPECT_EQ(w.shown("Antall poster i dabasen:").find_first_not_of(' '), w.shown("Antall poster i dabasen:").find('2'));
+    rv::ui::Control* list = w.findKind(rv::ui::ControlKind::List);
+    ASSERT_NE(list, nullptr);
+    w.press("&Velg");  // nothing fetched: nothing happens
+    r.settle();
+    EXPECT_FALSE(r.messagePending());
+    w.press("&Start");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), "Angi hva som skal vises");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    // "Ekstern ref 1" (the first choice) and "Inneholder".
+    w.chooseRow(w.findKind(rv::ui::ControlKind::DropList, 2), 1);
+    w.type(w.findKind(rv::ui::ControlKind::Entry, 1), "R-");
+    w.press("&Start");
+    r.settle();
+    EXPECT_EQ(w.cells(list, 0), (std::vector<std::string>{"Berg AS", "Ola Hansen"}));
+    w.press("&Velg");
+    auto none = r.nextMessage();
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.text(), " Velg post som skal behandles");
+    none.answer(rv::ui::button::Ok);
+    r.settle();
+    w.chooseRow(list, 2);
+    w.press("&Velg");
+    r.settle();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(rv::getIni("DBO", "Navn", "", file), "Ola Hansen");
+    EXPECT_EQ(rv::getIni("DBO", "Ref1", "", file), "R-1");
+    EXPECT_EQ(rv::getIni("DBO", "Finished", "", file), "1");
+    setStart({});
+}
+
 // ---- the update of the objects
 
 struct Obj {
