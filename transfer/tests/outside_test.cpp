@@ -571,5 +571,24 @@ TEST_F(ObjectUpdates, AnObjectAnotherStationChangedMeanwhileIsSkippedAndTheRestW
     EXPECT_EQ(seen(nine).navn, "Nummer Ni");
 }
 
+// The window runs the update by itself and ends; a Key_DBO other than 1-3 is told, nothing updated.
+TEST_F(ObjectUpdates, TheWindowRunsTheUpdateAndTellsAnUnknownLink) {
+    add({{1, 7, "Nummer Sju"}});
+    const rv::Dec seven = addObject({"Gammel", 7, "", ""});
+    for (const char* key : {"5", "3"}) {
+        SCOPED_TRACE(key);
+        rv::putIni("DBO", "Key_DBO", key, GLO.SystemINI.str());
+        const std::vector<std::string> told = onThread([] { UpdateFromDBOBJWin(); });
+        if (std::string(key) == "5") {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find("Key_DBO"), std::string::npos) << told[0];
+            EXPECT_EQ(seen(seven).navn, "Gammel");
+        } else {
+            EXPECT_TRUE(told.empty());
+            EXPECT_EQ(seen(seven).navn, "Nummer Sju");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rvtm
