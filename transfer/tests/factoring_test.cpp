@@ -176,5 +176,49 @@ TEST_F(Factoring, AMissingCustomerOrAnUnknownCompanyStopsTheRunAndKeepsTheOldFil
     EXPECT_EQ(plainNumber(rv::Dec(0)), "0");
 }
 
+// The window: the settings row missing told; no range told; the run writes the company's file.
+TEST_F(Factoring, TheWindowChecksTheRangeAndRunsTheCompanysExport) {
+    {
+        rv::ui::Robot r;
+        const rv::ui::Robot::Run run = r.runToEnd([] {
+            ThreadLayer layer;
+            ExportFactoringWin();
+        });
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(run.shown, (std::vector<std::string>{" Systemopplysninger for Factoring er ikke angitt."}));
+    }
+    onThread([&] {
+        rvint::TableUse use{CCTTG};
+        rvlookup::SettingsRow row(rvlookup::rowkind::Factoring, rvlookup::kSystemWide);
+        row.set("company", "FP");
+        row.set("client", "K-77");
+        row.set("folder", folder);
+        row.set("invoiceFile", "fp.txt");
+        ASSERT_EQ(row.save(), 0);
+    });
+    rv::ui::Robot r;
+    std::atomic<bool> ended = false;
+    r.start([&] {
+        ThreadLayer layer;
+        ExportFactoringWin();
+        ended = true;
+    });
+    auto w = r.window("Eksport FakturaPartner");
+    ASSERT_TRUE(w.ok()) << r.lastError();
+    w.press("OK");
+    auto m = r.nextMessage();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.text(), " Ingen fakturanr er angitt.");
+    m.answer(rv::ui::button::Ok);
+    r.settle();
+    w.type("Fra:", "5001");
+    w.type("Til:", "5003");
+    w.press("OK");
+    for (int i = 0; !ended && i < 2000; ++i) r.advanceClock(1);
+    r.settle();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(factoringFile(folder + "/fp.txt"), factoringGolden("fp.golden"));
+}
+
 }  // namespace
 }  // namespace rvtm
